@@ -73,7 +73,14 @@ LRESULT CMonitorWndEncChnRollVisit::HandleMessage(UINT uMsg, WPARAM wParam, LPAR
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
+LRESULT CMonitorWndEncChnRollVisit::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    m_drop.Revoke();
+    bHandled = FALSE;
+    return 0;
+}
+
 void CMonitorWndEncChnRollVisit::OnFinalMessage(HWND hWnd) {
+    m_drop.Revoke();
     if (m_pNewDlg) m_pNewDlg->ForgetOwner();
     if (m_pHost) m_pHost->OnChnRollWndGone(this);
     CWndBase::OnFinalMessage(hWnd);
@@ -183,6 +190,7 @@ void CMonitorWndEncChnRollVisit::ShowStart(bool start) {
 // ---- init and selection ----
 
 void CMonitorWndEncChnRollVisit::OnWindowInit() {
+    m_drop.Register(m_hWnd, this);
     auto list = [this](const char* name) {
         CControlUI* c = m_PaintManager.FindControl(name);
         return c && std::strcmp(c->GetClass(), "MultiItemTypeListUI") == 0 ? static_cast<CMultiItemTypeListUI*>(c)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/core/nc_local_data_center.h"
+#include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/wnd_base.h"
 
 class CMonitorBodyPaneUI;
@@ -56,13 +57,14 @@ public:
 bool IsCycleModified(uint8_t id);
 void SetCycleModified(uint8_t id, bool modified);
 
-class CMonitorWndEncChnRollVisit : public CWndBase {
+class CMonitorWndEncChnRollVisit : public CWndBase, public IMDLDropWnd {
 public:
     CMonitorWndEncChnRollVisit(IChnRollHost* host, CNcLocalDataCenter* center) : m_pHost(host), m_pCenter(center) {}
     const char* GetWindowClassName() const override { return "MonitorWndEncChnRollVisit"; }
     LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(376); }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     CControlUI* CreateControl(const char* pstrClass) override;
     void Notify(TNotifyUI& msg) override;
 
@@ -81,6 +83,9 @@ public:
     void AddScheme(const std::string& name);
     // A drag that ended over this window; true when it was taken.
     bool OnDrop(const char* tag, uint32_t type, uintptr_t value);
+    bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT) override {
+        return OnDrop(text, type, payload);
+    }
     // The stream list asks for its texts again (language change).
     void ReloadStreamTexts();
     void OnNewDialogGone() { m_pNewDlg = nullptr; }
@@ -106,6 +111,7 @@ private:
     uint8_t RolledBy(CMonitorBodyPaneUI* pane);
 
     IChnRollHost* m_pHost;
+    CMDLDropRegistration m_drop;
     CNcLocalDataCenter* m_pCenter;
     TCycleInfo* m_apSchemes[64] = {};
     int m_nSchemes = 0;

@@ -34,6 +34,7 @@ CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index),
 }
 
 CMonitorWndPanePlay::~CMonitorWndPanePlay() {
+    RemoveDropWnd(m_hWnd);
     HideCallVolume();
     if (m_recorder.IsRecording()) m_recorder.StopRec();
     StopTransfer();
@@ -55,7 +56,13 @@ HWND CMonitorWndPanePlay::Create(HWND parent) {
     HWND h = CWindowWnd::Create(parent, "MonitorWndPanePlay", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                 0, 0, 0, 0, 0);
     if (!h) NcLogError("CMonitorPanePlayWnd Index = %d Create Failed!!", m_nIndex);
+    AddDropWnd(h, this);
     return h;
+}
+
+bool CMonitorWndPanePlay::OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT) {
+    auto* pane = static_cast<CMonitorBodyPaneUI*>(m_pPane);
+    return pane && pane->OnMDLDropTargetDrop(text, type, payload);
 }
 
 LRESULT CMonitorWndPanePlay::ResponseDefaultKeyEvent(WPARAM wParam) { return wParam == VK_ESCAPE ? 1 : 0; }

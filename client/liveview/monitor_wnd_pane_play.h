@@ -18,6 +18,7 @@
 #include "client/liveview/pane_play_fit.h"
 #include "client/liveview/pane_play_overlay.h"
 #include "client/liveview/pane_voice_call.h"
+#include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/win32/win32_types.h"
 
@@ -37,7 +38,8 @@ class CMonitorWndPanePlay : public CWndBase,
                             public IPanePlayWnd,
                             public IVideoAddDraw,
                             public IBtnMouseEvent,
-                            public ICallVolumeHost {
+                            public ICallVolumeHost,
+                            public IMDLDropWnd {
 public:
     // `wnd`, when given, is a window made elsewhere that this object takes over (its
     // messages come here until the object goes); otherwise `Create` makes the window.
@@ -58,6 +60,8 @@ public:
     LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(TNotifyUI&) override {}
+    // A device drag dropped on the window goes to its pane.
+    bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) override;
     void SetKeyTarget(CWndBase* wnd) { m_pKeyTarget = wnd; }
     // The window over the pane's play region (nothing without a pane).
     void FitToPlayRegion();

@@ -62,6 +62,9 @@ public:
     virtual void UpdateSplitWndButtons(int registered) { (void)registered; }
     virtual void InitSplitMonitorWnd(CMonitorWndBase* wnd) { (void)wnd; }
     virtual void OnSplitWndClosed() {}
+    // The scheme roll selected saved scheme `id` into the current view: the main window
+    // applies the view to its panes and shows the scheme in its scheme manager.
+    virtual void OnDesktopSchemeRolled(uint8_t id) { (void)id; }
     // The screen lock over `owner`, shown modally: its result (1 unlocked), or -1 when the
     // client shows none.
     virtual int RunScreenLock(HWND owner) {

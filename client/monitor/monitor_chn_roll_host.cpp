@@ -133,3 +133,35 @@ void MonitorWndsShowChnRollVisit(CMonitorWndBase* asking, CMonitorBodyPaneUI* pa
             return wnd;
         });
 }
+
+int CMonitorGroupSettingHost::SaveBox(const std::string& text, UINT style) {
+    return m_pOwner ? MonitorBox(m_pOwner->TreeEnv(), 0, 37999, style, &text) : IDCANCEL;
+}
+
+void CMonitorGroupSettingHost::OnGroupSettingClosed(CWndNvrGroupSetting* wnd, bool saved) {
+    if (m_pOwner) {
+        m_pOwner->OnGroupSettingClosed(saved);
+        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::GroupSetting);
+        if (slot == wnd) slot = nullptr;
+    }
+    delete this;
+}
+
+void MonitorWndShowGroupSetting(CMonitorWndBase* owner) {
+    if (!owner) return;
+    CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::GroupSetting);
+    if (slot && IsWindow(slot->GetHWND())) DestroyWindow(slot->GetHWND());
+    slot = nullptr;
+    auto* host = new CMonitorGroupSettingHost(owner);
+    auto* wnd = new CWndNvrGroupSetting(host, owner->m_pServices ? owner->m_pServices->center : nullptr);
+    if (!wnd->Create(owner->GetHWND(), "NvrGroupSetting",
+                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0)) {
+        delete wnd;
+        delete host;
+        return;
+    }
+    slot = wnd;
+    CenterWindowOnOwner(wnd, owner);
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    owner->ShowTreeTabPage(0);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/liveview/monitor_wnd_chn_roll_visit.h"
+#include "client/liveview/wnd_nvr_group_setting.h"
 
 class CMonitorWndBase;
 
@@ -31,3 +32,40 @@ private:
 // Opens the channel-roll window of `pane` in the monitor window that shows it and closes
 // the channel-roll windows of the other monitor windows.
 void MonitorWndsShowChnRollVisit(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane);
+
+// The monitor window's side of the channel-group window: the NVR questions as above, the
+// boxes of "Save" over the window with caption 37999, and the end of the window.
+class CMonitorGroupSettingHost : public IGroupSettingHost {
+public:
+    explicit CMonitorGroupSettingHost(CMonitorWndBase* owner) : m_pOwner(owner), m_nvrs(owner) {}
+    bool NvrByLocalId(uint8_t id, std::string* name, int* state, uint16_t* ins) override {
+        return m_nvrs.NvrByLocalId(id, name, state, ins);
+    }
+    bool LocalIdOfIns(uint16_t ins, uint8_t* id) override { return m_nvrs.LocalIdOfIns(ins, id); }
+    bool ChannelName(uint16_t ins, uint8_t dev, uint8_t chn, std::string* name) override {
+        return m_nvrs.ChannelName(ins, dev, chn, name);
+    }
+    bool DeviceOnline(uint16_t ins, uint8_t dev) override { return m_nvrs.DeviceOnline(ins, dev); }
+    bool FirstEncChn(uint16_t ins, uint8_t dev, uint8_t* chn, bool* minor) override {
+        return m_nvrs.FirstEncChn(ins, dev, chn, minor);
+    }
+    bool NvrDevices(uintptr_t nvr, uint8_t* id, std::vector<TRollDevice>* out) override {
+        return m_nvrs.NvrDevices(nvr, id, out);
+    }
+    int MessageBox(HWND over, const std::string& text, UINT style) override {
+        return m_nvrs.MessageBox(over, text, style);
+    }
+    int SaveBox(const std::string& text, UINT style) override;
+    // The channel-rename window is not in the client yet: nothing opens.
+    void ShowChnRename(uint16_t, uint8_t, uint8_t) override {}
+    // The window is gone: the monitor window hears of it and the host ends.
+    void OnGroupSettingClosed(CWndNvrGroupSetting* wnd, bool saved) override;
+
+private:
+    CMonitorWndBase* m_pOwner;
+    CMonitorChnRollHost m_nvrs;
+};
+
+// Opens the channel-group window for `owner` (an earlier one is destroyed first) and shows
+// the device page of its tree tab, so that devices can be dragged.
+void MonitorWndShowGroupSetting(CMonitorWndBase* owner);

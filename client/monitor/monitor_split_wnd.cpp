@@ -273,6 +273,10 @@ LRESULT CWndSplitMonitor::ResponseDefaultKeyEvent(WPARAM wParam) {
 
 void CWndSplitMonitor::Notify(TNotifyUI& msg) {
     if (msg.sType == "pn_windowinit") {
+        if (!m_pDropTarget) {
+            m_pDropTarget = new CMDLDropTarget();
+            RegisterDragDrop(m_hWnd, m_pDropTarget);
+        }
         if (CMonitorListUI* tree = GetDevTree()) tree->NeedUpdate();
         if (m_pServices && m_pServices->webMode) {
             for (const char* name : kWebHidden) {
@@ -417,5 +421,10 @@ void CWndSplitMonitor::TearDown() {
     if (m_pDropSource) {
         m_pDropSource->Release();
         m_pDropSource = nullptr;
+    }
+    if (m_pDropTarget) {
+        RevokeDragDrop(m_hWnd);
+        m_pDropTarget->Release();
+        m_pDropTarget = nullptr;
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/uikit/mdl_drop_target.h"
 
 class CDropSource;
 
@@ -59,5 +60,7 @@ private:
     void ShowControl(const char* name, bool show);
 
     CDropSource* m_pDropSource = nullptr;
+    // The drop target of the window: device drags reach the pane play windows under the cursor.
+    CMDLDropTarget* m_pDropTarget = nullptr;
     bool m_bTornDown = false;
 };

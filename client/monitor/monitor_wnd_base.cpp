@@ -1,5 +1,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 
+#include "compat/uitk/button.h"
+
 #include "client/core/nc_monitors.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/liveview/nc_pane_env.h"
@@ -139,6 +141,20 @@ CMonitorListUI* CMonitorWndBase::GetGroupTree() {
 void CMonitorWndBase::BuildGroupTree() {
     WireDevTreeLookups(GetGroupTree(), m_pServices ? m_pServices->center : nullptr);
     ::BuildGroupTree(GetGroupTree(), m_pServices ? m_pServices->center : nullptr);
+}
+
+void CMonitorWndBase::ShowTreeTabPage(int page) {
+    if (CControlUI* c = m_PaintManager.FindControl("nvr_tree_pane")) c->SetVisible(page == 0);
+    if (CControlUI* c = m_PaintManager.FindControl("nvr_group_pane")) c->SetVisible(page == 1);
+    CControlUI* option = m_PaintManager.FindControl(page == 0 ? "monitor_nvr_device_tree" : "monitor_nc_group_tree");
+    if (auto* o = option ? static_cast<COptionUI*>(option->GetInterface("Option")) : nullptr) o->Selected(true);
+}
+
+void CMonitorWndBase::OnGroupSettingClosed(bool saved) {
+    if (m_nKind == MONITOR_WND_MAIN) {
+        ShowTreeTabPage(1);
+        if (saved) BuildGroupTree();
+    }
 }
 
 void CMonitorWndBase::RefreshGroupTreeNvr(uint16_t insId) {

@@ -99,8 +99,9 @@ public:
     CWndMonitorCallVolume* CallVolumeWnd() override;
     void ShowPaneTitleBars() override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
-    bool SchemeRollFlag() override { return m_bSchemeRoll; }
-    void SetSchemeRollFlag(bool on) override { m_bSchemeRoll = on; }
+    // The scheme roll's flag is the data centre's (the window's own without one).
+    bool SchemeRollFlag() override;
+    void SetSchemeRollFlag(bool on) override;
     bool IsRollScheme(int slot) override;
     void SelectScheme(int slot) override;
     void ShowMessage(const std::string& text) override;
@@ -134,6 +135,11 @@ public:
     // The channel-group tree "DeviceGroupTree" (the main window's), null when the skin has none.
     CMonitorListUI* GetGroupTree();
     void BuildGroupTree();
+    // The channel-group window is gone: the tree tab goes back to the group page and, when
+    // the window saved its members, the group tree is built again.
+    void OnGroupSettingClosed(bool saved);
+    // The tree tab's device page (0: "nvr_tree_pane") or group page (1: "nvr_group_pane").
+    void ShowTreeTabPage(int page);
     void RefreshGroupTreeNvr(uint16_t insId);
     // Menu clicks of the tree's menus and the client menu (the click record is freed here).
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

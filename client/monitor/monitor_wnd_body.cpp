@@ -65,9 +65,34 @@ bool CMonitorWndBodyOwner::IsDevInAlarm(uint16_t ins, uint8_t dev) {
 
 void CMonitorWndBodyOwner::ShowChnRollVisit(CMonitorBodyPaneUI* pane) { MonitorWndsShowChnRollVisit(m_pWnd, pane); }
 
-// The desktop-scheme roll is the main window's: other windows have no roll schemes.
-bool CMonitorWndBodyOwner::IsRollScheme(int) { return false; }
-void CMonitorWndBodyOwner::SelectScheme(int) {}
+bool CMonitorWndBodyOwner::SchemeRollFlag() {
+    CNcLocalDataCenter* center = Center(m_pWnd);
+    return center ? center->m_dwCycleRunning != 0 : m_bSchemeRoll;
+}
+
+void CMonitorWndBodyOwner::SetSchemeRollFlag(bool on) {
+    m_bSchemeRoll = on;
+    if (CNcLocalDataCenter* center = Center(m_pWnd)) center->m_dwCycleRunning = on ? 1 : 0;
+}
+
+// A saved scheme slot in use (a layout for screen 0) with its roll mark.
+bool CMonitorWndBodyOwner::IsRollScheme(int slot) {
+    CNcLocalDataCenter* center = Center(m_pWnd);
+    const TSchemeInfo* s = center && slot >= 1 && slot <= 64 ? center->GetViewSchemeByIndex(slot) : nullptr;
+    return s && s->SchemeStyle != 0 && s->IsDefault != 0;
+}
+
+// The roll's step: every pane stops, the scheme becomes the current view, and the main
+// window applies it.
+void CMonitorWndBodyOwner::SelectScheme(int slot) {
+    CNcLocalDataCenter* center = Center(m_pWnd);
+    const TSchemeInfo* s = center && slot >= 1 && slot <= 64 ? center->GetViewSchemeByIndex(slot) : nullptr;
+    if (!s) return;
+    const uint8_t id = s->SchemeId;
+    m_pWnd->StopAllBrowse();
+    if (!center->SelectViewScheme(id)) return;
+    if (m_pWnd->m_pServices && m_pWnd->m_pServices->main) m_pWnd->m_pServices->main->OnDesktopSchemeRolled(id);
+}
 
 void CMonitorWndBodyOwner::ShowMessage(const std::string& text) {
     MonitorBox(m_pWnd->TreeEnv(), 0, 168, MB_OK | MB_TASKMODAL, &text);

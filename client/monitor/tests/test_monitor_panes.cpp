@@ -358,6 +358,21 @@ TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsBut
     ASSERT_TRUE(uikittest::ua::Click(second->GetHWND(), "Close"));
     uikittest::ua::PumpMessages();
     EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::RollVisit), nullptr);
+
+    // One channel-group window: opening it again replaces the old one; its end clears the slot.
+    MonitorWndShowGroupSetting(main);
+    CWindowWnd* group = MonitorToolSlot(main, EMonitorTool::GroupSetting);
+    ASSERT_NE(group, nullptr);
+    HWND oldGroup = group->GetHWND();
+    MonitorWndShowGroupSetting(main);
+    uikittest::ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(oldGroup));
+    group = MonitorToolSlot(main, EMonitorTool::GroupSetting);
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(dynamic_cast<CWndNvrGroupSetting*>(group), nullptr);
+    ASSERT_TRUE(uikittest::ua::Click(group->GetHWND(), "Close"));
+    uikittest::ua::PumpMessages();
+    EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::GroupSetting), nullptr);
 }
 
 struct LoginHooks : IMonitorMainHooks {
@@ -410,6 +425,35 @@ TEST_F(MonitorPanesTest, TheProfilesLocalUserTakesOverTheWindowsOrTheClientEnds)
     EXPECT_EQ(hooks.quits, 1);
     center_->QuitDB();
     services_.main = nullptr;  // the hooks end with this test; the windows close after it
+}
+
+struct RollHooks : LoginHooks {
+    std::vector<int> rolled;
+    void OnDesktopSchemeRolled(uint8_t id) override { rolled.push_back(id); }
+};
+
+TEST_F(MonitorPanesTest, TheSchemeRollStepsThroughTheMarkedSchemesOfTheDataCentre) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    RollHooks hooks;
+    services_.main = &hooks;
+    TSchemeInfo* t = center_->m_atScheme.get();
+    for (int i = 0; i <= 64; i++) t[i].SchemeId = uint8_t(i);
+    for (int slot : {2, 5, 7}) t[slot].SchemeStyle = 9;
+    t[2].IsDefault = t[7].IsDefault = 1;  // slot 5 is not marked
+    t[7].SchemeStyle5 = 4;
+    CMonitorBodyUI* body = main->GetMonitorBody();
+    ASSERT_TRUE(body->StartSchemeRoll(10));
+    EXPECT_EQ(center_->m_dwCycleRunning, 1u);  // the manager reads the data centre's flag
+    EXPECT_EQ(hooks.rolled, std::vector<int>{2});
+    body->SchemeRollToNext();
+    EXPECT_EQ(hooks.rolled, (std::vector<int>{2, 7}));
+    EXPECT_EQ(t[0].SchemeStyle5, 4);  // slot 7 is the current view now
+    EXPECT_EQ(t[0].SchemeId, 0);
+    body->SchemeRollToNext();
+    EXPECT_EQ(hooks.rolled.back(), 2);  // wraps after the last slot
+    EXPECT_TRUE(body->StopSchemeRoll());
+    EXPECT_EQ(center_->m_dwCycleRunning, 0u);
+    services_.main = nullptr;
 }
 
 // A window whose panes speak to a scripted NVR: pane 0 views device 1 channel 0, pane 1 rolls
