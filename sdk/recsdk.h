@@ -14,6 +14,7 @@
 
 #include "sdk/records/sdk_records.h"
 #include "sdk/records/sdk_dev_records.h"
+#include "sdk/records/sdk_devset_records.h"
 #include "sdk/records/sdk_rec_records.h"
 #include "sdk/records/sdk_user_records.h"
 #include "sdk/records/sdk_cfg_records.h"
@@ -45,6 +46,23 @@ RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, in
 /* *count gives the room of the array on entry and the number of channels on return. */
 RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, RECSDK_NS TSDK_DeviceChannel* out, int32_t* count);
 RECSDK_API int NET_NVR_GetSingleDeviceInfo(int nvrId, int deviceId, RECSDK_NS TSDK_NVRDevice* out);
+/* Devices found on the NVR's network that it does not have online: *count gives the room of
+ * the array on entry (60177 and the number needed when it is too small). The asynchronous
+ * form reports message 1013 with the array and the number. */
+RECSDK_API int NET_NVR_SearchDeviceSync(int nvrId, RECSDK_NS TSDK_NVRDeviceSearch* out, int32_t* count);
+RECSDK_API int NET_NVR_SearchDeviceAsync(int nvrId, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_AddDevice(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_DeleteDevice(int nvrId, int deviceId);
+/* The array has room for 128 entries. */
+RECSDK_API int NET_NVR_GetAllDeviceBasicInfo(int nvrId, RECSDK_NS TSDK_DeviceBasicInfo* out, int32_t* count);
+/* Kind 0: the recording state of the device's first channel. */
+RECSDK_API int NET_NVR_GetDvsStatus(int nvrId, int deviceId, int kind, uint32_t* out);
+/* A device's settings by type 1..9: the output is the type's record (types 8 and 9 a
+ * resolution list); a write takes the frame of the type's record (types 8 and 9 one
+ * resolution item). The frame is always given back when the call returns. */
+RECSDK_API int NET_NVR_GetDeviceCapability(int nvrId, int deviceId, RECSDK_NS TSDK_DeviceCapability* out);
+RECSDK_API int NET_NVR_GetDeviceSetting(int nvrId, int deviceId, int type, void* out);
+RECSDK_API int NET_NVR_SetDeviceSetting(int nvrId, int deviceId, int type, const char* frame);
 RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 /* Without a callback: the stream index, or -1 with the last error. */
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);

@@ -5,7 +5,10 @@
 #include "sdk/sdk_log.h"
 #include "sdk/source/task_alarm_input.h"
 #include "sdk/source/task_audio_call.h"
+#include "sdk/source/task_device_admin.h"
+#include "sdk/source/task_device_state.h"
 #include "sdk/source/task_download_record.h"
+#include "sdk/source/task_dvs_param.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
 #include "sdk/source/task_group_playback.h"
@@ -46,6 +49,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {2, Make<CTaskConnect>},
     {3, Make<CTaskLogin>},
     {4, Make<CTaskLogOut>},
+    {5, Make<CTaskGetAllDevice>},
+    {6, Make<CTaskAddDevice>},
+    {7, Make<CTaskDelDevice>},
     {8, Make<CTaskGetDeviceOnNVR>},
     {9, Make<CTaskReqStream>},
     {10, Make<CTaskStopStream>},
@@ -59,6 +65,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {22, Make<CTaskNvrRecoverFactory>},
     {27, Make<CTaskSysMgrSerialParam>},
     {28, Make<CTaskSysMgrSerialParam>},
+    {31, Make<CTaskGetSysMgrDevEncBaseParam>},
     {38, Make<CTaskNvrConfigItem>},
     {39, Make<CTaskNvrConfigItem>},
     {40, Make<CTaskSetRtpForwardCB>},
@@ -75,6 +82,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {56, Make<CTaskStopDownloadRec>},
     {57, Make<CTaskQueryRecord>},
     {58, Make<CTaskRecBackUp>},
+    {59, Make<CTaskDvsGetParam>},
+    {60, Make<CTaskDvsCapability>},
+    {61, Make<CTaskDvsSetParam>},
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
@@ -85,6 +95,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {83, Make<CTaskGetIdleStreamPort>},
     {84, Make<CTaskStartCallorBroadcast>},
     {85, Make<CTaskStopCallorBroadcast>},
+    {86, Make<CTaskGetDvsStatus>},
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},

@@ -97,6 +97,44 @@ typedef struct RECSDK_RECORD TSDK_NVRDevice {
     uint32_t dwChnNum;
 } TSDK_NVRDevice;
 
+/* The request of adding a device: the account on the device, the device type used when the
+ * device reports 255 in its type byte (2 after construction), and the device. */
+typedef struct RECSDK_RECORD TSDK_NVRAddDevice {
+    char achUserName[33];
+    char achPassword[33];
+    uint32_t dwDevType;
+    uint32_t dwAttr70;
+    TSDK_NVRDeviceSearch tDevice;
+    RECSDK_RECORD_METHODS(TSDK_NVRAddDevice)
+} TSDK_NVRAddDevice;
+
+/* One encoder channel of the NVR in brief: attribute, alias, device, channel within the
+ * device, and whether the device is known and visible to the login user. */
+typedef struct RECSDK_RECORD TSDK_DeviceBasicInfo {
+    uint8_t byAttr0;
+    char achName[33];
+    uint8_t byDevId;
+    uint8_t byChnIndex;
+    uint8_t byVisible;
+    RECSDK_ZERO_CTOR_DEV(TSDK_DeviceBasicInfo)
+} TSDK_DeviceBasicInfo;
+
+typedef struct RECSDK_RECORD TSDK_DeviceCapability {
+    uint8_t abyCap[7];
+    RECSDK_ZERO_CTOR_DEV(TSDK_DeviceCapability)
+} TSDK_DeviceCapability;
+
+typedef struct RECSDK_RECORD TSDK_NVRDevCapability {
+    uint8_t abyCap[8];
+    RECSDK_ZERO_CTOR_DEV(TSDK_NVRDevCapability)
+} TSDK_NVRDevCapability;
+
+typedef struct RECSDK_RECORD TSDK_DeviceCameraInfo {
+    uint8_t abyAttr[3];
+    char achName[33];
+    RECSDK_ZERO_CTOR_DEV(TSDK_DeviceCameraInfo)
+} TSDK_DeviceCameraInfo;
+
 typedef struct RECSDK_RECORD TSDK_ApplyVideoStream {
     uint32_t dwDvsId;
     uint32_t dwChnId;
@@ -229,6 +267,7 @@ typedef struct RECSDK_RECORD TSDK_NetRtpPackageForwardSetting {
 #pragma pack(pop)
 
 enum {
+    SDK_TYPE_NVRADDDEVICE = 5,
     SDK_TYPE_APPLYVIDEOSTREAM = 7,
     SDK_TYPE_DEVICEPTZPARAM = 12,
     SDK_TYPE_TVWALLPROJ = 51,
@@ -243,6 +282,11 @@ static_assert(sizeof(TSDK_DeviceChannel) == 68 && __builtin_offsetof(TSDK_Device
 static_assert(sizeof(TSDK_NVRDeviceSearch) == 123 && __builtin_offsetof(TSDK_NVRDeviceSearch, abyGuid) == 82,
               "device search record layout");
 static_assert(sizeof(TSDK_NVRDevice) == 135, "device record is 135 bytes");
+static_assert(sizeof(TSDK_NVRAddDevice) == 197 && __builtin_offsetof(TSDK_NVRAddDevice, tDevice) == 74,
+              "add-device request layout");
+static_assert(sizeof(TSDK_DeviceBasicInfo) == 37 && sizeof(TSDK_DeviceCapability) == 7 &&
+                  sizeof(TSDK_NVRDevCapability) == 8 && sizeof(TSDK_DeviceCameraInfo) == 36,
+              "device brief records");
 static_assert(sizeof(TSDK_ApplyVideoStream) == 23, "stream request is 23 bytes");
 static_assert(sizeof(TSDK_DevicePtzParam) == 42, "PTZ arguments are 42 bytes");
 static_assert(sizeof(TSDK_TVWallProj) == 4, "TV-wall projection is 4 bytes");

@@ -50,6 +50,7 @@ TSDK_NvrSystemInfo::TSDK_NvrSystemInfo() { Zero(this); }
 }  // namespace NORV_RECSDK
 
 #include "sdk/records/sdk_dev_records.h"
+#include "sdk/records/sdk_devset_records.h"
 
 namespace NORV_RECSDK {
 
@@ -66,6 +67,29 @@ TSDK_DevcieChannelNo::TSDK_DevcieChannelNo(uint32_t n) {
 }
 
 TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
+TSDK_NVRAddDevice::TSDK_NVRAddDevice() {
+    Zero(this);
+    dwDevType = 2;
+}
+const char* TSDK_NVRAddDevice::SerializeParam() const { return Frame(this, SDK_TYPE_NVRADDDEVICE); }
+const char* TSDK_NVRAddDevice::SerializeParam(const TSDK_NVRAddDevice* r) {
+    return r ? Frame(r, SDK_TYPE_NVRADDDEVICE) : nullptr;
+}
+TSDK_DeviceBasicInfo::TSDK_DeviceBasicInfo() { Zero(this); }
+TSDK_DeviceCapability::TSDK_DeviceCapability() { Zero(this); }
+TSDK_NVRDevCapability::TSDK_NVRDevCapability() { Zero(this); }
+TSDK_DeviceCameraInfo::TSDK_DeviceCameraInfo() { Zero(this); }
+RECSDK_SERIAL_RECORD(TSDK_DeviceBasicSetting, SDK_TYPE_DEVICEBASICSETTING)
+RECSDK_SERIAL_RECORD(TSDK_DeviceNetSetting, SDK_TYPE_DEVICENETSETTING)
+RECSDK_SERIAL_RECORD(TSDK_DeviceAudioSetting, SDK_TYPE_DEVICEAUDIOSETTING)
+RECSDK_SERIAL_RECORD(TSDK_DeviceSerialPortSetting, SDK_TYPE_DEVICESERIALPORTSETTING)
+RECSDK_SERIAL_RECORD(TSDK_DeviceDomeSetting, SDK_TYPE_DEVICEDOMESETTING)
+RECSDK_SERIAL_RECORD(TSDK_DeviceVideoSetting, SDK_TYPE_DEVICEVIDEOSETTING)
+RECSDK_SERIAL_RECORD(TSDK_ResolutionListItem, SDK_TYPE_RESOLUTIONLISTITEM)
+TSDK_DeviceCameraParam::TSDK_DeviceCameraParam() { Zero(this); }
+TSDK_DeviceResolution::TSDK_DeviceResolution() { Zero(this); }
+TSDK_ResolutionList::TSDK_ResolutionList() { Zero(this); }
+TSDK_DeviceNat::TSDK_DeviceNat() { Zero(this); }
 
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
 RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)

@@ -201,6 +201,15 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_GetAllDevice(kBadIds[bad], devs, &count), 60001);
         CHECK_EQ(NET_NVR_GetAllDeviceChannel(kBadIds[bad], chns, &count), 60001);
         CHECK_EQ(NET_NVR_GetSingleDeviceInfo(kBadIds[bad], 1, devs), 60001);
+        CHECK_EQ(NET_NVR_SearchDeviceSync(kBadIds[bad], NULL, NULL), 60001);
+        CHECK_EQ(NET_NVR_SearchDeviceAsync(kBadIds[bad], NULL, 0), 60001);
+        CHECK_EQ(NET_NVR_AddDevice(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_DeleteDevice(kBadIds[bad], 1), 60001);
+        CHECK_EQ(NET_NVR_GetAllDeviceBasicInfo(kBadIds[bad], NULL, &count), 60158);
+        CHECK_EQ(NET_NVR_GetDvsStatus(kBadIds[bad], 1, 0, &ip), 60001);
+        CHECK_EQ(NET_NVR_GetDeviceCapability(kBadIds[bad], 1, NULL), 60001);
+        CHECK_EQ(NET_NVR_GetDeviceSetting(kBadIds[bad], 1, 2, NULL), 60158);
+        CHECK_EQ(NET_NVR_SetDeviceSetting(kBadIds[bad], 1, 2, NULL), 60158);
         CHECK_EQ(NET_NVR_QueryRecordSync(kBadIds[bad], 1,
                                          NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))),
                  60001);

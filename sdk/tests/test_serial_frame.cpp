@@ -55,6 +55,22 @@ TEST_F(SerialFrame, TimeRecordPayloadIsLittleEndian) {
     EXPECT_EQ(Bytes(f + 30, 12), std::string("\xea\x07\x0c\x1b\x08\x05\x09<end>", 12));
 }
 
+TEST_F(SerialFrame, AddDeviceFrameCarriesTheDefaultTypeAndTheDevice) {
+    TSDK_NVRAddDevice a;
+    a.tDevice.byDevId = 9;
+    a.tDevice.dwDevIp = 0x0900000a;
+    std::memcpy(a.tDevice.achProtocol, "ONVIF", 5);
+    const char* f = a.SerializeParam();
+    ASSERT_NE(f, nullptr);
+    std::string want("<beg><type:0000\x05\x00\x00\x00><Len:\xc5\x00\x00\x00>", 30);
+    want += std::string(66, '\0');                                    // user name and password
+    want += std::string("\x02\x00\x00\x00\x00\x00\x00\x00", 8);       // type word 2, attribute 0
+    want += std::string("\x09\x00\x00\x00\x0a\x00\x00\x09", 8);       // device number, address
+    want += std::string(5, '\0') + "ONVIF" + std::string(105, '\0');  // protocol text at 13
+    want += "<end>";
+    EXPECT_EQ(Bytes(f, 232), want);
+}
+
 TEST_F(SerialFrame, PoolOfHundredSlotsFreesOnRelease) {
     EXPECT_EQ(TSDK_Init::SerializeParam(nullptr), nullptr);
     EXPECT_EQ(recsdk::BusySerialFrames(), 0u);
