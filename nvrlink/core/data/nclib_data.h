@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,15 +43,6 @@ public:
     ~CNCLibData() override;
     CNCLibData(const CNCLibData&) = delete;
     CNCLibData& operator=(const CNCLibData&) = delete;
-
-    // The cache is large (its tables are most of a connection's memory). Freed caches are
-    // kept for the next connection, so a new one is built in memory that is already mapped
-    // instead of faulting in fresh pages and unmapping them again on release. The
-    // constructor still initialises every table, as for new memory.
-    static void* operator new(size_t size);
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* p, size_t size) noexcept;
-    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
     int ClearAll() override;
 

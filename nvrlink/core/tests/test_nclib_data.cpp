@@ -72,26 +72,6 @@ TEST(NcLibData, BadProtobufListsLeaveTheCacheAsItWas) {
     }
 }
 
-TEST(NcLibData, ACacheBuiltInReleasedMemoryStartsEmpty) {
-    const uint8_t line[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    void* first = nullptr;
-    {
-        auto d = Cache(12820, 40);
-        auto body = PbList(3);
-        ASSERT_EQ(d->GetEncBaseInfo(body.data(), (uint32_t)body.size()), 1);
-        d->SetCutLine(line);
-        first = d.get();
-    }
-    auto again = std::make_unique<CNCLibData>(nullptr);
-    EXPECT_EQ((void*)again.get(), first);  // the released block is reused
-    EXPECT_EQ(again->GetEncNum(), 0u);
-    EXPECT_EQ(again->IsEncIdExist(1), 0);
-    EXPECT_EQ(again->GetVersion(), 2560);
-    uint8_t back[16] = {9};
-    again->GetCutLine(back);
-    EXPECT_EQ(std::memcmp(back, std::vector<uint8_t>(16, 0).data(), 16), 0);
-}
-
 TEST(NcLibData, BinaryDeviceListOfOlderNvrs) {
     auto d = Cache(12819, 40);  // below 12820: packed records
     ASSERT_FALSE(d->IsDevListPb());
