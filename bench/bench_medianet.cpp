@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/rtp_h264_packets.h"
 #include "media/transport/medianet.h"
 
 extern char** environ;
@@ -30,44 +31,8 @@ extern char** environ;
 namespace {
 using Bytes = std::vector<u8>;
 
-// One second of one stream as RTP packets (FU-A for NAL units above 1,390 bytes).
-std::vector<Bytes> OneSecond(u32 ssrc, u16& seq, u32& ts) {
-    std::vector<Bytes> pkts;
-    auto packet = [&](const u8* payload, size_t n, bool mark) {
-        Bytes p(12 + n);
-        p[0] = 0x80;
-        p[1] = static_cast<u8>((mark ? 0x80 : 0) | 106);
-        p[2] = static_cast<u8>(seq >> 8);
-        p[3] = static_cast<u8>(seq);
-        for (int i = 0; i < 4; ++i) p[4 + i] = static_cast<u8>(ts >> (24 - 8 * i));
-        for (int i = 0; i < 4; ++i) p[8 + i] = static_cast<u8>(ssrc >> (24 - 8 * i));
-        memcpy(p.data() + 12, payload, n);
-        ++seq;
-        pkts.push_back(std::move(p));
-    };
-    const u8 sps[] = {0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2}, pps[] = {0x68, 0xCE, 0x38, 0x80};
-    for (int f = 0; f < 25; ++f) {
-        bool key = f == 0;
-        if (key) {
-            packet(sps, sizeof sps, false);
-            packet(pps, sizeof pps, false);
-        }
-        Bytes nal(key ? 20000 : 3000, 0x5A);
-        nal[0] = key ? 0x65 : 0x41;
-        size_t pos = 1;
-        while (pos < nal.size()) {
-            size_t take = std::min<size_t>(1390, nal.size() - pos);
-            Bytes fu(2 + take);
-            fu[0] = static_cast<u8>((nal[0] & 0xE0) | 28);
-            fu[1] = static_cast<u8>((nal[0] & 0x1F) | (pos == 1 ? 0x80 : 0) | (pos + take >= nal.size() ? 0x40 : 0));
-            memcpy(fu.data() + 2, nal.data() + pos, take);
-            pos += take;
-            packet(fu.data(), fu.size(), pos >= nal.size());
-        }
-        ts += 3600;
-    }
-    return pkts;
-}
+// One second of one stream as RTP packets: a 20 kB key frame, 3 kB frames between.
+std::vector<Bytes> OneSecond(u32 ssrc, u16& seq, u32& ts) { return bench::H264Second(ssrc, seq, ts, 20000, 3000); }
 
 double ProcessCpuSeconds() {
     rusage ru{};

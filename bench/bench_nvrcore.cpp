@@ -1,5 +1,5 @@
 // Client library core: result-queue delivery to 32 windows against a plain
-// condition-variable queue, and the time from connect to synchronised for 1 and 16 NVRs.
+// condition-variable queue, and the time from connect to synchronised for 1, 16 and 64 NVRs.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_memory.h"
@@ -48,11 +48,13 @@ double P99Us(std::vector<int64_t> v) {
     return (double)v[at] / 1000.0;
 }
 
-// Counts deliveries; lParam carries the post time for the latency of the last window.
+// Counts deliveries; lParam carries the post time for the latency of the last window. Only
+// the pump thread calls it and reads the counts until it is joined, so they are plain
+// counters, as the baseline's pump keeps its own.
 struct CountingHandler : CMsgHandler {
-    std::atomic<uint64_t> delivered{0};
-    std::atomic<uint64_t> latencyNs{0};
-    std::vector<int64_t> latencies;  // of the last window, written by the pump only
+    uint64_t delivered = 0;
+    uint64_t latencyNs = 0;
+    std::vector<int64_t> latencies;
     int Send(uintptr_t wnd, uint32_t, uintptr_t, uintptr_t lp) override {
         delivered++;
         if (wnd == kWnds) {
@@ -205,7 +207,7 @@ void BM_ConnectToSynced(benchmark::State& state) {
     NcLibMsgSink = nullptr;
     state.counters["rss_MiB_per_nvr"] = rssPerNvr;
 }
-BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

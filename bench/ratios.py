@@ -31,8 +31,8 @@ ROWS = [
      "items_per_second", True, ">= 0.5x"),
     ("G.726 encode", "bench_g726", "OursEncode", "FfmpegEncode", "items_per_second", True, ">= 1x"),
     ("G.726 decode", "bench_g726", "OursDecode", "FfmpegDecode", "items_per_second", True, ">= 1x"),
-    ("RTP receive, CPU per stream", "bench_medianet", "BM_ReceiveEngine", "BM_GStreamerPipeline",
-     "cpu_per_stream", False, "<= 1x"),
+    ("RTP receive over UDP, CPU per packet", "bench_rtp_receive", "BM_OurUdpReceive", "BM_GStreamerUdpReceive",
+     "cpu_us_per_packet", False, "<= 1x"),
     ("decoding and drawing N streams", "bench_decoder", "BM_DecodeAndDraw", "BM_FfmpegProcesses", "fps_total",
      True, ">= 0.9x"),
 ]

@@ -28,6 +28,7 @@ class CNcResultPath;
 class CCpuSampler;
 class CMainLivePage;
 class CMonitorListUI;
+class CPlaybackListUI;
 
 // Private messages of the main window.
 constexpr UINT WM_NC_QUIT_REQ = 1911;
@@ -222,6 +223,29 @@ public:
     // What the playback tab's environment asks of this window: tips, boxes, questions and
     // result texts.
     struct TPlaybackEnvHooks PlaybackEnvHooks();
+    // The playback page's device list "playbacklist": an NVR joins it when its login data
+    // are synchronised (later synchronisations refresh its cameras) and leaves it with its
+    // connection. A double click puts a camera into the first free pane, a click on an
+    // NVR's expander folds it and a click elsewhere on a camera drags the camera's id, a
+    // right click on an NVR opens its deleted-devices menu.
+    CPlaybackListUI* PlaybackList();
+    void RefreshPlayback(uint16_t insId) override;
+    void RefreshPlaybackList(uint16_t insId);
+    void OnPlaybackListItemActivate(TNotifyUI& msg);
+    void OnPlaybackListItemClick(TNotifyUI& msg);
+    // The menu it opened, null when none.
+    class CMenuWnd* OnPlaybackListItemRClick(TNotifyUI& msg);
+    // Find next in the device list by the text of "playback_search_edit"; a camera under a
+    // folded NVR unfolds it and the search runs again on timer 2015.
+    void OnPlaybackSearchEdit();
+    static constexpr UINT TIMER_PLAYBACK_SEARCH = 2015;
+    LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The download manager over the main window, made at its first use: opening it clears
+    // the count of new downloads and hides their badge.
+    void ShowPlaybackDownloadMgr();
+    class CRecPlaybackDownloadMgrWnd* DownloadMgr() const {
+        return m_pDownloadMgr.get();
+    }
     // The playback page, the tab and its environment go before the data centre does.
     void ReleasePlaybackTab();
     // The badge of new downloads beside the tab button "playbackfunc", shown and hidden by the tab.
@@ -351,6 +375,14 @@ public:
     bool AddGroupNode(const char* name);
     bool RenameGroupNode(const char* newName, const char* oldName);
     bool DeleteGroupNode(CControlUI* sender);
+    // The name windows over the main window, each made once: a visible one is left alone, a
+    // hidden one is centred and shown again. The area rename takes the area item's name.
+    void ShowNvrAddGroupWnd();
+    void ShowGroupRenameWnd(CControlUI* item);
+    void MonitorWndsRenameArea(CControlUI* item);
+    class CNvrAddGroup* m_pAddGroupWnd = nullptr;
+    class CNvrAddGroup* m_pRenameGroupWnd = nullptr;
+    class CNcAreaRename* m_pAreaRenameWnd = nullptr;
     CMonitorListUI* GroupTree();
 
     TWebTarget m_tWebTarget;
@@ -413,6 +445,7 @@ private:
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
+    std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     CNcLocalDataCenter* m_pDataCenter = nullptr;
@@ -450,6 +483,11 @@ bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
 // The playback tab's environment over the data centre, with the NVRs' device types.
 std::unique_ptr<class IPlaybackTabEnv> CreateMainPlaybackEnv(class CNcLocalDataCenter* dc,
                                                              struct TPlaybackEnvHooks hooks);
+
+// What a click at `x` pixels from a playback-list row's left edge does: fold or unfold an
+// NVR in its expander, drag a camera anywhere on its row, nothing else.
+enum class EPlaybackListClick { kNone, kToggle, kDrag };
+EPlaybackListClick PlaybackListClickAction(const struct TreeNode* node, SIZE expander, int x);
 
 // What a drag of a tree row carries: the data object's text, the kind of the row and the
 // node's data (the NVR object or the device key). False when the row starts no drag.

@@ -66,6 +66,7 @@ void CMainFrame::OnResortTick(UINT timer) {
     // The device level is built in the order of the profile's sort type.
     MonitorWndsRebuildNvrTree(ins);
     RefreshTvWallEncGroup(ins);
+    RefreshPlaybackList(ins);
     m_vecSortRequests.erase(m_vecSortRequests.begin());
 }
 

@@ -4,6 +4,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
@@ -127,6 +128,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     RemoveTvWallNvr(insId);
+    if (m_pPlaybackTab) m_pPlaybackTab->OnPlaybackNvrDisconnect(uint8_t(insId));
     StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect)
         AddAutoConnect(insId);

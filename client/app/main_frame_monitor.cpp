@@ -14,7 +14,9 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
+#include "compat/uitk/tree.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -102,6 +104,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return new CMainPlaybackHostUI();
+    if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
     if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
@@ -125,10 +128,20 @@ void CMainFrame::InitWindow() {
     // The tab's record receivers report to this window (message 6201).
     m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
     BindPlaybackBadge();
+    m_pPlaybackTab->m_fnRemoveListNvr = [this](uint8_t nvr) { RemovePlaybackListNvr(PlaybackList(), nvr); };
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
-    if (wParam == VK_RETURN) return FALSE;
+    if (wParam == VK_RETURN) {
+        // Return in the playback page's search edit finds the next match.
+        CControlUI* page = PageControl(1);
+        CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
+        if (page && page->IsVisible() && page->IsEnabled() && edit && m_PaintManager.GetFocus() == edit) {
+            OnPlaybackSearchEdit();
+            return TRUE;
+        }
+        return FALSE;
+    }
     if (wParam == VK_ESCAPE) return TRUE;
     return FALSE;
 }

@@ -40,6 +40,10 @@ const TNotifyRow kNotifyTypes[] = {
     {"monitor_enc_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // The rows of the device tree report a double click as the activation of their row.
     {"lcen_itemactivate", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    // Rows of the playback page's device list.
+    {"len_itemactivate", [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemActivate(m); }},
+    {"llen_itemclick", [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemClick(m); }},
+    {"llen_itemrclick", [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemRClick(m); }},
 };
 
 struct TClickRow {
@@ -114,6 +118,9 @@ const TClickRow kClicks[] = {
      [](CMainFrame* f, TNotifyUI&) {
          if (f->TvWallBody()) f->TvWallBody()->AddPane();
      }},
+    {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->ShowNvrAddGroupWnd(); }},
+    {"playbacktoolbarbtndonwload", false, [](CMainFrame* f, TNotifyUI&) { f->ShowPlaybackDownloadMgr(); }},
+    {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnPlaybackSearchEdit(); }},
     {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
     {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
     {"LeftListShowCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListShow", "LeftListHide"); }},

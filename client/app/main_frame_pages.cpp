@@ -13,7 +13,8 @@
 namespace {
 
 // The pages of "switch": option name, page control, tab index. The e-map page is the
-// parent of the control "emap".
+// parent of the control "emap"; the playback page holds the device list beside the
+// playback host "playback".
 struct TPage {
     const char* option;
     const char* control;
@@ -21,7 +22,7 @@ struct TPage {
 };
 const TPage kPages[] = {
     {"livefunc", "Monitor", 0},
-    {"playbackfunc", "playback", 1},
+    {"playbackfunc", "PlaybackPage", 1},
     {"emapfunc", "emap", 2},
     {"tvwallfunc", "TvWall", 3},
     {"VideoSummary", "VideoSummary", 4},
@@ -152,6 +153,10 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
     if (msg.wParam == TIMER_PLAYBACK_READY && sender == "playback") {
         m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_READY);
         m_bPlaybackReady = true;
+    }
+    if (msg.wParam == TIMER_PLAYBACK_SEARCH && sender == "playback_search_edit") {
+        m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_SEARCH);
+        OnPlaybackSearchEdit();
     }
     if (msg.wParam == TIMER_INFO_TIPS && sender == "mainframe_info_tips") {
         m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);

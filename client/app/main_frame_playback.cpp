@@ -12,6 +12,7 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
 
 namespace {
@@ -132,7 +133,30 @@ void CMainFrame::BindPlaybackBadge() {
     };
 }
 
+void CMainFrame::ShowPlaybackDownloadMgr() {
+    if (!m_pPlaybackTab) return;
+    m_pPlaybackTab->Records().m_nNewTaskCount = 0;
+    m_pPlaybackTab->HideRecDownloadCount();
+    if (m_pDownloadMgr && IsWindow(m_pDownloadMgr->GetHWND())) {
+        if (IsWindowVisible(m_pDownloadMgr->GetHWND())) return;
+        m_pDownloadMgr->OnDownloadProgress(0);
+        m_pDownloadMgr->ShowWindow(true);
+        return;
+    }
+    // The first use, or the window was closed: a new one over the main window.
+    m_pDownloadMgr = std::make_unique<CRecPlaybackDownloadMgrWnd>(m_pPlaybackTab.get());
+    if (!m_pDownloadMgr->Create(m_hWnd, "PlaybackDownloadMgrWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0)) {
+        m_pDownloadMgr.reset();
+        return;
+    }
+    CenterWindowOnOwner(m_pDownloadMgr.get(), m_hWnd);
+    m_pDownloadMgr->ShowWindow(true);
+}
+
 void CMainFrame::ReleasePlaybackTab() {
+    // The download manager's rows are views of the tab's tasks.
+    if (m_pDownloadMgr && IsWindow(m_pDownloadMgr->GetHWND())) DestroyWindow(m_pDownloadMgr->GetHWND());
+    m_pDownloadMgr.reset();
     if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->DestroyPage();
     m_pPlaybackTab.reset();
     m_pPlaybackEnv.reset();

@@ -68,8 +68,12 @@ void CMainFrame::OnAreaItemNotify(TNotifyUI& msg) {
             [](CNcNvrData*) {});
     } else if (cmd == "group_del") {
         DeleteGroupNode(msg.pSender);
+    } else if (cmd == "area_rename") {
+        MonitorWndsRenameArea(msg.pSender);
+    } else if (cmd == "group_rename") {
+        ShowGroupRenameWnd(msg.pSender);
     }
-    // "area_add_nvr", "area_rename" and "group_rename" open windows this client does not have.
+    // "area_add_nvr" opens a window this client does not have.
 }
 
 void CMainFrame::OnNvrItemNotify(TNotifyUI& msg) {

@@ -15,6 +15,14 @@ std::string& DesktopSchemeName() {
     return name;
 }
 
+std::string LangWithName(uint32_t number, const std::string& name) {
+    const char* text = CPaintManagerUI::GetLangString(int(number));
+    std::string out = text ? text : "";
+    const size_t at = out.find("%s");
+    if (at != std::string::npos) out.replace(at, 2, name);
+    return out;
+}
+
 void CMonitorWndDesktopNewScheme::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) m_pOwner->OnNameDialogGone(m_bNewMode);
     CWndBase::OnFinalMessage(hWnd);
@@ -68,12 +76,7 @@ void CMonitorWndDesktopNewScheme::OnOk() {
             return;
         }
         if (taken) {
-            // The name goes into the text's "%s" as text, never as a format.
-            const char* text = CPaintManagerUI::GetLangString(320);
-            std::string question = text ? text : "";
-            const size_t at = question.find("%s");
-            if (at != std::string::npos) question.replace(at, 2, name);
-            if (m_pOwner->AskYesNo(m_hWnd, question)) Close(kCloseOk);
+            if (m_pOwner->AskYesNo(m_hWnd, LangWithName(320, name))) Close(kCloseOk);
             return;
         }
         m_pOwner->AddScheme(name);

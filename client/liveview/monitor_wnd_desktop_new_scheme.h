@@ -27,6 +27,10 @@ public:
 // The name shared by the manager and the dialog: the name to rename, then the entered name.
 std::string& DesktopSchemeName();
 
+// Language text `number` with `name` put in place of its "%s" as plain text (a name is never
+// used as a format).
+std::string LangWithName(uint32_t number, const std::string& name);
+
 class CMonitorWndDesktopNewScheme : public CWndBase {
 public:
     CMonitorWndDesktopNewScheme(bool newMode, IDesktopSchemeNameOwner* owner) : m_bNewMode(newMode), m_pOwner(owner) {}
@@ -39,6 +43,8 @@ public:
     void OnWindowInit();
     void OnOk();
     bool IsNewMode() const { return m_bNewMode; }
+    // The owner is going away before this dialog.
+    void ForgetOwner() { m_pOwner = nullptr; }
 
 private:
     bool m_bNewMode;

@@ -104,8 +104,6 @@ int EncNodeImageRes(const TEncLook& look) {
     return look.recording ? kRecording[r][v] : kOnline[r][v];
 }
 
-std::string ResImageText(int res) { return "res='" + std::to_string(res) + "' restype='png'"; }
-
 int RecordIconStateFromParam(uint8_t byte2) {
     static constexpr int kState[4] = {1, 3, 2, 0};
     return kState[byte2 & 3];

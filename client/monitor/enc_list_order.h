@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/list_item_label.h"
+
 struct TEncEntry {
     uint8_t devId = 0;
     std::string name;
@@ -45,8 +47,6 @@ struct TEncLook {
 };
 // The skin resource number of a device node's picture.
 int EncNodeImageRes(const TEncLook& look);
-// The image text of a resource number: "res='%d' restype='png'".
-std::string ResImageText(int res);
 
 // The record-mode state of a device from byte 2 of its record parameters.
 int RecordIconStateFromParam(uint8_t byte2);

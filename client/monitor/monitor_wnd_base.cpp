@@ -5,7 +5,7 @@
 #include "client/liveview/nc_pane_env.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_tool_items.h"
-#include "client/monitor/multi_item_list.h"
+#include "client/uikit/multi_item_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/enc_list_build.h"

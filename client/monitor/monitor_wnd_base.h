@@ -89,6 +89,7 @@ public:
     // single-pane full-screen window closes it; a visible full-screen window takes the float
     // title's arrow keys for its focus pane's camera.
     void BeginPaneDrag(CMonitorBodyPaneUI* pane) override;
+    void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override;
     void CloseSingleFullScreen() override;
     bool IsVisibleFullScreen() const override;
     void OnPaneKey(UINT msg, WPARAM key) override;

@@ -14,6 +14,7 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -61,6 +62,8 @@ bool CMonitorWndBodyOwner::IsDevInAlarm(uint16_t ins, uint8_t dev) {
     CNcLocalDataCenter* center = Center(m_pWnd);
     return center && center->IsDevInAlarm(ins, dev);
 }
+
+void CMonitorWndBodyOwner::ShowChnRollVisit(CMonitorBodyPaneUI* pane) { MonitorWndsShowChnRollVisit(m_pWnd, pane); }
 
 // The desktop-scheme roll is the main window's: other windows have no roll schemes.
 bool CMonitorWndBodyOwner::IsRollScheme(int) { return false; }

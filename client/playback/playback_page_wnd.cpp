@@ -121,6 +121,9 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnPaneBorder = nullptr;
     m_pTab->m_fnModeButtons = nullptr;
     m_pTab->m_fnScreenMode = nullptr;
+    m_pTab->m_fnInfoPanel = nullptr;
+    m_pTab->m_fnSummaryAreas = nullptr;
+    m_pTab->m_fnClearSummaryAreas = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -173,7 +176,11 @@ void CPlaybackPageWnd::InitWindow() {
     };
     m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
     m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
+    m_pTab->m_fnInfoPanel = [this] { ApplyInfoPanel(); };
+    m_pTab->m_fnSummaryAreas = [this](int index) { return m_apMedia[index]->SummaryAreas().Areas(); };
+    m_pTab->m_fnClearSummaryAreas = [this](int index) { m_apMedia[index]->ClearOverlayList(); };
     BindTabToolbar();
+    m_pTab->ShowPlaybackSummarySetting(false);
     UpdateCalendar(0);
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) RefreshPaneCtrls(i);
 }
@@ -401,7 +408,7 @@ void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
 }
 
 bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
-    if (DispatchTabCommand(name)) return true;
+    if (DispatchTabCommand(name) || DispatchInfoCommand(name)) return true;
     if (name == "playbackcalendarleft" || name == "playbackcalendarright") {
         m_pTab->OnPlaybackStepMonth(name == "playbackcalendarleft" ? -1 : 1);
         return true;
@@ -442,7 +449,13 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
     else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
         ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
-    else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {
+    else if (name == "recscale_summarytaskclick") {
+        const TSummaryExtInfo seg = m_pTab->Scale(paneNo - 1).TaskButtonSegment();
+        m_pTab->OnSummaryTaskBtn(paneNo - 1, seg.m_byNvrId, seg.m_dwKey);
+    } else if (name == "recscale_videosummary_rectchanged") {
+        m_pTab->OnScaleSummaryRectChanged(paneNo);
+        m_pTab->RedrawPlaybackScale(paneNo);
+    } else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {
         const bool download = wParam == CPlaybackScaleUI::kDownloadBarA || wParam == CPlaybackScaleUI::kDownloadBarB;
         if (name == "recscale_progressbarmove") m_pTab->OnScaleProgressBarMove(static_cast<int>(wParam), paneNo);
         // A download bar empties the tips line while it moves and when it is let go.
@@ -472,6 +485,14 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
         const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
             m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
+    } else if ((msg.sType == "Mth_Date_changed" || msg.sType == "tmctrl_time_changed") && msg.pSender &&
+               strncasecmp(msg.pSender->GetName().GetData(), "summarysetting_", 15) == 0) {
+        // A date or time of the setting area changed: the size estimate follows.
+        ReadSummarySettingCtrls();
+        m_pTab->UpdateSummarySettingSize();
+    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kErrTipTimer &&
+               msg.pSender->GetName() == "summarysetting_errtips") {
+        m_pTab->ShowSummarySettingErrTip("", false);
     } else if (msg.sType == "pn_windowinit") {
         PlaceMediaWnds();
     }

@@ -62,6 +62,13 @@ public:
     // a device-list row dropped at a screen point (0: the drop is not reported as taken).
     int PaneAtPoint(POINT client);
     int OnPlaybackDragData(uint32_t nodeId, POINT screen);
+    // The info panel: shows the setting area and the synopsis information buttons as the
+    // tab keeps them, reads the typed range and the chosen resolution back before the
+    // setting area's buttons run, and runs the panel's buttons (false for another name).
+    void ApplyInfoPanel();
+    void ReadSummarySettingCtrls();
+    bool DispatchInfoCommand(const std::string& name);
+    static constexpr UINT kErrTipTimer = 2023, kErrTipMs = 5000;
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 

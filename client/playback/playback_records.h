@@ -142,6 +142,14 @@ public:
     // The synopsis selection on the scale.
     int m_bSummarySelect = 0, m_nSummaryKind = 0, m_nSelState = 0;
     int m_nSelValue1 = 0, m_nSelValue2 = 0, m_nSelValue3 = 0;
+    // Selection on (with its kind) or off (the range kind goes too).
+    void SetSummaryMode(int on, int value) {
+        const uint32_t range = m_nRangeKind;
+        ClearSummarySelection();
+        m_bSummarySelect = on;
+        m_nSummaryKind = on ? value : 0;
+        m_nRangeKind = on ? range : 0;
+    }
     void ClearSummarySelection() {
         m_bSummarySelect = m_nSummaryKind = m_nSelState = m_nSelValue1 = m_nSelValue2 = m_nSelValue3 = 0;
     }
@@ -207,6 +215,7 @@ public:
     int m_nPlayMode = 0;
     uint32_t m_dwEventShow = 15;
     int m_bMotionObjMode = 0;
+    int m_bShowSummaryInfo = 0;
     int m_bAutoPlay = 1;
     TPlaybackPlayerInfo m_atPane[kPaneCount];
     // The alarm-record pane, the synopsis pane and the four tracking panes.

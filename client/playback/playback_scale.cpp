@@ -136,12 +136,64 @@ void CPlaybackScaleUI::StepBarDrag(int x) {
     left = next;
 }
 
+bool CPlaybackScaleUI::PressSummaryRect(int x, int y) {
+    if (!m_bSelShown || y < m_top || y >= m_bottom || x < m_nSelLeft || x >= m_nSelRight) return false;
+    m_nSelGrab = x - m_nSelLeft;
+    if (x >= m_nSelLeft + 3 && x < m_nSelRight - 3)
+        m_nSelMode = kSelMove;
+    else
+        m_nSelMode = x < m_nSelLeft + 3 ? kSelLeft : kSelRight;
+    return true;
+}
+
+void CPlaybackScaleUI::StepSummaryRect(int x) {
+    const int lo = m_left + kMargin, hi = m_right, minWidth = 8;
+    if (m_nSelMode == kSelMove) {
+        const int width = m_nSelRight - m_nSelLeft;
+        const int left = std::clamp(x - m_nSelGrab, lo, hi - width);
+        m_nSelLeft = left;
+        m_nSelRight = left + width;
+    } else if (m_nSelMode == kSelLeft) {
+        m_nSelLeft = std::clamp(x, lo, m_nSelRight - minWidth);
+    } else {
+        m_nSelRight = std::clamp(x, m_nSelLeft + minWidth, hi);
+    }
+    Post("recscale_videosummary_rectchanged", static_cast<uint32_t>(m_nSelMode - kSelMove));
+}
+
+bool CPlaybackScaleUI::PlaceTaskButton(int x, int y) {
+    m_bTaskPlaced = false;
+    m_rcTask = RECT{};
+    if (!m_pCtx->m_bMotionObjMode || !InStrip(x, y)) return false;
+    const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+    const uint32_t t = TimeAtX(x);
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm d{};
+    localtime_r(&tt, &d);
+    if (!pane.IsTimeInRecord(d.tm_year + 1900, d.tm_mon + 1, d.tm_mday, t)) return false;
+    const TSummaryExtInfo* seg = m_pCtx->FindSummaryExtInfo(t, pane.m_byNvrId, pane.m_byChnType, pane.m_byChnId);
+    if (!seg) return false;
+    const uint32_t end = m_dwViewStart + Span();
+    const int x1 = XOfTime(std::clamp(seg->m_dwStartTime, m_dwViewStart, end));
+    const int x2 = XOfTime(std::clamp(seg->m_dwEndTime, m_dwViewStart, end));
+    if (x <= x1 || x >= x2 || y <= m_bottom - 12 || y >= m_bottom) return false;
+    m_rcTask = RECT{x1, m_bottom - 12, x2, m_bottom};
+    m_tTaskSeg = *seg;
+    m_bTaskPlaced = true;
+    return true;
+}
+
 void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
+    if (m_bTaskPlaced && x >= m_rcTask.left && x < m_rcTask.right && y >= m_rcTask.top && y < m_rcTask.bottom) {
+        Post("recscale_summarytaskclick", 0);
+        return;
+    }
     if (const int bar = BarAt(x, y); bar >= 0) {
         m_nDragBar = bar;
         m_nBarLastX = x;
         return;
     }
+    if (PressSummaryRect(x, y)) return;
     if (reversePlay || !InStrip(x, y)) return;
     m_nPressX = m_nLastX = x;
     m_nPressY = y;
@@ -154,7 +206,13 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
         Post("recscale_progressbarmove", static_cast<uint32_t>(m_nDragBar));
         return;
     }
+    if (m_nSelMode != kSelNone) {
+        StepSummaryRect(x);
+        return;
+    }
     if (!m_bDragging) {
+        // Over a synopsis task segment the task button takes the hover: no tip.
+        if (PlaceTaskButton(x, y)) return;
         Post(InStrip(x, y) ? "recscale_timetipshow" : "recscale_timetiphide", InStrip(x, y) ? TimeAtX(x) : 0);
         return;
     }
@@ -174,6 +232,10 @@ void CPlaybackScaleUI::OnButtonUp(int x, int y) {
         const int bar = m_nDragBar;
         m_nDragBar = -1;
         Post("recscale_progressbarchanged", static_cast<uint32_t>(bar));
+        return;
+    }
+    if (m_nSelMode != kSelNone) {
+        m_nSelMode = kSelNone;
         return;
     }
     if (!m_bDragging) return;
@@ -374,6 +436,19 @@ void CPlaybackScaleUI::PlaceSearchBars() {
     const int w = m_right - m_left;
     m_nSearchALeft = m_left + w / 4 + 6 - kBarWidth;
     m_nSearchBLeft = m_left + 3 * (w / 4 + 2) - kBarWidth;
+}
+
+void CPlaybackScaleUI::ResetSummaryRect() {
+    const int d = (m_right - m_left - kMargin) / 8;
+    m_nSelLeft = m_left + 3 * d + 86;
+    m_nSelRight = m_left + 5 * d + 86;
+}
+
+uint32_t CPlaybackScaleUI::EdgeTime(int x) const {
+    const int w = Width();
+    if (w <= 0) return m_dwViewStart;
+    const int64_t dx = static_cast<int64_t>(x) - m_left - kMargin;
+    return static_cast<uint32_t>(m_dwViewStart + dx * static_cast<int64_t>(Span()) / w);
 }
 
 uint32_t CPlaybackScaleUI::BarTime(int barLeft) const {

@@ -70,6 +70,36 @@ public:
     uint32_t GetSearchBarATime() const { return BarTime(m_nSearchALeft); }
     uint32_t GetSearchBarBTime() const { return BarTime(m_nSearchBLeft); }
 
+    // The synopsis selection rectangle over the strip: put at its first place (the middle
+    // quarter of the row), shown while the pane's selection is on, and read back as the
+    // times of its left and right edges.
+    void ResetSummaryRect();
+    void SetSummaryRect(int left, int right) { m_nSelLeft = left, m_nSelRight = right; }
+    void SetSummaryRectShown(bool shown) { m_bSelShown = shown; }
+    bool SummaryRectShown() const { return m_bSelShown; }
+    int SummaryRectLeft() const { return m_nSelLeft; }
+    int SummaryRectRight() const { return m_nSelRight; }
+    uint32_t GetSummarySelStart() const { return EdgeTime(m_nSelLeft); }
+    uint32_t GetSummarySelEnd() const { return EdgeTime(m_nSelRight); }
+    // The operator moves the rectangle by its inside and resizes it by a 3-pixel strip at
+    // either edge; each step posts "recscale_videosummary_rectchanged" (0 moved, 1 left
+    // edge, 2 right edge). It stays over the strip and at least 8 pixels wide.
+    enum TSelMode { kSelNone, kSelMove, kSelLeft, kSelRight };
+    int SummaryRectMode() const { return m_nSelMode; }
+
+    // The synopsis task button: while the synopsis marks show, a hover on the bottom 12
+    // rows over a synopsis task segment of the pane's camera (inside a record) places it
+    // over that segment and keeps a copy of it; elsewhere it is collapsed. A press on it
+    // posts "recscale_summarytaskclick".
+    bool TaskButtonPlaced() const { return m_bTaskPlaced; }
+    const RECT& TaskButtonRect() const { return m_rcTask; }
+    const TSummaryExtInfo& TaskButtonSegment() const { return m_tTaskSeg; }
+
+    // The size text of the pane's download range, drawn in a box over the scale while it
+    // is not empty.
+    void SetSizeText(std::string text) { m_strSizeText = std::move(text); }
+    const std::string& SizeText() const { return m_strSizeText; }
+
     // The range bars beside the scale, 12 x 16 pixels from 8 pixels below the top: the
     // search pair while search mode is on, the download pair while the download or lock
     // bars are. A bar is dragged within the row (its centre between left + 80 and right).
@@ -86,6 +116,10 @@ public:
 private:
     bool InStrip(int x, int y) const;
     uint32_t BarTime(int barLeft) const;
+    uint32_t EdgeTime(int x) const;
+    bool PressSummaryRect(int x, int y);
+    bool PlaceTaskButton(int x, int y);
+    void StepSummaryRect(int x);
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;
     void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer,
@@ -105,6 +139,13 @@ private:
     int m_nBarALeft = 0, m_nBarBLeft = 0;
     int m_nSearchALeft = 0, m_nSearchBLeft = 0;
     bool m_bSearchBarsShown = false;
+    int m_nSelLeft = 0, m_nSelRight = 0;
+    bool m_bSelShown = false;
+    int m_nSelMode = kSelNone, m_nSelGrab = 0;
+    std::string m_strSizeText;
+    bool m_bTaskPlaced = false;
+    RECT m_rcTask{};
+    TSummaryExtInfo m_tTaskSeg;
     int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
 };

@@ -11,9 +11,20 @@ constexpr DWORD kMarginColour = 0xFF24272A;
 constexpr DWORD kTickColour = 0xFF8A94A0;
 constexpr DWORD kLabelColour = 0xFFC8CED6;
 constexpr DWORD kCursorColour = 0xFFFF0000;
+constexpr DWORD kSelectionColour = 0xFFFFFFFF;
+constexpr DWORD kSizeBoxColour = 0xFFFFF9C3, kSizeTextColour = 0xFFFF0000, kBlack = 0xFF000000;
+
 constexpr DWORD kLetterColour = 0xFF000000;
 constexpr DWORD kSearchBarColour = 0xFFFFFF00;
 constexpr DWORD kDownloadBarColour = 0xFF1DB2E3;
+
+// A one-pixel frame on the inside of a rectangle.
+void FrameRect(CUiCanvas* dc, const RECT& b, DWORD colour) {
+    CRenderEngine::DrawColor(dc, RECT{b.left, b.top, b.right, b.top + 1}, colour);
+    CRenderEngine::DrawColor(dc, RECT{b.left, b.bottom - 1, b.right, b.bottom}, colour);
+    CRenderEngine::DrawColor(dc, RECT{b.left, b.top, b.left + 1, b.bottom}, colour);
+    CRenderEngine::DrawColor(dc, RECT{b.right - 1, b.top, b.right, b.bottom}, colour);
+}
 
 // Seconds between labelled ticks at a zoom level (a day, four hours, an hour, pixels).
 uint32_t TickStep(int level) {
@@ -94,6 +105,21 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         RECT tr{x - 30, r.top + 6, x + 30, r.top + 20};
         CRenderEngine::DrawText(dc, m_pManager, tr, HourMinute(t).c_str(), kLabelColour, 0, DT_CENTER | DT_SINGLELINE);
     }
+    // The synopsis task button under the mouse: a white frame over its segment.
+    if (m_pScale->TaskButtonPlaced()) {
+        RECT b = m_pScale->TaskButtonRect();
+        b.bottom -= 1;
+        FrameRect(dc, b, kSelectionColour);
+    }
+    // The size box of the download range, framed in black with the text in red.
+    if (!m_pScale->SizeText().empty()) {
+        const RECT box{r.left + 119, r.top - 1, r.left + 221, r.top + 13};
+        CRenderEngine::DrawColor(dc, box, kSizeBoxColour);
+        FrameRect(dc, box, kBlack);
+        RECT tr{r.left + 120, r.top, r.left + 220, r.top + 12};
+        CRenderEngine::DrawText(dc, m_pManager, tr, m_pScale->SizeText().c_str(), kSizeTextColour, 0,
+                                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
     const int cx = stripLeft + layer.width / 2;
     CRenderEngine::DrawColor(dc, RECT{cx, r.top, cx + 1, r.bottom}, kCursorColour);
     // The range bars that show, over everything else.
@@ -105,6 +131,11 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         const char text[2] = {bar % 2 == 0 ? 'A' : 'B', 0};
         RECT tr = box;
         CRenderEngine::DrawText(dc, m_pManager, tr, text, kLetterColour, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    // The synopsis selection: a one-pixel white frame over the scale's full height.
+    if (m_pScale->SummaryRectShown()) {
+        FrameRect(dc, RECT{m_pScale->SummaryRectLeft(), r.top, m_pScale->SummaryRectRight(), r.bottom},
+                  kSelectionColour);
     }
     RECT label{r.left + 4, r.top, stripLeft - 4, r.bottom};
     CRenderEngine::DrawText(dc, m_pManager, label, HourMinute(m_pScale->GetCurTime()).c_str(), kLabelColour, 0,

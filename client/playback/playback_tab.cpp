@@ -1047,6 +1047,7 @@ void CPlaybackTab::StopSyncPlayback() {
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
     ApplyRefreshResets(index);
+    ShowPaneSummarySelRect(index, m_tCore.aPanes[index].byState);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
 }
@@ -1057,10 +1058,40 @@ void CPlaybackTab::RedrawPlaybackScale(int pane) {
 
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
+    FollowPlayDate(pane - 1, now);
     // In synchronous mode a scale being dragged holds every scale where it is.
     m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
     RedrawPlaybackScale(pane);
     if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
+}
+
+// The calendar follows the date a pane plays (the scales are centred on the play time): the
+// pane's date, or in synchronous mode the group's once it has one.
+void CPlaybackTab::FollowPlayDate(int index, uint32_t now) {
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if ((v.byState != 3 && v.byState != 4) || now == 0) return;
+    int y, mo, d;
+    SplitNvrTime(now, static_cast<uint8_t>(v.wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    const TNcRecDate date{static_cast<uint16_t>(y), static_cast<uint8_t>(mo), static_cast<uint8_t>(d)};
+    if (m_tCore.byMode == 1) {
+        TNcRecGroup& g = m_tCore.tSync;
+        if (g.tPlayDate == date) return;
+        if (g.tPlayDate.wYear && g.tPlayDate.byMonth && g.tPlayDate.byDay) {
+            g.tPlayDate = date;
+            g.tShownDate = date;
+            m_nSyncYear = y, m_nSyncMonth = mo, m_nSyncDay = d;
+        }
+        UpdatePlaybackDateIndex(index);
+        return;
+    }
+    if (v.tPlayDate == date) return;
+    v.tPlayDate = date;
+    v.tShownDate = date;
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.m_nSelYear = p.m_nYear = y;
+    p.m_nSelMonth = p.m_nMonth = mo;
+    p.m_nSelDay = p.m_nDay = d;
+    UpdatePlaybackDateIndex(index);
 }
 
 bool CPlaybackTab::PaneHasDayInfo(int pane, uint32_t t) {

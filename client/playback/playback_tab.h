@@ -21,6 +21,7 @@
 #include "client/playback/playback_records.h"
 #include "client/playback/playback_scale.h"
 #include "client/playback/rec_download_tool.h"
+#include "client/playback/rec_media_zoom.h"
 #include "client/playback/rec_playback_decoder.h"
 #include "nvrlink/core/msg/user_records.h"
 
@@ -60,6 +61,10 @@ public:
     virtual std::string CameraName(uint8_t, uint8_t, uint8_t) { return std::string(); }
     // The snapshot folder (ending in "/"), made when missing; empty when it cannot be.
     virtual std::string PicPath() { return std::string(); }
+    // An NVR right of the login user (16: synopsis work); false after the refusal was shown.
+    virtual bool CheckNvrRight(uint8_t, uint16_t) { return true; }
+    // An error box over the main window (caption 10732, error icon).
+    virtual void ShowErrorBox(const std::string& text) { ShowMessage(text); }
     // Seconds since 1970 now (tests set the day).
     virtual uint32_t Now();
 };
@@ -114,6 +119,34 @@ struct TPaneCtrlState {
     const char* pattern;
     bool show;
     int lit;
+};
+
+// Whether an NVR of a device type makes video synopses (the models 115 to 117).
+bool SynopsisOfferedFor(int deviceType);
+
+// The size text of a download range: "Size:0MB", "Size:512MB", "Size:1.00GB" (the word is
+// text 50068).
+std::string RangeSizeText(uint64_t mb);
+
+// The synopsis create request of a pane's range (725 + 8n bytes): the task record with its
+// parameter block (camera, range, resolution 0 CIF / 1 D1 / 2 720P, at most ten areas as
+// x, y, width, height), then the count and the record segments.
+std::vector<uint8_t> BuildSummaryCreateRequest(uint8_t chnType, uint8_t chn, uint32_t start, uint32_t end,
+                                               int resolution, const std::vector<TAreaRect>& areas,
+                                               const TSegmentList& segments);
+
+// The info panel's synopsis setting area as the tab keeps it; the page shows it and hands
+// back what the operator typed and chose before its buttons run.
+struct TSummarySettingArea {
+    bool shown = false;          // in place of the tips area
+    int tag = 0;                 // 1 record download, anything else a synopsis task
+    int pane = 1;                // the chosen pane (number)
+    uint8_t nvr = 0;             // the NVR of the range
+    int64_t start = 0, end = 0;  // local times of the two date and time controls
+    int resolution = 0;          // 0 CIF, 1 D1, 2 720P
+    std::string sizeText;        // the download sub-mode's size estimate
+    std::string errTip;          // the error tip's text while errShown
+    bool errShown = false;
 };
 
 // The VCR command of a play task (11 bytes).
@@ -268,6 +301,10 @@ public:
     void OnScaleDblClickSeek(uint32_t t, int pane);
     // A wheel step changed a scale's level: in synchronous mode every scale follows.
     void OnScaleZoom(int pane);
+    // The synopsis selection rectangle of the pane's scale moved: the setting area follows.
+    void OnScaleSummaryRectChanged(int pane) {
+        if (pane >= 1 && pane <= kPanes) FollowSummarySelection(pane);
+    }
     // A range bar of the pane's scale moved: the download range follows its two bars.
     void OnScaleProgressBarMove(int bar, int pane);
     // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
@@ -294,6 +331,11 @@ public:
     // and shows or hides the size text of a pane's download range.
     std::function<bool(int index, uint32_t from, uint32_t to)> m_fnCycleTimeWnd;
     std::function<void(int pane, bool shown)> m_fnRangeSize;
+    // The size text of the range between a pane's download bars ("" without its task); the
+    // range is stored into the task when asked. Shown, it is the scale's text (the box over
+    // the scale), hidden the scale's text is empty.
+    std::string GetPaneRangeSizeText(int pane, int store);
+    void ShowPaneRangeSize(int pane, bool show);
 
     // The tab's shape: the current pane routes the sound to itself; the mode switches ask
     // first while something plays; synchronous mode shows at most four panes.
@@ -355,6 +397,41 @@ public:
     std::function<void()> m_fnHideDownloadCount;
     // The download manager's count of tasks.
     std::function<void()> m_fnDownloadMgrCount;
+
+    // The synopsis selection of a pane's scale, one pane at a time: entered for a synopsis
+    // task or, with the setting area in its record-download sub-mode, for a download of the
+    // range; the NVR makes the task from the pane's record segments of the range.
+    void TogglePaneSummaryMode(int index);
+    void OnScaleSummaryBtn();
+    void OnSummarySettingBack();
+    void OnSummarySettingStart();
+    // A synopsis task mark on a pane's scale (the NVR and key of the task it covers).
+    void OnSummaryTaskBtn(int index, uint8_t nvr, uint32_t key);
+    void OnDisplaySummaryInfoBtn(bool checked);
+    void OnRefreshSummaryInfoBtn(bool checked);
+    void OnScaleDownloadBtn();
+    void OnSummarySettingStartRecDownload();
+    // Queues the range of the synopsis the synopsis view shows (SetSummaryRange).
+    void StartSummaryPaneRecDownload();
+    void SetSummaryRange(uint32_t start, uint32_t end) { m_dwSummaryStart = start, m_dwSummaryEnd = end; }
+
+    // The info panel: the setting area in place of the tips area, its range and chosen
+    // pane, the size estimate, the error tip, and the two synopsis information buttons.
+    TSummarySettingArea& SummarySetting() { return m_tSetting; }
+    void ShowPlaybackSummarySetting(bool show);
+    void SetSummarySetting(int paneNo, uint32_t start, uint32_t end, uint8_t nvr);
+    void SetSummarySettingRange(uint32_t start, uint32_t end);
+    void UpdateSummarySettingSize();
+    void ShowSummarySettingErrTip(const std::string& text, bool show);
+    void ShowPaneSummarySelRect(int index, int state);
+    // The setting area's range as NVR times of its NVR.
+    uint32_t SettingNvrTime(int64_t local) const;
+    // The page: shows the info panel as the tab keeps it; the synopsis areas of a pane's
+    // picture and their removal; the main window: opens the synopsis view.
+    std::function<void()> m_fnInfoPanel;
+    std::function<std::vector<TAreaRect>(int index)> m_fnSummaryAreas;
+    std::function<void(int index)> m_fnClearSummaryAreas;
+    std::function<void()> m_fnOpenSummaryView;
 
     // The alarm-record pane of the alarm window: start (or pause and resume), pause, stop,
     // seek, speed, sharpen and sound, and the record helpers of its record bar.
@@ -462,6 +539,8 @@ private:
     void DayClickOfPane(int index, int day);
     void SeekPaneEvent(int index, bool prev);
     void SpreadScaleView(int pane);
+    void FollowSummarySelection(int pane);
+    void FollowPlayDate(int index, uint32_t now);
     void ApplyRefreshResets(int index);
     bool AnyScaleDragging() const;
     // Copies the play state and position the searches read into the pane record.
@@ -510,6 +589,10 @@ private:
     // A committed task joins the queue: counted, the badge (when asked), the manager's count
     // and the next download.
     void QueueCommittedTask(TRecDownloadTask* task, bool badge, int spaceConfirmed);
+    TRecDownloadTask& NewPaneTask(const TNcRecPlayView& v, uint32_t start, uint32_t end);
+    void NotifyInfoPanel() {
+        if (m_fnInfoPanel) m_fnInfoPanel();
+    }
 
     IPlaybackTabEnv* m_pEnv;
     CRecPlaybackDownloadTool m_cDownloadTool;
@@ -522,6 +605,8 @@ private:
     std::array<std::unique_ptr<CRecPlaybackDecoder>, kTrackPanes> m_apTrackDecoder;
     INcRecAlarmWnd* m_pAlarmWnd = nullptr;
     uint32_t m_dwSummaryPlayStart = 0, m_dwSummaryPlayEnd = 0;
+    uint32_t m_dwSummaryStart = 0, m_dwSummaryEnd = 0;
+    TSummarySettingArea m_tSetting;
     std::array<int, kPanes> m_anRefresh{};
     std::array<bool, kPanes> m_abDragging{};
     std::array<int, kPanes> m_anReplyFlags{};

@@ -47,7 +47,7 @@ void CPlaybackTab::QueueCommittedTask(TRecDownloadTask* task, bool badge, int sp
 
 int CPlaybackTab::StartPaneRecDownload(int index, int hideBars) {
     if (index < 0 || index >= kPanes) return 1;
-    if (m_fnRangeSize) m_fnRangeSize(index + 1, false);
+    ShowPaneRangeSize(index + 1, false);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     TRecDownloadTask* task = m_tCtx.FindDownloadTask(p.m_nRangeKind);
     if (!task || task->m_nState != 0) return 1;
@@ -103,6 +103,7 @@ void CPlaybackTab::StartPaneSummaryDownload(int index) {
     if (CommitDownloadTask(task, p, false)) {
         QueueCommittedTask(task, false, 0);
     }
+    TogglePaneSummaryMode(index);
 }
 
 void CPlaybackTab::ShowDownloadTimeSetting(int index) {

@@ -56,7 +56,7 @@ void CPlaybackTab::ToggleRecDownloadBars(int index) {
         // A task not committed yet leaves the list again.
         if (TRecDownloadTask* t = m_tCtx.FindDownloadTask(provisional); t && t->m_nState == 0)
             m_tCtx.RemoveDownloadTask(provisional);
-        if (m_fnRangeSize) m_fnRangeSize(index + 1, false);
+        ShowPaneRangeSize(index + 1, false);
         return;
     }
     CPlaybackScaleUI& scale = *m_apScale[index];
@@ -71,7 +71,7 @@ void CPlaybackTab::ToggleRecDownloadBars(int index) {
     t.m_dwEndTime = std::max(a, b);
     p.m_nRangeKind = t.m_dwTaskId;
     m_tCtx.m_vecDownloadTask.push_back(std::move(t));
-    if (m_fnRangeSize) m_fnRangeSize(index + 1, true);
+    ShowPaneRangeSize(index + 1, true);
 }
 
 void CPlaybackTab::ToggleRecFileLockBars(int index) {

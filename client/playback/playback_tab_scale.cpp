@@ -152,10 +152,20 @@ void CPlaybackTab::OnScaleTimeChangedMove(int pane) {
         BeginPaneScaleDrag(pane - 1);
     else
         SpreadScaleView(pane);
+    FollowSummarySelection(pane);
 }
 
 void CPlaybackTab::OnScaleZoom(int pane) {
-    if (pane >= 1 && pane <= kPanes && m_tCore.byMode == 1) SpreadScaleView(pane);
+    if (pane < 1 || pane > kPanes) return;
+    if (m_tCore.byMode == 1) SpreadScaleView(pane);
+    // The times under the fixed selection rectangle changed.
+    FollowSummarySelection(pane);
+}
+
+void CPlaybackTab::FollowSummarySelection(int pane) {
+    if (!m_tCtx.m_atPane[pane - 1].m_bSummarySelect) return;
+    const CPlaybackScaleUI& s = *m_apScale[pane - 1];
+    SetSummarySettingRange(s.GetSummarySelStart(), s.GetSummarySelEnd());
 }
 
 // In synchronous mode the scales show one time line: the others take this scale's view.
@@ -224,5 +234,5 @@ void CPlaybackTab::OnScaleProgressBarMove(int bar, int pane) {
     if (!task) return;
     task->m_dwStartTime = std::min(a, b);
     task->m_dwEndTime = std::max(a, b);
-    if (m_fnRangeSize) m_fnRangeSize(pane, true);
+    ShowPaneRangeSize(pane, true);
 }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "codecs/g726/g711.h"
 
@@ -55,34 +59,41 @@ constexpr RateTables kRates[] = {
     {5, kQ40, 15, 31, kDqln40, kW40, kF40},
 };
 
-const RateTables& TablesFor(int bits) { return kRates[bits - 2]; }
+// The steps of one sample are inlined into loops made for each code width and G.711 law, so
+// the tables and the branches on the width are fixed at compile time.
+#define G726_INLINE [[gnu::always_inline]] inline
 
-// Number of entries of an ascending table that are not above val.
-int Quan(int val, const int* table, int size) {
+// Number of entries of an ascending table that are not above val (counted without branches:
+// the decision levels are met in no order a predictor could learn).
+G726_INLINE int Quan(int val, const int* table, int size) {
     int i = 0;
-    while (i < size && val >= table[i]) {
-        ++i;
+    for (int k = 0; k < size; ++k) {
+        i += (val >= table[k]) ? 1 : 0;
     }
     return i;
 }
 
 // The number of powers of two 1, 2, 4 ... 0x4000 that are not above val (0 to 15).
-int Log2Class(int val) {
+G726_INLINE int Log2Class(int val) {
     return val <= 0 ? 0 : std::min(static_cast<int>(std::bit_width(static_cast<unsigned>(val))), 15);
 }
 
-// Multiplies a predictor coefficient with a floating-point signal value (FMULT).
-int Fmult(int an, int srn) {
+// Multiplies a predictor coefficient with a floating-point signal value (FMULT). The
+// coefficient's magnitude is below 0x2000, so its class is its bit width; the shifts of both
+// directions are one shift of a widened value (a right shift truncates as the standard's does).
+G726_INLINE int Fmult(int an, int srn) {
     int anmag = (an > 0) ? an : ((-an) & 0x1FFF);
-    int anexp = Log2Class(anmag) - 6;
-    int anmant = (anmag == 0) ? 32 : (anexp >= 0) ? (anmag >> anexp) : (anmag << -anexp);
-    int wanexp = anexp + ((srn >> 6) & 0xF) - 13;
+    int bw = static_cast<int>(std::bit_width(static_cast<unsigned>(anmag)));
+    int anexp = bw - 6;
+    int anmant = (anmag == 0) ? 32 : static_cast<int>((static_cast<unsigned>(anmag) << 13) >> (bw + 7));
+    int wanexp = anexp + ((srn >> 6) & 0xF) - 13;  // -19 to 9
     int wanmant = (anmant * (srn & 077) + 0x30) >> 4;
-    int retval = (wanexp >= 0) ? ((wanmant << wanexp) & 0x7FFF) : (wanmant >> -wanexp);
-    return ((an ^ srn) < 0) ? -retval : retval;
+    int retval = static_cast<int>((static_cast<uint64_t>(wanmant) << (wanexp + 19)) >> 19) & 0x7FFF;
+    int sign = (an ^ srn) >> 31;  // all ones when the signs differ
+    return (retval ^ sign) - sign;
 }
 
-int PredictorZero(const G726State& s) {
+G726_INLINE int PredictorZero(const G726State& s) {
     int sezi = 0;
     for (int i = 0; i < 6; ++i) {
         sezi += Fmult(s.b[i] >> 2, s.dq[i]);
@@ -90,9 +101,9 @@ int PredictorZero(const G726State& s) {
     return sezi;
 }
 
-int PredictorPole(const G726State& s) { return Fmult(s.a[1] >> 2, s.sr[1]) + Fmult(s.a[0] >> 2, s.sr[0]); }
+G726_INLINE int PredictorPole(const G726State& s) { return Fmult(s.a[1] >> 2, s.sr[1]) + Fmult(s.a[0] >> 2, s.sr[0]); }
 
-int StepSize(const G726State& s) {
+G726_INLINE int StepSize(const G726State& s) {
     if (s.ap >= 256) {
         return s.yu;
     }
@@ -107,7 +118,7 @@ int StepSize(const G726State& s) {
     return y;
 }
 
-int Quantize(int d, int y, const RateTables& t) {
+G726_INLINE int Quantize(int d, int y, const RateTables& t) {
     int dqm = std::abs(d);
     int exp = Log2Class(dqm >> 1);
     int mant = ((dqm << 7) >> exp) & 0x7F;
@@ -124,7 +135,7 @@ int Quantize(int d, int y, const RateTables& t) {
     return i;
 }
 
-int Reconstruct(bool sign, int dqln, int y) {
+G726_INLINE int Reconstruct(bool sign, int dqln, int y) {
     int dql = static_cast<int16_t>(dqln + (y >> 2));
     if (dql < 0) {
         return sign ? -0x8000 : 0;
@@ -135,13 +146,13 @@ int Reconstruct(bool sign, int dqln, int y) {
     return sign ? (dq - 0x8000) : dq;
 }
 
-int16_t ToFloat(int mag, bool negative) {
+G726_INLINE int16_t ToFloat(int mag, bool negative) {
     int exp = Log2Class(mag);
     int v = (exp << 6) + ((mag << 6) >> exp);
     return static_cast<int16_t>(negative ? v - 0x400 : v);
 }
 
-void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int dqsez) {
+G726_INLINE void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int dqsez) {
     int pk0 = (dqsez < 0) ? 1 : 0;
     int mag = dq & 0x7FFF;
 
@@ -216,7 +227,7 @@ void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int d
         for (int i = 0; i < 6; ++i) {
             int b = s.b[i] - (s.b[i] >> (bits == 5 ? 9 : 8));
             if (mag != 0) {
-                b += ((dq ^ s.dq[i]) >= 0) ? 128 : -128;
+                b += 128 - (((dq ^ s.dq[i]) >> 31) & 256);  // +128 for equal signs, -128 else
             }
             s.b[i] = static_cast<int16_t>(b);
         }
@@ -260,13 +271,13 @@ void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int d
     }
 }
 
-int ToLinear14(uint8_t code, G711Law law) {
+G726_INLINE int ToLinear14(uint8_t code, G711Law law) {
     return (law == G711Law::Alaw ? AlawToLinear(code) : UlawToLinear(code)) >> 2;
 }
 
 // Synchronous coding adjustment: moves the output code one step when re-quantizing it would
 // not give the received code word again.
-uint8_t TandemAdjust(int sr, int se, int y, int i, const RateTables& t, G711Law law) {
+G726_INLINE uint8_t TandemAdjust(int sr, int se, int y, int i, const RateTables& t, G711Law law) {
     int sign = 1 << (t.bits - 1);
     uint8_t sp;
     if (law == G711Law::Alaw) {
@@ -326,14 +337,149 @@ struct Estimate {
 };
 
 // The adders of the standard work in 16-bit two's complement (modulo 2^16).
-int Wrap16(int v) { return static_cast<int16_t>(v); }
+G726_INLINE int Wrap16(int v) { return static_cast<int16_t>(v); }
+
+#if defined(__SSE2__)
+// The eight FMULTs of the predictor side by side, lane k pairing the k-th of the coefficients
+// a[0], a[1], b[0..5] (adjacent in the state) with sr[0], sr[1], dq[0..5]. The normalisations
+// and shifts go through single-precision floats, where every value met here is exact: the
+// exponent field of a coefficient's magnitude gives its class and its top six bits, and the
+// product's shift is a multiplication by a power of two truncated back to an integer.
+static_assert(offsetof(G726State, b) == offsetof(G726State, a) + 2 * sizeof(int16_t));
+static_assert(offsetof(G726State, sr) == offsetof(G726State, dq) + 6 * sizeof(int16_t));
+
+G726_INLINE __m128i FmultLanes(__m128i an, __m128i srn) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i positive = _mm_cmpgt_epi32(an, zero);
+    __m128i negated = _mm_and_si128(_mm_sub_epi32(zero, an), _mm_set1_epi32(0x1FFF));
+    __m128i anmag = _mm_or_si128(_mm_and_si128(positive, an), _mm_andnot_si128(positive, negated));
+    __m128i bits = _mm_castps_si128(_mm_cvtepi32_ps(anmag));
+    __m128i isZero = _mm_cmpeq_epi32(anmag, zero);
+    // class - 6: the unbiased exponent plus one, less six; -6 for a zero magnitude.
+    __m128i anexp = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(132));
+    anexp = _mm_or_si128(_mm_andnot_si128(isZero, anexp), _mm_and_si128(isZero, _mm_set1_epi32(-6)));
+    // The implicit one and the next five bits; 32 for a zero magnitude.
+    __m128i anmant = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bits, 18), _mm_set1_epi32(31)), _mm_set1_epi32(32));
+    __m128i srnexp = _mm_and_si128(_mm_srai_epi32(srn, 6), _mm_set1_epi32(0xF));
+    __m128i srnmant = _mm_and_si128(srn, _mm_set1_epi32(077));
+    __m128i wanexp = _mm_sub_epi32(_mm_add_epi32(anexp, srnexp), _mm_set1_epi32(13));
+    // Both factors are below 64, so the 16-bit products of the low halves are the whole products.
+    __m128i wanmant = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(anmant, srnmant), _mm_set1_epi32(0x30)), 4);
+    __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(wanexp, _mm_set1_epi32(127)), 23));
+    __m128i retval = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(wanmant), scale));
+    retval = _mm_and_si128(retval, _mm_set1_epi32(0x7FFF));
+    __m128i sign = _mm_srai_epi32(_mm_xor_si128(an, srn), 31);
+    return _mm_sub_epi32(_mm_xor_si128(retval, sign), sign);
+}
+
+G726_INLINE int LaneSum(__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
+}
 
 // The predictor sums are 16-bit two's complement accumulations (modulo 2^16).
-Estimate Predict(const G726State& s) {
+G726_INLINE Estimate Predict(const G726State& s) {
+    __m128i coef = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.a));  // a0 a1 b0 .. b5
+    __m128i sig = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.dq));  // dq0 .. dq5 sr0 sr1
+    sig = _mm_shuffle_epi32(sig, _MM_SHUFFLE(2, 1, 0, 3));                  // sr0 sr1 dq0 .. dq5
+    // Widened with their signs; the coefficients shifted right by two as they enter FMULT.
+    __m128i anLo = _mm_srai_epi32(_mm_unpacklo_epi16(coef, coef), 18);
+    __m128i anHi = _mm_srai_epi32(_mm_unpackhi_epi16(coef, coef), 18);
+    __m128i srLo = _mm_srai_epi32(_mm_unpacklo_epi16(sig, sig), 16);
+    __m128i srHi = _mm_srai_epi32(_mm_unpackhi_epi16(sig, sig), 16);
+    __m128i lo = FmultLanes(anLo, srLo);  // pole, pole, zero, zero
+    __m128i hi = FmultLanes(anHi, srHi);  // zero x4
+    int pole = _mm_cvtsi128_si32(lo) + _mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 1, 1, 1)));
+    int total = LaneSum(_mm_add_epi32(lo, hi));
+    int16_t sezi = static_cast<int16_t>(total - pole);
+    int16_t sei = static_cast<int16_t>(sezi + pole);
+    return Estimate{sezi >> 1, sei >> 1};
+}
+#else
+// The predictor sums are 16-bit two's complement accumulations (modulo 2^16).
+G726_INLINE Estimate Predict(const G726State& s) {
     int16_t sezi = static_cast<int16_t>(PredictorZero(s));
     int16_t sei = static_cast<int16_t>(sezi + PredictorPole(s));
     return Estimate{sezi >> 1, sei >> 1};
 }
+#endif
+
+template <int Bits, G711Law Law>
+void EncodeLoop(G726State* ptState, const uint8_t* pbyIn, uint8_t* pbyOut, int count) {
+    const RateTables& t = kRates[Bits - 2];
+    G726State st = *ptState;  // worked on locally: the stores cannot alias the buffers
+    uint32_t acc = 0;
+    int accBits = 0;
+    for (int n = 0; n < count; ++n) {
+        int sl = ToLinear14(pbyIn[n], Law);
+        Estimate e = Predict(st);
+        int d = sl - e.se;
+        int y = StepSize(st);
+        int i = Quantize(d, y, t);
+        int dq = Reconstruct((i & (1 << (Bits - 1))) != 0, t.dqln[i], y);
+        int sr = Wrap16((dq < 0) ? e.se - (dq & 0x7FFF) : e.se + dq);
+        int dqsez = Wrap16(sr + e.sez - e.se);
+        Update(st, Bits, y, t.wi[i], t.fi[i], dq, sr, dqsez);
+
+        acc |= static_cast<uint32_t>(i) << accBits;
+        accBits += Bits;
+        while (accBits >= 8) {
+            *pbyOut++ = static_cast<uint8_t>(acc);
+            acc >>= 8;
+            accBits -= 8;
+        }
+    }
+    if (accBits > 0) {
+        *pbyOut = static_cast<uint8_t>(acc);
+    }
+    *ptState = st;
+}
+
+template <int Bits, G711Law Law>
+void DecodeLoop(G726State* ptState, const uint8_t* pbyIn, uint8_t* pbyOut, int count) {
+    const RateTables& t = kRates[Bits - 2];
+    G726State st = *ptState;
+    uint32_t acc = 0;
+    int accBits = 0;
+    constexpr int mask = (1 << Bits) - 1;
+    for (int n = 0; n < count; ++n) {
+        if (accBits < Bits) {
+            acc |= static_cast<uint32_t>(*pbyIn++) << accBits;
+            accBits += 8;
+        }
+        int i = static_cast<int>(acc) & mask;
+        acc >>= Bits;
+        accBits -= Bits;
+
+        Estimate e = Predict(st);
+        int y = StepSize(st);
+        int dq = Reconstruct((i & (1 << (Bits - 1))) != 0, t.dqln[i], y);
+        int sr = Wrap16((dq < 0) ? e.se - (dq & 0x7FFF) : e.se + dq);
+        int dqsez = Wrap16(sr - e.se + e.sez);
+        Update(st, Bits, y, t.wi[i], t.fi[i], dq, sr, dqsez);
+        pbyOut[n] = TandemAdjust(sr, e.se, y, i, t, Law);
+    }
+    *ptState = st;
+}
+
+using Loop = void (*)(G726State*, const uint8_t*, uint8_t*, int);
+
+// [bits - 2][law]
+constexpr Loop kEncodeLoops[4][2] = {
+    {EncodeLoop<2, G711Law::Alaw>, EncodeLoop<2, G711Law::Ulaw>},
+    {EncodeLoop<3, G711Law::Alaw>, EncodeLoop<3, G711Law::Ulaw>},
+    {EncodeLoop<4, G711Law::Alaw>, EncodeLoop<4, G711Law::Ulaw>},
+    {EncodeLoop<5, G711Law::Alaw>, EncodeLoop<5, G711Law::Ulaw>},
+};
+constexpr Loop kDecodeLoops[4][2] = {
+    {DecodeLoop<2, G711Law::Alaw>, DecodeLoop<2, G711Law::Ulaw>},
+    {DecodeLoop<3, G711Law::Alaw>, DecodeLoop<3, G711Law::Ulaw>},
+    {DecodeLoop<4, G711Law::Alaw>, DecodeLoop<4, G711Law::Ulaw>},
+    {DecodeLoop<5, G711Law::Alaw>, DecodeLoop<5, G711Law::Ulaw>},
+};
+
+int LawIndex(G711Law law) { return law == G711Law::Alaw ? 0 : 1; }
 
 }  // namespace
 
@@ -363,31 +509,7 @@ int G726Encode(G726State* ptState, int bits, const uint8_t* pbyIn, uint8_t* pbyO
     if (ptState == nullptr) {
         return 1;
     }
-    const RateTables& t = TablesFor(bits);
-    uint32_t acc = 0;
-    int accBits = 0;
-    for (int n = 0; n < count; ++n) {
-        int sl = ToLinear14(pbyIn[n], law);
-        Estimate e = Predict(*ptState);
-        int d = sl - e.se;
-        int y = StepSize(*ptState);
-        int i = Quantize(d, y, t);
-        int dq = Reconstruct((i & (1 << (bits - 1))) != 0, t.dqln[i], y);
-        int sr = Wrap16((dq < 0) ? e.se - (dq & 0x7FFF) : e.se + dq);
-        int dqsez = Wrap16(sr + e.sez - e.se);
-        Update(*ptState, bits, y, t.wi[i], t.fi[i], dq, sr, dqsez);
-
-        acc |= static_cast<uint32_t>(i) << accBits;
-        accBits += bits;
-        while (accBits >= 8) {
-            *pbyOut++ = static_cast<uint8_t>(acc);
-            acc >>= 8;
-            accBits -= 8;
-        }
-    }
-    if (accBits > 0) {
-        *pbyOut = static_cast<uint8_t>(acc);
-    }
+    kEncodeLoops[bits - 2][LawIndex(law)](ptState, pbyIn, pbyOut, count);
     return 0;
 }
 
@@ -395,27 +517,7 @@ int G726Decode(G726State* ptState, int bits, const uint8_t* pbyIn, uint8_t* pbyO
     if (ptState == nullptr) {
         return 1;
     }
-    const RateTables& t = TablesFor(bits);
-    uint32_t acc = 0;
-    int accBits = 0;
-    const int mask = (1 << bits) - 1;
-    for (int n = 0; n < count; ++n) {
-        if (accBits < bits) {
-            acc |= static_cast<uint32_t>(*pbyIn++) << accBits;
-            accBits += 8;
-        }
-        int i = static_cast<int>(acc) & mask;
-        acc >>= bits;
-        accBits -= bits;
-
-        Estimate e = Predict(*ptState);
-        int y = StepSize(*ptState);
-        int dq = Reconstruct((i & (1 << (bits - 1))) != 0, t.dqln[i], y);
-        int sr = Wrap16((dq < 0) ? e.se - (dq & 0x7FFF) : e.se + dq);
-        int dqsez = Wrap16(sr - e.se + e.sez);
-        Update(*ptState, bits, y, t.wi[i], t.fi[i], dq, sr, dqsez);
-        pbyOut[n] = TandemAdjust(sr, e.se, y, i, t, law);
-    }
+    kDecodeLoops[bits - 2][LawIndex(law)](ptState, pbyIn, pbyOut, count);
     return 0;
 }
 

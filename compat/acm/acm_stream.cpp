@@ -61,14 +61,31 @@ ACMDRVSTREAMHEADER DriverHeader(const ACMSTREAMHEADER* pash, DWORD fdwConvert) {
     return h;
 }
 
-MMRESULT CheckHeader(Stream* s, const ACMSTREAMHEADER* pash) {
+// The stream, the header and the call's flags (only those of `allowed` may be set).
+MMRESULT CheckHeader(Stream* s, const ACMSTREAMHEADER* pash, DWORD flags, DWORD allowed) {
     if (s == nullptr) {
         return MMSYSERR_INVALHANDLE;
     }
     if (pash == nullptr || pash->cbStruct < sizeof(ACMSTREAMHEADER)) {
         return MMSYSERR_INVALPARAM;
     }
+    if (flags & ~allowed) {
+        return MMSYSERR_INVALFLAG;
+    }
     return MMSYSERR_NOERROR;
+}
+
+bool PreparedFor(const ACMSTREAMHEADER* pash, const Stream* s) {
+    return IsPrepared(pash) && pash->dwReservedDriver[kPrepStream] == reinterpret_cast<DWORD_PTR>(s);
+}
+
+// Hands the header to the driver for a prepare or unprepare; a driver without the message
+// has nothing to do for it.
+MMRESULT SendPreparation(Stream* s, const ACMSTREAMHEADER* pash, UINT msg) {
+    ACMDRVSTREAMHEADER h = DriverHeader(pash, 0);
+    auto rc = static_cast<MMRESULT>(
+        acm::Send(s->driver, msg, reinterpret_cast<LPARAM>(&s->instance), reinterpret_cast<LPARAM>(&h)));
+    return rc == MMSYSERR_NOTSUPPORTED ? MMSYSERR_NOERROR : rc;
 }
 
 }  // namespace
@@ -193,12 +210,9 @@ MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, DWORD* pdwOutputBytes, DWO
 
 MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwPrepare) {
     Stream* s = StreamOf(has);
-    MMRESULT rc = CheckHeader(s, pash);
+    MMRESULT rc = CheckHeader(s, pash, fdwPrepare, 0);
     if (rc != MMSYSERR_NOERROR) {
         return rc;
-    }
-    if (fdwPrepare != 0) {
-        return MMSYSERR_INVALFLAG;
     }
     if (IsPrepared(pash)) {
         return MMSYSERR_NOERROR;
@@ -211,10 +225,8 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdw
     pash->dwReservedDriver[kPrepDst] = reinterpret_cast<DWORD_PTR>(pash->pbDst);
     pash->dwReservedDriver[kPrepDstLen] = pash->cbDstLength;
     pash->dwReservedDriver[kPrepStream] = reinterpret_cast<DWORD_PTR>(s);
-    ACMDRVSTREAMHEADER h = DriverHeader(pash, 0);
-    rc = static_cast<MMRESULT>(acm::Send(s->driver, ACMDM_STREAM_PREPARE, reinterpret_cast<LPARAM>(&s->instance),
-                                         reinterpret_cast<LPARAM>(&h)));
-    if (rc != MMSYSERR_NOERROR && rc != MMSYSERR_NOTSUPPORTED) {  // not supported: nothing to prepare
+    rc = SendPreparation(s, pash, ACMDM_STREAM_PREPARE);
+    if (rc != MMSYSERR_NOERROR) {
         return rc;
     }
     pash->fdwStatus = (pash->fdwStatus & ~ACMSTREAMHEADER_STATUSF_DONE) | ACMSTREAMHEADER_STATUSF_PREPARED;
@@ -223,14 +235,11 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdw
 
 MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwUnprepare) {
     Stream* s = StreamOf(has);
-    MMRESULT rc = CheckHeader(s, pash);
+    MMRESULT rc = CheckHeader(s, pash, fdwUnprepare, 0);
     if (rc != MMSYSERR_NOERROR) {
         return rc;
     }
-    if (fdwUnprepare != 0) {
-        return MMSYSERR_INVALFLAG;
-    }
-    if (!IsPrepared(pash) || pash->dwReservedDriver[kPrepStream] != reinterpret_cast<DWORD_PTR>(s)) {
+    if (!PreparedFor(pash, s)) {
         return ACMERR_UNPREPARED;
     }
     // The buffers must be given back as they were prepared.
@@ -239,10 +248,8 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD f
         pash->cbDstLength != pash->dwReservedDriver[kPrepDstLen]) {
         return MMSYSERR_INVALPARAM;
     }
-    ACMDRVSTREAMHEADER h = DriverHeader(pash, 0);
-    rc = static_cast<MMRESULT>(acm::Send(s->driver, ACMDM_STREAM_UNPREPARE, reinterpret_cast<LPARAM>(&s->instance),
-                                         reinterpret_cast<LPARAM>(&h)));
-    if (rc != MMSYSERR_NOERROR && rc != MMSYSERR_NOTSUPPORTED) {
+    rc = SendPreparation(s, pash, ACMDM_STREAM_UNPREPARE);
+    if (rc != MMSYSERR_NOERROR) {
         return rc;
     }
     pash->fdwStatus &= ~ACMSTREAMHEADER_STATUSF_PREPARED;
@@ -254,14 +261,11 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD f
 
 MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwConvert) {
     Stream* s = StreamOf(has);
-    MMRESULT rc = CheckHeader(s, pash);
+    MMRESULT rc = CheckHeader(s, pash, fdwConvert, kConvertFlags);
     if (rc != MMSYSERR_NOERROR) {
         return rc;
     }
-    if (fdwConvert & ~kConvertFlags) {
-        return MMSYSERR_INVALFLAG;
-    }
-    if (!IsPrepared(pash) || pash->dwReservedDriver[kPrepStream] != reinterpret_cast<DWORD_PTR>(s)) {
+    if (!PreparedFor(pash, s)) {
         return ACMERR_UNPREPARED;
     }
     if (pash->fdwStatus & ACMSTREAMHEADER_STATUSF_INQUEUE) {

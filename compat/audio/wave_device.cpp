@@ -215,6 +215,13 @@ MMRESULT Reset(WaveDevice* d) {
     return MMSYSERR_NOERROR;
 }
 
+// Stops (pause) or resumes the device's audio callback.
+MMRESULT Pause(WaveDevice* d, bool pause) {
+    if (!d) return MMSYSERR_INVALHANDLE;
+    SDL_PauseAudioDevice(d->id, pause ? 1 : 0);
+    return MMSYSERR_NOERROR;
+}
+
 MMRESULT Close(WaveDevice* d) {
     if (!d) return MMSYSERR_INVALHANDLE;
     {
@@ -241,16 +248,8 @@ MMRESULT waveOutOpen(HWAVEOUT* p, UINT dev, const WAVEFORMATEX* f, DWORD_PTR cb,
 MMRESULT waveOutPrepareHeader(HWAVEOUT d, WAVEHDR* h, UINT s) { return Prepare(d, h, s); }
 MMRESULT waveOutUnprepareHeader(HWAVEOUT d, WAVEHDR* h, UINT s) { return Unprepare(d, h, s); }
 MMRESULT waveOutWrite(HWAVEOUT d, WAVEHDR* h, UINT s) { return Queue(d, h, s); }
-MMRESULT waveOutPause(HWAVEOUT d) {
-    if (!d) return MMSYSERR_INVALHANDLE;
-    SDL_PauseAudioDevice(d->id, 1);
-    return MMSYSERR_NOERROR;
-}
-MMRESULT waveOutRestart(HWAVEOUT d) {
-    if (!d) return MMSYSERR_INVALHANDLE;
-    SDL_PauseAudioDevice(d->id, 0);
-    return MMSYSERR_NOERROR;
-}
+MMRESULT waveOutPause(HWAVEOUT d) { return Pause(d, true); }
+MMRESULT waveOutRestart(HWAVEOUT d) { return Pause(d, false); }
 MMRESULT waveOutReset(HWAVEOUT d) { return Reset(d); }
 MMRESULT waveOutClose(HWAVEOUT d) { return Close(d); }
 MMRESULT waveOutSetVolume(HWAVEOUT d, DWORD v) {
@@ -273,19 +272,10 @@ MMRESULT waveInOpen(HWAVEIN* p, UINT dev, const WAVEFORMATEX* f, DWORD_PTR cb, D
 MMRESULT waveInPrepareHeader(HWAVEIN d, WAVEHDR* h, UINT s) { return Prepare(d, h, s); }
 MMRESULT waveInUnprepareHeader(HWAVEIN d, WAVEHDR* h, UINT s) { return Unprepare(d, h, s); }
 MMRESULT waveInAddBuffer(HWAVEIN d, WAVEHDR* h, UINT s) { return Queue(d, h, s); }
-MMRESULT waveInStart(HWAVEIN d) {
-    if (!d) return MMSYSERR_INVALHANDLE;
-    SDL_PauseAudioDevice(d->id, 0);
-    return MMSYSERR_NOERROR;
-}
-MMRESULT waveInStop(HWAVEIN d) {
-    if (!d) return MMSYSERR_INVALHANDLE;
-    SDL_PauseAudioDevice(d->id, 1);
-    return MMSYSERR_NOERROR;
-}
+MMRESULT waveInStart(HWAVEIN d) { return Pause(d, false); }
+MMRESULT waveInStop(HWAVEIN d) { return Pause(d, true); }
 MMRESULT waveInReset(HWAVEIN d) {
-    if (!d) return MMSYSERR_INVALHANDLE;
-    SDL_PauseAudioDevice(d->id, 1);
-    return Reset(d);
+    MMRESULT rc = Pause(d, true);
+    return rc == MMSYSERR_NOERROR ? Reset(d) : rc;
 }
 MMRESULT waveInClose(HWAVEIN d) { return Close(d); }

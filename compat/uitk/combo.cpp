@@ -196,12 +196,7 @@ bool CComboUI::SelectItem(int index, bool takeFocus) {
     return true;
 }
 
-void CComboUI::Reindex(int from) {
-    for (int i = std::max(0, from); i < GetCount(); ++i) {
-        auto* item = static_cast<IListItemUI*>(GetItemAt(i)->GetInterface(DUI_CTR_ILISTITEM));
-        if (item) item->SetIndex(i);
-    }
-}
+void CComboUI::Reindex(int from) { UiReindexListItems(*this, from); }
 
 bool CComboUI::Add(CControlUI* control) {
     if (!control) return false;
@@ -238,10 +233,7 @@ bool CComboUI::Remove(CControlUI* control) {
 bool CComboUI::RemoveAt(int index) {
     if (!CContainerUI::RemoveAt(index)) return false;
     Reindex(index);
-    if (index == m_iCurSel)
-        m_iCurSel = -1;
-    else if (index < m_iCurSel)
-        --m_iCurSel;
+    m_iCurSel = UiSelectionAfterRemove(index, m_iCurSel);
     return true;
 }
 

@@ -33,12 +33,19 @@ int CListUI::GetItemIndex(CControlUI* control) const {
 }
 int CListUI::GetCount() const { return m_pList->GetCount(); }
 
-void CListUI::Reindex(int from) {
-    for (int i = std::max(0, from); i < m_pList->GetCount(); ++i) {
-        auto* item = static_cast<IListItemUI*>(m_pList->GetItemAt(i)->GetInterface(DUI_CTR_ILISTITEM));
+void UiReindexListItems(CContainerUI& items, int from) {
+    for (int i = std::max(0, from); i < items.GetCount(); ++i) {
+        auto* item = static_cast<IListItemUI*>(items.GetItemAt(i)->GetInterface(DUI_CTR_ILISTITEM));
         if (item) item->SetIndex(i);
     }
 }
+
+int UiSelectionAfterRemove(int removed, int selected) {
+    if (removed == selected) return -1;
+    return removed < selected ? selected - 1 : selected;
+}
+
+void CListUI::Reindex(int from) { UiReindexListItems(*m_pList, from); }
 
 bool CListUI::SetItemIndex(CControlUI* control, int index) {
     int old = m_pList->GetItemIndex(control);
@@ -88,10 +95,7 @@ bool CListUI::Remove(CControlUI* control) {
 bool CListUI::RemoveAt(int index) {
     if (!m_pList->RemoveAt(index)) return false;
     Reindex(index);
-    if (index == m_iCurSel)
-        m_iCurSel = -1;
-    else if (index < m_iCurSel)
-        --m_iCurSel;
+    m_iCurSel = UiSelectionAfterRemove(index, m_iCurSel);
     return true;
 }
 

@@ -54,6 +54,11 @@ public:
 
 class CListHeaderUI;
 
+// Tells the list items of a container, from `from` on, their index after an insert or removal.
+void UiReindexListItems(CContainerUI& items, int from);
+// The selected index once the item at `removed` is taken out: -1 when it was the selected one.
+int UiSelectionAfterRemove(int removed, int selected);
+
 class CListBodyUI : public CVerticalLayoutUI {
 public:
     explicit CListBodyUI(CControlUI* owner) : m_pOwner(owner) { m_bVScroll = true; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compat/win32/post_ring.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 
@@ -148,21 +149,16 @@ public:
 private:
     bool Matches(const MSG& m, HWND filter, UINT minMsg, UINT maxMsg);
     int64_t NextTimerDelayLocked(uint64_t now);
+    void Refill();
     DWORD tid_;
     std::mutex mutex_;
     std::condition_variable cv_;
-    // Vectors rather than lists: a batch handed to the owning thread leaves its storage
-    // behind for the next one, so a post does not allocate while the posters' lock is held.
-    std::vector<MSG> posted_;
-    // Posted messages that the owning thread moved out of posted_ in one step, all older than
-    // those in posted_, taken from takenHead_ on. Only the owning thread touches them, so it
-    // takes them one by one without the lock that the posting threads contend for.
+    // Posted messages come in through the ring without the lock. The owning thread moves
+    // them into taken_ (all older than those still in the ring) and takes them from
+    // takenHead_ on; only it touches taken_, so filtered takes can remove from the middle.
+    PostRing ring_;
     std::vector<MSG> taken_;
     size_t takenHead_ = 0;
-    size_t takenAtSwap_ = 0;  // taken_.size() when it was handed over, under the lock
-    // Messages left in taken_, for the posters' limit; on a line of its own, as the owner
-    // writes it on every take and posters read it only near the limit.
-    alignas(64) std::atomic<size_t> takenCount_{0};
     std::atomic<size_t> sentCount_{0};  // sent_.size(), read without the lock by ServeSent
     std::deque<MSG> input_;
     std::deque<std::shared_ptr<SentMessage>> sent_;
@@ -170,10 +166,13 @@ private:
     UINT_PTR nextThreadTimer_ = 0x7F00;
     bool quit_ = false;
     int quitCode_ = 0;
-    bool closed_ = false;
+    std::atomic<bool> closed_{false};
     uint64_t wakeups_ = 0;
-    int waiters_ = 0;            // threads blocked on cv_: a post wakes only when someone waits
-    bool postSignaled_ = false;  // a post has woken the current wait already
+    int waiters_ = 0;  // threads blocked on cv_
+    // The owner waits in Wait for posts (set under the lock); a post wakes it only then,
+    // and only once per wait.
+    alignas(64) std::atomic<bool> postWaiting_{false};
+    std::atomic<bool> postSignaled_{false};
 };
 
 // Creates it; the reference stays valid until the thread ends.

@@ -47,7 +47,8 @@ thread_local QueueHolder t_holder;
 
 }  // namespace
 
-void SetPostQueueLimit(size_t limit) { g_postLimit = limit ? limit : 1; }
+// The ring holds every message the limit lets in.
+void SetPostQueueLimit(size_t limit) { g_postLimit = std::clamp<size_t>(limit, 1, detail::PostRing::kCapacity); }
 size_t PostQueueLimit() { return g_postLimit; }
 
 namespace detail {
@@ -82,32 +83,35 @@ void WakeAllQueues() {
 }
 
 bool ThreadQueue::Post(const MSG& msg, bool input) {
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (closed_) {
-            SetLastErrorCode(ERROR_INVALID_THREAD_ID);
-            return false;
-        }
-        if (input) {
-            input_.push_back(msg);
-        } else {
-            // The batch's size at the hand-over bounds what is left of it, so the owner's
-            // count is read only when the bound reaches the limit.
-            size_t limit = g_postLimit;
-            if (posted_.size() + takenAtSwap_ >= limit &&
-                posted_.size() + takenCount_.load(std::memory_order_relaxed) >= limit) {
-                SetLastErrorCode(ERROR_NOT_ENOUGH_QUOTA);
+    if (input) {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (closed_) {
+                SetLastErrorCode(ERROR_INVALID_THREAD_ID);
                 return false;
             }
-            posted_.push_back(msg);
+            input_.push_back(msg);
+            wake = postWaiting_.load(std::memory_order_relaxed);
         }
-        // One wake-up per wait: the posts that follow it before the owner runs need none.
-        wake = waiters_ != 0 && !postSignaled_;
-        if (wake) postSignaled_ = true;
+        if (wake) cv_.notify_all();
+        return true;
     }
-    // Woken after the lock is given up, so the waiter does not wake only to wait for it.
-    if (wake) cv_.notify_all();
+    if (closed_.load(std::memory_order_acquire)) {
+        SetLastErrorCode(ERROR_INVALID_THREAD_ID);
+        return false;
+    }
+    if (!ring_.TryPush(msg, g_postLimit.load(std::memory_order_relaxed))) {
+        SetLastErrorCode(ERROR_NOT_ENOUGH_QUOTA);
+        return false;
+    }
+    // The owner announces its wait before it checks the ring a last time: either it sees
+    // this message or this post sees the announcement. One wake-up per wait; taking the
+    // lock first makes sure the owner is inside the wait, not between check and wait.
+    if (postWaiting_.load(std::memory_order_seq_cst) && !postSignaled_.exchange(true)) {
+        { std::lock_guard<std::mutex> lock(mutex_); }
+        cv_.notify_all();
+    }
     return true;
 }
 
@@ -151,11 +155,12 @@ void ThreadQueue::Close() {
         closed_ = true;
         pending.swap(sent_);
         sentCount_.store(0, std::memory_order_release);
-        posted_.clear();
+        MSG dropped;
+        while (ring_.Pop(&dropped)) {
+        }
         taken_.clear();
         takenHead_ = 0;
-        takenCount_.store(0, std::memory_order_relaxed);
-        takenAtSwap_ = 0;
+        ring_.AllTaken();
         input_.clear();
         timers_.clear();
     }
@@ -194,24 +199,32 @@ bool ThreadQueue::Matches(const MSG& m, HWND filter, UINT minMsg, UINT maxMsg) {
     return IsDescendantLocked(filter, m.hwnd);
 }
 
+void ThreadQueue::Refill() {
+    if (takenHead_ == taken_.size()) {
+        taken_.clear();
+        takenHead_ = 0;
+    }
+    MSG m;
+    while (ring_.Pop(&m)) taken_.push_back(m);
+}
+
 bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
     const bool unfiltered = !filter && !minMsg && !maxMsg;
-    if (unfiltered && takenHead_ < taken_.size()) {
-        *out = taken_[takenHead_];
+    // Posted messages first, taken without the lock: a filtered take looks at all of them.
+    if (!unfiltered || takenHead_ == taken_.size()) Refill();
+    for (size_t i = takenHead_; i < taken_.size(); ++i) {
+        if (!unfiltered && !Matches(taken_[i], filter, minMsg, maxMsg)) continue;
+        *out = taken_[i];
         if (remove) {
-            ++takenHead_;
-            takenCount_.store(taken_.size() - takenHead_, std::memory_order_relaxed);
+            if (i == takenHead_)
+                ++takenHead_;
+            else
+                taken_.erase(taken_.begin() + std::ptrdiff_t(i));
+            ring_.Taken(1);
         }
         return true;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    if (takenHead_ == taken_.size() && !posted_.empty()) {
-        taken_.clear();
-        takenHead_ = 0;
-        taken_.swap(posted_);
-        takenCount_.store(taken_.size(), std::memory_order_relaxed);
-        takenAtSwap_ = taken_.size();
-    }
     // The first match at or after head; a match at head is removed by moving head on.
     auto takeFrom = [&](auto& q, size_t& head) {
         for (auto it = q.begin() + std::ptrdiff_t(head); it != q.end(); ++it) {
@@ -227,15 +240,6 @@ bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool rem
         }
         return false;
     };
-    if (takeFrom(taken_, takenHead_)) {
-        takenCount_.store(taken_.size() - takenHead_, std::memory_order_relaxed);
-        return true;
-    }
-    size_t postedHead = 0;
-    if (takeFrom(posted_, postedHead)) {
-        if (postedHead) posted_.erase(posted_.begin());
-        return true;
-    }
     if (quit_ && (!(minMsg || maxMsg) || (WM_QUIT >= minMsg && WM_QUIT <= maxMsg))) {
         *out = MSG{nullptr, WM_QUIT, WPARAM(quitCode_), 0, DWORD(NowMs()), {0, 0}};
         if (remove) quit_ = false;
@@ -298,7 +302,7 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t seen = wakeups_;
     auto ready = [&] {
-        return takenHead_ < taken_.size() || !posted_.empty() || !input_.empty() || !sent_.empty() || quit_ ||
+        return takenHead_ < taken_.size() || ring_.HasReady() || !input_.empty() || !sent_.empty() || quit_ ||
                wakeups_ != seen;
     };
     if (ready()) return true;
@@ -310,10 +314,11 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     int poll = ActiveBackend().PollIntervalMs();
     if (poll >= 0 && (wait < 0 || poll < wait)) wait = poll;
     ++waiters_;
+    postWaiting_.store(true, std::memory_order_seq_cst);
     bool woke = true;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait < 0 ? 0 : wait);
     while (!ready()) {
-        postSignaled_ = false;  // the next post wakes this wait
+        postSignaled_.store(false, std::memory_order_seq_cst);  // the next post wakes this wait
         if (wait < 0) {
             cv_.wait(lock);
         } else if (cv_.wait_until(lock, deadline) == std::cv_status::timeout) {
@@ -321,6 +326,7 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
             break;
         }
     }
+    postWaiting_.store(false, std::memory_order_relaxed);
     --waiters_;
     return woke;
 }
@@ -390,10 +396,7 @@ void ThreadQueue::RemoveWindow(HWND hwnd) {
     if (focus == hwnd) focus = nullptr;
 }
 
-size_t ThreadQueue::PostedCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return taken_.size() - takenHead_ + posted_.size();
-}
+size_t ThreadQueue::PostedCount() { return ring_.Count(); }
 
 }  // namespace detail
 }  // namespace corvane::win32

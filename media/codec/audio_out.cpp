@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "media/codec/codec_log.h"
+#include "media/transport/medianet_types.h"
 
 CVxvAudioOut::~CVxvAudioOut() {
     Release();
@@ -25,18 +26,18 @@ BOOL32 CVxvAudioOut::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s3
                   static_cast<void*>(ptParam), static_cast<void*>(ptState));
         return 0;
     }
-    if (nType == 99 && byMode > 25) {
+    if (nType == MEDIA_TYPE_MP3 && byMode > 25) {
         DecPrintf(0, "(CVxvAudioOut::SetRatio) nMediaType == %d, byRatio == %d  条件为真，设置音频参数出错\n", nType,
                   byMode);
         ptParam->dwErrorId = DEC_ERR_PARAM;
         return 0;
     }
-    if (nType == 99 && nType == m_nMediaType && byMode == m_byMode && !m_bReCreate && !m_bAudioReCreate &&
+    if (nType == MEDIA_TYPE_MP3 && nType == m_nMediaType && byMode == m_byMode && !m_bReCreate && !m_bAudioReCreate &&
         ptParam->m_hwPlayAud == m_hwPlayAud)
         return 1;
     // The format: nothing to do when type (and the mode of type 102) and window are unchanged.
-    if (nType == m_nMediaType && (nType != 102 || byMode == m_byMode) && !m_bReCreate && !m_bAudioReCreate &&
-        ptParam->m_hwPlayAud == m_hwPlayAud)
+    if (nType == m_nMediaType && (nType != MEDIA_TYPE_AACLC || byMode == m_byMode) && !m_bReCreate &&
+        !m_bAudioReCreate && ptParam->m_hwPlayAud == m_hwPlayAud)
         return 1;
     const u8 index = AudioFormatIndex(nType, byMode, 25);
     if (index == kAudioNoFormat) {

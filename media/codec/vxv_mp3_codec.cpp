@@ -5,6 +5,7 @@
 
 #include "media/codec/codec_dump.h"
 #include "media/codec/codec_log.h"
+#include "media/transport/medianet_types.h"
 
 CVxvMp3Codec::~CVxvMp3Codec() { Close(); }
 
@@ -36,7 +37,7 @@ void CVxvMp3Codec::GetFormats(WAVEFORMATEX* ptCoded, WAVEFORMATEX* ptPcm) const 
 BOOL32 CVxvMp3Codec::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s32 nType, u8 byMode, BOOL32 bEncode,
                               BOOL32 bNoStream) {
     if (!ptParam || !ptState) DecPrintf(0, "(CVxvMp3Codec::SetRatio) warning: 参数为NULL===================\n");
-    if (nType == 99 && byMode > 4) {
+    if (nType == MEDIA_TYPE_MP3 && byMode > 4) {
         DecPrintf(0, "(CVxvMp3Codec::SetRatio) (nMediaType = %d, byRatio = %d) 条件为真，设置音频编解码参数出错\n",
                   nType, byMode);
         if (ptParam) ptParam->dwErrorId = DEC_ERR_PARAM;
@@ -48,7 +49,8 @@ BOOL32 CVxvMp3Codec::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s3
         if (ptParam) ptParam->dwErrorId = DEC_ERR_PARAM;
         return 0;
     }
-    if (nType == m_nMediaType && ((nType != 99 && nType != 102) || index == m_byFormatIndex)) return 1;
+    if (nType == m_nMediaType && ((nType != MEDIA_TYPE_MP3 && nType != MEDIA_TYPE_AACLC) || index == m_byFormatIndex))
+        return 1;
     m_ptParam = ptParam;
     m_ptState = ptState;
     if (ptState) ptState->tStatus.m_dwAudioMediaType = u32(nType);
@@ -119,7 +121,7 @@ BOOL32 CVxvMp3Codec::Init(s32 nSrcCapacity, s32 nDstCapacity, s32 nType) {
     m_ptHeader->cbSrcLength = DWORD(nSrcCapacity);
     m_ptHeader->pbDst = m_pbyDst;
     m_ptHeader->cbDstLength = DWORD(nDstCapacity);
-    if (nType == 102 || nType == 104) m_tSrc.tFmt.cbSize = 1;
+    if (nType == MEDIA_TYPE_AACLC || nType == MEDIA_TYPE_AUDIO104) m_tSrc.tFmt.cbSize = 1;
     if (acmStreamOpen(&m_hStream, nullptr, &m_tSrc.tFmt, &m_tDst.tFmt, nullptr, 0, 0, 0) != MMSYSERR_NOERROR) {
         m_hStream = nullptr;
         FreeBuffers();

@@ -246,6 +246,14 @@ void CVxvNetRcv::ParsePsPayload(const u8* p, s32 n) {
     }
 }
 
+namespace {
+// A header parse's result, traced when it failed.
+bool Parsed(bool ok, const char* failure) {
+    if (!ok) MN_TRACE(1, "%s", failure);
+    return ok;
+}
+}  // namespace
+
 // Video packets with a payload header or NAL units: the header is checked and parsed.
 bool CVxvNetRcv::CheckH26XPack(Branch br, TRtpPack* p) {
     const u8* d = p->m_pRealData;
@@ -264,27 +272,9 @@ bool CVxvNetRcv::CheckH26XPack(Branch br, TRtpPack* p) {
             m_tH264.key = 0;
             ParsePsPayload(d, n);
             return true;
-        case RCV_H264:
-            m_tH264.key = 0;
-            if (!ParseH264(d, n)) {
-                MN_TRACE(1, "[CheckH26XPack] Parse h.264 Head Error\n");
-                return false;
-            }
-            return true;
-        case RCV_SVAC:
-            m_tSvac.key = 0;
-            if (!ParseSvac(d, n)) {
-                MN_TRACE(1, "[CheckSVACPack] Parse SVAC Head Error\n");
-                return false;
-            }
-            return true;
-        case RCV_H265:
-            m_tH265.key = 0;
-            if (!ParseH265Head(d, n)) {
-                MN_TRACE(1, "[CheckH26XPack] Parse h.265 Head Error\n");
-                return false;
-            }
-            return true;
+        case RCV_H264: m_tH264.key = 0; return Parsed(ParseH264(d, n), "[CheckH26XPack] Parse h.264 Head Error\n");
+        case RCV_SVAC: m_tSvac.key = 0; return Parsed(ParseSvac(d, n), "[CheckSVACPack] Parse SVAC Head Error\n");
+        case RCV_H265: m_tH265.key = 0; return Parsed(ParseH265Head(d, n), "[CheckH26XPack] Parse h.265 Head Error\n");
         default: return false;
     }
 }

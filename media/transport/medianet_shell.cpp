@@ -8,16 +8,7 @@
 namespace {
 #define MN_ARGS \
     intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
-#define MN_CMD(body)          \
-    [](MN_ARGS) -> intptr_t { \
-        (void)a;              \
-        (void)b;              \
-        (void)c;              \
-        (void)d;              \
-        (void)e;              \
-        body;                 \
-        return 0;             \
-    }
+// A command whose result is its expression's; MN_CMD for the commands that give nothing back.
 #define MN_CMD_RESULT(expr)   \
     [](MN_ARGS) -> intptr_t { \
         (void)a;              \
@@ -27,6 +18,7 @@ namespace {
         (void)e;              \
         return (expr);        \
     }
+#define MN_CMD(call) MN_CMD_RESULT(((call), intptr_t{0}))
 
 struct TCommand {
     const char* name;

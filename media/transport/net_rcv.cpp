@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/bit_stream.h"
 #include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"
@@ -628,8 +629,7 @@ bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot) {
 
 bool CVxvNetRcv::Apply4KRule(const TRtpPack* p) {
     if (!m_b4KEnabled || m_b4K || !p->m_byExtence || p->m_nExSize < 2) return true;
-    u32 w0 =
-        (u32(p->m_pExData[0]) << 24) | (u32(p->m_pExData[1]) << 16) | (u32(p->m_pExData[2]) << 8) | p->m_pExData[3];
+    u32 w0 = LoadBe32(p->m_pExData);
     u32 width = (w0 >> 12) & 0xFFF, height = w0 & 0xFFF;
     if (width <= 1920 && height <= 1200) return true;
     if (m_bUseBufList && m_tMem.UsedBytes() > 0) {

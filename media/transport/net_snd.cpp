@@ -344,17 +344,17 @@ u16 CVxvNetSnd::SendMpeg(TFrameHdr* f, bool mp3) {
                 p.m_nExSize = 3;
             }
         }
-        u16 r = WritePack(p, mp3 ? 1 : 0, true);
-        if (r) {
-            rc = r;
-            break;
-        }
+        rc = WritePack(p, mp3 ? 1 : 0, true);
+        if (rc) break;
     }
-    if (!mp3) {
-        u16 fr = m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
-        if (!rc) rc = fr;
-    }
-    return rc;
+    return mp3 ? rc : FlushFrame(rc);
+}
+
+// Sends what the frame put into the ring at the paced rate; a packet's error comes before the
+// send's.
+u16 CVxvNetSnd::FlushFrame(u16 rc) {
+    u16 fr = m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
+    return rc ? rc : fr;
 }
 
 u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
@@ -387,14 +387,10 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
         // The header goes into the four bytes in front of the packet's data (the caller's buffer).
         u8* at = bits + off - 4;
         StoreBe32(at, hdr);
-        u16 r = WriteFramePack(MEDIA_TYPE_H261, i == count - 1, at, len + 4);
-        if (r) {
-            rc = r;
-            break;
-        }
+        rc = WriteFramePack(MEDIA_TYPE_H261, i == count - 1, at, len + 4);
+        if (rc) break;
     }
-    u16 fr = m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
-    return rc ? rc : fr;
+    return FlushFrame(rc);
 }
 
 u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
@@ -453,14 +449,10 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
             StoreBe32(data, static_cast<u32>(e[1]));
             if (kind == 1) StoreBe32(data + 4, static_cast<u32>(e[2]));
         }
-        u16 r = WriteFramePack(pt, i == count - 1, data, dlen + hl);
-        if (r) {
-            rc = r;
-            break;
-        }
+        rc = WriteFramePack(pt, i == count - 1, data, dlen + hl);
+        if (rc) break;
     }
-    u16 fr = m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
-    return rc ? rc : fr;
+    return FlushFrame(rc);
 }
 
 u16 CVxvNetSnd::SendH264(TFrameHdr* f) {

@@ -79,6 +79,7 @@ private:
     u16 DropFrame(u16 wErr);
     // Writes one packet of a packetised video frame through the send ring.
     u16 WriteFramePack(u8 byPayload, bool bMark, u8* pData, u32 dwLen);
+    u16 FlushFrame(u16 rc);
     u16 SendAudio(TFrameHdr* f);
     u16 SendData(TFrameHdr* f);
     u16 SendMpeg(TFrameHdr* f, bool mp3);

@@ -64,7 +64,7 @@ uint16_t CNCLibApp::FindFreeSlot() {
 // the next time, and only after whoever still holds their lock has let go.
 void CNCLibApp::RetireSlot(uint16_t slot) {
     if (CNCInsCfg* old = m_apRetiredCfg[slot]) {
-        { std::lock_guard<std::recursive_mutex> wait(old->InsLock()); }
+        { std::lock_guard<CInsLock> wait(old->InsLock()); }
         delete old;
     }
     delete m_apRetiredInfo[slot];
@@ -113,7 +113,7 @@ int CNCLibApp::ConnectNVR(uint16_t insId, const char* addr, uint16_t port, uint8
         NcLogError("Instance 没有创建.\n ");
         return 0;
     }
-    std::lock_guard<std::recursive_mutex> lk(m_apInsCfg[insId]->InsLock());
+    std::lock_guard<CInsLock> lk(m_apInsCfg[insId]->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     uint32_t closing = info->dwClosing;
     memset(info, 0, sizeof(*info));
@@ -136,7 +136,7 @@ int CNCLibApp::ConnectNVRByP2P(uint16_t insId, const char* id1, uint16_t port, c
         NcLogError("Instance 没有创建\n ");
         return 0;
     }
-    std::lock_guard<std::recursive_mutex> lk(m_apInsCfg[insId]->InsLock());
+    std::lock_guard<CInsLock> lk(m_apInsCfg[insId]->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     memset(info, 0, sizeof(*info));
     info->wPort = port;
@@ -173,6 +173,7 @@ int CNCLibApp::OnConnected(uint16_t insId) {
         if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_CONNECTNVR_NTY, NCLIB_TIMEOUT, 22);
         return 0;
     }
+    cfg->SetWatchedNode(info->dwNode);
     cfg->m_tNcConnect.dwLocalIp = info->dwLocalIp;
     cfg->SetState(NCSTATE_LOGOUT);
     if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_CONNECTNVR_NTY, NCLIB_OK, 0);
@@ -265,7 +266,7 @@ void NcLibReleaseInstance(uint16_t insId) {
     if (!info) return;
     // The instance task reads the record's flag while it handles a message, under this lock.
     if (cfg) {
-        std::lock_guard<std::recursive_mutex> lk(cfg->InsLock());
+        std::lock_guard<CInsLock> lk(cfg->InsLock());
         info->dwClosing = 1;
     } else {
         info->dwClosing = 1;

@@ -11,7 +11,8 @@ TVSDebugTracklet Keep(const TTracklet& t) {
     d.l32Len = l32(t.vInsts.size());
     d.s64StartTime = t.vInsts.empty() ? 0 : t.vInsts.front().s64Time;
     d.fVx = t.tMotion.tAvg.fX, d.fVy = t.tMotion.tAvg.fY;
-    return d;  // the colour histogram is not collected by this engine: all bins 0
+    std::copy(std::begin(t.al32ColorHist), std::end(t.al32ColorHist), d.al32Hist);
+    return d;
 }
 
 void Line(FILE* f, l32 n, l32 crack, const TVSDebugTracklet& t, l32 best, l32 maxDis, float corr) {
@@ -24,7 +25,7 @@ void Line(FILE* f, l32 n, l32 crack, const TVSDebugTracklet& t, l32 best, l32 ma
 
 // Index of the tracklet's best sighting, -1 when it has no best picture.
 l32 BestInst(const TTracklet& t) {
-    if (t.vBestPic.empty()) return -1;
+    if (!VSHasBestPicture(t)) return -1;
     for (size_t k = 0; k < t.vInsts.size(); ++k)
         if (t.vInsts[k].s64Time == t.s64BestTime) return l32(k);
     return -1;

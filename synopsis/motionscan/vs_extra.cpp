@@ -233,8 +233,8 @@ u32 FGExtraProcess(TVSHandle* h, s64 s64Time) {
 u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt;
     BgToSaveSize(h, h->avBG[h->l32PrevBG].data());
-    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(),
-                              h->avSaveImg[(n - 1) & 1].data());
+    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->avSaveImg[(n - 1) & 1].data(),
+                              h->avImg[h->l32PrevImg].data());
 }
 
 // Analyses the last frame still in the worker and ends the task's tracking.
@@ -249,7 +249,7 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         if (n >= 1) {
             BgToSaveSize(h, h->avBG[(n - 1) % 2].data());
             if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(),
-                                            h->avSaveImg[(n - 1) & 1].data()))
+                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data()))
                 return rc;
         }
     }
@@ -281,6 +281,8 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
     h->l32Height = p->l32Height;
     h->l32IsSavePicBuf = p->l32IsSavePicBuf;
     h->l32MaxPicBufSize = p->l32MaxPicBufSize;
+    h->l32BestImgMinW = p->l32BestImgMinW;
+    h->l32BestImgMinH = p->l32BestImgMinH;
     const std::string dir = NormaliseDir(p->as8DataDir, sizeof p->as8DataDir);
     const std::string prefix(p->as8FilePrefix, strnlen(p->as8FilePrefix, sizeof p->as8FilePrefix));
     bool dirValid = p->as8DataDir[0] != 0 && DirUsable(dir);
@@ -420,9 +422,13 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
             return MOTCUT_ERR_PROCESS;
         }
     }
-    // The engine keeps its own copies of what it needs: the frame goes back at once.
-    h->vUnUsed[0] = f;
-    ptOut->l32UnUsedImgNum = 1;
+    if (h->l32IsSavePicBuf) {
+        // Kept until its analysis in the next call decides whether it is a best picture.
+        h->ptHeldCandFrame = f;
+    } else {
+        // The engine keeps its own copies of what it needs: the frame goes back at once.
+        VSHandBack(h, ptOut, f);
+    }
     h->l32FrameCnt = n + 1;
     ptOut->l32PartDone = h->l32PartDone;
     return 0;
@@ -516,9 +522,20 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
             return MOTCUT_ERR_PROCESS;
         }
     } else {
+        VSReleaseAll(h, h->vReleaseNext, &o);
         VSDrainReports(h, &o, MOTCUT_REPORT_MAX);
     }
-    ptOut->l32RemainsEnd = h->vQueue.empty() ? 1 : 0;
+    // Kept frames come back once no report waits: the references of reports handed out in
+    // this call come back in the next call, which then ends the remains.
+    VSReleaseAll(h, h->vReleaseList, &o);
+    if (h->ptHeldCandFrame) VSHandBack(h, &o, h->ptHeldCandFrame);
+    h->ptHeldCandFrame = nullptr;
+    const bool bDone = h->vQueue.empty() && h->vReleaseNext.empty();
+    if (bDone) {
+        for (const TVSPicEntry& e : h->vPicStore) VSHandBack(h, &o, e.ptFrame);
+        h->vPicStore.clear();
+    }
+    ptOut->l32RemainsEnd = bDone ? 1 : 0;
     o.l32PartDone = h->l32PartDone;
     return 0;
 }

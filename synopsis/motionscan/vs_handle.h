@@ -42,11 +42,13 @@ struct TVSTrackMotion {
 // The chain of blobs that one moving thing leaves in consecutive frames.
 struct TTracklet {
     l32 l32ObjID;
+    l32 l32TrackletID = 0;  // creation order within the task
     l32 l32StartFrame;
     l32 l32Missed;           // frames since the last sighting
     bool bCarried;           // continues an object of the previous part
     bool bReported;          // its object has been reported in this part
     l32 l32Successors = 0;   // 2: ended by a part switch
+    l32 l32Continued = 0;    // earlier tracklets of its object that it continues
     l32 l32Group = 0;        // 0: dropped or rejected
     l32 l32Inside = 0;       // 1: appeared inside the picture, not at its border
     TVSTrackMotion tMotion;  // filled when the tracklet ends
@@ -60,7 +62,14 @@ struct TTracklet {
     s64 s64BestTime;
     l32 l32BestX, l32BestY, l32BestW, l32BestH;  // saving pixels
     std::vector<u8> vBestPic;                    // 4:2:0 crop
+    TAlgFrame* ptBestFrame = nullptr;            // with the picture buffer: the kept frame of the best sighting
+    l32 l32BestWorkX = 0, l32BestWorkY = 0, l32BestWorkW = 0, l32BestWorkH = 0;  // its box, working pixels
+    l32 al32ColorHist[16] = {};                                                  // colour classes of the best sighting
+    l32 al32AccHist[16] = {};                                                    // colour classes of all its sightings
 };
+
+// A best picture is either a copied crop or, with the picture buffer, a kept frame.
+inline bool VSHasBestPicture(const TTracklet& t) { return !t.vBestPic.empty() || t.ptBestFrame; }
 
 // What the debug dump keeps of an archived tracklet.
 struct TVSDebugTracklet {
@@ -81,8 +90,17 @@ struct TObjReport {
     l32 l32State;  // 1 certain, 2 uncertain
     bool bPiece;   // the continuation of an object carried from the previous part
     s64 s64BestOffset;
-    l32 l32PicW, l32PicH;                    // stored picture, saving pixels
-    l32 l32OrgX, l32OrgY, l32OrgW, l32OrgH;  // rectangle in the best frame, frame pixels
+    l32 l32PicW, l32PicH;                        // stored picture, saving pixels
+    l32 l32OrgX, l32OrgY, l32OrgW, l32OrgH;      // rectangle in the best frame, frame pixels
+    l32 l32PartX, l32PartY, l32PartW, l32PartH;  // the object inside the stored picture
+    TAlgFrame* ptPic;                            // with the picture buffer: one reference of its kept frame
+    l32 l32ColorWeight;                          // best-picture count of the object's colour class
+};
+
+// One kept caller frame of the picture buffer and the number of its holders (> 0).
+struct TVSPicEntry {
+    TAlgFrame* ptFrame;
+    l32 l32Refs;
 };
 
 struct TVSFile {
@@ -113,6 +131,7 @@ struct TVSHandle {
     TOAExtraParam tParam{};
     l32 l32IsSavePicBuf = 0;
     l32 l32MaxPicBufSize = 0;
+    l32 l32BestImgMinW = 0, l32BestImgMinH = 0;
     // output
     TVSFile tFile;
     // frame ring (working size) and saving-size pictures
@@ -134,9 +153,17 @@ struct TVSHandle {
     std::vector<l32> vCarriedIDs;    // objects carried into the current part
     l32 l32NextObjID = 1;
     l32 l32NextGroup = 1;  // group of the next new tracklet
+    l32 l32NextTrackletID = 0;
     // reports and hand-back arrays owned by the handle
     TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
     std::vector<TAlgFrame*> vUnUsed;
+    // picture buffer: kept frames, references to release at the next frame, references of
+    // reports handed out in this call (released in the next one, so that a report never
+    // names a frame handed back with it), and the frame of the previous call
+    std::vector<TVSPicEntry> vPicStore;
+    std::vector<TAlgFrame*> vReleaseList;
+    std::vector<TAlgFrame*> vReleaseNext;
+    TAlgFrame* ptHeldCandFrame = nullptr;
     // background and activity of the current part
     struct TBgEntry {
         s64 s64Offset;
@@ -168,8 +195,9 @@ struct TVSHandle {
 #define VS_LOG_INFO(mod, ...) AVPrintf(4, mod, __LINE__, __func__, __VA_ARGS__)
 
 // vs_manage: tracking of the analysed frame's mask, reporting and part switching.
+// pu8Mask and pu8WorkImg are the analysed frame's foreground and working picture.
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg);
+                       const u8* pu8SaveImg, const u8* pu8WorkImg);
 // Ends every tracklet, reports every object not yet reported (handing out up to 5 in
 // ptOut, queueing the rest) and closes the current part.
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut);
@@ -180,6 +208,19 @@ l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max);
 // 60 per sighting); above VS_TRACK_MEM_LIMIT the part is cut early to empty them.
 s64 VSTrackMemEstimate(const TVSHandle* h);
 #define VS_TRACK_MEM_LIMIT 69905066
+
+// vs_picstore: the picture buffer.
+// Appends a frame to the call's hand-back list.
+void VSHandBack(TVSHandle* h, TOAExtraOut* ptOut, TAlgFrame* ptFrame);
+// Drops one reference of a kept frame; the last one hands the frame back. Frames not in the
+// store (and null) are ignored.
+void VSReleasePicRef(TVSHandle* h, TAlgFrame* ptFrame, TOAExtraOut* ptOut);
+// Releases and empties a list of references.
+void VSReleaseAll(TVSHandle* h, std::vector<TAlgFrame*>& vRefs, TOAExtraOut* ptOut);
+// Stores the report's best picture (cut from its kept frame ptPic around the rectangle
+// l32Org*) in the .dat file when the rules call for one, and fills the picture fields.
+// 0, or 0x80000005 when the .dat file is not open or the picture cannot be written.
+u32 VSSaveBestImgData(TVSHandle* h, TObjReport* ptReport);
 
 // vs_writefile / vs_file: part files and directories.
 u32 VSNewSubDir(TVSFile* f);

@@ -6,8 +6,11 @@
 
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_assess.h"
+#include "synopsis/motionscan/vs_attr.h"
+#include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_encode.h"
+#include "synopsis/motionscan/vs_join.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
@@ -59,67 +62,6 @@ void UpdateMotion(TTracklet& t, const TTrackInst& i, bool bHadSighting) {
     t.l32LastH = i.l32H;
 }
 
-// Direction from the steps between every second sighting five apart.
-l32 CalcObjDirection(const std::vector<TTrackInst>& v) {
-    const size_t n = v.size();
-    l32 up = 0, down = 0, left = 0, right = 0;
-    if (n > 5) {
-        l32 px = 1, py = 1;
-        s64 q = 1;
-        for (size_t i = 5; i < n; i += 2) {
-            const TTrackInst& a = v[i - 5];
-            const TTrackInst& b = v[i];
-            const l32 dx = (b.l32X + b.l32W / 2) - (a.l32X + a.l32W / 2);
-            const l32 dy = (b.l32Y + b.l32H / 2) - (a.l32Y + a.l32H / 2);
-            const s64 len2 = s64(dx) * dx + s64(dy) * dy;
-            if (len2 <= 0) continue;
-            const float c = float(s64(px) * dx + s64(py) * dy) / std::sqrt(float(q) * float(len2));
-            px = dx;
-            py = dy;
-            q = len2;
-            if (c >= 0.96f) {
-                if (dx > 1) right += dx;
-                if (dx < -1) left -= dx;
-                if (dy > 1) down += dy;
-                if (dy < -1) up -= dy;
-            }
-        }
-    }
-    if (up + down + left + right <= 5) return 0x10000000;
-    const l32 vals[4] = {up, down, left, right};
-    const l32 bits[4] = {1, 2, 4, 8};
-    int best = 0;
-    for (int k = 1; k < 4; ++k)
-        if (vals[k] > vals[best]) best = k;
-    return bits[best];
-}
-
-// Type from the sightings' shapes, nearest to the track's mean position counting most.
-l32 ClassifyObjType(const std::vector<TTrackInst>& v) {
-    if (v.back().s64Time - v.front().s64Time <= 160) return 4;
-    double mx = 0, my = 0;
-    for (const auto& i : v) {
-        mx += i.l32X + 0.5 * i.l32W;
-        my += i.l32Y + 0.5 * i.l32H;
-    }
-    mx /= double(v.size());
-    my /= double(v.size());
-    float v1 = 0, v2 = 0;
-    for (const auto& i : v) {
-        const double per = i.l32Perimeter > 0 ? i.l32Perimeter : 1;
-        const double circ = 12.56637 * i.l32Area / (per * per);
-        const double fill = double(i.l32Area) / (double(i.l32W) * i.l32H);
-        const int cls = circ < 0.7 ? 1 : fill > 0.7 ? 2 : 1;
-        const double cx = i.l32X + 0.5 * i.l32W, cy = i.l32Y + 0.5 * i.l32H;
-        const float wgt = float(1.0 / ((cx - mx) * (cx - mx) + 1 + (cy - my) * (cy - my)));
-        (cls == 1 ? v1 : v2) += wgt;
-    }
-    if (v1 < 0.001f && v2 < 0.001f) return 4;
-    if (v1 > v2) return 1;
-    if (v2 > v1) return 2;
-    return 4;
-}
-
 // Rectangle of a working box at the saving size, even and inside the picture.
 void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py, l32* pw, l32* ph) {
     l32 l = x * h->l32SaveW / h->l32WorkW, t = y * h->l32SaveH / h->l32WorkH;
@@ -138,11 +80,16 @@ void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py,
 }
 
 // Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
-// fewest picture borders, the largest of those.
-void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg) {
+// fewest picture borders, the largest of those, and counts its colours in the working
+// picture where the map marks foreground.
+// With the picture buffer the sighting's frame is only named (the caller's record, one
+// reference counted by the caller of this); its old picture's reference is released.
+// True when the sighting took the picture.
+bool UpdateBest(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg,
+                const u8* pu8WorkImg, const u8* pu8Map) {
     const l32 g =
         (i.l32X < 11) + (i.l32Y < 11) + (i.l32X + i.l32W >= h->l32WorkW - 10) + (i.l32Y + i.l32H >= h->l32WorkH - 10);
-    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return;
+    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return false;
     t.l32PicGrade = g;
     t.l32BestScore = i.l32Area;
     t.s64BestTime = i.s64Time;
@@ -150,6 +97,13 @@ void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8Sa
     t.l32BestY = i.l32SaveY;
     t.l32BestW = i.l32SaveW;
     t.l32BestH = i.l32SaveH;
+    t.l32BestWorkX = i.l32X, t.l32BestWorkY = i.l32Y, t.l32BestWorkW = i.l32W, t.l32BestWorkH = i.l32H;
+    VSCalcColorHist(pu8WorkImg, pu8Map, h->l32WorkW, h->l32WorkH, i.l32X, i.l32Y, i.l32W, i.l32H, t.al32ColorHist);
+    if (h->l32IsSavePicBuf) {
+        VSReleasePicRef(h, t.ptBestFrame, ptOut);
+        t.ptBestFrame = h->ptHeldCandFrame;
+        return true;
+    }
     const l32 sw = h->l32SaveW, sh = h->l32SaveH, w = i.l32SaveW, hh = i.l32SaveH;
     t.vBestPic.resize(size_t(w) * hh * 3 / 2);
     u8* d = t.vBestPic.data();
@@ -163,61 +117,143 @@ void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8Sa
                         size_t(w / 2));
         d += size_t(w / 2) * (hh / 2);
     }
+    return true;
 }
 
+// Hands a report to the caller. Its picture reference is released in the next call, so the
+// frame it names is not handed back together with it.
 void CopyOut(TVSHandle* h, TOAExtraOut* ptOut, const TObjReport& r) {
-    h->atActObj[ptOut->l32ObjNum++] = r.tInfo;
+    h->atActObj[ptOut->l32ObjNum] = r.tInfo;
+    h->atActObj[ptOut->l32ObjNum++].ptBestFrame = r.ptPic;
+    if (r.ptPic) h->vReleaseNext.push_back(r.ptPic);
     ++h->l32ReportedTotal;
 }
 
-// Makes the report of a tracklet's object for the part. A certain, whole object is handed
-// to the caller while this call has room, else queued; a piece is only written to the part.
-// A new object is assessed first: a rejected one loses its sightings and picture and is
-// neither written nor reported; objects going on into (bAtSwitch) or from another part are
-// certain. With the debug level above 0 the object's debug file is written.
-u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
-    if (t.vInsts.empty()) return 0;
+// The member whose picture the object keeps: fewest borders touched, then the largest;
+// the first booked wins a tie. -1 when none has a picture.
+l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
+    l32 best = -1;
+    for (size_t k = 0; k < vObj.size(); ++k) {
+        const TTracklet& t = *vObj[k];
+        if (!VSHasBestPicture(t)) continue;
+        if (best < 0) {
+            best = l32(k);
+            continue;
+        }
+        const TTracklet& u = *vObj[size_t(best)];
+        if (t.l32PicGrade < u.l32PicGrade || (t.l32PicGrade == u.l32PicGrade && u.l32BestScore < t.l32BestScore))
+            best = l32(k);
+    }
+    return best;
+}
+
+// Makes the report of an object (its tracklets in creation order) for the part. A certain,
+// whole object is handed to the caller while this call has room, else queued; a piece is
+// only written to the part. A new object is assessed first: a rejected one loses its
+// sightings and pictures and is neither written nor reported; objects going on into
+// (bAtSwitch) or from another part are certain. With the debug level above 0 the object's
+// debug file is written.
+u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& vObj, bool bAtSwitch,
+              l32 l32Limit = kReportsPerCall) {
+    std::vector<const TTracklet*> members;
+    std::vector<TTrackInst> insts;
+    bool bPiece = false;
+    for (const TTracklet* t : vObj)
+        if (!t->vInsts.empty()) {
+            members.push_back(t);
+            insts.insert(insts.end(), t->vInsts.begin(), t->vInsts.end());
+            bPiece = bPiece || t->bCarried;
+        }
+    if (members.empty()) return 0;
+    std::stable_sort(insts.begin(), insts.end(),
+                     [](const TTrackInst& a, const TTrackInst& b) { return a.s64Time < b.s64Time; });
     l32 l32State = 1;
     TVSObjStats tStats;
-    if (!bAtSwitch && !t.bCarried) {
-        l32State = VSAssessObj({&t}, t.vInsts.front().s64Time, t.vInsts.back().s64Time, h->l32WorkW, h->l32WorkH,
+    if (!bAtSwitch && !bPiece) {
+        l32State = VSAssessObj(members, insts.front().s64Time, insts.back().s64Time, h->l32WorkW, h->l32WorkH,
                                h->l32DebugLevel > 0 ? &tStats : nullptr);
         if (l32State == 0) {
-            t.l32Group = 0;
-            t.vInsts.clear();
-            t.vBestPic.clear();
+            for (TTracklet* t : vObj) {
+                t->l32Group = 0;
+                t->vInsts.clear();
+                t->vBestPic.clear();
+                VSReleasePicRef(h, t->ptBestFrame, ptOut);
+                t->ptBestFrame = nullptr;
+            }
             return 0;
         }
     }
-    if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, t.l32ObjID, {&t}, t.vBestPic.empty() ? -1 : 0, bAtSwitch))
-        VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", t.l32ObjID);
+    std::vector<TTracklet*> withInsts;
+    for (TTracklet* t : vObj)
+        if (!t->vInsts.empty()) withInsts.push_back(t);
+    const l32 l32Best = BestTracklet(withInsts);
+    // Only the best member's picture is kept.
+    for (size_t k = 0; k < withInsts.size(); ++k)
+        if (l32(k) != l32Best) {
+            withInsts[k]->vBestPic.clear();
+            VSReleasePicRef(h, withInsts[k]->ptBestFrame, ptOut);
+            withInsts[k]->ptBestFrame = nullptr;
+        }
+    static const TTracklet kNoPicture{};
+    const TTracklet& t = l32Best >= 0 ? *withInsts[size_t(l32Best)] : kNoPicture;
+    const l32 l32ObjID = withInsts.front()->l32ObjID;
+    if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, l32ObjID, members, l32Best, bAtSwitch))
+        VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", l32ObjID);
     TObjReport r{};
     TOAObjInfo& o = r.tInfo;
-    o.s64StartTime = t.vInsts.front().s64Time;
-    o.s64EndTime = t.vInsts.back().s64Time;
+    o.s64StartTime = insts.front().s64Time;
+    o.s64EndTime = insts.back().s64Time;
     o.s64BestTime = t.s64BestTime;
-    o.ptBestFrame = nullptr;  // the caller's frames are not kept: the picture is in the .dat file
-    r.l32OrgX = t.l32BestX * h->l32Width / h->l32SaveW;
-    r.l32OrgY = t.l32BestY * h->l32Height / h->l32SaveH;
-    r.l32OrgW = t.l32BestW * h->l32Width / h->l32SaveW;
-    r.l32OrgH = t.l32BestH * h->l32Height / h->l32SaveH;
+    o.ptBestFrame = nullptr;
+    if (h->l32IsSavePicBuf) {
+        // The kept frame's reference passes to the report; the box is scaled to frame pixels.
+        r.ptPic = t.ptBestFrame;
+        if (l32Best >= 0) withInsts[size_t(l32Best)]->ptBestFrame = nullptr;
+        r.l32OrgX = t.l32BestWorkX * h->l32Width / h->l32WorkW;
+        r.l32OrgY = t.l32BestWorkY * h->l32Height / h->l32WorkH;
+        r.l32OrgW = h->l32Width * t.l32BestWorkW / h->l32WorkW;
+        r.l32OrgH = h->l32Height * t.l32BestWorkH / h->l32WorkH;
+    } else {
+        r.l32OrgX = t.l32BestX * h->l32Width / h->l32SaveW;
+        r.l32OrgY = t.l32BestY * h->l32Height / h->l32SaveH;
+        r.l32OrgW = t.l32BestW * h->l32Width / h->l32SaveW;
+        r.l32OrgH = t.l32BestH * h->l32Height / h->l32SaveH;
+    }
     o.l32BestLeft = r.l32OrgX;
     o.l32BestTop = r.l32OrgY;
     o.l32BestWidth = r.l32OrgW;
     o.l32BestHeight = r.l32OrgH;
-    o.l32ObjID = t.l32ObjID;
-    o.l32Color = 0x10000000;
-    o.l32Direction = CalcObjDirection(t.vInsts);
-    o.l32Type = ClassifyObjType(t.vInsts);
+    o.l32ObjID = l32ObjID;
+    // Direction, type and colour from the member with the most sightings.
+    const TTracklet* main = members.front();
+    for (const TTracklet* m : members)
+        if (m->vInsts.size() > main->vInsts.size()) main = m;
+    o.l32Direction = VSCalcObjDirection(main->vInsts);
+    o.l32Type = VSClassifyObjType(main->vInsts);
+    l32 l32Class = 0;
+    o.l32Color = VSObjColor(main->al32AccHist, &l32Class);
+    r.l32ColorWeight = 0;
+    if (l32Best >= 0) {
+        l32 total = 0;
+        for (l32 c : t.al32ColorHist) total += c;
+        if (total >= 1) r.l32ColorWeight = t.al32ColorHist[l32Class];
+    }
     s64 area = 0;
-    for (const auto& i : t.vInsts) area += s64(i.l32W) * i.l32H;
-    area /= s64(t.vInsts.size());
+    for (const auto& i : insts) area += s64(i.l32W) * i.l32H;
+    area /= s64(insts.size());
     o.l32Size = area >= h->l32LargeLimit ? 4 : area <= h->l32SmallLimit ? 1 : 2;
     r.l32State = l32State;
-    r.bPiece = t.bCarried;
+    r.bPiece = bPiece;
     r.l32PicW = t.l32BestW;
     r.l32PicH = t.l32BestH;
-    if (!t.vBestPic.empty()) {
+    r.l32PartX = r.l32PartY = 0, r.l32PartW = r.l32PicW, r.l32PartH = r.l32PicH;
+    if (h->l32IsSavePicBuf) {
+        if (u32 rc = VSSaveBestImgData(h, &r)) {
+            VS_LOG_ERR(kModule, "Save Best Img Data Error[%d]!\n", int(rc));
+            VSReleasePicRef(h, r.ptPic, ptOut);
+            return rc;
+        }
+    } else if (!t.vBestPic.empty()) {
         if (!h->tFile.fpData) return VS_ERR_FILE;
         // Coded record of the luma and chroma planes, quantiser 3.
         const l32 pw = t.l32BestW, ph = t.l32BestH;
@@ -227,16 +263,17 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
                                                     {pu8 + size_t(pw) * ph * 5 / 4, pw / 2, pw / 2, ph / 2, 3}});
         r.s64BestOffset = ftello(h->tFile.fpData);
         if (r.s64BestOffset < 0 || fwrite(rec.data(), 1, rec.size(), h->tFile.fpData) != rec.size()) {
-            VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", t.l32ObjID);
+            VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", l32ObjID);
             return VS_ERR_FILE;
         }
     }
     h->vPartReports.push_back(r);
-    if (r.bPiece) return 0;
-    if (ptOut->l32ObjNum < kReportsPerCall) {
-        if (r.l32State == 1) CopyOut(h, ptOut, r);
+    if (!r.bPiece && ptOut->l32ObjNum >= l32Limit) {
+        h->vQueue.push_back(r);  // keeps its picture reference
+    } else if (!r.bPiece && r.l32State == 1) {
+        CopyOut(h, ptOut, r);
     } else {
-        h->vQueue.push_back(r);
+        VSReleasePicRef(h, r.ptPic, ptOut);
     }
     return 0;
 }
@@ -250,32 +287,58 @@ void EndTracklet(TVSHandle* h, size_t k) {
     h->vEnded.push_back(std::move(t));
 }
 
+// The part's ended tracklets in creation order.
+std::vector<TTracklet*> EndedByID(TVSHandle* h) {
+    std::vector<TTracklet*> v;
+    for (auto& t : h->vEnded) v.push_back(&t);
+    std::stable_sort(v.begin(), v.end(),
+                     [](const TTracklet* a, const TTracklet* b) { return a->l32TrackletID < b->l32TrackletID; });
+    return v;
+}
+
 // Ends the tracklets lost in this frame. Short ones that are neither carried nor continued
 // are noise: they are dropped with their best picture. The others get their motion summary
-// and wait for the time-out, the larger first sighting first.
+// and, the larger first sighting first, may continue an earlier tracklet's object; then
+// they wait for the time-out.
 void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
     std::vector<TTracklet> kept;
     for (TTracklet& t : vLost) {
-        if (!VSKeepTracklet(t.vInsts, t.bCarried, t.l32Successors)) continue;
+        if (!VSKeepTracklet(t.vInsts, t.bCarried, t.l32Successors)) {
+            if (t.ptBestFrame) h->vReleaseList.push_back(t.ptBestFrame);
+            continue;
+        }
         t.tMotion = VSTrackletMotion(t.vInsts);
         kept.push_back(std::move(t));
     }
     std::stable_sort(kept.begin(), kept.end(), [](const TTracklet& a, const TTracklet& b) {
         return a.tMotion.l32FirstArea > b.tMotion.l32FirstArea;
     });
+    const size_t first = h->vEnded.size();
     for (TTracklet& t : kept) h->vEnded.push_back(std::move(t));
+    const std::vector<TTracklet*> all = EndedByID(h);
+    for (size_t k = first; k < h->vEnded.size(); ++k) VSContinueTracklet(h->vEnded[k], all);
 }
 
 // Reports the ended objects whose last sighting lies at least s64Timeout before s64Now,
 // or all of them (bAll) when the part ends.
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
-    for (auto& t : h->vEnded) {
-        if (t.bReported || (!bAll && s64Now - t.vInsts.back().s64Time < s64Timeout)) continue;
-        if (u32 rc = ReportObj(h, ptOut, t, false)) {
+    const std::vector<TTracklet*> all = EndedByID(h);
+    for (TTracklet* t : all) {
+        if (t->bReported) continue;
+        // The object's tracklets; it is seen last by the latest of them.
+        std::vector<TTracklet*> obj;
+        s64 last = t->vInsts.back().s64Time;
+        for (TTracklet* o : all)
+            if (!o->bReported && o->l32ObjID == t->l32ObjID) {
+                obj.push_back(o);
+                last = std::max(last, o->vInsts.back().s64Time);
+            }
+        if (!bAll && s64Now - last < s64Timeout) continue;
+        if (u32 rc = ReportObj(h, ptOut, obj, false)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
-        t.bReported = true;
+        for (TTracklet* o : obj) o->bReported = true;
     }
     return 0;
 }
@@ -287,7 +350,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
     std::vector<l32> carried;
     for (auto& t : h->vActive) {
         if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, ptOut, t, true)) {
+        if (u32 rc = ReportObj(h, ptOut, {&t}, true)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
@@ -323,6 +386,49 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
     return VSNewBGInfo(h, l32FrameNo);
 }
 
+// Keeps the picture buffer below its size less 2 entries: the objects whose best picture is
+// one chosen kept frame are reported at once (up to 10 handed out in this call), and the
+// tracklets still holding that frame let it go and look for a new best picture.
+u32 ReportWhenBufOverflow(TVSHandle* h, TOAExtraOut* ptOut) {
+    if (h->vPicStore.empty() || l32(h->vPicStore.size()) < h->l32MaxPicBufSize - 2) return 0;
+    const auto heldByActive = [h](const TAlgFrame* f) {
+        return std::any_of(h->vActive.begin(), h->vActive.end(),
+                           [f](const TTracklet& t) { return !t.vInsts.empty() && t.ptBestFrame == f; });
+    };
+    auto e = std::find_if(h->vPicStore.begin(), h->vPicStore.end(),
+                          [&](const TVSPicEntry& x) { return x.l32Refs <= 5 && !heldByActive(x.ptFrame); });
+    if (e == h->vPicStore.end())
+        e = std::find_if(h->vPicStore.begin(), h->vPicStore.end(), [](const TVSPicEntry& x) { return x.l32Refs <= 5; });
+    if (e == h->vPicStore.end()) e = h->vPicStore.begin();
+    TAlgFrame* const E = e->ptFrame;
+    const std::vector<TTracklet*> all = EndedByID(h);
+    for (TTracklet* t : all) {
+        if (t->bReported) continue;
+        std::vector<TTracklet*> obj;
+        for (TTracklet* o : all)
+            if (!o->bReported && o->l32ObjID == t->l32ObjID && !o->vInsts.empty()) obj.push_back(o);
+        const l32 best = BestTracklet(obj);
+        if (best < 0 || obj[size_t(best)]->ptBestFrame != E) continue;
+        if (u32 rc = ReportObj(h, ptOut, obj, false, MOTCUT_REPORT_MAX)) {
+            AVPrintf(1, kModule, __LINE__, "ReportWhenBufOverflow", "Report Obj Error[%d]!\n", int(rc));
+            return rc;
+        }
+        for (TTracklet* o : obj) o->bReported = true;
+    }
+    VSReleaseAll(h, h->vReleaseList, ptOut);
+    const auto releaseHolder = [&](TTracklet& t) {
+        if (t.ptBestFrame != E) return;
+        VSReleasePicRef(h, E, ptOut);
+        t.ptBestFrame = nullptr;
+        t.l32PicGrade = 4;
+        t.l32BestScore = 0;
+    };
+    for (TTracklet& t : h->vActive) releaseHolder(t);
+    for (TTracklet& t : h->vEnded)
+        if (!t.bReported) releaseHolder(t);
+    return 0;
+}
+
 }  // namespace
 
 l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max) {
@@ -330,7 +436,10 @@ l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max) {
     l32Max = std::min(l32Max, l32(MOTCUT_REPORT_MAX));
     size_t k = 0;
     for (; k < h->vQueue.size() && ptOut->l32ObjNum < l32Max; ++k)
-        if (h->vQueue[k].l32State == 1) CopyOut(h, ptOut, h->vQueue[k]);
+        if (h->vQueue[k].l32State == 1)
+            CopyOut(h, ptOut, h->vQueue[k]);
+        else
+            VSReleasePicRef(h, h->vQueue[k].ptPic, ptOut);
     h->vQueue.erase(h->vQueue.begin(), h->vQueue.begin() + long(k));
     return ptOut->l32ObjNum - before;
 }
@@ -345,7 +454,7 @@ s64 VSTrackMemEstimate(const TVSHandle* h) {
 }
 
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg) {
+                       const u8* pu8SaveImg, const u8* pu8WorkImg) {
     std::memset(h->atActObj, 0, sizeof(h->atActObj));
     ptOut->ptObjInfo = h->atActObj;
     ptOut->l32ObjNum = 0;
@@ -356,10 +465,17 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         return VS_ERR_PARAM;
     }
     const bool bGuard = VSTrackMemEstimate(h) > VS_TRACK_MEM_LIMIT;
+    VSReleaseAll(h, h->vReleaseNext, ptOut);
     VSDrainReports(h, ptOut, kReportsPerCall);
     if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
     if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard)
         if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return rc;
+    VSReleaseAll(h, h->vReleaseList, ptOut);
+    if (h->l32IsSavePicBuf)
+        if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
+            VS_LOG_ERR(kModule, "ReportWhenBufOverflow Error!\n");
+            return rc;
+        }
 
     // Foreground (certain or uncertain) inside the region mask, labelled into blobs.
     const l32 w = h->l32WorkW, hh = h->l32WorkH;
@@ -401,10 +517,12 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         }
     const size_t oldCount = h->vActive.size();
     u32 activity = 0;
+    l32 takers = 0;  // tracklets that take this frame as their best picture
     for (size_t b = 0; b < blobs.size(); ++b)
         if (trackOf[b] < 0) {
             TTracklet t{};
             t.l32ObjID = h->l32NextObjID++;
+            t.l32TrackletID = h->l32NextTrackletID++;
             t.l32Group = h->l32NextGroup++;
             t.l32Inside =
                 VSRectClearOfBorder(blobs[b].l32X, blobs[b].l32Y, blobs[b].l32W, blobs[b].l32H, w, hh) ? 1 : 0;
@@ -436,7 +554,18 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
         t.vInsts.push_back(i);
         t.l32Missed = 0;
-        UpdateBest(h, t, i, pu8SaveImg);
+        l32 hist[16];
+        VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
+        for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
+        if (UpdateBest(h, ptOut, t, i, pu8SaveImg, pu8WorkImg, fg.data())) ++takers;
+    }
+    // With the picture buffer the analysed frame is kept while it is somebody's best picture.
+    if (h->l32IsSavePicBuf && h->ptHeldCandFrame) {
+        if (takers > 0)
+            h->vPicStore.push_back(TVSPicEntry{h->ptHeldCandFrame, takers});
+        else
+            VSHandBack(h, ptOut, h->ptHeldCandFrame);
+        h->ptHeldCandFrame = nullptr;
     }
     // Tracklets not seen for too long end; their objects are reported.
     std::vector<TTracklet> lost;

@@ -21,6 +21,22 @@ void PutRecord(std::vector<u8>& out, u32 u32Kind, const std::vector<u8>& body) {
     out.insert(out.end(), body.begin(), body.end());
 }
 
+// Tracklet entry of the moving-object record: object, start frame, then the sightings.
+void AppendTracklet(std::vector<u8>& body, const TTracklet& t) {
+    AppendLe32(body, u32(t.l32ObjID));
+    AppendLe32(body, u32(t.l32StartFrame));
+    AppendLe32(body, u32(t.vInsts.size()));
+    for (const auto& i : t.vInsts) {
+        AppendLe64(body, i.s64Time);
+        AppendLe64(body, i.s64DataOffset);
+        AppendLe32(body, u32(i.l32DataPart));
+        AppendLe32(body, u32(i.l32SaveX));
+        AppendLe32(body, u32(i.l32SaveY));
+        AppendLe32(body, u32(i.l32SaveW));
+        AppendLe32(body, u32(i.l32SaveH));
+    }
+}
+
 std::string TmpName(const TVSFile* f, const char* pchEnd) { return f->strOutDir + f->strPrefix + pchEnd + ".tmp"; }
 
 std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
@@ -51,26 +67,27 @@ std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
     for (u32 a : h->vAreaHist) AppendLe32(body, a);
     PutRecord(out, 4, body);
     body.clear();
+    // Tracklets of one group form one unit, in creation order; groups follow their objects.
     std::vector<const TTracklet*> tracks;
     for (const auto& t : h->vEnded)
-        if (!t.vInsts.empty()) tracks.push_back(&t);
-    std::stable_sort(tracks.begin(), tracks.end(),
-                     [](const TTracklet* a, const TTracklet* b) { return a->l32ObjID < b->l32ObjID; });
-    AppendLe32(body, u32(tracks.size()));
+        if (!t.vInsts.empty() && t.l32Group != 0) tracks.push_back(&t);
+    std::stable_sort(tracks.begin(), tracks.end(), [](const TTracklet* a, const TTracklet* b) {
+        return a->l32ObjID != b->l32ObjID ? a->l32ObjID < b->l32ObjID : a->l32TrackletID < b->l32TrackletID;
+    });
+    std::vector<std::vector<const TTracklet*>> groups;
     for (const TTracklet* t : tracks) {
-        AppendLe32(body, 1);  // one tracklet in the object's group
-        AppendLe32(body, u32(t->l32ObjID));
-        AppendLe32(body, u32(t->l32StartFrame));
-        AppendLe32(body, u32(t->vInsts.size()));
-        for (const auto& i : t->vInsts) {
-            AppendLe64(body, i.s64Time);
-            AppendLe64(body, i.s64DataOffset);
-            AppendLe32(body, u32(i.l32DataPart));
-            AppendLe32(body, u32(i.l32SaveX));
-            AppendLe32(body, u32(i.l32SaveY));
-            AppendLe32(body, u32(i.l32SaveW));
-            AppendLe32(body, u32(i.l32SaveH));
-        }
+        auto g = std::find_if(groups.begin(), groups.end(), [t](const std::vector<const TTracklet*>& v) {
+            return v.front()->l32Group == t->l32Group;
+        });
+        if (g == groups.end())
+            groups.push_back({t});
+        else
+            g->push_back(t);
+    }
+    AppendLe32(body, u32(groups.size()));
+    for (const auto& g : groups) {
+        AppendLe32(body, u32(g.size()));
+        for (const TTracklet* t : g) AppendTracklet(body, *t);
     }
     PutRecord(out, 1, body);
     AppendLe32(out, u32(l32FrameCount));
@@ -90,7 +107,7 @@ std::string BuildObjectList(const TVSHandle* h) {
         snprintf(line, sizeof line,
                  "    <obj ID=\"%d\">\n        <size>%d</size>\n        <dir>%d</dir>\n"
                  "        <color c1=\"%d\" w1=\"%d\"/>\n        <type>%d</type>\n        <state>%d</state>\n",
-                 o.l32ObjID, o.l32Size, o.l32Direction, o.l32Color, 0, o.l32Type, r.l32State);
+                 o.l32ObjID, o.l32Size, o.l32Direction, o.l32Color, r.l32ColorWeight, o.l32Type, r.l32State);
         x += line;
         snprintf(line, sizeof line,
                  "        <bestpic>\n            <besttime>%lld</besttime>\n            <offset>%lld</offset>\n"
@@ -101,8 +118,8 @@ std::string BuildObjectList(const TVSHandle* h) {
         snprintf(line, sizeof line,
                  "            <partrect picwidth=\"%d\" picheight=\"%d\" l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n"
                  "        </bestpic>\n        <time start=\"%lld\" end=\"%lld\"/>\n    </obj>\n",
-                 r.l32PicW, r.l32PicH, 0, 0, r.l32PicW, r.l32PicH, static_cast<long long>(o.s64StartTime),
-                 static_cast<long long>(o.s64EndTime));
+                 r.l32PicW, r.l32PicH, r.l32PartX, r.l32PartY, r.l32PartW, r.l32PartH,
+                 static_cast<long long>(o.s64StartTime), static_cast<long long>(o.s64EndTime));
         x += line;
     }
     x += "</clipdigest>";

@@ -20,7 +20,10 @@
 #include "client/app/shared_records.h"
 #include "client/monitor/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
+#include "client/nvrmgmt/name_wnds.h"
+#include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -31,6 +34,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/menu.h"
+#include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -374,8 +378,8 @@ TNotifyUI ItemNotify(TDevTreeNode* node, const char* type) {
     return msg;
 }
 
-TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
-    CNcLocalDataCenter* dc = f_->DataCenter();
+// A fresh database with user admin and one NVR "hall" that is not connected.
+void AddHallNvr(CNcLocalDataCenter* dc, uint16_t* ins) {
     ASSERT_TRUE(dc->InitDB(false));
     ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
     TNvrInfo r{};
@@ -384,8 +388,13 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     std::strcpy(r.NvrName, "hall");
     std::strcpy(r.NvrAddr, "192.168.1.20");
     r.NvrPort = 6036;
+    ASSERT_TRUE(dc->NVRFuncAddNvr(ins, &r));
+}
+
+TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
     uint16_t ins = 0;
-    ASSERT_TRUE(dc->NVRFuncAddNvr(&ins, &r));
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
     CNcNvrData* nvr = dc->GetNvrData(ins);
     ASSERT_NE(nvr, nullptr);
 
@@ -565,6 +574,23 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
     tab->ShowRecDownloadCount(true);
     tab->HideRecDownloadCount();
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+
+    // Opening the download manager clears the count and its badge; a closed manager is made
+    // again at the next opening.
+    tab->Records().m_nNewTaskCount = 2;
+    tab->ShowRecDownloadCount(false);
+    ASSERT_TRUE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+    ClickNamed("playbacktoolbarbtndonwload");
+    EXPECT_EQ(tab->Records().m_nNewTaskCount, 0);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+    ASSERT_NE(f_->DownloadMgr(), nullptr);
+    HWND mgr = f_->DownloadMgr()->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(mgr));
+    SendMessageA(mgr, WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    ClickNamed("playbacktoolbarbtndonwload");
+    ASSERT_NE(f_->DownloadMgr(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
 }
 
 TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextHidesIt) {
@@ -792,6 +818,192 @@ TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEm
     EXPECT_FALSE(f_->OnPlaybackDragData(drag, "123", POINT{10, 10}));
     EXPECT_FALSE(f_->OnPlaybackDragData(drag, TDL_DRAG_TAG, POINT{10, 10}));
     drag->Release();
+}
+
+// A notification of a playback-list row, with the mouse `x` pixels from the row's left edge.
+TNotifyUI RowNotify(TreeNode* node, const char* type, int x = 100) {
+    TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = node->element;
+    msg.ptMouse = POINT{node->element->GetPos().left + x, node->element->GetPos().top + 2};
+    return msg;
+}
+
+TEST(PlaybackListClicks, TheExpanderFoldsNvrsAndCamerasDragAnywhere) {
+    TreeNode nvr, cam;
+    nvr.level = 0;
+    cam.level = 1;
+    const struct {
+        TreeNode* node;
+        SIZE expander;
+        int x;
+        EPlaybackListClick want;
+    } cases[] = {
+        {&nvr, {2, 26}, 1, EPlaybackListClick::kNone},     {&nvr, {2, 26}, 2, EPlaybackListClick::kToggle},
+        {&nvr, {2, 26}, 25, EPlaybackListClick::kToggle},  {&nvr, {2, 26}, 26, EPlaybackListClick::kNone},
+        {&cam, {26, 50}, 30, EPlaybackListClick::kDrag},   {&cam, {26, 50}, 80, EPlaybackListClick::kDrag},
+        {nullptr, {2, 26}, 10, EPlaybackListClick::kNone},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlaybackListClickAction(c.node, c.expander, c.x), c.want) << c.x;
+}
+
+TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithItsNvr) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t ins = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+
+    // The list stands beside the playback host on the playback page.
+    CPlaybackListUI* list = f_->PlaybackList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "playbacklist"));
+    EXPECT_LE(list->GetPos().right, f_->m_PaintManager.FindControl("playback")->GetPos().left);
+    // The end of a synchronisation adds the NVR once, folded (no cache: no cameras yet).
+    f_->RefreshPlayback(ins);
+    f_->RefreshPlayback(ins);
+    ASSERT_EQ(list->GetRoot()->children.size(), 1u);
+    TreeNode* nvr = list->GetRoot()->children[0].get();
+    EXPECT_EQ(nvr->userValue, PlaybackNvrNodeId(uint8_t(ins), false));
+    EXPECT_FALSE(nvr->expanded);
+    TreeNode* cams[2];
+    for (int i = 0; i < 2; ++i) {
+        cams[i] = list->AddNode("cam", nvr);
+        cams[i]->userValue = PlaybackCameraNodeId(uint8_t(ins), uint8_t(3 + i), 0);
+    }
+
+    // A double click unfolds the NVR; on a camera it fills the first free pane.
+    TNotifyUI msg = RowNotify(nvr, "len_itemactivate");
+    f_->Notify(msg);
+    EXPECT_TRUE(nvr->expanded);
+    auto* tab = static_cast<CPlaybackTab*>(f_->PlaybackTab());
+    msg = RowNotify(cams[0], "len_itemactivate");
+    f_->Notify(msg);
+    EXPECT_EQ(tab->View(0).wInsId, ins);
+    EXPECT_EQ(tab->View(0).byChnType, 3);
+    msg = RowNotify(cams[1], "len_itemactivate");
+    f_->Notify(msg);
+    EXPECT_EQ(tab->View(1).byChnType, 4);
+    // Synchronous playback takes no camera into pane 5 or later.
+    tab->SetPlayMode(1);
+    for (int i = 2; i < 4; ++i) tab->View(i).byState = 2;
+    msg = RowNotify(cams[0], "len_itemactivate");
+    f_->Notify(msg);
+    EXPECT_EQ(tab->View(4).wInsId, 0);
+    tab->SetPlayMode(0);
+    // A row of another list is no row of the playback list.
+    CListLabelElementUI stranger;
+    stranger.SetTag(reinterpret_cast<UINT_PTR>(cams[0]));
+    msg.pSender = &stranger;
+    f_->Notify(msg);
+    EXPECT_EQ(tab->View(4).wInsId, 0);
+
+    // A click in the NVR's expander folds it; beside it nothing happens.
+    const SIZE exp = list->GetExpanderRect(nvr);
+    msg = RowNotify(nvr, "llen_itemclick", exp.cx + 1);
+    f_->Notify(msg);
+    EXPECT_FALSE(nvr->expanded);
+    msg = RowNotify(nvr, "llen_itemclick", exp.cy + 10);
+    f_->Notify(msg);
+    EXPECT_FALSE(nvr->expanded);
+
+    // A right click on a camera opens no menu; on the NVR the deleted-devices menu, marked
+    // while they are shown, whose command flips the mark.
+    list->SetChildVisible(nvr, true);
+    msg = RowNotify(cams[0], "llen_itemrclick");
+    EXPECT_EQ(f_->OnPlaybackListItemRClick(msg), nullptr);
+    nvr->userValue = PlaybackNvrNodeId(uint8_t(ins), true);
+    msg = RowNotify(nvr, "llen_itemrclick");
+    CMenuWnd* menu = f_->OnPlaybackListItemRClick(msg);
+    ASSERT_NE(menu, nullptr);
+    ua::PumpMessages();
+    ASSERT_NE(menu->GetManager(), nullptr);
+    ASSERT_NE(menu->GetManager()->FindControl("IconLabel_deleted"), nullptr);
+    EXPECT_STREQ(menu->GetManager()->FindControl("IconLabel_deleted")->GetBkImage(), "res='511' restype='png'");
+    DestroyWindow(menu->GetHWND());
+    ua::PumpMessages();
+    auto* param = new ContextMenuParam;
+    param->hWnd = hwnd_;
+    std::snprintf(param->szItemName, sizeof param->szItemName, "%s", "playback_list_show_deleteddev");
+    SendMessageA(hwnd_, UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(param), LPARAM(nvr->userValue));
+    EXPECT_EQ(list->GetRoot()->children[0]->userValue, PlaybackNvrNodeId(uint8_t(ins), false));
+
+    // The find control selects the NVR by its name; no match gives the box of text 38321.
+    ASSERT_NE(f_->m_PaintManager.FindControl("playback_search_edit"), nullptr);
+    list->SelectItem(-1);
+    f_->m_PaintManager.FindControl("playback_search_edit")->SetText("HAL");
+    ClickNamed("playback_searchbtn");
+    EXPECT_EQ(list->GetCurSel(), 0);
+    f_->m_PaintManager.FindControl("playback_search_edit")->SetText("nowhere");
+    std::string text;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &text);
+    ClickNamed("playback_searchbtn");
+    EXPECT_EQ(text, CPaintManagerUI::GetLangString(38321));
+
+    // The NVR's disconnection takes it out of the list and its cameras out of the panes.
+    f_->OnNvrDisconnect(ins);
+    EXPECT_TRUE(list->GetRoot()->children.empty());
+    EXPECT_EQ(tab->View(0).wInsId, 0);
+    dc->QuitDB();
+}
+
+TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t ins = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
+    CMonitorListUI* groups = f_->GroupTree();
+    ASSERT_NE(groups, nullptr);
+
+    // The add-group button opens its window once; OK adds the group node.
+    ClickNamed("group_list_group_add");
+    CNvrAddGroup* add = f_->m_pAddGroupWnd;
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->Mode(), CNvrAddGroup::MODE_ADD);
+    ClickNamed("group_list_group_add");
+    EXPECT_EQ(f_->m_pAddGroupWnd, add);
+    add->m_PaintManager.FindControl("GroupNameEdit")->SetText("Gate");
+    ASSERT_TRUE(ua::Click(add->GetHWND(), "OKBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->m_pAddGroupWnd, nullptr);
+    ASSERT_EQ(groups->GetCount(), 1);
+    EXPECT_EQ(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))->name, "Gate");
+
+    // A group item's rename opens with its name and renames the node.
+    f_->ShowGroupRenameWnd(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))));
+    ua::PumpMessages();
+    CNvrAddGroup* rename = f_->m_pRenameGroupWnd;
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(ua::GetText(rename->GetHWND(), "GroupNameEdit"), "Gate");
+    rename->m_PaintManager.FindControl("GroupNameEdit")->SetText("Lobby");
+    ASSERT_TRUE(ua::Click(rename->GetHWND(), "OKBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->m_pRenameGroupWnd, nullptr);
+    EXPECT_EQ(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))->name, "Lobby");
+
+    // An area item's rename renames the area's row and moves its NVR.
+    ASSERT_EQ(dc->UDFuncAddArea(dc->m_tCurUser.NcUserId, "east"), NCDATA_OK);
+    std::strcpy(dc->GetNvrData(ins)->AreaName, "east");
+    ASSERT_EQ(dc->NVRFuncSaveNvr(dc->GetNvrData(ins)), NCDATA_OK);
+    f_->BuildDevTree();
+    CMonitorListUI* tree = f_->GetDevTree();
+    TDevTreeNode* area = nullptr;
+    for (TDevTreeNode* n : tree->GetRoot()->children)
+        if (n->type == DEVTREE_NODE_AREA && n->name == "east") area = n;
+    ASSERT_NE(area, nullptr);
+    f_->MonitorWndsRenameArea(CMonitorListUI::ItemOfNode(area));
+    ua::PumpMessages();
+    CNcAreaRename* areaWnd = f_->m_pAreaRenameWnd;
+    ASSERT_NE(areaWnd, nullptr);
+    EXPECT_EQ(ua::GetText(areaWnd->GetHWND(), "OldAreaNameEdit"), "east");
+    areaWnd->m_PaintManager.FindControl("NewAreaNameEdit")->SetText("north");
+    ASSERT_TRUE(ua::Click(areaWnd->GetHWND(), "OKBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->m_pAreaRenameWnd, nullptr);
+    EXPECT_EQ(area->name, "north");
+    EXPECT_STREQ(dc->GetNvrData(ins)->AreaName, "north");
+    tree->RemoveAll();
+    groups->RemoveAll();
+    dc->QuitDB();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "client/playback/playback_tab.h"
@@ -179,6 +180,27 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // The playback tab learns the NVR's device type.
     EXPECT_NE(nvr->GetLibData()->GetNvrType(), 0);
     EXPECT_EQ(f->PlaybackEnv()->NvrDeviceType(uint8_t(ins)), nvr->GetLibData()->GetNvrType());
+    // The playback page's device list holds the NVR with one row per camera of its cache;
+    // finding a camera's name unfolds the NVR and selects the camera on the retry.
+    CPlaybackListUI* playbackList = f->PlaybackList();
+    ASSERT_NE(playbackList, nullptr);
+    ASSERT_EQ(playbackList->GetRoot()->children.size(), 1u);
+    TreeNode* playbackNvr = playbackList->GetRoot()->children[0].get();
+    EXPECT_EQ(playbackNvr->userValue >> 16 & 0xFF, ins);
+    ASSERT_FALSE(playbackNvr->children.empty());
+    uint8_t chnRec[NCLIB_ENCCHN_ITEM] = {}, firstRec[NCLIB_ENCCHN_ITEM] = {};
+    int slotsUsed = 0;
+    for (int j = 0; j < nvr->GetLibData()->GetMaxChnNum(); ++j)
+        if (nvr->GetLibData()->GetEncChnByNo(uint8_t(j), chnRec) && slotsUsed++ == 0)
+            std::memcpy(firstRec, chnRec, sizeof chnRec);
+    EXPECT_EQ(int(playbackNvr->children.size()), slotsUsed);
+    std::memcpy(chnRec, firstRec, sizeof chnRec);
+    f->m_PaintManager.FindControl("playback_search_edit")->SetText(CNcGlobal::GetChnDisplayName(chnRec).c_str());
+    f->OnPlaybackSearchEdit();
+    EXPECT_TRUE(playbackNvr->expanded);
+    ua::AdvanceClock(150);
+    ua::PumpMessages();
+    EXPECT_EQ(playbackList->GetCurSel(), 1);
     // The login result marked the reconnect entry as connected.
     EXPECT_EQ(f->AutoConnectList()[0].dwState, 3u);
     uint8_t key[256] = {0x21, 0x05};

@@ -23,6 +23,7 @@
 #include "client/core/nc_secret.h"
 #include "client/monitor/monitor_list.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/clip_support.h"
@@ -196,6 +197,29 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
         // picture checked above.
         EXPECT_LT(screentest::DifferingShareOutside(kept, second, pane.left, pane.top, pane.right, pane.bottom), 0.02)
             << "the screen differs from " << fixture;
+    }
+
+    // The playback page: the device list beside the panes holds the NVR with its cameras.
+    // Only the list's column is compared: the panes show today's calendar.
+    ASSERT_TRUE(ua::Click(hwnd, "playbackfunc"));
+    ASSERT_TRUE(PumpUntil([&] { return f->PlaybackList() && !f->PlaybackList()->GetRoot()->children.empty(); }, 5000));
+    Pump(500);
+    screentest::Picture page;
+    ASSERT_TRUE(GrabScreen(dir.File("c.png"), &page));
+    const RECT column = f->m_PaintManager.FindControl("playback_device_pane")->GetPos();
+    const fs::path pageFixture = fs::path(APP_FIXTURE_DIR) / "main_window_playback_list.png";
+    if (getenv("CORVANE_UPDATE_SCREENS")) {
+        fs::copy_file(dir.File("c.png"), pageFixture, fs::copy_options::overwrite_existing);
+    } else {
+        screentest::Picture kept;
+        ASSERT_TRUE(screentest::LoadPicture(pageFixture, &kept)) << pageFixture;
+        ASSERT_EQ(kept.w, page.w);
+        size_t differing = 0, area = 0;
+        for (int y = column.top; y < column.bottom; ++y)
+            for (int x = column.left; x < column.right; ++x, ++area)
+                differing += screentest::PixelDiffers(kept.At(x, y), page.At(x, y));
+        EXPECT_GT(area, 0u);
+        EXPECT_LT(double(differing), 0.02 * double(area)) << "the device list differs from " << pageFixture;
     }
 
     // Closing stops the view and disconnects the NVR.

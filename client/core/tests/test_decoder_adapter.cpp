@@ -28,13 +28,15 @@ protected:
     HWND m_wnd = nullptr;
 };
 
-// Receive ports the system has free, so that parallel tests never share them.
-const uint16_t g_wVideoPort = corvane_test::FreeUdpPortPair();
-const uint16_t g_wAudioPort = [] {
-    uint16_t p = corvane_test::FreeUdpPortPair();
-    while (p == g_wVideoPort) p = corvane_test::FreeUdpPortPair();
-    return p;
-}();
+// Receive ports the system has free, so that parallel tests rarely share them. A port found
+// free can still be taken by another test before the receiver binds it: PickPorts chooses again.
+uint16_t g_wVideoPort = 0;
+uint16_t g_wAudioPort = 0;
+void PickPorts() {
+    g_wVideoPort = corvane_test::FreeUdpPortPair();
+    do g_wAudioPort = corvane_test::FreeUdpPortPair();
+    while (g_wAudioPort == g_wVideoPort);
+}
 
 TMediaRcvAddr Addr(uint32_t relay) {
     TMediaRcvAddr a{};
@@ -61,6 +63,7 @@ TEST_F(DecoderAdapter, CreatesPlaysAndStopsInOrder) {
     ASSERT_NE(d.CreateDecoder(false, m_wnd), 0);
     EXPECT_NE(d.m_pVxvDecoder, nullptr);
     (void)first;
+    PickPorts();
     d.SetNetParam(Addr(0));
     EXPECT_EQ(d.m_tVideoRcvParam.m_tLocalNet.m_wRTPPort, g_wVideoPort);
     EXPECT_EQ(d.m_tVideoRcvParam.m_wRtcpBackPort, 0x1234);
@@ -68,7 +71,13 @@ TEST_F(DecoderAdapter, CreatesPlaysAndStopsInOrder) {
     EXPECT_TRUE(d.SetPlayHwnd(m_wnd));
     // No receiver runs yet: nothing to forward.
     EXPECT_EQ(d.StartTransfer(40000, htonl(INADDR_LOOPBACK)), 0);
-    ASSERT_EQ(d.Play(true, false), 1);
+    int played = d.Play(true, false);
+    for (int attempt = 0; played != 1 && attempt < 5; ++attempt) {
+        PickPorts();
+        d.SetNetParam(Addr(0));
+        played = d.Play(true, false);
+    }
+    ASSERT_EQ(played, 1);
     EXPECT_EQ(d.m_bVideoPlay, 1u);
     EXPECT_EQ(d.m_bAudioDec, 0u);
     EXPECT_EQ(d.StartTransfer(40000, htonl(INADDR_LOOPBACK)), 1);
@@ -83,6 +92,7 @@ TEST_F(DecoderAdapter, CreatesPlaysAndStopsInOrder) {
 TEST_F(DecoderAdapter, RelayFormNamesTheBackAddressInEveryHeader) {
     CNcVxvDecoderAdapter d;
     ASSERT_NE(d.CreateDecoder(true, m_wnd), 0);
+    PickPorts();
     d.SetNetParam(Addr(1));
     const TLocalNetParam& v = d.m_tVideoRcvParam;
     EXPECT_EQ(v.m_dwRtcpBackAddr, htonl(0x0A000009));

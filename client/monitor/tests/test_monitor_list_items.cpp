@@ -11,7 +11,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_list_tool_items.h"
-#include "client/monitor/multi_item_list.h"
+#include "client/uikit/multi_item_list.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/win32_resource.h"

@@ -15,6 +15,7 @@
 #include "client/liveview/tests/fake_pane_env.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_local_user.h"
 #include "client/monitor/monitor_wnd_base.h"
@@ -336,6 +337,27 @@ TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsBut
     EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::StreamInfo), info);
     DestroyWindow(info->GetHWND());
     EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::StreamInfo), nullptr);
+
+    // A pane's channel-roll window opens in the window that shows the pane, for that pane,
+    // and one opened for a pane of the other window closes it.
+    CMonitorBodyPaneUI* splitPane = MonitorWndsGetPaneByIndex(&reg_, 40);
+    ASSERT_NE(splitPane, nullptr);
+    MonitorWndsShowChnRollVisit(main, splitPane);
+    auto* roll = static_cast<CMonitorWndEncChnRollVisit*>(MonitorToolSlot(split, EMonitorTool::RollVisit));
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->Pane(), splitPane);
+    EXPECT_TRUE(IsWindowVisible(roll->GetHWND()));
+    EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::RollVisit), nullptr);
+    HWND first = roll->GetHWND();
+    MonitorWndsShowChnRollVisit(split, main->GetPaneByIndex(0));
+    uikittest::ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(MonitorToolSlot(split, EMonitorTool::RollVisit), nullptr);
+    CWindowWnd* second = MonitorToolSlot(main, EMonitorTool::RollVisit);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(uikittest::ua::Click(second->GetHWND(), "Close"));
+    uikittest::ua::PumpMessages();
+    EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::RollVisit), nullptr);
 }
 
 struct LoginHooks : IMonitorMainHooks {

@@ -548,3 +548,65 @@ TEST_F(PageTest, DecoderStatusWindowKeepsItsPane) {
 }
 
 }  // namespace
+
+TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byState = 3;
+    tab.SetPaneDate(0, 2026, 12, 27);
+    tab.Records().m_nCurPane = 1;
+    auto height = [&] { return ua::FindControl(hwnd, "playback_InfoSetting")->GetFixedHeight(); };
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackquickdownloadtip"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "summarysetting_startrecdownload_btn"));
+    EXPECT_EQ(height(), 154);
+    // The download sub-mode: the range of the pane's selection and its size.
+    ASSERT_TRUE(ua::Click(hwnd, "playbackscaledownloadbtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackquickdownloadtip"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "summarysetting_startrecdownload_btn"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "summarysetting_recdownload_tips"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "summarysetting_start_btn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "radio_summary_setting_D1"));
+    EXPECT_EQ(height(), 168);
+    EXPECT_EQ(ua::GetText(hwnd, "summarysetting_cur_wnd"), " (1)");
+    EXPECT_EQ(ua::GetText(hwnd, "summarysetting_recdownload_tips"), RangeSizeText(0));
+    // The controls give back the range the tab put into them.
+    const int64_t start = tab.SummarySetting().start, end = tab.SummarySetting().end;
+    page->ReadSummarySettingCtrls();
+    EXPECT_EQ(tab.SummarySetting().start, start);
+    EXPECT_EQ(tab.SummarySetting().end, end);
+    ASSERT_TRUE(ua::Click(hwnd, "summarysetting_back_btn"));
+    ua::PumpMessages();
+    EXPECT_EQ(tab.Records().m_atPane[0].m_bSummarySelect, 0);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackquickdownloadtip"));
+    EXPECT_EQ(height(), 154);
+
+    // The synopsis sub-mode offers the resolutions, D1 first; 720P chosen is read back.
+    tab.SummarySetting().tag = 0;
+    tab.TogglePaneSummaryMode(0);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "radio_summary_setting_720P"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "summarysetting_start_btn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "summarysetting_startrecdownload_btn"));
+    EXPECT_TRUE(ua::IsSelected(hwnd, "radio_summary_setting_D1"));
+    ASSERT_TRUE(ua::Click(hwnd, "radio_summary_setting_720P"));
+    page->ReadSummarySettingCtrls();
+    EXPECT_EQ(tab.SummarySetting().resolution, 2);
+    // An empty range: the red error tip.
+    const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 10, 0, 0, 1);
+    tab.SetSummarySetting(1, t, t, 1);
+    ASSERT_TRUE(ua::Click(hwnd, "summarysetting_start_btn"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(hwnd, "summarysetting_errtips"), CPaintManagerUI::GetLangString(50224));
+    EXPECT_EQ(static_cast<CLabelUI*>(ua::FindControl(hwnd, "summarysetting_errtips"))->GetTextColor(), 0xFFFF0000);
+
+    // The synopsis information buttons: refresh only while the marks show.
+    EXPECT_TRUE(ua::IsVisible(hwnd, "Display_summary_info_btn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "Refresh_summary_info_btn"));
+    ASSERT_TRUE(ua::Click(hwnd, "Display_summary_info_btn"));
+    ua::PumpMessages();
+    EXPECT_EQ(tab.Records().m_bMotionObjMode, 1);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "Refresh_summary_info_btn"));
+    ASSERT_TRUE(ua::Click(hwnd, "Refresh_summary_info_btn"));
+    ua::PumpMessages();
+    EXPECT_EQ(tab.Records().m_bShowSummaryInfo, 1);
+    EXPECT_TRUE(ua::IsSelected(hwnd, "Refresh_summary_info_btn"));
+}

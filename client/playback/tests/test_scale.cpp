@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "client/playback/playback_scale.h"
 #include "client/playback/tests/playback_fixture.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -81,7 +83,11 @@ TEST_F(ScaleFixture, RecordLayerPixels) {
     EXPECT_EQ(At(img, 468, 5), kRecord);
     ctx.m_dwEventShow = 15;
     scale.DrawRecordLayer(&img);
-    EXPECT_TRUE(corvane::win32::WritePng(img, "playback_scale_level1.png"));
+    // The picture goes to a folder of the test's own, never into the working directory.
+    corvane_test::CTempDir dir("playback_scale");
+    const std::string png = dir.File("playback_scale_level1.png");
+    EXPECT_TRUE(corvane::win32::WritePng(img, png));
+    EXPECT_TRUE(std::filesystem::exists(png));
 }
 
 TEST_F(ScaleFixture, ShortRecordGetsOnePixelAtEveryLevel) {
@@ -253,4 +259,96 @@ TEST_F(ScaleFixture, RangeBarsDragWithinTheRow) {
     EXPECT_FALSE(scale.BarShown(CPlaybackScaleUI::kDownloadBarA));
     ctx.m_atPane[0].m_bRangeBarShown = 1;
     EXPECT_TRUE(scale.BarShown(CPlaybackScaleUI::kDownloadBarB));
+}
+
+// The synopsis selection rectangle: its first place, moved by its inside and resized by its
+// edge strips, always over the strip and at least 8 pixels wide; its edges read as times.
+TEST_F(ScaleFixture, SummaryRectangleMovesAndResizesWithinTheStrip) {
+    scale.SetView(kDay, 1);
+    scale.ResetSummaryRect();
+    scale.SetSummaryRectShown(true);
+    EXPECT_EQ(scale.SummaryRectLeft(), 3 * 120 + 86);
+    EXPECT_EQ(scale.SummaryRectRight(), 5 * 120 + 86);
+    EXPECT_EQ(scale.GetSummarySelStart(), kDay + (446u - 80) * 90);
+    const struct {
+        const char* name;
+        int press, to;
+        int left, right;
+        uint32_t code;
+    } cases[] = {
+        {"move", 500, 550, 496, 736, 0},
+        {"move stops at the strip's left", 500, 0, 80, 320, 0},
+        {"move stops at the right", 500, 2000, 800, 1040, 0},
+        {"left edge", 447, 300, 300, 686, 1},
+        {"left edge keeps 8 pixels", 447, 900, 678, 686, 1},
+        {"right edge", 684, 1200, 446, 1040, 2},
+        {"right edge keeps 8 pixels", 684, 100, 446, 454, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scale.ResetSummaryRect();
+        posted.clear();
+        scale.OnButtonDown(c.press, 10);
+        scale.OnMouseMove(c.to, 10);
+        scale.OnButtonUp(c.to, 10);
+        EXPECT_EQ(scale.SummaryRectLeft(), c.left);
+        EXPECT_EQ(scale.SummaryRectRight(), c.right);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].name, "recscale_videosummary_rectchanged");
+        EXPECT_EQ(posted[0].wParam, c.code);
+        EXPECT_FALSE(scale.IsDragging());
+    }
+    // Hidden, a press there drags the axis instead.
+    scale.SetSummaryRectShown(false);
+    scale.OnButtonDown(500, 10);
+    EXPECT_TRUE(scale.IsDragging());
+}
+
+// The synopsis task button takes the hover over a task segment of the pane's camera on the
+// bottom 12 rows while the synopsis marks show, and a press on it asks for the task.
+TEST_F(ScaleFixture, SummaryTaskButtonOverASegment) {
+    scale.SetView(kDay, 1);  // 90 s a pixel from x = 80
+    TPlaybackPlayerInfo& p = ctx.m_atPane[0];
+    p.m_byNvrId = 2, p.m_byChnType = 5, p.m_byChnId = 1;
+    TNvrRecItem r = Rec(kDay, kDay + 36000);
+    p.AddDayRecords(2026, 12, 1, &r, 1, 0);
+    TSummaryExtInfo seg;
+    seg.m_byNvrId = 2, seg.m_byChnType = 5, seg.m_byChnId = 1, seg.m_dwKey = 99;
+    seg.m_dwStartTime = kDay + 9000, seg.m_dwEndTime = kDay + 18000;  // x 180 to 280
+    ctx.m_vecSummaryExtInfo.push_back(seg);
+    TSummaryExtInfo other = seg;
+    other.m_byChnId = 2, other.m_dwStartTime = kDay + 27000, other.m_dwEndTime = kDay + 30000;
+    ctx.m_vecSummaryExtInfo.push_back(other);
+
+    scale.OnMouseMove(200, 20);  // the marks are off: a plain tip
+    EXPECT_FALSE(scale.TaskButtonPlaced());
+    ctx.m_bMotionObjMode = 1;
+    const struct {
+        const char* name;
+        int x, y;
+        bool placed;
+    } cases[] = {{"on the segment's bottom rows", 200, 20, true},
+                 {"above them", 200, 10, false},
+                 {"on its left edge", 180, 20, false},
+                 {"another camera's segment", 400, 20, false},
+                 {"beside every segment", 320, 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        scale.OnMouseMove(c.x, c.y);
+        EXPECT_EQ(scale.TaskButtonPlaced(), c.placed);
+        // The button swallows the hover; elsewhere the tip shows.
+        EXPECT_EQ(posted.empty(), c.placed);
+    }
+    scale.OnMouseMove(250, 25);
+    ASSERT_TRUE(scale.TaskButtonPlaced());
+    EXPECT_EQ(scale.TaskButtonRect().left, 180);
+    EXPECT_EQ(scale.TaskButtonRect().right, 280);
+    EXPECT_EQ(scale.TaskButtonRect().top, 16);
+    EXPECT_EQ(scale.TaskButtonSegment().m_dwKey, 99u);
+    posted.clear();
+    scale.OnButtonDown(250, 25);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].name, "recscale_summarytaskclick");
+    EXPECT_FALSE(scale.IsDragging());
 }

@@ -22,21 +22,14 @@ const char kSkin[] =
     "<List name=\"upper\" isCheckBox=\"TRUE\" height=\"40\"/>"
     "</VerticalLayout></Window>";
 
-class ClientControlsTest : public UiTest {
+class ClientControlsTest : public SkinWindowTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
         WriteFile(temp_.Path() / "on.png", MakePng(12, 12, 0xFF00A000, 0xFF000000));
         WriteFile(temp_.Path() / "off.png", MakePng(12, 12, 0xFFFFFFFF, 0xFF000000));
-        w_ = std::make_unique<SkinWindow>(kSkin);
-        ASSERT_TRUE(w_->Open(400, 300));
+        ASSERT_NO_FATAL_FAILURE(OpenSkin(kSkin));
     }
-    template <typename T>
-    T* Get(const char* name) {
-        return w_->Find<T>(name);
-    }
-    long Count(const char* sender, const char* type) { return w_->CountEvents(sender, type); }
-    std::unique_ptr<SkinWindow> w_;
 };
 
 TEST_F(ClientControlsTest, FactoryMakesTheAddedClasses) {

@@ -23,23 +23,16 @@ const char kSkin[] =
     "<Edit name=\"p3\" maxchar=\"61\"/></HorizontalLayout>"
     "</VerticalLayout></Window>";
 
-class ControlsTest : public UiTest {
+class ControlsTest : public SkinWindowTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        w_ = std::make_unique<SkinWindow>(kSkin);
-        ASSERT_TRUE(w_->Open(400, 300));
+        ASSERT_NO_FATAL_FAILURE(OpenSkin(kSkin));
     }
-    template <typename T>
-    T* Get(const char* name) {
-        return w_->Find<T>(name);
-    }
-    long Count(const char* sender, const char* type) { return w_->CountEvents(sender, type); }
     void Focus(const char* name) {
         Get<CControlUI>(name)->SetFocus();
         w_->ClearEvents();
     }
-    std::unique_ptr<SkinWindow> w_;
 };
 
 TEST_F(ControlsTest, ComboSelectionByCode) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,22 @@ public:
 private:
     std::string skin_;
     CPaintManagerUI pm_;
+};
+
+// A test with one window of a skin, opened at 400 × 300 by OpenSkin (call it under
+// ASSERT_NO_FATAL_FAILURE from SetUp); controls are found by name.
+class SkinWindowTest : public UiTest {
+protected:
+    void OpenSkin(const char* skin) {
+        w_ = std::make_unique<SkinWindow>(skin);
+        ASSERT_TRUE(w_->Open(400, 300));
+    }
+    template <typename T>
+    T* Get(const char* name) {
+        return w_->Find<T>(name);
+    }
+    long Count(const char* sender, const char* type) { return w_->CountEvents(sender, type); }
+    std::unique_ptr<SkinWindow> w_;
 };
 
 }  // namespace uitktest

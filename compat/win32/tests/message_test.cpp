@@ -71,6 +71,53 @@ TEST_F(WIN32_TEST_FIXTURE, PostsFromWorkerThreadsAreDispatchedOnTheOwningThread)
     EXPECT_EQ(sum, long(kThreads) * (kEach * (kEach - 1) / 2) + long(kEach) * (0 + 1 + 2 + 3));
 }
 
+// Racing posters: each poster's messages arrive in its own order, none is lost over many
+// rounds of the queue's storage, and a full queue lets in exactly the limit.
+TEST_F(WIN32_TEST_FIXTURE, RacingPostersKeepTheirOrderAndTheExactLimit) {
+    const int kThreads = 4;
+    std::vector<WPARAM> next(kThreads, 0);
+    std::atomic<int> count{0};
+    std::atomic<bool> outOfOrder{false};
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == kWork) {
+            if (wp != next[size_t(lp)]) outOfOrder = true;
+            next[size_t(lp)] = wp + 1;
+            ++count;
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND hwnd = Make(&h, WS_POPUP);
+    {
+        SetPostQueueLimit(64);
+        std::atomic<int> accepted{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < kThreads; ++t)
+            workers.emplace_back([&, t] {
+                for (WPARAM i = 0; PostMessageA(hwnd, kWork, i, LPARAM(t)); ++i) ++accepted;
+            });
+        for (auto& w : workers) w.join();
+        EXPECT_EQ(accepted, 64);
+        EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 64u);
+        EXPECT_TRUE(PumpUntil([&] { return count == 64; }));
+        EXPECT_FALSE(outOfOrder);
+    }
+    SetPostQueueLimit(10000);
+    std::fill(next.begin(), next.end(), 0);
+    count = 0;
+    const int kEach = 20000;  // several rounds of the storage in all
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i)
+                while (!PostMessageA(hwnd, kWork, WPARAM(i), LPARAM(t))) std::this_thread::yield();
+        });
+    EXPECT_TRUE(PumpUntil([&] { return count == kThreads * kEach; }, 60000));
+    for (auto& w : workers) w.join();
+    EXPECT_FALSE(outOfOrder);
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+}
+
 TEST_F(WIN32_TEST_FIXTURE, SendAndPostReachAWindowInsideItsNestedModalLoop) {
     const DWORD ui = GetCurrentThreadId();
     std::atomic<bool> inModal{false}, leave{false};

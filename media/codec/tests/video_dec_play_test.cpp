@@ -23,15 +23,6 @@ using namespace codectest;
 
 namespace {
 
-void Pump(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 template <class Pred>
 bool WaitUntil(Pred done, int ms = 15000) {
     for (int i = 0; i < ms / 10 && !done(); ++i) Pump(10);
@@ -40,11 +31,9 @@ bool WaitUntil(Pred done, int ms = 15000) {
 
 using Clip = DecodedClip;
 
-class VideoDecPlayTest : public ::testing::Test {
+class VideoDecPlayTest : public VideoDecClipTest {
 protected:
-    Clip Make(const char* name, int frames, int w, int h, int gop) {
-        return MakeDecodedClip(dir_ / name, frames, w, h, gop, 0);
-    }
+    VideoDecPlayTest() : VideoDecClipTest("codec_vplay") {}
     static TFrameHdr Hdr(const Clip& c, const std::vector<u8>& bytes, bool key, u32 id) {
         TFrameHdr f{};
         f.m_byMediaType = MEDIA_TYPE_H264;
@@ -67,14 +56,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     }
-    double SurfacePsnr(HWND hwnd, const Clip& c, int index) {
-        return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index);
-    }
-
-    CTempDir tmp_{"codec_vplay"};
-    std::filesystem::path dir_ = tmp_.Path();
-    TDecoderParam param_ = VideoPlayParam();
-    TDecoderState state_{};
 };
 
 std::atomic<int> g_draws{0};

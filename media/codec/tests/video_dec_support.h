@@ -8,7 +8,9 @@
 
 #include "media/codec/decoder.h"
 #include "media/codec/decoder_types.h"
+#include "media/codec/tests/window_support.h"
 #include "testing/support/clip_support.h"
+#include "testing/support/test_support.h"
 
 namespace codectest {
 
@@ -40,5 +42,22 @@ inline DecodedClip MakeDecodedClip(const std::filesystem::path& path, int frames
     c.bgra = FfmpegDecode(path, "bgra");
     return c;
 }
+
+// A test of the video part on clips made in a folder of its own, with the play settings above.
+class VideoDecClipTest : public ::testing::Test {
+protected:
+    explicit VideoDecClipTest(const char* folder) : tmp_(folder) {}
+    DecodedClip Make(const char* name, int frames, int w, int h, int gop, int bframes = 0) {
+        return MakeDecodedClip(dir_ / name, frames, w, h, gop, bframes);
+    }
+    double SurfacePsnr(HWND hwnd, const DecodedClip& c, int index) {
+        return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index);
+    }
+
+    corvane_test::CTempDir tmp_;
+    std::filesystem::path dir_ = tmp_.Path();
+    TDecoderParam param_ = VideoPlayParam();
+    TDecoderState state_{};
+};
 
 }  // namespace codectest

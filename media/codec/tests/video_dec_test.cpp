@@ -35,15 +35,6 @@ LRESULT CALLBACK PlayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND MakeCountingWindow(int w, int h) { return MakePlayWindow(w, h, PlayProc, "VideoDecTestWindow"); }
 
-void Pump(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 // Waits until the decoder has decoded n pictures or stopped making progress.
 void WaitDecoded(CVxvVideoDec& dec, u32 n) {
     u32 last = 0;
@@ -56,12 +47,10 @@ void WaitDecoded(CVxvVideoDec& dec, u32 n) {
     Pump(50);
 }
 
-class VideoDecTest : public ::testing::Test {
+class VideoDecTest : public VideoDecClipTest {
 protected:
     using Clip = DecodedClip;
-    Clip Make(const char* name, int frames, int w, int h, int gop, int bframes) {
-        return MakeDecodedClip(dir_ / name, frames, w, h, gop, bframes);
-    }
+    VideoDecTest() : VideoDecClipTest("codec_vdec") {}
     // Hands frames over as a receiver does, with consecutive frame ids.
     void Feed(CVxvVideoDec& dec, const Clip& c, u32 ssrc) {
         for (const auto& u : c.units) {
@@ -79,14 +68,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    double SurfacePsnr(HWND hwnd, const Clip& c, int index) {
-        return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index);
-    }
-
-    CTempDir tmp_{"codec_vdec"};
-    std::filesystem::path dir_ = tmp_.Path();
-    TDecoderParam param_ = VideoPlayParam();
-    TDecoderState state_{};
     u32 frameId_ = 0;
 };
 

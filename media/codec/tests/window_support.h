@@ -1,6 +1,8 @@
 // A plain headless window whose client surface the tests draw into and read back.
 #pragma once
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "compat/win32/win32.h"
@@ -11,6 +13,16 @@ namespace codectest {
 
 // A popup window without a frame (its client area is the whole window) of a class with
 // the given procedure, registered on first use.
+// Dispatches the thread's window messages for ms milliseconds.
+inline void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 inline HWND MakePlayWindow(int w, int h, WNDPROC proc = DefWindowProcA, const char* cls = "CodecTestPlayWindow") {
     corvane::win32::SelectBackend("headless");
     WNDCLASSEXA wc{};

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "base/byte_order.h"
 #include "media/transport/net_debug.h"
 #include "media/transport/tests/test_util.h"
 
@@ -586,8 +587,8 @@ TEST(Forwarding, SendRtpPackKeepsOrRenumbers) {
         u8 buf[2000];
         ssize_t n = recv(fd, buf, sizeof buf, 0);
         EXPECT_GE(n, 12);
-        *ssrc = (u32(buf[8]) << 24) | (u32(buf[9]) << 16) | (u32(buf[10]) << 8) | buf[11];
-        return static_cast<u16>((buf[2] << 8) | buf[3]);
+        *ssrc = LoadBe32(buf + 8);
+        return LoadBe16(buf + 2);
     };
     u32 ssrc = 0;
     sendPack(500, 1);

@@ -70,7 +70,7 @@ void CNCIns::InstanceEntry(CMessage* msg) {
         NcLogError("InstanceEntry, 接受到业务消息，但是没有创建CNCInsCfg对象.\n");
         return;
     }
-    std::lock_guard<std::recursive_mutex> lk(cfg->InsLock());
+    std::lock_guard<CInsLock> lk(cfg->InsLock());
     try {
         Entry(msg, cfg);
     } catch (const std::exception&) {
@@ -82,7 +82,16 @@ void CNCIns::InstanceEntry(CMessage* msg) {
 void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
     const TNcLibTimings t = NcLibGetTimings();
     switch (msg->event) {
-        case OSP_DISCONNECT: OnDisconnect(cfg); return;
+        case OSP_DISCONNECT:
+            // A late notice of a node this object never watched (the slot's earlier object,
+            // or an earlier connection) would tear down the connection that is running now.
+            if (uint32_t node = BodyU32(msg); node && node != cfg->WatchedNode()) {
+                NcLogInfo("OSP_DISCONNECT of node %u, not the node %u of instance %d: ignored.\n", node,
+                          cfg->WatchedNode(), GetInsID());
+                return;
+            }
+            OnDisconnect(cfg);
+            return;
         case EV_NCLIB_NATMSG_TIMER:
             // A timer message that was already queued when the connection left the login (and
             // its timer was killed) must not start the timer again.

@@ -370,6 +370,8 @@ int CNCInsCfg::SemApplySyn() {
 }
 
 void CNCInsCfg::SemReleaseSyn(int flag) {
+    // Only semaphores are touched from here on: the waits do not keep the instance locked.
+    CInsLock::CLetGo letGo(m_insLock);
     if (g_bNcLibDebug) NcLogDebug("CNCInsCfg::SemReleaseSyn.\n");
     OspTaskDelay(10);
     OspTaskDelay(10);
@@ -394,7 +396,7 @@ void CNCInsCfg::SemReleaseSyn(int flag) {
 }
 
 int CNCInsCfg::Disconnect(bool full) {
-    std::lock_guard<std::recursive_mutex> lk(m_insLock);
+    std::lock_guard<CInsLock> lk(m_insLock);
     if (m_tNcConnect.byThroughNat) KillNatTimer();
     if (m_ptConInfo->tSock5.dwUseProxy) m_cSock5.Release();
     SetState(NCSTATE_IDLE);
@@ -404,18 +406,24 @@ int CNCInsCfg::Disconnect(bool full) {
         m_ptConInfo->dwNode = 0;
     }
     m_ptConInfo->dwNvrIID = 0;
-    if (m_ptConInfo->hConnectTask) {
+    // The record is cleared before the release of a waiting requester, which lets go of the
+    // instance lock while it waits: a connect made meanwhile keeps its own SOCKS5 block.
+    const bool connectTask = m_ptConInfo->hConnectTask != nullptr;
+    memset(&m_ptConInfo->tSock5, 0, sizeof(m_ptConInfo->tSock5));
+    if (connectTask) {
         SemReleaseSyn(0);
         if (m_semWaitMsg) OspSemGive(m_semWaitMsg);
     }
-    memset(&m_ptConInfo->tSock5, 0, sizeof(m_ptConInfo->tSock5));
     if (!full) {
         memset(&m_tNcConnect, 0, sizeof(m_tNcConnect));
         ClearWaiting();
         m_dwRspTimeout = NcLibGetTimings().dwRspTimeoutMs;
         m_byQuitting = 1;
         SemReleaseSyn(1);
-        OspTaskDelay(50);
+        {
+            CInsLock::CLetGo letGo(m_insLock);
+            OspTaskDelay(50);
+        }
         m_byQuitting = 0;
         m_byReiniting = 1;
         InitOspSem();

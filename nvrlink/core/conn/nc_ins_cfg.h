@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "nvrlink/core/conn/ins_lock.h"
 #include "nvrlink/core/conn/nc_raw_socket.h"
 #include "nvrlink/core/msg/nc_records.h"
 #include "nvrlink/core/conn/sock5_proxy.h"
@@ -32,8 +33,9 @@ public:
     static bool InLibraryTask();
 
     // The instance's connection state: held by its task while it handles a message and by
-    // a caller's connect or disconnect, so neither sees the other's half-done changes.
-    std::recursive_mutex& InsLock() { return m_insLock; }
+    // a caller's connect or disconnect, so neither sees the other's half-done changes. It is
+    // let go while the release of a requester waits (SemReleaseSyn, Disconnect's pause).
+    CInsLock& InsLock() { return m_insLock; }
 
     uint16_t GetInsId() const { return m_ptConInfo ? m_ptConInfo->wInsId : 0; }
     bool IsClosing() const { return m_dwClosing.load() != 0; }
@@ -86,6 +88,11 @@ public:
     // it is consumed here so that it never answers the following request.
     bool TakeStale(uint16_t event);
 
+    // The node this object registered for the platform's disconnect notice. A notice of
+    // another node is stale: it was meant for an earlier connection of the slot.
+    void SetWatchedNode(uint32_t node) { m_dwWatchedNode = node; }
+    uint32_t WatchedNode() const { return m_dwWatchedNode.load(); }
+
     void PostToOwn(uint16_t event, const void* body, uint16_t len);
     uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
 
@@ -120,7 +127,8 @@ private:
     std::atomic<uint8_t> m_byAddrKind{0};
     std::atomic<uint32_t> m_dwState{0};
     std::atomic<uint32_t> m_dwConnectGen{0};
-    std::recursive_mutex m_insLock;
+    std::atomic<uint32_t> m_dwWatchedNode{0};
+    CInsLock m_insLock;
     std::mutex m_waitMutex;  // the awaited events and the stale list
     uint16_t m_awWaitMsg[3] = {};
     uint16_t m_wWaitSerial = 0;

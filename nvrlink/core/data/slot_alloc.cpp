@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -10,16 +11,6 @@ constexpr uint32_t kHeader = 4;
 // Each block from the system starts with 4 spare bytes so that the address behind the
 // 4-byte header is 8-byte aligned (items hold pointers and 64-bit words).
 constexpr uint32_t kPad = 4;
-
-struct TSemGuard {
-    explicit TSemGuard(SEMHANDLE s) : sem(s) {
-        if (sem) OspSemTake(sem);
-    }
-    ~TSemGuard() {
-        if (sem) OspSemGive(sem);
-    }
-    SEMHANDLE sem;
-};
 
 void WriteHeader(uint8_t* block, uint8_t cls, uint8_t tag, uint32_t size) {
     block[0] = cls;
@@ -34,11 +25,12 @@ bool CBlockHeap::Init() {
         printf("Error: CBlockHeap::Init, Osp might not have be Initialized!\n");
         return false;
     }
-    return OspSemBCreate(&m_hSem) != 0;
+    m_bInited = true;
+    return true;
 }
 
 CBlockHeap::TLink* CBlockHeap::Alloc() {
-    TSemGuard g(m_hSem);
+    std::lock_guard<osp::CSpinMutex> g(m_lock);
     if (!m_pArray) {
         m_pArray = static_cast<TElem*>(calloc(kCount, sizeof(TElem)));
         if (!m_pArray) return nullptr;
@@ -61,8 +53,8 @@ CBlockHeap::TLink* CBlockHeap::Alloc() {
 }
 
 void CBlockHeap::Free(TLink* link) {
-    if (!m_hSem || !link) return;
-    TSemGuard g(m_hSem);
+    if (!m_bInited || !link) return;
+    std::lock_guard<osp::CSpinMutex> g(m_lock);
     TElem* e = reinterpret_cast<TElem*>(reinterpret_cast<uint8_t*>(link) - offsetof(TElem, tLink));
     if (e->dwState == 1) {
         m_dwSingles--;
@@ -95,7 +87,6 @@ bool CSlotAlloc::Init() {
         printf("Error: CSlotAlloc::Init, Osp might not have be Initialized!\n");
         return false;
     }
-    OspSemBCreate(&m_hSem);
     for (int e = 0; e < 256; e++) {
         int cls = 0;
         while ((1 << cls) <= e) cls++;  // entry 0 -> 0, 1 -> 1, 2-3 -> 2, 4-7 -> 3, ...
@@ -113,26 +104,32 @@ uint8_t CSlotAlloc::ClassOf(uint32_t size) {
 }
 
 void* CSlotAlloc::Alloc(uint32_t size, uint8_t tag) {
-    TSemGuard g(m_hSem);
     if (size + 3 >= 4096) {
         auto* raw = static_cast<uint8_t*>(calloc(1, size + kHeader + kPad));
         if (!raw) return nullptr;
         uint8_t* block = raw + kPad;
         WriteHeader(block, kLargeClass, tag, size);
+        std::lock_guard<osp::CSpinMutex> g(m_lock);
         m_dwLargeAlloc++;
         return block + kHeader;
     }
     uint8_t cls = m_abyTable[(size + 3) / 16];
     uint32_t bytes = BlockSize(cls);
     uint8_t* block = nullptr;
-    if (CBlockHeap::TLink* link = m_apFree[cls]) {
-        if (!link->pBlock) {
-            printf("Error: Slot存在同已分配的空闲内存 CSlotAlloc::Alloc, Out of memory!\n");
-            return nullptr;
+    {
+        std::lock_guard<osp::CSpinMutex> g(m_lock);
+        if (CBlockHeap::TLink* link = m_apFree[cls]) {
+            if (!link->pBlock) {
+                printf("Error: Slot存在同已分配的空闲内存 CSlotAlloc::Alloc, Out of memory!\n");
+                return nullptr;
+            }
+            block = static_cast<uint8_t*>(link->pBlock);
+            m_apFree[cls] = link->pNext;
+            m_cHeap.Free(link);
         }
-        block = static_cast<uint8_t*>(link->pBlock);
-        m_apFree[cls] = link->pNext;
-        m_cHeap.Free(link);
+    }
+    // A reused block is the caller's once it is off the list: it is cleared outside the lock.
+    if (block) {
         memset(block, 0, bytes);
     } else {
         auto* raw = static_cast<uint8_t*>(calloc(1, bytes + kPad));
@@ -141,6 +138,7 @@ void* CSlotAlloc::Alloc(uint32_t size, uint8_t tag) {
             return nullptr;
         }
         block = raw + kPad;
+        std::lock_guard<osp::CSpinMutex> g(m_lock);
         m_adwFromSystem[cls]++;
     }
     WriteHeader(block, cls, tag, size);
@@ -149,7 +147,7 @@ void* CSlotAlloc::Alloc(uint32_t size, uint8_t tag) {
 
 void CSlotAlloc::Free(void* p) {
     if (!p) return;
-    TSemGuard g(m_hSem);
+    std::lock_guard<osp::CSpinMutex> g(m_lock);
     uint8_t* block = static_cast<uint8_t*>(p) - kHeader;
     uint8_t cls = block[0];
     if (cls >= kClasses) {

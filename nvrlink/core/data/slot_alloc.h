@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/osp/osp.h"
+#include "platform/osp/spin_mutex.h"
 
 // Pool of free-list link records: one preallocated array, then single allocations.
 class CBlockHeap {
@@ -30,7 +31,8 @@ private:
     TElem* m_pArray = nullptr;
     uint32_t m_dwSearch = 0;
     uint32_t m_dwSingles = 0;
-    SEMHANDLE m_hSem = nullptr;
+    bool m_bInited = false;
+    osp::CSpinMutex m_lock;
 };
 
 class CSlotAlloc {
@@ -58,7 +60,9 @@ private:
     uint32_t m_adwFromSystem[kClasses] = {};
     uint32_t m_dwLargeAlloc = 0;
     uint32_t m_dwLargeFree = 0;
-    SEMHANDLE m_hSem = nullptr;
+    // Held for a few stores per call by the writers of results and the pump that frees
+    // them: a lock that spins briefly before it sleeps, so the two rarely meet in the kernel.
+    osp::CSpinMutex m_lock;
     CBlockHeap m_cHeap;
 };
 

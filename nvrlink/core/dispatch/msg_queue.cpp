@@ -54,16 +54,17 @@ CMsgQueue::~CMsgQueue() {
 
 int CMsgQueue::MessageProc(TMsgItemNode* item) {
     CSlotAlloc* alloc = CSlotAlloc::Instance();
-    auto* node = alloc ? static_cast<TQueued*>(alloc->Alloc(sizeof(TQueued), SLOT_TAG_ITEM)) : nullptr;
-    if (!node) {
+    void* block = alloc ? alloc->Alloc(sizeof(TQueued), SLOT_TAG_ITEM) : nullptr;
+    if (!block) {
         PrintBoth("CMsgQueue::MessageProc SlotAlloc TMsgItemNode failed.\n");
         return -1;
     }
     if (!m_hSafeLock) {
         PrintBoth("CMsgQueue::MessageProc SlotAlloc m_hSaveLock NOT inited.\n");
-        alloc->Free(node);
+        alloc->Free(block);
         return -1;
     }
+    auto* node = new (block) TQueued;
     node->tItem = *item;
     if (item->wSendMode == MSG_MODE_SEND) {
         if (item->wBufLen == 0) {
@@ -92,25 +93,37 @@ void CMsgQueue::PushBack(TQueued* node) {
         PrintBoth("CMsgQueue::PushBack m_hSafeLock is NULL!\n");
         return;
     }
-    node->pNext = nullptr;
+    node->pNext.store(nullptr, std::memory_order_relaxed);
     OspSemTake(m_hSafeLock);
-    if (m_pTail)
-        m_pTail->pNext = node;
+    if (TQueued* prev = m_pTail.exchange(node, std::memory_order_acq_rel))
+        prev->pNext.store(node, std::memory_order_release);
     else
         m_pHead.store(node, std::memory_order_release);
-    m_pTail = node;
     OspSemGive(m_hSafeLock);
 }
 
 CMsgQueue::TQueued* CMsgQueue::PopFront() {
     if (!m_hSafeLock) return nullptr;
-    OspSemTake(m_hSafeLock);
-    TQueued* node = m_pHead.load(std::memory_order_relaxed);
-    if (node) {
-        m_pHead.store(node->pNext, std::memory_order_release);
-        if (!node->pNext) m_pTail = nullptr;
+    TQueued* node = m_pHead.load(std::memory_order_acquire);
+    if (!node) return nullptr;
+    m_iNextWnd = 0;
+    TQueued* next = node->pNext.load(std::memory_order_acquire);
+    if (!next) {
+        // The last node: the queue is emptied when the tail is still this node. A writer that
+        // appends after that finds no tail and sets the head itself, which the pump then
+        // leaves alone.
+        TQueued* expected = node;
+        if (m_pTail.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel)) {
+            expected = node;
+            m_pHead.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+            return node;
+        }
+        // A writer has swapped the tail and links behind this node under the lock.
+        OspSemTake(m_hSafeLock);
+        next = node->pNext.load(std::memory_order_acquire);
+        OspSemGive(m_hSafeLock);
     }
-    OspSemGive(m_hSafeLock);
+    m_pHead.store(next, std::memory_order_release);
     return node;
 }
 
@@ -122,7 +135,9 @@ int GetNvrMessage(CMsgQueue* queue) {
     if (!head) return 0;
     CMsgHandler* h = queue->m_pHandler;
     TMsgItemNode& item = head->tItem;
-    for (uintptr_t& wnd : item.ahWnd) {
+    // Entries before the cursor were served or dropped by earlier steps on this head.
+    for (int& i = queue->m_iNextWnd; i < NCLIB_MAX_WNDS; i++) {
+        uintptr_t& wnd = item.ahWnd[i];
         if (!wnd) continue;
         if (!h->IsWndValid(wnd)) {
             printf("GetNvrMessage: found invalid window handle 0x%08lx. \n", (unsigned long)wnd);

@@ -45,7 +45,8 @@ class CMsgQueue {
 public:
     struct TQueued {
         TMsgItemNode tItem;
-        TQueued* pNext;
+        // Written once by the writer that links a node behind it, read by the pump.
+        std::atomic<TQueued*> pNext;
     };
 
     static CMsgQueue* Instance();
@@ -54,6 +55,7 @@ public:
 
     int MessageProc(TMsgItemNode* item);
     void PushBack(TQueued* node);
+    // Called by the pump only (and the destructor): one thread removes items.
     TQueued* PopFront();
     bool IsEmpty() const { return m_pHead.load(std::memory_order_acquire) == nullptr; }
 
@@ -63,10 +65,15 @@ private:
     CMsgQueue();
     friend int GetNvrMessage(CMsgQueue* queue);
 
-    // Written under m_hSafeLock. The head is only ever replaced by the pump that pops it, so
-    // the pump reads it without the lock: once it sees a node, that node stays the head.
-    std::atomic<TQueued*> m_pHead{nullptr};
-    TQueued* m_pTail = nullptr;
+    // The head is only ever replaced by the pump that pops it, so the pump reads it without
+    // the lock: once it sees a node, that node stays the head. Writers append one at a time
+    // under m_hSafeLock by swapping the tail and then linking the old tail to the new node.
+    // The pump unlinks without the lock; it takes the lock only to wait for a writer that has
+    // swapped the tail but not linked yet. Head and tail lie on cache lines of their own, so
+    // the pump's reads of the head do not meet the writers' stores to the tail.
+    alignas(64) std::atomic<TQueued*> m_pHead{nullptr};
+    int m_iNextWnd = 0;  // pump only: entries of the head item before this one are served
+    alignas(64) std::atomic<TQueued*> m_pTail{nullptr};
     SEMHANDLE m_hSafeLock = nullptr;
 };
 

@@ -1,9 +1,11 @@
 // Result queue delivery through the handler interface, and the block allocator.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nvrlink/core/dispatch/msg_queue.h"
@@ -118,6 +120,56 @@ TEST_F(MsgQueueTest, FullWindowBlocksLaterItemsUntilItAccepts) {
     ASSERT_EQ(h.sent.size(), 2u);
     EXPECT_EQ(h.sent[0].msg, 5051u);
     EXPECT_EQ(h.sent[1].msg, 5053u);
+}
+
+// Writers on several threads while the pump drains: the queue runs empty and fills again
+// many times, so writers that link behind the last node race the pump taking it.
+TEST_F(MsgQueueTest, ConcurrentWritersLoseNothingAndKeepTheirOrder) {
+    struct Recorder : CMsgHandler {
+        std::vector<uint32_t> got;  // wParam of each item, first window only
+        int Send(uintptr_t w, uint32_t, uintptr_t wp, uintptr_t) override {
+            if (w == 0x401) got.push_back((uint32_t)wp);
+            return 1;
+        }
+        const char* GetMsgName(uint32_t) override { return ""; }
+        int IsWndValid(uintptr_t) override { return 1; }
+        void Wake(CMsgQueue*) override {}
+    } rec;
+    q->m_pHandler = &rec;
+    constexpr int kWriters = 4, kItems = 3000;
+    std::atomic<int> writersDone{0};
+    std::thread pump([&] {
+        while (writersDone.load() < kWriters || !q->IsEmpty()) GetNvrMessage(q);
+    });
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; w++) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kItems; i++) {
+                TMsgItemNode it = Item({0x401, 0x402});
+                it.dwWParam = ((uint32_t)w << 16) | (uint32_t)i;
+                EXPECT_EQ(q->MessageProc(&it), 0);
+                if (i % 64 == 0) std::this_thread::yield();
+            }
+            writersDone++;
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    pump.join();
+    ASSERT_EQ(rec.got.size(), (size_t)kWriters * kItems);
+    std::vector<int> next(kWriters, 0);
+    for (uint32_t wp : rec.got) {
+        int w = (int)(wp >> 16);
+        ASSERT_EQ((int)(wp & 0xFFFF), next[w]) << "writer " << w;
+        next[w]++;
+    }
+    // Emptied at the end, the queue takes and delivers a new item.
+    TMsgItemNode last = Item({0x401});
+    last.dwWParam = 0xFFFF;
+    ASSERT_EQ(q->MessageProc(&last), 0);
+    while (GetNvrMessage(q)) {
+    }
+    EXPECT_EQ(rec.got.back(), 0xFFFFu);
+    q->m_pHandler = &h;
 }
 
 TEST(SlotAlloc, SizeClassesAndReuse) {

@@ -106,7 +106,7 @@ TEST_F(NatProbe, ClosedSocketEndsPassesBeforeTheyStart) {
     tap->WaitQuiet(300);
     CNCInsCfg* cfg = Cfg();
     // The instance's state is its task's: hold it still while the test works on it.
-    std::lock_guard<std::recursive_mutex> hold(cfg->InsLock());
+    std::lock_guard<CInsLock> hold(cfg->InsLock());
     EXPECT_EQ(cfg->m_wNatPos, 48);
     cfg->m_cRawSocket.Close();
     size_t before = tap->Size();
@@ -184,7 +184,7 @@ TEST_F(NatProbe, DetectMapPortChangesTheNextPass) {
     CNvrSim::Instance().SendRaw(CNvrSim::Instance().LastSession(), NVR_NC_DETECT_MAP_PORT_NTY, wire.data(),
                                 (uint32_t)wire.size());
     ASSERT_TRUE(WaitFor([&] {
-        std::lock_guard<std::recursive_mutex> hold(Cfg()->InsLock());
+        std::lock_guard<CInsLock> hold(Cfg()->InsLock());
         return Cfg()->m_tNcConnect.wRemotePort == newPort;
     }));
     // The notification is handled between passes: every later packet goes to the new port.

@@ -31,6 +31,36 @@ TEST(NcLibApp, InstanceNumbersAndReclaim) {
     for (uint16_t i : got) NcLibReleaseInstance(i);
 }
 
+// A wait that lets go of the instance lock frees every level its thread holds, so another
+// thread gets in, and takes them all back afterwards.
+TEST(NcLibApp, InstanceLockLetsGoOfAllLevelsForAWait) {
+    CInsLock lock;
+    auto otherGetsIn = [&] {
+        bool got = false;
+        std::thread([&] {
+            got = lock.try_lock();
+            if (got) lock.unlock();
+        }).join();
+        return got;
+    };
+    lock.lock();
+    lock.lock();
+    {
+        CInsLock::CLetGo letGo(lock);
+        EXPECT_FALSE(lock.HeldHere());
+        EXPECT_TRUE(otherGetsIn());
+    }
+    EXPECT_TRUE(lock.HeldHere());
+    lock.unlock();
+    EXPECT_FALSE(otherGetsIn());  // one level is still held
+    lock.unlock();
+    EXPECT_TRUE(otherGetsIn());
+    {
+        CInsLock::CLetGo notHeld(lock);  // a thread that holds nothing lets go of nothing
+    }
+    EXPECT_TRUE(otherGetsIn());
+}
+
 // A handler that found the connection object just before the client released the NVR is
 // still inside it while a new NVR takes the slot: the old object must outlive it.
 TEST(NcLibApp, ReclaimedSlotKeepsTheOldObjectsForAHandlerStillInside) {
@@ -41,7 +71,7 @@ TEST(NcLibApp, ReclaimedSlotKeepsTheOldObjectsForAHandlerStillInside) {
     // The release waits for a handler inside; this one found the object just before it.
     NcLibReleaseInstance(ins);
     std::thread handler([&] {
-        std::lock_guard<std::recursive_mutex> lk(old->InsLock());
+        std::lock_guard<CInsLock> lk(old->InsLock());
         inside = true;
         while (!reclaimed) std::this_thread::yield();
         old->SetState(NCSTATE_IDLE);  // the sanitizer build sees a freed object here

@@ -23,6 +23,22 @@ TEST_F(DispTest, ReplyIsCopiedToTheCaller) {
     EXPECT_FALSE(Cfg()->IsWaiting());
 }
 
+// A disconnect notice of a node the instance does not watch (the node of an earlier
+// connection of its slot, arriving late) leaves the running connection alone: the request
+// after it, whose reply the instance handles after the notice, is answered.
+TEST_F(DispTest, DisconnectNoticeOfAnotherNodeLeavesTheConnection) {
+    const size_t notices = WmLog::Get().Of(ins, WM_NCLIB_DISC_OSP_NTY).size();
+    uint32_t stale = Cfg()->WatchedNode() + 1000;
+    ASSERT_EQ(
+        OspPost(MAKEIID(NCLIB_APP_ID, ins), OSP_DISCONNECT, &stale, sizeof(stale), 0, MAKEIID(0, 0xFFFB), 0, 2000),
+        OSP_OK);
+    char out[16] = {};
+    EXPECT_EQ(disp->Request("hello", 6, out, sizeof(out)), 0);
+    EXPECT_STREQ(out, "hello");
+    EXPECT_EQ(Cfg()->GetState(), (uint32_t)NCSTATE_NORMAL);
+    EXPECT_EQ(WmLog::Get().Of(ins, WM_NCLIB_DISC_OSP_NTY).size(), notices);
+}
+
 TEST_F(DispTest, NackResultReachesTheCaller) {
     CNvrSim::Instance().SetFault(kTestReq, TSimFault{EFault::Nack, 77, 0, 1});
     char out[8];

@@ -234,3 +234,32 @@ TEST(MotionScanObjManage, TheBestPictureIsASightingClearOfThePictureBorders) {
     EXPECT_GE(calls[0][0].l32BestTop, 22) << "11 working pixels below the top";
     EXPECT_GT(calls[0][0].s64BestTime, 10 * 40);
 }
+
+TEST(MotionScanObjManage, AMoverHiddenForAWhileIsOneObjectOfTwoTrackletsUnlessTheGapIsTooLong) {
+    // Shown in frames 10..40 and again from 40 + gap on, on one path: the first tracklet ends
+    // 26 unseen frames after frame 40, the second continues it when it starts within 40 frames.
+    for (int gap : {31, 40}) {
+        CTempDir dir("motscan");
+        CSynthVideo video(352, 288);
+        video.movers = {TMover{40, 120, 40, 32, 2, 0, 210, 90, 170, 10, 40},
+                        TMover{40, 120, 40, 32, 2, 0, 210, 90, 170, 40 + gap, 40 + gap + 30}};
+        CManagedRun run(video, dir.Path().c_str());
+        std::vector<TOAObjInfo> got;
+        for (int i = 0; i < 150; ++i) {
+            const auto r = run.Feed(i, s64(i) * 40);
+            got.insert(got.end(), r.begin(), r.end());
+        }
+        const auto* h = static_cast<const TVSHandle*>(run.Handle());
+        ASSERT_EQ(h->vEnded.size(), 2u) << gap;
+        const bool joined = gap < 40;
+        EXPECT_EQ(h->vEnded[0].l32ObjID == h->vEnded[1].l32ObjID, joined) << gap;
+        EXPECT_EQ(h->vEnded[0].l32Group == h->vEnded[1].l32Group, joined) << gap;
+        for (const auto& call : run.Remains()) got.insert(got.end(), call.begin(), call.end());
+        ASSERT_EQ(got.size(), joined ? 1u : 2u) << gap;
+        if (joined) {
+            EXPECT_EQ(got[0].s64StartTime, 10 * 40);
+            EXPECT_EQ(got[0].s64EndTime, (40 + gap + 30) * 40);
+            EXPECT_EQ(got[0].l32Direction, 8);
+        }
+    }
+}

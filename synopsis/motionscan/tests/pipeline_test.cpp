@@ -14,6 +14,8 @@
 #include "base/byte_order.h"
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_attr.h"
+#include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "testing/support/test_support.h"
 
@@ -47,6 +49,7 @@ struct TIdx {
     std::vector<std::array<l32, 3>> bg;  // first frame, last frame, part
     std::vector<u32> hist;
     std::vector<TIdxTrack> tracks;
+    std::vector<u32> groups;  // tracklets per group
     u32 frameCount = 0;
     s64 partStart = 0, lastTime = 0;
 };
@@ -87,6 +90,7 @@ TIdx ReadIdx(const fs::path& p) {
             size_t q = body + 4;
             for (u32 g = 0; g < LoadLe32(b.data() + body); ++g) {
                 const u32 t = LoadLe32(b.data() + q);
+                x.groups.push_back(t);
                 q += 4;
                 for (u32 k = 0; k < t; ++k) {
                     TIdxTrack tr{l32(LoadLe32(b.data() + q)), l32(LoadLe32(b.data() + q + 4)), {}};
@@ -178,6 +182,10 @@ TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
         ASSERT_EQ(r.reports.size(), 1u) << c.dir;
         const TOAObjInfo& o = r.reports[0];
         EXPECT_EQ(o.l32Direction, c.dir);
+        // The flat-coloured mover's class, as the colour rule gives it for a one-class histogram.
+        l32 one[16] = {}, cls = 0;
+        one[VSColorClass(c.m.y, c.m.u, c.m.v)] = 100;
+        EXPECT_EQ(o.l32Color, VSObjColor(one, &cls));
         // seen from about its first frame (10) to its last (90), 40 ms apart
         EXPECT_NEAR(double(o.s64StartTime), 400, 120);
         EXPECT_NEAR(double(o.s64EndTime), 3600, 120);
@@ -237,6 +245,22 @@ TEST(MotionScanPipeline, CrossingMoversKeepTheirIdentifiers) {
     EXPECT_EQ(dirs.count(4), 1u);
     // each object's tracklet runs through the crossing: it spans the whole time
     for (const auto& o : r.reports) EXPECT_GT(o.s64EndTime - o.s64StartTime, 3000) << o.l32ObjID;
+}
+
+TEST(MotionScanPipeline, AContinuedTrackletIsWrittenInTheGroupOfTheTrackletItContinues) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {Mover(40, 120, 2, 0, 210, 90, 170, 10, 40), Mover(40, 120, 2, 0, 210, 90, 170, 71, 101)};
+    const TRun r = RunVideo(video, dir.Path().c_str(), 140, 40);
+    ASSERT_EQ(r.reports.size(), 1u);
+    const auto idx = Files(dir.Path(), ".idx");
+    ASSERT_EQ(idx.size(), 1u);
+    const TIdx x = ReadIdx(idx[0]);
+    EXPECT_EQ(x.groups, (std::vector<u32>{2}));
+    ASSERT_EQ(x.tracks.size(), 2u);
+    EXPECT_EQ(x.tracks[0].obj, r.reports[0].l32ObjID);
+    EXPECT_EQ(x.tracks[1].obj, r.reports[0].l32ObjID);
+    EXPECT_LT(x.tracks[0].start, x.tracks[1].start);
 }
 
 TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {

@@ -1,9 +1,8 @@
-#include "client/monitor/multi_item_list.h"
+#include "client/uikit/multi_item_list.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "client/monitor/enc_list_order.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/paint_manager.h"
 
@@ -46,10 +45,11 @@ CLabelUI* NewLabel(const char* name) {
     return l;
 }
 
-CButtonUI* NewButton(const char* name, int tooltip) {
+CButtonUI* NewButton(const char* name, int tooltip, const char* image = nullptr) {
     auto* b = new CButtonUI();
     b->SetName(name);
     b->SetFixedWidth(20);
+    if (image) b->SetNormalImage(image);
     if (tooltip) b->SetToolTip(Lang(tooltip).c_str());
     return b;
 }
@@ -95,9 +95,11 @@ CListContainerElementUI* BuildRow(int kind) {
             icon->SetFixedWidth(16);
             layout->Add(icon);
             layout->Add(NewLabel("ItemTitle"));
-            layout->Add(NewButton("scheme_list_item_upload", 131));
-            layout->Add(NewButton("scheme_list_item_download", 132));
-            layout->Add(NewButton("scheme_list_item_del", 106));
+            layout->Add(
+                NewButton("scheme_list_item_upload", 131, "file='scheme_list_item_upload.png' dest='2,3,18,19'"));
+            layout->Add(
+                NewButton("scheme_list_item_download", 132, "file='scheme_list_item_download.png' dest='2,3,18,19'"));
+            layout->Add(NewButton("scheme_list_item_del", 106, "file='scheme_list_item_del.png' dest='2,3,18,19'"));
             break;
         }
         default: {
