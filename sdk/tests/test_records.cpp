@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <ctime>
 
 using namespace NORV_RECSDK;
@@ -140,4 +141,20 @@ TEST(Records, RtpForwardSettingFrameAndConversions) {
     r.atDst[1] = s;
     r.atDst[3] = s;
     EXPECT_EQ(recsdk::RtpSndParam(r).m_byNum, 2);
+}
+
+TEST(Records, ResolutionFlagsByByteAndBit) {
+    TSDK_DeviceResolution r;
+    r.SetSupport1080P(1);
+    EXPECT_EQ(std::vector<uint8_t>(r.abyFlag, r.abyFlag + 7), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 4}));
+    r.SetSupport1080P(0);
+    r.abyFlag[1] = 0x80;
+    EXPECT_EQ(r.bSupportQSXGA(), 1);
+    EXPECT_EQ(r.bSupportQCIF(), 0);
+    r.SetSupportAUTO(5);
+    EXPECT_EQ(r.abyFlag[0], 1);
+    r.SetSupportPAL(1);
+    r.SetSupportNTSC(1);
+    r.SetSupportNTSC(0);
+    EXPECT_EQ(r.abyFlag[4], 8);  // the other bit kept
 }
