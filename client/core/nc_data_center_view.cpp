@@ -185,7 +185,10 @@ bool CNcLocalDataCenter::SchemeSaveData() {
         if (key.empty()) return false;
         rc = NcDataSaveWebSchemes(key.c_str(), m_atScheme.get());
     }
-    if (rc != NCDATA_OK) NcLogError("SchemeSaveData failed! code = %d\n", rc);
+    if (rc != NCDATA_OK) {
+        NcLogError("SchemeSaveData failed! code = %d\n", rc);
+        return false;
+    }
     return true;
 }
 
@@ -336,6 +339,9 @@ bool CNcLocalDataCenter::SaveCycle(const TCycleInfo* cycle) {
     if (!cycle) return false;
     TCycleInfo* c = GetCycle(cycle->CycleId);
     if (!c) return true;
+    // A caller that edited the stored record itself passes that record: there is nothing to
+    // compare against, so it is always written.
+    if (c == cycle) return SchSaveAllCycleChn();
     if (std::memcmp(c, cycle, sizeof *c) == 0) return true;
     *c = *cycle;
     return SchSaveAllCycleChn();

@@ -138,4 +138,36 @@ TEST_F(ViewTable, CyclesAreNumberedAndPaneCycleIdsFollowTheNumbering) {
     EXPECT_EQ(list[1]->CycleId, 2);
 }
 
+TEST_F(ViewTable, SchemeSaveReportsAFailedDatabaseWrite) {
+    ASSERT_TRUE(m_center->SchemeLoadData(1));
+    {
+        SQLite3DB db;
+        db.Open(CNcLocalDataCenter::GetDbPath().c_str());
+        db.ExecDml("drop table SchemeTable");
+    }
+    EXPECT_FALSE(m_center->SchemeSaveData());
+    // The schemes in memory are kept for a later try.
+    EXPECT_EQ(m_center->GetViewScheme(0)->SchemeStyle, 19);
+}
+
+TEST_F(ViewTable, SaveCycleWritesARecordEditedInPlace) {
+    TCycleInfo c{};
+    std::strcpy(c.CycleName, "gate");
+    c.Interval = 10;
+    ASSERT_EQ(m_center->AddCycle(c), 1);
+    TCycleInfo* stored = m_center->GetCycle(1);
+    stored->Interval = 45;
+    stored->ChnNum = 1;
+    stored->adwChn[0] = 0x0103;
+    ASSERT_TRUE(m_center->SaveCycle(stored));
+    TCycleInfo* list[64];
+    int n = 0;
+    ASSERT_TRUE(m_center->GetCycleChnList(list, &n, true));
+    ASSERT_EQ(n, 1);
+    EXPECT_STREQ(list[0]->CycleName, "gate");
+    EXPECT_EQ(+list[0]->Interval, 45);
+    EXPECT_EQ(+list[0]->ChnNum, 1);
+    EXPECT_EQ(+list[0]->adwChn[0], 0x0103u);
+}
+
 }  // namespace
