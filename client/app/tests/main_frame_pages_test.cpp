@@ -984,6 +984,7 @@ TEST_F(MainFrameControls, TheSchemeButtonMakesTheManagerAgainAndTheRollSelectsIt
     wnd->AddScheme("A");
     wnd->AddScheme("B");
     CMultiItemTypeListUI* list = wnd->SchemeList();
+    ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(list->GetCurSel(), 1);
     f_->OnDesktopSchemeRolled(uint8_t(CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(0))->value2));
