@@ -1,4 +1,5 @@
 #include "client/app/main_frame.h"
+#include "client/liveview/monitor_wnd_desktop_scheme.h"
 
 #include <cstring>
 

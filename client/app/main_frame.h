@@ -383,6 +383,15 @@ public:
     class CNvrAddGroup* m_pAddGroupWnd = nullptr;
     class CNvrAddGroup* m_pRenameGroupWnd = nullptr;
     class CNcAreaRename* m_pAreaRenameWnd = nullptr;
+    // The desktop scheme manager over the main window, made again at each opening; the
+    // scheme roll's loaded scheme is applied to the panes and selected in the manager.
+    void ShowDesktopSchemeWnd();
+    void OnDesktopSchemeRolled(uint8_t id);
+    void OnDesktopSchemeWndGone(class CMonitorWndDesktopScheme* wnd);
+    class CMonitorWndDesktopScheme* m_pDesktopSchemeWnd = nullptr;
+    std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
+    // The channel-group window ("group_list_group_set").
+    void ShowGroupSetting();
     CMonitorListUI* GroupTree();
 
     TWebTarget m_tWebTarget;

@@ -38,6 +38,7 @@ public:
     void AddDefaultPwdCheck(const CNcNvrData*) override {}
     void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
+    void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
 
 private:
     CMainFrame* m_pFrame;

@@ -118,6 +118,8 @@ const TClickRow kClicks[] = {
      [](CMainFrame* f, TNotifyUI&) {
          if (f->TvWallBody()) f->TvWallBody()->AddPane();
      }},
+    {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
+    {"group_list_group_set", false, [](CMainFrame* f, TNotifyUI&) { f->ShowGroupSetting(); }},
     {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->ShowNvrAddGroupWnd(); }},
     {"playbacktoolbarbtndonwload", false, [](CMainFrame* f, TNotifyUI&) { f->ShowPlaybackDownloadMgr(); }},
     {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnPlaybackSearchEdit(); }},

@@ -18,6 +18,8 @@
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
 #include "client/app/shared_records.h"
+#include "client/liveview/monitor_wnd_desktop_scheme.h"
+#include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
 #include "client/nvrmgmt/name_wnds.h"
@@ -956,6 +958,53 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     EXPECT_TRUE(list->GetRoot()->children.empty());
     EXPECT_EQ(tab->View(0).wInsId, 0);
     dc->QuitDB();
+}
+
+TEST_F(MainFrameControls, TheSchemeButtonMakesTheManagerAgainAndTheRollSelectsItsRow) {
+    ASSERT_NE(ua::FindControl(hwnd_, "monitor_btn_scheme_style"), nullptr);
+    ClickNamed("monitor_btn_scheme_style");
+    CMonitorWndDesktopScheme* first = f_->m_pDesktopSchemeWnd;
+    ASSERT_NE(first, nullptr);
+    HWND firstHwnd = first->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(firstHwnd));
+    EXPECT_EQ(GetWindow(firstHwnd, GW_OWNER), hwnd_);
+
+    // A second click destroys the open manager and makes a new one.
+    ClickNamed("monitor_btn_scheme_style");
+    ua::PumpMessages();
+    CMonitorWndDesktopScheme* wnd = f_->m_pDesktopSchemeWnd;
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_FALSE(IsWindow(firstHwnd));
+
+    // The roll's loaded scheme is selected in the open manager (schemes copy the current view).
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    dc->m_atScheme[0].SchemeStyle = 4;
+    wnd->AddScheme("A");
+    wnd->AddScheme("B");
+    CMultiItemTypeListUI* list = wnd->SchemeList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    f_->OnDesktopSchemeRolled(uint8_t(CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(0))->value2));
+    EXPECT_EQ(list->GetCurSel(), 0);
+
+    // Closed, the manager is forgotten and a later roll reaches no window.
+    SendMessage(wnd->GetHWND(), WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(f_->m_pDesktopSchemeWnd, nullptr);
+    f_->OnDesktopSchemeRolled(2);
+    dc->QuitDB();
+}
+
+TEST_F(MainFrameControls, TheGroupSetButtonOpensTheChannelGroupWindow) {
+    ASSERT_NE(ua::FindControl(hwnd_, "group_list_group_set"), nullptr);
+    ClickNamed("group_list_group_set");
+    ua::PumpMessages();
+    CWindowWnd* group = MonitorToolSlot(f_, EMonitorTool::GroupSetting);
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(IsWindow(group->GetHWND()));
 }
 
 TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
