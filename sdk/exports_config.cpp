@@ -57,6 +57,11 @@ RECSDK_API int NET_NVR_GetSerialPort(int nvrId, NORV_RECSDK::TSDK_NVRSerialPort*
 }
 RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame) { return WriteItem(28, nvrId, frame); }
 
+RECSDK_API int NET_NVR_GetSystemTime(int nvrId, NORV_RECSDK::TSDK_NVRSystemTime* out) {
+    return ReadItem(29, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetSystemTime(int nvrId, const char* frame) { return WriteItem(30, nvrId, frame); }
+
 namespace {
 
 // The alarm-input calls hand the caller's record as a raw word.

@@ -139,6 +139,10 @@ RECSDK_API int NET_NVR_CheckEmailServer(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_GetSerialPort(int nvrId, RECSDK_NS TSDK_NVRSerialPort* out);
 RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame);
 
+/* The NVR's clock (11 bytes); a field out of its range is written as 0. */
+RECSDK_API int NET_NVR_GetSystemTime(int nvrId, RECSDK_NS TSDK_NVRSystemTime* out);
+RECSDK_API int NET_NVR_SetSystemTime(int nvrId, const char* frame);
+
 /* The NVR's alarm inputs 1 to 18. */
 RECSDK_API int NET_NVR_GetAlarmInputSetting(int nvrId, RECSDK_NS TSDK_NVRAlarmInput* out);
 RECSDK_API int NET_NVR_SetAlarmInputSetting(int nvrId, RECSDK_NS TSDK_NVRAlarmInput* in);

@@ -30,6 +30,7 @@
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
 #include "sdk/source/task_serial_port.h"
+#include "sdk/source/task_sys_time.h"
 #include "sdk/source/task_tv_proj.h"
 
 namespace recsdk {
@@ -69,6 +70,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {23, Make<CTaskSetChnRecModebyId>},
     {27, Make<CTaskSysMgrSerialParam>},
     {28, Make<CTaskSysMgrSerialParam>},
+    {29, Make<CTaskGetSysMgrSystimeParam>},
+    {30, Make<CTaskSetSysMgrSystimeParam>},
     {31, Make<CTaskGetSysMgrDevEncBaseParam>},
     {38, Make<CTaskNvrConfigItem>},
     {39, Make<CTaskNvrConfigItem>},

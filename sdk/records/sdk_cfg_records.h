@@ -88,9 +88,16 @@ typedef struct RECSDK_RECORD TSDK_NVRSerialPort {
     RECSDK_RECORD_METHODS(TSDK_NVRSerialPort)
 } TSDK_NVRSerialPort;
 
+/* The NVR's clock; the word at 7 is not sent. */
+typedef struct RECSDK_RECORD TSDK_NVRSystemTime {
+    TSDK_NVRTime tTime;
+    uint32_t dwValue7;
+    RECSDK_RECORD_METHODS(TSDK_NVRSystemTime)
+} TSDK_NVRSystemTime;
+
 #pragma pack(pop)
 
-enum { SDK_TYPE_PLATFORMSETTING = 15, SDK_TYPE_SERIALPORT = 47, SDK_TYPE_EMAILSERVER = 53 };
+enum { SDK_TYPE_PLATFORMSETTING = 15, SDK_TYPE_SERIALPORT = 47, SDK_TYPE_SYSTEMTIME = 48, SDK_TYPE_EMAILSERVER = 53 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_NVRPlatformSetting) == 338 && __builtin_offsetof(TSDK_NVRPlatformSetting, achText306) == 306,
@@ -100,6 +107,7 @@ static_assert(sizeof(TSDK_NVRGbCfg) == 1105 && __builtin_offsetof(TSDK_NVRGbCfg,
               "GB configuration layout");
 static_assert(sizeof(TSDK_NVRGbEncCfg) == 40, "GB encoder channel is 40 bytes");
 static_assert(sizeof(TSDK_NVRSerialPort) == 12, "serial port record is 12 bytes");
+static_assert(sizeof(TSDK_NVRSystemTime) == 11, "system time record is 11 bytes");
 static_assert(sizeof(TSDK_EMailInfo) == 398 && sizeof(TSDK_EMailServer) == 3582, "e-mail records");
 }  // namespace NORV_RECSDK
 #endif

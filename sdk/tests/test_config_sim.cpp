@@ -8,6 +8,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/task_nvr_config.h"
+#include "sdk/source/task_sys_time.h"
 #include "sdk/tests/sdk_sim_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -218,4 +219,52 @@ TEST_F(Config, AlarmInputsWrittenAndReadBack) {
     for (int bad : {0, 129}) EXPECT_EQ(NET_NVR_GetAlarmInputSetting(bad, &out), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAlarmInputSetting(id, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_SetAlarmInputSetting(id + 1, &in), SDK_ERR_NOT_LOGIN);
+}
+
+TEST(SystemTimeItem, FieldsOutOfRangeAreSentAsZero) {
+    struct Case {
+        uint16_t year;
+        uint8_t month, day, hour, minute, second;
+        uint8_t want[7];
+    } cases[] = {
+        {2026, 12, 27, 23, 59, 59, {0xEA, 0x07, 12, 27, 23, 59, 59}},
+        {2026, 6, 1, 25, 61, 0, {0xEA, 0x07, 6, 1, 0, 0, 0}},  // 25:61:00 keeps its date
+        {1899, 0, 32, 0, 0, 60, {0, 0, 0, 0, 0, 0, 0}},
+        {1900, 13, 31, 24, 60, 0, {0x6C, 0x07, 0, 31, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TSDK_NVRTime in;
+        in.wYear = c.year, in.byMonth = c.month, in.byDay = c.day;
+        in.byHour = c.hour, in.byMinute = c.minute, in.bySecond = c.second;
+        uint8_t item[7];
+        recsdk::SystemTimeToItem(in, item);
+        EXPECT_EQ(0, std::memcmp(item, c.want, 7)) << c.year << " " << +c.hour;
+    }
+}
+
+TEST_F(Config, SystemTimeReadAndWrite) {
+    TSDK_NVRSystemTime t;
+    t.dwValue7 = 0xFFFFFFFF;
+    ASSERT_EQ(NET_NVR_GetSystemTime(id, &t), 0);
+    // The simulator's item 5 holds (5 * 7 + i) at byte i; the word at 7 is cleared.
+    EXPECT_EQ(+t.tTime.wYear, 35 | 36 << 8);
+    EXPECT_EQ(+t.tTime.byMonth, 37);
+    EXPECT_EQ(+t.tTime.bySecond, 41);
+    EXPECT_EQ(+t.dwValue7, 0u);
+
+    t.tTime.wYear = 2026, t.tTime.byMonth = 3, t.tTime.byDay = 4;
+    t.tTime.byHour = 25, t.tTime.byMinute = 61, t.tTime.bySecond = 7;
+    t.dwValue7 = 0x12345678;
+    ASSERT_EQ(NET_NVR_SetSystemTime(id, t.SerializeParam()), 0);
+    auto sets = Sent(NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const std::vector<uint8_t> want = {5, 7, 0, 0xEA, 0x07, 3, 4, 0, 0, 7};
+    EXPECT_EQ(sets[0], want);
+
+    EXPECT_EQ(NET_NVR_SetSystemTime(id, nullptr), SDK_ERR_BAD_ARG);
+    TSDK_NVRSerialPort port;
+    EXPECT_EQ(NET_NVR_SetSystemTime(id, port.SerializeParam()), SDK_ERR_SERIAL_FRAME);
+    EXPECT_EQ(NET_NVR_GetSystemTime(id, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetSystemTime(129, &t), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(Sent(NC_NVR_SET_CONFIG_REQ).size(), 1u);
 }

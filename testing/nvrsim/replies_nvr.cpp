@@ -17,7 +17,7 @@ bool HasSub(uint8_t type) { return type == 32 || type == 49; }
 // Sizes the client windows read these items with; the sub-item types are the
 // simulator's own choice.
 const std::vector<TSimItemType> kTypes = {
-    {1, 852},  {2, 971}, {3, 23},   {4, 64},    {8, 52},    {25, 1},     {26, 46}, {12, 40},  {13, 16},
+    {1, 852},  {2, 971}, {3, 23},   {5, 7},     {4, 64},    {8, 52},     {25, 1},  {26, 46},  {12, 40}, {13, 16},
     {18, 120}, {32, 48}, {35, 398}, {36, 3184}, {37, 1105}, {38, 10240}, {43, 60}, {44, 700}, {49, 24},
 };
 
