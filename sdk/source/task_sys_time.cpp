@@ -52,8 +52,7 @@ void CTaskGetSysMgrSystimeParam::DoTask() {
 }
 
 void CTaskGetSysMgrSystimeParam::DoReadySend() {
-    if (m_nState == TASK_DONE && m_pParam)
-        std::memcpy(reinterpret_cast<void*>(m_pParam), &m_tTime, sizeof(m_tTime));
+    if (m_nState == TASK_DONE && m_pParam) std::memcpy(reinterpret_cast<void*>(m_pParam), &m_tTime, sizeof(m_tTime));
 }
 
 int CTaskSetSysMgrSystimeParam::SetParam(const char* frame, int, uintptr_t param, uintptr_t len) {
