@@ -57,6 +57,8 @@ RECSDK_API int NET_NVR_GetSerialPort(int nvrId, NORV_RECSDK::TSDK_NVRSerialPort*
 }
 RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame) { return WriteItem(28, nvrId, frame); }
 
+RECSDK_API int NET_NVR_GetVersion(int nvrId, NORV_RECSDK::TSDK_NVRVersion* out) { return ReadItem(26, nvrId, out); }
+
 RECSDK_API int NET_NVR_GetSystemTime(int nvrId, NORV_RECSDK::TSDK_NVRSystemTime* out) {
     return ReadItem(29, nvrId, out);
 }

@@ -139,6 +139,9 @@ RECSDK_API int NET_NVR_CheckEmailServer(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_GetSerialPort(int nvrId, RECSDK_NS TSDK_NVRSerialPort* out);
 RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame);
 
+/* The NVR's version texts and numbers (132 bytes). */
+RECSDK_API int NET_NVR_GetVersion(int nvrId, RECSDK_NS TSDK_NVRVersion* out);
+
 /* The NVR's clock (11 bytes); a field out of its range is written as 0. */
 RECSDK_API int NET_NVR_GetSystemTime(int nvrId, RECSDK_NS TSDK_NVRSystemTime* out);
 RECSDK_API int NET_NVR_SetSystemTime(int nvrId, const char* frame);

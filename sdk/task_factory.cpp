@@ -68,6 +68,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
     {23, Make<CTaskSetChnRecModebyId>},
+    {26, Make<CTaskSysMgrSysParam>},
     {27, Make<CTaskSysMgrSerialParam>},
     {28, Make<CTaskSysMgrSerialParam>},
     {29, Make<CTaskGetSysMgrSystimeParam>},

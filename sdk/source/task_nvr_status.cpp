@@ -1,5 +1,6 @@
 #include "sdk/source/task_nvr_status.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,16 @@ constexpr uint16_t kFirstHardwareVersion = 12811;
 constexpr uint32_t kVersionItem = 8;
 constexpr uint32_t kVersionItemLen = 52;
 constexpr size_t kDeviceTypeAt = 20;
+constexpr uint16_t kLastOldVersionItem = 5119;  // item 8 is 64 bytes up to this version
+constexpr uint32_t kOldVersionItemLen = 64;
+constexpr uint16_t kFirstHardwareText = 12801;
+
+// A text of the item up to its zero, cut to the field and always terminated.
+void CopyText(char* dst, size_t room, const uint8_t* src, size_t srcLen) {
+    const size_t n = strnlen(reinterpret_cast<const char*>(src), std::min(srcLen, room - 1));
+    memcpy(dst, src, n);
+    dst[n] = 0;
+}
 
 }  // namespace
 
@@ -65,6 +76,52 @@ void CTaskGetNvrStatus::DoTask() {
 void CTaskGetNvrStatus::DoReadySend() {
     if (!m_bAsync && m_nState == TASK_DONE && m_pParam)
         memcpy(reinterpret_cast<void*>(m_pParam), &m_tStatus, sizeof(m_tStatus));
+}
+
+int CTaskSysMgrSysParam::SetParam(const char*, int, uintptr_t param, uintptr_t len) {
+    SetParamBuffer(param, len);
+    return 1;
+}
+
+void CTaskSysMgrSysParam::DoTask() {
+    CNvrData* nvr = BadNvrId(m_nNvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    if (!disp || !lib) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+    NORV_RECSDK::TSDK_NVRVersion& v = m_tVersion;
+    v = NORV_RECSDK::TSDK_NVRVersion();
+    const uint16_t version = lib->GetNvrVersion();
+    const bool old = version <= kLastOldVersionItem;
+    uint8_t item[kOldVersionItemLen] = {};
+    int rc = disp->GetSystemParam(kVersionItem, item, old ? kOldVersionItemLen : kVersionItemLen);
+    if (rc != 0) return SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+    CopyText(v.achVersionText1, sizeof(v.achVersionText1), item, 16);
+    v.dwVersionValue1 = LoadLe32(item + 16);
+    v.dwDeviceType = LoadLe32(item + kDeviceTypeAt);
+    CopyText(v.achVersionText2, sizeof(v.achVersionText2), item + 24, 16);
+    if (old) {
+        char number[17];
+        CopyText(number, sizeof(number), item + 40, 16);
+        v.dwVersionValue2 = static_cast<uint32_t>(strtoul(number, nullptr, 10));
+        CopyText(v.achVersionText3, sizeof(v.achVersionText3), item + 56, 8);
+        return SetState(TASK_DONE);
+    }
+    v.dwVersionValue2 = LoadLe32(item + 40);
+    CopyText(v.achVersionText3, sizeof(v.achVersionText3), item + 44, 8);
+    if (version > kFirstHardwareText - 1) {
+        uint8_t hw[16] = {};
+        rc = disp->GetHardwareVersion(hw, sizeof(hw));
+        if (rc != 0) return SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+        CopyText(v.achVersionText4, sizeof(v.achVersionText4), hw, sizeof(hw));
+    }
+    const std::string name = NvrModelName(v.dwDeviceType);
+    CopyText(v.achModelName, sizeof(v.achModelName), reinterpret_cast<const uint8_t*>(name.c_str()), name.size());
+    SetState(TASK_DONE);
+}
+
+void CTaskSysMgrSysParam::DoReadySend() {
+    if (m_nState == TASK_DONE && m_pParam) memcpy(reinterpret_cast<void*>(m_pParam), &m_tVersion, sizeof(m_tVersion));
 }
 
 int CTaskGetLocalIp::SetParam(const char*, int, uintptr_t param, uintptr_t len) {

@@ -20,6 +20,19 @@ private:
     NORV_RECSDK::TSDK_NVRStatus m_tStatus;
 };
 
+// The NVR's version record (raw word: the caller's record), item 8 in the layout of the
+// NVR's protocol version.
+class CTaskSysMgrSysParam : public CTaskInfo {
+public:
+    using CTaskInfo::CTaskInfo;
+    int SetParam(const char*, int, uintptr_t param, uintptr_t len) override;
+    void DoTask() override;
+    void DoReadySend() override;
+
+private:
+    NORV_RECSDK::TSDK_NVRVersion m_tVersion;
+};
+
 // Raw words: the local address's output (param) and the NVR address's output (len), each
 // may be null.
 class CTaskGetLocalIp : public CTaskInfo {

@@ -65,3 +65,27 @@ TEST_F(NvrStatus, LocalAndNvrAddress) {
     EXPECT_EQ(NET_NVR_GetLocalIp(id, nullptr, &nvr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetLocalIp(id + 1, &local, &nvr), SDK_ERR_NO_INSTANCE);
 }
+
+// The version record from item 8 (byte i is 8 * 7 + i: no zero in any text, so each is cut
+// to its field), the hardware text from version 12801 on.
+class NvrVersion : public NvrStatus {};
+
+TEST_P(NvrVersion, TextsCutToTheirFieldsAndHardwareTextFrom12801) {
+    Login(GetParam());
+    TSDK_NVRVersion v;
+    ASSERT_EQ(NET_NVR_GetVersion(id, &v), 0);
+    EXPECT_EQ(strlen(v.achVersionText1), 15u);
+    EXPECT_EQ(v.achVersionText1[0], 56);
+    EXPECT_EQ(+v.dwVersionValue1, 72u | 73u << 8 | 74u << 16 | 75u << 24);
+    EXPECT_EQ(+v.dwDeviceType, 76u | 77u << 8 | 78u << 16 | 79u << 24);
+    EXPECT_EQ(v.achVersionText2[0], 80);
+    EXPECT_EQ(strlen(v.achVersionText2), 15u);
+    EXPECT_EQ(+v.dwVersionValue2, 96u | 97u << 8 | 98u << 16 | 99u << 24);
+    EXPECT_EQ(v.achVersionText3[0], 100);
+    EXPECT_EQ(strlen(v.achVersionText3), 7u);
+    EXPECT_STREQ(v.achVersionText4, GetParam() >= 12801 ? "HW-2.1" : "");
+    EXPECT_STREQ(v.achModelName, "UNKNOWN");
+    EXPECT_EQ(NET_NVR_GetVersion(id, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetVersion(0, &v), SDK_ERR_BAD_ARG);
+}
+INSTANTIATE_TEST_SUITE_P(Versions, NvrVersion, ::testing::Values(12800, 12801));
