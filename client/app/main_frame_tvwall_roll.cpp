@@ -41,7 +41,8 @@ TSchemeRollNvr CMainFrame::TvWallRollNvr() {
 
 void CMainFrame::ShowTvWallSchemeRollWnd() {
     if (!m_pTvWallSchemeRollWnd) {
-        m_pTvWallSchemeRollWnd = new CTvWallSchemeRollWnd(TvWallRollNvr(), [this] { m_pTvWallSchemeRollWnd = nullptr; });
+        m_pTvWallSchemeRollWnd =
+            new CTvWallSchemeRollWnd(TvWallRollNvr(), [this] { m_pTvWallSchemeRollWnd = nullptr; });
         if (!m_pTvWallSchemeRollWnd->Create(m_hWnd, "TvWallSchemeRollWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
             delete m_pTvWallSchemeRollWnd;
             m_pTvWallSchemeRollWnd = nullptr;

@@ -346,7 +346,9 @@ bool CTvWallSchemeRollWnd::SavePlan() {
     return true;
 }
 
-void CTvWallSchemeRollWnd::ReportResult(int rc) { Box(rc == kWallBusy && m_tNvr.fnBusyText ? m_tNvr.fnBusyText() : ErrorText(rc)); }
+void CTvWallSchemeRollWnd::ReportResult(int rc) {
+    Box(rc == kWallBusy && m_tNvr.fnBusyText ? m_tNvr.fnBusyText() : ErrorText(rc));
+}
 
 void CTvWallSchemeRollWnd::StartRoll() {
     const int p = SelectedPlan();
