@@ -361,6 +361,9 @@ public:
     // The page's tool windows: the square layouts, a scheme's new name (its row's rename
     // button); page switching and the close sequence close them.
     void ShowTvWallLayoutStyleWnd();
+    // The wall NVR's scheme roll plans.
+    void ShowTvWallSchemeRollWnd();
+    struct TSchemeRollNvr TvWallRollNvr();
     void OnTvWallSchemeItemRename(CControlUI* sender);
     void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
@@ -369,6 +372,7 @@ public:
     bool OnPlaybackDragData(class IDataObject* data, const char* text, POINT screen);
     class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
+    class CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);

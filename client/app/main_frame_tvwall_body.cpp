@@ -13,6 +13,7 @@
 #include "client/monitor/multi_item_list.h"
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/com/drag_drop.h"
@@ -238,7 +239,8 @@ void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
 }
 
 void CMainFrame::CloseTvWallToolWindows() {
-    for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd)})
+    for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd),
+                          static_cast<CWindowWnd*>(m_pTvWallSchemeRollWnd)})
         if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
 }
 

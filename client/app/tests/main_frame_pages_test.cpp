@@ -655,6 +655,24 @@ TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
         EXPECT_FALSE(ua::IsEnabled(hwnd_, b)) << b;
 }
 
+TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
+    f_->ShowTvWallSchemeRollWnd();
+    HWND roll = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_TRUE(IsWindowVisible(roll));
+    EXPECT_EQ(GetWindow(roll, GW_OWNER), hwnd_);
+    EXPECT_FALSE(ua::IsEnabled(roll, "Save"));
+    f_->ShowTvWallSchemeRollWnd();  // a visible one is left alone
+    EXPECT_EQ(ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr), roll);
+    f_->CloseTvWallToolWindows();
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(roll));
+    f_->ShowTvWallSchemeRollWnd();  // the closed window was forgotten: a new one
+    HWND again = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(IsWindowVisible(again));
+}
+
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
     CNcDataProfile* profile = g_pNcGlobal->Profile();
     profile->SetInt("DevSortType", "Sort", 4);  // no re-sort timer for this sort type

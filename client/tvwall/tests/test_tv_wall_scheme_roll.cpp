@@ -1,0 +1,240 @@
+// The scheme roll plans and their window headless, against a recording TV dispatcher.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/tvwall/tv_wall_roll_plan.h"
+#include "client/tvwall/tv_wall_scheme_roll_wnd.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/combo.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+TTwProjCyclePlan MakePlan(uint32_t id, const char* name, std::vector<std::pair<uint8_t, uint16_t>> slots) {
+    TTwProjCyclePlan p{};
+    p.dwPlanId = id;
+    std::strncpy(p.achName, name, 32);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        p.abyScheme[i] = slots[i].first;
+        p.awDwell[i] = slots[i].second;
+    }
+    return p;
+}
+
+std::vector<std::pair<int, int>> Slots(const TTwProjCyclePlan& p, int n) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < n; ++i) out.push_back({p.abyScheme[i], p.awDwell[i]});
+    return out;
+}
+
+TEST(RollPlan, RowsPutTakingSlotsFirstAndSavingKeepsTheListOrder) {
+    // Slots: A=1 (20 s), B=2 (not taking part), C=3 (10 s).
+    const TTwProjCyclePlan plan = MakePlan(4, "P", {{1, 20}, {2, 0}, {3, 10}});
+    const std::vector<TRollRow> rows = RollPlanRows(plan);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0].byScheme, 1);
+    EXPECT_TRUE(rows[0].bChecked);
+    EXPECT_EQ(rows[1].byScheme, 3);
+    EXPECT_TRUE(rows[1].bChecked);
+    EXPECT_EQ(rows[2].byScheme, 2);
+    EXPECT_FALSE(rows[2].bChecked);
+    // The list shows C, A, B (unchecked); scheme 9 is not in the plan and is skipped.
+    const TTwProjCyclePlan saved = RollPlanFromRows(plan, {{3, true}, {9, true}, {1, true}, {2, false}});
+    EXPECT_EQ(Slots(saved, 4), (std::vector<std::pair<int, int>>{{3, 10}, {1, 20}, {2, 0}, {0, 0}}));
+    EXPECT_EQ(saved.dwPlanId, 4u);
+    EXPECT_STREQ(saved.achName, "P");
+}
+
+TEST(RollPlan, RepliesWithABadCountOrTooFewBytesGiveNoPlans) {
+    TTwProjCyclePlan plans[kMaxRollPlans];
+    std::vector<uint8_t> reply(1 + 17 * sizeof(TTwProjCyclePlan), 0);
+    const TTwProjCyclePlan one = MakePlan(7, "Night", {{5, 30}});
+    std::memcpy(&reply[1], &one, sizeof one);
+    struct Case {
+        uint8_t count;
+        size_t len;
+        int taken;
+    } cases[] = {{0, reply.size(), 0}, {17, reply.size(), 0}, {2, 1 + sizeof one, 0}, {1, 1 + sizeof one, 1}};
+    for (const Case& c : cases) {
+        reply[0] = c.count;
+        EXPECT_EQ(ParseRollPlans(reply.data(), c.len, plans), c.taken) << int(c.count);
+    }
+    EXPECT_EQ(plans[0].dwPlanId, 7u);
+    EXPECT_EQ(ParseRollPlans(nullptr, 0, plans), 0);
+}
+
+// Records the roll requests; everything else answers 0.
+class FakeTv : public ITVDisp {
+public:
+    int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
+    void RegAllEvent() override {}
+    int StartTwSwitch(const uint8_t*) override { return 0; }
+    int StopTwSwitch(const uint8_t*) override { return 0; }
+    int GetTvWallStyleSet() override { return 0; }
+    int GetTvWallStyleSet40() override { return 0; }
+    int SaveTvWallStyle40(const uint8_t*, const uint8_t*, const uint8_t*) override { return 0; }
+    int GetTvWallStatus() override { return 0; }
+    int LoadTvWallScheme16(const uint8_t*) override { return 0; }
+    int LoadTvWallScheme(const uint8_t*) override { return 0; }
+    int StopTvWallScheme() override { return 0; }
+    int SaveTvWallStyle16(const uint8_t*) override { return 0; }
+    int SaveTvWallStyle(const uint8_t*) override { return 0; }
+    int ChangeTvWallChn(const uint8_t*, const uint8_t*, const uint8_t*) override { return 0; }
+    int GetTwChnCyclePlan() override { return 0; }
+    int CtrlTwChnCyclePlan(const uint8_t*, uint8_t) override { return 0; }
+    int SaveTwChnCyclePlan(const uint8_t*) override { return 0; }
+    int SetTvWallPaneChn(uint8_t, uint8_t) override { return 0; }
+    int CtrlTwProjCyclePlan40(const uint8_t plan[85], uint8_t control) override {
+        TTwProjCyclePlan p;
+        std::memcpy(&p, plan, sizeof p);
+        ctrl.push_back({int(p.dwPlanId), control});
+        return 0;
+    }
+    int GetTwProjCyclePlan40() override {
+        ++asked;
+        return 0;
+    }
+    int SaveTvWallProCyclePlan40(uint8_t plan[85]) override {
+        std::memcpy(&saved, plan, sizeof saved);
+        ++saves;
+        return 0;
+    }
+    int GetTvWallState(uint8_t*) override { return 1; }
+
+    int asked = 0, saves = 0;
+    TTwProjCyclePlan saved{};
+    std::vector<std::pair<int, int>> ctrl;  // plan id, operation
+};
+
+class SchemeRollWnd : public uikittest::UikitTest {
+protected:
+    void SetUp() override {
+        UikitTest::SetUp();
+        owner_ = std::make_unique<uikittest::TestWnd>("<Window size=\"800,600\"><VerticalLayout /></Window>");
+        ASSERT_TRUE(owner_->Open(0, 0, 800, 600));
+        TSchemeRollNvr nvr;
+        nvr.byInsId = 3;
+        nvr.fnTvDisp = [this] { return &tv_; };
+        nvr.fnRunState = [this] { return runState_; };
+        nvr.fnSchemeName = [](int n) { return "Scheme " + std::to_string(n); };
+        w_ = new CTvWallSchemeRollWnd(nvr, [this] { w_ = nullptr; });
+        ASSERT_TRUE(w_->Create(owner_->GetHWND(), "TvWallSchemeRollWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        h_ = w_->GetHWND();
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        if (w_) DestroyWindow(h_);
+        owner_.reset();
+        UikitTest::TearDown();
+    }
+    // The NVR's answer with plans for NVR instance `ins`.
+    void Deliver(std::vector<TTwProjCyclePlan> plans, int ins = 3) {
+        std::vector<uint8_t> rec(1 + plans.size() * sizeof(TTwProjCyclePlan));
+        rec[0] = uint8_t(plans.size());
+        if (!plans.empty()) std::memcpy(&rec[1], plans.data(), plans.size() * sizeof(TTwProjCyclePlan));
+        SendMessageA(h_, 5429, WPARAM(ins) << 16, LPARAM(rec.data()));
+    }
+    void Notify(const char* name, const char* type, WPARAM wp = 0) {
+        ua::ManagerOf(h_)->SendNotify(ua::FindControl(h_, name), type, wp);
+    }
+    CListUI* List() { return static_cast<CListUI*>(ua::FindControl(h_, "SchemeDetailList")); }
+    CListTextElementUI* Row(int i) { return static_cast<CListTextElementUI*>(List()->GetItemAt(i)); }
+    std::string Cell(int i, int col) { return w_->GetItemText(List(), i, col); }
+
+    FakeTv tv_;
+    uint32_t runState_ = 0;
+    std::unique_ptr<uikittest::TestWnd> owner_;
+    CTvWallSchemeRollWnd* w_ = nullptr;
+    HWND h_ = nullptr;
+};
+
+TEST_F(SchemeRollWnd, PlansFillTheComboAndTheListOfTheNvrOnly) {
+    EXPECT_EQ(tv_.asked, 1);
+    EXPECT_FALSE(ua::IsEnabled(h_, "Save"));
+    auto* combo = static_cast<CComboUI*>(ua::FindControl(h_, "CBPresidentTime"));
+    ASSERT_EQ(combo->GetCount(), 11);
+    EXPECT_STREQ(combo->GetItemAt(10)->GetText().GetData(), "10s");
+
+    Deliver({MakePlan(1, "Day", {{1, 20}, {2, 0}})}, 4);  // another NVR's answer
+    EXPECT_EQ(w_->PlanCount(), 0);
+    runState_ = 2u << 8 | 6u << 16;  // plan 6 rolls
+    Deliver({MakePlan(1, "Day", {{1, 20}, {2, 0}, {3, 5}}), MakePlan(6, "Night", {{4, 30}})});
+    EXPECT_EQ(w_->PlanCount(), 2);
+    EXPECT_EQ(ua::GetText(h_, "CBSchemeList"), "Night");
+    EXPECT_FALSE(ua::IsVisible(h_, "Start"));
+    EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
+
+    static_cast<CComboUI*>(ua::FindControl(h_, "CBSchemeList"))->SelectItem(0);
+    ASSERT_GE(List()->GetCount(), 3);
+    EXPECT_EQ(Cell(0, 1), "Scheme 1");
+    EXPECT_EQ(Cell(0, 2), "20s");
+    EXPECT_EQ(Cell(1, 1), "Scheme 3");
+    EXPECT_EQ(Cell(2, 2), "0s");
+    EXPECT_FALSE(Row(2)->IsChecked());
+    EXPECT_TRUE(ua::IsVisible(h_, "Start"));
+}
+
+TEST_F(SchemeRollWnd, TickingWithoutADwellChoiceGivesTenSecondsAndSaveSendsTheListOrder) {
+    // The first row's dwell time is no entry of the dwell combo, so none is selected.
+    Deliver({MakePlan(1, "Day", {{1, 7}, {2, 0}, {3, 5}})});
+    ASSERT_EQ(List()->GetCount(), 16);
+    EXPECT_EQ(ua::GetText(h_, "CBPresidentTime"), "");
+    Row(2)->SetChecked(true);  // scheme 2
+    Notify("SchemeDetailList", "lten_checkbox_click", WPARAM(Row(2)));
+    EXPECT_EQ(Cell(2, 2), "10s");
+    EXPECT_EQ(ua::GetText(h_, "CBPresidentTime"), "10s");
+    EXPECT_TRUE(w_->IsModified(0));
+    EXPECT_TRUE(ua::IsEnabled(h_, "Save"));
+
+    // Scheme 3 up to the top: list 3, 1, 2, the rest unchecked.
+    List()->SelectItem(1);
+    Notify("Up", "bn_click");
+    EXPECT_EQ(Row(0)->GetTag(), 3u);
+    Notify("Save", "bn_click");
+    ASSERT_EQ(tv_.saves, 1);
+    EXPECT_EQ(Slots(tv_.saved, 4), (std::vector<std::pair<int, int>>{{3, 5}, {1, 7}, {2, 10}, {0, 0}}));
+    EXPECT_FALSE(w_->IsModified(0));
+    EXPECT_FALSE(ua::IsEnabled(h_, "Save"));
+}
+
+TEST_F(SchemeRollWnd, StartStopsTheRunningPlanFirstAndStopOnlyTheSelectedOne) {
+    Deliver({MakePlan(1, "Day", {{1, 20}}), MakePlan(2, "Night", {{4, 30}})});
+    runState_ = 2u << 8 | 2u << 16;  // plan 2 rolls, plan 1 is selected
+    Notify("Stop", "bn_click");
+    EXPECT_TRUE(tv_.ctrl.empty());
+    Notify("Start", "bn_click");
+    EXPECT_EQ(tv_.ctrl, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
+    runState_ = 2u << 8 | 1u << 16;
+    SendMessageA(h_, 5426, 3 << 16, 0);
+    EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
+    Notify("Stop", "bn_click");
+    EXPECT_EQ(tv_.ctrl.back(), (std::pair<int, int>{1, 1}));
+}
+
+TEST_F(SchemeRollWnd, RenamingToAnExistingNameIsRefused) {
+    Deliver({MakePlan(1, "Day", {{1, 20}}), MakePlan(2, "Night", {{4, 30}})});
+    Notify("Rename", "bn_click");
+    ua::PumpMessages();
+    for (const char* taken : {"Day", "Night"}) {
+        bool boxSeen = false;
+        uikittest::RunSoon(h_, [&] {
+            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+            boxSeen = box != nullptr;
+            if (box) uikittest::QueueClick(box, "IDOK_ONE");
+        });
+        EXPECT_FALSE(w_->RenameRollPlan(taken));
+        EXPECT_TRUE(boxSeen) << taken;
+    }
+    const std::string longName(40, 'x');
+    EXPECT_TRUE(w_->RenameRollPlan(longName));
+    EXPECT_EQ(std::string(w_->Plan(0).achName), longName.substr(0, 32));
+    EXPECT_EQ(ua::GetText(h_, "CBSchemeList"), longName.substr(0, 32));
+    EXPECT_TRUE(w_->IsModified(0));
+}
+
+}  // namespace

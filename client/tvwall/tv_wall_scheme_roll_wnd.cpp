@@ -1,0 +1,451 @@
+#include "client/tvwall/tv_wall_scheme_roll_wnd.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "client/core/nc_global.h"
+#include "client/tvwall/tv_wall_tool_wnds.h"
+#include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/check_button.h"
+#include "compat/uitk/combo.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr UINT kWmStateChanged = 5426;  // the wall's run state changed
+constexpr UINT kWmPlans = 5429;         // the NVR's roll plans
+constexpr int kWallBusy = 55309;
+constexpr int kRowHeight = 24;
+
+struct TDwellChoice {
+    const char* text;
+    int seconds;
+};
+constexpr TDwellChoice kDwellChoices[] = {{"1hour", 3600}, {"50min", 3000}, {"40min", 2400}, {"30min", 1800},
+                                          {"20min", 1200}, {"10min", 600},  {"1min", 60},    {"50s", 50},
+                                          {"30s", 30},     {"20s", 20},     {"10s", 10}};
+constexpr int kDefaultDwell = 10;
+
+bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
+
+std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
+
+std::string Lang(int number) {
+    const char* t = CPaintManagerUI::GetLangString(number);
+    return t ? t : "";
+}
+
+std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
+
+bool Checked(CControlUI* c) {
+    auto* b = dynamic_cast<CCheckButtonUI*>(c);
+    return b && b->GetCheck();
+}
+
+CListTextElementUI* Row(CListUI* list, int i) {
+    return list ? dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)) : nullptr;
+}
+
+CListTextElementUI* NewRow(uint8_t scheme, bool checked) {
+    auto* row = new CListTextElementUI;
+    row->SetFixedHeight(kRowHeight);
+    row->SetTag(scheme);
+    row->SetChecked(checked);
+    return row;
+}
+
+std::string PlanName(const TTwProjCyclePlan& p) { return std::string(p.achName, strnlen(p.achName, sizeof p.achName)); }
+
+}  // namespace
+
+void CTvWallSchemeRollWnd::SetNvr(TSchemeRollNvr nvr) {
+    m_tNvr = std::move(nvr);
+    LoadPlans();
+}
+
+int CTvWallSchemeRollWnd::Box(const std::string& text, UINT flags) {
+    return ShowNvrMessageBox(nullptr, 255, text.c_str(), Lang(168).c_str(), flags);
+}
+
+void CTvWallSchemeRollWnd::LoadPlans() {
+    m_pList = dynamic_cast<CListUI*>(m_PaintManager.FindControl("SchemeDetailList"));
+    m_pPlans = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("CBSchemeList"));
+    m_pDwell = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("CBPresidentTime"));
+    m_pSelAll = m_PaintManager.FindControl("SelAll");
+    m_pAllDwell = m_PaintManager.FindControl("PresidentTime");
+    m_pSave = m_PaintManager.FindControl("Save");
+    m_pStart = m_PaintManager.FindControl("Start");
+    m_pStop = m_PaintManager.FindControl("Stop");
+    ITVDisp* tv = Tv();
+    if (!tv) return;
+    std::memset(m_atPlan, 0, sizeof m_atPlan);
+    std::memset(m_abModified, 0, sizeof m_abModified);
+    m_nPlanCount = 0;
+    if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
+    tv->GetTwProjCyclePlan40();
+    if (m_pSave) m_pSave->SetEnabled(false);
+    if (!m_pDwell) return;
+    m_bFilling = true;
+    m_pDwell->RemoveAll();
+    for (const TDwellChoice& d : kDwellChoices) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(d.text);
+        item->SetTag(UINT_PTR(d.seconds));
+        m_pDwell->Add(item);
+    }
+    m_bFilling = false;
+}
+
+void CTvWallSchemeRollWnd::OnPlans(WPARAM wParam, LPARAM lParam) {
+    if (uint8_t((wParam >> 16) & 0xFF) != m_tNvr.byInsId) return;
+    const int rc = int(wParam & 0xFFFF);
+    if (rc == 0) {
+        // The dispatcher's record: the count byte and that many plans.
+        const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
+        const size_t len = rec ? 1 + size_t(rec[0]) * sizeof(TTwProjCyclePlan) : 0;
+        m_nPlanCount = ParseRollPlans(rec, len, m_atPlan);
+        FillPlanCombo();
+    } else if (rc == 1) {
+        Box(Lang(267));
+    } else if (rc == 51) {
+        Box(ErrorText(int(lParam)));
+    }
+}
+
+bool CTvWallSchemeRollWnd::RollRuns(uint8_t* planId) const {
+    const uint32_t state = m_tNvr.fnRunState ? m_tNvr.fnRunState() : 0;
+    if (((state >> 8) & 0xFF) != 2) return false;
+    if (planId) *planId = uint8_t(state >> 16);
+    return true;
+}
+
+int CTvWallSchemeRollWnd::SelectedPlan() const {
+    CControlUI* item = m_pPlans ? m_pPlans->GetItemAt(m_pPlans->GetCurSel()) : nullptr;
+    if (!item) return -1;
+    for (int i = 0; i < m_nPlanCount; ++i)
+        if (uint8_t(m_atPlan[i].dwPlanId) == uint8_t(item->GetTag())) return i;
+    return -1;
+}
+
+void CTvWallSchemeRollWnd::FillPlanCombo() {
+    if (!m_pPlans) return;
+    const int keep = m_pPlans->GetCurSel() < 0 ? 0 : m_pPlans->GetCurSel();
+    m_bFilling = true;
+    m_pPlans->RemoveAll();
+    int select = keep;
+    uint8_t running = 0;
+    const bool runs = RollRuns(&running);
+    for (int i = 0; i < m_nPlanCount; ++i) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(PlanName(m_atPlan[i]).c_str());
+        item->SetTag(m_atPlan[i].dwPlanId);
+        m_pPlans->Add(item);
+        if (runs && uint8_t(m_atPlan[i].dwPlanId) == running) select = i;
+    }
+    if (m_nPlanCount > 0) m_pPlans->SelectItem(select < m_nPlanCount ? select : 0);
+    m_bFilling = false;
+    FillSchemeList();
+    UpdateRunButtons();
+}
+
+void CTvWallSchemeRollWnd::FillSchemeList() {
+    if (!m_pList) return;
+    m_pList->RemoveAll();
+    m_pList->SetTextCallback(this);
+    const int p = SelectedPlan();
+    if (p < 0) return;
+    for (const TRollRow& r : RollPlanRows(m_atPlan[p])) m_pList->Add(NewRow(r.byScheme, r.bChecked));
+    if (m_pList->GetCount() == 0) return;
+    m_pList->SelectItem(0);
+}
+
+const char* CTvWallSchemeRollWnd::GetItemText(CControlUI* list, int item, int subItem) {
+    (void)list;
+    m_strCell.clear();
+    const int p = SelectedPlan();
+    CListTextElementUI* row = Row(m_pList, item);
+    if (p < 0 || !row) return "";
+    const uint8_t scheme = uint8_t(row->GetTag());
+    if (subItem == 1 && m_tNvr.fnSchemeName) m_strCell = m_tNvr.fnSchemeName(scheme);
+    if (subItem == 2) {
+        const int s = RollPlanSlot(m_atPlan[p], scheme);
+        m_strCell = std::to_string(s < 0 ? 0 : m_atPlan[p].awDwell[s]) + "s";
+    }
+    return m_strCell.c_str();
+}
+
+void CTvWallSchemeRollWnd::UpdateRunButtons() {
+    if (!m_pStart || !m_pStop) return;
+    uint8_t running = 0;
+    const int p = SelectedPlan();
+    const bool mine = p >= 0 && RollRuns(&running) && running == uint8_t(m_atPlan[p].dwPlanId);
+    m_pStart->SetVisible(!mine);
+    m_pStop->SetVisible(mine);
+}
+
+int CTvWallSchemeRollWnd::SelectedDwell() const {
+    CControlUI* item = m_pDwell ? m_pDwell->GetItemAt(m_pDwell->GetCurSel()) : nullptr;
+    return item ? int(item->GetTag()) : 0;
+}
+
+void CTvWallSchemeRollWnd::SelectDwell(int seconds) {
+    if (!m_pDwell) return;
+    for (int i = 0; i < m_pDwell->GetCount(); ++i)
+        if (int(m_pDwell->GetItemAt(i)->GetTag()) == seconds) {
+            m_bFilling = true;
+            m_pDwell->SelectItem(i);
+            m_bFilling = false;
+            return;
+        }
+}
+
+void CTvWallSchemeRollWnd::MarkModified(int p) {
+    m_abModified[p] = 1;
+    if (m_pSave) m_pSave->SetEnabled(true);
+}
+
+void CTvWallSchemeRollWnd::OnDwellChosen() {
+    const int p = SelectedPlan();
+    const int v = SelectedDwell();
+    if (p < 0 || !m_pList || v <= 0) return;
+    bool changed = false;
+    auto give = [&](CListTextElementUI* row) {
+        const int s = row ? RollPlanSlot(m_atPlan[p], uint8_t(row->GetTag())) : -1;
+        if (s < 0) return;
+        if (m_atPlan[p].awDwell[s] != v || !row->IsChecked()) changed = true;
+        m_atPlan[p].awDwell[s] = uint16_t(v);
+        row->SetChecked(true);
+        row->Invalidate();
+    };
+    if (Checked(m_pAllDwell)) {
+        for (int i = 0; i < m_pList->GetCount(); ++i)
+            if (CListTextElementUI* row = Row(m_pList, i); row && row->IsChecked()) give(row);
+    } else {
+        give(Row(m_pList, m_pList->GetCurSel()));
+    }
+    if (changed) MarkModified(p);
+}
+
+void CTvWallSchemeRollWnd::OnRowChecked(CControlUI* control) {
+    const int p = SelectedPlan();
+    auto* row = dynamic_cast<CListTextElementUI*>(control);
+    const int s = p >= 0 && row ? RollPlanSlot(m_atPlan[p], uint8_t(row->GetTag())) : -1;
+    if (s < 0) return;
+    if (!row->IsChecked()) {
+        m_atPlan[p].awDwell[s] = 0;
+    } else if (m_atPlan[p].awDwell[s] == 0) {
+        int v = SelectedDwell();
+        if (v <= 0) {
+            v = kDefaultDwell;
+            SelectDwell(v);
+        }
+        m_atPlan[p].awDwell[s] = uint16_t(v);
+    }
+    row->Invalidate();
+    MarkModified(p);
+}
+
+void CTvWallSchemeRollWnd::OnSelectAll() {
+    const int p = SelectedPlan();
+    if (p < 0 || !m_pList) return;
+    const bool on = Checked(m_pSelAll);
+    const int v = SelectedDwell() > 0 ? SelectedDwell() : kDefaultDwell;
+    bool changed = false;
+    for (int i = 0; i < m_pList->GetCount(); ++i) {
+        CListTextElementUI* row = Row(m_pList, i);
+        const int s = row ? RollPlanSlot(m_atPlan[p], uint8_t(row->GetTag())) : -1;
+        if (s < 0 || row->IsChecked() == on) continue;
+        row->SetChecked(on);
+        m_atPlan[p].awDwell[s] = on ? uint16_t(v) : 0;
+        changed = true;
+    }
+    if (changed) MarkModified(p);
+}
+
+void CTvWallSchemeRollWnd::MoveRow(int delta) {
+    const int p = SelectedPlan();
+    if (p < 0 || !m_pList) return;
+    const int r = m_pList->GetCurSel();
+    CListTextElementUI* row = Row(m_pList, r);
+    const int to = r + delta;
+    if (!row || to < 0 || to >= m_pList->GetCount()) return;
+    const uint8_t scheme = uint8_t(row->GetTag());
+    const bool checked = row->IsChecked();
+    m_pList->RemoveAt(r);
+    m_pList->AddAt(NewRow(scheme, checked), to);
+    m_pList->SelectItem(to);
+    // The slot swaps scheme and dwell time with its neighbour slot.
+    TTwProjCyclePlan& plan = m_atPlan[p];
+    const int s = RollPlanSlot(plan, scheme), n = s + delta;
+    if (s >= 0 && n >= 0 && n < kRollSlots) {
+        std::swap(plan.abyScheme[s], plan.abyScheme[n]);
+        std::swap(plan.awDwell[s], plan.awDwell[n]);
+    }
+    MarkModified(p);
+}
+
+void CTvWallSchemeRollWnd::OpenRename() {
+    const int p = SelectedPlan();
+    if (p < 0) return;
+    CTvWallSchemeRenameWnd::s_strName = PlanName(m_atPlan[p]);
+    m_pRenameItem = m_pPlans->GetItemAt(m_pPlans->GetCurSel());
+    if (!m_pRenameWnd) {
+        m_pRenameWnd = new CTvWallSchemeRenameWnd([this](const std::string& n) { return RenameRollPlan(n); },
+                                                  [this] {
+                                                      m_pRenameWnd = nullptr;
+                                                      m_pRenameItem = nullptr;
+                                                  });
+        if (!m_pRenameWnd->Create(m_hWnd, "TvWallSchemeRollRenameWnd", WS_POPUPWINDOW | WS_VISIBLE, 0, 0, 0, 0, 0)) {
+            delete m_pRenameWnd;
+            m_pRenameWnd = nullptr;
+            return;
+        }
+    }
+    CenterWindowOnOwner(m_pRenameWnd, m_hWnd);
+    m_pRenameWnd->SetSchemeName();
+    m_pRenameWnd->ShowWindow(true);
+}
+
+bool CTvWallSchemeRollWnd::RenameRollPlan(const std::string& name) {
+    for (int i = 0; i < m_nPlanCount; ++i)
+        if (PlanName(m_atPlan[i]) == name) {
+            Box(Lang(176));
+            return false;
+        }
+    if (!m_pRenameItem) return false;
+    for (int i = 0; i < m_nPlanCount; ++i) {
+        if (uint8_t(m_atPlan[i].dwPlanId) != uint8_t(m_pRenameItem->GetTag())) continue;
+        std::memset(m_atPlan[i].achName, 0, sizeof m_atPlan[i].achName);
+        std::memcpy(m_atPlan[i].achName, name.data(), std::min(name.size(), sizeof m_atPlan[i].achName - 1));
+        m_pRenameItem->SetText(PlanName(m_atPlan[i]).c_str());
+        if (m_pPlans) m_pPlans->Invalidate();
+        MarkModified(i);
+    }
+    return true;
+}
+
+bool CTvWallSchemeRollWnd::SavePlan() {
+    const int p = SelectedPlan();
+    ITVDisp* tv = Tv();
+    if (p < 0 || !m_pList || !tv || !m_abModified[p]) return false;
+    std::vector<TRollRow> rows;
+    for (int i = 0; i < m_pList->GetCount(); ++i)
+        if (CListTextElementUI* row = Row(m_pList, i)) rows.push_back({uint8_t(row->GetTag()), row->IsChecked()});
+    TTwProjCyclePlan copy = RollPlanFromRows(m_atPlan[p], rows);
+    const int rc = tv->SaveTvWallProCyclePlan40(reinterpret_cast<uint8_t*>(&copy)) & 0xFFFF;
+    if (rc != 0) {
+        Box(ErrorText(rc));
+        return false;
+    }
+    m_atPlan[p] = copy;
+    m_abModified[p] = 0;
+    if (m_pSave) m_pSave->SetEnabled(false);
+    FillSchemeList();
+    return true;
+}
+
+void CTvWallSchemeRollWnd::ReportResult(int rc) {
+    Box(rc == kWallBusy && m_tNvr.fnBusyText ? m_tNvr.fnBusyText() : ErrorText(rc));
+}
+
+void CTvWallSchemeRollWnd::StartRoll() {
+    const int p = SelectedPlan();
+    ITVDisp* tv = Tv();
+    if (p < 0 || !m_pList || !tv) return;
+    std::vector<int> checked;
+    if (m_pList->GetCheckedItems(checked).empty()) {
+        Box(Lang(266));
+        return;
+    }
+    if (m_abModified[p]) {
+        if (Box(Lang(308), 0x2004) != IDYES || !SavePlan()) return;
+    }
+    uint8_t running = 0;
+    if (RollRuns(&running))
+        for (int i = 0; i < m_nPlanCount; ++i)
+            if (uint8_t(m_atPlan[i].dwPlanId) == running) {
+                const int rc = tv->CtrlTwProjCyclePlan40(reinterpret_cast<const uint8_t*>(&m_atPlan[i]), 1) & 0xFFFF;
+                if (rc != 0) return ReportResult(rc);
+                break;
+            }
+    const int rc = tv->CtrlTwProjCyclePlan40(reinterpret_cast<const uint8_t*>(&m_atPlan[p]), 0) & 0xFFFF;
+    if (rc != 0) ReportResult(rc);
+}
+
+void CTvWallSchemeRollWnd::StopRoll() {
+    const int p = SelectedPlan();
+    ITVDisp* tv = Tv();
+    uint8_t running = 0;
+    if (p < 0 || !tv || !RollRuns(&running) || running != uint8_t(m_atPlan[p].dwPlanId)) return;
+    const int rc = tv->CtrlTwProjCyclePlan40(reinterpret_cast<const uint8_t*>(&m_atPlan[p]), 1) & 0xFFFF;
+    if (rc != 0) ReportResult(rc);
+}
+
+void CTvWallSchemeRollWnd::Notify(TNotifyUI& msg) {
+    if (Is(msg, "pn_windowinit")) return LoadPlans();
+    if (m_bFilling) return;
+    if (Is(msg, "cbn_itemselect")) {
+        if (msg.pSender == m_pPlans) {
+            const int p = SelectedPlan();
+            if (m_pSave) m_pSave->SetEnabled(p >= 0 && m_abModified[p]);
+            FillSchemeList();
+            UpdateRunButtons();
+        } else if (msg.pSender == m_pDwell) {
+            OnDwellChosen();
+        }
+        return;
+    }
+    if (Is(msg, "ln_itemselect") && msg.pSender == m_pList) {
+        const int p = SelectedPlan();
+        CListTextElementUI* row = Row(m_pList, m_pList->GetCurSel());
+        const int s = p >= 0 && row ? RollPlanSlot(m_atPlan[p], uint8_t(row->GetTag())) : -1;
+        if (s >= 0) SelectDwell(m_atPlan[p].awDwell[s]);
+        return;
+    }
+    if (Is(msg, "lten_checkbox_click")) return OnRowChecked(reinterpret_cast<CControlUI*>(msg.wParam));
+    if (!Is(msg, "bn_click")) return;
+    const std::string name = SenderName(msg);
+    if (name == "closebtn" || name == "Close") {
+        if (auto* ev = dynamic_cast<IDispEvent*>(Tv())) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
+        OnPreClose();
+        ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+    } else if (name == "SelAll") {
+        OnSelectAll();
+    } else if (name == "Up" || name == "Down") {
+        MoveRow(name == "Up" ? -1 : 1);
+    } else if (name == "Rename") {
+        OpenRename();
+    } else if (name == "Save") {
+        SavePlan();
+    } else if (name == "Start") {
+        StartRoll();
+    } else if (name == "Stop") {
+        StopRoll();
+    }
+}
+
+LRESULT CTvWallSchemeRollWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (uMsg == kWmPlans) {
+        OnPlans(wParam, lParam);
+        return 0;
+    }
+    if (uMsg == kWmStateChanged) {
+        UpdateRunButtons();
+        return 0;
+    }
+    return CWndBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CTvWallSchemeRollWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // The rename window goes now, while this window can still take its final message.
+    if (m_pRenameWnd && m_pRenameWnd->GetHWND()) ::DestroyWindow(m_pRenameWnd->GetHWND());
+    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+}
+
+void CTvWallSchemeRollWnd::OnFinalMessage(HWND hWnd) {
+    CWndBase::OnFinalMessage(hWnd);
+    if (m_fnClosed) m_fnClosed();
+    delete this;
+}

@@ -1,0 +1,90 @@
+// The scheme roll window of the TV-wall page: the wall NVR's roll plans, which schemes each
+// plan rolls through and for how long, saving a plan and starting or stopping the roll.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "client/tvwall/tv_wall_roll_plan.h"
+#include "client/uikit/wnd_base.h"
+#include "compat/uitk/list.h"
+
+class ITVDisp;
+class CComboUI;
+class CListUI;
+
+// What the window reads of the wall NVR; the main window fills it from the NVR object.
+struct TSchemeRollNvr {
+    uint8_t byInsId = 0;
+    std::function<ITVDisp*()> fnTvDisp;
+    // The wall's run state word: byte 1 is 2 while a scheme roll runs, byte 2 its plan id.
+    std::function<uint32_t()> fnRunState;
+    // The name of wall scheme number n (1..16), empty when there is none.
+    std::function<std::string(int)> fnSchemeName;
+    // The text of a refused start or stop (result 55309): the outputs that block it.
+    std::function<std::string()> fnBusyText;
+};
+
+class CTvWallSchemeRollWnd : public CWndBase, public IListCallbackUI {
+public:
+    CTvWallSchemeRollWnd(TSchemeRollNvr nvr, std::function<void()> closed)
+        : m_tNvr(std::move(nvr)), m_fnClosed(std::move(closed)) {}
+    const char* GetWindowClassName() const override { return "TvWallSchemeRollWnd"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(438); }
+    void Notify(TNotifyUI& msg) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+    const char* GetItemText(CControlUI* list, int item, int subItem) override;
+
+    // Gives the window the wall NVR again and reloads its plans (a hidden window re-shown).
+    void SetNvr(TSchemeRollNvr nvr);
+    // Initialisation: controls looked up, plans asked for.
+    void LoadPlans();
+    // Called by the rename window; true when the name was taken.
+    bool RenameRollPlan(const std::string& name);
+
+    int PlanCount() const { return m_nPlanCount; }
+    const TTwProjCyclePlan& Plan(int i) const { return m_atPlan[i]; }
+    bool IsModified(int i) const { return m_abModified[i] != 0; }
+
+private:
+    void OnPlans(WPARAM wParam, LPARAM lParam);
+    void FillPlanCombo();
+    void FillSchemeList();
+    void UpdateRunButtons();
+    int SelectedPlan() const;
+    bool RollRuns(uint8_t* planId) const;
+    void MarkModified(int p);
+    void OnDwellChosen();
+    void OnRowChecked(CControlUI* row);
+    void OnSelectAll();
+    void MoveRow(int delta);
+    void OpenRename();
+    bool SavePlan();
+    void StartRoll();
+    void StopRoll();
+    void ReportResult(int rc);
+    int SelectedDwell() const;
+    void SelectDwell(int seconds);
+    int Box(const std::string& text, UINT flags = 0x2000);
+    ITVDisp* Tv() const { return m_tNvr.fnTvDisp ? m_tNvr.fnTvDisp() : nullptr; }
+
+    TSchemeRollNvr m_tNvr;
+    std::function<void()> m_fnClosed;
+    CListUI* m_pList = nullptr;
+    CComboUI* m_pPlans = nullptr;
+    CComboUI* m_pDwell = nullptr;
+    CControlUI* m_pSelAll = nullptr;
+    CControlUI* m_pAllDwell = nullptr;
+    CControlUI* m_pSave = nullptr;
+    CControlUI* m_pStart = nullptr;
+    CControlUI* m_pStop = nullptr;
+    class CTvWallSchemeRenameWnd* m_pRenameWnd = nullptr;
+    CControlUI* m_pRenameItem = nullptr;
+    int m_nPlanCount = 0;
+    TTwProjCyclePlan m_atPlan[kMaxRollPlans] = {};
+    uint8_t m_abModified[kMaxRollPlans] = {};
+    bool m_bFilling = false;
+    std::string m_strCell;
+};
