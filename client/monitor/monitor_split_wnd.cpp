@@ -109,7 +109,9 @@ const char kSplitSkin[] =
     "<Label font=\"1\" text=\"StrNum='137'\" textcolor=\"#FF1E2630\" mouse=\"false\" />"
     "</HorizontalLayout>"
     "<VerticalLayout name=\"MonitorPtzPane\" height=\"220\" visible=\"false\" bkcolor=\"#FFFFFFFF\""
-    " bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
+    " bordercolor=\"#FFB8C4D2\" bordersize=\"1\">"
+    "<MonitorPtz name=\"MonitorPtz\" />"
+    "</VerticalLayout>"
     "</VerticalLayout>"
     "<VerticalLayout name=\"LeftListHide\" width=\"16\" visible=\"false\">"
     "<Button name=\"LeftListShowCtl\" width=\"16\" height=\"16\" normalimage=\"file='split_list_show.png'\" />"
@@ -219,8 +221,7 @@ LRESULT CWndSplitMonitor::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             TreeHeaderClick(pt);
             break;
         case WM_LBUTTONDBLCLK: TreeHeaderClick(pt); break;
-        // The PTZ panel would refresh for the new focus pane here; this window has no panel.
-        case WM_MONITOR_PTZ_REFRESH: return 0;
+        case WM_MONITOR_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_pPtz); return 0;
         default: break;
     }
     return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
@@ -271,7 +272,17 @@ LRESULT CWndSplitMonitor::ResponseDefaultKeyEvent(WPARAM wParam) {
     return 0;
 }
 
+CControlUI* CWndSplitMonitor::CreateControl(const char* pstrClass) {
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
+        m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
+        m_ptzOwner.SetPanel(m_pPtz);
+        return m_pPtz;
+    }
+    return CMonitorWndBase::CreateControl(pstrClass);
+}
+
 void CWndSplitMonitor::Notify(TNotifyUI& msg) {
+    if (MonitorPtzTakeNotify(m_pPtz, msg)) return;
     if (msg.sType == "pn_windowinit") {
         if (!m_pDropTarget) {
             m_pDropTarget = new CMDLDropTarget();

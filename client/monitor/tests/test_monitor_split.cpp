@@ -15,6 +15,7 @@
 #include "client/liveview/monitor_call_volume.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/ptz_pad.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_split_wnd.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -450,3 +451,65 @@ TEST_F(MonitorSplitTest, LayoutResultsReachTheOpenLayoutWindowsOfEveryWindow) {
 }
 
 }  // namespace
+
+// The split window's PTZ panel: made by the window's factory inside "MonitorPtzPane", served by
+// the window's owner over the data centre; 6127 is answered with 0.
+TEST_F(MonitorSplitTest, ThePtzPanelSitsInItsPaneAndItsOwnerReadsTheDataCentre) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    CMonitorPtz* panel = split->PtzPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, ua::FindControl(split->GetHWND(), "MonitorPtz"));
+    EXPECT_EQ(panel->GetParent(), ua::FindControl(split->GetHWND(), "MonitorPtzPane"));
+    EXPECT_TRUE(panel->IsBound());
+    EXPECT_EQ(SendMessage(split->GetHWND(), WM_MONITOR_PTZ_REFRESH, 0, 0), 0);
+    ua::PumpMessages();
+
+    CMonitorPtzOwner owner(split);
+    center_->m_byPtzStep = 9;
+    uint8_t speed = 0;
+    ASSERT_TRUE(owner.GetPtzSpeed(&speed));
+    EXPECT_EQ(speed, 9);
+    owner.SetPtzSpeed(4);
+    EXPECT_EQ(center_->m_byPtzStep, 4);
+    owner.SetProfileInt("PtzValidTime", 17);
+    EXPECT_EQ(global_->Profile()->GetInt("PtzValidTime", "Set", 0), 17);
+    EXPECT_EQ(owner.ProfileInt("PtzValidTime", 0), 17);
+    // No NVR behind the instance: nothing can be read or sent, and no pane shows a camera.
+    uint16_t version = 0;
+    EXPECT_FALSE(owner.GetNvrVersion(1, &version));
+    EXPECT_EQ(owner.CameraUsable(1, 3), -1);
+    EXPECT_FALSE(owner.DeviceReachable(1, 3));
+    EXPECT_NE(owner.CamCtrl(1, TNcCamAddr{}, TNcPtzCmd{}, true), 0);
+    EXPECT_NE(owner.GetDvsConfiguration(1, TNcCamAddr{}, 58, nullptr, 0), 0);
+    EXPECT_EQ(owner.CameraCaption(TPtzFocus{1, 3, 2}), "");
+    TPtzFocus focus;
+    EXPECT_FALSE(owner.GetFocusPanePlayInfo(&focus));
+}
+
+TEST_F(MonitorSplitTest, ThePresetFolderIsTheProfilesOrOneInTheDocumentsWrittenBack) {
+    CMonitorPtzOwner owner(main_.get());
+    global_->Profile()->SetString("ConfigPath", "PtzInfo", dir_.File("presets").c_str());
+    EXPECT_EQ(owner.PresetFolder(), dir_.File("presets"));
+    EXPECT_EQ(access(dir_.File("presets").c_str(), F_OK), 0);
+}
+
+// Notifications the panel takes first: any from the pad's class, others only inside the
+// visible panel.
+TEST_F(MonitorSplitTest, ThePadsNotificationsGoToThePanelFirst) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    CMonitorPtz* panel = split->PtzPanel();
+    ASSERT_NE(panel, nullptr);
+    CMonitorPtzZoomCtrlUI pad;
+    TNotifyUI msg;
+    msg.sType = "bn_click";
+    msg.pSender = &pad;
+    EXPECT_TRUE(MonitorPtzTakeNotify(panel, msg));
+    CControlUI* other = ua::FindControl(split->GetHWND(), "MonitorStopAllBrowse");
+    ASSERT_NE(other, nullptr);
+    msg.pSender = other;
+    msg.ptMouse = POINT{-5, -5};
+    EXPECT_FALSE(MonitorPtzTakeNotify(panel, msg));
+    EXPECT_FALSE(MonitorPtzTakeNotify(nullptr, msg));
+}
