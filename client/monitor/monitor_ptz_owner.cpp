@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
@@ -9,6 +10,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_browse_info.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_build.h"
@@ -74,9 +76,18 @@ std::string CMonitorPtzOwner::PresetFolder() {
     return folder;
 }
 
-// The pane's own snapshot is taken by its play window; the panel's preset buttons then stay
-// without a picture.
-bool CMonitorPtzOwner::SnapshotFocus(std::string*) { return false; }
+bool CMonitorPtzOwner::SnapshotFocus(std::string* folder) {
+    CMonitorBodyUI* body = MonitorBody();
+    CMonitorBodyPaneUI* pane = body ? body->GetFocusPane() : nullptr;
+    auto* play = pane ? dynamic_cast<CMonitorWndPanePlay*>(pane->PlayWnd()) : nullptr;
+    TPtzFocus focus;
+    if (!play || !GetFocusPanePlayInfo(&focus)) return false;
+    CNCLibData* data = Lib(focus.wIns);
+    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+    const std::string name =
+        data && data->GetEncChnInfo(focus.byChn, focus.byDev, rec) == 1 ? CNcGlobal::GetChnDisplayName(rec) : "";
+    return play->SnapshotToFolder(folder, name, time(nullptr));
+}
 
 CMonitorBodyUI* CMonitorPtzOwner::MonitorBody() { return m_pWnd ? m_pWnd->GetMonitorBody() : nullptr; }
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "client/liveview/monitor_call_volume.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_pane_float.h"
@@ -485,6 +488,9 @@ TEST_F(MonitorSplitTest, ThePtzPanelSitsInItsPaneAndItsOwnerReadsTheDataCentre) 
     EXPECT_EQ(owner.CameraCaption(TPtzFocus{1, 3, 2}), "");
     TPtzFocus focus;
     EXPECT_FALSE(owner.GetFocusPanePlayInfo(&focus));
+    std::string folder = dir_.Path().string();
+    EXPECT_FALSE(owner.SnapshotFocus(&folder));
+    EXPECT_EQ(folder, dir_.Path().string());
 }
 
 TEST_F(MonitorSplitTest, ThePresetFolderIsTheProfilesOrOneInTheDocumentsWrittenBack) {
@@ -512,4 +518,31 @@ TEST_F(MonitorSplitTest, ThePadsNotificationsGoToThePanelFirst) {
     msg.ptMouse = POINT{-5, -5};
     EXPECT_FALSE(MonitorPtzTakeNotify(panel, msg));
     EXPECT_FALSE(MonitorPtzTakeNotify(nullptr, msg));
+}
+
+// An NVR of the table that is not connected: its records are read, but the device
+// is not there, so the camera cannot be steered and nothing reaches the NVR.
+TEST_F(MonitorSplitTest, APtzOwnerSeesAnUnconnectedNvrsAbsentDevice) {
+    ASSERT_TRUE(center_->InitDB(false));
+    center_->m_tCurUser.NcUserId = 1;
+    std::strcpy(center_->m_tCurUser.NcUserName, "admin");
+    center_->m_strCurUserName = "admin";
+    TNvrInfo n{};
+    n.NcUserId = 1;
+    std::strcpy(n.AreaName, "default");
+    std::strcpy(n.NvrName, "hall");
+    std::strcpy(n.NvrAddr, "127.0.0.1");
+    n.NvrPort = 6036;
+    uint16_t ins = 0;
+    ASSERT_TRUE(center_->NVRFuncAddNvr(&ins, &n));
+    CMonitorPtzOwner owner(main_.get());
+    uint16_t version = 0;
+    EXPECT_TRUE(owner.GetNvrVersion(ins, &version));
+    EXPECT_EQ(version, center_->GetNvrData(ins)->GetLibData()->GetVersion());
+    EXPECT_EQ(owner.CameraUsable(ins, 3), 0);
+    EXPECT_FALSE(owner.DeviceReachable(ins, 3));
+    EXPECT_FALSE(owner.DeviceHasCruise(ins, 3));
+    EXPECT_EQ(owner.DeviceTypeText(ins, 3), "");
+    EXPECT_EQ(owner.CameraCaption(TPtzFocus{ins, 3, 2}), "");
+    EXPECT_NE(owner.CamCtrl(ins, TNcCamAddr{}, TNcPtzCmd{}, false), 0);
 }
