@@ -465,8 +465,14 @@ TEST_F(MonitorSplitTest, ThePtzPanelSitsInItsPaneAndItsOwnerReadsTheDataCentre) 
     EXPECT_EQ(panel, ua::FindControl(split->GetHWND(), "MonitorPtz"));
     EXPECT_EQ(panel->GetParent(), ua::FindControl(split->GetHWND(), "MonitorPtzPane"));
     EXPECT_TRUE(panel->IsBound());
+    // 6127: the panel follows the focus pane 10 ms later; no pane plays, so the pad is disabled.
+    CControlUI* pad = ua::FindControl(split->GetHWND(), "monitor_ptz_zoomctrl_bk");
+    ASSERT_NE(pad, nullptr);
+    pad->SetEnabled(true);
     EXPECT_EQ(SendMessage(split->GetHWND(), WM_MONITOR_PTZ_REFRESH, 0, 0), 0);
+    if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(PTZ_REFRESH_DELAY_MS);
     ua::PumpMessages();
+    EXPECT_FALSE(pad->IsEnabled());
 
     CMonitorPtzOwner owner(split);
     center_->m_byPtzStep = 9;
