@@ -4,6 +4,7 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
+#include "client/liveview/ptz_bar.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_full_scr.h"
@@ -108,6 +109,8 @@ const char kSplitSkin[] =
     " inset=\"6,3,4,3\">"
     "<Label font=\"1\" text=\"StrNum='137'\" textcolor=\"#FF1E2630\" mouse=\"false\" />"
     "</HorizontalLayout>"
+    "<MonitorPtzBar name=\"MonitorPtzBar\" height=\"22\" text=\"StrNum='41600'\" textcolor=\"#FFFFFFFF\""
+    " bkcolor=\"#FF3A4A5E\" textpadding=\"6,0,4,0\" />"
     "<VerticalLayout name=\"MonitorPtzPane\" height=\"220\" visible=\"false\" bkcolor=\"#FFFFFFFF\""
     " bordercolor=\"#FFB8C4D2\" bordersize=\"1\">"
     "<MonitorPtz name=\"MonitorPtz\" />"
@@ -278,6 +281,7 @@ CControlUI* CWndSplitMonitor::CreateControl(const char* pstrClass) {
         m_ptzOwner.SetPanel(m_pPtz);
         return m_pPtz;
     }
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
@@ -363,11 +367,7 @@ void CWndSplitMonitor::OnClick(TNotifyUI& msg) {
         ShowControl("LeftListShow", show);
         ShowControl("LeftListHide", !show);
     } else if (name == "MonitorPtzBtn") {
-        CControlUI* pane = m_PaintManager.FindControl("MonitorPtzPane");
-        if (!pane) return;
-        const bool shown = pane->IsVisible();
-        pane->SetVisible(!shown);
-        msg.pSender->SetBkImage(shown ? "res='602' restype='png'" : "res='603' restype='png'");
+        ToggleMonitorPtzPane(&m_PaintManager);
     }
     // The local user manager and the add-area and add-NVR windows are not part of this client.
 }

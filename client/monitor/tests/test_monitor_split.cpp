@@ -552,3 +552,22 @@ TEST_F(MonitorSplitTest, APtzOwnerSeesAnUnconnectedNvrsAbsentDevice) {
     EXPECT_EQ(owner.CameraCaption(TPtzFocus{ins, 3, 2}), "");
     EXPECT_NE(owner.CamCtrl(ins, TNcCamAddr{}, TNcPtzCmd{}, false), 0);
 }
+
+// The PTZ title bar folds and unfolds the pane like the tool-bar button.
+TEST_F(MonitorSplitTest, ThePtzTitleBarFoldsAndUnfoldsThePane) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    HWND hwnd = split->GetHWND();
+    CControlUI* bar = ua::FindControl(hwnd, "MonitorPtzBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_STREQ(bar->GetClass(), "MonitorPtzBarUI");
+    TEventUI up;
+    up.Type = UIEVENT_BUTTONUP;
+    up.pSender = bar;
+    bar->DoEvent(up);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
+    bar->DoEvent(up);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='602' restype='png'");
+}
