@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,12 +306,6 @@ TEST_F(MonitorSplitTest, TheTreeFoldsByItsHeaderAndTheButtonsSwapTheirShownParts
     EXPECT_FALSE(ua::IsVisible(hwnd, "toolbar_float"));
     ASSERT_TRUE(ua::Click(hwnd, "toolbar_fix"));
     EXPECT_TRUE(split->m_bFloatingBars);
-    EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
-    ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
-    EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorPtzPane"));
-    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
-    ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
-    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='602' restype='png'");
     ASSERT_TRUE(ua::Click(hwnd, "LeftListHideCtl"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "LeftListShow"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "LeftListHide"));
@@ -553,21 +548,29 @@ TEST_F(MonitorSplitTest, APtzOwnerSeesAnUnconnectedNvrsAbsentDevice) {
     EXPECT_NE(owner.CamCtrl(ins, TNcCamAddr{}, TNcPtzCmd{}, false), 0);
 }
 
-// The PTZ title bar folds and unfolds the pane like the tool-bar button.
-TEST_F(MonitorSplitTest, ThePtzTitleBarFoldsAndUnfoldsThePane) {
+// The tool-bar button and the PTZ title bar fold and unfold the PTZ pane; the button's picture
+// follows.
+TEST_F(MonitorSplitTest, TheButtonAndTheTitleBarFoldAndUnfoldThePtzPane) {
     CWndSplitMonitor* split = OpenOne();
     ASSERT_NE(split, nullptr);
     HWND hwnd = split->GetHWND();
     CControlUI* bar = ua::FindControl(hwnd, "MonitorPtzBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_STREQ(bar->GetClass(), "MonitorPtzBarUI");
-    TEventUI up;
-    up.Type = UIEVENT_BUTTONUP;
-    up.pSender = bar;
-    bar->DoEvent(up);
-    EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorPtzPane"));
-    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
-    bar->DoEvent(up);
-    EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
-    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='602' restype='png'");
+    const std::function<void()> toggles[] = {[&] { ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn")); },
+                                             [&] {
+                                                 TEventUI up;
+                                                 up.Type = UIEVENT_BUTTONUP;
+                                                 up.pSender = bar;
+                                                 bar->DoEvent(up);
+                                             }};
+    for (const auto& toggle : toggles) {
+        EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+        toggle();
+        EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+        EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
+        toggle();
+        EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+        EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='602' restype='png'");
+    }
 }
