@@ -4,6 +4,7 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
+#include "client/liveview/ptz_bar.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_full_scr.h"
@@ -108,8 +109,12 @@ const char kSplitSkin[] =
     " inset=\"6,3,4,3\">"
     "<Label font=\"1\" text=\"StrNum='137'\" textcolor=\"#FF1E2630\" mouse=\"false\" />"
     "</HorizontalLayout>"
+    "<MonitorPtzBar name=\"MonitorPtzBar\" height=\"22\" text=\"StrNum='41600'\" textcolor=\"#FFFFFFFF\""
+    " bkcolor=\"#FF3A4A5E\" textpadding=\"6,0,4,0\" />"
     "<VerticalLayout name=\"MonitorPtzPane\" height=\"220\" visible=\"false\" bkcolor=\"#FFFFFFFF\""
-    " bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
+    " bordercolor=\"#FFB8C4D2\" bordersize=\"1\">"
+    "<MonitorPtz name=\"MonitorPtz\" />"
+    "</VerticalLayout>"
     "</VerticalLayout>"
     "<VerticalLayout name=\"LeftListHide\" width=\"16\" visible=\"false\">"
     "<Button name=\"LeftListShowCtl\" width=\"16\" height=\"16\" normalimage=\"file='split_list_show.png'\" />"
@@ -219,8 +224,7 @@ LRESULT CWndSplitMonitor::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             TreeHeaderClick(pt);
             break;
         case WM_LBUTTONDBLCLK: TreeHeaderClick(pt); break;
-        // The PTZ panel would refresh for the new focus pane here; this window has no panel.
-        case WM_MONITOR_PTZ_REFRESH: return 0;
+        case WM_MONITOR_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_pPtz); return 0;
         default: break;
     }
     return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
@@ -271,7 +275,18 @@ LRESULT CWndSplitMonitor::ResponseDefaultKeyEvent(WPARAM wParam) {
     return 0;
 }
 
+CControlUI* CWndSplitMonitor::CreateControl(const char* pstrClass) {
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
+        m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
+        m_ptzOwner.SetPanel(m_pPtz);
+        return m_pPtz;
+    }
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
+    return CMonitorWndBase::CreateControl(pstrClass);
+}
+
 void CWndSplitMonitor::Notify(TNotifyUI& msg) {
+    if (MonitorPtzTakeNotify(m_pPtz, msg)) return;
     if (msg.sType == "pn_windowinit") {
         if (!m_pDropTarget) {
             m_pDropTarget = new CMDLDropTarget();
@@ -352,11 +367,7 @@ void CWndSplitMonitor::OnClick(TNotifyUI& msg) {
         ShowControl("LeftListShow", show);
         ShowControl("LeftListHide", !show);
     } else if (name == "MonitorPtzBtn") {
-        CControlUI* pane = m_PaintManager.FindControl("MonitorPtzPane");
-        if (!pane) return;
-        const bool shown = pane->IsVisible();
-        pane->SetVisible(!shown);
-        msg.pSender->SetBkImage(shown ? "res='602' restype='png'" : "res='603' restype='png'");
+        ToggleMonitorPtzPane(&m_PaintManager);
     }
     // The local user manager and the add-area and add-NVR windows are not part of this client.
 }

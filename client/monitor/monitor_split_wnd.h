@@ -4,6 +4,7 @@
 // divided again among the windows left.
 #pragma once
 
+#include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/uikit/mdl_drop_target.h"
 
@@ -38,6 +39,9 @@ public:
     // Return in the search box searches and selects the text; Escape does nothing.
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     void Notify(TNotifyUI& msg) override;
+    // The pane controls, the device tree and the window's PTZ panel "MonitorPtz".
+    CControlUI* CreateControl(const char* pstrClass) override;
+    CMonitorPtz* PtzPanel() const { return m_pPtz; }
 
     // Hands the panes back, leaves the monitor-window list and lets the other windows divide
     // the panes again; runs once (close button or destruction, whichever comes first).
@@ -63,4 +67,7 @@ private:
     // The drop target of the window: device drags reach the pane play windows under the cursor.
     CMDLDropTarget* m_pDropTarget = nullptr;
     bool m_bTornDown = false;
+    // The PTZ panel steers the camera of this window's focus pane through its own sender.
+    CMonitorPtzOwner m_ptzOwner{this};
+    CMonitorPtz* m_pPtz = nullptr;
 };

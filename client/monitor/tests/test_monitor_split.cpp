@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +14,12 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "client/liveview/monitor_call_volume.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/ptz_pad.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_split_wnd.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -301,12 +306,6 @@ TEST_F(MonitorSplitTest, TheTreeFoldsByItsHeaderAndTheButtonsSwapTheirShownParts
     EXPECT_FALSE(ua::IsVisible(hwnd, "toolbar_float"));
     ASSERT_TRUE(ua::Click(hwnd, "toolbar_fix"));
     EXPECT_TRUE(split->m_bFloatingBars);
-    EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
-    ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
-    EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorPtzPane"));
-    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
-    ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
-    EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='602' restype='png'");
     ASSERT_TRUE(ua::Click(hwnd, "LeftListHideCtl"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "LeftListShow"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "LeftListHide"));
@@ -450,3 +449,128 @@ TEST_F(MonitorSplitTest, LayoutResultsReachTheOpenLayoutWindowsOfEveryWindow) {
 }
 
 }  // namespace
+
+// The split window's PTZ panel: made by the window's factory inside "MonitorPtzPane", served by
+// the window's owner over the data centre; 6127 is answered with 0.
+TEST_F(MonitorSplitTest, ThePtzPanelSitsInItsPaneAndItsOwnerReadsTheDataCentre) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    CMonitorPtz* panel = split->PtzPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, ua::FindControl(split->GetHWND(), "MonitorPtz"));
+    EXPECT_EQ(panel->GetParent(), ua::FindControl(split->GetHWND(), "MonitorPtzPane"));
+    EXPECT_TRUE(panel->IsBound());
+    // 6127: the panel follows the focus pane 10 ms later; no pane plays, so the pad is disabled.
+    CControlUI* pad = ua::FindControl(split->GetHWND(), "monitor_ptz_zoomctrl_bk");
+    ASSERT_NE(pad, nullptr);
+    pad->SetEnabled(true);
+    EXPECT_EQ(SendMessage(split->GetHWND(), WM_MONITOR_PTZ_REFRESH, 0, 0), 0);
+    if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(PTZ_REFRESH_DELAY_MS);
+    ua::PumpMessages();
+    EXPECT_FALSE(pad->IsEnabled());
+
+    CMonitorPtzOwner owner(split);
+    center_->m_byPtzStep = 9;
+    uint8_t speed = 0;
+    ASSERT_TRUE(owner.GetPtzSpeed(&speed));
+    EXPECT_EQ(speed, 9);
+    owner.SetPtzSpeed(4);
+    EXPECT_EQ(center_->m_byPtzStep, 4);
+    owner.SetProfileInt("PtzValidTime", 17);
+    EXPECT_EQ(global_->Profile()->GetInt("PtzValidTime", "Set", 0), 17);
+    EXPECT_EQ(owner.ProfileInt("PtzValidTime", 0), 17);
+    // No NVR behind the instance: nothing can be read or sent, and no pane shows a camera.
+    uint16_t version = 0;
+    EXPECT_FALSE(owner.GetNvrVersion(1, &version));
+    EXPECT_EQ(owner.CameraUsable(1, 3), -1);
+    EXPECT_FALSE(owner.DeviceReachable(1, 3));
+    EXPECT_NE(owner.CamCtrl(1, TNcCamAddr{}, TNcPtzCmd{}, true), 0);
+    EXPECT_NE(owner.GetDvsConfiguration(1, TNcCamAddr{}, 58, nullptr, 0), 0);
+    EXPECT_EQ(owner.CameraCaption(TPtzFocus{1, 3, 2}), "");
+    TPtzFocus focus;
+    EXPECT_FALSE(owner.GetFocusPanePlayInfo(&focus));
+    std::string folder = dir_.Path().string();
+    EXPECT_FALSE(owner.SnapshotFocus(&folder));
+    EXPECT_EQ(folder, dir_.Path().string());
+}
+
+TEST_F(MonitorSplitTest, ThePresetFolderIsTheProfilesOrOneInTheDocumentsWrittenBack) {
+    CMonitorPtzOwner owner(main_.get());
+    global_->Profile()->SetString("ConfigPath", "PtzInfo", dir_.File("presets").c_str());
+    EXPECT_EQ(owner.PresetFolder(), dir_.File("presets"));
+    EXPECT_EQ(access(dir_.File("presets").c_str(), F_OK), 0);
+}
+
+// Notifications the panel takes first: any from the pad's class, others only inside the
+// visible panel.
+TEST_F(MonitorSplitTest, ThePadsNotificationsGoToThePanelFirst) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    CMonitorPtz* panel = split->PtzPanel();
+    ASSERT_NE(panel, nullptr);
+    CMonitorPtzZoomCtrlUI pad;
+    TNotifyUI msg;
+    msg.sType = "bn_click";
+    msg.pSender = &pad;
+    EXPECT_TRUE(MonitorPtzTakeNotify(panel, msg));
+    CControlUI* other = ua::FindControl(split->GetHWND(), "MonitorStopAllBrowse");
+    ASSERT_NE(other, nullptr);
+    msg.pSender = other;
+    msg.ptMouse = POINT{-5, -5};
+    EXPECT_FALSE(MonitorPtzTakeNotify(panel, msg));
+    EXPECT_FALSE(MonitorPtzTakeNotify(nullptr, msg));
+}
+
+// An NVR of the table that is not connected: its records are read, but the device
+// is not there, so the camera cannot be steered and nothing reaches the NVR.
+TEST_F(MonitorSplitTest, APtzOwnerSeesAnUnconnectedNvrsAbsentDevice) {
+    ASSERT_TRUE(center_->InitDB(false));
+    center_->m_tCurUser.NcUserId = 1;
+    std::strcpy(center_->m_tCurUser.NcUserName, "admin");
+    center_->m_strCurUserName = "admin";
+    TNvrInfo n{};
+    n.NcUserId = 1;
+    std::strcpy(n.AreaName, "default");
+    std::strcpy(n.NvrName, "hall");
+    std::strcpy(n.NvrAddr, "127.0.0.1");
+    n.NvrPort = 6036;
+    uint16_t ins = 0;
+    ASSERT_TRUE(center_->NVRFuncAddNvr(&ins, &n));
+    CMonitorPtzOwner owner(main_.get());
+    uint16_t version = 0;
+    EXPECT_TRUE(owner.GetNvrVersion(ins, &version));
+    EXPECT_EQ(version, center_->GetNvrData(ins)->GetLibData()->GetVersion());
+    EXPECT_EQ(owner.CameraUsable(ins, 3), 0);
+    EXPECT_FALSE(owner.DeviceReachable(ins, 3));
+    EXPECT_FALSE(owner.DeviceHasCruise(ins, 3));
+    EXPECT_EQ(owner.DeviceTypeText(ins, 3), "");
+    EXPECT_EQ(owner.CameraCaption(TPtzFocus{ins, 3, 2}), "");
+    EXPECT_NE(owner.CamCtrl(ins, TNcCamAddr{}, TNcPtzCmd{}, false), 0);
+}
+
+// The tool-bar button and the PTZ title bar fold and unfold the PTZ pane; the button's picture
+// follows.
+TEST_F(MonitorSplitTest, TheButtonAndTheTitleBarFoldAndUnfoldThePtzPane) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    HWND hwnd = split->GetHWND();
+    CControlUI* bar = ua::FindControl(hwnd, "MonitorPtzBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_STREQ(bar->GetClass(), "MonitorPtzBarUI");
+    const std::function<void()> toggles[] = {[&] { ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn")); },
+                                             [&] {
+                                                 TEventUI up;
+                                                 up.Type = UIEVENT_BUTTONUP;
+                                                 up.pSender = bar;
+                                                 bar->DoEvent(up);
+                                             }};
+    for (const auto& toggle : toggles) {
+        EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+        toggle();
+        EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+        EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
+        toggle();
+        EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
+        EXPECT_STREQ(ua::FindControl(hwnd, "MonitorPtzBtn")->GetBkImage(), "res='602' restype='png'");
+    }
+}
