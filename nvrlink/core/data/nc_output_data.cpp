@@ -11,6 +11,12 @@ constexpr uint32_t kLayoutOffset = 8;  // wall number, a word, then the layout b
 constexpr uint32_t kBrowseOffset = 8 + 1 + 33;
 constexpr uint32_t kPlanHead = 43;
 const char kDashes[] = "---------------------------------------\n";
+const TNcTvWallTables kNoWalls[NCLIB_MAX_TVWALL] = {};
+
+TNcTvWallTables* MakeWalls(std::unique_ptr<TNcTvWallTables[]>& p) {
+    if (!p) p = std::make_unique<TNcTvWallTables[]>(NCLIB_MAX_TVWALL);  // zeroed
+    return p.get();
+}
 
 void LogChn(const char* what, const TDevChnNo& c) {
     NcLogDebug("%s", kDashes);
@@ -26,8 +32,9 @@ void CNcOutputData::ClearAll() {
     memset(m_abyMpu, 0, sizeof(m_abyMpu));
     m_dwMpuStyle = 0;
     memset(m_abySec, 0, sizeof(m_abySec));
-    memset(m_atWall, 0, sizeof(m_atWall));
-    memset(m_atWallSaved, 0, sizeof(m_atWallSaved));
+    // Tables already made stay where they are (a window may hold a pointer into them).
+    if (m_pWall) memset(m_pWall.get(), 0, NCLIB_MAX_TVWALL * sizeof(TNcTvWallTables));
+    if (m_pWallSaved) memset(m_pWallSaved.get(), 0, NCLIB_MAX_TVWALL * sizeof(TNcTvWallTables));
     memset(m_abyPlans, 0, sizeof(m_abyPlans));
     m_dwPlanNum = 0;
     m_tTwState = {};
@@ -140,10 +147,18 @@ int CNcOutputData::FindWall(const TNcTvWallTables* tables, uint32_t wallNo, bool
     return -1;
 }
 
+const TNcTvWallTables* CNcOutputData::Walls() const { return m_pWall ? m_pWall.get() : kNoWalls; }
+const TNcTvWallTables* CNcOutputData::SavedWalls() const { return m_pWallSaved ? m_pWallSaved.get() : kNoWalls; }
+TNcTvWallTables* CNcOutputData::WritableWalls() { return MakeWalls(m_pWall); }
+TNcTvWallTables* CNcOutputData::WritableSavedWalls() { return MakeWalls(m_pWallSaved); }
+
 void CNcOutputData::SetTvWallStyles(const uint8_t* styles, const uint8_t* panes, const uint8_t* details) {
+    if (!styles && !panes && !details) return;
     std::lock_guard<std::mutex> g(m_mutex);
+    TNcTvWallTables* walls = WritableWalls();
+    TNcTvWallTables* saved = WritableSavedWalls();
     for (uint32_t i = 0; i < NCLIB_MAX_TVWALL; i++)
-        for (TNcTvWallTables* t : {&m_atWall[i], &m_atWallSaved[i]}) {
+        for (TNcTvWallTables* t : {&walls[i], &saved[i]}) {
             if (styles) memcpy(t->abyStyle, styles + i * NCLIB_TWSTYLE_LEN, NCLIB_TWSTYLE_LEN);
             if (panes) memcpy(t->abyPane, panes + i * NCLIB_TWPANE_LEN, NCLIB_TWPANE_LEN);
             if (details) memcpy(t->abyDetail, details + i * NCLIB_TWDETAIL_LEN, NCLIB_TWDETAIL_LEN);
@@ -152,40 +167,43 @@ void CNcOutputData::SetTvWallStyles(const uint8_t* styles, const uint8_t* panes,
 
 int CNcOutputData::GetTvWallStyle(uint8_t out[NCLIB_TWSTYLE_LEN], uint32_t wallNo) const {
     std::lock_guard<std::mutex> g(m_mutex);
-    int i = FindWall(m_atWall, wallNo, false);
+    const TNcTvWallTables* walls = Walls();
+    int i = FindWall(walls, wallNo, false);
     if (i < 0) return 0;
-    memcpy(out, m_atWall[i].abyStyle, NCLIB_TWSTYLE_LEN);
+    memcpy(out, walls[i].abyStyle, NCLIB_TWSTYLE_LEN);
     return 1;
 }
 
 TNcTvWallTables* CNcOutputData::GetTvWallStylePtrs(uint32_t index) {
-    return index < NCLIB_MAX_TVWALL ? &m_atWall[index] : nullptr;
+    if (index >= NCLIB_MAX_TVWALL) return nullptr;
+    std::lock_guard<std::mutex> g(m_mutex);  // the caller may write through the pointer
+    return &WritableWalls()[index];
 }
 
 int CNcOutputData::SaveTvWallStyle(uint32_t wallNo) {
     std::lock_guard<std::mutex> g(m_mutex);
-    int i = FindWall(m_atWall, wallNo, true);
+    int i = FindWall(Walls(), wallNo, true);
     if (i < 0) return 0;
-    m_atWallSaved[i] = m_atWall[i];
+    WritableSavedWalls()[i] = Walls()[i];
     return 1;
 }
 
 int CNcOutputData::RestoreTvWallStyle(uint32_t wallNo) {
     std::lock_guard<std::mutex> g(m_mutex);
-    int i = FindWall(m_atWall, wallNo, true);
+    int i = FindWall(Walls(), wallNo, true);
     if (i < 0) return 0;
-    m_atWall[i] = m_atWallSaved[i];
+    WritableWalls()[i] = SavedWalls()[i];
     return 1;
 }
 
 int CNcOutputData::UpdateTvWallCfg(const uint8_t* style, const uint8_t* pane, const uint8_t* detail, uint32_t* index) {
     if (!style || !pane || !detail) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    int i = FindWall(m_atWall, NvrGetU32(style), false);
+    int i = FindWall(Walls(), NvrGetU32(style), false);
     if (i < 0) return 0;
     if (index) *index = (uint32_t)i;
-    bool changed = m_atWall[i].abyStyle[kLayoutOffset] != style[kLayoutOffset];
-    for (TNcTvWallTables* t : {&m_atWall[i], &m_atWallSaved[i]}) {
+    bool changed = Walls()[i].abyStyle[kLayoutOffset] != style[kLayoutOffset];
+    for (TNcTvWallTables* t : {&WritableWalls()[i], &WritableSavedWalls()[i]}) {
         memcpy(t->abyStyle, style, NCLIB_TWSTYLE_LEN);
         memcpy(t->abyPane, pane, NCLIB_TWPANE_LEN);
         memcpy(t->abyDetail, detail, NCLIB_TWDETAIL_LEN);

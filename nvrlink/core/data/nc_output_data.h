@@ -5,6 +5,7 @@
 #define NVRLINK_CORE_NC_OUTPUT_DATA_H
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "nvrlink/core/msg/dev_records.h"
@@ -133,6 +134,12 @@ public:
 
 private:
     int FindWall(const TNcTvWallTables* tables, uint32_t wallNo, bool low16) const;
+    // The TV-wall tables (16 entries each, 193 KB) are made on their first write; until then
+    // reads see a shared all-zero table. Callers hold m_mutex.
+    const TNcTvWallTables* Walls() const;
+    const TNcTvWallTables* SavedWalls() const;
+    TNcTvWallTables* WritableWalls();
+    TNcTvWallTables* WritableSavedWalls();
 
     mutable std::mutex m_mutex;
     uint8_t m_abyMpu[NCLIB_MPUSTATUS_LEN] = {};
@@ -146,8 +153,8 @@ private:
     TNcAuxScreenInfo m_atAux[2] = {};
     uint8_t m_aby192[2][192] = {};
     uint8_t m_aby320[2][320] = {};
-    TNcTvWallTables m_atWall[NCLIB_MAX_TVWALL] = {};
-    TNcTvWallTables m_atWallSaved[NCLIB_MAX_TVWALL] = {};
+    std::unique_ptr<TNcTvWallTables[]> m_pWall;       // current styles, or none yet
+    std::unique_ptr<TNcTvWallTables[]> m_pWallSaved;  // the saved copy, or none yet
     TNcTvWallState m_tTwState = {};
     uint8_t m_abyPlans[NCLIB_MAX_TWPLAN][NCLIB_TWPLAN_LEN] = {};
     uint32_t m_dwPlanNum = 0;

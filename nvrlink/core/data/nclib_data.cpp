@@ -35,7 +35,8 @@ CNCLibData::~CNCLibData() = default;
 int CNCLibData::ClearAll() {
     std::lock_guard<std::mutex> g(m_mutex);
     for (TNcDevEntry& e : m_atEnc) e = TNcDevEntry{};
-    for (TNcDevEntry& e : m_atDec) e = TNcDevEntry{};
+    if (m_pDec)
+        for (uint32_t i = 0; i < NCLIB_MAX_DEC; i++) m_pDec[i] = TNcDevEntry{};
     m_dwEncNum = m_dwDecNum = 0;
     m_vEncChn.clear();
     m_mapChnNo.clear();
@@ -187,9 +188,11 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
         return 0;
     }
     std::lock_guard<std::mutex> g(m_mutex);
-    for (TNcDevEntry& e : m_atDec) e.tInfo = TDevInfo{};
+    if (!m_pDec) m_pDec = std::make_unique<TNcDevEntry[]>(NCLIB_MAX_DEC);
+    TNcDevEntry* dec = m_pDec.get();
+    for (uint32_t i = 0; i < NCLIB_MAX_DEC; i++) dec[i].tInfo = TDevInfo{};
     for (uint32_t k = 0; k < n; k++) {
-        TNcDevEntry& e = m_atDec[k];
+        TNcDevEntry& e = dec[k];
         memcpy(&e.tInfo, body + limit + k * sizeof(TDevInfo), sizeof(TDevInfo));
         uint32_t d = e.tInfo.tDevNo.byDevId;
         if (d > base && d - base - 1 < limit) {
@@ -204,7 +207,7 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
         }
     }
     m_dwDecNum = n;
-    RepairChnLists(m_atDec, m_dwDecNum, NCLIB_MAX_DEC);
+    RepairChnLists(dec, m_dwDecNum, NCLIB_MAX_DEC);
     return 1;
 }
 
@@ -270,7 +273,7 @@ int CNCLibData::UpdateAllStatusAny(const uint8_t* body, uint32_t len, bool ext) 
         const uint8_t* item = body + k * NCLIB_STATUS_ITEM;
         uint8_t d = item[0];
         if (!d) continue;
-        TNcDevEntry* list = d <= 128 ? m_atEnc : m_atDec;
+        TNcDevEntry* list = d <= 128 ? m_atEnc : m_pDec.get();
         uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
         TNcDevEntry* hit = nullptr;
         for (uint32_t i = 0; i < count && !hit; i++)
@@ -296,7 +299,7 @@ int CNCLibData::UpdateAllStatusFull(const uint8_t* body, uint32_t len, bool ext)
         memcpy(&rec, body + k * NCLIB_CHNLIST_LEN, NCLIB_CHNLIST_LEN);
         uint8_t d = rec.tDevNo.byDevId;
         if (!d) continue;
-        TNcDevEntry* list = d <= 128 ? m_atEnc : m_atDec;
+        TNcDevEntry* list = d <= 128 ? m_atEnc : m_pDec.get();
         uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
         TNcDevEntry* hit = nullptr;
         for (uint32_t i = 0; i < count && !hit; i++)
@@ -395,7 +398,8 @@ std::vector<TNcDevEntry> CNCLibData::GetAllDecInfo() const {
     CNcSectionHook hook(*this, NCSEC_DEC);
     if (!hook) return {};
     std::lock_guard<std::mutex> g(m_mutex);
-    return std::vector<TNcDevEntry>(m_atDec, m_atDec + m_dwDecNum);
+    if (!m_dwDecNum) return {};
+    return std::vector<TNcDevEntry>(m_pDec.get(), m_pDec.get() + m_dwDecNum);
 }
 std::vector<uint8_t> CNCLibData::GetPartitionTable() const {
     std::lock_guard<std::mutex> g(m_mutex);
@@ -447,9 +451,9 @@ int CNCLibData::GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const
     if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     for (uint32_t i = 0; i < m_dwDecNum; i++) {
-        if (m_atDec[i].tInfo.tDevNo.byDevId == devId && devId) {
-            if (out) *out = m_atDec[i].tInfo;
-            if (online) *online = m_atDec[i].bOnline;
+        if (m_pDec[i].tInfo.tDevNo.byDevId == devId && devId) {
+            if (out) *out = m_pDec[i].tInfo;
+            if (online) *online = m_pDec[i].bOnline;
             return 1;
         }
     }
@@ -558,7 +562,7 @@ int CNCLibData::GetDecChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) con
     CNcSectionHook hook(*this, NCSEC_ENCCHN);  // the decoder form takes the encoder channels' hook
     if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    return GetChnState(m_atDec, m_dwDecNum, chnIdx, devId, out);
+    return GetChnState(m_pDec.get(), m_dwDecNum, chnIdx, devId, out);
 }
 
 int CNCLibData::GetEncChnStateByIndex(uint32_t index, TChnInfo* out) const {
@@ -576,7 +580,7 @@ int CNCLibData::GetDecChnStateByIndex(uint32_t index, TChnInfo* out) const {
     std::lock_guard<std::mutex> g(m_mutex);
     if ((size_t)(index + 1) * NCLIB_DECCHN_ITEM > m_vDecChn.size()) return 0;
     const uint8_t* item = &m_vDecChn[index * NCLIB_DECCHN_ITEM];
-    return GetChnState(m_atDec, m_dwDecNum, item[5], item[0], out);
+    return GetChnState(m_pDec.get(), m_dwDecNum, item[5], item[0], out);
 }
 
 namespace {
@@ -608,7 +612,7 @@ int CNCLibData::GetDecChnList(uint8_t devId, TDevChnList* out) const {
     CNcSectionHook hook(*this, NCSEC_DEC);
     if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    return FindChnList(m_atDec, m_dwDecNum, devId, out);
+    return FindChnList(m_pDec.get(), m_dwDecNum, devId, out);
 }
 
 int CNCLibData::FindDevByGuid(uint8_t out[2], const char guid[NCLIB_GUID_LEN], uint32_t ip) const {
@@ -621,7 +625,7 @@ int CNCLibData::FindDevByGuid(uint8_t out[2], const char guid[NCLIB_GUID_LEN], u
         if (HasIdentityBytes(d.achGuid) || d.dwIpAddr == ip) hit = &d;
     }
     for (uint32_t i = 0; i < m_dwDecNum && !hit; i++) {
-        const TDevInfo& d = m_atDec[i].tInfo;
+        const TDevInfo& d = m_pDec[i].tInfo;
         if (memcmp(d.achGuid, guid, NCLIB_GUID_LEN) == 0 && HasIdentityBytes(d.achGuid)) hit = &d;
     }
     if (!hit) return 0;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -398,7 +399,9 @@ private:
     uint8_t m_abyLoginUser[NVR_USERINFO_LEN] = {};
     TNcDevEntry m_atEnc[NCLIB_MAX_ENC] = {};
     uint32_t m_dwEncNum = 0;
-    TNcDevEntry m_atDec[NCLIB_MAX_DEC] = {};
+    // The decoder table (127 entries, 113 KB) is made when the first decoder list is stored;
+    // m_dwDecNum stays 0 until then, so every read of it, bounded by m_dwDecNum, finds none.
+    std::unique_ptr<TNcDevEntry[]> m_pDec;
     uint32_t m_dwDecNum = 0;
     std::vector<uint8_t> m_vEncChn;
     std::map<uint8_t, uint32_t> m_mapChnNo;  // channel number (byte 62) -> encoder channel slot

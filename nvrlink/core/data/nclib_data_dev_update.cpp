@@ -94,7 +94,7 @@ int CNCLibData::UpdateDevInfo(const uint8_t* body, uint32_t len, int* isDecoder)
     ReplaceCrLf(dev.achAlias, sizeof(dev.achAlias));
     bool decoder = IsDecoderRecord(dev);
     std::lock_guard<std::mutex> g(m_mutex);
-    TDevFullInfo* list = decoder ? m_atDec : m_atEnc;
+    TDevFullInfo* list = decoder ? m_pDec.get() : m_atEnc;
     uint32_t count = decoder ? m_dwDecNum : m_dwEncNum;
     for (uint32_t i = 0; i < count; i++) {
         if (list[i].tInfo.tDevNo.byDevId != 0) continue;

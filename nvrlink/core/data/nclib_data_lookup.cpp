@@ -18,7 +18,7 @@ const TDevFullInfo* CNCLibData::FindEnc(uint8_t devId) const {
 
 const TDevFullInfo* CNCLibData::FindDec(uint8_t devId) const {
     for (uint32_t i = 0; devId && i < m_dwDecNum; i++)
-        if (m_atDec[i].tInfo.tDevNo.byDevId == devId) return &m_atDec[i];
+        if (m_pDec[i].tInfo.tDevNo.byDevId == devId) return &m_pDec[i];
     return nullptr;
 }
 
@@ -131,7 +131,7 @@ int CNCLibData::GetDecIdByIndex(uint8_t* devId, uint16_t index) const {
     if (!hook || !devId) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     if (index >= m_dwDecNum) return 0;
-    *devId = m_atDec[index].tInfo.tDevNo.byDevId;
+    *devId = m_pDec[index].tInfo.tDevNo.byDevId;
     return 1;
 }
 
@@ -175,7 +175,7 @@ int CNCLibData::GetAllDecInfo(TDevFullInfo* out, uint32_t capacity) const {
     if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     if (capacity < m_dwDecNum || (!out && m_dwDecNum)) return 0;
-    for (uint32_t i = 0; i < m_dwDecNum; i++) out[i] = m_atDec[i];
+    for (uint32_t i = 0; i < m_dwDecNum; i++) out[i] = m_pDec[i];
     return 1;
 }
 

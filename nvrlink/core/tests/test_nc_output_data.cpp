@@ -46,6 +46,35 @@ TEST(OutputData, MainScreenModesAreFilteredByModel) {
     }
 }
 
+// Tables never written read as all zero: wall number 0 is found in the first entry.
+TEST(OutputData, TvWallTablesNeverWrittenReadAsZero) {
+    CNcOutputData out;
+    std::vector<uint8_t> style(NCLIB_TWSTYLE_LEN, 0xEE);
+    EXPECT_EQ(out.GetTvWallStyle(style.data(), 5), 0);
+    ASSERT_EQ(out.GetTvWallStyle(style.data(), 0), 1);
+    EXPECT_EQ(std::vector<uint8_t>(NCLIB_TWSTYLE_LEN, 0), style);
+    EXPECT_EQ(out.RestoreTvWallStyle(0x20000), 1);
+    EXPECT_EQ(out.SaveTvWallStyle(0), 1);
+    EXPECT_EQ(out.GetTvWallPaneSrc(3).tDevNo.byDevId, 0);
+
+    std::vector<uint8_t> pane(NCLIB_TWPANE_LEN, 0), detail(NCLIB_TWDETAIL_LEN, 0);
+    style.assign(NCLIB_TWSTYLE_LEN, 0);
+    style[8] = 4;  // wall 0, layout 4
+    uint32_t index = 77;
+    EXPECT_EQ(out.UpdateTvWallCfg(style.data(), pane.data(), detail.data(), &index), 1);
+    EXPECT_EQ(index, 0u);
+    ASSERT_EQ(out.RestoreTvWallStyle(0), 1);  // the saved copy was updated too
+    EXPECT_EQ(out.GetTvWallStylePtrs(0)->abyStyle[8], 4);
+
+    // Clearing keeps the table where it is (windows hold pointers into it) and zeroes it.
+    TNcTvWallTables* t = out.GetTvWallStylePtrs(0);
+    out.ClearAll();
+    EXPECT_EQ(out.GetTvWallStylePtrs(0), t);
+    EXPECT_EQ(t->abyStyle[8], 0);
+    ASSERT_EQ(out.RestoreTvWallStyle(0), 1);
+    EXPECT_EQ(t->abyStyle[8], 0);
+}
+
 class TvWall : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -452,3 +452,28 @@ TEST(NcLibLookups, ConnectionStateOfTheOwningConnection) {
     EXPECT_EQ(d->GetChnMediaAddr(23, &port), 1);
     EXPECT_EQ(d->GetChnMediaAddr(24, &port), 0);  // 24 channels below version 5120
 }
+
+// A cache that never got a decoder list reads as one with an empty list; a status record
+// or a device record of a decoder finds no slot, and clearing after a list empties it.
+TEST(NcLibLookups, DecodersBeforeAndAfterTheFirstList) {
+    auto d = Cache(12818, kUnsupported);
+    d->SetVersion(12820);
+    std::vector<uint8_t> status(NCLIB_STATUS_ITEM, 0);
+    status[0] = 130;
+    for (int pass = 0; pass < 2; pass++) {
+        EXPECT_EQ(d->GetDecCount(), 0);
+        uint8_t id = 0xEE;
+        EXPECT_EQ(d->GetDecIdByIndex(&id, 0), 0);
+        TDevFullInfo full;
+        EXPECT_EQ(d->GetDecInfo(130, &full), 0);
+        TDevChnList chn;
+        EXPECT_EQ(d->GetDecChnList(130, &chn), 0);
+        EXPECT_TRUE(d->GetAllDecInfo().empty());
+        EXPECT_EQ(d->GetAllDecInfo(nullptr, 0), 1);
+        d->UpdateAllStatus(status.data(), (uint32_t)status.size());  // no decoder slot to write
+        auto dec = DecList({{130, 1}});
+        ASSERT_EQ(d->UpdateDecoderList(dec.data(), (uint32_t)dec.size()), 1);
+        EXPECT_EQ(d->GetDecInfo(130, &full), 1);
+        d->ClearAll();
+    }
+}
