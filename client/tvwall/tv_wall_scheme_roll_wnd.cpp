@@ -281,7 +281,10 @@ void CTvWallSchemeRollWnd::MoveRow(int delta) {
     const int s = RollPlanSlot(plan, scheme), n = s + delta;
     if (s >= 0 && n >= 0 && n < kRollSlots) {
         std::swap(plan.abyScheme[s], plan.abyScheme[n]);
-        std::swap(plan.awDwell[s], plan.awDwell[n]);
+        // The dwell times are packed fields: swap them by value, never through references.
+        const uint16_t dwell = plan.awDwell[s];
+        plan.awDwell[s] = plan.awDwell[n];
+        plan.awDwell[n] = dwell;
     }
     MarkModified(p);
 }

@@ -28,7 +28,7 @@ TTwProjCyclePlan MakePlan(uint32_t id, const char* name, std::vector<std::pair<u
 
 std::vector<std::pair<int, int>> Slots(const TTwProjCyclePlan& p, int n) {
     std::vector<std::pair<int, int>> out;
-    for (int i = 0; i < n; ++i) out.push_back({p.abyScheme[i], p.awDwell[i]});
+    for (int i = 0; i < n; ++i) out.push_back({+p.abyScheme[i], +p.awDwell[i]});
     return out;
 }
 
