@@ -63,16 +63,20 @@ TEST(NcLibApp, InstanceLockLetsGoOfAllLevelsForAWait) {
     // Whoever is about to delete the guarded object waits for a thread inside a let-go wait.
     std::atomic<bool> waitEnded{false};
     std::atomic<bool> sawEnded{false};
+    std::atomic<bool> deleterRuns{false};
     lock.lock();
     std::thread deleter;
     {
         CInsLock::CLetGo letGo(lock);
         deleter = std::thread([&] {
+            deleterRuns = true;
             lock.LockWhenIdle();
             sawEnded = waitEnded.load();
             lock.unlock();
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the deleter tries meanwhile
+        // The deleter must not get in while the wait lasts: give it time to try once it runs.
+        while (!deleterRuns.load()) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         waitEnded = true;
     }
     lock.unlock();
