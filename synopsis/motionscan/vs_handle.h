@@ -67,6 +67,11 @@ struct TTracklet {
     l32 l32BestWorkX = 0, l32BestWorkY = 0, l32BestWorkW = 0, l32BestWorkH = 0;  // its box, working pixels
     l32 al32ColorHist[16] = {};                                                  // colour classes of the best sighting
     l32 al32AccHist[16] = {};                                                    // colour classes of all its sightings
+    l32 l32RelationCnt = 0;  // split and merge records written for it by the matcher
+    // earlier tracklets it may continue (-1: cleared; flag 0: not for re-identification), and
+    // the tracklets it split from with the sighting index of the split
+    std::vector<l32> vLinks, vLinkFlags;
+    std::vector<l32> vSplits, vSplitInsts;
 };
 
 // A best picture is either a copied crop or, with the picture buffer, a kept frame.
