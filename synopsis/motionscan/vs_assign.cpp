@@ -25,9 +25,10 @@ void VSAssignGroup(TObjTrack* t, const TVSMatchFrames* f, const std::vector<l32>
     const l32 nP = l32(P.size()), nC = l32(C.size());
     // Model slices of 128 KB: the previous blob's model, then the current blobs' in order;
     // current blobs beyond the buffer get no model and cannot be linked.
-    const s64 slices = l32ModelBytes <= 0                                               ? 0
-                       : s64(l32ModelBytes) >= (s64(nC) + 1) * VS_COLOR_MODEL_BYTES ? nC + 1
-                                                                                       : l32ModelBytes / VS_COLOR_MODEL_BYTES;
+    const s64 slices = l32ModelBytes <= 0 ? 0
+                       : s64(l32ModelBytes) >= (s64(nC) + 1) * VS_COLOR_MODEL_BYTES
+                           ? nC + 1
+                           : l32ModelBytes / VS_COLOR_MODEL_BYTES;
     const auto slice = [&](s64 k) {
         return slices > 1 && k < slices ? reinterpret_cast<float*>(pu8Models + k * VS_COLOR_MODEL_BYTES) : nullptr;
     };

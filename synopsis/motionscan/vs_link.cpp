@@ -10,8 +10,8 @@
 
 namespace {
 
-const s64 kLongTrack = 4000;     // ms: a tracklet this long that moved is not a split piece
-const s64 kSplitWindow = 9600;   // ms: a linked tracklet ending this close before a split is its source
+const s64 kLongTrack = 4000;    // ms: a tracklet this long that moved is not a split piece
+const s64 kSplitWindow = 9600;  // ms: a linked tracklet ending this close before a split is its source
 const double kMinDirection = 0.49;
 const double kMinSizeRatio = 0.1;
 
@@ -167,8 +167,8 @@ void VSPruneSplits(TObjTrack* t, TTracklet& T) {
         bool longSource = false;
         for (l32 id : T.vSplits) {
             const TTracklet* S = At(t, id);
-            longSource = longSource || (S && !S->vInsts.empty() && EndFrame(*S) - 1 >= T.l32StartFrame &&
-                                        lasted(*S) > kLongTrack);
+            longSource = longSource ||
+                         (S && !S->vInsts.empty() && EndFrame(*S) - 1 >= T.l32StartFrame && lasted(*S) > kLongTrack);
         }
         if (!longSource) {
             T.vSplits.clear();

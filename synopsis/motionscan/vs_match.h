@@ -18,9 +18,9 @@ struct TVSBlob {
     s64 s64Time = 0;
     l32 al32Reserved[3] = {};
     TVSRect tRect{};
-    l32 l32Label = 0;        // its value in the frame's label map
-    l32 l32TrackletID = 0;   // its tracklet (index into the tracklet list)
-    l32 l32ChainID = 0;      // tracklet at the start of its chain of links
+    l32 l32Label = 0;       // its value in the frame's label map
+    l32 l32TrackletID = 0;  // its tracklet (index into the tracklet list)
+    l32 l32ChainID = 0;     // tracklet at the start of its chain of links
     l32 l32ObjID = 0;
     l32 l32SuccCnt = 0;      // as a previous blob: blobs of the next frame linked to it (0: its tracklet ended)
     l32 l32PredCnt = 0;      // as a current blob: blobs of the earlier frame linked to it (0: it starts a tracklet)

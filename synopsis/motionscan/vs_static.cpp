@@ -15,7 +15,8 @@ const float kBgDiff = 10.0f;    // difference from the backup background of a fo
 s64 CountInBox(const u8* pu8Mask, l32 l32Stride, const TVSRect& r) {
     s64 n = 0;
     for (l32 y = r.l32Top; y < r.l32Top + r.l32Height; ++y)
-        for (l32 x = r.l32Left; x < r.l32Left + r.l32Width; ++x) n += pu8Mask[size_t(y) * size_t(l32Stride) + size_t(x)];
+        for (l32 x = r.l32Left; x < r.l32Left + r.l32Width; ++x)
+            n += pu8Mask[size_t(y) * size_t(l32Stride) + size_t(x)];
     return n;
 }
 

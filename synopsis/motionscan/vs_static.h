@@ -13,9 +13,9 @@ struct TVSStaticFrames {
     const u8* pu8NewImg;   // the frame after it
     const u8* pu8CurLabel;
     const u8* pu8PrevLabel;
-    const u8* pu8CurBg;        // background picture of the analysed frame
+    const u8* pu8CurBg;         // background picture of the analysed frame
     const float* pf32BackupBg;  // backup background, luma first
-    const u8* pu8GmmFG;        // mixture-model foreground (non-zero = foreground)
+    const u8* pu8GmmFG;         // mixture-model foreground (non-zero = foreground)
     u8* pu8StatusMap;
     l32 l32FrameCnt;
     l32 l32ProcessWidth, l32ProcessHeight;

@@ -57,8 +57,8 @@ struct TMatchScene {
         track.tCurBlobs.push_back(b);
     }
     l32 Match(l32 l32TmpSize = 1 << 20) {
-        TVSMatchFrames f{curImg.data(), prevImg.data(), curLabel.data(), prevLabel.data(), W, H, tmp.data(),
-                         l32TmpSize};
+        TVSMatchFrames f{curImg.data(), prevImg.data(), curLabel.data(), prevLabel.data(), W, H,
+                         tmp.data(),    l32TmpSize};
         return VSMatchObjs(&track, &f);
     }
 };
