@@ -44,9 +44,20 @@ struct TStaticScene {
         }
     }
     void Check() {
-        TVSStaticFrames f{prev.data(),   cur.data(),    next.data(), curLabel.data(), prevLabel.data(),
-                          bg.data(),     backup.data(), fg.data(),   status.data(),   frameCnt,
-                          W,             H,             tmp.data(),  l32(tmp.size())};
+        TVSStaticFrames f{prev.data(),
+                          cur.data(),
+                          next.data(),
+                          curLabel.data(),
+                          prevLabel.data(),
+                          bg.data(),
+                          backup.data(),
+                          fg.data(),
+                          status.data(),
+                          frameCnt,
+                          W,
+                          H,
+                          tmp.data(),
+                          l32(tmp.size())};
         VSCheckStaticBlobs(&track, &f);
     }
 };
