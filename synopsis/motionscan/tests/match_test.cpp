@@ -210,3 +210,16 @@ TEST(MotionScanMatch, WithoutRoomForTwoColourModelsNothingInAGroupLinks) {
         EXPECT_EQ(s.track.tCurBlobs[0].l32PredCnt, rest == 2 * VS_COLOR_MODEL_BYTES ? 1 : 0) << rest;
     }
 }
+
+TEST(MotionScanMatch, APairLinksOnlyWhenMostOfItsColourStays) {
+    // The previous blob is red; the larger part of its split keeps red but for a blue band.
+    for (auto [band, linked] : {std::tuple{2, true}, std::tuple{12, false}}) {
+        TMatchScene s;
+        s.Prev({10, 4, 20, 10}, 10);
+        s.Cur({10, 4, 18, 10}, 20);
+        s.Cur({28, 4, 4, 10}, 21);
+        s.Paint(s.curImg, s.curLabel, {10, 4, band, 10}, 20, kBlue);
+        s.Match();
+        EXPECT_EQ(s.track.tCurBlobs[0].l32PredCnt, linked ? 1 : 0) << band;
+    }
+}
