@@ -6,11 +6,8 @@
 
 #include <vector>
 
+#include "synopsis/motionscan/vs_ccl.h"
 #include "synopsis/motionscan/vs_handle.h"
-
-struct TVSRect {
-    l32 l32Left, l32Top, l32Width, l32Height;
-};
 
 // One connected foreground region of one frame. A box of width or height 0 is a rejected
 // blob: it takes part in matching but is dropped from the list afterwards.
