@@ -2,8 +2,11 @@
 // candidate groups and the ending at a part switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "synopsis/motionscan/tests/match_fixture.h"
 #include "synopsis/motionscan/tests/track_fixture.h"
 #include "synopsis/motionscan/vs_link.h"
 #include "synopsis/motionscan/vs_tracklet.h"
@@ -188,4 +191,68 @@ TEST(MotionScanLink, CandidateGroupsLinkSplitsAndMergeTheirGroups) {
     }
     EXPECT_EQ(t.tTracklets[1].l32Group, t.tTracklets[2].l32Group);
     EXPECT_EQ(t.tTracklets[0].l32Group, 1) << "the source keeps its group";
+}
+
+namespace {
+
+// Frame-by-frame driver over the matcher: sightings for the current blobs (new tracklets get
+// object 100 + id and a group of their own), then the candidate groups.
+struct TSequence {
+    motionscan_test::TMatchScene s;
+    l32 frame = 0, nextGroup = 1;
+
+    void Frame(const std::vector<std::pair<TVSRect, motionscan_test::TColour>>& blobs) {
+        for (size_t k = 0; k < blobs.size(); ++k) s.Cur(blobs[k].first, l32(10 + k), blobs[k].second);
+        s.Match();
+        for (const TVSBlob& b : s.track.tCurBlobs) {
+            if (size_t(b.l32TrackletID) >= s.track.tTracklets.size()) {
+                s.track.tTracklets.resize(size_t(b.l32TrackletID) + 1);
+                TTracklet& t = s.track.tTracklets.back();
+                t.l32TrackletID = b.l32TrackletID, t.l32ObjID = 100 + b.l32TrackletID;
+                t.l32Group = nextGroup++, t.l32StartFrame = frame;
+            }
+            TTrackInst i{};
+            i.s64Time = 40 * s64(frame), i.l32FrameNo = frame;
+            i.l32X = b.tRect.l32Left, i.l32Y = b.tRect.l32Top, i.l32W = b.tRect.l32Width, i.l32H = b.tRect.l32Height;
+            i.l32Area = i.l32W * i.l32H;
+            s.track.tTracklets[size_t(b.l32TrackletID)].vInsts.push_back(i);
+        }
+        VSLinkCandidateGroups(&s.track, false, {});
+        s.prevImg = s.curImg, s.prevLabel = s.curLabel;
+        std::fill(s.curImg.begin(), s.curImg.end(), 0);
+        std::fill(s.curLabel.begin(), s.curLabel.end(), 0);
+        s.track.tPrevBlobs = s.track.tCurBlobs;
+        s.track.tCurBlobs.clear();
+        ++frame;
+    }
+};
+
+}  // namespace
+
+TEST(MotionScanLink, ACrossingThroughAMergedBlobLeavesSplitRecordsAndOneGroupForItsParts) {
+    using motionscan_test::kBlue;
+    using motionscan_test::kRed;
+    TSequence q;
+    const auto& v = q.s.track.tTracklets;
+    for (l32 k = 0; k < 8; ++k) q.Frame({{{4 + k, 4, 10, 10}, kRed}, {{40 - k, 4, 10, 10}, kBlue}});
+    q.Frame({{{12, 4, 32, 10}, kRed}});  // the two as one blob
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[2].vSplits, (std::vector<l32>{0, 1})) << "the merged blob came from both";
+    EXPECT_EQ(v[2].vSplitInsts, (std::vector<l32>{0, 0}));
+    EXPECT_EQ(v[2].l32Continued, 2) << "a carried count for each candidate of its first sighting";
+    for (l32 k = 1; k < 6; ++k) q.Frame({{{12, 4, 32, 10}, kRed}});
+    q.Frame({{{12, 4, 10, 10}, kBlue}, {{34, 4, 10, 10}, kRed}});
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ(v[3].vSplits, std::vector<l32>{2});
+    EXPECT_EQ(v[4].vSplits, std::vector<l32>{2});
+    EXPECT_EQ(v[3].l32Group, v[4].l32Group) << "the parts share a group";
+    EXPECT_NE(v[3].l32Group, v[2].l32Group);
+    EXPECT_TRUE(v[2].vSplits.empty()) << "ended without a successor";
+    for (l32 k = 1; k < 8; ++k) q.Frame({{{12 - k, 4, 10, 10}, kBlue}, {{34 + k, 4, 10, 10}, kRed}});
+    q.Frame({});
+    for (const TTracklet& t : v) {
+        EXPECT_NE(t.l32Group, 0) << "every tracklet lasted long enough to be kept";
+        EXPECT_GT(t.tMotion.l32FirstArea, 0) << "ended with its summary";
+        EXPECT_TRUE(t.vSplits.empty());
+    }
 }
