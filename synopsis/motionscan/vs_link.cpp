@@ -40,6 +40,9 @@ bool EarlierThan(const TTracklet& L, const TTracklet& T) {
     return !L.vInsts.empty() && !T.vInsts.empty() && L.vInsts.back().s64Time < T.vInsts.front().s64Time;
 }
 
+// The link's flag allows re-identification (a missing flag does not).
+bool Usable(const TTracklet& t, size_t k) { return k < t.vLinkFlags.size() && t.vLinkFlags[k] != 0; }
+
 double Colour(const TTracklet& a, const TTracklet& b) { return VSHistSimilarity(a.al32ColorHist, b.al32ColorHist); }
 
 // Whether X may continue P by direction and size (X's first area against P's last).
@@ -107,7 +110,7 @@ bool VSReidTracklet(TObjTrack* t, TTracklet& T) {
     l32 bestObj = -1;
     for (size_t k = 0; k < T.vLinks.size(); ++k) {
         const TTracklet* P = At(t, T.vLinks[k]);
-        if (!P || T.vLinkFlags[k] == 0 || P == &T || !Fits(T, T.tMotion, *P)) continue;
+        if (!P || !Usable(T, k) || P == &T || !Fits(T, T.tMotion, *P)) continue;
         const double s = Colour(T, *P);
         if (s <= best || !VSCheckObjMotion(T, *P, all) || !VSCheckRivalClaim(t, *P, s)) continue;
         best = s;
@@ -120,13 +123,13 @@ bool VSReidTracklet(TObjTrack* t, TTracklet& T) {
 }
 
 bool VSCheckRivalClaim(TObjTrack* t, const TTracklet& P, double f64Sim) {
-    const l32 pid = l32(&P - t->tTracklets.data());
+    const l32 pid = P.l32TrackletID;
     for (const TVSBlob& b : t->tPrevBlobs) {
         if (b.l32SuccCnt <= 0) continue;
         const TTracklet* X = At(t, b.l32TrackletID);
         if (!X || X->vInsts.empty()) continue;
         bool names = false;
-        for (size_t k = 0; k < X->vLinks.size(); ++k) names = names || (X->vLinks[k] == pid && X->vLinkFlags[k] != 0);
+        for (size_t k = 0; k < X->vLinks.size(); ++k) names = names || (X->vLinks[k] == pid && Usable(*X, k));
         if (!names) continue;
         const TVSTrackMotion mx = VSTrackletMotion(X->vInsts);
         if (!Fits(*X, mx, P)) continue;
@@ -135,7 +138,7 @@ bool VSCheckRivalClaim(TObjTrack* t, const TTracklet& P, double f64Sim) {
         bool better = false;
         for (size_t k = 0; k < X->vLinks.size() && !better; ++k) {
             const TTracklet* Q = At(t, X->vLinks[k]);
-            better = Q && Q != &P && X->vLinkFlags[k] != 0 && EarlierThan(*Q, *X) && Colour(*X, *Q) > S;
+            better = Q && Q != &P && Usable(*X, k) && EarlierThan(*Q, *X) && Colour(*X, *Q) > S;
         }
         if (!better) return false;
     }
@@ -180,7 +183,7 @@ void VSPruneSplits(TObjTrack* t, TTracklet& T) {
     std::vector<l32> objs;
     for (size_t k = 0; k < T.vLinks.size(); ++k) {
         const TTracklet* L = At(t, T.vLinks[k]);
-        if (!L || T.vLinkFlags[k] == 0 || !EndedBefore(*L, T.l32StartFrame)) continue;
+        if (!L || !Usable(T, k) || !EndedBefore(*L, T.l32StartFrame)) continue;
         if (VSDirectionScore(T.tMotion.tAvg, L->tMotion.tAvg) < 0.5 &&
             std::find(objs.begin(), objs.end(), L->l32ObjID) == objs.end())
             objs.push_back(L->l32ObjID);
