@@ -10,7 +10,7 @@
 
 namespace {
 
-const s64 kLongTrack = 4000;    // ms: a tracklet this long that moved is not a split piece
+const s64 kLongTrack = 4000;    // ms: a tracklet this long that moved is not a split fragment
 const s64 kSplitWindow = 9600;  // ms: a linked tracklet ending this close before a split is its source
 const double kMinDirection = 0.49;
 const double kMinSizeRatio = 0.1;
