@@ -46,14 +46,14 @@ TEST(ChnPlan, TheSavedRecordHoldsTheCheckedLinesInOrderWithTheirLinesDwell) {
                                            {{5, 3, {9, 9}, 1, 0, {9, 9}}, 0},
                                            {{6, 2, {0, 0}, 1, 0, {0, 0}}, 0}};
     const TTwChnCyclePlan out = ChnPlanFromRows(plan, rows, {true, false, true, false}, 0x0102, 3);
-    EXPECT_EQ(out.byCount, 2);
+    EXPECT_EQ(+out.byCount, 2);
     EXPECT_EQ(Chns(out, 3), (std::vector<std::tuple<int, int, int>>{{4, 1, 30}, {5, 0, 600}, {0, 0, 0}}));
     // The entry's reserved bytes are 0, its type and valid flag kept.
     const uint8_t* e = reinterpret_cast<const uint8_t*>(&out.atChn[1]);
     EXPECT_EQ(std::vector<int>(e, e + 8), (std::vector<int>{5, 3, 0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(out.dwPlanId, 7u);
-    EXPECT_EQ(out.dwSchemeKey, 0x0102u);
-    EXPECT_EQ(out.byOutput, 4);
+    EXPECT_EQ(+out.dwPlanId, 7u);
+    EXPECT_EQ(+out.dwSchemeKey, 0x0102u);
+    EXPECT_EQ(+out.byOutput, 4);
     EXPECT_STREQ(out.achName, "Gate");
 }
 
@@ -203,10 +203,10 @@ TEST_F(ChnRollWnd, EditsFollowTheDwellChoiceAndSaveSendsTheListOrderForThisOutpu
     Click("Save");
     ASSERT_EQ(tv_.chnSaves, 1);
     EXPECT_EQ(Chns(tv_.chnSaved, 3), (std::vector<std::tuple<int, int, int>>{{2, 0, 5}, {1, 1, 5}, {0, 0, 0}}));
-    EXPECT_EQ(tv_.chnSaved.byCount, 2);
-    EXPECT_EQ(tv_.chnSaved.byOutput, kPane + 1);
-    EXPECT_EQ(tv_.chnSaved.dwSchemeKey, 5u);
-    EXPECT_EQ(tv_.chnSaved.dwPlanId, 1u);
+    EXPECT_EQ(+tv_.chnSaved.byCount, 2);
+    EXPECT_EQ(+tv_.chnSaved.byOutput, kPane + 1);
+    EXPECT_EQ(+tv_.chnSaved.dwSchemeKey, 5u);
+    EXPECT_EQ(+tv_.chnSaved.dwPlanId, 1u);
     EXPECT_FALSE(w_->IsChanged(0));
     EXPECT_FALSE(ua::IsEnabled(h_, "Save"));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"+hall 5s", "+yard 5s", "gate 0s"}));
@@ -261,7 +261,7 @@ TEST_F(ChnRollWnd, AnotherOutputsRollIsStoppedOnYesBeforeThisPlanStarts) {
     // Unchanged: the plan is sent as the list shows it before it starts.
     EXPECT_EQ(tv_.chnCtrl, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
     EXPECT_EQ(tv_.chnSaves, 1);
-    EXPECT_EQ(tv_.chnSaved.byOutput, kPane + 1);
+    EXPECT_EQ(+tv_.chnSaved.byOutput, kPane + 1);
     // This plan on this output: Start does nothing, Stop stops it; another plan's Stop nothing.
     Rolling(1, kPane + 1);
     SendMessageA(h_, 5426, 0, 0);

@@ -46,7 +46,7 @@ TEST(RollPlan, RowsPutTakingSlotsFirstAndSavingKeepsTheListOrder) {
     // The list shows C, A, B (unchecked); scheme 9 is not in the plan and is skipped.
     const TTwProjCyclePlan saved = RollPlanFromRows(plan, {{3, true}, {9, true}, {1, true}, {2, false}});
     EXPECT_EQ(Slots(saved, 4), (std::vector<std::pair<int, int>>{{3, 10}, {1, 20}, {2, 0}, {0, 0}}));
-    EXPECT_EQ(saved.dwPlanId, 4u);
+    EXPECT_EQ(+saved.dwPlanId, 4u);
     EXPECT_STREQ(saved.achName, "P");
 }
 
@@ -64,7 +64,7 @@ TEST(RollPlan, RepliesWithABadCountOrTooFewBytesGiveNoPlans) {
         reply[0] = c.count;
         EXPECT_EQ(ParseRollPlans(reply.data(), c.len, plans), c.taken) << int(c.count);
     }
-    EXPECT_EQ(plans[0].dwPlanId, 7u);
+    EXPECT_EQ(+plans[0].dwPlanId, 7u);
     EXPECT_EQ(ParseRollPlans(nullptr, 0, plans), 0);
 }
 
