@@ -15,6 +15,7 @@
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
+#include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
@@ -150,6 +151,7 @@ CControlUI* CMainFrame::CreateTvWallControl(const char* cls) {
     }
     if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
     if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
+    if (std::strcmp(cls, CTvWallSchemeListItemUI::kTag) == 0) return new CTvWallSchemeListItemUI;
     return nullptr;
 }
 
