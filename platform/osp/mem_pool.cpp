@@ -27,9 +27,9 @@ bool MarkFree(BlockHead* b) { return __atomic_exchange_n(&b->state, 1u, __ATOMIC
 void MarkTaken(BlockHead* b) { __atomic_store_n(&b->state, 0u, __ATOMIC_RELEASE); }
 
 // A thread's own free blocks of one pool, and the pool generation they belong to.
-constexpr u32 kCacheMax = 32;          // a thread keeps at most this many blocks of one pool
-constexpr u32 kCacheMove = 16;         // blocks moved between a thread and its pool at once
-constexpr u32 kCacheableSize = 8192;   // pools of larger blocks are not cached
+constexpr u32 kCacheMax = 32;         // a thread keeps at most this many blocks of one pool
+constexpr u32 kCacheMove = 16;        // blocks moved between a thread and its pool at once
+constexpr u32 kCacheableSize = 8192;  // pools of larger blocks are not cached
 struct ThreadCache {
     std::atomic<u32> gen{0};
     std::atomic<u32> n{0};  // written by the owning thread; read by the pool show
