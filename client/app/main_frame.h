@@ -17,6 +17,7 @@
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/tvwall/tv_wall_body.h"
@@ -266,6 +267,15 @@ public:
 
     // Notification dispatch: by type, and clicks by the sender's name.
     void OnClickNotify(TNotifyUI& msg);
+    // The PTZ panel "MonitorPtz" of the device column (null until the skin made it).
+    CMonitorPtz* PtzPanel() const { return m_pPtz; }
+    // The panel takes a notification first when it is shown and the notification's point lies
+    // on it; true when its handler took it. A negative point is replaced by the cursor's.
+    bool PtzTakesNotify(TNotifyUI& msg);
+    // A shown panel's own notification ("cbn_itemselect", the zoom pad's clicks).
+    void ToPtzPanel(TNotifyUI& msg);
+    // "sn_valuechanged": a pane's volume slider, else the PTZ panel's sliders.
+    void OnSliderChanged(TNotifyUI& msg);
     // A double click on a row of the device tree: an NVR connects or disconnects, a camera
     // plays in the focus pane.
     void OnDevTreeItemActivate(CControlUI* row);
@@ -452,6 +462,8 @@ private:
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
+    CMonitorPtzOwner m_ptzOwner{this};
+    CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     CControlUI* m_pPlaybackPage = nullptr;
 

@@ -9,6 +9,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/liveview/ptz_bar.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
@@ -106,6 +107,12 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return new CMainPlaybackHostUI();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
+        m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
+        m_ptzOwner.SetPanel(m_pPtz);
+        return m_pPtz;
+    }
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }

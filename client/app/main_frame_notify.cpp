@@ -24,6 +24,8 @@ struct TNotifyRow {
 // not in the table is ignored.
 const TNotifyRow kNotifyTypes[] = {
     {"pn_windowinit", [](CMainFrame* f, TNotifyUI&) { f->ApplyFaceRecognitionLayout(); }},
+    {"cbn_itemselect", [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
+    {"sn_valuechanged", [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
     {"bn_click", [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
     {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
     {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
@@ -50,6 +52,8 @@ struct TClickRow {
     const char* name;
     bool contains;
     void (*run)(CMainFrame*, TNotifyUI&);
+    // The row compares the sender's class name instead of its name.
+    bool byClass = false;
 };
 
 void SysCommand(CMainFrame* f, WPARAM cmd) { ::SendMessageA(f->GetHWND(), WM_SYSCOMMAND, cmd, 0); }
@@ -126,6 +130,7 @@ const TClickRow kClicks[] = {
     {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnPlaybackSearchEdit(); }},
     {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
     {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
+    {"MonitorPtzZoomCtrlUI", false, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }, true},
     {"LeftListShowCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListShow", "LeftListHide"); }},
     {"LeftListHideCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListHide", "LeftListShow"); }},
     {"group_tree_fold", false, [](CMainFrame* f, TNotifyUI&) { GroupTreeShown(f, false); }},
@@ -145,6 +150,7 @@ const TClickRow kClicks[] = {
 
 void CMainFrame::Notify(TNotifyUI& msg) {
     RestartScreenLock();
+    if (PtzTakesNotify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)
         if (SameText(type, row.type)) {
@@ -158,8 +164,11 @@ void CMainFrame::OnClickNotify(TNotifyUI& msg) {
     // The name is a copy: the toolkit hands it out by value.
     const std::string sender = msg.pSender->GetName().GetData();
     const char* name = sender.c_str();
+    const char* cls = msg.pSender->GetClass();
     for (const TClickRow& row : kClicks)
-        if (row.contains ? std::strstr(name, row.name) != nullptr : SameText(name, row.name)) {
+        if (row.byClass    ? (cls && SameText(cls, row.name))
+            : row.contains ? std::strstr(name, row.name) != nullptr
+                           : SameText(name, row.name)) {
             row.run(this, msg);
             return;
         }

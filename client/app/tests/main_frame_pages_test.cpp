@@ -1084,4 +1084,45 @@ TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
     dc->QuitDB();
 }
 
+// The device column's PTZ panel: made by the window's factory inside "MonitorPtzPane" and
+// bound; 6127 makes it follow the focus pane 10 ms later; the tool-bar button folds the pane;
+// its slider reaches the data centre only while the pane is shown.
+TEST_F(MainFrameControls, ThePtzPanelSitsInTheDeviceColumnAndTakesItsNotificationsWhileShown) {
+    CMonitorPtz* panel = f_->PtzPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, ua::FindControl(hwnd_, "MonitorPtz"));
+    EXPECT_EQ(panel->GetParent(), ua::FindControl(hwnd_, "MonitorPtzPane"));
+    EXPECT_TRUE(panel->IsBound());
+    EXPECT_STREQ(ua::FindControl(hwnd_, "MonitorPtzBar")->GetClass(), "MonitorPtzBarUI");
+    CControlUI* pad = ua::FindControl(hwnd_, "monitor_ptz_zoomctrl_bk");
+    ASSERT_NE(pad, nullptr);
+    pad->SetEnabled(true);
+    EXPECT_EQ(SendMessage(hwnd_, WM_NC_PTZ_REFRESH, 0, 0), 0);
+    if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(PTZ_REFRESH_DELAY_MS);
+    ua::PumpMessages();
+    EXPECT_FALSE(pad->IsEnabled());
+
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_NE(dc, nullptr);
+    auto* step = static_cast<CSliderUI*>(ua::FindControl(hwnd_, "monitor_ptz_slider_step"));
+    ASSERT_NE(step, nullptr);
+    TNotifyUI msg;
+    msg.sType = "sn_valuechanged";
+    msg.pSender = step;
+    msg.ptMouse = POINT{1, 1};
+    dc->m_byPtzStep = 3;
+    step->SetValue(100);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
+    f_->Notify(msg);
+    EXPECT_EQ(dc->m_byPtzStep, 3) << "a folded panel takes nothing";
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorPtzBtn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
+    EXPECT_STREQ(ua::FindControl(hwnd_, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
+    f_->Notify(msg);
+    EXPECT_EQ(dc->m_byPtzStep, 15);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorPtzBtn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
+}
+
 }  // namespace
