@@ -406,6 +406,8 @@ public:
     std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
     // The channel-group window ("group_list_group_set").
     void ShowGroupSetting();
+    // The group list of an open channel-group window follows the main window's changes.
+    void ReloadGroupSettingWnd();
     CMonitorListUI* GroupTree();
 
     TWebTarget m_tWebTarget;

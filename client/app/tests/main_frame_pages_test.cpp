@@ -1016,13 +1016,34 @@ TEST_F(MainFrameControls, TheSchemeButtonMakesTheManagerAgainAndTheRollSelectsIt
     dc->QuitDB();
 }
 
-TEST_F(MainFrameControls, TheGroupSetButtonOpensTheChannelGroupWindow) {
+// The open group window's list follows the groups the main window adds and deletes.
+TEST_F(MainFrameControls, TheGroupSetButtonOpensTheChannelGroupWindowWhichFollowsTheMainWindowsGroups) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
     ASSERT_NE(ua::FindControl(hwnd_, "group_list_group_set"), nullptr);
     ClickNamed("group_list_group_set");
     ua::PumpMessages();
     CWindowWnd* group = MonitorToolSlot(f_, EMonitorTool::GroupSetting);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(IsWindow(group->GetHWND()));
+    auto rows = [&] {
+        auto* list = static_cast<CMultiItemTypeListUI*>(ua::FindControl(group->GetHWND(), "GroupList"));
+        return list ? list->GetCount() : -1;
+    };
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(f_->AddGroupNode("Gate"));
+    EXPECT_TRUE(f_->AddGroupNode("Yard"));
+    EXPECT_EQ(rows(), 2);
+    CMonitorListUI* tree = f_->GroupTree();
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
+    EXPECT_TRUE(f_->DeleteGroupNode(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(0)))));
+    EXPECT_EQ(rows(), 1);
+    DestroyWindow(group->GetHWND());
+    ua::PumpMessages();
+    tree->RemoveAll();
+    dc->QuitDB();
 }
 
 TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
