@@ -21,6 +21,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
 
@@ -85,7 +86,7 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
-class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame {
+class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame, public IMDLDropWnd {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -378,8 +379,15 @@ public:
     void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
     // item ("TDLDragDataObject") on a pane of the TV-wall body; true when taken.
+    // The window's entry in the drop-window table, from window init to its end.
     void RegisterDropTarget();
-    bool OnPlaybackDragData(class IDataObject* data, const char* text, POINT screen);
+    bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) override;
+    // A drop on the window: the drag's text, the number at its start, the dragged item's kind
+    // and reference, the point on the screen; true when taken.
+    bool OnPlaybackDragData(const char* text, int value, uint32_t kind, uintptr_t item, POINT screen);
+    // The visible pane under a screen point (strictly inside), or null.
+    class CMonitorBodyPaneUI* FindLivePaneAt(POINT screen);
+    CControlUI* FindTvWallPaneAt(POINT screen);
     class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     class CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
@@ -464,6 +472,7 @@ private:
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
+    CMDLDropRegistration m_drop;
     CMonitorPtzOwner m_ptzOwner{this};
     CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;

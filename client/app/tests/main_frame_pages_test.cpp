@@ -18,6 +18,7 @@
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
 #include "client/app/shared_records.h"
+#include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/multi_item_list.h"
@@ -33,6 +34,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/playback/playback_tab.h"
+#include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/menu.h"
@@ -833,11 +835,8 @@ TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEm
     EXPECT_EQ(body->PaneCount(), 0);
     EXPECT_EQ(body->Nvr(), CTVWallBodyUI::kNoNvr);
     // The window's drop handler takes only device-tree drags, and a TV-wall item only on a pane.
-    auto* drag = new CMDLDragDataObject(TDL_DRAG_TAG);
-    drag->m_nKind = 5;
-    EXPECT_FALSE(f_->OnPlaybackDragData(drag, "123", POINT{10, 10}));
-    EXPECT_FALSE(f_->OnPlaybackDragData(drag, TDL_DRAG_TAG, POINT{10, 10}));
-    drag->Release();
+    EXPECT_FALSE(f_->OnPlaybackDragData("123", 123, 5, 0, POINT{10, 10}));
+    EXPECT_FALSE(f_->OnPlaybackDragData("", 0, 5, 0, POINT{10, 10}));
 }
 
 // A notification of a playback-list row, with the mouse `x` pixels from the row's left edge.
@@ -1144,6 +1143,37 @@ TEST_F(MainFrameControls, ThePtzPanelSitsInTheDeviceColumnAndTakesItsNotificatio
     EXPECT_EQ(dc->m_byPtzStep, 15);
     ASSERT_TRUE(ua::Click(hwnd_, "MonitorPtzBtn"));
     EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
+}
+
+// The window is its own entry of the drop-window table until it ends; tree drags are taken
+// wherever they fall, numbers are not; the live pane under a point is found strictly inside.
+TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneUnderThePoint) {
+    EXPECT_EQ(FindDropWnd(hwnd_), static_cast<IMDLDropWnd*>(f_));
+    CMonitorBodyUI* body = f_->LivePage()->Body();
+    ASSERT_NE(body, nullptr);
+    f_->LivePage()->SetPaneCount(4);
+    ua::PumpMessages();
+    CMonitorBodyPaneUI* pane = body->Pane(1);
+    ASSERT_TRUE(pane && pane->IsVisible());
+    RECT r = pane->GetPos();
+    POINT lt{r.left, r.top};
+    ClientToScreen(hwnd_, &lt);
+    const POINT inside{lt.x + 5, lt.y + 5};
+    EXPECT_EQ(f_->FindLivePaneAt(inside), pane);
+    EXPECT_NE(f_->FindLivePaneAt(lt), pane) << "the edge is not inside";
+    EXPECT_EQ(f_->FindLivePaneAt(POINT{-50, -50}), nullptr);
+    EXPECT_TRUE(f_->OnMDLDrop(MDL_DRAG_TAG, 0, 0, inside));
+    EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 5, 0, POINT{-50, -50}));
+    EXPECT_FALSE(f_->OnMDLDrop("318767105", 0, 0, inside));
+    EXPECT_FALSE(f_->OnMDLDrop(nullptr, 0, 0, inside));
+    // A TV-wall NVR dropped without a synchronised NVR changes nothing.
+    EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 1, 0, inside));
+    EXPECT_EQ(f_->TvWallBody()->Nvr(), CTVWallBodyUI::kNoNvr);
+    HWND gone = hwnd_;
+    DestroyWindow(hwnd_);
+    ua::PumpMessages();
+    hwnd_ = nullptr;
+    EXPECT_EQ(FindDropWnd(gone), nullptr);
 }
 
 }  // namespace
