@@ -414,6 +414,11 @@ public:
     std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
     // The channel-group window ("group_list_group_set").
     void ShowGroupSetting();
+    // The buttons that depend on the number of open monitor windows (the desktop scheme
+    // manager closes when more than this window is open).
+    void UpdateSplitWndButtons(int registered);
+    // A monitor window that opened gets the encoders of the NVRs logged in here.
+    void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
     // The group list of an open channel-group window follows the main window's changes.
     void ReloadGroupSettingWnd();
     CMonitorListUI* GroupTree();

@@ -46,8 +46,8 @@ CControlUI* CMainFrame::FindTvWallPaneAt(POINT screen) {
     int index = -1;
     for (int i = 0; m_pTvWallBody && i < m_pTvWallBody->PaneCount(); ++i)
         if (CControlUI* pane = m_pTvWallBody->Item(i)->pPane; pane && pane->IsVisible() &&
-                                                             m_pTvWallBody->FindPaneIndex(pane, &index) &&
-                                                             StrictlyInside(m_hWnd, pane, screen))
+                                                              m_pTvWallBody->FindPaneIndex(pane, &index) &&
+                                                              StrictlyInside(m_hWnd, pane, screen))
             return pane;
     return nullptr;
 }

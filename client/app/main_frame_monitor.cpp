@@ -40,6 +40,8 @@ public:
     void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
     void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
+    void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
+    void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
 
 private:
     CMainFrame* m_pFrame;

@@ -21,6 +21,7 @@
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
 #include "client/nvrmgmt/name_wnds.h"
@@ -1174,6 +1175,28 @@ TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneU
     ua::PumpMessages();
     hwnd_ = nullptr;
     EXPECT_EQ(FindDropWnd(gone), nullptr);
+}
+
+// A second monitor window hides the desktop scheme button and closes an open manager; when it
+// closes again the button comes back. The new window's tree gets no encoders of NVRs that are
+// not logged in.
+TEST_F(MainFrameControls, AnotherMonitorWindowHidesTheSchemeButtonAndClosesTheManager) {
+    ClickNamed("monitor_btn_scheme_style");
+    ASSERT_NE(f_->m_pDesktopSchemeWnd, nullptr);
+    ASSERT_EQ(f_->Registry()->monitorWnds.size(), 1u);
+    MonitorWndsOpenSplitWnds(f_->Registry(), 1);
+    ua::PumpMessages();
+    ASSERT_EQ(f_->Registry()->monitorWnds.size(), 2u);
+    CMonitorWndBase* split = f_->Registry()->monitorWnds[1];
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
+    EXPECT_EQ(f_->m_pDesktopSchemeWnd, nullptr);
+    f_->CopyNvrTreeToWnd(split);
+    ASSERT_NE(split->GetDevTree(), nullptr);
+    EXPECT_EQ(split->GetDevTree()->GetCount(), 0);
+    SendMessage(split->GetHWND(), WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(f_->Registry()->monitorWnds.size(), 1u);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
 }
 
 }  // namespace
