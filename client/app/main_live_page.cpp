@@ -121,8 +121,9 @@ void CMainLivePage::Attach() {
 
 void CMainLivePage::HidePlayWnds() {
     m_bHidden = true;
-    for (auto& play : m_apPlay)
-        if (play) play->Place(nullptr);
+    // Only the play windows of this window's panes: other monitor windows may show the rest.
+    for (int i = 0; m_pBody && i < kPanes; ++i)
+        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i); pane && pane->PlayWnd()) pane->PlayWnd()->Place(nullptr);
 }
 
 void CMainLivePage::ShowPlayWnds() {

@@ -1199,4 +1199,26 @@ TEST_F(MainFrameControls, AnotherMonitorWindowHidesTheSchemeButtonAndClosesTheMa
     EXPECT_TRUE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
 }
 
+// With the panes divided between the main window and a split window, hiding the main window's
+// live page leaves the split window's panes showing.
+TEST_F(MainFrameControls, HidingTheLivePageLeavesTheSplitWindowsPanesShown) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->SetSchemeStyle(0, 16, 1, 1));
+    MonitorWndsSplitPanes(f_->Registry(), 1, 0);
+    ua::PumpMessages();
+    ASSERT_EQ(f_->Registry()->monitorWnds.size(), 2u);
+    CMonitorWndBase* split = f_->Registry()->monitorWnds[1];
+    CMonitorBodyPaneUI* theirs = split->GetMonitorBody() ? split->GetMonitorBody()->Pane(0) : nullptr;
+    ASSERT_TRUE(theirs && theirs->PlayWnd());
+    auto* play = static_cast<CMonitorWndPanePlay*>(theirs->PlayWnd());
+    ASSERT_TRUE(IsWindowVisible(play->Hwnd()));
+    f_->LivePage()->HidePlayWnds();
+    EXPECT_TRUE(IsWindowVisible(play->Hwnd()));
+    auto* mine = static_cast<CMonitorWndPanePlay*>(f_->LivePage()->Pane(0)->PlayWnd());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_FALSE(IsWindowVisible(mine->Hwnd()));
+    SendMessage(split->GetHWND(), WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+}
+
 }  // namespace
