@@ -417,6 +417,10 @@ public:
     // The buttons that depend on the number of open monitor windows (the desktop scheme
     // manager closes when more than this window is open).
     void UpdateSplitWndButtons(int registered);
+    // "MonitorSplitWnd": one more monitor window (refused while page browsing is on).
+    void OpenSplitMonitorWnd();
+    // Rectangle of display n (1-based), else of the primary display.
+    bool GetMonitorRect(int n, RECT* rc) const;
     // A monitor window that opened gets the encoders of the NVRs logged in here.
     void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
     // The group list of an open channel-group window follows the main window's changes.
@@ -478,6 +482,8 @@ private:
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
     CMDLDropRegistration m_drop;
+    std::vector<RECT> m_vecMonitorRects;
+    int m_nPlacedMonitorWnds = 0;
     CMonitorPtzOwner m_ptzOwner{this};
     CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;

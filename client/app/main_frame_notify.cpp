@@ -124,6 +124,7 @@ const TClickRow kClicks[] = {
          if (f->TvWallBody()) f->TvWallBody()->AddPane();
      }},
     {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
+    {"MonitorSplitWnd", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSplitMonitorWnd(); }},
     {"group_list_group_set", false, [](CMainFrame* f, TNotifyUI&) { f->ShowGroupSetting(); }},
     {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->ShowNvrAddGroupWnd(); }},
     {"playbacktoolbarbtndonwload", false, [](CMainFrame* f, TNotifyUI&) { f->ShowPlaybackDownloadMgr(); }},

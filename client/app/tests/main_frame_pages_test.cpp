@@ -1221,4 +1221,31 @@ TEST_F(MainFrameControls, HidingTheLivePageLeavesTheSplitWindowsPanesShown) {
     ua::PumpMessages();
 }
 
+// "MonitorSplitWnd" opens one more monitor window each time, up to four, when the button
+// hides; page browsing refuses it with text 305.
+TEST_F(MainFrameControls, TheSplitButtonOpensMonitorWindowsUpToFourAndPageBrowsingRefusesIt) {
+    TMonitorWndRegistry* reg = f_->Registry();
+    ASSERT_TRUE(ua::IsVisible(hwnd_, "MonitorSplitWnd"));
+    g_pNcGlobal->SetBrowsePage(true);
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    ClickNamed("MonitorSplitWnd");
+    g_pNcGlobal->SetBrowsePage(false);
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(305));
+    EXPECT_EQ(reg->monitorWnds.size(), 1u);
+    for (size_t open = 2; open <= 4; ++open) {
+        ClickNamed("MonitorSplitWnd");
+        ua::PumpMessages();
+        ASSERT_EQ(reg->monitorWnds.size(), open);
+        EXPECT_STREQ(reg->monitorWnds.back()->GetWindowClassName(), "NCWndSplitMonitor");
+        EXPECT_EQ(ua::IsVisible(hwnd_, "MonitorSplitWnd"), open < 4) << open;
+    }
+    while (reg->monitorWnds.size() > 1) {
+        SendMessage(reg->monitorWnds.back()->GetHWND(), WM_CLOSE, 0, 0);
+        ua::PumpMessages();
+    }
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorSplitWnd"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
+}
+
 }  // namespace
