@@ -419,6 +419,10 @@ public:
     void UpdateSplitWndButtons(int registered);
     // "MonitorSplitWnd": one more monitor window (refused while page browsing is on).
     void OpenSplitMonitorWnd();
+    // "monitor_btn_single_full_scr": the focus pane in full screen (refused while page browsing).
+    void OnSingleFullScreenBtn();
+    // "toolbar_fix" / "toolbar_float": the panes' title and tool bars stand fixed or float.
+    void ToggleToolbarFloat();
     // Rectangle of display n (1-based), else of the primary display.
     bool GetMonitorRect(int n, RECT* rc) const;
     // A monitor window that opened gets the encoders of the NVRs logged in here.

@@ -9,6 +9,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/tree_menus.h"
 
 namespace {
@@ -125,6 +126,15 @@ const TClickRow kClicks[] = {
      }},
     {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
     {"MonitorSplitWnd", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSplitMonitorWnd(); }},
+    {"monitor_btn_single_full_scr", false, [](CMainFrame* f, TNotifyUI&) { f->OnSingleFullScreenBtn(); }},
+    {"MonitorPaneLayoutStyleFill", false,
+     [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_FILL); }},
+    {"MonitorPaneLayoutStyleOriginRate", false,
+     [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_ASPECT); }},
+    {"MonitorPaneLayoutStyleOriginSize", false,
+     [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_NATIVE); }},
+    {"toolbar_fix", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
+    {"toolbar_float", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
     {"group_list_group_set", false, [](CMainFrame* f, TNotifyUI&) { f->ShowGroupSetting(); }},
     {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->ShowNvrAddGroupWnd(); }},
     {"playbacktoolbarbtndonwload", false, [](CMainFrame* f, TNotifyUI&) { f->ShowPlaybackDownloadMgr(); }},

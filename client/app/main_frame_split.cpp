@@ -83,6 +83,23 @@ void CMainFrame::OpenSplitMonitorWnd() {
     CopyNvrTreeToWnd(wnd);
 }
 
+void CMainFrame::OnSingleFullScreenBtn() {
+    if (!GetMonitorBody()) return;
+    if (g_pNcGlobal && g_pNcGlobal->GetBrowsePage()) {
+        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(kPageBrowsingRefusal),
+                          CPaintManagerUI::GetLangString(kCaption), MB_TASKMODAL);
+        return;
+    }
+    ShowSingleMonitorFullScr();
+}
+
+void CMainFrame::ToggleToolbarFloat() {
+    m_bFloatingBars = !m_bFloatingBars;
+    ShowControl("toolbar_fix", !m_bFloatingBars);
+    ShowControl("toolbar_float", m_bFloatingBars);
+    if (CMonitorBodyUI* body = GetMonitorBody()) body->Owner()->ShowPaneTitleBars();
+}
+
 void CMainFrame::UpdateSplitWndButtons(int registered) {
     if (CControlUI* c = m_PaintManager.FindControl("MonitorSplitWnd")) c->SetVisible(registered != kMaxMonitorWnds);
     if (CControlUI* c = m_PaintManager.FindControl("monitor_btn_scheme_style")) c->SetVisible(registered == 1);

@@ -193,6 +193,11 @@ void CMainLivePage::UpdatePageLabel() {
         label->SetText((std::to_string(m_pBody->Page() + 1) + "/" + std::to_string(m_pBody->PageCount())).c_str());
 }
 
+void CMainLivePage::ShowPaneTitleBars() {
+    for (int i = 0; m_pBody && i < m_pBody->RangeSize(); ++i)
+        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->ShowTitleBars(m_pFrame->m_bFloatingBars);
+}
+
 void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
 
 bool CMainLivePage::IsDevInAlarm(uint16_t ins, uint8_t dev) {

@@ -84,7 +84,7 @@ public:
     // The panes have no floating title or tool bar windows here.
     void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
     void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
-    void ShowPaneTitleBars() override {}
+    void ShowPaneTitleBars() override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     // The desktop-scheme roll is not offered by this window.
     bool SchemeRollFlag() override { return false; }

@@ -20,6 +20,7 @@
 #include "client/app/shared_records.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
+#include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/multi_item_list.h"
@@ -1246,6 +1247,43 @@ TEST_F(MainFrameControls, TheSplitButtonOpensMonitorWindowsUpToFourAndPageBrowsi
     }
     EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorSplitWnd"));
     EXPECT_TRUE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
+}
+
+// The live tool bar's picture-style buttons set the style of every monitor window, the bar
+// buttons swap fixed and floating pane bars, and single-pane full screen is refused while
+// page browsing is on.
+TEST_F(MainFrameControls, PictureStyleBarModeAndSinglePaneFullScreenButtons) {
+    const struct {
+        const char* button;
+        int style;
+    } styles[] = {{"MonitorPaneLayoutStyleOriginSize", 3},
+                  {"MonitorPaneLayoutStyleOriginRate", 2},
+                  {"MonitorPaneLayoutStyleFill", 1}};
+    for (const auto& c : styles) {
+        ClickNamed(c.button);
+        EXPECT_EQ(f_->Registry()->paneLayoutStyle, c.style) << c.button;
+        EXPECT_EQ(f_->m_nPaneLayoutStyle, c.style) << c.button;
+    }
+    ASSERT_TRUE(f_->m_bFloatingBars);
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+    EXPECT_FALSE(f_->m_bFloatingBars);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "toolbar_fix"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "toolbar_float"));
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_fix"));
+    EXPECT_TRUE(f_->m_bFloatingBars);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "toolbar_float"));
+
+    g_pNcGlobal->SetBrowsePage(true);
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    ClickNamed("monitor_btn_single_full_scr");
+    g_pNcGlobal->SetBrowsePage(false);
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(305));
+    EXPECT_EQ(f_->m_pSingleFullScr, nullptr);
+    ClickNamed("monitor_btn_single_full_scr");
+    ua::PumpMessages();
+    ASSERT_NE(f_->m_pSingleFullScr, nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->m_pSingleFullScr->GetHWND()));
 }
 
 }  // namespace
