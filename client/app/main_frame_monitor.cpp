@@ -150,6 +150,12 @@ LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
             OnPlaybackSearchEdit();
             return TRUE;
         }
+        // Return in the device tree's search edit searches the tree.
+        CControlUI* focus = m_PaintManager.GetFocus();
+        if (focus && focus->GetName() == "monitor_search_edit") {
+            DoDevTreeSearch();
+            return TRUE;
+        }
         return FALSE;
     }
     if (wParam == VK_ESCAPE) return TRUE;

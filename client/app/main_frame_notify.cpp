@@ -85,6 +85,16 @@ void TvWallPaneButton(CMainFrame* f, TNotifyUI& m) {
         body->OnPaneButtonClick(m.pSender);
 }
 
+// The search tip over the edit shows the last search text: a click hands the text to the edit.
+void SearchTipToEdit(CMainFrame* f, CControlUI* tip) {
+    CControlUI* edit = f->m_PaintManager.FindControl("monitor_search_edit");
+    if (!tip || !edit) return;
+    tip->SetVisible(false);
+    edit->SetText(tip->GetText());
+    edit->SetVisible(true);
+    edit->SetFocus();
+}
+
 void SetLivePanes(CMainFrame* f, int panes) {
     if (f->LivePage()) f->LivePage()->SetPaneCount(panes);
 }
@@ -125,6 +135,8 @@ const TClickRow kClicks[] = {
          if (f->TvWallBody()) f->TvWallBody()->AddPane();
      }},
     {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
+    {"monitor_search_btn", false, [](CMainFrame* f, TNotifyUI&) { f->DoDevTreeSearch(); }},
+    {"monitor_search_tip_btn", false, [](CMainFrame* f, TNotifyUI& m) { SearchTipToEdit(f, m.pSender); }},
     {"MonitorSplitWnd", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSplitMonitorWnd(); }},
     {"monitor_btn_single_full_scr", false, [](CMainFrame* f, TNotifyUI&) { f->OnSingleFullScreenBtn(); }},
     {"MonitorPaneLayoutStyleFill", false,

@@ -22,6 +22,7 @@
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
@@ -1284,6 +1285,41 @@ TEST_F(MainFrameControls, PictureStyleBarModeAndSinglePaneFullScreenButtons) {
     ua::PumpMessages();
     ASSERT_NE(f_->m_pSingleFullScr, nullptr);
     EXPECT_TRUE(IsWindowVisible(f_->m_pSingleFullScr->GetHWND()));
+}
+
+// The device tree's search box: the button and Return in the edit select the next matching
+// row, a text nothing matches gives box 38321, and the tip hands its text to the edit.
+TEST_F(MainFrameControls, TheSearchBoxSelectsMatchingTreeRowsAndTheTipFillsTheEdit) {
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    MonitorWndsAddAreaItem(f_->Registry(), "east gate");
+    MonitorWndsAddAreaItem(f_->Registry(), "west gate");
+    ASSERT_EQ(tree->GetCount(), 2);
+    CControlUI* edit = ua::FindControl(hwnd_, "monitor_search_edit");
+    ASSERT_NE(edit, nullptr);
+    auto selected = [&] { return CMonitorListUI::NodeOfRow(tree->GetItemAt(tree->GetCurSel()))->name; };
+    edit->SetText("GATE");
+    ClickNamed("monitor_search_btn");
+    EXPECT_EQ(selected(), "east gate");
+    edit->SetFocus();
+    EXPECT_TRUE(f_->ResponseDefaultKeyEvent(VK_RETURN));
+    EXPECT_EQ(selected(), "west gate");
+    edit->SetText("north");
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    ClickNamed("monitor_search_btn");
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(38321));
+    CControlUI* tip = ua::FindControl(hwnd_, "monitor_search_tip_btn");
+    ASSERT_NE(tip, nullptr);
+    tip->SetText("west");
+    tip->SetVisible(true);
+    TNotifyUI msg;
+    msg.sType = "bn_click";
+    msg.pSender = tip;
+    f_->Notify(msg);
+    EXPECT_FALSE(tip->IsVisible());
+    EXPECT_EQ(std::string(edit->GetText().GetData()), "west");
+    tree->RemoveAll();
 }
 
 }  // namespace
