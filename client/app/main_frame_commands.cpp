@@ -27,7 +27,9 @@ void CMainFrame::OnLocalUserSignOut() {
         return;
     SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
     SetControlText("NVRuser", "");
+    if (!m_tWebTarget.bWebMode) SaveTreeExpandStatus();
     StopAutoConnect();
+    if (CMonitorBodyUI* body = GetMonitorBody()) body->StopSchemeRoll();
     // Signing out ends every view and connection and puts the user's data away.
     if (m_pLivePage) m_pLivePage->StopAll();
     DisconnectAllNvrs();

@@ -38,7 +38,8 @@ bool CLivePaneLink::HasViewEntry() {
     return info && info->nState != PANE_IDLE;
 }
 
-CMainLivePage::CMainLivePage(CMainFrame* frame) : m_pFrame(frame), m_env(g_pNcGlobal, frame->DataCenter()) {
+CMainLivePage::CMainLivePage(CMainFrame* frame)
+    : m_pFrame(frame), m_env(g_pNcGlobal, frame->DataCenter()), m_roll(frame) {
     SetEnvHooks();
 }
 

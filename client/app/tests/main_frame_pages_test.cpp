@@ -1322,4 +1322,31 @@ TEST_F(MainFrameControls, TheSearchBoxSelectsMatchingTreeRowsAndTheTipFillsTheEd
     tree->RemoveAll();
 }
 
+// The desktop-scheme roll runs in the main window as in the other monitor windows: it steps
+// through the marked schemes in use, each becoming the current view, and signing out stops it.
+TEST_F(MainFrameControls, TheSchemeRollStepsThroughMarkedSchemesAndSigningOutStopsIt) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    TSchemeInfo* t = dc->m_atScheme.get();
+    for (int i = 0; i <= 64; i++) t[i].SchemeId = uint8_t(i);
+    for (int slot : {2, 5, 7}) t[slot].SchemeStyle = 9;
+    t[2].IsDefault = t[7].IsDefault = 1;  // slot 5 is not marked
+    t[2].SchemeStyle5 = 3;
+    t[7].SchemeStyle5 = 4;
+    CMonitorBodyUI* body = f_->LivePage()->Body();
+    ASSERT_TRUE(body->StartSchemeRoll(5));
+    EXPECT_NE(dc->m_dwCycleRunning, 0u);
+    EXPECT_EQ(t[0].SchemeStyle5, 3);
+    body->SchemeRollToNext();
+    EXPECT_EQ(t[0].SchemeStyle5, 4);
+
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
+    f_->OnLocalUserSignOut();
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(30272));
+    EXPECT_EQ(dc->m_dwCycleRunning, 0u);
+    dc->QuitDB();
+}
+
 }  // namespace
