@@ -419,6 +419,8 @@ public:
     void UpdateSplitWndButtons(int registered);
     // "MonitorSplitWnd": one more monitor window (refused while page browsing is on).
     void OpenSplitMonitorWnd();
+    // "nvrskinbtn": the background chooser below the button.
+    void ShowSkinWnd(CControlUI* button);
     // "monitor_btn_single_full_scr": the focus pane in full screen (refused while page browsing).
     void OnSingleFullScreenBtn();
     // "toolbar_fix" / "toolbar_float": the panes' title and tool bars stand fixed or float.

@@ -8,6 +8,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/skin_cfg_wnd.h"
 #include "nvrlink/core/data/nclib_data.h"
 
 bool HidesDeskDownload(int code) {
@@ -36,6 +37,15 @@ void CMainFrame::OnLocalUserSignOut() {
     if (m_pDataCenter) m_pDataCenter->UDFuncSaveCurUserData();
     for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
     if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
+}
+
+void CMainFrame::ShowSkinWnd(CControlUI* button) {
+    if (!button) return;
+    RECT wnd{};
+    GetWindowRect(m_hWnd, &wnd);
+    const RECT& b = button->GetPos();
+    // The pop-up deletes itself when it closes.
+    new CWndSkinCfg(wnd.left + b.left - 60, wnd.top + b.bottom);
 }
 
 void CMainFrame::OnPriorPage() {

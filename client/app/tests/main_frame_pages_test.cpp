@@ -1349,4 +1349,21 @@ TEST_F(MainFrameControls, TheSchemeRollStepsThroughMarkedSchemesAndSigningOutSto
     dc->QuitDB();
 }
 
+// "nvrskinbtn" opens the background chooser 60 pixels left of the button, below it.
+TEST_F(MainFrameControls, TheSkinButtonOpensTheChooserBelowIt) {
+    CControlUI* button = ua::FindControl(hwnd_, "nvrskinbtn");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, "nvrskinbtn"));
+    ua::PumpMessages();
+    HWND pop = FindWindowA("WndSkinCfg", nullptr);
+    ASSERT_NE(pop, nullptr);
+    RECT wnd{}, rc{};
+    GetWindowRect(hwnd_, &wnd);
+    GetWindowRect(pop, &rc);
+    EXPECT_EQ(rc.left, wnd.left + button->GetPos().left - 60);
+    EXPECT_EQ(rc.top, wnd.top + button->GetPos().bottom);
+    DestroyWindow(pop);
+    ua::PumpMessages();
+}
+
 }  // namespace
