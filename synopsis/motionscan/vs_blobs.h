@@ -1,0 +1,62 @@
+// Blobs of one frame: the connected foreground regions of its label map, their boxes and
+// the label painted over each region.
+#pragma once
+
+#include <vector>
+
+#include "synopsis/motionscan/vs_ccl.h"
+#include "synopsis/motionscan/vs_contour.h"
+
+struct TVSBlob {
+    s64 s64Time = 0;
+    l32 al32Spare[3] = {};
+    TVSRect tRect = {};  // width 0 and height 0: rejected
+    l32 l32Label = 0;
+    l32 l32TrackletID = 0;
+    l32 l32ChainID = 0;
+    l32 l32ObjID = 0;
+    l32 l32SuccCnt = 0;
+    l32 l32PredCnt = 0;
+    l32 l32LastInstIdx = 0;
+    l32 l32Status = 0;
+    l32 l32OverlapCnt = 0;
+    l32 l32GmmLabel = 0;
+};
+
+inline bool VSIsRejected(const TVSBlob& b) { return b.tRect.l32Width == 0 && b.tRect.l32Height == 0; }
+
+// The byte painted for a blob label: labels start at 10 and, past 255, go round within
+// 10..255, so a painted region never reads as background (0) or bare foreground (1).
+inline u8 VSLabelByte(l32 l32Label) { return u8(l32Label < 256 ? l32Label : 10 + (l32Label - 10) % 246); }
+
+// Paints the border and inside of one contour with its label byte by a scan-line fill of the
+// border's vertical steps; pu8TmpBuf must hold 12 bytes a point.
+void VSFillContour(u8* pBuf, u8* pu8TmpBuf, l32 l32TmpSize, l32 l32Width, l32 l32Height, l32 l32Label,
+                   const TSeqPoint* ptSeqPt, l32 l32PtTotal);
+// One blob per outer contour of at least 4 x 4 pixels, its box grown by 2 and clipped to the
+// frame, labelled 10, 11, ... and painted into pu8FgMap.
+void VSGetBoundingInstCap(const TVSContour* ptContour, u8* pu8FgMap, u8* pu8TmpBuf, l32 l32TmpSize,
+                          std::vector<TVSBlob>& vBlobs, l32 l32Width, l32 l32Height);
+// 1 when at least 60 % of the rectangle lies inside one rectangle of the list.
+l32 VSIsInTextRegion(const std::vector<TVSRect>& vList, const TVSRect& tRect);
+
+// What the blob extraction reads and writes of one analysed frame.
+struct TVSBlobFrame {
+    l32 l32Width = 0, l32Height = 0;
+    u8* pu8CurLabel = nullptr;  // foreground in, blob labels out
+    void* pvTmpBuffer = nullptr;
+    l32 l32TmpBufSize = 0;
+    TVSContourProcess* ptCnturPrcss = nullptr;
+    const u8* pu8RoiMask = nullptr;  // 0 outside every region, or null
+    l32 l32RoiCount = 0, l32RoiWidth = 0, l32RoiHeight = 0;
+    l32 l32OverlayTextOn = 0;
+    const std::vector<TVSRect>* ptOverlayTextList = nullptr;
+    s64 s64AnaFrameTime = 0;
+    std::vector<TVSBlob>* ptCurBlobs = nullptr;
+};
+
+// Smoothing (more than 5 of a 5 x 3 window), region of interest, contours, boxes, overlay
+// text, and the even-aligned boxes stamped with the frame time.
+void VSBlobExtract(TVSBlobFrame& f);
+// The box aligned outwards to even coordinates; a rejected box stays.
+void VSAlignBlobBox(TVSRect& r);
