@@ -17,11 +17,22 @@ struct TCross {
 void VSFillContour(u8* pBuf, u8* pu8TmpBuf, l32 l32TmpSize, l32 W, l32 H, l32 l32Label, const TSeqPoint* pt,
                    l32 l32PtTotal) {
     const char* fn = "VSFillContour";
-    if (!pt) { AVPrintf(1, kModule, __LINE__, fn, "ptSeqPt is NULL!\n"); return; }
-    if (!pBuf) { AVPrintf(1, kModule, __LINE__, fn, "pBuf is NULL!\n"); return; }
-    if (!pu8TmpBuf) { AVPrintf(1, kModule, __LINE__, fn, "pu8TmpBuf is NULL!\n"); return; }
-    if (l32PtTotal <= 0 || s64(l32TmpSize) < 12 * s64(l32PtTotal))
-        { AVPrintf(1, kModule, __LINE__, fn, "TSeqPoint[%d] Too Long!\n", l32PtTotal); return; }
+    if (!pt) {
+        AVPrintf(1, kModule, __LINE__, fn, "ptSeqPt is NULL!\n");
+        return;
+    }
+    if (!pBuf) {
+        AVPrintf(1, kModule, __LINE__, fn, "pBuf is NULL!\n");
+        return;
+    }
+    if (!pu8TmpBuf) {
+        AVPrintf(1, kModule, __LINE__, fn, "pu8TmpBuf is NULL!\n");
+        return;
+    }
+    if (l32PtTotal <= 0 || s64(l32TmpSize) < 12 * s64(l32PtTotal)) {
+        AVPrintf(1, kModule, __LINE__, fn, "TSeqPoint[%d] Too Long!\n", l32PtTotal);
+        return;
+    }
     const u8 v = VSLabelByte(l32Label);
     auto inside = [&](const TSeqPoint* p) {
         if (p->l32X >= 0 && p->l32X < W && p->l32Y >= 0 && p->l32Y < H) return true;
@@ -70,10 +81,14 @@ void VSFillContour(u8* pBuf, u8* pu8TmpBuf, l32 l32TmpSize, l32 W, l32 H, l32 l3
 void VSGetBoundingInstCap(const TVSContour* ct, u8* map, u8* tmp, l32 l32TmpSize, std::vector<TVSBlob>& blobs, l32 W,
                           l32 H) {
     blobs.clear();
-    if (!map || !tmp)
-        { AVPrintf(1, kModule, __LINE__, "VSGetBoundingInstCap", "pu8FgMap or pu8TmpBuf is NULL!\n"); return; }
-    if (H <= 0 || W <= 0)
-        { AVPrintf(1, kModule, __LINE__, "VSGetBoundingInstCap", "l32Height or l32Width is invalid!\n"); return; }
+    if (!map || !tmp) {
+        AVPrintf(1, kModule, __LINE__, "VSGetBoundingInstCap", "pu8FgMap or pu8TmpBuf is NULL!\n");
+        return;
+    }
+    if (H <= 0 || W <= 0) {
+        AVPrintf(1, kModule, __LINE__, "VSGetBoundingInstCap", "l32Height or l32Width is invalid!\n");
+        return;
+    }
     l32 label = 10;
     for (; ct; ct = ct->ptNext) {
         if (!ct->l32IsOuter) continue;

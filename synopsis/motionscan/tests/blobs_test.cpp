@@ -120,8 +120,8 @@ TEST(MotionScanBlobs, LabelsPastTwoHundredFiftyFiveNeverPaintBackground) {
 
 TEST(MotionScanBlobs, OverlayTextTakesAtLeastSixtyPercent) {
     const std::vector<TVSRect> list = {{0, 0, 6, 100}};
-    EXPECT_EQ(VSIsInTextRegion(list, {0, 0, 10, 10}), 1);   // 60 %
-    EXPECT_EQ(VSIsInTextRegion(list, {1, 0, 10, 10}), 0);   // 50 %
+    EXPECT_EQ(VSIsInTextRegion(list, {0, 0, 10, 10}), 1);               // 60 %
+    EXPECT_EQ(VSIsInTextRegion(list, {1, 0, 10, 10}), 0);               // 50 %
     EXPECT_EQ(VSIsInTextRegion({{0, 0, 59, 100}}, {0, 0, 100, 1}), 0);  // 59 %
     EXPECT_EQ(VSIsInTextRegion({}, {0, 0, 10, 10}), 0);
     EXPECT_EQ(VSIsInTextRegion({{20, 20, 5, 5}, {0, 0, 100, 100}}, {0, 0, 10, 10}), 1);
