@@ -35,11 +35,11 @@ typedef void (*TVSScaleFunc)(void* pvUser, const u8* pu8Src, u8* pu8Dst, l32 l32
                              l32 l32DstW, l32 l32DstH, l32 l32DstStride);
 
 struct TVSPlaneSet {
-    l32 l32Width = 0, l32Height = 0;                  // input size W0 x H0
-    l32 l32BgWidth = 0, l32BgHeight = 0;              // model size W2 x H2
-    l32 l32ProcessWidth = 0, l32ProcessHeight = 0;    // processing size W1 x H1
+    l32 l32Width = 0, l32Height = 0;                // input size W0 x H0
+    l32 l32BgWidth = 0, l32BgHeight = 0;            // model size W2 x H2
+    l32 l32ProcessWidth = 0, l32ProcessHeight = 0;  // processing size W1 x H1
     l32 l32GuidedMode = 0, l32FrameCnt = 0;
-    u8* pauImgForSave[2] = {nullptr, nullptr};        // model-size frames
+    u8* pauImgForSave[2] = {nullptr, nullptr};  // model-size frames
     u8* pu8WorkImg = nullptr;
     u8* pu8WorkPrevImg = nullptr;
     const u8* pu8Bg = nullptr;  // model size

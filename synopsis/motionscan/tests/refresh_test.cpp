@@ -61,8 +61,8 @@ TEST(MotionScanRefresh, OwnModeBlendsOutsideTheBoxes) {
 TEST(MotionScanRefresh, ModelBytesAreRoundedAndClamped) {
     TBgFixture f;
     f.vBg[0] = 255.4f / 0.95f - 200.0f * 0.05f / 0.95f;  // becomes 255.4
-    f.vBg[1] = (-0.2f - 10.0f) / 0.95f;                   // becomes -0.2
-    f.vBg[2] = (127.5f - 10.0f) / 0.95f;                  // becomes 127.5
+    f.vBg[1] = (-0.2f - 10.0f) / 0.95f;                  // becomes -0.2
+    f.vBg[2] = (127.5f - 10.0f) / 0.95f;                 // becomes 127.5
     VSUpdateBackground(f.r);
     EXPECT_EQ(f.vBg8[0], 255);
     EXPECT_EQ(f.vBg8[1], 0);
