@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "synopsis/motionscan/vs_blobmerge.h"
+#include "synopsis/motionscan/vs_treefilter.h"
+
 namespace {
 
 const char* const kModule = "vs_algorithm";
@@ -168,6 +171,24 @@ void VSBlobExtract(TVSBlobFrame& f) {
     if (f.l32OverlayTextOn && f.ptOverlayTextList)
         for (TVSBlob& b : blobs)
             if (VSIsInTextRegion(*f.ptOverlayTextList, b.tRect)) b.tRect.l32Width = b.tRect.l32Height = 0;
+    u8* tmp = static_cast<u8*>(f.pvTmpBuffer);
+    if (f.pu8TreeArea && f.pu8CurImg) {
+        TVSTreeFilter t{W, H, map, f.pu8TreeArea, f.pu8CurImg, tmp, f.l32TmpBufSize, f.ptCnturPrcss, &blobs};
+        VSObjClassify(t);
+    }
+    TVSBlobMaps m;
+    m.l32Width = W;
+    m.l32Height = H;
+    m.pu8Label = map;
+    m.pu8GmmFG = f.pu8GmmFG;
+    m.pu8Bg = f.pu8CurBg;
+    m.pu8Img = f.pu8CurImg;
+    m.pvTmpBuffer = tmp;
+    m.l32TmpBufSize = f.l32TmpBufSize;
+    m.ptCnturPrcss = f.ptCnturPrcss;
+    m.ptCurBlobs = &blobs;
+    if (f.pu8CurBg && f.pu8CurImg) VSEdgeRefineBlobs(m);
+    if (f.pu8GmmFG) VSMergeBlobs(m);
     for (TVSBlob& b : blobs) {
         b.s64Time = f.s64AnaFrameTime;
         b.al32Spare[0] = b.al32Spare[1] = b.al32Spare[2] = 0;

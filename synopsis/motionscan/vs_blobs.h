@@ -53,10 +53,18 @@ struct TVSBlobFrame {
     const std::vector<TVSRect>* ptOverlayTextList = nullptr;
     s64 s64AnaFrameTime = 0;
     std::vector<TVSBlob>* ptCurBlobs = nullptr;
+    // The filters run when their planes are given: the tree-motion filter with the tree
+    // area, the edge refinement with the background luma, the merging with the mixture-model
+    // foreground.
+    const u8* pu8TreeArea = nullptr;
+    const u8* pu8CurImg = nullptr;  // 4:2:0 picture of the analysed frame
+    const u8* pu8CurBg = nullptr;   // its background
+    u8* pu8GmmFG = nullptr;
 };
 
 // Smoothing (more than 5 of a 5 x 3 window), region of interest, contours, boxes, overlay
-// text, and the even-aligned boxes stamped with the frame time.
+// text, the tree-motion filter, edge refinement, merging, and the even-aligned boxes stamped
+// with the frame time.
 void VSBlobExtract(TVSBlobFrame& f);
 // The box aligned outwards to even coordinates; a rejected box stays.
 void VSAlignBlobBox(TVSRect& r);

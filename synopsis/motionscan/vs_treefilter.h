@@ -10,8 +10,7 @@
 // outside the frame.
 l32 VSCalcArea(const u8* pu8Mask, l32 l32Width, l32 l32Height, const TVSRect& tRect);
 // Points of the outer borders of the box's foreground; -1 on the failures of VSCalcArea.
-l32 VSCalcPerimeter(TVSContourProcess* ptProcess, const u8* pu8Mask, l32 l32Width, l32 l32Height,
-                    const TVSRect& tRect);
+l32 VSCalcPerimeter(TVSContourProcess* ptProcess, const u8* pu8Mask, l32 l32Width, l32 l32Height, const TVSRect& tRect);
 
 struct TVSTreeFilter {
     l32 l32Width = 0, l32Height = 0;

@@ -204,3 +204,27 @@ TEST(MotionScanBlobs, ExtractionHonoursRegionAndOverlayText) {
     EXPECT_TRUE(VSIsRejected(blobs[0]));
     EXPECT_EQ(m.At(6, 6), 0);
 }
+
+TEST(MotionScanBlobs, ExtractionMergesBlobsOfOneMixtureRegion) {
+    for (bool bWitness : {false, true}) {
+        TMap m(40, 28);
+        m.Box(4, 8, 8, 8, 255);
+        m.Box(16, 8, 8, 8, 255);  // boxes 8 + 4 apart, after the growth by 2: gap 0
+        TMap gmm(40, 28);
+        if (bWitness) gmm.Box(3, 7, 22, 10, 255);
+        std::vector<u8> scratch(13 * 40 * 28);
+        auto pr = VSFindContoursOpen(40, 28, 40);
+        std::vector<TVSBlob> blobs;
+        TVSBlobFrame f;
+        f.l32Width = 40;
+        f.l32Height = 28;
+        f.pu8CurLabel = m.v.data();
+        f.pvTmpBuffer = scratch.data();
+        f.l32TmpBufSize = l32(scratch.size());
+        f.ptCnturPrcss = pr.get();
+        f.ptCurBlobs = &blobs;
+        f.pu8GmmFG = gmm.v.data();
+        VSBlobExtract(f);
+        EXPECT_EQ(blobs.size(), bWitness ? 1u : 2u);
+    }
+}

@@ -45,11 +45,11 @@ TEST(MotionScanFeatures, HsvBinsFollowTheClassBands) {
         {"value 0.15 is class 0, 0.16 class 1", 0, 0, 0.16f, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(VSHSVBin(c.h, c.s, c.v), c.bin) << c.what;
-    EXPECT_EQ(Bin(0, 0, 255), 15);    // red
-    EXPECT_EQ(Bin(0, 255, 0), 111);   // green, 120 degrees
-    EXPECT_EQ(Bin(255, 0, 0), 175);   // blue, 240 degrees
+    EXPECT_EQ(Bin(0, 0, 255), 15);     // red
+    EXPECT_EQ(Bin(0, 255, 0), 111);    // green, 120 degrees
+    EXPECT_EQ(Bin(255, 0, 0), 175);    // blue, 240 degrees
     EXPECT_EQ(Bin(255, 255, 255), 3);  // white
-    EXPECT_EQ(Bin(90, 90, 90), 1);    // grey: hue and saturation 0
+    EXPECT_EQ(Bin(90, 90, 90), 1);     // grey: hue and saturation 0
 }
 
 TEST(MotionScanFeatures, HistogramOfGreyAndWhitePatches) {
