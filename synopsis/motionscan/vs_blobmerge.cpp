@@ -125,10 +125,10 @@ l32 VSMergeBlobs(TVSBlobMaps& m) {
         for (l32 K = 0; K < n; ++K) {
             if (K == I || !Alive(blobs[size_t(I)]) || !Alive(blobs[size_t(K)])) continue;
             const TVSRect &ri = blobs[size_t(I)].tRect, &rk = blobs[size_t(K)].tRect;
-            const s64 dx = s64(std::min(ri.l32Left + ri.l32Width, rk.l32Left + rk.l32Width)) -
-                           std::max(ri.l32Left, rk.l32Left);
-            const s64 dy = s64(std::min(ri.l32Top + ri.l32Height, rk.l32Top + rk.l32Height)) -
-                           std::max(ri.l32Top, rk.l32Top);
+            const s64 dx =
+                s64(std::min(ri.l32Left + ri.l32Width, rk.l32Left + rk.l32Width)) - std::max(ri.l32Left, rk.l32Left);
+            const s64 dy =
+                s64(std::min(ri.l32Top + ri.l32Height, rk.l32Top + rk.l32Height)) - std::max(ri.l32Top, rk.l32Top);
             if (dx <= 0 || dy <= 0) continue;
             if (100 * dx * dy <= 95 * std::min(aI, s64(rk.l32Width) * rk.l32Height)) continue;
             if (K < I) {

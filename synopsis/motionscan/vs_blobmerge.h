@@ -9,8 +9,8 @@
 struct TVSBlobMaps {
     l32 l32Width = 0, l32Height = 0;
     l32 l32GuidedMode = 0;
-    u8* pu8Label = nullptr;    // blob labels of the mode's frame
-    u8* pu8GmmFG = nullptr;    // mixture-model foreground, filtered and relabelled by the merge
+    u8* pu8Label = nullptr;      // blob labels of the mode's frame
+    u8* pu8GmmFG = nullptr;      // mixture-model foreground, filtered and relabelled by the merge
     const u8* pu8Bg = nullptr;   // luma of the mode's background
     const u8* pu8Img = nullptr;  // luma of the mode's picture
     u8* pvTmpBuffer = nullptr;

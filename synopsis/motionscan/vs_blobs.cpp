@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "synopsis/motionscan/vs_blobmerge.h"
+#include "synopsis/motionscan/vs_refresh.h"
 #include "synopsis/motionscan/vs_treefilter.h"
 
 namespace {
@@ -193,5 +194,9 @@ void VSBlobExtract(TVSBlobFrame& f) {
         b.s64Time = f.s64AnaFrameTime;
         b.al32Spare[0] = b.al32Spare[1] = b.al32Spare[2] = 0;
         VSAlignBlobBox(b.tRect);
+    }
+    if (f.ptBgRefresh && f.l32TaskEnd != 1) {
+        f.ptBgRefresh->ptCurBlobs = &blobs;
+        VSUpdateBackground(*f.ptBgRefresh);
     }
 }

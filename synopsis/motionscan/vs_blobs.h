@@ -60,6 +60,9 @@ struct TVSBlobFrame {
     const u8* pu8CurImg = nullptr;  // 4:2:0 picture of the analysed frame
     const u8* pu8CurBg = nullptr;   // its background
     u8* pu8GmmFG = nullptr;
+    // The background refresh after the blobs are final, skipped in the end-of-task call.
+    struct TVSBgRefresh* ptBgRefresh = nullptr;
+    l32 l32TaskEnd = 0;
 };
 
 // Smoothing (more than 5 of a 5 x 3 window), region of interest, contours, boxes, overlay

@@ -20,8 +20,8 @@ void VSEdgeRefineBlobs(TVSBlobMaps& m) {
     const size_t W = size_t(w);
     if (l > 2 * W + 2)
         for (size_t p = W + 1; p <= l - W - 2; ++p)
-            if (fg[p] && !fg[p - W - 1] && !fg[p - W] && !fg[p - W + 1] && !fg[p - 1] && !fg[p + 1] &&
-                !fg[p + W - 1] && !fg[p + W] && !fg[p + W + 1])
+            if (fg[p] && !fg[p - W - 1] && !fg[p - W] && !fg[p - W + 1] && !fg[p - 1] && !fg[p + 1] && !fg[p + W - 1] &&
+                !fg[p + W] && !fg[p + W + 1])
                 fg[p] = 0;
     for (size_t p = 0; p < l; ++p) joined[p] = m.pu8Label[p] || fg[p] ? 1 : 0;
     std::vector<TVSBlob> nb;
@@ -48,7 +48,8 @@ void VSEdgeRefineBlobs(TVSBlobMaps& m) {
             const TVSRect &R = b.tRect, &O = o.tRect;
             if (!O.l32Width || !O.l32Height) continue;
             bHolds |= O.l32Left >= R.l32Left && O.l32Top >= R.l32Top &&
-                      O.l32Left + O.l32Width <= R.l32Left + R.l32Width && O.l32Top + O.l32Height <= R.l32Top + R.l32Height;
+                      O.l32Left + O.l32Width <= R.l32Left + R.l32Width &&
+                      O.l32Top + O.l32Height <= R.l32Top + R.l32Height;
         }
         if (!bHolds) b.tRect.l32Width = b.tRect.l32Height = 0;
     }

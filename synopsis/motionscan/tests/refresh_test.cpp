@@ -214,3 +214,22 @@ TEST(MotionScanPlanes, ScaleBackgroundHalvesChromaByShift) {
     EXPECT_TRUE(g_vCalls.empty());
     EXPECT_EQ(nbg[0], 77);
 }
+
+TEST(MotionScanRefresh, BlobExtractionRefreshesExceptAtTaskEnd) {
+    for (l32 end : {0, 1}) {
+        TBgFixture f;
+        std::vector<u8> label(64, 0), scratch(13 * 64 * 4);
+        auto pr = VSFindContoursOpen(8, 8, 8);
+        TVSBlobFrame b;
+        b.l32Width = b.l32Height = 8;
+        b.pu8CurLabel = label.data();
+        b.pvTmpBuffer = scratch.data();
+        b.l32TmpBufSize = l32(scratch.size());
+        b.ptCnturPrcss = pr.get();
+        b.ptCurBlobs = &f.vBlobs;
+        b.ptBgRefresh = &f.r;
+        b.l32TaskEnd = end;
+        VSBlobExtract(b);
+        EXPECT_FLOAT_EQ(f.vBg[0], end ? 100.0f : 105.0f);
+    }
+}
