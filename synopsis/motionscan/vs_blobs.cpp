@@ -192,7 +192,7 @@ void VSBlobExtract(TVSBlobFrame& f) {
     if (f.pu8GmmFG) VSMergeBlobs(m);
     for (TVSBlob& b : blobs) {
         b.s64Time = f.s64AnaFrameTime;
-        b.al32Spare[0] = b.al32Spare[1] = b.al32Spare[2] = 0;
+        b.al32Reserved[0] = b.al32Reserved[1] = b.al32Reserved[2] = 0;
         VSAlignBlobBox(b.tRect);
     }
     if (f.ptBgRefresh && f.l32TaskEnd != 1) {

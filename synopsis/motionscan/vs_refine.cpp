@@ -68,7 +68,7 @@ void VSEdgeRefineBlobs(TVSBlobMaps& m) {
             TVSBlob& keep = nb[size_t(std::max(r, s))];
             TVSBlob& lose = nb[size_t(std::min(r, s))];
             keep.s64Time = 0;
-            keep.al32Spare[0] = keep.al32Spare[1] = keep.al32Spare[2] = 0;
+            keep.al32Reserved[0] = keep.al32Reserved[1] = keep.al32Reserved[2] = 0;
             keep.tRect = U;
             const TVSRect L = lose.tRect;
             const u8 ll = VSLabelByte(lose.l32Label), kl = VSLabelByte(keep.l32Label);
