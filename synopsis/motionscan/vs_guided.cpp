@@ -29,8 +29,7 @@ TVSGuidedInst InstOf(const TVSBlob& b) {
 TVSRect Scaled(const TVSRect& r, const TVSGuidedFrame& f) {
     const s64 W1 = f.l32ProcessWidth, H1 = f.l32ProcessHeight, W0 = f.l32Width, H0 = f.l32Height;
     if (W0 <= 0 || H0 <= 0) return r;
-    return {l32(r.l32Left * W1 / W0), l32(r.l32Top * H1 / H0), l32(r.l32Width * W1 / W0),
-            l32(r.l32Height * H1 / H0)};
+    return {l32(r.l32Left * W1 / W0), l32(r.l32Top * H1 / H0), l32(r.l32Width * W1 / W0), l32(r.l32Height * H1 / H0)};
 }
 
 void Apply(TVSReportObj& r, const TVSDetAttr& a) {
@@ -68,8 +67,8 @@ u32 AnalyzeProcessIn(const s8* ps8Buf, l32 len, l32 l32Version, TVSDetections& o
         pos = 2;
     }
     if (out.l32Version != l32Version) {
-        AVPrintf(1, kModule, __LINE__, __func__, "l32Version[%d] is not equal to the first value[%d]\n",
-                 out.l32Version, l32Version);
+        AVPrintf(1, kModule, __LINE__, __func__, "l32Version[%d] is not equal to the first value[%d]\n", out.l32Version,
+                 l32Version);
         return MOTCUT_ERR_PARAM;
     }
     // One list: stop quietly below two bytes; its entries and one byte after them must fit.
@@ -172,9 +171,8 @@ void VSGuidedObjManage(TVSGuidedTrack& t, const TVSGuidedFrame& f) {
     };
     for (TVSBlob& b : t.tCurBlobs) {
         const l32 d = b.l32ChainID;
-        auto o = std::find_if(t.tObjects.begin(), t.tObjects.end(), [&](const TVSGuidedObject& x) {
-            return x.l32GroupID == d;
-        });
+        auto o = std::find_if(t.tObjects.begin(), t.tObjects.end(),
+                              [&](const TVSGuidedObject& x) { return x.l32GroupID == d; });
         if (o == t.tObjects.end()) {
             const l32 obj = t.l32NextObjID++;
             const l32 tid = newTracklet(obj, b);
@@ -193,8 +191,8 @@ void VSGuidedObjManage(TVSGuidedTrack& t, const TVSGuidedFrame& f) {
         }
         TVSGuidedTracklet& last = t.tTracklets[size_t(o->tTrackletIDs.back())];
         b.l32ObjID = last.l32ObjID;
-        const bool bSeen = std::any_of(t.tPrevBlobs.begin(), t.tPrevBlobs.end(),
-                                       [&](const TVSBlob& p) { return p.l32ChainID == d; });
+        const bool bSeen =
+            std::any_of(t.tPrevBlobs.begin(), t.tPrevBlobs.end(), [&](const TVSBlob& p) { return p.l32ChainID == d; });
         if (bSeen) {
             last.tInsts.push_back(InstOf(b));
         } else {

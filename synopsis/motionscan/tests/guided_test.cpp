@@ -26,8 +26,14 @@ struct TBuf {
 
 TEST(MotionScanGuided, DetectionBufferLayoutAndLimits) {
     TBuf ok3;
-    ok3.U16(5).U8(1).Blob(77, 10, 20, 30, 40).U8(1).Obj(77, 0x100000000ull, 5, 9, 1, 2, 3, 4).U8(2).S32(77).S32(
-        u32(-3));
+    ok3.U16(5)
+        .U8(1)
+        .Blob(77, 10, 20, 30, 40)
+        .U8(1)
+        .Obj(77, 0x100000000ull, 5, 9, 1, 2, 3, 4)
+        .U8(2)
+        .S32(77)
+        .S32(u32(-3));
     ok3.U8(0);  // the byte that must follow the last list
     TBuf blobsOnly;
     blobsOnly.U16(5).U8(1).Blob(8, 1, 2, 3, 4).U8(0);
