@@ -17,7 +17,8 @@ Method, one reference k = 0..29 at a time:
    and value as the engine does, and counted in its bin; the counts are divided by 1296.
 
 The output is a list of {reference, bin, share} entries for the non-zero bins.
-Run: python3 gen_foliage_refs.py > vs_foliage_refs.inc
+Run: python3 gen_foliage_refs.py > vs_foliage_refs.inc, then make format (the house
+format packs the entries).
 """
 import colorsys
 import random

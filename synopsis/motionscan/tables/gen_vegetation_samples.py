@@ -19,7 +19,8 @@ Samples 0 and 1 are fixed (the reference rows the table must agree with): sample
 given, sample 0 with its given texture and its three largest bins, the other 79 / 256 of
 its mass spread over 18 neighbouring yellow-green bins.
 
-Run: python3 gen_vegetation_samples.py > vs_vegetation_samples.inc
+Run: python3 gen_vegetation_samples.py > vs_vegetation_samples.inc, then make format (the
+house format packs the entries).
 """
 import colorsys
 import math

@@ -63,10 +63,10 @@ TEST(MotionScanTreeArea, FlatOrTinyBackgroundsMarkNothing) {
 
 TEST(MotionScanTreeArea, MarksAreSmoothedFilledAndSizeLimited) {
     TAreaFixture f(120, 100, 120);
-    f.Mark(4, 4, 16, 16);     // a lone window: box 16 x 16, dropped
-    f.Mark(4, 40, 33, 20);    // 33 wide: kept
-    f.Mark(4, 70, 32, 20);    // 32 x 20: dropped
-    f.Mark(60, 10, 40, 40);   // a ring ...
+    f.Mark(4, 4, 16, 16);       // a lone window: box 16 x 16, dropped
+    f.Mark(4, 40, 33, 20);      // 33 wide: kept
+    f.Mark(4, 70, 32, 20);      // 32 x 20: dropped
+    f.Mark(60, 10, 40, 40);     // a ring ...
     f.Mark(70, 20, 20, 20, 0);  // ... around a hole
     VSDetectTreeArea(f.t);
     EXPECT_EQ(f.At(10, 10), 0);
