@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "synopsis/motionscan/vs_guided.h"
+#include "synopsis/motionscan/vs_refresh.h"
 
 namespace {
 
@@ -241,4 +242,37 @@ TEST(MotionScanGuided, AttributesReachTheOutputRecords) {
     VSApplyDetAttrs(t, d);
     EXPECT_EQ(t.tReportObjs[0].l32Size, 21);
     EXPECT_EQ(t.tReportObjs[0].l32State, 1);
+}
+
+TEST(MotionScanGuided, PostProcessRefreshesUnlessTheTaskEnds) {
+    for (l32 end : {0, 1}) {
+        TGuidedFixture g;
+        std::vector<l32> sum(33 * 25);
+        g.f.pvTmpBuffer = sum.data();
+        g.f.l32TmpBufSize = l32(sum.size() * 4);
+        // A 16 x 12 model refreshed in guided mode, row parity of frame 0.
+        std::vector<u32> acc(16 * 12 * 3 / 2, 100u << 16);
+        std::vector<u8> bg(16 * 12 * 3 / 2, 0), img(16 * 12 * 3 / 2, 200), mask(16 * 12);
+        TVSBgRefresh r;
+        r.l32GuidedMode = 1;
+        r.l32BgWidth = 16;
+        r.l32BgHeight = 12;
+        r.l32Width = 64;
+        r.l32Height = 48;
+        r.pu32BgTemp = acc.data();
+        r.pu8Bg = bg.data();
+        r.pu8WorkImg = img.data();
+        r.pvTmpBuffer = mask.data();
+        r.l32TmpBufSize = l32(mask.size());
+        g.vNew[0] = 255;
+        TVSBlob b;
+        b.l32ChainID = 4;
+        b.tRect = {0, 0, 8, 8};  // shields model pixels 0..1
+        g.t.tCurBlobs = {b};
+        VSGuidedPostProcess(g.t, g.f, &r, nullptr, end);
+        EXPECT_EQ(bg[0], 0) << end;                           // under the detection
+        EXPECT_EQ(bg[4], end ? 0 : u8(acc[4] >> 16)) << end;  // outside it, refreshed unless at the end
+        EXPECT_EQ(g.vNew[0], 1) << end;                       // the mask was cleaned to 0 / 1
+        EXPECT_EQ(g.t.tObjects.size(), 1u) << end;
+    }
 }

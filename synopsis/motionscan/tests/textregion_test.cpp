@@ -91,3 +91,24 @@ TEST(MotionScanTextRegion, PlainFrameHasNoText) {
     EXPECT_EQ(VSDetectOverlayText(luma.data(), list, W, H), 0);
     EXPECT_TRUE(list.empty());
 }
+
+TEST(MotionScanTextRegion, BurntInTextBandIsFound) {
+    // Glyph-like strokes (235 on 16) in rows 12..25, columns 40..219, of a grey 352 x 288 frame.
+    const l32 W = 352, H = 288;
+    std::vector<u8> luma(size_t(W) * H, 100);
+    for (l32 r = 12; r < 26; ++r)
+        for (l32 c = 40; c < 220; ++c) {
+            const l32 cc = (c - 40) % 9, rr = r - 12;
+            const bool on = cc < 2 || cc == 5 || ((rr == 0 || rr == 6 || rr == 13) && cc < 6);
+            luma[size_t(r) * W + c] = on ? 235 : 16;
+        }
+    std::vector<TVSRect> list;
+    EXPECT_EQ(VSDetectOverlayText(luma.data(), list, W, H), 0);
+    ASSERT_EQ(list.size(), 1u);
+    const TVSRect& t = list[0];
+    EXPECT_LE(t.l32Left, 40);
+    EXPECT_GE(t.l32Left + t.l32Width, 220);
+    EXPECT_LE(t.l32Top, 12);
+    EXPECT_GE(t.l32Top + t.l32Height, 26);
+    EXPECT_LT(4 * (t.l32Top + t.l32Height - 1), H);
+}
