@@ -64,6 +64,23 @@ RECSDK_API int NET_NVR_GetSystemTime(int nvrId, NORV_RECSDK::TSDK_NVRSystemTime*
 }
 RECSDK_API int NET_NVR_SetSystemTime(int nvrId, const char* frame) { return WriteItem(30, nvrId, frame); }
 
+RECSDK_API int NET_NVR_GetBasicSetting(int nvrId, NORV_RECSDK::TSDK_NVRBasicSetting* out) {
+    return ReadItem(24, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetBasicSetting(int nvrId, const char* frame) { return WriteItem(25, nvrId, frame); }
+RECSDK_API int NET_NVR_GetNatSetting(int nvrId, NORV_RECSDK::TSDK_NVRNatSetting* out) {
+    return ReadItem(32, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetNatSetting(int nvrId, const char* frame) { return WriteItem(33, nvrId, frame); }
+RECSDK_API int NET_NVR_GetRecordGrabSetting(int nvrId, NORV_RECSDK::TSDK_NVRRecordGrabSetting* out) {
+    return ReadItem(34, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetRecordGrabSetting(int nvrId, const char* frame) { return WriteItem(35, nvrId, frame); }
+RECSDK_API int NET_NVR_GetNetSetting(int nvrId, NORV_RECSDK::TSDK_NVRNetSetting* out) {
+    return ReadItem(36, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetNetSetting(int nvrId, const char* frame) { return WriteItem(37, nvrId, frame); }
+
 namespace {
 
 // The alarm-input calls hand the caller's record as a raw word.
