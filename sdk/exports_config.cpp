@@ -1,5 +1,6 @@
 // Exports of the NVR settings kept as configuration items: platform access, GB/T 28181
-// access and its encoder channels, e-mail servers and their test.
+// access and its encoder channels, e-mail servers and their test, and the NVR's system
+// settings (serial ports, version, clock, basic, NAT, recording and network-port settings).
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
