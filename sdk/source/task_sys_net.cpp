@@ -176,7 +176,9 @@ void CTaskSetSysMgrNetParam::DoTask() {
     auto take = [rec, &group](int block, int target) { std::memcpy(group[target], rec + kBlock[block], kGroup); };
     // Speed entry n of the NVR goes back from the record's block that held it.
     int speedFrom[3] = {-1, -1, -1};
-    if (p.bCase1) {
+    // Where the one-port placement overwrote the two-port one, the record holds S1 only and
+    // S2 stays as the NVR has it.
+    if (p.bCase1 && !p.bCase2) {
         take(p.bSwap1 ? 1 : 0, 0), speedFrom[0] = p.bSwap1 ? 1 : 0;
         take(p.bSwap1 ? 0 : 1, 1), speedFrom[1] = p.bSwap1 ? 0 : 1;
     }

@@ -3,6 +3,7 @@
 // writes, the refused and bad-frame paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -268,6 +269,11 @@ TEST_P(NetPlacement, ReadPlacesGroupsAndWriteTakesThemBack) {
             EXPECT_EQ(s2[0][60], 0xA0 + k);
         }
     }
+    // A group the record does not hold goes back as the NVR has it.
+    for (int g = 1; g <= 2; g++)
+        if (std::find(c.anBlock, c.anBlock + 3, g) == c.anBlock + 3) {
+            EXPECT_EQ(0, std::memcmp(&s2[0][60 * (g - 1)], &item2[60 * (g - 1)], 60)) << "group " << g;
+        }
     const bool s3 = c.anBlock[0] == 3;
     ASSERT_EQ(s18.size(), s3 ? 1u : 0u);  // never zeros over the second adapter
     if (s3) {
