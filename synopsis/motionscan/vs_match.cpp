@@ -3,27 +3,12 @@
 
 #include <algorithm>
 
+#include "synopsis/motionscan/vs_blobmerge.h"
 #include "synopsis/motionscan/vs_disjoint.h"
 
 namespace {
 
 const char* const kModule = "vs_match";
-
-// Area of the two boxes' intersection when some pixel in it carries a's label in map A and
-// b's label in map B, else 0.
-l32 BlobOverlap(const u8* pu8MapA, const TVSBlob& a, const u8* pu8MapB, const TVSBlob& b, l32 l32Stride) {
-    const TVSRect &ra = a.tRect, &rb = b.tRect;
-    const l32 l = std::max(ra.l32Left, rb.l32Left), t = std::max(ra.l32Top, rb.l32Top);
-    const l32 r = std::min(ra.l32Left + ra.l32Width, rb.l32Left + rb.l32Width);
-    const l32 bt = std::min(ra.l32Top + ra.l32Height, rb.l32Top + rb.l32Height);
-    if (r - l <= 0 || bt - t <= 0) return 0;
-    for (l32 y = t; y < bt; ++y)
-        for (l32 x = l; x < r; ++x) {
-            const size_t i = size_t(y) * size_t(l32Stride) + size_t(x);
-            if (pu8MapA[i] == a.l32Label && pu8MapB[i] == b.l32Label) return (r - l) * (bt - t);
-        }
-    return 0;
-}
 
 s64 Area(const TVSBlob& b) { return s64(b.tRect.l32Width) * b.tRect.l32Height; }
 
@@ -75,7 +60,7 @@ l32 VSMatchObjs(TObjTrack* t, const TVSMatchFrames* f) {
     for (l32 c = 0; c < nCur; ++c)
         for (l32 p = 0; p < nPrev; ++p) {
             TVSBlob &bc = t->tCurBlobs[size_t(c)], &bp = t->tPrevBlobs[size_t(p)];
-            if (!BlobOverlap(f->pu8CurLabel, bc, f->pu8PrevLabel, bp, f->l32ProcessWidth)) continue;
+            if (!VSCalcBlobOverlap(f->pu8CurLabel, bc, f->pu8PrevLabel, bp, f->l32ProcessWidth)) continue;
             VSDisjointSetUnion2(&set, c, nCur + p);
             overlaps[size_t(p)].push_back(c);
             ++bc.l32OverlapCnt;

@@ -6,26 +6,8 @@
 
 #include <vector>
 
-#include "synopsis/motionscan/vs_ccl.h"
+#include "synopsis/motionscan/vs_blobs.h"
 #include "synopsis/motionscan/vs_handle.h"
-
-// One connected foreground region of one frame. A box of width or height 0 is a rejected
-// blob: it takes part in matching but is dropped from the list afterwards.
-struct TVSBlob {
-    s64 s64Time = 0;
-    l32 al32Reserved[3] = {};
-    TVSRect tRect{};
-    l32 l32Label = 0;       // its value in the frame's label map
-    l32 l32TrackletID = 0;  // its tracklet (index into the tracklet list)
-    l32 l32ChainID = 0;     // tracklet at the start of its chain of links
-    l32 l32ObjID = 0;
-    l32 l32SuccCnt = 0;      // as a previous blob: blobs of the next frame linked to it (0: its tracklet ended)
-    l32 l32PredCnt = 0;      // as a current blob: blobs of the earlier frame linked to it (0: it starts a tracklet)
-    l32 l32LastInstIdx = 0;  // index of its tracklet's last sighting
-    l32 l32Status = 0;       // 0 moving, 1 static thing, 2 ghost, 3 background-like
-    l32 l32OverlapCnt = 0;   // overlapping blobs of the other frame
-    l32 l32GmmLabel = 0;
-};
 
 // An overlap of a split or merge that did not become a link.
 struct TTrackletRelation {

@@ -26,11 +26,12 @@ s64 SharedPixels(const TVSStaticFrames* f, const TVSBlob& a, const TVSBlob& q) {
     const l32 l = std::max(ra.l32Left, rq.l32Left), t = std::max(ra.l32Top, rq.l32Top);
     const l32 r = std::min(ra.l32Left + ra.l32Width, rq.l32Left + rq.l32Width);
     const l32 b = std::min(ra.l32Top + ra.l32Height, rq.l32Top + rq.l32Height);
+    const u8 la = VSLabelByte(a.l32Label), lq = VSLabelByte(q.l32Label);
     s64 n = 0;
     for (l32 y = t; y < b; ++y)
         for (l32 x = l; x < r; ++x) {
             const size_t i = size_t(y) * size_t(f->l32ProcessWidth) + size_t(x);
-            n += f->pu8CurLabel[i] == a.l32Label && f->pu8PrevLabel[i] == q.l32Label;
+            n += f->pu8CurLabel[i] == la && f->pu8PrevLabel[i] == lq;
         }
     return n;
 }
