@@ -271,6 +271,8 @@ int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t*
 }
 
 void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len) {
+    if (owner >= static_cast<int>(kFirstDownloadId))
+        return OnTaskMonthList(static_cast<uint32_t>(owner), result, rec, len);
     const bool paneOwner = owner >= 1 && owner <= kPanes;
     const bool maskOnly = owner >= 1001 && owner <= 1000 + kPanes;
     if (!paneOwner && !maskOnly) return;
@@ -307,6 +309,7 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     constexpr uint32_t kHead = 4 + 19;
     if (len < kHead + 2) return;
     const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    if (owner >= kFirstDownloadId) return OnTaskDayRecords(owner, rec, len);
     int index = -1;
     if (owner >= 1 && owner <= kPanes)
         index = owner - 1;
