@@ -4,6 +4,7 @@
 // task lists with their texts, icons, wait icon and tabs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -119,6 +120,9 @@ TEST_F(MgrTest, DroppedCameraBecomesABatchRowOnceItsRecordsArrive) {
     EXPECT_EQ(Text(b, 0, 4), " 2026-12-27 00:00:00");
     EXPECT_EQ(Text(b, 0, 5), " 2026-12-27 23:59:59");
     EXPECT_EQ(Text(b, 0, 6), " 512MB");
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(hwnd, (out / "download_batch.png").string()));
 }
 
 // A day the month shows without records gives the row at once; dropping the camera again
