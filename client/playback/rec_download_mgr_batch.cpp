@@ -2,7 +2,9 @@
 // cameras of a tracking hit), a task is chosen and its range typed or applied to all, and
 // the batch is queued. The month and day replies of the tasks' queries come back through
 // the tab (IPlaybackBatchWnd).
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "client/playback/playback_date_fields.h"
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -106,7 +108,14 @@ void CRecPlaybackDownloadMgrWnd::ShowBatchTaskRow(uint32_t taskId) {
 
 void CRecPlaybackDownloadMgrWnd::RepaintTaskScale(uint32_t taskId) {
     if (taskId != m_dwShownTask) return;
+    if (m_pScale) m_pScale->Redraw();
     if (CListUI* batch = BatchList(); batch && batch->IsVisible()) batch->Invalidate();
+}
+
+void CRecPlaybackDownloadMgrWnd::ClearShownTask() {
+    m_dwShownTask = 0;
+    if (m_pScale) m_pScale->ShowTask(0, 0, 0);
+    RefreshLabels();
 }
 
 void CRecPlaybackDownloadMgrWnd::ClearUnifiedTime() {
@@ -119,8 +128,13 @@ void CRecPlaybackDownloadMgrWnd::ClearUnifiedTime() {
 }
 
 void CRecPlaybackDownloadMgrWnd::RefreshTaskTimeBars(uint32_t taskId) {
-    if (taskId < CPlaybackTab::kFirstDownloadId || !m_pTab->Records().FindDownloadTask(taskId)) return;
+    const TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(taskId);
+    if (taskId < CPlaybackTab::kFirstDownloadId || !t) return;
     m_dwShownTask = taskId;
+    if (m_pScale) {
+        m_pScale->ShowTask(t->m_dwStartTime, taskId, 1);
+        m_pScale->PlaceBars(t->m_dwEndTime, t->m_dwStartTime);
+    }
     RefreshLabels();
 }
 
@@ -194,12 +208,70 @@ void CRecPlaybackDownloadMgrWnd::ApplyTypedRange() {
         const char* text = CPaintManagerUI::GetLangString(kRangeOrderText);
         return ShowErrorTip(text ? text : "", true);
     }
-    t->m_dwStartTime = start, t->m_dwEndTime = end;
+    uint32_t viewStart = 0, viewEnd = 0xFFFFFFFFu;
+    if (m_pScale) m_pScale->GetViewRange(&viewStart, &viewEnd);
     const uint32_t id = t->m_dwTaskId;
-    QueryTaskDay(*t, start);
-    if (TRecDownloadTask* again = m_pTab->Records().FindDownloadTask(id)) QueryTaskDay(*again, end);
+    uint32_t cut = end;
+    if (start < viewStart || end > viewEnd) {
+        // The view moves to the start; a range longer than the view ends where the view does.
+        if (end - start > viewEnd - viewStart) {
+            cut = viewEnd + (start - viewStart);
+            int y, mo, d, h, mi, s;
+            m_pTab->SplitNvrTime(cut, t->m_byNvrId, &y, &mo, &d, &h, &mi, &s);
+            PutLocal(m_PaintManager, "recdownloadenddate", "recdownloadendtime", MakeTime64(y, mo, d, h, mi, s));
+        }
+        t->m_dwStartTime = start, t->m_dwEndTime = cut;
+        QueryTaskDay(*t, start);
+        if (TRecDownloadTask* again = m_pTab->Records().FindDownloadTask(id)) QueryTaskDay(*again, cut);
+        if (m_pScale) m_pScale->SetView(start, m_pScale->Level());
+    }
+    if (TRecDownloadTask* again = m_pTab->Records().FindDownloadTask(id))
+        again->m_dwStartTime = start, again->m_dwEndTime = cut;
+    if (m_pScale) m_pScale->PlaceBars(cut, start);
     RewriteBatchRow(id);
-    if (m_bUnifiedTime) ApplyRangeToAll(start, end);
+    if (m_bUnifiedTime) ApplyRangeToAll(start, cut);
+}
+
+// The bars or the view moved: the shown task's range is the bars' (smaller time first);
+// a dragged bar shows its time in the tip above it.
+void CRecPlaybackDownloadMgrWnd::OnBarsMoved(CControlUI* draggedBar) {
+    if (!m_pScale) return;
+    if (draggedBar) {
+        const bool isA = draggedBar->GetName() == "playbackdownloada";
+        const std::tm tm = TimeGetLocalTm(isA ? m_pScale->GetBarATime() : m_pScale->GetBarBTime());
+        if (CControlUI* tip = m_PaintManager.FindControl("playbackdownloadtimetip")) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+            tip->SetText(text);
+            tip->SetVisible(true);
+            const RECT b = draggedBar->GetPos();
+            tip->SetPos(RECT{b.left - 34, b.top - 21, b.left + 46, b.top - 1});
+        }
+    }
+    TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(m_dwShownTask);
+    if (!t) return;
+    const uint32_t a = m_pScale->GetBarATime(), b = m_pScale->GetBarBTime();
+    t->m_dwStartTime = std::min(a, b), t->m_dwEndTime = std::max(a, b);
+    RewriteBatchRow(t->m_dwTaskId);
+    RefreshLabels();
+    if (m_bUnifiedTime) ApplyRangeToAll(t->m_dwStartTime, t->m_dwEndTime);
+}
+
+// The view was dragged to another time: the records of the day that covers most of it.
+void CRecPlaybackDownloadMgrWnd::QueryViewRecords() {
+    TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(m_dwShownTask);
+    if (!t || !m_pScale) return;
+    uint32_t v0 = 0, v1 = 0;
+    m_pScale->GetViewRange(&v0, &v1);
+    int y0, m0, d0, y1, m1, d1;
+    m_pTab->SplitNvrTime(v0, t->m_byNvrId, &y0, &m0, &d0, nullptr, nullptr, nullptr);
+    m_pTab->SplitNvrTime(v1, t->m_byNvrId, &y1, &m1, &d1, nullptr, nullptr, nullptr);
+    uint32_t chosen = v0;
+    if (y0 != y1 || m0 != m1 || d0 != d1) {
+        const uint32_t midnight = m_pTab->MakeNvrTime(y1, m1, d1, 0, 0, 0, t->m_byNvrId);
+        if (v1 - midnight > midnight - v0) chosen = v1;
+    }
+    QueryTaskDay(*t, chosen);
 }
 
 // The batch queued: the space questions over all tasks and each task, the channel right of
@@ -221,8 +293,7 @@ void CRecPlaybackDownloadMgrWnd::StartBatch() {
     const int queued = ctx.PrepareQueuedTasks();
     ctx.m_nNewTaskCount += queued;
     if (CListUI* batch = BatchList()) batch->RemoveAll();
-    m_dwShownTask = 0;
-    RefreshLabels();
+    ClearShownTask();
     if (ctx.m_nNewTaskCount > 0 && queued > 0) UpdateTaskCount(ctx.m_nNewTaskCount);
     m_pTab->StartNextRecDownload(0);
 }
@@ -236,9 +307,7 @@ void CRecPlaybackDownloadMgrWnd::OnBatchItemClick(TNotifyUI& msg) {
     if (PtInRect(&remove, msg.ptMouse)) {
         msg.pSender->SetVisible(false);
         m_pTab->Records().RemoveDownloadTask(id);
-        m_dwShownTask = 0;
-        RefreshLabels();
-        return;
+        return ClearShownTask();
     }
     if (id != m_dwShownTask && m_pTab->Records().FindDownloadTask(id)) RefreshTaskTimeBars(id);
 }

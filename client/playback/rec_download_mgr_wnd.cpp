@@ -126,6 +126,9 @@ void CRecPlaybackDownloadMgrWnd::InitWindow() {
     if (m_strPlayerDir.empty()) m_strPlayerDir = CPaintManagerUI::GetInstancePath().GetData();
     if (!m_fnOpenFolder) m_fnOpenFolder = [](const std::string& f) { return SpawnWithArguments("xdg-open", {f}); };
     m_pTab->SetBatchWnd(this);
+    if (CControlUI* c = m_PaintManager.FindControl("playbackdownloadtimescale"))
+        m_pScale = static_cast<CPlaybackDownloadScaleUI*>(c->GetInterface("PlaybackDownloadScale"));
+    if (m_pScale) m_pScale->SetContext(&m_pTab->Records());
     m_pTab->m_fnDownloadProgress = [this](uint32_t id) { OnDownloadProgress(id); };
     SelectPane("playbackdownloadfuncbatch");
     m_pDropTarget = new CPlaybackDownloadDropTarget([this](uint32_t packed) { AddDroppedCamera(packed); });
@@ -143,10 +146,17 @@ void CRecPlaybackDownloadMgrWnd::InitWindow() {
 LRESULT CRecPlaybackDownloadMgrWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     bHandled = FALSE;
+    if (m_pScale) m_pScale->Redraw();
     RefreshAllTaskList();
     RefreshLoadingList();
     RefreshFinishedList();
     return 0;
+}
+
+CControlUI* CRecPlaybackDownloadMgrWnd::CreateControl(const char* pstrClass) {
+    if (std::strcmp(pstrClass, "PlaybackDownloadScale") == 0) return new CPlaybackDownloadScaleUI;
+    if (std::strcmp(pstrClass, "PlaybackDownloadBar") == 0) return new CPlaybackDownloadBarUI;
+    return nullptr;
 }
 
 CListUI* CRecPlaybackDownloadMgrWnd::List(const char* name) {
@@ -417,6 +427,15 @@ void CRecPlaybackDownloadMgrWnd::Notify(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     if (msg.sType == "ctrln_timer") return OnTimer(msg);
+    if (msg.sType == "recscale_recdownloadbarmove") return OnBarsMoved(msg.pSender);
+    if (msg.sType == "recscale_recdownloadscalemove" || msg.sType == "recscale_recdownloadscalewheel")
+        return OnBarsMoved(nullptr);
+    if (msg.sType == "recscale_recdownloadbarchanged") {
+        if (CControlUI* tip = m_PaintManager.FindControl("playbackdownloadtimetip"); tip && tip->IsVisible())
+            tip->SetVisible(false);
+        return;
+    }
+    if (msg.sType == "recscale_recdownloadscale_timechangedquery") return QueryViewRecords();
     if (msg.sType == "llen_itemclick") {
         CControlUI* owner = msg.pSender->GetParent();
         while (owner && !owner->GetInterface("List")) owner = owner->GetParent();

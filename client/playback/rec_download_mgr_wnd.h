@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/playback/playback_download_scale.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/drop_target.h"
@@ -41,6 +42,7 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     const char* GetItemText(CControlUI* row, int item, int column) override;
+    CControlUI* CreateControl(const char* pstrClass) override;
 
     // The batch: a dropped camera, the cameras of a tracking hit at time t (range t - 120
     // to t + 120), and the start of every batch task.
@@ -53,8 +55,8 @@ public:
     void RefreshTaskTimeBars(uint32_t taskId);
     uint32_t ShownTask() const { return m_dwShownTask; }
 
-    // IPlaybackBatchWnd. The window has no time scale, so no margin is kept at day's end.
-    uint32_t GetScaleBarMargin() override { return 0; }
+    // IPlaybackBatchWnd.
+    uint32_t GetScaleBarMargin() override { return m_pScale ? m_pScale->GetSecondsPer20Px() : 0; }
     void ShowBatchTaskRow(uint32_t taskId) override;
     void RepaintTaskScale(uint32_t taskId) override;
 
@@ -94,11 +96,16 @@ private:
     void OnBatchItemClick(TNotifyUI& msg);
     void OnTaskItemClick(TNotifyUI& msg, CListUI* list);
     void OnTimer(TNotifyUI& msg);
+    // The bars or the view moved: the shown task takes the bars' range.
+    void OnBarsMoved(CControlUI* draggedBar);
+    void QueryViewRecords();
+    void ClearShownTask();
     void OnCloseBtn();
     std::string NvrDate(const TRecDownloadTask& t, uint32_t v);
 
     CPlaybackTab* m_pTab;
     CPlaybackDownloadDropTarget* m_pDropTarget = nullptr;
+    CPlaybackDownloadScaleUI* m_pScale = nullptr;
     int m_nWaitFrame = 1;
     int m_bUnifiedTime = 0;
     uint32_t m_dwShownTask = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ctime>
 #include <memory>
 
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -76,6 +77,18 @@ protected:
         return mgr->GetItemText(l->GetItemAt(row), row, column);
     }
     TRecDownloadTask& Task(uint32_t id) { return *tab.Records().FindDownloadTask(id); }
+    CPlaybackDownloadScaleUI* Scale() {
+        return static_cast<CPlaybackDownloadScaleUI*>(
+            ua::FindControl(hwnd, "playbackdownloadtimescale")->GetInterface("PlaybackDownloadScale"));
+    }
+    static std::string LocalText(uint32_t t) {
+        std::time_t tt = t;
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        char b[40];
+        std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm);
+        return b;
+    }
     uint32_t Midnight() { return tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0); }
     static uint32_t Packed(int nvr, int type, int chn) { return nvr << 16 | type << 8 | chn; }
 
@@ -110,7 +123,13 @@ TEST_F(MgrTest, DroppedCameraBecomesABatchRowOnceItsRecordsArrive) {
     EXPECT_EQ(batch->GetCurSel(), 0);
     EXPECT_EQ(mgr->ShownTask(), 10000u);
     EXPECT_EQ(Task(10000).m_dwStartTime, Midnight());
-    EXPECT_EQ(Task(10000).m_dwEndTime, Midnight() + 86399);
+    // The range ends 20 scale pixels before the day does, so that bar B stays on the scale.
+    const uint32_t margin = mgr->GetScaleBarMargin();
+    EXPECT_EQ(margin, 86400u * 20 / static_cast<uint32_t>(Scale()->Width()));
+    EXPECT_EQ(Task(10000).m_dwEndTime, Midnight() + 86399 - margin);
+    EXPECT_EQ(Scale()->ShownTask(), 10000u);
+    EXPECT_EQ(Scale()->GetBarATime(), Midnight());
+    EXPECT_NEAR(Scale()->GetBarBTime(), Task(10000).m_dwEndTime, margin / 20);  // one pixel
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackdownloadcameraname"));
     EXPECT_EQ(ua::GetText(hwnd, "playbackdownloadcameraname"), "cam2.3");
     const char* b = "playbackbatchdownloadlist";
@@ -118,7 +137,7 @@ TEST_F(MgrTest, DroppedCameraBecomesABatchRowOnceItsRecordsArrive) {
     EXPECT_EQ(Task(10000).m_strCameraName, "cam2.3");
     EXPECT_EQ(Text(b, 0, 3), " nvr1");
     EXPECT_EQ(Text(b, 0, 4), " 2026-12-27 00:00:00");
-    EXPECT_EQ(Text(b, 0, 5), " 2026-12-27 23:59:59");
+    EXPECT_EQ(Text(b, 0, 5), " " + LocalText(Task(10000).m_dwEndTime));
     EXPECT_EQ(Text(b, 0, 6), " 512MB");
     const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
     std::filesystem::create_directories(out);
@@ -126,7 +145,7 @@ TEST_F(MgrTest, DroppedCameraBecomesABatchRowOnceItsRecordsArrive) {
 }
 
 // A day the month shows without records gives the row at once; dropping the camera again
-// replaces that row in place, with the range of the day less nothing (no scale margin).
+// replaces that row in place, with the range of the day again.
 TEST_F(MgrTest, DayWithoutRecordsShowsTheRowAndAReDropReplacesItInPlace) {
     mgr->AddDroppedCamera(Packed(1, 2, 3));
     mgr->AddDroppedCamera(Packed(1, 4, 0));
@@ -384,6 +403,145 @@ TEST(TrackDownload, HandsTheGroupsCamerasAndTime) {
     tab.DownloadITRecord();
     EXPECT_EQ(times, (std::vector<uint32_t>{kDay + 1000 - 120 + 120, 0}));
     EXPECT_EQ(nvrs, (std::vector<uint8_t>{2, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+class ScaleTest : public MgrTest {
+protected:
+    void SetUp() override {
+        MgrTest::SetUp();
+        mgr->AddDroppedCamera(Packed(1, 2, 3));
+        Month(10000, 0);
+        ua::PumpMessages();
+        scale = Scale();
+        const RECT r = scale->GetPos();
+        y = (r.top + r.bottom) / 2;
+    }
+    CPlaybackDownloadScaleUI* scale = nullptr;
+    int y = 0;
+};
+
+// A click between the bars nearer bar A moves bar B to it, and the task takes the
+// narrowed range; a click left of the range moves bar A.
+TEST_F(ScaleTest, ClickMovesTheFartherBarAndTheTaskTakesTheRange) {
+    const uint32_t pixel = scale->GetSecondsPer20Px() / 20;
+    ASSERT_EQ(Task(10000).m_dwStartTime, Midnight());
+    const int x = scale->XOfTime(Midnight() + 3 * 3600);
+    ASSERT_TRUE(ua::ClickAt(hwnd, POINT{x, y}));
+    ua::PumpMessages();
+    EXPECT_EQ(Task(10000).m_dwStartTime, Midnight());
+    EXPECT_NEAR(Task(10000).m_dwEndTime, Midnight() + 3 * 3600, pixel);
+    EXPECT_EQ(Text("playbackbatchdownloadlist", 0, 5), " " + LocalText(Task(10000).m_dwEndTime));
+    // Between the bars again, now nearer B: A moves.
+    ASSERT_TRUE(ua::ClickAt(hwnd, POINT{scale->XOfTime(Midnight() + 2 * 3600), y}));
+    ua::PumpMessages();
+    EXPECT_NEAR(Task(10000).m_dwStartTime, Midnight() + 2 * 3600, pixel);
+    EXPECT_NEAR(Task(10000).m_dwEndTime, Midnight() + 3 * 3600, pixel);
+}
+
+// Dragging the strip moves the view under the bars, so the range follows; the release
+// asks for the day that now covers most of the view.
+TEST_F(ScaleTest, DragMovesTheViewAndTheRangeFollowsTheBars) {
+    const uint32_t v0 = scale->ViewStart(), a0 = scale->GetBarATime();
+    Task(10000).SetMonthDays(2026, 12, 1u << 27);  // the 28th holds records
+    const size_t asked = env.rec.days.size();
+    const int x = scale->XOfTime(Midnight() + 12 * 3600);
+    ASSERT_TRUE(ua::Drag(hwnd, POINT{x, y}, POINT{x - 600, y}));
+    ua::PumpMessages();
+    EXPECT_EQ(scale->ViewStart(), v0 + 600 * (86400 / scale->Width()));
+    EXPECT_EQ(Task(10000).m_dwStartTime, scale->GetBarATime());
+    EXPECT_GT(scale->GetBarATime(), a0);
+    // The view now lies mostly on the 28th: that day is asked for.
+    EXPECT_EQ(Task(10000).m_nDay, 28);
+    EXPECT_EQ(Task(10000).m_bQueryPending, 1);
+    ASSERT_EQ(env.rec.days.size(), asked + 1);
+    EXPECT_EQ(env.rec.dayOwners.back(), 10000);
+    // Its records arrive: the scale is repainted, the range stays.
+    const uint32_t start = Task(10000).m_dwStartTime;
+    Day(10000, {Rec(Midnight() + 86400 + 60, Midnight() + 86400 + 120)});
+    EXPECT_EQ(Task(10000).m_bQueryPending, 0);
+    EXPECT_EQ(Task(10000).m_dwStartTime, start);
+}
+
+// The wheel zooms around the time under the mouse; up at level 4 and down at level 1
+// change nothing.
+TEST_F(ScaleTest, WheelKeepsTheTimeUnderTheMouseAndStopsAtTheEnds) {
+    const RECT r = scale->GetPos();
+    const int x = (r.left + r.right) / 2;
+    ASSERT_TRUE(ua::Wheel(hwnd, "playbackdownloadtimescale", -120));
+    EXPECT_EQ(scale->Level(), 1);
+    for (int level = 2; level <= 4; ++level) {
+        const uint32_t under = scale->TimeAtX(x);
+        ASSERT_TRUE(ua::Wheel(hwnd, "playbackdownloadtimescale", 120));
+        EXPECT_EQ(scale->Level(), level);
+        EXPECT_EQ(scale->TimeAtX(x), under) << level;
+    }
+    const uint32_t v = scale->ViewStart();
+    ASSERT_TRUE(ua::Wheel(hwnd, "playbackdownloadtimescale", 120));
+    EXPECT_EQ(scale->Level(), 4);
+    EXPECT_EQ(scale->ViewStart(), v);
+    EXPECT_EQ(scale->GetSecondsPer20Px(), 20u);
+}
+
+// The record layer: a record that ends two seconds before the view still shows as one
+// pixel at the left edge (one second a pixel), and a view over two dates draws each
+// date's records cut to their own day.
+TEST_F(ScaleTest, RecordLayerExtendsEndsAndCutsRecordsToTheirDay) {
+    TRecDownloadTask& t = Task(10000);
+    const uint32_t noon = Midnight() + 43200, next = Midnight() + 86400;
+    const TNvrRecItem day27[] = {Rec(noon - 100, noon - 2), Rec(next - 3600, next + 3600)};
+    const TNvrRecItem day28[] = {Rec(next + 1800, next + 2400)};
+    t.AddDayRecords(2026, 12, 27, day27, 2, 1);
+    t.AddDayRecords(2026, 12, 28, day28, 1, 1);
+    scale->SetView(noon, 1);
+    corvane::win32::Image layer;
+    scale->DrawRecordLayer(&layer);
+    const int W = layer.width;
+    auto green = [&](uint32_t at) {
+        const int x = static_cast<int>(static_cast<double>(at - noon) * W / scale->Span());
+        return layer.pixels[static_cast<size_t>(5) * W + x] == 0xFF569E08u;
+    };
+    EXPECT_TRUE(green(next - 1800));
+    EXPECT_FALSE(green(next + 900));  // the 27th's record stops at midnight
+    EXPECT_TRUE(green(next + 2000));
+    EXPECT_FALSE(green(next + 3000));
+    scale->SetView(noon, 4);
+    scale->DrawRecordLayer(&layer);
+    EXPECT_TRUE(green(noon));
+    EXPECT_FALSE(green(noon + 1));
+}
+
+// A bar dragged past the strip's right end stops 6 pixels beyond it; the tip shows the
+// bar's time while it moves and goes on release.
+TEST_F(ScaleTest, BarDragStopsAtTheStripEndAndShowsItsTime) {
+    CControlUI* b = ua::FindControl(hwnd, "playbackdownloadb");
+    const RECT r = scale->GetPos(), br = b->GetPos();
+    const POINT from{(br.left + br.right) / 2, (br.top + br.bottom) / 2};
+    auto* bar = static_cast<CPlaybackDownloadBarUI*>(b->GetInterface("PlaybackDownloadBar"));
+    TEventUI down{};
+    down.Type = UIEVENT_BUTTONDOWN;
+    down.ptMouse = from;
+    bar->DoEvent(down);
+    TEventUI move = down;
+    move.Type = UIEVENT_MOUSEMOVE;
+    move.ptMouse.x = from.x + 400;
+    bar->DoEvent(move);
+    ua::PumpMessages();
+    EXPECT_EQ(b->GetPos().right, r.right + 6);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackdownloadtimetip"));
+    const std::tm tm = TimeGetLocalTm(scale->GetBarBTime());
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    EXPECT_EQ(ua::GetText(hwnd, "playbackdownloadtimetip"), text);
+    EXPECT_EQ(Task(10000).m_dwEndTime, scale->GetBarBTime());
+    TEventUI up = move;
+    up.Type = UIEVENT_BUTTONUP;
+    bar->DoEvent(up);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackdownloadtimetip"));
 }
 
 }  // namespace
