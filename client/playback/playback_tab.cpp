@@ -1049,9 +1049,16 @@ void CPlaybackTab::StopSyncPlayback() {
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
     ApplyRefreshResets(index);
+    if (m_fnUpdateListPlayMarks) m_fnUpdateListPlayMarks();
     ShowPaneSummarySelRect(index, m_tCore.aPanes[index].byState);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
+}
+
+bool CPlaybackTab::PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const {
+    for (const TNcRecPlayView& v : m_tCore.aPanes)
+        if ((v.byState == 3 || v.byState == 4) && v.wInsId == nvr && v.byChnType == dev && v.byChn == chn) return true;
+    return false;
 }
 
 void CPlaybackTab::RedrawPlaybackScale(int pane) {

@@ -221,6 +221,10 @@ public:
     // pane's controls (pane index).
     std::function<void(int pane)> m_fnRedrawScale;
     std::function<void(int index)> m_fnRefreshPane;
+    // The play marks of the device list (UpdatePlaybackListPlayMarks with PanePlaysCamera),
+    // run by every pane refresh.
+    std::function<void()> m_fnUpdateListPlayMarks;
+    bool PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const;
     // The download manager: a task's row changed (task id).
     std::function<void(uint32_t taskId)> m_fnDownloadProgress;
 
