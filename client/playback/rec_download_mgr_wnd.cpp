@@ -119,7 +119,19 @@ HRESULT CPlaybackDownloadDropTarget::OnDrop(const char* text, IDataObject*, POIN
 CRecPlaybackDownloadMgrWnd::~CRecPlaybackDownloadMgrWnd() {
     if (m_pTab->BatchWnd() == this) m_pTab->SetBatchWnd(nullptr);
     m_pTab->m_fnDownloadProgress = nullptr;
-    if (m_pDropTarget) m_pDropTarget->Release();
+}
+
+void CRecPlaybackDownloadMgrWnd::ReleaseDropTarget() {
+    if (!m_pDropTarget) return;
+    RevokeDragDrop(m_hWnd);
+    m_pDropTarget->Release();
+    m_pDropTarget = nullptr;
+}
+
+LRESULT CRecPlaybackDownloadMgrWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    ReleaseDropTarget();
+    bHandled = FALSE;
+    return 0;
 }
 
 void CRecPlaybackDownloadMgrWnd::InitWindow() {
@@ -408,11 +420,7 @@ void CRecPlaybackDownloadMgrWnd::OnTaskItemClick(TNotifyUI& msg, CListUI* list) 
 void CRecPlaybackDownloadMgrWnd::OnCloseBtn() {
     ShowErrorTip("", false);
     if (CControlUI* p = m_PaintManager.FindControl(kPanes[kAllTasks].pane)) m_PaintManager.KillTimer(p);
-    if (m_pDropTarget) {
-        RevokeDragDrop(m_hWnd);
-        m_pDropTarget->Release();
-        m_pDropTarget = nullptr;
-    }
+    ReleaseDropTarget();
     // The batch tasks that were never started go with the window.
     if (CListUI* batch = BatchList())
         for (int i = 0; i < batch->GetCount(); ++i) {

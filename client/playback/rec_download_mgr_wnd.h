@@ -43,6 +43,7 @@ public:
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     const char* GetItemText(CControlUI* row, int item, int column) override;
     CControlUI* CreateControl(const char* pstrClass) override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // The batch: a dropped camera, the cameras of a tracking hit at time t (range t - 120
     // to t + 120), and the start of every batch task.
@@ -101,6 +102,7 @@ private:
     void QueryViewRecords();
     void ClearShownTask();
     void OnCloseBtn();
+    void ReleaseDropTarget();
     std::string NvrDate(const TRecDownloadTask& t, uint32_t v);
 
     CPlaybackTab* m_pTab;
