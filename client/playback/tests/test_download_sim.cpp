@@ -88,9 +88,10 @@ protected:
         };
     }
     void TearDown() override {
-        tab.DownloadTool().m_fnSink = nullptr;
+        // The receivers end with the library; only then is the sink they call taken away.
         DispSimTest::TearDown();
         EXPECT_EQ(RPRelease(), 0);
+        tab.DownloadTool().m_fnSink = nullptr;
     }
     // Runs the library's results and the receivers' reports until `done` or 60 seconds.
     template <class F>
