@@ -113,11 +113,30 @@ void CPlaybackFullScreenWnd::SetPaneMediaWnd(CRecMediaWnd* wnd, int paneIndex) {
     }
 }
 
+void CPlaybackFullScreenWnd::InitWindow() {
+    m_pToolbar = std::make_unique<CPlaybackFloatToolbar>(m_pTab);
+    m_pToolbar->Create(m_hWnd, "RecPlaybackFloatToolbarWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       0, 0, 0, 0, 0);
+    ::ShowWindow(m_pToolbar->GetHWND(), SW_HIDE);
+}
+
 void CPlaybackFullScreenWnd::SetToolbar(int pane, RECT place, bool shown) {
     m_nToolbarPane = pane;
     if (shown) m_rcToolbar = place;
     m_bToolbarShown = shown;
-    if (m_fnToolbar) m_fnToolbar(pane, m_rcToolbar, shown);
+    if (!m_pToolbar) return;
+    m_pToolbar->m_nPaneIndex = pane;
+    m_pToolbar->UpdateCtrls();
+    HWND h = m_pToolbar->GetHWND();
+    if (!shown) {
+        if (::IsWindowVisible(h)) ::ShowWindow(h, SW_HIDE);
+        return;
+    }
+    ::MoveWindow(h, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+    if (!::IsWindowVisible(h)) {
+        ::SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::ShowWindow(h, SW_SHOW);
+    }
 }
 
 void CPlaybackFullScreenWnd::MoveFloatToolbar(int x, int y) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "client/playback/playback_float_toolbar.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/wnd_base.h"
 
@@ -52,6 +54,7 @@ public:
     const char* GetWindowClassName() const override { return "PlaybackFullScreenWnd"; }
     LPCSTR GetSkinFile() override { return "PlaybackFullScreenWnd.xml"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
     void Notify(TNotifyUI&) override {}
     CControlUI* CreateControl(const char* pstrClass) override;
@@ -68,14 +71,14 @@ public:
     RECT ToolbarRect() const { return m_rcToolbar; }
     bool ToolbarShown() const { return m_bToolbarShown; }
 
+    CPlaybackFloatToolbar* Toolbar() const { return m_pToolbar.get(); }
+
     // What the owner supplies: the window the media windows go back to (the detached
     // window while it is in use, else the main window); hiding the floating pane toolbars
-    // there; laying the page out again; the toolbar (bound pane, place, shown); and the
-    // end of the window (the owner forgets it).
+    // there; laying the page out again; and the end of the window (the owner forgets it).
     HWND m_hRestoreParent = nullptr;
     std::function<void()> m_fnHideFloatToolbars;
     std::function<void()> m_fnRelayoutBody;
-    std::function<void(int paneIndex, RECT place, bool shown)> m_fnToolbar;
     std::function<void()> m_fnDestroyed;
 
 private:
@@ -83,6 +86,7 @@ private:
     void SetToolbar(int pane, RECT place, bool shown);
 
     CPlaybackTab* m_pTab;
+    std::unique_ptr<CPlaybackFloatToolbar> m_pToolbar;
     int m_nToolbarPane = -1;
     RECT m_rcToolbar{};
     bool m_bToolbarShown = false;

@@ -99,4 +99,46 @@ TEST_F(FullScreenTest, EscapeGivesTheMediaWindowsBackAndEnds) {
     ua::PumpMessages();
 }
 
+// The toolbar: unbound it shows the display-mode buttons with the current one lit, and a
+// mode button switches the mode; bound to a playing pane it shows that pane's buttons,
+// without the restricted ones in synchronous mode, and reverse play only on pane 1.
+TEST_F(FullScreenTest, ToolbarFollowsItsBindingAndThePane) {
+    CPlaybackFloatToolbar* bar = wnd->Toolbar();
+    ASSERT_NE(bar, nullptr);
+    const HWND tb = bar->GetHWND();
+    EXPECT_FALSE(IsWindowVisible(tb));
+    wnd->MoveFloatToolbar(960, 10);
+    EXPECT_TRUE(IsWindowVisible(tb));
+    EXPECT_TRUE(ua::IsVisible(tb, "tb_playbacktoolbarbtnscreen2"));
+    EXPECT_FALSE(ua::IsVisible(tb, "tb_playbackctrlplay"));
+    auto lit = [&](const char* n) { return ua::FindControl(tb, n)->GetBkColor() == 0xFF1DB2E3u; };
+    EXPECT_TRUE(lit("tb_playbacktoolbarbtnscreen1"));
+    ASSERT_TRUE(ua::Click(tb, "tb_playbacktoolbarbtnscreen2"));
+    EXPECT_EQ(tab.ScreenMode(), 1);
+    EXPECT_TRUE(lit("tb_playbacktoolbarbtnscreen2"));
+    EXPECT_FALSE(lit("tb_playbacktoolbarbtnscreen1"));
+
+    env.version = 12823;
+    for (int i : {0, 5}) {
+        TNcRecPlayView& v = tab.View(i);
+        v.wInsId = 1, v.byChnType = 1, v.byChn = static_cast<uint8_t>(i), v.byState = 3;
+    }
+    wnd->MoveFloatToolbar(700, 520);  // pane 6's strip
+    EXPECT_EQ(bar->m_nPaneIndex, 5);
+    EXPECT_FALSE(ua::IsVisible(tb, "tb_playbacktoolbarbtnscreen2"));
+    EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlplay"));
+    EXPECT_STREQ(ua::FindControl(tb, "tb_playbackctrlplay")->GetBkImage(), "file='playback_toolbar_pause.png'");
+    EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlstop"));
+    EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlfast"));
+    EXPECT_FALSE(ua::IsVisible(tb, "tb_playbackctrlbackplay"));
+    wnd->MoveFloatToolbar(200, 260);  // pane 1's strip
+    EXPECT_EQ(bar->m_nPaneIndex, 0);
+    EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlbackplay"));
+    tab.Context().byMode = 1;
+    bar->UpdateCtrls();
+    EXPECT_FALSE(ua::IsVisible(tb, "tb_playbackctrlfast"));
+    EXPECT_FALSE(ua::IsVisible(tb, "tb_playbackctrlbackplay"));
+    EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlstop"));
+}
+
 }  // namespace
