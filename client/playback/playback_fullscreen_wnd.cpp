@@ -118,6 +118,11 @@ void CPlaybackFullScreenWnd::InitWindow() {
     m_pToolbar->Create(m_hWnd, "RecPlaybackFloatToolbarWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                        0, 0, 0, 0, 0);
     ::ShowWindow(m_pToolbar->GetHWND(), SW_HIDE);
+    // A refreshed pane: its picture placed again, and the toolbar when it is bound to it.
+    m_pTab->m_fnFullScreenRefresh = [this](int index) {
+        if (CPlaybackFullScreenPaneUI* p = Pane(index + 1)) p->PlaceMediaWnd();
+        if (::IsWindowVisible(m_hWnd) && m_pToolbar && m_pToolbar->m_nPaneIndex == index) m_pToolbar->UpdateCtrls();
+    };
 }
 
 void CPlaybackFullScreenWnd::SetToolbar(int pane, RECT place, bool shown) {
@@ -181,6 +186,7 @@ LRESULT CPlaybackFullScreenWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM l
 }
 
 void CPlaybackFullScreenWnd::OnFinalMessage(HWND hWnd) {
+    m_pTab->m_fnFullScreenRefresh = nullptr;
     CWndBase::OnFinalMessage(hWnd);
     if (m_fnDestroyed) m_fnDestroyed();
     delete this;

@@ -1053,6 +1053,7 @@ void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     ShowPaneSummarySelRect(index, m_tCore.aPanes[index].byState);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
+    if (m_fnFullScreenRefresh) m_fnFullScreenRefresh(index);
 }
 
 bool CPlaybackTab::PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const {

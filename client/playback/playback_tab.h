@@ -224,6 +224,8 @@ public:
     // The play marks of the device list (UpdatePlaybackListPlayMarks with PanePlaysCamera),
     // run by every pane refresh.
     std::function<void()> m_fnUpdateListPlayMarks;
+    // Set by the full-screen window while it exists: its pane and toolbar for a refreshed pane.
+    std::function<void(int index)> m_fnFullScreenRefresh;
     bool PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const;
     // The download manager: a task's row changed (task id).
     std::function<void(uint32_t taskId)> m_fnDownloadProgress;

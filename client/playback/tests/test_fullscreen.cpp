@@ -135,7 +135,7 @@ TEST_F(FullScreenTest, ToolbarFollowsItsBindingAndThePane) {
     EXPECT_EQ(bar->m_nPaneIndex, 0);
     EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlbackplay"));
     tab.Context().byMode = 1;
-    bar->UpdateCtrls();
+    tab.UpdatePlaybackPaneCtrls(0);  // the pane refresh reaches the bound toolbar
     EXPECT_FALSE(ua::IsVisible(tb, "tb_playbackctrlfast"));
     EXPECT_FALSE(ua::IsVisible(tb, "tb_playbackctrlbackplay"));
     EXPECT_TRUE(ua::IsVisible(tb, "tb_playbackctrlstop"));
