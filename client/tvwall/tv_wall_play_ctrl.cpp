@@ -190,7 +190,8 @@ void CTvWallPlayCtrl::OnScaleDayChanged(int task, uint32_t time) {
     if (!held && m != t->m_nMonth) {
         store();
         if (INVRRecord* rec = Record(*t)) {
-            const uint8_t req[8] = {t->m_byNvrId, t->m_byDevId, t->m_byChnId, 0, uint8_t(y), uint8_t(y >> 8), uint8_t(m), 0};
+            const uint8_t req[8] = {t->m_byNvrId, t->m_byDevId,    t->m_byChnId, 0,
+                                    uint8_t(y),   uint8_t(y >> 8), uint8_t(m),   0};
             rec->GetRecMonthList30(req, UserData(task));
             t->m_nReqState = kReqMonthList;
         }
@@ -375,8 +376,8 @@ void CTvWallPlayCtrl::UpdatePlayProgress(int task) {
     m_pView->SetDateText(Format("%.4d-%.2d-%.2d", v[0], v[1], v[2]));
     m_pView->SetTimeText(Format("%.2d:%.2d:%.2d", v[3], v[4], v[5]));
     m_pView->SetScaleCurTime(t->m_dwCurTime, false);
-    m_pView->SetCameraText(CameraName(*t) + "(" +
-                           tvroll::Lang(TvWallSpeedTextNum(t->m_byPlayType, t->m_bySpeedStep)) + ")");
+    m_pView->SetCameraText(CameraName(*t) + "(" + tvroll::Lang(TvWallSpeedTextNum(t->m_byPlayType, t->m_bySpeedStep)) +
+                           ")");
 }
 
 // ---- replies ------------------------------------------------------------------------------

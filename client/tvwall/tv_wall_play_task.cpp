@@ -1,6 +1,8 @@
 #include "client/tvwall/tv_wall_play_task.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 void TRecPlayTaskInfo::Reset() {
     m_nPlayYear = m_nPlayMonth = m_nPlayDay = 0;
@@ -110,18 +112,21 @@ std::array<uint8_t, 60> TvWallStartReq(const TRecPlayTaskInfo& task, uint32_t se
     return r;
 }
 
+namespace {
+
+bool IsOneOf(uint8_t step, std::initializer_list<uint8_t> steps) {
+    return std::find(steps.begin(), steps.end(), step) != steps.end();
+}
+
+}  // namespace
+
+// One step up or down; from the ends of the range and from steps off the scale back to normal.
 uint8_t TvWallFasterStep(uint8_t step) {
-    switch (step) {
-        case 10: case 20: case 30: case 50: case 60: case 70: case 80: return uint8_t(step + 10);
-        default: return kNormalSpeed;
-    }
+    return IsOneOf(step, {10, 20, 30, 50, 60, 70, 80}) ? uint8_t(step + 10) : kNormalSpeed;
 }
 
 uint8_t TvWallSlowerStep(uint8_t step) {
-    switch (step) {
-        case 20: case 30: case 40: case 50: case 70: case 80: case 90: return uint8_t(step - 10);
-        default: return kNormalSpeed;
-    }
+    return IsOneOf(step, {20, 30, 40, 50, 70, 80, 90}) ? uint8_t(step - 10) : kNormalSpeed;
 }
 
 bool IsNormalPlayType(uint8_t t) { return t == 11 || t == 13 || t == 14; }

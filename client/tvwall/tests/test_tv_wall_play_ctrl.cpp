@@ -104,7 +104,9 @@ protected:
     void SetUp() override {
         env_.fnRecord = [this](uint8_t nvr) -> INVRRecord* { return nvr == kNvr && present_ ? &rec_ : nullptr; };
         env_.fnTask = [this](int i) { return &tasks_[i]; };
-        env_.fnMakeNvrTime = [](int y, int mo, int d, int h, int mi, int s, uint8_t) { return Utc(y, mo, d, h, mi, s); };
+        env_.fnMakeNvrTime = [](int y, int mo, int d, int h, int mi, int s, uint8_t) {
+            return Utc(y, mo, d, h, mi, s);
+        };
         env_.fnSplitNvrTime = [](uint32_t t, uint8_t, int v[6]) {
             const std::time_t tt = t;
             std::tm tm{};
@@ -245,10 +247,10 @@ TEST_F(TvWallPlayCtrlTest, ThePlayStartFollowsTheProgressHandleInsideTheRecords)
     const uint32_t first = Utc(2026, 3, 15, 8), last = Utc(2026, 3, 15, 9);
     struct {
         uint32_t progress, start;
-    } cases[] = {{first + 60, first + 60},          // inside
-                 {Utc(2026, 3, 15, 7), first},       // before the first record: the record start
-                 {last, first},                      // the last end is outside
-                 {0, Utc(2026, 2, 1)}};              // no progress: the search start
+    } cases[] = {{first + 60, first + 60},      // inside
+                 {Utc(2026, 3, 15, 7), first},  // before the first record: the record start
+                 {last, first},                 // the last end is outside
+                 {0, Utc(2026, 2, 1)}};         // no progress: the search start
     for (const auto& c : cases) {
         ReadyWithRecords();
         view_.progress = c.progress;
