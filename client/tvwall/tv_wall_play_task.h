@@ -35,8 +35,11 @@ public:
     int m_nPlayState = kPlayNoCamera;
     int m_nReqState = kReqNone;
     uint32_t m_dwCurTime = 0;
+    // Held by a pane of the wall from the pane's playback button until the pane's playback
+    // is stopped; Reset keeps it.
+    bool m_bBound = false;
 
-    // Clears everything but the shown date and the output.
+    // Clears everything but the shown date, the output and the pane binding.
     void Reset();
     bool IsActive() const { return m_nPlayState == kPlayPlaying || m_nPlayState == kPlayPaused; }
     // The first record start and the last record end over all day groups; false without records.
