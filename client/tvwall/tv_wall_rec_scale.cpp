@@ -234,6 +234,8 @@ void CTvWallRecScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     };
     ticks(z.shortTick, 2, false);
     ticks(z.longTick, 5, true);
+    // The progress handle stands over the bars.
+    if (CControlUI* h = Handle(); h && h->IsVisible() && h->GetParent() == this) h->DoPaint(dc, rcPaint);
 }
 
 // ---- mouse --------------------------------------------------------------------------------
