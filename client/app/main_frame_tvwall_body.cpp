@@ -19,9 +19,6 @@
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
-#include "compat/com/drag_drop.h"
-#include "compat/uitk/data_object.h"
-#include "compat/uitk/drop_target.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -272,44 +269,4 @@ void CMainFrame::CloseTvWallToolWindows() {
          {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd),
           static_cast<CWindowWnd*>(m_pTvWallSchemeRollWnd), static_cast<CWindowWnd*>(m_pTvWallChnRollWnd)})
         if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
-}
-
-namespace {
-
-// The main window's drop target: a drop on the window goes to its drop handler.
-class CMainFrameDropTarget : public CDropTarget {
-public:
-    explicit CMainFrameDropTarget(CMainFrame* f) : m_pFrame(f) {}
-
-protected:
-    HRESULT OnDrop(const char* text, IDataObject* data, POINTL pt) override {
-        return m_pFrame->OnPlaybackDragData(data, text, POINT{pt.x, pt.y}) ? S_OK : E_FAIL;
-    }
-
-private:
-    CMainFrame* m_pFrame;
-};
-
-}  // namespace
-
-void CMainFrame::RegisterDropTarget() {
-    auto* target = new CMainFrameDropTarget(this);
-    RegisterDragDrop(m_hWnd, target);
-    target->Release();
-}
-
-bool CMainFrame::OnPlaybackDragData(IDataObject* data, const char* text, POINT screen) {
-    if (!text || (std::strcmp(text, MDL_DRAG_TAG) != 0 && std::strcmp(text, TDL_DRAG_TAG) != 0)) return false;
-    // A TV-wall tree item dropped on a pane of the TV-wall body.
-    auto* drag = dynamic_cast<CMDLDragDataObject*>(data);
-    if (!drag || !m_pTvWallBody || !m_pTvWallBody->IsVisible()) return false;
-    POINT pt = screen;
-    ScreenToClient(m_hWnd, &pt);
-    for (int i = 0; i < m_pTvWallBody->PaneCount(); ++i) {
-        CControlUI* pane = m_pTvWallBody->Item(i)->pPane;
-        if (pane && pane->IsVisible() && PtInRect(&pane->GetPos(), pt))
-            return m_pTvWallBody->DropOnPane(text, drag->m_nKind, uint32_t(reinterpret_cast<uintptr_t>(drag->m_pData)),
-                                             pane);
-    }
-    return false;
 }
