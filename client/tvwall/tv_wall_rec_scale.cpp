@@ -166,7 +166,9 @@ void CTvWallRecScaleUI::DrawDayGroup(const TRecPlayTaskInfo& task, int y, int m,
         return true;
     };
     for (const TNvrRecItem& r : day->m_vecRec) {
-        uint32_t lo = std::max<uint32_t>(r.dwStart, dayLo), hi = std::min<uint32_t>(r.dwEnd + 3, dayHi);
+        // Packed record fields are read by value.
+        const uint32_t start = r.dwStart, end = r.dwEnd;
+        uint32_t lo = std::max(start, dayLo), hi = std::min(end + 3, dayHi);
         if (hi < a || lo > b || lo > hi) continue;
         lo = std::max(lo, a);
         hi = std::min(hi, b);
