@@ -34,13 +34,7 @@ TRecPlayTaskInfo* CMainFrame::TvWallPlayTask(int task) {
     return &(*m_pTvWallPlayTasks)[size_t(task)];
 }
 
-int CMainFrame::FreeRecPlayTask() {
-    for (int i = 0; i < kTvWallPlayTasks; ++i) {
-        const TRecPlayTaskInfo* t = TvWallPlayTask(i);
-        if (!t->m_bBound && t->m_nPlayState == kPlayNoCamera && t->m_nReqState == kReqNone) return i;
-    }
-    return -1;
-}
+int CMainFrame::FreeRecPlayTask() { return FindFreeRecPlayTask(TvWallPlayTask(0), kTvWallPlayTasks); }
 
 TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
     TTvWallPlaybackEnv e;

@@ -85,6 +85,12 @@ uint32_t TRecPlayTaskInfo::FindNextEvent() const {
     return best;
 }
 
+int FindFreeRecPlayTask(const TRecPlayTaskInfo* tasks, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!tasks[i].m_bBound && tasks[i].m_nPlayState == kPlayNoCamera && tasks[i].m_nReqState == kReqNone) return i;
+    return -1;
+}
+
 std::array<uint8_t, 11> TvWallVcrCmd(uint32_t taskId, uint8_t cmd, uint8_t speed, uint32_t param) {
     std::array<uint8_t, 11> c{};
     std::memcpy(&c[0], &taskId, 4);

@@ -52,6 +52,9 @@ public:
     bool IsInRecord(uint32_t t) const;
 };
 
+// The first task that no pane holds and that has no camera and no request; -1 when none.
+int FindFreeRecPlayTask(const TRecPlayTaskInfo* tasks, int count);
+
 // The 11-byte VCR command.
 enum ETvWallVcr : uint8_t { kVcrPause = 1, kVcrResume = 2, kVcrSpeed = 3, kVcrSeek = 4, kVcrFrame = 5 };
 std::array<uint8_t, 11> TvWallVcrCmd(uint32_t taskId, uint8_t cmd, uint8_t speed, uint32_t param);

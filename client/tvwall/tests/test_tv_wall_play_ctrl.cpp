@@ -112,6 +112,17 @@ TEST(TvWallPlayTask, RequestRecordsHoldTheirFieldsAtTheirOffsets) {
               (std::array<uint8_t, 11>{0x0D, 0x0C, 0x0B, 0x0A, 4, 1, 60, 0x04, 0x03, 0x02, 0x01}));
 }
 
+TEST(TvWallPlayTask, AFreeTaskIsNotHeldByAPaneEvenBeforeItHasACamera) {
+    TRecPlayTaskInfo tasks[3];
+    EXPECT_EQ(FindFreeRecPlayTask(tasks, 3), 0);
+    tasks[0].m_bBound = true;  // a pane opened the window, no camera chosen yet
+    tasks[0].Reset();
+    tasks[1].m_nPlayState = kPlayDayEmpty;
+    EXPECT_EQ(FindFreeRecPlayTask(tasks, 3), 2);
+    tasks[2].m_nReqState = kReqMonthList;
+    EXPECT_EQ(FindFreeRecPlayTask(tasks, 3), -1);
+}
+
 TEST(TvWallPlayTask, SpeedStepsAndTheirTexts) {
     struct {
         uint8_t step, faster, slower;
