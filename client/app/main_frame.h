@@ -394,6 +394,14 @@ public:
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     class CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
     class CTvWallChnRollWnd* m_pTvWallChnRollWnd = nullptr;
+    // Record playback on the wall's outputs: the sixteen play tasks and their window.
+    class TRecPlayTaskInfo* TvWallPlayTask(int task);
+    int FreeRecPlayTask();
+    struct TTvWallPlaybackEnv TvWallPlaybackEnv();
+    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev);
+    void StopTvWallPlayback(int task);
+    std::shared_ptr<std::vector<class TRecPlayTaskInfo>> m_pTvWallPlayTasks;
+    class CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);

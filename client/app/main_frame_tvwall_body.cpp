@@ -98,11 +98,11 @@ public:
         return true;
     }
     void ShowTvWallChnRollWnd(int pane) override { m_pFrame->ShowTvWallChnRollWnd(pane); }
-    // The main window keeps no record-play tasks of the outputs (there is no TV-wall playback
-    // window), so no task is ever free and the playback button does nothing.
-    int FreeRecPlayTask() override { return -1; }
-    void ShowTvWallPlaybackWnd(int, uint8_t, uint16_t, uint8_t) override {}
-    void StopTvWallPlayback(int) override {}
+    int FreeRecPlayTask() override { return m_pFrame->FreeRecPlayTask(); }
+    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) override {
+        m_pFrame->ShowTvWallPlaybackWnd(task, decChn, nvr, decDev);
+    }
+    void StopTvWallPlayback(int task) override { m_pFrame->StopTvWallPlayback(task); }
     int StopChnRollOnOutput(uint16_t nvr, int output) override {
         CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;

@@ -1,17 +1,21 @@
-// The channel roll window of an output, filled with two plans, shown through SDL2 on an Xvfb
-// server in English: the screen shows what the window drew, and that part of the screen is
-// written out as a picture (tests/fixtures/chn_roll_wnd.png is such a picture, looked at by
-// eye).
+// The channel roll window of an output, filled with two plans, and the playback window of an
+// output playing a recording, shown through SDL2 on an Xvfb server in English: the screen shows
+// what the window drew, and that part of the screen is written out as a picture
+// (tests/fixtures/chn_roll_wnd.png and playback_wnd.png are such pictures, looked at by eye).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "client/tvwall/tests/fake_record.h"
 #include "client/tvwall/tests/fake_tv_disp.h"
+#include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -131,6 +135,87 @@ TEST(TvWallXvfb, ChannelRollWindow) {
         std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
     std::filesystem::create_directories(out);
     EXPECT_TRUE(cw::WritePng(shot, (out / "chn_roll_wnd.png").string()));
+    if (hwnd) DestroyWindow(hwnd);
+    ua::PumpMessages();
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+}
+
+// Starts the server and the SDL2 back end with the English texts; false when Xvfb is missing.
+bool StartScreen(corvane_test::XvfbServer* xvfb) {
+    if (!xvfb->Start()) return false;
+    setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    EXPECT_TRUE(cw::SelectBackend("sdl"));
+    cw::UseRealClock();
+    CPaintManagerUI::SetResourcePath(TVWALL_BIN_SKIN_DIR "/");
+    CPaintManagerUI::FreeLangStrings();
+    EXPECT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);  // English
+    return true;
+}
+
+TEST(TvWallXvfb, PlaybackWindow) {
+    corvane_test::XvfbServer xvfb;
+    if (!StartScreen(&xvfb)) GTEST_SKIP() << "Xvfb could not start";
+    tvwalltest::RecordingRecord rec;
+    std::vector<TRecPlayTaskInfo> tasks(kTvWallPlayTasks);
+    TRecPlayTaskInfo& t = tasks[0];
+    t.m_nYear = 2026, t.m_nMonth = 8, t.m_nDay = 10;
+    t.m_byNvrId = 1, t.m_byDevId = 1, t.m_byChnId = 1;
+    t.SetMonthDays(2026, 8, (1u << 9) | (1u << 3) | (1u << 20));
+    const uint32_t day = uint32_t(tvwalltest::Utc(2026, 8, 10));
+    t.AddDayRecords(
+        2026, 8, 10,
+        std::array{tvwalltest::Rec(day + 3600, day + 4 * 3600), tvwalltest::Rec(day + 8 * 3600, day + 15 * 3600)}
+            .data(),
+        2, 1);
+    TNvrRecEvent alarm{};
+    alarm.m_dwStartTime = day + 10 * 3600;
+    alarm.m_dwEndTime = day + 11 * 3600;
+    t.AddDayEvents(2026, 8, 10, &alarm, 1, 1);
+    t.m_nPlayState = kPlayPlaying, t.m_dwPlayTaskId = 9, t.m_byPlayType = 11, t.m_bySpeedStep = 60;
+    t.m_dwCurTime = day + 9 * 3600 + 30 * 60;
+    TTvWallPlaybackEnv env;
+    env.play.fnRecord = [&rec](uint8_t) -> INVRRecord* { return &rec; };
+    env.play.fnTask = [&tasks](int i) { return &tasks[size_t(i)]; };
+    // NVR time and the scale in UTC here, so that the picture does not depend on the zone.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    env.play.fnMakeNvrTime = [](int y, int mo, int d, int h, int mi, int s, uint8_t) {
+        return tvwalltest::Utc(y, mo, d, h, mi, s);
+    };
+    env.play.fnSplitNvrTime = [](uint32_t v, uint8_t, int out[6]) {
+        const std::time_t tt = v;
+        std::tm tm{};
+        gmtime_r(&tt, &tm);
+        const int o[6] = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+        std::memcpy(out, o, sizeof o);
+    };
+    env.play.fnToday = [](int ymd[3]) { ymd[0] = 2026, ymd[1] = 8, ymd[2] = 12; };
+    env.play.fnChnName = [](uint8_t, uint8_t, uint8_t) { return std::string("Yard"); };
+    env.fnNvrName = [](uint8_t) { return std::string("Wall NVR"); };
+    env.fnCameras = [](uint8_t) {
+        return std::vector<TTvWallCamera>{{0, 1, 0, true, "Gate"}, {1, 1, 1, true, "Yard"}, {2, 1, 2, false, "Hall"}};
+    };
+    HWND hwnd = nullptr;
+    auto* w = new CTvWallPlaybackWnd(env, 1, 0, [&hwnd] { hwnd = nullptr; });
+    ASSERT_TRUE(w->Create(nullptr, "TvWallPlaybackWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    hwnd = w->GetHWND();
+    SetWindowPos(hwnd, nullptr, 100, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ua::PumpMessages();
+    w->Ctrl().UpdatePlayProgress(0);
+    ua::PumpMessages();
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("tvwall_xvfb_pb_" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    cw::Image shot;
+    EXPECT_TRUE(OnScreen(hwnd, &shot, temp));
+    EXPECT_EQ(shot.width, 960);
+    EXPECT_EQ(shot.height, 640);
+    const std::filesystem::path out =
+        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(cw::WritePng(shot, (out / "playback_wnd.png").string()));
     if (hwnd) DestroyWindow(hwnd);
     ua::PumpMessages();
     std::error_code ec;
