@@ -41,8 +41,8 @@ void SettleReports(TVSHandle* h) {
     });
     for (TVSReportObj& r : t.tReportObjs) {
         if (Described(r)) continue;
-        auto c = std::find_if(h->vCarry.begin(), h->vCarry.end(),
-                              [&](const TVSReportObj& x) { return x.l32ID == r.l32ID; });
+        auto c =
+            std::find_if(h->vCarry.begin(), h->vCarry.end(), [&](const TVSReportObj& x) { return x.l32ID == r.l32ID; });
         if (c == h->vCarry.end()) continue;
         r.s64BestTime = c->s64BestTime;
         r.tOrgRect = c->tOrgRect;
