@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -309,6 +311,12 @@ u32 GuidedFrame(TVSHandle* h, const TOAExtraIn* ptIn, TOAExtraOut* ptOut) {
     g.pu8NewLabel = mask;
     VSGuidedPostProcess(t, g, nullptr, nullptr, 0);
     VSApplyDetAttrs(t, det);
+    // Activity of the frame: the detections' areas at the saving size.
+    u64 activity = 0;
+    for (const TVSBlob& b : t.tCurBlobs)
+        activity += u64(std::max(b.tRect.l32Width, 0)) * u64(std::max(b.tRect.l32Height, 0)) * u64(h->l32SaveW) *
+                    u64(h->l32SaveH) / u64(h->l32Width) / u64(h->l32Height);
+    if (VSSaveBGInfo(h, n, u32(std::min<u64>(activity, UINT32_MAX))) != 0) LOG_ERR("VSSaveBGInfo Error!\n");
     if (u32 rc = VSManageFile(h)) LOG_ERR("VSManageFile Error[0x%x]\n", rc);
     ptOut->pptUnUsedImg = h->vUnUsed.data();
     VSHandBack(h, ptOut, f);
