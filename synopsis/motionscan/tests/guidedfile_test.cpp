@@ -182,3 +182,18 @@ TEST(MotionScanGuided, FileManagerWithoutFilesRefuses) {
     EXPECT_EQ(VSManageFile(&h), VS_ERR_PARAM);
     EXPECT_EQ(WriteLastXml(&h, 1), VS_ERR_PARAM);
 }
+
+// A part whose final name cannot be taken keeps its temporary files; the frames go on.
+TEST(MotionScanGuided, ARenameFailureKeepsTheTemporaryFiles) {
+    CTempDir dir("motscan");
+    l32 ver = 0;
+    void* h = OpenGuided(dir, &ver);
+    CSynthVideo video(64, 48);
+    const fs::path bf0 = dir.Path() / "bf0";
+    fs::create_directories(bf0 / "fn0_bt0_et300000_on0.dat" / "busy");
+    for (int n = 0; n <= 301; ++n) ASSERT_EQ(Feed(h, video.Frame(n, s64(n) * 1000), DetBuffer(0, {})), 0u) << n;
+    EXPECT_TRUE(fs::exists(bf0 / "cam.dat.tmp"));
+    EXPECT_TRUE(fs::exists(bf0 / "cam.xml.tmp"));
+    EXPECT_FALSE(fs::exists(bf0 / "fn0_bt0_et300000_on0.xml"));
+    MotCutClose(h);
+}
