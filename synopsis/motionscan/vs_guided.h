@@ -34,12 +34,17 @@ u32 AnalyzeProcessIn(const s8* ps8Buf, l32 l32BuffSize, l32 l32Version, TVSDetec
 struct TVSReportObj {
     s64 s64StartTime = 0;
     s64 s64BestTime = 0;
+    s64 s64EndTime = 0;
     TVSRect tOrgRect{};
     l32 l32ID = 0;
     l32 l32Size = 0, l32Dir = 0, l32Type = 0, l32Color = 0;
     l32 l32State = 0;
     l32 l32Listed = 0;
     l32 l32AttrSet = 0;
+    // A carried object's last sighting of its part: best time and rectangle for an object
+    // whose attributes had not arrived when its part was written.
+    s64 s64BestTime2 = 0;
+    TVSRect tOrgRect2{};
 };
 
 // A sighting: the blob's time, its three words and box, then six zero words.
