@@ -122,6 +122,8 @@ public:
     void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) override;
     void Repaint() override;
     void SetPane(void* pane) override { m_pPane = pane; }
+    // The pane (`CMonitorBodyPaneUI`) the window plays for, or null.
+    void* PaneHandle() const { return m_pPane; }
     void Place(const RECT* rc, bool fourPanes = false) override;
     void LeavePtzAndZoom() override;
     bool IsTransferring() const override { return m_pDecoder && m_pDecoder->m_bTransfer; }

@@ -11,7 +11,12 @@
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/group_tree_build.h"
+#include "client/monitor/monitor_call_env.h"
 #include "client/monitor/nvr_broadcast.h"
+#include "client/core/tests/disk_capture.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/core/nc_audio_enc_adapter.h"
+#include "testing/nvrsim/sim_talkback.h"
 #include "client/monitor/nvr_item_cmds.h"
 #include "client/monitor/tree_menus.h"
 #include "nvrlink/core/nvr_events.h"
@@ -32,6 +37,9 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 namespace {
+
+// The talk-back encoder captures a tone from SDL's disk audio driver.
+CDiskCapture g_capture;
 
 class NvrConnectTest : public ConnectTest {
 protected:
@@ -410,7 +418,7 @@ protected:
     }
     CNcNvrData* ReadyNvr(CMonitorListUI* tree = nullptr) {
         nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
-        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1},
+        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1, m_byCam9AudioDecoders},
                           {2, 2, "Cam10", true, 0x0200000a, 1},
                           {3, 2, "cam1", false, 0x0300000a, 1}};
         nvrsim::CNvrSim::Instance().Configure(config);
@@ -439,6 +447,7 @@ protected:
             out.push_back(int(c->key >> 8 & 0xFF));
         return out;
     }
+    uint8_t m_byCam9AudioDecoders = 0;
 };
 
 TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
@@ -778,6 +787,92 @@ TEST_F(EncoderListTest, ASortItemOfTheMenuStoresTheOrderAndReSortsEveryReadyNvr)
     EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m_global->GetDevSortType(), 1);
     wnd.reset();
+}
+
+// A pane's voice call through the production environment: the call state is kept in the NVR
+// object, the simulated NVR receives A-law talk-back RTP while the call runs, a second pane of
+// the same NVR asks before it takes the call over, and a device without audio decoders refuses.
+TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
+    m_byCam9AudioDecoders = 1;
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    IAudioDisp* audio = nvr->GetManagerDisp()->GetAudioDisp();
+    ASSERT_NE(audio, nullptr);
+    ((IDispEvent*)audio)->SetWnd(reinterpret_cast<uintptr_t>(m_main));
+    TMonitorConnectEnv services = Env();
+    std::vector<std::pair<int, std::string>> boxes;
+    int answer = IDNO;
+    services.box = [&](int text, int caption, const std::string& shown, uint32_t) {
+        boxes.push_back({caption, text ? std::to_string(text) : shown});
+        return answer;
+    };
+    TMonitorWndRegistry reg;
+    CMonitorWndPanePlay play(5), other(6);
+    CMonitorCallEnv env(&services, &reg, &play), otherEnv(&services, &reg, &other);
+    play.SetCallEnv(&env);
+    other.SetCallEnv(&otherEnv);
+    std::vector<uint8_t> rec;
+    m_onMsg = [&](HWND, UINT msg, WPARAM, LPARAM lp) {
+        if ((msg == 5355 || msg == 5356) && lp) rec.assign((const uint8_t*)lp, (const uint8_t*)lp + 3);
+    };
+    auto reply = [&](UINT msg, uint32_t* wParam) {
+        m_got.clear();
+        TGotMsg got{};
+        if (!WaitFor(m_main, msg, ins, &got)) return false;
+        *wParam = uint32_t(got.wParam);
+        return true;
+    };
+    auto& talk = nvrsim::CSimTalkback::Instance();
+    talk.ResetStats();
+
+    // Device 2 has no audio decoder: text 187, nothing sent.
+    other.Call().SetTarget(ins, 2, 0);
+    EXPECT_EQ(other.StartVoiceCall(255), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, 168);
+    EXPECT_EQ(boxes[0].second, env.LangText(187));
+    boxes.clear();
+
+    play.Call().SetTarget(ins, 1, 0);
+    play.RequestVoiceCall();
+    uint32_t w = 0;
+    ASSERT_TRUE(reply(5355, &w));
+    ASSERT_EQ(w & 0xFFFF, 0u);
+    TNcCallRec r;
+    std::memcpy(&r, rec.data(), sizeof r);
+    EXPECT_EQ(r.byChnId, 5);  // the pane's cookie came back
+    play.OnStartCallRes(w, 0, &r);
+    EXPECT_TRUE(play.IsCalling());
+    EXPECT_EQ(nvr->m_byCallState, 1);
+    EXPECT_EQ(nvr->m_byCallDvsId, 1);
+    EXPECT_EQ(nvr->m_byCallChnId, 5);
+    EXPECT_EQ(nvr->m_pVoiceCallPane, static_cast<void*>(&play.Call()));
+    ASSERT_NE(env.Encoder(), nullptr);
+    ASSERT_TRUE(win32test::PumpUntil([&] { return talk.Stats().dwPackets >= 5; }, 10000));
+    EXPECT_EQ(talk.Stats().byPayloadType, 8);  // A-law
+    EXPECT_EQ(talk.Stats().dwRejected, 0u);
+
+    // A second pane of the NVR asks first (text 196); No leaves the call as it is.
+    other.Call().SetTarget(ins, 1, 0);
+    other.RequestVoiceCall();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "196");
+    EXPECT_TRUE(play.IsCalling());
+    EXPECT_EQ(nvr->m_pVoiceCallPane, static_cast<void*>(&play.Call()));
+
+    // The stop through the NVR object (as a disconnect does) asks the owning pane.
+    EXPECT_EQ(nvr->StopPaneCall(), 1);
+    ASSERT_TRUE(reply(5356, &w));
+    ASSERT_EQ(w & 0xFFFF, 0u);
+    std::memcpy(&r, rec.data(), sizeof r);
+    play.OnStopCallRes(w, 0, &r, false);
+    EXPECT_FALSE(play.IsCalling());
+    EXPECT_EQ(nvr->m_byCallState, 0);
+    EXPECT_EQ(nvr->m_pVoiceCallPane, nullptr);
+    EXPECT_EQ(env.Encoder(), nullptr);
+    EXPECT_FALSE(talk.Receiving());
+    ((IDispEvent*)audio)->UnSetWnd(reinterpret_cast<uintptr_t>(m_main));
 }
 
 }  // namespace
