@@ -324,6 +324,8 @@ bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply) {
     }
     if (net == -1)
         NcLogInfo("CMonitorBodyPaneUI::StartPlay pane%d SetSoftWareDecInfo failed bRest = -1\n", m_nPaneIndex);
+    TShowMargins margins;
+    if (m_pEnv->GetShowMargins(ins, &margins)) m_pPlayWnd->SetShowMargins(margins);
     m_pPlayWnd->SetAudioVideo(reply.abyReserved[BP_MODE] > 1);
     m_pPlayWnd->SetAudioMute(false);
     m_pPlayWnd->SetAudioVolume(255);

@@ -128,6 +128,9 @@ public:
     void UpdateBrowser(uint16_t ins);
     void OnUserBaseInfoChangedNotify(uint32_t wParam);
     void OnNtyDvsReplaced(uint32_t wParam, uint8_t dev);
+    // The NVR (bits 16..23 of wParam) changed its display margins: a viewing pane of it hands
+    // them to its play window.
+    void RefreshShowMargins(uint32_t wParam);
 
     // Channel roll through a poll cycle (pane timer 3000 + index).
     bool StartChnRoll(uint8_t cycle, int pos, bool save);

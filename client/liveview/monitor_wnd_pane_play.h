@@ -113,6 +113,8 @@ public:
     bool PtzControl(uint8_t code, const int32_t* params);
     // The NVR's display margins that the digital zoom widens (from its data cache).
     void SetNvrMargins(const TShowMargins& m) { m_tNvrMargins = m; }
+    // New NVR margins reach the decoder at once (widened by a running zoom).
+    void SetShowMargins(const TShowMargins& m) override;
     const CPaneDigitalZoom& DigitalZoom() const { return m_zoom; }
     bool Panning() const { return m_bPanning; }
     bool ZoomRectDrawing() const { return m_bZoomRect; }

@@ -82,8 +82,7 @@ bool CMonitorCallEnv::DeviceTalks(uint16_t ins, uint8_t dev) {
 }
 
 bool CMonitorCallEnv::CheckTalkRight(uint16_t ins, uint8_t dev, uint8_t chn) {
-    return m_pServices && m_pServices->center &&
-           m_pServices->center->CheckNvrChnPri(ins, dev, chn, kTalkRight, true);
+    return m_pServices && m_pServices->center && m_pServices->center->CheckNvrChnPri(ins, dev, chn, kTalkRight, true);
 }
 
 int CMonitorCallEnv::StartSend(uint16_t ins, const TNcCallRec& call) {
@@ -164,9 +163,7 @@ bool CMonitorCallEnv::Ask(uint32_t text) {
     return MonitorBox(BoxEnv(), int(text), kCallCaption, kQuestionStyle) == IDYES;
 }
 
-void CMonitorCallEnv::ShowText(const std::string& text) {
-    MonitorBox(BoxEnv(), 0, kCallCaption, MB_TASKMODAL, &text);
-}
+void CMonitorCallEnv::ShowText(const std::string& text) { MonitorBox(BoxEnv(), 0, kCallCaption, MB_TASKMODAL, &text); }
 
 void CMonitorCallEnv::ShowTip(const std::string& text) {
     if (m_pServices && m_pServices->main) m_pServices->main->ShowInfoTips(text);

@@ -12,6 +12,7 @@
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/group_tree_build.h"
 #include "client/monitor/monitor_call_env.h"
+#include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/nvr_broadcast.h"
 #include "client/core/tests/disk_capture.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
@@ -109,6 +110,68 @@ TEST_F(NvrConnectTest, MissingLoginFieldsStartNothing) {
         EXPECT_FALSE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1})) << c.name;
         EXPECT_EQ(NcGetLibData(nvr->m_byInsId)->GetConnState(), 0) << c.name;
     }
+}
+
+// The keyboard page's owner: logged-in NVRs in tree order, NVR checks, the main window's
+// keyboard map passed through, ports that cannot be opened, boxes over the main window.
+TEST_F(NvrConnectTest, KeyboardOwnerListsLoggedInNvrsInTreeOrder) {
+    CNcNvrData* b = Add(Record("bravo", "127.0.0.1", m_simPort));
+    CNcNvrData* a = Add(Record("alpha", "127.0.0.1", m_simPort));
+    CNcNvrData* c = Add(Record("charlie", "127.0.0.1", m_simPort));
+    ASSERT_TRUE(a && b && c);
+    for (CNcNvrData* nvr : {b, a, c}) tree1.AddNode(DEVTREE_NODE_NVR, nullptr, -1, DisconnectedNvrDesc(nvr));
+    NcGetLibData(b->m_byInsId)->SetConnState(4);
+    NcGetLibData(c->m_byInsId)->SetConnState(4);
+    NcGetLibData(a->m_byInsId)->SetConnState(3);
+    struct Keyboards : IMonitorKeyboards {
+        bool KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) override {
+            if (port != 4) return false;
+            line->BaudRate = 4800;
+            *ins = 9;
+            return true;
+        }
+        bool StartMonitorKeyboard(SERIALHANDLE, uint16_t ins, uint8_t port, const TOspCommState&) override {
+            started.push_back({port, ins});
+            return true;
+        }
+        bool StopMonitorKeyboard(uint8_t port) override { return port == 4; }
+        std::vector<std::pair<int, int>> started;
+    } keyboards;
+    TMonitorConnectEnv services;
+    services.center = m_center.get();
+    std::vector<std::string> shown;
+    services.box = [&](int, int, const std::string& text, uint32_t) {
+        shown.push_back(text);
+        return IDOK;
+    };
+    CMonitorKeyOwner owner(&services, &keyboards, &tree1);
+    const auto nvrs = owner.LoggedInNvrs();
+    ASSERT_EQ(nvrs.size(), 2u);
+    EXPECT_EQ(nvrs[0], std::make_pair(uint16_t(b->m_byInsId), std::string("bravo")));
+    EXPECT_EQ(nvrs[1], std::make_pair(uint16_t(c->m_byInsId), std::string("charlie")));
+    EXPECT_EQ(owner.ConnectState(a->m_byInsId), 3);
+    EXPECT_TRUE(owner.NvrExists(a->m_byInsId));
+    for (uint16_t bad : {0, 129, 200}) EXPECT_FALSE(owner.NvrExists(bad)) << bad;
+    EXPECT_EQ(owner.ConnectState(0), 0);
+
+    TOspCommState line{};
+    uint16_t ins = 0;
+    EXPECT_TRUE(owner.KeyboardOf(4, &line, &ins));
+    EXPECT_EQ(line.BaudRate, 4800u);
+    EXPECT_EQ(ins, 9);
+    EXPECT_FALSE(owner.KeyboardOf(5, &line, &ins));
+    EXPECT_TRUE(owner.StartMonitorKeyboard(3, c->m_byInsId, 7, line));
+    EXPECT_EQ(keyboards.started, (std::vector<std::pair<int, int>>{{7, c->m_byInsId}}));
+    EXPECT_TRUE(owner.StopMonitorKeyboard(4));
+    EXPECT_FALSE(owner.StopMonitorKeyboard(5));
+    // No such serial device here; port numbers outside a byte are refused.
+    for (int port : {-1, 250, 256}) EXPECT_FALSE(owner.CanOpenPort(port)) << port;
+    owner.ShowBox("OK", "started");
+    EXPECT_EQ(shown, (std::vector<std::string>{"started"}));
+    // Without the main window's map nothing runs.
+    CMonitorKeyOwner bare(&services, nullptr, nullptr);
+    EXPECT_FALSE(bare.KeyboardOf(4, &line, &ins));
+    EXPECT_TRUE(bare.LoggedInNvrs().empty());
 }
 
 TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
