@@ -30,9 +30,7 @@ TMosaicFactory& Factory() {
     return factory;
 }
 
-std::unique_ptr<IMosaicVideoWnd> MakeMosaic(uintptr_t owner) {
-    return Factory() ? Factory()(owner) : nullptr;
-}
+std::unique_ptr<IMosaicVideoWnd> MakeMosaic(uintptr_t owner) { return Factory() ? Factory()(owner) : nullptr; }
 
 CNcNvrData* NvrOf(CNcLocalDataCenter* center, uint16_t ins) {
     return center && ins >= 1 && ins <= 128 ? center->GetNvrData(ins) : nullptr;
@@ -50,7 +48,9 @@ uint8_t NextMosaicContainerId() {
 }
 
 CPlayinfoContainerWnd::CPlayinfoContainerWnd(uintptr_t owner, CNcLocalDataCenter* center)
-    : CWindowAutomaticCloser(0), m_pCenter(center), m_pMosaic(MakeMosaic(owner)),
+    : CWindowAutomaticCloser(0),
+      m_pCenter(center),
+      m_pMosaic(MakeMosaic(owner)),
       m_byMosaicId(NextMosaicContainerId()) {
     if (m_pMosaic) m_pMosaic->SetMosaicId(m_byMosaicId);
 }
@@ -78,7 +78,8 @@ void CPlayinfoContainerWnd::InitWindow() {
     CNCLibData* data = nvr ? nvr->GetLibData() : nullptr;
     TDevFullInfo dev;
     if (data && m_pName && data->GetDvsInfo(m_byDev, &dev) == 1)
-        m_pName->SetText(std::string(dev.tInfo.achAlias, strnlen(dev.tInfo.achAlias, sizeof dev.tInfo.achAlias)).c_str());
+        m_pName->SetText(
+            std::string(dev.tInfo.achAlias, strnlen(dev.tInfo.achAlias, sizeof dev.tInfo.achAlias)).c_str());
 }
 
 LRESULT CPlayinfoContainerWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -112,7 +113,8 @@ void CPreViewMosaicWnd::InitWindow() {
 }
 
 void CPreViewMosaicWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "close11") ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+    if (msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "close11")
+        ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
 }
 
 LRESULT CPreViewMosaicWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -121,7 +123,6 @@ LRESULT CPreViewMosaicWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         return 0;
     }
     if (uMsg == WM_DESTROY)
-        if (IManagerDisp* disp = ResultDispatcher())
-            disp->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
+        if (IManagerDisp* disp = ResultDispatcher()) disp->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 // in their cycle, and the preview's close button and NVR loss closing it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "client/liveview/mosaic_host_wnds.h"
@@ -69,7 +70,8 @@ TEST_F(MosaicHosts, ContainerShowsTheNameStripOnItsSideAndFitsTheMosaic) {
                  {3, "showdown", 0, 0, 0, -25}};
     const char* all[] = {"showleft", "showright", "showup", "showdown"};
     for (const auto& c : cases) {
-        auto* wnd = new CPlayinfoContainerWnd(0, nullptr);
+        // The creator owns the window object (the set-up deletes it after the window is gone).
+        auto wnd = std::make_unique<CPlayinfoContainerWnd>(0, nullptr);
         wnd->m_nSide = c.side;
         ASSERT_TRUE(wnd->Create(nullptr, "playinfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 240, 180)) << c.side;
         HWND h = wnd->GetHWND();
@@ -152,7 +154,7 @@ TEST_F(MosaicHosts, RightStripDrawsTheNameTopToBottom) {
 
 TEST_F(MosaicHosts, PreviewHostsAMarkedMosaicAndClosesOnItsButtonOrNvrLoss) {
     for (bool byButton : {true, false}) {
-        auto* wnd = new CPreViewMosaicWnd(0, nullptr);
+        auto wnd = std::make_unique<CPreViewMosaicWnd>(0, nullptr);
         ASSERT_TRUE(wnd->Create(nullptr, "preview", WS_POPUP | WS_VISIBLE, 0, 0, 0, 480, 330));
         HWND h = wnd->GetHWND();
         ua::PumpMessages();

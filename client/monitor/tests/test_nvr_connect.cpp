@@ -902,8 +902,8 @@ TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
     uint32_t w = 0;
     ASSERT_TRUE(reply(5355, &w));
     ASSERT_EQ(w & 0xFFFF, 0u);
-    TNcCallRec r;
-    std::memcpy(&r, rec.data(), sizeof r);
+    TNcCallRec r{};
+    std::memcpy(&r, rec.data(), std::min(rec.size(), sizeof r));
     EXPECT_EQ(r.byChnId, 5);  // the pane's cookie came back
     play.OnStartCallRes(w, 0, &r);
     EXPECT_TRUE(play.IsCalling());
@@ -928,7 +928,7 @@ TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
     EXPECT_EQ(nvr->StopPaneCall(), 1);
     ASSERT_TRUE(reply(5356, &w));
     ASSERT_EQ(w & 0xFFFF, 0u);
-    std::memcpy(&r, rec.data(), sizeof r);
+    std::memcpy(&r, rec.data(), std::min(rec.size(), sizeof r));
     play.OnStopCallRes(w, 0, &r, false);
     EXPECT_FALSE(play.IsCalling());
     EXPECT_EQ(nvr->m_byCallState, 0);
