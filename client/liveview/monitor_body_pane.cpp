@@ -329,6 +329,7 @@ bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply) {
     m_pPlayWnd->SetAudioVideo(reply.abyReserved[BP_MODE] > 1);
     m_pPlayWnd->SetAudioMute(false);
     m_pPlayWnd->SetAudioVolume(255);
+    m_pPlayWnd->SetSensorOverlay(false);
     if (!m_pPlayWnd->StartPlay()) {
         info->wResult = BROWSE_PLAY_FAILED;
         return false;
@@ -430,6 +431,7 @@ void CMonitorBodyPaneUI::SetBrowseTarget(uint16_t ins, uint8_t minor, uint8_t de
 void CMonitorBodyPaneUI::PauseBrowse() {
     if (!m_pInfo || m_pInfo->nState != PANE_VIEWING || !m_pPlayWnd) return;
     m_pPlayWnd->StopPlay();
+    m_pPlayWnd->SetSensorOverlay(false);
     m_pPlayWnd->ReleaseDecoder();
 }
 

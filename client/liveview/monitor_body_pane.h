@@ -116,6 +116,8 @@ public:
     };
     // Series 0 temperature, 1 humidity, 2 PM2.5, 3 CO, 4 HCHO; at most 720 samples each.
     const std::vector<TSensorSample>& SensorSeries(int k) const { return m_aSensor[k]; }
+    // The overlay lines of the newest values the viewed device shows ("label" + value).
+    std::vector<std::string> SensorLines() const;
 
     // Stream choice and switching of a running view.
     void SelectStreamMode(bool* major);

@@ -133,6 +133,10 @@ public:
     void StopTransfer() override;
     bool DecoderSize(uint32_t* width, uint32_t* height) const override;
     void SetRecordMark(bool on) override;
+    // Frame drawing follows the overlay; switching it off only clears the flag.
+    void SetSensorOverlay(bool on) override;
+    bool SensorOverlayOn() const override { return m_overlay.Get().bSensor; }
+    void SetSensorText(const std::vector<std::string>& lines) override;
     void SetMouseMode(int mode) override;
     int MouseMode() const override { return m_nMouseMode; }
     void SetZoomDrag(bool drag) override { m_bZoomDrag = drag; }

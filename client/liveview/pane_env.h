@@ -171,6 +171,10 @@ public:
     virtual int SetNetParam(const TMediaRcvAddr& addr) = 0;
     // The NVR's display margins for the decoder (the digital zoom widens them).
     virtual void SetShowMargins(const TShowMargins& m) { (void)m; }
+    // The environment-sensor lines drawn over the video while the sensor overlay is on.
+    virtual void SetSensorOverlay(bool on) { (void)on; }
+    virtual bool SensorOverlayOn() const { return false; }
+    virtual void SetSensorText(const std::vector<std::string>& lines) { (void)lines; }
     virtual void SetAudioVideo(bool both) = 0;
     virtual void SetAudioMute(bool mute) = 0;
     virtual void SetAudioVolume(int volume) = 0;

@@ -231,6 +231,11 @@ struct FakePlayWnd : IPanePlayWnd {
         net = a;
         return netRc;
     }
+    bool sensorOn = false;
+    std::vector<std::string> sensorLines;
+    void SetSensorOverlay(bool on) override { sensorOn = on; }
+    bool SensorOverlayOn() const override { return sensorOn; }
+    void SetSensorText(const std::vector<std::string>& lines) override { sensorLines = lines; }
     std::vector<TShowMargins> marginsSet;
     void SetShowMargins(const TShowMargins& m) override { marginsSet.push_back(m); }
     void SetAudioVideo(bool) override {}
