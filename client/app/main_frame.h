@@ -383,6 +383,8 @@ public:
     // The wall NVR's scheme roll plans.
     void ShowTvWallSchemeRollWnd();
     struct TSchemeRollNvr TvWallRollNvr();
+    void ShowTvWallChnRollWnd(int pane);
+    uint32_t GetCurTvWallSchemeKey();
     void OnTvWallSchemeItemRename(CControlUI* sender);
     void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
@@ -399,6 +401,7 @@ public:
     class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     class CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
+    class CTvWallChnRollWnd* m_pTvWallChnRollWnd = nullptr;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);

@@ -129,6 +129,8 @@ const TClickRow kClicks[] = {
     {"tvwall_btn_scheme_roll", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallSchemeRollWnd(); }},
     {"EncClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"DecClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"TvChnRoll", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"TvChnPlayback", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"StopPlay", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"TvPaneClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"tvwall_btn_add_pane", false,
