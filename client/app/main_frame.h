@@ -366,6 +366,9 @@ public:
     int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
     bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
     class CMultiItemTypeListUI* TvWallSchemeList();
+    // A row of the scheme list made from the row template (null for other kinds of row).
+    class CListContainerElementUI* BuildTvWallSchemeRow(int kind);
+    static constexpr int kTvWallSchemeRowRes = 423;
     // The TV-wall body ("TvwallBody") and the scheme it shows; the scheme list's selection
     // ("ln_itemselect") shows the chosen scheme there.
     CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }

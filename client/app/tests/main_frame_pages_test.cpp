@@ -38,6 +38,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/playback/playback_tab.h"
+#include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/data_object.h"
@@ -659,6 +660,44 @@ TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
     for (const char* b : {"tvwall_btn_scheme_apply", "tvwall_btn_scheme_stop", "tvwall_btn_layout_style",
                           "tvwall_btn_scheme_roll", "tvwall_btn_add_pane"})
         EXPECT_FALSE(ua::IsEnabled(hwnd_, b)) << b;
+}
+
+TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick) {
+    ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
+    ua::PumpMessages();
+    CMultiItemTypeListUI* list = f_->TvWallSchemeList();
+    ASSERT_NE(list, nullptr);
+    TMultiListItem item;
+    item.title = "Hall";
+    item.image = "file='ecr_scheme_item_icon.png'";
+    TMultiListNode* node = list->AddItem(MULTI_ITEM_TVWALL_SCHEME, item);
+    ASSERT_NE(node, nullptr);
+    CControlUI* save = f_->m_PaintManager.FindSubControlByName(node->row, "list_item_save");
+    CControlUI* title = f_->m_PaintManager.FindSubControlByName(node->row, "ItemTitle");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(f_->m_PaintManager.FindSubControlByName(node->row, "list_item_rename"), nullptr);
+    EXPECT_STREQ(title->GetText().GetData(), "Hall");
+    EXPECT_FALSE(save->IsEnabled());
+    CControlUI* inner = save->GetParent();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->GetInterface(CTvWallSchemeListItemUI::kTag), nullptr);
+    EXPECT_EQ(CMultiItemTypeListUI::NodeOfRow(node->row), node);
+
+    struct CRecorder : INotifyUI {
+        std::vector<std::string> types;
+        void Notify(TNotifyUI& msg) override { types.push_back(msg.sType.GetData()); }
+    } seen;
+    f_->m_PaintManager.AddNotifier(&seen);
+    TEventUI e;
+    e.Type = UIEVENT_DBLCLICK;
+    e.pSender = inner;
+    inner->DoEvent(e);
+    ua::PumpMessages();
+    f_->m_PaintManager.RemoveNotifier(&seen);
+    EXPECT_EQ(std::count(seen.types.begin(), seen.types.end(), "tvwall_scheme_list_item_double_click"), 1);
+    // Other lists keep their built-in rows.
+    EXPECT_EQ(f_->BuildTvWallSchemeRow(MULTI_ITEM_DESKTOP_SCHEME), nullptr);
 }
 
 TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
