@@ -59,6 +59,7 @@ enum : UINT {
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
     TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
+    TIMER_ALARM_DAMPING_BASE = 6000,    // + NVR instance
 };
 constexpr UINT KEYBOARD_REOPEN_MS = 300000;
 
@@ -191,6 +192,13 @@ public:
     void OnResortTick(UINT timer);
     void OnDecGroupRefreshTick();
     const std::vector<std::pair<uint16_t, int>>& SortRequests() const { return m_vecSortRequests; }
+    // NVR alarm bookkeeping: the library's alarm notice is damped per NVR (100 ms, timer
+    // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
+    // takes it out.
+    void OnAlarmLinkageNty(WPARAM wParam) override { OnNvrAlarmDataNty(wParam); }
+    void OnNvrAlarmDataNty(WPARAM wParam);
+    void UpdateNvrAlarmData(uint16_t insId);
+    void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
     CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
     void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
@@ -358,6 +366,9 @@ public:
     int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
     bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
     class CMultiItemTypeListUI* TvWallSchemeList();
+    // A row of the scheme list made from the row template (null for other kinds of row).
+    class CListContainerElementUI* BuildTvWallSchemeRow(int kind);
+    static constexpr int kTvWallSchemeRowRes = 423;
     // The TV-wall body ("TvwallBody") and the scheme it shows; the scheme list's selection
     // ("ln_itemselect") shows the chosen scheme there.
     CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }
@@ -512,6 +523,11 @@ private:
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
+    struct TAlarmDamping {
+        DWORD dwTick = 0;
+        WPARAM wParam = 0;
+    };
+    std::map<uint16_t, TAlarmDamping> m_mapAlarmDamping;
     CNcLocalDataCenter* m_pDataCenter = nullptr;
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
@@ -535,6 +551,9 @@ int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam);
 
 // The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
 UINT ResortTimerOfSortType(int sortType);
+
+// The alarm-list key of an NVR's alarm record: origin device, instance, alarm type, number.
+uint32_t NvrAlarmKey(const uint8_t* record, uint16_t insId);
 
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);

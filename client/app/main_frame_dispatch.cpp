@@ -80,6 +80,8 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         default:
             if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
                 OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
+            else if (low > TIMER_ALARM_DAMPING_BASE && low <= TIMER_ALARM_DAMPING_BASE + 254)
+                OnAlarmDampingTick(uint16_t(low - TIMER_ALARM_DAMPING_BASE));
             return;
     }
 }

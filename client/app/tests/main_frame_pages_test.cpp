@@ -26,6 +26,7 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "client/nvrmgmt/name_wnds.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
@@ -37,6 +38,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/playback/playback_tab.h"
+#include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/data_object.h"
@@ -660,6 +662,44 @@ TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
         EXPECT_FALSE(ua::IsEnabled(hwnd_, b)) << b;
 }
 
+TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick) {
+    ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
+    ua::PumpMessages();
+    CMultiItemTypeListUI* list = f_->TvWallSchemeList();
+    ASSERT_NE(list, nullptr);
+    TMultiListItem item;
+    item.title = "Hall";
+    item.image = "file='ecr_scheme_item_icon.png'";
+    TMultiListNode* node = list->AddItem(MULTI_ITEM_TVWALL_SCHEME, item);
+    ASSERT_NE(node, nullptr);
+    CControlUI* save = f_->m_PaintManager.FindSubControlByName(node->row, "list_item_save");
+    CControlUI* title = f_->m_PaintManager.FindSubControlByName(node->row, "ItemTitle");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(f_->m_PaintManager.FindSubControlByName(node->row, "list_item_rename"), nullptr);
+    EXPECT_STREQ(title->GetText().GetData(), "Hall");
+    EXPECT_FALSE(save->IsEnabled());
+    CControlUI* inner = save->GetParent();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->GetInterface(CTvWallSchemeListItemUI::kTag), nullptr);
+    EXPECT_EQ(CMultiItemTypeListUI::NodeOfRow(node->row), node);
+
+    struct CRecorder : INotifyUI {
+        std::vector<std::string> types;
+        void Notify(TNotifyUI& msg) override { types.push_back(msg.sType.GetData()); }
+    } seen;
+    f_->m_PaintManager.AddNotifier(&seen);
+    TEventUI e;
+    e.Type = UIEVENT_DBLCLICK;
+    e.pSender = inner;
+    inner->DoEvent(e);
+    ua::PumpMessages();
+    f_->m_PaintManager.RemoveNotifier(&seen);
+    EXPECT_EQ(std::count(seen.types.begin(), seen.types.end(), "tvwall_scheme_list_item_double_click"), 1);
+    // Other lists keep their built-in rows.
+    EXPECT_EQ(f_->BuildTvWallSchemeRow(MULTI_ITEM_DESKTOP_SCHEME), nullptr);
+}
+
 TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
     f_->ShowTvWallSchemeRollWnd();
     HWND roll = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
@@ -702,6 +742,73 @@ TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
         UINT timer;
     } cases[] = {{0, 1022}, {1, 1018}, {2, 1024}, {3, 1018}, {4, 0}, {-1, 0}};
     for (const auto& c : cases) EXPECT_EQ(ResortTimerOfSortType(c.sort), c.timer) << c.sort;
+}
+
+// An alarm notice of the NVR as the library's cache keeps it: the record, then no pairs.
+void SetLastAlarm(CNCLibData* lib, uint8_t cleared, uint8_t type, uint8_t origin, uint8_t number) {
+    std::vector<uint8_t> body(798, 0);
+    body[0] = cleared;
+    body[2] = type;
+    body[10] = origin;
+    body[11] = number;
+    lib->UpdateAlarmLinkInfo(body.data(), uint32_t(body.size()));
+}
+
+TEST_F(MainFrameControls, AlarmNoticesAreDampedPerNvrAndKeepTheAlarmListInStep) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t ins = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
+    CNCLibData* lib = dc->GetNvrData(ins)->GetLibData();
+    ASSERT_NE(lib, nullptr);
+    lib->SetVersion(12820);
+    const WPARAM w = WPARAM(ins) << 16;
+    const uint32_t key = uint32_t(3) << 24 | uint32_t(ins) << 16 | uint32_t(5) << 8 | 1;
+    TNcAlarmRecord got{};
+
+    // Not connected: an alarm is not listed.
+    SetLastAlarm(lib, 0, 5, 3, 1);
+    f_->OnAlarmLinkageNty(w);
+    EXPECT_FALSE(dc->FindAlarmItem(key, &got));
+
+    ua::AdvanceClock(200);
+    lib->SetConnState(4);
+    f_->OnAlarmLinkageNty(w);  // acts at once
+    ASSERT_TRUE(dc->FindAlarmItem(key, &got));
+    EXPECT_EQ(got.abyData[805], ins);
+
+    // Cleared 50 and 80 ms later: both held, the timer takes the last one 100 ms after it.
+    SetLastAlarm(lib, 1, 5, 3, 1);
+    ua::AdvanceClock(50);
+    f_->OnAlarmLinkageNty(w);
+    ua::AdvanceClock(30);
+    f_->OnAlarmLinkageNty(w);
+    ua::PumpMessages();
+    EXPECT_TRUE(dc->FindAlarmItem(key, &got));
+    ua::AdvanceClock(90);
+    ua::PumpMessages();
+    EXPECT_TRUE(dc->FindAlarmItem(key, &got));
+    ua::AdvanceClock(20);
+    ua::PumpMessages();
+    EXPECT_FALSE(dc->FindAlarmItem(key, &got));
+
+    // Long after the last accepted notice: at once again; a cleared alarm is taken out also
+    // while the NVR is not connected. Another alarm number is another entry.
+    ua::AdvanceClock(500);
+    SetLastAlarm(lib, 0, 5, 3, 2);
+    f_->OnAlarmLinkageNty(w);
+    EXPECT_TRUE(dc->FindAlarmItem(key + 1, &got));
+    EXPECT_FALSE(dc->FindAlarmItem(key, &got));
+    lib->SetConnState(0);
+    ua::AdvanceClock(500);
+    SetLastAlarm(lib, 1, 5, 3, 2);
+    f_->OnAlarmLinkageNty(w);
+    EXPECT_FALSE(dc->FindAlarmItem(key + 1, &got));
+
+    // Instances without an NVR and outside the range are passed over.
+    for (WPARAM other : {WPARAM(0), WPARAM(200) << 16, WPARAM(255) << 16}) f_->OnAlarmLinkageNty(other);
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    EXPECT_FALSE(dc->HasAlarmItems());
 }
 
 TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
