@@ -24,7 +24,7 @@ void CopyText(char* field, size_t size, const char* text) {
 constexpr size_t kBlock = 32;  // the bytes of a name or password block
 }  // namespace
 
-#define RECSDK_FLAG(T, HAS, SET, FIELD, BIT) \
+#define RECSDK_FLAG(T, HAS, SET, FIELD, BIT)       \
     int T::HAS() const { return Bit(FIELD, BIT); } \
     void T::SET(int on) { FIELD = WithBit(FIELD, BIT, on); }
 
