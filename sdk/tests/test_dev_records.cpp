@@ -13,8 +13,8 @@ TEST(DevRecords, NvrCodeByDeviceType) {
         int code, channels;
     };
     // Table edges, the rows that keep the count, and a type not listed.
-    const Case cases[] = {{43, 0, 4},       {86, 46, 16},   {4349, 70, 77}, {4350, 69, 77}, {8276, 84, 128},
-                          {8529, 65, 77},   {8633, 102, 32}, {1, 9, 64},     {8580, 9, 64},  {0xFFFF, 9, 64}};
+    const Case cases[] = {{43, 0, 4},     {86, 46, 16},    {4349, 70, 77}, {4350, 69, 77}, {8276, 84, 128},
+                          {8529, 65, 77}, {8633, 102, 32}, {1, 9, 64},     {8580, 9, 64},  {0xFFFF, 9, 64}};
     for (const Case& c : cases) {
         TSDK_DevcieNo no(18, 5);
         no.byNvrNum = 77;
@@ -89,7 +89,7 @@ TEST(DevRecords, UserDefinedPtzCommand) {
     EXPECT_EQ(c.SetCmdNote("abcdef", 6), 1);
     EXPECT_EQ(c.SetCmdNote("xy", 2), 1);
     EXPECT_STREQ(c.GetCmdNote(), "xycdef");  // no terminator written behind the new note
-    EXPECT_EQ(c.SetCmdNote("xyz", 2), 0);     // length other than the text's
+    EXPECT_EQ(c.SetCmdNote("xyz", 2), 0);    // length other than the text's
     EXPECT_EQ(c.SetCmdNote("0123456789abcdefg", 17), 0);
     EXPECT_EQ(c.SetCmdNote(nullptr, 0), 0);
     EXPECT_STREQ(c.GetCmdNote(), "xycdef");
