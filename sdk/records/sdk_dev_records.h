@@ -26,6 +26,15 @@ typedef struct RECSDK_RECORD TSDK_DevcieNo {
     bool IsNull() const { return byType == 0; }
     void SetNull() { byType = byId = 0; }
     uint32_t GetGlobalId() const { return (static_cast<uint32_t>(byType) << 24) + (static_cast<uint32_t>(byId) << 16); }
+    uint8_t GetId() const { return byId; }
+    void SetId(uint8_t id) { byId = id; }
+    uint8_t GetType() const { return byType; }
+    void SetType(uint8_t type) { byType = type; }
+    uint8_t GetNvrCode() const { return byNvrCode; }
+    uint8_t GetNvrNum() const { return byNvrNum; }
+    void SetNvrCodebyCode(uint8_t code) { byNvrCode = code; }
+    /* The NVR code and channel count of the NVR's device type number. */
+    void SetNvrCode(uint16_t deviceType);
 #endif
 } TSDK_DevcieNo;
 
@@ -46,12 +55,25 @@ typedef struct RECSDK_RECORD TSDK_DevcieChannelNo {
         return (static_cast<uint32_t>(byType) << 24) + (static_cast<uint32_t>(byId) << 16) +
                (static_cast<uint32_t>(byChnType) << 8) + byChnId;
     }
+    void SetNull();
+    uint8_t GetChnId() const { return byChnId; }
+    void SetChnId(uint8_t id) { byChnId = id; }
+    uint8_t GetChnType() const { return byChnType; }
+    void SetChnType(uint8_t type) { byChnType = type; }
+    uint8_t GetReserved1() const { return byReserved1; }
+    void SetReserved1(uint8_t value) { byReserved1 = value; }
 #endif
 } TSDK_DevcieChannelNo;
 
 typedef struct RECSDK_RECORD TSDK_NvrTransAddress {
     uint32_t dwIpAddr;
     uint16_t wPort;
+#ifdef __cplusplus
+    uint32_t GetIpAddr() const { return dwIpAddr; }
+    void SetIpAddr(uint32_t ip) { dwIpAddr = ip; }
+    uint16_t GetPort() const { return wPort; }
+    void SetPort(uint16_t port) { wPort = port; }
+#endif
 } TSDK_NvrTransAddress;
 
 typedef struct RECSDK_RECORD TSDK_DevcieChannelBase {
@@ -59,6 +81,21 @@ typedef struct RECSDK_RECORD TSDK_DevcieChannelBase {
     TSDK_NvrTransAddress tChnAddr;
     uint8_t bySecVideo;
     uint8_t byAudio;
+#ifdef __cplusplus
+    /* The device and channel numbers only: bytes 2, 3, 6 and 7 are 0. */
+    TSDK_DevcieChannelNo GetChnNo() const;
+    void SetChnNo(const TSDK_DevcieChannelBase* other);
+    const TSDK_NvrTransAddress* GetChnAddr() const { return &tChnAddr; }
+    void SetChnAddr(const TSDK_NvrTransAddress* addr);
+    uint32_t GetChnIp() const { return tChnAddr.dwIpAddr; }
+    void SetChnIp(uint32_t ip) { tChnAddr.dwIpAddr = ip; }
+    uint16_t GetChnPort() const { return tChnAddr.wPort; }
+    void SetChnPort(uint16_t port) { tChnAddr.wPort = port; }
+    uint8_t GetSecVideo() const { return bySecVideo; }
+    void SetSecVideo(uint8_t v) { bySecVideo = v; }
+    uint8_t GetAudio() const { return byAudio; }
+    void SetAudio(uint8_t v) { byAudio = v; }
+#endif
 } TSDK_DevcieChannelBase;
 
 typedef struct RECSDK_RECORD TSDK_DeviceChannel {
@@ -71,6 +108,13 @@ typedef struct RECSDK_RECORD TSDK_DeviceChannel {
     char achAlias[33];
     uint8_t abyAttr59[5];
     uint32_t dwReserved2;
+#ifdef __cplusplus
+    TSDK_DevcieChannelBase GetTDevChn() const;
+    const char* GetAlias() const { return achAlias; }
+    /* Half 0 is the low 16 bits, any other half the high 16 bits. */
+    void SetReserved2(int half, uint32_t value);
+    uint16_t GetReserved2(int half) const;
+#endif
 } TSDK_DeviceChannel;
 
 typedef struct RECSDK_RECORD TSDK_NVRDeviceSearch {
@@ -87,6 +131,9 @@ typedef struct RECSDK_RECORD TSDK_NVRDeviceSearch {
     uint32_t dwAttr119;
 #ifdef __cplusplus
     TSDK_NVRDeviceSearch();
+    /* The 16 GUID bytes as 32 lowercase hexadecimal digits and a zero (out holds 33 bytes);
+     * 0 for a null out. */
+    int GetGuIDString(char* out) const;
 #endif
 } TSDK_NVRDeviceSearch;
 
@@ -153,6 +200,27 @@ typedef struct RECSDK_RECORD TSDK_DevicePtzParam {
     uint8_t byPreset;
     RECSDK_RECORD_METHODS(TSDK_DevicePtzParam)
 } TSDK_DevicePtzParam;
+
+/* One user-defined PTZ command: number 0-7 (255 none), a note of up to 16 characters and
+ * the command bytes. */
+typedef struct RECSDK_RECORD TSDK_PtzUserDefineCommand {
+    uint8_t byCmdId;
+    char achCmdNote[17];
+    uint8_t abyCmdData[32];
+    RECSDK_RECORD_METHODS(TSDK_PtzUserDefineCommand)
+#ifdef __cplusplus
+    int SetCmdId(uint8_t id);
+    uint8_t GetCmdId() const { return byCmdId; }
+    /* Exactly length characters, no terminator written; refused when the text's length is
+     * another or above 16. */
+    int SetCmdNote(const char* text, uint8_t length);
+    int SetCmdData(const uint8_t* data, uint8_t length);
+    void ClearCmd();
+    const char* GetCmdNote() const { return achCmdNote; }
+    const uint8_t* GetCmdData() const { return abyCmdData; }
+    static char* CommandCpy(char* destination, const char* source, unsigned count);
+#endif
+} TSDK_PtzUserDefineCommand;
 
 /* A TV-wall projection: source device and channel, decoder device and channel. */
 typedef struct RECSDK_RECORD TSDK_TVWallProj {
@@ -270,6 +338,7 @@ enum {
     SDK_TYPE_NVRADDDEVICE = 5,
     SDK_TYPE_APPLYVIDEOSTREAM = 7,
     SDK_TYPE_DEVICEPTZPARAM = 12,
+    SDK_TYPE_PTZUSERDEFINECOMMAND = 22,
     SDK_TYPE_TVWALLPROJ = 51,
     SDK_TYPE_TRACKEQUERY = 52
 };
@@ -277,6 +346,7 @@ enum { SDK_TYPE_CBRTPSTREAMFORWARD = 16, SDK_TYPE_RTPFORWARDSETTING = 17 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_DevcieChannelBase) == 16, "channel base is 16 bytes");
+static_assert(sizeof(TSDK_PtzUserDefineCommand) == 50, "user-defined PTZ command is 50 bytes");
 static_assert(sizeof(TSDK_DeviceChannel) == 68 && __builtin_offsetof(TSDK_DeviceChannel, achAlias) == 26,
               "channel record layout");
 static_assert(sizeof(TSDK_NVRDeviceSearch) == 123 && __builtin_offsetof(TSDK_NVRDeviceSearch, abyGuid) == 82,

@@ -95,6 +95,14 @@ TSDK_DeviceNat::TSDK_DeviceNat() { Zero(this); }
 
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
 RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
+TSDK_PtzUserDefineCommand::TSDK_PtzUserDefineCommand() {
+    Zero(this);
+    byCmdId = 255;
+}
+const char* TSDK_PtzUserDefineCommand::SerializeParam() const { return Frame(this, SDK_TYPE_PTZUSERDEFINECOMMAND); }
+const char* TSDK_PtzUserDefineCommand::SerializeParam(const TSDK_PtzUserDefineCommand* r) {
+    return r ? Frame(r, SDK_TYPE_PTZUSERDEFINECOMMAND) : nullptr;
+}
 RECSDK_SERIAL_RECORD(TSDK_TVWallProj, SDK_TYPE_TVWALLPROJ)
 RECSDK_SERIAL_RECORD(TSDK_TrackeQuery, SDK_TYPE_TRACKEQUERY)
 RECSDK_SERIAL_RECORD(TSDK_CBRtpStreamPackageForward, SDK_TYPE_CBRTPSTREAMFORWARD)

@@ -133,6 +133,16 @@ typedef struct RECSDK_RECORD TSDK_NvrPing {
     uint32_t dwTimeOutSec;
     uint8_t byPingTimes;
     RECSDK_RECORD_METHODS(TSDK_NvrPing)
+#ifdef __cplusplus
+    uint32_t GetPingIp() const { return dwPingIp; }
+    void SetPingIp(uint32_t ip) { dwPingIp = ip; }
+    uint32_t GetOptions() const { return dwOptions; }
+    void SetOptions(uint32_t options) { dwOptions = options; }
+    uint32_t GetTimeOutSec() const { return dwTimeOutSec; }
+    void SetTimeOutSec(uint32_t seconds) { dwTimeOutSec = seconds; }
+    uint8_t GetDectimes() const { return byPingTimes; }
+    void SetPingTimes(uint8_t times) { byPingTimes = times; }
+#endif
 } TSDK_NvrPing;
 
 typedef struct RECSDK_RECORD TSDK_NvrPingResult {

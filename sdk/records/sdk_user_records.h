@@ -19,11 +19,41 @@ typedef struct RECSDK_RECORD TSDK_NvrDevicePri {
     uint8_t byDvsId;
     uint8_t byChnId;
     uint16_t wPri;
+#ifdef __cplusplus
+    int HasPriPtz() const;
+    void SetPriPtz(int on);
+    int HasPriMonitor() const;
+    void SetPriMonitor(int on);
+    int HasPriPlayer() const;
+    void SetPriPlayer(int on);
+    uint8_t GetDvsId() const { return byDvsId; }
+    void SetDvsId(uint8_t id) { byDvsId = id; }
+    uint8_t GetChnId() const { return byChnId; }
+    void SetChnId(uint8_t id) { byChnId = id; }
+#endif
 } TSDK_NvrDevicePri;
 
 typedef struct RECSDK_RECORD TSDK_NvrUserPri {
     uint16_t wPri;
     TSDK_NvrDevicePri atDevPri[128];
+#ifdef __cplusplus
+    /* Bit 0 recording and snapshot, 1 device, 2 alarm, 3 TV wall, 4 configuration, 5 user and
+     * 6 log management. */
+    int HasPriRecSnap() const;
+    void SetPriRecSnap(int on);
+    int HasPriDevMgr() const;
+    void SetPriDevMgr(int on);
+    int HasPriAlarmMgr() const;
+    void SetPriAlarmMgr(int on);
+    int HasPriTvWall() const;
+    void SetPriTvWall(int on);
+    int HasPriCfgMgr() const;
+    void SetPriCfgMgr(int on);
+    int HasPriUserMgr() const;
+    void SetPriUserMgr(int on);
+    int HasPriLogMgr() const;
+    void SetPriLogMgr(int on);
+#endif
 } TSDK_NvrUserPri;
 
 /* One account. The login password of a listed account is never filled in. */
@@ -39,6 +69,32 @@ typedef struct RECSDK_RECORD TSDK_NvrUserInfo {
     uint8_t byIsStoped;
     uint32_t dwValidTime;
     RECSDK_RECORD_METHODS(TSDK_NvrUserInfo)
+#ifdef __cplusplus
+    /* Name and password move as 32-byte blocks (the caller's buffer holds 32 bytes); the
+     * field's last byte stays. A null pointer does nothing. */
+    void SetUserName(const char* name);
+    void GetUserName(char* out) const;
+    int IsUserNameIdentical(const char* name) const;
+    void SetLoginPwd(const char* pwd);
+    void GetLoginPwd(char* out) const;
+    int IsLoginPwdIdentical(const char* pwd) const;
+    void SetIpRestrict(uint8_t value);
+    uint8_t GetIpRestrict() const;
+    void SetAllowedIp(const char* ip);
+    const char* GetAllowedIp() const { return achAllowedIp; }
+    void SetUserPri(TSDK_NvrUserPri pri);
+    const TSDK_NvrUserPri* GetUserPri() const { return &tUserPri; }
+    uint8_t GetUserId() const { return byUserId; }
+    void SetUserId(uint8_t id) { byUserId = id; }
+    uint8_t GetUserType() const { return byUserType; }
+    void SetUserType(uint8_t type) { byUserType = type; }
+    uint8_t GetUserOnline() const { return byUserOnline; }
+    void SetUserOnline(uint8_t online) { byUserOnline = online; }
+    uint8_t GetIsStoped() const { return byIsStoped; }
+    void SetIsStoped(uint8_t stopped) { byIsStoped = stopped; }
+    uint32_t GetValidTime() const { return dwValidTime; }
+    void SetValidTime(uint32_t t) { dwValidTime = t; }
+#endif
 } TSDK_NvrUserInfo;
 
 /* A log query: time range, selection flags (bit 0 by time, 1 by type, 2 by user, 3 ascending,
@@ -54,6 +110,32 @@ typedef struct RECSDK_RECORD TSDK_NvrLogQuery {
     uint32_t dwQueryCount;
     uint8_t byLogLangType;
     RECSDK_RECORD_METHODS(TSDK_NvrLogQuery)
+#ifdef __cplusplus
+    int IsQuerybyTime() const;
+    void SetQuerybyTime(int on);
+    int IsQuerybyLogType() const;
+    void SetQuerybyLogType(int on);
+    int IsQuerybyUser() const;
+    void SetQuerybyUser(int on);
+    int IsQueryOrderbyAsc() const;
+    void SetQueryOrderbyAsc(int on);
+    int IsQuerybyPlatFormUser() const;
+    void SetQuerybyPlatFormUser(int on);
+    uint8_t GetQueryFlag() const { return byQueryFlag; }
+    void SetQueryFlag(uint8_t flag) { byQueryFlag = flag; }
+    void SetUserName(const char* name);
+    const char* GetUserName() const { return achUserName; }
+    uint8_t GetLogType() const { return byLogType; }
+    void SetLogyType(uint8_t type) { byLogType = type; }
+    uint8_t GetUserId() const { return byUserId; }
+    void SetUserId(uint8_t id) { byUserId = id; }
+    uint32_t GetQueryIndex() const { return dwQueryIndex; }
+    void SetQueryIndex(uint32_t index) { dwQueryIndex = index; }
+    uint32_t GetQueryCount() const { return dwQueryCount; }
+    void SetQueryCount(uint32_t count) { dwQueryCount = count; }
+    uint8_t GetLogLangType() const { return byLogLangType; }
+    void SetLogLangType(uint8_t lang) { byLogLangType = lang; }
+#endif
 } TSDK_NvrLogQuery;
 
 typedef struct RECSDK_RECORD TSDK_NvrLogDetail {
@@ -65,6 +147,22 @@ typedef struct RECSDK_RECORD TSDK_NvrLogDetail {
     char achLogContent[256];
     char achUserName[33];
     RECSDK_CTOR_USER(TSDK_NvrLogDetail)
+#ifdef __cplusplus
+    void SetLogContent(const char* text);
+    const char* GetLogContent() const { return achLogContent; }
+    void SetUserName(const char* name);
+    void GetUserName(char* out) const;
+    uint32_t GetLogIndex() const { return dwLogIndex; }
+    void SetLogIndex(uint32_t index) { dwLogIndex = index; }
+    uint8_t GetUserId() const { return byUserId; }
+    void SetUserId(uint8_t id) { byUserId = id; }
+    uint8_t GetLogLevel() const { return byLogLevel; }
+    void SetLogLevel(uint8_t level) { byLogLevel = level; }
+    uint8_t GetLogType() const { return byLogType; }
+    void SetLogType(uint8_t type) { byLogType = type; }
+    uint32_t GetLogTime() const { return dwLogTime; }
+    void SetLogTime(uint32_t t) { dwLogTime = t; }
+#endif
 } TSDK_NvrLogDetail;
 
 /* A log page: its entries, the number of pages, the total (each 0xFFFFFFFF by default). */
