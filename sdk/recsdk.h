@@ -18,6 +18,7 @@
 #include "sdk/records/sdk_rec_records.h"
 #include "sdk/records/sdk_user_records.h"
 #include "sdk/records/sdk_cfg_records.h"
+#include "sdk/records/sdk_alarm_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -181,5 +182,12 @@ RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex);
 RECSDK_API int NET_NVR_ResumePlayRec(int nvrId, int streamIndex);
 RECSDK_API int NET_NVR_GetRecordRetransPort(int streamIndex, int32_t* ports, int32_t* count);
 RECSDK_API void NET_NVR_GetRecItemTime(int streamIndex, uint32_t* start, uint32_t* end);
+
+/* Service alarm handling: the caller's record names the kind (and bytes 8, 9) and receives
+ * the kind's linkage, time sections and name. The alarm query reports message 1003 with a
+ * TSDK_NVRAlarmQueryResult page (at most 20 alarms) as result word 1. */
+RECSDK_API int NET_NVR_GetServiceAlarmSetting(int nvrId, RECSDK_NS TSDK_NVRServiceAlarmSetting* out);
+RECSDK_API int NET_NVR_SetServiceAlarmSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_QueryAlarmData(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 
 #endif

@@ -30,6 +30,7 @@
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
 #include "sdk/source/task_serial_port.h"
+#include "sdk/source/task_srv_alarm.h"
 #include "sdk/source/task_sys_time.h"
 #include "sdk/source/task_tv_proj.h"
 
@@ -93,6 +94,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {59, Make<CTaskDvsGetParam>},
     {60, Make<CTaskDvsCapability>},
     {61, Make<CTaskDvsSetParam>},
+    {69, Make<CTaskQueryAlarmData>},
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
@@ -101,6 +103,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {75, Make<CTaskSetDevAlarm>},
     {76, Make<CTaskGetAlarmOneInput>},
     {77, Make<CTaskSetAlarmOneInput>},
+    {78, Make<CTaskGetAlarmSrvHandle>},
+    {79, Make<CTaskSetAlarmSrvHandle>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {82, Make<CTaskGetChnRecMode>},

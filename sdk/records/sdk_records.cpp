@@ -162,3 +162,18 @@ TSDK_NVRPlayProgress::TSDK_NVRPlayProgress() { Zero(this); }
 TSDK_NVRRecordPlaybackTaskState::TSDK_NVRRecordPlaybackTaskState() { Zero(this); }
 
 }  // namespace NORV_RECSDK
+
+#include "sdk/records/sdk_alarm_records.h"
+
+namespace NORV_RECSDK {
+
+RECSDK_SERIAL_RECORD(TSDK_NVRServiceAlarmSetting, SDK_TYPE_SERVICEALARMSETTING)
+RECSDK_SERIAL_RECORD(TSDK_TNVRAlarmQuery, SDK_TYPE_ALARMQUERY)
+
+TSDK_NVRServiceAlarmDevice::TSDK_NVRServiceAlarmDevice() { Zero(this); }
+TSDK_NVRServiceAlarmNVR::TSDK_NVRServiceAlarmNVR() { Zero(this); }
+TSDK_NVRServiceAlarmTime::TSDK_NVRServiceAlarmTime() { Zero(this); }
+TSDK_NVRServiceAlarmLinkDetail::TSDK_NVRServiceAlarmLinkDetail() { Zero(this); }
+TSDK_NVRAlarmQueryResult::TSDK_NVRAlarmQueryResult() : dwTotal(0), dwCount(0) {}
+
+}  // namespace NORV_RECSDK

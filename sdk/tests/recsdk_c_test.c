@@ -257,6 +257,9 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_SendPtzCommand(kBadIds[bad], 1, "x"), 60001);
         CHECK_EQ(NET_NVR_LoadTvwall(kBadIds[bad], NULL), 60001);
         CHECK_EQ(NET_NVR_StopTvwall(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_GetServiceAlarmSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetServiceAlarmSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_QueryAlarmData(kBadIds[bad], NULL, &OnMessage, 0), 60001);
         /* The stop and resume of a playback check the NvrID inside (60160). */
         CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
         CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001); /* no playback 1 either */
