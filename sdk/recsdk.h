@@ -19,6 +19,7 @@
 #include "sdk/records/sdk_user_records.h"
 #include "sdk/records/sdk_cfg_records.h"
 #include "sdk/records/sdk_alarm_records.h"
+#include "sdk/records/sdk_disk_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -189,5 +190,22 @@ RECSDK_API void NET_NVR_GetRecItemTime(int streamIndex, uint32_t* start, uint32_
 RECSDK_API int NET_NVR_GetServiceAlarmSetting(int nvrId, RECSDK_NS TSDK_NVRServiceAlarmSetting* out);
 RECSDK_API int NET_NVR_SetServiceAlarmSetting(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_QueryAlarmData(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+
+/* Disks and partitions. The disk and partition tables come from what the NVR reported at
+ * login. Creating and formatting report message 1011 / 1012 with the disk or partition
+ * number as result word 1 (error 60186 / 60187 when the NVR reports a failure). */
+RECSDK_API int NET_NVR_GetDiskTable(int nvrId, RECSDK_NS TSDK_NVRDiskTable* out);
+RECSDK_API int NET_NVR_GetPartitionTable(int nvrId, RECSDK_NS TSDK_NVRPartitionTable* out);
+RECSDK_API int NET_NVR_GetDiskRunningTime(int nvrId, uint32_t disk, uint32_t* out);
+RECSDK_API int NET_NVR_GetDiskSmartInfo(int nvrId, uint32_t disk, RECSDK_NS TSDK_NVRDiskSmartInfo* out);
+RECSDK_API int NET_NVR_GetDiskGroupTable(int nvrId, RECSDK_NS TSDK_NVRDiskGroupTable* out);
+RECSDK_API int NET_NVR_GetDiskQuotaTable(int nvrId, RECSDK_NS TSDK_NVRDiskQuotaTable* out);
+RECSDK_API int NET_NVR_SetDiskGroupTable(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_SetDiskQuotaTable(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_ModifyPartitionSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_CreateDiskPartition(int nvrId, uint32_t disk, const char* frame, NET_NVR_MsgCallBack cb,
+                                           uintptr_t ctx);
+RECSDK_API int NET_NVR_FormatPatition(int nvrId, uint32_t partition, uint32_t second, NET_NVR_MsgCallBack cb,
+                                      uintptr_t ctx);
 
 #endif

@@ -7,6 +7,7 @@
 #include "sdk/source/task_audio_call.h"
 #include "sdk/source/task_device_admin.h"
 #include "sdk/source/task_device_state.h"
+#include "sdk/source/task_disk.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_dvs_param.h"
 #include "sdk/source/task_get_device_on_nvr.h"
@@ -84,6 +85,10 @@ constexpr TTaskClass kTaskClasses[] = {
     {44, Make<CTaskAddNvrUser>},
     {45, Make<CTaskModifyNvrUser>},
     {46, Make<CTaskDeleteNvrUser>},
+    {47, Make<CTaskGetDiskMgrParam>},
+    {48, Make<CTaskGetPtInfoTable>},
+    {49, Make<CTaskGetNvrDiskUseTime>},
+    {50, Make<CTaskGetDiskSmartInfo>},
     {51, Make<CTaskPlaybackStartPlayRecord>},
     {52, Make<CTaskPlaybackStopPlayRecord>},
     {53, Make<CTaskPlaybackPausePlayRecord>},
@@ -94,6 +99,13 @@ constexpr TTaskClass kTaskClasses[] = {
     {59, Make<CTaskDvsGetParam>},
     {60, Make<CTaskDvsCapability>},
     {61, Make<CTaskDvsSetParam>},
+    {62, Make<CTaskCreateDiskPartition>},
+    {63, Make<CTaskPatitionFormat>},
+    {64, Make<CTaskModifyPtInfo>},
+    {65, Make<CTaskGetDiskGroupTable>},
+    {66, Make<CTaskGetDiskQuotaTable>},
+    {67, Make<CTaskSetDiskGroupTable>},
+    {68, Make<CTaskSetDiskQuotaTable>},
     {69, Make<CTaskQueryAlarmData>},
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},

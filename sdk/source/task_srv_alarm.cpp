@@ -12,6 +12,7 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/serial_frame.h"
+#include "sdk/source/task_nvr_disp.h"
 #include "sdk/source/alarm_origin.h"
 
 namespace recsdk {
@@ -39,12 +40,6 @@ constexpr uint32_t kPageSize = 20;
 constexpr uint32_t kNvrAlarmLen = 797;  // one alarm of the page data
 constexpr uint32_t kPageHead = 8;       // count, total
 
-INVRDisp* NvrDisp(int nvrId) {
-    CNvrData* nvr = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(nvrId);
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetNVRDisp() : nullptr;
-}
-
 // Kinds 0 (alarm input) and 3 (motion) carry all entries and the time sections.
 bool FullForm(uint32_t kind) { return kind == 0 || kind == 3; }
 
@@ -65,7 +60,7 @@ void ReadEntry(const uint8_t* word, uint8_t byte, const uint8_t* devices, TSDK_N
 
 void CTaskGetAlarmSrvHandle::DoTask() {
     SetState(TASK_SENT);
-    INVRDisp* disp = NvrDisp(m_nNvrId);
+    INVRDisp* disp = TaskNvrDisp(m_nNvrId);
     auto* s = reinterpret_cast<TSDK_NVRServiceAlarmSetting*>(m_pOutBuffer);
     if (!disp || !s) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     const uint32_t kind = s->dwAlarmKind;
@@ -108,7 +103,7 @@ int CTaskSetAlarmSrvHandle::SetParam(const char* frame, int, uintptr_t param, ui
 
 void CTaskSetAlarmSrvHandle::DoTask() {
     SetState(TASK_SENT);
-    INVRDisp* disp = NvrDisp(m_nNvrId);
+    INVRDisp* disp = TaskNvrDisp(m_nNvrId);
     if (!disp) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     const TSDK_NVRServiceAlarmSetting& s = m_tSetting;
     const bool full = FullForm(s.dwAlarmKind);
@@ -177,7 +172,7 @@ int CTaskQueryAlarmData::SetParam(const char* frame, int, uintptr_t param, uintp
 
 void CTaskQueryAlarmData::DoTask() {
     SetState(TASK_SENT);
-    INVRDisp* disp = NvrDisp(m_nNvrId);
+    INVRDisp* disp = TaskNvrDisp(m_nNvrId);
     if (!disp) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     uint8_t body[kAlarmQueryLen];
     BuildAlarmQuery(m_tQuery, body);
