@@ -208,4 +208,14 @@ RECSDK_API int NET_NVR_CreateDiskPartition(int nvrId, uint32_t disk, const char*
 RECSDK_API int NET_NVR_FormatPatition(int nvrId, uint32_t partition, uint32_t second, NET_NVR_MsgCallBack cb,
                                       uintptr_t ctx);
 
+/* Pictures. NET_NVR_CreatePictureDir appends the caller's text to the NVR's picture share
+ * path (backslash-backslash-address-backslash-path), creates that folder and writes the whole path back into the
+ * caller's 260-byte buffer; the others work on local files and give 0 or the system error
+ * code. QueryPictureByDir fills names of 267 bytes; *count is the room on entry. */
+RECSDK_API int NET_NVR_CreatePictureDir(int nvrId, char* folder);
+RECSDK_API int NET_NVR_DeletePicture(const char* path);
+RECSDK_API int NET_NVR_UploadPicture(const char* source, const char* folder);
+RECSDK_API int NET_NVR_DownloadPicture(const char* source, const char* folder);
+RECSDK_API int NET_NVR_QueryPictureByDir(const char* folder, char* names, int32_t* count);
+
 #endif

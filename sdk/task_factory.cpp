@@ -30,6 +30,7 @@
 #include "sdk/source/task_rec_mode_alarm.h"
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
+#include "sdk/source/task_samba_path.h"
 #include "sdk/source/task_serial_port.h"
 #include "sdk/source/task_srv_alarm.h"
 #include "sdk/source/task_sys_time.h"
@@ -127,6 +128,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},
+    {94, Make<CTaskGetSambaPath>},
     {95, Make<CTaskNvrConfigItem>},
     {96, Make<CTaskNvrConfigItem>},
     {97, Make<CTaskCheckEmailServer>},
