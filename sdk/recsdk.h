@@ -218,4 +218,8 @@ RECSDK_API int NET_NVR_UploadPicture(const char* source, const char* folder);
 RECSDK_API int NET_NVR_DownloadPicture(const char* source, const char* folder);
 RECSDK_API int NET_NVR_QueryPictureByDir(const char* folder, char* names, int32_t* count);
 
+/* Flow counting: the start clears the counters that NET_NVR_GetStatisticsCount reads. */
+RECSDK_API int NET_NVR_StartStatistics(int nvrId);
+RECSDK_API int NET_NVR_StopStatistics(int nvrId);
+
 #endif

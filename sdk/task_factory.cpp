@@ -32,6 +32,7 @@
 #include "sdk/source/task_rtp_forward.h"
 #include "sdk/source/task_samba_path.h"
 #include "sdk/source/task_serial_port.h"
+#include "sdk/source/task_statistics.h"
 #include "sdk/source/task_srv_alarm.h"
 #include "sdk/source/task_sys_time.h"
 #include "sdk/source/task_tv_proj.h"
@@ -128,6 +129,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},
+    {92, Make<CTaskStartStatistics>},
+    {93, Make<CTaskStopStatistics>},
     {94, Make<CTaskGetSambaPath>},
     {95, Make<CTaskNvrConfigItem>},
     {96, Make<CTaskNvrConfigItem>},

@@ -272,6 +272,8 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_CreateDiskPartition(kBadIds[bad], 1, NULL, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_FormatPatition(kBadIds[bad], 1, 0, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_CreatePictureDir(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_StartStatistics(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_StopStatistics(kBadIds[bad]), 60001);
         /* The stop and resume of a playback check the NvrID inside (60160). */
         CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
         CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001); /* no playback 1 either */
