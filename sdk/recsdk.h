@@ -222,4 +222,9 @@ RECSDK_API int NET_NVR_QueryPictureByDir(const char* folder, char* names, int32_
 RECSDK_API int NET_NVR_StartStatistics(int nvrId);
 RECSDK_API int NET_NVR_StopStatistics(int nvrId);
 
+/* GPS of front-end devices (NVRs of the GPS models from protocol version 12,836 on; 60197
+ * otherwise). */
+RECSDK_API int NET_NVR_GetGPSCapality(int nvrId, RECSDK_NS TSDK_DevGPSCapability* out);
+RECSDK_API int NET_NVR_GetGPSParams(int nvrId, int deviceId, RECSDK_NS TSDK_DevGpsParams* out);
+
 #endif

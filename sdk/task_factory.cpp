@@ -12,6 +12,7 @@
 #include "sdk/source/task_dvs_param.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
+#include "sdk/source/task_gps.h"
 #include "sdk/source/task_group_playback.h"
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
@@ -135,6 +136,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {95, Make<CTaskNvrConfigItem>},
     {96, Make<CTaskNvrConfigItem>},
     {97, Make<CTaskCheckEmailServer>},
+    {98, Make<CTaskGetGPSCapability>},
+    {99, Make<CTaskGetGPSParams>},
     {100, Make<CTaskNvrConfigItem>},
     {101, Make<CTaskNvrConfigItem>},
 };

@@ -143,6 +143,8 @@ public:
     int IntelligentTrackingQuery(const uint8_t query[58], const uint32_t second[5]) override;
     int SubscribeFlowCount() override;
     int CancelFlowCount() override;
+    int GetGPSCapality(uint8_t* buf, uint32_t len) override;
+    int GetGPSParams(const uint8_t req[8], uint8_t* buf, uint32_t len) override;
     int IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) override;
     int IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) override;
     int GetNvrStatus(uint8_t rec[42]) override;

@@ -115,6 +115,7 @@ bool TSDK_NetRtpPackageForwardSetting::operator==(const TSDK_NetRtpPackageForwar
 }
 TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
 TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
+TSDK_DevGPSCapability::TSDK_DevGPSCapability() { Zero(this); }
 TSDK_TrackeItemInfo::TSDK_TrackeItemInfo() { Zero(this); }
 TSDK_NVRAlarmData::TSDK_NVRAlarmData() { Zero(this); }
 TSDK_TrackeNtyInfo::TSDK_TrackeNtyInfo() { Zero(this); }

@@ -274,6 +274,8 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_CreatePictureDir(kBadIds[bad], NULL), 60001);
         CHECK_EQ(NET_NVR_StartStatistics(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_StopStatistics(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_GetGPSCapality(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetGPSParams(kBadIds[bad], 1, NULL), 60001);
         /* The stop and resume of a playback check the NvrID inside (60160). */
         CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
         CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001); /* no playback 1 either */

@@ -199,6 +199,9 @@ public:
     // while subscribed every counting event arrives as record 5293.
     virtual int SubscribeFlowCount() = 0;
     virtual int CancelFlowCount() = 0;
+    // GPS of front-end devices: waited requests, the answer copied into the caller's buffer.
+    virtual int GetGPSCapality(uint8_t* buf, uint32_t len) = 0;
+    virtual int GetGPSParams(const uint8_t req[8], uint8_t* buf, uint32_t len) = 0;
     virtual int IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) = 0;
     virtual int IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) = 0;
     virtual int GetNvrStatus(uint8_t rec[42]) = 0;
