@@ -52,7 +52,7 @@ TEST_F(Disks, TablesFromTheCache) {
     TSDK_NVRPartitionTable parts;
     ASSERT_EQ(NET_NVR_GetPartitionTable(id, &parts), 0);
     EXPECT_EQ(parts.byAttr0, 2);
-    EXPECT_EQ(parts.atPartition[63].dwAttr147, 0x02020202u);
+    EXPECT_EQ(+parts.atPartition[63].dwAttr147, 0x02020202u);
     EXPECT_EQ(parts.abyAttr9666[63], 2);
     EXPECT_EQ(NET_NVR_GetDiskTable(id, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetPartitionTable(id + 1, &parts), SDK_ERR_NOT_LOGIN);
