@@ -44,7 +44,13 @@ TEST_F(Statistics, StartClearsSubscribesAndCounts) {
                                    });
     ASSERT_EQ(NET_NVR_StartStatistics(id), 0);
     EXPECT_EQ(sdktest::Sent(NC_NVR_SUBSCRIBE_FLOW_COUNT_REQ).size(), 1u);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Counter(5) == 1; }));  // cleared, then one event
+    // The event's report (message 1018) comes after its counter was raised.
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        for (const sdktest::TCall& c : sdktest::Calls())
+            if (c.info.nMsgCode == 1018) return true;
+        return false;
+    }));
+    EXPECT_EQ(Counter(5), 1u);  // cleared, then one event
     EXPECT_EQ(Counter(0), 1u);
 
     CNvrSim::Instance().SetHandler(NC_NVR_CANCEL_FLOW_COUNT_REQ, nvrsim::ReplyWith(NVR_NC_CANCEL_FLOW_COUNT_ACK));
