@@ -1,5 +1,6 @@
 // Exports of the NVR settings kept as configuration items: platform access, GB/T 28181
-// access and its encoder channels, e-mail servers and their test.
+// access and its encoder channels, e-mail servers and their test, and the NVR's system
+// settings (serial ports, version, clock, basic, NAT, recording and network-port settings).
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -63,6 +64,23 @@ RECSDK_API int NET_NVR_GetSystemTime(int nvrId, NORV_RECSDK::TSDK_NVRSystemTime*
     return ReadItem(29, nvrId, out);
 }
 RECSDK_API int NET_NVR_SetSystemTime(int nvrId, const char* frame) { return WriteItem(30, nvrId, frame); }
+
+RECSDK_API int NET_NVR_GetBasicSetting(int nvrId, NORV_RECSDK::TSDK_NVRBasicSetting* out) {
+    return ReadItem(24, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetBasicSetting(int nvrId, const char* frame) { return WriteItem(25, nvrId, frame); }
+RECSDK_API int NET_NVR_GetNatSetting(int nvrId, NORV_RECSDK::TSDK_NVRNatSetting* out) {
+    return ReadItem(32, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetNatSetting(int nvrId, const char* frame) { return WriteItem(33, nvrId, frame); }
+RECSDK_API int NET_NVR_GetRecordGrabSetting(int nvrId, NORV_RECSDK::TSDK_NVRRecordGrabSetting* out) {
+    return ReadItem(34, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetRecordGrabSetting(int nvrId, const char* frame) { return WriteItem(35, nvrId, frame); }
+RECSDK_API int NET_NVR_GetNetSetting(int nvrId, NORV_RECSDK::TSDK_NVRNetSetting* out) {
+    return ReadItem(36, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetNetSetting(int nvrId, const char* frame) { return WriteItem(37, nvrId, frame); }
 
 namespace {
 

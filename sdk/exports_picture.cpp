@@ -34,11 +34,12 @@ RECSDK_API int NET_NVR_CreatePictureDir(int nvrId, char* folder) {
     if (!inst) return SDK_ERR_NO_INSTANCE;
     if (!folder) return SDK_ERR_BAD_ARG;
     char path[kPathBuf] = {};
+    uint32_t room = kPathBuf;
     TTaskRequest req{};
     req.nType = 94;
     req.nNvrId = nvrId;
     req.pParam = reinterpret_cast<uintptr_t>(path);
-    req.nParamLen = kPathBuf;
+    req.nParamLen = reinterpret_cast<uintptr_t>(&room);
     int rc = SubmitRequest(&req, inst);
     if (rc != 0) return rc;
     const size_t used = strnlen(path, kPathBuf - 1);

@@ -20,6 +20,7 @@
 #include "sdk/records/sdk_cfg_records.h"
 #include "sdk/records/sdk_alarm_records.h"
 #include "sdk/records/sdk_disk_records.h"
+#include "sdk/records/sdk_sys_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -147,6 +148,17 @@ RECSDK_API int NET_NVR_GetVersion(int nvrId, RECSDK_NS TSDK_NVRVersion* out);
 /* The NVR's clock (11 bytes); a field out of its range is written as 0. */
 RECSDK_API int NET_NVR_GetSystemTime(int nvrId, RECSDK_NS TSDK_NVRSystemTime* out);
 RECSDK_API int NET_NVR_SetSystemTime(int nvrId, const char* frame);
+
+/* The NVR's basic (46 bytes), NAT (1,942), recording and snapshot (18,195) and network-port
+ * (233) settings; the writes take the record's frame. */
+RECSDK_API int NET_NVR_GetBasicSetting(int nvrId, RECSDK_NS TSDK_NVRBasicSetting* out);
+RECSDK_API int NET_NVR_SetBasicSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_GetNatSetting(int nvrId, RECSDK_NS TSDK_NVRNatSetting* out);
+RECSDK_API int NET_NVR_SetNatSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_GetRecordGrabSetting(int nvrId, RECSDK_NS TSDK_NVRRecordGrabSetting* out);
+RECSDK_API int NET_NVR_SetRecordGrabSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_GetNetSetting(int nvrId, RECSDK_NS TSDK_NVRNetSetting* out);
+RECSDK_API int NET_NVR_SetNetSetting(int nvrId, const char* frame);
 
 /* The NVR's alarm inputs 1 to 18. */
 RECSDK_API int NET_NVR_GetAlarmInputSetting(int nvrId, RECSDK_NS TSDK_NVRAlarmInput* out);

@@ -23,6 +23,7 @@
 #include "sdk/source/task_nvr_maintenance.h"
 #include "sdk/source/task_nvr_status.h"
 #include "sdk/source/task_nvr_user.h"
+#include "sdk/source/task_param_container.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
@@ -31,11 +32,12 @@
 #include "sdk/source/task_rec_mode_alarm.h"
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
-#include "sdk/source/task_samba_path.h"
 #include "sdk/source/task_serial_port.h"
 #include "sdk/source/task_statistics.h"
 #include "sdk/source/task_srv_alarm.h"
 #include "sdk/source/task_sys_time.h"
+#include "sdk/source/task_sys_settings.h"
+#include "sdk/source/task_user_define.h"
 #include "sdk/source/task_tv_proj.h"
 
 namespace recsdk {
@@ -63,6 +65,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {8, Make<CTaskGetDeviceOnNVR>},
     {9, Make<CTaskReqStream>},
     {10, Make<CTaskStopStream>},
+    {11, Make<CTaskGetParam>},
+    {12, Make<CTaskSaveParam>},
+    {13, Make<CTaskSaveNvrParam>},
     {14, Make<CTaskNclibMsgNty>},
     {15, Make<CTaskGetNvrStatus>},
     {16, Make<CTaskNvrGetAllEnc>},
@@ -73,12 +78,20 @@ constexpr TTaskClass kTaskClasses[] = {
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
     {23, Make<CTaskSetChnRecModebyId>},
+    {24, Make<CTaskSysMgrBaseParam>},
+    {25, Make<CTaskSetSysMgrBaseParam>},
     {26, Make<CTaskSysMgrSysParam>},
     {27, Make<CTaskSysMgrSerialParam>},
     {28, Make<CTaskSysMgrSerialParam>},
     {29, Make<CTaskGetSysMgrSystimeParam>},
     {30, Make<CTaskSetSysMgrSystimeParam>},
     {31, Make<CTaskGetSysMgrDevEncBaseParam>},
+    {32, Make<CTaskSysMgrNatParam>},
+    {33, Make<CTaskSetSysMgrNatParam>},
+    {34, Make<CTaskGetSysMgrRecGrabParam>},
+    {35, Make<CTaskSetSysMgrRecGrabParam>},
+    {36, Make<CTaskSysMgrNetParam>},
+    {37, Make<CTaskSetSysMgrNetParam>},
     {38, Make<CTaskNvrConfigItem>},
     {39, Make<CTaskNvrConfigItem>},
     {40, Make<CTaskSetRtpForwardCB>},
@@ -127,6 +140,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {84, Make<CTaskStartCallorBroadcast>},
     {85, Make<CTaskStopCallorBroadcast>},
     {86, Make<CTaskGetDvsStatus>},
+    {87, Make<CTaskGetUserDefineData>},
+    {88, Make<CTaskSetUserDefineData>},
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},

@@ -17,9 +17,11 @@
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
 
@@ -57,6 +59,7 @@ enum : UINT {
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
     TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
+    TIMER_ALARM_DAMPING_BASE = 6000,    // + NVR instance
 };
 constexpr UINT KEYBOARD_REOPEN_MS = 300000;
 
@@ -84,7 +87,7 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
-class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame {
+class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame, public IMDLDropWnd {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -189,6 +192,13 @@ public:
     void OnResortTick(UINT timer);
     void OnDecGroupRefreshTick();
     const std::vector<std::pair<uint16_t, int>>& SortRequests() const { return m_vecSortRequests; }
+    // NVR alarm bookkeeping: the library's alarm notice is damped per NVR (100 ms, timer
+    // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
+    // takes it out.
+    void OnAlarmLinkageNty(WPARAM wParam) override { OnNvrAlarmDataNty(wParam); }
+    void OnNvrAlarmDataNty(WPARAM wParam);
+    void UpdateNvrAlarmData(uint16_t insId);
+    void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
     CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
     void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
@@ -266,6 +276,15 @@ public:
 
     // Notification dispatch: by type, and clicks by the sender's name.
     void OnClickNotify(TNotifyUI& msg);
+    // The PTZ panel "MonitorPtz" of the device column (null until the skin made it).
+    CMonitorPtz* PtzPanel() const { return m_pPtz; }
+    // The panel takes a notification first when it is shown and the notification's point lies
+    // on it; true when its handler took it. A negative point is replaced by the cursor's.
+    bool PtzTakesNotify(TNotifyUI& msg);
+    // A shown panel's own notification ("cbn_itemselect", the zoom pad's clicks).
+    void ToPtzPanel(TNotifyUI& msg);
+    // "sn_valuechanged": a pane's volume slider, else the PTZ panel's sliders.
+    void OnSliderChanged(TNotifyUI& msg);
     // A double click on a row of the device tree: an NVR connects or disconnects, a camera
     // plays in the focus pane.
     void OnDevTreeItemActivate(CControlUI* row);
@@ -347,6 +366,9 @@ public:
     int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
     bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
     class CMultiItemTypeListUI* TvWallSchemeList();
+    // A row of the scheme list made from the row template (null for other kinds of row).
+    class CListContainerElementUI* BuildTvWallSchemeRow(int kind);
+    static constexpr int kTvWallSchemeRowRes = 423;
     // The TV-wall body ("TvwallBody") and the scheme it shows; the scheme list's selection
     // ("ln_itemselect") shows the chosen scheme there.
     CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }
@@ -364,15 +386,33 @@ public:
     // The wall NVR's scheme roll plans.
     void ShowTvWallSchemeRollWnd();
     struct TSchemeRollNvr TvWallRollNvr();
+    void ShowTvWallChnRollWnd(int pane);
+    uint32_t GetCurTvWallSchemeKey();
     void OnTvWallSchemeItemRename(CControlUI* sender);
     void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
     // item ("TDLDragDataObject") on a pane of the TV-wall body; true when taken.
+    // The window's entry in the drop-window table, from window init to its end.
     void RegisterDropTarget();
-    bool OnPlaybackDragData(class IDataObject* data, const char* text, POINT screen);
+    bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) override;
+    // A drop on the window: the drag's text, the number at its start, the dragged item's kind
+    // and reference, the point on the screen; true when taken.
+    bool OnPlaybackDragData(const char* text, int value, uint32_t kind, uintptr_t item, POINT screen);
+    // The visible pane under a screen point (strictly inside), or null.
+    class CMonitorBodyPaneUI* FindLivePaneAt(POINT screen);
+    CControlUI* FindTvWallPaneAt(POINT screen);
     class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     class CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
+    class CTvWallChnRollWnd* m_pTvWallChnRollWnd = nullptr;
+    // Record playback on the wall's outputs: the sixteen play tasks and their window.
+    class TRecPlayTaskInfo* TvWallPlayTask(int task);
+    int FreeRecPlayTask();
+    struct TTvWallPlaybackEnv TvWallPlaybackEnv();
+    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev);
+    void StopTvWallPlayback(int task);
+    std::shared_ptr<std::vector<class TRecPlayTaskInfo>> m_pTvWallPlayTasks;
+    class CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
@@ -396,6 +436,23 @@ public:
     std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
     // The channel-group window ("group_list_group_set").
     void ShowGroupSetting();
+    // The buttons that depend on the number of open monitor windows (the desktop scheme
+    // manager closes when more than this window is open).
+    void UpdateSplitWndButtons(int registered);
+    // "MonitorSplitWnd": one more monitor window (refused while page browsing is on).
+    void OpenSplitMonitorWnd();
+    // "nvrskinbtn": the background chooser below the button.
+    void ShowSkinWnd(CControlUI* button);
+    // "monitor_btn_single_full_scr": the focus pane in full screen (refused while page browsing).
+    void OnSingleFullScreenBtn();
+    // "toolbar_fix" / "toolbar_float": the panes' title and tool bars stand fixed or float.
+    void ToggleToolbarFloat();
+    // Rectangle of display n (1-based), else of the primary display.
+    bool GetMonitorRect(int n, RECT* rc) const;
+    // A monitor window that opened gets the encoders of the NVRs logged in here.
+    void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
+    // The group list of an open channel-group window follows the main window's changes.
+    void ReloadGroupSettingWnd();
     CMonitorListUI* GroupTree();
 
     TWebTarget m_tWebTarget;
@@ -452,6 +509,11 @@ private:
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
+    CMDLDropRegistration m_drop;
+    std::vector<RECT> m_vecMonitorRects;
+    int m_nPlacedMonitorWnds = 0;
+    CMonitorPtzOwner m_ptzOwner{this};
+    CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     CControlUI* m_pPlaybackPage = nullptr;
 
@@ -461,6 +523,11 @@ private:
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
+    struct TAlarmDamping {
+        DWORD dwTick = 0;
+        WPARAM wParam = 0;
+    };
+    std::map<uint16_t, TAlarmDamping> m_mapAlarmDamping;
     CNcLocalDataCenter* m_pDataCenter = nullptr;
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
@@ -484,6 +551,9 @@ int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam);
 
 // The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
 UINT ResortTimerOfSortType(int sortType);
+
+// The alarm-list key of an NVR's alarm record: origin device, instance, alarm type, number.
+uint32_t NvrAlarmKey(const uint8_t* record, uint16_t insId);
 
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);

@@ -137,8 +137,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
-    // The window's drop target holds this object: it goes with the window.
-    RevokeDragDrop(hWnd);
+    // The window's drop target and table entry hold this object: they go with the window.
+    m_drop.Revoke();
     CWndBase::OnFinalMessage(hWnd);
     delete this;
 }

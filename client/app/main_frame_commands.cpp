@@ -8,6 +8,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/skin_cfg_wnd.h"
 #include "nvrlink/core/data/nclib_data.h"
 
 bool HidesDeskDownload(int code) {
@@ -27,13 +28,24 @@ void CMainFrame::OnLocalUserSignOut() {
         return;
     SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
     SetControlText("NVRuser", "");
+    if (!m_tWebTarget.bWebMode) SaveTreeExpandStatus();
     StopAutoConnect();
+    if (CMonitorBodyUI* body = GetMonitorBody()) body->StopSchemeRoll();
     // Signing out ends every view and connection and puts the user's data away.
     if (m_pLivePage) m_pLivePage->StopAll();
     DisconnectAllNvrs();
     if (m_pDataCenter) m_pDataCenter->UDFuncSaveCurUserData();
     for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
     if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
+}
+
+void CMainFrame::ShowSkinWnd(CControlUI* button) {
+    if (!button) return;
+    RECT wnd{};
+    GetWindowRect(m_hWnd, &wnd);
+    const RECT& b = button->GetPos();
+    // The pop-up deletes itself when it closes.
+    new CWndSkinCfg(wnd.left + b.left - 60, wnd.top + b.bottom);
 }
 
 void CMainFrame::OnPriorPage() {

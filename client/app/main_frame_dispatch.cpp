@@ -26,9 +26,9 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_NC_RECORDER_STATE: OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam)); return 0;
         case WM_NC_EMAP_VIEW_REG:
         case WM_NC_EMAP_PAGE_STATE:
-        case WM_NC_PTZ_REFRESH:
-            // Their pages (e-map, PTZ panel) are not part of this window yet.
+            // The e-map page is not part of this window.
             return 0;
+        case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_pPtz); return 0;
         case WM_NC_RECDOWNLOAD_EVENT: OnRecDownloadEvent(wParam, lParam); return 0;
         case WM_NCLIB_CONNECTNVR_NTY:
             // Every monitor window's tree shows the result; then the window base.
@@ -80,6 +80,8 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         default:
             if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
                 OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
+            else if (low > TIMER_ALARM_DAMPING_BASE && low <= TIMER_ALARM_DAMPING_BASE + 254)
+                OnAlarmDampingTick(uint16_t(low - TIMER_ALARM_DAMPING_BASE));
             return;
     }
 }

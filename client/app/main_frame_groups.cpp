@@ -7,8 +7,10 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/wnd_nvr_group_setting.h"
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
 
 namespace {
@@ -53,7 +55,9 @@ bool CMainFrame::AddGroupNode(const char* name) {
                           MB_OK | MB_TASKMODAL);
         return false;
     }
-    if (rc != GROUP_ADDED || !tree) return false;
+    if (rc != GROUP_ADDED) return false;
+    ReloadGroupSettingWnd();
+    if (!tree) return false;
     // The row after the subtree of the last group whose name comes before the new one.
     int row = 0;
     for (TDevTreeNode* g : tree->GetRoot()->children)
@@ -95,6 +99,13 @@ bool CMainFrame::DeleteGroupNode(CControlUI* sender) {
     if (ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(353), CPaintManagerUI::GetLangString(37999),
                           MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
         return false;
-    if (m_pDataCenter->DelEncGroup(int32_t(node->key), CurrentUserId(m_pDataCenter)) != NCDATA_OK) return false;
-    return tree->RemoveItem(node);
+    const bool removed = m_pDataCenter->DelEncGroup(int32_t(node->key), CurrentUserId(m_pDataCenter)) == NCDATA_OK &&
+                         tree->RemoveItem(node);
+    ReloadGroupSettingWnd();
+    return removed;
+}
+
+void CMainFrame::ReloadGroupSettingWnd() {
+    CWindowWnd* wnd = MonitorToolSlot(this, EMonitorTool::GroupSetting);
+    if (wnd && IsWindow(wnd->GetHWND())) static_cast<CWndNvrGroupSetting*>(wnd)->ReloadGroups();
 }

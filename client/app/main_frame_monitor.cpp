@@ -9,6 +9,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/liveview/ptz_bar.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
@@ -39,6 +40,8 @@ public:
     void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
     void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
+    void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
+    void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
 
 private:
     CMainFrame* m_pFrame;
@@ -106,6 +109,12 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return new CMainPlaybackHostUI();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
+        m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
+        m_ptzOwner.SetPanel(m_pPtz);
+        return m_pPtz;
+    }
+    if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
@@ -139,6 +148,12 @@ LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
         CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
         if (page && page->IsVisible() && page->IsEnabled() && edit && m_PaintManager.GetFocus() == edit) {
             OnPlaybackSearchEdit();
+            return TRUE;
+        }
+        // Return in the device tree's search edit searches the tree.
+        CControlUI* focus = m_PaintManager.GetFocus();
+        if (focus && focus->GetName() == "monitor_search_edit") {
+            DoDevTreeSearch();
             return TRUE;
         }
         return FALSE;

@@ -9,6 +9,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/tree_menus.h"
 
 namespace {
@@ -24,6 +25,8 @@ struct TNotifyRow {
 // not in the table is ignored.
 const TNotifyRow kNotifyTypes[] = {
     {"pn_windowinit", [](CMainFrame* f, TNotifyUI&) { f->ApplyFaceRecognitionLayout(); }},
+    {"cbn_itemselect", [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
+    {"sn_valuechanged", [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
     {"bn_click", [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
     {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
     {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
@@ -50,6 +53,8 @@ struct TClickRow {
     const char* name;
     bool contains;
     void (*run)(CMainFrame*, TNotifyUI&);
+    // The row compares the sender's class name instead of its name.
+    bool byClass = false;
 };
 
 void SysCommand(CMainFrame* f, WPARAM cmd) { ::SendMessageA(f->GetHWND(), WM_SYSCOMMAND, cmd, 0); }
@@ -80,6 +85,16 @@ void TvWallPaneButton(CMainFrame* f, TNotifyUI& m) {
         body->OnPaneButtonClick(m.pSender);
 }
 
+// The search tip over the edit shows the last search text: a click hands the text to the edit.
+void SearchTipToEdit(CMainFrame* f, CControlUI* tip) {
+    CControlUI* edit = f->m_PaintManager.FindControl("monitor_search_edit");
+    if (!tip || !edit) return;
+    tip->SetVisible(false);
+    edit->SetText(tip->GetText());
+    edit->SetVisible(true);
+    edit->SetFocus();
+}
+
 void SetLivePanes(CMainFrame* f, int panes) {
     if (f->LivePage()) f->LivePage()->SetPaneCount(panes);
 }
@@ -93,6 +108,7 @@ const TClickRow kClicks[] = {
     {"nvrlanguagebtn", false, [](CMainFrame* f, TNotifyUI& m) { f->ShowLanguageMenu(m); }},
     {"nvrexpandbtn", false, [](CMainFrame* f, TNotifyUI&) { f->ShowSystemMenu(); }},
     {"nvrloginoutbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnLocalUserSignOut(); }},
+    {"nvrskinbtn", false, [](CMainFrame* f, TNotifyUI& m) { f->ShowSkinWnd(m.pSender); }},
     {"monitor_btn_mpu_style_1", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 1); }},
     {"monitor_btn_mpu_style_4", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 4); }},
     {"monitor_btn_mpu_style_9_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 9); }},
@@ -113,6 +129,8 @@ const TClickRow kClicks[] = {
     {"tvwall_btn_scheme_roll", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallSchemeRollWnd(); }},
     {"EncClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"DecClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"TvChnRoll", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"TvChnPlayback", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"StopPlay", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"TvPaneClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"tvwall_btn_add_pane", false,
@@ -120,12 +138,25 @@ const TClickRow kClicks[] = {
          if (f->TvWallBody()) f->TvWallBody()->AddPane();
      }},
     {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
+    {"monitor_search_btn", false, [](CMainFrame* f, TNotifyUI&) { f->DoDevTreeSearch(); }},
+    {"monitor_search_tip_btn", false, [](CMainFrame* f, TNotifyUI& m) { SearchTipToEdit(f, m.pSender); }},
+    {"MonitorSplitWnd", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSplitMonitorWnd(); }},
+    {"monitor_btn_single_full_scr", false, [](CMainFrame* f, TNotifyUI&) { f->OnSingleFullScreenBtn(); }},
+    {"MonitorPaneLayoutStyleFill", false,
+     [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_FILL); }},
+    {"MonitorPaneLayoutStyleOriginRate", false,
+     [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_ASPECT); }},
+    {"MonitorPaneLayoutStyleOriginSize", false,
+     [](CMainFrame* f, TNotifyUI&) { MonitorWndsSetPaneLayoutStyle(f->Registry(), PANE_PICTURE_NATIVE); }},
+    {"toolbar_fix", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
+    {"toolbar_float", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
     {"group_list_group_set", false, [](CMainFrame* f, TNotifyUI&) { f->ShowGroupSetting(); }},
     {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->ShowNvrAddGroupWnd(); }},
     {"playbacktoolbarbtndonwload", false, [](CMainFrame* f, TNotifyUI&) { f->ShowPlaybackDownloadMgr(); }},
     {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnPlaybackSearchEdit(); }},
     {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
     {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
+    {"MonitorPtzZoomCtrlUI", false, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }, true},
     {"LeftListShowCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListShow", "LeftListHide"); }},
     {"LeftListHideCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListHide", "LeftListShow"); }},
     {"group_tree_fold", false, [](CMainFrame* f, TNotifyUI&) { GroupTreeShown(f, false); }},
@@ -145,6 +176,7 @@ const TClickRow kClicks[] = {
 
 void CMainFrame::Notify(TNotifyUI& msg) {
     RestartScreenLock();
+    if (PtzTakesNotify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)
         if (SameText(type, row.type)) {
@@ -158,8 +190,11 @@ void CMainFrame::OnClickNotify(TNotifyUI& msg) {
     // The name is a copy: the toolkit hands it out by value.
     const std::string sender = msg.pSender->GetName().GetData();
     const char* name = sender.c_str();
+    const char* cls = msg.pSender->GetClass();
     for (const TClickRow& row : kClicks)
-        if (row.contains ? std::strstr(name, row.name) != nullptr : SameText(name, row.name)) {
+        if (row.byClass    ? (cls && SameText(cls, row.name))
+            : row.contains ? std::strstr(name, row.name) != nullptr
+                           : SameText(name, row.name)) {
             row.run(this, msg);
             return;
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
@@ -13,12 +14,11 @@
 #include "client/monitor/multi_item_list.h"
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_chn_roll_wnd.h"
+#include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
-#include "compat/com/drag_drop.h"
-#include "compat/uitk/data_object.h"
-#include "compat/uitk/drop_target.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -97,6 +97,31 @@ public:
         put(76, src->NvrName, sizeof src->NvrName);
         return true;
     }
+    void ShowTvWallChnRollWnd(int pane) override { m_pFrame->ShowTvWallChnRollWnd(pane); }
+    int FreeRecPlayTask() override { return m_pFrame->FreeRecPlayTask(); }
+    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) override {
+        m_pFrame->ShowTvWallPlaybackWnd(task, decChn, nvr, decDev);
+    }
+    void StopTvWallPlayback(int task) override { m_pFrame->StopTvWallPlayback(task); }
+    int StopChnRollOnOutput(uint16_t nvr, int output) override {
+        CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
+        ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
+        if (!lib || !tv) return -1;
+        const TNcTvWallState st = lib->GetTvWallState();
+        if (((st.dwStyle >> 8) & 0xFF) != 1 || st.byFlag != output) return -1;
+        std::vector<uint8_t> plans(16 * NCLIB_TWPLAN_LEN);
+        uint32_t count = 0;
+        lib->GetTwCyclePlans(plans.data(), &count);
+        for (uint32_t i = 0; i < count && i < 16; ++i) {
+            const uint8_t* plan = plans.data() + i * NCLIB_TWPLAN_LEN;
+            uint32_t id = 0;
+            std::memcpy(&id, plan, 4);
+            if (id == ((st.dwStyle >> 16) & 0xFF)) return tv->CtrlTwChnCyclePlan(plan, 1);
+        }
+        return -1;
+    }
     // The client library knows no model groups that refuse other NVRs' channels.
     bool RemoteSourcesRefused(uint16_t) override { return false; }
     int ModelChnCapacity(uint16_t nvr) override {
@@ -123,6 +148,7 @@ CControlUI* CMainFrame::CreateTvWallControl(const char* cls) {
     }
     if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
     if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
+    if (std::strcmp(cls, CTvWallSchemeListItemUI::kTag) == 0) return new CTvWallSchemeListItemUI;
     return nullptr;
 }
 
@@ -239,47 +265,8 @@ void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
 }
 
 void CMainFrame::CloseTvWallToolWindows() {
-    for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd),
-                          static_cast<CWindowWnd*>(m_pTvWallSchemeRollWnd)})
+    for (CWindowWnd* w :
+         {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd),
+          static_cast<CWindowWnd*>(m_pTvWallSchemeRollWnd), static_cast<CWindowWnd*>(m_pTvWallChnRollWnd)})
         if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
-}
-
-namespace {
-
-// The main window's drop target: a drop on the window goes to its drop handler.
-class CMainFrameDropTarget : public CDropTarget {
-public:
-    explicit CMainFrameDropTarget(CMainFrame* f) : m_pFrame(f) {}
-
-protected:
-    HRESULT OnDrop(const char* text, IDataObject* data, POINTL pt) override {
-        return m_pFrame->OnPlaybackDragData(data, text, POINT{pt.x, pt.y}) ? S_OK : E_FAIL;
-    }
-
-private:
-    CMainFrame* m_pFrame;
-};
-
-}  // namespace
-
-void CMainFrame::RegisterDropTarget() {
-    auto* target = new CMainFrameDropTarget(this);
-    RegisterDragDrop(m_hWnd, target);
-    target->Release();
-}
-
-bool CMainFrame::OnPlaybackDragData(IDataObject* data, const char* text, POINT screen) {
-    if (!text || (std::strcmp(text, MDL_DRAG_TAG) != 0 && std::strcmp(text, TDL_DRAG_TAG) != 0)) return false;
-    // A TV-wall tree item dropped on a pane of the TV-wall body.
-    auto* drag = dynamic_cast<CMDLDragDataObject*>(data);
-    if (!drag || !m_pTvWallBody || !m_pTvWallBody->IsVisible()) return false;
-    POINT pt = screen;
-    ScreenToClient(m_hWnd, &pt);
-    for (int i = 0; i < m_pTvWallBody->PaneCount(); ++i) {
-        CControlUI* pane = m_pTvWallBody->Item(i)->pPane;
-        if (pane && pane->IsVisible() && PtInRect(&pane->GetPos(), pt))
-            return m_pTvWallBody->DropOnPane(text, drag->m_nKind, uint32_t(reinterpret_cast<uintptr_t>(drag->m_pData)),
-                                             pane);
-    }
-    return false;
 }

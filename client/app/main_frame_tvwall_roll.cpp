@@ -1,10 +1,16 @@
-// The TV-wall page's scheme roll window: made once over the main window for the wall NVR,
-// re-shown (centred, given the wall NVR again) when it is hidden.
+// The TV-wall page's roll windows: the scheme roll window, made once over the main window for
+// the wall NVR and re-shown (centred, given the wall NVR again) when it is hidden; and the
+// channel roll window of one output, made anew for each output.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/app/shared_records.h"
+#include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -55,4 +61,63 @@ void CMainFrame::ShowTvWallSchemeRollWnd() {
     }
     CenterWindowOnOwner(m_pTvWallSchemeRollWnd, m_hWnd);
     m_pTvWallSchemeRollWnd->ShowWindow(true);
+}
+
+uint32_t CMainFrame::GetCurTvWallSchemeKey() {
+    TNcTvWallTables* t = m_nTvWallRunScheme >= 0 ? TvWallTables(m_nTvWallRunScheme) : nullptr;
+    if (!t) return 0;
+    uint32_t key = 0;
+    std::memcpy(&key, t->abyStyle + offsetof(deskrec::TTvWallScheme, dwSchemeId), sizeof key);
+    return key;
+}
+
+void CMainFrame::ShowTvWallChnRollWnd(int pane) {
+    if (m_pTvWallChnRollWnd && m_pTvWallChnRollWnd->GetHWND()) ::DestroyWindow(m_pTvWallChnRollWnd->GetHWND());
+    CNcNvrData* nvr = m_pTvWallNvr;
+    if (!nvr || pane < 0 || pane >= TvWallBodyPaneCount()) return;
+    TChnRollNvr r;
+    r.fnTvDisp = [nvr] {
+        IManagerDisp* m = nvr->GetManagerDisp();
+        return m ? m->GetTVDisp() : nullptr;
+    };
+    r.fnRunState = [nvr] {
+        CNCLibData* lib = nvr->GetLibData();
+        return lib ? lib->GetTvWallState() : TNcTvWallState{};
+    };
+    r.fnPlans = [nvr](TTwChnCyclePlan* out) {
+        CNCLibData* lib = nvr->GetLibData();
+        if (!lib) return -1;
+        std::vector<uint8_t> plans(kMaxChnPlans * sizeof(TTwChnCyclePlan));
+        uint32_t count = 0;
+        lib->GetTwCyclePlans(plans.data(), &count);
+        count = std::min<uint32_t>(count, kMaxChnPlans);
+        std::memcpy(out, plans.data(), count * sizeof(TTwChnCyclePlan));
+        return int(count);
+    };
+    r.fnEncChannels = [nvr] {
+        std::vector<std::vector<uint8_t>> out;
+        CNCLibData* lib = nvr->GetLibData();
+        for (uint16_t i = 0; lib && i < lib->GetEncChnCount() && out.size() < size_t(kMaxPlanChannels); ++i) {
+            std::vector<uint8_t> rec(NCLIB_ENCCHN_ITEM);
+            if (lib->GetEncChnInfoByIndex(i, rec.data()) == 1) out.push_back(std::move(rec));
+        }
+        return out;
+    };
+    r.fnEncChnInfo = [nvr](uint8_t dev, uint8_t chn, uint8_t* rec) {
+        CNCLibData* lib = nvr->GetLibData();
+        return lib && lib->GetEncChnInfo(chn, dev, rec) == 1;
+    };
+    r.fnSchemeKey = [this] { return GetCurTvWallSchemeKey(); };
+    r.fnBusyText = [this] { return TvWallBusyText(); };
+    r.fnReloadSchemes = [this] {
+        if (m_pTvWallNvr) OnTvWallSchemeLoadNtf();
+    };
+    auto* w = new CTvWallChnRollWnd(std::move(r), pane, [this] { m_pTvWallChnRollWnd = nullptr; });
+    if (!w->Create(m_hWnd, "TvWallChnRollWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+        delete w;
+        return;
+    }
+    m_pTvWallChnRollWnd = w;
+    CenterWindowOnOwner(w, m_hWnd);
+    w->ShowWindow(true);
 }

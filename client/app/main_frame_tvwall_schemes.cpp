@@ -16,6 +16,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/multi_item_list.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/dialog_builder.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -57,8 +58,28 @@ static_assert(sizeof(TTvWallScheme) == NCLIB_TWSTYLE_LEN, "a scheme record fills
 
 CMultiItemTypeListUI* CMainFrame::TvWallSchemeList() {
     CControlUI* c = m_PaintManager.FindControl("TvwallSchemeList");
-    return c && std::strcmp(c->GetClass(), "MultiItemTypeListUI") == 0 ? static_cast<CMultiItemTypeListUI*>(c)
-                                                                       : nullptr;
+    auto* list =
+        c && std::strcmp(c->GetClass(), "MultiItemTypeListUI") == 0 ? static_cast<CMultiItemTypeListUI*>(c) : nullptr;
+    if (list && !list->HasRowBuilder()) list->SetRowBuilder([this](int kind) { return BuildTvWallSchemeRow(kind); });
+    return list;
+}
+
+CListContainerElementUI* CMainFrame::BuildTvWallSchemeRow(int kind) {
+    if (kind != MULTI_ITEM_TVWALL_SCHEME) return nullptr;
+    CDialogBuilder builder;
+    CControlUI* c = builder.Create(MAKEINTRESOURCEA(kTvWallSchemeRowRes), "XML", this, &m_PaintManager);
+    if (!c) {
+        NcLogInfo("CMainFrame: scheme row template %d not loaded\n", kTvWallSchemeRowRes);
+        return nullptr;
+    }
+    if (auto* row = dynamic_cast<CListContainerElementUI*>(c)) return row;
+    // The template's root element is the row itself; the builder gives what it holds.
+    auto* row = new CListContainerElementUI();
+    CMarkupNode root = builder.GetMarkup()->GetRoot();
+    for (int i = 0; i < root.GetAttributeCount(); ++i)
+        row->SetAttribute(root.GetAttributeName(i), root.GetAttributeValue(i));
+    row->Add(c);
+    return row;
 }
 
 void CMainFrame::ShowTvWallBox(const std::string& text) {

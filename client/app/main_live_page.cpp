@@ -38,7 +38,8 @@ bool CLivePaneLink::HasViewEntry() {
     return info && info->nState != PANE_IDLE;
 }
 
-CMainLivePage::CMainLivePage(CMainFrame* frame) : m_pFrame(frame), m_env(g_pNcGlobal, frame->DataCenter()) {
+CMainLivePage::CMainLivePage(CMainFrame* frame)
+    : m_pFrame(frame), m_env(g_pNcGlobal, frame->DataCenter()), m_roll(frame) {
     SetEnvHooks();
 }
 
@@ -121,8 +122,9 @@ void CMainLivePage::Attach() {
 
 void CMainLivePage::HidePlayWnds() {
     m_bHidden = true;
-    for (auto& play : m_apPlay)
-        if (play) play->Place(nullptr);
+    // Only the play windows of this window's panes: other monitor windows may show the rest.
+    for (int i = 0; m_pBody && i < kPanes; ++i)
+        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i); pane && pane->PlayWnd()) pane->PlayWnd()->Place(nullptr);
 }
 
 void CMainLivePage::ShowPlayWnds() {
@@ -190,6 +192,11 @@ void CMainLivePage::UpdatePageLabel() {
     CControlUI* label = m_pFrame->m_PaintManager.FindControl("CurPageLabel");
     if (label && m_pBody)
         label->SetText((std::to_string(m_pBody->Page() + 1) + "/" + std::to_string(m_pBody->PageCount())).c_str());
+}
+
+void CMainLivePage::ShowPaneTitleBars() {
+    for (int i = 0; m_pBody && i < m_pBody->RangeSize(); ++i)
+        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->ShowTitleBars(m_pFrame->m_bFloatingBars);
 }
 
 void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }

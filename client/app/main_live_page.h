@@ -10,6 +10,7 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/liveview/monitor_body.h"
+#include "client/monitor/monitor_wnd_base.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/nc_pane_env.h"
 
@@ -84,13 +85,14 @@ public:
     // The panes have no floating title or tool bar windows here.
     void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
     void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
-    void ShowPaneTitleBars() override {}
+    void ShowPaneTitleBars() override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
-    // The desktop-scheme roll is not offered by this window.
-    bool SchemeRollFlag() override { return false; }
-    void SetSchemeRollFlag(bool) override {}
-    bool IsRollScheme(int) override { return false; }
-    void SelectScheme(int) override {}
+    // The desktop-scheme roll: the same as in every monitor window (the data centre's flag,
+    // the marked schemes in use, each step selected as the current view).
+    bool SchemeRollFlag() override { return m_roll.SchemeRollFlag(); }
+    void SetSchemeRollFlag(bool on) override { m_roll.SetSchemeRollFlag(on); }
+    bool IsRollScheme(int slot) override { return m_roll.IsRollScheme(slot); }
+    void SelectScheme(int slot) override { m_roll.SelectScheme(slot); }
     void ShowMessage(const std::string& text) override;
     std::string LangText(uint32_t number) override { return m_env.LangText(number); }
     void SetBodyTimer(UINT id, UINT ms) override;
@@ -101,6 +103,7 @@ private:
 
     CMainFrame* m_pFrame;
     CNcPaneEnv m_env;
+    CMonitorWndBodyOwner m_roll;
     // The monitor windows' pool owns the play windows and the browse records.
     std::array<CMonitorWndPanePlay*, kPanes> m_apPlay{};
     std::array<std::unique_ptr<CLivePaneLink>, kPanes> m_apLink;

@@ -441,6 +441,10 @@ void CMonitorBodyUI::OnNtyDvsReplaced(uint32_t wParam, uint8_t dev) {
     for (int i = 0; i < RangeSize() && i < MONITOR_BODY_PANES; i++) m_vecPanes[i]->OnNtyDvsReplaced(wParam, dev);
 }
 
+void CMonitorBodyUI::RefreshShowMargins(uint32_t wParam) {
+    for (int i = 0; i < RangeSize() && i < MONITOR_BODY_PANES; i++) m_vecPanes[i]->RefreshShowMargins(wParam);
+}
+
 void CMonitorBodyUI::UpdateAllBrowser(uint16_t ins) {
     for (int i = 0; i < RangeSize() && i < MONITOR_BODY_PANES; i++) m_vecPanes[i]->UpdateBrowser(ins);
 }

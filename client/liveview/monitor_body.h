@@ -141,6 +141,7 @@ public:
     void UpdatePanePlayStatus(const TPaneViewInfo* views, int count);
     void OnUserBaseInfoChanged(uint32_t wParam);
     void OnNtyDvsReplaced(uint32_t wParam, uint8_t dev);
+    void RefreshShowMargins(uint32_t wParam);
     void UpdateAllBrowser(uint16_t ins);
 
     bool m_bModified = false;

@@ -324,9 +324,12 @@ bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply) {
     }
     if (net == -1)
         NcLogInfo("CMonitorBodyPaneUI::StartPlay pane%d SetSoftWareDecInfo failed bRest = -1\n", m_nPaneIndex);
+    TShowMargins margins;
+    if (m_pEnv->GetShowMargins(ins, &margins)) m_pPlayWnd->SetShowMargins(margins);
     m_pPlayWnd->SetAudioVideo(reply.abyReserved[BP_MODE] > 1);
     m_pPlayWnd->SetAudioMute(false);
     m_pPlayWnd->SetAudioVolume(255);
+    m_pPlayWnd->SetSensorOverlay(false);
     if (!m_pPlayWnd->StartPlay()) {
         info->wResult = BROWSE_PLAY_FAILED;
         return false;
@@ -428,6 +431,7 @@ void CMonitorBodyPaneUI::SetBrowseTarget(uint16_t ins, uint8_t minor, uint8_t de
 void CMonitorBodyPaneUI::PauseBrowse() {
     if (!m_pInfo || m_pInfo->nState != PANE_VIEWING || !m_pPlayWnd) return;
     m_pPlayWnd->StopPlay();
+    m_pPlayWnd->SetSensorOverlay(false);
     m_pPlayWnd->ReleaseDecoder();
 }
 

@@ -116,6 +116,8 @@ public:
     };
     // Series 0 temperature, 1 humidity, 2 PM2.5, 3 CO, 4 HCHO; at most 720 samples each.
     const std::vector<TSensorSample>& SensorSeries(int k) const { return m_aSensor[k]; }
+    // The overlay lines of the newest values the viewed device shows ("label" + value).
+    std::vector<std::string> SensorLines() const;
 
     // Stream choice and switching of a running view.
     void SelectStreamMode(bool* major);
@@ -128,6 +130,9 @@ public:
     void UpdateBrowser(uint16_t ins);
     void OnUserBaseInfoChangedNotify(uint32_t wParam);
     void OnNtyDvsReplaced(uint32_t wParam, uint8_t dev);
+    // The NVR (bits 16..23 of wParam) changed its display margins: a viewing pane of it hands
+    // them to its play window.
+    void RefreshShowMargins(uint32_t wParam);
 
     // Channel roll through a poll cycle (pane timer 3000 + index).
     bool StartChnRoll(uint8_t cycle, int pos, bool save);

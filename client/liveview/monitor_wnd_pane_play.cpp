@@ -218,6 +218,16 @@ void CMonitorWndPanePlay::SetRecordMark(bool on) {
     EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
 }
 
+void CMonitorWndPanePlay::SetSensorOverlay(bool on) {
+    m_overlay.Update([&](TPaneOverlayState& s) { s.bSensor = on; });
+    if (on) EnableFrameDraw(true);
+}
+
+void CMonitorWndPanePlay::SetSensorText(const std::vector<std::string>& lines) {
+    std::shared_ptr<const TOverlayBitmap> text = RenderSensorLines(lines);
+    m_overlay.Update([&](TPaneOverlayState& s) { s.sensorText = std::move(text); });
+}
+
 bool CMonitorWndPanePlay::EnableFrameDraw(bool on) {
     if (!m_pDecoder || !m_bPlaying) return false;
     return m_pDecoder->SetDrawCallBack(on ? this : nullptr);

@@ -113,6 +113,8 @@ public:
     bool PtzControl(uint8_t code, const int32_t* params);
     // The NVR's display margins that the digital zoom widens (from its data cache).
     void SetNvrMargins(const TShowMargins& m) { m_tNvrMargins = m; }
+    // New NVR margins reach the decoder at once (widened by a running zoom).
+    void SetShowMargins(const TShowMargins& m) override;
     const CPaneDigitalZoom& DigitalZoom() const { return m_zoom; }
     bool Panning() const { return m_bPanning; }
     bool ZoomRectDrawing() const { return m_bZoomRect; }
@@ -122,6 +124,8 @@ public:
     void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) override;
     void Repaint() override;
     void SetPane(void* pane) override { m_pPane = pane; }
+    // The pane (`CMonitorBodyPaneUI`) the window plays for, or null.
+    void* PaneHandle() const { return m_pPane; }
     void Place(const RECT* rc, bool fourPanes = false) override;
     void LeavePtzAndZoom() override;
     bool IsTransferring() const override { return m_pDecoder && m_pDecoder->m_bTransfer; }
@@ -129,6 +133,10 @@ public:
     void StopTransfer() override;
     bool DecoderSize(uint32_t* width, uint32_t* height) const override;
     void SetRecordMark(bool on) override;
+    // Frame drawing follows the overlay; switching it off only clears the flag.
+    void SetSensorOverlay(bool on) override;
+    bool SensorOverlayOn() const override { return m_overlay.Get().bSensor; }
+    void SetSensorText(const std::vector<std::string>& lines) override;
     void SetMouseMode(int mode) override;
     int MouseMode() const override { return m_nMouseMode; }
     void SetZoomDrag(bool drag) override { m_bZoomDrag = drag; }

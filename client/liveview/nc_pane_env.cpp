@@ -172,6 +172,19 @@ bool CNcPaneEnv::GetDvsBaseInfo(uint16_t ins, uint8_t dev, TDevChnNo* chnBase) c
     return true;
 }
 
+bool CNcPaneEnv::GetShowMargins(uint16_t ins, TShowMargins* out) const {
+    CNcNvrData* nvr = Nvr(ins);
+    CNCLibData* data = nvr ? nvr->GetLibData() : nullptr;
+    if (!data || !out) return false;
+    uint32_t m[4] = {};
+    data->GetShowMargins(m);
+    out->top = int(m[0]);
+    out->bottom = int(m[1]);
+    out->left = int(m[2]);
+    out->right = int(m[3]);
+    return true;
+}
+
 uint32_t CNcPaneEnv::NvrAddress(uint16_t ins) const {
     CNcNvrData* nvr = Nvr(ins);
     CNCLibData* data = nvr ? nvr->GetLibData() : nullptr;

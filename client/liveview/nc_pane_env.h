@@ -61,6 +61,7 @@ public:
     bool GetPortEntry(uint16_t ins, int wndId, TDevChnNo* out) const override;
     bool GetDvsBaseInfo(uint16_t ins, uint8_t dev, TDevChnNo* chnBase) const override;
     uint32_t NvrAddress(uint16_t ins) const override;
+    bool GetShowMargins(uint16_t ins, TShowMargins* out) const override;
     uint32_t DeviceAddress(uint16_t ins, uint8_t dev) const override;
     bool GetConPortBase(uint16_t ins, uint16_t* base) override;
     TPaneSocksRelay Socks5(uint16_t ins, int wndId) const override;

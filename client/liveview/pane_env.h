@@ -10,6 +10,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_vxv_decoder_adapter.h"
+#include "client/liveview/pane_digital_zoom.h"
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/msg/disp_records.h"
 
@@ -89,6 +90,12 @@ public:
         return std::string();
     }
     virtual bool HasDataCache(uint16_t ins) const { return NvrExists(ins); }
+    // The NVR's display margins from its data cache; false without one.
+    virtual bool GetShowMargins(uint16_t ins, TShowMargins* out) const {
+        (void)ins;
+        (void)out;
+        return false;
+    }
 
     // The lost-frame watch: the device's bit of the NVR's view flags is cleared; whether the NVR
     // lowers frame rates (high nibble of the last byte of its base system parameters); the
@@ -162,6 +169,12 @@ public:
     virtual void SetStreamStopped(bool stopped) = 0;
     // 1 set, -1 set with a warning, 0 failed.
     virtual int SetNetParam(const TMediaRcvAddr& addr) = 0;
+    // The NVR's display margins for the decoder (the digital zoom widens them).
+    virtual void SetShowMargins(const TShowMargins& m) { (void)m; }
+    // The environment-sensor lines drawn over the video while the sensor overlay is on.
+    virtual void SetSensorOverlay(bool on) { (void)on; }
+    virtual bool SensorOverlayOn() const { return false; }
+    virtual void SetSensorText(const std::vector<std::string>& lines) { (void)lines; }
     virtual void SetAudioVideo(bool both) = 0;
     virtual void SetAudioMute(bool mute) = 0;
     virtual void SetAudioVolume(int volume) = 0;

@@ -68,6 +68,18 @@ void CMonitorWndPanePlay::EndMouseActions() {
     m_overlay.Update([](TPaneOverlayState& s) { s.bRectDrawing = s.bZoomRect = false; });
 }
 
+void CMonitorWndPanePlay::SetShowMargins(const TShowMargins& m) {
+    m_tNvrMargins = m;
+    if (m_nVideoW > 0 && m_nVideoH > 0) {
+        ApplyZoom();
+        return;
+    }
+    // No picture yet: the zoom has nothing to widen.
+    m_tApplied = m;
+    if (m_pDecoder && m_pDecoder->m_pVxvDecoder)
+        m_pDecoder->m_pVxvDecoder->SetShowMargins(m.left, m.top, m.right, m.bottom, 0);
+}
+
 void CMonitorWndPanePlay::ApplyZoom() {
     m_tApplied = CPaneDigitalZoom::Apply(m_tNvrMargins, m_zoom.Window(), m_nVideoW, m_nVideoH);
     m_overlay.Update([this](TPaneOverlayState& s) { s.zoom = m_zoom.Window(); });

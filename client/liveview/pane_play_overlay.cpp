@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "compat/uitk/render_engine.h"
+#include "compat/uitk/text_engine.h"
+
 namespace {
 
 constexpr uint32_t kGreen = 0xFF00FF00;
@@ -26,7 +29,44 @@ void Frame(corvane::draw::DrawContext* dc, int l, int t, int r, int b, uint32_t 
     }
 }
 
+void Blend(corvane::draw::DrawContext* dc, int x, int y, uint32_t src) {
+    const uint32_t a = src >> 24;
+    if (!a || x < 0 || y < 0 || x >= dc->width || y >= dc->height) return;
+    uint32_t& d = dc->pixels[(size_t)y * (size_t)(dc->pitch / 4) + (size_t)x];
+    auto mix = [&](int shift) {
+        return (((src >> shift & 0xFF) * a + (d >> shift & 0xFF) * (255 - a)) / 255) << shift;
+    };
+    d = 0xFF000000u | mix(16) | mix(8) | mix(0);
+}
+
+constexpr int kSensorLeft = 15, kSensorTop = 20, kSensorWidth = 300, kSensorLine = 24, kSensorStep = 26;
+constexpr int kSensorFontPx = 20;
+constexpr const char* kSensorFace = "Noto Sans CJK SC";
+
 }  // namespace
+
+std::shared_ptr<const TOverlayBitmap> RenderSensorLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return nullptr;
+    // Made and used on the UI thread only; the decoder thread draws the finished pixels.
+    static std::unique_ptr<CUiFont> font = CUiFont::Create(kSensorFace, kSensorFontPx, true, false, false);
+    if (!font) return nullptr;
+    auto bmp = std::make_shared<TOverlayBitmap>();
+    bmp->x = kSensorLeft;
+    bmp->y = kSensorTop;
+    bmp->width = kSensorWidth;
+    bmp->height = kSensorStep * (int)lines.size();
+    bmp->pixels.assign((size_t)bmp->width * (size_t)bmp->height, 0);
+    CUiCanvas canvas;
+    canvas.pixels = bmp->pixels.data();
+    canvas.width = canvas.pitch = bmp->width;
+    canvas.height = bmp->height;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int top = kSensorStep * (int)i;
+        canvas.clip = {0, top, bmp->width, top + kSensorLine};
+        font->DrawLine(&canvas, 0, top + (kSensorLine - font->Height()) / 2, UiUtf8ToUtf32(lines[i]), kGreen);
+    }
+    return bmp;
+}
 
 void CPaneOverlay::Draw(const TPaneOverlayState& s, corvane::draw::DrawContext* dc) {
     if (!dc || !dc->pixels || dc->width <= 0 || dc->height <= 0 || dc->pitch < dc->width * 4) return;
@@ -46,6 +86,11 @@ void CPaneOverlay::Draw(const TPaneOverlayState& s, corvane::draw::DrawContext* 
         if (s.bZoomRect)
             Frame(dc, std::min(s.ptStart.x, s.ptNow.x), std::min(s.ptStart.y, s.ptNow.y),
                   std::max(s.ptStart.x, s.ptNow.x), std::max(s.ptStart.y, s.ptNow.y), kOrange, 2);
+    }
+    if (s.bSensor && s.sensorText) {
+        const TOverlayBitmap& t = *s.sensorText;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) Blend(dc, t.x + x, t.y + y, t.pixels[(size_t)y * t.width + x]);
     }
     if (s.bRecordMark) {
         // The record mark in the lower-left corner, 2 pixels from the edges.

@@ -3,11 +3,21 @@
 // handed over under a lock; the decoder's drawing is switched off when nothing is to draw.
 #pragma once
 
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "client/liveview/pane_digital_zoom.h"
 #include "compat/draw/draw.h"
 #include "compat/win32/win32_types.h"
+
+// Lines of text made ready for drawing over frames: straight ARGB pixels, transparent where
+// there is no text, drawn with their top-left corner at (x, y) of the window.
+struct TOverlayBitmap {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
 
 struct TPaneOverlayState {
     bool bRecordMark = false;
@@ -19,7 +29,13 @@ struct TPaneOverlayState {
     // Digital zoom: the visible part of the picture, shown in the mini map (empty: none).
     TZoomWindow zoom;
     RECT rcMiniFrame{};
+    // The environment-sensor values (drawn while bSensor), rendered on the UI thread.
+    std::shared_ptr<const TOverlayBitmap> sensorText;
 };
+
+// The sensor lines in the overlay's font (bold, 20 pixels, green), one line every 26 pixels
+// from (15, 20), each 300 x 24 with its text vertically centred.
+std::shared_ptr<const TOverlayBitmap> RenderSensorLines(const std::vector<std::string>& lines);
 
 class CPaneOverlay {
 public:

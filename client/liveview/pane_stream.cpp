@@ -271,6 +271,14 @@ void CMonitorBodyPaneUI::OnUserBaseInfoChangedNotify(uint32_t wParam) {
                  false);
 }
 
+void CMonitorBodyPaneUI::RefreshShowMargins(uint32_t wParam) {
+    TPaneBrowseInfo* info = m_pInfo;
+    const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
+    if (!info || !m_pPlayWnd || info->nState != PANE_VIEWING || info->wNvrInsId != ins) return;
+    TShowMargins margins;
+    if (m_pEnv->GetShowMargins(ins, &margins)) m_pPlayWnd->SetShowMargins(margins);
+}
+
 void CMonitorBodyPaneUI::OnNtyDvsReplaced(uint32_t wParam, uint8_t dev) {
     TPaneBrowseInfo* info = m_pInfo;
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);

@@ -1,6 +1,7 @@
 // The pane's title text and tool buttons, its arrow-key PTZ and the environment-sensor
 // series of its channel.
 #include <ctime>
+#include <cstdio>
 #include <cstring>
 
 #include "client/liveview/monitor_body.h"
@@ -173,4 +174,23 @@ void CMonitorBodyPaneUI::OnSensorData(const uint8_t* b, size_t len) {
         if (s.size() >= kSensorSamples) s.erase(s.begin());
         s.push_back(TSensorSample{now, values[k]});
     }
+    if (!m_pPlayWnd) return;
+    m_pPlayWnd->SetSensorText(SensorLines());
+    if (!m_pPlayWnd->SensorOverlayOn()) m_pPlayWnd->SetSensorOverlay(true);
+}
+
+std::vector<std::string> CMonitorBodyPaneUI::SensorLines() const {
+    // The values a device shows, by its number: 1 temperature and humidity, 2 PM2.5, 3 CO,
+    // 4 HCHO.
+    static const std::vector<int> kShown[5] = {{}, {0, 1}, {2}, {3}, {4}};
+    std::vector<std::string> lines;
+    const int dev = m_pInfo ? m_pInfo->byDevId : 0;
+    if (dev < 1 || dev > 4) return lines;
+    for (int k : kShown[dev]) {
+        if (m_aSensor[k].empty()) continue;
+        char value[32];
+        std::snprintf(value, sizeof value, k == 4 ? "%0.3f" : "%0.2f", (double)m_aSensor[k].back().value);
+        lines.push_back(m_pEnv->LangText(412 + k) + value);
+    }
+    return lines;
 }

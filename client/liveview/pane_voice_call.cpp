@@ -19,8 +19,11 @@ TNcCallRec CPaneVoiceCall::Identifier() const {
     return r;
 }
 
-void CPaneVoiceCall::Clear(TNvrCallState* st) {
-    if (st) *st = TNvrCallState{};
+void CPaneVoiceCall::Clear(uint16_t ins, TNvrCallState* st) {
+    if (st) {
+        *st = TNvrCallState{};
+        m_pEnv->CallStateChanged(ins);
+    }
     m_pEnv->CallButtonLook(false);
 }
 
@@ -74,7 +77,7 @@ void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcC
     TNvrCallState* st = m_pEnv->CallState(ins);
     if (result == kRefused) {
         if (((lParam >> 8) & 0xFF) != (uint32_t)m_nPane) return;
-        Clear(st);
+        Clear(ins, st);
         m_pEnv->ShowTip(m_pEnv->ErrorText(lParam >> 16));
         return;
     }
@@ -85,6 +88,7 @@ void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcC
     st->byIns = m_bSending ? (uint8_t)ins : 0;
     st->pOwner = m_bSending ? this : nullptr;
     st->bMapOwner = false;
+    m_pEnv->CallStateChanged(ins);
     m_pEnv->CallButtonLook(m_bSending);
     if (m_pHost) m_pHost->ShowCallVolume();
 }
@@ -117,7 +121,7 @@ void CPaneVoiceCall::OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCa
     if (!m_bSending) return;
     m_pEnv->StopEncoder();
     m_bSending = false;
-    Clear(m_pEnv->CallState(ins));
+    Clear(ins, m_pEnv->CallState(ins));
     if (m_pHost) m_pHost->HideCallVolume();
 }
 
@@ -127,7 +131,7 @@ int CPaneVoiceCall::EndVoiceCall(uint16_t ins) {
     if (!Owns(st) || !StopVoiceCall(ins)) return 0;
     m_pEnv->StopEncoder();
     m_bSending = false;
-    Clear(st);
+    Clear(ins, st);
     return 1;
 }
 
@@ -137,7 +141,7 @@ int CPaneVoiceCall::DropVoiceCall(uint16_t ins) {
     if (!Owns(st)) return 0;
     m_pEnv->StopEncoder();
     m_bSending = false;
-    Clear(st);
+    Clear(ins, st);
     return 1;
 }
 

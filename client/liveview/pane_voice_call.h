@@ -23,6 +23,9 @@ public:
     virtual ~ICallEnv() = default;
     // Null without data centre, NVR object or data cache.
     virtual TNvrCallState* CallState(uint16_t ins) = 0;
+    // The call changed the record CallState handed out: an environment that keeps the state
+    // elsewhere stores it back.
+    virtual void CallStateChanged(uint16_t ins) { (void)ins; }
     virtual bool DeviceTalks(uint16_t ins, uint8_t dev) = 0;
     // Right 2 of the NVR user, the check showing its own message.
     virtual bool CheckTalkRight(uint16_t ins, uint8_t dev, uint8_t chn) = 0;
@@ -97,7 +100,7 @@ public:
 private:
     TNcCallRec Identifier() const;
     bool Owns(TNvrCallState* st) const { return st && st->byState == 1 && st->pOwner == this; }
-    void Clear(TNvrCallState* st);
+    void Clear(uint16_t ins, TNvrCallState* st);
 
     ICallEnv* m_pEnv;
     ICallVolumeHost* m_pHost = nullptr;

@@ -1,6 +1,8 @@
 #include "client/liveview/ptz_panel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -12,6 +14,7 @@
 #include "compat/uitk/edit.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/progress.h"
+#include "compat/uitk/render_engine.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -177,6 +180,51 @@ void CMonitorPtz::SetTimer(int id, int ms) {
 
 void CMonitorPtz::KillTimer(int id) {
     if (m_pManager) m_pManager->KillTimer(this, (UINT)id);
+}
+
+void CMonitorPtz::PaintBkImage(CUiCanvas* dc) {
+    CContainerUI::PaintBkImage(dc);
+    auto* tab = static_cast<CTabLayoutUI*>(Ctl("ptzmodeswitchpane"));
+    if (!m_bBound || !dc || !tab) return;
+    // The places that keep their pixels: copied out before the picture, back after it.
+    std::vector<RECT> keep;
+    auto filled = [&](const char* name) {
+        auto* s = static_cast<CSliderUI*>(Ctl(name));
+        if (!s || s->GetMaxValue() <= 0) return;
+        const RECT r = s->GetPos();
+        keep.push_back(
+            RECT{r.left, r.top + 5, r.left + (r.right - r.left) * s->GetValue() / s->GetMaxValue(), r.top + 14});
+    };
+    if (tab->GetCurSel() == 0) {
+        for (const char* name : {"monitor_ptz_zoomctrl_bk", "monitor_ptz_step_slow", "monitor_ptz_step_fast"})
+            if (CControlUI* c = Ctl(name)) keep.push_back(c->GetPos());
+        filled("monitor_ptz_slider_step");
+    } else if (tab->GetCurSel() == 1) {
+        for (const char* name : {"monitor_ptz_slider_brightness", "monitor_ptz_slider_Contrast",
+                                 "monitor_ptz_slider_Saturation", "monitor_ptz_slider_Sharpness"})
+            filled(name);
+    }
+    std::vector<std::vector<uint32_t>> saved;
+    for (RECT& r : keep) {
+        r.left = std::max(r.left, (LONG)dc->clip.left);
+        r.top = std::max(r.top, (LONG)dc->clip.top);
+        r.right = std::min(r.right, (LONG)dc->clip.right);
+        r.bottom = std::min(r.bottom, (LONG)dc->clip.bottom);
+        std::vector<uint32_t> px;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) px.push_back(dc->pixels[size_t(y) * dc->pitch + x]);
+        saved.push_back(std::move(px));
+    }
+    const RECT me = GetPos(), t = tab->GetPos();
+    char image[160];
+    std::snprintf(image, sizeof image, "file='monitor_ptz_bk.png' dest='%ld,%ld,%ld,%ld'", (long)(t.left - me.left),
+                  (long)(t.top - me.top), (long)(t.right - me.left), (long)(t.bottom - me.top));
+    CRenderEngine::DrawImageString(dc, m_pManager, me, me, image);
+    for (size_t i = 0; i < keep.size(); ++i) {
+        size_t k = 0;
+        for (int y = keep[i].top; y < keep[i].bottom; ++y)
+            for (int x = keep[i].left; x < keep[i].right; ++x) dc->pixels[size_t(y) * dc->pitch + x] = saved[i][k++];
+    }
 }
 
 void CMonitorPtz::DoEvent(TEventUI& event) {

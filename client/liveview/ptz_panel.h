@@ -81,6 +81,9 @@ public:
     void SetInternVisible(bool visible = true) override;
     void DoInit() override;
     void DoEvent(TEventUI& event) override;
+    // The tab's background picture over the pages, keeping the pad and the sliders' filled
+    // parts as they were painted.
+    void PaintBkImage(CUiCanvas* dc) override;
 
     // Every notification of the window; true when the panel handled it.
     bool HandleNotify(TNotifyUI& msg);

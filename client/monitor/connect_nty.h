@@ -43,6 +43,10 @@ public:
     // The play windows waiting for a call reply are dropped; with `tell` the first hears that
     // its call is over.
     virtual void ResetPendingCallWnds(bool tell) { (void)tell; }
+    // Play-window calls that wait for a broadcast to end (each a `CPaneVoiceCall`, started
+    // with volume 255 once the broadcast stop is confirmed).
+    virtual bool HasPendingCallWnds() { return false; }
+    virtual void AddPendingCallWnd(void* call) { (void)call; }
     // Broadcasts that wait for a voice call to end before they start.
     virtual bool HasPendingBroadcast() { return false; }
     virtual void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) {

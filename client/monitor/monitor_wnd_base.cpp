@@ -157,6 +157,10 @@ void CMonitorWndBase::OnGroupSettingClosed(bool saved) {
     }
 }
 
+void CMonitorWndBase::RefreshPaneMargins(uint32_t wParam) {
+    if (CMonitorBodyUI* body = GetMonitorBody()) body->RefreshShowMargins(wParam);
+}
+
 void CMonitorWndBase::RefreshGroupTreeNvr(uint16_t insId) {
     ::RefreshGroupTreeNvr(GetGroupTree(), m_pServices ? m_pServices->center : nullptr, insId);
 }

@@ -141,6 +141,8 @@ public:
     // The tree tab's device page (0: "nvr_tree_pane") or group page (1: "nvr_group_pane").
     void ShowTreeTabPage(int page);
     void RefreshGroupTreeNvr(uint16_t insId);
+    // The NVR's new display margins (message 5221's wParam) reach the window's viewing panes.
+    void RefreshPaneMargins(uint32_t wParam);
     // Menu clicks of the tree's menus and the client menu (the click record is freed here).
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnMenuNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

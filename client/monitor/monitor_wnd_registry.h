@@ -28,6 +28,8 @@ struct TMonitorWndRegistry {
     std::array<bool, 64> paneLent{};
     std::array<void*, 64> paneLentFrom{};
     int paneLayoutStyle = 1;
+    // The monitor window in which the last voice call was started.
+    HWND lastCallWnd = nullptr;
 };
 
 // Registers a window once and gives it its screen index; the main window's split buttons

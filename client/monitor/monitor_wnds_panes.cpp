@@ -121,6 +121,11 @@ void MonitorWndsOnDvsReplaced(const TMonitorWndRegistry* reg, uint32_t value, ui
     ForEachPane(reg, [value, dev](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) { pane->OnNtyDvsReplaced(value, dev); });
 }
 
+void MonitorWndsRefreshPaneMargins(const TMonitorWndRegistry* reg, uint32_t wParam) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds) w->RefreshPaneMargins(wParam);
+}
+
 CMonitorWndPanePlay* MonitorWndsFindPanePlayWnd(uint16_t insId, const TMonitorWndRegistry* reg, uint8_t dev,
                                                 uint8_t chn, bool inCall) {
     if (!reg || insId == 0 || insId == 255) return nullptr;

@@ -41,3 +41,5 @@ void MonitorWndsUpdatePaneBorders(const TMonitorWndRegistry* reg, bool alarm);
 void MonitorWndsRefreshPaneStreams(const TMonitorWndRegistry* reg, bool on);
 void MonitorWndsOnUserRightsChanged(const TMonitorWndRegistry* reg, uint32_t value);
 void MonitorWndsOnDvsReplaced(const TMonitorWndRegistry* reg, uint32_t value, uint8_t dev);
+// Message 5221, the NVR's new display margins: every window's viewing panes of that NVR.
+void MonitorWndsRefreshPaneMargins(const TMonitorWndRegistry* reg, uint32_t wParam);

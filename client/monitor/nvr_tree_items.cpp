@@ -19,6 +19,8 @@ CNcNvrData* NvrOfNode(const TDevTreeNode* node) {
 
 }  // namespace
 
+CNcNvrData* NvrOfTreeRow(CControlUI* row) { return NvrOfNode(CMonitorListUI::NodeOfRow(row)); }
+
 bool FindNvrTreeItem(CMonitorListUI* tree, uint16_t insId, CNcNvrData** nvrOut, CControlUI** rowOut) {
     if (!tree) return false;
     for (int i = 0; i < tree->GetCount(); ++i) {

@@ -13,6 +13,8 @@ class CNcLocalDataCenter;
 
 // The row of the NVR with library instance `insId` (an NVR node whose object has it).
 bool FindNvrTreeItem(CMonitorListUI* tree, uint16_t insId, CNcNvrData** nvrOut, CControlUI** rowOut);
+// The NVR of a tree row, null for a row of another kind.
+CNcNvrData* NvrOfTreeRow(CControlUI* row);
 
 // The label: the NVR's name, followed by `suffix` unless `nameOnly`. Instances 1..254.
 void SetNvrItemText(CMonitorListUI* tree, const char* suffix, uint16_t insId, bool nameOnly);

@@ -159,6 +159,11 @@ std::string CPlaybackDataCenterEnv::CameraName(uint8_t nvr, uint8_t chnType, uin
     return std::string(name, strnlen(name, kChnNameLen));
 }
 
+std::string CPlaybackDataCenterEnv::NvrName(uint8_t nvr) {
+    CNcNvrData* d = Nvr(nvr);
+    return d ? std::string(d->NvrName, strnlen(d->NvrName, sizeof d->NvrName)) : std::string();
+}
+
 std::unique_ptr<IPlaybackTabEnv> CreatePlaybackTabEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks) {
     return std::make_unique<CPlaybackDataCenterEnv>(dc, std::move(hooks));
 }

@@ -47,6 +47,7 @@ public:
     bool AskQuestion(const std::string& text, const std::string& caption) override;
     std::string PicPath() override;
     std::string CameraName(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
+    std::string NvrName(uint8_t nvr) override;
 
 private:
     CNcNvrData* Nvr(uint8_t nvr) const;

@@ -63,6 +63,44 @@ int CountDevices(const INCLibData* lib) {
 
 }  // namespace
 
+bool UpdatePlaybackListPlayMarks(CPlaybackListUI* list,
+                                 const std::function<bool(uint8_t nvr, uint8_t dev, uint8_t chn)>& playing,
+                                 const std::function<const INCLibData*(uint8_t nvr)>& libOf) {
+    if (!list) return false;
+    for (auto& top : list->GetRoot()->children) {
+        const uint8_t nvr = NvrOf(top->userValue);
+        for (auto& c : top->children) {
+            if (NvrOf(c->userValue) != nvr || (c->userValue >> 24) != 0x13) continue;
+            const uint8_t dev = static_cast<uint8_t>(c->userValue >> 8), chn = static_cast<uint8_t>(c->userValue);
+            const bool plays = playing && playing(nvr, dev, chn);
+            const INCLibData* lib = nvr >= 1 && nvr <= 128 && libOf ? libOf(nvr) : nullptr;
+            if (!lib) return false;
+            TDevFullInfo info{};
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            std::string label;
+            const char* image;
+            if (lib->GetDvsInfo(dev, &info) && lib->GetEncChnInfo(chn, dev, rec)) {
+                uint32_t online = 0;
+                lib->GetDvsOnline(dev, &online);
+                label = CNcGlobal::GetChnDisplayName(rec);
+                image = online ? (plays ? "playback_camera_online_play.png" : "playback_camera_online.png")
+                               : (plays ? "playback_camera_offline_play.png" : "playback_camera_offline.png");
+            } else {
+                const char* text = CPaintManagerUI::GetLangString(kDeletedDevText);
+                char b[96];
+                std::snprintf(b, sizeof b, "%s %.2d", text ? text : "", dev);
+                label = b;
+                image = plays ? "playback_camera_offline_play.png" : "playback_camera_offline.png";
+            }
+            const std::string text = NodeText(image, label);
+            c->text = text.c_str();
+            if (c->element) c->element->SetText(("<x 6><x 24>" + text).c_str());
+        }
+    }
+    list->Invalidate();
+    return true;
+}
+
 TreeNode* FindPlaybackListNode(CPlaybackListUI* list, uint32_t nodeId) {
     if (!list) return nullptr;
     for (auto& top : list->GetRoot()->children) {

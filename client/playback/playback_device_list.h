@@ -29,6 +29,12 @@ void RefreshPlaybackList(CPlaybackListUI* list, uint8_t nvr, const INCLibData* l
 // Flips the deleted-devices mark of the NVR named by the node id; the NVR number.
 uint8_t TogglePlaybackListDeletedDevs(CPlaybackListUI* list, uint32_t nodeId);
 void RemovePlaybackListNvr(CPlaybackListUI* list, uint8_t nvr);
+// The play marks of the camera rows: label and image by the device's state and whether a
+// pane plays that camera. `libOf` gives an NVR's library cache; an NVR without one (or a
+// number outside 1..128) ends the refresh, and the result is then false.
+bool UpdatePlaybackListPlayMarks(CPlaybackListUI* list,
+                                 const std::function<bool(uint8_t nvr, uint8_t dev, uint8_t chn)>& playing,
+                                 const std::function<const INCLibData*(uint8_t nvr)>& libOf);
 TreeNode* FindPlaybackListNode(CPlaybackListUI* list, uint32_t nodeId);
 
 // Find next in the device list: the first NVR or camera row from the one after the selected

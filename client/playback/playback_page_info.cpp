@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "client/playback/playback_date_fields.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
@@ -22,28 +23,6 @@ const char* const kDownloadCtrls[] = {"summarysetting_recdownload_tips", "summar
 const char* const kSynopsisCtrls[] = {"summarysetting_start_btn", "summarysetting_resolution_name",
                                       "radio_summary_setting_CIF", "radio_summary_setting_D1",
                                       "radio_summary_setting_720P"};
-
-// The date of a calendar with the time of day of a time control as one local time.
-int64_t ComposeLocal(CPaintManagerUI& pm, const char* date, const char* time) {
-    int y = 1970, mo = 1, d = 1;
-    if (CControlUI* c = pm.FindControl(date))
-        if (auto* m = static_cast<CCMonthUI*>(c->GetInterface("CMonth")))
-            y = m->GetYear(), mo = m->GetMonth(), d = m->GetDay();
-    std::tm t{};
-    if (CControlUI* c = pm.FindControl(time))
-        if (auto* tc = static_cast<CDuiTimeCtrl*>(c->GetInterface("duiTimeCtrl"))) t = TimeGetLocalTm(tc->GetTime());
-    return MakeTime64(y, mo, d, t.tm_hour, t.tm_min, t.tm_sec);
-}
-
-void PutLocal(CPaintManagerUI& pm, const char* date, const char* time, int64_t t) {
-    if (CControlUI* c = pm.FindControl(date))
-        if (auto* m = static_cast<CCMonthUI*>(c->GetInterface("CMonth"))) {
-            m->SetTimeSilent(t);
-            m->Invalidate();
-        }
-    if (CControlUI* c = pm.FindControl(time))
-        if (auto* tc = static_cast<CDuiTimeCtrl*>(c->GetInterface("duiTimeCtrl"))) tc->SetTime(t);
-}
 
 bool OptionSelected(CPaintManagerUI& pm, const char* name) {
     CControlUI* c = pm.FindControl(name);

@@ -12,14 +12,13 @@
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 
-namespace {
-
-// A lit pane toggle has the blue background pair with round corners; an unlit one none.
 void SetLitLook(CControlUI* c, bool lit) {
     c->SetBkColor(lit ? 0xFF1DB2E3 : 0);
     c->SetAttribute("bkcolor2", lit ? "#FF308DFF" : "#00000000");
     c->SetAttribute("borderround", lit ? "2,2" : "0,0");
 }
+
+namespace {
 
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;

@@ -90,6 +90,9 @@ private:
 // aspect (centred), 2 keeps its own size when it fits (centred), any other mode fills.
 RECT PictureRect(RECT area, int w, int h, int mode);
 
+// A lit toggle has the blue background pair with round corners; an unlit one none.
+void SetLitLook(CControlUI* c, bool lit);
+
 // Centres a window over its owner.
 void CentreOver(HWND wnd, HWND owner);
 

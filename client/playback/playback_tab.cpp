@@ -271,6 +271,8 @@ int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t*
 }
 
 void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len) {
+    if (owner >= static_cast<int>(kFirstDownloadId))
+        return OnTaskMonthList(static_cast<uint32_t>(owner), result, rec, len);
     const bool paneOwner = owner >= 1 && owner <= kPanes;
     const bool maskOnly = owner >= 1001 && owner <= 1000 + kPanes;
     if (!paneOwner && !maskOnly) return;
@@ -307,6 +309,7 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     constexpr uint32_t kHead = 4 + 19;
     if (len < kHead + 2) return;
     const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    if (owner >= kFirstDownloadId) return OnTaskDayRecords(owner, rec, len);
     int index = -1;
     if (owner >= 1 && owner <= kPanes)
         index = owner - 1;
@@ -1046,9 +1049,17 @@ void CPlaybackTab::StopSyncPlayback() {
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
     ApplyRefreshResets(index);
+    if (m_fnUpdateListPlayMarks) m_fnUpdateListPlayMarks();
     ShowPaneSummarySelRect(index, m_tCore.aPanes[index].byState);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
+    if (m_fnFullScreenRefresh) m_fnFullScreenRefresh(index);
+}
+
+bool CPlaybackTab::PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const {
+    for (const TNcRecPlayView& v : m_tCore.aPanes)
+        if ((v.byState == 3 || v.byState == 4) && v.wInsId == nvr && v.byChnType == dev && v.byChn == chn) return true;
+    return false;
 }
 
 void CPlaybackTab::RedrawPlaybackScale(int pane) {

@@ -59,6 +59,7 @@ public:
     virtual bool FreeSpaceMb(const std::string& folder, uint32_t* mb);
     virtual bool AskLowSpace() { return false; }
     virtual std::string CameraName(uint8_t, uint8_t, uint8_t) { return std::string(); }
+    virtual std::string NvrName(uint8_t) { return std::string(); }
     // The snapshot folder (ending in "/"), made when missing; empty when it cannot be.
     virtual std::string PicPath() { return std::string(); }
     // An NVR right of the login user (16: synopsis work); false after the refusal was shown.
@@ -186,6 +187,19 @@ bool RecordRangeIn(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t
 uint32_t RecordedSecondsUntil(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t until);
 uint32_t TimeAtRecordedSeconds(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t count);
 
+// The batch download window as the replies to its tasks' record queries reach it.
+class IPlaybackBatchWnd {
+public:
+    virtual ~IPlaybackBatchWnd() = default;
+    // Seconds that 20 pixels of the window's time scale cover (0 without a scale).
+    virtual uint32_t GetScaleBarMargin() = 0;
+    // Puts a row for the task into the batch list in place of the row of its id (appended
+    // when none), selects it and shows the task.
+    virtual void ShowBatchTaskRow(uint32_t taskId) = 0;
+    // A query that the scale's movement caused found nothing new: the scale is repainted.
+    virtual void RepaintTaskScale(uint32_t taskId) = 0;
+};
+
 class CPlaybackTab : public INcPlaybackTab {
 public:
     static constexpr int kPanes = 16;
@@ -196,6 +210,7 @@ public:
     ~CPlaybackTab() override;
 
     TPlaybackContext& Records() { return m_tCtx; }
+    IPlaybackTabEnv* Env() const { return m_pEnv; }
     TNcRecPlayView& View(int index) { return m_tCore.aPanes[index]; }
     CRecPlaybackDecoder& Decoder(int index) { return *m_apDecoder[index]; }
     CPlaybackScaleUI& Scale(int index) { return *m_apScale[index]; }
@@ -206,6 +221,12 @@ public:
     // pane's controls (pane index).
     std::function<void(int pane)> m_fnRedrawScale;
     std::function<void(int index)> m_fnRefreshPane;
+    // The play marks of the device list (UpdatePlaybackListPlayMarks with PanePlaysCamera),
+    // run by every pane refresh.
+    std::function<void()> m_fnUpdateListPlayMarks;
+    // Set by the full-screen window while it exists: its pane and toolbar for a refreshed pane.
+    std::function<void(int index)> m_fnFullScreenRefresh;
+    bool PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const;
     // The download manager: a task's row changed (task id).
     std::function<void(uint32_t taskId)> m_fnDownloadProgress;
 
@@ -411,6 +432,19 @@ public:
     std::function<void()> m_fnHideDownloadCount;
     // The download manager's count of tasks.
     std::function<void()> m_fnDownloadMgrCount;
+    // The batch download window while it is open; the month and day queries of a batch
+    // task carry its id, and their replies go on with the task as the batch needs.
+    void SetBatchWnd(IPlaybackBatchWnd* wnd) { m_pBatchWnd = wnd; }
+    IPlaybackBatchWnd* BatchWnd() const { return m_pBatchWnd; }
+    void SendTaskMonthQuery(const TRecDownloadTask& task);
+    void SendTaskDayQuery(const TRecDownloadTask& task);
+    // A batch task shown with its query day: the whole day less the scale's margin as its
+    // range, unless the task keeps its own.
+    void ShowBatchTask(TRecDownloadTask& task);
+    // The tracking group's cameras to the batch download window (the hook opens or shows
+    // it and hands it the NVR, the four channel types and the time).
+    void DownloadITRecord();
+    std::function<void(uint8_t nvr, const uint8_t types[4], uint32_t t)> m_fnDownloadITRecord;
 
     // The synopsis selection of a pane's scale, one pane at a time: entered for a synopsis
     // task or, with the setting area in its record-download sub-mode, for a download of the
@@ -557,6 +591,8 @@ private:
     void OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len);
     void OnDayRecords(const uint8_t* rec, uint32_t len);
     void OnDayQueryDone(int index);
+    void OnTaskMonthList(uint32_t taskId, uint16_t result, const uint8_t* rec, uint32_t len);
+    void OnTaskDayRecords(uint32_t taskId, const uint8_t* rec, uint32_t len);
     uint32_t StartPosition(int index, uint32_t dayStart);
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
@@ -628,6 +664,7 @@ private:
     std::unique_ptr<CRecPlaybackDecoder> m_pAlarmDecoder, m_pSummaryDecoder;
     std::array<std::unique_ptr<CRecPlaybackDecoder>, kTrackPanes> m_apTrackDecoder;
     INcRecAlarmWnd* m_pAlarmWnd = nullptr;
+    IPlaybackBatchWnd* m_pBatchWnd = nullptr;
     uint32_t m_dwSummaryPlayStart = 0, m_dwSummaryPlayEnd = 0;
     uint32_t m_dwSummaryStart = 0, m_dwSummaryEnd = 0;
     TSummarySettingArea m_tSetting;

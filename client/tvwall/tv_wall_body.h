@@ -40,6 +40,17 @@ public:
     // wall NVR's model takes no channels of other NVRs.
     virtual bool RemoteSourceRecord(uint16_t srcNvr, uint8_t* record) = 0;
     virtual bool RemoteSourcesRefused(uint16_t nvr) = 0;
+    // The main window's TV-wall glue: the channel roll window of the output at pane position
+    // `pane`; the first free one of its record-play tasks (-1 when all are busy); the playback
+    // window of task `task` on the output (decoder channel and device of NVR instance `nvr`);
+    // a task's playback stopped and its window closed.
+    virtual void ShowTvWallChnRollWnd(int pane) = 0;
+    virtual int FreeRecPlayTask() = 0;
+    virtual void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) = 0;
+    virtual void StopTvWallPlayback(int task) = 0;
+    // The channel roll that runs on that output (1-based) by the cached run state is stopped
+    // on the NVR: the NVR's result, or -1 when no roll of the NVR's plans runs there.
+    virtual int StopChnRollOnOutput(uint16_t nvr, int output) = 0;
     // The error text of an NVR result code, and a box of it over all windows.
     virtual std::string TxtResource(uint32_t code) = 0;
     virtual void ShowBox(const std::string& text) = 0;
@@ -129,9 +140,12 @@ public:
     void PaneSelEncChn(CControlUI* pane, int kind, uint32_t key);
     void AssignDecoderChannel(uint32_t key, CControlUI* pane);
     static constexpr UINT kRefusalText = 322;
-    // The buttons of a pane: its source or its output taken off ("EncClose", "DecClose"), its
-    // playback ended ("StopPlay").
+    // The buttons of a pane: its source or its output taken off ("EncClose", "DecClose"), the
+    // output's channel roll ("TvChnRoll"), recordings played on the output ("TvChnPlayback"),
+    // that playback ended ("StopPlay") and the pane closed ("TvPaneClose"); names compared
+    // without regard to case.
     void OnPaneButtonClick(CControlUI* button);
+    void StartPanePlayback(CControlUI* button);
     void CloseEncoder(CControlUI* button);
     void CloseDecoder(CControlUI* button);
     // The item index of the pane that holds a control; -1 when none.

@@ -35,6 +35,7 @@ CControlUI* CTVWallBodyUI::FreePane() const {
 
 void CTVWallBodyUI::StopPanePlayback(int index) {
     if (index < 0 || index >= PaneCount() || m_anPlayTask[index] == -1 || m_nScheme != m_nPlaybackScheme) return;
+    if (m_pEnv) m_pEnv->StopTvWallPlayback(m_anPlayTask[index]);
     m_anPlayTask[index] = -1;
     CControlUI* pane = m_vecItems[index]->pPane;
     CPaintManagerUI* m = pane ? pane->GetManager() : nullptr;

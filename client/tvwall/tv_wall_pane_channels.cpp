@@ -1,5 +1,7 @@
 // The channels of a TV-wall pane: taking its source or its output off, with the change sent to
 // the wall when the scheme runs there and put back when that fails.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_pane_parts.h"
 #include "compat/uitk/paint_manager.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
@@ -157,6 +160,13 @@ void CTVWallBodyUI::PaneSelEncChn(CControlUI* pane, int kind, uint32_t key) {
     HideErrText(pane);
     SelectPaneForEdit(pane);
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+    // A channel roll on this output would switch the new source away again: it is stopped
+    // (not restarted) before the running scheme is sent.
+    if (m_pEnv->IsCurTvWallScheme(m_nScheme))
+        if (const int rc = m_pEnv->StopChnRollOnOutput(m_wNvr, i + 1); rc != -1)
+            NcLogInfo(remote ? "PaneSelEncChn LoadTvChannelPrj remote nvr ret %d\n"
+                             : "PaneSelEncChn LoadTvChannelPrj local nvr ret %d\n",
+                      rc & 0xFFFF);
     ApplyOrPutBack(t, i, &saved);
 }
 
@@ -199,11 +209,32 @@ int CTVWallBodyUI::PaneIndexOf(CControlUI* control) const {
 }
 
 void CTVWallBodyUI::OnPaneButtonClick(CControlUI* button) {
-    const std::string name = button ? button->GetName().GetData() : "";
-    if (name == "EncClose") return CloseEncoder(button);
-    if (name == "DecClose") return CloseDecoder(button);
-    if (name == "StopPlay") return StopPanePlayback(PaneIndexOf(button));
-    if (name == "TvPaneClose") return ClosePane(button);
+    const std::string text = button ? button->GetName().GetData() : "";
+    const char* name = text.c_str();
+    if (strcasecmp(name, "EncClose") == 0) return CloseEncoder(button);
+    if (strcasecmp(name, "DecClose") == 0) return CloseDecoder(button);
+    if (strcasecmp(name, "TvChnRoll") == 0) {
+        if (const int i = PaneIndexOf(button); i >= 0 && m_pEnv) m_pEnv->ShowTvWallChnRollWnd(i);
+        return;
+    }
+    if (strcasecmp(name, "TvChnPlayback") == 0) return StartPanePlayback(button);
+    if (strcasecmp(name, "StopPlay") == 0) return StopPanePlayback(PaneIndexOf(button));
+    if (strcasecmp(name, "TvPaneClose") == 0) return ClosePane(button);
+}
+
+void CTVWallBodyUI::StartPanePlayback(CControlUI* button) {
+    const int i = PaneIndexOf(button);
+    TNcTvWallTables* t = i >= 0 ? Blocks(m_nScheme) : nullptr;
+    if (!t || !m_pEnv) return;
+    int task = m_anPlayTask[size_t(i)];
+    if (task == -1 || m_nPlaybackScheme != m_nScheme) {
+        task = m_pEnv->FreeRecPlayTask();
+        if (task < 0) return;
+        m_anPlayTask[size_t(i)] = task;
+        m_nPlaybackScheme = m_nScheme;
+    }
+    const uint8_t* dec = t->abyStyle + kPanesAt + size_t(i) * kPaneSize + kDecRefAt;
+    m_pEnv->ShowTvWallPlaybackWnd(task, dec[5], m_wNvr, dec[0]);
 }
 
 void CTVWallBodyUI::CloseEncoder(CControlUI* button) {

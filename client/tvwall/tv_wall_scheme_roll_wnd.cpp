@@ -4,59 +4,21 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/core/nc_global.h"
+#include "client/tvwall/tv_wall_roll_parts.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
-#include "client/uikit/nvr_message_box.h"
-#include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
-#include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+
+using namespace tvroll;
 
 namespace {
 
 constexpr UINT kWmStateChanged = 5426;  // the wall's run state changed
 constexpr UINT kWmPlans = 5429;         // the NVR's roll plans
 constexpr int kWallBusy = 55309;
-constexpr int kRowHeight = 24;
 
-struct TDwellChoice {
-    const char* text;
-    int seconds;
-};
-constexpr TDwellChoice kDwellChoices[] = {{"1hour", 3600}, {"50min", 3000}, {"40min", 2400}, {"30min", 1800},
-                                          {"20min", 1200}, {"10min", 600},  {"1min", 60},    {"50s", 50},
-                                          {"30s", 30},     {"20s", 20},     {"10s", 10}};
 constexpr int kDefaultDwell = 10;
-
-bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
-
-std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
-
-std::string Lang(int number) {
-    const char* t = CPaintManagerUI::GetLangString(number);
-    return t ? t : "";
-}
-
-std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
-
-bool Checked(CControlUI* c) {
-    auto* b = dynamic_cast<CCheckButtonUI*>(c);
-    return b && b->GetCheck();
-}
-
-CListTextElementUI* Row(CListUI* list, int i) {
-    return list ? dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)) : nullptr;
-}
-
-CListTextElementUI* NewRow(uint8_t scheme, bool checked) {
-    auto* row = new CListTextElementUI;
-    row->SetFixedHeight(kRowHeight);
-    row->SetTag(scheme);
-    row->SetChecked(checked);
-    return row;
-}
-
-std::string PlanName(const TTwProjCyclePlan& p) { return std::string(p.achName, strnlen(p.achName, sizeof p.achName)); }
+constexpr int kDwellChoices = 11;  // "1hour" down to "10s"
 
 }  // namespace
 
@@ -65,19 +27,8 @@ void CTvWallSchemeRollWnd::SetNvr(TSchemeRollNvr nvr) {
     LoadPlans();
 }
 
-int CTvWallSchemeRollWnd::Box(const std::string& text, UINT flags) {
-    return ShowNvrMessageBox(nullptr, 255, text.c_str(), Lang(168).c_str(), flags);
-}
-
 void CTvWallSchemeRollWnd::LoadPlans() {
-    m_pList = dynamic_cast<CListUI*>(m_PaintManager.FindControl("SchemeDetailList"));
-    m_pPlans = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("CBSchemeList"));
-    m_pDwell = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("CBPresidentTime"));
-    m_pSelAll = m_PaintManager.FindControl("SelAll");
-    m_pAllDwell = m_PaintManager.FindControl("PresidentTime");
-    m_pSave = m_PaintManager.FindControl("Save");
-    m_pStart = m_PaintManager.FindControl("Start");
-    m_pStop = m_PaintManager.FindControl("Stop");
+    FindControls();
     ITVDisp* tv = Tv();
     if (!tv) return;
     std::memset(m_atPlan, 0, sizeof m_atPlan);
@@ -88,13 +39,7 @@ void CTvWallSchemeRollWnd::LoadPlans() {
     if (m_pSave) m_pSave->SetEnabled(false);
     if (!m_pDwell) return;
     m_bFilling = true;
-    m_pDwell->RemoveAll();
-    for (const TDwellChoice& d : kDwellChoices) {
-        auto* item = new CListLabelElementUI;
-        item->SetText(d.text);
-        item->SetTag(UINT_PTR(d.seconds));
-        m_pDwell->Add(item);
-    }
+    FillDwellChoices(m_pDwell, kDwellChoices);
     m_bFilling = false;
 }
 
@@ -139,7 +84,7 @@ void CTvWallSchemeRollWnd::FillPlanCombo() {
     const bool runs = RollRuns(&running);
     for (int i = 0; i < m_nPlanCount; ++i) {
         auto* item = new CListLabelElementUI;
-        item->SetText(PlanName(m_atPlan[i]).c_str());
+        item->SetText(PlanName(m_atPlan[i].achName).c_str());
         item->SetTag(m_atPlan[i].dwPlanId);
         m_pPlans->Add(item);
         if (runs && uint8_t(m_atPlan[i].dwPlanId) == running) select = i;
@@ -156,7 +101,7 @@ void CTvWallSchemeRollWnd::FillSchemeList() {
     m_pList->SetTextCallback(this);
     const int p = SelectedPlan();
     if (p < 0) return;
-    for (const TRollRow& r : RollPlanRows(m_atPlan[p])) m_pList->Add(NewRow(r.byScheme, r.bChecked));
+    for (const TRollRow& r : RollPlanRows(m_atPlan[p])) m_pList->Add(NewLine(r.byScheme, r.bChecked));
     if (m_pList->GetCount() == 0) return;
     m_pList->SelectItem(0);
 }
@@ -165,7 +110,7 @@ const char* CTvWallSchemeRollWnd::GetItemText(CControlUI* list, int item, int su
     (void)list;
     m_strCell.clear();
     const int p = SelectedPlan();
-    CListTextElementUI* row = Row(m_pList, item);
+    CListTextElementUI* row = Line(m_pList, item);
     if (p < 0 || !row) return "";
     const uint8_t scheme = uint8_t(row->GetTag());
     if (subItem == 1 && m_tNvr.fnSchemeName) m_strCell = m_tNvr.fnSchemeName(scheme);
@@ -185,20 +130,12 @@ void CTvWallSchemeRollWnd::UpdateRunButtons() {
     m_pStop->SetVisible(mine);
 }
 
-int CTvWallSchemeRollWnd::SelectedDwell() const {
-    CControlUI* item = m_pDwell ? m_pDwell->GetItemAt(m_pDwell->GetCurSel()) : nullptr;
-    return item ? int(item->GetTag()) : 0;
-}
+int CTvWallSchemeRollWnd::SelectedDwell() const { return SelectedTag(m_pDwell); }
 
 void CTvWallSchemeRollWnd::SelectDwell(int seconds) {
-    if (!m_pDwell) return;
-    for (int i = 0; i < m_pDwell->GetCount(); ++i)
-        if (int(m_pDwell->GetItemAt(i)->GetTag()) == seconds) {
-            m_bFilling = true;
-            m_pDwell->SelectItem(i);
-            m_bFilling = false;
-            return;
-        }
+    m_bFilling = true;
+    SelectTag(m_pDwell, UINT_PTR(seconds));
+    m_bFilling = false;
 }
 
 void CTvWallSchemeRollWnd::MarkModified(int p) {
@@ -221,9 +158,9 @@ void CTvWallSchemeRollWnd::OnDwellChosen() {
     };
     if (Checked(m_pAllDwell)) {
         for (int i = 0; i < m_pList->GetCount(); ++i)
-            if (CListTextElementUI* row = Row(m_pList, i); row && row->IsChecked()) give(row);
+            if (CListTextElementUI* row = Line(m_pList, i); row && row->IsChecked()) give(row);
     } else {
-        give(Row(m_pList, m_pList->GetCurSel()));
+        give(Line(m_pList, m_pList->GetCurSel()));
     }
     if (changed) MarkModified(p);
 }
@@ -254,7 +191,7 @@ void CTvWallSchemeRollWnd::OnSelectAll() {
     const int v = SelectedDwell() > 0 ? SelectedDwell() : kDefaultDwell;
     bool changed = false;
     for (int i = 0; i < m_pList->GetCount(); ++i) {
-        CListTextElementUI* row = Row(m_pList, i);
+        CListTextElementUI* row = Line(m_pList, i);
         const int s = row ? RollPlanSlot(m_atPlan[p], uint8_t(row->GetTag())) : -1;
         if (s < 0 || row->IsChecked() == on) continue;
         row->SetChecked(on);
@@ -268,13 +205,13 @@ void CTvWallSchemeRollWnd::MoveRow(int delta) {
     const int p = SelectedPlan();
     if (p < 0 || !m_pList) return;
     const int r = m_pList->GetCurSel();
-    CListTextElementUI* row = Row(m_pList, r);
+    CListTextElementUI* row = Line(m_pList, r);
     const int to = r + delta;
     if (!row || to < 0 || to >= m_pList->GetCount()) return;
     const uint8_t scheme = uint8_t(row->GetTag());
     const bool checked = row->IsChecked();
     m_pList->RemoveAt(r);
-    m_pList->AddAt(NewRow(scheme, checked), to);
+    m_pList->AddAt(NewLine(scheme, checked), to);
     m_pList->SelectItem(to);
     // The slot swaps scheme and dwell time with its neighbour slot.
     TTwProjCyclePlan& plan = m_atPlan[p];
@@ -292,38 +229,27 @@ void CTvWallSchemeRollWnd::MoveRow(int delta) {
 void CTvWallSchemeRollWnd::OpenRename() {
     const int p = SelectedPlan();
     if (p < 0) return;
-    CTvWallSchemeRenameWnd::s_strName = PlanName(m_atPlan[p]);
+    CTvWallSchemeRollRenameWnd::s_strName = PlanName(m_atPlan[p].achName);
     m_pRenameItem = m_pPlans->GetItemAt(m_pPlans->GetCurSel());
-    if (!m_pRenameWnd) {
-        m_pRenameWnd = new CTvWallSchemeRenameWnd([this](const std::string& n) { return RenameRollPlan(n); },
-                                                  [this] {
-                                                      m_pRenameWnd = nullptr;
-                                                      m_pRenameItem = nullptr;
-                                                  });
-        if (!m_pRenameWnd->Create(m_hWnd, "TvWallSchemeRollRenameWnd", WS_POPUPWINDOW | WS_VISIBLE, 0, 0, 0, 0, 0)) {
-            delete m_pRenameWnd;
+    ShowRenameWnd(
+        m_pRenameWnd, m_hWnd, "TvWallSchemeRollRename", [this](const std::string& n) { return RenameRollPlan(n); },
+        [this] {
             m_pRenameWnd = nullptr;
-            return;
-        }
-    }
-    CenterWindowOnOwner(m_pRenameWnd, m_hWnd);
-    m_pRenameWnd->SetSchemeName();
-    m_pRenameWnd->ShowWindow(true);
+            m_pRenameItem = nullptr;
+        });
 }
 
 bool CTvWallSchemeRollWnd::RenameRollPlan(const std::string& name) {
     for (int i = 0; i < m_nPlanCount; ++i)
-        if (PlanName(m_atPlan[i]) == name) {
+        if (PlanName(m_atPlan[i].achName) == name) {
             Box(Lang(176));
             return false;
         }
     if (!m_pRenameItem) return false;
     for (int i = 0; i < m_nPlanCount; ++i) {
         if (uint8_t(m_atPlan[i].dwPlanId) != uint8_t(m_pRenameItem->GetTag())) continue;
-        std::memset(m_atPlan[i].achName, 0, sizeof m_atPlan[i].achName);
-        std::memcpy(m_atPlan[i].achName, name.data(), std::min(name.size(), sizeof m_atPlan[i].achName - 1));
-        m_pRenameItem->SetText(PlanName(m_atPlan[i]).c_str());
-        if (m_pPlans) m_pPlans->Invalidate();
+        SetPlanName(m_atPlan[i].achName, name);
+        ShowRenamedItem(PlanName(m_atPlan[i].achName));
         MarkModified(i);
     }
     return true;
@@ -335,7 +261,7 @@ bool CTvWallSchemeRollWnd::SavePlan() {
     if (p < 0 || !m_pList || !tv || !m_abModified[p]) return false;
     std::vector<TRollRow> rows;
     for (int i = 0; i < m_pList->GetCount(); ++i)
-        if (CListTextElementUI* row = Row(m_pList, i)) rows.push_back({uint8_t(row->GetTag()), row->IsChecked()});
+        if (CListTextElementUI* row = Line(m_pList, i)) rows.push_back({uint8_t(row->GetTag()), row->IsChecked()});
     TTwProjCyclePlan copy = RollPlanFromRows(m_atPlan[p], rows);
     const int rc = tv->SaveTvWallProCyclePlan40(reinterpret_cast<uint8_t*>(&copy)) & 0xFFFF;
     if (rc != 0) {
@@ -402,7 +328,7 @@ void CTvWallSchemeRollWnd::Notify(TNotifyUI& msg) {
     }
     if (Is(msg, "ln_itemselect") && msg.pSender == m_pList) {
         const int p = SelectedPlan();
-        CListTextElementUI* row = Row(m_pList, m_pList->GetCurSel());
+        CListTextElementUI* row = Line(m_pList, m_pList->GetCurSel());
         const int s = p >= 0 && row ? RollPlanSlot(m_atPlan[p], uint8_t(row->GetTag())) : -1;
         if (s >= 0) SelectDwell(m_atPlan[p].awDwell[s]);
         return;
@@ -411,9 +337,7 @@ void CTvWallSchemeRollWnd::Notify(TNotifyUI& msg) {
     if (!Is(msg, "bn_click")) return;
     const std::string name = SenderName(msg);
     if (name == "closebtn" || name == "Close") {
-        if (auto* ev = dynamic_cast<IDispEvent*>(Tv())) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
-        OnPreClose();
-        ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+        CloseByButton(Tv());
     } else if (name == "SelAll") {
         OnSelectAll();
     } else if (name == "Up" || name == "Down") {
@@ -441,14 +365,4 @@ LRESULT CTvWallSchemeRollWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPAR
     return CWndBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
 }
 
-LRESULT CTvWallSchemeRollWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    // The rename window goes now, while this window can still take its final message.
-    if (m_pRenameWnd && m_pRenameWnd->GetHWND()) ::DestroyWindow(m_pRenameWnd->GetHWND());
-    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
-}
-
-void CTvWallSchemeRollWnd::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
-    if (m_fnClosed) m_fnClosed();
-    delete this;
-}
+CWindowWnd* CTvWallSchemeRollWnd::RenameWnd() const { return m_pRenameWnd; }

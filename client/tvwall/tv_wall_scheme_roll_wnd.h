@@ -6,12 +6,9 @@
 #include <string>
 
 #include "client/tvwall/tv_wall_roll_plan.h"
-#include "client/uikit/wnd_base.h"
-#include "compat/uitk/list.h"
+#include "client/tvwall/tv_wall_roll_parts.h"
 
 class ITVDisp;
-class CComboUI;
-class CListUI;
 
 // What the window reads of the wall NVR; the main window fills it from the NVR object.
 struct TSchemeRollNvr {
@@ -25,16 +22,14 @@ struct TSchemeRollNvr {
     std::function<std::string()> fnBusyText;
 };
 
-class CTvWallSchemeRollWnd : public CWndBase, public IListCallbackUI {
+class CTvWallSchemeRollWnd : public CTvWallRollWnd {
 public:
     CTvWallSchemeRollWnd(TSchemeRollNvr nvr, std::function<void()> closed)
-        : m_tNvr(std::move(nvr)), m_fnClosed(std::move(closed)) {}
+        : CTvWallRollWnd(std::move(closed)), m_tNvr(std::move(nvr)) {}
     const char* GetWindowClassName() const override { return "TvWallSchemeRollWnd"; }
     LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(438); }
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    void OnFinalMessage(HWND hWnd) override;
     const char* GetItemText(CControlUI* list, int item, int subItem) override;
 
     // Gives the window the wall NVR again and reloads its plans (a hidden window re-shown).
@@ -49,6 +44,7 @@ public:
     bool IsModified(int i) const { return m_abModified[i] != 0; }
 
 private:
+    CWindowWnd* RenameWnd() const override;
     void OnPlans(WPARAM wParam, LPARAM lParam);
     void FillPlanCombo();
     void FillSchemeList();
@@ -67,24 +63,11 @@ private:
     void ReportResult(int rc);
     int SelectedDwell() const;
     void SelectDwell(int seconds);
-    int Box(const std::string& text, UINT flags = 0x2000);
     ITVDisp* Tv() const { return m_tNvr.fnTvDisp ? m_tNvr.fnTvDisp() : nullptr; }
 
     TSchemeRollNvr m_tNvr;
-    std::function<void()> m_fnClosed;
-    CListUI* m_pList = nullptr;
-    CComboUI* m_pPlans = nullptr;
-    CComboUI* m_pDwell = nullptr;
-    CControlUI* m_pSelAll = nullptr;
-    CControlUI* m_pAllDwell = nullptr;
-    CControlUI* m_pSave = nullptr;
-    CControlUI* m_pStart = nullptr;
-    CControlUI* m_pStop = nullptr;
-    class CTvWallSchemeRenameWnd* m_pRenameWnd = nullptr;
-    CControlUI* m_pRenameItem = nullptr;
+    class CTvWallSchemeRollRenameWnd* m_pRenameWnd = nullptr;
     int m_nPlanCount = 0;
     TTwProjCyclePlan m_atPlan[kMaxRollPlans] = {};
     uint8_t m_abModified[kMaxRollPlans] = {};
-    bool m_bFilling = false;
-    std::string m_strCell;
 };

@@ -58,29 +58,31 @@ void CTvWallSchemeLayoutStyleWnd::OnFinalMessage(HWND hWnd) {
 }
 
 std::string CTvWallSchemeRenameWnd::s_strName;
+std::string CTvWallSchemeRollRenameWnd::s_strName;
+std::string CTvWallChnRollRenameWnd::s_strName;
 
-void CTvWallSchemeRenameWnd::SetSchemeName() {
-    if (CControlUI* edit = m_PaintManager.FindControl("SchemeName")) edit->SetText(s_strName.c_str());
+void CTvWallNameWnd::SetSchemeName() {
+    if (CControlUI* edit = m_PaintManager.FindControl("SchemeName")) edit->SetText(m_strName.c_str());
 }
 
-void CTvWallSchemeRenameWnd::Notify(TNotifyUI& msg) {
+void CTvWallNameWnd::Notify(TNotifyUI& msg) {
     if (Is(msg, "pn_windowinit")) return SetSchemeName();
     if (!Is(msg, "bn_click")) return;
     const std::string name = SenderName(msg);
     if (name == "closebtn" || name == "Cancel") return Close(2);
     if (name != "Ok") return;
     CControlUI* edit = m_PaintManager.FindControl("SchemeName");
-    s_strName = edit ? edit->GetText().GetData() : "";
-    if (s_strName.empty()) {
+    m_strName = edit ? edit->GetText().GetData() : "";
+    if (m_strName.empty()) {
         const char* text = CPaintManagerUI::GetLangString(190);
         const char* caption = CPaintManagerUI::GetLangString(168);
         ShowNvrMessageBox(nullptr, 255, text ? text : "", caption ? caption : "", 0x2000);
         return;
     }
-    if (m_fnRename && m_fnRename(s_strName)) Close(1);
+    if (m_fnRename && m_fnRename(m_strName)) Close(1);
 }
 
-void CTvWallSchemeRenameWnd::OnFinalMessage(HWND hWnd) {
+void CTvWallNameWnd::OnFinalMessage(HWND hWnd) {
     CWndBase::OnFinalMessage(hWnd);
     if (m_fnClosed) m_fnClosed();
     delete this;

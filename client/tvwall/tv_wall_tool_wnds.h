@@ -31,20 +31,50 @@ private:
 // The smallest channel capacity that enables a layout button, 0 for a name of no layout.
 int TvWallLayoutStyleNeed(int panes);
 
-class CTvWallSchemeRenameWnd : public CWndBase {
+// A small dialog that collects a non-empty name and hands it to its owner: `rename` is the
+// owner's renaming (true when it took the name), `closed` runs in the final message. `name` is
+// the dialog kind's one name text, filled by the opener and holding the name entered.
+class CTvWallNameWnd : public CWndBase {
 public:
-    // `rename` is the owner's renaming; true when it took the name.
-    CTvWallSchemeRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
-        : m_fnRename(std::move(rename)), m_fnClosed(std::move(closed)) {}
-    const char* GetWindowClassName() const override { return "TvWallSchemeRenameWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(448); }
+    CTvWallNameWnd(std::string& name, std::function<bool(const std::string&)> rename, std::function<void()> closed)
+        : m_strName(name), m_fnRename(std::move(rename)), m_fnClosed(std::move(closed)) {}
     void Notify(TNotifyUI& msg) override;
     void OnFinalMessage(HWND hWnd) override;
+    // Writes the name text into "SchemeName".
     void SetSchemeName();
-    // The name the opener fills before it shows the window and the name entered.
-    static std::string s_strName;
 
 private:
+    std::string& m_strName;
     std::function<bool(const std::string&)> m_fnRename;
     std::function<void()> m_fnClosed;
+};
+
+// A new name for a wall scheme (owner: the main window).
+class CTvWallSchemeRenameWnd : public CTvWallNameWnd {
+public:
+    CTvWallSchemeRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
+        : CTvWallNameWnd(s_strName, std::move(rename), std::move(closed)) {}
+    const char* GetWindowClassName() const override { return "TvWallSchemeRenameWnd"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(448); }
+    static std::string s_strName;
+};
+
+// A new name for a scheme roll plan (owner: the scheme roll window).
+class CTvWallSchemeRollRenameWnd : public CTvWallNameWnd {
+public:
+    CTvWallSchemeRollRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
+        : CTvWallNameWnd(s_strName, std::move(rename), std::move(closed)) {}
+    const char* GetWindowClassName() const override { return "TvWallSchemeRollRenameWnd"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(445); }
+    static std::string s_strName;
+};
+
+// A new name for a channel roll plan (owner: the channel roll window).
+class CTvWallChnRollRenameWnd : public CTvWallNameWnd {
+public:
+    CTvWallChnRollRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
+        : CTvWallNameWnd(s_strName, std::move(rename), std::move(closed)) {}
+    const char* GetWindowClassName() const override { return "TvWallChnRollRenameWnd"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(447); }
+    static std::string s_strName;
 };

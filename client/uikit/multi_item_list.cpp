@@ -305,7 +305,8 @@ TMultiListNode* CMultiItemTypeListUI::NodeOfRow(CControlUI* row) {
 
 TMultiListNode* CMultiItemTypeListUI::AddItem(int kind, TMultiListItem item) {
     if (kind < MULTI_ITEM_ROLL_SCHEME || kind > MULTI_ITEM_GROUP) return nullptr;
-    CListContainerElementUI* row = BuildRow(kind);
+    CListContainerElementUI* row = m_rowBuilder ? m_rowBuilder(kind) : nullptr;
+    if (!row) row = BuildRow(kind);
     auto* node = new TMultiListNode();
     node->kind = kind;
     node->title = item.title;

@@ -129,6 +129,11 @@ public:
     bool IsCursorInList();
     // Called with the list when the language changes (instead of the toolkit's text refresh).
     void SetLanguageListener(std::function<void(CMultiItemTypeListUI*)> listener) { m_listener = std::move(listener); }
+    // Rows made by the list's owner (for a kind whose row comes from a skin template; the row
+    // holds the same named parts as the built-in one). A null row falls back to the built-in.
+    using RowBuilder = std::function<CListContainerElementUI*(int kind)>;
+    void SetRowBuilder(RowBuilder builder) { m_rowBuilder = std::move(builder); }
+    bool HasRowBuilder() const { return bool(m_rowBuilder); }
     void ReloadLangText() override;
 
     static TMultiListNode* NodeOfRow(CControlUI* row);
@@ -150,6 +155,7 @@ private:
     bool m_bInsertAt = false;
     int m_nInsertIndex = -1;
     std::function<void(CMultiItemTypeListUI*)> m_listener;
+    RowBuilder m_rowBuilder;
 };
 
 extern const char kSchemeItemIcon[];

@@ -46,8 +46,8 @@ using namespace osp;
 
 CApp::CApp()
     : msgInCome(0),
-      msgProcessed(0),
       msgWaitingTop(0),
+      msgProcessed(0),
       timerProcessed(0),
       maxWaiting(0),
       msgdropped(0),
@@ -113,36 +113,41 @@ struct AppStatLock : std::lock_guard<osp::CSpinMutex> {
     explicit AppStatLock(CApp* app) : std::lock_guard<osp::CSpinMutex>(app->statLock) {}
 };
 
-u32 CApp::GetMsgIncomeNum() {
-    AppStatLock l(this);
-    return msgInCome;
+namespace {
+// Raises an atomic maximum to v.
+void RaiseMax(std::atomic<u32>& top, u32 v) {
+    u32 cur = top.load(std::memory_order_relaxed);
+    while (v > cur && !top.compare_exchange_weak(cur, v, std::memory_order_relaxed)) {
+    }
 }
+}  // namespace
+
+u32 CApp::GetMsgIncomeNum() { return msgInCome.load(std::memory_order_relaxed); }
 
 u32 CApp::GetMsgWaitingNum() {
-    AppStatLock l(this);
-    return msgProcessed < msgInCome ? msgInCome - msgProcessed : 0;
+    const u32 processed = msgProcessed.load(std::memory_order_relaxed);
+    const u32 income = msgInCome.load(std::memory_order_relaxed);
+    return processed < income ? income - processed : 0;
 }
 
 u32 CApp::MsgIncomeNumInc() {
-    AppStatLock l(this);
-    msgInCome++;
-    u32 waiting = msgProcessed < msgInCome ? msgInCome - msgProcessed : 0;
-    if (waiting > msgWaitingTop) {
-        msgWaitingTop = waiting;
-        if (waiting > g_maxMsgWaiting) g_maxMsgWaiting = waiting;
+    const u32 income = msgInCome.fetch_add(1, std::memory_order_relaxed) + 1;
+    const u32 processed = msgProcessed.load(std::memory_order_relaxed);
+    const u32 waiting = processed < income ? income - processed : 0;
+    if (waiting > msgWaitingTop.load(std::memory_order_relaxed)) {
+        RaiseMax(msgWaitingTop, waiting);
+        RaiseMax(g_maxMsgWaiting, waiting);
     }
     return waiting;
 }
 
 void CApp::MsgIncomeNumDec() {
-    AppStatLock l(this);
-    if (msgInCome > 0) msgInCome--;
+    u32 cur = msgInCome.load(std::memory_order_relaxed);
+    while (cur > 0 && !msgInCome.compare_exchange_weak(cur, cur - 1, std::memory_order_relaxed)) {
+    }
 }
 
-void CApp::MsgProcessedNumInc() {
-    AppStatLock l(this);
-    msgProcessed++;
-}
+void CApp::MsgProcessedNumInc() { msgProcessed.fetch_add(1, std::memory_order_relaxed); }
 
 int CApp::BakMsgNumInc() {
     int r = bakmsg < maxWaiting ? 1 : 0;

@@ -1,5 +1,11 @@
 // Memory pools: 19 stacks of free blocks of one size each. A block's header names its
 // pool, so OspFreeMem needs no size and refuses a foreign or damaged pointer.
+//
+// Blocks of the small pools (messages, timer records) also pass through a short stack of
+// each thread's own: a task that frees many blocks and another that takes many (a poster
+// and the application that reads its messages) meet at the pool's lock once per batch
+// instead of on every message.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -10,10 +16,28 @@ namespace {
 
 struct BlockHead {
     u32 flag;
-    u32 state;  // 1 lying in the free stack, 0 handed out
+    u32 state;  // 1 free (in the pool's stack or a thread's), 0 handed out; read and set atomically
     BlockHead* prev;
     BlockHead* next;
 };
+
+// A block changes hands through these: a free of a block already free, even by two tasks
+// at once, is seen and ignored.
+bool MarkFree(BlockHead* b) { return __atomic_exchange_n(&b->state, 1u, __ATOMIC_ACQ_REL) == 0; }
+void MarkTaken(BlockHead* b) { __atomic_store_n(&b->state, 0u, __ATOMIC_RELEASE); }
+
+// A thread's own free blocks of one pool, and the pool generation they belong to.
+constexpr u32 kCacheMax = 32;         // a thread keeps at most this many blocks of one pool
+constexpr u32 kCacheMove = 16;        // blocks moved between a thread and its pool at once
+constexpr u32 kCacheableSize = 8192;  // pools of larger blocks are not cached
+struct ThreadCache {
+    std::atomic<u32> gen{0};
+    std::atomic<u32> n{0};  // written by the owning thread; read by the pool show
+    BlockHead* items[kCacheMax];
+};
+struct ThreadCaches;
+ThreadCache& CacheOf(int pool);
+u32 CachedFree(int pool, u32 gen);
 
 struct TimerRecordSize {
     // Size of one timer record and one instance timer entry (timer.cpp); kept generous.
@@ -23,7 +47,8 @@ struct TimerRecordSize {
 
 class COspStack {
 public:
-    COspStack(u32 size, u32 flag, const char* label) : size_(size), flag_(flag), label_(label) {}
+    COspStack(int index, u32 size, u32 flag, const char* label)
+        : index_(index), size_(size), flag_(flag), label_(label) {}
 
     int CreateStack(u32 count) {
         {
@@ -50,6 +75,17 @@ public:
     }
 
     void* GetStack() {
+        if (Cacheable()) {
+            ThreadCache& c = OwnCache();
+            if (c.n.load(std::memory_order_relaxed) == 0) Refill(c);
+            u32 n = c.n.load(std::memory_order_relaxed);
+            if (n > 0) {
+                BlockHead* b = c.items[n - 1];
+                c.n.store(n - 1, std::memory_order_relaxed);
+                MarkTaken(b);
+                return b + 1;
+            }
+        }
         std::unique_lock<std::mutex> lk(m_);
         if (!live_) return nullptr;
         if (!top_) {
@@ -71,7 +107,7 @@ public:
             bottom_ = nullptr;
         if (b->flag == flag_) {
             b->prev = b->next = nullptr;
-            b->state = 0;
+            MarkTaken(b);
             free_--;
             return b + 1;
         }
@@ -96,6 +132,19 @@ public:
     void ReturnStack(void* block) {
         if (!block) return;
         BlockHead* b = static_cast<BlockHead*>(block) - 1;
+        if (Cacheable() && live_.load(std::memory_order_acquire)) {
+            if (b->flag != flag_) {
+                OspLog(1, "ReturnStack() header.flag is illegal\n");
+                return;
+            }
+            if (!MarkFree(b)) return;
+            ThreadCache& c = OwnCache();
+            u32 n = c.n.load(std::memory_order_relaxed);
+            c.items[n] = b;
+            c.n.store(n + 1, std::memory_order_relaxed);
+            if (n + 1 == kCacheMax) Flush(c, kCacheMove);
+            return;
+        }
         std::unique_lock<std::mutex> lk(m_);
         if (!live_) return;
         if (b->flag != flag_) {
@@ -103,8 +152,74 @@ public:
             OspLog(1, "ReturnStack() header.flag is illegal\n");
             return;
         }
-        if (b->state == 1) return;
-        b->state = 1;
+        if (!MarkFree(b)) return;
+        Push(b);
+    }
+
+    // Gives the oldest k blocks of a thread's stack back to the pool (all of them when the
+    // pool was destroyed since, in which case they are released).
+    void Flush(ThreadCache& c, u32 k) {
+        u32 n = c.n.load(std::memory_order_relaxed);
+        k = std::min(k, n);
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            if (live_ && c.gen.load(std::memory_order_relaxed) == gen_.load(std::memory_order_relaxed)) {
+                for (u32 i = 0; i < k; i++) Push(c.items[i]);
+                memmove(c.items, c.items + k, (n - k) * sizeof c.items[0]);
+                c.n.store(n - k, std::memory_order_relaxed);
+                return;
+            }
+        }
+        Drop(c);
+    }
+
+    // The thread's own stack of this pool, emptied first when it holds blocks of a pool
+    // generation destroyed since.
+    ThreadCache& OwnCache() {
+        ThreadCache& c = CacheOf(index_);
+        const u32 gen = gen_.load(std::memory_order_acquire);
+        if (c.gen.load(std::memory_order_relaxed) != gen) {
+            Drop(c);
+            c.gen.store(gen, std::memory_order_relaxed);
+        }
+        return c;
+    }
+
+private:
+    bool Cacheable() const { return size_ <= kCacheableSize; }
+
+    // Takes up to kCacheMove sound blocks off the pool's stack into the thread's.
+    void Refill(ThreadCache& c) {
+        std::lock_guard<std::mutex> lk(m_);
+        if (!live_) return;
+        u32 n = c.n.load(std::memory_order_relaxed);
+        while (n < kCacheMove && top_ && top_->flag == flag_) {
+            BlockHead* b = top_;
+            top_ = b->next;
+            if (top_)
+                top_->prev = nullptr;
+            else
+                bottom_ = nullptr;
+            b->prev = b->next = nullptr;
+            free_--;
+            c.items[n++] = b;
+        }
+        c.n.store(n, std::memory_order_relaxed);
+    }
+
+    // Releases what a thread holds of a destroyed pool generation: the pool freed its own
+    // blocks when it was destroyed, and these would otherwise be lost.
+    static void Drop(ThreadCache& c) {
+        u32 n = c.n.load(std::memory_order_relaxed);
+        for (u32 i = 0; i < n; i++) {
+            c.items[i]->flag = 0;
+            free(c.items[i]);
+        }
+        c.n.store(0, std::memory_order_relaxed);
+    }
+
+    // Puts a free block on top of the pool's stack (lock held).
+    void Push(BlockHead* b) {
         b->prev = nullptr;
         b->next = top_;
         if (top_)
@@ -115,10 +230,12 @@ public:
         free_++;
     }
 
+public:
     void DestroyStack() {
         std::lock_guard<std::mutex> lk(m_);
         if (!live_) return;
         live_ = false;
+        gen_.fetch_add(1, std::memory_order_acq_rel);
         BlockHead* b = top_;
         while (b && b->flag == flag_) {
             BlockHead* n = b->next;
@@ -132,9 +249,10 @@ public:
 
     u32 size() const { return size_; }
     u32 flag() const { return flag_; }
+    // The blocks free in the pool's stack and in the threads' own.
     u32 freeCount() const {
         std::lock_guard<std::mutex> lk(m_);
-        return free_;
+        return free_ + (Cacheable() ? CachedFree(index_, gen_.load(std::memory_order_relaxed)) : 0);
     }
     u32 totalCount() const {
         std::lock_guard<std::mutex> lk(m_);
@@ -143,6 +261,7 @@ public:
     const char* label() const { return label_; }
 
 private:
+    int index_;
     u32 size_, flag_;
     const char* label_;
     u32 free_ = 0, total_ = 0;
@@ -151,33 +270,73 @@ private:
     // The lock lives as long as the program: a block may be returned by a task that
     // outlived the platform's stop; the stack itself exists from CreateStack to DestroyStack.
     mutable std::mutex m_;
-    bool live_ = false;
+    std::atomic<bool> live_{false};  // set under the lock; read without it by the threads' stacks
+    std::atomic<u32> gen_{0};        // counts destructions, so threads drop blocks of an earlier pool
 };
 
 // In the order of creation, show and destruction.
 COspStack g_stacks[] = {
-    {TimerRecordSize::kTimer, 0xAEEFAEEF, "TimerStackNum"},
-    {TimerRecordSize::kEntry, 0xDEEFDEEF, "InstTimeStackNum"},
-    {64, 0x1FFD1FFD, "64BYTEStackNum"},
-    {128, 0x2FFD2FFD, "128BYTEStackNum"},
-    {256, 0x3FFD3FFD, "256BYTEStackNum"},
-    {512, 0x4FFD4FFD, "512BYTEStackNum"},
-    {1024, 0x5FFD5FFD, "1KBYTEStackNum"},
-    {2048, 0x6FFD6FFD, "2KBYTEStackNum"},
-    {4096, 0x7FFD7FFD, "4KBYTEStackNum"},
-    {8192, 0x8FFD8FFD, "8KBYTEStackNum"},
-    {16384, 0x9FFD9FFD, "16KBYTEStackNum"},
-    {32768, 0xAFFDAFFD, "32KBYTEStackNum"},
-    {65536, 0xBFFDBFFD, "64KBYTEStackNum"},
-    {131072, 0xCFFDCFFD, "128KBYTEStackNum"},
-    {262144, 0xDFFDDFFD, "256KBYTEStackNum"},
-    {524288, 0xEFFDEFFD, "512KBYTEStackNum"},
-    {1048576, 0xFFFDFFFD, "1MBYTEStackNum"},
-    {2097152, 0x1DDF1DDF, "2MBYTEStackNum"},
-    {4194304, 0x2DDF2DDF, "4MBYTEStackNum"},
+    {0, TimerRecordSize::kTimer, 0xAEEFAEEF, "TimerStackNum"},
+    {1, TimerRecordSize::kEntry, 0xDEEFDEEF, "InstTimeStackNum"},
+    {2, 64, 0x1FFD1FFD, "64BYTEStackNum"},
+    {3, 128, 0x2FFD2FFD, "128BYTEStackNum"},
+    {4, 256, 0x3FFD3FFD, "256BYTEStackNum"},
+    {5, 512, 0x4FFD4FFD, "512BYTEStackNum"},
+    {6, 1024, 0x5FFD5FFD, "1KBYTEStackNum"},
+    {7, 2048, 0x6FFD6FFD, "2KBYTEStackNum"},
+    {8, 4096, 0x7FFD7FFD, "4KBYTEStackNum"},
+    {9, 8192, 0x8FFD8FFD, "8KBYTEStackNum"},
+    {10, 16384, 0x9FFD9FFD, "16KBYTEStackNum"},
+    {11, 32768, 0xAFFDAFFD, "32KBYTEStackNum"},
+    {12, 65536, 0xBFFDBFFD, "64KBYTEStackNum"},
+    {13, 131072, 0xCFFDCFFD, "128KBYTEStackNum"},
+    {14, 262144, 0xDFFDDFFD, "256KBYTEStackNum"},
+    {15, 524288, 0xEFFDEFFD, "512KBYTEStackNum"},
+    {16, 1048576, 0xFFFDFFFD, "1MBYTEStackNum"},
+    {17, 2097152, 0x1DDF1DDF, "2MBYTEStackNum"},
+    {18, 4194304, 0x2DDF2DDF, "4MBYTEStackNum"},
 };
 constexpr int kStacks = sizeof(g_stacks) / sizeof(g_stacks[0]);
 constexpr int kFirstSized = 2;
+
+// Every thread's own stacks, listed so that the pool show can count their blocks as free.
+// A thread that ends gives its blocks back to their pools.
+std::mutex g_cacheListLock;
+ThreadCaches* g_cacheList = nullptr;
+
+struct ThreadCaches {
+    ThreadCache pools[kStacks];
+    ThreadCaches* next = nullptr;
+    ThreadCaches() {
+        std::lock_guard<std::mutex> lk(g_cacheListLock);
+        next = g_cacheList;
+        g_cacheList = this;
+    }
+    ~ThreadCaches() {
+        for (int i = 0; i < kStacks; i++)
+            if (pools[i].n.load(std::memory_order_relaxed) != 0) g_stacks[i].Flush(pools[i], kCacheMax);
+        std::lock_guard<std::mutex> lk(g_cacheListLock);
+        for (ThreadCaches** p = &g_cacheList; *p; p = &(*p)->next)
+            if (*p == this) {
+                *p = next;
+                break;
+            }
+    }
+};
+
+ThreadCache& CacheOf(int pool) {
+    static thread_local ThreadCaches t_caches;
+    return t_caches.pools[pool];
+}
+
+u32 CachedFree(int pool, u32 gen) {
+    std::lock_guard<std::mutex> lk(g_cacheListLock);
+    u32 sum = 0;
+    for (ThreadCaches* c = g_cacheList; c; c = c->next)
+        if (c->pools[pool].gen.load(std::memory_order_relaxed) == gen)
+            sum += c->pools[pool].n.load(std::memory_order_relaxed);
+    return sum;
+}
 std::atomic<u32> g_allocs{0}, g_frees{0};
 
 }  // namespace

@@ -230,9 +230,11 @@ public:
     void CallBackInfoShow();
 
     // Counters and state; public as the platform's loop, timers and shows read them.
-    u32 msgInCome;
-    u32 msgProcessed;
-    u32 msgWaitingTop;
+    // Bumped by every poster and by the application's task without a lock; each on a line
+    // of its own, so posting and taking do not contend for one cache line.
+    alignas(64) std::atomic<u32> msgInCome;
+    std::atomic<u32> msgWaitingTop;
+    alignas(64) std::atomic<u32> msgProcessed;
     std::atomic<u32> timerProcessed;  // counted by the timer task
     u32 maxWaiting;
     std::atomic<u32> msgdropped;  // counted by every poster

@@ -180,9 +180,9 @@ void OspAppShow() {
         else
             OspPrintf(1, 0, "app %d :", id);
         OspPrintf(1, 0, "\n\tmaxWaiting = %d\n", a->maxWaiting);
-        OspPrintf(1, 0, "\tmsgInCome = %d\n", a->msgInCome);
-        OspPrintf(1, 0, "\tmsgProcessed = %d\n", a->msgProcessed);
-        OspPrintf(1, 0, "\tmsgWaitingTop = %d\n", a->msgWaitingTop);
+        OspPrintf(1, 0, "\tmsgInCome = %d\n", a->msgInCome.load());
+        OspPrintf(1, 0, "\tmsgProcessed = %d\n", a->msgProcessed.load());
+        OspPrintf(1, 0, "\tmsgWaitingTop = %d\n", a->msgWaitingTop.load());
         OspPrintf(1, 0, "\tmsgdropped = %d\n", a->msgdropped.load());
         OspPrintf(1, 0, "\tbakmsg = %d\n", a->bakmsg);
         OspPrintf(1, 0, "\tscrnLogLevel = 0x%x\n", a->scrnLogLevel);

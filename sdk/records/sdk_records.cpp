@@ -1,5 +1,6 @@
 #include "sdk/records/sdk_records.h"
 #include "sdk/records/sdk_cfg_records.h"
+#include "sdk/records/sdk_sys_records.h"
 #include "sdk/records/sdk_user_records.h"
 
 #include <cstring>
@@ -130,6 +131,18 @@ RECSDK_SERIAL_RECORD(TSDK_NVRSystemTime, SDK_TYPE_SYSTEMTIME)
 TSDK_NVRGbCfg::TSDK_NVRGbCfg() { Zero(this); }
 TSDK_NVRGbEncCfg::TSDK_NVRGbEncCfg() { Zero(this); }
 TSDK_EMailInfo::TSDK_EMailInfo() { Zero(this); }
+RECSDK_SERIAL_RECORD(TSDK_NVRBasicSetting, SDK_TYPE_NVRBASICSETTING)
+RECSDK_SERIAL_RECORD(TSDK_NVRNetSetting, SDK_TYPE_NVRNETSETTING)
+RECSDK_SERIAL_RECORD(TSDK_NVRNatSetting, SDK_TYPE_NVRNATSETTING)
+RECSDK_SERIAL_RECORD(TSDK_NVRRecordGrabSetting, SDK_TYPE_NVRRECORDGRABSETTING)
+RECSDK_SERIAL_RECORD(TSDK_NVRUserDefineData, SDK_TYPE_NVRUSERDEFINEDATA)
+TSDK_NetPortAddress::TSDK_NetPortAddress() { Zero(this); }
+TSDK_NVRNetPortSpeed::TSDK_NVRNetPortSpeed() { Zero(this); }
+TSDK_NVRNat::TSDK_NVRNat() { Zero(this); }
+TSDK_NVRRecordScheduleTime::TSDK_NVRRecordScheduleTime() { Zero(this); }
+TSDK_NVRTimingRecordSetting::TSDK_NVRTimingRecordSetting() { Zero(this); }
+TSDK_NVRRecordOverlayStrategy::TSDK_NVRRecordOverlayStrategy() { Zero(this); }
+TSDK_NVRGrabSetting::TSDK_NVRGrabSetting() { Zero(this); }
 TSDK_NvrUserInfo::TSDK_NvrUserInfo() {
     Zero(this);
     dwIpRestrict = 0xFFFFFFFF;

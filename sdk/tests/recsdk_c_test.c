@@ -213,6 +213,14 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_GetDeviceRecordMode(kBadIds[bad], NULL), 60158);
         CHECK_EQ(NET_NVR_GetStatus(kBadIds[bad], NULL), 60001);
         CHECK_EQ(NET_NVR_GetLocalIp(kBadIds[bad], &ip, NULL), 60001);
+        CHECK_EQ(NET_NVR_GetBasicSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetBasicSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetNatSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetNatSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetRecordGrabSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetRecordGrabSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetNetSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetNetSetting(kBadIds[bad], NULL), 60001);
         CHECK_EQ(NET_NVR_SetEncoderRecordMode(kBadIds[bad], NULL), 60001);
         CHECK_EQ(NET_NVR_GetAllSystemAlarmSetting(kBadIds[bad], NULL, NULL), 60001);
         CHECK_EQ(NET_NVR_SetAllSystemAlarmSetting(kBadIds[bad], NULL, NULL), 60001);

@@ -119,3 +119,37 @@ TEST(ReplaceAll, ReplacesEachOccurrenceOnce) {
     EXPECT_EQ(recsdk::ReplaceAll("a//b//c", "//", "\\\\"), "a\\\\b\\\\c");
     EXPECT_EQ(recsdk::ReplaceAll("aaa", "a", "aa"), "aaaaaa");
 }
+
+TEST_F(SerialFrame, SystemSettingRecordsFrameWithTheirTypeAndLength) {
+    TSDK_NVRBasicSetting basic;
+    basic.byValue0 = 0x11;
+    snprintf(basic.achNvrName, sizeof basic.achNvrName, "nvr");
+    basic.dwValue40 = 0x04030201;
+    const char* f = basic.SerializeParam();
+    ASSERT_NE(f, nullptr);
+    std::string want("<beg><type:0000\x2e\x00\x00\x00><Len:\x2e\x00\x00\x00>\x11nvr", 34);
+    want.append(30, '\0');
+    want.append("\x00\x00\x00\x00\x00\x00\x01\x02\x03\x04\x00\x00<end>", 17);
+    EXPECT_EQ(Bytes(f, 30 + 46 + 5), want);
+
+    // The larger records: type id and length words; beyond one pool slot they have storage of
+    // their own.
+    TSDK_NVRNetSetting net;
+    TSDK_NVRNatSetting nat;
+    TSDK_NVRUserDefineData data;
+    auto* grab = new TSDK_NVRRecordGrabSetting;
+    const struct {
+        const char* frame;
+        std::string head;
+    } cases[] = {
+        {net.SerializeParam(), std::string("<beg><type:0000\x25\x00\x00\x00><Len:\xe9\x00\x00\x00>", 30)},
+        {nat.SerializeParam(), std::string("<beg><type:0000\x26\x00\x00\x00><Len:\x96\x07\x00\x00>", 30)},
+        {grab->SerializeParam(), std::string("<beg><type:0000\x31\x00\x00\x00><Len:\x13\x47\x00\x00>", 30)},
+        {data.SerializeParam(), std::string("<beg><type:0000\x32\x00\x00\x00><Len:\x23\x01\x00\x00>", 30)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.frame, nullptr);
+        EXPECT_EQ(Bytes(c.frame, 30), c.head);
+    }
+    delete grab;
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -240,6 +242,12 @@ u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
 // Analyses the last frame still in the worker and ends the task's tracking.
 u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
     if (h->l32Finished || !h->tFile.l32DataDirValid) return 0;
+    if (h->l32ExtDet) {
+        // Guided mode: the file manager's final run closes and renames the last part.
+        h->l32Finished = 1;
+        h->s64PartLen = 0;
+        return VSManageFile(h);
+    }
     if (h->ptGmm && h->ptGmm->l32State.load() == VS_GMM_BUSY) {
         if (u32 rc = WaitWorker(h)) return rc;
         // The newest frame's results now stand where the next frame's rotation would put them.
@@ -254,6 +262,67 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         }
     }
     return VSFinishTask(h, ptOut);
+}
+
+// Guided frame: the caller's detections of this frame, a frame difference against the
+// background, the object bookkeeping and attributes, then the output parts.
+u32 GuidedFrame(TVSHandle* h, const TOAExtraIn* ptIn, TOAExtraOut* ptOut) {
+    const char* pchFunc = "MotCutProcess";
+    const TMotCutInfo* mi = ptIn->ptMotCutInfo;
+    if (!mi) {
+        LOG_ERR("ptVSExtraIn->ptMotCutInfo = NULL\n");
+        LOG_ERR("Invalid Process Param!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (!mi->ps8DetObjs || mi->l32BuffSize <= 0) {
+        LOG_ERR("ptVSExtraIn->ptMotCutInfo->l32BuffSize[%d] <= 0\n", int(mi->l32BuffSize));
+        LOG_ERR("Invalid Process Param!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    TVSDetections det;
+    if (AnalyzeProcessIn(mi->ps8DetObjs, mi->l32BuffSize, h->l32ExtVer, det) != 0) return MOTCUT_ERR_PARAM;
+    TAlgFrame* f = ptIn->ptFrame;
+    TVSGuidedTrack& t = h->tGuided;
+    t.tCurBlobs = det.vBlobs;
+    for (TVSBlob& b : t.tCurBlobs) b.s64Time = f->s64TimeStamp;
+    const l32 n = h->l32FrameCnt, w = h->l32WorkW, hh = h->l32WorkH;
+    u8* img = h->avImg[h->l32CurImg].data();
+    ToSize(h, f, img, w, hh);
+    ToSize(h, f, h->avSaveImg[n & 1].data(), h->l32SaveW, h->l32SaveH);
+    u8* bg = h->avBG[h->l32CurBG].data();
+    const size_t N = size_t(w) * hh;
+    if (n == 0) {
+        h->vSaveBg = h->avSaveImg[0];
+        std::memcpy(bg, img, N);
+        h->s64DirStart = h->s64PartStart = h->s64T1 = h->s64T2 = f->s64TimeStamp;
+    }
+    // The views stay where they are: the mask of the frame before moves to the previous mask.
+    u8* mask = h->avFG[h->l32CurFG].data();
+    u8* prev = h->avFG[h->l32PrevFG].data();
+    std::memcpy(prev, mask, N);
+    for (size_t i = 0; i < N; ++i) mask[i] = n > 0 && std::abs(l32(img[i]) - l32(bg[i])) > 8 ? 255 : 0;
+    h->s64T0 = f->s64TimeStamp;
+    TVSGuidedFrame g;
+    g.l32Width = h->l32Width, g.l32Height = h->l32Height;
+    g.l32ProcessWidth = w, g.l32ProcessHeight = hh;
+    g.l32FrameCnt = n;
+    g.s64FrameTime = f->s64TimeStamp;
+    g.pu8CurLabel = prev;
+    g.pu8NewLabel = mask;
+    VSGuidedPostProcess(t, g, nullptr, nullptr, 0);
+    VSApplyDetAttrs(t, det);
+    // Activity of the frame: the detections' areas at the saving size.
+    u64 activity = 0;
+    for (const TVSBlob& b : t.tCurBlobs)
+        activity += u64(std::max(b.tRect.l32Width, 0)) * u64(std::max(b.tRect.l32Height, 0)) * u64(h->l32SaveW) *
+                    u64(h->l32SaveH) / u64(h->l32Width) / u64(h->l32Height);
+    if (VSSaveBGInfo(h, n, u32(std::min<u64>(activity, UINT32_MAX))) != 0) LOG_ERR("VSSaveBGInfo Error!\n");
+    if (u32 rc = VSManageFile(h)) LOG_ERR("VSManageFile Error[0x%x]\n", rc);
+    ptOut->pptUnUsedImg = h->vUnUsed.data();
+    VSHandBack(h, ptOut, f);
+    h->l32FrameCnt = n + 1;
+    ptOut->l32PartDone = h->l32PartDone;
+    return 0;
 }
 
 u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
@@ -405,6 +474,7 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
         LOG_ERR("Invalid Process Param!\n");
         return MOTCUT_ERR_PARAM;
     }
+    if (h->l32ExtDet) return GuidedFrame(h, ptIn, ptOut);
     const l32 n = h->l32FrameCnt;
     // The worker may still read the current frame buffer; the next one is free.
     ToSize(h, f, h->avImg[n % 3].data(), h->l32WorkW, h->l32WorkH);

@@ -7,6 +7,7 @@
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/vs_gmm.h"
+#include "synopsis/motionscan/vs_guided.h"
 
 #define VS_ERR_PARAM 0x80000001u
 #define VS_ERR_MEMORY 0x80000002u
@@ -67,6 +68,11 @@ struct TTracklet {
     l32 l32BestWorkX = 0, l32BestWorkY = 0, l32BestWorkW = 0, l32BestWorkH = 0;  // its box, working pixels
     l32 al32ColorHist[16] = {};                                                  // colour classes of the best sighting
     l32 al32AccHist[16] = {};                                                    // colour classes of all its sightings
+    l32 l32RelationCnt = 0;  // split and merge records written for it by the matcher
+    // earlier tracklets it may continue (-1: cleared; flag 0: not for re-identification), and
+    // the tracklets it split from with the sighting index of the split
+    std::vector<l32> vLinks, vLinkFlags;
+    std::vector<l32> vSplits, vSplitInsts;
 };
 
 // A best picture is either a copied crop or, with the picture buffer, a kept frame.
@@ -120,6 +126,12 @@ struct TVSFile {
     FILE* fpData = nullptr;
     FILE* fpXml = nullptr;
     u8 au8DirID[16] = {};
+    // guided mode: a part opened by the file manager waits for its background record; an
+    // object list may stay open for carried objects until the next part ends
+    l32 l32NewPartBg = 0;
+    l32 l32XmlPending = 0;
+    l32 l32XmlRenamed = 0;
+    std::string strPendXmlOld, strPendXmlNew;
 };
 
 struct TVSHandle {
@@ -190,6 +202,11 @@ struct TVSHandle {
     u8 au8ProcessID[47] = {};
     std::vector<TVSDebugEntry> vDebugArchive;
     std::vector<u8> vTmp;
+    // guided mode: objects come from the caller's detection buffer of each frame
+    l32 l32ExtDet = 0;
+    l32 l32ExtVer = 0;
+    TVSGuidedTrack tGuided;
+    std::vector<TVSReportObj> vCarry;  // reports of objects going on into the next part
 };
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
@@ -245,3 +262,17 @@ std::string VSSplitTag(const TVSFile& f);
 std::string VSSizeTag(const TVSHandle* h);
 std::string VSHexText(const u8* pu8, size_t n);
 void VSCloseFiles(TVSFile* f);
+// Index of the part into fpIdx: the closing background entry, then the records of the
+// current lists (vCarriedIDs, vBgList, vAreaHist, vEnded) and the tail. 0 or 0x80000005.
+u32 VSWritePartIndex(TVSHandle* h, l32 l32FrameCount);
+// Lines of the object list: its root line with the object count, and one object element.
+std::string VSObjXmlHead(const TVSHandle* h, l32 l32Count);
+std::string VSObjXmlElement(const TObjReport& r);
+
+// vs_guidedfile: the output parts of the guided mode.
+// After every guided frame (and once with part length 0 at the close): background record of
+// a new part, part switch by time, memory or directory change, writing, renaming, next part.
+u32 VSManageFile(TVSHandle* h);
+// Appends the carried objects to the object list held open, closes and renames it; with
+// l32NoNew 0 opens the next part's object list. 0, 0x80000001 or 0x80000005.
+u32 WriteLastXml(TVSHandle* h, l32 l32NoNew);

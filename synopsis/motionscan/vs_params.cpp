@@ -198,11 +198,6 @@ MOTCUT_API u32 MotCutSetParam(void* pvHandle, const TOAExtraSetParam* ptParam) {
         LOG_ERR("FilePrefix[%s] is empty!\n", prefix.c_str());
         return MOTCUT_ERR_PARAM;
     }
-    if (ptParam->pl32ExtraVer) {
-        // The external-detection mode is not part of this build.
-        LOG_ERR("External detection data is not supported\n");
-        return MOTCUT_ERR_PARAM;
-    }
     TVSFile& f = h->tFile;
     const TMotCutSplitInfo* si = ptParam->ptSplitInfo;
     if (si && si->u32StructSize != sizeof(TMotCutSplitInfo)) {
@@ -211,6 +206,15 @@ MOTCUT_API u32 MotCutSetParam(void* pvHandle, const TOAExtraSetParam* ptParam) {
         return MOTCUT_ERR_PARAM;
     }
     if (!f.l32DataDirValid) {
+        if (const l32* pv = ptParam->pl32ExtraVer) {
+            // Guided mode: detections come with every frame; no worker, no picture buffer.
+            h->l32ExtDet = 1;
+            h->l32ExtVer = *pv;
+            h->l32IsSavePicBuf = 0;
+            if (h->ptGmm) VSBgGmmStopWorker(h->ptGmm);
+        } else {
+            h->l32ExtDet = 0;
+        }
         if (si) {
             f.tSplitInfo = *si;
             f.u32TaskID = si->u32TaskID;
@@ -241,6 +245,10 @@ MOTCUT_API u32 MotCutSetParam(void* pvHandle, const TOAExtraSetParam* ptParam) {
     }
     if (si && std::memcmp(si, &f.tSplitInfo, sizeof *si) != 0) {
         LOG_ERR("SplitInfo is not equal to the first time\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (ptParam->pl32ExtraVer && *ptParam->pl32ExtraVer != h->l32ExtVer) {
+        LOG_ERR("ExtraVer is not equal to the first time\n");
         return MOTCUT_ERR_PARAM;
     }
     return 0;

@@ -15,6 +15,8 @@ namespace {
 
 const char* const kModule = "vs_writefile";
 
+u32 StoreBackground(TVSHandle* h, l32 l32First);
+
 void PutRecord(std::vector<u8>& out, u32 u32Kind, const std::vector<u8>& body) {
     AppendLe32(out, u32Kind);
     AppendLe32(out, u32(body.size()));
@@ -97,31 +99,8 @@ std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
 }
 
 std::string BuildObjectList(const TVSHandle* h) {
-    std::string x;
-    char line[512];
-    snprintf(line, sizeof line, "<clipdigest version=\"%d\" objnum=\"%d\">\n", VS_VERSION, int(h->vPartReports.size()));
-    x += line;
-    x += "    <extraID>" + VSHexText(h->au8ProcessID, sizeof h->au8ProcessID) + "</extraID>\n";
-    for (const auto& r : h->vPartReports) {
-        const TOAObjInfo& o = r.tInfo;
-        snprintf(line, sizeof line,
-                 "    <obj ID=\"%d\">\n        <size>%d</size>\n        <dir>%d</dir>\n"
-                 "        <color c1=\"%d\" w1=\"%d\"/>\n        <type>%d</type>\n        <state>%d</state>\n",
-                 o.l32ObjID, o.l32Size, o.l32Direction, o.l32Color, r.l32ColorWeight, o.l32Type, r.l32State);
-        x += line;
-        snprintf(line, sizeof line,
-                 "        <bestpic>\n            <besttime>%lld</besttime>\n            <offset>%lld</offset>\n"
-                 "            <orgrect l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n",
-                 static_cast<long long>(o.s64BestTime), static_cast<long long>(r.s64BestOffset), r.l32OrgX, r.l32OrgY,
-                 r.l32OrgW, r.l32OrgH);
-        x += line;
-        snprintf(line, sizeof line,
-                 "            <partrect picwidth=\"%d\" picheight=\"%d\" l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n"
-                 "        </bestpic>\n        <time start=\"%lld\" end=\"%lld\"/>\n    </obj>\n",
-                 r.l32PicW, r.l32PicH, r.l32PartX, r.l32PartY, r.l32PartW, r.l32PartH,
-                 static_cast<long long>(o.s64StartTime), static_cast<long long>(o.s64EndTime));
-        x += line;
-    }
+    std::string x = VSObjXmlHead(h, l32(h->vPartReports.size()));
+    for (const auto& r : h->vPartReports) x += VSObjXmlElement(r);
     x += "</clipdigest>";
     return x;
 }
@@ -138,6 +117,54 @@ bool FinishFile(FILE*& fp) {
 }
 
 }  // namespace
+
+std::string VSObjXmlHead(const TVSHandle* h, l32 l32Count) {
+    char line[128];
+    snprintf(line, sizeof line, "<clipdigest version=\"%d\" objnum=\"%d\">\n", VS_VERSION, int(l32Count));
+    return line + ("    <extraID>" + VSHexText(h->au8ProcessID, sizeof h->au8ProcessID) + "</extraID>\n");
+}
+
+std::string VSObjXmlElement(const TObjReport& r) {
+    std::string x;
+    char line[512];
+    const TOAObjInfo& o = r.tInfo;
+    snprintf(line, sizeof line,
+             "    <obj ID=\"%d\">\n        <size>%d</size>\n        <dir>%d</dir>\n"
+             "        <color c1=\"%d\" w1=\"%d\"/>\n        <type>%d</type>\n        <state>%d</state>\n",
+             o.l32ObjID, o.l32Size, o.l32Direction, o.l32Color, r.l32ColorWeight, o.l32Type, r.l32State);
+    x += line;
+    snprintf(line, sizeof line,
+             "        <bestpic>\n            <besttime>%lld</besttime>\n            <offset>%lld</offset>\n"
+             "            <orgrect l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n",
+             static_cast<long long>(o.s64BestTime), static_cast<long long>(r.s64BestOffset), r.l32OrgX, r.l32OrgY,
+             r.l32OrgW, r.l32OrgH);
+    x += line;
+    snprintf(line, sizeof line,
+             "            <partrect picwidth=\"%d\" picheight=\"%d\" l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n"
+             "        </bestpic>\n        <time start=\"%lld\" end=\"%lld\"/>\n    </obj>\n",
+             r.l32PicW, r.l32PicH, r.l32PartX, r.l32PartY, r.l32PartW, r.l32PartH,
+             static_cast<long long>(o.s64StartTime), static_cast<long long>(o.s64EndTime));
+    return x + line;
+}
+
+u32 VSWritePartIndex(TVSHandle* h, l32 l32FrameCount) {
+    TVSFile* f = &h->tFile;
+    if (!f->fpData || !f->fpIdx) {
+        VS_LOG_ERR(kModule, "Dat or Idx File Error\n");
+        return VS_ERR_FILE;
+    }
+    // Closing background entry: below frame 1000 the background is stored now and stands
+    // for every frame so far; later the open entry is closed.
+    if (l32FrameCount < 1000 && StoreBackground(h, 0) != 0) {
+        VS_LOG_ERR(kModule, "Dat or Idx File Error\n");
+        return VS_ERR_FILE;
+    }
+    h->tCurBg.l32Last = l32FrameCount - 1;
+    h->vBgList.push_back(h->tCurBg);
+    if (h->vAreaHist.empty()) h->vAreaHist.push_back(h->u32AreaSum);
+    const std::vector<u8> idx = BuildIndex(h, l32FrameCount, h->s64T0);
+    return WriteAll(f->fpIdx, idx.data(), idx.size()) ? 0 : VS_ERR_FILE;
+}
 
 void VSMakeDir(const std::string& strPath) {
     if (mkdir(strPath.c_str(), 0755) != 0 && errno != EEXIST)
@@ -175,10 +202,13 @@ u32 VSNewSubDir(TVSFile* f) {
 
 u32 VSOpenDataFile(TVSHandle* h) {
     TVSFile* f = &h->tFile;
+    // An object list held open for carried objects stays open; no new one is started.
+    FILE* held = f->l32XmlPending ? f->fpXml : nullptr;
+    if (held) f->fpXml = nullptr;
     VSCloseFiles(f);
     f->fpIdx = fopen(TmpName(f, ".idx").c_str(), "wb");
     f->fpData = fopen(TmpName(f, ".dat").c_str(), "wb");
-    f->fpXml = fopen(TmpName(f, ".xml").c_str(), "wb");
+    f->fpXml = held ? held : fopen(TmpName(f, ".xml").c_str(), "wb");
     if (!f->fpIdx || !f->fpData || !f->fpXml) {
         AVPrintf(1, "vs_manage", __LINE__, "VSOpenDataFile", "Open [%s] failed\n", TmpName(f, ".*").c_str());
         VSCloseFiles(f);
@@ -291,21 +321,12 @@ u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const
 
 u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount) {
     TVSFile* f = &h->tFile;
-    // Closing background entry: below frame 1000 the background is stored now and stands
-    // for every frame so far; later the open entry is closed.
-    if (l32FrameCount < 1000) {
-        if (!f->fpData || StoreBackground(h, 0) != 0) {
-            VS_LOG_ERR(kModule, "Dat or Idx File Error\n");
-            VSCloseFiles(f);
-            return VS_ERR_FILE;
-        }
+    if (VSWritePartIndex(h, l32FrameCount) != 0) {
+        VSCloseFiles(f);
+        return VS_ERR_FILE;
     }
-    h->tCurBg.l32Last = l32FrameCount - 1;
-    h->vBgList.push_back(h->tCurBg);
-    if (h->vAreaHist.empty()) h->vAreaHist.push_back(h->u32AreaSum);
-    const std::vector<u8> idx = BuildIndex(h, l32FrameCount, h->s64T0);
     const std::string xml = BuildObjectList(h);
-    bool ok = WriteAll(f->fpIdx, idx.data(), idx.size()) && WriteAll(f->fpXml, xml.data(), xml.size());
+    bool ok = WriteAll(f->fpXml, xml.data(), xml.size());
     ok = FinishFile(f->fpIdx) && ok;
     ok = FinishFile(f->fpXml) && ok;
     ok = FinishFile(f->fpData) && ok;

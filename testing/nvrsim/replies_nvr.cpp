@@ -1,5 +1,6 @@
 #include "testing/nvrsim/replies_nvr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -76,8 +77,10 @@ void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         ok = r.body.size() == 3 + n;
         std::lock_guard<std::mutex> g(g_mutex);
         auto it = ok ? Items().find(Key(type, n ? r.body[3] : 0)) : Items().end();
-        ok = ok && it != Items().end() && it->second.size() == n;
-        if (ok) it->second.assign(r.body.begin() + 3, r.body.end());
+        // The NAT extension (item 31) is read with 23 bytes and written with its first 20.
+        const bool head = type == 31 && it != Items().end() && n < it->second.size();
+        ok = ok && it != Items().end() && (it->second.size() == n || head);
+        if (ok) std::copy(r.body.begin() + 3, r.body.end(), it->second.begin());
     }
     if (!ok) {
         sim.Reply(s, NVR_NC_SET_CONFIG_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 3);
@@ -187,6 +190,11 @@ const std::vector<TSimItemType>& SimItemTypes() { return kTypes; }
 void ResetSimItems() {
     std::lock_guard<std::mutex> g(g_mutex);
     SeedLocked();
+}
+
+void SetSimItem(uint8_t type, std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    Items()[Key(type, 0)] = std::move(bytes);
 }
 
 std::vector<uint8_t> SimItem(uint8_t type, uint8_t sub) {

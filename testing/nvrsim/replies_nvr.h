@@ -18,6 +18,9 @@ constexpr uint8_t kSimSubItems = 4;  // sub-items 0..3 of types 32 and 49
 
 // Back to the seeded content: byte i of item (type, sub) is (type * 7 + sub * 13 + i) & 0xFF.
 void ResetSimItems();
+// Puts an item (of a type without sub-items) of these bytes into the store, or replaces it
+// at another size, until the next reset.
+void SetSimItem(uint8_t type, std::vector<uint8_t> bytes);
 // The stored bytes of an item, empty when it does not exist.
 std::vector<uint8_t> SimItem(uint8_t type, uint8_t sub = 0);
 

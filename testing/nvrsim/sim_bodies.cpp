@@ -60,6 +60,7 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs) {
         info->set_ipaddr(d.dwIp);
         info->set_alias(d.alias);
         info->mutable_devcap()->set_videoencnum(d.byChannels);
+        info->mutable_devcap()->set_audiodecnum(d.byAudioDecoders);
         item->set_state(d.bOnline ? PBNclib::TDevInfoDetail::PB_ON_LINE : PBNclib::TDevInfoDetail::PB_OFF_LINE);
     }
     std::string s = list.SerializeAsString();
@@ -78,6 +79,7 @@ std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32
         StoreLe32(r + 4, d.dwIp);
         memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
         r[115] = d.byChannels;
+        r[118] = d.byAudioDecoders;
     }
     return b;
 }

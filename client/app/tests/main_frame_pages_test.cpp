@@ -18,10 +18,15 @@
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
 #include "client/app/shared_records.h"
+#include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
+#include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "client/nvrmgmt/name_wnds.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
@@ -33,6 +38,8 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/playback/playback_tab.h"
+#include "client/tvwall/tv_wall_scheme_list_item.h"
+#include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/menu.h"
@@ -655,6 +662,44 @@ TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
         EXPECT_FALSE(ua::IsEnabled(hwnd_, b)) << b;
 }
 
+TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick) {
+    ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
+    ua::PumpMessages();
+    CMultiItemTypeListUI* list = f_->TvWallSchemeList();
+    ASSERT_NE(list, nullptr);
+    TMultiListItem item;
+    item.title = "Hall";
+    item.image = "file='ecr_scheme_item_icon.png'";
+    TMultiListNode* node = list->AddItem(MULTI_ITEM_TVWALL_SCHEME, item);
+    ASSERT_NE(node, nullptr);
+    CControlUI* save = f_->m_PaintManager.FindSubControlByName(node->row, "list_item_save");
+    CControlUI* title = f_->m_PaintManager.FindSubControlByName(node->row, "ItemTitle");
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(f_->m_PaintManager.FindSubControlByName(node->row, "list_item_rename"), nullptr);
+    EXPECT_STREQ(title->GetText().GetData(), "Hall");
+    EXPECT_FALSE(save->IsEnabled());
+    CControlUI* inner = save->GetParent();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner->GetInterface(CTvWallSchemeListItemUI::kTag), nullptr);
+    EXPECT_EQ(CMultiItemTypeListUI::NodeOfRow(node->row), node);
+
+    struct CRecorder : INotifyUI {
+        std::vector<std::string> types;
+        void Notify(TNotifyUI& msg) override { types.push_back(msg.sType.GetData()); }
+    } seen;
+    f_->m_PaintManager.AddNotifier(&seen);
+    TEventUI e;
+    e.Type = UIEVENT_DBLCLICK;
+    e.pSender = inner;
+    inner->DoEvent(e);
+    ua::PumpMessages();
+    f_->m_PaintManager.RemoveNotifier(&seen);
+    EXPECT_EQ(std::count(seen.types.begin(), seen.types.end(), "tvwall_scheme_list_item_double_click"), 1);
+    // Other lists keep their built-in rows.
+    EXPECT_EQ(f_->BuildTvWallSchemeRow(MULTI_ITEM_DESKTOP_SCHEME), nullptr);
+}
+
 TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
     f_->ShowTvWallSchemeRollWnd();
     HWND roll = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
@@ -697,6 +742,73 @@ TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
         UINT timer;
     } cases[] = {{0, 1022}, {1, 1018}, {2, 1024}, {3, 1018}, {4, 0}, {-1, 0}};
     for (const auto& c : cases) EXPECT_EQ(ResortTimerOfSortType(c.sort), c.timer) << c.sort;
+}
+
+// An alarm notice of the NVR as the library's cache keeps it: the record, then no pairs.
+void SetLastAlarm(CNCLibData* lib, uint8_t cleared, uint8_t type, uint8_t origin, uint8_t number) {
+    std::vector<uint8_t> body(798, 0);
+    body[0] = cleared;
+    body[2] = type;
+    body[10] = origin;
+    body[11] = number;
+    lib->UpdateAlarmLinkInfo(body.data(), uint32_t(body.size()));
+}
+
+TEST_F(MainFrameControls, AlarmNoticesAreDampedPerNvrAndKeepTheAlarmListInStep) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t ins = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
+    CNCLibData* lib = dc->GetNvrData(ins)->GetLibData();
+    ASSERT_NE(lib, nullptr);
+    lib->SetVersion(12820);
+    const WPARAM w = WPARAM(ins) << 16;
+    const uint32_t key = uint32_t(3) << 24 | uint32_t(ins) << 16 | uint32_t(5) << 8 | 1;
+    TNcAlarmRecord got{};
+
+    // Not connected: an alarm is not listed.
+    SetLastAlarm(lib, 0, 5, 3, 1);
+    f_->OnAlarmLinkageNty(w);
+    EXPECT_FALSE(dc->FindAlarmItem(key, &got));
+
+    ua::AdvanceClock(200);
+    lib->SetConnState(4);
+    f_->OnAlarmLinkageNty(w);  // acts at once
+    ASSERT_TRUE(dc->FindAlarmItem(key, &got));
+    EXPECT_EQ(got.abyData[805], ins);
+
+    // Cleared 50 and 80 ms later: both held, the timer takes the last one 100 ms after it.
+    SetLastAlarm(lib, 1, 5, 3, 1);
+    ua::AdvanceClock(50);
+    f_->OnAlarmLinkageNty(w);
+    ua::AdvanceClock(30);
+    f_->OnAlarmLinkageNty(w);
+    ua::PumpMessages();
+    EXPECT_TRUE(dc->FindAlarmItem(key, &got));
+    ua::AdvanceClock(90);
+    ua::PumpMessages();
+    EXPECT_TRUE(dc->FindAlarmItem(key, &got));
+    ua::AdvanceClock(20);
+    ua::PumpMessages();
+    EXPECT_FALSE(dc->FindAlarmItem(key, &got));
+
+    // Long after the last accepted notice: at once again; a cleared alarm is taken out also
+    // while the NVR is not connected. Another alarm number is another entry.
+    ua::AdvanceClock(500);
+    SetLastAlarm(lib, 0, 5, 3, 2);
+    f_->OnAlarmLinkageNty(w);
+    EXPECT_TRUE(dc->FindAlarmItem(key + 1, &got));
+    EXPECT_FALSE(dc->FindAlarmItem(key, &got));
+    lib->SetConnState(0);
+    ua::AdvanceClock(500);
+    SetLastAlarm(lib, 1, 5, 3, 2);
+    f_->OnAlarmLinkageNty(w);
+    EXPECT_FALSE(dc->FindAlarmItem(key + 1, &got));
+
+    // Instances without an NVR and outside the range are passed over.
+    for (WPARAM other : {WPARAM(0), WPARAM(200) << 16, WPARAM(255) << 16}) f_->OnAlarmLinkageNty(other);
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    EXPECT_FALSE(dc->HasAlarmItems());
 }
 
 TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
@@ -833,11 +945,8 @@ TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEm
     EXPECT_EQ(body->PaneCount(), 0);
     EXPECT_EQ(body->Nvr(), CTVWallBodyUI::kNoNvr);
     // The window's drop handler takes only device-tree drags, and a TV-wall item only on a pane.
-    auto* drag = new CMDLDragDataObject(TDL_DRAG_TAG);
-    drag->m_nKind = 5;
-    EXPECT_FALSE(f_->OnPlaybackDragData(drag, "123", POINT{10, 10}));
-    EXPECT_FALSE(f_->OnPlaybackDragData(drag, TDL_DRAG_TAG, POINT{10, 10}));
-    drag->Release();
+    EXPECT_FALSE(f_->OnPlaybackDragData("123", 123, 5, 0, POINT{10, 10}));
+    EXPECT_FALSE(f_->OnPlaybackDragData("", 0, 5, 0, POINT{10, 10}));
 }
 
 // A notification of a playback-list row, with the mouse `x` pixels from the row's left edge.
@@ -1016,13 +1125,34 @@ TEST_F(MainFrameControls, TheSchemeButtonMakesTheManagerAgainAndTheRollSelectsIt
     dc->QuitDB();
 }
 
-TEST_F(MainFrameControls, TheGroupSetButtonOpensTheChannelGroupWindow) {
+// The open group window's list follows the groups the main window adds and deletes.
+TEST_F(MainFrameControls, TheGroupSetButtonOpensTheChannelGroupWindowWhichFollowsTheMainWindowsGroups) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
     ASSERT_NE(ua::FindControl(hwnd_, "group_list_group_set"), nullptr);
     ClickNamed("group_list_group_set");
     ua::PumpMessages();
     CWindowWnd* group = MonitorToolSlot(f_, EMonitorTool::GroupSetting);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(IsWindow(group->GetHWND()));
+    auto rows = [&] {
+        auto* list = static_cast<CMultiItemTypeListUI*>(ua::FindControl(group->GetHWND(), "GroupList"));
+        return list ? list->GetCount() : -1;
+    };
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(f_->AddGroupNode("Gate"));
+    EXPECT_TRUE(f_->AddGroupNode("Yard"));
+    EXPECT_EQ(rows(), 2);
+    CMonitorListUI* tree = f_->GroupTree();
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
+    EXPECT_TRUE(f_->DeleteGroupNode(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(0)))));
+    EXPECT_EQ(rows(), 1);
+    DestroyWindow(group->GetHWND());
+    ua::PumpMessages();
+    tree->RemoveAll();
+    dc->QuitDB();
 }
 
 TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
@@ -1082,6 +1212,265 @@ TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
     tree->RemoveAll();
     groups->RemoveAll();
     dc->QuitDB();
+}
+
+// The device column's PTZ panel: made by the window's factory inside "MonitorPtzPane" and
+// bound; 6127 makes it follow the focus pane 10 ms later; the tool-bar button folds the pane;
+// its slider reaches the data centre only while the pane is shown.
+TEST_F(MainFrameControls, ThePtzPanelSitsInTheDeviceColumnAndTakesItsNotificationsWhileShown) {
+    CMonitorPtz* panel = f_->PtzPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel, ua::FindControl(hwnd_, "MonitorPtz"));
+    EXPECT_EQ(panel->GetParent(), ua::FindControl(hwnd_, "MonitorPtzPane"));
+    EXPECT_TRUE(panel->IsBound());
+    EXPECT_STREQ(ua::FindControl(hwnd_, "MonitorPtzBar")->GetClass(), "MonitorPtzBarUI");
+    CControlUI* pad = ua::FindControl(hwnd_, "monitor_ptz_zoomctrl_bk");
+    ASSERT_NE(pad, nullptr);
+    pad->SetEnabled(true);
+    EXPECT_EQ(SendMessage(hwnd_, WM_NC_PTZ_REFRESH, 0, 0), 0);
+    if (corvane::win32::IsTestClock()) corvane::win32::AdvanceTestClock(PTZ_REFRESH_DELAY_MS);
+    ua::PumpMessages();
+    EXPECT_FALSE(pad->IsEnabled());
+
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_NE(dc, nullptr);
+    auto* step = static_cast<CSliderUI*>(ua::FindControl(hwnd_, "monitor_ptz_slider_step"));
+    ASSERT_NE(step, nullptr);
+    TNotifyUI msg;
+    msg.sType = "sn_valuechanged";
+    msg.pSender = step;
+    msg.ptMouse = POINT{1, 1};
+    dc->m_byPtzStep = 3;
+    step->SetValue(100);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
+    f_->Notify(msg);
+    EXPECT_EQ(dc->m_byPtzStep, 3) << "a folded panel takes nothing";
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorPtzBtn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
+    EXPECT_STREQ(ua::FindControl(hwnd_, "MonitorPtzBtn")->GetBkImage(), "res='603' restype='png'");
+    f_->Notify(msg);
+    EXPECT_EQ(dc->m_byPtzStep, 15);
+    ASSERT_TRUE(ua::Click(hwnd_, "MonitorPtzBtn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorPtzPane"));
+}
+
+// The window is its own entry of the drop-window table until it ends; tree drags are taken
+// wherever they fall, numbers are not; the live pane under a point is found strictly inside.
+TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneUnderThePoint) {
+    EXPECT_EQ(FindDropWnd(hwnd_), static_cast<IMDLDropWnd*>(f_));
+    CMonitorBodyUI* body = f_->LivePage()->Body();
+    ASSERT_NE(body, nullptr);
+    f_->LivePage()->SetPaneCount(4);
+    ua::PumpMessages();
+    CMonitorBodyPaneUI* pane = body->Pane(1);
+    ASSERT_TRUE(pane && pane->IsVisible());
+    RECT r = pane->GetPos();
+    POINT lt{r.left, r.top};
+    ClientToScreen(hwnd_, &lt);
+    const POINT inside{lt.x + 5, lt.y + 5};
+    EXPECT_EQ(f_->FindLivePaneAt(inside), pane);
+    EXPECT_NE(f_->FindLivePaneAt(lt), pane) << "the edge is not inside";
+    EXPECT_EQ(f_->FindLivePaneAt(POINT{-50, -50}), nullptr);
+    EXPECT_TRUE(f_->OnMDLDrop(MDL_DRAG_TAG, 0, 0, inside));
+    EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 5, 0, POINT{-50, -50}));
+    EXPECT_FALSE(f_->OnMDLDrop("318767105", 0, 0, inside));
+    EXPECT_FALSE(f_->OnMDLDrop(nullptr, 0, 0, inside));
+    // A TV-wall NVR dropped without a synchronised NVR changes nothing.
+    EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 1, 0, inside));
+    EXPECT_EQ(f_->TvWallBody()->Nvr(), CTVWallBodyUI::kNoNvr);
+    HWND gone = hwnd_;
+    DestroyWindow(hwnd_);
+    ua::PumpMessages();
+    hwnd_ = nullptr;
+    EXPECT_EQ(FindDropWnd(gone), nullptr);
+}
+
+// A second monitor window hides the desktop scheme button and closes an open manager; when it
+// closes again the button comes back. The new window's tree gets no encoders of NVRs that are
+// not logged in.
+TEST_F(MainFrameControls, AnotherMonitorWindowHidesTheSchemeButtonAndClosesTheManager) {
+    ClickNamed("monitor_btn_scheme_style");
+    ASSERT_NE(f_->m_pDesktopSchemeWnd, nullptr);
+    ASSERT_EQ(f_->Registry()->monitorWnds.size(), 1u);
+    MonitorWndsOpenSplitWnds(f_->Registry(), 1);
+    ua::PumpMessages();
+    ASSERT_EQ(f_->Registry()->monitorWnds.size(), 2u);
+    CMonitorWndBase* split = f_->Registry()->monitorWnds[1];
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
+    EXPECT_EQ(f_->m_pDesktopSchemeWnd, nullptr);
+    f_->CopyNvrTreeToWnd(split);
+    ASSERT_NE(split->GetDevTree(), nullptr);
+    EXPECT_EQ(split->GetDevTree()->GetCount(), 0);
+    SendMessage(split->GetHWND(), WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(f_->Registry()->monitorWnds.size(), 1u);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
+}
+
+// With the panes divided between the main window and a split window, hiding the main window's
+// live page leaves the split window's panes showing.
+TEST_F(MainFrameControls, HidingTheLivePageLeavesTheSplitWindowsPanesShown) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->SetSchemeStyle(0, 16, 1, 1));
+    MonitorWndsSplitPanes(f_->Registry(), 1, 0);
+    ua::PumpMessages();
+    ASSERT_EQ(f_->Registry()->monitorWnds.size(), 2u);
+    CMonitorWndBase* split = f_->Registry()->monitorWnds[1];
+    CMonitorBodyPaneUI* theirs = split->GetMonitorBody() ? split->GetMonitorBody()->Pane(0) : nullptr;
+    ASSERT_TRUE(theirs && theirs->PlayWnd());
+    auto* play = static_cast<CMonitorWndPanePlay*>(theirs->PlayWnd());
+    ASSERT_TRUE(IsWindowVisible(play->Hwnd()));
+    f_->LivePage()->HidePlayWnds();
+    EXPECT_TRUE(IsWindowVisible(play->Hwnd()));
+    auto* mine = static_cast<CMonitorWndPanePlay*>(f_->LivePage()->Pane(0)->PlayWnd());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_FALSE(IsWindowVisible(mine->Hwnd()));
+    SendMessage(split->GetHWND(), WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+}
+
+// "MonitorSplitWnd" opens one more monitor window each time, up to four, when the button
+// hides; page browsing refuses it with text 305.
+TEST_F(MainFrameControls, TheSplitButtonOpensMonitorWindowsUpToFourAndPageBrowsingRefusesIt) {
+    TMonitorWndRegistry* reg = f_->Registry();
+    ASSERT_TRUE(ua::IsVisible(hwnd_, "MonitorSplitWnd"));
+    g_pNcGlobal->SetBrowsePage(true);
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    ClickNamed("MonitorSplitWnd");
+    g_pNcGlobal->SetBrowsePage(false);
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(305));
+    EXPECT_EQ(reg->monitorWnds.size(), 1u);
+    for (size_t open = 2; open <= 4; ++open) {
+        ClickNamed("MonitorSplitWnd");
+        ua::PumpMessages();
+        ASSERT_EQ(reg->monitorWnds.size(), open);
+        EXPECT_STREQ(reg->monitorWnds.back()->GetWindowClassName(), "NCWndSplitMonitor");
+        EXPECT_EQ(ua::IsVisible(hwnd_, "MonitorSplitWnd"), open < 4) << open;
+    }
+    while (reg->monitorWnds.size() > 1) {
+        SendMessage(reg->monitorWnds.back()->GetHWND(), WM_CLOSE, 0, 0);
+        ua::PumpMessages();
+    }
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorSplitWnd"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "monitor_btn_scheme_style"));
+}
+
+// The live tool bar's picture-style buttons set the style of every monitor window, the bar
+// buttons swap fixed and floating pane bars, and single-pane full screen is refused while
+// page browsing is on.
+TEST_F(MainFrameControls, PictureStyleBarModeAndSinglePaneFullScreenButtons) {
+    const struct {
+        const char* button;
+        int style;
+    } styles[] = {{"MonitorPaneLayoutStyleOriginSize", 3},
+                  {"MonitorPaneLayoutStyleOriginRate", 2},
+                  {"MonitorPaneLayoutStyleFill", 1}};
+    for (const auto& c : styles) {
+        ClickNamed(c.button);
+        EXPECT_EQ(f_->Registry()->paneLayoutStyle, c.style) << c.button;
+        EXPECT_EQ(f_->m_nPaneLayoutStyle, c.style) << c.button;
+    }
+    ASSERT_TRUE(f_->m_bFloatingBars);
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_float"));
+    EXPECT_FALSE(f_->m_bFloatingBars);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "toolbar_fix"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "toolbar_float"));
+    ASSERT_TRUE(ua::Click(hwnd_, "toolbar_fix"));
+    EXPECT_TRUE(f_->m_bFloatingBars);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "toolbar_float"));
+
+    g_pNcGlobal->SetBrowsePage(true);
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    ClickNamed("monitor_btn_single_full_scr");
+    g_pNcGlobal->SetBrowsePage(false);
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(305));
+    EXPECT_EQ(f_->m_pSingleFullScr, nullptr);
+    ClickNamed("monitor_btn_single_full_scr");
+    ua::PumpMessages();
+    ASSERT_NE(f_->m_pSingleFullScr, nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->m_pSingleFullScr->GetHWND()));
+}
+
+// The device tree's search box: the button and Return in the edit select the next matching
+// row, a text nothing matches gives box 38321, and the tip hands its text to the edit.
+TEST_F(MainFrameControls, TheSearchBoxSelectsMatchingTreeRowsAndTheTipFillsTheEdit) {
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    MonitorWndsAddAreaItem(f_->Registry(), "east gate");
+    MonitorWndsAddAreaItem(f_->Registry(), "west gate");
+    ASSERT_EQ(tree->GetCount(), 2);
+    CControlUI* edit = ua::FindControl(hwnd_, "monitor_search_edit");
+    ASSERT_NE(edit, nullptr);
+    auto selected = [&] { return CMonitorListUI::NodeOfRow(tree->GetItemAt(tree->GetCurSel()))->name; };
+    edit->SetText("GATE");
+    ClickNamed("monitor_search_btn");
+    EXPECT_EQ(selected(), "east gate");
+    edit->SetFocus();
+    EXPECT_TRUE(f_->ResponseDefaultKeyEvent(VK_RETURN));
+    EXPECT_EQ(selected(), "west gate");
+    edit->SetText("north");
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    ClickNamed("monitor_search_btn");
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(38321));
+    CControlUI* tip = ua::FindControl(hwnd_, "monitor_search_tip_btn");
+    ASSERT_NE(tip, nullptr);
+    tip->SetText("west");
+    tip->SetVisible(true);
+    TNotifyUI msg;
+    msg.sType = "bn_click";
+    msg.pSender = tip;
+    f_->Notify(msg);
+    EXPECT_FALSE(tip->IsVisible());
+    EXPECT_EQ(std::string(edit->GetText().GetData()), "west");
+    tree->RemoveAll();
+}
+
+// The desktop-scheme roll runs in the main window as in the other monitor windows: it steps
+// through the marked schemes in use, each becoming the current view, and signing out stops it.
+TEST_F(MainFrameControls, TheSchemeRollStepsThroughMarkedSchemesAndSigningOutStopsIt) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    TSchemeInfo* t = dc->m_atScheme.get();
+    for (int i = 0; i <= 64; i++) t[i].SchemeId = uint8_t(i);
+    for (int slot : {2, 5, 7}) t[slot].SchemeStyle = 9;
+    t[2].IsDefault = t[7].IsDefault = 1;  // slot 5 is not marked
+    t[2].SchemeStyle5 = 3;
+    t[7].SchemeStyle5 = 4;
+    CMonitorBodyUI* body = f_->LivePage()->Body();
+    ASSERT_TRUE(body->StartSchemeRoll(5));
+    EXPECT_NE(dc->m_dwCycleRunning, 0u);
+    EXPECT_EQ(t[0].SchemeStyle5, 3);
+    body->SchemeRollToNext();
+    EXPECT_EQ(t[0].SchemeStyle5, 4);
+
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
+    f_->OnLocalUserSignOut();
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(30272));
+    EXPECT_EQ(dc->m_dwCycleRunning, 0u);
+    dc->QuitDB();
+}
+
+// "nvrskinbtn" opens the background chooser 60 pixels left of the button, below it.
+TEST_F(MainFrameControls, TheSkinButtonOpensTheChooserBelowIt) {
+    CControlUI* button = ua::FindControl(hwnd_, "nvrskinbtn");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(ua::Click(hwnd_, "nvrskinbtn"));
+    ua::PumpMessages();
+    HWND pop = FindWindowA("WndSkinCfg", nullptr);
+    ASSERT_NE(pop, nullptr);
+    RECT wnd{}, rc{};
+    GetWindowRect(hwnd_, &wnd);
+    GetWindowRect(pop, &rc);
+    EXPECT_EQ(rc.left, wnd.left + button->GetPos().left - 60);
+    EXPECT_EQ(rc.top, wnd.top + button->GetPos().bottom);
+    DestroyWindow(pop);
+    ua::PumpMessages();
 }
 
 }  // namespace

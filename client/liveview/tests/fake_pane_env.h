@@ -143,6 +143,12 @@ struct FakePaneEnv : IPaneEnv {
     bool cache = true;
     std::string NvrName(uint16_t) const override { return nvrName; }
     bool HasDataCache(uint16_t) const override { return cache; }
+    bool hasMargins = true;
+    TShowMargins margins{8, 2, 4, 6};
+    bool GetShowMargins(uint16_t, TShowMargins* out) const override {
+        if (hasMargins) *out = margins;
+        return hasMargins;
+    }
     int ProfileSetInt(const char* key) const override {
         auto it = profile.find(key);
         return it == profile.end() ? 0 : it->second;
@@ -225,6 +231,13 @@ struct FakePlayWnd : IPanePlayWnd {
         net = a;
         return netRc;
     }
+    bool sensorOn = false;
+    std::vector<std::string> sensorLines;
+    void SetSensorOverlay(bool on) override { sensorOn = on; }
+    bool SensorOverlayOn() const override { return sensorOn; }
+    void SetSensorText(const std::vector<std::string>& lines) override { sensorLines = lines; }
+    std::vector<TShowMargins> marginsSet;
+    void SetShowMargins(const TShowMargins& m) override { marginsSet.push_back(m); }
     void SetAudioVideo(bool) override {}
     void SetAudioMute(bool m) override { muted = m; }
     void SetAudioVolume(int v) override { volume = v; }

@@ -3,6 +3,8 @@
 #include "client/core/tests/center_fixture.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/nc_pane_env.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 
@@ -34,6 +36,19 @@ TEST_F(CenterTest, PaneEnvOverTheDataCentre) {
     EXPECT_FALSE(env.QueueDelayedBrowse(0, ins, 1, 0, true, false));
     EXPECT_GT(env.FreeMegabytes(m_dir.Path().string()), 0u);
     EXPECT_EQ(env.FreeMegabytes(""), 0u);
+
+    // Display margins: the cache's cut line, four little-endian values top, bottom, left, right.
+    CNCLibData* data = m_center->GetNvrData(ins)->GetLibData();
+    ASSERT_NE(data, nullptr);
+    const uint8_t cut[16] = {8, 0, 0, 0, 2, 0, 0, 0, 0x04, 0x01, 0, 0, 6, 0, 0, 0};
+    data->SetCutLine(cut);
+    TShowMargins m;
+    ASSERT_TRUE(env.GetShowMargins(ins, &m));
+    EXPECT_EQ(m.top, 8);
+    EXPECT_EQ(m.bottom, 2);
+    EXPECT_EQ(m.left, 260);
+    EXPECT_EQ(m.right, 6);
+    EXPECT_FALSE(env.GetShowMargins(0, &m));
 }
 
 }  // namespace

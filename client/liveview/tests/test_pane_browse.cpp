@@ -67,6 +67,31 @@ TEST_F(PaneBrowse, MainRoadSendsTheRequestBindsPortsAndAsksForAKeyFrame) {
     EXPECT_EQ(wnd.releases, 1);
 }
 
+// The NVR's display margins reach the play window when the stream starts and whenever the
+// NVR announces new ones, only for viewing panes of that NVR.
+TEST_F(PaneBrowse, DisplayMarginsFollowTheNvr) {
+    auto same = [](const TShowMargins& a, const TShowMargins& b) {
+        return a.top == b.top && a.bottom == b.bottom && a.left == b.left && a.right == b.right;
+    };
+    pane.RefreshShowMargins(1u << 16);  // idle: nothing
+    EXPECT_TRUE(wnd.marginsSet.empty());
+    ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
+    pane.RefreshShowMargins(1u << 16);  // requested, not yet viewing
+    EXPECT_TRUE(wnd.marginsSet.empty());
+    ASSERT_EQ(BeginView(1, 2), 0);
+    ASSERT_EQ(wnd.marginsSet.size(), 1u);
+    EXPECT_TRUE(same(wnd.marginsSet[0], env.margins));
+    env.margins = {16, 0, 0, 12};
+    pane.RefreshShowMargins(2u << 16);  // another NVR
+    EXPECT_EQ(wnd.marginsSet.size(), 1u);
+    pane.RefreshShowMargins(1u << 16);
+    ASSERT_EQ(wnd.marginsSet.size(), 2u);
+    EXPECT_TRUE(same(wnd.marginsSet[1], env.margins));
+    env.hasMargins = false;  // no data cache
+    pane.RefreshShowMargins(1u << 16);
+    EXPECT_EQ(wnd.marginsSet.size(), 2u);
+}
+
 TEST_F(PaneBrowse, ModeFollowsAudioSwitchAndChannelAudio) {
     env.audioClosed = true;
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);

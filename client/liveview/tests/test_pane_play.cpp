@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/pane_play_overlay.h"
+
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,39 @@ TEST(PanePlay, NoSnapshotWhileNotPlaying) {
     std::string folder = "/tmp";
     EXPECT_FALSE(play.SnapshotToFolder(&folder, "cam", 0));
     EXPECT_EQ(folder, "/tmp");
+}
+
+// The sensor lines are drawn in green from (15, 20), one every 26 pixels, only while the
+// overlay is on.
+TEST(PanePlay, SensorOverlayDrawsItsLinesOnlyWhileOn) {
+    TPaneOverlayState s;
+    s.sensorText = RenderSensorLines({"T 25.00", "H 40.50"});
+    ASSERT_NE(s.sensorText, nullptr);
+    std::vector<uint32_t> px(352 * 288, 0xFF000000);
+    corvane::draw::DrawContext dc;
+    dc.pixels = px.data();
+    dc.width = 352;
+    dc.height = 288;
+    dc.pitch = 352 * 4;
+    CPaneOverlay::Draw(s, &dc);
+    for (uint32_t p : px) ASSERT_EQ(p, 0xFF000000u);  // off: nothing drawn
+    s.bSensor = true;
+    CPaneOverlay::Draw(s, &dc);
+    int green[2] = {0, 0}, outside = 0;
+    for (int y = 0; y < 288; ++y)
+        for (int x = 0; x < 352; ++x) {
+            const uint32_t p = px[size_t(y) * 352 + x];
+            if (p == 0xFF000000u) continue;
+            const bool inLine = x >= 15 && x < 315 && ((y >= 20 && y < 44) || (y >= 46 && y < 70));
+            if (!inLine || (p >> 16 & 0xFF) != 0 || (p & 0xFF) != 0)
+                ++outside;
+            else
+                ++green[y < 45 ? 0 : 1];
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(green[0], 30);
+    EXPECT_GT(green[1], 30);
+    EXPECT_EQ(RenderSensorLines({}), nullptr);
 }
 
 }  // namespace

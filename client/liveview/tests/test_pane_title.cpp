@@ -252,4 +252,27 @@ TEST(PaneTitle, SensorSeriesKeepTheLast720) {
     EXPECT_TRUE(rig.body->Pane(1)->SensorSeries(0).empty());
 }
 
+// Each sensor reply switches the overlay on and hands the play window the lines of the values
+// the viewed device shows, by its device number.
+TEST(PaneTitle, SensorLinesFollowTheDeviceNumber) {
+    uint8_t reply[60] = {};
+    reply[41] = 0x09, reply[42] = 0xC4;  // 25.00 degrees
+    reply[43] = 40, reply[44] = 50;      // 40.5 %
+    reply[45] = 0, reply[46] = 7;        // CO 7
+    reply[47] = 0, reply[48] = 33;       // PM2.5 33
+    reply[49] = 0x04, reply[50] = 0xD2;  // HCHO 1.234
+    struct {
+        uint8_t dev;
+        std::vector<std::string> lines;
+    } cases[] = {{1, {"T41225.00", "T41340.50"}}, {2, {"T41433.00"}}, {3, {"T4157.00"}}, {4, {"T4161.234"}}, {5, {}}};
+    for (const auto& c : cases) {
+        BodyRig rig;
+        rig.View(0, c.dev, 0);
+        EXPECT_FALSE(rig.plays[0].sensorOn);
+        rig.body->Pane(0)->OnSensorData(reply, sizeof reply);
+        EXPECT_TRUE(rig.plays[0].sensorOn) << int(c.dev);
+        EXPECT_EQ(rig.plays[0].sensorLines, c.lines) << int(c.dev);
+    }
+}
+
 }  // namespace

@@ -348,4 +348,50 @@ TEST_F(PtzPanel, ImageValuesAreScaledPerKindOfCamera) {
     EXPECT_STREQ(Find<CControlUI>("monitor_ptz_label_brightness")->GetText().GetData(), "60");
 }
 
+// The tab's background picture covers the pages but keeps the pad, the speed slider's filled
+// part and its end controls on page 0, and the image sliders' filled parts on page 1.
+TEST_F(PtzPanel, BackgroundPictureKeepsThePadAndTheFilledSliders) {
+    const RECT me = panel->GetPos();
+    const int w = me.right, h = me.bottom;
+    auto paint = [&](std::vector<uint32_t>* px) {
+        px->assign(size_t(w) * h, 0xFF123456);
+        CUiCanvas dc;
+        dc.pixels = px->data();
+        dc.width = dc.pitch = w;
+        dc.height = h;
+        dc.clip = {0, 0, w, h};
+        panel->PaintBkImage(&dc);
+    };
+    auto at = [&](const std::vector<uint32_t>& px, int x, int y) { return px[size_t(y) * w + x]; };
+    auto centre = [&](const char* name) {
+        const RECT r = host.m_PaintManager.FindControl(name)->GetPos();
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    Find<CSliderUI>("monitor_ptz_slider_step")->SetValue(100);
+    std::vector<uint32_t> px;
+    paint(&px);
+    const RECT tab = host.m_PaintManager.FindControl("ptzmodeswitchpane")->GetPos();
+    EXPECT_NE(at(px, tab.left + 1, tab.bottom - 2), 0xFF123456u);  // the picture
+    for (const char* kept : {"monitor_ptz_zoomctrl_bk", "monitor_ptz_step_slow", "monitor_ptz_step_fast"}) {
+        const POINT c = centre(kept);
+        EXPECT_EQ(at(px, c.x, c.y), 0xFF123456u) << kept;
+    }
+    const RECT step = host.m_PaintManager.FindControl("monitor_ptz_slider_step")->GetPos();
+    EXPECT_EQ(at(px, step.right - 2, step.top + 8), 0xFF123456u);  // filled to the end
+    EXPECT_NE(at(px, step.right - 2, step.top + 2), 0xFF123456u);  // above the filled rows
+
+    Notify("bn_click", "monitor_ptz_btn_page_second");
+    ASSERT_EQ(static_cast<CTabLayoutUI*>(host.m_PaintManager.FindControl("ptzmodeswitchpane"))->GetCurSel(), 1);
+    auto* bright = Find<CSliderUI>("monitor_ptz_slider_brightness");
+    bright->SetValue(bright->GetMinValue());
+    InvalidateRect(host, nullptr, FALSE);
+    ua::PumpMessages();
+    paint(&px);
+    const RECT b = bright->GetPos();
+    ASSERT_GT(b.right - b.left, 20);
+    EXPECT_NE(at(px, b.left + (b.right - b.left) / 2, b.top + 8), 0xFF123456u);  // nothing filled
+    const POINT pad = centre("monitor_ptz_zoomctrl_bk");
+    EXPECT_NE(at(px, pad.x, pad.y), 0xFF123456u);  // the pad is kept on page 0 only
+}
+
 }  // namespace

@@ -11,7 +11,13 @@
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/group_tree_build.h"
+#include "client/monitor/monitor_call_env.h"
+#include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/nvr_broadcast.h"
+#include "client/core/tests/disk_capture.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/core/nc_audio_enc_adapter.h"
+#include "testing/nvrsim/sim_talkback.h"
 #include "client/monitor/nvr_item_cmds.h"
 #include "client/monitor/tree_menus.h"
 #include "nvrlink/core/nvr_events.h"
@@ -32,6 +38,9 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 namespace {
+
+// The talk-back encoder captures a tone from SDL's disk audio driver.
+CDiskCapture g_capture;
 
 class NvrConnectTest : public ConnectTest {
 protected:
@@ -101,6 +110,68 @@ TEST_F(NvrConnectTest, MissingLoginFieldsStartNothing) {
         EXPECT_FALSE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1})) << c.name;
         EXPECT_EQ(NcGetLibData(nvr->m_byInsId)->GetConnState(), 0) << c.name;
     }
+}
+
+// The keyboard page's owner: logged-in NVRs in tree order, NVR checks, the main window's
+// keyboard map passed through, ports that cannot be opened, boxes over the main window.
+TEST_F(NvrConnectTest, KeyboardOwnerListsLoggedInNvrsInTreeOrder) {
+    CNcNvrData* b = Add(Record("bravo", "127.0.0.1", m_simPort));
+    CNcNvrData* a = Add(Record("alpha", "127.0.0.1", m_simPort));
+    CNcNvrData* c = Add(Record("charlie", "127.0.0.1", m_simPort));
+    ASSERT_TRUE(a && b && c);
+    for (CNcNvrData* nvr : {b, a, c}) tree1.AddNode(DEVTREE_NODE_NVR, nullptr, -1, DisconnectedNvrDesc(nvr));
+    NcGetLibData(b->m_byInsId)->SetConnState(4);
+    NcGetLibData(c->m_byInsId)->SetConnState(4);
+    NcGetLibData(a->m_byInsId)->SetConnState(3);
+    struct Keyboards : IMonitorKeyboards {
+        bool KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) override {
+            if (port != 4) return false;
+            line->BaudRate = 4800;
+            *ins = 9;
+            return true;
+        }
+        bool StartMonitorKeyboard(SERIALHANDLE, uint16_t ins, uint8_t port, const TOspCommState&) override {
+            started.push_back({port, ins});
+            return true;
+        }
+        bool StopMonitorKeyboard(uint8_t port) override { return port == 4; }
+        std::vector<std::pair<int, int>> started;
+    } keyboards;
+    TMonitorConnectEnv services;
+    services.center = m_center.get();
+    std::vector<std::string> shown;
+    services.box = [&](int, int, const std::string& text, uint32_t) {
+        shown.push_back(text);
+        return IDOK;
+    };
+    CMonitorKeyOwner owner(&services, &keyboards, &tree1);
+    const auto nvrs = owner.LoggedInNvrs();
+    ASSERT_EQ(nvrs.size(), 2u);
+    EXPECT_EQ(nvrs[0], std::make_pair(uint16_t(b->m_byInsId), std::string("bravo")));
+    EXPECT_EQ(nvrs[1], std::make_pair(uint16_t(c->m_byInsId), std::string("charlie")));
+    EXPECT_EQ(owner.ConnectState(a->m_byInsId), 3);
+    EXPECT_TRUE(owner.NvrExists(a->m_byInsId));
+    for (uint16_t bad : {0, 129, 200}) EXPECT_FALSE(owner.NvrExists(bad)) << bad;
+    EXPECT_EQ(owner.ConnectState(0), 0);
+
+    TOspCommState line{};
+    uint16_t ins = 0;
+    EXPECT_TRUE(owner.KeyboardOf(4, &line, &ins));
+    EXPECT_EQ(line.BaudRate, 4800u);
+    EXPECT_EQ(ins, 9);
+    EXPECT_FALSE(owner.KeyboardOf(5, &line, &ins));
+    EXPECT_TRUE(owner.StartMonitorKeyboard(3, c->m_byInsId, 7, line));
+    EXPECT_EQ(keyboards.started, (std::vector<std::pair<int, int>>{{7, c->m_byInsId}}));
+    EXPECT_TRUE(owner.StopMonitorKeyboard(4));
+    EXPECT_FALSE(owner.StopMonitorKeyboard(5));
+    // No such serial device here; port numbers outside a byte are refused.
+    for (int port : {-1, 250, 256}) EXPECT_FALSE(owner.CanOpenPort(port)) << port;
+    owner.ShowBox("OK", "started");
+    EXPECT_EQ(shown, (std::vector<std::string>{"started"}));
+    // Without the main window's map nothing runs.
+    CMonitorKeyOwner bare(&services, nullptr, nullptr);
+    EXPECT_FALSE(bare.KeyboardOf(4, &line, &ins));
+    EXPECT_TRUE(bare.LoggedInNvrs().empty());
 }
 
 TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
@@ -410,7 +481,7 @@ protected:
     }
     CNcNvrData* ReadyNvr(CMonitorListUI* tree = nullptr) {
         nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
-        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1},
+        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1, m_byCam9AudioDecoders},
                           {2, 2, "Cam10", true, 0x0200000a, 1},
                           {3, 2, "cam1", false, 0x0300000a, 1}};
         nvrsim::CNvrSim::Instance().Configure(config);
@@ -439,6 +510,7 @@ protected:
             out.push_back(int(c->key >> 8 & 0xFF));
         return out;
     }
+    uint8_t m_byCam9AudioDecoders = 0;
 };
 
 TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
@@ -778,6 +850,92 @@ TEST_F(EncoderListTest, ASortItemOfTheMenuStoresTheOrderAndReSortsEveryReadyNvr)
     EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m_global->GetDevSortType(), 1);
     wnd.reset();
+}
+
+// A pane's voice call through the production environment: the call state is kept in the NVR
+// object, the simulated NVR receives A-law talk-back RTP while the call runs, a second pane of
+// the same NVR asks before it takes the call over, and a device without audio decoders refuses.
+TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
+    m_byCam9AudioDecoders = 1;
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    IAudioDisp* audio = nvr->GetManagerDisp()->GetAudioDisp();
+    ASSERT_NE(audio, nullptr);
+    ((IDispEvent*)audio)->SetWnd(reinterpret_cast<uintptr_t>(m_main));
+    TMonitorConnectEnv services = Env();
+    std::vector<std::pair<int, std::string>> boxes;
+    int answer = IDNO;
+    services.box = [&](int text, int caption, const std::string& shown, uint32_t) {
+        boxes.push_back({caption, text ? std::to_string(text) : shown});
+        return answer;
+    };
+    TMonitorWndRegistry reg;
+    CMonitorWndPanePlay play(5), other(6);
+    CMonitorCallEnv env(&services, &reg, &play), otherEnv(&services, &reg, &other);
+    play.SetCallEnv(&env);
+    other.SetCallEnv(&otherEnv);
+    std::vector<uint8_t> rec;
+    m_onMsg = [&](HWND, UINT msg, WPARAM, LPARAM lp) {
+        if ((msg == 5355 || msg == 5356) && lp) rec.assign((const uint8_t*)lp, (const uint8_t*)lp + 3);
+    };
+    auto reply = [&](UINT msg, uint32_t* wParam) {
+        m_got.clear();
+        TGotMsg got{};
+        if (!WaitFor(m_main, msg, ins, &got)) return false;
+        *wParam = uint32_t(got.wParam);
+        return true;
+    };
+    auto& talk = nvrsim::CSimTalkback::Instance();
+    talk.ResetStats();
+
+    // Device 2 has no audio decoder: text 187, nothing sent.
+    other.Call().SetTarget(ins, 2, 0);
+    EXPECT_EQ(other.StartVoiceCall(255), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, 168);
+    EXPECT_EQ(boxes[0].second, env.LangText(187));
+    boxes.clear();
+
+    play.Call().SetTarget(ins, 1, 0);
+    play.RequestVoiceCall();
+    uint32_t w = 0;
+    ASSERT_TRUE(reply(5355, &w));
+    ASSERT_EQ(w & 0xFFFF, 0u);
+    TNcCallRec r{};
+    std::memcpy(&r, rec.data(), std::min(rec.size(), sizeof r));
+    EXPECT_EQ(r.byChnId, 5);  // the pane's cookie came back
+    play.OnStartCallRes(w, 0, &r);
+    EXPECT_TRUE(play.IsCalling());
+    EXPECT_EQ(nvr->m_byCallState, 1);
+    EXPECT_EQ(nvr->m_byCallDvsId, 1);
+    EXPECT_EQ(nvr->m_byCallChnId, 5);
+    EXPECT_EQ(nvr->m_pVoiceCallPane, static_cast<void*>(&play.Call()));
+    ASSERT_NE(env.Encoder(), nullptr);
+    ASSERT_TRUE(win32test::PumpUntil([&] { return talk.Stats().dwPackets >= 5; }, 10000));
+    EXPECT_EQ(talk.Stats().byPayloadType, 8);  // A-law
+    EXPECT_EQ(talk.Stats().dwRejected, 0u);
+
+    // A second pane of the NVR asks first (text 196); No leaves the call as it is.
+    other.Call().SetTarget(ins, 1, 0);
+    other.RequestVoiceCall();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "196");
+    EXPECT_TRUE(play.IsCalling());
+    EXPECT_EQ(nvr->m_pVoiceCallPane, static_cast<void*>(&play.Call()));
+
+    // The stop through the NVR object (as a disconnect does) asks the owning pane.
+    EXPECT_EQ(nvr->StopPaneCall(), 1);
+    ASSERT_TRUE(reply(5356, &w));
+    ASSERT_EQ(w & 0xFFFF, 0u);
+    std::memcpy(&r, rec.data(), std::min(rec.size(), sizeof r));
+    play.OnStopCallRes(w, 0, &r, false);
+    EXPECT_FALSE(play.IsCalling());
+    EXPECT_EQ(nvr->m_byCallState, 0);
+    EXPECT_EQ(nvr->m_pVoiceCallPane, nullptr);
+    EXPECT_EQ(env.Encoder(), nullptr);
+    EXPECT_FALSE(talk.Receiving());
+    ((IDispEvent*)audio)->UnSetWnd(reinterpret_cast<uintptr_t>(m_main));
 }
 
 }  // namespace

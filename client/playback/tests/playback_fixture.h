@@ -10,6 +10,7 @@
 
 #include "client/playback/playback_records.h"
 #include "compat/uitk/paint_manager.h"
+#include "compat/win32/win32_automation.h"
 
 inline TNvrRecItem Rec(uint32_t start, uint32_t end, uint32_t task = 1, uint32_t size = 0, uint32_t id = 1) {
     TNvrRecItem r;
@@ -52,4 +53,11 @@ inline void LoadPlaybackSkinTexts() {
     CPaintManagerUI::SetResourceZip("");
     CPaintManagerUI::SetLanguage(3);
     ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+}
+
+// Headless windows on the test clock, with the skin folder and the English texts.
+inline void UseHeadlessPlaybackUi() {
+    corvane::win32::SelectBackend("headless");
+    corvane::win32::UseTestClock();
+    LoadPlaybackSkinTexts();
 }

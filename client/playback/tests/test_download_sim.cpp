@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <deque>
+#include <memory>
 
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "compat/uitk/list.h"
 #include "client/playback/tests/playback_sim_env.h"
 #include "compat/uitk/uitk_automation.h"
 #include "media/record/tests/peer_tools.h"
@@ -86,9 +88,10 @@ protected:
         };
     }
     void TearDown() override {
-        tab.DownloadTool().m_fnSink = nullptr;
+        // The receivers end with the library; only then is the sink they call taken away.
         DispSimTest::TearDown();
         EXPECT_EQ(RPRelease(), 0);
+        tab.DownloadTool().m_fnSink = nullptr;
     }
     // Runs the library's results and the receivers' reports until `done` or 60 seconds.
     template <class F>
@@ -229,8 +232,9 @@ TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
     g_dwRpDownSndTimeout = resend;
 }
 
-// The download manager follows the queue: a row per task with its state and progress bar,
-// and the finished files' play buttons enabled.
+// The download manager follows the queue: the task lists show each task with its status
+// and progress, the finished list offers the files to play, and removing a task takes it
+// away.
 TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
     corvane::win32::SelectBackend("headless");
     const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
@@ -240,37 +244,40 @@ TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
     ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
     pbtest::CResultPump pump(&tab, &handler, ins);
     ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
-    auto* mgr = new CRecPlaybackDownloadMgrWnd(&tab);
-    ASSERT_NE(mgr->Create(nullptr, "Downloads", WS_POPUP | WS_VISIBLE, 0, 0, 0, 920, 360), nullptr);
+    auto mgr = std::make_unique<CRecPlaybackDownloadMgrWnd>(&tab);
+    ASSERT_NE(mgr->Create(nullptr, "Downloads", WS_POPUP | WS_VISIBLE, 0, 0, 0, 960, 520), nullptr);
     const HWND hwnd = mgr->GetHWND();
     namespace ua = corvane::uitk;
+    auto text = [&](const char* name, uint32_t id, int column) {
+        auto* list = static_cast<CListUI*>(ua::FindControl(hwnd, name)->GetInterface("List"));
+        for (int i = 0; i < list->GetCount(); ++i)
+            if (list->GetItemAt(i)->GetTag() == id) return std::string(mgr->GetItemText(list->GetItemAt(i), i, column));
+        return std::string("(no row)");
+    };
     nvrsim::CSimDownloadSender first({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
     env.senderPort = first.Start();
     env.localPort = corvane_test::FreeUdpPort();
     const uint32_t a = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
     const uint32_t b = tab.QueuePaneRangeDownload(0, midnight + 40000, midnight + 40008);
-    ua::PumpMessages();
-    const std::string ida = std::to_string(a), idb = std::to_string(b);
-    EXPECT_EQ(ua::GetText(hwnd, ("downloadstatus" + idb).c_str()), CPaintManagerUI::GetLangString(50220));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncloading"));
+    EXPECT_EQ(text("playbackdownloadloadinglist", b, 5), std::string(" ") + CPaintManagerUI::GetLangString(50220));
     ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(a)->m_nState == 3; }));
     nvrsim::CSimDownloadSender second({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
     env.senderPort = second.Start();
     env.localPort = corvane_test::FreeUdpPort();
     ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(b)->m_nState == 3; }));
     ua::PumpMessages();
-    for (const std::string& id : {ida, idb}) {
-        auto* bar = static_cast<CProgressUI*>(ua::FindControl(hwnd, ("downloadprogress" + id).c_str()));
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->GetValue(), 100);
-        EXPECT_EQ(ua::GetText(hwnd, ("downloadstatus" + id).c_str()), CPaintManagerUI::GetLangString(50225));
-        EXPECT_TRUE(ua::IsEnabled(hwnd, ("downloadplay" + id).c_str()));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackdownloadfuncfinish"));
+    for (uint32_t id : {a, b}) {
+        EXPECT_EQ(text("playbackdownloadfinishlist", id, 6), "  100%");
+        EXPECT_EQ(text("playbackdownloadfinishlist", id, 5), std::string(" ") + CPaintManagerUI::GetLangString(50225));
+        EXPECT_EQ(text("playbackdownloadfinishlist", id, 8), "  <i playback_download_flag_play.png>");
     }
+    EXPECT_EQ(text("playbackdownloadloadinglist", a, 5), "(no row)");
     const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
     std::filesystem::create_directories(out);
     EXPECT_TRUE(ua::Snapshot(hwnd, (out / "download_manager.png").string()));
-    // Removing a finished task takes its row away.
-    ASSERT_TRUE(ua::Click(hwnd, ("downloadremove" + ida).c_str()));
-    EXPECT_EQ(ua::FindControl(hwnd, ("downloadrow" + ida).c_str()), nullptr);
+    mgr->RemoveTask(a);
     EXPECT_EQ(tab.Records().FindDownloadTask(a), nullptr);
     DestroyWindow(hwnd);
     ua::PumpMessages();

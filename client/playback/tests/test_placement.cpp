@@ -256,3 +256,40 @@ TEST(PlaybackDeviceList, FindNextSelectsUnfoldsAndWraps) {
 }
 
 }  // namespace
+
+// The play marks: an online device's camera that a pane plays gets the playing image, the
+// others theirs by the device's state; a camera without a device record shows the
+// deleted-device text; an NVR without a cache ends the refresh.
+TEST(PlaybackDeviceList, PlayMarksFollowTheDeviceAndThePanes) {
+    using namespace cachetest;
+    auto lib = Cache(12818, 0xFE);
+    auto enc = EncList({{1, 1}, {2, 2}});
+    ASSERT_EQ(lib->GetEncBaseInfo(enc.data(), static_cast<uint32_t>(enc.size())), 1);
+    lib->SetVersion(12820);
+    auto chns = Join({EncChn(1, 0, 0), EncChn(2, 0, 1), EncChn(5, 0, 4)});
+    ASSERT_EQ(lib->UpdateEncChnList(chns.data(), static_cast<uint32_t>(chns.size())), 1);
+    CPlaybackListUI list;
+    AddPlaybackListNvr(&list, 3, "hall", lib.get());
+    TreeNode* nvr = list.GetRoot()->children[0].get();
+    ASSERT_EQ(nvr->children.size(), 3u);
+    auto playing = [](uint8_t n, uint8_t dev, uint8_t) { return n == 3 && (dev == 1 || dev == 5); };
+    EXPECT_TRUE(UpdatePlaybackListPlayMarks(&list, playing, [&](uint8_t) { return lib.get(); }));
+    const std::string deleted = CPaintManagerUI::GetLangString(50497) ? CPaintManagerUI::GetLangString(50497) : "";
+    EXPECT_STREQ(nvr->children[0]->text.GetData(), "{x 0}{i playback_camera_online_play.png}{x 0} 00 ");
+    EXPECT_STREQ(nvr->children[1]->text.GetData(), "{x 0}{i playback_camera_offline.png}{x 0} 01 ");
+    EXPECT_EQ(std::string(nvr->children[2]->text.GetData()),
+              "{x 0}{i playback_camera_offline_play.png}{x 0} " + deleted + " 05");
+    EXPECT_FALSE(UpdatePlaybackListPlayMarks(&list, playing, [](uint8_t) { return nullptr; }));
+}
+
+TEST_F(PlacementTest, PaneRefreshRunsThePlayMarksWithThePlayingCameras) {
+    int marks = 0;
+    tab.m_fnUpdateListPlayMarks = [&] { ++marks; };
+    Put(0, 2, 1, 4, 3);
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(marks, 1);
+    EXPECT_TRUE(tab.PanePlaysCamera(2, 1, 4));
+    EXPECT_FALSE(tab.PanePlaysCamera(2, 1, 5));
+    tab.View(0).byState = 1;
+    EXPECT_FALSE(tab.PanePlaysCamera(2, 1, 4));
+}

@@ -56,11 +56,7 @@ struct TEnv : IPlaybackTabEnv {
 
 class PageTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        corvane::win32::SelectBackend("headless");
-        corvane::win32::UseTestClock();
-        LoadPlaybackSkinTexts();
-    }
+    static void SetUpTestSuite() { UseHeadlessPlaybackUi(); }
     void SetUp() override {
         page = std::make_unique<CPlaybackPageWnd>(&tab);
         ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);

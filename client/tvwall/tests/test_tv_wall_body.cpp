@@ -67,6 +67,17 @@ public:
         applied.push_back(scheme);
         return applyOk;
     }
+    void ShowTvWallChnRollWnd(int pane) override { rollWnds.push_back(pane); }
+    int FreeRecPlayTask() override { return freeTask; }
+    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) override {
+        playbacks.push_back({task, decChn, nvr, decDev});
+    }
+    void StopTvWallPlayback(int task) override { stoppedTasks.push_back(task); }
+    int StopChnRollOnOutput(uint16_t, int output) override {
+        if (output != rollOutput) return -1;
+        rollStops.push_back({output, int(applied.size())});
+        return 0;
+    }
     std::string TxtResource(uint32_t code) override { return "error " + std::to_string(code); }
     void ShowBox(const std::string& text) override { boxes.push_back(text); }
 
@@ -94,6 +105,11 @@ public:
     bool applyOk = true;
     int rollOutput = 0;
     bool refuseRemote = false;
+    std::vector<int> rollWnds;
+    int freeTask = -1;
+    std::vector<std::vector<int>> playbacks;  // task, decoder channel, NVR, decoder device
+    std::vector<int> stoppedTasks;
+    std::vector<std::pair<int, int>> rollStops;  // output, schemes applied before the stop
 };
 
 std::string BodyXml(int panes) {
@@ -479,6 +495,46 @@ TEST_F(TvWallBody, DroppedChannelsTakeTheirPaneAndARefusedOneShowsItsTextForFour
     uikittest::ua::PumpMessages();
     EXPECT_FALSE(Sub(0, "ErrText")->IsVisible());
     EXPECT_FALSE(body_->m_bErrShown);
+}
+
+TEST_F(TvWallBody, PaneButtonsOpenTheOutputsRollAndBindAFreePlaybackTaskOnce) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 3, {400, 10, 300, 200});
+    env_.current = 5;
+    body_->ShowScheme(kNvr, 0, false);
+    body_->OnPaneButtonClick(Sub(1, "TvChnRoll"));
+    EXPECT_EQ(env_.rollWnds, std::vector<int>{1});
+    // All record-play tasks busy: nothing is bound or shown.
+    body_->OnPaneButtonClick(Sub(1, "TvChnPlayback"));
+    EXPECT_TRUE(env_.playbacks.empty());
+    EXPECT_EQ(body_->m_anPlayTask[1], -1);
+    // Task 5 free: bound to the pane and its output shown; the next click keeps that task.
+    env_.freeTask = 5;
+    body_->OnPaneButtonClick(Sub(1, "TvChnPlayback"));
+    env_.freeTask = 6;
+    body_->OnPaneButtonClick(Sub(1, "TvChnPlayback"));
+    EXPECT_EQ(env_.playbacks, (std::vector<std::vector<int>>{{5, 3, kNvr, 200}, {5, 3, kNvr, 200}}));
+    EXPECT_EQ(body_->m_nPlaybackScheme, 0);
+    body_->OnPaneButtonClick(Sub(1, "StopPlay"));
+    EXPECT_EQ(env_.stoppedTasks, std::vector<int>{5});
+    EXPECT_EQ(body_->m_anPlayTask[1], -1);
+}
+
+TEST_F(TvWallBody, ACameraDroppedOnTheRollingOutputOfTheRunningSchemeStopsTheRollBeforeTheApply) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {400, 10, 300, 200});
+    env_.rollOutput = 2;
+    env_.current = 5;
+    body_->ShowScheme(kNvr, 0, false);
+    // Not the running scheme: the roll is left alone.
+    body_->DropOnPane("TDLDragDataObject", 2, (kNvr << 16) | (2 << 8), body_->GetItemAt(1));
+    EXPECT_TRUE(env_.rollStops.empty());
+    env_.current = 0;
+    body_->DropOnPane("TDLDragDataObject", 2, (kNvr << 16) | (1 << 8), body_->GetItemAt(0));
+    EXPECT_TRUE(env_.rollStops.empty());
+    body_->DropOnPane("TDLDragDataObject", 2, (kNvr << 16) | (2 << 8), body_->GetItemAt(1));
+    EXPECT_EQ(env_.rollStops, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(env_.applied, (std::vector<int>{0, 0}));
 }
 
 void Mouse(CControlUI* pane, int type, POINT p) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "client/tvwall/tests/fake_tv_disp.h"
 #include "client/tvwall/tv_wall_roll_plan.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/combo.h"
-#include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(RollPlan, RowsPutTakingSlotsFirstAndSavingKeepsTheListOrder) {
     // The list shows C, A, B (unchecked); scheme 9 is not in the plan and is skipped.
     const TTwProjCyclePlan saved = RollPlanFromRows(plan, {{3, true}, {9, true}, {1, true}, {2, false}});
     EXPECT_EQ(Slots(saved, 4), (std::vector<std::pair<int, int>>{{3, 10}, {1, 20}, {2, 0}, {0, 0}}));
-    EXPECT_EQ(saved.dwPlanId, 4u);
+    EXPECT_EQ(+saved.dwPlanId, 4u);
     EXPECT_STREQ(saved.achName, "P");
 }
 
@@ -64,52 +64,9 @@ TEST(RollPlan, RepliesWithABadCountOrTooFewBytesGiveNoPlans) {
         reply[0] = c.count;
         EXPECT_EQ(ParseRollPlans(reply.data(), c.len, plans), c.taken) << int(c.count);
     }
-    EXPECT_EQ(plans[0].dwPlanId, 7u);
+    EXPECT_EQ(+plans[0].dwPlanId, 7u);
     EXPECT_EQ(ParseRollPlans(nullptr, 0, plans), 0);
 }
-
-// Records the roll requests; everything else answers 0.
-class FakeTv : public ITVDisp {
-public:
-    int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
-    void RegAllEvent() override {}
-    int StartTwSwitch(const uint8_t*) override { return 0; }
-    int StopTwSwitch(const uint8_t*) override { return 0; }
-    int GetTvWallStyleSet() override { return 0; }
-    int GetTvWallStyleSet40() override { return 0; }
-    int SaveTvWallStyle40(const uint8_t*, const uint8_t*, const uint8_t*) override { return 0; }
-    int GetTvWallStatus() override { return 0; }
-    int LoadTvWallScheme16(const uint8_t*) override { return 0; }
-    int LoadTvWallScheme(const uint8_t*) override { return 0; }
-    int StopTvWallScheme() override { return 0; }
-    int SaveTvWallStyle16(const uint8_t*) override { return 0; }
-    int SaveTvWallStyle(const uint8_t*) override { return 0; }
-    int ChangeTvWallChn(const uint8_t*, const uint8_t*, const uint8_t*) override { return 0; }
-    int GetTwChnCyclePlan() override { return 0; }
-    int CtrlTwChnCyclePlan(const uint8_t*, uint8_t) override { return 0; }
-    int SaveTwChnCyclePlan(const uint8_t*) override { return 0; }
-    int SetTvWallPaneChn(uint8_t, uint8_t) override { return 0; }
-    int CtrlTwProjCyclePlan40(const uint8_t plan[85], uint8_t control) override {
-        TTwProjCyclePlan p;
-        std::memcpy(&p, plan, sizeof p);
-        ctrl.push_back({int(p.dwPlanId), control});
-        return 0;
-    }
-    int GetTwProjCyclePlan40() override {
-        ++asked;
-        return 0;
-    }
-    int SaveTvWallProCyclePlan40(uint8_t plan[85]) override {
-        std::memcpy(&saved, plan, sizeof saved);
-        ++saves;
-        return 0;
-    }
-    int GetTvWallState(uint8_t*) override { return 1; }
-
-    int asked = 0, saves = 0;
-    TTwProjCyclePlan saved{};
-    std::vector<std::pair<int, int>> ctrl;  // plan id, operation
-};
 
 class SchemeRollWnd : public uikittest::UikitTest {
 protected:

@@ -1,9 +1,11 @@
 // The TV-wall page's layout-style and rename windows headless.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/tests/uikit_test_support.h"
 
@@ -96,6 +98,52 @@ TEST_F(TvWallToolWnds, RenameTakesOnlyANonEmptyNameTheOwnerAccepts) {
     EXPECT_FALSE(IsWindow(h));
     EXPECT_TRUE(closed);
     EXPECT_EQ(CTvWallSchemeRenameWnd::s_strName, "Hall");
+}
+
+}  // namespace
+
+namespace {
+
+// A window whose skin holds one scheme list row.
+class RowWnd : public uikittest::TestWnd {
+public:
+    RowWnd()
+        : TestWnd(
+              "<Window size=\"300,100\"><VerticalLayout name=\"parent\"><TvWallSchListItemUI name=\"row\" "
+              "height=\"24\"><Label name=\"ItemTitle\" /></TvWallSchListItemUI></VerticalLayout></Window>") {}
+    CControlUI* CreateControl(const char* cls) override {
+        return std::strcmp(cls, CTvWallSchemeListItemUI::kTag) == 0 ? new CTvWallSchemeListItemUI : nullptr;
+    }
+};
+
+TEST_F(TvWallToolWnds, ADoubleClickOnAVisibleEnabledSchemeRowAsksToApplyIt) {
+    RowWnd wnd;
+    ASSERT_TRUE(wnd.Open(0, 0, 300, 100));
+    CControlUI* row = wnd.m_PaintManager.FindControl("row");
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->GetInterface(CTvWallSchemeListItemUI::kTag), nullptr);
+    auto doubleClicks = [&] {
+        TEventUI e;
+        e.Type = UIEVENT_DBLCLICK;
+        e.pSender = row;
+        row->DoEvent(e);
+        ua::PumpMessages();
+        int n = 0;
+        for (const auto& [sender, type] : wnd.events) n += type == "tvwall_scheme_list_item_double_click";
+        return n;
+    };
+    EXPECT_EQ(doubleClicks(), 1);
+    row->SetEnabled(false);
+    EXPECT_EQ(doubleClicks(), 1);
+    row->SetEnabled(true);
+    row->SetVisible(false);
+    EXPECT_EQ(doubleClicks(), 1);
+    // Without mouse input the event goes to the parent, which sends nothing.
+    row->SetVisible(true);
+    row->SetMouseEnabled(false);
+    EXPECT_EQ(doubleClicks(), 1);
+    row->SetMouseEnabled(true);
+    EXPECT_EQ(doubleClicks(), 2);
 }
 
 }  // namespace

@@ -357,6 +357,8 @@ public:
     // Records the dispatchers keep for the windows (nclib_data_stores.cpp).
     void SetCutLine(const uint8_t rec[NCLIB_CUTLINE_LEN]);
     void GetCutLine(uint8_t out[NCLIB_CUTLINE_LEN]) const;
+    // The NVR's display margins: the cut line's four values, top, bottom, left, right.
+    void GetShowMargins(uint32_t out[4]) const;
     void SetSecShow(const uint8_t rec[NCLIB_SECSHOW_LEN]);
     void GetSecShow(uint8_t out[NCLIB_SECSHOW_LEN]) const;
     // Configuration items 2 and 18 as the NVR last sent them (zeros beyond a short item).

@@ -24,6 +24,11 @@ void CNCLibData::GetCutLine(uint8_t out[NCLIB_CUTLINE_LEN]) const {
     std::memcpy(out, m_abyCutLine, NCLIB_CUTLINE_LEN);
 }
 
+void CNCLibData::GetShowMargins(uint32_t out[4]) const {
+    std::lock_guard<std::mutex> lk(m_mutex);
+    for (int i = 0; i < 4; ++i) out[i] = U32At(m_abyCutLine + 4 * i);
+}
+
 void CNCLibData::SetSecShow(const uint8_t rec[NCLIB_SECSHOW_LEN]) {
     if (!rec) return;
     {

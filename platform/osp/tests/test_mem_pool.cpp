@@ -1,5 +1,7 @@
 // Memory pools: size classes, reuse, double and foreign frees.
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/osp/tests/osp_test_support.h"
 
@@ -65,4 +67,23 @@ TEST(OspMemPool, ForeignFlagIsRefusedWithTrace) {
     ScreenCapture::Get().Clear();
     OspFreeMem(fake.data);
     EXPECT_TRUE(WaitFor([] { return ScreenCapture::Get().Contains("MemError : OspFreeMem Find no stack !"); }));
+}
+
+TEST(OspMemPool, BlocksFreedByAnotherTaskCountAsFreeAndServeLaterTakers) {
+    // 8 KB blocks: a thread keeps freed ones of this size for itself for a while.
+    const char* pool = "8KBYTEStackNum";
+    std::vector<void*> blocks(40);
+    for (void*& p : blocks) ASSERT_NE(p = OspAllocMem(5000), nullptr);
+    const auto [free0, total0] = PoolCounts(pool);
+    std::thread other([&] {
+        for (void* p : blocks) OspFreeMem(p);
+        for (void* p : blocks) OspFreeMem(p);  // freed twice: ignored
+        EXPECT_EQ(PoolCounts(pool), std::make_pair(free0 + 40, total0));
+    });
+    other.join();
+    // The ended thread gave its blocks back: they serve the next takers, none is made.
+    EXPECT_EQ(PoolCounts(pool), std::make_pair(free0 + 40, total0));
+    for (void*& p : blocks) ASSERT_NE(p = OspAllocMem(5000), nullptr);
+    EXPECT_EQ(PoolCounts(pool), std::make_pair(free0, total0));
+    for (void* p : blocks) OspFreeMem(p);
 }

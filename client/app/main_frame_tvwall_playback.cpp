@@ -1,0 +1,135 @@
+// The TV-wall page's record playback on an output: the main window's sixteen record-play
+// tasks, the playback window it opens for a pane's task, and the stop of a task's playback.
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/playback/playback_tab.h"
+#include "client/tvwall/tv_wall_playback_wnd.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+
+namespace {
+
+constexpr DWORD kPlaybackWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+// Name and online flag of an encoder channel record (68 bytes).
+constexpr size_t kChnDevAt = 0, kChnNoAt = 5, kChnNameAt = 26, kChnNameLen = 32;
+
+std::string ChnName(const uint8_t* rec) {
+    const char* n = reinterpret_cast<const char*>(rec + kChnNameAt);
+    return std::string(n, strnlen(n, kChnNameLen));
+}
+
+}  // namespace
+
+TRecPlayTaskInfo* CMainFrame::TvWallPlayTask(int task) {
+    if (task < 0 || task >= kTvWallPlayTasks) return nullptr;
+    if (!m_pTvWallPlayTasks) m_pTvWallPlayTasks = std::make_shared<std::vector<TRecPlayTaskInfo>>(kTvWallPlayTasks);
+    return &(*m_pTvWallPlayTasks)[size_t(task)];
+}
+
+int CMainFrame::FreeRecPlayTask() { return FindFreeRecPlayTask(TvWallPlayTask(0), kTvWallPlayTasks); }
+
+TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
+    TTvWallPlaybackEnv e;
+    auto nvrData = [this](uint8_t nvr) -> CNcNvrData* {
+        return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
+    };
+    e.play.fnRecord = [nvrData](uint8_t nvr) -> INVRRecord* {
+        CNcNvrData* d = nvrData(nvr);
+        IManagerDisp* m = d ? d->GetManagerDisp() : nullptr;
+        return m ? m->GetNVRRecord() : nullptr;
+    };
+    e.play.fnTask = [this](int i) { return TvWallPlayTask(i); };
+    e.play.fnMakeNvrTime = [this](int y, int mo, int d, int h, int mi, int s, uint8_t nvr) {
+        if (m_pPlaybackTab) return m_pPlaybackTab->MakeNvrTime(y, mo, d, h, mi, s, nvr);
+        std::tm tm{};
+        tm.tm_year = y - 1900, tm.tm_mon = mo - 1, tm.tm_mday = d;
+        tm.tm_hour = h, tm.tm_min = mi, tm.tm_sec = s, tm.tm_isdst = -1;
+        return uint32_t(std::mktime(&tm));
+    };
+    e.play.fnSplitNvrTime = [this](uint32_t t, uint8_t nvr, int v[6]) {
+        if (m_pPlaybackTab) {
+            m_pPlaybackTab->SplitNvrTime(t, nvr, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+            return;
+        }
+        const std::time_t tt = t;
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        const int out[6] = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+        std::memcpy(v, out, sizeof out);
+    };
+    e.play.fnChnName = [nvrData](uint8_t nvr, uint8_t dev, uint8_t chn) {
+        CNcNvrData* d = nvrData(nvr);
+        CNCLibData* lib = d ? d->GetLibData() : nullptr;
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        return lib && lib->GetEncChnInfo(chn, dev, rec) == 1 ? ChnName(rec) : std::string();
+    };
+    e.fnNvrName = [nvrData](uint8_t nvr) {
+        CNcNvrData* d = nvrData(nvr);
+        return d ? std::string(d->NvrName, strnlen(d->NvrName, sizeof d->NvrName)) : std::string();
+    };
+    e.fnCameras = [nvrData](uint8_t nvr) {
+        std::vector<TTvWallCamera> out;
+        CNcNvrData* d = nvrData(nvr);
+        CNCLibData* lib = d ? d->GetLibData() : nullptr;
+        const int capacity = lib ? lib->GetMaxChnNum() : 0;
+        for (int no = 0; no < capacity && no < 256; ++no) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (lib->GetEncChnByNo(uint8_t(no), rec) != 1) continue;
+            uint32_t online = 0;
+            lib->GetDvsOnline(rec[kChnDevAt], &online);
+            out.push_back({rec[kChnNoAt], rec[kChnDevAt], rec[kChnNoAt], online != 0, ChnName(rec)});
+        }
+        return out;
+    };
+    return e;
+}
+
+void CMainFrame::ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) {
+    TRecPlayTaskInfo* t = TvWallPlayTask(task);
+    if (!t || nvr < 1 || nvr > 128) return;
+    t->m_bBound = true;
+    if (m_pTvWallPlaybackWnd) {
+        m_pTvWallPlaybackWnd->ShowForTask(uint8_t(nvr), task, decDev, decChn);
+        return;
+    }
+    t->m_byDecDev = decDev;
+    t->m_byDecChn = decChn;
+    auto* w =
+        new CTvWallPlaybackWnd(TvWallPlaybackEnv(), uint8_t(nvr), task, [this] { m_pTvWallPlaybackWnd = nullptr; });
+    if (!w->Create(m_hWnd, "TvWallPlaybackWnd", kPlaybackWndStyle, 0, 0, 0, 0, 0)) {
+        delete w;
+        return;
+    }
+    m_pTvWallPlaybackWnd = w;
+    CenterWindowOnOwner(w, m_hWnd);
+    w->ShowWindow(true);
+}
+
+void CMainFrame::StopTvWallPlayback(int task) {
+    TRecPlayTaskInfo* t = TvWallPlayTask(task);
+    if (t) t->m_bBound = false;
+    if (t && !t->IsActive()) {
+        t->Reset();
+    } else if (t && t->m_nReqState == kReqNone) {
+        CNcNvrData* d = m_pDataCenter && t->m_byNvrId >= 1 ? m_pDataCenter->GetNvrData(t->m_byNvrId) : nullptr;
+        IManagerDisp* m = d ? d->GetManagerDisp() : nullptr;
+        INVRRecord* rec = m ? m->GetNVRRecord() : nullptr;
+        if (rec && t->m_dwPlayTaskId) {
+            t->m_nReqState = kReqStopClose;
+            rec->StopPlayRec30(t->m_dwPlayTaskId, uint16_t(kTvWallPlayUserData + task));
+        } else if (rec) {
+            t->Reset();
+        }
+    }
+    if (m_pTvWallPlaybackWnd && ::IsWindow(m_pTvWallPlaybackWnd->GetHWND()) &&
+        m_pTvWallPlaybackWnd->Ctrl().Task() == task)
+        ::PostMessageA(m_pTvWallPlaybackWnd->GetHWND(), WM_CLOSE, 1, 0);
+}

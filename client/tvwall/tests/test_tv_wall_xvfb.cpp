@@ -1,0 +1,225 @@
+// The channel roll window of an output, filled with two plans, and the playback window of an
+// output playing a recording, shown through SDL2 on an Xvfb server in English: the screen shows
+// what the window drew, and that part of the screen is written out as a picture
+// (tests/fixtures/chn_roll_wnd.png and playback_wnd.png are such pictures, looked at by eye).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "client/tvwall/tests/fake_record.h"
+#include "client/tvwall/tests/fake_tv_disp.h"
+#include "client/tvwall/tv_wall_playback_wnd.h"
+#include "client/tvwall/tv_wall_chn_roll_wnd.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/xvfb/xvfb_server.h"
+
+// SDL2's D-Bus connection keeps a buffer for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+namespace ua = corvane::uitk;
+namespace cw = corvane::win32;
+constexpr int kScreenW = 1280, kScreenH = 800;
+
+std::vector<uint8_t> Camera(uint8_t dev, uint8_t chn, const char* name) {
+    std::vector<uint8_t> rec(68, 0);
+    rec[0] = dev;
+    rec[1] = 2;
+    rec[4] = 1;
+    rec[5] = chn;
+    std::strncpy(reinterpret_cast<char*>(&rec[26]), name, 32);
+    return rec;
+}
+
+TTwChnCyclePlan Plan(uint32_t id, const char* name, std::vector<std::pair<uint8_t, uint16_t>> cams) {
+    TTwChnCyclePlan p{};
+    p.dwPlanId = id;
+    std::strncpy(p.achName, name, 32);
+    for (size_t k = 0; k < cams.size(); ++k) {
+        p.atChn[k] = TTwChnEntry{1, 2, {0, 0}, 1, cams[k].first, {0, 0}};
+        p.awDwell[k] = cams[k].second;
+    }
+    p.byCount = uint8_t(cams.size());
+    return p;
+}
+
+// The screen's pixels inside the window's rectangle, once they equal what the window drew.
+bool OnScreen(HWND hwnd, cw::Image* shot, const std::filesystem::path& temp) {
+    cw::Image drawn;
+    if (!ua::Capture(hwnd, &drawn)) return false;
+    RECT rc{};
+    GetWindowRect(hwnd, &rc);
+    if (rc.left < 0 || rc.top < 0 || rc.left + drawn.width > kScreenW || rc.top + drawn.height > kScreenH) return false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ua::PumpMessages();
+        usleep(100000);
+        ua::PumpMessages();
+        const std::string file = (temp / "screen.rgb").string();
+        if (!corvane_test::GrabRootRgb(file)) return false;
+        std::ifstream in(file, std::ios::binary);
+        const std::string raw((std::istreambuf_iterator<char>(in)), {});
+        if (raw.size() != size_t(kScreenW * kScreenH * 3)) return false;
+        *shot = drawn;
+        bool same = true;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x) {
+                const size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
+                const uint32_t s = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 |
+                                   uint8_t(raw[o + 2]);
+                uint32_t& p = shot->pixels[size_t(y * drawn.width + x)];
+                if ((p >> 24) == 255 && p != s) same = false;
+                p = s;
+            }
+        if (same) return true;
+    }
+    return false;
+}
+
+TEST(TvWallXvfb, ChannelRollWindow) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(cw::SelectBackend("sdl"));
+    cw::UseRealClock();
+    CPaintManagerUI::SetResourcePath(TVWALL_BIN_SKIN_DIR "/");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);  // English
+
+    FakeTv tv;
+    const std::vector<TTwChnCyclePlan> plans = {Plan(1, "Entrance day", {{1, 30}, {0, 60}, {3, 600}}),
+                                                Plan(2, "Night", {{2, 10}})};
+    const std::vector<std::vector<uint8_t>> cams = {Camera(1, 0, "Gate"), Camera(1, 1, "Yard"), Camera(1, 2, "Hall"),
+                                                    Camera(1, 3, "Car park"), Camera(1, 4, "Roof")};
+    TChnRollNvr nvr;
+    nvr.fnTvDisp = [&tv] { return &tv; };
+    nvr.fnRunState = [] { return TNcTvWallState{}; };
+    nvr.fnPlans = [&plans](TTwChnCyclePlan* out) {
+        std::memcpy(out, plans.data(), plans.size() * sizeof(TTwChnCyclePlan));
+        return int(plans.size());
+    };
+    nvr.fnEncChannels = [&cams] { return cams; };
+    nvr.fnEncChnInfo = [&cams](uint8_t dev, uint8_t chn, uint8_t* rec) {
+        for (const auto& c : cams)
+            if (c[0] == dev && c[5] == chn) {
+                std::memcpy(rec, c.data(), 68);
+                return true;
+            }
+        return false;
+    };
+    HWND hwnd = nullptr;
+    auto* w = new CTvWallChnRollWnd(nvr, 0, [&hwnd] { hwnd = nullptr; });
+    ASSERT_TRUE(w->Create(nullptr, "TvWallChnRollWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    hwnd = w->GetHWND();
+    SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ua::PumpMessages();
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("tvwall_xvfb_" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    cw::Image shot;
+    EXPECT_TRUE(OnScreen(hwnd, &shot, temp));
+    EXPECT_EQ(shot.width, 394);
+    EXPECT_EQ(shot.height, 470);
+    const std::filesystem::path out =
+        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(cw::WritePng(shot, (out / "chn_roll_wnd.png").string()));
+    if (hwnd) DestroyWindow(hwnd);
+    ua::PumpMessages();
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+}
+
+// Starts the server and the SDL2 back end with the English texts; false when Xvfb is missing.
+bool StartScreen(corvane_test::XvfbServer* xvfb) {
+    if (!xvfb->Start()) return false;
+    setenv("DISPLAY", xvfb->Display().c_str(), 1);
+    EXPECT_TRUE(cw::SelectBackend("sdl"));
+    cw::UseRealClock();
+    CPaintManagerUI::SetResourcePath(TVWALL_BIN_SKIN_DIR "/");
+    CPaintManagerUI::FreeLangStrings();
+    EXPECT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);  // English
+    return true;
+}
+
+TEST(TvWallXvfb, PlaybackWindow) {
+    corvane_test::XvfbServer xvfb;
+    if (!StartScreen(&xvfb)) GTEST_SKIP() << "Xvfb could not start";
+    tvwalltest::RecordingRecord rec;
+    std::vector<TRecPlayTaskInfo> tasks(kTvWallPlayTasks);
+    TRecPlayTaskInfo& t = tasks[0];
+    t.m_nYear = 2026, t.m_nMonth = 8, t.m_nDay = 10;
+    t.m_byNvrId = 1, t.m_byDevId = 1, t.m_byChnId = 1;
+    t.SetMonthDays(2026, 8, (1u << 9) | (1u << 3) | (1u << 20));
+    const uint32_t day = uint32_t(tvwalltest::Utc(2026, 8, 10));
+    t.AddDayRecords(
+        2026, 8, 10,
+        std::array{tvwalltest::Rec(day + 3600, day + 4 * 3600), tvwalltest::Rec(day + 8 * 3600, day + 15 * 3600)}
+            .data(),
+        2, 1);
+    TNvrRecEvent alarm{};
+    alarm.m_dwStartTime = day + 10 * 3600;
+    alarm.m_dwEndTime = day + 11 * 3600;
+    t.AddDayEvents(2026, 8, 10, &alarm, 1, 1);
+    t.m_nPlayState = kPlayPlaying, t.m_dwPlayTaskId = 9, t.m_byPlayType = 11, t.m_bySpeedStep = 60;
+    t.m_dwCurTime = day + 9 * 3600 + 30 * 60;
+    TTvWallPlaybackEnv env;
+    env.play.fnRecord = [&rec](uint8_t) -> INVRRecord* { return &rec; };
+    env.play.fnTask = [&tasks](int i) { return &tasks[size_t(i)]; };
+    // NVR time and the scale in UTC here, so that the picture does not depend on the zone.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    env.play.fnMakeNvrTime = [](int y, int mo, int d, int h, int mi, int s, uint8_t) {
+        return tvwalltest::Utc(y, mo, d, h, mi, s);
+    };
+    env.play.fnSplitNvrTime = [](uint32_t v, uint8_t, int out[6]) {
+        const std::time_t tt = v;
+        std::tm tm{};
+        gmtime_r(&tt, &tm);
+        const int o[6] = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+        std::memcpy(out, o, sizeof o);
+    };
+    env.play.fnToday = [](int ymd[3]) { ymd[0] = 2026, ymd[1] = 8, ymd[2] = 12; };
+    env.play.fnChnName = [](uint8_t, uint8_t, uint8_t) { return std::string("Yard"); };
+    env.fnNvrName = [](uint8_t) { return std::string("Wall NVR"); };
+    env.fnCameras = [](uint8_t) {
+        return std::vector<TTvWallCamera>{{0, 1, 0, true, "Gate"}, {1, 1, 1, true, "Yard"}, {2, 1, 2, false, "Hall"}};
+    };
+    HWND hwnd = nullptr;
+    auto* w = new CTvWallPlaybackWnd(env, 1, 0, [&hwnd] { hwnd = nullptr; });
+    ASSERT_TRUE(w->Create(nullptr, "TvWallPlaybackWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    hwnd = w->GetHWND();
+    SetWindowPos(hwnd, nullptr, 100, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ua::PumpMessages();
+    w->Ctrl().UpdatePlayProgress(0);
+    ua::PumpMessages();
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("tvwall_xvfb_pb_" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    cw::Image shot;
+    EXPECT_TRUE(OnScreen(hwnd, &shot, temp));
+    EXPECT_EQ(shot.width, 960);
+    EXPECT_EQ(shot.height, 640);
+    const std::filesystem::path out =
+        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(cw::WritePng(shot, (out / "playback_wnd.png").string()));
+    if (hwnd) DestroyWindow(hwnd);
+    ua::PumpMessages();
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+}
+
+}  // namespace

@@ -1,0 +1,459 @@
+#include "client/tvwall/tv_wall_chn_roll_wnd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "client/tvwall/tv_wall_roll_parts.h"
+#include "client/tvwall/tv_wall_tool_wnds.h"
+#include "compat/uitk/combo.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+using namespace tvroll;
+
+namespace {
+
+constexpr UINT kWmStateChanged = 5426;  // the wall's run state changed
+constexpr int kWallBusy = 55309;
+constexpr int kPlanGone = 51018;  // the NVR no longer has the plan's scheme
+constexpr size_t kChnRecLen = 68, kChnNameAt = 26, kChnNameLen = 32;
+constexpr uint8_t kChannelRoll = 1, kOtherRoll = 2;
+
+CListTextElementUI* NewLine(const TTwChnEntry& chn, bool checked) {
+    return tvroll::NewLine(UINT_PTR(chn.byDev) << 8 | chn.byChn, checked);
+}
+
+// The run state as the window reads it.
+struct TRun {
+    uint8_t byRoll, byPlan, byOutput;
+};
+TRun RunOf(const TNcTvWallState& st) {
+    const uint32_t word = st.dwStyle;
+    return {uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(st.byFlag)};
+}
+
+}  // namespace
+
+void CTvWallChnRollWnd::CopyPlans() {
+    std::memset(m_atPlan, 0, sizeof m_atPlan);
+    const int n = m_tNvr.fnPlans ? m_tNvr.fnPlans(m_atPlan) : 0;
+    m_nPlanCount = std::clamp(n, 0, kMaxChnPlans);
+}
+
+void CTvWallChnRollWnd::LoadPlans() {
+    FindControls();
+    ITVDisp* tv = Tv();
+    if (!tv) return;
+    m_nPlanCount = 0;
+    std::memset(m_atPlan, 0, sizeof m_atPlan);
+    std::fill(std::begin(m_abChanged), std::end(m_abChanged), false);
+    std::fill(std::begin(m_abRenamed), std::end(m_abRenamed), false);
+    if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
+    if (const int rc = tv->GetTwChnCyclePlan() & 0xFFFF; rc != 0) {
+        Box(ErrorText(rc));
+        return;
+    }
+    CopyPlans();
+    if (m_pSave) m_pSave->SetEnabled(false);
+    if (m_pDwell) {
+        m_bFilling = true;
+        FillDwellChoices(m_pDwell, 12);
+        m_pDwell->SelectItem(0);
+        m_bFilling = false;
+    }
+    FillPlanList();
+}
+
+int CTvWallChnRollWnd::FindPlanIndex(CControlUI* item) const {
+    if (!item) return -1;
+    for (int i = 0; i < m_nPlanCount; ++i)
+        if (uint32_t(m_atPlan[i].dwPlanId) == (item->GetTag() & 0xFF)) return i;
+    return -1;
+}
+
+int CTvWallChnRollWnd::SelectedPlan() const {
+    return m_pPlans ? FindPlanIndex(m_pPlans->GetItemAt(m_pPlans->GetCurSel())) : -1;
+}
+
+void CTvWallChnRollWnd::FillPlanList() {
+    if (!m_pPlans) return;
+    const int keep = std::max(m_pPlans->GetCurSel(), 0);
+    m_bFilling = true;
+    m_pPlans->RemoveAll();
+    for (int i = 0; i < m_nPlanCount; ++i) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(PlanName(m_atPlan[i].achName).c_str());
+        item->SetTag(UINT_PTR(m_atPlan[i].dwPlanId));
+        m_pPlans->Add(item);
+    }
+    if (m_nPlanCount > 0) m_pPlans->SelectItem(keep < m_nPlanCount ? keep : 0);
+    m_bFilling = false;
+    FillChannelRows();
+    UpdateRunButtons();
+}
+
+void CTvWallChnRollWnd::FillChannelRows() {
+    const int p = SelectedPlan();
+    if (p < 0 || !m_pList || !m_tNvr.fnEncChannels || !m_tNvr.fnEncChnInfo) return;
+    m_pList->RemoveAll();
+    m_vecRows.clear();
+    m_pList->SetTextCallback(this);
+    std::vector<std::vector<uint8_t>> channels = m_tNvr.fnEncChannels();
+    channels.erase(std::remove_if(channels.begin(), channels.end(),
+                                  [](const std::vector<uint8_t>& c) { return c.size() < kChnRecLen; }),
+                   channels.end());
+    if (channels.size() > size_t(kMaxPlanChannels)) channels.resize(kMaxPlanChannels);
+    auto inList = [&](uint8_t dev, uint8_t chn) {
+        return std::any_of(channels.begin(), channels.end(),
+                           [&](const std::vector<uint8_t>& c) { return c[0] == dev && c[5] == chn; });
+    };
+    TTwChnCyclePlan& plan = m_atPlan[p];
+    // The dwell times follow the lines: the line made from the plan's channel k gets dwell k,
+    // so that a channel the NVR no longer has does not shift the others' times.
+    uint16_t dwell[kMaxPlanChannels] = {};
+    const int count = std::min<int>(plan.byCount, kMaxPlanChannels);
+    for (int k = 0; k < count; ++k) {
+        const TTwChnEntry e = plan.atChn[k];
+        uint8_t rec[kChnRecLen] = {};
+        if (!m_tNvr.fnEncChnInfo(e.byDev, e.byChn, rec) || !inList(e.byDev, e.byChn)) continue;
+        const TTwChnEntry row{e.byDev, 2, {0, 0}, 1, e.byChn, {0, 0}};
+        dwell[m_vecRows.size()] = plan.awDwell[k];
+        m_vecRows.push_back({row, 1});
+        m_pList->Add(NewLine(row, true));
+    }
+    for (const std::vector<uint8_t>& c : channels) {
+        const bool named = std::any_of(m_vecRows.begin(), m_vecRows.end(), [&](const TChnRollRow& r) {
+            return r.byInPlan && r.tChn.byDev == c[0] && r.tChn.byChn == c[5];
+        });
+        if (named || m_vecRows.size() >= size_t(kMaxPlanChannels)) continue;
+        const TTwChnEntry row{c[0], c[1], {0, 0}, c[4], c[5], {0, 0}};
+        m_vecRows.push_back({row, 0});
+        m_pList->Add(NewLine(row, false));
+    }
+    std::memcpy(plan.awDwell, dwell, sizeof dwell);
+    if (m_pList->GetCount() == 0) return;
+    m_bFilling = true;
+    m_pList->SelectItem(0);
+    m_bFilling = false;
+    DwellSync();
+}
+
+const char* CTvWallChnRollWnd::GetItemText(CControlUI* list, int item, int subItem) {
+    (void)list;
+    m_strCell.clear();
+    const int p = SelectedPlan();
+    CListTextElementUI* line = Line(m_pList, item);
+    if (p < 0 || !line || item >= int(m_vecRows.size())) return "";
+    const TTwChnEntry chn = m_vecRows[size_t(item)].tChn;
+    if (subItem == 1 && m_tNvr.fnEncChnInfo) {
+        uint8_t rec[kChnRecLen] = {};
+        if (m_tNvr.fnEncChnInfo(chn.byDev, chn.byChn, rec))
+            m_strCell.assign(reinterpret_cast<const char*>(rec + kChnNameAt),
+                             strnlen(reinterpret_cast<const char*>(rec + kChnNameAt), kChnNameLen));
+    } else if (subItem == 2) {
+        const int dwell = line->IsChecked() && item < kMaxPlanChannels ? m_atPlan[p].awDwell[item] : 0;
+        m_strCell = std::to_string(dwell) + "s";
+    }
+    return m_strCell.c_str();
+}
+
+void CTvWallChnRollWnd::UpdateRunButtons() {
+    if (!m_pPlans || !m_pStart || !m_pStop) return;
+    bool mine = false;
+    const int p = SelectedPlan();
+    if (ITVDisp* tv = Tv(); tv && p >= 0 && m_tNvr.fnRunState) {
+        tv->GetTvWallStatus();
+        const TRun run = RunOf(RunState());
+        mine = run.byRoll == kChannelRoll && run.byOutput == m_nPane + 1 && run.byPlan == uint8_t(m_atPlan[p].dwPlanId);
+    }
+    m_pStart->SetVisible(!mine);
+    m_pStop->SetVisible(mine);
+}
+
+int CTvWallChnRollWnd::SelectedDwell() const { return SelectedTag(m_pDwell); }
+
+void CTvWallChnRollWnd::DwellSync() {
+    const int r = m_pList ? m_pList->GetCurSel() : -1;
+    const int p = SelectedPlan();
+    CListTextElementUI* line = Line(m_pList, r);
+    if (p < 0 || !line || !line->IsChecked() || r >= kMaxPlanChannels || !m_pDwell) return;
+    m_bFilling = true;
+    SelectTag(m_pDwell, m_atPlan[p].awDwell[r]);
+    m_bFilling = false;
+}
+
+void CTvWallChnRollWnd::Changed(int p) {
+    m_abChanged[p] = true;
+    if (m_pSave) m_pSave->SetEnabled(true);
+}
+
+void CTvWallChnRollWnd::OnDwellChosen() {
+    const int p = SelectedPlan();
+    const int v = SelectedDwell();
+    if (p < 0 || !m_pList || v <= 0) return;
+    bool changed = false;
+    auto give = [&](int r) {
+        CListTextElementUI* line = Line(m_pList, r);
+        if (!line || !line->IsChecked() || r >= kMaxPlanChannels || m_atPlan[p].awDwell[r] == v) return;
+        m_atPlan[p].awDwell[r] = uint16_t(v);
+        line->Invalidate();
+        changed = true;
+    };
+    if (Checked(m_pAllDwell)) {
+        for (int r = 0; r < m_pList->GetCount(); ++r) give(r);
+    } else {
+        give(m_pList->GetCurSel());
+    }
+    if (changed) Changed(p);
+}
+
+void CTvWallChnRollWnd::OnLineChecked(CControlUI* control) {
+    const int p = SelectedPlan();
+    auto* line = dynamic_cast<CListTextElementUI*>(control);
+    const int r = line && m_pList ? m_pList->GetItemIndex(line) : -1;
+    if (p < 0 || r < 0 || r >= kMaxPlanChannels) return;
+    if (!line->IsChecked())
+        m_atPlan[p].awDwell[r] = 0;
+    else if (m_atPlan[p].awDwell[r] == 0)
+        m_atPlan[p].awDwell[r] = uint16_t(SelectedDwell());
+    line->Invalidate();
+    Changed(p);
+}
+
+void CTvWallChnRollWnd::OnSelectAll() {
+    const int p = SelectedPlan();
+    if (p < 0 || !m_pList) return;
+    const bool on = Checked(m_pSelAll);
+    bool changed = false;
+    for (int r = 0; r < m_pList->GetCount() && r < kMaxPlanChannels; ++r) {
+        CListTextElementUI* line = Line(m_pList, r);
+        if (!line) continue;
+        if (!on) {
+            line->SetChecked(false);
+            m_atPlan[p].awDwell[r] = 0;
+            changed = true;
+        } else if (!line->IsChecked()) {
+            line->SetChecked(true);
+            m_atPlan[p].awDwell[r] = uint16_t(SelectedDwell());
+            changed = true;
+        }
+        line->Invalidate();
+    }
+    if (changed) Changed(p);
+}
+
+void CTvWallChnRollWnd::MoveLine(int delta) {
+    const int p = SelectedPlan();
+    if (p < 0 || !m_pList) return;
+    const int r = m_pList->GetCurSel();
+    const int to = r + delta;
+    CListTextElementUI* line = Line(m_pList, r);
+    if (!line || to < 0 || to >= m_pList->GetCount() || to >= int(m_vecRows.size()) || to >= kMaxPlanChannels) return;
+    const bool checked = line->IsChecked();
+    const TTwChnEntry chn = m_vecRows[size_t(r)].tChn;
+    m_pList->RemoveAt(r);
+    m_pList->AddAt(NewLine(chn, checked), to);
+    m_bFilling = true;
+    m_pList->SelectItem(to);
+    m_bFilling = false;
+    std::swap(m_vecRows[size_t(r)], m_vecRows[size_t(to)]);
+    // Packed fields: swapped by value, never through references.
+    TTwChnCyclePlan& plan = m_atPlan[p];
+    const uint16_t dwell = plan.awDwell[r];
+    plan.awDwell[r] = plan.awDwell[to];
+    plan.awDwell[to] = dwell;
+    const TTwChnEntry entry = plan.atChn[r];
+    plan.atChn[r] = plan.atChn[to];
+    plan.atChn[to] = entry;
+    Changed(p);
+}
+
+void CTvWallChnRollWnd::OpenRename() {
+    const int p = SelectedPlan();
+    if (p < 0) return;
+    CTvWallChnRollRenameWnd::s_strName = PlanName(m_atPlan[p].achName);
+    m_pRenameItem = m_pPlans->GetItemAt(m_pPlans->GetCurSel());
+    ShowRenameWnd(
+        m_pRenameWnd, m_hWnd, "TvWallChnRollRename", [this](const std::string& n) { return RenamePlan(n); },
+        [this] {
+            m_pRenameWnd = nullptr;
+            m_pRenameItem = nullptr;
+        });
+}
+
+bool CTvWallChnRollWnd::RenamePlan(const std::string& name) {
+    if (!m_pRenameItem) return false;
+    for (int i = 0; i < m_nPlanCount; ++i)
+        if (PlanName(m_atPlan[i].achName) == name) {
+            Box(Lang(176));
+            return false;
+        }
+    const int p = FindPlanIndex(m_pRenameItem);
+    if (p < 0) return false;
+    SetPlanName(m_atPlan[p].achName, name);
+    ShowRenamedItem(PlanName(m_atPlan[p].achName));
+    m_abRenamed[p] = true;
+    if (m_pSave) m_pSave->SetEnabled(true);
+    return true;
+}
+
+TTwChnCyclePlan CTvWallChnRollWnd::BuildPlan(int p) const {
+    std::vector<bool> checked;
+    for (int i = 0; m_pList && i < m_pList->GetCount(); ++i) {
+        CListTextElementUI* line = Line(m_pList, i);
+        checked.push_back(line && line->IsChecked());
+    }
+    const uint32_t key = m_tNvr.fnSchemeKey ? m_tNvr.fnSchemeKey() : 0;
+    return ChnPlanFromRows(m_atPlan[p], m_vecRows, checked, key, m_nPane);
+}
+
+void CTvWallChnRollWnd::SavePlan() {
+    const int p = SelectedPlan();
+    ITVDisp* tv = Tv();
+    if (!m_pPlans || p < 0 || !tv || (!m_abChanged[p] && !m_abRenamed[p])) return;
+    const TTwChnCyclePlan plan = BuildPlan(p);
+    if (const int rc = tv->SaveTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan)) & 0xFFFF; rc != 0) {
+        Box(ErrorText(rc));
+        return;
+    }
+    m_atPlan[p] = plan;
+    FillChannelRows();
+    UpdateRunButtons();
+    m_abChanged[p] = m_abRenamed[p] = false;
+    if (m_pSave) m_pSave->SetEnabled(false);
+}
+
+void CTvWallChnRollWnd::UpdatePlanData(int p) {
+    ITVDisp* tv = Tv();
+    if (!tv) return;
+    m_atPlan[p] = BuildPlan(p);
+    if (const int rc = tv->SaveTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&m_atPlan[p])) & 0xFFFF; rc != 0)
+        NcLogInfo("CTvWallChnRollWnd::UpdatePlanData() failed: %s\n", ErrorText(rc).c_str());
+}
+
+void CTvWallChnRollWnd::ReportCtrl(int rc) {
+    if (rc == kWallBusy)
+        Box(m_tNvr.fnBusyText ? m_tNvr.fnBusyText() : ErrorText(rc));
+    else if (rc != 0)
+        Box(ErrorText(rc), 0x2030);
+}
+
+void CTvWallChnRollWnd::StartRoll() {
+    const int p = SelectedPlan();
+    ITVDisp* tv = Tv();
+    if (p < 0 || !m_pList) return;
+    std::vector<int> checked;
+    if (m_pList->GetCheckedItems(checked).empty()) {
+        Box(Lang(264));
+        return;
+    }
+    if (!tv || !m_tNvr.fnRunState) return;
+    const TRun run = RunOf(RunState());
+    if (run.byRoll == kOtherRoll) {
+        Box(Lang(309));
+        return;
+    }
+    if (run.byRoll != 0 && run.byRoll != kChannelRoll) {
+        NcLogInfo("Error tWallStatus.m_byCycle = %d\n", int(run.byRoll));
+        return;
+    }
+    if (run.byRoll == kChannelRoll) {
+        if (run.byOutput == m_nPane + 1 && run.byPlan == uint8_t(m_atPlan[p].dwPlanId)) return;
+        char text[1024];
+        std::snprintf(text, sizeof text, Lang(265).c_str(), int(run.byOutput), int(run.byPlan));
+        if (Box(text, 0x2024) != IDYES) return;
+        for (int i = 0; i < m_nPlanCount; ++i)
+            if (uint8_t(m_atPlan[i].dwPlanId) == run.byPlan) {
+                const TTwChnCyclePlan running = m_atPlan[i];
+                ReportCtrl(tv->CtrlTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&running), 1) & 0xFFFF);
+                break;
+            }
+    }
+    if (!m_abChanged[p] && !m_abRenamed[p]) {
+        UpdatePlanData(p);
+    } else {
+        if (Box(Lang(308), 0x2004) != IDYES) return;
+        SavePlan();
+        // A plan the NVR did not take is not started.
+        if (m_abChanged[p] || m_abRenamed[p]) return;
+    }
+    const TTwChnCyclePlan plan = m_atPlan[p];
+    const int rc = tv->CtrlTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan), 0) & 0xFFFF;
+    if (rc == 0) {
+        if (m_pStart) m_pStart->SetVisible(false);
+        if (m_pStop) m_pStop->SetVisible(true);
+    } else if (rc == kPlanGone) {
+        Box(ErrorText(rc), 0x2030);
+        if (m_tNvr.fnReloadSchemes) m_tNvr.fnReloadSchemes();
+        Close(2);
+    } else {
+        ReportCtrl(rc);
+    }
+}
+
+void CTvWallChnRollWnd::StopRoll() {
+    const int p = SelectedPlan();
+    ITVDisp* tv = Tv();
+    if (!tv || !m_pPlans || !m_pStart || !m_pStop || p < 0) return;
+    const TRun run = RunOf(RunState());
+    if (run.byRoll != kChannelRoll || run.byPlan != uint8_t(m_atPlan[p].dwPlanId) || run.byOutput != m_nPane + 1)
+        return;
+    const TTwChnCyclePlan plan = m_atPlan[p];
+    ReportCtrl(tv->CtrlTwChnCyclePlan(reinterpret_cast<const uint8_t*>(&plan), 1) & 0xFFFF);
+}
+
+void CTvWallChnRollWnd::Notify(TNotifyUI& msg) {
+    if (Is(msg, "pn_windowinit")) return LoadPlans();
+    if (m_bFilling) return;
+    if (Is(msg, "cbn_itemselect")) {
+        if (msg.pSender == m_pPlans) {
+            // Another plan: every plan is read again from the cache, unsaved edits dropped.
+            CopyPlans();
+            const int p = SelectedPlan();
+            if (p >= 0) m_abChanged[p] = false;
+            if (m_pSave) m_pSave->SetEnabled(p >= 0 && m_abRenamed[p]);
+            FillChannelRows();
+            UpdateRunButtons();
+        } else if (msg.pSender == m_pDwell) {
+            OnDwellChosen();
+        }
+        return;
+    }
+    if (Is(msg, "ln_itemselect") && msg.pSender == m_pList) return DwellSync();
+    if (Is(msg, "lten_checkbox_click")) return OnLineChecked(reinterpret_cast<CControlUI*>(msg.wParam));
+    if (!Is(msg, "bn_click")) return;
+    const std::string name = SenderName(msg);
+    if (name == "closebtn" || name == "Close") {
+        CloseByButton(Tv());
+    } else if (name == "minbtn") {
+        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else if (name == "maxbtn" || name == "restorebtn") {
+        const bool max = name == "maxbtn";
+        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, max ? SC_MAXIMIZE : SC_RESTORE, 0);
+        if (CControlUI* b = m_PaintManager.FindControl("maxbtn")) b->SetVisible(!max);
+        if (CControlUI* b = m_PaintManager.FindControl("restorebtn")) b->SetVisible(max);
+    } else if (name == "SelAll") {
+        OnSelectAll();
+    } else if (name == "Up" || name == "Down") {
+        MoveLine(name == "Up" ? -1 : 1);
+    } else if (name == "Rename") {
+        OpenRename();
+    } else if (name == "Save") {
+        SavePlan();
+    } else if (name == "Start") {
+        StartRoll();
+    } else if (name == "Stop") {
+        StopRoll();
+    }
+}
+
+LRESULT CTvWallChnRollWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (uMsg == kWmStateChanged) {
+        UpdateRunButtons();
+        return 0;
+    }
+    return CWndBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+CWindowWnd* CTvWallChnRollWnd::RenameWnd() const { return m_pRenameWnd; }

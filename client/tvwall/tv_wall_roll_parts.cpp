@@ -1,0 +1,119 @@
+#include "client/tvwall/tv_wall_roll_parts.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "client/core/nc_global.h"
+#include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/check_button.h"
+#include "compat/uitk/combo.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace tvroll {
+
+namespace {
+
+constexpr int kRowHeight = 24;
+
+struct TDwellChoice {
+    const char* text;
+    int seconds;
+};
+constexpr TDwellChoice kDwellChoices[] = {{"1hour", 3600}, {"50min", 3000}, {"40min", 2400}, {"30min", 1800},
+                                          {"20min", 1200}, {"10min", 600},  {"1min", 60},    {"50s", 50},
+                                          {"30s", 30},     {"20s", 20},     {"10s", 10},     {"5s", 5}};
+
+}  // namespace
+
+bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
+
+std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
+
+std::string Lang(int number) {
+    const char* t = CPaintManagerUI::GetLangString(number);
+    return t ? t : "";
+}
+
+std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
+
+bool Checked(CControlUI* check) {
+    auto* b = dynamic_cast<CCheckButtonUI*>(check);
+    return b && b->GetCheck();
+}
+
+int Box(const std::string& text, UINT flags) {
+    return ShowNvrMessageBox(nullptr, 255, text.c_str(), Lang(168).c_str(), flags);
+}
+
+CListTextElementUI* Line(CListUI* list, int i) {
+    return list ? dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)) : nullptr;
+}
+
+CListTextElementUI* NewLine(UINT_PTR tag, bool checked) {
+    auto* line = new CListTextElementUI;
+    line->SetFixedHeight(kRowHeight);
+    line->SetTag(tag);
+    line->SetChecked(checked);
+    return line;
+}
+
+void FillDwellChoices(CComboUI* combo, int count) {
+    combo->RemoveAll();
+    for (int i = 0; i < count && i < int(std::size(kDwellChoices)); ++i) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(kDwellChoices[i].text);
+        item->SetTag(UINT_PTR(kDwellChoices[i].seconds));
+        combo->Add(item);
+    }
+}
+
+int SelectedTag(CComboUI* combo) {
+    CControlUI* item = combo ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    return item ? int(item->GetTag()) : 0;
+}
+
+bool SelectTag(CComboUI* combo, UINT_PTR tag) {
+    for (int i = 0; combo && i < combo->GetCount(); ++i)
+        if (combo->GetItemAt(i)->GetTag() == tag) {
+            combo->SelectItem(i);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace tvroll
+
+void CTvWallRollWnd::FindControls() {
+    m_pList = dynamic_cast<CListUI*>(m_PaintManager.FindControl("SchemeDetailList"));
+    m_pPlans = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("CBSchemeList"));
+    m_pDwell = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("CBPresidentTime"));
+    m_pSelAll = m_PaintManager.FindControl("SelAll");
+    m_pAllDwell = m_PaintManager.FindControl("PresidentTime");
+    m_pSave = m_PaintManager.FindControl("Save");
+    m_pStart = m_PaintManager.FindControl("Start");
+    m_pStop = m_PaintManager.FindControl("Stop");
+}
+
+void CTvWallRollWnd::CloseByButton(ITVDisp* tv) {
+    if (auto* ev = dynamic_cast<IDispEvent*>(tv)) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
+    OnPreClose();
+    ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
+}
+
+void CTvWallRollWnd::ShowRenamedItem(const std::string& name) {
+    if (m_pRenameItem) m_pRenameItem->SetText(name.c_str());
+    if (m_pPlans) m_pPlans->Invalidate();
+}
+
+LRESULT CTvWallRollWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // The rename dialog goes now, while this window can still take its final message.
+    if (CWindowWnd* rename = RenameWnd(); rename && rename->GetHWND()) ::DestroyWindow(rename->GetHWND());
+    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+}
+
+void CTvWallRollWnd::OnFinalMessage(HWND hWnd) {
+    CWndBase::OnFinalMessage(hWnd);
+    if (m_fnClosed) m_fnClosed();
+    delete this;
+}

@@ -1,0 +1,103 @@
+// What the TV-wall roll windows share: notification and text helpers, their message boxes,
+// the list lines and dwell choices, and the rename dialog they open over themselves.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "client/uikit/wnd_base.h"
+#include "compat/uitk/list.h"
+
+class CComboUI;
+class ITVDisp;
+
+namespace tvroll {
+
+bool Is(TNotifyUI& msg, const char* type);
+std::string SenderName(TNotifyUI& msg);
+std::string Lang(int number);
+// The NVR's text of a result code.
+std::string ErrorText(int code);
+bool Checked(CControlUI* check);
+// A box over all windows with the caption of the roll windows (language string 168).
+int Box(const std::string& text, UINT flags = 0x2000);
+
+CListTextElementUI* Line(CListUI* list, int i);
+CListTextElementUI* NewLine(UINT_PTR tag, bool checked);
+
+// The combo gets the first `count` dwell choices, longest first ("1hour" 3600 ... "10s" 10,
+// "5s" 5), each tagged with its seconds.
+void FillDwellChoices(CComboUI* combo, int count);
+int SelectedTag(CComboUI* combo);
+// Selects the item tagged `tag`; false when no item is.
+bool SelectTag(CComboUI* combo, UINT_PTR tag);
+
+// The rename dialog of a roll window: made once as a popup of `owner` under `title` (forgotten
+// when that fails), an existing one given the name text again; centred on the owner and shown.
+template <class W>
+void ShowRenameWnd(W*& wnd, HWND owner, const char* title, std::function<bool(const std::string&)> rename,
+                   std::function<void()> closed) {
+    if (!wnd) {
+        wnd = new W(std::move(rename), std::move(closed));
+        if (!wnd->Create(owner, title, WS_POPUPWINDOW | WS_VISIBLE, 0, 0, 0, 0, 0)) {
+            delete wnd;
+            wnd = nullptr;
+            return;
+        }
+    } else {
+        wnd->SetSchemeName();
+    }
+    CenterWindowOnOwner(wnd, owner);
+    wnd->ShowWindow(true);
+}
+
+// A plan's name field (33 bytes, NUL-terminated) as text, and a name written into it, cut to
+// 32 characters.
+template <size_t N>
+std::string PlanName(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+template <size_t N>
+void SetPlanName(char (&field)[N], const std::string& name) {
+    std::memset(field, 0, N);
+    std::memcpy(field, name.data(), std::min(name.size(), N - 1));
+}
+
+}  // namespace tvroll
+
+// What both roll windows are made of: the skin's controls, the list's text callback, the plan
+// item being renamed, the closing by button and the end of the window.
+class CTvWallRollWnd : public CWndBase, public IListCallbackUI {
+public:
+    // `closed` runs in the final message, so that the opener forgets the window.
+    explicit CTvWallRollWnd(std::function<void()> closed) : m_fnClosed(std::move(closed)) {}
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+protected:
+    // The controls, looked up by name.
+    void FindControls();
+    // "closebtn" and "Close": the window leaves the TV dispatcher and closes with result 2.
+    void CloseByButton(ITVDisp* tv);
+    // The plan item being renamed and the plan combo show the new name.
+    void ShowRenamedItem(const std::string& name);
+    // The open rename dialog, or null.
+    virtual CWindowWnd* RenameWnd() const = 0;
+
+    std::function<void()> m_fnClosed;
+    CListUI* m_pList = nullptr;
+    CComboUI* m_pPlans = nullptr;
+    CComboUI* m_pDwell = nullptr;
+    CControlUI* m_pSelAll = nullptr;
+    CControlUI* m_pAllDwell = nullptr;
+    CControlUI* m_pSave = nullptr;
+    CControlUI* m_pStart = nullptr;
+    CControlUI* m_pStop = nullptr;
+    CControlUI* m_pRenameItem = nullptr;
+    // Set while the window fills or selects in its own controls: their notifications are not
+    // the operator's.
+    bool m_bFilling = false;
+    std::string m_strCell;
+};

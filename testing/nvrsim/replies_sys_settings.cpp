@@ -1,0 +1,63 @@
+// The simulated NVR's global recording parameters, snapshot settings, ONVIF and mobile
+// access switches and per-channel record parameter writes. Written values are kept and read
+// back.
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::mutex g_mutex;
+std::map<uint16_t, Bytes> g_values;  // by the get request's event
+
+// Byte i of a value not written yet is (seed + i).
+Bytes Seeded(uint8_t seed, size_t n) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; i++) b[i] = (uint8_t)(seed + i);
+    return b;
+}
+
+TSimHandler Read(uint16_t get, uint16_t ack, uint8_t seed, size_t n) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        Bytes b;
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            auto it = g_values.find(get);
+            b = it != g_values.end() ? it->second : Seeded(seed, n);
+        }
+        sim.Reply(s, ack, b.data(), (uint32_t)b.size(), r.wValue);
+    };
+}
+
+// A write of the value's bytes from `at` on.
+TSimHandler Write(uint16_t get, uint16_t ack, uint8_t seed, size_t n, size_t at) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            auto it = g_values.find(get);
+            if (it == g_values.end()) it = g_values.emplace(get, Seeded(seed, n)).first;
+            const size_t room = n > at ? n - at : 0;
+            std::copy_n(r.body.begin(), std::min(room, r.body.size()), it->second.begin() + at);
+        }
+        sim.Reply(s, ack, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    };
+}
+
+const CSimReplyTable kSysSettingReplies{
+    {NC_NVR_GET_ONVIF_WMS_STATUS_REQ, Read(NC_NVR_GET_ONVIF_WMS_STATUS_REQ, NVR_NC_GET_ONVIF_WMS_STATUS_ACK, 0x21, 4)},
+    {NC_NVR_GET_GRABP_CONFIG_REQ, Read(NC_NVR_GET_GRABP_CONFIG_REQ, NVR_NC_GET_GRABP_CONFIG_ACK, 0x41, 12)},
+    {NC_NVR_SET_GRABP_CONFIG_REQ, Write(NC_NVR_GET_GRABP_CONFIG_REQ, NVR_NC_SET_GRABP_CONFIG_ACK, 0x41, 12, 4)},
+    {NC_NVR30_GET_GLOBALRECPARAM_REQ, Read(NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_GET_GLOBALRECPARAM_ACK, 0x61, 9)},
+    {NC_NVR30_SET_GLOBALRECPARAM_REQ,
+     Write(NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_SET_GLOBALRECPARAM_ACK, 0x61, 9, 0)},
+    {NC_NVR_SET_RECORD_CONFIG_REQ, ReplyEcho(NVR_NC_SET_RECORD_CONFIG_ACK)},
+};
+
+}  // namespace
+}  // namespace nvrsim

@@ -1,0 +1,86 @@
+#include "testing/nvrsim/sim_talkback.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace nvrsim {
+
+CSimTalkback& CSimTalkback::Instance() {
+    static CSimTalkback talkback;
+    return talkback;
+}
+
+CSimTalkback::~CSimTalkback() { Stop(); }
+
+bool CSimTalkback::Start(uint16_t port) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_fd >= 0 && m_wPort == port) return true;
+    if (m_fd >= 0) return false;
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    timeval tv{0, 100000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_wPort = port;
+    m_bStop = false;
+    m_thread = std::thread(&CSimTalkback::Run, this, fd);
+    return true;
+}
+
+void CSimTalkback::Stop() {
+    std::thread t;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_fd < 0) return;
+        m_bStop = true;
+        t = std::move(m_thread);
+    }
+    if (t.joinable()) t.join();
+    std::lock_guard<std::mutex> g(m_mutex);
+    close(m_fd);
+    m_fd = -1;
+    m_wPort = 0;
+}
+
+void CSimTalkback::Run(int fd) {
+    uint8_t buf[2048];
+    while (!m_bStop) {
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        ssize_t n = recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        if (n <= 0) continue;
+        // Only RTP from this host counts: the simulated NVR talks to clients on loopback.
+        const bool rtp = n >= 12 && (buf[0] >> 6) == 2 && from.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (!rtp) {
+            ++m_tStats.dwRejected;
+            continue;
+        }
+        ++m_tStats.dwPackets;
+        m_tStats.byPayloadType = buf[1] & 0x7F;
+        m_tStats.dwSsrc = uint32_t(buf[8]) << 24 | uint32_t(buf[9]) << 16 | uint32_t(buf[10]) << 8 | buf[11];
+    }
+}
+
+TSimTalkbackStats CSimTalkback::Stats() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_tStats;
+}
+
+void CSimTalkback::ResetStats() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_tStats = TSimTalkbackStats{};
+}
+
+}  // namespace nvrsim
