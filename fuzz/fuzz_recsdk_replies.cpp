@@ -1,13 +1,15 @@
 // Feeds arbitrary NVR content to the SDK's readers of NVR replies. The first byte selects
 // the reader, the rest is the record as the client library hands it on: a search page of
 // records, alarms or tags (filed into an NVR's result lists, which persist across inputs so
-// that pages of any first index pile up), or a GPS report of a front-end device.
+// that pages of any first index pile up), a GPS report of a front-end device, or a page of
+// the alarm query.
 #include <cstddef>
 #include <cstdint>
 
 #include "sdk/nvr_data.h"
 #include "sdk/source/gps_report.h"
 #include "sdk/source/record_query_page.h"
+#include "sdk/source/task_srv_alarm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static recsdk::CNvrData nvr(1);
@@ -23,6 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (selector == 3) {
         NORV_RECSDK::TSDK_DevGpsParams gps;
         recsdk::GpsParamsFromNvr(data, size, &gps);
+    } else if (selector == 4) {
+        recsdk::TTaskRequest req{};
+        recsdk::CTaskQueryAlarmData task(req);
+        task.SetState(recsdk::TASK_SENT);
+        recsdk::TNclibResult rec{};
+        rec.wMsgCode = 5186;  // the alarm page
+        rec.dwValue = reinterpret_cast<uintptr_t>(data);
+        rec.wLength = static_cast<uint16_t>(size > 65535 ? 65535 : size);
+        task.OnMessage(rec);
     }
     return 0;
 }

@@ -53,3 +53,20 @@ RECSDK_API int NET_NVR_GetStatisticsCount(int nvrId, int column, uint32_t* count
     for (uint32_t n : nvr->m_adwStatistics) *count += n;
     return 0;
 }
+
+namespace {
+
+int Statistics(int type, int nvrId) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    TTaskRequest req{};
+    req.nType = type;
+    req.nNvrId = nvrId;
+    return SubmitRequest(&req, inst);
+}
+
+}  // namespace
+
+RECSDK_API int NET_NVR_StartStatistics(int nvrId) { return Statistics(92, nvrId); }
+RECSDK_API int NET_NVR_StopStatistics(int nvrId) { return Statistics(93, nvrId); }

@@ -18,6 +18,8 @@
 #include "sdk/records/sdk_rec_records.h"
 #include "sdk/records/sdk_user_records.h"
 #include "sdk/records/sdk_cfg_records.h"
+#include "sdk/records/sdk_alarm_records.h"
+#include "sdk/records/sdk_disk_records.h"
 #include "sdk/records/sdk_sys_records.h"
 
 #ifdef __cplusplus
@@ -193,5 +195,48 @@ RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex);
 RECSDK_API int NET_NVR_ResumePlayRec(int nvrId, int streamIndex);
 RECSDK_API int NET_NVR_GetRecordRetransPort(int streamIndex, int32_t* ports, int32_t* count);
 RECSDK_API void NET_NVR_GetRecItemTime(int streamIndex, uint32_t* start, uint32_t* end);
+
+/* Service alarm handling: the caller's record names the kind (and bytes 8, 9) and receives
+ * the kind's linkage, time sections and name. The alarm query reports message 1003 with a
+ * TSDK_NVRAlarmQueryResult page (at most 20 alarms) as result word 1. */
+RECSDK_API int NET_NVR_GetServiceAlarmSetting(int nvrId, RECSDK_NS TSDK_NVRServiceAlarmSetting* out);
+RECSDK_API int NET_NVR_SetServiceAlarmSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_QueryAlarmData(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+
+/* Disks and partitions. The disk and partition tables come from what the NVR reported at
+ * login. Creating and formatting report message 1011 / 1012 with the disk or partition
+ * number as result word 1 (error 60186 / 60187 when the NVR reports a failure). */
+RECSDK_API int NET_NVR_GetDiskTable(int nvrId, RECSDK_NS TSDK_NVRDiskTable* out);
+RECSDK_API int NET_NVR_GetPartitionTable(int nvrId, RECSDK_NS TSDK_NVRPartitionTable* out);
+RECSDK_API int NET_NVR_GetDiskRunningTime(int nvrId, uint32_t disk, uint32_t* out);
+RECSDK_API int NET_NVR_GetDiskSmartInfo(int nvrId, uint32_t disk, RECSDK_NS TSDK_NVRDiskSmartInfo* out);
+RECSDK_API int NET_NVR_GetDiskGroupTable(int nvrId, RECSDK_NS TSDK_NVRDiskGroupTable* out);
+RECSDK_API int NET_NVR_GetDiskQuotaTable(int nvrId, RECSDK_NS TSDK_NVRDiskQuotaTable* out);
+RECSDK_API int NET_NVR_SetDiskGroupTable(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_SetDiskQuotaTable(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_ModifyPartitionSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_CreateDiskPartition(int nvrId, uint32_t disk, const char* frame, NET_NVR_MsgCallBack cb,
+                                           uintptr_t ctx);
+RECSDK_API int NET_NVR_FormatPatition(int nvrId, uint32_t partition, uint32_t second, NET_NVR_MsgCallBack cb,
+                                      uintptr_t ctx);
+
+/* Pictures. NET_NVR_CreatePictureDir appends the caller's text to the NVR's picture share
+ * path (backslash-backslash-address-backslash-path), creates that folder and writes the whole path back into the
+ * caller's 260-byte buffer; the others work on local files and give 0 or the system error
+ * code. QueryPictureByDir fills names of 267 bytes; *count is the room on entry. */
+RECSDK_API int NET_NVR_CreatePictureDir(int nvrId, char* folder);
+RECSDK_API int NET_NVR_DeletePicture(const char* path);
+RECSDK_API int NET_NVR_UploadPicture(const char* source, const char* folder);
+RECSDK_API int NET_NVR_DownloadPicture(const char* source, const char* folder);
+RECSDK_API int NET_NVR_QueryPictureByDir(const char* folder, char* names, int32_t* count);
+
+/* Flow counting: the start clears the counters that NET_NVR_GetStatisticsCount reads. */
+RECSDK_API int NET_NVR_StartStatistics(int nvrId);
+RECSDK_API int NET_NVR_StopStatistics(int nvrId);
+
+/* GPS of front-end devices (NVRs of the GPS models from protocol version 12,836 on; 60197
+ * otherwise). */
+RECSDK_API int NET_NVR_GetGPSCapality(int nvrId, RECSDK_NS TSDK_DevGPSCapability* out);
+RECSDK_API int NET_NVR_GetGPSParams(int nvrId, int deviceId, RECSDK_NS TSDK_DevGpsParams* out);
 
 #endif

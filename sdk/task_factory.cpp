@@ -7,10 +7,12 @@
 #include "sdk/source/task_audio_call.h"
 #include "sdk/source/task_device_admin.h"
 #include "sdk/source/task_device_state.h"
+#include "sdk/source/task_disk.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_dvs_param.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
+#include "sdk/source/task_gps.h"
 #include "sdk/source/task_group_playback.h"
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
@@ -31,6 +33,8 @@
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
 #include "sdk/source/task_serial_port.h"
+#include "sdk/source/task_statistics.h"
+#include "sdk/source/task_srv_alarm.h"
 #include "sdk/source/task_sys_time.h"
 #include "sdk/source/task_sys_settings.h"
 #include "sdk/source/task_user_define.h"
@@ -97,6 +101,10 @@ constexpr TTaskClass kTaskClasses[] = {
     {44, Make<CTaskAddNvrUser>},
     {45, Make<CTaskModifyNvrUser>},
     {46, Make<CTaskDeleteNvrUser>},
+    {47, Make<CTaskGetDiskMgrParam>},
+    {48, Make<CTaskGetPtInfoTable>},
+    {49, Make<CTaskGetNvrDiskUseTime>},
+    {50, Make<CTaskGetDiskSmartInfo>},
     {51, Make<CTaskPlaybackStartPlayRecord>},
     {52, Make<CTaskPlaybackStopPlayRecord>},
     {53, Make<CTaskPlaybackPausePlayRecord>},
@@ -107,6 +115,14 @@ constexpr TTaskClass kTaskClasses[] = {
     {59, Make<CTaskDvsGetParam>},
     {60, Make<CTaskDvsCapability>},
     {61, Make<CTaskDvsSetParam>},
+    {62, Make<CTaskCreateDiskPartition>},
+    {63, Make<CTaskPatitionFormat>},
+    {64, Make<CTaskModifyPtInfo>},
+    {65, Make<CTaskGetDiskGroupTable>},
+    {66, Make<CTaskGetDiskQuotaTable>},
+    {67, Make<CTaskSetDiskGroupTable>},
+    {68, Make<CTaskSetDiskQuotaTable>},
+    {69, Make<CTaskQueryAlarmData>},
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
@@ -115,6 +131,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {75, Make<CTaskSetDevAlarm>},
     {76, Make<CTaskGetAlarmOneInput>},
     {77, Make<CTaskSetAlarmOneInput>},
+    {78, Make<CTaskGetAlarmSrvHandle>},
+    {79, Make<CTaskSetAlarmSrvHandle>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {82, Make<CTaskGetChnRecMode>},
@@ -127,10 +145,14 @@ constexpr TTaskClass kTaskClasses[] = {
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},
+    {92, Make<CTaskStartStatistics>},
+    {93, Make<CTaskStopStatistics>},
     {94, Make<CTaskGetSambaPath>},
     {95, Make<CTaskNvrConfigItem>},
     {96, Make<CTaskNvrConfigItem>},
     {97, Make<CTaskCheckEmailServer>},
+    {98, Make<CTaskGetGPSCapability>},
+    {99, Make<CTaskGetGPSParams>},
     {100, Make<CTaskNvrConfigItem>},
     {101, Make<CTaskNvrConfigItem>},
 };

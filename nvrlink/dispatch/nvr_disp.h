@@ -141,6 +141,10 @@ public:
     int UploadDb(const void* rec, uint32_t size) override;
     int GetPtmountDbPath(const void* rec, uint32_t size, uint16_t purpose) override;
     int IntelligentTrackingQuery(const uint8_t query[58], const uint32_t second[5]) override;
+    int SubscribeFlowCount() override;
+    int CancelFlowCount() override;
+    int GetGPSCapality(uint8_t* buf, uint32_t len) override;
+    int GetGPSParams(const uint8_t req[8], uint8_t* buf, uint32_t len) override;
     int IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) override;
     int IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) override;
     int GetNvrStatus(uint8_t rec[42]) override;
@@ -296,6 +300,7 @@ public:
     void OnDelPtPrepare(const Row& row, const TDispMsg& msg);
     void OnPtCapacity(const Row& row, const TDispMsg& msg);
     void OnModifyPartition(const Row& row, const TDispMsg& msg);
+    void OnFlowCount(const Row& row, const TDispMsg& msg);
     void OnDiskInfoNty(const Row& row, const TDispMsg& msg);
     void OnHdStatusNty(const Row& row, const TDispMsg& msg);
     void OnPartTableNty(const Row& row, const TDispMsg& msg);

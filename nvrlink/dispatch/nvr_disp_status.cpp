@@ -32,6 +32,22 @@ std::span<const TDispOpDef> CNVRDisp::StatusOps() {
          DISP_OP_WAITS,
          NCEV(NC_NVR_SINGLE_JPEG_QUERY_REQ),
          {NCEV(NVR_NC_SINGLE_JPEG_QUERY_ACK), NCEV(NVR_NC_SINGLE_JPEG_QUERY_NACK)}},
+        {"SubscribeFlowCount",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR_SUBSCRIBE_FLOW_COUNT_REQ),
+         {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK), NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK)}},
+        {"CancelFlowCount",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR_CANCEL_FLOW_COUNT_REQ),
+         {NCEV(NVR_NC_CANCEL_FLOW_COUNT_ACK), NCEV(NVR_NC_CANCEL_FLOW_COUNT_NACK)}},
+        {"GetGPSCapality",
+         DISP_OP_WAITS,
+         NCEV(NC_NVR_GET_GPS_CAPABILITY_REQ),
+         {NCEV(NVR_NC_GET_GPS_CAPABILITY_ACK), NCEV(NVR_NC_GET_GPS_CAPABILITY_NACK)}},
+        {"GetGPSParams",
+         DISP_OP_WAITS,
+         NCEV(NC_NVR_GET_GPS_INFO_REQ),
+         {NCEV(NVR_NC_GET_GPS_INFO_ACK), NCEV(NVR_NC_GET_GPS_INFO_NACK)}},
         {"GetNvrStatus",
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_STATUS_REQ),
@@ -83,6 +99,17 @@ std::span<const CNVRDisp::Row> CNVRDisp::StatusEvents() {
          &CNVRDisp::OnTrackMonitorNty},
         {NCEV(NVR_NC_SINGLE_JPEG_QUERY_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_SINGLE_JPEG_QUERY_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_START_STATISTICS_RES),
+         &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_START_STATISTICS_RES),
+         &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_CANCEL_FLOW_COUNT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_STOP_STATISTICS_RES), &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_CANCEL_FLOW_COUNT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_STOP_STATISTICS_RES), &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_STATISTICS_NTY), nullptr},
+        {NCEV(NVR_NC_GET_GPS_CAPABILITY_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_GET_GPS_CAPABILITY_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_GET_GPS_INFO_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_GET_GPS_INFO_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_STATUS_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_STATUS_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_STA_NTY), nullptr},
@@ -123,6 +150,29 @@ void CNVRDisp::OnTrackQuery(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
     }
     // The ACK only confirms the start; the result comes in a notification.
+}
+
+int CNVRDisp::SubscribeFlowCount() { return Request("SubscribeFlowCount", nullptr, 0); }
+int CNVRDisp::CancelFlowCount() { return Request("CancelFlowCount", nullptr, 0); }
+
+// ACK: result 0; NACK: 10 with the NVR's code; no answer in time: 1.
+void CNVRDisp::OnFlowCount(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind == DISP_EV_NACK)
+        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
+    else
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+}
+
+int CNVRDisp::GetGPSCapality(uint8_t* buf, uint32_t len) {
+    if (!buf) return NCLIB_FAIL;
+    return SyncVal("GetGPSCapality", nullptr, 0, buf, len);
+}
+
+int CNVRDisp::GetGPSParams(const uint8_t req[8], uint8_t* buf, uint32_t len) {
+    if (!req || !buf) return NCLIB_FAIL;
+    return SyncVal("GetGPSParams", req, 8, buf, len);
 }
 
 void CNVRDisp::OnTrackProgress(const Row& row, const TDispMsg& msg) {

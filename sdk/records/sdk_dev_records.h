@@ -274,6 +274,12 @@ typedef struct RECSDK_RECORD TSDK_DevGpsParams {
     RECSDK_ZERO_CTOR_DEV(TSDK_DevGpsParams)
 } TSDK_DevGpsParams;
 
+/* The GPS capability table: 65 values in the NVR's order. */
+typedef struct RECSDK_RECORD TSDK_DevGPSCapability {
+    uint8_t abyCapability[65];
+    RECSDK_ZERO_CTOR_DEV(TSDK_DevGPSCapability)
+} TSDK_DevGPSCapability;
+
 /* One local or remote RTP address. The RTCP port is the RTP port + 1; with the NAT flag 1 the
  * NAT port and address replace the RTCP back address. */
 typedef struct RECSDK_RECORD TSDK_RtpNetDetail {
@@ -364,6 +370,7 @@ static_assert(sizeof(TSDK_TrackeQuery) == 58 && __builtin_offsetof(TSDK_TrackeQu
 static_assert(sizeof(TSDK_TrackeItemInfo) == 267, "tracking item is 267 bytes");
 static_assert(sizeof(TSDK_DevGpsInfo) == 44 && __builtin_offsetof(TSDK_DevGpsInfo, bySatelliteNum) == 30, "GPS fix");
 static_assert(sizeof(TSDK_DevGpsParams) == 49, "GPS report is 49 bytes");
+static_assert(sizeof(TSDK_DevGPSCapability) == 65, "GPS capability is 65 bytes");
 static_assert(sizeof(TSDK_RtpNetDetail) == 18 && sizeof(TSDK_RtpNetSetting) == 30 &&
                   __builtin_offsetof(TSDK_RtpNetSetting, dwNatIp) == 24,
               "RTP setting is 30 bytes");

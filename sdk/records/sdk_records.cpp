@@ -124,6 +124,7 @@ bool TSDK_NetRtpPackageForwardSetting::operator==(const TSDK_NetRtpPackageForwar
 }
 TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
 TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
+TSDK_DevGPSCapability::TSDK_DevGPSCapability() { Zero(this); }
 TSDK_TrackeItemInfo::TSDK_TrackeItemInfo() { Zero(this); }
 TSDK_NVRAlarmData::TSDK_NVRAlarmData() { Zero(this); }
 TSDK_TrackeNtyInfo::TSDK_TrackeNtyInfo() { Zero(this); }
@@ -181,5 +182,53 @@ TSDK_NVRGroupRecordPlaybackItem::TSDK_NVRGroupRecordPlaybackItem() { Zero(this);
 TSDK_NVRRecFileInfo::TSDK_NVRRecFileInfo() { Zero(this); }
 TSDK_NVRPlayProgress::TSDK_NVRPlayProgress() { Zero(this); }
 TSDK_NVRRecordPlaybackTaskState::TSDK_NVRRecordPlaybackTaskState() { Zero(this); }
+
+}  // namespace NORV_RECSDK
+
+#include "sdk/records/sdk_alarm_records.h"
+
+namespace NORV_RECSDK {
+
+RECSDK_SERIAL_RECORD(TSDK_NVRServiceAlarmSetting, SDK_TYPE_SERVICEALARMSETTING)
+RECSDK_SERIAL_RECORD(TSDK_TNVRAlarmQuery, SDK_TYPE_ALARMQUERY)
+
+TSDK_NVRServiceAlarmDevice::TSDK_NVRServiceAlarmDevice() { Zero(this); }
+TSDK_NVRServiceAlarmNVR::TSDK_NVRServiceAlarmNVR() { Zero(this); }
+TSDK_NVRServiceAlarmTime::TSDK_NVRServiceAlarmTime() { Zero(this); }
+TSDK_NVRServiceAlarmLinkDetail::TSDK_NVRServiceAlarmLinkDetail() { Zero(this); }
+TSDK_NVRAlarmQueryResult::TSDK_NVRAlarmQueryResult() : dwTotal(0), dwCount(0) {}
+
+}  // namespace NORV_RECSDK
+
+#include "sdk/records/sdk_disk_records.h"
+
+namespace NORV_RECSDK {
+
+RECSDK_SERIAL_RECORD(TSDK_NVRPartitionInfo, SDK_TYPE_PARTITIONINFO)
+RECSDK_SERIAL_RECORD(TSDK_NVRCreateDiskPartition, SDK_TYPE_CREATEDISKPARTITION)
+
+TSDK_NVRDiskInfo::TSDK_NVRDiskInfo() { Zero(this); }
+TSDK_NVRDiskTable::TSDK_NVRDiskTable() : byDiskNum(0), byMaxDisk(0) {}
+TSDK_NVRDiskSmartInfo::TSDK_NVRDiskSmartInfo() { Zero(this); }
+TSDK_NVRPartitionTable::TSDK_NVRPartitionTable() { Zero(this); }
+TSDK_NVRDiskDevice::TSDK_NVRDiskDevice() { Zero(this); }
+TSDK_NVRDiskQuotaInfo::TSDK_NVRDiskQuotaInfo() { Zero(this); }
+
+TSDK_NVRDiskGroupTable::TSDK_NVRDiskGroupTable() {
+    Zero(this);
+    dwStorMode = 1;
+}
+const char* TSDK_NVRDiskGroupTable::SerializeParam() const { return Frame(this, SDK_TYPE_DISKGROUPTABLE); }
+const char* TSDK_NVRDiskGroupTable::SerializeParam(const TSDK_NVRDiskGroupTable* r) {
+    return r ? Frame(r, SDK_TYPE_DISKGROUPTABLE) : nullptr;
+}
+TSDK_NVRDiskQuotaTable::TSDK_NVRDiskQuotaTable() {
+    Zero(this);
+    dwAttr2948 = 1;
+}
+const char* TSDK_NVRDiskQuotaTable::SerializeParam() const { return Frame(this, SDK_TYPE_DISKQUOTATABLE); }
+const char* TSDK_NVRDiskQuotaTable::SerializeParam(const TSDK_NVRDiskQuotaTable* r) {
+    return r ? Frame(r, SDK_TYPE_DISKQUOTATABLE) : nullptr;
+}
 
 }  // namespace NORV_RECSDK

@@ -7,17 +7,12 @@
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
+#include "sdk/source/task_nvr_disp.h"
 
 namespace recsdk {
 namespace {
 
 constexpr uint16_t kMsgSaved = 5261;  // WM_NCLIB_NC_SAVE_ALARM3TO18_RES
-
-INVRDisp* NvrDisp(int nvrId) {
-    CNvrData* nvr = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(nvrId);
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetNVRDisp() : nullptr;
-}
 
 }  // namespace
 
@@ -27,7 +22,7 @@ int CTaskGetAlarmOneInput::SetParam(const char*, int, uintptr_t param, uintptr_t
 }
 
 void CTaskGetAlarmOneInput::DoTask() {
-    INVRDisp* disp = NvrDisp(m_nNvrId);
+    INVRDisp* disp = TaskNvrDisp(m_nNvrId);
     uint32_t* out = reinterpret_cast<uint32_t*>(m_pOutBuffer);
     if (!disp || !out) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     uint8_t mask[4] = {};
@@ -44,7 +39,7 @@ int CTaskSetAlarmOneInput::SetParam(const char*, int, uintptr_t param, uintptr_t
 
 void CTaskSetAlarmOneInput::DoTask() {
     SetState(TASK_SENT);
-    INVRDisp* disp = NvrDisp(m_nNvrId);
+    INVRDisp* disp = TaskNvrDisp(m_nNvrId);
     const uint32_t* in = reinterpret_cast<const uint32_t*>(m_pOutBuffer);
     if (!disp || !in) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     uint8_t mask[4];

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -12,6 +13,7 @@
 #include "sdk/sdk_log.h"
 #include "sdk/serial_frame.h"
 #include "sdk/source/nvr_model_class.h"
+#include "sdk/source/picture_files.h"
 
 namespace recsdk {
 namespace {
@@ -77,6 +79,8 @@ void CTaskGetSambaPath::DoTask() {
     if (!disp || !lib) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     char path[kSharePathLen + 1] = {};
     if (disp->GetSambaPartitionPath(path, kSharePathLen) != 0) return SetError(kSambaRefused, TASK_FAILED);
+    // The NVR names a folder of its share: a path that leads outside the share is refused.
+    if (!StaysInside(std::string(path + std::strspn(path, "\\/")))) return SetError(kSambaRefused, TASK_FAILED);
     char* out = reinterpret_cast<char*>(m_pParam);
     const uint32_t* size = reinterpret_cast<const uint32_t*>(m_nParamLen);
     if (out && size && *size > 0) {

@@ -265,6 +265,25 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_SendPtzCommand(kBadIds[bad], 1, "x"), 60001);
         CHECK_EQ(NET_NVR_LoadTvwall(kBadIds[bad], NULL), 60001);
         CHECK_EQ(NET_NVR_StopTvwall(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_GetServiceAlarmSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetServiceAlarmSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_QueryAlarmData(kBadIds[bad], NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_GetDiskTable(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetPartitionTable(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetDiskRunningTime(kBadIds[bad], 1, &stat), 60001);
+        CHECK_EQ(NET_NVR_GetDiskSmartInfo(kBadIds[bad], 1, NULL), 60001);
+        CHECK_EQ(NET_NVR_GetDiskGroupTable(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetDiskQuotaTable(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetDiskGroupTable(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetDiskQuotaTable(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_ModifyPartitionSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_CreateDiskPartition(kBadIds[bad], 1, NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_FormatPatition(kBadIds[bad], 1, 0, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_CreatePictureDir(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_StartStatistics(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_StopStatistics(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_GetGPSCapality(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetGPSParams(kBadIds[bad], 1, NULL), 60001);
         /* The stop and resume of a playback check the NvrID inside (60160). */
         CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
         CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001); /* no playback 1 either */

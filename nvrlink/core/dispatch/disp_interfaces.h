@@ -195,6 +195,13 @@ public:
     virtual int GetPtmountDbPath(const void* rec, uint32_t size, uint16_t purpose) = 0;
     // Status, hardware version, ping test, P2P status and QR code, tracking pictures.
     virtual int IntelligentTrackingQuery(const uint8_t query[58], const uint32_t second[5]) = 0;
+    // Flow counting: posted subscribe and cancel (no body), answered as records 5291 / 5292;
+    // while subscribed every counting event arrives as record 5293.
+    virtual int SubscribeFlowCount() = 0;
+    virtual int CancelFlowCount() = 0;
+    // GPS of front-end devices: waited requests, the answer copied into the caller's buffer.
+    virtual int GetGPSCapality(uint8_t* buf, uint32_t len) = 0;
+    virtual int GetGPSParams(const uint8_t req[8], uint8_t* buf, uint32_t len) = 0;
     virtual int IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) = 0;
     virtual int IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) = 0;
     virtual int GetNvrStatus(uint8_t rec[42]) = 0;

@@ -64,7 +64,7 @@ TEST(DispOps, InterfacesAndLookups) {
         unsigned count;
     } sizes[] = {
         {"IAudioDisp", 8}, {"ICameraDisp", 9}, {"ILogDisp", 2},    {"IPicDisp", 25},  {"IPUDisp", 49},
-        {"ITVDisp", 24},   {"IUserDisp", 31},  {"IVideoDisp", 35}, {"INVRDisp", 203}, {"INVRRecord", 87},
+        {"ITVDisp", 24},   {"IUserDisp", 31},  {"IVideoDisp", 35}, {"INVRDisp", 207}, {"INVRRecord", 87},
     };
     for (const auto& s : sizes) EXPECT_EQ(NcLibDispOpCount(s.iface), s.count) << s.iface;
     EXPECT_EQ(NcLibDispOpCount("IManagerDisp"), 0u);
