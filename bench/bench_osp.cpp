@@ -38,9 +38,13 @@ void WaitCount(u64 target) {
     while (g_count < target) g_cv.wait_for(lk, std::chrono::milliseconds(1));
 }
 
+// The in-process handler only counts; the poster waits for the count as the baseline's poster
+// waits for its consumer (yielding), so both sides pay the same for learning that a batch is
+// through.
+std::atomic<u64> g_sunk{0};
 class SinkIns : public CInstance {
 public:
-    void InstanceEntry(CMessage*) override { Bump(); }
+    void InstanceEntry(CMessage*) override { g_sunk.fetch_add(1, std::memory_order_release); }
 };
 using SinkApp = zTemplate<SinkIns, 1, CAppNoData, 0>;
 
@@ -62,10 +66,10 @@ void BM_OspPostInProcess(benchmark::State& state) {
     const int batch = 1000;
     char body[64] = {};
     for (auto _ : state) {
-        u64 target = g_count + batch;
+        u64 target = g_sunk.load() + batch;
         for (int i = 0; i < batch; i++)
             while (OspPost(MAKEIID(90, 1), 1, body, sizeof body) != 0) std::this_thread::yield();
-        WaitCount(target);
+        while (g_sunk.load(std::memory_order_acquire) < target) std::this_thread::yield();
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
