@@ -270,11 +270,11 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
             memcpy(&n, pb + pos, 4);
             uint8_t* rtp = pb + pos + 4;
             if (n >= 12 && pos + 4 + n <= len) {
-                const uint32_t wOwnSeq = uint32_t((rtp[2] << 8) | rtp[3]);
+                const uint32_t wOwnSeq = LoadBe16(rtp + 2);
                 if (bVideo) {
-                    uint16_t wOwn = uint16_t((rtp[2] << 8) | rtp[3]);
+                    uint16_t wOwn = LoadBe16(rtp + 2);
                     if (p.bOnlyIFrm) {
-                        rtp[2] = uint8_t(p.wSeq >> 8), rtp[3] = uint8_t(p.wSeq);
+                        StoreBe16(rtp + 2, p.wSeq);
                         ++p.wSeq;
                     } else {
                         p.wSeq = uint16_t(wOwn + 1);
