@@ -76,6 +76,13 @@ protected:
         OspInit(0, 0, nullptr, 512, 1024);
         port = CNvrSim::Instance().Start();
         ASSERT_NE(port, 0);
+        // A test before this one in the process may have left faults, handlers or calls behind.
+        CNvrSim::Instance().Reset();
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            g_calls.clear();
+            g_peek = nullptr;
+        }
         TSDK_Init init;
         init.pfnMsgCallBack = &OnCall;
         ASSERT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
