@@ -84,4 +84,15 @@ protected:
     uint16_t port = 0;
 };
 
+// The same with the simulator's NVR logged in as `id`.
+class SdkSimLoggedIn : public SdkSim {
+protected:
+    void SetUp() override {
+        SdkSim::SetUp();
+        id = NET_NVR_LoginSync(LoginFrame(port));
+        ASSERT_GE(id, 1);
+    }
+    int id = 0;
+};
+
 }  // namespace sdktest
