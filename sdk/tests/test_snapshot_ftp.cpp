@@ -111,9 +111,11 @@ TEST_F(Snapshot, FetchesThePictureOnTheMappedPortReplacingTheLocalFile) {
 TEST_F(Snapshot, LargeModelIsSwitchedToItsFtpModeAndActiveModeServes) {
     StartFtp(false);  // the server refuses passive mode
     AnsweringNvr();
+    nvrsim::TSimConfig large;
+    large.byTypeCode = 135;  // a model of the first large group
+    large.wVersion = 12839;
+    Relogin(large);
     Lib()->SetPortMapped(1);
-    ASSERT_EQ(Lib()->SetTypeCode(135), 1);  // a model of the first large group
-    Lib()->SetVersion(12839);
     const std::string target = local.File("snap.jpg");
     ASSERT_EQ(NET_NVR_DeviceSnapShot(id, 1, target.c_str()), 0);
     EXPECT_EQ(ReadFile(target), kPicture);
