@@ -280,6 +280,9 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_CreateDiskPartition(kBadIds[bad], 1, NULL, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_FormatPatition(kBadIds[bad], 1, 0, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_CreatePictureDir(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_DeviceSnapShot(kBadIds[bad], 1, "snap.jpg"), 60001);
+        CHECK_EQ(NET_NVR_GetEncoderVideoRetransPort(kBadIds[bad], 2, 1, &ip), 60158);
+        CHECK_EQ(NET_NVR_GetEncoderAudioRetransPort(kBadIds[bad], 2, &ip), 60158);
         CHECK_EQ(NET_NVR_StartStatistics(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_StopStatistics(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_GetGPSCapality(kBadIds[bad], NULL), 60001);

@@ -18,6 +18,7 @@
 #include "sdk/port_manager.h"
 #include "sdk/recsdk.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
 
 namespace sdktest {
 
@@ -89,6 +90,28 @@ protected:
     }
     void TearDown() override { NET_NVR_SDKCleanup(); }
     uint16_t port = 0;
+};
+
+// The same with the simulator's NVR logged in as `id`.
+class SdkSimLoggedIn : public SdkSim {
+protected:
+    void SetUp() override {
+        SdkSim::SetUp();
+        id = NET_NVR_LoginSync(LoginFrame(port));
+        ASSERT_GE(id, 1);
+    }
+    // Logs in again to the simulator configured anew (the cache takes the NVR's identity at
+    // login only).
+    void Relogin(const nvrsim::TSimConfig& config) {
+        ASSERT_EQ(NET_NVR_Logout(id), 0);
+        // The simulator's end of the old session is gone first.
+        ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
+        OspTaskDelay(500);
+        CNvrSim::Instance().Configure(config);
+        id = NET_NVR_LoginSync(LoginFrame(port));
+        ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+    }
+    int id = 0;
 };
 
 }  // namespace sdktest
