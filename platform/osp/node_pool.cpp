@@ -20,6 +20,7 @@ namespace osp {
 namespace {
 std::atomic<SOCKHANDLE> g_serverSock{-1};  // read by the post daemon
 std::atomic<u16> g_serverPort{0};
+std::atomic<u32> g_serverSerial{0};
 
 TNodeEntry* Entry(u32 node) {
     if (node < 1 || node > Pool().nodes.size()) return nullptr;
@@ -66,6 +67,7 @@ CNodePool& Pool() {
 }
 
 SOCKHANDLE ServerSock() { return g_serverSock; }
+u32 ServerSockSerial() { return g_serverSerial; }
 
 void ServerSockClose() {
     SOCKHANDLE s = g_serverSock.exchange(-1);
@@ -108,6 +110,7 @@ u32 NodeRegister(SOCKHANDLE sock, u32 peerip, u16 hbinterval, u8 hbcount) {
         e.hbCount = hbcount;
         e.checkEnabled = 1;
         e.echoAnswered = 1;
+        e.serial = ++Pool().lastSerial;
         Pool().lastId = id;
         return id;
     }
@@ -337,6 +340,7 @@ int OspCreateTcpNode(u32 addr, u16 port, BOOL32 reuse) {
     socklen_t al = sizeof a;
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &al);
     g_serverPort = ntohs(a.sin_port);
+    g_serverSerial++;
     g_serverSock = s;
     SockChangeNotify();
     return s;

@@ -157,6 +157,7 @@ void WakePairClose();
 BOOL32 PostDaemonStart();
 void NodeManResetCounters();
 SOCKHANDLE ServerSock();
+u32 ServerSockSerial();  // changes whenever a server socket is made
 u16 ServerPort();
 SOCKHANDLE LocalInSock();
 SOCKHANDLE LocalOutSock();
