@@ -87,6 +87,22 @@ void Accept() {
     }
 }
 
+// Accepts the connections that wait on the listen socket, up to a round's share: a burst of
+// peers connecting at once does not overflow its short backlog (a peer whose connection is
+// dropped there tries again only after a second).
+void AcceptPending() {
+    constexpr int kPerRound = 64;
+    for (int n = 0; n < kPerRound; n++) {
+        if (n > 0) {
+            struct pollfd p {
+                ServerSock(), POLLIN, 0
+            };
+            if (p.fd < 0 || poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+        }
+        Accept();
+    }
+}
+
 // One socket the daemon reads: what it is (0 the server, kWakeId the wake pair, else a node
 // id) and the serial of the socket under that number, so a number closed and used again for
 // another socket is registered anew.
@@ -216,7 +232,7 @@ void* PostDaemon(void*) {
         if (g_quitting) break;
         for (size_t i : ready) {
             if (want[i].id == 0)
-                Accept();
+                AcceptPending();
             else if (want[i].id == kWakeId)
                 WakeRead();
             else
