@@ -150,14 +150,16 @@ void NodeManResetCounters() {
     for (auto& c : Pool().discByReason) c = 0;
 }
 
-void NodeCloseAllSockets() {
+void NodeCloseAllSockets(std::vector<SOCKHANDLE>* closed) {
     std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     std::vector<SOCKHANDLE> held;
     for (auto s : Pool().toClose) {
-        if (std::count(Pool().sending.begin(), Pool().sending.end(), s))
+        if (std::count(Pool().sending.begin(), Pool().sending.end(), s)) {
             held.push_back(s);  // a later round
-        else
+        } else {
             close(s);
+            if (closed) closed->push_back(s);
+        }
     }
     Pool().toClose.swap(held);
 }

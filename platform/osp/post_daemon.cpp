@@ -143,6 +143,19 @@ public:
     CWaitSet(const CWaitSet&) = delete;
     CWaitSet& operator=(const CWaitSet&) = delete;
 
+    // Forgets sockets that were closed (which took them out of the instance): their numbers
+    // may already belong to other files, which the instance must not be asked about.
+    void Forget(const std::vector<SOCKHANDLE>& closed) {
+        if (closed.empty()) return;
+        cur_.erase(std::remove_if(cur_.begin(), cur_.end(),
+                                  [&](const TWatched& w) {
+                                      return std::find(closed.begin(), closed.end(), w.fd) != closed.end();
+                                  }),
+                   cur_.end());
+        for (SOCKHANDLE fd : closed)
+            if (fd >= 0 && static_cast<size_t>(fd) < at_.size()) at_[fd] = kNone;
+    }
+
     // Waits for the wanted sockets; `ready` gets the index (into `want`) of each ready one,
     // in ascending order. The result is that of the wait call.
     int Wait(const std::vector<TWatched>& want, std::vector<size_t>* ready) {
@@ -181,10 +194,9 @@ private:
                 added.push_back(w);
                 continue;
             }
-            if (o) {
-                epoll_ctl(ep_, EPOLL_CTL_DEL, w.fd, nullptr);  // a closed one is gone already
-                old[w.fd] = nullptr;
-            }
+            // Another socket under a number still held: the one before was closed, which took
+            // it out of the instance.
+            if (o) old[w.fd] = nullptr;
             epoll_event ev{};
             ev.events = EPOLLIN;
             ev.data.fd = w.fd;
@@ -195,8 +207,10 @@ private:
             else
                 OspLog(1, "Osp: PostDaemon cannot wait for socket %d, errno %d\n", w.fd, errno);
         }
+        // A node's socket that left the set is still open (only the daemon closes them, and
+        // forgets them then); the server socket and the wake pair leave the set only closed.
         for (const TWatched* o : old)
-            if (o) epoll_ctl(ep_, EPOLL_CTL_DEL, o->fd, nullptr);
+            if (o && o->id != 0 && o->id != kWakeId) epoll_ctl(ep_, EPOLL_CTL_DEL, o->fd, nullptr);
         cur_.swap(added);
         at_.swap(at);
     }
@@ -221,8 +235,11 @@ void* PostDaemon(void*) {
     std::vector<TWatched> want;
     std::vector<size_t> ready;
     CWaitSet waitSet;
+    std::vector<SOCKHANDLE> closed;
     while (!g_quitting) {
-        NodeCloseAllSockets();
+        closed.clear();
+        NodeCloseAllSockets(&closed);
+        waitSet.Forget(closed);
         WantedSockets(&want);
         int r = waitSet.Wait(want, &ready);
         if (r <= 0) {
