@@ -152,8 +152,7 @@ public:
                                       return std::find(closed.begin(), closed.end(), w.fd) != closed.end();
                                   }),
                    cur_.end());
-        for (SOCKHANDLE fd : closed)
-            if (fd >= 0 && static_cast<size_t>(fd) < at_.size()) at_[fd] = kNone;
+        stale_ = true;  // the places in `want` move: the map is made again
     }
 
     // Waits for the wanted sockets; `ready` gets the index (into `want`) of each ready one,
@@ -166,7 +165,7 @@ public:
         int r = epoll_wait(ep_, events_.data(), static_cast<int>(events_.size()), -1);
         for (int i = 0; i < r; i++) {
             const int fd = events_[i].data.fd;
-            if (fd >= 0 && static_cast<size_t>(fd) < at_.size() && at_[fd] != kNone) ready->push_back(at_[fd]);
+            if (fd >= 0 && static_cast<size_t>(fd) < at_.size() && at_[fd] < want.size()) ready->push_back(at_[fd]);
         }
         std::sort(ready->begin(), ready->end());
         return r;
@@ -178,7 +177,8 @@ private:
     // Brings the instance in step: a socket gone is removed, one new or changed (another
     // socket under the same number) is added; `at_` maps a number to its index in `want`.
     void Sync(const std::vector<TWatched>& want) {
-        if (want == cur_) return;
+        if (want == cur_ && !stale_) return;
+        stale_ = false;
         std::vector<const TWatched*> old(at_.size(), nullptr);
         for (const TWatched& w : cur_) old[w.fd] = &w;
         size_t top = 0;
@@ -227,6 +227,7 @@ private:
     int ep_;
     std::vector<TWatched> cur_;
     std::vector<size_t> at_;
+    bool stale_ = false;
     std::vector<epoll_event> events_;
     std::vector<struct pollfd> fds_;
 };

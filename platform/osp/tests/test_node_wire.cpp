@@ -383,3 +383,29 @@ TEST_F(NodeWire, EachNodeOnAReusedSocketNumberIsRead) {
     std::sort(numbers.begin(), numbers.end());
     EXPECT_NE(std::unique(numbers.begin(), numbers.end()), numbers.end()) << "no socket number was used again";
 }
+
+// After a node's socket is closed, the nodes connected after it are still read, each as itself.
+TEST_F(NodeWire, NodesAfterAClosedOneAreReadAsThemselves) {
+    RawPeer a, b, c;
+    u32 na = a.Connect(), nb = b.Connect(), nc = c.Connect();
+    ASSERT_NE(na, 0u);
+    ASSERT_NE(nb, 0u);
+    ASSERT_NE(nc, 0u);
+    for (RawPeer* p : {&a, &b, &c}) p->ReadMessage();  // the compression offers: no send holds a socket
+    const SOCKHANDLE sa = osp::NodeSocket(na);
+    OspDisconnectTcpNode(na);
+    WaitFor([&] { return fcntl(sa, F_GETFD) == -1; });  // closed by the daemon's next round
+    c.Write(Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, 911, 1, 0), {'c'}));
+    b.Write(Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, 912, 1, 0), {'b'}));
+    ASSERT_TRUE(WaitFor([] { return Recorder::Get().Count(911) == 1 && Recorder::Get().Count(912) == 1; }));
+    for (const auto& r : Recorder::Get().All()) {
+        if (r.event == 911) {
+            EXPECT_EQ(r.srcnode, nc);
+        }
+        if (r.event == 912) {
+            EXPECT_EQ(r.srcnode, nb);
+        }
+    }
+    OspDisconnectTcpNode(nb);
+    OspDisconnectTcpNode(nc);
+}
