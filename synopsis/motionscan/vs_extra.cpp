@@ -236,7 +236,8 @@ u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt;
     BgToSaveSize(h, h->avBG[h->l32PrevBG].data());
     return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->avSaveImg[(n - 1) & 1].data(),
-                              h->avImg[h->l32PrevImg].data());
+                              h->avImg[h->l32PrevImg].data(), h->avImg[h->l32OldImg].data(),
+                              h->avBG[h->l32PrevBG].data());
 }
 
 // Analyses the last frame still in the worker and ends the task's tracking.
@@ -257,7 +258,8 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         if (n >= 1) {
             BgToSaveSize(h, h->avBG[(n - 1) % 2].data());
             if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(),
-                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data()))
+                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data(),
+                                            h->avImg[(n + 1) % 3].data(), h->avBG[(n - 1) % 2].data()))
                 return rc;
         }
     }

@@ -122,8 +122,10 @@ TEST(CondenserMotionScan, TwoBoxesOfAClipComeBackOnTheirTracks) {
             const int id = idOf[t[k].l32ObjId];
             ASSERT_NE(id, 0);
             const double sec = double(t[k].s64InstTime) / 1000.0;
-            EXPECT_NEAR(t[k].l32X, TrackX(id, sec), 10) << "object " << id << " at " << sec;
-            EXPECT_NEAR(t[k].l32Y, TrackY(id, sec), 10) << "object " << id << " at " << sec;
+            // The engine's boxes keep a margin round the foreground: their centres follow the track.
+            const double cx = TrackX(id, sec) + (id == 1 ? 20 : 16), cy = TrackY(id, sec) + (id == 1 ? 16 : 20);
+            EXPECT_NEAR(t[k].l32X + t[k].l32Width / 2.0, cx, 10) << "object " << id << " at " << sec;
+            EXPECT_NEAR(t[k].l32Y + t[k].l32Height / 2.0, cy, 10) << "object " << id << " at " << sec;
             ++boxes;
         }
     }

@@ -1,0 +1,172 @@
+// The own-mode tracking step: blob extraction and matching on the tracker state.
+#include "synopsis/motionscan/vs_objtrack.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "synopsis/motionscan/vs_blobs.h"
+#include "synopsis/motionscan/vs_tracklet.h"
+
+namespace {
+
+const char* const kModule = "vs_objtrack";
+
+// The tracker state with the ids it took from the handle's lists, in their order.
+struct TVSTrackState : TObjTrack {
+    std::vector<l32> vActiveIDs, vEndedIDs;
+};
+
+TVSTrackState* State(TVSHandle* h) { return static_cast<TVSTrackState*>(VSTracker(h)); }
+
+void Take(std::vector<TTracklet>& vFrom, std::vector<TTracklet>& vTo, std::vector<l32>& vIDs) {
+    vIDs.clear();
+    for (TTracklet& t : vFrom) {
+        const size_t id = size_t(t.l32TrackletID);
+        if (vTo.size() <= id) vTo.resize(id + 1);
+        vIDs.push_back(t.l32TrackletID);
+        vTo[id] = std::move(t);
+    }
+    vFrom.clear();
+}
+
+}  // namespace
+
+TObjTrack* VSTracker(TVSHandle* h) {
+    if (h->ptObjTrack) return h->ptObjTrack.get();
+    const l32 W = h->l32WorkW, H = h->l32WorkH;
+    try {
+        std::unique_ptr<TVSContourProcess> c = VSFindContoursOpen(W, H, W);
+        if (!c) return nullptr;
+        for (auto& v : h->avLabel) v.assign(size_t(W) * H, 0);
+        h->ptCnturPrcss = std::move(c);
+        h->ptObjTrack = std::make_shared<TVSTrackState>();
+    } catch (const std::bad_alloc&) {
+        AVPrintf(1, kModule, __LINE__, "VSTracker", "ptObjTrack malloc failure\n");
+        h->ptCnturPrcss.reset();
+        return nullptr;
+    }
+    return h->ptObjTrack.get();
+}
+
+void VSTrackTake(TVSHandle* h) {
+    TVSTrackState* s = State(h);
+    if (!s) return;
+    if (s->tTracklets.size() < size_t(h->l32NextTrackletID)) s->tTracklets.resize(size_t(h->l32NextTrackletID));
+    Take(h->vActive, s->tTracklets, s->vActiveIDs);
+    Take(h->vEnded, s->tTracklets, s->vEndedIDs);
+}
+
+const u8* VSCurLabel(const TVSHandle* h, l32 l32FrameNo) { return h->avLabel[l32FrameNo & 1].data(); }
+
+l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
+    TVSTrackState* s = State(h);
+    if (!s) return 1;
+    const l32 W = h->l32WorkW, H = h->l32WorkH;
+    const size_t n = size_t(W) * H;
+    u8* cur = h->avLabel[f.l32FrameNo & 1].data();
+    const u8* prev = h->avLabel[(f.l32FrameNo + 1) & 1].data();
+    // The model's foreground inside the region mask, at the value the smoothing counts.
+    std::vector<u8> gmm(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        cur[i] = f.pu8Mask && f.pu8Mask[i] && h->vRoiMask[i] ? 255 : 0;
+        gmm[i] = cur[i];
+    }
+    TVSBlobFrame b;
+    b.l32Width = W;
+    b.l32Height = H;
+    b.pu8CurLabel = cur;
+    b.pvTmpBuffer = h->vTmp.data();
+    b.l32TmpBufSize = l32(std::min<size_t>(h->vTmp.size(), 0x7fffffff));
+    b.ptCnturPrcss = h->ptCnturPrcss.get();
+    b.s64AnaFrameTime = f.s64Time;
+    b.ptCurBlobs = &s->tCurBlobs;
+    b.pu8CurImg = f.pu8CurImg;
+    b.pu8CurBg = f.pu8CurBg;
+    b.pu8GmmFG = gmm.data();
+    b.l32TaskEnd = h->l32TaskEnd;
+    VSBlobExtract(b);
+    TVSMatchFrames m{f.pu8CurImg, f.pu8PrevImg, cur, prev, W, H, b.pvTmpBuffer, b.l32TmpBufSize};
+    VSMatchObjs(s, &m);
+    if (s->tTracklets.size() < size_t(s->l32NextTrackletID)) s->tTracklets.resize(size_t(s->l32NextTrackletID));
+    h->vReleaseList.insert(h->vReleaseList.end(), s->vReleaseList.begin(), s->vReleaseList.end());
+    s->vReleaseList.clear();
+    return 1;
+}
+
+void VSFillRelationLinks(TObjTrack* t) {
+    const auto at = [t](l32 id) -> TTracklet* {
+        return id >= 0 && size_t(id) < t->tTracklets.size() ? &t->tTracklets[size_t(id)] : nullptr;
+    };
+    const auto add = [](TTracklet& B, l32 id, l32 flag) {
+        if (id == B.l32TrackletID || std::find(B.vLinks.begin(), B.vLinks.end(), id) != B.vLinks.end()) return;
+        B.vLinks.push_back(id);
+        B.vLinkFlags.push_back(flag);
+    };
+    for (const std::vector<TTrackletRelation>& group : t->tRelations) {
+        for (const TTrackletRelation& r : group) {
+            if (r.l32PredCnt != 0 || r.l32BlobIdx < 0 || size_t(r.l32BlobIdx) >= t->tCurBlobs.size()) continue;
+            TTracklet* B = at(t->tCurBlobs[size_t(r.l32BlobIdx)].l32TrackletID);
+            const TTracklet* A = at(r.l32TrackletID);
+            if (!B || !A || B->vInsts.size() > 1) continue;
+            for (const TTrackletRelation& q : group) {
+                const TTracklet* Q = at(q.l32TrackletID);
+                if (!Q || Q == B) continue;
+                add(*B, q.l32TrackletID, 1);
+                for (size_t k = 0; k < Q->vLinks.size(); ++k)
+                    if (Q->vLinks[k] >= 0) add(*B, Q->vLinks[k], k < Q->vLinkFlags.size() ? Q->vLinkFlags[k] : 0);
+            }
+        }
+    }
+}
+
+void VSTrackGive(TVSHandle* h) {
+    TVSTrackState* s = State(h);
+    if (!s) return;
+    std::vector<TTracklet>& all = s->tTracklets;
+    std::vector<char> active(all.size(), 0);
+    std::vector<l32> order;
+    for (const TVSBlob& b : s->tCurBlobs)
+        if (b.l32TrackletID >= 0 && size_t(b.l32TrackletID) < all.size() && !active[size_t(b.l32TrackletID)]) {
+            active[size_t(b.l32TrackletID)] = 1;
+            order.push_back(b.l32TrackletID);
+        }
+    // The tracklets still tracked keep their order, new ones follow in blob order.
+    std::vector<l32> stay;
+    for (l32 id : s->vActiveIDs)
+        if (active[size_t(id)]) stay.push_back(id);
+    for (l32 id : order)
+        if (std::find(stay.begin(), stay.end(), id) == stay.end()) stay.push_back(id);
+    for (l32 id : stay) h->vActive.push_back(std::move(all[size_t(id)]));
+    for (l32 id : s->vEndedIDs) h->vEnded.push_back(std::move(all[size_t(id)]));
+    // Tracklets no current blob continues end here: those the matcher ended have their motion
+    // summary (a tracklet whose blob was rejected after its link gets the keep test now).
+    std::vector<char> byMatcher(all.size(), 0);
+    for (const TVSBlob& b : s->tPrevBlobs)
+        if (b.l32SuccCnt <= 0 && b.l32TrackletID >= 0 && size_t(b.l32TrackletID) < all.size())
+            byMatcher[size_t(b.l32TrackletID)] = 1;
+    std::vector<TTracklet> ended;
+    for (l32 id : s->vActiveIDs) {
+        if (active[size_t(id)]) continue;
+        TTracklet& t = all[size_t(id)];
+        if (t.vInsts.empty()) continue;
+        if (byMatcher[size_t(id)]) {
+            ended.push_back(std::move(t));
+            continue;
+        }
+        if (!VSKeepTracklet(t.vInsts, t.bCarried || t.l32Continued > 0, t.l32Successors)) {
+            if (t.ptBestFrame) h->vReleaseList.push_back(t.ptBestFrame);
+            continue;
+        }
+        t.tMotion = VSTrackletMotion(t.vInsts);
+        ended.push_back(std::move(t));
+    }
+    std::stable_sort(ended.begin(), ended.end(), [](const TTracklet& a, const TTracklet& b) {
+        return a.tMotion.l32FirstArea > b.tMotion.l32FirstArea;
+    });
+    for (TTracklet& t : ended) h->vEnded.push_back(std::move(t));
+    for (TTracklet& t : all) t = TTracklet{};
+    s->vActiveIDs.clear();
+    s->vEndedIDs.clear();
+    s->tPrevBlobs = s->tCurBlobs;
+}
