@@ -165,7 +165,9 @@ void VSTrackGive(TVSHandle* h) {
         return a.tMotion.l32FirstArea > b.tMotion.l32FirstArea;
     });
     for (TTracklet& t : ended) h->vEnded.push_back(std::move(t));
-    for (TTracklet& t : all) t = TTracklet{};
+    // The slots given back are cleared; the others hold nothing since the last step.
+    for (const std::vector<l32>* v : {&s->vActiveIDs, &s->vEndedIDs, &order})
+        for (l32 id : *v) all[size_t(id)] = TTracklet{};
     s->vActiveIDs.clear();
     s->vEndedIDs.clear();
     s->tPrevBlobs = s->tCurBlobs;
