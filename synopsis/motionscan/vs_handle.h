@@ -176,7 +176,8 @@ struct TVSHandle {
     std::shared_ptr<TObjTrack> ptObjTrack;
     std::shared_ptr<TVSContourProcess> ptCnturPrcss;
     std::vector<u8> avLabel[2];
-    l32 l32TaskEnd = 0;  // 1 while the task's last tracking step runs
+    std::vector<u8> vTreeArea;  // 255 where the first frame shows vegetation (working size)
+    l32 l32TaskEnd = 0;         // 1 while the task's last tracking step runs
     // reports and hand-back arrays owned by the handle
     TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
     std::vector<TAlgFrame*> vUnUsed;

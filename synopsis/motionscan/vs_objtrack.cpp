@@ -6,6 +6,7 @@
 #include <new>
 
 #include "synopsis/motionscan/vs_blobs.h"
+#include "synopsis/motionscan/vs_treearea.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
 namespace {
@@ -72,6 +73,19 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
         cur[i] = f.pu8Mask && f.pu8Mask[i] && h->vRoiMask[i] ? 255 : 0;
         gmm[i] = cur[i];
     }
+    // Vegetation is looked for once, in the task's first picture.
+    if (f.l32FrameNo == 0 && f.pu8CurImg && h->vTreeArea.empty()) {
+        h->vTreeArea.assign(n * 3 / 2, 0);
+        TVSTreeArea a;
+        a.l32Width = W;
+        a.l32Height = H;
+        a.pu8CurBg = f.pu8CurImg;
+        a.pu8TreeArea = h->vTreeArea.data();
+        a.pvTmpBuffer = h->vTmp.data();
+        a.l32TmpBufSize = l32(std::min<size_t>(h->vTmp.size(), 0x7fffffff));
+        a.ptCnturPrcss = h->ptCnturPrcss.get();
+        VSDetectTreeArea(a);
+    }
     TVSBlobFrame b;
     b.l32Width = W;
     b.l32Height = H;
@@ -82,6 +96,7 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     b.s64AnaFrameTime = f.s64Time;
     b.ptCurBlobs = &s->tCurBlobs;
     b.pu8CurImg = f.pu8CurImg;
+    b.pu8TreeArea = h->vTreeArea.empty() ? nullptr : h->vTreeArea.data();
     b.pu8CurBg = f.pu8CurBg;
     b.pu8GmmFG = gmm.data();
     b.l32TaskEnd = h->l32TaskEnd;
