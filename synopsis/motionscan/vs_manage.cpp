@@ -464,7 +464,6 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             t.l32ObjID = h->l32NextObjID++;
             t.l32TrackletID = b.l32TrackletID;
             t.l32Group = h->l32NextGroup++;
-            t.l32Inside = VSRectClearOfBorder(r.l32Left, r.l32Top, r.l32Width, r.l32Height, w, hh) ? 1 : 0;
             t.l32StartFrame = l32FrameNo;
             t.l32PicGrade = 4;
         }
@@ -503,6 +502,15 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     if (rcBlob == 0) {
         VSFillRelationLinks(tr);
         VSLinkCandidateGroups(tr, false, {});
+        // A tracklet that starts inside the picture, not as a part of a split or merge, may
+        // continue an earlier one when it ends.
+        for (const TVSBlob& b : tr->tCurBlobs) {
+            TTracklet& t = tr->tTracklets[size_t(b.l32TrackletID)];
+            const TVSRect& r = b.tRect;
+            if (b.l32PredCnt <= 0 && VSCarriedCount(t) <= 0 &&
+                VSRectClearOfBorder(r.l32Left, r.l32Top, r.l32Width, r.l32Height, w, hh))
+                t.l32Inside = 1;
+        }
     }
     VSTrackGive(h);
     if (rcBlob != 0) {
