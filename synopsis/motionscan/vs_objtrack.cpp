@@ -67,10 +67,10 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     const size_t n = size_t(W) * H;
     u8* cur = h->avLabel[f.l32FrameNo & 1].data();
     const u8* prev = h->avLabel[(f.l32FrameNo + 1) & 1].data();
-    // The model's foreground inside the region mask, at the value the smoothing counts.
+    // The model's foreground at the value the smoothing counts.
     std::vector<u8> gmm(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        cur[i] = f.pu8Mask && f.pu8Mask[i] && h->vRoiMask[i] ? 255 : 0;
+        cur[i] = f.pu8Mask && f.pu8Mask[i] ? 255 : 0;
         gmm[i] = cur[i];
     }
     // Vegetation is looked for once, in the task's first picture.
@@ -93,6 +93,13 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     b.pvTmpBuffer = h->vTmp.data();
     b.l32TmpBufSize = l32(std::min<size_t>(h->vTmp.size(), 0x7fffffff));
     b.ptCnturPrcss = h->ptCnturPrcss.get();
+    // The region mask is all ones when no region is set.
+    if (h->vRoiMask.size() == n) {
+        b.pu8RoiMask = h->vRoiMask.data();
+        b.l32RoiCount = 1;
+        b.l32RoiWidth = W;
+        b.l32RoiHeight = H;
+    }
     b.s64AnaFrameTime = f.s64Time;
     b.ptCurBlobs = &s->tCurBlobs;
     b.pu8CurImg = f.pu8CurImg;

@@ -10,7 +10,7 @@
 // What the step reads of the analysed frame (working size, 4:2:0 pictures). A null mask
 // gives no blob: every tracklet still tracked ends.
 struct TVSTrackFrame {
-    const u8* pu8Mask = nullptr;     // foreground of the model (non-zero), region mask not yet applied
+    const u8* pu8Mask = nullptr;     // foreground of the model (non-zero)
     const u8* pu8CurImg = nullptr;   // the analysed frame
     const u8* pu8PrevImg = nullptr;  // the frame before it
     const u8* pu8CurBg = nullptr;    // the background of the analysed frame
