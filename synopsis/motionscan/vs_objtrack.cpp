@@ -6,6 +6,7 @@
 #include <new>
 
 #include "synopsis/motionscan/vs_blobs.h"
+#include "synopsis/motionscan/vs_textregion.h"
 #include "synopsis/motionscan/vs_treearea.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
@@ -13,9 +14,12 @@ namespace {
 
 const char* const kModule = "vs_objtrack";
 
-// The tracker state with the ids it took from the handle's lists, in their order.
+// The tracker state with the ids it took from the handle's lists, in their order, and the
+// overlay text bands found in the task's first picture.
 struct TVSTrackState : TObjTrack {
     std::vector<l32> vActiveIDs, vEndedIDs;
+    std::vector<TVSRect> vOverlayText;
+    l32 l32OverlayTextDone = 0;
 };
 
 TVSTrackState* State(TVSHandle* h) { return static_cast<TVSTrackState*>(VSTracker(h)); }
@@ -73,7 +77,12 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
         cur[i] = f.pu8Mask && f.pu8Mask[i] ? 255 : 0;
         gmm[i] = cur[i];
     }
-    // Vegetation is looked for once, in the task's first picture.
+    // Burnt-in text and vegetation are looked for once, in the task's first picture.
+    if (f.pu8CurImg && !s->l32OverlayTextDone) {
+        s->vOverlayText.clear();
+        VSDetectOverlayText(f.pu8CurImg, s->vOverlayText, W, H);
+        s->l32OverlayTextDone = 1;
+    }
     if (f.l32FrameNo == 0 && f.pu8CurImg && h->vTreeArea.empty()) {
         h->vTreeArea.assign(n * 3 / 2, 0);
         TVSTreeArea a;
@@ -100,6 +109,8 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
         b.l32RoiWidth = W;
         b.l32RoiHeight = H;
     }
+    b.l32OverlayTextOn = 1;
+    b.ptOverlayTextList = &s->vOverlayText;
     b.s64AnaFrameTime = f.s64Time;
     b.ptCurBlobs = &s->tCurBlobs;
     b.pu8CurImg = f.pu8CurImg;

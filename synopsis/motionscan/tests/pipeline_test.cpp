@@ -190,6 +190,19 @@ TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     EXPECT_EQ(Files(dir.Path(), ".tmp").size(), 0u);
 }
 
+TEST(MotionScanPipeline, AMoverUnderBurntInTextIsDropped) {
+    // The band is found in the first picture; a mover that stays inside it gives no object,
+    // the same mover below it one.
+    for (const int y0 : {13, 80}) {
+        CTempDir dir("motscan");
+        CSynthVideo video(176, 144);
+        video.textBand = true;
+        video.movers = {TMover{50, y0, 16, 10, 1, 0, 200, 90, 170, 10, 70}};
+        const TRun r = RunVideo(video, dir.Path().c_str(), 100, 40);
+        EXPECT_EQ(r.reports.size(), y0 == 13 ? 0u : 1u) << y0;
+    }
+}
+
 TEST(MotionScanPipeline, RegionMaskKeepsMoversOutsideItOut) {
     CTempDir dir("motscan");
     CSynthVideo video(352, 288);

@@ -25,6 +25,13 @@ TAlgFrame* CSynthVideo::Frame(int n, s64 time) {
                 v[(r / 2) * (m_w / 2) + c / 2] = m.v;
             }
     }
+    if (textBand)
+        for (int r = 12; r < 26; ++r)
+            for (int c = 40; c < m_w - 40; ++c) {
+                const int cc = (c - 40) % 9, rr = r - 12;
+                const bool on = cc < 2 || cc == 5 || ((rr == 0 || rr == 6 || rr == 13) && cc < 6);
+                y[r * m_w + c] = on ? 235 : 16;
+            }
     m_frame.s64TimeStamp = time;
     UtiSetTImage(&m_frame.tImg, 0, UTI_FMT_I420, m_w, m_h, y, u, v, nullptr, 0, 0, 0, 0);
     return &m_frame;
