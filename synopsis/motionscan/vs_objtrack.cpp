@@ -6,6 +6,7 @@
 #include <new>
 
 #include "synopsis/motionscan/vs_blobs.h"
+#include "synopsis/motionscan/vs_light.h"
 #include "synopsis/motionscan/vs_textregion.h"
 #include "synopsis/motionscan/vs_treearea.h"
 #include "synopsis/motionscan/vs_tracklet.h"
@@ -18,6 +19,8 @@ const char* const kModule = "vs_objtrack";
 // overlay text bands found in the task's first picture.
 struct TVSTrackState : TObjTrack {
     std::vector<l32> vActiveIDs, vEndedIDs;
+    TLighChangedFilter* ptLight = nullptr;
+    ~TVSTrackState() { VSLighChangedFilterClose(ptLight); }
     std::vector<TVSRect> vOverlayText;
     l32 l32OverlayTextDone = 0;
 };
@@ -73,10 +76,16 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     const u8* prev = h->avLabel[(f.l32FrameNo + 1) & 1].data();
     // The model's foreground at the value the smoothing counts.
     std::vector<u8> gmm(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        cur[i] = f.pu8Mask && f.pu8Mask[i] ? 255 : 0;
-        gmm[i] = cur[i];
+    for (size_t i = 0; i < n; ++i) cur[i] = f.pu8Mask && f.pu8Mask[i] ? 255 : 0;
+    // Lighting, shadows and flat patches leave the map; the model's map as it was stays in gmm.
+    if (!s->ptLight) {
+        l32 l32Mem = 0;
+        VSLighChangedFilterOpen(&s->ptLight, W, H, &l32Mem);
     }
+    if (s->ptLight && f.pu8CurImg && f.pu8CurBg)
+        VSLighChangedFilterProcess(s->ptLight, f.pu8CurImg, f.pu8CurBg, cur, gmm.data());
+    else
+        std::memcpy(gmm.data(), cur, n);
     // Burnt-in text and vegetation are looked for once, in the task's first picture.
     if (f.pu8CurImg && !s->l32OverlayTextDone) {
         s->vOverlayText.clear();

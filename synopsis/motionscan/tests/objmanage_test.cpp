@@ -175,8 +175,8 @@ TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst
     ASSERT_EQ(h->vEnded.size(), 2u);
     EXPECT_GT(h->vEnded[0].tMotion.l32FirstArea, h->vEnded[1].tMotion.l32FirstArea);
     for (const auto& t : h->vEnded) {
-        EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);  // the mean edge move over the sighting count
-        EXPECT_EQ(t.tMotion.tAvg.fY, 0.0f);
+        EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);          // the mean edge move over the sighting count
+        EXPECT_NEAR(t.tMotion.tAvg.fY, 0.0f, 0.1f);  // a box edge may move by one aligned step
         EXPECT_EQ(t.l32Inside, 1) << "appeared inside the picture";
     }
 }
