@@ -176,8 +176,9 @@ struct TVSHandle {
     std::shared_ptr<TObjTrack> ptObjTrack;
     std::shared_ptr<TVSContourProcess> ptCnturPrcss;
     std::vector<u8> avLabel[2];
-    std::vector<u8> vTreeArea;  // 255 where the first frame shows vegetation (working size)
-    l32 l32TaskEnd = 0;         // 1 while the task's last tracking step runs
+    std::vector<float> vBackupBg;  // backup background, working size, 4:2:0 layout
+    std::vector<u8> vTreeArea;     // 255 where the first frame shows vegetation (working size)
+    l32 l32TaskEnd = 0;            // 1 while the task's last tracking step runs
     // reports and hand-back arrays owned by the handle
     TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
     std::vector<TAlgFrame*> vUnUsed;
@@ -225,9 +226,11 @@ struct TVSHandle {
 
 // vs_manage: tracking of the analysed frame's mask, reporting and part switching.
 // pu8Mask, pu8WorkImg and pu8WorkBg are the analysed frame's foreground, working picture and
-// background, pu8PrevImg the working picture of the frame before.
+// background, pu8PrevImg and pu8NewImg the working pictures of the frames before and after it
+// (null after the last frame).
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg, const u8* pu8WorkImg, const u8* pu8PrevImg, const u8* pu8WorkBg);
+                       const u8* pu8SaveImg, const u8* pu8WorkImg, const u8* pu8PrevImg, const u8* pu8NewImg,
+                       const u8* pu8WorkBg);
 // Ends every tracklet, reports every object not yet reported (handing out up to 5 in
 // ptOut, queueing the rest) and closes the current part.
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut);

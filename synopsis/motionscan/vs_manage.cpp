@@ -403,7 +403,8 @@ s64 VSTrackMemEstimate(const TVSHandle* h) {
 }
 
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg, const u8* pu8WorkImg, const u8* pu8PrevImg, const u8* pu8WorkBg) {
+                       const u8* pu8SaveImg, const u8* pu8WorkImg, const u8* pu8PrevImg, const u8* pu8NewImg,
+                       const u8* pu8WorkBg) {
     std::memset(h->atActObj, 0, sizeof(h->atActObj));
     ptOut->ptObjInfo = h->atActObj;
     ptOut->l32ObjNum = 0;
@@ -436,6 +437,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     tf.pu8Mask = l32FrameNo > 0 ? pu8Mask : nullptr;
     tf.pu8CurImg = pu8WorkImg;
     tf.pu8PrevImg = pu8PrevImg;
+    tf.pu8NewImg = pu8NewImg;
     tf.pu8CurBg = pu8WorkBg;
     tf.s64Time = s64Time;
     tf.l32FrameNo = l32FrameNo;

@@ -6,6 +6,8 @@
 #include <new>
 
 #include "synopsis/motionscan/vs_blobs.h"
+#include "synopsis/motionscan/vs_refresh.h"
+#include "synopsis/motionscan/vs_static.h"
 #include "synopsis/motionscan/vs_light.h"
 #include "synopsis/motionscan/vs_textregion.h"
 #include "synopsis/motionscan/vs_treearea.h"
@@ -128,6 +130,36 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     b.pu8GmmFG = gmm.data();
     b.l32TaskEnd = h->l32TaskEnd;
     VSBlobExtract(b);
+    // Blobs that hardly move: stopped things stay, ghosts and background-like patches go. The
+    // status map steers the model's learning with a later frame. The backup background starts
+    // as the first picture's luma and learns outside the blobs.
+    if (f.pu8CurImg && h->vBackupBg.size() != n * 3 / 2) {
+        h->vBackupBg.assign(n * 3 / 2, 0.0f);
+        for (size_t i = 0; i < n; ++i) h->vBackupBg[i] = f.pu8CurImg[i];
+    }
+    std::vector<u8>& status = h->avUpdateFlag[f.l32FrameNo & 1];
+    if (status.size() == n) {
+        if (f.pu8NewImg && f.pu8PrevImg && f.pu8CurImg && f.pu8CurBg) {
+            const TVSStaticFrames sf{
+                f.pu8PrevImg, f.pu8CurImg,   f.pu8NewImg,      cur, prev, f.pu8CurBg,    h->vBackupBg.data(),
+                gmm.data(),   status.data(), f.l32FrameNo + 1, W,   H,    b.pvTmpBuffer, b.l32TmpBufSize};
+            VSCheckStaticBlobs(s, &sf);
+        } else {
+            std::fill(status.begin(), status.end(), 0);
+        }
+    }
+    if (f.pu8CurImg && h->l32TaskEnd != 1) {
+        TVSBgRefresh r;
+        r.l32ProcessWidth = W;
+        r.l32ProcessHeight = H;
+        r.pf32BackupBg = h->vBackupBg.data();
+        r.pu8GmmFG = gmm.data();
+        r.pu8CurImg = f.pu8CurImg;
+        r.pvTmpBuffer = static_cast<u8*>(b.pvTmpBuffer);
+        r.l32TmpBufSize = b.l32TmpBufSize;
+        r.ptCurBlobs = &s->tCurBlobs;
+        VSUpdateBackupBackground(r);
+    }
     TVSMatchFrames m{f.pu8CurImg, f.pu8PrevImg, cur, prev, W, H, b.pvTmpBuffer, b.l32TmpBufSize};
     VSMatchObjs(s, &m);
     if (s->tTracklets.size() < size_t(s->l32NextTrackletID)) s->tTracklets.resize(size_t(s->l32NextTrackletID));

@@ -108,7 +108,8 @@ TEST(MotionScanFfmpegClip, AMovingBoxIsOneObjectMovingRight) {
     const std::string clip = dir.File("clip.yuv");
     ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-filter_complex",
                           "color=c=0x606060:s=352x288:r=25:d=4,drawgrid=w=16:h=16:t=2:c=0x303030[bg];"
-                          "color=c=red:s=40x32:r=25[box];"
+                          // dark stripes across its way give the box a texture that shows its motion
+                          "color=c=red:s=40x32:r=25,drawgrid=w=8:h=100:t=2:c=0x800000[box];"
                           "[bg][box]overlay=x='20+t*60':y=120:enable='between(t,0.4,3.2)':shortest=1,format=yuv420p",
                           "-f", "rawvideo", clip}),
               0);

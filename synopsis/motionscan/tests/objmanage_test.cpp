@@ -181,7 +181,7 @@ TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst
     }
 }
 
-TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
+TEST(MotionScanObjManage, AStillBoxGivesNoObject) {
     CTempDir dir("motscan");
     CSynthVideo video(352, 288);
     video.movers = {TMover{100, 100, 16, 16, 0, 0, 230, 90, 170, 10, 20}};  // 440 ms, never moving
@@ -189,9 +189,9 @@ TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
     s64 end = 0;
     run.RunToQuiet(&end);
     const auto* h = static_cast<const TVSHandle*>(run.Handle());
-    ASSERT_EQ(h->vEnded.size(), 1u) << "long enough to be kept";
+    // It shows up standing still, which only a ghost does: its blob never makes a tracklet.
+    EXPECT_TRUE(h->vEnded.empty());
     for (const auto& call : run.Remains()) EXPECT_TRUE(call.empty());
-    EXPECT_TRUE(h->vEnded.empty() || h->vEnded[0].vInsts.empty());
 }
 
 TEST(MotionScanObjManage, DebugFilesAreWrittenOnlyWithTheDebugLevelOn) {
@@ -269,7 +269,7 @@ TEST(MotionScanObjManage, ATrackletCarriedWithoutSightingsIsNotKeptWhenItIsLost)
     CSynthVideo video(176, 144);
     // Last seen 3 s before the part cut at 300 000 ms: the tracklet is still coasting at the
     // cut, goes on into the next part without sightings and is lost there.
-    video.movers = {TMover{0, 60, 20, 16, 0.4, 0, 210, 80, 180, 200, 297}};
+    video.movers = {TMover{-150, 60, 20, 16, 1, 0, 210, 80, 180, 200, 297}};
     CManagedRun run(video, dir.Path().c_str());
     std::vector<TOAObjInfo> got;
     for (int i = 0; i < 340; ++i) {

@@ -168,7 +168,7 @@ TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     CTempDir dir("motscan");
     CSynthVideo video(176, 144);
     // frames one second apart; the mover crosses the part boundary at 300 000 ms
-    video.movers = {TMover{0, 60, 20, 16, 0.4, 0, 210, 80, 180, 280, 330}};
+    video.movers = {TMover{-260, 60, 20, 16, 1, 0, 210, 80, 180, 280, 330}};
     const TRun r = RunVideo(video, dir.Path().c_str(), 340, 1000);
     const auto idx = Files(dir.Path(), ".idx");
     ASSERT_EQ(idx.size(), 2u);
