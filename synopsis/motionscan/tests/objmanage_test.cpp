@@ -181,6 +181,17 @@ TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst
     }
 }
 
+TEST(MotionScanObjManage, TheGhostOfABoxThatWasPartOfTheBackgroundMakesNoTracklet) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{100, 100, 40, 32, 0, 0, 230, 90, 170, 0, 39}};  // gone from frame 40 on
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    EXPECT_TRUE(h->vEnded.empty());
+}
+
 TEST(MotionScanObjManage, AStillBoxGivesNoObject) {
     CTempDir dir("motscan");
     CSynthVideo video(352, 288);
