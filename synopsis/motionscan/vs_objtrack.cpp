@@ -40,6 +40,68 @@ void Take(std::vector<TTracklet>& vFrom, std::vector<TTracklet>& vTo, std::vecto
     vFrom.clear();
 }
 
+l32 TmpSize(const TVSHandle* h) { return l32(std::min<size_t>(h->vTmp.size(), 0x7fffffff)); }
+
+// Burnt-in text and vegetation are looked for once, in the task's first picture.
+void DetectOnce(TVSHandle* h, TVSTrackState* s, const TVSTrackFrame& f) {
+    const l32 W = h->l32WorkW, H = h->l32WorkH;
+    const size_t n = size_t(W) * H;
+    if (f.pu8CurImg && !s->l32OverlayTextDone) {
+        s->vOverlayText.clear();
+        VSDetectOverlayText(f.pu8CurImg, s->vOverlayText, W, H);
+        s->l32OverlayTextDone = 1;
+    }
+    if (f.l32FrameNo == 0 && f.pu8CurImg && h->vTreeArea.empty()) {
+        h->vTreeArea.assign(n * 3 / 2, 0);
+        TVSTreeArea a;
+        a.l32Width = W;
+        a.l32Height = H;
+        a.pu8CurBg = f.pu8CurImg;
+        a.pu8TreeArea = h->vTreeArea.data();
+        a.pvTmpBuffer = h->vTmp.data();
+        a.l32TmpBufSize = TmpSize(h);
+        a.ptCnturPrcss = h->ptCnturPrcss.get();
+        VSDetectTreeArea(a);
+    }
+}
+
+// Blobs that hardly move: stopped things stay, ghosts and background-like patches go. The
+// status map steers the model's learning with a later frame. The backup background starts as
+// the first picture's luma and learns outside the blobs.
+void CheckStatic(TVSHandle* h, TVSTrackState* s, const TVSTrackFrame& f, const u8* cur, const u8* prev, u8* gmm) {
+    const l32 W = h->l32WorkW, H = h->l32WorkH;
+    const size_t n = size_t(W) * H;
+    u8* const tmp = h->vTmp.data();
+    const l32 tmpSize = TmpSize(h);
+    if (f.pu8CurImg && h->vBackupBg.size() != n * 3 / 2) {
+        h->vBackupBg.assign(n * 3 / 2, 0.0f);
+        for (size_t i = 0; i < n; ++i) h->vBackupBg[i] = f.pu8CurImg[i];
+    }
+    std::vector<u8>& status = h->avUpdateFlag[f.l32FrameNo & 1];
+    if (status.size() == n) {
+        if (f.pu8NewImg && f.pu8PrevImg && f.pu8CurImg && f.pu8CurBg) {
+            const TVSStaticFrames sf{
+                f.pu8PrevImg, f.pu8CurImg,   f.pu8NewImg,      cur, prev, f.pu8CurBg, h->vBackupBg.data(),
+                gmm,          status.data(), f.l32FrameNo + 1, W,   H,    tmp,        tmpSize};
+            VSCheckStaticBlobs(s, &sf);
+        } else {
+            std::fill(status.begin(), status.end(), 0);
+        }
+    }
+    if (f.pu8CurImg && h->l32TaskEnd != 1) {
+        TVSBgRefresh r;
+        r.l32ProcessWidth = W;
+        r.l32ProcessHeight = H;
+        r.pf32BackupBg = h->vBackupBg.data();
+        r.pu8GmmFG = gmm;
+        r.pu8CurImg = f.pu8CurImg;
+        r.pvTmpBuffer = tmp;
+        r.l32TmpBufSize = tmpSize;
+        r.ptCurBlobs = &s->tCurBlobs;
+        VSUpdateBackupBackground(r);
+    }
+}
+
 }  // namespace
 
 TObjTrack* VSTracker(TVSHandle* h) {
@@ -88,30 +150,13 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
         VSLighChangedFilterProcess(s->ptLight, f.pu8CurImg, f.pu8CurBg, cur, gmm.data());
     else
         std::memcpy(gmm.data(), cur, n);
-    // Burnt-in text and vegetation are looked for once, in the task's first picture.
-    if (f.pu8CurImg && !s->l32OverlayTextDone) {
-        s->vOverlayText.clear();
-        VSDetectOverlayText(f.pu8CurImg, s->vOverlayText, W, H);
-        s->l32OverlayTextDone = 1;
-    }
-    if (f.l32FrameNo == 0 && f.pu8CurImg && h->vTreeArea.empty()) {
-        h->vTreeArea.assign(n * 3 / 2, 0);
-        TVSTreeArea a;
-        a.l32Width = W;
-        a.l32Height = H;
-        a.pu8CurBg = f.pu8CurImg;
-        a.pu8TreeArea = h->vTreeArea.data();
-        a.pvTmpBuffer = h->vTmp.data();
-        a.l32TmpBufSize = l32(std::min<size_t>(h->vTmp.size(), 0x7fffffff));
-        a.ptCnturPrcss = h->ptCnturPrcss.get();
-        VSDetectTreeArea(a);
-    }
+    DetectOnce(h, s, f);
     TVSBlobFrame b;
     b.l32Width = W;
     b.l32Height = H;
     b.pu8CurLabel = cur;
     b.pvTmpBuffer = h->vTmp.data();
-    b.l32TmpBufSize = l32(std::min<size_t>(h->vTmp.size(), 0x7fffffff));
+    b.l32TmpBufSize = TmpSize(h);
     b.ptCnturPrcss = h->ptCnturPrcss.get();
     // The region mask is all ones when no region is set.
     if (h->vRoiMask.size() == n) {
@@ -130,36 +175,7 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     b.pu8GmmFG = gmm.data();
     b.l32TaskEnd = h->l32TaskEnd;
     VSBlobExtract(b);
-    // Blobs that hardly move: stopped things stay, ghosts and background-like patches go. The
-    // status map steers the model's learning with a later frame. The backup background starts
-    // as the first picture's luma and learns outside the blobs.
-    if (f.pu8CurImg && h->vBackupBg.size() != n * 3 / 2) {
-        h->vBackupBg.assign(n * 3 / 2, 0.0f);
-        for (size_t i = 0; i < n; ++i) h->vBackupBg[i] = f.pu8CurImg[i];
-    }
-    std::vector<u8>& status = h->avUpdateFlag[f.l32FrameNo & 1];
-    if (status.size() == n) {
-        if (f.pu8NewImg && f.pu8PrevImg && f.pu8CurImg && f.pu8CurBg) {
-            const TVSStaticFrames sf{
-                f.pu8PrevImg, f.pu8CurImg,   f.pu8NewImg,      cur, prev, f.pu8CurBg,    h->vBackupBg.data(),
-                gmm.data(),   status.data(), f.l32FrameNo + 1, W,   H,    b.pvTmpBuffer, b.l32TmpBufSize};
-            VSCheckStaticBlobs(s, &sf);
-        } else {
-            std::fill(status.begin(), status.end(), 0);
-        }
-    }
-    if (f.pu8CurImg && h->l32TaskEnd != 1) {
-        TVSBgRefresh r;
-        r.l32ProcessWidth = W;
-        r.l32ProcessHeight = H;
-        r.pf32BackupBg = h->vBackupBg.data();
-        r.pu8GmmFG = gmm.data();
-        r.pu8CurImg = f.pu8CurImg;
-        r.pvTmpBuffer = static_cast<u8*>(b.pvTmpBuffer);
-        r.l32TmpBufSize = b.l32TmpBufSize;
-        r.ptCurBlobs = &s->tCurBlobs;
-        VSUpdateBackupBackground(r);
-    }
+    CheckStatic(h, s, f, cur, prev, gmm.data());
     TVSMatchFrames m{f.pu8CurImg, f.pu8PrevImg, cur, prev, W, H, b.pvTmpBuffer, b.l32TmpBufSize};
     VSMatchObjs(s, &m);
     if (s->tTracklets.size() < size_t(s->l32NextTrackletID)) s->tTracklets.resize(size_t(s->l32NextTrackletID));
