@@ -22,7 +22,9 @@ const char* const kModule = "vs_objtrack";
 struct TVSTrackState : TObjTrack {
     std::vector<l32> vActiveIDs, vEndedIDs;
     TLighChangedFilter* ptLight = nullptr;
-    ~TVSTrackState() { VSLighChangedFilterClose(ptLight); }
+    ~TVSTrackState() {
+        if (ptLight) VSLighChangedFilterClose(ptLight);
+    }
     std::vector<TVSRect> vOverlayText;
     l32 l32OverlayTextDone = 0;
 };
@@ -112,7 +114,13 @@ TObjTrack* VSTracker(TVSHandle* h) {
         if (!c) return nullptr;
         for (auto& v : h->avLabel) v.assign(size_t(W) * H, 0);
         h->ptCnturPrcss = std::move(c);
-        h->ptObjTrack = std::make_shared<TVSTrackState>();
+        auto st = std::make_shared<TVSTrackState>();
+        l32 l32Mem = 0;
+        if (VSLighChangedFilterOpen(&st->ptLight, W, H, &l32Mem) == 0) h->s64Bytes += l32Mem;
+        h->ptObjTrack = st;
+        // label maps, the finder's two maps and its storage (twice the counted 10 W H), tree
+        // area and backup background
+        h->s64Bytes += s64(sizeof(TVSTrackState)) + 24 * s64(W) * H + 3 * s64(W) * H / 2 + 6 * s64(W) * H;
     } catch (const std::bad_alloc&) {
         AVPrintf(1, kModule, __LINE__, "VSTracker", "ptObjTrack malloc failure\n");
         h->ptCnturPrcss.reset();
@@ -142,10 +150,6 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     std::vector<u8> gmm(n, 0);
     for (size_t i = 0; i < n; ++i) cur[i] = f.pu8Mask && f.pu8Mask[i] ? 255 : 0;
     // Lighting, shadows and flat patches leave the map; the model's map as it was stays in gmm.
-    if (!s->ptLight) {
-        l32 l32Mem = 0;
-        VSLighChangedFilterOpen(&s->ptLight, W, H, &l32Mem);
-    }
     if (s->ptLight && f.pu8CurImg && f.pu8CurBg)
         VSLighChangedFilterProcess(s->ptLight, f.pu8CurImg, f.pu8CurBg, cur, gmm.data());
     else
