@@ -50,7 +50,6 @@ struct TTracklet {
     l32 l32ObjID;
     l32 l32TrackletID = 0;  // creation order within the task
     l32 l32StartFrame;
-    l32 l32Missed;           // frames since the last sighting
     bool bCarried;           // continues an object of the previous part
     bool bReported;          // its object has been reported in this part
     l32 l32Successors = 0;   // 2: ended by a part switch
@@ -58,9 +57,6 @@ struct TTracklet {
     l32 l32Group = 0;        // 0: dropped or rejected
     l32 l32Inside = 0;       // 1: appeared inside the picture, not at its border
     TVSTrackMotion tMotion;  // filled when the tracklet ends
-    // motion state for the prediction: last box (working pixels) and centre step per frame
-    l32 l32LastX, l32LastY, l32LastW, l32LastH;
-    double f64Vx, f64Vy;
     std::vector<TTrackInst> vInsts;
     // best picture: the sighting touching the fewest borders, then the largest, cut at the saving size
     l32 l32BestScore;

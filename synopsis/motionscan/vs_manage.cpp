@@ -22,18 +22,6 @@ namespace {
 const char* const kModule = "vs_manage";
 const l32 kReportsPerCall = 5;  // reports handed to the caller per call; the rest wait in the queue
 
-void UpdateMotion(TTracklet& t, const TTrackInst& i, bool bHadSighting) {
-    if (bHadSighting) {
-        const double steps = t.l32Missed + 1.0;
-        t.f64Vx = (i.l32X + i.l32W / 2.0 - t.l32LastX - t.l32LastW / 2.0) / steps;
-        t.f64Vy = (i.l32Y + i.l32H / 2.0 - t.l32LastY - t.l32LastH / 2.0) / steps;
-    }
-    t.l32LastX = i.l32X;
-    t.l32LastY = i.l32Y;
-    t.l32LastW = i.l32W;
-    t.l32LastH = i.l32H;
-}
-
 // Rectangle of a working box at the saving size, even and inside the picture.
 void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py, l32* pw, l32* ph) {
     l32 l = x * h->l32SaveW / h->l32WorkW, t = y * h->l32SaveH / h->l32WorkH;
@@ -492,9 +480,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, labels, lb)) != 0) break;
         activity +=
             u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
-        UpdateMotion(t, i, !t.vInsts.empty());
         t.vInsts.push_back(i);
-        t.l32Missed = 0;
         l32 hist[16];
         VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
         for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
