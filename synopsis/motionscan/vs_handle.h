@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/vs_gmm.h"
 #include "synopsis/motionscan/vs_guided.h"
+
+struct TVSContourProcess;
 
 #define VS_ERR_PARAM 0x80000001u
 #define VS_ERR_MEMORY 0x80000002u
@@ -207,6 +210,12 @@ struct TVSHandle {
     l32 l32ExtVer = 0;
     TVSGuidedTrack tGuided;
     std::vector<TVSReportObj> vCarry;  // reports of objects going on into the next part
+    // background refresh, seeded by the first frame: the saving-size background as 16.16
+    // accumulators (guided mode) or as floats (own mode), and the working-size backup
+    // background of the own mode (floats, luma seeded)
+    std::vector<u32> vBgTemp;
+    std::vector<float> vBgF32, vBackupBgF32;
+    std::shared_ptr<TVSContourProcess> ptGuidedCntur;  // guided mode: the mask refinement's contours
 };
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
