@@ -31,8 +31,8 @@ struct TVSRoiMask {
 // the mask size, with the rows upside down when bFlip; adds its bytes to *ps64Bytes. 0,
 // 0x80000001 for a bad argument (no entries, more than 10 regions, a region of fewer than 3
 // or more than 64 vertices, a vertex outside the frame) or 0x80000002; *pptRoi is null then.
-u32 VSRoiOpen(std::unique_ptr<TVSRoiMask>* pptRoi, l32 l32FrameW, l32 l32FrameH, l32 l32MaskW, l32 l32MaskH,
-              l32 l32Num, const TVSRoi* ptRois, bool bFlip, s64* ps64Bytes);
+u32 VSRoiOpen(std::unique_ptr<TVSRoiMask>* pptRoi, l32 l32FrameW, l32 l32FrameH, l32 l32MaskW, l32 l32MaskH, l32 l32Num,
+              const TVSRoi* ptRois, bool bFlip, s64* ps64Bytes);
 // The span tables from the scaled polygons.
 void VSRoiBuildMask(TVSRoiMask& r);
 void VSRoiClose(std::unique_ptr<TVSRoiMask>* pptRoi);

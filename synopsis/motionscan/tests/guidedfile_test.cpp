@@ -165,6 +165,11 @@ TEST(MotionScanGuided, BadDetectionInputGivesTheErrorCode) {
     out.u32StructSize = sizeof out;
     EXPECT_EQ(MotCutProcess(h, &noInfo, &out), MOTCUT_ERR_PARAM);
     EXPECT_EQ(Feed(h, video.Frame(0, 0), DetBuffer(5, {{1, 2, 2, 8, 8}})), 0u);
+    // Boxes reaching past the frame are good input: their blob data is cut to the picture.
+    for (int n = 1; n < 12; ++n)
+        EXPECT_EQ(
+            Feed(h, video.Frame(n, n * 40), DetBuffer(5, {{2, 60, 40, 300, 300}, {3, 65535, 65535, 65535, 65535}})),
+            0u);
     // The version is fixed by the call that prepared the output.
     TOAExtraSetParam sp{};
     sp.u32StructSize = sizeof sp;
