@@ -16,6 +16,7 @@
 #include "synopsis/motionscan/tests/synth_video.h"
 #include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_handle.h"
+#include "synopsis/motionscan/vs_plane.h"
 #include "testing/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -56,8 +57,8 @@ std::vector<s8> DetBuffer(u16 ver, const std::vector<TDetBox>& boxes, const std:
 }
 
 // An open guided handle writing into dir with detection version 5.
-void* OpenGuided(const CTempDir& dir, l32* pl32Ver) {
-    TOAExtraParam p = MakeParam(64, 48, "");
+void* OpenGuided(const CTempDir& dir, l32* pl32Ver, int w = 64, int hh = 48) {
+    TOAExtraParam p = MakeParam(w, hh, "");
     void* h = nullptr;
     EXPECT_EQ(MotCutOpen(&h, &p), 0u);
     TOAExtraSetParam sp{};
@@ -294,4 +295,33 @@ TEST(MotionScanGuided, DetectionsKeepTheirBlobDataInTheDataFile) {
         EXPECT_NE(idx.find(entry(s64(i) * 40, a, 0, x, 10, 12, 10)), std::string::npos) << i;
         EXPECT_NE(idx.find(entry(s64(i) * 40, z, 0, 50, 30, 0, 8)), std::string::npos) << i;
     }
+}
+
+// With saving and working sizes below the frame's (704 x 576 -> 352 x 288 -> 176 x 144), the
+// working background of the next difference is the refreshed saving-size one scaled down.
+TEST(MotionScanGuided, TheWorkingBackgroundIsTheSavingOneScaled) {
+    CTempDir dir("motscan");
+    l32 ver = 5;
+    void* pv = OpenGuided(dir, &ver, 704, 576);
+    auto* h = static_cast<TVSHandle*>(pv);
+    ASSERT_EQ(h->l32SaveW, 352);
+    ASSERT_EQ(h->l32WorkW, 176);
+    CSynthVideo video(704, 576);
+    video.brightFrom = 1;
+    video.brightAdd = 30;
+    std::vector<u8> first;
+    for (int n = 0; n < 12; ++n) {
+        ASSERT_EQ(Feed(pv, video.Frame(n, s64(n) * 40), DetBuffer(5, {{3, 100, 80, 200, 160}})), 0u) << n;
+        if (n == 0) first = h->vSaveBg;
+    }
+    // Brighter outside the detection (frame 600, 500), as it was under it (frame 200, 160).
+    EXPECT_GT(h->vSaveBg[size_t(250) * 352 + 300], first[size_t(250) * 352 + 300]);
+    EXPECT_EQ(h->vSaveBg[size_t(80) * 352 + 100], first[size_t(80) * 352 + 100]);
+    std::vector<u8> want(176 * 144 * 3 / 2);
+    const u8* bg = h->vSaveBg.data();
+    VSScalePlane(bg, want.data(), 352, 288, 352, 176, 144, 176);
+    VSScalePlane(bg + 352 * 288, want.data() + 176 * 144, 176, 144, 176, 88, 72, 88);
+    VSScalePlane(bg + 352 * 288 * 5 / 4, want.data() + 176 * 144 * 5 / 4, 176, 144, 176, 88, 72, 88);
+    EXPECT_EQ(h->avBG[h->l32CurBG], want);
+    MotCutClose(pv);
 }
