@@ -29,23 +29,15 @@ void SaveBlobData(void* pv) {
 
 }  // namespace
 
-void VSFirstFrameBgSeed(TVSHandle* h, const u8* pu8WorkImg) {
+void VSGuidedBgSeed(TVSHandle* h) {
     const std::vector<u8>& bg = h->vSaveBg;
-    if (h->l32ExtDet) {
-        h->vBgTemp.resize(bg.size());
-        for (size_t i = 0; i < bg.size(); ++i) h->vBgTemp[i] = u32(bg[i]) << 16;
-        return;
-    }
-    h->vBgF32.assign(bg.begin(), bg.end());
-    const size_t wa = size_t(h->l32WorkW) * h->l32WorkH;
-    h->vBackupBgF32.assign(wa * 3 / 2, 0.0f);
-    if (pu8WorkImg)
-        for (size_t i = 0; i < wa; ++i) h->vBackupBgF32[i] = pu8WorkImg[i];
+    h->vBgTemp.resize(bg.size());
+    for (size_t i = 0; i < bg.size(); ++i) h->vBgTemp[i] = u32(bg[i]) << 16;
 }
 
 void VSGuidedFrameStep(TVSHandle* h, TVSGuidedFrame& g, const u8* pu8SaveImg, const u8* pu8WorkImg,
                        const u8* pu8WorkBg) {
-    if (g.l32FrameCnt == 0 || h->vBgTemp.size() != h->vSaveBg.size()) VSFirstFrameBgSeed(h, pu8WorkImg);
+    if (g.l32FrameCnt == 0 || h->vBgTemp.size() != h->vSaveBg.size()) VSGuidedBgSeed(h);
     g.pvTmpBuffer = h->vTmp.data();
     g.l32TmpBufSize = l32(std::min<size_t>(h->vTmp.size(), INT32_MAX));
     TVSBgRefresh r;

@@ -5,10 +5,9 @@
 
 #include "synopsis/motionscan/vs_handle.h"
 
-// First frame: seeds the refresh buffers from the saving-size background just taken from the
-// frame: guided mode the 16.16 accumulators (each byte << 16), own mode the float background
-// and the backup background's luma from pu8WorkImg (working size).
-void VSFirstFrameBgSeed(TVSHandle* h, const u8* pu8WorkImg);
+// First frame: the 16.16 accumulators of the refresh are seeded from the saving-size
+// background just taken from the frame (each byte << 16).
+void VSGuidedBgSeed(TVSHandle* h);
 
 // Guided mode, after the frame difference of g.pu8NewLabel: refresh,
 // clean-up, refinement against the working background pu8WorkBg and picture pu8WorkImg, the

@@ -210,11 +210,9 @@ struct TVSHandle {
     l32 l32ExtVer = 0;
     TVSGuidedTrack tGuided;
     std::vector<TVSReportObj> vCarry;  // reports of objects going on into the next part
-    // background refresh, seeded by the first frame: the saving-size background as 16.16
-    // accumulators (guided mode) or as floats (own mode), and the working-size backup
-    // background of the own mode (floats, luma seeded)
+    // guided mode: the saving-size background as 16.16 accumulators of its refresh, seeded by
+    // the first frame
     std::vector<u32> vBgTemp;
-    std::vector<float> vBgF32, vBackupBgF32;
     std::shared_ptr<TVSContourProcess> ptGuidedCntur;  // guided mode: the mask refinement's contours
 };
 

@@ -1,5 +1,5 @@
 // The saving-size rectangle of blob data and index sightings, and the first frame's seeding
-// of the refresh buffers.
+// of the guided refresh.
 #include <gtest/gtest.h>
 
 #include "synopsis/motionscan/vs_blobdata.h"
@@ -34,23 +34,10 @@ TEST(MotionScanBlobData, RectangleToSavingSize) {
     }
 }
 
-TEST(MotionScanBlobData, FirstFrameSeedsTheRefreshBuffers) {
-    for (l32 guided : {0, 1}) {
-        TVSHandle h;
-        h.l32ExtDet = guided;
-        h.l32WorkW = 4, h.l32WorkH = 2;
-        h.vSaveBg = {0, 1, 128, 255, 7, 9, 200, 3, 50, 60, 70, 80};  // 4 x 2 luma, then 2 + 2 chroma
-        const u8 work[12] = {10, 20, 30, 40, 50, 60, 70, 80, 1, 2, 3, 4};
-        VSFirstFrameBgSeed(&h, work);
-        for (size_t i = 0; i < h.vSaveBg.size(); ++i) {
-            if (guided) {
-                EXPECT_EQ(h.vBgTemp[i], u32(h.vSaveBg[i]) << 16) << i;
-            } else {
-                EXPECT_EQ(h.vBgF32[i], float(h.vSaveBg[i])) << i;
-                EXPECT_EQ(h.vBackupBgF32[i], i < 8 ? float(work[i]) : 0.0f) << i;
-            }
-        }
-        EXPECT_EQ(h.vBgTemp.empty(), !guided);
-        EXPECT_EQ(h.vBgF32.empty(), bool(guided));
-    }
+TEST(MotionScanBlobData, FirstFrameSeedsTheGuidedAccumulators) {
+    TVSHandle h;
+    h.vSaveBg = {0, 1, 128, 255, 7, 9};
+    VSGuidedBgSeed(&h);
+    ASSERT_EQ(h.vBgTemp.size(), h.vSaveBg.size());
+    for (size_t i = 0; i < h.vSaveBg.size(); ++i) EXPECT_EQ(h.vBgTemp[i], u32(h.vSaveBg[i]) << 16) << i;
 }
