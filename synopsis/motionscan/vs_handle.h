@@ -10,6 +10,7 @@
 #include "synopsis/motionscan/vs_gmm.h"
 #include "synopsis/motionscan/vs_guided.h"
 
+struct TObjTrack;
 struct TVSContourProcess;
 
 #define VS_ERR_PARAM 0x80000001u
