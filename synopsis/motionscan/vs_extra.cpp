@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "synopsis/motionscan/vs_guidedstep.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 #include "synopsis/motionscan/vs_plane.h"
@@ -314,8 +315,9 @@ u32 GuidedFrame(TVSHandle* h, const TOAExtraIn* ptIn, TOAExtraOut* ptOut) {
     g.s64FrameTime = f->s64TimeStamp;
     g.pu8CurLabel = prev;
     g.pu8NewLabel = mask;
-    VSGuidedPostProcess(t, g, nullptr, nullptr, 0);
+    VSGuidedFrameStep(h, g, h->avSaveImg[n & 1].data(), img, bg);
     VSApplyDetAttrs(t, det);
+    VSBgToWorkSize(h, bg);
     // Activity of the frame: the detections' areas at the saving size.
     u64 activity = 0;
     for (const TVSBlob& b : t.tCurBlobs)
@@ -539,7 +541,7 @@ MOTCUT_API u32 MotCutPreProcess(void* pvHandle, const TOAPreProcessIn* ptIn, TOA
     } else if (!PlanesValid(h, ptIn->ptFrame, "ptVSPreProcessIn")) {
         ok = false;
     }
-    if (!ok || (h->ptGmm && h->ptGmm->l32State.load() == VS_GMM_BUSY)) {
+    if (!ok || !h->ptGmm || h->ptGmm->l32State.load() == VS_GMM_BUSY) {
         LOG_ERR("Invalid PreProcess Param!\n");
         return MOTCUT_ERR_PARAM;
     }

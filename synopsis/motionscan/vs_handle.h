@@ -215,6 +215,10 @@ struct TVSHandle {
     l32 l32ExtVer = 0;
     TVSGuidedTrack tGuided;
     std::vector<TVSReportObj> vCarry;  // reports of objects going on into the next part
+    // guided mode: the saving-size background as 16.16 accumulators of its refresh, seeded by
+    // the first frame
+    std::vector<u32> vBgTemp;
+    std::shared_ptr<TVSContourProcess> ptGuidedCntur;  // guided mode: the mask refinement's contours
 };
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
