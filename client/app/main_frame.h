@@ -413,6 +413,10 @@ public:
     void StopTvWallPlayback(int task);
     std::shared_ptr<std::vector<class TRecPlayTaskInfo>> m_pTvWallPlayTasks;
     class CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
+    // The NVR's record replies of those tasks, taken before the record handler; pane titles.
+    bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam);
+    void UpdateTvWallPlayTitle(int task);
+    std::shared_ptr<class CTvWallRecReplies> m_pTvWallReplies;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);

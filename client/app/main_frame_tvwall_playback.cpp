@@ -65,6 +65,8 @@ TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
         const int out[6] = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
         std::memcpy(v, out, sizeof out);
     };
+    e.play.fnUpdatePlayTitle = [this](int task) { UpdateTvWallPlayTitle(task); };
+    if (m_pPlaybackTab) e.play.bAutoPlay = m_pPlaybackTab->Records().m_bAutoPlay != 0;
     e.play.fnChnName = [nvrData](uint8_t nvr, uint8_t dev, uint8_t chn) {
         CNcNvrData* d = nvrData(nvr);
         CNCLibData* lib = d ? d->GetLibData() : nullptr;

@@ -95,6 +95,7 @@ void CTvWallPlayCtrl::SendDayRequest(int task, int y, int m, int d) {
     std::memcpy(req + 3, &lo, 4);
     std::memcpy(req + 7, &hi, 4);
     req[14] = 2;
+    t->m_byKinds = 0;
     rec->QueryDvsEvent30(req, UserData(task));
 }
 

@@ -343,21 +343,22 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
     EXPECT_EQ(send(5546, ok, &page), 0);
     EXPECT_TRUE(tab->Records().m_atPane[0].HasDayRecords(shown.wYear, shown.byMonth, shown.byDay));
     EXPECT_TRUE(seen.empty());
-    // The same results for a TV-wall output, the alarm pane and an automatic download, a
-    // time-out without a record, and a playback start: the record handler.
+    // The same results for the alarm pane and an automatic download, a time-out without a
+    // record, and a playback start: the record handler; a TV-wall output's go to the wall's
+    // play tasks.
     for (uint16_t caller : {5000, 2003, 10000}) {
         std::vector<uint8_t> other = CallerRecord(14, caller);
         send(5544, ok, &other);
     }
     send(5545, ok | 1, nullptr);
     send(5549, ok, &month);
-    EXPECT_EQ(seen, (std::vector<UINT>{5544, 5544, 5544, 5545, 5549}));
+    EXPECT_EQ(seen, (std::vector<UINT>{5544, 5544, 5545, 5549}));
     // A refusal names its caller after the error code.
     tab->View(0).byPending = 1;
     std::vector<uint8_t> refused = {7, 0, 1, 0};
     send(5544, ok | 51, &refused);
     EXPECT_EQ(tab->View(0).byPending, 0);
-    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
