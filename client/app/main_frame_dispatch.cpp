@@ -74,6 +74,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_RESORT_BY_DEVID: OnResortTick(low); return;
         case TIMER_DEC_GROUP_REFRESH: OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
+        case TIMER_AUTO_DOWNLOAD: AutoDownloadRecords(); return;
         case TIMER_EXIT_QUESTION:
             once();
             RequestExit(true);
