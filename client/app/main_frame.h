@@ -435,6 +435,8 @@ public:
     // The NVR's record replies of those tasks, taken before the record handler; pane titles.
     bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateTvWallPlayTitle(int task);
+    // The name of a camera of the NVR's cache; false when the NVR or the camera is unknown.
+    bool TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name);
     std::shared_ptr<class CTvWallRecReplies> m_pTvWallReplies;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.

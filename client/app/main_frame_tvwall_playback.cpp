@@ -36,6 +36,15 @@ TRecPlayTaskInfo* CMainFrame::TvWallPlayTask(int task) {
 
 int CMainFrame::FreeRecPlayTask() { return FindFreeRecPlayTask(TvWallPlayTask(0), kTvWallPlayTasks); }
 
+bool CMainFrame::TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name) {
+    CNcNvrData* d = m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
+    CNCLibData* lib = d ? d->GetLibData() : nullptr;
+    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+    if (!lib || lib->GetEncChnInfo(chn, dev, rec) != 1) return false;
+    *name = ChnName(rec);
+    return true;
+}
+
 TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
     TTvWallPlaybackEnv e;
     auto nvrData = [this](uint8_t nvr) -> CNcNvrData* {
@@ -67,11 +76,10 @@ TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
     };
     e.play.fnUpdatePlayTitle = [this](int task) { UpdateTvWallPlayTitle(task); };
     if (m_pPlaybackTab) e.play.bAutoPlay = m_pPlaybackTab->Records().m_bAutoPlay != 0;
-    e.play.fnChnName = [nvrData](uint8_t nvr, uint8_t dev, uint8_t chn) {
-        CNcNvrData* d = nvrData(nvr);
-        CNCLibData* lib = d ? d->GetLibData() : nullptr;
-        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
-        return lib && lib->GetEncChnInfo(chn, dev, rec) == 1 ? ChnName(rec) : std::string();
+    e.play.fnChnName = [this](uint8_t nvr, uint8_t dev, uint8_t chn) {
+        std::string name;
+        TvWallCameraName(nvr, dev, chn, &name);
+        return name;
     };
     e.fnNvrName = [nvrData](uint8_t nvr) {
         CNcNvrData* d = nvrData(nvr);

@@ -42,9 +42,7 @@ void CMainFrame::UpdateTvWallPlayTitle(int task) {
         m_pTvWallBody->SetPanePlayState(task, 0, std::string(), false);
         return;
     }
-    if (t->m_byNvrId >= 128) return;
-    const TTvWallPlayEnv env = TvWallPlaybackEnv().play;
-    const std::string name = env.fnChnName(t->m_byNvrId, t->m_byDevId, t->m_byChnId);
-    if (name.empty()) return;
+    std::string name;
+    if (t->m_byNvrId >= 128 || !TvWallCameraName(t->m_byNvrId, t->m_byDevId, t->m_byChnId, &name)) return;
     m_pTvWallBody->SetPanePlayState(task, kMark[state], name, true);
 }

@@ -234,6 +234,9 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // output 2, a camera chosen; the NVR's month list, day records and start reach the task
     // through the main window, the records lie on the window's scale and the playback starts
     // on the output by itself; closing the window's task stops it and frees the task.
+    CTVWallBodyUI* body = f->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    body->m_anPlayTask[0] = 0;  // as the pane's playback button binds it
     f->ShowTvWallPlaybackWnd(0, 2, ins, 1);
     CTvWallPlaybackWnd* playback = f->m_pTvWallPlaybackWnd;
     ASSERT_NE(playback, nullptr);
@@ -275,6 +278,10 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_EQ(start[27], 2);                             // its output
     EXPECT_EQ(task->m_dwCurTime, LoadLe32(&start[55]));  // the NVR began where the start asked
     EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR30_PLAYREC_VCRCTRL_CMD), 5000, 1), 1);
+    EXPECT_EQ(body->m_anPlayState[0], 3);  // the pane's title: playing
+    playback->Ctrl().PausePlay(0);
+    EXPECT_EQ(task->m_nPlayState, kPlayPaused);
+    EXPECT_EQ(body->m_anPlayState[0], 2);
     f->StopTvWallPlayback(0);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -284,6 +291,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         5000));
     EXPECT_EQ(f->m_pTvWallPlaybackWnd, nullptr);
     EXPECT_EQ(FindFreeRecPlayTask(task, kTvWallPlayTasks), 0);
+    EXPECT_EQ(body->m_anPlayState[0], 0);
+    body->m_anPlayTask[0] = -1;
 
     // The asset list: the NVR's name from its base configuration, one line per device of
     // its cache; a file that cannot be written fails the export.
