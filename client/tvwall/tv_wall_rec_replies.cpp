@@ -92,6 +92,7 @@ bool CTvWallRecReplies::Handle(uint32_t msg, uintptr_t wParam, const uint8_t* re
         case 5551: return OnStopRes(wParam, rec);
         case 5552: return OnStopNty(rec);
         case 5557: return OnProgress(wParam, rec);
+        case 5565: return OnGrowingRecord(wParam, rec);
         default: return false;
     }
 }
@@ -258,16 +259,48 @@ bool CTvWallRecReplies::OnStopNty(const uint8_t* rec) {
     return true;
 }
 
+int CTvWallRecReplies::TaskPlaying(uint32_t playTaskId, uint8_t ins) {
+    for (int i = 0; i < kTvWallPlayTasks && playTaskId != 0; ++i) {
+        const TRecPlayTaskInfo* t = Task(i);
+        if (t && t->m_dwPlayTaskId == playTaskId && t->m_byNvrId == ins) return i;
+    }
+    return -1;
+}
+
+// A record still being written grew: the newest record of the segment's day is stretched
+// when the segment starts inside it, else a growing record follows it and takes the mark.
+bool CTvWallRecReplies::OnGrowingRecord(uintptr_t wParam, const uint8_t* rec) {
+    const uint8_t ins = InsOf(wParam);
+    const int task = TaskPlaying(LoadLe32(rec), ins);
+    TRecPlayTaskInfo* t = Task(task);
+    if (!t) return false;
+    if (!m_tEnv.play.fnSplitNvrTime) return true;
+    const uint32_t start = LoadLe32(rec + 8), end = LoadLe32(rec + 12);
+    int v[6] = {};
+    m_tEnv.play.fnSplitNvrTime(start, ins, v);
+    TRecDayInfo* day = t->FindDayInfo(v[0], v[1], v[2]);
+    TNvrRecItem* last = day && !day->m_vecRec.empty() ? &day->m_vecRec.back() : nullptr;
+    if (last && start >= last->dwStart && start <= last->dwEnd) {
+        last->dwEnd = end;
+    } else {
+        if (last && last->dwId == kLiveRecId) last->dwId = 0;
+        TNvrRecItem item;
+        item.dwId = kLiveRecId;
+        item.abyChn[0] = rec[5];
+        item.abyChn[1] = rec[6];
+        item.dwStart = start;
+        item.dwEnd = end;
+        t->AddDayRecords(v[0], v[1], v[2], &item, 1, 0);
+    }
+    CTvWallPlaybackWnd* w = m_tEnv.fnWnd ? m_tEnv.fnWnd() : nullptr;
+    if (w && w->Ctrl().Task() == task) w->ResetScale();
+    return true;
+}
+
 // The play position of a task's playback: play type, speed step and time; the end flag ends
 // the playback (the day stays ready to play again).
 bool CTvWallRecReplies::OnProgress(uintptr_t wParam, const uint8_t* rec) {
-    const uint32_t playTaskId = LoadLe32(rec);
-    const uint8_t ins = InsOf(wParam);
-    int task = -1;
-    for (int i = 0; i < kTvWallPlayTasks && task < 0 && playTaskId != 0; ++i) {
-        const TRecPlayTaskInfo* t = Task(i);
-        if (t && t->m_dwPlayTaskId == playTaskId && t->m_byNvrId == ins) task = i;
-    }
+    const int task = TaskPlaying(LoadLe32(rec), InsOf(wParam));
     TRecPlayTaskInfo* t = Task(task);
     if (!t) return false;
     t->m_byPlayType = rec[4] == 26 ? 11 : rec[4];

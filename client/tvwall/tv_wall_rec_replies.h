@@ -1,8 +1,9 @@
 // The NVR's record replies that belong to the TV wall's record-play tasks: the month lists,
-// the day queries and their batches, the start and stop of a playback and its progress. A
-// reply belongs to a task when its user data is 5000 + the task (progress: when its play task
-// id is the task's). The replies change the task and reach the playback window's play logic
-// when the window shows that task; with the window closed a logic without a view takes them.
+// the day queries and their batches, the start and stop of a playback, its progress and the
+// growing record it plays. A reply belongs to a task when its user data is 5000 + the task
+// (progress and growing records: when its play task id is the task's). The replies change
+// the task and reach the playback window's play logic when the window shows that task; with
+// the window closed a logic without a view takes them.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,9 @@ private:
     bool OnStopRes(uintptr_t wParam, const uint8_t* rec);
     bool OnStopNty(const uint8_t* rec);
     bool OnProgress(uintptr_t wParam, const uint8_t* rec);
+    bool OnGrowingRecord(uintptr_t wParam, const uint8_t* rec);
+    // The task that plays that play task of the NVR; -1 when none.
+    int TaskPlaying(uint32_t playTaskId, uint8_t ins);
 
     TTvWallReplyEnv m_tEnv;
     std::unique_ptr<CNoView> m_pNoView;

@@ -211,6 +211,36 @@ TEST_F(TvWallRecRepliesTest, StartProgressEndAndStopOfAPlaybackOnTheOutput) {
     EXPECT_EQ(Task().m_byNvrId, 0);
 }
 
+TEST_F(TvWallRecRepliesTest, AGrowingRecordStretchesTheNewestRecordOrFollowsItWithTheMark) {
+    const uint32_t nine = Utc(2026, 8, 3, 9);
+    Task().m_dwPlayTaskId = 7001;
+    Task().m_nPlayState = kPlayPlaying;
+    TNvrRecItem first = tvwalltest::Rec(nine, nine + 600);
+    first.dwId = kLiveRecId;
+    Task().AddDayRecords(2026, 8, 3, &first, 1, 0);
+    auto grow = [&](uint32_t s, uint32_t e) {
+        std::vector<uint8_t> r(16, 0);
+        StoreLe32(&r[0], 7001);
+        r[5] = 1;
+        StoreLe32(&r[8], s);
+        StoreLe32(&r[12], e);
+        return Send(5565, kOk, r);
+    };
+    ASSERT_TRUE(grow(nine + 300, nine + 1200));
+    const std::vector<TNvrRecItem>& recs = Task().FindDayInfo(2026, 8, 3)->m_vecRec;
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].dwEnd, nine + 1200);
+    ASSERT_TRUE(grow(nine + 1201, nine + 1300));
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0].dwId, 0u);
+    EXPECT_EQ(recs[1].dwId, kLiveRecId);
+    EXPECT_EQ(recs[1].dwStart, nine + 1201);
+    EXPECT_EQ(recs[1].dwEnd, nine + 1300);
+    // Another play task is the record handler's.
+    Task().m_dwPlayTaskId = 7002;
+    EXPECT_FALSE(grow(nine + 1301, nine + 1400));
+}
+
 TEST_F(TvWallRecRepliesTest, RefusalsClearThePendingRequestOnly) {
     Task().m_nPlayState = kPlayDayHasRecords;
     struct Case {
