@@ -229,13 +229,13 @@ TEST_F(TvWallRecRepliesTest, AGrowingRecordStretchesTheNewestRecordOrFollowsItWi
     ASSERT_TRUE(grow(nine + 300, nine + 1200));
     const std::vector<TNvrRecItem>& recs = Task().FindDayInfo(2026, 8, 3)->m_vecRec;
     ASSERT_EQ(recs.size(), 1u);
-    EXPECT_EQ(recs[0].dwEnd, nine + 1200);
+    EXPECT_EQ(+recs[0].dwEnd, nine + 1200);
     ASSERT_TRUE(grow(nine + 1201, nine + 1300));
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0].dwId, 0u);
-    EXPECT_EQ(recs[1].dwId, kLiveRecId);
-    EXPECT_EQ(recs[1].dwStart, nine + 1201);
-    EXPECT_EQ(recs[1].dwEnd, nine + 1300);
+    EXPECT_EQ(+recs[0].dwId, 0u);
+    EXPECT_EQ(+recs[1].dwId, kLiveRecId);
+    EXPECT_EQ(+recs[1].dwStart, nine + 1201);
+    EXPECT_EQ(+recs[1].dwEnd, nine + 1300);
     // Another play task is the record handler's.
     Task().m_dwPlayTaskId = 7002;
     EXPECT_FALSE(grow(nine + 1301, nine + 1400));
