@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -201,8 +201,10 @@ public:
     void OnAlarmLinkageNty(WPARAM wParam) override { OnNvrAlarmDataNty(wParam); }
     void OnNvrAlarmDataNty(WPARAM wParam);
     // The automatic record download's step by the clock (at minutes 11, 19, 29, 39, 49 and 59
-    // of the interval); true when a query was sent.
+    // of the interval); the step at a given local time is true when a query was sent.
     void AutoDownloadRecords();
+    bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
+    int m_nAutoDownloadMinutes = 60;
     // Talk and broadcast waits, each consumed from the front: play-window calls waiting for a
     // broadcast of their NVR to end, and broadcasts (window, NVR) waiting for a call to end.
     void AddCallPane(void* call) { m_lstCallPanes.push_back(call); }
@@ -214,8 +216,6 @@ public:
     void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
     std::deque<void*> m_lstCallPanes;
     std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
-    bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
-    int m_nAutoDownloadMinutes = 60;
     void UpdateNvrAlarmData(uint16_t insId);
     void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
@@ -606,14 +606,14 @@ struct TTreeDrag {
 };
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
 
-// A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
-// the panes past them are emptied with their table entries, and the head takes the pane
-// count and the scheme number index + 1.
 // The automatic download's step at a minute of its interval: the camera (1st or 2nd encoder
 // channel; 0 none) and whether the last week is scanned instead of the previous interval; and
 // the slot to ask for (0 when every slot is taken).
 int AutoDownloadChannel(int minute, int interval, bool* weekScan);
 uint32_t AutoDownloadSlot(bool weekScan, uint32_t hourStart, uint32_t span, const std::function<bool(uint32_t)>& taken);
+// A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
+// the panes past them are emptied with their table entries, and the head takes the pane
+// count and the scheme number index + 1.
 void PrepareTvWallScheme(struct TNcTvWallTables* tables, int index, int paneCount);
 
 // The name a camera channel shows in the device tree.
