@@ -33,6 +33,7 @@
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/app/tests/frame_test_support.h"
+#include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
@@ -1560,6 +1561,26 @@ TEST_F(MainFrameControls, WaitingCallsAndBroadcastsLeaveTheirListsFromTheFront) 
     EXPECT_TRUE(hooks->HasPendingBroadcast());
     static_cast<INcMainFrame*>(f_)->PopPendingCall(true);
     EXPECT_FALSE(hooks->HasPendingBroadcast());
+}
+
+TEST_F(MainFrameControls, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
+    CTVWallBodyUI* body = f_->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    body->m_anPlayTask[0] = 1;
+    body->m_anPlayState[0] = 7;
+    TRecPlayTaskInfo* task = f_->TvWallPlayTask(1);
+    for (uint8_t nvr : {uint8_t(3), uint8_t(200)}) {  // not in the data centre; beyond 127
+        task->m_byNvrId = nvr;
+        for (int state : {kPlayDayHasRecords, kPlayDayEmpty, kPlayPlaying, kPlayPaused}) {
+            task->m_nPlayState = state;
+            f_->UpdateTvWallPlayTitle(1);
+            EXPECT_EQ(body->m_anPlayState[0], 7) << int(nvr) << " " << state;
+        }
+    }
+    task->Reset();
+    f_->UpdateTvWallPlayTitle(1);
+    EXPECT_EQ(body->m_anPlayState[0], 0);
+    body->m_anPlayTask[0] = -1;
 }
 
 }  // namespace
