@@ -75,7 +75,7 @@ TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
         std::memcpy(v, out, sizeof out);
     };
     e.play.fnUpdatePlayTitle = [this](int task) { UpdateTvWallPlayTitle(task); };
-    if (m_pPlaybackTab) e.play.bAutoPlay = m_pPlaybackTab->Records().m_bAutoPlay != 0;
+    e.play.fnAutoPlay = [this] { return !m_pPlaybackTab || m_pPlaybackTab->Records().m_bAutoPlay != 0; };
     e.play.fnChnName = [this](uint8_t nvr, uint8_t dev, uint8_t chn) {
         std::string name;
         TvWallCameraName(nvr, dev, chn, &name);
