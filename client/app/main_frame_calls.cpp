@@ -15,13 +15,14 @@ void CPlayCallWnd::OnStartCallRes(WPARAM wParam, LPARAM lParam) {
     // On success lParam is the reply's call identifier; on refusal it carries the cookie and
     // the NVR's error code.
     const bool ok = (wParam & 0xFFFF) == 0;
-    m_pPlay->OnStartCallRes(uint32_t(wParam), uint32_t(lParam), ok ? reinterpret_cast<const TNcCallRec*>(lParam) : nullptr);
+    m_pPlay->OnStartCallRes(uint32_t(wParam), uint32_t(lParam),
+                            ok ? reinterpret_cast<const TNcCallRec*>(lParam) : nullptr);
 }
 
 void CPlayCallWnd::OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) {
     const bool ok = (wParam & 0xFFFF) == 0;
-    m_pPlay->OnStopCallRes(uint32_t(wParam), uint32_t(lParam), ok ? reinterpret_cast<const TNcCallRec*>(lParam) : nullptr,
-                           endedByNvr != 0);
+    m_pPlay->OnStopCallRes(uint32_t(wParam), uint32_t(lParam),
+                           ok ? reinterpret_cast<const TNcCallRec*>(lParam) : nullptr, endedByNvr != 0);
 }
 
 uint8_t CPlayCallWnd::ChannelNo() { return uint8_t(m_pPlay->Index()); }
@@ -33,7 +34,8 @@ INcCallWnd* CMainFrame::MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint
     CNcNvrData* nvr = m_pDataCenter && insId >= 1 && insId <= 254 ? m_pDataCenter->GetNvrData(insId) : nullptr;
     if (!nvr || nvr->m_byCallState != 1 || nvr->m_byCallDvsId != dev || !nvr->m_pVoiceCallPane) return nullptr;
     for (CMonitorWndPanePlay* play : m_pRegistry->panePlays)
-        if (play && &play->Call() == nvr->m_pVoiceCallPane && play->IsCalling()) return m_pLivePage->CallWnd(play->Index());
+        if (play && &play->Call() == nvr->m_pVoiceCallPane && play->IsCalling())
+            return m_pLivePage->CallWnd(play->Index());
     return nullptr;
 }
 
@@ -77,4 +79,6 @@ void CMainFrame::MonitorWndsOnBroadcastEnd(uint16_t insId) {
     if (TMonitorConnectEnv* env = BroadcastServices()) MonitorWndsEndNvrCall(*env, insId);
 }
 
-void CMainFrame::MonitorWndsOnCutLineNty(WPARAM wParam) { MonitorWndsRefreshPaneMargins(m_pRegistry, uint32_t(wParam)); }
+void CMainFrame::MonitorWndsOnCutLineNty(WPARAM wParam) {
+    MonitorWndsRefreshPaneMargins(m_pRegistry, uint32_t(wParam));
+}
