@@ -307,6 +307,8 @@ public:
     // "playbacktoolbarbtnfullscreen": the page's media windows in the full-screen window (a
     // hidden one is shown again).
     void ShowPlaybackFullScreen();
+    // Leaving the playback page: every pane's audio pauses, also when the page was hidden.
+    void PausePlaybackAudio();
     class CPlaybackFullScreenWnd* PlaybackFullScreen() const {
         return m_pPlaybackFullScreen;
     }

@@ -181,6 +181,11 @@ void CMainFrame::BindPlaybackHooks() {
     };
 }
 
+void CMainFrame::PausePlaybackAudio() {
+    for (int i = 0; m_pPlaybackTab && i < CPlaybackTab::kPanes; ++i)
+        if (m_pPlaybackTab->Decoder(i).HasCodec()) m_pPlaybackTab->Decoder(i).PauseAudio();
+}
+
 void CMainFrame::ReleasePlaybackTab() {
     // The full-screen window and the time tip borrow the page's windows.
     if (m_pPlaybackFullScreen && IsWindow(m_pPlaybackFullScreen->GetHWND())) {
