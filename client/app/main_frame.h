@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -233,14 +232,9 @@ public:
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     INcLivePane* MonitorWndsFindPane(int index) override;
     // Voice calls: the pool play window of a call's reply (by its cookie, the play window's
-    // number; a call the NVR ended by the NVR's call owner), the calls waiting for a
-    // broadcast to end, the broadcast replies over the monitor windows, and the display
-    // margins of message 5221.
+    // number; a call the NVR ended by the NVR's call owner), the broadcast replies over the
+    // monitor windows, and the display margins of message 5221.
     INcCallWnd* MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint8_t chn, bool inCall) override;
-    bool HasPendingCallWnds();
-    void AddPendingCallWnd(void* call);
-    void ResetPendingCallWnds(bool start);
-    void PopPendingCall(bool start) override;
     void OnStartBroadcastRes(WPARAM wParam, LPARAM lParam) override;
     void OnStopBroadcastRes(LPARAM lParam, int result) override;
     void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
@@ -576,7 +570,6 @@ private:
     CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     TMonitorConnectEnv* BroadcastServices();
-    std::deque<void*> m_dqPendingCalls;  // CPaneVoiceCall objects, first come first
     std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
     CControlUI* m_pPlaybackPage = nullptr;
 

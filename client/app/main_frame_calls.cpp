@@ -1,12 +1,11 @@
 // Voice calls and broadcasts of the main window: each pool play window talks through its
 // call environment, the audio replies find their play window by the call's cookie (the play
-// window's number), the calls that wait for a broadcast to end queue here, and the NVRs'
-// display margins (message 5221) reach the panes of every monitor window.
+// window's number), the broadcast replies change the NVR rows of every monitor window, and
+// the NVRs' display margins (message 5221) reach the panes of every monitor window.
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "client/liveview/pane_voice_call.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_broadcast.h"
 #include "nvrlink/core/msg/disp_records.h"
@@ -37,27 +36,6 @@ INcCallWnd* CMainFrame::MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint
         if (play && &play->Call() == nvr->m_pVoiceCallPane && play->IsCalling())
             return m_pLivePage->CallWnd(play->Index());
     return nullptr;
-}
-
-bool CMainFrame::HasPendingCallWnds() { return !m_dqPendingCalls.empty(); }
-
-void CMainFrame::AddPendingCallWnd(void* call) {
-    if (call) m_dqPendingCalls.push_back(call);
-}
-
-void CMainFrame::ResetPendingCallWnds(bool start) {
-    // The broadcast stop was confirmed: the first waiting call starts; a refused stop lets
-    // every waiting call go.
-    std::deque<void*> waiting;
-    waiting.swap(m_dqPendingCalls);
-    if (start && !waiting.empty()) static_cast<CPaneVoiceCall*>(waiting.front())->StartVoiceCall(255);
-}
-
-void CMainFrame::PopPendingCall(bool start) {
-    if (m_dqPendingCalls.empty()) return;
-    void* call = m_dqPendingCalls.front();
-    m_dqPendingCalls.pop_front();
-    if (start) static_cast<CPaneVoiceCall*>(call)->StartVoiceCall(255);
 }
 
 // The broadcast replies and ends change the NVR row's picture in the trees of every open

@@ -42,9 +42,6 @@ public:
     void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
     void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
     void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
-    void ResetPendingCallWnds(bool tell) override { m_pFrame->ResetPendingCallWnds(tell); }
-    bool HasPendingCallWnds() override { return m_pFrame->HasPendingCallWnds(); }
-    void AddPendingCallWnd(void* call) override { m_pFrame->AddPendingCallWnd(call); }
 
 private:
     CMainFrame* m_pFrame;

@@ -1,6 +1,6 @@
 // The main window's owners of the pool play windows' calls, the keyboard page and the
 // playback page's windows, headless: audio replies reach the play window of their cookie,
-// calls wait for a broadcast to end, the keyboard map answers the page, and the playback
+// the keyboard map answers the page, and the playback
 // page opens its full-screen window and shows the time tip over its scales.
 #include <gtest/gtest.h>
 
@@ -98,31 +98,6 @@ TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
     f_->ShowInfoTips("", false);
     SendMessageA(hwnd_, 5355, 51, LPARAM(2 | 70 << 8 | code << 16));
     EXPECT_EQ(Tip(), "");
-}
-
-TEST_F(MainFrameWiring, CallsWaitingForABroadcastEndLeaveTheQueueByTheReplies) {
-    TMonitorWndRegistry* reg = f_->Registry();
-    CPaneVoiceCall* a = &reg->panePlays[1]->Call();
-    CPaneVoiceCall* b = &reg->panePlays[2]->Call();
-    EXPECT_FALSE(f_->HasPendingCallWnds());
-    // The pane's call reaches the queue through its call world.
-    f_->LivePage()->CallEnv(1)->AddBroadcastWaiter(a);
-    EXPECT_TRUE(f_->LivePage()->CallEnv(2)->BroadcastWaiting());
-    f_->AddPendingCallWnd(b);
-    // A refused call stop (address of no play window) drops the first waiting call only.
-    SendMessageA(hwnd_, 5356, 51, LPARAM(2 | 70 << 8));
-    EXPECT_TRUE(f_->HasPendingCallWnds());
-    // A refused broadcast stop lets every waiting call go.
-    f_->AddPendingCallWnd(a);
-    f_->ResetPendingCallWnds(false);
-    EXPECT_FALSE(f_->HasPendingCallWnds());
-    // A confirmed broadcast stop starts the first waiting call and empties the queue (the
-    // call of a pane without a camera sends nothing).
-    f_->AddPendingCallWnd(a);
-    f_->AddPendingCallWnd(b);
-    f_->ResetPendingCallWnds(true);
-    EXPECT_FALSE(f_->HasPendingCallWnds());
-    f_->PopPendingCall(true);  // an empty queue: nothing
 }
 
 TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
