@@ -30,18 +30,7 @@ class CNcLocalDataCenter;
 class CNcResultPath;
 class CCpuSampler;
 class CMainLivePage;
-class CMainFrame;
 class CPlaybackPageWnd;
-
-// Clicks on the playback page that open windows of the main window.
-class CPlaybackPageNotifier : public INotifyUI {
-public:
-    explicit CPlaybackPageNotifier(CMainFrame* frame) : m_pFrame(frame) {}
-    void Notify(TNotifyUI& msg) override;
-
-private:
-    CMainFrame* m_pFrame;
-};
 class CMonitorListUI;
 class CPlaybackListUI;
 
@@ -289,8 +278,8 @@ public:
     // The tab's hooks into this window: the tracking cameras' download and the device list's
     // play marks.
     void BindPlaybackHooks();
-    // The playback page once made: its full-screen button, and the time tip over its scales
-    // (a child of the page, which holds the scales).
+    // The playback page once made, and the time tip over its scales (a child of the page,
+    // which holds the scales).
     CPlaybackPageWnd* PlaybackPage();
     void BindPlaybackPage(CPlaybackPageWnd* page);
     void OnScaleTimeTipShow(uint32_t t, int paneNo);
@@ -298,14 +287,8 @@ public:
     class CRecScaleTimeTipWnd* ScaleTip() const {
         return m_pScaleTip.get();
     }
-    // "playbacktoolbarbtnfullscreen": the page's media windows in the full-screen window (a
-    // hidden one is shown again).
-    void ShowPlaybackFullScreen();
     // Leaving the playback page: every pane's audio pauses, also when the page was hidden.
     void PausePlaybackAudio();
-    class CPlaybackFullScreenWnd* PlaybackFullScreen() const {
-        return m_pPlaybackFullScreen;
-    }
     class CRecPlaybackDownloadMgrWnd* DownloadMgr() const {
         return m_pDownloadMgr.get();
     }
@@ -578,8 +561,6 @@ private:
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
     std::unique_ptr<class CRecScaleTimeTipWnd> m_pScaleTip;
-    class CPlaybackFullScreenWnd* m_pPlaybackFullScreen = nullptr;  // deletes itself
-    CPlaybackPageNotifier m_playbackNotifier{this};
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     struct TAlarmDamping {

@@ -12,7 +12,6 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_device_list.h"
-#include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -187,12 +186,7 @@ void CMainFrame::PausePlaybackAudio() {
 }
 
 void CMainFrame::ReleasePlaybackTab() {
-    // The full-screen window and the time tip borrow the page's windows.
-    if (m_pPlaybackFullScreen && IsWindow(m_pPlaybackFullScreen->GetHWND())) {
-        m_pPlaybackFullScreen->RestoreMediaWnds();
-        DestroyWindow(m_pPlaybackFullScreen->GetHWND());
-    }
-    m_pPlaybackFullScreen = nullptr;
+    // The time tip is a child of the page.
     if (m_pScaleTip && IsWindow(m_pScaleTip->GetHWND())) DestroyWindow(m_pScaleTip->GetHWND());
     m_pScaleTip.reset();
     // The download manager's rows are views of the tab's tasks.

@@ -1,13 +1,9 @@
-// The playback page's windows that the main window opens: the full-screen playback window
-// (the page's sixteen media windows are lent to it and come back when it closes), and the
-// time tip over a pane's time scale.
+// The time tip over a pane's time scale on the playback page: the page's scales report to
+// the page, and their tip notifications also reach this window, which shows the tip.
 #include <cstdio>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_playback_page.h"
-#include "client/core/nc_monitors.h"
-#include "client/playback/playback_body.h"
-#include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
 
@@ -20,16 +16,10 @@ CPlaybackPageWnd* PageOf(CControlUI* host) {
 
 }  // namespace
 
-void CPlaybackPageNotifier::Notify(TNotifyUI& msg) {
-    if (msg.sType == "click" || msg.sType == "bn_click")
-        if (msg.pSender && msg.pSender->GetName() == "playbacktoolbarbtnfullscreen") m_pFrame->ShowPlaybackFullScreen();
-}
-
 CPlaybackPageWnd* CMainFrame::PlaybackPage() { return PageOf(m_pPlaybackPage); }
 
 void CMainFrame::BindPlaybackPage(CPlaybackPageWnd* page) {
     if (!page || !m_pPlaybackTab) return;
-    page->m_PaintManager.AddNotifier(&m_playbackNotifier);
     // The scales report to the page; the time tip over them is this window's.
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         m_pPlaybackTab->Scale(i).SetNotify([this, page](const std::string& name, uint32_t wParam, int paneNo) {
@@ -67,43 +57,4 @@ void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
 
 void CMainFrame::OnScaleTimeTipHide() {
     if (m_pScaleTip && IsWindowVisible(m_pScaleTip->GetHWND())) ::ShowWindow(m_pScaleTip->GetHWND(), SW_HIDE);
-}
-
-void CMainFrame::ShowPlaybackFullScreen() {
-    CPlaybackPageWnd* page = PlaybackPage();
-    if (!page || !m_pPlaybackTab) return;
-    if (m_pPlaybackFullScreen) {
-        if (!IsWindowVisible(m_pPlaybackFullScreen->GetHWND())) m_pPlaybackFullScreen->ShowWindow(true);
-        return;
-    }
-    // The window deletes itself when it closes; this window forgets it then.
-    auto* wnd = new CPlaybackFullScreenWnd(m_pPlaybackTab.get());
-    wnd->m_hRestoreParent = page->GetHWND();
-    wnd->m_fnRelayoutBody = [page] { page->PlaceMediaWnds(); };
-    wnd->m_fnHideFloatToolbars = [] {};
-    wnd->m_fnDestroyed = [this] { m_pPlaybackFullScreen = nullptr; };
-    if (!wnd->Create(m_hWnd, "PlaybackFullScreenWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0)) {
-        delete wnd;
-        return;
-    }
-    m_pPlaybackFullScreen = wnd;
-    CMonitor monitor;
-    CMonitor::FromWindow(m_hWnd, &monitor);
-    RECT work{};
-    if (monitor.GetWorkRect(&work))
-        ::MoveWindow(wnd->GetHWND(), work.left, work.top, work.right - work.left, work.bottom - work.top, TRUE);
-    if (CControlUI* c = wnd->m_PaintManager.FindControl("playerFullScreenBody"))
-        if (auto* body = static_cast<CPlaybackFullScreenBodyUI*>(c->GetInterface("PlaybackFullScreenBody")))
-            if (CPlaybackBodyUI* from = page->Body()) {
-                body->SetLayout(from->Layout());
-                body->SetMaxPane(from->MaxPane());
-            }
-    for (int i = 0; i < CPlaybackTab::kPanes; ++i)
-        if (CRecMediaWnd* media = page->MediaWnd(i); media && IsWindow(media->GetHWND())) {
-            ::SetParent(media->GetHWND(), wnd->GetHWND());
-            wnd->SetPaneMediaWnd(media, i);
-        }
-    wnd->ShowWindow(true);
-    ::SetWindowPos(wnd->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    wnd->m_PaintManager.NeedUpdate();
 }

@@ -1,7 +1,7 @@
 // The main window's owners of the pool play windows' calls, the keyboard page and the
 // playback page's windows, headless: audio replies reach the play window of their cookie,
 // the keyboard map answers the page, and the playback
-// page opens its full-screen window and shows the time tip over its scales.
+// page shows the time tip over its scales.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,8 +13,6 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_secret.h"
-#include "client/playback/playback_body.h"
-#include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -114,33 +112,6 @@ TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
     EXPECT_FALSE(owner->StopMonitorKeyboard(3));
     EXPECT_EQ(f_->KeyboardCount(), 0u);
     EXPECT_TRUE(owner->LoggedInNvrs().empty());
-}
-
-TEST_F(MainFrameWiring, TheFullScreenButtonLendsTheMediaWindowsUntilEscape) {
-    CPlaybackPageWnd* page = OpenPlaybackPage();
-    ASSERT_NE(page, nullptr);
-    page->SetPaneLayout(9);
-    page->TogglePlaybackPaneMaximize(3);
-    ASSERT_TRUE(ua::Click(page->GetHWND(), "playbacktoolbarbtnfullscreen"));
-    ua::PumpMessages();
-    CPlaybackFullScreenWnd* full = f_->PlaybackFullScreen();
-    ASSERT_NE(full, nullptr);
-    HWND fullWnd = full->GetHWND();
-    EXPECT_TRUE(IsWindowVisible(fullWnd));
-    for (int i : {0, 8, 15}) EXPECT_EQ(GetParent(page->MediaWnd(i)->GetHWND()), fullWnd) << i;
-    auto* body = static_cast<CPlaybackFullScreenBodyUI*>(
-        full->m_PaintManager.FindControl("playerFullScreenBody")->GetInterface("PlaybackFullScreenBody"));
-    EXPECT_EQ(body->Layout(), 9);
-    EXPECT_EQ(body->MaxPane(), 3);
-    // A second press while it is open makes no second window.
-    ASSERT_TRUE(ua::Click(page->GetHWND(), "playbacktoolbarbtnfullscreen"));
-    EXPECT_EQ(f_->PlaybackFullScreen(), full);
-
-    SendMessageA(fullWnd, WM_KEYDOWN, VK_ESCAPE, 0);
-    ua::PumpMessages();
-    EXPECT_FALSE(IsWindow(fullWnd));
-    EXPECT_EQ(f_->PlaybackFullScreen(), nullptr);
-    for (int i : {0, 8, 15}) EXPECT_EQ(GetParent(page->MediaWnd(i)->GetHWND()), page->GetHWND()) << i;
 }
 
 TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
