@@ -10,6 +10,7 @@
 #include "client/app/main_playback_page.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/rec_scale_tip_wnd.h"
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"

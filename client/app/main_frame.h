@@ -19,6 +19,7 @@
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
@@ -31,6 +32,7 @@ class CNcLocalDataCenter;
 class CNcResultPath;
 class CCpuSampler;
 class CMainLivePage;
+class CPlaybackPageWnd;
 class CMonitorListUI;
 class CPlaybackListUI;
 
@@ -90,7 +92,11 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
-class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame, public IMDLDropWnd {
+class CMainFrame : public CMonitorWndBase,
+                   public CObserver,
+                   public INcMainFrame,
+                   public IMDLDropWnd,
+                   public IMonitorKeyboards {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -159,7 +165,13 @@ public:
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
     bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TMkbSerialSettings& settings);
-    bool StopMonitorKeyboard(uint8_t port);
+    bool StopMonitorKeyboard(uint8_t port) override;
+    // The keyboard page's view of the map: a port's line settings and NVR, and a start with
+    // the page's line settings.
+    bool KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) override;
+    bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TOspCommState& line) override;
+    // What the client settings window's keyboard page is given as its owner.
+    IMonitorKeyOwner* MonitorKeyOwner() { return m_pKeyOwner.get(); }
     void StopMonitorKeyboardOfNvr(uint16_t insId);
     bool SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size);
     // The keyboard thread delivers one queued event per keyboard every 10 ms.
@@ -181,7 +193,9 @@ public:
     // What the result handlers ask of the main window.
     CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
     HWND MainWnd() override { return m_hWnd; }
-    void ShowInfoTips(const std::string& text, bool show) override;
+    void ShowInfoTips(const std::string& text, bool show) override { ShowInfoTips(text, show, false); }
+    // A long notice stays ten minutes, another eight seconds (control timer 2014).
+    void ShowInfoTips(const std::string& text, bool show, bool longTip);
     bool HasTvWallBody() override;
     void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) override;
     void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) override;
@@ -225,6 +239,14 @@ public:
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     INcLivePane* MonitorWndsFindPane(int index) override;
+    // Voice calls: the pool play window of a call's reply (by its cookie, the play window's
+    // number; a call the NVR ended by the NVR's call owner), the broadcast replies over the
+    // monitor windows, and the display margins of message 5221.
+    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint8_t chn, bool inCall) override;
+    void OnStartBroadcastRes(WPARAM wParam, LPARAM lParam) override;
+    void OnStopBroadcastRes(LPARAM lParam, int result) override;
+    void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
+    void MonitorWndsOnCutLineNty(WPARAM wParam) override;
     // The reconnect list as the result handlers know it: a refused login takes the NVR off
     // it, a timed-out or lost one waits for its next try (0), a logged-in one is done (3).
     void RemoveDefaultPwdCheck(uint16_t insId) override { RemoveAutoConnect(insId); }
@@ -272,6 +294,20 @@ public:
     // The download manager over the main window, made at its first use: opening it clears
     // the count of new downloads and hides their badge.
     void ShowPlaybackDownloadMgr();
+    // The tab's hooks into this window: the tracking cameras' download and the device list's
+    // play marks.
+    void BindPlaybackHooks();
+    // The playback page once made, and the time tip over its scales (a child of the page,
+    // which holds the scales).
+    CPlaybackPageWnd* PlaybackPage();
+    void BindPlaybackPage(CPlaybackPageWnd* page);
+    void OnScaleTimeTipShow(uint32_t t, int paneNo);
+    void OnScaleTimeTipHide();
+    class CRecScaleTimeTipWnd* ScaleTip() const {
+        return m_pScaleTip.get();
+    }
+    // Leaving the playback page: every pane's audio pauses, also when the page was hidden.
+    void PausePlaybackAudio();
     class CRecPlaybackDownloadMgrWnd* DownloadMgr() const {
         return m_pDownloadMgr.get();
     }
@@ -320,7 +356,8 @@ public:
     static constexpr UINT TIMER_PLAYBACK_READY = 2020;
     // 2014 hides the status bar's tip some seconds after it was shown.
     static constexpr UINT TIMER_INFO_TIPS = 2014;
-    static constexpr UINT INFO_TIPS_MS = 5000;
+    static constexpr UINT INFO_TIPS_MS = 8000;
+    static constexpr UINT INFO_TIPS_LONG_MS = 600000;
     void OnControlTimer(TNotifyUI& msg);
     bool m_bPlaybackReady = false;
     // The caption's popup menus: languages below the sending button, and the system menu
@@ -540,12 +577,15 @@ private:
     CMonitorPtzOwner m_ptzOwner{this};
     CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
+    TMonitorConnectEnv* BroadcastServices();
+    std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
+    std::unique_ptr<class CRecScaleTimeTipWnd> m_pScaleTip;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     struct TAlarmDamping {

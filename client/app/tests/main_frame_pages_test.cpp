@@ -305,10 +305,14 @@ TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
         EXPECT_EQ(RecordQueryLength(c.msg, c.result, rec), c.len) << c.msg << "/" << c.result << "/" << c.count;
     }
     EXPECT_EQ(RecordQueryLength(5544, 1, nullptr), 0u);  // a time-out posted without a record
-    EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000));
+    // Batch download tasks (ids from 10000) ask month lists and days of their own.
+    EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000) &&
+                IsPlaybackTabCaller(5544, 10000) && IsPlaybackTabCaller(5545, 10001) &&
+                IsPlaybackTabCaller(5546, 65535));
     EXPECT_FALSE(IsPlaybackTabCaller(5544, 0) || IsPlaybackTabCaller(5544, 17) || IsPlaybackTabCaller(5545, 1017) ||
                  IsPlaybackTabCaller(5544, 2003) || IsPlaybackTabCaller(5544, 5000) ||
-                 IsPlaybackTabCaller(5546, 10000));
+                 IsPlaybackTabCaller(5544, 1300) || IsPlaybackTabCaller(5546, 9999) ||
+                 IsPlaybackTabCaller(5547, 10000));
 }
 
 TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
@@ -348,7 +352,7 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
     // The same results for the alarm pane and an automatic download, a time-out without a
     // record, and a playback start: the record handler; a TV-wall output's go to the wall's
     // play tasks.
-    for (uint16_t caller : {5000, 2003, 10000}) {
+    for (uint16_t caller : {5000, 2003, 1300}) {
         std::vector<uint8_t> other = CallerRecord(14, caller);
         send(5544, ok, &other);
     }
@@ -605,16 +609,17 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
     EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
 }
 
-TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextHidesIt) {
+TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyTextHidesIt) {
     f_->ShowInfoTips("NVR sim connected", true);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
     EXPECT_EQ(ua::GetText(hwnd_, "mainframe_info_tips"), "NVR sim connected");
-    ua::AdvanceClock(4800);
+    EXPECT_STREQ(ua::FindControl(hwnd_, "mainframe_info_tips")->GetToolTip().GetData(), "NVR sim connected");
+    ua::AdvanceClock(7800);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
-    f_->ShowInfoTips("second", true);  // a new tip starts its own five seconds
-    ua::AdvanceClock(4800);
+    f_->ShowInfoTips("second", true);  // a new tip starts its own eight seconds
+    ua::AdvanceClock(7800);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
     ua::AdvanceClock(400);
@@ -622,6 +627,14 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextH
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
     f_->ShowInfoTips("third", true);
     f_->ShowInfoTips("", true);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    // A long notice stays ten minutes.
+    f_->ShowInfoTips("long", true, true);
+    ua::AdvanceClock(599000);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    ua::AdvanceClock(1200);
+    ua::PumpMessages();
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
 }
 
