@@ -1053,6 +1053,7 @@ void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     ShowPaneSummarySelRect(index, m_tCore.aPanes[index].byState);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
+    if (m_fnPaneCtrlsRefreshed) m_fnPaneCtrlsRefreshed(index);
     if (m_fnFullScreenRefresh) m_fnFullScreenRefresh(index);
 }
 
@@ -1073,6 +1074,7 @@ void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
     RedrawPlaybackScale(pane);
     if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
+    if (m_fnPaneProgress) m_fnPaneProgress(pane - 1);
 }
 
 // The calendar follows the date a pane plays (the scales are centred on the play time): the

@@ -105,6 +105,10 @@ void FillSingleStart(uint8_t info[59], uint8_t chnType, uint8_t chn, uint32_t fr
 // Whether an NVR of a version and device type locks records: from version 12818, except the
 // families that need a later version (12829 for some of them) and the types that never do.
 bool LockOfferedFor(uint16_t version, int deviceType);
+// The floating pane toolbar's rule: from version 12818 also for the late-locking families
+// that lock at all; and the types that never lock.
+bool FloatLockOfferedFor(uint16_t version, int deviceType);
+bool LocklessType(int deviceType);
 
 // Reverse play is offered on the first pane only, by NVRs of version 12823 outside the
 // families that lock late.
@@ -224,8 +228,15 @@ public:
     // The play marks of the device list (UpdatePlaybackListPlayMarks with PanePlaysCamera),
     // run by every pane refresh.
     std::function<void()> m_fnUpdateListPlayMarks;
-    // Set by the full-screen window while it exists: its pane and toolbar for a refreshed pane.
+    // Set by the full-screen window while it exists: its pane and toolbar for a refreshed
+    // pane, a mouse move over a pane's media window (screen point) and Escape there.
     std::function<void(int index)> m_fnFullScreenRefresh;
+    std::function<void(POINT screen)> m_fnFullScreenMouseMove;
+    std::function<void()> m_fnFullScreenEscape;
+    // The page: the floating pane toolbars bound to a refreshed pane, and the play time of a
+    // pane's progress on the top one.
+    std::function<void(int index)> m_fnPaneCtrlsRefreshed;
+    std::function<void(int index)> m_fnPaneProgress;
     bool PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const;
     // The download manager: a task's row changed (task id).
     std::function<void(uint32_t taskId)> m_fnDownloadProgress;
