@@ -9,6 +9,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 
@@ -126,6 +127,9 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnSummaryAreas = nullptr;
     m_pTab->m_fnClearSummaryAreas = nullptr;
     m_pTab->m_fnToolbarFloat = nullptr;
+    m_pTab->m_fnTaskInfoTip = nullptr;
+    m_pTab->m_fnOpenPicFolder = nullptr;
+    m_pTab->m_fnSummaryWait = nullptr;
     m_pTab->m_fnPaneProgress = nullptr;
     m_pTab->m_fnPaneCtrlsRefreshed = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
@@ -237,6 +241,15 @@ void CPlaybackPageWnd::InitWindow() {
         ApplyInfoPanel();
         if (m_pTwin) m_pTwin->ApplyInfoPanel();
     };
+    m_pTab->m_fnSummaryWait = [this](int percent) {
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (p) {
+                p->SetSummaryWaitPercent(percent);
+                p->ShowSummaryWaitAnimation(percent < 100);
+            }
+    };
+    m_pTab->m_fnOpenPicFolder = [](const std::string& folder) { SpawnWithArguments("xdg-open", {folder}); };
+    m_pTab->m_fnTaskInfoTip = [this](const std::string& text, int show) { ShowTaskInfoTip(text, show != 0); };
     m_pTab->m_fnToolbarFloat = [this](int) {
         for (CPlaybackPageWnd* p : {this, m_pTwin})
             if (p) {
@@ -477,6 +490,60 @@ int CPlaybackPageWnd::OnPlaybackDragData(uint32_t nodeId, POINT screen) {
     return 0;
 }
 
+void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, bool show) {
+    // A "StrNum='N'" text stands for language text N.
+    std::string shown = text;
+    if (int n = 0; std::sscanf(text.c_str(), "StrNum='%d'", &n) == 1)
+        if (const char* t = CPaintManagerUI::GetLangString(n)) shown = t;
+    for (CPlaybackPageWnd* p : {this, m_pTwin}) {
+        CControlUI* line = p ? p->m_PaintManager.FindControl("playbacktaskinfotips") : nullptr;
+        if (!line) continue;
+        if (p == this) p->m_PaintManager.KillTimer(line, kTaskTipTimer);
+        if (show) {
+            line->SetMouseEnabled(false);
+            line->SetText(shown.c_str());
+            line->SetAttribute("textcolor", "#FFFF0000");
+            if (p == this) p->m_PaintManager.SetTimer(line, kTaskTipTimer, kTaskTipMs);
+        } else {
+            if (const char* rest = CPaintManagerUI::GetLangString(50043)) {
+                line->SetMouseEnabled(true);
+                line->SetText(rest);
+            }
+            line->SetAttribute("textcolor", "#FFFFFFFF");
+        }
+        line->Invalidate();
+    }
+}
+
+void CPlaybackPageWnd::ShowSummaryWaitAnimation(bool on) {
+    CControlUI* b = m_PaintManager.FindControl("playback_summary_wait_btn");
+    if (!b) return;
+    if (on) {
+        if (b->GetTag() != 0) return;  // already turning
+        b->SetVisible(true);
+        b->SetBkImage("playback_download_flag_wait1.png");
+        b->SetTag(1);
+        m_PaintManager.SetTimer(b, kWaitTimer, kWaitMs);
+        return;
+    }
+    m_PaintManager.KillTimer(b, kWaitTimer);
+    if (b->GetBkImage() && *b->GetBkImage()) {
+        b->SetBkImage("");
+        b->Invalidate();
+    }
+    b->SetVisible(false);
+    b->SetTag(0);
+}
+
+void CPlaybackPageWnd::SetSummaryWaitPercent(int percent) {
+    CControlUI* tips = m_PaintManager.FindControl("playback_summary_wait_tips");
+    const char* format = CPaintManagerUI::GetLangString(9317);
+    if (!tips || !format) return;
+    char text[128];
+    std::snprintf(text, sizeof text, format, percent);
+    tips->SetText(text);
+}
+
 void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
     char ctrl[32];
     std::snprintf(ctrl, sizeof ctrl, "playbackcameraname%d", index + 1);
@@ -569,6 +636,20 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
     } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kErrTipTimer &&
                msg.pSender->GetName() == "summarysetting_errtips") {
         m_pTab->ShowSummarySettingErrTip("", false);
+    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kTaskTipTimer &&
+               msg.pSender->GetName() == "playbacktaskinfotips") {
+        (m_pMain ? m_pMain : this)->ShowTaskInfoTip("", false);
+    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kWaitTimer &&
+               msg.pSender->GetName() == "playback_summary_wait_btn") {
+        // The next of the eight frames, on this page and its detached copy.
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (CControlUI* b = p ? p->m_PaintManager.FindControl("playback_summary_wait_btn") : nullptr) {
+                const UINT_PTR frame = b->GetTag() % 8 + 1;
+                char image[48];
+                std::snprintf(image, sizeof image, "playback_download_flag_wait%u.png", static_cast<unsigned>(frame));
+                b->SetTag(frame);
+                b->SetBkImage(image);
+            }
     } else if (msg.sType == "pn_windowinit") {
         PlaceMediaWnds();
     }

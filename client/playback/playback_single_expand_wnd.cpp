@@ -117,6 +117,7 @@ void CPlaybackSingleExpandWnd::InitWindow() {
 void CPlaybackSingleExpandWnd::GiveBackToPage() {
     if (m_bGivenBack) return;
     m_bGivenBack = true;
+    ShowSummaryWaitAnimation(false);
     HWND page = m_pMain->GetHWND();
     for (CRecMediaWnd* m : m_apMedia)
         if (m && ::IsWindow(m->GetHWND())) ::SetParent(m->GetHWND(), page);

@@ -70,6 +70,10 @@ public:
     virtual uint32_t Now();
 };
 
+// A visible top-level window whose title names the snapshot folder (the last name of the
+// path; "Desktop" for the desktop folder, "(X:)" for a drive's root), or null.
+HWND FindPicFolderWnd(const std::string& folder);
+
 // Speed step (10..90) to decoder mode and rate.
 struct TSpeedStep {
     uint8_t step;
@@ -233,6 +237,10 @@ public:
     std::function<void(int index)> m_fnFullScreenRefresh;
     std::function<void(POINT screen)> m_fnFullScreenMouseMove;
     std::function<void()> m_fnFullScreenEscape;
+    // The page: the percentage of a synopsis download, its wait animation running below 100.
+    std::function<void(int percent)> m_fnSummaryWait;
+    // The page: the task tip line shows a message (show 1) or its resting text (show 0).
+    std::function<void(const std::string& text, int show)> m_fnTaskInfoTip;
     // The page: the floating pane toolbars bound to a refreshed pane, and the play time of a
     // pane's progress on the top one.
     std::function<void(int index)> m_fnPaneCtrlsRefreshed;
@@ -290,6 +298,9 @@ public:
     // The same for the alarm-record and synopsis panes (play types 11 to 14 and 24).
     std::string SnapshotAlarmPane();
     std::string SnapshotSummaryPane();
+    // After a snapshot the folder is opened when no top-level window shows it yet (the page
+    // opens it in the desktop's file manager).
+    std::function<void(const std::string& folder)> m_fnOpenPicFolder;
     // One frame forward of a pane paused on the NVR (play type 12 or 24); the button asks
     // for the pause first, so its first click on a playing pane only pauses.
     void StepPaneOneFrame(int index);

@@ -338,3 +338,87 @@ TEST_F(FloatTest, DetachedWindowMirrorsThePageAndGivesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The task tip line: a message in red, on the detached copy too, and the resting text again
+// five seconds later on both.
+TEST_F(FloatTest, TaskTipLineShowsAMessageForFiveSeconds) {
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsingle"));
+    ua::PumpMessages();
+    ASSERT_NE(page->Twin(), nullptr);
+    const HWND th = page->Twin()->GetHWND();
+    const std::string message = CPaintManagerUI::GetLangString(50058), rest = CPaintManagerUI::GetLangString(50043);
+    tab.ShowPlaybackTaskInfoTips("StrNum='50058'", 1);
+    for (HWND h : {hwnd, th}) {
+        EXPECT_EQ(ua::GetText(h, "playbacktaskinfotips"), message);
+        EXPECT_EQ(static_cast<CLabelUI*>(ua::FindControl(h, "playbacktaskinfotips"))->GetTextColor(), 0xFFFF0000u);
+    }
+    corvane::win32::AdvanceTestClock(4900);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(hwnd, "playbacktaskinfotips"), message);
+    corvane::win32::AdvanceTestClock(100);
+    ua::PumpMessages();
+    for (HWND h : {hwnd, th}) {
+        EXPECT_EQ(ua::GetText(h, "playbacktaskinfotips"), rest);
+        EXPECT_EQ(static_cast<CLabelUI*>(ua::FindControl(h, "playbacktaskinfotips"))->GetTextColor(), 0xFFFFFFFFu);
+    }
+    DestroyWindow(th);
+    ua::PumpMessages();
+}
+
+// A synopsis download's wait: the icon turns through its eight frames while the download
+// runs and goes at 100 percent; the percentage is shown.
+TEST_F(FloatTest, SynopsisDownloadWaitTurnsUntilDone) {
+    ASSERT_TRUE(tab.m_fnSummaryWait);
+    tab.m_fnSummaryWait(40);
+    CControlUI* b = ua::FindControl(hwnd, "playback_summary_wait_btn");
+    EXPECT_TRUE(b->IsVisible());
+    EXPECT_STREQ(b->GetBkImage(), "playback_download_flag_wait1.png");
+    char want[64];
+    std::snprintf(want, sizeof want, CPaintManagerUI::GetLangString(9317), 40);
+    EXPECT_EQ(ua::GetText(hwnd, "playback_summary_wait_tips"), want);
+    for (int i = 0; i < 8; ++i) {
+        corvane::win32::AdvanceTestClock(100);
+        ua::PumpMessages();
+    }
+    EXPECT_STREQ(b->GetBkImage(), "playback_download_flag_wait1.png");  // 2..8, then 1 again
+    corvane::win32::AdvanceTestClock(100);
+    ua::PumpMessages();
+    EXPECT_STREQ(b->GetBkImage(), "playback_download_flag_wait2.png");
+    tab.m_fnSummaryWait(60);  // a second start keeps the frame
+    EXPECT_STREQ(b->GetBkImage(), "playback_download_flag_wait2.png");
+    tab.m_fnSummaryWait(100);
+    EXPECT_FALSE(b->IsVisible());
+    EXPECT_EQ(b->GetTag(), 0u);
+}
+
+// The snapshot folder counts as shown by a visible top-level window whose title names it.
+TEST_F(FloatTest, SnapshotFolderWindowIsFoundByItsTitle) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "PicFolderTestWnd";
+    RegisterClassA(&wc);
+    auto make = [](const char* title, DWORD style) {
+        return CreateWindowExA(0, "PicFolderTestWnd", title, WS_POPUP | style, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    };
+    std::vector<HWND> wnds;
+    for (const char* title : {"Pictures - Files", "\xe6\xa1\x8c\xe9\x9d\xa2", "Local Disk (D:)"})
+        wnds.push_back(make(title, WS_VISIBLE));
+    const HWND hidden = make("shots", 0);
+    for (HWND w : wnds) ASSERT_NE(w, nullptr);
+    struct TCase {
+        const char* folder;
+        HWND want;
+    } const cases[] = {
+        {"/home/op/Pictures/", wnds[0]}, {"/home/op/Desktop/", wnds[1]}, {"D:\\", wnds[2]},
+        {"/srv/shots/", nullptr},  // only a hidden window names it
+        {"/srv/D:/", wnds[2]},     // an ordinary folder named "D:" matches any title holding it
+    };
+    for (const TCase& c : cases) EXPECT_EQ(FindPicFolderWnd(c.folder), c.want) << c.folder;
+    for (HWND w : wnds) DestroyWindow(w);
+    DestroyWindow(hidden);
+}
+
+}  // namespace
