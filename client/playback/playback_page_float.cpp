@@ -136,3 +136,15 @@ void CPlaybackPageWnd::ShowPlaybackFullScreen() {
     ::SetWindowPos(wnd->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
 }
+
+LRESULT CPlaybackPageWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (m_pTwin && ::IsWindow(m_pTwin->GetHWND())) {
+        ::SendMessageA(m_pTwin->GetHWND(), WM_CLOSE, 0, 0);
+        // The windows it gave back came after the page's children were taken down.
+        for (CRecMediaWnd* m : m_apMedia)
+            if (m && ::IsWindow(m->GetHWND())) ::DestroyWindow(m->GetHWND());
+        for (CPlaybackFloatMediaToolbar* t : {m_pTopToolbar, m_pBottomToolbar})
+            if (t && ::IsWindow(t->GetHWND())) ::DestroyWindow(t->GetHWND());
+    }
+    return CWndBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+}

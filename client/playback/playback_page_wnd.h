@@ -35,6 +35,8 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // The detached copy closes with the page.
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // Runs the command of a pane control's name; false when no stem matches.
     bool DispatchPaneCommand(const std::string& name);

@@ -421,4 +421,16 @@ TEST_F(FloatTest, SnapshotFolderWindowIsFoundByItsTitle) {
     DestroyWindow(hidden);
 }
 
+// The page going (the main window ends) closes its detached copy first.
+TEST_F(FloatTest, DetachedWindowClosesWithThePage) {
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsingle"));
+    ua::PumpMessages();
+    ASSERT_NE(page->Twin(), nullptr);
+    const HWND th = page->Twin()->GetHWND();
+    DestroyWindow(hwnd);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(th));
+    EXPECT_EQ(page->Twin(), nullptr);
+}
+
 }  // namespace
