@@ -7,6 +7,7 @@
 #include <list>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/app/main_frame.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
@@ -99,20 +100,10 @@ bool CMainFrame::AutoDownloadRecordsAt(int year, int month, int day, int hour, i
     INVRRecord* record = disp ? disp->GetNVRRecord() : nullptr;
     if (!record) return false;
     const uint32_t end = start + span - 1;
-    const uint8_t query[15] = {dev,
-                               0,
-                               0,
-                               uint8_t(start),
-                               uint8_t(start >> 8),
-                               uint8_t(start >> 16),
-                               uint8_t(start >> 24),
-                               uint8_t(end),
-                               uint8_t(end >> 8),
-                               uint8_t(end >> 16),
-                               uint8_t(end >> 24),
-                               0,
-                               0,
-                               0x00,
-                               0x02};
+    // Device, channel 0, record kinds 0, the range, a 16-bit 0 and the 16-bit value 0x0200.
+    uint8_t query[15] = {dev};
+    StoreLe32(query + 3, start);
+    StoreLe32(query + 7, end);
+    StoreLe16(query + 13, 0x0200);
     return record->QueryDvsEvent30(query, kAutoDownloadUserData) == 0;
 }

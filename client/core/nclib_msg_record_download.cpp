@@ -53,12 +53,14 @@ int CNclibMsgNVRRecordHandle::OnBeginLoadRecRes(WPARAM wParam, const uint8_t* re
 void CNclibMsgNVRRecordHandle::AutoDownload(uint16_t ins, const uint8_t* query, const uint8_t* items, uint32_t count) {
     INcPlaybackTab* tab = Tab();
     TNcPlaybackContext& ctx = tab->Context();
+    // The automatic download's query names the device in its first byte and channel 0 in its
+    // second; a finished slot is noted under the device, as the hourly scan looks it up.
     const uint8_t chnType = query[0];
     const uint8_t chn = query[1];
     const uint32_t start = LoadLe32(query + 3);
     const uint32_t end = LoadLe32(query + 7);
     if (count == 0) {
-        if (tab->AutoDownloadSwitch()) m_pLink->AddRecAutoDownload(ins, chn, start, end, 1);
+        if (tab->AutoDownloadSwitch()) m_pLink->AddRecAutoDownload(ins, chnType, start, end, 1);
         return;
     }
     TNcRecDownloadTask task;
@@ -87,6 +89,6 @@ void CNclibMsgNVRRecordHandle::AutoDownload(uint16_t ins, const uint8_t* query, 
     }
     if (tab->DownloadTaskTotalSize(t) == 0) return;
     t.byState = 1;
-    if (tab->AutoDownloadSwitch()) m_pLink->AddRecAutoDownload(ins, chn, start, end, 0);
+    if (tab->AutoDownloadSwitch()) m_pLink->AddRecAutoDownload(ins, chnType, start, end, 0);
     tab->StartNextRecDownload(0);
 }

@@ -142,10 +142,11 @@ TEST_F(RecordDownloadTest, TaskDayCompleteRefreshesTheManager) {
 
 TEST_F(RecordDownloadTest, AutomaticDownloadNeedsRecordsAndSpace) {
     frame.tab.autoSwitch = true;
-    // No records: the range is recorded as done, no task.
+    // No records: the range is recorded as done under the query's device (its first byte, 1;
+    // the second is the channel), no task.
     Send(5546, Records(1300, 0));
     ASSERT_EQ(link.autoRows.size(), 1u);
-    EXPECT_EQ(link.autoRows[0], (std::vector<uint32_t>{3, 9, kDay5 + 7200, kDay5 + 10800, 1}));
+    EXPECT_EQ(link.autoRows[0], (std::vector<uint32_t>{3, 1, kDay5 + 7200, kDay5 + 10800, 1}));
     EXPECT_TRUE(ctx().lstDownload.empty());
 
     struct Case {
@@ -174,6 +175,7 @@ TEST_F(RecordDownloadTest, AutomaticDownloadNeedsRecordsAndSpace) {
     EXPECT_EQ(ctx().lstDownload.front().dwTaskId, 10000u);
     EXPECT_EQ(ctx().dwNextDownloadId, 10002u);
     ASSERT_EQ(link.autoRows.size(), 2u);
+    EXPECT_EQ(link.autoRows[1][1], 1u);
     EXPECT_EQ(link.autoRows[1][4], 0u);
     // Records of no size queue nothing.
     frame.tab.taskMb = 0;
