@@ -112,7 +112,7 @@ void CPlaybackFloatMediaToolbar::UpdateCtrls() {
     if (top && top->IsVisible() != (m_bTopBar == 1)) top->SetVisible(m_bTopBar == 1);
     if (bottom && bottom->IsVisible() != (m_bTopBar == 0)) bottom->SetVisible(m_bTopBar == 0);
     if (m_nPaneIndex < 0 || m_nPaneIndex >= CPlaybackTab::kPanes) return;
-    char index[8];
+    char index[12];
     std::snprintf(index, sizeof index, "%d", m_nPaneIndex + 1);
     SetCtrlImageOrText("playbacktoolbarindex_toolbar", index, false, false);
     const int state = m_pTab->View(m_nPaneIndex).byState;
