@@ -158,6 +158,11 @@ const TBadIdCase kCases[] = {
     {"GetStatisticsCount", [](int id, const char*) { return NET_NVR_GetStatisticsCount(id, -1, nullptr); }, E158, 0,
      false},
     {"CreatePictureDir", [](int id, const char*) { return NET_NVR_CreatePictureDir(id, nullptr); }, E1, 0, false},
+    {"DeviceSnapShot", [](int id, const char*) { return NET_NVR_DeviceSnapShot(id, 1, nullptr); }, E1, 0, false},
+    {"GetEncoderVideoRetransPort",
+     [](int id, const char*) { return NET_NVR_GetEncoderVideoRetransPort(id, 2, 1, nullptr); }, E158, 0, false},
+    {"GetEncoderAudioRetransPort",
+     [](int id, const char*) { return NET_NVR_GetEncoderAudioRetransPort(id, 2, nullptr); }, E158, 0, false},
 };
 
 }  // namespace
