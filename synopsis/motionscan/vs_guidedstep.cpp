@@ -51,16 +51,17 @@ void VSGuidedFrameStep(TVSHandle* h, TVSGuidedFrame& g, const u8* pu8SaveImg, co
     r.pu8WorkImg = pu8SaveImg;
     r.pvTmpBuffer = h->vTmp.data();
     r.l32TmpBufSize = g.l32TmpBufSize;
-    if (!h->ptGuidedCntur) h->ptGuidedCntur = VSFindContoursOpen(h->l32WorkW, h->l32WorkH, h->l32WorkW);
+    // The mask refinement's contours: the own mode's finder, made here in this mode.
+    if (!h->ptCnturPrcss) h->ptCnturPrcss = VSFindContoursOpen(h->l32WorkW, h->l32WorkH, h->l32WorkW);
     TVSBlobMaps m;
     m.l32Width = h->l32WorkW, m.l32Height = h->l32WorkH;
     m.pu8Bg = pu8WorkBg;
     m.pu8Img = pu8WorkImg;
     m.pvTmpBuffer = h->vTmp.data();
     m.l32TmpBufSize = g.l32TmpBufSize;
-    m.ptCnturPrcss = h->ptGuidedCntur.get();
+    m.ptCnturPrcss = h->ptCnturPrcss.get();
     TBlobDataStep s{h, &g, pu8SaveImg};
-    VSGuidedPostProcess(h->tGuided, g, &r, h->ptGuidedCntur ? &m : nullptr, h->l32Finished, SaveBlobData, &s);
+    VSGuidedPostProcess(h->tGuided, g, &r, h->ptCnturPrcss ? &m : nullptr, h->l32TaskEnd, SaveBlobData, &s);
 }
 
 void VSBgToWorkSize(TVSHandle* h, u8* pu8WorkBg) {

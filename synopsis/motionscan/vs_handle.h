@@ -218,7 +218,6 @@ struct TVSHandle {
     // guided mode: the saving-size background as 16.16 accumulators of its refresh, seeded by
     // the first frame
     std::vector<u32> vBgTemp;
-    std::shared_ptr<TVSContourProcess> ptGuidedCntur;  // guided mode: the mask refinement's contours
 };
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
