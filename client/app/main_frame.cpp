@@ -144,6 +144,7 @@ bool CMainFrame::InitLibs() {
 
 bool CMainFrame::PostInitWindow() {
     if (!SetTimer(m_hWnd, TIMER_STARTUP, 200, nullptr)) return false;
+    SetTimer(m_hWnd, TIMER_AUTO_DOWNLOAD, 60000, nullptr);
     CControlUI* icon = m_PaintManager.FindControl("Corvane_desk_Icon");
     if (icon && GetPrivateProfileIntA("stream", "ProductIcon", 0, CfgIniPath().c_str()) == 1) {
         icon->SetVisible(true);

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +62,7 @@ enum : UINT {
     TIMER_RESORT_BY_DEVID = 1024,
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
+    TIMER_AUTO_DOWNLOAD = 1030,         // once a minute: the automatic record download
     TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
     TIMER_ALARM_DAMPING_BASE = 6000,    // + NVR instance
 };
@@ -211,6 +214,22 @@ public:
     // takes it out.
     void OnAlarmLinkageNty(WPARAM wParam) override { OnNvrAlarmDataNty(wParam); }
     void OnNvrAlarmDataNty(WPARAM wParam);
+    // The automatic record download's step by the clock (at minutes 11, 19, 29, 39, 49 and 59
+    // of the interval); the step at a given local time is true when a query was sent.
+    void AutoDownloadRecords();
+    bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
+    int m_nAutoDownloadMinutes = 60;
+    // Talk and broadcast waits, each consumed from the front: play-window calls waiting for a
+    // broadcast of their NVR to end, and broadcasts (window, NVR) waiting for a call to end.
+    void AddCallPane(void* call) { m_lstCallPanes.push_back(call); }
+    bool HasCallPanes() const { return !m_lstCallPanes.empty(); }
+    void PopCallPane(bool reset);
+    void AddBroadcastEntry(void* wnd, CNcNvrData* nvr) { m_lstBroadcastEntries.emplace_back(wnd, nvr); }
+    bool HasBroadcastEntries() const { return !m_lstBroadcastEntries.empty(); }
+    void PopBroadcastEntry(bool end);
+    void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
+    std::deque<void*> m_lstCallPanes;
+    std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
     void UpdateNvrAlarmData(uint16_t insId);
     void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
@@ -450,6 +469,12 @@ public:
     void StopTvWallPlayback(int task);
     std::shared_ptr<std::vector<class TRecPlayTaskInfo>> m_pTvWallPlayTasks;
     class CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
+    // The NVR's record replies of those tasks, taken before the record handler; pane titles.
+    bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam);
+    void UpdateTvWallPlayTitle(int task);
+    // The name of a camera of the NVR's cache; false when the NVR or the camera is unknown.
+    bool TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name);
+    std::shared_ptr<class CTvWallRecReplies> m_pTvWallReplies;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
@@ -621,6 +646,11 @@ struct TTreeDrag {
 };
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
 
+// The automatic download's step at a minute of its interval: the camera (1st or 2nd encoder
+// channel; 0 none) and whether the last week is scanned instead of the previous interval; and
+// the slot to ask for (0 when every slot is taken).
+int AutoDownloadChannel(int minute, int interval, bool* weekScan);
+uint32_t AutoDownloadSlot(bool weekScan, uint32_t hourStart, uint32_t span, const std::function<bool(uint32_t)>& taken);
 // A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
 // the panes past them are emptied with their table entries, and the head takes the pane
 // count and the scheme number index + 1.

@@ -42,6 +42,11 @@ public:
     void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
     void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
     void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
+    void ResetPendingCallWnds(bool tell) override { m_pFrame->PopCallPane(tell); }
+    bool HasPendingCallWnds() override { return m_pFrame->HasCallPanes(); }
+    void AddPendingCallWnd(void* call) override { m_pFrame->AddCallPane(call); }
+    bool HasPendingBroadcast() override { return m_pFrame->HasBroadcastEntries(); }
+    void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->AddBroadcastEntry(wnd, nvr); }
 
 private:
     CMainFrame* m_pFrame;
