@@ -137,11 +137,6 @@ void CPlaybackSingleExpandWnd::GiveBackToPage() {
     if (m_bGivenBack) return;
     m_bGivenBack = true;
     ShowSummaryWaitAnimation(false);
-    if (m_pDropTarget) {
-        RevokeDragDrop(m_hWnd);
-        m_pDropTarget->Release();
-        m_pDropTarget = nullptr;
-    }
     HWND page = m_pMain->GetHWND();
     for (CRecMediaWnd* m : m_apMedia)
         if (m && ::IsWindow(m->GetHWND())) ::SetParent(m->GetHWND(), page);
@@ -233,6 +228,16 @@ void CPlaybackSingleExpandWnd::Notify(TNotifyUI& msg) {
             }
     }
     CPlaybackPageWnd::Notify(msg);
+}
+
+// The drop registration goes while the window is still one (however it ends).
+LRESULT CPlaybackSingleExpandWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (m_pDropTarget) {
+        RevokeDragDrop(m_hWnd);
+        m_pDropTarget->Release();
+        m_pDropTarget = nullptr;
+    }
+    return CPlaybackPageWnd::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 
 void CPlaybackSingleExpandWnd::OnFinalMessage(HWND hWnd) {
