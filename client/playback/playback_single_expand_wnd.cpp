@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/playback/playback_device_list.h"
+#include "compat/com/drag_drop.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/drop_source.h"
 #include "compat/uitk/tree.h"
@@ -39,6 +42,20 @@ void CentreOnWorkArea(HWND wnd, HWND near) {
 }
 
 }  // namespace
+
+HRESULT CPlaybackSingleDropTarget::OnDrop(const char* text, IDataObject*, POINTL pt) {
+    // The row's id travels as signed decimal text; only camera rows (kind 0x13) are placed.
+    char* end = nullptr;
+    const long long id = text ? std::strtoll(text, &end, 10) : 0;
+    if (!text || end == text || id < INT32_MIN || id > UINT32_MAX) return S_OK;
+    const uint32_t node = static_cast<uint32_t>(id);
+    if (node >> 24 != 0x13 || !m_pWnd || !::IsWindow(m_pWnd->GetHWND())) return S_OK;
+    POINT p{pt.x, pt.y};
+    ::ScreenToClient(m_pWnd->GetHWND(), &p);
+    const int pane = m_pWnd->PaneAtPoint(p);
+    if (pane >= 0) m_pTab->DropCameraToPlaybackPane(pane, node);
+    return S_OK;
+}
 
 void CPlaybackPageWnd::ShowPlaybackExpandWnd() {
     if (m_pMain || m_pTwin) return;
@@ -78,6 +95,8 @@ void CPlaybackSingleExpandWnd::RefreshListPlayMarks() {
 // Takes the page's place: the media windows, the floating toolbars and the scales come
 // here; the controls show what the tab holds.
 void CPlaybackSingleExpandWnd::InitWindow() {
+    m_pDropTarget = new CPlaybackSingleDropTarget(m_pTab, this);
+    RegisterDragDrop(m_hWnd, m_pDropTarget);
     if (CControlUI* c = m_PaintManager.FindControl("playbacktoolbarbtnsingle")) c->SetVisible(false);
     if (CControlUI* c = m_PaintManager.FindControl("playback_search_edit"))
         if (const char* t = CPaintManagerUI::GetLangString(kSearchText)) c->SetText(t);
@@ -209,6 +228,16 @@ void CPlaybackSingleExpandWnd::Notify(TNotifyUI& msg) {
             }
     }
     CPlaybackPageWnd::Notify(msg);
+}
+
+// The drop registration goes while the window is still one (however it ends).
+LRESULT CPlaybackSingleExpandWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (m_pDropTarget) {
+        RevokeDragDrop(m_hWnd);
+        m_pDropTarget->Release();
+        m_pDropTarget = nullptr;
+    }
+    return CPlaybackPageWnd::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 
 void CPlaybackSingleExpandWnd::OnFinalMessage(HWND hWnd) {

@@ -8,9 +8,26 @@
 #include <functional>
 
 #include "client/playback/playback_page_wnd.h"
+#include "compat/uitk/drop_target.h"
 
 class CPlaybackListUI;
 class INCLibData;
+
+class CPlaybackSingleExpandWnd;
+
+// The detached window's drop target: a camera row of a device list dropped on a pane's
+// picture area of the window goes into that pane.
+class CPlaybackSingleDropTarget : public CDropTarget {
+public:
+    CPlaybackSingleDropTarget(CPlaybackTab* tab, CPlaybackSingleExpandWnd* wnd) : m_pTab(tab), m_pWnd(wnd) {}
+
+protected:
+    HRESULT OnDrop(const char* text, IDataObject* data, POINTL pt) override;
+
+private:
+    CPlaybackTab* m_pTab;
+    CPlaybackSingleExpandWnd* m_pWnd;
+};
 
 class CPlaybackSingleExpandWnd : public CPlaybackPageWnd {
 public:
@@ -23,12 +40,14 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
 
     // The window's device list (filled by the main window like its own) and its play
     // marks, refreshed with every pane refresh.
     CPlaybackListUI* PlaybackList();
     void RefreshListPlayMarks() override;
+    CPlaybackSingleDropTarget* DropTarget() const { return m_pDropTarget; }
 
 private:
     // Gives the media windows and the toolbars back to the page, which takes its panes,
@@ -37,4 +56,5 @@ private:
     void OnListItemActivate(CControlUI* sender);
     void OnListItemClick(CControlUI* sender, POINT mouse);
     bool m_bGivenBack = false;
+    CPlaybackSingleDropTarget* m_pDropTarget = nullptr;
 };

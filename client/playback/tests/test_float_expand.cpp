@@ -9,6 +9,7 @@
 #include "client/playback/playback_single_expand_wnd.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
+#include "compat/uitk/data_object.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
 
@@ -431,6 +432,41 @@ TEST_F(FloatTest, DetachedWindowClosesWithThePage) {
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(th));
     EXPECT_EQ(page->Twin(), nullptr);
+}
+
+// A camera row dropped on a pane's picture area of the detached window goes into that pane;
+// an NVR row, other text or a point beside the panes places nothing.
+TEST_F(FloatTest, CameraDroppedOnTheDetachedWindow) {
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsingle"));
+    ua::PumpMessages();
+    auto* twin = static_cast<CPlaybackSingleExpandWnd*>(page->Twin());
+    ASSERT_NE(twin, nullptr);
+    const HWND th = twin->GetHWND();
+    CPlaybackSingleDropTarget* target = twin->DropTarget();
+    ASSERT_NE(target, nullptr);
+    const RECT r = ua::FindControl(th, "playbackscreen3")->GetPos();
+    POINT in{r.left + 4, r.top + 4}, out{2, 2};
+    ClientToScreen(th, &in);
+    ClientToScreen(th, &out);
+    struct TCase {
+        const char* text;
+        POINT at;
+        uint8_t chnType;
+    } const cases[] = {{"junk", in, 0},
+                       {"302120959", in, 0} /* 0x1201FFFF, an NVR row */,
+                       {"318833664", out, 0},
+                       {"318833664", in, 4} /* 0x13010400 */};
+    for (const TCase& c : cases) {
+        auto* data = new CDataObject(c.text);
+        DWORD effect = DROPEFFECT_COPY;
+        target->DragEnter(data, 0, POINTL{c.at.x, c.at.y}, &effect);
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target->Drop(data, 0, POINTL{c.at.x, c.at.y}, &effect), S_OK);
+        data->Release();
+        EXPECT_EQ(tab.View(2).byChnType, c.chnType) << c.text;
+    }
+    DestroyWindow(th);
+    ua::PumpMessages();
 }
 
 }  // namespace
