@@ -31,6 +31,7 @@ public:
     bool InUse() const { return !m_bFree; }
     CRecAsf* Writer() const { return m_pcAsf.get(); }
     const TRecNetRcvParam& NetParam() const { return m_tNetParam; }
+    CVxvMediaRcv* Receiver(u8 i) { return i < 3 ? m_apcRcv[i].get() : nullptr; }
     // The frame path of receiver i (also the entry of callers that receive the streams themselves).
     static void NetFrameRcvProc(TFrameHdr* frame, uintptr_t context);
     u16 InputFrame(u8 streamIdx, const TFrameHdr* frame);
