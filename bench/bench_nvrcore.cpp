@@ -144,17 +144,59 @@ std::condition_variable g_syncCv;
 int g_synced = 0;
 int g_failed = 0;
 
+// The client's window thread: starts the synchronisation of each NVR that logged in, as a
+// window does on the login result (the library's task must not wait in the request).
+class CSyncStarter {
+public:
+    CSyncStarter() : m_thread([this] { Run(); }) {}
+    ~CSyncStarter() {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_bQuit = true;
+        }
+        m_cv.notify_one();
+        m_thread.join();
+    }
+    void Start(uint16_t ins) {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_ins.push_back(ins);
+        }
+        m_cv.notify_one();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> g(m_mutex);
+        for (;;) {
+            m_cv.wait(g, [this] { return m_bQuit || !m_ins.empty(); });
+            if (m_ins.empty()) return;
+            uint16_t ins = m_ins.front();
+            m_ins.pop_front();
+            g.unlock();
+            NcLibSyncLibData(ins);
+            g.lock();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<uint16_t> m_ins;
+    bool m_bQuit = false;
+    std::thread m_thread;
+};
+CSyncStarter* g_pStarter = nullptr;
+
 int SyncSink(TMsgItemNode* item) {
     if (item->wMsgId != WM_NCLIB_SYNCDATA_STATE_NTY && item->wMsgId != WM_NCLIB_LOGIN_RES &&
         item->wMsgId != WM_NCLIB_CONNECTNVR_NTY)
         return 0;
     uint16_t ins = (uint16_t)(item->dwWParam >> 16);
     uint16_t result = (uint16_t)item->dwWParam;
-    std::lock_guard<std::mutex> g(g_syncMutex);
+    bool counted = false;
     if (item->wMsgId == WM_NCLIB_CONNECTNVR_NTY) {
-        if (result)
-            g_failed++;
-        else {
+        if (result) {
+            counted = true;
+        } else {
             TNcLoginInfo l{};
             strcpy(l.achUserName, "admin");
             strcpy(l.achPassword, "admin123");
@@ -162,11 +204,16 @@ int SyncSink(TMsgItemNode* item) {
         }
     } else if (item->wMsgId == WM_NCLIB_LOGIN_RES) {
         if (result)
-            g_failed++;
+            counted = true;
         else
-            std::thread([ins] { NcLibSyncLibData(ins); }).detach();
+            g_pStarter->Start(ins);
     } else if (result == 0 && (item->dwLParam == 22 || item->dwLParam == 0)) {
-        if (item->dwLParam == 22)
+        counted = true;
+    }
+    if (!counted) return 0;
+    {
+        std::lock_guard<std::mutex> g(g_syncMutex);
+        if (item->wMsgId == WM_NCLIB_SYNCDATA_STATE_NTY && item->dwLParam == 22)
             g_synced++;
         else
             g_failed++;
@@ -179,6 +226,8 @@ void BM_ConnectToSynced(benchmark::State& state) {
     InitOnce();
     uint16_t port = nvrsim::CNvrSim::Instance().Start();
     const int n = (int)state.range(0);
+    CSyncStarter starter;
+    g_pStarter = &starter;
     NcLibMsgSink = &SyncSink;
     double rssPerNvr = 0;
     for (auto _ : state) {
@@ -205,6 +254,7 @@ void BM_ConnectToSynced(benchmark::State& state) {
         state.ResumeTiming();
     }
     NcLibMsgSink = nullptr;
+    g_pStarter = nullptr;
     state.counters["rss_MiB_per_nvr"] = rssPerNvr;
 }
 BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

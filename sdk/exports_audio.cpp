@@ -11,16 +11,8 @@ using namespace recsdk;
 namespace {
 
 int RunCallTask(int type, int nvrId, int deviceId, int32_t mode) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc != 0) return rc;
-    if (deviceId < 0 || deviceId > 255) return SDK_ERR_INVALID_PARAM;
-    TTaskRequest req{};
-    req.nType = type;
-    req.nNvrId = nvrId;
-    req.nDeviceId = deviceId;
-    req.dwOut = static_cast<uintptr_t>(static_cast<uint32_t>(mode));
-    return SubmitRequest(&req, inst);
+    return SubmitNvrCall(nvrId, {.nType = type, .nDeviceId = deviceId, .dwOut = ReqWord(mode)},
+                         deviceId < 0 || deviceId > 255 ? SDK_ERR_INVALID_PARAM : 0);
 }
 
 // The NVR data of a slot, or null (60176 to the caller).

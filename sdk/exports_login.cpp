@@ -102,13 +102,7 @@ RECSDK_API int NET_NVR_LoginAsync(const char* frame, NET_NVR_MsgCallBack cb, uin
 
 RECSDK_API int NET_NVR_Logout(int nvrId) {
     LogDebug("NET_NVR_Logout NvrID:%d\n", nvrId);
-    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
-    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
-    if (!inst) return SDK_ERR_NOT_LOGIN;
-    TTaskRequest req{};
-    req.nType = 4;
-    req.nNvrId = nvrId;
-    return SubmitRawRequest(&req, inst);
+    return SubmitNvrCall(nvrId, {.nType = 4}, 0, kRawRoute);
 }
 
 RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip) {

@@ -29,18 +29,10 @@ const char* FileName(const char* path) {
 }  // namespace
 
 RECSDK_API int NET_NVR_CreatePictureDir(int nvrId, char* folder) {
-    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
-    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
-    if (!inst) return SDK_ERR_NO_INSTANCE;
-    if (!folder) return SDK_ERR_BAD_ARG;
     char path[kPathBuf] = {};
     uint32_t room = kPathBuf;
-    TTaskRequest req{};
-    req.nType = 94;
-    req.nNvrId = nvrId;
-    req.pParam = reinterpret_cast<uintptr_t>(path);
-    req.nParamLen = reinterpret_cast<uintptr_t>(&room);
-    int rc = SubmitRequest(&req, inst);
+    int rc = SubmitNvrCall(nvrId, {.nType = 94, .pParam = ReqWord(path), .nParamLen = ReqWord(&room)}, NeedArgs(folder),
+                           kSlotRoute);
     if (rc != 0) return rc;
     const size_t used = strnlen(path, kPathBuf - 1);
     std::strncat(path, folder, kPathBuf - 1 - used);

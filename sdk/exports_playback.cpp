@@ -22,24 +22,16 @@ int PlayOfStream(int index, TStreamInfo* info, TPlayForm* form) {
 
 int StartPlay(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx, uint16_t* index, const int32_t* hold,
               uint32_t tid) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 51;
-        req.pFrame = frame;
-        req.bAsync = cb ? 1 : 0;
-        req.nNvrId = nvrId;
-        req.pfnCallBack = cb;
-        req.dwUserData = ctx;
-        req.pParam = reinterpret_cast<uintptr_t>(index);
-        req.dwOut = reinterpret_cast<uintptr_t>(hold);
-        req.dwThreadId = tid;
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
+    return SubmitFrameCall(nvrId,
+                           {.nType = 51,
+                            .pFrame = frame,
+                            .bAsync = cb ? 1 : 0,
+                            .dwOut = ReqWord(hold),
+                            .pfnCallBack = cb,
+                            .pParam = ReqWord(index),
+                            .dwUserData = ctx,
+                            .dwThreadId = tid},
+                           NeedArgs(frame));
 }
 
 }  // namespace
@@ -61,43 +53,14 @@ RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, co
 }
 
 RECSDK_API int NET_NVR_GroupRecordPlayback(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 71;
-        req.pFrame = frame;
-        req.bAsync = 1;
-        req.nNvrId = nvrId;
-        req.pfnCallBack = cb;
-        req.dwUserData = ctx;
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
+    return SubmitFrameCall(nvrId, {.nType = 71, .pFrame = frame, .bAsync = 1, .pfnCallBack = cb, .dwUserData = ctx},
+                           NeedArgs(frame));
 }
 
-RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 53;
-        req.pFrame = frame;
-        req.nNvrId = nvrId;
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
-}
+RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame) { return SubmitFrame(53, nvrId, frame); }
 
 RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex) {
-    TTaskRequest req{};
-    req.nType = 52;
-    req.nNvrId = nvrId;
-    req.pParam = reinterpret_cast<uintptr_t>(&streamIndex);
+    const TTaskRequest req{.nType = 52, .nNvrId = nvrId, .pParam = ReqWord(&streamIndex)};
     return SubmitGlobalRequest(&req);
 }
 

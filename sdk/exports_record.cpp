@@ -17,22 +17,14 @@ namespace {
 // reports to cb, a synchronous one waits.
 int SubmitDeviceFrame(int type, int nvrId, int deviceId, const char* frame, bool async, NET_NVR_MsgCallBack cb,
                       uintptr_t ctx) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = type;
-        req.pFrame = frame;
-        req.bAsync = async ? 1 : 0;
-        req.nNvrId = nvrId;
-        req.nDeviceId = deviceId;
-        req.pfnCallBack = cb;
-        req.dwUserData = ctx;
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
+    return SubmitFrameCall(nvrId,
+                           {.nType = type,
+                            .pFrame = frame,
+                            .bAsync = async ? 1 : 0,
+                            .nDeviceId = deviceId,
+                            .pfnCallBack = cb,
+                            .dwUserData = ctx},
+                           NeedArgs(deviceId != 0 && frame));
 }
 
 // A result list of the NVR's last query: 0 and the list, or the code to return.
@@ -100,72 +92,34 @@ RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, NORV_RECSDK::TSDK_NVRR
 }
 
 RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* out) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 70;
-        req.pFrame = frame;
-        req.nNvrId = nvrId;
-        req.nDeviceId = deviceId;
-        req.pParam = reinterpret_cast<uintptr_t>(out);
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
+    return SubmitFrameCall(nvrId, {.nType = 70, .pFrame = frame, .nDeviceId = deviceId, .pParam = ReqWord(out)},
+                           NeedArgs(deviceId != 0 && frame));
 }
 
-RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 72;
-        req.pFrame = frame;
-        req.nNvrId = nvrId;
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
-}
+RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame) { return SubmitFrame(72, nvrId, frame); }
 
 RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
                                       NET_NVR_MsgCallBack cb, uintptr_t ctx) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc == SDK_ERR_BAD_ARG || (rc == 0 && (!frame || !path))) {
+    const bool argsOk = frame && path;
+    const int rc = SubmitFrameCall(nvrId,
+                                   {.nType = 55,
+                                    .pFrame = frame,
+                                    .bAsync = 1,
+                                    .nDeviceId = deviceId,
+                                    .pfnCallBack = cb,
+                                    .pParam = ReqWord(path),
+                                    .dwUserData = ctx},
+                                   NeedArgs(argsOk));
+    // A bad id, or missing arguments of a logged-in NVR (an unknown one is 60176).
+    if (BadNvrId(nvrId) || (!argsOk && rc == SDK_ERR_BAD_ARG)) {
         LogError("NET_NVR_DownloadRecord param error!\n");
         if (!frame) LogError("pSerialTSDK_NvrRecordQuery == NULL\n");
         if (!path) LogError("pszRecFile == NULL");
-        rc = SDK_ERR_BAD_ARG;
     }
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 55;
-        req.pFrame = frame;
-        req.bAsync = 1;
-        req.nNvrId = nvrId;
-        req.nDeviceId = deviceId;
-        req.pfnCallBack = cb;
-        req.dwUserData = ctx;
-        req.pParam = reinterpret_cast<uintptr_t>(path);
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
     return rc;
 }
 
-RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindLoggedInNvr(nvrId, &inst);
-    if (rc != 0) return rc;
-    TTaskRequest req{};
-    req.nType = 56;
-    req.nNvrId = nvrId;
-    return SubmitRequest(&req, inst);
-}
+RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId) { return SubmitNvrCall(nvrId, {.nType = 56}); }
 
 RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
     return SubmitDeviceFrame(58, nvrId, deviceId, frame, true, cb, ctx);

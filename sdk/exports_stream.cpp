@@ -10,10 +10,7 @@ using namespace recsdk;
 
 RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port) {
     if (!port) return SDK_ERR_BAD_ARG;
-    TTaskRequest req{};
-    req.nType = 83;
-    req.pParam = reinterpret_cast<uintptr_t>(port);
-    req.nParamLen = 135;
+    const TTaskRequest req{.nType = 83, .pParam = ReqWord(port), .nParamLen = 135};
     int rc = SubmitGlobalRequest(&req);
     if (rc == 0) LogDebug("NET_NVR_GetLocalIdleStreamPort return port:%d\n", (int)*port);
     return rc;
@@ -48,36 +45,31 @@ RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_Ms
     return index;
 }
 
+namespace {
+
+// A call that addresses no NVR and hands the caller's frame; the frame is given back.
+int SubmitGlobalFrame(int type, const char* frame) {
+    const TTaskRequest req{.nType = type, .pFrame = frame};
+    const int rc = SubmitGlobalRequest(&req);
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+}  // namespace
+
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex) {
-    TTaskRequest req{};
-    req.nType = 10;
-    req.pParam = reinterpret_cast<uintptr_t>(&streamIndex);
+    const TTaskRequest req{.nType = 10, .pParam = ReqWord(&streamIndex)};
     return SubmitGlobalRequest(&req);
 }
 
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex) {
-    TTaskRequest req{};
-    req.nType = 80;
-    req.pParam = reinterpret_cast<uintptr_t>(&streamIndex);
-    req.dwOut = static_cast<uintptr_t>(streamIndex);
+    const TTaskRequest req{.nType = 80, .dwOut = ReqWord(streamIndex), .pParam = ReqWord(&streamIndex)};
     return SubmitGlobalRequest(&req);
 }
 
-RECSDK_API int NET_NVR_SetRtpStreamPackageForwardCallBack(const char* frame) {
-    TTaskRequest req{};
-    req.nType = 40;
-    req.pFrame = frame;
-    int rc = SubmitGlobalRequest(&req);
-    ReleaseSerialFrame(frame);
-    return rc;
-}
+RECSDK_API int NET_NVR_SetRtpStreamPackageForwardCallBack(const char* frame) { return SubmitGlobalFrame(40, frame); }
 
 RECSDK_API int NET_NVR_SetRtpPackageForwardSetting(const char* frame) {
     if (!frame) return SDK_ERR_INVALID_PARAM;
-    TTaskRequest req{};
-    req.nType = 41;
-    req.pFrame = frame;
-    int rc = SubmitGlobalRequest(&req);
-    ReleaseSerialFrame(frame);
-    return rc;
+    return SubmitGlobalFrame(41, frame);
 }

@@ -5,29 +5,10 @@
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
 #include "sdk/request.h"
-#include "sdk/serial_frame.h"
 
 using namespace recsdk;
 
-RECSDK_API int NET_NVR_QueryTracke(int nvrId, const char* frame) {
-    int rc = 0;
-    TNVRInstID* inst = nullptr;
-    if (BadNvrId(nvrId))
-        rc = SDK_ERR_BAD_ARG;
-    else if (!(inst = CRecSdkGlobal::Get()->GetNVR(nvrId)))
-        rc = SDK_ERR_NO_INSTANCE;
-    else if (!frame)
-        rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 91;
-        req.pFrame = frame;
-        req.nNvrId = nvrId;
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
-}
+RECSDK_API int NET_NVR_QueryTracke(int nvrId, const char* frame) { return SubmitFrame(91, nvrId, frame, kSlotRoute); }
 
 RECSDK_API int NET_NVR_GetTrackeItemCount(int nvrId) {
     CNvrData* nvr = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(nvrId);
@@ -54,19 +35,5 @@ RECSDK_API int NET_NVR_GetStatisticsCount(int nvrId, int column, uint32_t* count
     return 0;
 }
 
-namespace {
-
-int Statistics(int type, int nvrId) {
-    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
-    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
-    if (!inst) return SDK_ERR_NO_INSTANCE;
-    TTaskRequest req{};
-    req.nType = type;
-    req.nNvrId = nvrId;
-    return SubmitRequest(&req, inst);
-}
-
-}  // namespace
-
-RECSDK_API int NET_NVR_StartStatistics(int nvrId) { return Statistics(92, nvrId); }
-RECSDK_API int NET_NVR_StopStatistics(int nvrId) { return Statistics(93, nvrId); }
+RECSDK_API int NET_NVR_StartStatistics(int nvrId) { return SubmitNvrCall(nvrId, {.nType = 92}, 0, kSlotRoute); }
+RECSDK_API int NET_NVR_StopStatistics(int nvrId) { return SubmitNvrCall(nvrId, {.nType = 93}, 0, kSlotRoute); }

@@ -83,6 +83,10 @@ RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
+/* The NVR's relay (retransmission) ports of a channel's live video (sub-stream when flag is
+ * 0) and audio; 60158 for a bad or empty NvrID, 60160 for a null out. */
+RECSDK_API int NET_NVR_GetEncoderVideoRetransPort(int nvrId, int channel, int flag, uint32_t* port);
+RECSDK_API int NET_NVR_GetEncoderAudioRetransPort(int nvrId, int channel, uint32_t* port);
 /* RTP packets of a stream's local ports to callbacks, and relays of a local address. */
 RECSDK_API int NET_NVR_SetRtpStreamPackageForwardCallBack(const char* frame);
 RECSDK_API int NET_NVR_SetRtpPackageForwardSetting(const char* frame);
@@ -229,6 +233,9 @@ RECSDK_API int NET_NVR_DeletePicture(const char* path);
 RECSDK_API int NET_NVR_UploadPicture(const char* source, const char* folder);
 RECSDK_API int NET_NVR_DownloadPicture(const char* source, const char* folder);
 RECSDK_API int NET_NVR_QueryPictureByDir(const char* folder, char* names, int32_t* count);
+/* The NVR takes a picture of the device and the picture file is fetched over FTP into the
+ * local file (replaced when it exists); a path of 260 characters or more is refused. */
+RECSDK_API int NET_NVR_DeviceSnapShot(int nvrId, int deviceId, const char* localFile);
 
 /* Flow counting: the start clears the counters that NET_NVR_GetStatisticsCount reads. */
 RECSDK_API int NET_NVR_StartStatistics(int nvrId);

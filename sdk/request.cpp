@@ -2,6 +2,8 @@
 
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
+#include "sdk/sdk_log.h"
+#include "sdk/serial_frame.h"
 #include "sdk/task_manager.h"
 
 namespace recsdk {
@@ -80,6 +82,33 @@ int SubmitGlobalRequest(const TTaskRequest* req) {
     std::lock_guard<std::mutex> lock(g->m_globalReqLock);
     CTaskManager::Get()->PushTask(task);
     return g->PopTaskResult(id);
+}
+
+int SubmitNvrCall(int nvrId, TTaskRequest req, int argError, const TCallRoute& route) {
+    if (BadNvrId(nvrId)) return route.nBadId;
+    if (route.bArgsFirst && argError != 0) return argError;
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) {
+        if (route.pszNotFoundLog) LogDebug("%s", route.pszNotFoundLog);
+        return route.nNotFound;
+    }
+    if (argError != 0) return argError;
+    req.nNvrId = nvrId;
+    return route.bRaw ? SubmitRawRequest(&req, inst) : SubmitRequest(&req, inst);
+}
+
+int SubmitFrameCall(int nvrId, TTaskRequest req, int argError, const TCallRoute& route) {
+    const int rc = SubmitNvrCall(nvrId, req, argError, route);
+    ReleaseSerialFrame(req.pFrame);
+    return rc;
+}
+
+int SubmitRead(int type, int nvrId, void* out, const TCallRoute& route) {
+    return SubmitNvrCall(nvrId, {.nType = type, .pParam = ReqWord(out)}, NeedArgs(out), route);
+}
+
+int SubmitFrame(int type, int nvrId, const char* frame, const TCallRoute& route) {
+    return SubmitFrameCall(nvrId, {.nType = type, .pFrame = frame}, NeedArgs(frame), route);
 }
 
 }  // namespace recsdk

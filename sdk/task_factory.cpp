@@ -10,7 +10,9 @@
 #include "sdk/source/task_disk.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_dvs_param.h"
+#include "sdk/source/task_get_dev_chn.h"
 #include "sdk/source/task_get_device_on_nvr.h"
+#include "sdk/source/task_device_snapshot.h"
 #include "sdk/source/task_get_idle_stream_port.h"
 #include "sdk/source/task_gps.h"
 #include "sdk/source/task_group_playback.h"
@@ -108,6 +110,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {51, Make<CTaskPlaybackStartPlayRecord>},
     {52, Make<CTaskPlaybackStopPlayRecord>},
     {53, Make<CTaskPlaybackPausePlayRecord>},
+    {54, Make<CTaskGetDevChn>},
     {55, Make<CTaskDownloadRecord>},
     {56, Make<CTaskStopDownloadRec>},
     {57, Make<CTaskQueryRecord>},
@@ -155,6 +158,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {99, Make<CTaskGetGPSParams>},
     {100, Make<CTaskNvrConfigItem>},
     {101, Make<CTaskNvrConfigItem>},
+    {102, Make<CTaskDeviceSnapShot>},
 };
 
 }  // namespace

@@ -35,18 +35,18 @@ struct TNclibResult {
 
 // The request an export fills for one task (zeroed before use).
 struct TTaskRequest {
-    int32_t nType;
-    const char* pFrame;
-    int32_t bAsync;
-    int32_t nNvrId;
-    int32_t nDeviceId;
-    int32_t nChannel;
-    uintptr_t dwOut;
-    NET_NVR_MsgCallBack pfnCallBack;
-    uintptr_t pParam;
-    uintptr_t nParamLen;
-    uintptr_t dwUserData;
-    uint32_t dwThreadId;
+    int32_t nType = 0;
+    const char* pFrame = nullptr;
+    int32_t bAsync = 0;
+    int32_t nNvrId = 0;
+    int32_t nDeviceId = 0;
+    int32_t nChannel = 0;
+    uintptr_t dwOut = 0;
+    NET_NVR_MsgCallBack pfnCallBack = nullptr;
+    uintptr_t pParam = 0;
+    uintptr_t nParamLen = 0;
+    uintptr_t dwUserData = 0;
+    uint32_t dwThreadId = 0;
 };
 
 class ITaskInfo {

@@ -45,6 +45,7 @@ public:
     bool GetKeyEvent(uint8_t body[MKB_REQUEST_LEN], uint32_t* size);
 
     uint16_t InsId() const { return m_wInsId; }
+    const TMkbSerialSettings& Settings() const { return m_tSettings; }
     uint8_t LastNvrId() const { return m_byLastNvrId; }
     bool HasPort() const { return m_hCom != INVALID_SERIALHANDLE; }
 

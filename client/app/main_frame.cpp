@@ -10,6 +10,7 @@
 #include "client/app/main_playback_page.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/rec_scale_tip_wnd.h"
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -143,6 +144,7 @@ bool CMainFrame::InitLibs() {
 
 bool CMainFrame::PostInitWindow() {
     if (!SetTimer(m_hWnd, TIMER_STARTUP, 200, nullptr)) return false;
+    SetTimer(m_hWnd, TIMER_AUTO_DOWNLOAD, 60000, nullptr);
     CControlUI* icon = m_PaintManager.FindControl("Corvane_desk_Icon");
     if (icon && GetPrivateProfileIntA("stream", "ProductIcon", 0, CfgIniPath().c_str()) == 1) {
         icon->SetVisible(true);

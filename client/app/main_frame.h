@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
@@ -29,6 +32,7 @@ class CNcLocalDataCenter;
 class CNcResultPath;
 class CCpuSampler;
 class CMainLivePage;
+class CPlaybackPageWnd;
 class CMonitorListUI;
 class CPlaybackListUI;
 
@@ -58,6 +62,7 @@ enum : UINT {
     TIMER_RESORT_BY_DEVID = 1024,
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
+    TIMER_AUTO_DOWNLOAD = 1030,         // once a minute: the automatic record download
     TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
     TIMER_ALARM_DAMPING_BASE = 6000,    // + NVR instance
 };
@@ -87,7 +92,11 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
-class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame, public IMDLDropWnd {
+class CMainFrame : public CMonitorWndBase,
+                   public CObserver,
+                   public INcMainFrame,
+                   public IMDLDropWnd,
+                   public IMonitorKeyboards {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -156,7 +165,13 @@ public:
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
     bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TMkbSerialSettings& settings);
-    bool StopMonitorKeyboard(uint8_t port);
+    bool StopMonitorKeyboard(uint8_t port) override;
+    // The keyboard page's view of the map: a port's line settings and NVR, and a start with
+    // the page's line settings.
+    bool KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) override;
+    bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TOspCommState& line) override;
+    // What the client settings window's keyboard page is given as its owner.
+    IMonitorKeyOwner* MonitorKeyOwner() { return m_pKeyOwner.get(); }
     void StopMonitorKeyboardOfNvr(uint16_t insId);
     bool SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size);
     // The keyboard thread delivers one queued event per keyboard every 10 ms.
@@ -178,7 +193,9 @@ public:
     // What the result handlers ask of the main window.
     CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
     HWND MainWnd() override { return m_hWnd; }
-    void ShowInfoTips(const std::string& text, bool show) override;
+    void ShowInfoTips(const std::string& text, bool show) override { ShowInfoTips(text, show, false); }
+    // A long notice stays ten minutes, another eight seconds (control timer 2014).
+    void ShowInfoTips(const std::string& text, bool show, bool longTip);
     bool HasTvWallBody() override;
     void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) override;
     void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) override;
@@ -197,6 +214,22 @@ public:
     // takes it out.
     void OnAlarmLinkageNty(WPARAM wParam) override { OnNvrAlarmDataNty(wParam); }
     void OnNvrAlarmDataNty(WPARAM wParam);
+    // The automatic record download's step by the clock (at minutes 11, 19, 29, 39, 49 and 59
+    // of the interval); the step at a given local time is true when a query was sent.
+    void AutoDownloadRecords();
+    bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
+    int m_nAutoDownloadMinutes = 60;
+    // Talk and broadcast waits, each consumed from the front: play-window calls waiting for a
+    // broadcast of their NVR to end, and broadcasts (window, NVR) waiting for a call to end.
+    void AddCallPane(void* call) { m_lstCallPanes.push_back(call); }
+    bool HasCallPanes() const { return !m_lstCallPanes.empty(); }
+    void PopCallPane(bool reset);
+    void AddBroadcastEntry(void* wnd, CNcNvrData* nvr) { m_lstBroadcastEntries.emplace_back(wnd, nvr); }
+    bool HasBroadcastEntries() const { return !m_lstBroadcastEntries.empty(); }
+    void PopBroadcastEntry(bool end);
+    void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
+    std::deque<void*> m_lstCallPanes;
+    std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
     void UpdateNvrAlarmData(uint16_t insId);
     void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
@@ -206,6 +239,14 @@ public:
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     INcLivePane* MonitorWndsFindPane(int index) override;
+    // Voice calls: the pool play window of a call's reply (by its cookie, the play window's
+    // number; a call the NVR ended by the NVR's call owner), the broadcast replies over the
+    // monitor windows, and the display margins of message 5221.
+    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint8_t chn, bool inCall) override;
+    void OnStartBroadcastRes(WPARAM wParam, LPARAM lParam) override;
+    void OnStopBroadcastRes(LPARAM lParam, int result) override;
+    void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
+    void MonitorWndsOnCutLineNty(WPARAM wParam) override;
     // The reconnect list as the result handlers know it: a refused login takes the NVR off
     // it, a timed-out or lost one waits for its next try (0), a logged-in one is done (3).
     void RemoveDefaultPwdCheck(uint16_t insId) override { RemoveAutoConnect(insId); }
@@ -253,6 +294,20 @@ public:
     // The download manager over the main window, made at its first use: opening it clears
     // the count of new downloads and hides their badge.
     void ShowPlaybackDownloadMgr();
+    // The tab's hooks into this window: the tracking cameras' download and the device list's
+    // play marks.
+    void BindPlaybackHooks();
+    // The playback page once made, and the time tip over its scales (a child of the page,
+    // which holds the scales).
+    CPlaybackPageWnd* PlaybackPage();
+    void BindPlaybackPage(CPlaybackPageWnd* page);
+    void OnScaleTimeTipShow(uint32_t t, int paneNo);
+    void OnScaleTimeTipHide();
+    class CRecScaleTimeTipWnd* ScaleTip() const {
+        return m_pScaleTip.get();
+    }
+    // Leaving the playback page: every pane's audio pauses, also when the page was hidden.
+    void PausePlaybackAudio();
     class CRecPlaybackDownloadMgrWnd* DownloadMgr() const {
         return m_pDownloadMgr.get();
     }
@@ -301,7 +356,8 @@ public:
     static constexpr UINT TIMER_PLAYBACK_READY = 2020;
     // 2014 hides the status bar's tip some seconds after it was shown.
     static constexpr UINT TIMER_INFO_TIPS = 2014;
-    static constexpr UINT INFO_TIPS_MS = 5000;
+    static constexpr UINT INFO_TIPS_MS = 8000;
+    static constexpr UINT INFO_TIPS_LONG_MS = 600000;
     void OnControlTimer(TNotifyUI& msg);
     bool m_bPlaybackReady = false;
     // The caption's popup menus: languages below the sending button, and the system menu
@@ -413,6 +469,12 @@ public:
     void StopTvWallPlayback(int task);
     std::shared_ptr<std::vector<class TRecPlayTaskInfo>> m_pTvWallPlayTasks;
     class CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
+    // The NVR's record replies of those tasks, taken before the record handler; pane titles.
+    bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam);
+    void UpdateTvWallPlayTitle(int task);
+    // The name of a camera of the NVR's cache; false when the NVR or the camera is unknown.
+    bool TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name);
+    std::shared_ptr<class CTvWallRecReplies> m_pTvWallReplies;
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
@@ -515,12 +577,15 @@ private:
     CMonitorPtzOwner m_ptzOwner{this};
     CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
+    TMonitorConnectEnv* BroadcastServices();
+    std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
+    std::unique_ptr<class CRecScaleTimeTipWnd> m_pScaleTip;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     struct TAlarmDamping {
@@ -581,6 +646,11 @@ struct TTreeDrag {
 };
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
 
+// The automatic download's step at a minute of its interval: the camera (1st or 2nd encoder
+// channel; 0 none) and whether the last week is scanned instead of the previous interval; and
+// the slot to ask for (0 when every slot is taken).
+int AutoDownloadChannel(int minute, int interval, bool* weekScan);
+uint32_t AutoDownloadSlot(bool weekScan, uint32_t hourStart, uint32_t span, const std::function<bool(uint32_t)>& taken);
 // A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
 // the panes past them are emptied with their table entries, and the head takes the pane
 // count and the scheme number index + 1.

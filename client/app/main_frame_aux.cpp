@@ -1,12 +1,15 @@
 // Deferred device-tree work of the main window: result handlers queue an NVR for a re-sort
 // or a decoder-group refresh of the TV-wall tree, and a 50 ms timer takes one request per tick. Also the
-// network configuration an NVR's dispatcher keeps after its data synchronisation.
+// network configuration an NVR's dispatcher keeps after its data synchronisation, and the
+// calls and broadcasts that wait for another one of their NVR to end.
 #include <algorithm>
 
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/liveview/pane_voice_call.h"
+#include "client/monitor/nvr_broadcast.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -93,4 +96,23 @@ void CMainFrame::SyncNetPortConfig(uint16_t insId) {
     block.assign(kConfigEth3Len, 0);
     rc = disp->GetSystemParam(kConfigEth3, block.data(), uint32_t(block.size()));
     if (rc != 0) NcLogInfo("SyncNetPortConfig NVR_CONFIG_ETH3 failed, Error code = %d\n", rc);
+}
+
+// The broadcast's stop was answered: the first waiting play-window call starts (volume 255)
+// when the stop was confirmed, and leaves the list either way.
+void CMainFrame::PopCallPane(bool reset) {
+    if (m_lstCallPanes.empty()) return;
+    auto* call = static_cast<CPaneVoiceCall*>(m_lstCallPanes.front());
+    m_lstCallPanes.pop_front();
+    if (reset && call) call->StartVoiceCall(255);
+}
+
+// A voice call's stop was answered: the first waiting broadcast starts when the stop was
+// confirmed and both its window and NVR are known, and leaves the list either way.
+void CMainFrame::PopBroadcastEntry(bool end) {
+    if (m_lstBroadcastEntries.empty()) return;
+    const auto [wnd, nvr] = m_lstBroadcastEntries.front();
+    m_lstBroadcastEntries.pop_front();
+    if (!end || !wnd || !nvr || !m_pServicesEnv) return;
+    if (nvr->m_byCallState == 0) StartBroadcastReq(*m_pServicesEnv, nvr->m_byInsId, wnd);
 }

@@ -39,6 +39,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     int slot = NclibHandlerSlotOf(uMsg);
     if (slot >= 0 && !m_bQuitting && OnRecordQueryMsg(uMsg, wParam, lParam)) return 0;
+    if (slot == NCH_NVRRECORD && !m_bQuitting && OnTvWallRecordMsg(uMsg, wParam, lParam)) return 0;
     if (slot >= 0 && !m_bQuitting && m_apHandlers[slot])
         return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
@@ -73,6 +74,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_RESORT_BY_DEVID: OnResortTick(low); return;
         case TIMER_DEC_GROUP_REFRESH: OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
+        case TIMER_AUTO_DOWNLOAD: AutoDownloadRecords(); return;
         case TIMER_EXIT_QUESTION:
             once();
             RequestExit(true);

@@ -58,6 +58,31 @@ void CMainFrame::StopMonitorKeyboardOfNvr(uint16_t insId) {
     }
 }
 
+bool CMainFrame::KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) {
+    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+    auto it = m_mapKeyboards.find(port);
+    if (it == m_mapKeyboards.end()) return false;
+    const TMkbSerialSettings& s = it->second->Settings();
+    if (line) {
+        *line = TOspCommState{};
+        line->BaudRate = s.dwBaudRate;
+        line->ByteSize = s.byDataBits;
+        line->Parity = s.byParity;
+        line->StopBits = s.byStopBits;
+    }
+    if (ins) *ins = it->second->InsId();
+    return true;
+}
+
+bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TOspCommState& line) {
+    TMkbSerialSettings settings;
+    settings.dwBaudRate = line.BaudRate;
+    settings.byDataBits = line.ByteSize;
+    settings.byParity = line.Parity;
+    settings.byStopBits = line.StopBits;
+    return StartMonitorKeyboard(hCom, insId, port, settings);
+}
+
 size_t CMainFrame::KeyboardCount() {
     std::lock_guard<std::recursive_mutex> lk(m_frameLock);
     return m_mapKeyboards.size();

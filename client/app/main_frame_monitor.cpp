@@ -42,6 +42,11 @@ public:
     void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
     void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
     void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
+    void ResetPendingCallWnds(bool tell) override { m_pFrame->PopCallPane(tell); }
+    bool HasPendingCallWnds() override { return m_pFrame->HasCallPanes(); }
+    void AddPendingCallWnd(void* call) override { m_pFrame->AddCallPane(call); }
+    bool HasPendingBroadcast() override { return m_pFrame->HasBroadcastEntries(); }
+    void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->AddBroadcastEntry(wnd, nvr); }
 
 private:
     CMainFrame* m_pFrame;
@@ -107,7 +112,11 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
-    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return new CMainPlaybackHostUI();
+    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) {
+        auto* host = new CMainPlaybackHostUI();
+        host->m_fnPageMade = [this](CPlaybackPageWnd* page) { BindPlaybackPage(page); };
+        return host;
+    }
     if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
         m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
@@ -126,6 +135,7 @@ void CMainFrame::InitWindow() {
     m_pMainHooks = std::make_unique<CMainConnectHooks>(this);
     m_pServicesEnv = std::make_unique<TMonitorConnectEnv>(ConnectEnv(m_pMainHooks.get()));
     m_pServices = m_pServicesEnv.get();
+    m_pKeyOwner = std::make_unique<CMonitorKeyOwner>(m_pServices, this, GetDevTree());
     MonitorWndsAdd(m_pRegistry, this);
     BindCoreHooks();
     RegisterDropTarget();
@@ -139,6 +149,7 @@ void CMainFrame::InitWindow() {
     m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
     BindPlaybackBadge();
     m_pPlaybackTab->m_fnRemoveListNvr = [this](uint8_t nvr) { RemovePlaybackListNvr(PlaybackList(), nvr); };
+    BindPlaybackHooks();
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -274,14 +285,18 @@ int CMainFrame::NvrMessageBox(const std::string& text, const std::string& captio
     return rc;
 }
 
-void CMainFrame::ShowInfoTips(const std::string& text, bool show) {
-    // The tip in the status bar hides itself after a while (control timer 2014).
+void CMainFrame::ShowInfoTips(const std::string& text, bool show, bool longTip) {
+    // The tip in the status bar hides itself after a while (control timer 2014); its
+    // tooltip holds the whole notice.
     if (CControlUI* tip = m_PaintManager.FindControl("mainframe_info_tips")) {
         const bool on = show && !text.empty();
         m_PaintManager.KillTimer(tip, TIMER_INFO_TIPS);
-        tip->SetText(text.c_str());
+        tip->SetText(on ? text.c_str() : "");
+        tip->SetToolTip(on ? text.c_str() : "");
+        tip->SetMouseEnabled(on);
+        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(on ? 0xFFFF0000 : 0xFF000000);
         tip->SetVisible(on);
-        if (on) m_PaintManager.SetTimer(tip, TIMER_INFO_TIPS, INFO_TIPS_MS);
+        if (on) m_PaintManager.SetTimer(tip, TIMER_INFO_TIPS, longTip ? INFO_TIPS_LONG_MS : INFO_TIPS_MS);
     }
     if (show && !text.empty()) NcLogInfo("%s\n", text.c_str());
 }

@@ -29,7 +29,7 @@ const TPage kPages[] = {
     {"IntelligentTracking", "IntelligentTracking", 5},
     {"FaceRecognition", "FaceRecognition", 6},
 };
-constexpr int kLive = 0, kEMap = 2;
+constexpr int kLive = 0, kPlayback = 1, kEMap = 2;
 
 void Toggle(CControlUI* page) {
     if (page) page->SetVisible(!page->IsVisible());
@@ -49,6 +49,7 @@ CControlUI* CMainFrame::PageControl(int tab) {
 void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
+    if (tab == kPlayback) PausePlaybackAudio();
     CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }

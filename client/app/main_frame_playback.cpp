@@ -11,6 +11,8 @@
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_dc_env.h"
+#include "client/playback/playback_device_list.h"
+#include "client/playback/rec_scale_tip_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
@@ -72,6 +74,10 @@ uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec) {
 bool IsPlaybackTabCaller(UINT msg, uint16_t caller) {
     // Download start replies name the tab's own download tasks.
     if (msg == kDownloadStartRes) return true;
+    // The month and day queries of a batch download task carry the task's id.
+    if (caller >= CPlaybackTab::kFirstDownloadId &&
+        (msg == kMonthListRes || msg == kDayQueryRes || msg == kDayRecordsNty))
+        return true;
     // A pane's own queries (1..16) and its background day refreshes (1001..1016); TV-wall
     // outputs, the alarm and synopsis panes and the automatic downloads stay with the
     // record handler.
@@ -153,7 +159,36 @@ void CMainFrame::ShowPlaybackDownloadMgr() {
     m_pDownloadMgr->ShowWindow(true);
 }
 
+void CMainFrame::BindPlaybackHooks() {
+    // The tracking group's cameras go to the batch download window, opened or shown first.
+    m_pPlaybackTab->m_fnDownloadITRecord = [this](uint8_t nvr, const uint8_t types[4], uint32_t t) {
+        ShowPlaybackDownloadMgr();
+        if (!m_pDownloadMgr) return;
+        if (CControlUI* tips = m_pDownloadMgr->m_PaintManager.FindControl("playbackdownloadbatchtips"))
+            tips->SetVisible(false);
+        if (nvr != 0) m_pDownloadMgr->AddTrackingCameras(nvr, types, t);
+    };
+    m_pPlaybackTab->m_fnUpdateListPlayMarks = [this] {
+        CPlaybackListUI* list = PlaybackList();
+        if (!list) return;
+        UpdatePlaybackListPlayMarks(
+            list, [this](uint8_t n, uint8_t d, uint8_t c) { return m_pPlaybackTab->PanePlaysCamera(n, d, c); },
+            [this](uint8_t n) -> const INCLibData* {
+                CNcNvrData* nvr = m_pDataCenter && n >= 1 && n <= 128 ? m_pDataCenter->GetNvrData(n) : nullptr;
+                return nvr ? nvr->GetLibData() : nullptr;
+            });
+    };
+}
+
+void CMainFrame::PausePlaybackAudio() {
+    for (int i = 0; m_pPlaybackTab && i < CPlaybackTab::kPanes; ++i)
+        if (m_pPlaybackTab->Decoder(i).HasCodec()) m_pPlaybackTab->Decoder(i).PauseAudio();
+}
+
 void CMainFrame::ReleasePlaybackTab() {
+    // The time tip is a child of the page.
+    if (m_pScaleTip && IsWindow(m_pScaleTip->GetHWND())) DestroyWindow(m_pScaleTip->GetHWND());
+    m_pScaleTip.reset();
     // The download manager's rows are views of the tab's tasks.
     if (m_pDownloadMgr && IsWindow(m_pDownloadMgr->GetHWND())) DestroyWindow(m_pDownloadMgr->GetHWND());
     m_pDownloadMgr.reset();

@@ -63,8 +63,7 @@ public:
     }
     bool IsCurTvWallScheme(int scheme) override { return m_pFrame->IsCurTvWallScheme(scheme); }
     void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pFrame->SetTvWallSchemeSaved(modified, scheme); }
-    // The main window keeps no record-play tasks of the outputs, so there is no title to write.
-    void UpdateTvWallPlayTitle(int) override {}
+    void UpdateTvWallPlayTitle(int task) override { m_pFrame->UpdateTvWallPlayTitle(task); }
     bool ApplyTvWallScheme(int scheme) override { return m_pFrame->ApplyTvWallScheme(scheme); }
     bool ChnRollRunsOnOutput(uint16_t nvr, int output) override {
         CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;

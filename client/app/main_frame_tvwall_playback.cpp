@@ -36,6 +36,15 @@ TRecPlayTaskInfo* CMainFrame::TvWallPlayTask(int task) {
 
 int CMainFrame::FreeRecPlayTask() { return FindFreeRecPlayTask(TvWallPlayTask(0), kTvWallPlayTasks); }
 
+bool CMainFrame::TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name) {
+    CNcNvrData* d = m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
+    CNCLibData* lib = d ? d->GetLibData() : nullptr;
+    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+    if (!lib || lib->GetEncChnInfo(chn, dev, rec) != 1) return false;
+    *name = ChnName(rec);
+    return true;
+}
+
 TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
     TTvWallPlaybackEnv e;
     auto nvrData = [this](uint8_t nvr) -> CNcNvrData* {
@@ -65,11 +74,12 @@ TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
         const int out[6] = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
         std::memcpy(v, out, sizeof out);
     };
-    e.play.fnChnName = [nvrData](uint8_t nvr, uint8_t dev, uint8_t chn) {
-        CNcNvrData* d = nvrData(nvr);
-        CNCLibData* lib = d ? d->GetLibData() : nullptr;
-        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
-        return lib && lib->GetEncChnInfo(chn, dev, rec) == 1 ? ChnName(rec) : std::string();
+    e.play.fnUpdatePlayTitle = [this](int task) { UpdateTvWallPlayTitle(task); };
+    e.play.fnAutoPlay = [this] { return !m_pPlaybackTab || m_pPlaybackTab->Records().m_bAutoPlay != 0; };
+    e.play.fnChnName = [this](uint8_t nvr, uint8_t dev, uint8_t chn) {
+        std::string name;
+        TvWallCameraName(nvr, dev, chn, &name);
+        return name;
     };
     e.fnNvrName = [nvrData](uint8_t nvr) {
         CNcNvrData* d = nvrData(nvr);

@@ -97,6 +97,9 @@ CMainLivePage::~CMainLivePage() {
     }
     m_apPlay.fill(nullptr);
     if (TMonitorWndRegistry* reg = m_pFrame->m_pRegistry) MonitorWndsDestroyPanePlayWnds(reg);
+    // The play windows are gone: their call worlds may go.
+    m_vecCallWnds.clear();
+    m_vecCallEnvs.clear();
 }
 
 CMonitorBodyUI* CMainLivePage::CreateBody() {
@@ -107,6 +110,10 @@ CMonitorBodyUI* CMainLivePage::CreateBody() {
 void CMainLivePage::Attach() {
     TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
     if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, m_pFrame->GetHWND());
+    if (reg && m_vecCallEnvs.empty()) {
+        MonitorWndsSetCallEnvs(m_pFrame->m_pServices, reg, &m_vecCallEnvs);
+        for (CMonitorWndPanePlay* play : reg->panePlays) m_vecCallWnds.push_back(std::make_unique<CPlayCallWnd>(play));
+    }
     m_pFrame->ResetPaneRange(0, kPanes - 1, 0, 0);
     for (int i = 0; i < kPanes; ++i) {
         m_apPlay[i] = reg && i < int(reg->panePlays.size()) ? reg->panePlays[i] : nullptr;
@@ -174,6 +181,14 @@ CMonitorWndPanePlay* CMainLivePage::PlayWnd(int index) {
 }
 
 INcLivePane* CMainLivePage::Link(int index) { return index >= 0 && index < kPanes ? m_apLink[index].get() : nullptr; }
+
+INcCallWnd* CMainLivePage::CallWnd(int number) {
+    return number >= 0 && number < int(m_vecCallWnds.size()) ? m_vecCallWnds[number].get() : nullptr;
+}
+
+CMonitorCallEnv* CMainLivePage::CallEnv(int number) {
+    return number >= 0 && number < int(m_vecCallEnvs.size()) ? m_vecCallEnvs[number].get() : nullptr;
+}
 
 void CMainLivePage::StopOnNvrDisconnect(uint16_t ins) {
     for (int i = 0; m_pBody && i < kPanes; ++i)

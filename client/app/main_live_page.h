@@ -7,14 +7,29 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/liveview/monitor_body.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/nc_pane_env.h"
+#include "client/monitor/monitor_call_env.h"
 
 class CMainFrame;
+
+// A pool play window as the audio result handler sees it: the call replies reach the
+// window's voice call.
+class CPlayCallWnd : public INcCallWnd {
+public:
+    explicit CPlayCallWnd(CMonitorWndPanePlay* play) : m_pPlay(play) {}
+    void OnStartCallRes(WPARAM wParam, LPARAM lParam) override;
+    void OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) override;
+    uint8_t ChannelNo() override;
+
+private:
+    CMonitorWndPanePlay* m_pPlay;
+};
 
 // A pane as the live-view result handler sees it.
 class CLivePaneLink : public INcLivePane {
@@ -72,6 +87,10 @@ public:
     CMonitorWndPanePlay* PlayWnd(int index);
     CNcPaneEnv& Env() { return m_env; }
     INcLivePane* Link(int index);
+    // The call window of pool play window `number` (0-63), or null.
+    INcCallWnd* CallWnd(int number);
+    // The call environment of a pool play window (null before the window has one).
+    CMonitorCallEnv* CallEnv(int number);
     void StopOnNvrDisconnect(uint16_t ins);
     void StopAll();
 
@@ -107,6 +126,10 @@ private:
     // The monitor windows' pool owns the play windows and the browse records.
     std::array<CMonitorWndPanePlay*, kPanes> m_apPlay{};
     std::array<std::unique_ptr<CLivePaneLink>, kPanes> m_apLink;
+    // The voice-call worlds and reply targets of the pool's play windows, kept as long as
+    // the play windows.
+    std::vector<std::unique_ptr<CMonitorCallEnv>> m_vecCallEnvs;
+    std::vector<std::unique_ptr<CPlayCallWnd>> m_vecCallWnds;
     CMonitorBodyUI* m_pBody = nullptr;
     bool m_bHidden = false;
 };

@@ -19,5 +19,7 @@ bool CMainPlaybackHostUI::CreatePage(HWND parent, CPlaybackTab* tab) {
     if (!page->Create(parent, "PlaybackPage", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0))
         return false;
     m_pPage = std::move(page);
-    return Attach(m_pPage->GetHWND());
+    if (!Attach(m_pPage->GetHWND())) return false;
+    if (m_fnPageMade) m_fnPageMade(m_pPage.get());
+    return true;
 }

@@ -3,6 +3,7 @@
 // page, placed over the control and shown only while the control shows.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "compat/uitk/wnd_host.h"
@@ -19,6 +20,8 @@ public:
     // Makes the page for the tab once, as a child of `parent`; false when it cannot be made.
     bool CreatePage(HWND parent, CPlaybackTab* tab);
     CPlaybackPageWnd* Page() const { return m_pPage.get(); }
+    // Told once the page is made.
+    std::function<void(CPlaybackPageWnd*)> m_fnPageMade;
     // The page goes before its tab does.
     void DestroyPage();
 

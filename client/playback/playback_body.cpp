@@ -50,4 +50,5 @@ void CPlaybackBodyUI::SetPos(RECT rc, bool needInvalidate) {
         cell.bottom = row == side - 1 ? rc.bottom : cell.top + ch;
         p->SetPos(cell, needInvalidate);
     }
+    if (m_fnPlaced) m_fnPlaced();
 }

@@ -2,6 +2,8 @@
 // "playbackplayer16" in a grid of 1, 4, 9 or 16 cells, or shows one pane over all of it.
 #pragma once
 
+#include <functional>
+
 #include "compat/uitk/uitk.h"
 
 class CPlaybackBodyUI : public CHorizontalLayoutUI {
@@ -16,6 +18,8 @@ public:
     void SetMaxPane(int pane);
     int MaxPane() const { return m_nMaxPane; }
     void SetPos(RECT rc, bool needInvalidate = true) override;
+    // The page: the panes were laid out (their pictures' windows follow).
+    std::function<void()> m_fnPlaced;
 
 private:
     CControlUI* Pane(int n) const;

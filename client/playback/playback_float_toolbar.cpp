@@ -21,6 +21,16 @@ constexpr int kPlayTip = 50027, kPauseTip = 51413, kBackTip = 50078, kForwardTip
 
 }  // namespace
 
+void FollowVolumeSlider(CControlUI* slider, const CRecPlaybackDecoder& d) {
+    if (!slider) return;
+    if (d.m_bMute) {
+        if (slider->IsVisible()) slider->SetVisible(false);
+    } else if (!slider->IsVisible()) {
+        slider->SetVisible(true);
+        if (auto* s = static_cast<CSliderUI*>(slider->GetInterface("Slider"))) s->SetValue(d.m_byVolume);
+    }
+}
+
 void CPlaybackFloatToolbar::SetBtnState(const char* name, bool show, bool styled, bool lit) {
     CControlUI* c = m_PaintManager.FindControl(name);
     if (!c) return;
@@ -79,14 +89,7 @@ void CPlaybackFloatToolbar::UpdateCtrls() {
         SetBtnState("tb_playbackctrlvoice", true, false, false);
         SetBtnImage("tb_playbackctrlvoice",
                     d.m_bMute ? "file='playback_toolbar_voiceex_mute.png'" : "file='playback_toolbar_voiceex.png'");
-        if (CControlUI* slider = m_PaintManager.FindControl("tb_playbackctrlvoiceslider")) {
-            if (d.m_bMute) {
-                if (slider->IsVisible()) slider->SetVisible(false);
-            } else if (!slider->IsVisible()) {
-                slider->SetVisible(true);
-                if (auto* s = static_cast<CSliderUI*>(slider->GetInterface("Slider"))) s->SetValue(d.m_byVolume);
-            }
-        }
+        FollowVolumeSlider(m_PaintManager.FindControl("tb_playbackctrlvoiceslider"), d);
     }
     // Reverse play: pane 1 of an NVR that offers it, playing or paused, in independent mode.
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);

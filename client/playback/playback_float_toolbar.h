@@ -6,6 +6,10 @@
 #include "client/playback/playback_tab.h"
 #include "client/uikit/wnd_base.h"
 
+// A toolbar's volume slider while its pane plays: hidden while muted, else shown (with the
+// decoder's volume when it comes back).
+void FollowVolumeSlider(CControlUI* slider, const CRecPlaybackDecoder& d);
+
 class CPlaybackFloatToolbar : public CWndBase {
 public:
     explicit CPlaybackFloatToolbar(CPlaybackTab* tab) : m_pTab(tab) {}

@@ -113,6 +113,15 @@ void CPlaybackFullScreenWnd::SetPaneMediaWnd(CRecMediaWnd* wnd, int paneIndex) {
     }
 }
 
+void CPlaybackFullScreenWnd::SetBodyLayout(int cells, int maxPane) {
+    CControlUI* c = m_PaintManager.FindControl("playerFullScreenBody");
+    auto* body = c ? static_cast<CPlaybackFullScreenBodyUI*>(c->GetInterface("PlaybackFullScreenBody")) : nullptr;
+    if (!body) return;
+    body->SetLayout(cells);
+    body->SetMaxPane(maxPane);
+    m_PaintManager.NeedUpdate();
+}
+
 void CPlaybackFullScreenWnd::InitWindow() {
     m_pToolbar = std::make_unique<CPlaybackFloatToolbar>(m_pTab);
     m_pToolbar->Create(m_hWnd, "RecPlaybackFloatToolbarWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
@@ -122,6 +131,15 @@ void CPlaybackFullScreenWnd::InitWindow() {
     m_pTab->m_fnFullScreenRefresh = [this](int index) {
         if (CPlaybackFullScreenPaneUI* p = Pane(index + 1)) p->PlaceMediaWnd();
         if (::IsWindowVisible(m_hWnd) && m_pToolbar && m_pToolbar->m_nPaneIndex == index) m_pToolbar->UpdateCtrls();
+    };
+    // The media windows pass on their mouse moves and Escape while this window shows.
+    m_pTab->m_fnFullScreenMouseMove = [this](POINT screen) {
+        if (!::IsWindowVisible(m_hWnd)) return;
+        ::ScreenToClient(m_hWnd, &screen);
+        MoveFloatToolbar(screen.x, screen.y);
+    };
+    m_pTab->m_fnFullScreenEscape = [this] {
+        if (::IsWindowVisible(m_hWnd)) ExitFullScreen();
     };
 }
 
@@ -187,6 +205,8 @@ LRESULT CPlaybackFullScreenWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM l
 
 void CPlaybackFullScreenWnd::OnFinalMessage(HWND hWnd) {
     m_pTab->m_fnFullScreenRefresh = nullptr;
+    m_pTab->m_fnFullScreenMouseMove = nullptr;
+    m_pTab->m_fnFullScreenEscape = nullptr;
     CWndBase::OnFinalMessage(hWnd);
     if (m_fnDestroyed) m_fnDestroyed();
     delete this;

@@ -60,6 +60,8 @@ public:
     CControlUI* CreateControl(const char* pstrClass) override;
 
     void SetPaneMediaWnd(CRecMediaWnd* wnd, int paneIndex);
+    // The owner's pane count and maximised pane (0 for none).
+    void SetBodyLayout(int cells, int maxPane);
     // Binds the floating toolbar to the pane whose bottom strip holds the point (client
     // coordinates), to the display-mode view in the body's top strip, or hides it.
     void MoveFloatToolbar(int x, int y);

@@ -14,6 +14,14 @@ namespace {
 
 constexpr DWORD kSelectedBk = 0xFF1DB2E3, kCurrentBorder = 0xFFFFFF00, kPaneBorder = 0xFF24272A;
 
+// A layout button of either copy lays out both.
+void SetLayoutOfBoth(CPlaybackPageWnd& p, CPlaybackTab& t, int panes) {
+    if (t.m_fnSetPaneCount)
+        t.m_fnSetPaneCount(panes);
+    else
+        p.SetPaneLayout(panes);
+}
+
 struct TTabCommand {
     const char* name;
     void (*run)(CPlaybackPageWnd& page, CPlaybackTab& tab);
@@ -21,15 +29,19 @@ struct TTabCommand {
 const TTabCommand kTabCommands[] = {
     {"playbacktoolbarbtnmulti", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SwitchToPlaybackMultiMode(); }},
     {"playbacktoolbarbtnsync", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SwitchToPlaybackSyncMode(); }},
-    {"playbacktoolbarbtnstyle1", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(1); }},
-    {"playbacktoolbarbtnstyle4", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(4); }},
-    {"playbacktoolbarbtnstyle9", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(9); }},
-    {"playbacktoolbarbtnstyle16", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(16); }},
+    {"playbacktoolbarbtnstyle1", [](CPlaybackPageWnd& p, CPlaybackTab& t) { SetLayoutOfBoth(p, t, 1); }},
+    {"playbacktoolbarbtnstyle4", [](CPlaybackPageWnd& p, CPlaybackTab& t) { SetLayoutOfBoth(p, t, 4); }},
+    {"playbacktoolbarbtnstyle9", [](CPlaybackPageWnd& p, CPlaybackTab& t) { SetLayoutOfBoth(p, t, 9); }},
+    {"playbacktoolbarbtnstyle16", [](CPlaybackPageWnd& p, CPlaybackTab& t) { SetLayoutOfBoth(p, t, 16); }},
     {"playbacktoolbarbtnscreen1", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(0); }},
     {"playbacktoolbarbtnscreen2", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(1); }},
     {"playbacktoolbarbtnscreen3", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(2); }},
     {"playbacktoolbarbtndeleteall", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.CloseAllPlaybackPanes(); }},
     {"playbacktoolbarbtnsetting", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.ShowPlaybackSettingWnd(); }},
+    {"playbacktoolbarbtnfullscreen", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.ShowPlaybackFullScreen(); }},
+    {"playbacktoolbarbtnsingle", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.ShowPlaybackExpandWnd(); }},
+    {"playbackbtn_toolbar_float",
+     [](CPlaybackPageWnd& p, CPlaybackTab& t) { t.TogglePlaybackToolbarFloat(p.Profile()); }},
 };
 
 // A selected toggle button shows the blue background pair instead of the button image.
@@ -69,25 +81,37 @@ bool CPlaybackPageWnd::RunRangeWnd(std::unique_ptr<CPlaybackRangeSettingWnd> w, 
 
 void CPlaybackPageWnd::BindTabToolbar() {
     m_pTab->m_fnPaneCount = [this] { return Body() ? Body()->Layout() : 16; };
-    m_pTab->m_fnSetPaneCount = [this](int n) { SetPaneLayout(n); };
+    m_pTab->m_fnSetPaneCount = [this](int n) {
+        SetPaneLayout(n);
+        if (m_pTwin) m_pTwin->SetPaneLayout(n);
+    };
     m_pTab->m_fnPaneBorder = [this](int index, bool current) {
         char n[32];
         std::snprintf(n, sizeof n, "playbackplayer%d", index + 1);
-        if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetBorderColor(current ? kCurrentBorder : kPaneBorder);
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (CControlUI* c = p ? p->m_PaintManager.FindControl(n) : nullptr)
+                c->SetBorderColor(current ? kCurrentBorder : kPaneBorder);
     };
-    m_pTab->m_fnModeButtons = [this](int mode) { UpdateModeButtons(mode); };
-    // The cycle-time and download-time windows run modally over the page with the range.
+    m_pTab->m_fnModeButtons = [this](int mode) {
+        UpdateModeButtons(mode);
+        if (m_pTwin) m_pTwin->UpdateModeButtons(mode);
+    };
+    // The cycle-time and download-time windows run modally over the page in front (the
+    // detached window while it is open) with the range.
     m_pTab->m_fnCycleTimeWnd = [this](int index, uint32_t from, uint32_t to) {
-        return RunRangeWnd(std::make_unique<CPlaybackCycleTimeSettingWnd>(m_pTab), "PlaybackCycleTimeSetting", index,
-                           from, to);
+        return Front()->RunRangeWnd(std::make_unique<CPlaybackCycleTimeSettingWnd>(m_pTab), "PlaybackCycleTimeSetting",
+                                    index, from, to);
     };
     m_pTab->m_fnDownloadTimeWnd = [this](int index, uint32_t from, uint32_t to) {
-        return RunRangeWnd(std::make_unique<CPlaybackDownloadTimeSettingWnd>(m_pTab), "PlaybackDownloadTimeSetting",
-                           index, from, to);
+        return Front()->RunRangeWnd(std::make_unique<CPlaybackDownloadTimeSettingWnd>(m_pTab),
+                                    "PlaybackDownloadTimeSetting", index, from, to);
     };
     m_pTab->m_fnScreenMode = [this](int mode) {
-        UpdateScreenButtons(mode);
-        PlaceMediaWnds();
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (p) {
+                p->UpdateScreenButtons(mode);
+                p->PlaceMediaWnds();
+            }
     };
     UpdateModeButtons(m_pTab->Context().byMode);
     UpdateScreenButtons(m_pTab->ScreenMode());

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 
@@ -112,6 +113,8 @@ int PaneOfControl(const char* pattern, const std::string& name) {
 }
 
 CPlaybackPageWnd::~CPlaybackPageWnd() {
+    // The detached copy leaves the tab's hooks and the borrowed windows to the main page.
+    if (m_pMain) return;
     m_pTab->m_fnRedrawScale = nullptr;
     m_pTab->m_fnRefreshPane = nullptr;
     m_pTab->m_fnUpdateCalendar = nullptr;
@@ -123,6 +126,12 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnInfoPanel = nullptr;
     m_pTab->m_fnSummaryAreas = nullptr;
     m_pTab->m_fnClearSummaryAreas = nullptr;
+    m_pTab->m_fnToolbarFloat = nullptr;
+    m_pTab->m_fnTaskInfoTip = nullptr;
+    m_pTab->m_fnOpenPicFolder = nullptr;
+    m_pTab->m_fnSummaryWait = nullptr;
+    m_pTab->m_fnPaneProgress = nullptr;
+    m_pTab->m_fnPaneCtrlsRefreshed = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -138,47 +147,120 @@ CPlaybackBodyUI* CPlaybackPageWnd::Body() const {
     return c ? static_cast<CPlaybackBodyUI*>(c->GetInterface("PlaybackBody")) : nullptr;
 }
 
-void CPlaybackPageWnd::InitWindow() {
+void CPlaybackPageWnd::BindScales(bool bind) {
     char name[32];
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
         std::snprintf(name, sizeof name, "scale%d", i + 1);
         if (CControlUI* c = m_PaintManager.FindControl(name))
             if (auto* s = static_cast<CPlaybackScaleCtrlUI*>(c->GetInterface("PlaybackScale"))) {
-                s->SetScale(&m_pTab->Scale(i));
-                m_pTab->Scale(i).SetNotify([this](const std::string& n, uint32_t w, int p) { OnScaleNotify(n, w, p); });
+                s->SetScale(bind ? &m_pTab->Scale(i) : nullptr);
+                if (bind)
+                    m_pTab->Scale(i).SetNotify(
+                        [this](const std::string& n, uint32_t w, int p) { OnScaleNotify(n, w, p); });
             }
-        m_apMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
+    }
+}
+
+void CPlaybackPageWnd::BindMediaWnd(int i) {
+    CRecMediaWnd* m = m_apMedia[i];
+    if (!m) return;
+    m->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
+    m->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+    m->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+    m->m_fnAreasFull = [m] {
+        const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
+        const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
+        ShowNvrMessageBox(m->GetHWND(), 255, text ? text : "", caption ? caption : "", MB_ICONERROR);
+    };
+}
+
+void CPlaybackPageWnd::InitWindow() {
+    BindScales();
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
+        m_apOwnedMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
+        m_apMedia[i] = m_apOwnedMedia[i].get();
         m_apMedia[i]->Create(m_hWnd, "RecMediaWnd", WS_CHILD | WS_VISIBLE, 0, 0, 0, 16, 16);
-        m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
-        m_apMedia[i]->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
-        m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+        m_pTab->SetMediaWnd(i, m_apMedia[i], m_apMedia[i]->GetHWND());
         m_apMedia[i]->Bind(&m_pTab->Decoder(i), &m_pTab->Records().m_atPane[i], &m_pTab->View(i));
-        m_apMedia[i]->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+        BindMediaWnd(i);
         m_apMedia[i]->m_fnDropCamera = [this](int pane, uint32_t id) {
             m_pTab->DropCameraToPlaybackPane(pane - 1, id);
-        };
-        m_apMedia[i]->m_fnAreasFull = [this, i] {
-            const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
-            const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
-            ShowNvrMessageBox(m_apMedia[i]->GetHWND(), 255, text ? text : "", caption ? caption : "", MB_ICONERROR);
         };
         m_apMedia[i]->m_fnMouseToolOn = [this](int pane) {
             const CRecPlaybackDecoder& d = m_pTab->Decoder(pane - 1);
             return d.m_bZoomMode != 0 || d.m_bSearchGrid != 0;
         };
+        CRecMediaWnd* media = m_apMedia[i];
+        m_apMedia[i]->m_fnMouseMoved = [this, media](int x, int y) { OnMediaMouseMove(media, x, y); };
+        m_apMedia[i]->m_fnEscape = [this] {
+            if (m_pTab->m_fnFullScreenEscape) m_pTab->m_fnFullScreenEscape();
+        };
     }
-    if (CPlaybackBodyUI* b = Body()) b->SetLayout(4);
+    // The two floating pane toolbars, hidden and unbound until the mouse finds a pane.
+    m_pOwnedTop = std::make_unique<CPlaybackFloatMediaToolbar>(m_pTab, this, true);
+    m_pOwnedBottom = std::make_unique<CPlaybackFloatMediaToolbar>(m_pTab, this, false);
+    m_pTopToolbar = m_pOwnedTop.get();
+    m_pBottomToolbar = m_pOwnedBottom.get();
+    m_pTopToolbar->Create(m_hWnd, "RecPlaybackFloatTopToolbarWnd", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                          0, 0, 0);
+    m_pBottomToolbar->Create(m_hWnd, "RecPlaybackFloatBottomToolbarWnd", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                             0, 0, 0, 0, 0);
+    ::ShowWindow(m_pTopToolbar->GetHWND(), SW_HIDE);
+    ::ShowWindow(m_pBottomToolbar->GetHWND(), SW_HIDE);
+    if (CPlaybackBodyUI* b = Body()) {
+        b->SetLayout(4);
+        b->m_fnPlaced = [this] { PlaceMediaWnds(); };
+    }
+    // Every refresh of the tab reaches this page and, while it is open, the detached copy.
     m_pTab->m_fnRedrawScale = [this](int pane) {
         char n[32];
         std::snprintf(n, sizeof n, "scale%d", pane);
-        if (CControlUI* c = m_PaintManager.FindControl(n)) c->Invalidate();
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (CControlUI* c = p ? p->m_PaintManager.FindControl(n) : nullptr) c->Invalidate();
     };
-    m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
-    m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
-    m_pTab->m_fnInfoPanel = [this] { ApplyInfoPanel(); };
+    m_pTab->m_fnRefreshPane = [this](int index) {
+        RefreshPaneCtrls(index);
+        if (m_pTwin) m_pTwin->RefreshPaneCtrls(index);
+    };
+    m_pTab->m_fnPaneCtrlsRefreshed = [this](int index) {
+        if (m_pTwin) m_pTwin->RefreshListPlayMarks();
+        if (m_pTab->m_bToolbarPinned) return;
+        for (CPlaybackFloatMediaToolbar* t : {m_pTopToolbar, m_pBottomToolbar})
+            if (t && t->m_nPaneIndex == index && ::IsWindowVisible(t->GetHWND())) t->UpdateCtrls();
+    };
+    m_pTab->m_fnPaneProgress = [this](int index) {
+        if (!m_pTab->m_bToolbarPinned && m_pTopToolbar && m_pTopToolbar->m_nPaneIndex == index &&
+            ::IsWindowVisible(m_pTopToolbar->GetHWND()))
+            m_pTopToolbar->UpdatePlayTime();
+    };
+    m_pTab->m_fnUpdateCalendar = [this](int index) {
+        UpdateCalendar(index);
+        if (m_pTwin) m_pTwin->UpdateCalendar(index);
+    };
+    m_pTab->m_fnInfoPanel = [this] {
+        ApplyInfoPanel();
+        if (m_pTwin) m_pTwin->ApplyInfoPanel();
+    };
+    m_pTab->m_fnSummaryWait = [this](int percent) {
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (p) {
+                p->SetSummaryWaitPercent(percent);
+                p->ShowSummaryWaitAnimation(percent < 100);
+            }
+    };
+    m_pTab->m_fnOpenPicFolder = [](const std::string& folder) { SpawnWithArguments("xdg-open", {folder}); };
+    m_pTab->m_fnTaskInfoTip = [this](const std::string& text, int show) { ShowTaskInfoTip(text, show != 0); };
+    m_pTab->m_fnToolbarFloat = [this](int) {
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (p) {
+                p->ApplyPlaybackToolbarFloat();
+                p->m_PaintManager.NeedUpdate();
+            }
+    };
     m_pTab->m_fnSummaryAreas = [this](int index) { return m_apMedia[index]->SummaryAreas().Areas(); };
     m_pTab->m_fnClearSummaryAreas = [this](int index) { m_apMedia[index]->ClearOverlayList(); };
     BindTabToolbar();
+    ApplyPlaybackToolbarFloat();
     m_pTab->ShowPlaybackSummarySetting(false);
     UpdateCalendar(0);
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) RefreshPaneCtrls(i);
@@ -248,7 +330,7 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
     const int state = v.byState;
     const bool plays = state == 3 || state == 4;
     // The picture's refresh timer runs while the pane plays or is paused.
-    if (CRecMediaWnd* media = m_apMedia[index].get(); media && plays != media->RefreshTimerOn()) {
+    if (CRecMediaWnd* media = m_apMedia[index]; media && plays != media->RefreshTimerOn()) {
         if (plays)
             media->StartRefreshTimer();
         else
@@ -331,7 +413,8 @@ void CPlaybackPageWnd::PlaceMediaWnds() {
 
 // A pane's media window over its picture, by the display mode while the pane plays.
 void CPlaybackPageWnd::PlaceMediaWnd(int i) {
-    if (!m_apMedia[i]) return;
+    // While the detached copy is open the media windows are its children and placed there.
+    if (!m_apMedia[i] || m_pTwin) return;
     char name[32];
     std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
     CControlUI* screen = m_PaintManager.FindControl(name);
@@ -405,6 +488,60 @@ int CPlaybackPageWnd::OnPlaybackDragData(uint32_t nodeId, POINT screen) {
     const int pane = PaneAtPoint(screen);
     if (pane >= 0) m_pTab->DropCameraToPlaybackPane(pane, nodeId);
     return 0;
+}
+
+void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, bool show) {
+    // A "StrNum='N'" text stands for language text N.
+    std::string shown = text;
+    if (int n = 0; std::sscanf(text.c_str(), "StrNum='%d'", &n) == 1)
+        if (const char* t = CPaintManagerUI::GetLangString(n)) shown = t;
+    for (CPlaybackPageWnd* p : {this, m_pTwin}) {
+        CControlUI* line = p ? p->m_PaintManager.FindControl("playbacktaskinfotips") : nullptr;
+        if (!line) continue;
+        if (p == this) p->m_PaintManager.KillTimer(line, kTaskTipTimer);
+        if (show) {
+            line->SetMouseEnabled(false);
+            line->SetText(shown.c_str());
+            line->SetAttribute("textcolor", "#FFFF0000");
+            if (p == this) p->m_PaintManager.SetTimer(line, kTaskTipTimer, kTaskTipMs);
+        } else {
+            if (const char* rest = CPaintManagerUI::GetLangString(50043)) {
+                line->SetMouseEnabled(true);
+                line->SetText(rest);
+            }
+            line->SetAttribute("textcolor", "#FFFFFFFF");
+        }
+        line->Invalidate();
+    }
+}
+
+void CPlaybackPageWnd::ShowSummaryWaitAnimation(bool on) {
+    CControlUI* b = m_PaintManager.FindControl("playback_summary_wait_btn");
+    if (!b) return;
+    if (on) {
+        if (b->GetTag() != 0) return;  // already turning
+        b->SetVisible(true);
+        b->SetBkImage("playback_download_flag_wait1.png");
+        b->SetTag(1);
+        m_PaintManager.SetTimer(b, kWaitTimer, kWaitMs);
+        return;
+    }
+    m_PaintManager.KillTimer(b, kWaitTimer);
+    if (b->GetBkImage() && *b->GetBkImage()) {
+        b->SetBkImage("");
+        b->Invalidate();
+    }
+    b->SetVisible(false);
+    b->SetTag(0);
+}
+
+void CPlaybackPageWnd::SetSummaryWaitPercent(int percent) {
+    CControlUI* tips = m_PaintManager.FindControl("playback_summary_wait_tips");
+    const char* format = CPaintManagerUI::GetLangString(9317);
+    if (!tips || !format) return;
+    char text[128];
+    std::snprintf(text, sizeof text, format, percent);
+    tips->SetText(text);
 }
 
 void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
@@ -499,6 +636,20 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
     } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kErrTipTimer &&
                msg.pSender->GetName() == "summarysetting_errtips") {
         m_pTab->ShowSummarySettingErrTip("", false);
+    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kTaskTipTimer &&
+               msg.pSender->GetName() == "playbacktaskinfotips") {
+        (m_pMain ? m_pMain : this)->ShowTaskInfoTip("", false);
+    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kWaitTimer &&
+               msg.pSender->GetName() == "playback_summary_wait_btn") {
+        // The next of the eight frames, on this page and its detached copy.
+        for (CPlaybackPageWnd* p : {this, m_pTwin})
+            if (CControlUI* b = p ? p->m_PaintManager.FindControl("playback_summary_wait_btn") : nullptr) {
+                const UINT_PTR frame = b->GetTag() % 8 + 1;
+                char image[48];
+                std::snprintf(image, sizeof image, "playback_download_flag_wait%u.png", static_cast<unsigned>(frame));
+                b->SetTag(frame);
+                b->SetBkImage(image);
+            }
     } else if (msg.sType == "pn_windowinit") {
         PlaceMediaWnds();
     }

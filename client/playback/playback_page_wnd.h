@@ -6,18 +6,23 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "client/playback/cycle_time_wnd.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_body.h"
+#include "client/playback/playback_float_media_toolbar.h"
 #include "client/playback/playback_scale_ctrl.h"
 #include "client/playback/playback_setting_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_media_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
 #include "client/uikit/wnd_base.h"
+
+class INCLibData;
+class CPlaybackFullScreenWnd;
 
 class CPlaybackPageWnd : public CWndBase {
 public:
@@ -29,6 +34,9 @@ public:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // The detached copy closes with the page.
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // Runs the command of a pane control's name; false when no stem matches.
     bool DispatchPaneCommand(const std::string& name);
@@ -42,7 +50,12 @@ public:
     void OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo);
     void ShowScaleTip(uint32_t t, int paneNo);
     CPlaybackBodyUI* Body() const;
-    CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index].get(); }
+    CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index]; }
+    // Lays the page out again and places its media windows.
+    void RelayoutPage() {
+        m_PaintManager.NeedUpdate();
+        PlaceMediaWnds();
+    }
     // Places the media windows over the pictures of the panes that show.
     void PlaceMediaWnds();
     void PlaceMediaWnd(int index);
@@ -69,17 +82,77 @@ public:
     void ReadSummarySettingCtrls();
     bool DispatchInfoCommand(const std::string& name);
     static constexpr UINT kErrTipTimer = 2023, kErrTipMs = 5000;
+    // The task tip line: a message in red for five seconds (timer 2001 of this page's line),
+    // then the resting text; the detached copy's line shows the same.
+    void ShowTaskInfoTip(const std::string& text, bool show);
+    static constexpr UINT kTaskTipTimer = 2001, kTaskTipMs = 5000;
+    // The wait of a synopsis download on this page: the turning icon (timer 2013, eight
+    // frames, which also turns the detached copy's) and the percentage.
+    void ShowSummaryWaitAnimation(bool on);
+    void SetSummaryWaitPercent(int percent);
+    static constexpr UINT kWaitTimer = 2013, kWaitMs = 100;
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 
-private:
+    // The floating pane toolbars (made by the tab's page, borrowed by the detached window):
+    // bound to the pane under a point of this page and placed over its top and bottom
+    // edges, or unbound and hidden outside every pane; and the in-pane toolbars shown
+    // exactly while the toolbars are pinned.
+    void MovePlaybackFloatToolbars(int x, int y);
+    void ShowPlaybackFloatToolbars(RECT top, RECT bottom, bool show);
+    void ApplyPlaybackToolbarFloat();
+    CPlaybackFloatMediaToolbar* TopToolbar() const { return m_pTopToolbar; }
+    CPlaybackFloatMediaToolbar* BottomToolbar() const { return m_pBottomToolbar; }
+    // A mouse move or Escape that reached a pane's media window (point in the media
+    // window's client coordinates): the full-screen window's toolbar, then, while the
+    // toolbars float, the detached window's or this page's.
+    void OnMediaMouseMove(CRecMediaWnd* media, int x, int y);
+    // The detached window that mirrors this page while it is open (null otherwise).
+    CPlaybackPageWnd* Twin() const { return m_pTwin; }
+    void SetTwin(CPlaybackPageWnd* twin) { m_pTwin = twin; }
+    // The page whose windows the modal windows and questions go over.
+    CPlaybackPageWnd* Front() { return m_pTwin ? m_pTwin : this; }
+    // Hands a media window's page callbacks (select, maximise, relayout) to this page.
+    void BindMediaWnd(int index);
+    // The scales' controls of this page show the tab's scales and report to this page (one
+    // page at a time: a scale takes the size of the control that shows it); unbound, they
+    // show nothing.
+    void BindScales(bool bind = true);
+    // Full screen over the work area of the front page's monitor: the media windows go into
+    // the full-screen window with the front page's layout and come back when it ends.
+    void ShowPlaybackFullScreen();
+    CPlaybackFullScreenWnd* FullScreenWnd() const { return m_pFullScreen; }
+    // Opens the detached copy of this page (nothing while one is open). The main window
+    // hears of its opening and closing (its tab entry and live page).
+    void ShowPlaybackExpandWnd();
+    std::function<void()> m_fnExpandWndOpened;
+    std::function<void()> m_fnExpandWndClosed;
+    // The device list's play marks of the detached copy (the page has no list) and the
+    // library caches they read.
+    virtual void RefreshListPlayMarks() {}
+    std::function<const INCLibData*(uint8_t nvr)> m_fnLibOf;
+    // The client profile the toolbar pin is written to.
+    const CNcDataProfile& Profile() const { return m_pMain ? m_pMain->m_cProfile : m_cProfile; }
+
+protected:
+    // A page built as the copy of `main` (the detached window): it borrows the main page's
+    // media windows and floating toolbars, and the tab's hooks stay with the main page,
+    // which passes each refresh on to it.
+    CPlaybackPageWnd(CPlaybackTab* tab, CPlaybackPageWnd* main) : m_pTab(tab), m_pMain(main) {}
     void BindTabToolbar();
     // Runs a range window modally over the page; true when it ended with OK.
     bool RunRangeWnd(std::unique_ptr<CPlaybackRangeSettingWnd> w, const char* name, int index, uint32_t from,
                      uint32_t to);
 
     CPlaybackTab* m_pTab;
-    std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;
+    CPlaybackPageWnd* m_pMain = nullptr;
+    CPlaybackPageWnd* m_pTwin = nullptr;
+    std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apOwnedMedia;
+    std::array<CRecMediaWnd*, CPlaybackTab::kPanes> m_apMedia{};
+    std::unique_ptr<CPlaybackFloatMediaToolbar> m_pOwnedTop, m_pOwnedBottom;
+    CPlaybackFullScreenWnd* m_pFullScreen = nullptr;
+    CPlaybackFloatMediaToolbar* m_pTopToolbar = nullptr;
+    CPlaybackFloatMediaToolbar* m_pBottomToolbar = nullptr;
     std::unique_ptr<CRecPlaybackDecoderStatusWnd> m_pStatusWnd;
     std::unique_ptr<CRecPlaybackTagSettingWnd> m_pTagWnd;
     std::unique_ptr<CPlaybackSettingWnd> m_pSettingWnd;

@@ -288,6 +288,8 @@ void CPlaybackScaleUI::DrawRecordLayer(corvane::win32::Image* layer, std::vector
     layer->width = std::max(Width(), 0);
     layer->height = std::max(m_bottom - m_top, 0);
     layer->pixels.assign(static_cast<size_t>(layer->width) * layer->height, kLayerColour);
+    // A strip without width (a pane narrower than the scale's margin) has nothing to draw.
+    if (layer->width == 0 || layer->height == 0) return;
     const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
     int y1, m1, d1, y2, m2, d2;
     LocalDate(m_dwViewStart, &y1, &m1, &d1);

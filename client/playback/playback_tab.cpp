@@ -9,6 +9,7 @@
 
 #include "base/byte_order.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -843,7 +844,54 @@ std::string CPlaybackTab::SnapshotView(const TNcRecPlayView& v, CRecPlaybackDeco
     if (folder.empty()) return std::string();
     // The channel name comes from the NVR: it is made one safe file name.
     const std::string path = folder + SafeFileName(m_pEnv->CameraName(nvr, v.byChnType, v.byChn)) + "_" + stamp;
-    return dec.SavePicture(path) ? path : std::string();
+    if (!dec.SavePicture(path)) return std::string();
+    if (m_fnOpenPicFolder && !FindPicFolderWnd(folder)) m_fnOpenPicFolder(folder);
+    return path;
+}
+
+namespace {
+
+// The folder's own name: between the last two separators (all before the last one when
+// there is only one).
+std::string PicFolderName(const std::string& folder) {
+    const size_t last = folder.find_last_of("/\\");
+    if (last == std::string::npos) return folder;
+    const size_t prev = last ? folder.find_last_of("/\\", last - 1) : std::string::npos;
+    return prev == std::string::npos ? folder.substr(0, last) : folder.substr(prev + 1, last - prev - 1);
+}
+
+struct TPicFolderFind {
+    std::string name;
+    bool driveRoot;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK EnumPicFolderWndProc(HWND wnd, LPARAM lParam) {
+    auto* f = reinterpret_cast<TPicFolderFind*>(lParam);
+    if (::GetParent(wnd) || !::IsWindowVisible(wnd)) return TRUE;
+    char title[261] = "";
+    ::GetWindowTextA(wnd, title, sizeof title);
+    const std::string t = title;
+    static const char kDesktopCn[] = "\xe6\xa1\x8c\xe9\x9d\xa2";
+    bool match;
+    if (f->name == "Desktop" || f->name == kDesktopCn)
+        match = t.find("Desktop") != std::string::npos || t.find(kDesktopCn) != std::string::npos;
+    else if (f->driveRoot)
+        match = t.find("(" + f->name + ")") != std::string::npos;
+    else
+        match = !f->name.empty() && t.find(f->name) != std::string::npos;
+    if (!match) return TRUE;
+    f->found = wnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindPicFolderWnd(const std::string& folder) {
+    TPicFolderFind f{PicFolderName(folder), false};
+    f.driveRoot = f.name.size() == 2 && folder.size() == 3;
+    ::EnumWindows(EnumPicFolderWndProc, reinterpret_cast<LPARAM>(&f));
+    return f.found;
 }
 
 void CPlaybackTab::StepPaneOneFrame(int index) {
@@ -1053,6 +1101,7 @@ void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     ShowPaneSummarySelRect(index, m_tCore.aPanes[index].byState);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
+    if (m_fnPaneCtrlsRefreshed) m_fnPaneCtrlsRefreshed(index);
     if (m_fnFullScreenRefresh) m_fnFullScreenRefresh(index);
 }
 
@@ -1073,6 +1122,7 @@ void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
     RedrawPlaybackScale(pane);
     if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
+    if (m_fnPaneProgress) m_fnPaneProgress(pane - 1);
 }
 
 // The calendar follows the date a pane plays (the scales are centred on the play time): the
@@ -1140,8 +1190,9 @@ uint32_t CPlaybackTab::PaneRecordsEnd(int pane) {
     return pane >= 1 && pane <= kPanes && m_tCtx.m_atPane[pane - 1].GetRecordTimeRange(&f, &l) ? l : 0xFFFFFFFFu;
 }
 
-void CPlaybackTab::ShowPlaybackTaskInfoTips(const std::string& text, int) {
+void CPlaybackTab::ShowPlaybackTaskInfoTips(const std::string& text, int show) {
     if (m_pEnv) m_pEnv->ShowTaskTip(text);
+    if (m_fnTaskInfoTip) m_fnTaskInfoTip(text, show);
 }
 
 // ---- record downloads
@@ -1277,6 +1328,7 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
             if (!task || total == 0) return;
             const uint32_t done = tool.m_dwFinishedSeconds + (tool.m_dwRecDownloadPos.load() - tool.m_dwCurStart);
             task->m_nProgress = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(done) * 100 / total, 100));
+            if (task->m_nSummaryMark && m_fnSummaryWait) m_fnSummaryWait(task->m_nProgress);
             return;
         }
         case 9:

@@ -70,6 +70,10 @@ public:
     virtual uint32_t Now();
 };
 
+// A visible top-level window whose title names the snapshot folder (the last name of the
+// path; "Desktop" for the desktop folder, "(X:)" for a drive's root), or null.
+HWND FindPicFolderWnd(const std::string& folder);
+
 // Speed step (10..90) to decoder mode and rate.
 struct TSpeedStep {
     uint8_t step;
@@ -105,6 +109,10 @@ void FillSingleStart(uint8_t info[59], uint8_t chnType, uint8_t chn, uint32_t fr
 // Whether an NVR of a version and device type locks records: from version 12818, except the
 // families that need a later version (12829 for some of them) and the types that never do.
 bool LockOfferedFor(uint16_t version, int deviceType);
+// The floating pane toolbar's rule: from version 12818 also for the late-locking families
+// that lock at all; and the types that never lock.
+bool FloatLockOfferedFor(uint16_t version, int deviceType);
+bool LocklessType(int deviceType);
 
 // Reverse play is offered on the first pane only, by NVRs of version 12823 outside the
 // families that lock late.
@@ -224,8 +232,19 @@ public:
     // The play marks of the device list (UpdatePlaybackListPlayMarks with PanePlaysCamera),
     // run by every pane refresh.
     std::function<void()> m_fnUpdateListPlayMarks;
-    // Set by the full-screen window while it exists: its pane and toolbar for a refreshed pane.
+    // Set by the full-screen window while it exists: its pane and toolbar for a refreshed
+    // pane, a mouse move over a pane's media window (screen point) and Escape there.
     std::function<void(int index)> m_fnFullScreenRefresh;
+    std::function<void(POINT screen)> m_fnFullScreenMouseMove;
+    std::function<void()> m_fnFullScreenEscape;
+    // The page: the percentage of a synopsis download, its wait animation running below 100.
+    std::function<void(int percent)> m_fnSummaryWait;
+    // The page: the task tip line shows a message (show 1) or its resting text (show 0).
+    std::function<void(const std::string& text, int show)> m_fnTaskInfoTip;
+    // The page: the floating pane toolbars bound to a refreshed pane, and the play time of a
+    // pane's progress on the top one.
+    std::function<void(int index)> m_fnPaneCtrlsRefreshed;
+    std::function<void(int index)> m_fnPaneProgress;
     bool PanePlaysCamera(uint8_t nvr, uint8_t dev, uint8_t chn) const;
     // The download manager: a task's row changed (task id).
     std::function<void(uint32_t taskId)> m_fnDownloadProgress;
@@ -279,6 +298,9 @@ public:
     // The same for the alarm-record and synopsis panes (play types 11 to 14 and 24).
     std::string SnapshotAlarmPane();
     std::string SnapshotSummaryPane();
+    // After a snapshot the folder is opened when no top-level window shows it yet (the page
+    // opens it in the desktop's file manager).
+    std::function<void(const std::string& folder)> m_fnOpenPicFolder;
     // One frame forward of a pane paused on the NVR (play type 12 or 24); the button asks
     // for the pause first, so its first click on a playing pane only pauses.
     void StepPaneOneFrame(int index);

@@ -38,6 +38,13 @@ bool LockOfferedFor(uint16_t version, int deviceType) {
            (version >= kLockGroupEVersion && InRanges(kGroupETypes, deviceType));
 }
 
+bool FloatLockOfferedFor(uint16_t version, int deviceType) {
+    if (version < kLockVersion || LocklessType(deviceType)) return false;
+    return !InRanges(kLateLockTypes, deviceType) || InRanges(kGroupETypes, deviceType);
+}
+
+bool LocklessType(int deviceType) { return InRanges(kLocklessTypes, deviceType); }
+
 int PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep) {
     // Speed steps 10..90 in tens.
     static constexpr int kSpeedText[] = {51411, 51409, 51404, 51405, 51406, 51407, 51408, 51410, 51412};

@@ -56,8 +56,16 @@ void CRecMediaWnd::StopRefreshTimer() {
     m_bRefreshTimer = false;
 }
 
+// A tab pane redraws its paused picture and keeps the decoder's statistics; the synopsis
+// pane (20) and the tracking panes (100..103, by their group's state) only redraw.
 void CRecMediaWnd::OnRefreshTimer() {
-    if (m_pDecoder) m_pDecoder->OnRefreshTick(m_pView && m_pView->byState == 4);
+    if (!m_pDecoder) return;
+    if (m_nPaneNo >= 1 && m_nPaneNo <= 16)
+        m_pDecoder->OnRefreshTick(m_pView && m_pView->byState == 4);
+    else if (m_nPaneNo == 20 && m_pView && m_pView->byState == 4)
+        m_pDecoder->RedrawIfVisible();
+    else if (m_nPaneNo >= 100 && m_nPaneNo <= 103 && m_pGroupState && *m_pGroupState == 4)
+        m_pDecoder->RedrawIfVisible();
 }
 
 LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -76,7 +84,13 @@ LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
                 m_fnToggleMaximize(m_nPaneNo);
             bHandled = TRUE;
             return 0;
-        case WM_MOUSEMOVE: OnMove(wParam, x, y); break;
+        case WM_MOUSEMOVE:
+            if (m_fnMouseMoved) m_fnMouseMoved(x, y);
+            OnMove(wParam, x, y);
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE && m_fnEscape) m_fnEscape();
+            break;
         case WM_LBUTTONUP: OnRelease(x, y); break;
         case WM_RBUTTONUP: OnRightRelease(x, y); break;
         case WM_MOUSEWHEEL: OnWheel(GET_WHEEL_DELTA_WPARAM(wParam)); break;

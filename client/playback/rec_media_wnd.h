@@ -64,6 +64,13 @@ public:
     // A device-list row dropped on the picture (pane number, node id); the target is made
     // by InitWindow for the sixteen tab panes.
     std::function<void(int paneNo, uint32_t nodeId)> m_fnDropCamera;
+    // The page: a mouse move over the picture (client point) and Escape, which the page
+    // passes on to the full-screen window and the floating toolbars.
+    std::function<void(int x, int y)> m_fnMouseMoved;
+    std::function<void()> m_fnEscape;
+    // The tracking view's panes (100..103) redraw a paused picture while their group is
+    // paused: the group's play state (4 paused).
+    void BindGroupState(const uint8_t* state) { m_pGroupState = state; }
     void InitWindow() override;
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     CPlaybackDropTarget* DropTarget() const { return m_pDropTarget; }
@@ -104,4 +111,5 @@ private:
     int m_nPaneNo;
     bool m_bPlayBtnAnimation = false;
     bool m_bRefreshTimer = false;
+    const uint8_t* m_pGroupState = nullptr;
 };

@@ -95,6 +95,7 @@ void CTvWallPlayCtrl::SendDayRequest(int task, int y, int m, int d) {
     std::memcpy(req + 3, &lo, 4);
     std::memcpy(req + 7, &hi, 4);
     req[14] = 2;
+    t->m_byKinds = 0;
     rec->QueryDvsEvent30(req, UserData(task));
 }
 
@@ -400,8 +401,8 @@ void CTvWallPlayCtrl::OnDayReply(int task, int y, int m, int d) {
     TRecPlayTaskInfo* t = TaskInfo(task);
     if (!t) return;
     if (IsMine(task)) m_pView->ResetScale();
-    if (m_tEnv.bAutoPlay && t->m_nPlayState == kPlayDayHasRecords && y == t->m_nYear && m == t->m_nMonth &&
-        d == t->m_nDay)
+    const bool autoPlay = m_tEnv.fnAutoPlay ? m_tEnv.fnAutoPlay() : m_tEnv.bAutoPlay;
+    if (autoPlay && t->m_nPlayState == kPlayDayHasRecords && y == t->m_nYear && m == t->m_nMonth && d == t->m_nDay)
         PlayOrPause(task);
 }
 

@@ -23,6 +23,8 @@ struct TTvWallPlayEnv {
     std::function<std::string(uint8_t nvr, uint8_t dev, uint8_t chn)> fnChnName;
     std::function<void(int task)> fnUpdatePlayTitle;
     bool bAutoPlay = true;
+    // The setting as it stands when a day's records arrive; bAutoPlay when not given.
+    std::function<bool()> fnAutoPlay;
 };
 
 // The window's controls as the play logic sees them.

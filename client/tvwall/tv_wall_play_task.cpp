@@ -10,6 +10,7 @@ void TRecPlayTaskInfo::Reset() {
     m_dwPlayTaskId = 0;
     m_byPlayType = m_bySpeedStep = 0;
     m_dwCurTime = 0;
+    m_byKinds = 0;
     m_nPlayState = kPlayNoCamera;
     m_nReqState = kReqNone;
     m_vecMonth.clear();

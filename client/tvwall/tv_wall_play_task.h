@@ -35,6 +35,7 @@ public:
     int m_nPlayState = kPlayNoCamera;
     int m_nReqState = kReqNone;
     uint32_t m_dwCurTime = 0;
+    uint8_t m_byKinds = 0;  // kinds of the day query received: bit 0 records, 1 alarms, 2 tags
     // Held by a pane of the wall from the pane's playback button until the pane's playback
     // is stopped; Reset keeps it.
     bool m_bBound = false;

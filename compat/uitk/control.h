@@ -134,6 +134,7 @@ public:
     }
 
     DWORD GetBkColor() const { return m_dwBackColor; }
+    DWORD GetBkColor2() const { return m_dwBackColor2; }
     void SetBkColor(DWORD c) {
         m_dwBackColor = c;
         Invalidate();

@@ -1,5 +1,7 @@
 #include "media/transport/vxv_socket.h"
 
+#include "base/byte_order.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/ip.h>
@@ -393,7 +395,7 @@ u32 BuildRawDatagram(u8* out, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPor
         u32 acc = 0;
         const u8* s = reinterpret_cast<const u8*>(&dwSrc);
         const u8* d = reinterpret_cast<const u8*>(&dwDst);
-        acc += (u32(s[0]) << 8 | s[1]) + (u32(s[2]) << 8 | s[3]) + (u32(d[0]) << 8 | d[1]) + (u32(d[2]) << 8 | d[3]);
+        acc += u32(LoadBe16(s)) + LoadBe16(s + 2) + LoadBe16(d) + LoadBe16(d + 2);
         acc += 17 + dwLen + 8;
         sum = InternetChecksum(b + 20, dwLen + 8, acc);
         if (sum == 0) sum = 0xFFFF;

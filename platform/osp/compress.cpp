@@ -1,8 +1,11 @@
 // Message compression (event 547): body = original event and length (little-endian
 // 16-bit each) followed by the zlib stream of the original body; the alias follows.
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/osp/osp_internal.h"
 
@@ -21,25 +24,46 @@ void MoveHeader(CMessage* to, const CMessage* from, u16 event, u16 length) {
     if (from->alias_length) memcpy(alias, from->alias, from->alias_length);
 }
 
-// The compressing and the expanding stream of the calling thread, made on first use.
+// The compressing stream and the expander of the calling thread, made on first use. The
+// compressed form is zlib's own at the default level; a whole zlib stream is expanded by
+// libdeflate, which gives the same bytes and checks (header, adler-32) as zlib's one-shot
+// inflate and copies long runs of equal bytes by words, not by bytes.
 class CZStreams {
 public:
+    // libdeflate takes its fast path only where it may read ahead of the stream: the input is
+    // copied with this much zero padding behind it.
+    static constexpr size_t kInPad = 256;
+
     ~CZStreams() {
         if (deflateReady_) deflateEnd(&def_);
-        if (inflateReady_) inflateEnd(&inf_);
+        if (inf_) libdeflate_free_decompressor(inf_);
     }
     z_stream* Deflater() {
         if (!deflateReady_) deflateReady_ = deflateInit(&def_, Z_DEFAULT_COMPRESSION) == Z_OK;
         return deflateReady_ ? &def_ : nullptr;
     }
-    z_stream* Inflater() {
-        if (!inflateReady_) inflateReady_ = inflateInit(&inf_) == Z_OK;
-        return inflateReady_ ? &inf_ : nullptr;
+    libdeflate_decompressor* Inflater() {
+        if (!inf_) inf_ = libdeflate_alloc_decompressor();
+        return inf_;
+    }
+    // The input copied into the thread's padded buffer, or null without memory.
+    const u8* PaddedInput(const u8* src, u32 n) {
+        if (inSize_ < n + kInPad) {
+            in_.reset(new (std::nothrow) u8[n + kInPad]);
+            inSize_ = in_ ? n + kInPad : 0;
+            if (!in_) return nullptr;
+        }
+        memcpy(in_.get(), src, n);
+        memset(in_.get() + n, 0, kInPad);
+        return in_.get();
     }
 
 private:
-    z_stream def_{}, inf_{};
-    bool deflateReady_ = false, inflateReady_ = false;
+    z_stream def_{};
+    libdeflate_decompressor* inf_ = nullptr;
+    std::unique_ptr<u8[]> in_;
+    size_t inSize_ = 0;
+    bool deflateReady_ = false;
 };
 
 CZStreams& Streams() {
@@ -72,17 +96,17 @@ BOOL32 OspCompressData(u8* dst, u32* dstlen, const u8* src, u32 srclen) {
 
 BOOL32 OspUnCompressData(u8* dst, u32* dstlen, const u8* src, u32 srclen) {
     if (!dst || !dstlen || !src) return 0;
-    z_stream* z = Streams().Inflater();
+    libdeflate_decompressor* z = Streams().Inflater();
     if (!z) return 0;
-    z->next_in = const_cast<Bytef*>(src);
-    z->avail_in = srclen;
-    z->next_out = dst;
-    z->avail_out = *dstlen;
-    int r = inflate(z, Z_FINISH);
-    uLong out = z->total_out;
-    inflateReset(z);
-    // As a one-shot decompression: the stream must end within the input and the room.
-    if (r != Z_STREAM_END) return 0;
+    // As a one-shot decompression: the stream must end within the input (not in the padding)
+    // and the room; bytes after its end are not used.
+    const u8* in = Streams().PaddedInput(src, srclen);
+    if (!in) return 0;
+    size_t used = 0, out = 0;
+    if (libdeflate_zlib_decompress_ex(z, in, srclen + CZStreams::kInPad, dst, *dstlen, &used, &out) !=
+            LIBDEFLATE_SUCCESS ||
+        used > srclen)
+        return 0;
     *dstlen = static_cast<u32>(out);
     return 1;
 }

@@ -20,6 +20,7 @@ namespace osp {
 namespace {
 std::atomic<SOCKHANDLE> g_serverSock{-1};  // read by the post daemon
 std::atomic<u16> g_serverPort{0};
+std::atomic<u32> g_serverSerial{0};
 
 TNodeEntry* Entry(u32 node) {
     if (node < 1 || node > Pool().nodes.size()) return nullptr;
@@ -66,6 +67,7 @@ CNodePool& Pool() {
 }
 
 SOCKHANDLE ServerSock() { return g_serverSock; }
+u32 ServerSockSerial() { return g_serverSerial; }
 
 void ServerSockClose() {
     SOCKHANDLE s = g_serverSock.exchange(-1);
@@ -108,6 +110,7 @@ u32 NodeRegister(SOCKHANDLE sock, u32 peerip, u16 hbinterval, u8 hbcount) {
         e.hbCount = hbcount;
         e.checkEnabled = 1;
         e.echoAnswered = 1;
+        e.serial = ++Pool().lastSerial;
         Pool().lastId = id;
         return id;
     }
@@ -147,14 +150,16 @@ void NodeManResetCounters() {
     for (auto& c : Pool().discByReason) c = 0;
 }
 
-void NodeCloseAllSockets() {
+void NodeCloseAllSockets(std::vector<SOCKHANDLE>* closed) {
     std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     std::vector<SOCKHANDLE> held;
     for (auto s : Pool().toClose) {
-        if (std::count(Pool().sending.begin(), Pool().sending.end(), s))
+        if (std::count(Pool().sending.begin(), Pool().sending.end(), s)) {
             held.push_back(s);  // a later round
-        else
+        } else {
             close(s);
+            if (closed) closed->push_back(s);
+        }
     }
     Pool().toClose.swap(held);
 }
@@ -337,6 +342,7 @@ int OspCreateTcpNode(u32 addr, u16 port, BOOL32 reuse) {
     socklen_t al = sizeof a;
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &al);
     g_serverPort = ntohs(a.sin_port);
+    g_serverSerial++;
     g_serverSock = s;
     SockChangeNotify();
     return s;

@@ -31,12 +31,14 @@ struct TNodeEntry {
     u32 maxSendTime = 0;
     u16 maxSendEvent = 0;
     u16 maxSendLen = 0;
+    u32 serial = 0;  // new for every registration, so a socket number used again is told apart
 };
 
 struct CNodePool {
     std::recursive_mutex lock;      // the node lock
     std::vector<TNodeEntry> nodes;  // never resized after the first start   // index = node id - 1
     u32 lastId = 0;
+    u32 lastSerial = 0;
     u32 discTotal = 0;
     u32 discByReason[5] = {};
     std::vector<SOCKHANDLE> toClose;  // sockets of deleted nodes, closed by the post daemon

@@ -53,7 +53,10 @@ BOOL32 OspSemTakeByTime(SEMHANDLE sem, u32 ms) {
     if (!IsWaitable(sem)) return 0;
     g_semTakes.Add();
     std::unique_lock<std::mutex> lk(sem->m);
-    if (!sem->cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return Ready(sem); })) return 0;
+    // A take without time only looks: it never enters the wait, which would cost a system
+    // call (and a switch) even for a time-out already due.
+    if (ms == 0 ? !Ready(sem) : !sem->cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return Ready(sem); }))
+        return 0;
     Consume(sem);
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "platform/osp/osp.h"
 
@@ -147,7 +148,8 @@ void NodeSocketRelease(SOCKHANDLE s);
 void NodeSendStat(u32 node, u32 ms, u16 event, u32 len);
 void NodePostCompressSupport(u32 node);
 void NodeReceive(u32 node);  // one receive step (post daemon)
-void NodeCloseAllSockets();
+// Closes the sockets of deleted nodes that no send holds; `closed` gets their numbers.
+void NodeCloseAllSockets(std::vector<SOCKHANDLE>* closed = nullptr);
 BOOL32 DispatchSysInit();
 void DispatchQueueSize(u32 q);
 void DispatchSysExit();
@@ -157,6 +159,7 @@ void WakePairClose();
 BOOL32 PostDaemonStart();
 void NodeManResetCounters();
 SOCKHANDLE ServerSock();
+u32 ServerSockSerial();  // changes whenever a server socket is made
 u16 ServerPort();
 SOCKHANDLE LocalInSock();
 SOCKHANDLE LocalOutSock();

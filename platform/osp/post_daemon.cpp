@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -85,45 +87,174 @@ void Accept() {
     }
 }
 
-void* PostDaemon(void*) {
-    std::vector<struct pollfd> fds;
-    std::vector<u32> ids;
-    while (!g_quitting) {
-        NodeCloseAllSockets();
-        fds.clear();
-        ids.clear();
-        if (ServerSock() >= 0) {
-            fds.push_back({ServerSock(), POLLIN, 0});
-            ids.push_back(0);
+// Accepts the connections that wait on the listen socket, up to a round's share: a burst of
+// peers connecting at once does not overflow its short backlog (a peer whose connection is
+// dropped there tries again only after a second).
+void AcceptPending() {
+    constexpr int kPerRound = 64;
+    for (int n = 0; n < kPerRound; n++) {
+        if (n > 0) {
+            struct pollfd p {
+                ServerSock(), POLLIN, 0
+            };
+            if (p.fd < 0 || poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
         }
-        if (g_inSock >= 0) {
-            fds.push_back({g_inSock, POLLIN, 0});
-            ids.push_back(0xffffffff);
+        Accept();
+    }
+}
+
+// One socket the daemon reads: what it is (0 the server, kWakeId the wake pair, else a node
+// id) and the serial of the socket under that number, so a number closed and used again for
+// another socket is registered anew.
+constexpr u32 kWakeId = 0xffffffff;
+struct TWatched {
+    SOCKHANDLE fd;
+    u32 id;
+    u32 serial;
+    bool operator==(const TWatched& o) const { return fd == o.fd && id == o.id && serial == o.serial; }
+};
+std::atomic<u32> g_wakeSerial{0};
+
+// The sockets to read, in the order a round serves them: the server, the wake pair, then
+// the nodes by id.
+void WantedSockets(std::vector<TWatched>* want) {
+    want->clear();
+    const SOCKHANDLE server = ServerSock();
+    if (server >= 0) want->push_back({server, 0, ServerSockSerial()});
+    if (g_inSock >= 0) want->push_back({g_inSock, kWakeId, g_wakeSerial.load()});
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+    for (u32 id = 1; id <= Pool().nodes.size(); id++) {
+        TNodeEntry& e = Pool().nodes[id - 1];
+        if (e.inUse && e.registered && e.sock >= 0) want->push_back({e.sock, id, e.serial});
+    }
+}
+
+// The daemon's wait set: an epoll instance kept in step with the wanted sockets, so a round
+// costs the system only the sockets that are ready and the ones that came or went, not
+// every socket (level-triggered, as poll). Without an instance the round polls them all.
+class CWaitSet {
+public:
+    CWaitSet() : ep_(epoll_create1(EPOLL_CLOEXEC)) {
+        if (ep_ < 0) OspLog(1, "Osp: PostDaemon epoll_create1 failed, errno %d; polling instead\n", errno);
+    }
+    ~CWaitSet() {
+        if (ep_ >= 0) close(ep_);
+    }
+    CWaitSet(const CWaitSet&) = delete;
+    CWaitSet& operator=(const CWaitSet&) = delete;
+
+    // Forgets sockets that were closed (which took them out of the instance): their numbers
+    // may already belong to other files, which the instance must not be asked about.
+    void Forget(const std::vector<SOCKHANDLE>& closed) {
+        if (closed.empty()) return;
+        cur_.erase(std::remove_if(cur_.begin(), cur_.end(),
+                                  [&](const TWatched& w) {
+                                      return std::find(closed.begin(), closed.end(), w.fd) != closed.end();
+                                  }),
+                   cur_.end());
+        stale_ = true;  // the places in `want` move: the map is made again
+    }
+
+    // Waits for the wanted sockets; `ready` gets the index (into `want`) of each ready one,
+    // in ascending order. The result is that of the wait call.
+    int Wait(const std::vector<TWatched>& want, std::vector<size_t>* ready) {
+        ready->clear();
+        if (ep_ < 0) return PollAll(want, ready);
+        Sync(want);
+        events_.resize(want.empty() ? 1 : want.size());
+        int r = epoll_wait(ep_, events_.data(), static_cast<int>(events_.size()), -1);
+        for (int i = 0; i < r; i++) {
+            const int fd = events_[i].data.fd;
+            if (fd >= 0 && static_cast<size_t>(fd) < at_.size() && at_[fd] < want.size()) ready->push_back(at_[fd]);
         }
-        {
-            std::lock_guard<std::recursive_mutex> lk(Pool().lock);
-            for (u32 id = 1; id <= Pool().nodes.size(); id++) {
-                TNodeEntry& e = Pool().nodes[id - 1];
-                if (e.inUse && e.registered && e.sock >= 0) {
-                    fds.push_back({e.sock, POLLIN, 0});
-                    ids.push_back(id);
-                }
+        std::sort(ready->begin(), ready->end());
+        return r;
+    }
+
+private:
+    static constexpr size_t kNone = ~size_t{0};
+
+    // Brings the instance in step: a socket gone is removed, one new or changed (another
+    // socket under the same number) is added; `at_` maps a number to its index in `want`.
+    void Sync(const std::vector<TWatched>& want) {
+        if (want == cur_ && !stale_) return;
+        stale_ = false;
+        std::vector<const TWatched*> old(at_.size(), nullptr);
+        for (const TWatched& w : cur_) old[w.fd] = &w;
+        size_t top = 0;
+        for (const TWatched& w : want) top = std::max(top, static_cast<size_t>(w.fd) + 1);
+        std::vector<size_t> at(std::max(top, at_.size()), kNone);
+        std::vector<TWatched> added;  // what the instance now holds; one it refused is tried again
+        for (size_t i = 0; i < want.size(); i++) {
+            const TWatched& w = want[i];
+            at[w.fd] = i;
+            const TWatched* o = static_cast<size_t>(w.fd) < old.size() ? old[w.fd] : nullptr;
+            if (o && *o == w) {
+                old[w.fd] = nullptr;  // kept
+                added.push_back(w);
+                continue;
             }
+            // Another socket under a number still held: the one before was closed, which took
+            // it out of the instance.
+            if (o) old[w.fd] = nullptr;
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.fd = w.fd;
+            bool ok = epoll_ctl(ep_, EPOLL_CTL_ADD, w.fd, &ev) == 0 ||
+                      (errno == EEXIST && epoll_ctl(ep_, EPOLL_CTL_MOD, w.fd, &ev) == 0);
+            if (ok)
+                added.push_back(w);
+            else
+                OspLog(1, "Osp: PostDaemon cannot wait for socket %d, errno %d\n", w.fd, errno);
         }
-        int r = poll(fds.data(), fds.size(), -1);
+        // A node's socket that left the set is still open (only the daemon closes them, and
+        // forgets them then); the server socket and the wake pair leave the set only closed.
+        for (const TWatched* o : old)
+            if (o && o->id != 0 && o->id != kWakeId) epoll_ctl(ep_, EPOLL_CTL_DEL, o->fd, nullptr);
+        cur_.swap(added);
+        at_.swap(at);
+    }
+
+    int PollAll(const std::vector<TWatched>& want, std::vector<size_t>* ready) {
+        fds_.clear();
+        for (const TWatched& w : want) fds_.push_back({w.fd, POLLIN, 0});
+        int r = poll(fds_.data(), fds_.size(), -1);
+        for (size_t i = 0; r > 0 && i < fds_.size(); i++)
+            if (fds_[i].revents) ready->push_back(i);
+        return r;
+    }
+
+    int ep_;
+    std::vector<TWatched> cur_;
+    std::vector<size_t> at_;
+    bool stale_ = false;
+    std::vector<epoll_event> events_;
+    std::vector<struct pollfd> fds_;
+};
+
+void* PostDaemon(void*) {
+    std::vector<TWatched> want;
+    std::vector<size_t> ready;
+    CWaitSet waitSet;
+    std::vector<SOCKHANDLE> closed;
+    while (!g_quitting) {
+        closed.clear();
+        NodeCloseAllSockets(&closed);
+        waitSet.Forget(closed);
+        WantedSockets(&want);
+        int r = waitSet.Wait(want, &ready);
         if (r <= 0) {
             if (r < 0 && errno != EINTR) OspTaskDelay(100);
             continue;
         }
         if (g_quitting) break;
-        for (size_t i = 0; i < fds.size(); i++) {
-            if (!fds[i].revents) continue;
-            if (ids[i] == 0)
-                Accept();
-            else if (ids[i] == 0xffffffff)
+        for (size_t i : ready) {
+            if (want[i].id == 0)
+                AcceptPending();
+            else if (want[i].id == kWakeId)
                 WakeRead();
             else
-                NodeReceive(ids[i]);
+                NodeReceive(want[i].id);
         }
     }
     {
@@ -157,6 +288,7 @@ BOOL32 WakePairCreate() {
     }
     g_outSock = sv[0];
     g_inSock = sv[1];
+    g_wakeSerial++;
     OspLog(1, "internal listen sock %d\n", g_inSock);
     return 1;
 }

@@ -38,20 +38,24 @@ void CTaskInitOsp::DoTask() {
     // The flag is set once start-up has succeeded: a failed start leaves the SDK
     // uninitialised, so that a later start-up tries again.
     g->SetNotifyCallBack(m_pfnNotify);
-    VxvSocketStartup();
-    TRPInitParam init{};
-    init.m_dwInitRecNum = 64;
-    init.m_dwInitPlyNum = 64;
-    TRPSysParam sys;
-    sys.m_dwBuffSize = 262144;
-    if (RPInit(&init, &sys) != 0) {
-        SetError(SDK_ERR_LIB_START, TASK_FAILED);
-        return;
-    }
-    g->m_bLibsStarted = true;
-    if (VxvSocketStartup() != 0) {
-        SetError(SDK_ERR_NOT_INIT, TASK_FAILED);
-        return;
+    // An earlier start-up that failed after this point left the libraries running (the
+    // clean-up releases them): they are not started twice.
+    if (!g->m_bLibsStarted) {
+        VxvSocketStartup();
+        TRPInitParam init{};
+        init.m_dwInitRecNum = 64;
+        init.m_dwInitPlyNum = 64;
+        TRPSysParam sys;
+        sys.m_dwBuffSize = 262144;
+        if (RPInit(&init, &sys) != 0) {
+            SetError(SDK_ERR_LIB_START, TASK_FAILED);
+            return;
+        }
+        g->m_bLibsStarted = true;
+        if (VxvSocketStartup() != 0) {
+            SetError(SDK_ERR_NOT_INIT, TASK_FAILED);
+            return;
+        }
     }
     OspRegistModule("librecsdk.so");
     NcDispInstall();

@@ -85,6 +85,10 @@ void CTaskPlaybackStartPlayRecord::DoTask() {
         return;
     }
     if (!m_bAsync && m_pParam) *reinterpret_cast<uint16_t*>(m_pParam) = static_cast<uint16_t>(m_nIndex);
+    // The cached view entry of the index keeps the receive port (the playback channel reads it).
+    CNCLibData* lib = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId)->GetLibData();
+    TNcChnPort* view = nullptr;
+    if (lib && lib->GetMonitorDstPtr(static_cast<uint32_t>(m_nIndex), &view)) view->wFirstPort = m_tPlay.wRcvPort;
     if (m_tPlay.wRcvPort) NcLibStreamPortTryNat(static_cast<uint16_t>(m_nNvrId), m_tPlay.wRcvPort);
 
     TPlayForm form{};

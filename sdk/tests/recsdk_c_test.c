@@ -280,10 +280,38 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_CreateDiskPartition(kBadIds[bad], 1, NULL, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_FormatPatition(kBadIds[bad], 1, 0, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_CreatePictureDir(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_DeviceSnapShot(kBadIds[bad], 1, "snap.jpg"), 60001);
+        CHECK_EQ(NET_NVR_GetEncoderVideoRetransPort(kBadIds[bad], 2, 1, &ip), 60158);
+        CHECK_EQ(NET_NVR_GetEncoderAudioRetransPort(kBadIds[bad], 2, &ip), 60158);
         CHECK_EQ(NET_NVR_StartStatistics(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_StopStatistics(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_GetGPSCapality(kBadIds[bad], NULL), 60001);
         CHECK_EQ(NET_NVR_GetGPSParams(kBadIds[bad], 1, NULL), 60001);
+        CHECK_EQ(NET_NVR_ShutDown(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_Reboot(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_RestoreFactory(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_NetTest(kBadIds[bad], NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_GetAllUserSync(kBadIds[bad], NULL, NULL), 60001);
+        CHECK_EQ(NET_NVR_GetAllUserASync(kBadIds[bad], &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_AddUser(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_ModifyUser(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_DeleteUser(kBadIds[bad], 1), 60001);
+        CHECK_EQ(NET_NVR_GetVersion(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetSerialPort(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetSerialPort(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetSystemTime(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetSystemTime(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetPlatfromSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetPlatfromSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetEmailServer(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetEmailServer(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_CheckEmailServer(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetGbEncCfg(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetGbCfg(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetAlarmInputSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_SetAlarmInputSetting(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_ApplyVideoStream(kBadIds[bad], NULL, &OnMessage, 0), -1);
+        CHECK_EQ(NET_NVR_SDKGetLastError(), 60001);
         /* The stop and resume of a playback check the NvrID inside (60160). */
         CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
         CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001); /* no playback 1 either */

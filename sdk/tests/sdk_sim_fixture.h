@@ -18,6 +18,7 @@
 #include "sdk/port_manager.h"
 #include "sdk/recsdk.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
 
 namespace sdktest {
 
@@ -76,12 +77,41 @@ protected:
         OspInit(0, 0, nullptr, 512, 1024);
         port = CNvrSim::Instance().Start();
         ASSERT_NE(port, 0);
+        // A test before this one in the process may have left faults, handlers or calls behind.
+        CNvrSim::Instance().Reset();
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            g_calls.clear();
+            g_peek = nullptr;
+        }
         TSDK_Init init;
         init.pfnMsgCallBack = &OnCall;
         ASSERT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
     }
     void TearDown() override { NET_NVR_SDKCleanup(); }
     uint16_t port = 0;
+};
+
+// The same with the simulator's NVR logged in as `id`.
+class SdkSimLoggedIn : public SdkSim {
+protected:
+    void SetUp() override {
+        SdkSim::SetUp();
+        id = NET_NVR_LoginSync(LoginFrame(port));
+        ASSERT_GE(id, 1);
+    }
+    // Logs in again to the simulator configured anew (the cache takes the NVR's identity at
+    // login only).
+    void Relogin(const nvrsim::TSimConfig& config) {
+        ASSERT_EQ(NET_NVR_Logout(id), 0);
+        // The simulator's end of the old session is gone first.
+        ASSERT_TRUE(corvane_test::WaitUntil([] { return CNvrSim::Instance().SessionsLoggedIn() == 0; }));
+        OspTaskDelay(500);
+        CNvrSim::Instance().Configure(config);
+        id = NET_NVR_LoginSync(LoginFrame(port));
+        ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+    }
+    int id = 0;
 };
 
 }  // namespace sdktest

@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -64,6 +68,32 @@ TEST_F(SdkSim, RefusedLoginSetsTheLastErrorOnce) {
     EXPECT_EQ(NET_NVR_LoginSync(bad), -1);
     EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
     EXPECT_EQ(bad[0], 0);
+}
+
+TEST_F(SdkSim, PasswordsStayOutOfTheLogs) {
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port, "admin", "Wr0ng-Secret")), -1);
+    const int id = NET_NVR_LoginSync(LoginFrame(port, "admin", "admin123"));
+    ASSERT_GE(id, 1);
+    EXPECT_EQ(NET_NVR_Logout(id), 0);
+    // The SDK's log and the client library's logs of this test.
+    std::vector<std::string> logs = {std::string(getenv("HOME")) + "/recsdk.log"};
+    const std::string dir = getenv("CORVANE_TEST_LOG_DIR");
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') logs.push_back(dir + "/" + e->d_name);
+        closedir(d);
+    }
+    bool sdkLogSeen = false;
+    for (const std::string& path : logs) {
+        std::ifstream f(path, std::ios::binary);
+        if (!f) continue;
+        std::stringstream text;
+        text << f.rdbuf();
+        sdkLogSeen |= path == logs[0] && text.str().find("NET_NVR_LoginSync") != std::string::npos;
+        EXPECT_EQ(text.str().find("admin123"), std::string::npos) << path;
+        EXPECT_EQ(text.str().find("Wr0ng-Secret"), std::string::npos) << path;
+    }
+    EXPECT_TRUE(sdkLogSeen) << "the SDK's log was not written";
 }
 
 TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {

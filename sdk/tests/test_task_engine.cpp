@@ -6,6 +6,7 @@
 #include <vector>
 #include <cstdlib>
 
+#include "nvrlink/core/nclib_app.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -150,6 +151,21 @@ TEST(Exports, CallsBeforeStartUp) {
     uint32_t ip = 0;
     EXPECT_EQ(NET_NVR_GetLoginIP(0, &ip), SDK_ERR_NO_INSTANCE);
     EXPECT_EQ(NET_NVR_GetLoginIP(129, &ip), SDK_ERR_NO_INSTANCE);
+}
+
+TEST(Exports, FailedStartUpLeavesTheSdkUninitialised) {
+    OspInit(0, 0, nullptr, 512, 1024);
+    NORV_RECSDK::TSDK_Init init;
+    // The client library is already running, so the start-up's own start of it fails.
+    ASSERT_EQ(NcLibInit(0), 0);
+    EXPECT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), SDK_ERR_LIB_START);
+    EXPECT_EQ(NET_NVR_StopVideoStream(5), SDK_ERR_NOT_INIT);
+    // Once the obstacle is gone a second start-up runs in full.
+    NcLibQuit();
+    OspInit(0, 0, nullptr, 512, 1024);
+    EXPECT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
+    EXPECT_NE(NET_NVR_StopVideoStream(5), SDK_ERR_NOT_INIT);
+    NET_NVR_SDKCleanup();
 }
 
 TEST(TaskList, ReplyDuringTheRunIsKeptForTheTask) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "synopsis/motionscan/vs_guidedstep.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 #include "synopsis/motionscan/vs_plane.h"
@@ -225,6 +226,9 @@ u32 FGExtraProcess(TVSHandle* h, s64 s64Time) {
     m->pu8In = h->avImg[h->l32CurImg].data();
     m->pu8OutBg = h->avBG[h->l32CurBG].data();
     m->pu8OutMask = h->avFG[h->l32CurFG].data();
+    // The blob status of the frame analysed in the previous call steers the model's learning;
+    // this call's analysis writes the other map.
+    m->pu8UpdateFlag = n >= 2 ? h->avUpdateFlag[n & 1].data() : nullptr;
     h->s64T0 = s64Time;
     m->l32State = VS_GMM_BUSY;
     OSSetSem(m->pvSemStart);
@@ -236,7 +240,8 @@ u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt;
     BgToSaveSize(h, h->avBG[h->l32PrevBG].data());
     return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->avSaveImg[(n - 1) & 1].data(),
-                              h->avImg[h->l32PrevImg].data());
+                              h->avImg[h->l32PrevImg].data(), h->avImg[h->l32OldImg].data(),
+                              h->avImg[h->l32CurImg].data(), h->avBG[h->l32PrevBG].data());
 }
 
 // Analyses the last frame still in the worker and ends the task's tracking.
@@ -257,7 +262,8 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         if (n >= 1) {
             BgToSaveSize(h, h->avBG[(n - 1) % 2].data());
             if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(),
-                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data()))
+                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data(),
+                                            h->avImg[(n + 1) % 3].data(), nullptr, h->avBG[(n - 1) % 2].data()))
                 return rc;
         }
     }
@@ -309,8 +315,9 @@ u32 GuidedFrame(TVSHandle* h, const TOAExtraIn* ptIn, TOAExtraOut* ptOut) {
     g.s64FrameTime = f->s64TimeStamp;
     g.pu8CurLabel = prev;
     g.pu8NewLabel = mask;
-    VSGuidedPostProcess(t, g, nullptr, nullptr, 0);
+    VSGuidedFrameStep(h, g, h->avSaveImg[n & 1].data(), img, bg);
     VSApplyDetAttrs(t, det);
+    VSBgToWorkSize(h, bg);
     // Activity of the frame: the detections' areas at the saving size.
     u64 activity = 0;
     for (const TVSBlob& b : t.tCurBlobs)
@@ -534,7 +541,7 @@ MOTCUT_API u32 MotCutPreProcess(void* pvHandle, const TOAPreProcessIn* ptIn, TOA
     } else if (!PlanesValid(h, ptIn->ptFrame, "ptVSPreProcessIn")) {
         ok = false;
     }
-    if (!ok || (h->ptGmm && h->ptGmm->l32State.load() == VS_GMM_BUSY)) {
+    if (!ok || !h->ptGmm || h->ptGmm->l32State.load() == VS_GMM_BUSY) {
         LOG_ERR("Invalid PreProcess Param!\n");
         return MOTCUT_ERR_PARAM;
     }

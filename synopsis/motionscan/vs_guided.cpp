@@ -256,7 +256,7 @@ void VSApplyDetAttrs(TVSGuidedTrack& t, const TVSDetections& d) {
 }
 
 void VSGuidedPostProcess(TVSGuidedTrack& t, TVSGuidedFrame& f, TVSBgRefresh* ptRefresh, TVSBlobMaps* ptRefine,
-                         l32 l32TaskEnd) {
+                         l32 l32TaskEnd, void (*pfSaveBlobData)(void*), void* pvUser) {
     if (ptRefresh && l32TaskEnd != 1) {
         ptRefresh->ptCurBlobs = &t.tCurBlobs;
         VSUpdateBackground(*ptRefresh);
@@ -268,5 +268,6 @@ void VSGuidedPostProcess(TVSGuidedTrack& t, TVSGuidedFrame& f, TVSBgRefresh* ptR
         ptRefine->ptCurBlobs = &t.tCurBlobs;
         VSEdgeRefineBlobs(*ptRefine);
     }
+    if (pfSaveBlobData) pfSaveBlobData(pvUser);
     VSGuidedObjManage(t, f);
 }

@@ -101,8 +101,10 @@ void VSRenameObject(TVSGuidedTrack& t, l32 l32New, l32 l32Old);
 // Objects, tracklets and sightings of the current detections, then the uniting of objects.
 void VSGuidedObjManage(TVSGuidedTrack& t, const TVSGuidedFrame& f);
 // The frame's guided steps: background refresh (not at the task end), mask clean-up, edge
-// refinement into the mask, and the object bookkeeping.
+// refinement into the mask, the blob data (pfSaveBlobData with pvUser, when given) and the
+// object bookkeeping.
 void VSGuidedPostProcess(TVSGuidedTrack& t, TVSGuidedFrame& f, struct TVSBgRefresh* ptRefresh,
-                         struct TVSBlobMaps* ptRefine, l32 l32TaskEnd);
+                         struct TVSBlobMaps* ptRefine, l32 l32TaskEnd, void (*pfSaveBlobData)(void*) = nullptr,
+                         void* pvUser = nullptr);
 // The attribute records and the id list of the detections applied to the output records.
 void VSApplyDetAttrs(TVSGuidedTrack& t, const TVSDetections& d);

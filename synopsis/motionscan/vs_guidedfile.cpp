@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_handle.h"
 
 namespace {
@@ -74,7 +75,6 @@ void FillIndexLists(TVSHandle* h) {
     h->vEnded.clear();
     h->vCarriedIDs.clear();
     for (const TVSReportObj& c : h->vCarry) h->vCarriedIDs.push_back(c.l32ID);
-    const s64 W = std::max(h->l32Width, 1), H = std::max(h->l32Height, 1);
     for (const TVSGuidedTracklet& g : h->tGuided.tTracklets) {
         TTracklet t{};
         t.l32ObjID = g.l32ObjID;
@@ -84,11 +84,10 @@ void FillIndexLists(TVSHandle* h) {
         for (const TVSGuidedInst& gi : g.tInsts) {
             TTrackInst i{};
             i.s64Time = gi.s64Time;
-            i.l32DataPart = h->tFile.l32PartNo;
-            i.l32SaveX = l32(gi.tRect.l32Left * h->l32SaveW / W);
-            i.l32SaveY = l32(gi.tRect.l32Top * h->l32SaveH / H);
-            i.l32SaveW = l32(gi.tRect.l32Width * h->l32SaveW / W);
-            i.l32SaveH = l32(gi.tRect.l32Height * h->l32SaveH / H);
+            i.s64DataOffset = VSBlobDataOffset(gi.al32Reserved);
+            i.l32DataPart = gi.al32Reserved[2];
+            const TVSRect s = VSRectToSaving(gi.tRect, h->l32Width, h->l32Height, h->l32SaveW, h->l32SaveH, true);
+            i.l32SaveX = s.l32Left, i.l32SaveY = s.l32Top, i.l32SaveW = s.l32Width, i.l32SaveH = s.l32Height;
             t.vInsts.push_back(i);
         }
         h->vEnded.push_back(std::move(t));

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/vs_gmm.h"
 #include "synopsis/motionscan/vs_guided.h"
+
+struct TObjTrack;
+struct TVSContourProcess;
 
 #define VS_ERR_PARAM 0x80000001u
 #define VS_ERR_MEMORY 0x80000002u
@@ -46,7 +50,6 @@ struct TTracklet {
     l32 l32ObjID;
     l32 l32TrackletID = 0;  // creation order within the task
     l32 l32StartFrame;
-    l32 l32Missed;           // frames since the last sighting
     bool bCarried;           // continues an object of the previous part
     bool bReported;          // its object has been reported in this part
     l32 l32Successors = 0;   // 2: ended by a part switch
@@ -54,9 +57,6 @@ struct TTracklet {
     l32 l32Group = 0;        // 0: dropped or rejected
     l32 l32Inside = 0;       // 1: appeared inside the picture, not at its border
     TVSTrackMotion tMotion;  // filled when the tracklet ends
-    // motion state for the prediction: last box (working pixels) and centre step per frame
-    l32 l32LastX, l32LastY, l32LastW, l32LastH;
-    double f64Vx, f64Vy;
     std::vector<TTrackInst> vInsts;
     // best picture: the sighting touching the fewest borders, then the largest, cut at the saving size
     l32 l32BestScore;
@@ -167,6 +167,14 @@ struct TVSHandle {
     l32 l32NextObjID = 1;
     l32 l32NextGroup = 1;  // group of the next new tracklet
     l32 l32NextTrackletID = 0;
+    // the blob tracker of the own mode: its state (the tracklets are moved into it for each
+    // frame's step), the contour finder and the label maps of the last two analysed frames
+    std::shared_ptr<TObjTrack> ptObjTrack;
+    std::shared_ptr<TVSContourProcess> ptCnturPrcss;
+    std::vector<u8> avLabel[2];
+    std::vector<float> vBackupBg;  // backup background, working size, 4:2:0 layout
+    std::vector<u8> vTreeArea;     // 255 where the first frame shows vegetation (working size)
+    l32 l32TaskEnd = 0;            // 1 while the task's last tracking step runs
     // reports and hand-back arrays owned by the handle
     TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
     std::vector<TAlgFrame*> vUnUsed;
@@ -207,15 +215,22 @@ struct TVSHandle {
     l32 l32ExtVer = 0;
     TVSGuidedTrack tGuided;
     std::vector<TVSReportObj> vCarry;  // reports of objects going on into the next part
+    // guided mode: the saving-size background as 16.16 accumulators of its refresh, seeded by
+    // the first frame
+    std::vector<u32> vBgTemp;
+    std::shared_ptr<TVSContourProcess> ptGuidedCntur;  // guided mode: the mask refinement's contours
 };
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
 #define VS_LOG_INFO(mod, ...) AVPrintf(4, mod, __LINE__, __func__, __VA_ARGS__)
 
 // vs_manage: tracking of the analysed frame's mask, reporting and part switching.
-// pu8Mask and pu8WorkImg are the analysed frame's foreground and working picture.
+// pu8Mask, pu8WorkImg and pu8WorkBg are the analysed frame's foreground, working picture and
+// background, pu8PrevImg and pu8NewImg the working pictures of the frames before and after it
+// (null after the last frame).
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg, const u8* pu8WorkImg);
+                       const u8* pu8SaveImg, const u8* pu8WorkImg, const u8* pu8PrevImg, const u8* pu8NewImg,
+                       const u8* pu8WorkBg);
 // Ends every tracklet, reports every object not yet reported (handing out up to 5 in
 // ptOut, queueing the rest) and closes the current part.
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut);

@@ -11,6 +11,8 @@
 #include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_encode.h"
 #include "synopsis/motionscan/vs_join.h"
+#include "synopsis/motionscan/vs_link.h"
+#include "synopsis/motionscan/vs_objtrack.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_shape.h"
 #include "synopsis/motionscan/vs_tracklet.h"
@@ -18,50 +20,7 @@
 namespace {
 
 const char* const kModule = "vs_manage";
-const l32 kMaxMissed = 25;      // frames a tracklet may go unseen before it ends
 const l32 kReportsPerCall = 5;  // reports handed to the caller per call; the rest wait in the queue
-
-struct TBlob {
-    TVSRegion tReg;
-    l32 l32X, l32Y, l32W, l32H;
-};
-
-struct TBox {
-    double x, y, w, h;
-};
-
-double Iou(const TBox& a, const TBox& b) {
-    const double ix = std::max(0.0, std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x));
-    const double iy = std::max(0.0, std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y));
-    const double in = ix * iy, un = a.w * a.h + b.w * b.h - in;
-    return un > 0 ? in / un : 0.0;
-}
-
-// Where the tracklet is expected in the analysed frame.
-TBox Predict(const TTracklet& t) {
-    const double steps = t.l32Missed + 1.0;
-    return TBox{t.l32LastX + t.f64Vx * steps, t.l32LastY + t.f64Vy * steps, double(t.l32LastW), double(t.l32LastH)};
-}
-
-// A blob that covers the predictions of several tracklets is their merged shape: the
-// tracklet it continues keeps its own motion and size until the shapes part again.
-void CoastMotion(TTracklet& t) {
-    const TBox p = Predict(t);
-    t.l32LastX = l32(std::lround(p.x));
-    t.l32LastY = l32(std::lround(p.y));
-}
-
-void UpdateMotion(TTracklet& t, const TTrackInst& i, bool bHadSighting) {
-    if (bHadSighting) {
-        const double steps = t.l32Missed + 1.0;
-        t.f64Vx = (i.l32X + i.l32W / 2.0 - t.l32LastX - t.l32LastW / 2.0) / steps;
-        t.f64Vy = (i.l32Y + i.l32H / 2.0 - t.l32LastY - t.l32LastH / 2.0) / steps;
-    }
-    t.l32LastX = i.l32X;
-    t.l32LastY = i.l32Y;
-    t.l32LastW = i.l32W;
-    t.l32LastH = i.l32H;
-}
 
 // Rectangle of a working box at the saving size, even and inside the picture.
 void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py, l32* pw, l32* ph) {
@@ -297,31 +256,6 @@ std::vector<TTracklet*> EndedByID(TVSHandle* h) {
     return v;
 }
 
-// Ends the tracklets lost in this frame. Short ones that are neither carried nor continued
-// are noise: they are dropped with their best picture. The others get their motion summary
-// and, the larger first sighting first, may continue an earlier tracklet's object; then
-// they wait for the time-out.
-void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
-    std::vector<TTracklet> kept;
-    for (TTracklet& t : vLost) {
-        if (!VSKeepTracklet(t.vInsts, t.bCarried, t.l32Successors)) {
-            if (t.ptBestFrame) h->vReleaseList.push_back(t.ptBestFrame);
-            continue;
-        }
-        // A carried tracklet lost before its first sighting in this part has nothing to end.
-        if (t.vInsts.empty()) continue;
-        t.tMotion = VSTrackletMotion(t.vInsts);
-        kept.push_back(std::move(t));
-    }
-    std::stable_sort(kept.begin(), kept.end(), [](const TTracklet& a, const TTracklet& b) {
-        return a.tMotion.l32FirstArea > b.tMotion.l32FirstArea;
-    });
-    const size_t first = h->vEnded.size();
-    for (TTracklet& t : kept) h->vEnded.push_back(std::move(t));
-    const std::vector<TTracklet*> all = EndedByID(h);
-    for (size_t k = first; k < h->vEnded.size(); ++k) VSContinueTracklet(h->vEnded[k], all);
-}
-
 // Reports the ended objects whose last sighting lies at least s64Timeout before s64Now,
 // or all of them (bAll) when the part ends.
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
@@ -457,7 +391,8 @@ s64 VSTrackMemEstimate(const TVSHandle* h) {
 }
 
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg, const u8* pu8WorkImg) {
+                       const u8* pu8SaveImg, const u8* pu8WorkImg, const u8* pu8PrevImg, const u8* pu8NewImg,
+                       const u8* pu8WorkBg) {
     std::memset(h->atActObj, 0, sizeof(h->atActObj));
     ptOut->ptObjInfo = h->atActObj;
     ptOut->l32ObjNum = 0;
@@ -480,93 +415,95 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             return rc;
         }
 
-    // Foreground (certain or uncertain) inside the region mask, labelled into blobs.
+    // The analysed frame's blobs, matched against the frame before on the tracker state. The
+    // first frame's mask only says that the model knew nothing yet: it has no blobs.
     const l32 w = h->l32WorkW, hh = h->l32WorkH;
+    TObjTrack* const tr = VSTracker(h);
+    if (!tr) return VS_ERR_MEMORY;
+    VSTrackTake(h);
+    TVSTrackFrame tf;
+    tf.pu8Mask = l32FrameNo > 0 ? pu8Mask : nullptr;
+    tf.pu8CurImg = pu8WorkImg;
+    tf.pu8PrevImg = pu8PrevImg;
+    tf.pu8NewImg = pu8NewImg;
+    tf.pu8CurBg = pu8WorkBg;
+    tf.s64Time = s64Time;
+    tf.l32FrameNo = l32FrameNo;
+    const l32 firstNew = l32(tr->tTracklets.size());
+    VSObjTrackProcess(h, tf);
+    h->l32NextTrackletID = tr->l32NextTrackletID;
+    const u8* const map = VSCurLabel(h, l32FrameNo);
     std::vector<u8> fg(size_t(w) * hh);
-    // The first frame's mask only says that the model knew nothing yet: it has no blobs.
-    if (l32FrameNo > 0)
-        for (size_t i = 0; i < fg.size(); ++i) fg[i] = pu8Mask[i] != 0 && h->vRoiMask[i] ? 1 : 0;
-    std::vector<l32> labels;
-    std::vector<TVSRegion> regions;
-    VSLabelRegions(fg.data(), w, hh, 1, labels, regions);
-    const l32 minArea = std::max(8, w * hh / 2000);
-    std::vector<TBlob> blobs;
-    for (const auto& r : regions)
-        if (r.l32Area >= minArea)
-            blobs.push_back(TBlob{r, r.l32MinX, r.l32MinY, r.l32MaxX - r.l32MinX + 1, r.l32MaxY - r.l32MinY + 1});
-
-    // One-to-one matching against the tracklets' predicted boxes, best overlap first.
-    struct TPair {
-        double iou;
-        size_t t, b;
-    };
-    std::vector<TPair> pairs;
-    std::vector<int> covers(blobs.size(), 0);  // predictions each blob overlaps
-    for (size_t t = 0; t < h->vActive.size(); ++t) {
-        const TBox p = Predict(h->vActive[t]);
-        for (size_t b = 0; b < blobs.size(); ++b) {
-            const double v = Iou(
-                p, TBox{double(blobs[b].l32X), double(blobs[b].l32Y), double(blobs[b].l32W), double(blobs[b].l32H)});
-            if (v > 0) ++covers[b];
-            if (v > 0.05) pairs.push_back(TPair{v, t, b});
-        }
+    std::vector<l32> labels(fg.size());
+    for (size_t i = 0; i < fg.size(); ++i) {
+        fg[i] = map[i] != 0 ? 1 : 0;
+        labels[i] = map[i];
     }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const TPair& a, const TPair& b) { return a.iou > b.iou; });
-    std::vector<long> blobOf(h->vActive.size(), -1), trackOf(blobs.size(), -1);
-    for (const auto& p : pairs)
-        if (blobOf[p.t] < 0 && trackOf[p.b] < 0) {
-            blobOf[p.t] = long(p.b);
-            trackOf[p.b] = long(p.t);
-        }
-    const size_t oldCount = h->vActive.size();
     std::vector<u8> gx(fg.size()), gy(fg.size());
-    if (!blobs.empty()) {
+    if (!tr->tCurBlobs.empty()) {
         VSSobelGradient(pu8WorkImg, gx.data(), w, hh, true);
         VSSobelGradient(pu8WorkImg, gy.data(), w, hh, false);
     }
     u32 activity = 0;
     l32 takers = 0;  // tracklets that take this frame as their best picture
-    for (size_t b = 0; b < blobs.size(); ++b)
-        if (trackOf[b] < 0) {
-            TTracklet t{};
+    u32 rcBlob = 0;
+    for (const TVSBlob& b : tr->tCurBlobs) {
+        TTracklet& t = tr->tTracklets[size_t(b.l32TrackletID)];
+        const TVSRect& r = b.tRect;
+        if (b.l32TrackletID >= firstNew && t.vInsts.empty() && !t.bCarried) {
             t.l32ObjID = h->l32NextObjID++;
-            t.l32TrackletID = h->l32NextTrackletID++;
+            t.l32TrackletID = b.l32TrackletID;
             t.l32Group = h->l32NextGroup++;
-            t.l32Inside =
-                VSRectClearOfBorder(blobs[b].l32X, blobs[b].l32Y, blobs[b].l32W, blobs[b].l32H, w, hh) ? 1 : 0;
             t.l32StartFrame = l32FrameNo;
-            h->vActive.push_back(std::move(t));
-            trackOf[b] = long(h->vActive.size() - 1);
+            t.l32PicGrade = 4;
         }
-    for (size_t b = 0; b < blobs.size(); ++b) {
-        TTracklet& t = h->vActive[size_t(trackOf[b])];
+        // One sighting a frame: a second blob of the tracklet adds nothing.
+        if (!t.vInsts.empty() && t.vInsts.back().l32FrameNo == l32FrameNo) continue;
         TTrackInst i{};
         i.s64Time = s64Time;
         i.l32FrameNo = l32FrameNo;
-        i.l32X = blobs[b].l32X;
-        i.l32Y = blobs[b].l32Y;
-        i.l32W = blobs[b].l32W;
-        i.l32H = blobs[b].l32H;
-        i.l32Area = blobs[b].tReg.l32Area;
-        i.l32Perimeter = blobs[b].tReg.l32Perimeter;
+        i.l32X = r.l32Left;
+        i.l32Y = r.l32Top;
+        i.l32W = r.l32Width;
+        i.l32H = r.l32Height;
+        const u8 lb = VSLabelByte(b.l32Label);
+        for (l32 y = r.l32Top; y < r.l32Top + r.l32Height; ++y)
+            for (l32 x = r.l32Left; x < r.l32Left + r.l32Width; ++x) {
+                if (map[size_t(y) * w + x] != lb) continue;
+                ++i.l32Area;
+                const bool border = x == 0 || y == 0 || x == w - 1 || y == hh - 1 || map[size_t(y) * w + x - 1] != lb ||
+                                    map[size_t(y) * w + x + 1] != lb || map[size_t(y - 1) * w + x] != lb ||
+                                    map[size_t(y + 1) * w + x] != lb;
+                if (border) ++i.l32Perimeter;
+            }
         ToSaving(h, i.l32X, i.l32Y, i.l32W, i.l32H, &i.l32SaveX, &i.l32SaveY, &i.l32SaveW, &i.l32SaveH);
-        if (u32 rc = VSSaveBlobData(h, &i, pu8SaveImg, labels, blobs[b].tReg.l32Label)) {
-            VS_LOG_ERR(kModule, "VSSaveBlobData Error!\n");
-            return rc;
-        }
+        if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, labels, lb)) != 0) break;
         activity +=
             u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
-        if (covers[b] >= 2 && size_t(trackOf[b]) < oldCount)
-            CoastMotion(t);
-        else
-            UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
         t.vInsts.push_back(i);
-        t.l32Missed = 0;
         l32 hist[16];
         VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
         for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
         VSGradientHist(gx.data(), gy.data(), fg.data(), w, i.l32X, i.l32Y, i.l32W, i.l32H, t.vInsts.back().af32Grad);
         if (UpdateBest(h, ptOut, t, i, pu8SaveImg, pu8WorkImg, fg.data())) ++takers;
+    }
+    if (rcBlob == 0) {
+        VSFillRelationLinks(tr);
+        VSLinkCandidateGroups(tr, false, {});
+        // A tracklet that starts inside the picture, not as a part of a split or merge, may
+        // continue an earlier one when it ends.
+        for (const TVSBlob& b : tr->tCurBlobs) {
+            TTracklet& t = tr->tTracklets[size_t(b.l32TrackletID)];
+            const TVSRect& r = b.tRect;
+            if (b.l32PredCnt <= 0 && VSCarriedCount(t) <= 0 &&
+                VSRectClearOfBorder(r.l32Left, r.l32Top, r.l32Width, r.l32Height, w, hh))
+                t.l32Inside = 1;
+        }
+    }
+    VSTrackGive(h);
+    if (rcBlob != 0) {
+        VS_LOG_ERR(kModule, "VSSaveBlobData Error!\n");
+        return rcBlob;
     }
     // With the picture buffer the analysed frame is kept while it is somebody's best picture.
     if (h->l32IsSavePicBuf && h->ptHeldCandFrame) {
@@ -576,15 +513,6 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             VSHandBack(h, ptOut, h->ptHeldCandFrame);
         h->ptHeldCandFrame = nullptr;
     }
-    // Tracklets not seen for too long end; their objects are reported.
-    std::vector<TTracklet> lost;
-    for (size_t k = oldCount; k-- > 0;) {
-        if (blobOf[k] >= 0) continue;
-        if (++h->vActive[k].l32Missed <= kMaxMissed) continue;
-        lost.push_back(std::move(h->vActive[k]));
-        h->vActive.erase(h->vActive.begin() + long(k));
-    }
-    EndLostTracklets(h, lost);
     if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
         VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
         return rc;
@@ -595,6 +523,17 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {
     if (h->l32Finished) return 0;
     h->l32Finished = 1;
+    // The task's last tracking step: without blobs every tracklet still tracked ends, and its
+    // ending may join it to an earlier object.
+    if (h->ptObjTrack) {
+        VSTrackTake(h);
+        h->l32TaskEnd = 1;
+        TVSTrackFrame tf;
+        tf.s64Time = h->s64T1;
+        tf.l32FrameNo = h->l32FrameCnt;
+        VSObjTrackProcess(h, tf);
+        VSTrackGive(h);
+    }
     for (size_t k = 0; k < h->vActive.size();)
         if (h->vActive[k].vInsts.empty())
             ++k;

@@ -211,7 +211,10 @@ MOTCUT_API u32 MotCutSetParam(void* pvHandle, const TOAExtraSetParam* ptParam) {
             h->l32ExtDet = 1;
             h->l32ExtVer = *pv;
             h->l32IsSavePicBuf = 0;
-            if (h->ptGmm) VSBgGmmStopWorker(h->ptGmm);
+            // The background model's worker ends, and the model goes with it: the frame
+            // difference of this mode does not use it.
+            VSBgGmm2C3Close(h->ptGmm);
+            h->ptGmm = nullptr;
         } else {
             h->l32ExtDet = 0;
         }

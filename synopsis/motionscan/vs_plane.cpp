@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "synopsis/motionscan/vs_roi.h"
+
 namespace {
 
 // Step and start of one axis.
@@ -110,28 +112,14 @@ void VSLabelRegions(const u8* pu8Mask, l32 l32W, l32 l32H, u8 u8Value, std::vect
 
 u32 VSRoiBuild(const TVSRoi* ptRois, l32 l32Num, l32 l32FrameW, l32 l32FrameH, l32 l32W, l32 l32H,
                std::vector<u8>& vMask) {
-    vMask.assign(static_cast<size_t>(l32W) * l32H, l32Num > 0 ? 0 : 1);
-    for (l32 k = 0; k < l32Num; ++k) {
-        const TVSRoi& roi = ptRois[k];
-        if (roi.l32Type != 0 || roi.l32PointNum < 3 || roi.l32PointNum > MOTCUT_MAX_ROI_POINTS) return 0x80000001;
-        for (l32 p = 0; p < roi.l32PointNum; ++p) {
-            const TVSPoint& pt = roi.atPoint[p];
-            if (pt.l32X < 0 || pt.l32X >= l32FrameW || pt.l32Y < 0 || pt.l32Y >= l32FrameH) return 0x80000001;
-        }
-        // Even-odd fill at pixel centres, polygon scaled to the working size.
-        for (l32 y = 0; y < l32H; ++y) {
-            const double py = (y + 0.5) * l32FrameH / l32H;
-            for (l32 x = 0; x < l32W; ++x) {
-                const double px = (x + 0.5) * l32FrameW / l32W;
-                bool in = false;
-                for (l32 i = 0, j = roi.l32PointNum - 1; i < roi.l32PointNum; j = i++) {
-                    const double xi = roi.atPoint[i].l32X, yi = roi.atPoint[i].l32Y;
-                    const double xj = roi.atPoint[j].l32X, yj = roi.atPoint[j].l32Y;
-                    if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) in = !in;
-                }
-                if (in) vMask[static_cast<size_t>(y) * l32W + x] = 1;
-            }
-        }
+    if (l32Num <= 0) {
+        vMask.assign(static_cast<size_t>(l32W) * l32H, 1);
+        return 0;
     }
+    for (l32 k = 0; k < l32Num && k < MOTCUT_MAX_ROI; ++k)
+        if (ptRois[k].l32Type != 0) return 0x80000001;
+    std::unique_ptr<TVSRoiMask> r;
+    if (u32 rc = VSRoiOpen(&r, l32FrameW, l32FrameH, l32W, l32H, l32Num, ptRois, false, nullptr)) return rc;
+    vMask = std::move(r->vMask);
     return 0;
 }

@@ -24,7 +24,8 @@ struct TVSRegion {
 void VSLabelRegions(const u8* pu8Mask, l32 l32W, l32 l32H, u8 u8Value, std::vector<l32>& vLabels,
                     std::vector<TVSRegion>& vRegions);
 
-// Region mask at the working size from polygons in frame pixels: 1 inside any polygon,
-// 0 outside. No polygon gives an all-1 mask. Returns 0, or 0x80000001 for a bad polygon.
+// Region mask at the working size from polygons in frame pixels (the region mask record's
+// mask): 1 inside any polygon, 0 outside. No polygon gives an all-1 mask, so that everything
+// counts. Returns 0, or 0x80000001 for a bad polygon.
 u32 VSRoiBuild(const TVSRoi* ptRois, l32 l32Num, l32 l32FrameW, l32 l32FrameH, l32 l32W, l32 l32H,
                std::vector<u8>& vMask);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_encode.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
@@ -278,12 +279,11 @@ u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity) {
 
 u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
                    l32 l32Label) {
-    FILE* fp = h->tFile.fpData;
-    if (!fp) return VS_ERR_FILE;
+    if (!h->tFile.fpData) return VS_ERR_FILE;
     const l32 sw = h->l32SaveW, sh = h->l32SaveH, x0 = ptInst->l32SaveX, y0 = ptInst->l32SaveY;
     const l32 w = ptInst->l32SaveW, hh = ptInst->l32SaveH;
-    // Mask: luma difference to the background on the blob's pixels, widened by 5 x 5.
-    std::vector<u8> diff(size_t(w) * hh, 0), mask(size_t(w) * hh, 0);
+    // The luma difference to the background on the blob's pixels.
+    std::vector<u8> diff(size_t(w) * hh, 0);
     for (l32 r = 0; r < hh; ++r)
         for (l32 c = 0; c < w; ++c) {
             const l32 sx = x0 + c, sy = y0 + r;
@@ -292,31 +292,7 @@ u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const
             const l32 i = sy * sw + sx;
             diff[size_t(r) * w + c] = u8(std::abs(l32(pu8SaveImg[i]) - l32(h->vSaveBg[size_t(i)])));
         }
-    for (l32 r = 0; r < hh; ++r)
-        for (l32 c = 0; c < w; ++c) {
-            u8 m = 0;
-            for (l32 dy = -2; dy <= 2; ++dy)
-                for (l32 dx = -2; dx <= 2; ++dx) {
-                    const l32 rr = r + dy, cc = c + dx;
-                    if (rr >= 0 && cc >= 0 && rr < hh && cc < w) m = std::max(m, diff[size_t(rr) * w + cc]);
-                }
-            mask[size_t(r) * w + c] = m;
-        }
-    // Coded record: the mask with quantiser 5, then the luma and chroma crops with quantiser 3.
-    const u8* pu8U = pu8SaveImg + size_t(sw) * sh;
-    const u8* pu8V = pu8U + size_t(sw / 2) * (sh / 2);
-    const size_t cOff = size_t(y0 / 2) * (sw / 2) + x0 / 2;
-    const std::vector<u8> out = VSEncodeRecord({{mask.data(), w, w, hh, 5},
-                                                {pu8SaveImg + size_t(y0) * sw + x0, sw, w, hh, 3},
-                                                {pu8U + cOff, sw / 2, w / 2, hh / 2, 3},
-                                                {pu8V + cOff, sw / 2, w / 2, hh / 2, 3}});
-    ptInst->s64DataOffset = ftello(fp);
-    ptInst->l32DataPart = h->tFile.l32PartNo;
-    if (ptInst->s64DataOffset < 0 || !WriteAll(fp, out.data(), out.size())) {
-        VS_LOG_ERR(kModule, "Write blob data failed\n");
-        return VS_ERR_FILE;
-    }
-    return 0;
+    return VSWriteBlobRecord(h, diff, {x0, y0, w, hh}, pu8SaveImg, &ptInst->s64DataOffset, &ptInst->l32DataPart);
 }
 
 u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount) {

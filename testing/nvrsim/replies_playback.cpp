@@ -1,7 +1,8 @@
 // Record playback of the simulated NVR (generation 30): a start request gets its
 // acknowledgement and the start notification with a new play task id, and the clip of the
 // live streams is sent as RTP to the play channel's receive port until the task is stopped.
-// A group start (up to four cameras on one task) streams to the port of each entry.
+// A group start (up to four cameras on one task) streams to the port of each entry; a start
+// on a decoder output streams nothing.
 // Each start and VCR command is answered with a progress notification that carries the
 // task's play type, speed step and position, so the client sees pause, seek and speed take
 // effect. A stop ends the stream and sends the stop notification.
@@ -65,6 +66,14 @@ bool SingleStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
     return true;
 }
 
+// A recording played on one of the NVR's decoder outputs (kind 3): answered in the single
+// form, nothing is streamed to the client.
+bool OutputStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
+    if (!SingleStart(r, id, t)) return false;
+    t->vPorts.clear();
+    return true;
+}
+
 // A group: up to four 34-byte entries after the window (a taken entry has byte 1 = 3, its
 // play channel record at 18 with the receive port at 30). The notification gives each
 // entry back as the client reads it: stream kind, RTCP base, channel and RTP port first.
@@ -100,8 +109,9 @@ void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         id = g_nextTask++;
     }
     TPlayTask t;
-    const bool ok =
-        !r.body.empty() && (r.body[0] == 1 ? SingleStart(r, id, &t) : r.body[0] == 2 && GroupStart(r, id, &t));
+    const bool ok = !r.body.empty() && (r.body[0] == 1   ? SingleStart(r, id, &t)
+                                        : r.body[0] == 3 ? OutputStart(r, id, &t)
+                                                         : r.body[0] == 2 && GroupStart(r, id, &t));
     if (!ok) {
         sim.Reply(s, NVR30_NC_START_PLAYREC_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 51);
         return;

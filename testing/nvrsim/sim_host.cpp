@@ -35,18 +35,28 @@ CSimHost& CSimHost::Get() {
 
 uint16_t CSimHost::Start(uint16_t port) {
     std::lock_guard<std::mutex> g(m_mutex);
-    if (m_bStarted) return m_wPort;
     if (!IsOspInitd()) OspInit(0, 0, nullptr, 512, 1024);
-    if (!g_pApp) {
-        g_pApp = new zTemplate<CSimIns, kSessions>();
-        if (g_pApp->CreateApp("NVRSIM", kSimAppId, 80, 2000) != OSP_OK) return 0;
-    }
+    // A program under test that quits OSP on its clean-up ends the simulator application
+    // with it (the listen node stays): the application is then made again, and the sessions
+    // of the ended platform are forgotten.
+    u8 prio = 0;
+    const bool appUp = g_pApp && OspGetAppPriority(kSimAppId, &prio);
+    if (m_bStarted && appUp && OspGetServerPort() != 0) return m_wPort;
+    if (!g_pApp) g_pApp = new zTemplate<CSimIns, kSessions>();
+    if (!appUp && g_pApp->CreateApp("NVRSIM", kSimAppId, 80, 2000) != OSP_OK) return 0;
     if (OspGetServerPort() == 0 && OspCreateTcpNode(0, port, 1) < 0) return 0;
     m_wPort = OspGetServerPort();
-    for (int i = 0; i <= kSessions; i++) m_atSessions[i].nIndex = i;
-    OspSemBCreate(&m_hDelaySem);
-    OspSemTake(m_hDelaySem);
-    std::thread([this] { DelayLoop(); }).detach();
+    for (int i = 0; i <= kSessions; i++) {
+        m_atSessions[i] = TSimSession{};
+        m_atSessions[i].nIndex = i;
+        m_apOwner[i] = nullptr;
+    }
+    m_vDelayed.clear();
+    if (!m_bStarted) {
+        OspSemBCreate(&m_hDelaySem);
+        OspSemTake(m_hDelaySem);
+        std::thread([this] { DelayLoop(); }).detach();
+    }
     m_bStarted = true;
     return m_wPort;
 }

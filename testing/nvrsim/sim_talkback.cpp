@@ -1,5 +1,7 @@
 #include "testing/nvrsim/sim_talkback.h"
 
+#include "base/byte_order.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -69,7 +71,7 @@ void CSimTalkback::Run(int fd) {
         }
         ++m_tStats.dwPackets;
         m_tStats.byPayloadType = buf[1] & 0x7F;
-        m_tStats.dwSsrc = uint32_t(buf[8]) << 24 | uint32_t(buf[9]) << 16 | uint32_t(buf[10]) << 8 | buf[11];
+        m_tStats.dwSsrc = LoadBe32(buf + 8);
     }
 }
 

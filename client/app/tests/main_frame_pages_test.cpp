@@ -19,6 +19,7 @@
 #include "client/app/main_playback_page.h"
 #include "client/app/shared_records.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/pane_voice_call.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -32,6 +33,7 @@
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/app/tests/frame_test_support.h"
+#include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
@@ -303,10 +305,14 @@ TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
         EXPECT_EQ(RecordQueryLength(c.msg, c.result, rec), c.len) << c.msg << "/" << c.result << "/" << c.count;
     }
     EXPECT_EQ(RecordQueryLength(5544, 1, nullptr), 0u);  // a time-out posted without a record
-    EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000));
+    // Batch download tasks (ids from 10000) ask month lists and days of their own.
+    EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000) &&
+                IsPlaybackTabCaller(5544, 10000) && IsPlaybackTabCaller(5545, 10001) &&
+                IsPlaybackTabCaller(5546, 65535));
     EXPECT_FALSE(IsPlaybackTabCaller(5544, 0) || IsPlaybackTabCaller(5544, 17) || IsPlaybackTabCaller(5545, 1017) ||
                  IsPlaybackTabCaller(5544, 2003) || IsPlaybackTabCaller(5544, 5000) ||
-                 IsPlaybackTabCaller(5546, 10000));
+                 IsPlaybackTabCaller(5544, 1300) || IsPlaybackTabCaller(5546, 9999) ||
+                 IsPlaybackTabCaller(5547, 10000));
 }
 
 TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
@@ -343,21 +349,22 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
     EXPECT_EQ(send(5546, ok, &page), 0);
     EXPECT_TRUE(tab->Records().m_atPane[0].HasDayRecords(shown.wYear, shown.byMonth, shown.byDay));
     EXPECT_TRUE(seen.empty());
-    // The same results for a TV-wall output, the alarm pane and an automatic download, a
-    // time-out without a record, and a playback start: the record handler.
-    for (uint16_t caller : {5000, 2003, 10000}) {
+    // The same results for the alarm pane and an automatic download, a time-out without a
+    // record, and a playback start: the record handler; a TV-wall output's go to the wall's
+    // play tasks.
+    for (uint16_t caller : {5000, 2003, 1300}) {
         std::vector<uint8_t> other = CallerRecord(14, caller);
         send(5544, ok, &other);
     }
     send(5545, ok | 1, nullptr);
     send(5549, ok, &month);
-    EXPECT_EQ(seen, (std::vector<UINT>{5544, 5544, 5544, 5545, 5549}));
+    EXPECT_EQ(seen, (std::vector<UINT>{5544, 5544, 5545, 5549}));
     // A refusal names its caller after the error code.
     tab->View(0).byPending = 1;
     std::vector<uint8_t> refused = {7, 0, 1, 0};
     send(5544, ok | 51, &refused);
     EXPECT_EQ(tab->View(0).byPending, 0);
-    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
@@ -602,16 +609,17 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
     EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
 }
 
-TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextHidesIt) {
+TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyTextHidesIt) {
     f_->ShowInfoTips("NVR sim connected", true);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
     EXPECT_EQ(ua::GetText(hwnd_, "mainframe_info_tips"), "NVR sim connected");
-    ua::AdvanceClock(4800);
+    EXPECT_STREQ(ua::FindControl(hwnd_, "mainframe_info_tips")->GetToolTip().GetData(), "NVR sim connected");
+    ua::AdvanceClock(7800);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
-    f_->ShowInfoTips("second", true);  // a new tip starts its own five seconds
-    ua::AdvanceClock(4800);
+    f_->ShowInfoTips("second", true);  // a new tip starts its own eight seconds
+    ua::AdvanceClock(7800);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
     ua::AdvanceClock(400);
@@ -619,6 +627,14 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextH
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
     f_->ShowInfoTips("third", true);
     f_->ShowInfoTips("", true);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    // A long notice stays ten minutes.
+    f_->ShowInfoTips("long", true, true);
+    ua::AdvanceClock(599000);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    ua::AdvanceClock(1200);
+    ua::PumpMessages();
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
 }
 
@@ -1471,6 +1487,113 @@ TEST_F(MainFrameControls, TheSkinButtonOpensTheChooserBelowIt) {
     EXPECT_EQ(rc.top, wnd.top + button->GetPos().bottom);
     DestroyWindow(pop);
     ua::PumpMessages();
+}
+
+TEST(MainFrameAutoDownload, TheMinuteChoosesTheCameraAndTheSlotTheFirstFreeHour) {
+    struct Case {
+        int minute, channel;
+        bool week;
+    };
+    const Case cases[] = {{11, 1, false}, {19, 2, false}, {20, 0, false}, {29, 1, true}, {39, 2, true},
+                          {49, 1, true},  {59, 2, true},  {0, 0, false},  {71, 1, false}};
+    for (const Case& c : cases) {
+        bool week = true;
+        EXPECT_EQ(AutoDownloadChannel(c.minute, 60, &week), c.channel) << c.minute;
+        EXPECT_EQ(week, c.week) << c.minute;
+    }
+    bool week = false;
+    EXPECT_EQ(AutoDownloadChannel(11, 0, &week), 0);
+    const uint32_t t = 1786000000u - 1786000000u % 3600;
+    std::vector<uint32_t> asked;
+    auto none = [&](uint32_t s) {
+        asked.push_back(s);
+        return false;
+    };
+    EXPECT_EQ(AutoDownloadSlot(false, t, 3600, none), t - 3600);
+    EXPECT_EQ(AutoDownloadSlot(false, t, 3600, [](uint32_t) { return true; }), 0u);
+    // The week scan: the newest hour not yet fetched, and nothing when all 168 are taken.
+    EXPECT_EQ(AutoDownloadSlot(true, t, 3600, [&](uint32_t s) { return s > t - 6 * 3600; }), t - 6 * 3600);
+    asked.clear();
+    EXPECT_EQ(AutoDownloadSlot(true, t, 3600,
+                               [&](uint32_t s) {
+                                   none(s);
+                                   return true;
+                               }),
+              0u);
+    ASSERT_EQ(asked.size(), 168u);
+    EXPECT_EQ(asked.back(), t - 604800);
+}
+
+// A call waiting for the NVR's broadcast to end, seen from the call's side.
+class CountingCallEnv : public ICallEnv {
+public:
+    TNvrCallState state;
+    int starts = 0;
+    TNvrCallState* CallState(uint16_t) override { return &state; }
+    bool DeviceTalks(uint16_t, uint8_t) override { return true; }
+    bool CheckTalkRight(uint16_t, uint8_t, uint8_t) override { return true; }
+    int StartSend(uint16_t, const TNcCallRec&) override { return ++starts, 0; }
+    int StopSend(uint16_t, const TNcCallRec&) override { return 0; }
+    bool StartEncoder(uint16_t, uint8_t, uint8_t) override { return true; }
+    void StopEncoder() override {}
+    void StopMapCall(uint16_t) override {}
+    bool BroadcastWaiting() override { return false; }
+    void AddBroadcastWaiter(void*) override {}
+    bool Ask(uint32_t) override { return true; }
+    void ShowText(const std::string&) override {}
+    void ShowTip(const std::string&) override {}
+    std::string LangText(uint32_t) override { return {}; }
+    std::string ErrorText(uint32_t) override { return {}; }
+    void CallButtonLook(bool) override {}
+};
+
+TEST_F(MainFrameControls, WaitingCallsAndBroadcastsLeaveTheirListsFromTheFront) {
+    CountingCallEnv env;
+    CPaneVoiceCall first(&env, 3), second(&env, 4);
+    first.SetTarget(1, 1, 0);
+    second.SetTarget(1, 1, 1);
+    // The monitor windows queue through the main window's hooks.
+    IMonitorMainHooks* hooks = f_->m_pServices ? f_->m_pServices->main : nullptr;
+    ASSERT_NE(hooks, nullptr);
+    EXPECT_FALSE(hooks->HasPendingCallWnds());
+    hooks->AddPendingCallWnd(&first);
+    hooks->AddPendingCallWnd(&second);
+    EXPECT_TRUE(hooks->HasPendingCallWnds());
+    // A refused broadcast stop drops the first without starting it; a confirmed one starts
+    // the next call.
+    hooks->ResetPendingCallWnds(false);
+    EXPECT_EQ(env.starts, 0);
+    hooks->ResetPendingCallWnds(true);
+    EXPECT_EQ(env.starts, 1);
+    EXPECT_EQ(second.Volume(), 255);
+    EXPECT_FALSE(hooks->HasPendingCallWnds());
+    hooks->ResetPendingCallWnds(true);  // nothing waits
+    EXPECT_EQ(env.starts, 1);
+    // Broadcasts waiting for a call: one entry per stop reply, none started without an NVR.
+    hooks->AddPendingBroadcast(f_, nullptr);
+    EXPECT_TRUE(hooks->HasPendingBroadcast());
+    static_cast<INcMainFrame*>(f_)->PopPendingCall(true);
+    EXPECT_FALSE(hooks->HasPendingBroadcast());
+}
+
+TEST_F(MainFrameControls, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
+    CTVWallBodyUI* body = f_->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    body->m_anPlayTask[0] = 1;
+    body->m_anPlayState[0] = 7;
+    TRecPlayTaskInfo* task = f_->TvWallPlayTask(1);
+    for (uint8_t nvr : {uint8_t(3), uint8_t(200)}) {  // not in the data centre; beyond 127
+        task->m_byNvrId = nvr;
+        for (int state : {kPlayDayHasRecords, kPlayDayEmpty, kPlayPlaying, kPlayPaused}) {
+            task->m_nPlayState = state;
+            f_->UpdateTvWallPlayTitle(1);
+            EXPECT_EQ(body->m_anPlayState[0], 7) << int(nvr) << " " << state;
+        }
+    }
+    task->Reset();
+    f_->UpdateTvWallPlayTitle(1);
+    EXPECT_EQ(body->m_anPlayState[0], 0);
+    body->m_anPlayTask[0] = -1;
 }
 
 }  // namespace

@@ -23,6 +23,10 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "client/playback/playback_tab.h"
+#include "client/tvwall/tv_wall_playback_wnd.h"
+#include "client/tvwall/tv_wall_rec_scale.h"
+#include "testing/nvrsim/replies_dispatch.h"
+#include "base/byte_order.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/nvr_events.h"
@@ -225,6 +229,70 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
     f->RefreshTvWallEncGroup(ins);
     EXPECT_EQ(wall->GetCount(), 5);
+
+    // Record playback on a wall output: a pane's playback window for task 0 on decoder 1
+    // output 2, a camera chosen; the NVR's month list, day records and start reach the task
+    // through the main window, the records lie on the window's scale and the playback starts
+    // on the output by itself; closing the window's task stops it and frees the task.
+    CTVWallBodyUI* body = f->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    body->m_anPlayTask[0] = 0;  // as the pane's playback button binds it
+    f->ShowTvWallPlaybackWnd(0, 2, ins, 1);
+    CTvWallPlaybackWnd* playback = f->m_pTvWallPlaybackWnd;
+    ASSERT_NE(playback, nullptr);
+    HWND playbackWnd = playback->GetHWND();
+    ua::PumpMessages();
+    TRecPlayTaskInfo* task = f->TvWallPlayTask(0);
+    ASSERT_NE(task->m_nYear, 0);
+    std::tm shown{};
+    shown.tm_year = task->m_nYear - 1900;
+    shown.tm_mon = task->m_nMonth - 1;
+    shown.tm_mday = task->m_nDay;
+    const uint32_t shownDay = uint32_t(timegm(&shown));
+    nvrsim::SetSimRecords(
+        {{0, shownDay + 3600, shownDay + 7199, 1, 5000}, {0, shownDay + 9000, shownDay + 9600, 1, 500}});
+    auto* cameras =
+        static_cast<CPlaybackListUI*>(ua::FindControl(playbackWnd, "tvwall_camera_list")->GetInterface("PlaybackList"));
+    ASSERT_FALSE(cameras->GetRoot()->children.empty());
+    ASSERT_FALSE(cameras->GetRoot()->children[0]->children.empty());
+    ua::ManagerOf(playbackWnd)->SendNotify(cameras->GetRoot()->children[0]->children[0]->element, "itemactivate");
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return task->m_nPlayState == kPlayPlaying && task->m_dwCurTime != 0;
+        },
+        5000))
+        << "state " << task->m_nPlayState << ", request " << task->m_nReqState;
+    const TRecDayInfo* day = task->FindDayInfo(task->m_nYear, task->m_nMonth, task->m_nDay);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->m_vecRec.size(), 2u);
+    auto* scale =
+        static_cast<CTvWallRecScaleUI*>(ua::FindControl(playbackWnd, "tvwall_scale")->GetInterface("TvWallRecScale"));
+    EXPECT_GE(scale->Bars().size(), 2u);
+    std::vector<uint8_t> start;
+    for (const nvrsim::TSimRequest& r : sim.Requests())
+        if (r.wEvent == NCEV(NC_NVR30_START_PLAYREC_REQ)) start = r.body;
+    ASSERT_EQ(start.size(), 60u);
+    EXPECT_EQ(start[0], 3);                              // on a decoder output
+    EXPECT_EQ(start[22], 1);                             // decoder device
+    EXPECT_EQ(start[27], 2);                             // its output
+    EXPECT_EQ(task->m_dwCurTime, LoadLe32(&start[55]));  // the NVR began where the start asked
+    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR30_PLAYREC_VCRCTRL_CMD), 5000, 1), 1);
+    EXPECT_EQ(body->m_anPlayState[0], 3);  // the pane's title: playing
+    playback->Ctrl().PausePlay(0);
+    EXPECT_EQ(task->m_nPlayState, kPlayPaused);
+    EXPECT_EQ(body->m_anPlayState[0], 2);
+    f->StopTvWallPlayback(0);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return task->m_nPlayState == kPlayNoCamera && !IsWindow(playbackWnd);
+        },
+        5000));
+    EXPECT_EQ(f->m_pTvWallPlaybackWnd, nullptr);
+    EXPECT_EQ(FindFreeRecPlayTask(task, kTvWallPlayTasks), 0);
+    EXPECT_EQ(body->m_anPlayState[0], 0);
+    body->m_anPlayTask[0] = -1;
 
     // The asset list: the NVR's name from its base configuration, one line per device of
     // its cache; a file that cannot be written fails the export.

@@ -58,6 +58,8 @@ class PageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { UseHeadlessPlaybackUi(); }
     void SetUp() override {
+        // The pane toolbars pinned inside the panes, where these tests click them.
+        tab.m_bToolbarPinned = 1;
         page = std::make_unique<CPlaybackPageWnd>(&tab);
         ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
         ua::PumpMessages();

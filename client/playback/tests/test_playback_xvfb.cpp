@@ -4,6 +4,7 @@
 // beside this file is such a picture, looked at by eye).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "client/playback/playback_page_wnd.h"
@@ -82,6 +83,7 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
     frame.tab = &tab;
     CNclibMsgNVRRecordHandle handler(&frame, &link);
     {
+        tab.m_bToolbarPinned = 1;  // the page shows each pane's own buttons
         CPlaybackPageWnd page(&tab);
         ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, kPageW, kPageH), nullptr);
         Pump(200);
@@ -106,37 +108,63 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
             pump.Run();
             Pump(50);
         }
-        std::string raw;
-        ASSERT_TRUE(corvane_test::GrabRootRgb(dir.File("screen.rgb")));
-        {
-            std::ifstream in(dir.File("screen.rgb"), std::ios::binary);
-            raw.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
-        corvane::win32::Image shot;
-        shot.width = kPageW;
-        shot.height = kPageH;
-        shot.pixels.resize(size_t(kPageW * kPageH));
-        for (int yy = 0; yy < kPageH; ++yy)
-            for (int x = 0; x < kPageW; ++x) {
-                const size_t o = (size_t(yy) * kScreenW + size_t(x)) * 3;
-                shot.pixels[size_t(yy * kPageW + x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
-                                                       uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
-            }
         const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
         std::filesystem::create_directories(out);
-        EXPECT_TRUE(corvane::win32::WritePng(shot, (out / "page_xvfb.png").string()));
-        // Every pane's picture area shows the clip (mostly not black).
-        for (int i = 0; i < 4; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
-            const RECT r = ua::FindControl(page.GetHWND(), name)->GetPos();
-            size_t lit = 0, all = 0;
-            for (int yy = r.top; yy < r.bottom; yy += 4)
-                for (int x = r.left; x < r.right; x += 4, ++all)
-                    lit += (shot.pixels[size_t(yy * kPageW + x)] & 0xFFFFFF) != 0;
-            EXPECT_GT(lit, all / 2) << "pane " << i + 1;
+        // The top-left kPageW x kPageH of the screen, written out; every pane picture of the
+        // window on it mostly not black.
+        auto shoot = [&](HWND wnd, const char* file) {
+            std::string raw;
+            ASSERT_TRUE(corvane_test::GrabRootRgb(dir.File("screen.rgb")));
+            {
+                std::ifstream in(dir.File("screen.rgb"), std::ios::binary);
+                raw.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
+            corvane::win32::Image shot;
+            shot.width = kPageW;
+            shot.height = kPageH;
+            shot.pixels.resize(size_t(kPageW * kPageH));
+            for (int yy = 0; yy < kPageH; ++yy)
+                for (int x = 0; x < kPageW; ++x) {
+                    const size_t o = (size_t(yy) * kScreenW + size_t(x)) * 3;
+                    shot.pixels[size_t(yy * kPageW + x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
+                                                           uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
+                }
+            EXPECT_TRUE(corvane::win32::WritePng(shot, (out / file).string()));
+            for (int i = 0; i < 4; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
+                const RECT r = ua::FindControl(wnd, name)->GetPos();
+                size_t lit = 0, all = 0;
+                for (int yy = r.top; yy < std::min(r.bottom, kPageH); yy += 4)
+                    for (int x = r.left; x < std::min(r.right, kPageW); x += 4, ++all)
+                        lit += (shot.pixels[size_t(yy * kPageW + x)] & 0xFFFFFF) != 0;
+                EXPECT_GT(lit, all / 2) << file << " pane " << i + 1;
+            }
+        };
+        shoot(page.GetHWND(), "page_xvfb.png");
+        // The detached window takes the playing panes over; the floating toolbars come over
+        // the pane under the mouse.
+        tab.m_bToolbarPinned = 0;
+        ASSERT_TRUE(ua::Click(page.GetHWND(), "playbacktoolbarbtnsingle"));
+        ASSERT_NE(page.Twin(), nullptr);
+        const HWND twin = page.Twin()->GetHWND();
+        MoveWindow(twin, 0, 0, kPageW, kPageH, TRUE);
+        for (int i = 0; i < 20; ++i) {
+            pump.Run();
+            Pump(50);
         }
+        const RECT p2 = ua::FindControl(twin, "playbackplayer2")->GetPos();
+        SendMessageA(twin, WM_MOUSEMOVE, 0, MAKELPARAM((p2.left + p2.right) / 2, (p2.top + p2.bottom) / 2));
+        for (int i = 0; i < 10; ++i) {
+            pump.Run();
+            Pump(50);
+        }
+        EXPECT_EQ(tab.SyncState(), 3);
+        shoot(twin, "expand_xvfb.png");
+        ASSERT_TRUE(ua::Click(twin, "singleplayback_closebtn"));
+        Pump(100);
+        EXPECT_EQ(page.Twin(), nullptr);
         tab.StopSyncPlayback();
         pump.Until([&] { return tab.SyncState() == 0; });
         DestroyWindow(page.GetHWND());

@@ -90,6 +90,19 @@ TEST_F(ScaleFixture, RecordLayerPixels) {
     EXPECT_TRUE(std::filesystem::exists(png));
 }
 
+// A scale no wider than its margin has an empty strip: its records draw nothing (and do
+// not divide by the strip's width).
+TEST_F(ScaleFixture, StripWithoutWidthDrawsNothing) {
+    TNvrRecItem r = Rec(kDay + 100, kDay + 900);
+    ctx.m_atPane[0].AddDayRecords(2026, 12, 1, &r, 1, 0);
+    scale.SetView(kDay, 1);
+    scale.SetPos(0, 0, 80, 28);
+    corvane::win32::Image img;
+    scale.DrawRecordLayer(&img);
+    EXPECT_EQ(img.width, 0);
+    EXPECT_TRUE(img.pixels.empty());
+}
+
 TEST_F(ScaleFixture, ShortRecordGetsOnePixelAtEveryLevel) {
     TNvrRecItem blip = Rec(kDay + 100, kDay + 100);
     ctx.m_atPane[0].AddDayRecords(2026, 12, 1, &blip, 1, 0);

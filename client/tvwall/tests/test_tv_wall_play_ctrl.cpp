@@ -352,3 +352,24 @@ TEST_F(TvWallPlayCtrlTest, TheScaleDraggedIntoAnotherDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The day's records complete: the playback starts by itself only while the setting is on as
+// the records arrive, for the shown day.
+TEST_F(TvWallPlayCtrlTest, TheDaysRecordsStartThePlaybackWhileTheSettingIsOn) {
+    bool autoPlay = false;
+    env_.fnAutoPlay = [&] { return autoPlay; };
+    ctrl_ = std::make_unique<CTvWallPlayCtrl>(env_, &view_);
+    ctrl_->SetTarget(kNvr, kTask);
+    ReadyWithRecords();
+    ctrl_->OnDayReply(kTask, 2026, 3, 15);
+    EXPECT_TRUE(rec_.calls.empty());
+    autoPlay = true;
+    ctrl_->OnDayReply(kTask, 2026, 3, 20);  // not the shown day
+    EXPECT_TRUE(rec_.calls.empty());
+    ctrl_->OnDayReply(kTask, 2026, 3, 15);
+    EXPECT_EQ(rec_.Ops(), std::vector<std::string>{"start"});
+}
+
+}  // namespace

@@ -54,6 +54,7 @@ public:
     const TNcConInfo* TableRecord() const override;
     void SetCheckSuppress(uint32_t value) override { m_dwCheckSuppress = value; }
     const TNcChnPort* ChnPorts() const override { return m_atChnPort; }
+    TNcChnPort* ChnPorts() override { return m_atChnPort; }
     int ChnRelayPorts(uint32_t chn, uint16_t out[4]) const override { return ReadChnRelayPorts(chn, m_cSock5, out); }
     int FetchRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) override;
     bool OnLibraryTask() const override { return InLibraryTask(); }

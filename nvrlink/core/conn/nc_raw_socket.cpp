@@ -25,7 +25,7 @@ std::atomic<bool> g_bRefusalLogged{false};
 
 uint32_t RawChecksumAdd(uint32_t sum, const uint8_t* data, uint32_t len) {
     uint32_t i = 0;
-    for (; i + 1 < len; i += 2) sum += ((uint32_t)data[i] << 8) | data[i + 1];
+    for (; i + 1 < len; i += 2) sum += LoadBe16(data + i);
     if (i < len) sum += (uint32_t)data[i] << 8;
     return sum;
 }

@@ -91,6 +91,20 @@ public:
         return std::as_const(*this).GetChnMediaAddr(chn, out);
     }
     int GetChnRelayPorts(uint32_t chn, uint16_t out[4]) const override;
+    // The view entry of a view index in the destination layout of a view request (16 bytes:
+    // connection byte and the kinds 4 and 3 as the device, byte 4 = 1, the entry's channel
+    // at 5, the receive address at 8, the first receive port at 12); 0 where
+    // GetChnMediaAddr refuses the index.
+    int GetMonitorDst(uint32_t index, uint8_t out[16]) const;
+    // The same entry by address, so that a stream's owner can write its port into it.
+    int GetMonitorDstPtr(uint32_t index, TNcChnPort** out);
+    // Values of the NVR's instance record that the snapshot reads: the byte its grab request
+    // carries, and the word that is non-zero when the NVR is reached through a mapped
+    // address. Nothing in the library fills them; both stay 0 unless set.
+    uint8_t GetGrabRequestByte() const { return m_byGrabRequest.load(); }
+    void SetGrabRequestByte(uint8_t value) { m_byGrabRequest = value; }
+    uint32_t IsPortMapped() const { return m_dwPortMapped.load(); }
+    void SetPortMapped(uint32_t value) { m_dwPortMapped = value; }
     // Hours between local time and UTC (truncated), or 0 once the NVR is a supported one.
     int GetTimeZoneBias() const override;
     uint16_t GetSeqNo() const override { return m_wSeqNo; }
@@ -123,6 +137,9 @@ public:
     void SetLoginUser(const uint8_t user[NVR_USERINFO_LEN]);
     void GetLoginUser(uint8_t user[NVR_USERINFO_LEN]) const;
     bool IsLargeNvr() const { return IsLargeNvrA() || IsLargeNvrB(); }
+    // The two model groups of the large NVRs, by the model code stored at login.
+    bool IsModelGroup1() const { return IsLargeNvrA() != 0; }
+    bool IsModelGroup2() const { return IsLargeNvrB() != 0; }
 
     // Model and firmware tests (nvr_type_tests.h).
     int32_t GetNvrType() const override { return m_byTypeCode; }
@@ -443,6 +460,8 @@ private:
     std::vector<uint8_t> m_vQRCodeBmp;
     uint32_t m_dwServiceReady = 0;
     uint32_t m_dwTvWallStyleCount = 0;
+    std::atomic<uint8_t> m_byGrabRequest{0};
+    std::atomic<uint32_t> m_dwPortMapped{0};
 };
 
 #endif

@@ -83,6 +83,27 @@ int CNCLibData::GetChnMediaAddr(uint32_t chn, TNcChnPort* out) const {
     return 1;
 }
 
+int CNCLibData::GetMonitorDst(uint32_t index, uint8_t out[16]) const {
+    TNcChnPort port{};
+    if (!out || !GetChnMediaAddr(index, &port)) return 0;
+    memset(out, 0, 16);
+    out[0] = port.byConnByte;
+    out[1] = port.byFour;
+    out[2] = port.byThree;
+    out[4] = 1;
+    out[5] = port.byChannel;
+    memcpy(out + 8, &port.dwLocalIp, 4);
+    memcpy(out + 12, &port.wFirstPort, 2);
+    return 1;
+}
+
+int CNCLibData::GetMonitorDstPtr(uint32_t index, TNcChnPort** out) {
+    TNcChnPort probe{};
+    if (!out || !GetChnMediaAddr(index, &probe)) return 0;
+    *out = &m_pOwner->ChnPorts()[index];
+    return 1;
+}
+
 int CNCLibData::GetChnRelayPorts(uint32_t chn, uint16_t out[4]) const {
     if (!m_pOwner || !out) return 0;
     m_pOwner->ChnRelayPorts(chn, out);

@@ -26,6 +26,7 @@ public:
     virtual void SetCheckSuppress(uint32_t value) = 0;
     // The 128 entries of the channel port table.
     virtual const TNcChnPort* ChnPorts() const = 0;
+    virtual TNcChnPort* ChnPorts() = 0;
     // Relay ports of a channel's four media ports from the SOCKS5 connector: 1 or 0.
     virtual int ChnRelayPorts(uint32_t chn, uint16_t out[4]) const = 0;
     // Asks the NVR for a record-parameter entry (through the manager's record dispatcher);

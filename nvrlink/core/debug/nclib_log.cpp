@@ -29,17 +29,26 @@ std::string g_logDir;
 // The folder of the logs: the one set by NcLibSetLogDir, else the one the setting
 // CORVANE_LOG_DIR names (for installations whose program folder is not writable), else the
 // program's own folder.
+// The running program's folder does not change while it runs: it is read from the system
+// once, on first use.
+const std::string& ExeDir() {
+    static const std::string dir = [] {
+        char path[4096];
+        ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+        if (n <= 0) return std::string(".");
+        path[n] = 0;
+        char* slash = strrchr(path, '/');
+        if (slash) *slash = 0;
+        return std::string(path);
+    }();
+    return dir;
+}
+
 std::string ProgramDir() {
     std::lock_guard<std::mutex> lock(g_dirMutex);
     if (!g_logDir.empty()) return g_logDir;
     if (const char* dir = getenv("CORVANE_LOG_DIR"); dir && *dir) return dir;
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0) return ".";
-    path[n] = 0;
-    char* slash = strrchr(path, '/');
-    if (slash) *slash = 0;
-    return path;
+    return ExeDir();
 }
 
 // Writes the stamp; `trailing` adds the space after the colon of the start-up logs.

@@ -11,6 +11,17 @@ namespace {
 constexpr const char* kUser = "nvrsocks";
 constexpr const char* kPassword = "nvrsocks-test";
 
+// The SOCKS5 block of a connect through the proxy on loopback as the test user.
+TNcSock5Block ProxyBlock(CDantedProxy& proxy, const char* password) {
+    TNcSock5Block block{};
+    block.dwUseProxy = 1;
+    block.dwProxyIp = htonl(INADDR_LOOPBACK);
+    block.wProxyPort = proxy.Port();
+    strcpy(block.achUser, kUser);
+    strcpy(block.achPassword, password);
+    return block;
+}
+
 }  // namespace
 
 TEST_F(SimTest, ConnectLoginAndSyncThroughSocks5WithUserAndPassword) {
@@ -18,12 +29,7 @@ TEST_F(SimTest, ConnectLoginAndSyncThroughSocks5WithUserAndPassword) {
     if (!CDantedProxy::CanAuthenticate()) GTEST_SKIP() << "installing the proxy's PAM service needs root";
     CDantedProxy proxy;
     ASSERT_TRUE(proxy.Start(kUser, kPassword));
-    TNcSock5Block block{};
-    block.dwUseProxy = 1;
-    block.dwProxyIp = htonl(INADDR_LOOPBACK);
-    block.wProxyPort = proxy.Port();
-    strcpy(block.achUser, kUser);
-    strcpy(block.achPassword, kPassword);
+    TNcSock5Block block = ProxyBlock(proxy, kPassword);
     ASSERT_TRUE(NcLibConnectNvr(htonl(INADDR_LOOPBACK), ins, port, 1, &block));
     TWm w;
     ASSERT_TRUE(WmLog::Get().Wait(ins, WM_NCLIB_CONNECTNVR_NTY, &w, &pos, 120000));
@@ -43,12 +49,7 @@ TEST_F(SimTest, Socks5WrongPasswordGivesReason15) {
     if (!CDantedProxy::CanAuthenticate()) GTEST_SKIP() << "installing the proxy's PAM service needs root";
     CDantedProxy proxy;
     ASSERT_TRUE(proxy.Start(kUser, kPassword));
-    TNcSock5Block block{};
-    block.dwUseProxy = 1;
-    block.dwProxyIp = htonl(INADDR_LOOPBACK);
-    block.wProxyPort = proxy.Port();
-    strcpy(block.achUser, kUser);
-    strcpy(block.achPassword, "not-the-password");
+    TNcSock5Block block = ProxyBlock(proxy, "not-the-password");
     ASSERT_TRUE(NcLibConnectNvr(htonl(INADDR_LOOPBACK), ins, port, 1, &block));
     TWm w;
     ASSERT_TRUE(WmLog::Get().Wait(ins, WM_NCLIB_CONNECTNVR_NTY, &w, &pos, 60000));

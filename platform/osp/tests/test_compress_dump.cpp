@@ -61,6 +61,44 @@ TEST(OspCompress, SmallBodyStaysAndBadPrefixIsRefused) {
     OspFreeMem(c);
 }
 
+// Expanding as zlib's one-shot inflate does: bytes after the stream's end are not used, and
+// a stream cut short is refused also when the missing bytes are zeros (the expander reads
+// ahead of the input into zeros of its own). A long run of zeros, as records carry, comes
+// back whole.
+TEST(OspCompress, ExpandUsesOnlyTheStreamAndRefusesItCutShort) {
+    // A body whose stream ends in a zero byte: the low byte of adler-32's first sum (1 plus
+    // the sum of the bytes) is zero.
+    std::string body = "record 7 of the cache";
+    unsigned sum = 1;
+    for (unsigned char c : body) sum += c;
+    body.push_back(static_cast<char>((256 - sum % 256) % 256));
+    u8 packed[256];
+    uLongf plen = sizeof packed;
+    ASSERT_EQ(compress2(packed, &plen, reinterpret_cast<const u8*>(body.data()), body.size(), Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    ASSERT_EQ(packed[plen - 1], 0);
+    u8 back[256];
+    u32 backLen = sizeof back;
+    EXPECT_FALSE(OspUnCompressData(back, &backLen, packed, static_cast<u32>(plen - 1)));
+    packed[plen] = 0x5a;  // a byte behind the stream
+    backLen = sizeof back;
+    ASSERT_TRUE(OspUnCompressData(back, &backLen, packed, static_cast<u32>(plen + 1)));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(back), backLen), body);
+
+    std::string zeros(22112, '\0');
+    zeros[1] = 1;
+    std::string z(OspGetCompressLengthBound(22112), '\0');
+    u32 zlen = static_cast<u32>(z.size());
+    ASSERT_TRUE(OspCompressData(reinterpret_cast<u8*>(z.data()), &zlen, reinterpret_cast<const u8*>(zeros.data()),
+                                static_cast<u32>(zeros.size())));
+    std::string out(zeros.size(), 'x');
+    u32 outLen = static_cast<u32>(out.size());
+    ASSERT_TRUE(
+        OspUnCompressData(reinterpret_cast<u8*>(out.data()), &outLen, reinterpret_cast<const u8*>(z.data()), zlen));
+    EXPECT_EQ(outLen, zeros.size());
+    EXPECT_TRUE(out == zeros);
+}
+
 // The data calls give zlib's one-shot bytes call after call on one thread, also after a
 // call that failed for want of room or input.
 TEST(OspCompress, DataCallsMatchOneShotZlibAfterFailures) {

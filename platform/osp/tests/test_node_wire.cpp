@@ -1,5 +1,6 @@
 // The node layer's bytes on a socket the test owns, against headers written by hand;
 // hand-made messages read back; heartbeats and bad input.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -361,4 +362,50 @@ TEST_F(NodeWire, SocketHeldForASendIsClosedOnlyAfterItsRelease) {
         return std::count(osp::Pool().toClose.begin(), osp::Pool().toClose.end(), s) == 0;
     }));
     EXPECT_LT(osp::NodeSocketLease(node), 0);  // a deleted node lends nothing
+}
+
+// Nodes that come and go one after another, each on the socket number the one before it
+// left (once the post daemon closed it), are each read.
+TEST_F(NodeWire, EachNodeOnAReusedSocketNumberIsRead) {
+    std::vector<SOCKHANDLE> numbers;
+    for (int round = 0; round < 4; round++) {
+        RawPeer peer;
+        u32 node = peer.Connect();
+        ASSERT_NE(node, 0u);
+        const SOCKHANDLE s = osp::NodeSocket(node);
+        numbers.push_back(s);
+        const u16 event = static_cast<u16>(900 + round);
+        peer.Write(Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, event, 1, 0), {'x'}));
+        ASSERT_TRUE(WaitFor([&] { return Recorder::Get().Count(event) == 1; })) << "round " << round;
+        OspDisconnectTcpNode(node);
+        WaitFor([&] { return fcntl(s, F_GETFD) == -1; });  // closed by the daemon's next round
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_NE(std::unique(numbers.begin(), numbers.end()), numbers.end()) << "no socket number was used again";
+}
+
+// After a node's socket is closed, the nodes connected after it are still read, each as itself.
+TEST_F(NodeWire, NodesAfterAClosedOneAreReadAsThemselves) {
+    RawPeer a, b, c;
+    u32 na = a.Connect(), nb = b.Connect(), nc = c.Connect();
+    ASSERT_NE(na, 0u);
+    ASSERT_NE(nb, 0u);
+    ASSERT_NE(nc, 0u);
+    for (RawPeer* p : {&a, &b, &c}) p->ReadMessage();  // the compression offers: no send holds a socket
+    const SOCKHANDLE sa = osp::NodeSocket(na);
+    OspDisconnectTcpNode(na);
+    WaitFor([&] { return fcntl(sa, F_GETFD) == -1; });  // closed by the daemon's next round
+    c.Write(Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, 911, 1, 0), {'c'}));
+    b.Write(Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, 912, 1, 0), {'b'}));
+    ASSERT_TRUE(WaitFor([] { return Recorder::Get().Count(911) == 1 && Recorder::Get().Count(912) == 1; }));
+    for (const auto& r : Recorder::Get().All()) {
+        if (r.event == 911) {
+            EXPECT_EQ(r.srcnode, nc);
+        }
+        if (r.event == 912) {
+            EXPECT_EQ(r.srcnode, nb);
+        }
+    }
+    OspDisconnectTcpNode(nb);
+    OspDisconnectTcpNode(nc);
 }

@@ -1,5 +1,6 @@
 // Backup conversion of stored records into record files.
 #include "rps_bp2file_internal.h"
+#include "base/byte_order.h"
 #include "rps_print.h"
 #include "recplayer/engine/osapi/osapi.h"
 
@@ -29,7 +30,7 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
     }
     if (p[0] & 0x10) {
         if (n <= 16) return RPS_ERR_RTP;
-        dwOff += 4 + 4u * ((p[14] << 8) | p[15]);
+        dwOff += 4 + 4u * LoadBe16(p + 14);
         if (dwOff >= dwEnd) return RPS_ERR_RTP;
     }
     const uint8_t* d = p + dwOff;

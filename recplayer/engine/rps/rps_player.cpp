@@ -1,5 +1,6 @@
 // Player commands and the read and send procedures of the frame ring.
 #include "rps_player.h"
+#include "base/byte_order.h"
 #include "recplayer/engine/osapi/osapi.h"
 #include "rps_syncgrp.h"
 #include "rps_print.h"
@@ -269,11 +270,11 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
             memcpy(&n, pb + pos, 4);
             uint8_t* rtp = pb + pos + 4;
             if (n >= 12 && pos + 4 + n <= len) {
-                const uint32_t wOwnSeq = uint32_t((rtp[2] << 8) | rtp[3]);
+                const uint32_t wOwnSeq = LoadBe16(rtp + 2);
                 if (bVideo) {
-                    uint16_t wOwn = uint16_t((rtp[2] << 8) | rtp[3]);
+                    uint16_t wOwn = LoadBe16(rtp + 2);
                     if (p.bOnlyIFrm) {
-                        rtp[2] = uint8_t(p.wSeq >> 8), rtp[3] = uint8_t(p.wSeq);
+                        StoreBe16(rtp + 2, p.wSeq);
                         ++p.wSeq;
                     } else {
                         p.wSeq = uint16_t(wOwn + 1);
@@ -285,8 +286,7 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
                 memcpy(rtp + 8, &ssrc, 4);
                 if (bPkt)
                     OsApi_Printf(1, 0, "[RPS PLY %u] PKT %s seq:%u own seq:%u ssrc:%08x\n", p.dwID,
-                                 bVideo ? "video" : "audio", uint32_t((rtp[2] << 8) | rtp[3]), wOwnSeq,
-                                 uint32_t(rtp[8]) << 24 | uint32_t(rtp[9]) << 16 | uint32_t(rtp[10]) << 8 | rtp[11]);
+                                 bVideo ? "video" : "audio", uint32_t(LoadBe16(rtp + 2)), wOwnSeq, LoadBe32(rtp + 8));
             }
             pos += f.byHdrVersion == 0 ? wSlot : 4 + n;
             if (f.byHdrVersion == 0 && wSlot == 0) break;

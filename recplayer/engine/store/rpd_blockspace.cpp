@@ -1,6 +1,8 @@
 // Reading block-space files, and the listing and dump commands.
 #include "rpd_blockspace.h"
 
+#include "base/byte_order.h"
+
 #include "rpd_log.h"
 #include "rpd_store_internal.h"
 #include "recplayer/engine/osapi/osapi.h"
@@ -54,7 +56,7 @@ void HexDump(const uint8_t* p, uint32_t nLen) {
         char sz[128];
         int k = snprintf(sz, sizeof(sz), "  %.8x: ", off);
         for (uint32_t i = 0; i < 16; i += 2)
-            k += snprintf(sz + k, sizeof(sz) - size_t(k), "%4.4x ", (p[off + i] << 8) | p[off + i + 1]);
+            k += snprintf(sz + k, sizeof(sz) - size_t(k), "%4.4x ", LoadBe16(p + off + i));
         for (uint32_t i = 0; i < 16; ++i) sz[k++] = isprint(p[off + i]) ? char(p[off + i]) : '.';
         sz[k] = 0;
         OsApi_Printf(1, 0, "%s\n", sz);

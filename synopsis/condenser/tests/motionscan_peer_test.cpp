@@ -25,6 +25,8 @@ struct Done {
 
 // Box 1: 40 x 32, x = 20 + 60 t, y = 120, shown from 0.4 s to 3.2 s.
 // Box 2: 32 x 40, x = 290, y = 230 - 40 t, shown from 1.0 s to 3.6 s.
+// Each box has dark stripes across its way, so that its inside shows motion too (a flat box
+// that covers a textured background reads as a ghost to the engine).
 double TrackX(int id, double t) { return id == 1 ? 20 + 60 * t : 290; }
 double TrackY(int id, double t) { return id == 1 ? 120 : 230 - 40 * t; }
 
@@ -37,7 +39,8 @@ TEST(CondenserMotionScan, TwoBoxesOfAClipComeBackOnTheirTracks) {
     ASSERT_EQ(corvane_test::RunProgram(
                   {"ffmpeg", "-v", "error", "-y", "-filter_complex",
                    "color=c=0x606060:s=352x288:r=25:d=4,drawgrid=w=16:h=16:t=2:c=0x303030[bg];"
-                   "color=c=red:s=40x32:r=25[b1];color=c=yellow:s=32x40:r=25[b2];"
+                   "color=c=red:s=40x32:r=25,drawgrid=w=8:h=100:t=2:c=0x800000[b1];"
+                   "color=c=yellow:s=32x40:r=25,drawgrid=w=100:h=8:t=2:c=0x808000[b2];"
                    "[bg][b1]overlay=x='20+t*60':y=120:enable='between(t,0.4,3.2)':shortest=1[v1];"
                    "[v1][b2]overlay=x=290:y='230-t*40':enable='between(t,1.0,3.6)':shortest=1,format=yuv420p",
                    "-f", "rawvideo", clip}),
@@ -122,8 +125,10 @@ TEST(CondenserMotionScan, TwoBoxesOfAClipComeBackOnTheirTracks) {
             const int id = idOf[t[k].l32ObjId];
             ASSERT_NE(id, 0);
             const double sec = double(t[k].s64InstTime) / 1000.0;
-            EXPECT_NEAR(t[k].l32X, TrackX(id, sec), 10) << "object " << id << " at " << sec;
-            EXPECT_NEAR(t[k].l32Y, TrackY(id, sec), 10) << "object " << id << " at " << sec;
+            // The engine's boxes keep a margin round the foreground: their centres follow the track.
+            const double cx = TrackX(id, sec) + (id == 1 ? 20 : 16), cy = TrackY(id, sec) + (id == 1 ? 16 : 20);
+            EXPECT_NEAR(t[k].l32X + t[k].l32Width / 2.0, cx, 10) << "object " << id << " at " << sec;
+            EXPECT_NEAR(t[k].l32Y + t[k].l32Height / 2.0, cy, 10) << "object " << id << " at " << sec;
             ++boxes;
         }
     }

@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,33 @@ TEST(MotionScanCombine, MarkersGetIdentifiersThatChainTheDataDirectories) {
 
     EXPECT_EQ(Combine(items), MOTCUT_ERR_PARAM) << "already combined";
     EXPECT_EQ(Markers(a), ma);
+}
+
+// A replacement marker that cannot be made (a plain file holds its name) fails the combine and
+// leaves the marker it would replace in place.
+TEST(MotionScanCombine, AMarkerThatCannotBeReplacedStays) {
+    CTempDir root("motscan");
+    const std::string a = (root / "a").string() + "/", b = (root / "b").string() + "/";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    auto items = ExtractSlices(a, b);
+    auto markers = [](const std::string& dir) {
+        std::set<std::string> s;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("bf", 0) != 0) s.insert(e.path().filename().string());
+        return s;
+    };
+    const std::set<std::string> oldA = markers(a), oldB = markers(b);
+    ASSERT_EQ(Combine(items), 0u);
+    for (const std::string& d : {a, b}) {
+        const std::set<std::string> done = markers(d);
+        for (const std::string& n : done) fs::remove(d + n);
+        for (const std::string& n : d == a ? oldA : oldB) fs::create_directory(d + n);
+        for (const std::string& n : done) std::ofstream(d + n) << "taken";
+    }
+    EXPECT_EQ(Combine(items), MOTCUT_ERR_PROCESS);
+    for (const std::string& d : {a, b})
+        for (const std::string& n : d == a ? oldA : oldB) EXPECT_TRUE(fs::is_directory(d + n)) << n;
 }
 
 TEST(MotionScanCombine, InconsistentRequestsAreRefusedAndChangeNothing) {

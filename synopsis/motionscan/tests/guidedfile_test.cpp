@@ -14,7 +14,9 @@
 
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_handle.h"
+#include "synopsis/motionscan/vs_plane.h"
 #include "testing/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -55,8 +57,8 @@ std::vector<s8> DetBuffer(u16 ver, const std::vector<TDetBox>& boxes, const std:
 }
 
 // An open guided handle writing into dir with detection version 5.
-void* OpenGuided(const CTempDir& dir, l32* pl32Ver) {
-    TOAExtraParam p = MakeParam(64, 48, "");
+void* OpenGuided(const CTempDir& dir, l32* pl32Ver, int w = 64, int hh = 48) {
+    TOAExtraParam p = MakeParam(w, hh, "");
     void* h = nullptr;
     EXPECT_EQ(MotCutOpen(&h, &p), 0u);
     TOAExtraSetParam sp{};
@@ -164,6 +166,11 @@ TEST(MotionScanGuided, BadDetectionInputGivesTheErrorCode) {
     out.u32StructSize = sizeof out;
     EXPECT_EQ(MotCutProcess(h, &noInfo, &out), MOTCUT_ERR_PARAM);
     EXPECT_EQ(Feed(h, video.Frame(0, 0), DetBuffer(5, {{1, 2, 2, 8, 8}})), 0u);
+    // Boxes reaching past the frame are good input: their blob data is cut to the picture.
+    for (int n = 1; n < 12; ++n)
+        EXPECT_EQ(
+            Feed(h, video.Frame(n, n * 40), DetBuffer(5, {{2, 60, 40, 300, 300}, {3, 65535, 65535, 65535, 65535}})),
+            0u);
     // The version is fixed by the call that prepared the output.
     TOAExtraSetParam sp{};
     sp.u32StructSize = sizeof sp;
@@ -196,4 +203,125 @@ TEST(MotionScanGuided, ARenameFailureKeepsTheTemporaryFiles) {
     EXPECT_TRUE(fs::exists(bf0 / "cam.xml.tmp"));
     EXPECT_FALSE(fs::exists(bf0 / "fn0_bt0_et300000_on0.xml"));
     MotCutClose(h);
+}
+
+// The scene brightens from frame 1 on. Outside the detection the saving-size background
+// follows it (every row every second frame, 1/20 a time), the working-size background used
+// by the frame difference follows too, so the difference fades; under the detection the
+// first frame's background stays. The model of the own mode is gone with its worker.
+TEST(MotionScanGuided, TheBackgroundFollowsTheSceneOutsideTheDetections) {
+    CTempDir dir("motscan");
+    l32 ver = 5;
+    void* pv = OpenGuided(dir, &ver);
+    auto* h = static_cast<TVSHandle*>(pv);
+    EXPECT_EQ(h->ptGmm, nullptr);
+    CSynthVideo video(64, 48);
+    video.brightFrom = 1;
+    video.brightAdd = 40;
+    const auto* f0 = static_cast<const u8*>(video.Frame(0, 0)->tImg.atPlane[0].pvBuffer);
+    const std::vector<u8> y0(f0, f0 + 64 * 48);
+    for (int n = 0; n < 100; ++n)
+        ASSERT_EQ(Feed(pv, video.Frame(n, s64(n) * 40), DetBuffer(5, {{3, 0, 0, 16, 16}})), 0u) << n;
+    const u8* y = static_cast<const u8*>(video.Frame(99, 0)->tImg.atPlane[0].pvBuffer);
+    for (int p : {30 * 64 + 40, 31 * 64 + 41, 47 * 64 + 63}) {
+        EXPECT_NEAR(h->vSaveBg[size_t(p)], y[p], 4) << p;
+        EXPECT_NEAR(h->avBG[h->l32CurBG][size_t(p)], y[p], 4) << p;
+        EXPECT_EQ(h->avFG[h->l32CurFG][size_t(p)], 0) << p;
+    }
+    for (int p : {0, 4 * 64 + 4, 15 * 64 + 15}) {
+        EXPECT_EQ(h->vSaveBg[size_t(p)], y0[size_t(p)]) << p;
+        EXPECT_EQ(h->avBG[h->l32CurBG][size_t(p)], y0[size_t(p)]) << p;
+    }
+    // The pre-process call needs the model.
+    TOAPreProcessIn pin{sizeof(TOAPreProcessIn), video.Frame(0, 0)};
+    TOAPreProcessOut pout{sizeof(TOAPreProcessOut), 0};
+    EXPECT_EQ(MotCutPreProcess(pv, &pin, &pout), MOTCUT_ERR_PARAM);
+    MotCutClose(pv);
+}
+
+// Every detection of a frame leaves a coded record in the part's data file, and the index
+// names it: each sighting's offset, part and saving-size rectangle stand in the index, and
+// its record lies in the data file, in frame order; a detection of zero width leaves an
+// empty record.
+TEST(MotionScanGuided, DetectionsKeepTheirBlobDataInTheDataFile) {
+    CTempDir dir("motscan");
+    l32 ver = 5;
+    void* pv = OpenGuided(dir, &ver);
+    auto* h = static_cast<TVSHandle*>(pv);
+    CSynthVideo video(64, 48);
+    video.movers.push_back({2, 10, 12, 10, 2.0, 0.0, 200, 90, 160, 0, 1000});
+    for (int n = 0; n < 20; ++n) {
+        const u16 x = u16(2 + 2 * n);
+        ASSERT_EQ(Feed(pv, video.Frame(n, s64(n) * 40), DetBuffer(5, {{4, x, 10, 12, 10}, {6, 50, 30, 0, 8}})), 0u);
+    }
+    const auto& tr = h->tGuided.tTracklets;
+    ASSERT_EQ(tr.size(), 2u);
+    ASSERT_EQ(tr[0].tInsts.size(), 20u);
+    std::vector<TVSGuidedInst> mover = tr[0].tInsts, flat = tr[1].tInsts;
+    MotCutClose(pv);
+    std::string dat, idx;
+    for (const auto& e : fs::directory_iterator(dir.Path() / "bf0")) {
+        if (e.path().extension() == ".dat") dat = Slurp(e.path());
+        if (e.path().extension() == ".idx") idx = Slurp(e.path());
+    }
+    auto L = [&](s64 at) {
+        u32 v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | u8(dat[size_t(at) + size_t(i)]);
+        return v;
+    };
+    // The index entry of a sighting: time, offset, part, then the rectangle at the saving size.
+    auto entry = [](s64 t, s64 off, l32 part, l32 x, l32 y, l32 w, l32 hh) {
+        std::string e;
+        auto put = [&](u64 v, int n) {
+            for (int i = 0; i < n; ++i) e.push_back(char(u8(v >> (8 * i))));
+        };
+        put(u64(t), 8), put(u64(off), 8), put(u32(part), 4), put(u32(x), 4), put(u32(y), 4), put(u32(w), 4);
+        put(u32(hh), 4);
+        return e;
+    };
+    for (size_t i = 0; i < 20; ++i) {
+        const s64 a = VSBlobDataOffset(mover[i].al32Reserved), z = VSBlobDataOffset(flat[i].al32Reserved);
+        EXPECT_EQ(mover[i].al32Reserved[2], 0);
+        ASSERT_GT(a, 0);
+        ASSERT_LE(a + 4 + s64(L(a)), s64(dat.size()));
+        EXPECT_GT(L(a), 0u) << i;
+        // The empty detection's record follows the mover's.
+        EXPECT_EQ(z, a + 4 + s64(L(a))) << i;
+        EXPECT_EQ(L(z), 0u) << i;
+        if (i > 0) {
+            EXPECT_GT(a, VSBlobDataOffset(mover[i - 1].al32Reserved));
+        }
+        const l32 x = i <= 1 ? 0 : l32(2 + 2 * i);  // within 4 pixels of the border: at it
+        EXPECT_NE(idx.find(entry(s64(i) * 40, a, 0, x, 10, 12, 10)), std::string::npos) << i;
+        EXPECT_NE(idx.find(entry(s64(i) * 40, z, 0, 50, 30, 0, 8)), std::string::npos) << i;
+    }
+}
+
+// With saving and working sizes below the frame's (704 x 576 -> 352 x 288 -> 176 x 144), the
+// working background of the next difference is the refreshed saving-size one scaled down.
+TEST(MotionScanGuided, TheWorkingBackgroundIsTheSavingOneScaled) {
+    CTempDir dir("motscan");
+    l32 ver = 5;
+    void* pv = OpenGuided(dir, &ver, 704, 576);
+    auto* h = static_cast<TVSHandle*>(pv);
+    ASSERT_EQ(h->l32SaveW, 352);
+    ASSERT_EQ(h->l32WorkW, 176);
+    CSynthVideo video(704, 576);
+    video.brightFrom = 1;
+    video.brightAdd = 30;
+    std::vector<u8> first;
+    for (int n = 0; n < 12; ++n) {
+        ASSERT_EQ(Feed(pv, video.Frame(n, s64(n) * 40), DetBuffer(5, {{3, 100, 80, 200, 160}})), 0u) << n;
+        if (n == 0) first = h->vSaveBg;
+    }
+    // Brighter outside the detection (frame 600, 500), as it was under it (frame 200, 160).
+    EXPECT_GT(h->vSaveBg[size_t(250) * 352 + 300], first[size_t(250) * 352 + 300]);
+    EXPECT_EQ(h->vSaveBg[size_t(80) * 352 + 100], first[size_t(80) * 352 + 100]);
+    std::vector<u8> want(176 * 144 * 3 / 2);
+    const u8* bg = h->vSaveBg.data();
+    VSScalePlane(bg, want.data(), 352, 288, 352, 176, 144, 176);
+    VSScalePlane(bg + 352 * 288, want.data() + 176 * 144, 176, 144, 176, 88, 72, 88);
+    VSScalePlane(bg + 352 * 288 * 5 / 4, want.data() + 176 * 144 * 5 / 4, 176, 144, 176, 88, 72, 88);
+    EXPECT_EQ(h->avBG[h->l32CurBG], want);
+    MotCutClose(pv);
 }

@@ -175,13 +175,24 @@ TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst
     ASSERT_EQ(h->vEnded.size(), 2u);
     EXPECT_GT(h->vEnded[0].tMotion.l32FirstArea, h->vEnded[1].tMotion.l32FirstArea);
     for (const auto& t : h->vEnded) {
-        EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);  // the mean edge move over the sighting count
-        EXPECT_EQ(t.tMotion.tAvg.fY, 0.0f);
+        EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);          // the mean edge move over the sighting count
+        EXPECT_NEAR(t.tMotion.tAvg.fY, 0.0f, 0.1f);  // a box edge may move by one aligned step
         EXPECT_EQ(t.l32Inside, 1) << "appeared inside the picture";
     }
 }
 
-TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
+TEST(MotionScanObjManage, TheGhostOfABoxThatWasPartOfTheBackgroundMakesNoTracklet) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{100, 100, 40, 32, 0, 0, 230, 90, 170, 0, 39}};  // gone from frame 40 on
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    EXPECT_TRUE(h->vEnded.empty());
+}
+
+TEST(MotionScanObjManage, AStillBoxGivesNoObject) {
     CTempDir dir("motscan");
     CSynthVideo video(352, 288);
     video.movers = {TMover{100, 100, 16, 16, 0, 0, 230, 90, 170, 10, 20}};  // 440 ms, never moving
@@ -189,9 +200,9 @@ TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
     s64 end = 0;
     run.RunToQuiet(&end);
     const auto* h = static_cast<const TVSHandle*>(run.Handle());
-    ASSERT_EQ(h->vEnded.size(), 1u) << "long enough to be kept";
+    // It shows up standing still, which only a ghost does: its blob never makes a tracklet.
+    EXPECT_TRUE(h->vEnded.empty());
     for (const auto& call : run.Remains()) EXPECT_TRUE(call.empty());
-    EXPECT_TRUE(h->vEnded.empty() || h->vEnded[0].vInsts.empty());
 }
 
 TEST(MotionScanObjManage, DebugFilesAreWrittenOnlyWithTheDebugLevelOn) {
@@ -269,7 +280,7 @@ TEST(MotionScanObjManage, ATrackletCarriedWithoutSightingsIsNotKeptWhenItIsLost)
     CSynthVideo video(176, 144);
     // Last seen 3 s before the part cut at 300 000 ms: the tracklet is still coasting at the
     // cut, goes on into the next part without sightings and is lost there.
-    video.movers = {TMover{0, 60, 20, 16, 0.4, 0, 210, 80, 180, 200, 297}};
+    video.movers = {TMover{-150, 60, 20, 16, 1, 0, 210, 80, 180, 200, 297}};
     CManagedRun run(video, dir.Path().c_str());
     std::vector<TOAObjInfo> got;
     for (int i = 0; i < 340; ++i) {

@@ -142,6 +142,19 @@ TEST(MotionScanPicStore, TheStoredPictureFollowsTheSizeRules) {
     r.l32OrgX = 7;
     EXPECT_EQ(VSSaveBestImgData(&h, &r), 0x80000005u) << "no .dat file";
     EXPECT_EQ(r.l32OrgX, 7);
+    // A picture the data file does not take is a failure too.
+    h.l32IsSavePicBuf = 1;
+    h.l32Width = h.l32SaveW = 64, h.l32Height = h.l32SaveH = 48;
+    h.l32BestImgMinW = h.l32BestImgMinH = 16;
+    h.tFile.fpData = fopen("/dev/full", "wb");
+    ASSERT_NE(h.tFile.fpData, nullptr);
+    setvbuf(h.tFile.fpData, nullptr, _IONBF, 0);
+    TFlatFrame frame(64, 48);
+    r.l32OrgX = 8, r.l32OrgY = 8, r.l32OrgW = 8, r.l32OrgH = 8;  // small: a window of 16 x 16 is stored
+    r.ptPic = &frame.f;
+    EXPECT_EQ(VSSaveBestImgData(&h, &r), 0x80000005u) << "full device";
+    fclose(h.tFile.fpData);
+    h.tFile.fpData = nullptr;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "base/byte_order.h"
 #include "synopsis/motionscan/motcut.h"
+#include "synopsis/motionscan/tests/idx_reader.h"
 #include "synopsis/motionscan/tests/synth_video.h"
 #include "synopsis/motionscan/vs_attr.h"
 #include "synopsis/motionscan/vs_color.h"
@@ -23,98 +24,6 @@ namespace fs = std::filesystem;
 using corvane_test::CTempDir;
 
 namespace {
-
-std::vector<u8> ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<u8>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-s64 S64(const std::vector<u8>& b, size_t o) {
-    return s64(LoadLe32(b.data() + o) | u64(LoadLe32(b.data() + o + 4)) << 32);
-}
-
-struct TIdxInst {
-    s64 time, offset;
-    l32 part, l, t, w, h;
-};
-struct TIdxTrack {
-    l32 obj, start;
-    std::vector<TIdxInst> insts;
-};
-struct TIdx {
-    u32 version = 0, coded = 0;
-    l32 fw = 0, fh = 0, sw = 0, sh = 0;
-    std::vector<u32> kinds;
-    std::vector<l32> carried;
-    u32 bgCount = 0;
-    std::vector<std::array<l32, 3>> bg;  // first frame, last frame, part
-    std::vector<u32> hist;
-    std::vector<TIdxTrack> tracks;
-    std::vector<u32> groups;  // tracklets per group
-    u32 frameCount = 0;
-    s64 partStart = 0, lastTime = 0;
-};
-
-// Reads an index file as the composer does; fails the test on any inconsistency.
-TIdx ReadIdx(const fs::path& p) {
-    const auto b = ReadFile(p);
-    TIdx x;
-    EXPECT_GE(b.size(), 44u);
-    if (b.size() < 44) return x;
-    x.version = LoadLe32(b.data() + 0);
-    x.fw = l32(LoadLe32(b.data() + 4)), x.fh = l32(LoadLe32(b.data() + 8)), x.sw = l32(LoadLe32(b.data() + 12)),
-    x.sh = l32(LoadLe32(b.data() + 16));
-    x.coded = LoadLe32(b.data() + 20);
-    size_t o = 24;
-    while (b.size() - o > 24) {
-        const u32 kind = LoadLe32(b.data() + o), len = LoadLe32(b.data() + o + 4);
-        EXPECT_LE(o + 8 + len, b.size() - 20) << "record runs past the tail";
-        const size_t body = o + 8;
-        x.kinds.push_back(kind);
-        if (kind == 5) {
-            for (u32 i = 0; i < LoadLe32(b.data() + body); ++i)
-                x.carried.push_back(l32(LoadLe32(b.data() + body + 4 + 4 * i)));
-            EXPECT_EQ(len, 4 + 4 * x.carried.size());
-        } else if (kind == 3) {
-            x.bgCount = LoadLe32(b.data() + body);
-            EXPECT_EQ(len, 4 + 20 * x.bgCount);
-            for (u32 i = 0; i < x.bgCount; ++i)
-                x.bg.push_back({l32(LoadLe32(b.data() + body + 12 + 20 * i)),
-                                l32(LoadLe32(b.data() + body + 16 + 20 * i)),
-                                l32(LoadLe32(b.data() + body + 20 + 20 * i))});
-        } else if (kind == 4) {
-            const u32 n = LoadLe32(b.data() + body);
-            EXPECT_EQ(LoadLe32(b.data() + body + 4), 32u);
-            EXPECT_EQ(len, 8 + 4 * n);
-            for (u32 i = 0; i < n; ++i) x.hist.push_back(LoadLe32(b.data() + body + 8 + 4 * i));
-        } else if (kind == 1) {
-            size_t q = body + 4;
-            for (u32 g = 0; g < LoadLe32(b.data() + body); ++g) {
-                const u32 t = LoadLe32(b.data() + q);
-                x.groups.push_back(t);
-                q += 4;
-                for (u32 k = 0; k < t; ++k) {
-                    TIdxTrack tr{l32(LoadLe32(b.data() + q)), l32(LoadLe32(b.data() + q + 4)), {}};
-                    const u32 m = LoadLe32(b.data() + q + 8);
-                    q += 12;
-                    for (u32 i = 0; i < m; ++i, q += 36)
-                        tr.insts.push_back({S64(b, q), S64(b, q + 8), l32(LoadLe32(b.data() + q + 16)),
-                                            l32(LoadLe32(b.data() + q + 20)), l32(LoadLe32(b.data() + q + 24)),
-                                            l32(LoadLe32(b.data() + q + 28)), l32(LoadLe32(b.data() + q + 32))});
-                    x.tracks.push_back(tr);
-                }
-            }
-            EXPECT_EQ(q, body + len) << "MO length";
-        } else {
-            ADD_FAILURE() << "unknown kind " << kind;
-        }
-        o = body + len;
-    }
-    EXPECT_EQ(o + 20, b.size()) << "header + records + tail = file size";
-    x.frameCount = LoadLe32(b.data() + b.size() - 20);
-    x.partStart = S64(b, b.size() - 16);
-    x.lastTime = S64(b, b.size() - 8);
-    return x;
-}
 
 struct TRun {
     std::vector<TOAObjInfo> reports;
@@ -147,14 +56,6 @@ TRun RunVideo(CSynthVideo& video, const char* dir, int n, s64 dt, TOAExtraParam*
     }
     EXPECT_EQ(MotCutClose(h), 0u);
     return r;
-}
-
-std::vector<fs::path> Files(const fs::path& dir, const std::string& ext) {
-    std::vector<fs::path> v;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.path().extension() == ext) v.push_back(e.path());
-    std::sort(v.begin(), v.end());
-    return v;
 }
 
 TMover Mover(int x0, int y0, double vx, double vy, u8 y, u8 u, u8 v, int first = 10, int last = 1000) {
@@ -267,7 +168,7 @@ TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     CTempDir dir("motscan");
     CSynthVideo video(176, 144);
     // frames one second apart; the mover crosses the part boundary at 300 000 ms
-    video.movers = {TMover{0, 60, 20, 16, 0.4, 0, 210, 80, 180, 280, 330}};
+    video.movers = {TMover{-260, 60, 20, 16, 1, 0, 210, 80, 180, 280, 330}};
     const TRun r = RunVideo(video, dir.Path().c_str(), 340, 1000);
     const auto idx = Files(dir.Path(), ".idx");
     ASSERT_EQ(idx.size(), 2u);
@@ -287,6 +188,19 @@ TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     // the object is handed to the caller once
     EXPECT_EQ(r.reports.size(), 1u);
     EXPECT_EQ(Files(dir.Path(), ".tmp").size(), 0u);
+}
+
+TEST(MotionScanPipeline, AMoverUnderBurntInTextIsDropped) {
+    // The band is found in the first picture; a mover that stays inside it gives no object,
+    // the same mover below it one.
+    for (const int y0 : {13, 80}) {
+        CTempDir dir("motscan");
+        CSynthVideo video(176, 144);
+        video.textBand = true;
+        video.movers = {TMover{50, y0, 16, 10, 1, 0, 200, 90, 170, 10, 70}};
+        const TRun r = RunVideo(video, dir.Path().c_str(), 100, 40);
+        EXPECT_EQ(r.reports.size(), y0 == 13 ? 0u : 1u) << y0;
+    }
 }
 
 TEST(MotionScanPipeline, RegionMaskKeepsMoversOutsideItOut) {

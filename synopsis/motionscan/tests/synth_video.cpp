@@ -19,12 +19,20 @@ TAlgFrame* CSynthVideo::Frame(int n, s64 time) {
         for (int r = y0; r < y0 + m.h; ++r)
             for (int c = x0; c < x0 + m.w; ++c) {
                 if (r < 0 || c < 0 || r >= m_h || c >= m_w) continue;
-                // a light stripe pattern gives the mover a texture of its own
-                y[r * m_w + c] = u8(m.y + (((c - x0) / 3) % 2) * 12);
+                // a fine light grain gives the mover a texture of its own
+                const unsigned g = (unsigned(r - y0) * 2654435761u) ^ (unsigned(c - x0) * 40503u);
+                y[r * m_w + c] = u8(m.y + (g >> 11) % 25);
                 u[(r / 2) * (m_w / 2) + c / 2] = m.u;
                 v[(r / 2) * (m_w / 2) + c / 2] = m.v;
             }
     }
+    if (textBand)
+        for (int r = 12; r < 26; ++r)
+            for (int c = 40; c < m_w - 40; ++c) {
+                const int cc = (c - 40) % 9, rr = r - 12;
+                const bool on = cc < 2 || cc == 5 || ((rr == 0 || rr == 6 || rr == 13) && cc < 6);
+                y[r * m_w + c] = on ? 235 : 16;
+            }
     m_frame.s64TimeStamp = time;
     UtiSetTImage(&m_frame.tImg, 0, UTI_FMT_I420, m_w, m_h, y, u, v, nullptr, 0, 0, 0, 0);
     return &m_frame;

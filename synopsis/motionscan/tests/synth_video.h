@@ -22,6 +22,7 @@ public:
     std::vector<TMover> movers;
     int brightFrom = -1;  // from this frame on the scene's luma is raised by brightAdd
     int brightAdd = 0;
+    bool textBand = false;  // glyph-like strokes (235 on 16) burnt into rows 12..25, columns 40..w-41
     int Width() const { return m_w; }
     int Height() const { return m_h; }
 

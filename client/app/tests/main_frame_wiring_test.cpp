@@ -1,0 +1,161 @@
+// The main window's owners of the pool play windows' calls, the keyboard page and the
+// playback page's windows, headless: audio replies reach the play window of their cookie,
+// the keyboard map answers the page, and the playback
+// page shows the time tip over its scales.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/app/main_playback_page.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_secret.h"
+#include "client/playback/playback_page_wnd.h"
+#include "client/playback/playback_tab.h"
+#include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/rec_scale_tip_wnd.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class MainFrameWiring : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new corvane_test::CTempDir;
+        corvane::win32::SetDataFolder(s_dir->File("data"));
+        corvane::win32::SetRegistryFile(s_dir->File("registry.ini"));
+        NcSecretSetKeyFile(s_dir->File("secret.key").c_str());
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        CPaintManagerUI::SetResourcePath((std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/").c_str());
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        g_pNcGlobal = new CNcGlobal();
+    }
+    static void TearDownTestSuite() {
+        ua::PumpMessages();
+        delete g_pNcGlobal;
+        g_pNcGlobal = nullptr;
+        delete s_dir;
+    }
+    void SetUp() override {
+        f_ = new CMainFrame();
+        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
+        hwnd_ = f_->GetHWND();
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd_);
+        ua::PumpMessages();
+    }
+    CPlaybackPageWnd* OpenPlaybackPage() {
+        EXPECT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+        ua::PumpMessages();
+        return f_->PlaybackPage();
+    }
+    std::string Tip() { return ua::GetText(hwnd_, "mainframe_info_tips"); }
+    static corvane_test::CTempDir* s_dir;
+    CMainFrame* f_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+corvane_test::CTempDir* MainFrameWiring::s_dir = nullptr;
+
+TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
+    CMainLivePage* live = f_->LivePage();
+    ASSERT_NE(live, nullptr);
+    TMonitorWndRegistry* reg = f_->Registry();
+    ASSERT_EQ(reg->panePlays.size(), 64u);
+    for (int i : {0, 5, 63}) {
+        ASSERT_NE(live->CallEnv(i), nullptr);
+        EXPECT_EQ(reg->panePlays[i]->Call().Env(), live->CallEnv(i));
+        ASSERT_NE(f_->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false), nullptr);
+        EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false)->ChannelNo(), i);
+    }
+    EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, 64, false), nullptr);
+    EXPECT_EQ(f_->MonitorWndsFindPlayWnd(1, 2, 5, true), nullptr);  // no NVR, no call it could end
+
+    // A refused start (51) of the call of play window 5 (device 2): the handler finds the
+    // window by the cookie in lParam and the window's call shows the NVR's error as a tip.
+    const uint32_t code = 1;
+    const std::string error = g_pNcGlobal->GetTxtResource(code);
+    ASSERT_FALSE(error.empty());
+    SendMessageA(hwnd_, 5355, 51, LPARAM(2 | 5 << 8 | code << 16));
+    EXPECT_EQ(Tip(), error);
+    // Another cookie names no play window: nothing.
+    f_->ShowInfoTips("", false);
+    SendMessageA(hwnd_, 5355, 51, LPARAM(2 | 70 << 8 | code << 16));
+    EXPECT_EQ(Tip(), "");
+}
+
+TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
+    IMonitorKeyOwner* owner = f_->MonitorKeyOwner();
+    ASSERT_NE(owner, nullptr);
+    TOspCommState line{};
+    uint16_t ins = 7;
+    EXPECT_FALSE(owner->KeyboardOf(3, &line, &ins));
+    EXPECT_EQ(ins, 7);
+    line.BaudRate = 9600;
+    line.ByteSize = 8;
+    // No such NVR (and none logged in): the keyboard does not start, the map stays empty.
+    EXPECT_FALSE(owner->StartMonitorKeyboard(INVALID_SERIALHANDLE, 200, 3, line));
+    EXPECT_FALSE(owner->StopMonitorKeyboard(3));
+    EXPECT_EQ(f_->KeyboardCount(), 0u);
+    EXPECT_TRUE(owner->LoggedInNvrs().empty());
+}
+
+TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
+    CPlaybackPageWnd* page = OpenPlaybackPage();
+    ASSERT_NE(page, nullptr);
+    ua::PumpMessages();
+    CRecScaleTimeTipWnd* tip = f_->ScaleTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(GetParent(tip->GetHWND()), page->GetHWND());
+    EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    const RECT rc = page->m_PaintManager.FindControl("scale1")->GetPos();
+    const int x = rc.right - 100, y = (rc.top + rc.bottom) / 2;
+    CPlaybackScaleUI& scale = tab->Scale(0);
+    scale.OnMouseMove(x, y);
+    EXPECT_TRUE(IsWindowVisible(tip->GetHWND()));
+    // Plain local time of the time under the mouse, above the scale beside the mouse.
+    const uint32_t t = scale.TimeAtX(x);
+    int yy, mo, d, h, mi, s;
+    tab->SplitNvrTime(t, 0, &yy, &mo, &d, &h, &mi, &s);
+    char want[16];
+    std::snprintf(want, sizeof want, "%.2d:%.2d:%.2d", h, mi, s);
+    EXPECT_EQ(ua::GetText(tip->GetHWND(), "playbacktimetip"), want);
+    RECT placed{}, pageRc{};
+    GetWindowRect(tip->GetHWND(), &placed);
+    GetWindowRect(page->GetHWND(), &pageRc);
+    EXPECT_EQ(placed.left - pageRc.left, scale.XOfTime(t) - 33);
+    EXPECT_EQ(placed.top - pageRc.top, rc.top - 20);
+    EXPECT_EQ(placed.right - placed.left, 76);
+    EXPECT_FALSE(ua::IsVisible(tip->GetHWND(), "playbacksummaryshotwnd"));
+    // Off the strip (the label margin): hidden.
+    scale.OnMouseMove(rc.left + 10, y);
+    EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
+}
+
+TEST_F(MainFrameWiring, TheTrackingDownloadOpensTheBatchWindow) {
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    ASSERT_TRUE(tab->m_fnDownloadITRecord && tab->m_fnUpdateListPlayMarks);
+    EXPECT_EQ(f_->DownloadMgr(), nullptr);
+    const uint8_t types[4] = {};
+    tab->m_fnDownloadITRecord(0, types, 0);  // no NVR: the window only
+    ASSERT_NE(f_->DownloadMgr(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
+    tab->m_fnUpdateListPlayMarks();  // an empty list: nothing to mark
+}
+
+}  // namespace
