@@ -3,6 +3,9 @@
 
 #include <arpa/inet.h>
 
+#include <chrono>
+#include <thread>
+
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/rp_api.h"
 #include "media/recorder/tests/rec_start_support.h"
@@ -61,9 +64,12 @@ TEST(RpSender, RecordingRefusesPacketsNotFromTheForwarder) {
     }
     CVxvMediaRcv* audio = RpGetRecorder(id)->Receiver(0);
     ASSERT_NE(audio, nullptr);
+    // The statistics are the receive task's own: give it time for the ten datagrams, then
+    // close the receiver's sockets (the task acknowledges that) before reading them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(audio->RemoveNetRcvLocalParam(), 0);
     TRcvStatistics st{};
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return audio->GetStatistics(&st) == 0 && st.m_dwPackNum >= 5 && st.m_dwForeignDrop >= 5; }, 10000));
+    ASSERT_EQ(audio->GetStatistics(&st), 0);
     // The intruder's five came first: none reached the receiver, all five were counted.
     EXPECT_EQ(st.m_dwPackNum, 5u);
     EXPECT_EQ(st.m_dwForeignDrop, 5u);
