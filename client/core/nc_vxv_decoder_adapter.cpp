@@ -167,6 +167,7 @@ void CNcVxvDecoderAdapter::SetNetParam(const TMediaRcvAddr& r) {
     const bool relay = r.dwRelayMode == 1;
     FillRcv(&m_tVideoRcvParam, r.tVideoRtp, r.tVideoRtcp, r.tVideoBack, relay, r.dwRelayIp, r.wRelayVideoPort);
     FillRcv(&m_tAudioRcvParam, r.tAudioRtp, r.tAudioRtcp, r.tAudioBack, relay, r.dwRelayIp, r.wRelayAudioPort);
+    m_pVxvDecoder->SetNetRcvSender(r.dwSenderIp);
     bool directDraw = g_pNcGlobal && g_pNcGlobal->GetDirectDraw();
     bool soundMix = g_pNcGlobal && g_pNcGlobal->GetSoundMix();
     m_pVxvDecoder->SetVerticalSync(directDraw ? 1 : 0);

@@ -11,7 +11,8 @@
 #include "media/codec/decoder.h"
 
 // The receive addresses of a stream: video RTP, RTCP and RTCP back, then the same for
-// audio (ports in host order, addresses in network order), then the SOCKS5 relay.
+// audio (ports in host order, addresses in network order), then the SOCKS5 relay, then the
+// address the stream's datagrams come from (the receivers drop any other sender; 0 = any).
 struct TMediaRcvAddr {
     struct TPair {
         uint16_t wPort;
@@ -22,6 +23,7 @@ struct TMediaRcvAddr {
     uint16_t wRelayVideoPort;
     uint32_t dwRelayIp;
     uint16_t wRelayAudioPort;
+    uint32_t dwSenderIp;
 };
 
 // The drawing interface of an owner window: called on the decoder's drawing thread.

@@ -238,6 +238,8 @@ void CNclibMsgNVRRecordHandle::SetUpStream(uint16_t ins, const uint8_t*, uint8_t
         NcLogInfo("ReadlyStartRecord 视频转发端口: %u", video);
         NcLogInfo("ReadlyStartRecord 音频转发端口: %u", audio);
     }
+    // The stream is accepted only from the NVR, or from the proxy it comes through.
+    p.tAddr.dwSenderIp = p.tAddr.dwRelayMode == 1 ? proxyAddr : nvrAddr;
     p.dwStreamKind = streamKind <= 3 ? streamKind : 0;
     m_pLink->TryNat(ins, rtpPort);
     NcLogInfo("ReadlyStartRecord RTP端口(主机序): %d", rtpPort);

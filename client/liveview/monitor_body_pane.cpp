@@ -298,6 +298,7 @@ bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply) {
     in.wDstPort = reply.tDst.wReserved12;
     in.byTraMode = reply.abyReserved[BP_TRAMODE];
     in.tSocks = m_pEnv->Socks5(ins, info->nWndId);
+    in.dwNvrIp = m_pEnv->NvrAddress(ins);
     uint8_t dev = reply.tSrc.tDevNo.byDevId;
     NcLogInfo("CMonitorBodyPaneUI::StartPlay Set Port: TranMode = %d\n", in.byTraMode);
     if (in.byTraMode == 1) {

@@ -132,6 +132,16 @@ int CMonitorLoaclRecoder::StartRec(const std::string& folder, const std::string&
         NcLogError("[LOCALREC] StartRec: RPSetRecNetRcvParam失败(%d)\n", rc);
         return RET_LOCALREC_ERR_RECORDER;
     }
+    // Only the pane's forwarding sockets may write into the recording: the decoder forwards
+    // audio from port + 2 to port + 6 and video from port to port + 4 (RTCP one above each).
+    const TNetAddr senders[2] = {{m_dwIp, (u16)(m_wPort + 2)}, {m_dwIp, m_wPort}};
+    for (u8 i = 0; i < 2; ++i)
+        if (u16 rc = RPSetRecNetSender(id, i, senders[i])) {
+            RPStopRec(id);
+            RPReleaseRec(id);
+            NcLogError("[LOCALREC] StartRec: RPSetRecNetSender失败(%d)\n", rc);
+            return RET_LOCALREC_ERR_RECORDER;
+        }
     // The context is the pane number + 1 (0 = no pane): a number, not a pointer, so a state
     // arriving after the pane is gone cannot reach freed memory.
     if (pane >= 0)

@@ -37,6 +37,7 @@ TMediaRcvAddr PaneRcvAddr(const TPaneRcvInput& in) {
         a.dwRelayIp = in.tSocks.dwProxyIp;
         a.wRelayAudioPort = in.tSocks.wAudioRelayPort;
     }
+    a.dwSenderIp = in.tSocks.bUsed ? in.tSocks.dwProxyIp : in.byTraMode == 2 ? in.dwBackIp : in.dwNvrIp;
     return a;
 }
 

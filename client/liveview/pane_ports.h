@@ -27,10 +27,13 @@ struct TPaneRcvInput {
     uint16_t wDstPort = 0;  // the pane's video receive port
     uint8_t byTraMode = 0;
     uint32_t dwBackIp = 0;  // NVR (mode 1) or device (mode 2) address, network order
+    uint32_t dwNvrIp = 0;   // the NVR's address, network order
     TPaneBackPorts tBack;
     TPaneSocksRelay tSocks;
 };
 
+// The receive record of a pane. The stream is accepted only from where it comes: the SOCKS5
+// relay when one is used, the device when it sends directly (mode 2), else the NVR.
 TMediaRcvAddr PaneRcvAddr(const TPaneRcvInput& in);
 
 // A UDP probe of the port on every local address: 1 free, 0 in use, -1 no socket.

@@ -131,6 +131,8 @@ int CVxmDecAdapter::CreateDecoder(int bigBuffer, HWND wnd, int bigFrame) {
 void CVxmDecAdapter::SetRcvParam(const TMediaRcvAddr& a) {
     FillRcv(&m_tVideoRcvParam, a.tVideoRtp, a.tVideoRtcp, a.tVideoBack, a, a.wRelayVideoPort);
     FillRcv(&m_tAudioRcvParam, a.tAudioRtp, a.tAudioRtcp, a.tAudioBack, a, a.wRelayAudioPort);
+    // The record's sender, or (0) the RTCP back address: the NVR, or the proxy it relays through.
+    SetNetRcvSender(a.dwSenderIp);
     SetVerticalSync(g_pNcGlobal && g_pNcGlobal->GetDirectDraw() ? 1 : 0);
     SetAdpcmDiscard(g_pNcGlobal && g_pNcGlobal->GetSoundMix() ? 0 : 1);
 }

@@ -236,6 +236,13 @@ u16 CVxvDecoder::SetVideoNetRcvParam(const TLocalNetParam* ptParam) {
     return 0;
 }
 
+u16 CVxvDecoder::SetNetRcvSender(u32 dwAddr) {
+    if (!Marked("SetNetRcvSender")) return 1;
+    if ((m_byParts & 1) && m_pcVideo && m_pcVideo->Receiver()) m_pcVideo->Receiver()->SetNetRcvSender(dwAddr);
+    if ((m_byParts & 2) && m_pcAudio && m_pcAudio->Receiver()) m_pcAudio->Receiver()->SetNetRcvSender(dwAddr);
+    return 0;
+}
+
 u16 CVxvDecoder::StartRcvVideo() {
     if (!Marked("StartRcvVideo")) return 1;
     if (!NeedVideo()) return Code();

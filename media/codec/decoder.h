@@ -57,6 +57,9 @@ public:
     u16 CreateDecoder2(const TVideoDecoder* ptVideo, const TAudioDecoder* ptAudio, s32 nWidth, s32 nHeight);
     u16 SetPlayHwnd(HWND hwnd, BOOL32 bKeepLastFrame = 1);
     u16 SetVideoNetRcvParam(const TLocalNetParam* ptParam);
+    // The address (network order) the video and audio receivers accept datagrams from;
+    // 0 accepts any sender.
+    u16 SetNetRcvSender(u32 dwAddr);
     u16 StartRcvVideo();
     u16 StopRcvVideo();
     u16 StartVideoDec();

@@ -85,6 +85,7 @@ u16 CRecorder::SetNetRcvParam(const TRecNetRcvParam* p) {
             local.m_dwRtcpBackAddr = p->m_atBackAddr[i].m_dwIp;
             local.m_wRtcpBackPort = p->m_atBackAddr[i].m_wPort;
             ret = m_apcRcv[i]->SetNetRcvLocalParam(local, 1);
+            if (!ret) ApplySender(i);
         }
         if (ret) {
             m_bNetParamKept = false;
@@ -99,6 +100,21 @@ u16 CRecorder::SetNetRcvParam(const TRecNetRcvParam* p) {
                 return ret;
         }
     m_pcAsf->SetAudioNum(p->m_byAudioNum);
+    return 0;
+}
+
+void CRecorder::ApplySender(u8 i) {
+    if (!m_apcRcv[i]) return;
+    const TNetAddr& s = m_atSender[i];
+    m_apcRcv[i]->SetNetRcvSender(s.m_dwIp, s.m_wPort, s.m_wPort ? static_cast<u16>(s.m_wPort + 1) : 0);
+}
+
+u16 CRecorder::SetNetSender(u8 index, TNetAddr sender) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    if (m_bFree || m_bReleased) return RPERR_REC_NOT_USED;
+    if (index >= 3) return RPERR_PARAM;
+    m_atSender[index] = sender;
+    ApplySender(index);
     return 0;
 }
 
@@ -228,6 +244,7 @@ u16 CRecorder::ReleaseLocked() {
     m_pfStateCB = nullptr;
     m_dwStateContext = 0;
     m_bRSSet = false;
+    for (auto& s : m_atSender) s = {};
     m_bFree = true;
     m_bReleased = true;
     return 0;

@@ -18,6 +18,9 @@ public:
     u16 Create();
     u16 SetNetRcvParam(const TRecNetRcvParam* param);
     u16 SetRSParam(const TRecRSParam* param);
+    // The only sender stream `index` accepts: RTP from the address and port, RTCP from the
+    // port above it (port 0: any port of the address; address 0: any sender).
+    u16 SetNetSender(u8 index, TNetAddr sender);
     u16 SetRecStateCallback(PFRECSTATECB callback, u32 context);
     u16 SetRecFileLength(u32 mib, u32 keyFrame);
     u16 StartRec(const TRecStartParam* param);
@@ -28,6 +31,7 @@ public:
     bool InUse() const { return !m_bFree; }
     CRecAsf* Writer() const { return m_pcAsf.get(); }
     const TRecNetRcvParam& NetParam() const { return m_tNetParam; }
+    CVxvMediaRcv* Receiver(u8 i) { return i < 3 ? m_apcRcv[i].get() : nullptr; }
     // The frame path of receiver i (also the entry of callers that receive the streams themselves).
     static void NetFrameRcvProc(TFrameHdr* frame, uintptr_t context);
     u16 InputFrame(u8 streamIdx, const TFrameHdr* frame);
@@ -36,6 +40,7 @@ private:
     static void RecCallbackProcess(u32 code, void* data, u32 length, void* context);
     u16 StopReceivers(bool checkResults);
     u16 ReleaseLocked();
+    void ApplySender(u8 index);
 
     std::recursive_mutex m_lock;
     PFRECSTATECB m_pfStateCB = nullptr;
@@ -54,4 +59,5 @@ private:
     } m_atContext[3] = {};
     TRecRSParam m_tRSParam{};
     bool m_bRSSet = false;
+    TNetAddr m_atSender[3] = {};
 };

@@ -155,6 +155,11 @@ u16 RPSetRecNetRcvParam(u32 id, const TRecNetRcvParam* param) {
     return g_recorders[id]->SetNetRcvParam(&p);
 }
 
+u16 RPSetRecNetSender(u32 id, u8 index, TNetAddr sender) {
+    if (const u16 ret = Check(id)) return ret;
+    return g_recorders[id]->SetNetSender(index, sender);
+}
+
 u16 RPSetCutRecFileLength(u32 id, u32 mib, u32 keyFrame) {
     if (const u16 ret = Check(id)) return ret;
     return g_recorders[id]->SetRecFileLength(mib, keyFrame);

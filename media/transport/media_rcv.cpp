@@ -120,6 +120,10 @@ u16 CVxvMediaRcv::GetPayloadType(u8* p) {
 u16 CVxvMediaRcv::GetAdvancedRcvInfo(TAdvancedRcvInfo* p) {
     return Call([&](CVxvNetRcv& e) { return e.GetAdvancedRcvInfo(p); }, ERROR_NET_RCV_MEMORY);
 }
+u16 CVxvMediaRcv::SetNetRcvSender(u32 dwAddr, u16 wRtpPort, u16 wRtcpPort) {
+    return Call([&](CVxvNetRcv& e) { return e.SetNetRcvSender(dwAddr, wRtpPort, wRtcpPort); }, ERROR_NET_RCV_MEMORY);
+}
+
 u16 CVxvMediaRcv::GetStatistics(TRcvStatistics* p) {
     return Call([&](CVxvNetRcv& e) { return e.GetStatistics(p); }, ERROR_NET_RCV_MEMORY);
 }

@@ -19,6 +19,8 @@ public:
     u16 SetNetRcvLocalParam(TLocalNetParam tLocalNetParam, u32 dwFlag = SOCK_FLAG_OWN, PEXTREGFUNC pfRegFunc = nullptr,
                             PEXTUNREGFUNC pfUnregFunc = nullptr);
     u16 RemoveNetRcvLocalParam();
+    // The sender the receive sockets accept (address network order, ports host order; 0 = any).
+    u16 SetNetRcvSender(u32 dwAddr, u16 wRtpPort = 0, u16 wRtcpPort = 0);
     u16 ResetRSFlag(TRSParam tRSParam, BOOL32 bRepeatSnd);
     u16 ResetRtpCalllback(PRTPCALLBACK pRtpCallBackProc, uintptr_t dwContext, u32 dwType);
     u16 StartRcv();

@@ -243,6 +243,7 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     m_tStatus.m_dwFlag = dwFlag;
     m_tStatus.m_pfReg = pfReg;
     m_tStatus.m_pfUnreg = pfUnreg;
+    ApplySender();
     u32 rtpUser = n.m_dwRtpUserDataLen;
     u16 rc = m_pcRtp->SetLocalAddr(n.m_dwRTPAddr, n.m_wRTPPort, 1, rtpUser, n.m_dwRtpUserData, dwFlag, pfReg, pfUnreg);
     if (rc) return rc;
@@ -261,6 +262,29 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     mnos::SemTake(m_hSem);
     m_byLastPT = 255;
     mnos::SemGive(m_hSem);
+    return 0;
+}
+
+void CVxvNetRcv::ApplySender() {
+    u32 addr = m_dwSenderAddr;
+    u16 rtpPort = m_wSenderRtpPort, rtcpPort = m_wSenderRtcpPort;
+    const TLocalNetParam& t = m_tStatus.m_tRcvAddr;
+    u32 back = t.m_dwRtcpBackAddr;
+    // The peer the receiver reports to is the one it hears from, unless the stream arrives on
+    // a group or the caller named another sender.
+    if (addr == 0 && back != 0 && !IsMulticastAddr(back) && !IsBroadcastAddr(back) &&
+        !IsMulticastAddr(t.m_tLocalNet.m_dwRTPAddr))
+        addr = back;
+    if (CVxvSocket* s = m_pcRtp->Socket()) s->SetSender(addr, addr == m_dwSenderAddr ? rtpPort : 0);
+    if (CVxvSocket* s = m_pcRtcp->Socket()) s->SetSender(addr, addr == m_dwSenderAddr ? rtcpPort : 0);
+}
+
+u16 CVxvNetRcv::SetNetRcvSender(u32 dwAddr, u16 wRtpPort, u16 wRtcpPort) {
+    if (!m_pcRtp || !m_pcRtcp) return ERROR_RCV_RTP_CREATE;
+    m_dwSenderAddr = dwAddr;
+    m_wSenderRtpPort = dwAddr ? wRtpPort : 0;
+    m_wSenderRtcpPort = dwAddr ? wRtcpPort : 0;
+    ApplySender();
     return 0;
 }
 
@@ -312,6 +336,9 @@ u16 CVxvNetRcv::GetStatistics(TRcvStatistics* p) const {
     p->m_dwPackLose = m_dwPackLose;
     p->m_dwPackIndexError = m_dwPackIndexError;
     p->m_dwFrameNum = m_dwFrameNum;
+    p->m_dwForeignDrop = 0;
+    if (m_pcRtp && m_pcRtp->Socket()) p->m_dwForeignDrop += m_pcRtp->Socket()->ForeignDrops();
+    if (m_pcRtcp && m_pcRtcp->Socket()) p->m_dwForeignDrop += m_pcRtcp->Socket()->ForeignDrops();
     return 0;
 }
 

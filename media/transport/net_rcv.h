@@ -36,6 +36,7 @@ struct TRcvStatistics {
     u32 m_dwPackLose;
     u32 m_dwPackIndexError;
     u32 m_dwFrameNum;
+    u32 m_dwForeignDrop;  // datagrams dropped on the RTP and RTCP sockets: another sender sent them
 };
 
 struct TAdvancedRcvInfo {
@@ -59,6 +60,9 @@ public:
                u32 dwBufNum = 0);
     u16 SetNetRcvLocalParam(const TLocalNetParam& tParam, u32 dwFlag, PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg);
     u16 RemoveNetRcvLocalParam();
+    // The sender the RTP and RTCP sockets accept (address in network order, ports in host
+    // order; 0 = any). Without one, a unicast RTCP back address is the accepted address.
+    u16 SetNetRcvSender(u32 dwAddr, u16 wRtpPort, u16 wRtcpPort);
     u16 ResetRSFlag(u32 dwSpanA, u32 dwSpanB, BOOL32 bRepeat);
     u16 ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 dwType);
     u16 StartRcv();
@@ -109,6 +113,7 @@ private:
     };
 
     void Release();
+    void ApplySender();
     u16 SizeRing(u32 dwWindowMs);
     void DealNetData(TRtpPack* p);
     Branch Dispatch(const TRtpPack* p) const;
@@ -227,6 +232,10 @@ private:
     PRTPCALLBACK m_pfUnknownPt = nullptr;
     uintptr_t m_dwUnknownCtx = 0;
     u32 m_dwUnknownCount = 0;
+
+    // The sender set by SetNetRcvSender (address 0: none set).
+    u32 m_dwSenderAddr = 0;
+    u16 m_wSenderRtpPort = 0, m_wSenderRtcpPort = 0;
 
     TRcvStatus m_tStatus{};
     std::atomic<BOOL32> m_bRcvStart{0};  // switched by the caller, read by the receive task

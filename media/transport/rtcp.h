@@ -41,6 +41,7 @@ public:
     u16 GetLocalAddr(u32* pdwAddr, u16* pwPort) const;
     u16 RemoveLocalAddr();
     u16 GetSocketInfo(u32* pbRaw, u32* pdwAddr, u32* pdwPort) const;
+    CVxvSocket* Socket() { return m_pSocket.get(); }
     u16 SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin);
     u16 SetBroadcast();
     u16 SetRemoteAddr(u8 byNum, const TRtpDest* ptDest);

@@ -97,6 +97,18 @@ BOOL32 CVxvSocket::SetUserData(u32 dwLen, const u8* pData) {
     return 1;
 }
 
+void CVxvSocket::SetSender(u32 dwAddr, u16 wPort) {
+    m_qwSender.store((uint64_t(dwAddr) << 16) | wPort, std::memory_order_release);
+}
+
+bool CVxvSocket::AcceptsSender(u32 dwAddr, u16 wPort) const {
+    uint64_t v = m_qwSender.load(std::memory_order_acquire);
+    u32 addr = static_cast<u32>(v >> 16);
+    u16 port = static_cast<u16>(v & 0xFFFF);
+    if (addr == 0) return true;
+    return addr == dwAddr && (port == 0 || port == wPort);
+}
+
 void CVxvSocket::GetRawInfo(u32* pbRaw, u32* pdwRawAddr, u32* pdwRawPort) const {
     if (pbRaw) *pbRaw = m_bRaw;
     if (pdwRawAddr) *pdwRawAddr = m_dwRawSrcAddr;
@@ -656,8 +668,15 @@ void RcvDataTaskProc(void*) {
             CVxvSocket* s = g_tMn.apRcvSock[i];
             int fd = s->Handle();
             if (fd < 0 || fd >= FD_SETSIZE || !FD_ISSET(fd, &ready)) continue;
-            ssize_t got = recvfrom(fd, buf, 8204, 0, nullptr, nullptr);
-            if (got > 0)
+            sockaddr_in from{};
+            socklen_t fromLen = sizeof from;
+            ssize_t got = recvfrom(fd, buf, 8204, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+            if (got > 0 && !s->AcceptsSender(from.sin_addr.s_addr, ntohs(from.sin_port))) {
+                // Another sender: drop it, count it, and leave the stream as it is.
+                s->CountForeignDrop();
+                MN_TRACE2(5, 255, "[SocketRcvTaskProc] port %d drops a datagram from %x:%d\n", s->Port(),
+                          ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+            } else if (got > 0)
                 s->Deliver(buf, static_cast<u32>(got));
             else
                 MN_TRACE2(5, 255, "[SocketRcvTaskProc] recvfrom Exception: nRcvNum = %d   \n", (int)got);

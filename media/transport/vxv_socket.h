@@ -37,6 +37,14 @@ public:
     BOOL32 SetUserData(u32 dwLen, const u8* pData);
     void GetRawInfo(u32* pbRaw, u32* pdwRawAddr, u32* pdwRawPort) const;
 
+    // The sender this receive socket accepts (address in network order, port in host order;
+    // address 0 = any sender, port 0 = any port of that address). Set by the owner's thread, read by the receive task.
+    void SetSender(u32 dwAddr, u16 wPort);
+    bool AcceptsSender(u32 dwAddr, u16 wPort) const;
+    // Datagrams the receive task dropped because another sender sent them.
+    u32 ForeignDrops() const { return m_dwForeignDrops.load(std::memory_order_relaxed); }
+    void CountForeignDrop() { m_dwForeignDrops.fetch_add(1, std::memory_order_relaxed); }
+
     bool IsOpen() const { return m_hSocket >= 0; }
     int Handle() const { return m_hSocket; }
     u16 Port() const { return m_wSocketPort; }
@@ -99,6 +107,8 @@ private:
     u32 m_dwFlag = SOCK_FLAG_OWN;
     TExtEndPoint m_tExtEndPoint{};
     std::atomic<u32> m_ctlHandoff{0};
+    std::atomic<uint64_t> m_qwSender{0};  // address << 16 | port
+    std::atomic<u32> m_dwForeignDrops{0};
     std::mutex m_sendLock;
 };
 

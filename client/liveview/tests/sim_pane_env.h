@@ -14,6 +14,10 @@ struct SimPaneEnv : FakePaneEnv {
     std::vector<TNcChnEntry> keyEntries;
 
     uint16_t MediaPortBase() const override { return (uint16_t)(port - 16); }
+    // The simulated NVR (and the devices behind it) send from loopback: the pane accepts its
+    // stream only from there.
+    uint32_t NvrAddress(uint16_t) const override { return mntest::Loopback(); }
+    uint32_t DeviceAddress(uint16_t, uint8_t) const override { return mntest::Loopback(); }
     int ProbeVideoPort(uint16_t p) override { return ProbeUdpPort(p); }
     bool GetEncChnInfo(uint16_t, uint8_t dev, uint8_t chn, uint8_t out[16]) const override {
         TDevChnNo c{};

@@ -74,3 +74,25 @@ TEST(PanePorts, ProbeSeesAPortInUse) {
 }
 
 }  // namespace
+
+namespace {
+// The pane accepts its stream only from where it comes.
+TEST(PanePorts, SenderIsWhereTheStreamComesFrom) {
+    struct Case {
+        uint8_t mode;
+        bool socks;
+        uint32_t sender;
+    };
+    const uint32_t nvr = 0x0A00007F, device = 0x0B00007F, relay = 0x0C00007F;
+    const Case cases[] = {{0, false, nvr}, {1, false, nvr}, {2, false, device}, {1, true, relay}, {2, true, relay}};
+    for (const Case& c : cases) {
+        TPaneRcvInput in;
+        in.wDstPort = 20016;
+        in.byTraMode = c.mode;
+        in.dwNvrIp = nvr;
+        in.dwBackIp = c.mode == 2 ? device : c.mode == 1 ? nvr : 0;
+        if (c.socks) in.tSocks = {true, relay, 40001, 40003};
+        EXPECT_EQ(PaneRcvAddr(in).dwSenderIp, c.sender) << "mode " << int(c.mode) << " socks " << c.socks;
+    }
+}
+}  // namespace

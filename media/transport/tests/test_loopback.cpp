@@ -485,6 +485,8 @@ TEST(ExternalTransport, RegisteredInputDeliversFramesOnTheCallersThread) {
     ASSERT_EQ(r.Create(4096, &Collector::Proc, got.Ctx(), 0), 0);
     ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(30000), 8, &ExtTransport::Reg, &ExtTransport::Unreg), 0);
     r.StartRcv();
+    // A sender filter is for the library's own sockets: the transport's owner delivers these.
+    ASSERT_EQ(r.SetNetRcvSender(htonl(0x7F000002), 1, 1), 0);
     ASSERT_EQ(ExtTransport::reg.size(), 2u);  // RTP and RTCP end points
     EXPECT_EQ(ExtTransport::reg[0].first.m_wPort, 30000);
     Bytes p = RtpPacket(MEDIA_TYPE_PCMU, 1, 160, 0x61, true, Bytes(80, 9));
