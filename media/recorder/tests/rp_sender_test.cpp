@@ -3,8 +3,7 @@
 
 #include <arpa/inet.h>
 
-#include <chrono>
-#include <thread>
+#include <cstdio>
 
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/rp_api.h"
@@ -14,6 +13,25 @@
 
 namespace {
 using Bytes = std::vector<u8>;
+
+// Bytes waiting in the receive queue of the UDP socket bound to 127.0.0.1:port (from
+// /proc/net/udp); -1 when no such socket is listed.
+long QueuedBytes(u16 port) {
+    FILE* f = std::fopen("/proc/net/udp", "r");
+    if (!f) return -1;
+    char line[512];
+    long queued = -1;
+    char want[16];
+    std::snprintf(want, sizeof want, "0100007F:%04X", port);
+    while (std::fgets(line, sizeof line, f)) {
+        char local[64];
+        unsigned long tx = 0, rx = 0;
+        if (std::sscanf(line, "%*d: %63s %*s %*x %lx:%lx", local, &tx, &rx) == 3 && std::string(local) == want)
+            queued = static_cast<long>(rx);
+    }
+    std::fclose(f);
+    return queued;
+}
 
 TEST(RpSender, RecordingRefusesPacketsNotFromTheForwarder) {
     TRPInitParam one{1, 0, 0, 0, nullptr, 0};
@@ -64,9 +82,10 @@ TEST(RpSender, RecordingRefusesPacketsNotFromTheForwarder) {
     }
     CVxvMediaRcv* audio = RpGetRecorder(id)->Receiver(0);
     ASSERT_NE(audio, nullptr);
-    // The statistics are the receive task's own: give it time for the ten datagrams, then
-    // close the receiver's sockets (the task acknowledges that) before reading them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The statistics are the receive task's own: wait until it has read the ten datagrams
+    // off the socket, then close the receiver's sockets (the task acknowledges that once it
+    // has handled what it read) before reading them.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return QueuedBytes(audioPort) == 0; }, 10000));
     ASSERT_EQ(audio->RemoveNetRcvLocalParam(), 0);
     TRcvStatistics st{};
     ASSERT_EQ(audio->GetStatistics(&st), 0);
