@@ -4,12 +4,42 @@
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "client/core/nc_data.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_secret.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "testing/support/test_support.h"
 
 namespace frametest {
+
+// The process-wide set-up of a suite whose main windows run headless: data folder, registry
+// and key file inside `dir`, the library's logs in the test's log folder, the test clock,
+// the built skins in language 3, and the client's global object.
+inline void SetUpHeadlessClient(corvane_test::CTempDir* dir) {
+    corvane::win32::SetDataFolder(dir->File("data"));
+    corvane::win32::SetRegistryFile(dir->File("registry.ini"));
+    NcSecretSetKeyFile(dir->File("secret.key").c_str());
+    NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+    corvane::win32::SelectBackend("headless");
+    corvane::win32::UseTestClock();
+    std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::SetLanguage(3);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    g_pNcGlobal = new CNcGlobal();
+}
+
+inline void TearDownHeadlessClient() {
+    corvane::uitk::PumpMessages();
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+}
 
 // The simulator's NVR on loopback with its administrator account, marked for automatic
 // connection, in the address book of local user 1.

@@ -59,23 +59,10 @@ class MainFrameControls : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         s_dir = new corvane_test::CTempDir;
-        corvane::win32::SetDataFolder(s_dir->File("data"));
-        corvane::win32::SetRegistryFile(s_dir->File("registry.ini"));
-        NcSecretSetKeyFile(s_dir->File("secret.key").c_str());
-        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
-        corvane::win32::SelectBackend("headless");
-        corvane::win32::UseTestClock();
-        std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-        g_pNcGlobal = new CNcGlobal();
+        frametest::SetUpHeadlessClient(s_dir);
     }
     static void TearDownTestSuite() {
-        ua::PumpMessages();
-        delete g_pNcGlobal;
-        g_pNcGlobal = nullptr;
+        frametest::TearDownHeadlessClient();
         delete s_dir;
     }
     void SetUp() override {
