@@ -29,6 +29,8 @@
 #include "base/byte_order.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "media/recorder/recorder_table.h"
+#include "media/recorder/rp_types.h"
 #include "nvrlink/core/nvr_events.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -99,6 +101,11 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     CMainFrame* f = Open();
     HWND hwnd = f->GetHWND();
     ASSERT_TRUE(f->InitLibs());
+    // The recorder library runs with the main window's table and buffer size.
+    ASSERT_TRUE(RpInitialised());
+    EXPECT_EQ(RpRecorderCount(), 128u);
+    EXPECT_EQ(RpInitParam().m_dwAlrmSpaceLev1, 64u);
+    EXPECT_EQ(RpSysParam().m_dwBuffSize, 262144u);
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     uint16_t simPort = sim.Start(0);
     ASSERT_NE(simPort, 0);
@@ -390,6 +397,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) quit |= msg.message == WM_QUIT;
     EXPECT_TRUE(quit);
     EXPECT_TRUE(CMainFrame::UninitLibs());
+    EXPECT_FALSE(RpInitialised());
 }
 
 }  // namespace
