@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "synopsis/motionscan/vs_bestpic.h"
 #include "synopsis/motionscan/vs_guidedstep.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
@@ -265,6 +266,7 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
                                             h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data(),
                                             h->avImg[(n + 1) % 3].data(), nullptr, h->avBG[(n - 1) % 2].data()))
                 return rc;
+            VSShiftHeldFrames(h, ptOut);
         }
     }
     return VSFinishTask(h, ptOut);
@@ -500,8 +502,9 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
         }
     }
     if (h->l32IsSavePicBuf) {
-        // Kept until its analysis in the next call decides whether it is a best picture.
-        h->ptHeldCandFrame = f;
+        // Kept while its sightings wait for the best-picture step, two calls later.
+        VSShiftHeldFrames(h, ptOut);
+        h->ptHeldNewFrame = f;
     } else {
         // The engine keeps its own copies of what it needs: the frame goes back at once.
         VSHandBack(h, ptOut, f);
@@ -605,8 +608,10 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     // Kept frames come back once no report waits: the references of reports handed out in
     // this call come back in the next call, which then ends the remains.
     VSReleaseAll(h, h->vReleaseList, &o);
-    if (h->ptHeldCandFrame) VSHandBack(h, &o, h->ptHeldCandFrame);
-    h->ptHeldCandFrame = nullptr;
+    for (TAlgFrame** held : {&h->ptHeldCandFrame, &h->ptHeldNewFrame}) {
+        if (*held) VSHandBack(h, &o, *held);
+        *held = nullptr;
+    }
     const bool bDone = h->vQueue.empty() && h->vReleaseNext.empty();
     if (bDone) {
         for (const TVSPicEntry& e : h->vPicStore) VSHandBack(h, &o, e.ptFrame);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,7 +185,10 @@ struct TVSHandle {
     std::vector<TVSPicEntry> vPicStore;
     std::vector<TAlgFrame*> vReleaseList;
     std::vector<TAlgFrame*> vReleaseNext;
-    TAlgFrame* ptHeldCandFrame = nullptr;
+    TAlgFrame* ptHeldCandFrame = nullptr;  // the frame before the analysed one, candidate of the best-picture step
+    TAlgFrame* ptHeldNewFrame = nullptr;   // the frame handed in last, waiting for its analysis
+    std::vector<u8> vPrevSaveImg;          // without the picture buffer: saving-size picture of the frame before
+    std::map<l32, l32> mObjBestTrack;      // object id -> the ended member tracklet that keeps its picture
     // background and activity of the current part
     struct TBgEntry {
         s64 s64Offset;
