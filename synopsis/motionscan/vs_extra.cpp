@@ -377,25 +377,14 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
         delete h;
         return MOTCUT_ERR_PARAM;
     }
-    const size_t wa = size_t(h->l32WorkW) * h->l32WorkH, sa = size_t(h->l32SaveW) * h->l32SaveH;
+    const size_t wa = size_t(h->l32WorkW) * h->l32WorkH;
     h->l32LargeLimit = l32(wa / 8);
     h->l32SmallLimit = l32(wa / 16);
-    try {
-        for (auto& v : h->avImg) v.assign(wa * 3 / 2, 0);
-        for (auto& v : h->avFG) v.assign(wa, 0);
-        for (auto& v : h->avBG) v.assign(wa * 3 / 2, 0);
-        for (auto& v : h->avSaveImg) v.assign(sa * 3 / 2, 0);
-        for (auto& v : h->avUpdateFlag) v.assign(wa, 0);
-        h->vSaveBg.assign(sa * 3 / 2, 0);
-        h->vTmp.assign(std::max<size_t>({2097152, size_t(h->l32Width + 1) * (h->l32Height + 1) * 4, 13 * wa, 29 * sa}),
-                       0);
-        h->vUnUsed.assign(h->l32IsSavePicBuf ? size_t(h->l32MaxPicBufSize) : 1, nullptr);
-    } catch (const std::bad_alloc&) {
-        LOG_ERR("Malloc pvTmpBuffer[%d] Error\n", int(sa));
-        delete h;
-        return MOTCUT_ERR_MEMORY;
+    h->s64Bytes = s64(sizeof(TVSHandle));
+    if (u32 rc = VSOpenBuffers(h)) {
+        FreeHandle(h);
+        return rc;
     }
-    h->s64Bytes = s64(sizeof(TVSHandle)) + s64(wa) * 15 + s64(sa) * 5 + s64(h->vTmp.size());
     LOG_INFO("Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, __DATE__, __TIME__);
     std::memcpy(h->au8ProcessID, VS_PROCESS_TAG, 15);
     VSGenerate0ParaUUID(h->au8ProcessID + 15, 32, h->vTmp.data(), l32(h->vTmp.size()));
