@@ -1,13 +1,24 @@
 // The frame's blobs as sightings of their tracklets, and the links cleared for a reported
-// object, on hand-made tracker states.
+// object, on hand-made tracker states and on a synthetic video.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
+#include <string>
 #include <vector>
+
+#include "synopsis/motionscan/tests/synth_video.h"
+#include "testing/support/test_support.h"
 
 #include "synopsis/motionscan/vs_trackupdate.h"
 #include "synopsis/motionscan/vs_unlink.h"
+
+using corvane_test::CTempDir;
 
 namespace {
 
@@ -100,3 +111,38 @@ TEST(MotionScanUnlink, LinksOfTrackedTrackletsToAReportedObjectAreCleared) {
 }
 
 }  // namespace
+
+// Two movers crossing, one frame every 4 s: the merged blob's tracklet links to both movers'
+// tracklets, and the first mover's object is reported (time-out) while that tracklet is still
+// tracked. Its end must not join it to the reported object: every object of the part's list
+// has an identifier of its own.
+TEST(MotionScanUnlink, NoObjectOfAPartIsListedTwice) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{20, 110, 40, 32, 3, 0, 210, 80, 180, 10, 100},
+                    TMover{290, 130, 40, 32, -3, 0, 40, 180, 80, 10, 100}};
+    TOAExtraParam p = MakeParam(352, 288, dir.Path().c_str());
+    void* pv = nullptr;
+    ASSERT_EQ(MotCutOpen(&pv, &p), 0u);
+    for (int i = 0; i < 130; ++i) {
+        TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(i, s64(i) * 4000), nullptr};
+        TOAExtraOut out{};
+        out.u32StructSize = sizeof out;
+        ASSERT_EQ(MotCutProcess(pv, &in, &out), 0u);
+    }
+    ASSERT_EQ(MotCutClose(pv), 0u);
+    size_t lists = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        if (e.path().extension() != ".xml") continue;
+        ++lists;
+        std::ifstream in(e.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::regex obj("<obj ID=\"([0-9]+)\">");
+        std::set<std::string> ids;
+        size_t count = 0;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), obj); it != std::sregex_iterator(); ++it, ++count)
+            EXPECT_TRUE(ids.insert((*it)[1].str()).second) << e.path() << ": object " << (*it)[1].str() << " twice";
+        EXPECT_GT(count, 0u) << e.path();
+    }
+    EXPECT_EQ(lists, 2u) << "two parts of 300 s";
+}
