@@ -115,13 +115,20 @@ TObjTrack* VSTracker(TVSHandle* h) {
     if (h->ptObjTrack) return h->ptObjTrack.get();
     const l32 W = h->l32WorkW, H = h->l32WorkH;
     try {
-        std::unique_ptr<TVSContourProcess> c = VSFindContoursOpen(W, H, W);
-        if (!c) return nullptr;
-        for (auto& v : h->avLabel) v.assign(size_t(W) * H, 0);
-        h->ptCnturPrcss = std::move(c);
         auto st = std::make_shared<TVSTrackState>();
         l32 l32Mem = 0;
-        if (VSLighChangedFilterOpen(&st->ptLight, W, H, &l32Mem) == 0) h->s64Bytes += l32Mem;
+        if (VSLighChangedFilterOpen(&st->ptLight, W, H, &l32Mem) != 0) {
+            AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", "VSLighChangedFilterOpen Open Error\n");
+            return nullptr;
+        }
+        std::unique_ptr<TVSContourProcess> c = VSFindContoursOpen(W, H, W);
+        if (!c) {
+            AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", "FindCounter Open Error\n");
+            return nullptr;
+        }
+        for (auto& v : h->avLabel) v.assign(size_t(W) * H, 0);
+        h->s64Bytes += l32Mem;
+        h->ptCnturPrcss = std::move(c);
         h->ptObjTrack = st;
         // label maps, the finder's two maps and its storage (twice the counted 10 W H), tree
         // area and backup background
