@@ -7,6 +7,7 @@
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_assess.h"
 #include "synopsis/motionscan/vs_attr.h"
+#include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_encode.h"
@@ -21,23 +22,6 @@ namespace {
 
 const char* const kModule = "vs_manage";
 const l32 kReportsPerCall = 5;  // reports handed to the caller per call; the rest wait in the queue
-
-// Rectangle of a working box at the saving size, even and inside the picture.
-void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py, l32* pw, l32* ph) {
-    l32 l = x * h->l32SaveW / h->l32WorkW, t = y * h->l32SaveH / h->l32WorkH;
-    l32 r = ((x + w) * h->l32SaveW + h->l32WorkW - 1) / h->l32WorkW;
-    l32 b = ((y + hh) * h->l32SaveH + h->l32WorkH - 1) / h->l32WorkH;
-    l &= ~1;
-    t &= ~1;
-    r = std::min(h->l32SaveW, (r + 1) & ~1);
-    b = std::min(h->l32SaveH, (b + 1) & ~1);
-    *px = l;
-    *py = t;
-    *pw = std::max(2, r - l);
-    *ph = std::max(2, b - t);
-    if (*px + *pw > h->l32SaveW) *px = h->l32SaveW - *pw;
-    if (*py + *ph > h->l32SaveH) *py = h->l32SaveH - *ph;
-}
 
 // Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
 // fewest picture borders, the largest of those, and counts its colours in the working
@@ -427,6 +411,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     tf.pu8PrevImg = pu8PrevImg;
     tf.pu8NewImg = pu8NewImg;
     tf.pu8CurBg = pu8WorkBg;
+    tf.pu8SaveImg = pu8SaveImg;
     tf.s64Time = s64Time;
     tf.l32FrameNo = l32FrameNo;
     const l32 firstNew = l32(tr->tTracklets.size());
@@ -434,11 +419,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     h->l32NextTrackletID = tr->l32NextTrackletID;
     const u8* const map = VSCurLabel(h, l32FrameNo);
     std::vector<u8> fg(size_t(w) * hh);
-    std::vector<l32> labels(fg.size());
-    for (size_t i = 0; i < fg.size(); ++i) {
-        fg[i] = map[i] != 0 ? 1 : 0;
-        labels[i] = map[i];
-    }
+    for (size_t i = 0; i < fg.size(); ++i) fg[i] = map[i] != 0 ? 1 : 0;
     std::vector<u8> gx(fg.size()), gy(fg.size());
     if (!tr->tCurBlobs.empty()) {
         VSSobelGradient(pu8WorkImg, gx.data(), w, hh, true);
@@ -476,8 +457,9 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
                                     map[size_t(y + 1) * w + x] != lb;
                 if (border) ++i.l32Perimeter;
             }
-        ToSaving(h, i.l32X, i.l32Y, i.l32W, i.l32H, &i.l32SaveX, &i.l32SaveY, &i.l32SaveW, &i.l32SaveH);
-        if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, labels, lb)) != 0) break;
+        const TVSRect sv = VSRectToSaving(r, w, hh, h->l32SaveW, h->l32SaveH, false);
+        i.l32SaveX = sv.l32Left, i.l32SaveY = sv.l32Top, i.l32SaveW = sv.l32Width, i.l32SaveH = sv.l32Height;
+        if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, map, tf.pu8Mask, lb, l32FrameNo)) != 0) break;
         activity +=
             u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
         t.vInsts.push_back(i);
