@@ -14,6 +14,7 @@
 #include "synopsis/motionscan/vs_join.h"
 #include "synopsis/motionscan/vs_link.h"
 #include "synopsis/motionscan/vs_objtrack.h"
+#include "synopsis/motionscan/vs_partswitch.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_shape.h"
 #include "synopsis/motionscan/vs_tracklet.h"
@@ -264,20 +265,32 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
     return 0;
 }
 
-// Part switch: the tracklets still tracked are ended in this part and go on as pieces of
-// the same objects in the next one.
+// Part switch: the tracklets still tracked are ended in this part (their ending may join
+// them to an earlier object) and go on as pieces of the same objects in the next one. Every
+// object of the part is reported once with all its tracklets; those going on are certain.
 u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
-    if (u32 rc = ReportEnded(h, ptOut, 0, 0, true)) return rc;
+    VSEndPartOnTracker(h);
+    std::vector<l32> tracked;
+    for (const auto& t : h->vActive)
+        if (!t.vInsts.empty()) {
+            h->vEnded.push_back(t);
+            tracked.push_back(t.l32TrackletID);
+        }
+    const std::vector<TTracklet*> all = EndedByID(h);
+    std::vector<bool> isTracked;
+    for (const TTracklet* t : all)
+        isTracked.push_back(std::find(tracked.begin(), tracked.end(), t->l32TrackletID) != tracked.end());
     std::vector<l32> carried;
-    for (auto& t : h->vActive) {
-        if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, ptOut, {&t}, true)) {
+    for (const TVSObject& o : VSPartObjects(all, isTracked)) {
+        std::vector<TTracklet*> members;
+        for (TTracklet* t : all)
+            if (!t->bReported && t->l32ObjID == o.l32ObjID && !t->vInsts.empty()) members.push_back(t);
+        if (u32 rc = ReportObj(h, ptOut, members, o.bTracked)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
-        h->vEnded.push_back(t);
-        h->vEnded.back().bReported = true;
-        carried.push_back(t.l32ObjID);
+        for (TTracklet* t : members) t->bReported = true;
+        if (o.bTracked) carried.push_back(o.l32ObjID);
     }
     if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;

@@ -7,8 +7,8 @@
 #include "synopsis/motionscan/vs_refresh.h"
 
 // The plane scaler in the form of the plane moves' callback (the user data is not used).
-void VSScalePlaneCb(void* pvUser, const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32 l32SrcH, l32 l32SrcStride,
-                    l32 l32DstW, l32 l32DstH, l32 l32DstStride);
+void VSScalePlaneCb(void* pvUser, const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32 l32SrcH, l32 l32SrcStride, l32 l32DstW,
+                    l32 l32DstH, l32 l32DstStride);
 
 // Own mode: stores the caller's frame at the saving size into the buffer of the frame
 // counter's parity and points pu8WorkImg at it and pu8WorkPrevImg at the analysed frame's.
