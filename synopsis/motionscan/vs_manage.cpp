@@ -271,9 +271,11 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
 u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
     VSEndPartOnTracker(h);
     std::vector<l32> tracked;
-    for (const auto& t : h->vActive)
+    for (auto& t : h->vActive)
         if (!t.vInsts.empty()) {
+            // The copy written with the part takes the best picture's reference along.
             h->vEnded.push_back(t);
+            t.ptBestFrame = nullptr;
             tracked.push_back(t.l32TrackletID);
         }
     const std::vector<TTracklet*> all = EndedByID(h);
