@@ -1,7 +1,8 @@
-// Reverse play switched on and off by the caller's thread while the receiver keeps handing
-// frames over, as the playback pane does: the decode thread, the reverse data and draw
-// threads and the receiver all work on one decoder at once. The pictures are MPEG-4,
-// encoded in the test by libavcodec, so that they really decode, are stored and drawn.
+// The caller's thread working on a decoder while its own threads run, as the playback pane
+// does: reverse play switched on and off while the receiver keeps handing frames over (the
+// decode thread, the reverse data and draw threads and the receiver all at once), and the
+// play window changed while the decode thread clears it. The pictures are MPEG-4, encoded
+// in the test by libavcodec, so that they really decode, are stored and drawn.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -17,6 +18,7 @@ extern "C" {
 
 #include "media/codec/decoder_state_lock.h"
 #include "media/codec/tests/video_dec_support.h"
+#include "media/codec/tests/window_support.h"
 #include "media/codec/video_dec.h"
 
 namespace {
@@ -143,6 +145,26 @@ TEST(VideoDecReverseThreads, ReversePlaySwitchesWhileFramesArrive) {
     stop = true;
     receiver.join();
     dec.Close();
+}
+
+// The pane binds its window while the decode thread clears the old one on the caller's
+// request: the decode thread finds the window of the record, whichever it is at that moment.
+TEST(VideoDecPlayWindow, WindowChangesWhileTheDecodeThreadClearsIt) {
+    HWND windows[2] = {codectest::MakePlayWindow(160, 120), codectest::MakePlayWindow(160, 120)};
+    TDecoderParam param = codectest::VideoPlayParam();
+    TDecoderState state{};
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param, &state, 0));
+    // The pauses let the decode thread clear between two changes, as the pane's user does;
+    // the results do not depend on them.
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(dec.SetPlayHwnd(windows[i % 2], 1), 1);
+        ASSERT_EQ(dec.ClearWindow(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    dec.Close();  // the decode thread handles what was posted and ends
+    EXPECT_EQ(param.m_hwPlayVideo, windows[1]);
+    for (HWND w : windows) DestroyWindow(w);
 }
 
 }  // namespace
