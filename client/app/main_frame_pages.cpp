@@ -7,6 +7,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
+#include "client/core/nc_global.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/alarm_info_wnd.h"
 
@@ -46,10 +47,10 @@ CControlUI* CMainFrame::PageControl(int tab) {
     return nullptr;
 }
 
-void CMainFrame::LeavePage(int tab) {
+void CMainFrame::LeavePage(int tab, bool pauseAudio) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
-    if (tab == kPlayback) PausePlaybackAudio();
+    if (tab == kPlayback && pauseAudio) PausePlaybackAudio();
     CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
@@ -85,6 +86,9 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         // The first switch to playback: the page's ready timer runs once.
         m_pPlaybackPage = m_PaintManager.FindControl("playback");
         if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
+        // The pane toolbars' pin as the profile keeps it, before the page lays them out.
+        if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr)
+            m_pPlaybackTab->ReadToolbarFloat(*profile);
         // The page of the playback tab, over the container.
         if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage))
             host->CreatePage(m_hWnd, m_pPlaybackTab.get());
@@ -102,8 +106,10 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
 void CMainFrame::SwitchToLivePage() {
     if (!m_PaintManager.FindControl("switch")) return;
     Toggle(PageControl(kLive));
+    // The playback panes keep their sound while the page plays on in its detached window.
+    const bool detached = IsPlaybackFullScreenWnd();
     for (const TPage& other : kPages)
-        if (other.tab != kLive) LeavePage(other.tab);
+        if (other.tab != kLive) LeavePage(other.tab, !detached);
     if (auto* live = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("livefunc"))) live->Selected(true);
     SelectPageTab(kLive);
 }

@@ -1,9 +1,11 @@
-// The time tip over a pane's time scale on the playback page: the page's scales report to
-// the page, and their tip notifications also reach this window, which shows the tip.
+// The playback page's hooks into the main window, and the time tip over a pane's time scale:
+// the scales report to the page (or its detached copy), which passes the tip notifications
+// on to this window, which shows the tip.
 #include <cstdio>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_playback_page.h"
+#include "client/core/nc_global.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
 
@@ -20,22 +22,32 @@ CPlaybackPageWnd* CMainFrame::PlaybackPage() { return PageOf(m_pPlaybackPage); }
 
 void CMainFrame::BindPlaybackPage(CPlaybackPageWnd* page) {
     if (!page || !m_pPlaybackTab) return;
-    // The scales report to the page; the time tip over them is this window's.
-    for (int i = 0; i < CPlaybackTab::kPanes; ++i)
-        m_pPlaybackTab->Scale(i).SetNotify([this, page](const std::string& name, uint32_t wParam, int paneNo) {
-            page->OnScaleNotify(name, wParam, paneNo);
-            if (name == "recscale_timetipshow")
-                OnScaleTimeTipShow(wParam, paneNo);
-            else if (name == "recscale_timetiphide")
-                OnScaleTimeTipHide();
-        });
+    if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr) page->SetProfile(*profile);
+    // The scales report to the page (or to its detached copy while that is open), which
+    // passes the tip notifications on; the time tip over them is this window's.
+    page->m_fnScaleTimeTip = [this](bool show, uint32_t t, int paneNo) {
+        if (show)
+            OnScaleTimeTipShow(t, paneNo);
+        else
+            OnScaleTimeTipHide();
+    };
+    page->m_fnLibOf = [this](uint8_t nvr) { return PlaybackLibOf(nvr); };
+    page->m_fnExpandWndOpened = [this] { OnPlaybackExpandWndOpened(); };
+    page->m_fnExpandWndClosed = [this] { OnPlaybackExpandWndClosed(); };
+    CreateScaleTip(page);
+}
+
+void CMainFrame::CreateScaleTip(CPlaybackPageWnd* page) {
     m_pScaleTip = std::make_unique<CRecScaleTimeTipWnd>();
     if (!m_pScaleTip->Create(page->GetHWND(), "RecScaleTipWnd", WS_CHILD, 0, 0, 0, 76, 20)) m_pScaleTip.reset();
 }
 
 void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
-    CPlaybackPageWnd* page = PlaybackPage();
-    if (!m_pScaleTip || !page || paneNo < 1 || paneNo > CPlaybackTab::kPanes || !t) return;
+    // The scales show in the detached window while it is open, and the tip is its child then.
+    CPlaybackPageWnd* page = PlaybackPage() ? PlaybackPage()->Front() : nullptr;
+    if (!m_pScaleTip || !::IsWindow(m_pScaleTip->GetHWND()) || !page || paneNo < 1 || paneNo > CPlaybackTab::kPanes ||
+        !t)
+        return;
     char name[32];
     std::snprintf(name, sizeof name, "scale%d", paneNo);
     CControlUI* scale = page->m_PaintManager.FindControl(name);
@@ -56,5 +68,6 @@ void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
 }
 
 void CMainFrame::OnScaleTimeTipHide() {
-    if (m_pScaleTip && IsWindowVisible(m_pScaleTip->GetHWND())) ::ShowWindow(m_pScaleTip->GetHWND(), SW_HIDE);
+    if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()) && IsWindowVisible(m_pScaleTip->GetHWND()))
+        ::ShowWindow(m_pScaleTip->GetHWND(), SW_HIDE);
 }

@@ -22,6 +22,7 @@
 #include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/tvwall/tv_wall_rec_scale.h"
@@ -192,6 +193,39 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::AdvanceClock(150);
     ua::PumpMessages();
     EXPECT_EQ(playbackList->GetCurSel(), 1);
+    // The playback page's detached window lists the same NVR, cameras and folding, and its
+    // list follows the NVR leaving the main window's list and joining it again.
+    // (Without the pointer, and past the page's ready tick, whose relayout moves windows under
+    // the cursor: the mouse moves that follow would count as activity for the screen lock below.)
+    static_cast<COptionUI*>(ua::FindControl(hwnd, "playbackfunc"))->Selected(true);
+    ua::AdvanceClock(2100);
+    ASSERT_NE(f->PlaybackPage(), nullptr);
+    f->PlaybackPage()->ShowPlaybackExpandWnd();
+    ua::PumpMessages();
+    CPlaybackListUI* twinList = f->ExpandPlaybackList();
+    ASSERT_NE(twinList, nullptr);
+    auto listRows = [](CPlaybackListUI* l) {
+        std::vector<std::string> v;
+        for (auto& top : l->GetRoot()->children) {
+            v.push_back(std::to_string(top->userValue) + (top->expanded ? "+" : "-"));
+            for (auto& c : top->children) v.push_back(std::to_string(c->userValue) + c->text.GetData());
+        }
+        return v;
+    };
+    EXPECT_EQ(listRows(twinList), listRows(playbackList));
+    EXPECT_TRUE(twinList->GetRoot()->children[0]->expanded);
+    auto* playbackTab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
+    playbackTab->m_fnRemoveListNvr(uint8_t(ins));
+    EXPECT_TRUE(twinList->GetRoot()->children.empty());
+    f->RefreshPlayback(ins);
+    ASSERT_EQ(twinList->GetRoot()->children.size(), 1u);
+    EXPECT_EQ(listRows(twinList), listRows(playbackList));
+    const HWND twin = f->PlaybackPage()->Twin()->GetHWND();
+    SendMessageA(twin, WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(twin));
+    EXPECT_EQ(f->CurrentPage(), 0);
+    EXPECT_EQ(f->ExpandPlaybackList(), nullptr);
     // The login result marked the reconnect entry as connected.
     EXPECT_EQ(f->AutoConnectList()[0].dwState, 3u);
     uint8_t key[256] = {0x21, 0x05};
