@@ -307,6 +307,9 @@ public:
     void OnScaleTimeTipShow(uint32_t t, int paneNo);
     void OnScaleTimeTipHide();
     void CreateScaleTip(CPlaybackPageWnd* page);
+    // The tip over a motion object: its details asked of the NVR and the object handed to the
+    // tip; false (nothing asked) without the NVR.
+    bool ShowMotionObjectTip(const struct TSummaryMotionObj& obj, uint16_t insId);
     // The page's detached window: open (its device list and the one of the main window
     // stay in step), its opening and closing, and the page's full screen.
     bool IsPlaybackFullScreenWnd();

@@ -1,11 +1,16 @@
 // The playback page's hooks into the main window, and the time tip over a pane's time scale:
 // the scales report to the page (or its detached copy), which passes the tip notifications
-// on to this window, which shows the tip.
+// on to this window, which shows the tip (with the snapshot of a synopsis motion object under
+// the mouse while the tab shows motion objects).
 #include <cstdio>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_playback_page.h"
+#include "base/byte_order.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
 
@@ -15,6 +20,20 @@ CPlaybackPageWnd* PageOf(CControlUI* host) {
     auto* h = dynamic_cast<CMainPlaybackHostUI*>(host);
     return h ? h->Page() : nullptr;
 }
+
+// The synopsis motion object of a pane's camera whose span holds a time, or null.
+const TSummaryMotionObj* MotionObjectAt(const TPlaybackContext& ctx, const TNcRecPlayView& pane, uint32_t t) {
+    for (const TSummaryMotionObj& o : ctx.m_vecMotionObj)
+        if (o.m_byNvrId == pane.wInsId && o.m_byChnType == pane.byChnType && o.m_byChnId == pane.byChn &&
+            o.m_dwStartTime <= t && t <= o.m_dwEndTime)
+            return &o;
+    return nullptr;
+}
+
+// The tip beside the time under the mouse: the plain one, or the larger one with a motion
+// object's snapshot.
+constexpr int kTipWidth = 76, kTipHeight = 20, kTipLeft = 33;
+constexpr int kShotWidth = 170, kShotHeight = 120, kShotLeft = 80;
 
 }  // namespace
 
@@ -34,6 +53,10 @@ void CMainFrame::BindPlaybackPage(CPlaybackPageWnd* page) {
     page->m_fnLibOf = [this](uint8_t nvr) { return PlaybackLibOf(nvr); };
     page->m_fnExpandWndOpened = [this] { OnPlaybackExpandWndOpened(); };
     page->m_fnExpandWndClosed = [this] { OnPlaybackExpandWndClosed(); };
+    m_pPlaybackTab->m_fnObjectSnapshot = [this](const uint8_t* reply) {
+        if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()))
+            m_pScaleTip->UpdateMotionObject(reply, CRecScaleTimeTipWnd::kReplySize);
+    };
     CreateScaleTip(page);
 }
 
@@ -61,10 +84,41 @@ void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
     char text[16];
     std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", h, mi, s);
     HWND tip = m_pScaleTip->GetHWND();
-    if (CControlUI* shot = m_pScaleTip->m_PaintManager.FindControl("playbacksummaryshotwnd")) shot->SetVisible(false);
+    const TPlaybackContext& ctx = m_pPlaybackTab->Records();
+    const TSummaryMotionObj* obj =
+        ctx.m_bMotionObjMode == 1 ? MotionObjectAt(ctx, m_pPlaybackTab->View(paneNo - 1), t) : nullptr;
+    CControlUI* shot = m_pScaleTip->m_PaintManager.FindControl("playbacksummaryshotwnd");
+    if (obj && !ShowMotionObjectTip(*obj, m_pPlaybackTab->View(paneNo - 1).wInsId)) return;
+    if (shot) shot->SetVisible(obj != nullptr);
     if (CControlUI* label = m_pScaleTip->m_PaintManager.FindControl("playbacktimetip")) label->SetText(text);
     if (!IsWindowVisible(tip)) ::ShowWindow(tip, SW_SHOWNOACTIVATE);
-    ::MoveWindow(tip, x - 33, top - 20, 76, 20, TRUE);
+    if (obj)
+        ::MoveWindow(tip, x - kShotLeft, top - kShotHeight, kShotWidth, kShotHeight, TRUE);
+    else
+        ::MoveWindow(tip, x - kTipLeft, top - kTipHeight, kTipWidth, kTipHeight, TRUE);
+}
+
+bool CMainFrame::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t insId) {
+    // The object's records here carry no picture folder or name: the NVR is asked for them
+    // (its answer reaches the tip through the tab), and without the NVR the tip stays as it is.
+    CNcNvrData* nvr = m_pDataCenter && insId >= 1 && insId <= 128 ? m_pDataCenter->GetNvrData(insId) : nullptr;
+    IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
+    INVRRecord* record = disp ? disp->GetNVRRecord() : nullptr;
+    if (!record) return false;
+    uint8_t req[531] = {obj.m_byChnType, obj.m_byChnId};
+    StoreLe32(req + 2, obj.m_dwKey1);
+    StoreLe32(req + 6, obj.m_dwKey2);
+    record->GetSingleMontionObj(req);
+    ::SetWindowPos(m_pScaleTip->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    TMotionObjTip tip;
+    tip.byNvrId = obj.m_byNvrId;
+    tip.byChnType = obj.m_byChnType;
+    tip.byChnId = obj.m_byChnId;
+    tip.dwValue = obj.m_dwKey1;
+    tip.dwKey = obj.m_dwKey2;
+    m_pScaleTip->SetRemoteAddress(nvr->NvrAddrRemote);
+    m_pScaleTip->SetMotionObject(tip);
+    return true;
 }
 
 void CMainFrame::OnScaleTimeTipHide() {

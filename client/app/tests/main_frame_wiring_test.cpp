@@ -164,6 +164,17 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
     // Off the strip (the label margin): hidden.
     scale.OnMouseMove(rc.left + 10, y);
     EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
+    // A motion object under the mouse of an NVR that is not there: its details cannot be
+    // asked, and the tip stays hidden.
+    tab->View(0).wInsId = 5;
+    TSummaryMotionObj obj;
+    obj.m_byNvrId = 5;
+    obj.m_dwStartTime = t - 10;
+    obj.m_dwEndTime = t + 10;
+    tab->Records().m_vecMotionObj = {obj};
+    tab->Records().m_bMotionObjMode = 1;
+    scale.OnMouseMove(x, y);
+    EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
 }
 
 TEST_F(MainFrameWiring, TheTrackingDownloadOpensTheBatchWindow) {
