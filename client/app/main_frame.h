@@ -569,7 +569,7 @@ private:
     struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
     void RefreshTvWallGroup(uint16_t insId, bool decoders);
     CControlUI* PageControl(int tab);
-    void LeavePage(int tab, bool pauseAudio = true);
+    void LeavePage(int tab);
     void SelectPageTab(int tab);
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;

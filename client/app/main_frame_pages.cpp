@@ -47,10 +47,10 @@ CControlUI* CMainFrame::PageControl(int tab) {
     return nullptr;
 }
 
-void CMainFrame::LeavePage(int tab, bool pauseAudio) {
+void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
-    if (tab == kPlayback && pauseAudio) PausePlaybackAudio();
+    if (tab == kPlayback) PausePlaybackAudio();
     CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
@@ -106,10 +106,8 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
 void CMainFrame::SwitchToLivePage() {
     if (!m_PaintManager.FindControl("switch")) return;
     Toggle(PageControl(kLive));
-    // The playback panes keep their sound while the page plays on in its detached window.
-    const bool detached = IsPlaybackFullScreenWnd();
     for (const TPage& other : kPages)
-        if (other.tab != kLive) LeavePage(other.tab, !detached);
+        if (other.tab != kLive) LeavePage(other.tab);
     if (auto* live = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("livefunc"))) live->Selected(true);
     SelectPageTab(kLive);
 }
