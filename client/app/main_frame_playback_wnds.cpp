@@ -3,6 +3,8 @@
 // on to this window, which shows the tip (with the snapshot of a synopsis motion object under
 // the mouse while the tab shows motion objects).
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_playback_page.h"
@@ -105,18 +107,25 @@ bool CMainFrame::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t insI
     IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
     INVRRecord* record = disp ? disp->GetNVRRecord() : nullptr;
     if (!record) return false;
+    ::SetWindowPos(m_pScaleTip->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The object the tip already shows keeps what the NVR sent about it: asked once, not at
+    // every mouse move over it.
+    const TMotionObjTip& shown = m_pScaleTip->MotionObject();
+    if (shown.byNvrId == obj.m_byNvrId && shown.byChnType == obj.m_byChnType && shown.byChnId == obj.m_byChnId &&
+        shown.dwValue == obj.m_dwKey1 && shown.dwKey == obj.m_dwKey2)
+        return true;
     uint8_t req[531] = {obj.m_byChnType, obj.m_byChnId};
     StoreLe32(req + 2, obj.m_dwKey1);
     StoreLe32(req + 6, obj.m_dwKey2);
     record->GetSingleMontionObj(req);
-    ::SetWindowPos(m_pScaleTip->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     TMotionObjTip tip;
     tip.byNvrId = obj.m_byNvrId;
     tip.byChnType = obj.m_byChnType;
     tip.byChnId = obj.m_byChnId;
     tip.dwValue = obj.m_dwKey1;
     tip.dwKey = obj.m_dwKey2;
-    m_pScaleTip->SetRemoteAddress(nvr->NvrAddrRemote);
+    m_pScaleTip->SetRemoteAddress(
+        std::string(nvr->NvrAddrRemote, strnlen(nvr->NvrAddrRemote, sizeof nvr->NvrAddrRemote)));
     m_pScaleTip->SetMotionObject(tip);
     return true;
 }

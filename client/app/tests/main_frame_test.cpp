@@ -283,6 +283,18 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         playbackTab->ShowObjectSnapshot(reply);
         EXPECT_EQ(f->ScaleTip()->MotionObject().strPicName, "shot1");
         EXPECT_FALSE(f->ScaleTip()->PicturePath().empty());
+        // The mouse moving on over the same object asks nothing more and keeps the picture.
+        auto askedCount = [&] {
+            int n = 0;
+            for (const nvrsim::TSimRequest& r : sim.Requests())
+                n += r.wEvent == NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ);
+            return n;
+        };
+        const int askedBefore = askedCount();
+        f->OnScaleTimeTipShow(t + 1, 1);
+        ua::PumpMessages();
+        EXPECT_EQ(askedCount(), askedBefore);
+        EXPECT_EQ(f->ScaleTip()->MotionObject().strPicName, "shot1");
         // Beside the object: the plain tip.
         playbackTab->Records().m_vecMotionObj.clear();
         f->OnScaleTimeTipShow(t, 1);
