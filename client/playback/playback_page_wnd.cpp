@@ -590,9 +590,12 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleTimeChanged(wParam, paneNo);
     else if (name == "recscale_timechangedquery")
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
-    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
-        ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
-    else if (name == "recscale_summarytaskclick") {
+    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide") {
+        const bool show = name == "recscale_timetipshow";
+        ShowScaleTip(show ? wParam : 0, paneNo);
+        CPlaybackPageWnd* main = m_pMain ? m_pMain : this;
+        if (main->m_fnScaleTimeTip) main->m_fnScaleTimeTip(show, wParam, paneNo);
+    } else if (name == "recscale_summarytaskclick") {
         const TSummaryExtInfo seg = m_pTab->Scale(paneNo - 1).TaskButtonSegment();
         m_pTab->OnSummaryTaskBtn(paneNo - 1, seg.m_byNvrId, seg.m_dwKey);
     } else if (name == "recscale_videosummary_rectchanged") {

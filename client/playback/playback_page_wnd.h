@@ -127,6 +127,9 @@ public:
     void ShowPlaybackExpandWnd();
     std::function<void()> m_fnExpandWndOpened;
     std::function<void()> m_fnExpandWndClosed;
+    // The main window's time tip over the scales: told of the tip notifications of this
+    // page's scales and of its detached copy's (show with the time and pane, or hide).
+    std::function<void(bool show, uint32_t t, int paneNo)> m_fnScaleTimeTip;
     // The device list's play marks of the detached copy (the page has no list) and the
     // library caches they read.
     virtual void RefreshListPlayMarks() {}

@@ -467,6 +467,12 @@ public:
     // it and hands it the NVR, the four channel types and the time).
     void DownloadITRecord();
     std::function<void(uint8_t nvr, const uint8_t types[4], uint32_t t)> m_fnDownloadITRecord;
+    // The details of one synopsis motion object the NVR sent (its snapshot's folder and
+    // name): to the main window's time tip, which shows that object's snapshot.
+    void ShowObjectSnapshot(const uint8_t* reply) override {
+        if (m_fnObjectSnapshot && reply) m_fnObjectSnapshot(reply);
+    }
+    std::function<void(const uint8_t* reply)> m_fnObjectSnapshot;
 
     // The synopsis selection of a pane's scale, one pane at a time: entered for a synopsis
     // task or, with the setting area in its record-download sub-mode, for a download of the
