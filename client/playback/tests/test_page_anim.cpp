@@ -162,6 +162,7 @@ TEST_F(PageAnimTest, SnapshotFlashAndFlyIns) {
     tab.SnapshotPane(0);
     EXPECT_EQ(Jobs(page.get()), 0u);
     tab.m_bToolbarPinned = 1;
+    page->ApplyPlaybackToolbarFloat();
     tab.SnapshotPane(0);
     const auto& jobs = CPaintManagerUI::FromWindow(hwnd)->GetAnimSpooler().Jobs();
     ASSERT_EQ(jobs.size(), 1u);
@@ -173,8 +174,20 @@ TEST_F(PageAnimTest, SnapshotFlashAndFlyIns) {
     ua::AdvanceClock(400);
     ua::PumpMessages();
 
-    // The search mode shows the pane's two search buttons, each flown in over 20 x 20.
+    // A playing pane shows its camera tag, over which the flash now plays.
     Plays(0, 3);
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbacktoolbarcameratag1"));
+    CPaintManagerUI::FromWindow(hwnd)->PaintNow();
+    const RECT tag = ua::FindControl(hwnd, "playbacktoolbarcameratag1")->GetPos();
+    ASSERT_GT(tag.right, tag.left);
+    tab.SnapshotPane(0);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].rc == (RECT{tag.left, tag.top, tag.left + 20, tag.top + 20}));
+    ua::AdvanceClock(400);
+    ua::PumpMessages();
+
+    // The search mode shows the pane's two search buttons, each flown in over 20 x 20.
     tab.ToggleAutoSearchBars(0);
     ASSERT_EQ(jobs.size(), 2u);
     for (const TAnimJobUI& j : jobs) {
