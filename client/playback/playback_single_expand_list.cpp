@@ -48,6 +48,12 @@ LRESULT CPlaybackSingleExpandWnd::OnMenuCommand(UINT, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
+LRESULT CPlaybackSingleExpandWnd::OnMenuNotify(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = TRUE;
+    delete reinterpret_cast<ContextMenuParam*>(wParam);
+    return 0;
+}
+
 void CPlaybackSingleExpandWnd::OnPlaybackSearchEditExpand() {
     CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
     CPlaybackListUI* list = PlaybackList();
