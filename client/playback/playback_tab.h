@@ -328,6 +328,10 @@ public:
     void StartPaneAutoSearch(int index);
     // The page: the pane's search bars were placed anew on its scale.
     std::function<void(int pane)> m_fnSearchBarsPlaced;
+    // The page: the fly-in of a pane's controls that a mode has just shown (name patterns
+    // with "%d" for the pane number), and the flash of a snapshot (pane index).
+    std::function<void(int pane, const std::vector<std::string>& patterns)> m_fnFlyIn;
+    std::function<void(int index)> m_fnSnapshotFlash;
     // The pane's commands as its state offers them; a playing pane is restricted in
     // synchronous mode and in reverse play; the lock command needs an NVR of version 12818.
     std::vector<TPaneCtrlState> PaneCtrlStates(int index) const;
