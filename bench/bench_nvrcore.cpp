@@ -4,9 +4,11 @@
 // for comparison, one simulator in this process serving all of them from its one task.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_cpu.h"
 #include "bench/bench_memory.h"
 
 #include <arpa/inet.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -229,15 +231,17 @@ int SyncSink(TMsgItemNode* item) {
 }
 
 // Connects NVR i to 127.0.0.1:ports[i] for every NVR of the case and times each round from
-// the first connect to the last NVR synchronised (or failed).
+// the first connect to the last NVR synchronised (or failed). The CPU time this process
+// spends in the timed part, per NVR, shows the client's own cost apart from waiting.
 void ConnectToSynced(benchmark::State& state, const std::vector<uint16_t>& ports) {
     const int n = (int)ports.size();
     CSyncStarter starter;
     g_pStarter = &starter;
     NcLibMsgSink = &SyncSink;
-    double rssPerNvr = 0;
+    double rssPerNvr = 0, cpuSeconds = 0;
     for (auto _ : state) {
         const double rssBefore = bench::RssMiB();
+        const double cpuBefore = bench::CpuSeconds(RUSAGE_SELF);
         std::vector<uint16_t> ins;
         for (int i = 0; i < n; i++) ins.push_back(g_cNcLibApp.NewNvrInstance());
         {
@@ -247,10 +251,13 @@ void ConnectToSynced(benchmark::State& state, const std::vector<uint16_t>& ports
         for (int i = 0; i < n; i++) NcLibConnectNvr(htonl(INADDR_LOOPBACK), ins[i], ports[i], 1, nullptr);
         {
             std::unique_lock<std::mutex> g(g_syncMutex);
-            g_syncCv.wait_for(g, std::chrono::seconds(60), [&] { return g_synced + g_failed >= n; });
-            if (g_failed) state.SkipWithError("an NVR did not synchronise");
+            if (!g_syncCv.wait_for(g, std::chrono::seconds(60), [&] { return g_synced + g_failed >= n; }))
+                state.SkipWithError("an NVR neither synchronised nor failed within a minute");
+            else if (g_failed)
+                state.SkipWithError("an NVR did not synchronise");
         }
         state.PauseTiming();
+        cpuSeconds += bench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
         rssPerNvr = (bench::RssMiB() - rssBefore) / n;
         for (uint16_t i : ins) {
             NcLibDisconnectNvr(i);
@@ -262,6 +269,7 @@ void ConnectToSynced(benchmark::State& state, const std::vector<uint16_t>& ports
     NcLibMsgSink = nullptr;
     g_pStarter = nullptr;
     state.counters["rss_MiB_per_nvr"] = rssPerNvr;
+    if (state.iterations()) state.counters["client_cpu_ms_per_nvr"] = cpuSeconds * 1e3 / n / (double)state.iterations();
 }
 
 // The standalone simulator program beside this one in the build's bin folder.
@@ -278,16 +286,26 @@ public:
     bool Start(int n) {
         const std::string program = SimulatorProgram();
         for (int i = 0; i < n; i++) {
-            uint16_t port = corvane_test::FreeTcpPort();
+            // A port just looked up can come back from the next look-up: each is used once.
+            uint16_t port = 0;
+            for (int tries = 0; tries < 100 && (!port || std::count(m_ports.begin(), m_ports.end(), port)); tries++)
+                port = corvane_test::FreeTcpPort();
             auto p = std::make_unique<corvane_test::CPeerProcess>();
             if (!port || !p->Start({program, "--listen", "127.0.0.1", "--port", std::to_string(port)}, "/dev/null"))
                 return false;
             m_procs.push_back(std::move(p));
             m_ports.push_back(port);
         }
-        for (uint16_t port : m_ports)
-            if (!corvane_test::WaitPortAccepts(port)) return false;
+        // A port taken by another program between the look-up and the simulator's listen
+        // would accept too: each simulator must still be running once its port accepts.
+        for (size_t i = 0; i < m_ports.size(); i++)
+            if (!corvane_test::WaitPortAccepts(m_ports[i]) || !m_procs[i]->Running()) return false;
         return true;
+    }
+    // All are asked to end at once; each is then waited for (and killed if it lingers).
+    ~CSimFleet() {
+        for (auto& p : m_procs)
+            if (p->Pid() > 0) kill(p->Pid(), SIGTERM);
     }
     const std::vector<uint16_t>& Ports() const { return m_ports; }
 
