@@ -317,8 +317,11 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     postWaiting_.store(true, std::memory_order_seq_cst);
     bool woke = true;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait < 0 ? 0 : wait);
-    while (!ready()) {
-        postSignaled_.store(false, std::memory_order_seq_cst);  // the next post wakes this wait
+    for (;;) {
+        // The next post wakes this wait. Cleared before the last look at the ring: a post
+        // after that look finds the flag clear and wakes the owner, one before it is seen.
+        postSignaled_.store(false, std::memory_order_seq_cst);
+        if (ready()) break;
         if (wait < 0) {
             cv_.wait(lock);
         } else if (cv_.wait_until(lock, deadline) == std::cv_status::timeout) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,46 @@ TEST_F(WIN32_TEST_FIXTURE, RacingPostersKeepTheirOrderAndTheExactLimit) {
     for (auto& w : workers) w.join();
     EXPECT_FALSE(outOfOrder);
     EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+}
+
+// One message in flight at a time: the worker posts, the owner sleeps in GetMessage until it
+// comes, the worker posts the next once it was handled. Every post must wake the sleeping
+// owner; a lost wake-up leaves both waiting, which the worker's guard breaks with a sent
+// message (that wakes the owner by another path) and counts.
+TEST_F(WIN32_TEST_FIXTURE, EveryPostWakesAnOwnerAsleepInGetMessage) {
+    const UINT kNudge = WM_APP + 5;
+    std::atomic<int> handled{0};
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == kWork) {
+            ++handled;
+            return 0;
+        }
+        if (msg == kNudge) return 0;
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND hwnd = Make(&h);
+    const int kRounds = 20000;
+    std::atomic<int> lost{0};
+    std::thread worker([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            PostMessageA(hwnd, kWork, 0, 0);
+            const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (handled.load() <= i) {
+                if (std::chrono::steady_clock::now() < guard) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                ++lost;
+                SendMessageA(hwnd, kNudge, 0, 0);
+                break;
+            }
+            while (handled.load() <= i) std::this_thread::yield();
+        }
+    });
+    MSG msg;
+    while (handled.load() < kRounds && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    worker.join();
+    EXPECT_EQ(lost, 0);
 }
 
 TEST_F(WIN32_TEST_FIXTURE, SendAndPostReachAWindowInsideItsNestedModalLoop) {
