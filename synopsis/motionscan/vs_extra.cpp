@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "synopsis/motionscan/vs_bestpic.h"
 #include "synopsis/motionscan/vs_guidedstep.h"
 #include "synopsis/motionscan/vs_ownframe.h"
 #include "synopsis/motionscan/vs_handle.h"
@@ -251,6 +252,7 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
                                             h->avImg[(n - 1) % 3].data(), h->avImg[(n + 1) % 3].data(), nullptr,
                                             h->avBG[(n - 1) % 2].data()))
                 return rc;
+            VSShiftHeldFrames(h, ptOut);
         }
     }
     return VSFinishTask(h, ptOut);
@@ -361,25 +363,14 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
         delete h;
         return MOTCUT_ERR_PARAM;
     }
-    const size_t wa = size_t(h->l32WorkW) * h->l32WorkH, sa = size_t(h->l32SaveW) * h->l32SaveH;
+    const size_t wa = size_t(h->l32WorkW) * h->l32WorkH;
     h->l32LargeLimit = l32(wa / 8);
     h->l32SmallLimit = l32(wa / 16);
-    try {
-        for (auto& v : h->avImg) v.assign(wa * 3 / 2, 0);
-        for (auto& v : h->avFG) v.assign(wa, 0);
-        for (auto& v : h->avBG) v.assign(wa * 3 / 2, 0);
-        for (auto& v : h->avSaveImg) v.assign(sa * 3 / 2, 0);
-        for (auto& v : h->avUpdateFlag) v.assign(wa, 0);
-        h->vSaveBg.assign(sa * 3 / 2, 0);
-        h->vTmp.assign(std::max<size_t>({2097152, size_t(h->l32Width + 1) * (h->l32Height + 1) * 4, 13 * wa, 29 * sa}),
-                       0);
-        h->vUnUsed.assign(h->l32IsSavePicBuf ? size_t(h->l32MaxPicBufSize) : 1, nullptr);
-    } catch (const std::bad_alloc&) {
-        LOG_ERR("Malloc pvTmpBuffer[%d] Error\n", int(sa));
-        delete h;
-        return MOTCUT_ERR_MEMORY;
+    h->s64Bytes = s64(sizeof(TVSHandle));
+    if (u32 rc = VSOpenBuffers(h)) {
+        FreeHandle(h);
+        return rc;
     }
-    h->s64Bytes = s64(sizeof(TVSHandle)) + s64(wa) * 15 + s64(sa) * 5 + s64(h->vTmp.size());
     LOG_INFO("Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, __DATE__, __TIME__);
     std::memcpy(h->au8ProcessID, VS_PROCESS_TAG, 15);
     VSGenerate0ParaUUID(h->au8ProcessID + 15, 32, h->vTmp.data(), l32(h->vTmp.size()));
@@ -486,8 +477,9 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
         }
     }
     if (h->l32IsSavePicBuf) {
-        // Kept until its analysis in the next call decides whether it is a best picture.
-        h->ptHeldCandFrame = f;
+        // Kept while its sightings wait for the best-picture step, two calls later.
+        VSShiftHeldFrames(h, ptOut);
+        h->ptHeldNewFrame = f;
     } else {
         // The engine keeps its own copies of what it needs: the frame goes back at once.
         VSHandBack(h, ptOut, f);
@@ -591,8 +583,10 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     // Kept frames come back once no report waits: the references of reports handed out in
     // this call come back in the next call, which then ends the remains.
     VSReleaseAll(h, h->vReleaseList, &o);
-    if (h->ptHeldCandFrame) VSHandBack(h, &o, h->ptHeldCandFrame);
-    h->ptHeldCandFrame = nullptr;
+    for (TAlgFrame** held : {&h->ptHeldCandFrame, &h->ptHeldNewFrame}) {
+        if (*held) VSHandBack(h, &o, *held);
+        *held = nullptr;
+    }
     const bool bDone = h->vQueue.empty() && h->vReleaseNext.empty();
     if (bDone) {
         for (const TVSPicEntry& e : h->vPicStore) VSHandBack(h, &o, e.ptFrame);

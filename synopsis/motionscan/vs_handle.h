@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,7 @@ struct TVSHandle {
     std::shared_ptr<TVSContourProcess> ptCnturPrcss;
     std::vector<u8> avLabel[2];
     std::vector<float> vBackupBg;  // backup background, working size, 4:2:0 layout
+    std::vector<u8> vGmmFG;        // the model's foreground of the analysed frame before the light filter
     std::vector<u8> vTreeArea;     // 255 where the first frame shows vegetation (working size)
     l32 l32TaskEnd = 0;            // 1 while the task's last tracking step runs
     // reports and hand-back arrays owned by the handle
@@ -184,7 +186,10 @@ struct TVSHandle {
     std::vector<TVSPicEntry> vPicStore;
     std::vector<TAlgFrame*> vReleaseList;
     std::vector<TAlgFrame*> vReleaseNext;
-    TAlgFrame* ptHeldCandFrame = nullptr;
+    TAlgFrame* ptHeldCandFrame = nullptr;  // the frame before the analysed one, candidate of the best-picture step
+    TAlgFrame* ptHeldNewFrame = nullptr;   // the frame handed in last, waiting for its analysis
+    std::vector<u8> vPrevSaveImg;          // without the picture buffer: saving-size picture of the frame before
+    std::map<l32, l32> mObjBestTrack;      // object id -> the ended member tracklet that keeps its picture
     // background and activity of the current part
     struct TBgEntry {
         s64 s64Offset;
@@ -227,6 +232,12 @@ struct TVSHandle {
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
 #define VS_LOG_INFO(mod, ...) AVPrintf(4, mod, __LINE__, __func__, __VA_ARGS__)
+
+// vs_open: every buffer of the handle, allocated at open in one pass with sizes from the
+// frame, saving and working sizes and the picture-buffer setting (the sizes must be set).
+// 0, or 0x85100003 after logging which allocation failed; what was taken stays in the
+// handle for its release.
+u32 VSOpenBuffers(TVSHandle* h);
 
 // vs_manage: tracking of the analysed frame's mask, reporting and part switching.
 // pu8Mask, pu8WorkImg and pu8WorkBg are the analysed frame's foreground, working picture and

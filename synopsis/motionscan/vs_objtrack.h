@@ -20,8 +20,8 @@ struct TVSTrackFrame {
     l32 l32FrameNo = 0;
 };
 
-// The tracker state of the handle, made on first use with its contour finder and label maps.
-// Null when they cannot be allocated.
+// The tracker state of the handle with its light-change filter, contour finder and label
+// maps, made at open (or on first use). Null when one of them cannot be made.
 TObjTrack* VSTracker(TVSHandle* h);
 // Moves the active and ended tracklets into the tracker state, each at its id.
 void VSTrackTake(TVSHandle* h);

@@ -229,8 +229,9 @@ TEST(MotionScanPicStore, EveryFrameComesBackOnceAndAReportsFrameOnlyAfterTheRepo
     TBufRun run;
     run.Run(video, dir.Path().c_str(), 80);
     for (const auto& f : run.frames) EXPECT_EQ(run.backCount[&f->f], 1) << "frame " << (&f - &run.frames[0]);
-    // Frames nobody takes come back in the call after their own.
-    EXPECT_EQ(run.backAt[&run.frames[3]->f], 4);
+    // Frames nobody takes come back in the second call after their own: their sightings
+    // compete for the best picture once the frame after them has been analysed.
+    EXPECT_EQ(run.backAt[&run.frames[3]->f], 5);
     ASSERT_EQ(run.reports.size(), 1u);
     const TOAObjInfo& o = run.reports[0].second;
     ASSERT_NE(o.ptBestFrame, nullptr);
