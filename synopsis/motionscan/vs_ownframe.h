@@ -15,8 +15,9 @@ void VSScalePlaneCb(void* pvUser, const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32
 // in the guided mode always into the first buffer.
 void VSStoreInputFrame(TVSHandle* h, const TAlgFrame* ptFrame);
 
-// Own mode, first frame: the saving-size background and its floats from the stored frame.
-// False when the floats cannot be allocated (the refresh then leaves the background alone).
+// Own mode, first frame: the saving-size background and its floats from the stored frame
+// (the open makes the floats; a handle without them gets them here). False when they cannot
+// be allocated (the refresh then leaves the background alone).
 bool VSOwnBgSeed(TVSHandle* h);
 
 // The refresh record over the handle's saving-size background (model size = saving size) and
