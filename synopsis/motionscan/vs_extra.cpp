@@ -282,11 +282,11 @@ u32 GuidedFrame(TVSHandle* h, const TOAExtraIn* ptIn, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt, w = h->l32WorkW, hh = h->l32WorkH;
     u8* img = h->avImg[h->l32CurImg].data();
     ToSize(h, f, img, w, hh);
-    ToSize(h, f, h->avSaveImg[n & 1].data(), h->l32SaveW, h->l32SaveH);
+    VSStoreInputFrame(h, f);
     u8* bg = h->avBG[h->l32CurBG].data();
     const size_t N = size_t(w) * hh;
     if (n == 0) {
-        h->vSaveBg = h->avSaveImg[0];
+        h->vSaveBg.assign(h->pu8WorkImg, h->pu8WorkImg + h->vSaveBg.size());
         std::memcpy(bg, img, N);
         h->s64DirStart = h->s64PartStart = h->s64T1 = h->s64T2 = f->s64TimeStamp;
     }
@@ -303,7 +303,7 @@ u32 GuidedFrame(TVSHandle* h, const TOAExtraIn* ptIn, TOAExtraOut* ptOut) {
     g.s64FrameTime = f->s64TimeStamp;
     g.pu8CurLabel = prev;
     g.pu8NewLabel = mask;
-    VSGuidedFrameStep(h, g, h->avSaveImg[n & 1].data(), img, bg);
+    VSGuidedFrameStep(h, g, h->pu8WorkImg, img, bg);
     VSApplyDetAttrs(t, det);
     VSBgToWorkSize(h, bg);
     // Activity of the frame: the detections' areas at the saving size.
@@ -462,7 +462,7 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
     const l32 n = h->l32FrameCnt;
     // The worker may still read the current frame buffer; the next one is free.
     ToSize(h, f, h->avImg[n % 3].data(), h->l32WorkW, h->l32WorkH);
-    VSOwnStoreFrame(h, f);
+    VSStoreInputFrame(h, f);
     if (n == 0) {
         VSOwnBgSeed(h);
         h->s64DirStart = h->s64PartStart = h->s64T1 = h->s64T2 = f->s64TimeStamp;

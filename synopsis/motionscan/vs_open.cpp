@@ -38,6 +38,7 @@ u32 VSOpenBuffers(TVSHandle* h) {
     for (auto& v : h->avImg) ok = ok && Take(v, wa * 3 / 2, "Malloc pau8Img[%d] Error\n");
     for (auto& v : h->avFG) ok = ok && Take(v, wa, "Malloc pau8FG[%d] Error\n");
     ok = ok && Take(h->vSaveBg, sa * 3 / 2, "Malloc pu8Bg[%d] Error\n");
+    ok = ok && Take(h->vBgF32, sa * 3 / 2, "Malloc pf32Bg[%d] Error\n");
     ok = ok && Take(h->vBgTemp, sa * 3 / 2, "Malloc pu32BgTemp[%d] Error\n");
     ok = ok && Take(h->vBackupBg, wa * 3 / 2, "Malloc pf32BackupBg[%d] Error\n");
     for (auto& v : h->avSaveImg) ok = ok && Take(v, sa * 3 / 2, "Malloc pauImgForSave[%d] Error\n");
@@ -48,6 +49,6 @@ u32 VSOpenBuffers(TVSHandle* h) {
     ok = ok && Take(h->vTreeArea, wa * 3 / 2, "Malloc pu8TreeArea[%d] Error\n");
     if (!ok) return MOTCUT_ERR_MEMORY;
     // the tracker state counts its own buffers, the tree area and the backup background
-    h->s64Bytes += s64(wa) * 15 + s64(sa) * 5 + s64(h->vTmp.size()) + s64(sa) * 6 + s64(wa);
+    h->s64Bytes += s64(wa) * 15 + s64(sa) * 5 + s64(h->vTmp.size()) + s64(sa) * 6 + s64(wa) + s64(sa) * 6;
     return 0;
 }

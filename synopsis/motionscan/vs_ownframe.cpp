@@ -11,11 +11,12 @@ void VSScalePlaneCb(void*, const u8* pu8Src, u8* pu8Dst, l32 sw, l32 sh, l32 sp,
     VSScalePlane(pu8Src, pu8Dst, sw, sh, sp, dw, dh, dp);
 }
 
-void VSOwnStoreFrame(TVSHandle* h, const TAlgFrame* f) {
+void VSStoreInputFrame(TVSHandle* h, const TAlgFrame* f) {
     TVSPlaneSet s;
     s.l32Width = h->l32Width, s.l32Height = h->l32Height;
     s.l32BgWidth = h->l32SaveW, s.l32BgHeight = h->l32SaveH;
     s.l32ProcessWidth = h->l32WorkW, s.l32ProcessHeight = h->l32WorkH;
+    s.l32GuidedMode = h->l32ExtDet ? 1 : 0;
     s.l32FrameCnt = h->l32FrameCnt;
     s.pauImgForSave[0] = h->avSaveImg[0].data();
     s.pauImgForSave[1] = h->avSaveImg[1].data();

@@ -10,12 +10,14 @@
 void VSScalePlaneCb(void* pvUser, const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32 l32SrcH, l32 l32SrcStride, l32 l32DstW,
                     l32 l32DstH, l32 l32DstStride);
 
-// Own mode: stores the caller's frame at the saving size into the buffer of the frame
-// counter's parity and points pu8WorkImg at it and pu8WorkPrevImg at the analysed frame's.
-void VSOwnStoreFrame(TVSHandle* h, const TAlgFrame* ptFrame);
+// Stores the caller's frame at the saving size and points pu8WorkImg at it: in the own mode
+// into the buffer of the frame counter's parity, with pu8WorkPrevImg at the analysed frame's;
+// in the guided mode always into the first buffer.
+void VSStoreInputFrame(TVSHandle* h, const TAlgFrame* ptFrame);
 
-// Own mode, first frame: the saving-size background and its floats from the stored frame.
-// False when the floats cannot be allocated (the refresh then leaves the background alone).
+// Own mode, first frame: the saving-size background and its floats from the stored frame
+// (the open makes the floats; a handle without them gets them here). False when they cannot
+// be allocated (the refresh then leaves the background alone).
 bool VSOwnBgSeed(TVSHandle* h);
 
 // The refresh record over the handle's saving-size background (model size = saving size) and
