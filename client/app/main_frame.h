@@ -376,8 +376,6 @@ public:
     static constexpr UINT TIMER_PLAYBACK_READY = 2020;
     // 2014 hides the status bar's tip some seconds after it was shown.
     static constexpr UINT TIMER_INFO_TIPS = 2014;
-    static constexpr UINT INFO_TIPS_MS = 8000;
-    static constexpr UINT INFO_TIPS_LONG_MS = 600000;
     void OnControlTimer(TNotifyUI& msg);
     bool m_bPlaybackReady = false;
     // The caption's popup menus: languages below the sending button, and the system menu

@@ -7,8 +7,6 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/playback/playback_page_wnd.h"
-#include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -129,14 +127,11 @@ CMonitorBodyPaneUI* CMainFrame::FindBroadcastPane(int key) {
 }
 
 // A new language: the window's texts (and the device tree's search tip), then the playback
-// panes' controls and the device-list search field of this window and of the detached one.
+// list's search field of this window; the playback page refreshes its own controls and its
+// detached copy's.
 LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const LRESULT r = CMonitorWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
-    for (int i = 0; m_pPlaybackTab && i < CPlaybackTab::kPanes; ++i) m_pPlaybackTab->UpdatePlaybackPaneCtrls(i);
     const char* search = CPaintManagerUI::GetLangString(kPlaybackSearchText);
-    CPlaybackPageWnd* page = PlaybackPage();
-    for (CPaintManagerUI* pm : {&m_PaintManager, page && page->Twin() ? &page->Twin()->m_PaintManager : nullptr})
-        if (CControlUI* edit = pm ? pm->FindControl("playback_search_edit") : nullptr)
-            edit->SetText(search ? search : "");
+    if (CControlUI* edit = m_PaintManager.FindControl("playback_search_edit")) edit->SetText(search ? search : "");
     return r;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/playback/playback_anim.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
@@ -289,20 +290,12 @@ int CMainFrame::NvrMessageBox(const std::string& text, const std::string& captio
 }
 
 void CMainFrame::ShowInfoTips(const std::string& text, bool show, bool longTip) {
-    // The tip in the status bar hides itself after a while (control timer 2014); its
-    // tooltip holds the whole notice, and the icon beside it lights while it shows.
-    if (CControlUI* tip = m_PaintManager.FindControl("mainframe_info_tips")) {
-        const bool on = show && !text.empty();
-        if (CControlUI* icon = m_PaintManager.FindControl("mainframe_info_icon"))
-            icon->SetBkImage(on ? "nvr_alarm_mode_current.png" : "");
-        m_PaintManager.KillTimer(tip, TIMER_INFO_TIPS);
-        tip->SetText(on ? text.c_str() : "");
-        tip->SetToolTip(on ? text.c_str() : "");
-        tip->SetMouseEnabled(on);
-        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(on ? 0xFFFF0000 : 0xFF000000);
-        tip->SetVisible(on);
-        if (on) m_PaintManager.SetTimer(tip, TIMER_INFO_TIPS, longTip ? INFO_TIPS_LONG_MS : INFO_TIPS_MS);
-    }
+    // The notice in the status bar (the playback code's: red text, tooltip, icon, the tip
+    // animation, control timer 2014 that hides it again); an empty text hides it, and the
+    // label shows only while it holds a notice.
+    const bool on = show && !text.empty();
+    ::ShowInfoTips(&m_PaintManager, on ? text : std::string(), on, longTip);
+    if (CControlUI* tip = m_PaintManager.FindControl("mainframe_info_tips")) tip->SetVisible(on);
     if (show && !text.empty()) NcLogInfo("%s\n", text.c_str());
 }
 

@@ -10,6 +10,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/playback/playback_anim.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/rec_scale_tip_wnd.h"
@@ -119,7 +120,7 @@ TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
 }
 
 void CMainFrame::BindPlaybackBadge() {
-    m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool) {
+    m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool animate) {
         CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count");
         CControlUI* button = m_PaintManager.FindControl("playbackfunc");
         if (!badge || !button) return;
@@ -133,6 +134,8 @@ void CMainFrame::BindPlaybackBadge() {
         badge->SetPos(rc);
         badge->SetText(std::to_string(count).c_str());
         badge->SetVisible(true);
+        // A new commit flies in, unless the playback page plays in its own window.
+        if (animate && !IsPlaybackFullScreenWnd()) PlayPlaybackFlyIn(&m_PaintManager, badge->GetPos());
     };
     m_pPlaybackTab->m_fnHideDownloadCount = [this] {
         if (CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count")) badge->SetVisible(false);

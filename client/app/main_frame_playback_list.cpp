@@ -7,6 +7,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/playback/playback_anim.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/data_object.h"
@@ -165,6 +166,9 @@ void CMainFrame::OnPlaybackSearchEdit() {
     if (found.result == TPlaybackListFind::kUnfolded) {
         m_PaintManager.KillTimer(edit, TIMER_PLAYBACK_SEARCH);
         m_PaintManager.SetTimer(edit, TIMER_PLAYBACK_SEARCH, 100);
+    } else if (found.result == TPlaybackListFind::kSelected) {
+        // The found row flies in.
+        if (CControlUI* row = list->GetItemAt(found.row)) PlayPlaybackFlyIn(&m_PaintManager, row->GetPos());
     } else if (found.result == TPlaybackListFind::kNotFound && g_pNcGlobal) {
         const char* t = CPaintManagerUI::GetLangString(38321);
         const char* caption = CPaintManagerUI::GetLangString(168);

@@ -565,6 +565,15 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
         EXPECT_EQ(got.right, want.right);
         EXPECT_EQ(got.bottom, want.bottom);
     }
+    // Shown for a new commit, it flies in over its place.
+    auto flying = [&] {
+        for (const TAnimJobUI& j : f_->m_PaintManager.GetAnimSpooler().Jobs())
+            if (j.rc.left == badge->GetPos().left && j.rc.top == badge->GetPos().top) return true;
+        return false;
+    };
+    EXPECT_FALSE(flying());
+    tab->ShowRecDownloadCount(true);
+    EXPECT_TRUE(flying());
     // A new layout of the caption keeps the badge in its place.
     CControlUI* caption = f_->m_PaintManager.FindControl("caption");
     caption->SetPos(caption->GetPos());
@@ -604,6 +613,12 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyText
     EXPECT_STREQ(ua::FindControl(hwnd_, "mainframe_info_tips")->GetToolTip().GetData(), "NVR sim connected");
     auto icon = [&] { return std::string(ua::FindControl(hwnd_, "mainframe_info_icon")->GetBkImage()); };
     EXPECT_EQ(icon(), "nvr_alarm_mode_current.png");
+    // The notice plays in over its area (500 ms from 4 right and 40 down).
+    const RECT area = ua::FindControl(hwnd_, "mainframe_info_area")->GetPos();
+    bool played = false;
+    for (const TAnimJobUI& j : f_->m_PaintManager.GetAnimSpooler().Jobs())
+        played = played || (j.rc.left == area.left && j.rc.top == area.top && j.duration == 500 && j.yOffset == 40);
+    EXPECT_TRUE(played);
     ua::AdvanceClock(7800);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));

@@ -201,6 +201,10 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::AdvanceClock(150);
     ua::PumpMessages();
     EXPECT_EQ(playbackList->GetCurSel(), 1);
+    bool flew = false;  // the found row flies in
+    for (const TAnimJobUI& j : f->m_PaintManager.GetAnimSpooler().Jobs())
+        flew = flew || (j.rc.top == playbackList->GetItemAt(1)->GetPos().top && j.duration == 300);
+    EXPECT_TRUE(flew);
     // The playback page's detached window lists the same NVR, cameras and folding, and its
     // list follows the NVR leaving the main window's list and joining it again.
     // (Without the pointer, and past the page's ready tick, whose relayout moves windows under
