@@ -446,17 +446,15 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         VSGradientHist(gx.data(), gy.data(), fg.data(), w, i.l32X, i.l32Y, i.l32W, i.l32H, i.af32Grad);
         heads[k] = i;
     }
-    if (rcBlob == 0) {
-        VSAppendBlobsToTracklets(h, tr, l32FrameNo, heads);
-        // The colours of every sighting add up for the object's colour.
-        for (size_t k = 0; k < heads.size(); ++k) {
-            if (!heads[k]) continue;
-            const TTrackInst& i = *heads[k];
-            l32 hist[16];
-            VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
-            TTracklet& t = tr->tTracklets[size_t(tr->tCurBlobs[k].l32TrackletID)];
-            for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
-        }
+    VSAppendBlobsToTracklets(h, tr, l32FrameNo, heads);
+    // The colours of every sighting add up for the object's colour.
+    for (size_t k = 0; k < heads.size() && rcBlob == 0; ++k) {
+        const l32 id = tr->tCurBlobs[k].l32TrackletID;
+        if (!heads[k] || id < 0 || size_t(id) >= tr->tTracklets.size()) continue;
+        const TTrackInst& i = *heads[k];
+        l32 hist[16];
+        VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
+        for (int c = 0; c < 16; ++c) tr->tTracklets[size_t(id)].al32AccHist[c] += hist[c];
     }
     if (rcBlob == 0) {
         VSFillRelationLinks(tr);
