@@ -110,4 +110,13 @@ BENCHMARK(BM_PlainCvQueueDeviceList)->Unit(benchmark::kMicrosecond)->UseRealTime
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The SDK ends its threads and those of the libraries it started before the process
+    // exits (a library thread still running at exit ends the process with an abort).
+    NET_NVR_SDKCleanup();
+    return 0;
+}

@@ -12,6 +12,7 @@
 namespace recsdk {
 namespace {
 constexpr uint32_t kSyncComplete = 22;
+constexpr uint64_t kDisconnectWaitMs = 3000;
 
 CNCInsCfg* InsCfg(int nvrId) { return BadNvrId(nvrId) ? nullptr : NcLibGetInsCfg(static_cast<uint16_t>(nvrId)); }
 }  // namespace
@@ -140,11 +141,32 @@ void CTaskLogOut::DoTask() {
         return;
     }
     if (d->m_nLoginCount > 0 && --d->m_nLoginCount == 0) {
-        NcLibDisconnectNvr(static_cast<uint16_t>(m_nNvrId));
         memset(d->m_achLoginUser, 0, sizeof(d->m_achLoginUser));
         memset(d->m_achLoginPassword, 0, sizeof(d->m_achLoginPassword));
+        // The connection's end is reported later, from the platform's thread: wait for it.
+        m_qwDisconnectTick = OspTickGet64();
+        SetState(TASK_SENT);
+        NcLibDisconnectNvr(static_cast<uint16_t>(m_nNvrId));
+        return;
     }
     SetState(TASK_DONE);
+}
+
+int CTaskLogOut::OnMessage(const TNclibResult& rec) {
+    // The end of the connection this logout closed: the logout is complete. The notice is
+    // not taken, so that it still reaches the callers as before.
+    if (rec.wMsgCode == WM_NCLIB_DISC_OSP_NTY && rec.wNvrId == m_nNvrId) {
+        if (m_nState == TASK_SENT) SetState(TASK_DONE);
+        return 0;
+    }
+    return CTaskInfo::OnMessage(rec);
+}
+
+bool CTaskLogOut::CheckTimeOut() {
+    // A connection whose end is never reported (its node was already gone) is closed all
+    // the same: the logout finishes after the wait.
+    if (m_nState == TASK_SENT && OspTickGet64() - m_qwDisconnectTick >= kDisconnectWaitMs) SetState(TASK_DONE);
+    return CTaskInfo::CheckTimeOut();
 }
 
 }  // namespace recsdk

@@ -56,6 +56,22 @@ TEST_F(SdkSim, SameAddressSameIdAndLogoutCounts) {
     EXPECT_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
 }
 
+// A login made at once after the logout of the same NVR gets a connection of its own: the
+// end of the old one does not reach it. Each round also leaves the NVR connected and
+// answering.
+TEST_F(SdkSim, LoginAtOnceAfterLogoutSucceeds) {
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+    for (int round = 0; round < 15; round++) {
+        ASSERT_EQ(NET_NVR_Logout(id), 0) << round;
+        ASSERT_EQ(NET_NVR_LoginSync(LoginFrame(port)), id) << round << ": " << NET_NVR_SDKGetLastError();
+        uint32_t ip = 0;
+        ASSERT_EQ(NET_NVR_GetLocalIp(id, &ip, nullptr), 0) << round;
+    }
+    EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);
+    EXPECT_EQ(NET_NVR_Logout(id), 0);
+}
+
 TEST_F(SdkSim, RefusedLoginSetsTheLastErrorOnce) {
     EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port, "admin", "wrong")), -1);
     EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_LOGIN_REFUSED);

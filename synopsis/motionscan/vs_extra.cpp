@@ -11,6 +11,7 @@
 
 #include "synopsis/motionscan/vs_bestpic.h"
 #include "synopsis/motionscan/vs_guidedstep.h"
+#include "synopsis/motionscan/vs_ownframe.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 #include "synopsis/motionscan/vs_plane.h"
@@ -189,20 +190,6 @@ void ToSize(const TVSHandle* h, const TAlgFrame* f, u8* pu8Dst, l32 w, l32 hh) {
     }
 }
 
-// Saving-size background from the model's working-size background.
-void BgToSaveSize(TVSHandle* h, const u8* pu8WorkBg) {
-    const l32 w = h->l32WorkW, hh = h->l32WorkH, sw = h->l32SaveW, sh = h->l32SaveH;
-    const u8* src[3] = {pu8WorkBg, pu8WorkBg + size_t(w) * hh, pu8WorkBg + size_t(w) * hh * 5 / 4};
-    u8* dst[3] = {h->vSaveBg.data(), h->vSaveBg.data() + size_t(sw) * sh, h->vSaveBg.data() + size_t(sw) * sh * 5 / 4};
-    for (int p = 0; p < 3; ++p) {
-        const l32 a = p ? w / 2 : w, b = p ? hh / 2 : hh, c = p ? sw / 2 : sw, d = p ? sh / 2 : sh;
-        if (a == c && b == d)
-            std::memcpy(dst[p], src[p], size_t(a) * b);
-        else
-            VSScalePlane(src[p], dst[p], a, b, a, c, d, c);
-    }
-}
-
 // Collects the worker's result of the frame in flight.
 u32 WaitWorker(TVSHandle* h) {
     if (!h->ptGmm || h->ptGmm->l32State.load() != VS_GMM_BUSY) return 0;
@@ -239,8 +226,7 @@ u32 FGExtraProcess(TVSHandle* h, s64 s64Time) {
 // Analyses the frame before the newest: its mask and background are the worker's last result.
 u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt;
-    BgToSaveSize(h, h->avBG[h->l32PrevBG].data());
-    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->avSaveImg[(n - 1) & 1].data(),
+    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->pu8WorkPrevImg,
                               h->avImg[h->l32PrevImg].data(), h->avImg[h->l32OldImg].data(),
                               h->avImg[h->l32CurImg].data(), h->avBG[h->l32PrevBG].data());
 }
@@ -261,10 +247,10 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         h->l32PrevFG = (n + 2) % 3;
         h->l32PrevBG = 1 - n % 2;
         if (n >= 1) {
-            BgToSaveSize(h, h->avBG[(n - 1) % 2].data());
-            if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(),
-                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data(),
-                                            h->avImg[(n + 1) % 3].data(), nullptr, h->avBG[(n - 1) % 2].data()))
+            // The last frame taken is the newest stored one.
+            if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(), h->pu8WorkImg,
+                                            h->avImg[(n - 1) % 3].data(), h->avImg[(n + 1) % 3].data(), nullptr,
+                                            h->avBG[(n - 1) % 2].data()))
                 return rc;
             VSShiftHeldFrames(h, ptOut);
         }
@@ -476,9 +462,9 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
     const l32 n = h->l32FrameCnt;
     // The worker may still read the current frame buffer; the next one is free.
     ToSize(h, f, h->avImg[n % 3].data(), h->l32WorkW, h->l32WorkH);
-    ToSize(h, f, h->avSaveImg[n & 1].data(), h->l32SaveW, h->l32SaveH);
+    VSOwnStoreFrame(h, f);
     if (n == 0) {
-        h->vSaveBg = h->avSaveImg[0];
+        VSOwnBgSeed(h);
         h->s64DirStart = h->s64PartStart = h->s64T1 = h->s64T2 = f->s64TimeStamp;
     }
     if (FGExtraProcess(h, f->s64TimeStamp) != 0) return MOTCUT_ERR_PROCESS;

@@ -223,6 +223,11 @@ struct TVSHandle {
     // guided mode: the saving-size background as 16.16 accumulators of its refresh, seeded by
     // the first frame
     std::vector<u32> vBgTemp;
+    // own mode: the saving-size background as the floats of its refresh, seeded by the first
+    // frame, and the saving-size pictures of the newest and of the analysed frame
+    std::vector<float> vBgF32;
+    u8* pu8WorkImg = nullptr;
+    u8* pu8WorkPrevImg = nullptr;
 };
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
@@ -272,8 +277,10 @@ u32 VSNewBGInfo(TVSHandle* h, l32 l32FrameNo);
 // Activity of the managed frame (summed blob areas at the saving size, l32Activity) and a
 // new background entry when the scene's brightness has changed. 0 or 0x80000005.
 u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity);
-u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
-                   l32 l32Label);
+// Blob picture data of one sighting (its saving-size rectangle l32Save*) from the working-size
+// label map and the model's foreground (null: none) of the managed frame l32FrameNo.
+u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const u8* pu8Label, const u8* pu8GmmFG,
+                   u8 u8Label, l32 l32FrameNo);
 // Writes the index and object list of the part and renames its files. 0 or 0x80000005;
 // on a write failure the temporary files are left under their temporary names.
 u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount);

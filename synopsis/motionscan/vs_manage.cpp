@@ -9,12 +9,14 @@
 #include "synopsis/motionscan/vs_assess.h"
 #include "synopsis/motionscan/vs_attr.h"
 #include "synopsis/motionscan/vs_bestpic.h"
+#include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_encode.h"
 #include "synopsis/motionscan/vs_join.h"
 #include "synopsis/motionscan/vs_link.h"
 #include "synopsis/motionscan/vs_objtrack.h"
+#include "synopsis/motionscan/vs_partswitch.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_shape.h"
 #include "synopsis/motionscan/vs_tracklet.h"
@@ -25,23 +27,6 @@ namespace {
 
 const char* const kModule = "vs_manage";
 const l32 kReportsPerCall = 5;  // reports handed to the caller per call; the rest wait in the queue
-
-// Rectangle of a working box at the saving size, even and inside the picture.
-void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py, l32* pw, l32* ph) {
-    l32 l = x * h->l32SaveW / h->l32WorkW, t = y * h->l32SaveH / h->l32WorkH;
-    l32 r = ((x + w) * h->l32SaveW + h->l32WorkW - 1) / h->l32WorkW;
-    l32 b = ((y + hh) * h->l32SaveH + h->l32WorkH - 1) / h->l32WorkH;
-    l &= ~1;
-    t &= ~1;
-    r = std::min(h->l32SaveW, (r + 1) & ~1);
-    b = std::min(h->l32SaveH, (b + 1) & ~1);
-    *px = l;
-    *py = t;
-    *pw = std::max(2, r - l);
-    *ph = std::max(2, b - t);
-    if (*px + *pw > h->l32SaveW) *px = h->l32SaveW - *pw;
-    if (*py + *ph > h->l32SaveH) *py = h->l32SaveH - *ph;
-}
 
 // Hands a report to the caller. Its picture reference is released in the next call, so the
 // frame it names is not handed back together with it.
@@ -248,20 +233,34 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
     return 0;
 }
 
-// Part switch: the tracklets still tracked are ended in this part and go on as pieces of
-// the same objects in the next one.
+// Part switch: the tracklets still tracked are ended in this part (their ending may join
+// them to an earlier object) and go on as pieces of the same objects in the next one. Every
+// object of the part is reported once with all its tracklets; those going on are certain.
 u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
-    if (u32 rc = ReportEnded(h, ptOut, 0, 0, true)) return rc;
+    VSEndPartOnTracker(h);
+    std::vector<l32> tracked;
+    for (auto& t : h->vActive)
+        if (!t.vInsts.empty()) {
+            // The copy written with the part takes the best picture's reference along.
+            h->vEnded.push_back(t);
+            t.ptBestFrame = nullptr;
+            tracked.push_back(t.l32TrackletID);
+        }
+    const std::vector<TTracklet*> all = EndedByID(h);
+    std::vector<bool> isTracked;
+    for (const TTracklet* t : all)
+        isTracked.push_back(std::find(tracked.begin(), tracked.end(), t->l32TrackletID) != tracked.end());
     std::vector<l32> carried;
-    for (auto& t : h->vActive) {
-        if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, ptOut, {&t}, true)) {
+    for (const TVSObject& o : VSPartObjects(all, isTracked)) {
+        std::vector<TTracklet*> members;
+        for (TTracklet* t : all)
+            if (!t->bReported && t->l32ObjID == o.l32ObjID && !t->vInsts.empty()) members.push_back(t);
+        if (u32 rc = ReportObj(h, ptOut, members, o.bTracked)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
-        h->vEnded.push_back(t);
-        h->vEnded.back().bReported = true;
-        carried.push_back(t.l32ObjID);
+        for (TTracklet* t : members) t->bReported = true;
+        if (o.bTracked) carried.push_back(o.l32ObjID);
     }
     if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;
@@ -395,6 +394,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     tf.pu8PrevImg = pu8PrevImg;
     tf.pu8NewImg = pu8NewImg;
     tf.pu8CurBg = pu8WorkBg;
+    tf.pu8SaveImg = pu8SaveImg;
     tf.s64Time = s64Time;
     tf.l32FrameNo = l32FrameNo;
     VSObjTrackProcess(h, tf);
@@ -402,11 +402,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     VSBestPicProcess(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
     const u8* const map = VSCurLabel(h, l32FrameNo);
     std::vector<u8> fg(size_t(w) * hh);
-    std::vector<l32> labels(fg.size());
-    for (size_t i = 0; i < fg.size(); ++i) {
-        fg[i] = map[i] != 0 ? 1 : 0;
-        labels[i] = map[i];
-    }
+    for (size_t i = 0; i < fg.size(); ++i) fg[i] = map[i] != 0 ? 1 : 0;
     std::vector<u8> gx(fg.size()), gy(fg.size());
     if (!tr->tCurBlobs.empty()) {
         VSSobelGradient(pu8WorkImg, gx.data(), w, hh, true);
@@ -439,8 +435,9 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
                                     map[size_t(y + 1) * w + x] != lb;
                 if (border) ++i.l32Perimeter;
             }
-        ToSaving(h, i.l32X, i.l32Y, i.l32W, i.l32H, &i.l32SaveX, &i.l32SaveY, &i.l32SaveW, &i.l32SaveH);
-        if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, labels, lb)) != 0) break;
+        const TVSRect sv = VSRectToSaving(r, w, hh, h->l32SaveW, h->l32SaveH, false);
+        i.l32SaveX = sv.l32Left, i.l32SaveY = sv.l32Top, i.l32SaveW = sv.l32Width, i.l32SaveH = sv.l32Height;
+        if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, map, tf.pu8Mask, lb, l32FrameNo)) != 0) break;
         activity +=
             u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
         VSGradientHist(gx.data(), gy.data(), fg.data(), w, i.l32X, i.l32Y, i.l32W, i.l32H, i.af32Grad);

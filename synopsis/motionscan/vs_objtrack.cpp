@@ -6,7 +6,7 @@
 #include <new>
 
 #include "synopsis/motionscan/vs_blobs.h"
-#include "synopsis/motionscan/vs_refresh.h"
+#include "synopsis/motionscan/vs_ownframe.h"
 #include "synopsis/motionscan/vs_static.h"
 #include "synopsis/motionscan/vs_light.h"
 #include "synopsis/motionscan/vs_textregion.h"
@@ -95,17 +95,18 @@ void CheckStatic(TVSHandle* h, TVSTrackState* s, const TVSTrackFrame& f, const u
             std::fill(status.begin(), status.end(), 0);
         }
     }
+    // The saving-size background learns outside the blob boxes, the backup inside them too.
     if (f.pu8CurImg && h->l32TaskEnd != 1) {
-        TVSBgRefresh r;
-        r.l32ProcessWidth = W;
-        r.l32ProcessHeight = H;
-        r.pf32BackupBg = h->vBackupBg.data();
+        if (f.pu8SaveImg && h->vBgF32.size() != h->vSaveBg.size()) VSOwnBgSeed(h);
+        TVSBgRefresh r = VSBgRefreshOf(h, 0);
+        r.pu8WorkPrevImg = f.pu8SaveImg;
         r.pu8GmmFG = gmm;
         r.pu8CurImg = f.pu8CurImg;
-        r.pvTmpBuffer = tmp;
-        r.l32TmpBufSize = tmpSize;
         r.ptCurBlobs = &s->tCurBlobs;
-        VSUpdateBackupBackground(r);
+        if (f.pu8SaveImg)
+            VSUpdateBackground(r);
+        else
+            VSUpdateBackupBackground(r);
     }
 }
 

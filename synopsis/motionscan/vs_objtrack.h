@@ -15,6 +15,7 @@ struct TVSTrackFrame {
     const u8* pu8PrevImg = nullptr;  // the frame before it
     const u8* pu8NewImg = nullptr;   // the frame after it; null: no static-blob check
     const u8* pu8CurBg = nullptr;    // the background of the analysed frame
+    const u8* pu8SaveImg = nullptr;  // the analysed frame at the saving size; null: no refresh of it
     s64 s64Time = 0;
     l32 l32FrameNo = 0;
 };

@@ -108,6 +108,12 @@ void CNvrSim::Reply(TSimSession& s, uint16_t event, const void* body, uint32_t l
         s, event, BuildWire((uint16_t)s.nIndex, value, connWord, event, result, maxDevWord, body, len), delay);
 }
 
+int CNvrSim::Notify(uint16_t event, const void* body, uint32_t len) {
+    std::vector<TSimSession> sessions = CSimHost::Get().LoggedInSessions(this);
+    for (TSimSession& s : sessions) Reply(s, event, body, len);
+    return (int)sessions.size();
+}
+
 void CNvrSim::SendRaw(int session, uint16_t event, const void* bytes, uint32_t len) {
     TSimSession s;
     if (!CSimHost::Get().Session(session, &s)) return;

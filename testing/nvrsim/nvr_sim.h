@@ -137,6 +137,9 @@ public:
     // Replies from handlers: the header carries `value` and `result`.
     void Reply(TSimSession& s, uint16_t event, const void* body, uint32_t len, uint16_t value = 0, uint16_t result = 0,
                uint16_t connWord = 0, uint16_t maxDevWord = 0);
+    // Sends a notification of `event` with this body to every logged-in session of this
+    // simulator; returns how many it reached.
+    int Notify(uint16_t event, const void* body, uint32_t len);
     // Sends raw bytes as an OSP message of `event` to the session's client.
     void SendRaw(int session, uint16_t event, const void* bytes, uint32_t len);
     void DropNode(int session);
@@ -166,6 +169,10 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs);
 std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32_t stateBytes);
 std::vector<uint8_t> BuildWire(uint16_t insId, uint16_t value, uint16_t connWord, uint16_t event, uint16_t result,
                                uint16_t maxDevWord, const void* body, uint32_t len);
+// An alarm notification of the NVR in its long form (797 bytes): start (end 0) or end
+// (1), alarm type, origin and its detail, start and end time.
+std::vector<uint8_t> BuildAlarmNotice(uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t start,
+                                      uint32_t stop);
 // The user name of a register request body ("" when the body is too short).
 std::string RegisterUserName(const std::vector<uint8_t>& body);
 std::string RegisterPassword(const std::vector<uint8_t>& body);

@@ -1,5 +1,8 @@
 // The standalone NVR simulator: one simulated NVR in a process with its own OSP, so that
 // tests and `make run` can start several NVRs beside a client in other processes.
+// SIGUSR1 makes the NVR send an alarm notification (a start of alarm type 4 of device 1,
+// now) to every logged-in client; SIGTERM and SIGINT end it.
+#include <arpa/inet.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -7,16 +10,26 @@
 #include <string>
 
 #include "testing/support/clip_support.h"
+#include "media/transport/medianet.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/sim_download_service.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_options.h"
 
 namespace {
 
-// "--clip FILE WIDTHxHEIGHT": every live view streams the H.264 clip of that file (Annex B
-// with access unit delimiters, as ffmpeg writes it with aud=1). Taken out of the argument
-// list before the simulator's own options are read; false on a clip that cannot be used.
-bool TakeClipOption(int* argc, char** argv, std::string* error) {
+struct TClip {
+    std::vector<nvrsim::TSimFrame> frames;
+    uint16_t width = 0, height = 0;
+};
+
+// "--clip FILE WIDTHxHEIGHT": every live view and playback streams the H.264 clip of that
+// file (Annex B with access unit delimiters, as ffmpeg writes it with aud=1), and record
+// downloads send its frames. Taken out of the argument list before the simulator's own
+// options are read; false on a clip that cannot be used.
+bool TakeClipOption(int* argc, char** argv, TClip* out, std::string* error) {
     for (int i = 1; i < *argc; i++) {
         if (std::string(argv[i]) != "--clip") continue;
         unsigned w = 0, h = 0;
@@ -35,7 +48,7 @@ bool TakeClipOption(int* argc, char** argv, std::string* error) {
             *error = std::string("no H.264 frames in '") + argv[i + 1] + "'";
             return false;
         }
-        nvrsim::CSimLiveMedia::Instance().SetClip(std::move(clip), uint16_t(w), uint16_t(h));
+        *out = {std::move(clip), uint16_t(w), uint16_t(h)};
         for (int k = i; k + 3 <= *argc; k++) argv[k] = argv[k + 3];
         *argc -= 3;
         return true;
@@ -48,13 +61,14 @@ bool TakeClipOption(int* argc, char** argv, std::string* error) {
 int main(int argc, char** argv) {
     nvrsim::TSimOptions options;
     std::string error;
-    if (!TakeClipOption(&argc, argv, &error) || !nvrsim::ParseSimOptions(argc, argv, &options, &error)) {
+    TClip clip;
+    if (!TakeClipOption(&argc, argv, &clip, &error) || !nvrsim::ParseSimOptions(argc, argv, &options, &error)) {
         fprintf(stderr, "nvrsim: %s\n", error.c_str());
         fprintf(stderr,
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
                 "              [--max-dev N] [--user NAME:PASSWORD[:ID]]... "
                 "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...\n"
-                "              [--clip FILE WIDTHxHEIGHT]\n");
+                "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.
@@ -62,22 +76,39 @@ int main(int argc, char** argv) {
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);
     sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     // The platform's server node listens on the address named here.
     setenv("CORVANE_OSP_LISTEN_ADDR", options.listen.c_str(), 1);
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Configure(options.config);
+    if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
     uint16_t port = sim.Start(options.wPort);
     if (port == 0) {
         fprintf(stderr, "nvrsim: cannot listen on %s:%u\n", options.listen.c_str(), (unsigned)options.wPort);
         return 1;
     }
+    if (!clip.frames.empty()) {
+        // The clip's RTP senders need the media library's sockets.
+        VxvSocketStartup();
+        nvrsim::CSimLiveMedia::Instance().SetClip(clip.frames, clip.width, clip.height);
+        if (!nvrsim::StartDownloadService(sim, inet_addr(options.listen.c_str()), std::move(clip.frames), clip.width,
+                                          clip.height)) {
+            fprintf(stderr, "nvrsim: no UDP port for record downloads on %s\n", options.listen.c_str());
+            return 1;
+        }
+    }
     printf("nvrsim listening on %s:%u\n", options.listen.c_str(), (unsigned)port);
     fflush(stdout);
 
-    int sig = 0;
-    sigwait(&stop, &sig);
+    for (int sig = 0; sigwait(&stop, &sig) == 0 && sig == SIGUSR1;) {
+        const uint32_t now = (uint32_t)time(nullptr);
+        const std::vector<uint8_t> alarm = nvrsim::BuildAlarmNotice(0, 4, 1, 1, now, now);
+        sim.Notify(NVR_NC_ALL_ALARM_NTY, alarm.data(), (uint32_t)alarm.size());
+    }
+    nvrsim::StopDownloadService();
+    nvrsim::CSimLiveMedia::Instance().StopAll();
     OspQuit();
     return 0;
 }

@@ -40,12 +40,13 @@ CSimDownloadSender::CSimDownloadSender(std::vector<TDownloadStream> streams, std
 
 CSimDownloadSender::~CSimDownloadSender() { Stop(); }
 
-uint16_t CSimDownloadSender::Start() {
+uint16_t CSimDownloadSender::Start(uint16_t port, uint32_t ip) {
     m_sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_sock < 0) return 0;
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = ip;
+    a.sin_port = htons(port);
     if (bind(m_sock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 0;
     int size = 4 << 20;
     setsockopt(m_sock, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);

@@ -27,6 +27,18 @@ std::string Unscramble(const uint8_t* field) {
 
 }  // namespace
 
+std::vector<uint8_t> BuildAlarmNotice(uint8_t end, uint32_t type, uint8_t origin, uint8_t detail, uint32_t start,
+                                      uint32_t stop) {
+    std::vector<uint8_t> body(797, 0);
+    body[0] = end;
+    StoreLe32(&body[2], type);
+    body[10] = origin;
+    body[11] = detail;
+    StoreLe32(&body[13], start);
+    StoreLe32(&body[17], stop);
+    return body;
+}
+
 std::string RegisterUserName(const std::vector<uint8_t>& body) {
     return body.size() >= kLoginBody ? Unscramble(&body[kUserField]) : std::string();
 }

@@ -4,6 +4,7 @@
 // reordering, refusal, silence and a proxy prefix can be injected.
 #pragma once
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <atomic>
@@ -53,8 +54,9 @@ public:
     CSimDownloadSender(std::vector<TDownloadStream> streams, std::vector<TDownloadFrame> frames,
                        TSimDownloadOptions options);
     ~CSimDownloadSender();
-    // Binds 127.0.0.1 on a free port and starts serving; the port, or 0.
-    uint16_t Start();
+    // Binds `ip` (network order, 127.0.0.1 by default) on `port` (0: a free one) and starts
+    // serving; the port, or 0.
+    uint16_t Start(uint16_t port = 0, uint32_t ip = htonl(INADDR_LOOPBACK));
     void Stop();
     // Messages of the client received so far, by type.
     uint32_t Received(uint32_t msgType) const;

@@ -198,6 +198,14 @@ int CSimHost::LoggedIn(const CNvrSim* sim) {
     return n;
 }
 
+std::vector<TSimSession> CSimHost::LoggedInSessions(const CNvrSim* sim) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    std::vector<TSimSession> v;
+    for (int i = 1; i <= kSessions; i++)
+        if (m_apOwner[i] == sim && m_atSessions[i].bLoggedIn) v.push_back(m_atSessions[i]);
+    return v;
+}
+
 void CSimHost::DropNode(int index) {
     uint32_t node = 0;
     {

@@ -32,6 +32,7 @@ public:
     bool Session(int index, TSimSession* out);
     void SetLoggedIn(int index, bool on);
     int LoggedIn(const CNvrSim* sim);
+    std::vector<TSimSession> LoggedInSessions(const CNvrSim* sim);
     void DropNode(int index);
     void DropSessionsOf(const CNvrSim* sim);
 

@@ -73,6 +73,11 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     }
     if (key == "user") return AddUser(value, o, error);
     if (key == "device") return AddDevice(value, o, error);
+    if (key == "records") {
+        if (ParseSimRecords(value, &o->records)) return true;
+        *error = "bad records '" + value + "' (COUNT:START[:SECONDS])";
+        return false;
+    }
     struct TNumber {
         const char* key;
         unsigned long max;
@@ -129,6 +134,21 @@ bool ParseSimDevice(const std::string& text, TSimDevice* out) {
     return true;
 }
 
+bool ParseSimRecords(const std::string& text, std::vector<TSimRecord>* out) {
+    constexpr unsigned long kMaxRecords = 100000;
+    std::vector<std::string> p = Split(text);
+    unsigned long count = 0, start = 0, seconds = 59;
+    if (p.size() < 2 || p.size() > 3 || !ParseNumber(p[0], kMaxRecords, &count) || count == 0 ||
+        !ParseNumber(p[1], 0xFFFFFFFFul - 60 * kMaxRecords, &start))
+        return false;
+    if (p.size() == 3 && (!ParseNumber(p[2], 59, &seconds) || seconds == 0)) return false;
+    for (uint32_t i = 0; i < count; i++) {
+        const uint32_t begin = (uint32_t)start + 60 * i;
+        out->push_back({0, begin, begin + (uint32_t)seconds, 1, 1000 + i});
+    }
+    return true;
+}
+
 bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
     FILE* f = fopen(path.c_str(), "r");
     if (!f) {
@@ -136,7 +156,7 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
         return false;
     }
     fclose(f);
-    for (const char* key : {"listen", "port", "version", "typecode", "maxdev"}) {
+    for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -160,7 +180,7 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
         const char* key;
     } const flags[] = {{"--listen", "listen"},      {"--port", "port"},      {"--nvr-version", "version"},
                        {"--type-code", "typecode"}, {"--max-dev", "maxdev"}, {"--user", "user"},
-                       {"--device", "device"}};
+                       {"--device", "device"},      {"--records", "records"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

@@ -3,17 +3,21 @@
 //
 //   nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]
 //          [--max-dev N] [--user NAME:PASSWORD[:ID]]... [--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...
+//          [--records COUNT:START[:SECONDS]]...
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
-// maxdev) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one user or
-// device per entry in the command line's form. Options apply in their order; the first
-// user or device given replaces the default list, later ones are added to it.
+// maxdev, records) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one
+// user or device per entry in the command line's form. Options apply in their order; the
+// first user or device given replaces the default list, later ones are added to it.
+// A records option adds COUNT recordings of channel 0 to the record store, one a minute
+// from START (seconds since 1970, UTC), each SECONDS long (1..59, 59 when not given).
 #ifndef TESTING_NVRSIM_SIM_OPTIONS_H
 #define TESTING_NVRSIM_SIM_OPTIONS_H
 
 #include <string>
 
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_dispatch.h"
 
 namespace nvrsim {
 
@@ -23,6 +27,7 @@ struct TSimOptions {
     TSimConfig config;
     bool bUsersGiven = false;
     bool bDevicesGiven = false;
+    std::vector<TSimRecord> records;  // the record store, when given
 };
 
 // False with a one-line reason in *error on a bad option or value.
@@ -30,6 +35,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
 bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error);
 bool ParseSimUser(const std::string& text, uint8_t defaultId, TSimUser* out);
 bool ParseSimDevice(const std::string& text, TSimDevice* out);
+// Appends the recordings of "COUNT:START[:SECONDS]".
+bool ParseSimRecords(const std::string& text, std::vector<TSimRecord>* out);
 
 }  // namespace nvrsim
 

@@ -68,6 +68,11 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--device", "1:cam:maybe"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0.1:0"}, "bad device"},
+        {{"--records", "0:1700000000"}, "bad records"},
+        {{"--records", "5"}, "bad records"},
+        {{"--records", "5:1700000000:60"}, "bad records"},
+        {{"--records", "5:1700000000:0"}, "bad records"},
+        {{"--records", "5:4294967295"}, "bad records"},
         {{"--frobnicate", "1"}, "unknown option"},
         {{"--config", "/nonexistent/nvrsim.ini"}, "cannot open"},
     };
@@ -102,4 +107,21 @@ TEST(SimOptions, IniFileAndCommandLineCombineInOrder) {
     TSimOptions bad;
     EXPECT_FALSE(Parse({"--config", ini.c_str()}, &bad, &error));
     EXPECT_NE(error.find("bad user"), std::string::npos) << error;
+}
+
+// Records of channel 0, one a minute from the start, from the INI file and the command line.
+TEST(SimOptions, RecordStoreFromTheIniFileAndTheCommandLine) {
+    corvane_test::CTempDir dir("nvrsim_ini");
+    const std::string ini = dir.File("nvr.ini");
+    std::ofstream(ini) << "[nvr]\r\nrecords = 600:1700000000\r\n";
+    TSimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--config", ini.c_str(), "--records", "2:1800000000:4"}, &o, &error)) << error;
+    ASSERT_EQ(o.records.size(), 602u);
+    EXPECT_EQ(o.records[0].dwStart, 1700000000u);
+    EXPECT_EQ(o.records[0].dwEnd, 1700000059u);
+    EXPECT_EQ(o.records[599].dwStart, 1700000000u + 599 * 60);
+    EXPECT_EQ(o.records[599].byChn, 0);
+    EXPECT_EQ(o.records[601].dwStart, 1800000060u);
+    EXPECT_EQ(o.records[601].dwEnd, 1800000064u);
 }
