@@ -236,7 +236,8 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
 // Part switch: the tracklets still tracked are ended in this part (their ending may join
 // them to an earlier object) and go on as pieces of the same objects in the next one. Every
 // object of the part is reported once with all its tracklets; those going on are certain.
-u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
+u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard, const u8* pu8PrevImg) {
+    VSBestPicBeforeSwitch(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
     VSEndPartOnTracker(h);
     std::vector<l32> tracked;
     for (auto& t : h->vActive)
@@ -374,7 +375,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     VSDrainReports(h, ptOut, kReportsPerCall);
     if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
     if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard)
-        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return rc;
+        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard, pu8PrevImg)) return rc;
     VSReleaseAll(h, h->vReleaseList, ptOut);
     if (h->l32IsSavePicBuf)
         if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
