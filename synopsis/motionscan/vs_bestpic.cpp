@@ -53,13 +53,13 @@ void VSCalcColorHist(const TVSHandle* h, TTracklet& t, const u8* pu8PrevImg, con
                     t.al32ColorHist);
 }
 
-void VSBestPicProcess(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel) {
-    TObjTrack* const tr = h->ptObjTrack.get();
-    if (!tr) return;
-    std::vector<TTracklet>& all = tr->tTracklets;
-    const auto at = [&all](l32 id) -> TTracklet* {
-        return id >= 0 && size_t(id) < all.size() ? &all[size_t(id)] : nullptr;
-    };
+namespace {
+
+// The candidates of the previous blobs and the holding of the candidate frame; at(id) finds a
+// tracklet by its id.
+template <typename FAt>
+void JudgeCandidates(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel, FAt at) {
+    const TObjTrack* const tr = h->ptObjTrack.get();
     TAlgFrame* const cand = h->ptHeldCandFrame;
     l32 n = 0;
     for (const TVSBlob& b : tr->tPrevBlobs) {
@@ -94,6 +94,27 @@ void VSBestPicProcess(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, co
             h->ptHeldCandFrame = nullptr;
         }
     }
+}
+
+}  // namespace
+
+void VSBestPicBeforeSwitch(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel) {
+    if (!h->ptObjTrack) return;
+    JudgeCandidates(h, ptOut, pu8PrevImg, pu8PrevLabel, [h](l32 id) -> TTracklet* {
+        for (TTracklet& t : h->vActive)
+            if (t.l32TrackletID == id) return &t;
+        return nullptr;
+    });
+}
+
+void VSBestPicProcess(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel) {
+    TObjTrack* const tr = h->ptObjTrack.get();
+    if (!tr) return;
+    std::vector<TTracklet>& all = tr->tTracklets;
+    const auto at = [&all](l32 id) -> TTracklet* {
+        return id >= 0 && size_t(id) < all.size() ? &all[size_t(id)] : nullptr;
+    };
+    JudgeCandidates(h, ptOut, pu8PrevImg, pu8PrevLabel, at);
     // A tracklet that ended here competes with the best member of its object so far; the
     // loser lets its picture go.
     for (const TVSBlob& b : tr->tPrevBlobs) {

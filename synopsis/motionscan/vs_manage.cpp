@@ -236,7 +236,8 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
 // Part switch: the tracklets still tracked are ended in this part (their ending may join
 // them to an earlier object) and go on as pieces of the same objects in the next one. Every
 // object of the part is reported once with all its tracklets; those going on are certain.
-u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
+u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard, const u8* pu8PrevImg) {
+    VSBestPicBeforeSwitch(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
     VSEndPartOnTracker(h);
     std::vector<l32> tracked;
     for (auto& t : h->vActive)
@@ -374,7 +375,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     VSDrainReports(h, ptOut, kReportsPerCall);
     if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
     if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard)
-        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return rc;
+        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard, pu8PrevImg)) return rc;
     VSReleaseAll(h, h->vReleaseList, ptOut);
     if (h->l32IsSavePicBuf)
         if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
@@ -443,17 +444,15 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         VSGradientHist(gx.data(), gy.data(), fg.data(), w, i.l32X, i.l32Y, i.l32W, i.l32H, i.af32Grad);
         heads[k] = i;
     }
-    if (rcBlob == 0) {
-        VSAppendBlobsToTracklets(h, tr, l32FrameNo, heads);
-        // The colours of every sighting add up for the object's colour.
-        for (size_t k = 0; k < heads.size(); ++k) {
-            if (!heads[k]) continue;
-            const TTrackInst& i = *heads[k];
-            l32 hist[16];
-            VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
-            TTracklet& t = tr->tTracklets[size_t(tr->tCurBlobs[k].l32TrackletID)];
-            for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
-        }
+    VSAppendBlobsToTracklets(h, tr, l32FrameNo, heads);
+    // The colours of every sighting add up for the object's colour.
+    for (size_t k = 0; k < heads.size() && rcBlob == 0; ++k) {
+        const l32 id = tr->tCurBlobs[k].l32TrackletID;
+        if (!heads[k] || id < 0 || size_t(id) >= tr->tTracklets.size()) continue;
+        const TTrackInst& i = *heads[k];
+        l32 hist[16];
+        VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
+        for (int c = 0; c < 16; ++c) tr->tTracklets[size_t(id)].al32AccHist[c] += hist[c];
     }
     if (rcBlob == 0) {
         VSFillRelationLinks(tr);

@@ -30,16 +30,17 @@ void StartTracklet(TVSHandle* h, TTracklet& t, l32 l32ID, l32 l32FrameNo) {
 void VSAppendBlobsToTracklets(TVSHandle* h, TObjTrack* tr, l32 l32FrameNo,
                               const std::vector<std::optional<TTrackInst>>& vHeads) {
     if (tr->tTracklets.size() < size_t(tr->l32NextTrackletID)) tr->tTracklets.resize(size_t(tr->l32NextTrackletID));
-    for (size_t k = 0; k < tr->tCurBlobs.size() && k < vHeads.size(); ++k) {
-        if (!vHeads[k]) continue;
+    for (size_t k = 0; k < tr->tCurBlobs.size(); ++k) {
         const TVSBlob& b = tr->tCurBlobs[k];
         if (b.l32TrackletID < 0 || size_t(b.l32TrackletID) >= tr->tTracklets.size()) {
             VS_LOG_ERR(kModule, "Tracklet index %d beyond %d tracklets\n", b.l32TrackletID, int(tr->tTracklets.size()));
             continue;
         }
         TTracklet& t = tr->tTracklets[size_t(b.l32TrackletID)];
-        if (b.l32PredCnt <= 0) StartTracklet(h, t, b.l32TrackletID, l32FrameNo);
+        // A new tracklet is started even when its blob brings no sighting (its blob data
+        // could not be written), so that its record names its own id.
+        if (b.l32PredCnt <= 0 && t.l32Group == 0) StartTracklet(h, t, b.l32TrackletID, l32FrameNo);
         t.l32TrackletID = b.l32TrackletID;
-        t.vInsts.push_back(*vHeads[k]);
+        if (k < vHeads.size() && vHeads[k]) t.vInsts.push_back(*vHeads[k]);
     }
 }

@@ -56,8 +56,11 @@ TEST(MotionScanTrackUpdate, NewBlobsStartTrackletsAndContinuedOnesAddASighting) 
     EXPECT_EQ(h.l32NextGroup, 4);
     EXPECT_EQ(tr.tTracklets[0].vInsts.size(), 1u);
 
-    tr.tCurBlobs = {Blob(1, 0), Blob(0, 1), Blob(2, 0), Blob(0, 1)};
-    VSAppendBlobsToTracklets(&h, &tr, 7, {Head(40, 10), Head(40, 20), Head(40, 30), std::nullopt});
+    // The last blob starts a tracklet without a sighting (its blob data failed): its record
+    // still names its own id.
+    tr.l32NextTrackletID = 4;
+    tr.tCurBlobs = {Blob(1, 0), Blob(0, 1), Blob(2, 0), Blob(0, 1), Blob(3, 0)};
+    VSAppendBlobsToTracklets(&h, &tr, 7, {Head(40, 10), Head(40, 20), Head(40, 30), std::nullopt, std::nullopt});
     const TTracklet &a = tr.tTracklets[0], &b = tr.tTracklets[1], &c = tr.tTracklets[2];
     ASSERT_EQ(a.vInsts.size(), 2u) << "the blob without a sighting adds none";
     EXPECT_EQ(a.vInsts[1].s64DataOffset, 1020);
@@ -79,12 +82,15 @@ TEST(MotionScanTrackUpdate, NewBlobsStartTrackletsAndContinuedOnesAddASighting) 
         EXPECT_EQ(t->ptBestFrame, nullptr);
         EXPECT_EQ(t->vInsts.size(), 1u);
     }
-    EXPECT_EQ(h.l32NextGroup, 6);
-    EXPECT_EQ(h.l32NextObjID, 11);
+    EXPECT_EQ(tr.tTracklets[3].l32TrackletID, 3);
+    EXPECT_EQ(tr.tTracklets[3].l32Group, 6);
+    EXPECT_TRUE(tr.tTracklets[3].vInsts.empty());
+    EXPECT_EQ(h.l32NextGroup, 7);
+    EXPECT_EQ(h.l32NextObjID, 12);
     // An index beyond the list breaks the count: that blob is skipped, the rest go on.
     tr.tCurBlobs = {Blob(8, 1), Blob(1, 1)};
     VSAppendBlobsToTracklets(&h, &tr, 8, {Head(80, 1), Head(80, 2)});
-    EXPECT_EQ(tr.tTracklets.size(), 3u);
+    EXPECT_EQ(tr.tTracklets.size(), 4u);
     EXPECT_EQ(b.vInsts.size(), 2u);
 }
 
