@@ -254,6 +254,9 @@ void CRpFtpRcv::Report(u32 status, u32 curTime) {
 }
 
 u16 CRpFtpRcv::MsgDeal(const u8* data, u32 len, const sockaddr_in& from) {
+    // The caller's thread restarts a receiver the receive task still serves: the sender, the
+    // parameters and the window change under this lock, so a datagram sees either download whole.
+    std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     const u32 st = m_emRcvStatus;
     if (st == RCV_STATUS_CLOSE || st == RCV_STATUS_SERVER_REFUSE) return RPFTP_ERR_CLOSED;
     // Only the sender this transfer asked may speak to it.

@@ -157,7 +157,7 @@ private:
     u32 m_dwFileInterval = 0;
     bool m_bVideoReceived = false;
     u64 m_qwStartTime = 0;
-    u64 m_qwLastInputTime = 0;
+    std::atomic<u64> m_qwLastInputTime{0};  // set by the receiving thread, checked by the manager task
     u32 m_dwLastSsrcCount = 0;
     struct TStreamState {
         bool init = false;
