@@ -409,6 +409,7 @@ public:
     // Live panes shown page by page: the previous and the next page of panes.
     void OnPriorPage();
     void OnNextPage();
+    void WaitForPageViews(int mode);
     // The device trees' item commands: inline buttons of area, group, NVR and camera rows,
     // the expander, a double click on an NVR of the TV-wall tree, and the drag of a row.
     void OnAreaItemNotify(TNotifyUI& msg);

@@ -6,9 +6,12 @@
 #include "client/app/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_body.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/skin_cfg_wnd.h"
+#include "client/uikit/wait_windows.h"
 #include "nvrlink/core/data/nclib_data.h"
 
 bool HidesDeskDownload(int code) {
@@ -49,11 +52,22 @@ void CMainFrame::ShowSkinWnd(CControlUI* button) {
 }
 
 void CMainFrame::OnPriorPage() {
-    if (m_pLivePage) m_pLivePage->PriorPage();
+    if (m_pLivePage && m_pLivePage->PriorPage()) WaitForPageViews(2);
 }
 
 void CMainFrame::OnNextPage() {
-    if (m_pLivePage) m_pLivePage->NextPage();
+    if (m_pLivePage && m_pLivePage->NextPage()) WaitForPageViews(1);
+}
+
+// While a pane of the page just turned to is still starting its view, the window takes no
+// input and the floating wait lies over the panes; the wait enables the window again when it
+// hides itself.
+void CMainFrame::WaitForPageViews(int mode) {
+    CMonitorBodyUI* body = m_pLivePage ? m_pLivePage->Body() : nullptr;
+    if (!body || !body->IsPageViewStarting()) return;
+    auto* wait = static_cast<CWndFloatWait*>(MonitorToolSlot(this, EMonitorTool::WaitWnd));
+    EnableWindow(m_hWnd, FALSE);
+    if (!PlaceFloatWait(mode, wait)) EnableWindow(m_hWnd, TRUE);  // never left disabled without a wait
 }
 
 void CMainFrame::UpdateDeskDownButton(uint16_t insId, bool show) {

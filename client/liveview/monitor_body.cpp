@@ -216,6 +216,13 @@ bool CMonitorBodyUI::PrevPage() {
     return true;
 }
 
+bool CMonitorBodyUI::IsPageViewStarting() const {
+    for (const CMonitorBodyPaneUI* pane : m_vecPanes)
+        if (pane && pane->IsVisible() && pane->BrowseInfo() && pane->BrowseInfo()->nState == PANE_REQUESTED)
+            return true;
+    return false;
+}
+
 void CMonitorBodyUI::JumpToPage(int page) {
     if (page < 1 || page > PageCount()) return;
     while (m_nPage + 1 != page) {

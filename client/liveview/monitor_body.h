@@ -112,6 +112,8 @@ public:
     int Page() const { return m_nPage; }
     bool NextPage();
     bool PrevPage();
+    // A visible pane of the current page is still starting its view.
+    bool IsPageViewStarting() const;
     void JumpToPage(int page);
     void RestorePage();
     void SetBrowsePageMode(bool on);

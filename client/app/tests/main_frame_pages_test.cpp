@@ -33,6 +33,7 @@
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/app/tests/frame_test_support.h"
+#include "client/uikit/uikit_host.h"
 #include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -138,6 +139,43 @@ TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
     f_->SetBrowsePageMode(false);
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 0);
     EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorNextPage"));
+}
+
+// A page whose pane is still starting its view: the window takes no input and the floating
+// wait lies over the panes until the wait's two seconds are over; a page with nothing
+// starting turns without it.
+TEST_F(MainFrameControls, TurningToAPageStillStartingItsViewsWaitsOverThePanes) {
+    CMainLivePage* live = f_->LivePage();
+    TUikitHost host;
+    host.mainWindow = [this] { return hwnd_; };
+    SetUikitHost(host);
+    g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 1);
+    f_->SetBrowsePageMode(true);
+    ASSERT_EQ(live->PaneCount(), 4);  // pages of four panes
+    auto waitShown = [] {
+        HWND w = ua::FindWindowByClassOrTitle("WndFloatWait", nullptr);
+        return w && IsWindowVisible(w);
+    };
+    ClickNamed("MonitorNextPage");
+    EXPECT_EQ(live->Page(), 1);
+    EXPECT_TRUE(IsWindowEnabled(hwnd_));
+    EXPECT_FALSE(waitShown());
+
+    TPaneBrowseInfo* info = live->Body()->Pane(8)->BrowseInfo();
+    ASSERT_NE(info, nullptr);
+    info->nState = PANE_REQUESTED;
+    ClickNamed("MonitorNextPage");
+    EXPECT_EQ(live->Page(), 2);
+    EXPECT_FALSE(IsWindowEnabled(hwnd_));
+    EXPECT_TRUE(waitShown());
+    ua::AdvanceClock(2100);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindowEnabled(hwnd_));
+    EXPECT_FALSE(waitShown());
+    info->nState = PANE_IDLE;
+    SetUikitHost(TUikitHost{});
+    f_->SetBrowsePageMode(false);
+    g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 0);
 }
 
 TEST_F(MainFrameControls, PageSwitchHidesThePlayWindowsAndTheLivePageShowsThemAgain) {
