@@ -1,10 +1,14 @@
 // Client library core: result-queue delivery to 32 windows against a plain
-// condition-variable queue, and the time from connect to synchronised for 1, 16 and 64 NVRs.
+// condition-variable queue, and the time from connect to synchronised for 1, 16 and 64 NVRs:
+// each NVR a simulator in a process of its own, as at a site (one NVR per connection), and,
+// for comparison, one simulator in this process serving all of them from its one task.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_cpu.h"
 #include "bench/bench_memory.h"
 
 #include <arpa/inet.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +16,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +29,7 @@
 #include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -222,29 +230,34 @@ int SyncSink(TMsgItemNode* item) {
     return 0;
 }
 
-void BM_ConnectToSynced(benchmark::State& state) {
-    InitOnce();
-    uint16_t port = nvrsim::CNvrSim::Instance().Start();
-    const int n = (int)state.range(0);
+// Connects NVR i to 127.0.0.1:ports[i] for every NVR of the case and times each round from
+// the first connect to the last NVR synchronised (or failed). The CPU time this process
+// spends in the timed part, per NVR, shows the client's own cost apart from waiting.
+void ConnectToSynced(benchmark::State& state, const std::vector<uint16_t>& ports) {
+    const int n = (int)ports.size();
     CSyncStarter starter;
     g_pStarter = &starter;
     NcLibMsgSink = &SyncSink;
-    double rssPerNvr = 0;
+    double rssPerNvr = 0, cpuSeconds = 0;
     for (auto _ : state) {
         const double rssBefore = bench::RssMiB();
+        const double cpuBefore = bench::CpuSeconds(RUSAGE_SELF);
         std::vector<uint16_t> ins;
         for (int i = 0; i < n; i++) ins.push_back(g_cNcLibApp.NewNvrInstance());
         {
             std::lock_guard<std::mutex> g(g_syncMutex);
             g_synced = g_failed = 0;
         }
-        for (uint16_t i : ins) NcLibConnectNvr(htonl(INADDR_LOOPBACK), i, port, 1, nullptr);
+        for (int i = 0; i < n; i++) NcLibConnectNvr(htonl(INADDR_LOOPBACK), ins[i], ports[i], 1, nullptr);
         {
             std::unique_lock<std::mutex> g(g_syncMutex);
-            g_syncCv.wait_for(g, std::chrono::seconds(60), [&] { return g_synced + g_failed >= n; });
-            if (g_failed) state.SkipWithError("an NVR did not synchronise");
+            if (!g_syncCv.wait_for(g, std::chrono::seconds(60), [&] { return g_synced + g_failed >= n; }))
+                state.SkipWithError("an NVR neither synchronised nor failed within a minute");
+            else if (g_failed)
+                state.SkipWithError("an NVR did not synchronise");
         }
         state.PauseTiming();
+        cpuSeconds += bench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
         rssPerNvr = (bench::RssMiB() - rssBefore) / n;
         for (uint16_t i : ins) {
             NcLibDisconnectNvr(i);
@@ -256,8 +269,76 @@ void BM_ConnectToSynced(benchmark::State& state) {
     NcLibMsgSink = nullptr;
     g_pStarter = nullptr;
     state.counters["rss_MiB_per_nvr"] = rssPerNvr;
+    if (state.iterations()) state.counters["client_cpu_ms_per_nvr"] = cpuSeconds * 1e3 / n / (double)state.iterations();
+}
+
+// The standalone simulator program beside this one in the build's bin folder.
+std::string SimulatorProgram() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::path(".") : self.parent_path()) / "nvrsim";
+}
+
+// One simulated NVR per process, each on a free loopback port; all are ended by their
+// process ids when the fleet goes.
+class CSimFleet {
+public:
+    bool Start(int n) {
+        const std::string program = SimulatorProgram();
+        for (int i = 0; i < n; i++) {
+            // A port just looked up can come back from the next look-up: each is used once.
+            uint16_t port = 0;
+            for (int tries = 0; tries < 100 && (!port || std::count(m_ports.begin(), m_ports.end(), port)); tries++)
+                port = corvane_test::FreeTcpPort();
+            auto p = std::make_unique<corvane_test::CPeerProcess>();
+            if (!port || !p->Start({program, "--listen", "127.0.0.1", "--port", std::to_string(port)}, "/dev/null"))
+                return false;
+            m_procs.push_back(std::move(p));
+            m_ports.push_back(port);
+        }
+        // A port taken by another program between the look-up and the simulator's listen
+        // would accept too: each simulator must still be running once its port accepts.
+        for (size_t i = 0; i < m_ports.size(); i++)
+            if (!corvane_test::WaitPortAccepts(m_ports[i]) || !m_procs[i]->Running()) return false;
+        return true;
+    }
+    // All are asked to end at once; each is then waited for (and killed if it lingers).
+    ~CSimFleet() {
+        for (auto& p : m_procs)
+            if (p->Pid() > 0) kill(p->Pid(), SIGTERM);
+    }
+    const std::vector<uint16_t>& Ports() const { return m_ports; }
+
+private:
+    std::vector<std::unique_ptr<corvane_test::CPeerProcess>> m_procs;
+    std::vector<uint16_t> m_ports;
+};
+
+void BM_ConnectToSynced(benchmark::State& state) {
+    InitOnce();
+    CSimFleet fleet;
+    if (!fleet.Start((int)state.range(0))) {
+        state.SkipWithError("the simulators did not start");
+        return;
+    }
+    ConnectToSynced(state, fleet.Ports());
 }
 BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// All NVRs on the one simulator of this process: that simulator's single task answers (and
+// compresses) every reply, so the figure is bound by it rather than by the client.
+void BM_ConnectToSyncedOneSimulator(benchmark::State& state) {
+    InitOnce();
+    uint16_t port = nvrsim::CNvrSim::Instance().Start();
+    ConnectToSynced(state, std::vector<uint16_t>((size_t)state.range(0), port));
+}
+BENCHMARK(BM_ConnectToSyncedOneSimulator)
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
+#include "media/recorder/rp_api.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/core/dispatch/msg_queue.h"
@@ -30,6 +31,20 @@ bool g_bLibsStarted = false;
 
 // A start-up failure line in "share.log": a line break and the text.
 void LogInitFailure(const char* text) { ShareLog("\n%s", text); }
+
+// The recorder library serves local recording and record downloads of every window: 128
+// recorders, the first disk-space alarm level at 64, and a quarter of the default record
+// buffer. Its result is not checked: a client without a recorder still shows live video.
+void StartRecorderLib() {
+    TRPInitParam init{};
+    init.m_dwInitRecNum = 128;
+    init.m_dwAlrmSpaceLev1 = 64;
+    init.m_dwAlrmSpaceLev2 = 0;
+    init.m_dwContext = 0;
+    TRPSysParam sys;
+    sys.m_dwBuffSize = 262144;
+    RPInit(&init, &sys);
+}
 
 }  // namespace
 
@@ -107,6 +122,7 @@ bool CMainFrame::InitLibs() {
     }
     InstallNcHttpClient();
     VxvSocketStartup();
+    StartRecorderLib();
     g_bLibsStarted = true;
     char module[1024] = {};
     GetModuleFileNameA(nullptr, module, sizeof module - 1);
@@ -161,6 +177,7 @@ bool CMainFrame::UninitLibs() {
     if (g_bLibsStarted) {
         CMsgQueue::Destroy();
         NcLibQuit();
+        RPRelease();
         VxvSocketCleanup();
         g_bLibsStarted = false;
     }

@@ -228,6 +228,9 @@ public:
     bool HasBroadcastEntries() const { return !m_lstBroadcastEntries.empty(); }
     void PopBroadcastEntry(bool end);
     void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
+    // The live page's pane of a talk or broadcast entry (its number in the body), or null.
+    class CMonitorBodyPaneUI* FindBroadcastPane(int key);
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     std::deque<void*> m_lstCallPanes;
     std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
     void UpdateNvrAlarmData(uint16_t insId);
@@ -303,6 +306,23 @@ public:
     void BindPlaybackPage(CPlaybackPageWnd* page);
     void OnScaleTimeTipShow(uint32_t t, int paneNo);
     void OnScaleTimeTipHide();
+    void CreateScaleTip(CPlaybackPageWnd* page);
+    // The tip over a motion object: its details asked of the NVR and the object handed to the
+    // tip; false (nothing asked) without the NVR.
+    bool ShowMotionObjectTip(const struct TSummaryMotionObj& obj, uint16_t insId);
+    // The page's detached window: open (its device list and the one of the main window
+    // stay in step), its opening and closing, and the page's full screen.
+    bool IsPlaybackFullScreenWnd();
+    CPlaybackListUI* ExpandPlaybackList();
+    void FillPlaybackExpandWnd();
+    void OnPlaybackExpandWndOpened();
+    void OnPlaybackExpandWndClosed();
+    void ShowPlaybackFullScreen();
+    // A mouse move of this window (client coordinates) while the playback page shows and its
+    // pane toolbars float: to the page's floating toolbars.
+    void OnPlaybackMouseMove(LPARAM lParam);
+    // An NVR's library cache for the playback lists (null outside 1..128 or without one).
+    const class INCLibData* PlaybackLibOf(uint8_t nvr);
     class CRecScaleTimeTipWnd* ScaleTip() const {
         return m_pScaleTip.get();
     }
@@ -635,6 +655,8 @@ std::unique_ptr<class IPlaybackTabEnv> CreateMainPlaybackEnv(class CNcLocalDataC
 // What a click at `x` pixels from a playback-list row's left edge does: fold or unfold an
 // NVR in its expander, drag a camera anywhere on its row, nothing else.
 enum class EPlaybackListClick { kNone, kToggle, kDrag };
+// Whether a playback list has the row of an NVR.
+bool PlaybackListHolds(CPlaybackListUI* list, uint8_t nvr);
 EPlaybackListClick PlaybackListClickAction(const struct TreeNode* node, SIZE expander, int x);
 
 // What a drag of a tree row carries: the data object's text, the kind of the row and the

@@ -1,10 +1,14 @@
 // Deferred device-tree work of the main window: result handlers queue an NVR for a re-sort
 // or a decoder-group refresh of the TV-wall tree, and a 50 ms timer takes one request per tick. Also the
 // network configuration an NVR's dispatcher keeps after its data synchronisation, and the
-// calls and broadcasts that wait for another one of their NVR to end.
+// calls and broadcasts that wait for another one of their NVR to end, the live pane a call
+// reply names, and the language refresh of the window's playback controls.
 #include <algorithm>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/playback/playback_page_wnd.h"
+#include "client/playback/playback_tab.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -18,6 +22,7 @@
 namespace {
 
 constexpr UINT kQueueTickMs = 50;
+constexpr int kPlaybackSearchText = 50013;
 constexpr uint32_t kConfigNetwork = 2, kConfigNetworkLen = 971;
 constexpr uint32_t kConfigEth3 = 18, kConfigEth3Len = 60;
 constexpr uint16_t kEth3Version = 10242;
@@ -115,4 +120,23 @@ void CMainFrame::PopBroadcastEntry(bool end) {
     m_lstBroadcastEntries.pop_front();
     if (!end || !wnd || !nvr || !m_pServicesEnv) return;
     if (nvr->m_byCallState == 0) StartBroadcastReq(*m_pServicesEnv, nvr->m_byInsId, wnd);
+}
+
+// A pane of the live page's body by its number there (0..63), or null.
+CMonitorBodyPaneUI* CMainFrame::FindBroadcastPane(int key) {
+    CMonitorBodyUI* body = m_pLivePage ? m_pLivePage->Body() : nullptr;
+    return body ? body->Pane(key) : nullptr;
+}
+
+// A new language: the window's texts (and the device tree's search tip), then the playback
+// panes' controls and the device-list search field of this window and of the detached one.
+LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CMonitorWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    for (int i = 0; m_pPlaybackTab && i < CPlaybackTab::kPanes; ++i) m_pPlaybackTab->UpdatePlaybackPaneCtrls(i);
+    const char* search = CPaintManagerUI::GetLangString(kPlaybackSearchText);
+    CPlaybackPageWnd* page = PlaybackPage();
+    for (CPaintManagerUI* pm : {&m_PaintManager, page && page->Twin() ? &page->Twin()->m_PaintManager : nullptr})
+        if (CControlUI* edit = pm ? pm->FindControl("playback_search_edit") : nullptr)
+            edit->SetText(search ? search : "");
+    return r;
 }

@@ -14,7 +14,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnCloseMainFrame();
             break;
         case WM_TIMER: OnTimerEx(wParam, lParam); break;
-        case WM_MOUSEMOVE: RestartScreenLock(); break;
+        case WM_MOUSEMOVE:
+            OnPlaybackMouseMove(lParam);
+            RestartScreenLock();
+            break;
         case WM_LBUTTONDOWN:
             RestartScreenLock();
             if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;

@@ -148,7 +148,10 @@ void CMainFrame::InitWindow() {
     // The tab's record receivers report to this window (message 6201).
     m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
     BindPlaybackBadge();
-    m_pPlaybackTab->m_fnRemoveListNvr = [this](uint8_t nvr) { RemovePlaybackListNvr(PlaybackList(), nvr); };
+    m_pPlaybackTab->m_fnRemoveListNvr = [this](uint8_t nvr) {
+        RemovePlaybackListNvr(PlaybackList(), nvr);
+        if (CPlaybackListUI* twin = ExpandPlaybackList()) RemovePlaybackListNvr(twin, nvr);
+    };
     BindPlaybackHooks();
 }
 
@@ -287,9 +290,11 @@ int CMainFrame::NvrMessageBox(const std::string& text, const std::string& captio
 
 void CMainFrame::ShowInfoTips(const std::string& text, bool show, bool longTip) {
     // The tip in the status bar hides itself after a while (control timer 2014); its
-    // tooltip holds the whole notice.
+    // tooltip holds the whole notice, and the icon beside it lights while it shows.
     if (CControlUI* tip = m_PaintManager.FindControl("mainframe_info_tips")) {
         const bool on = show && !text.empty();
+        if (CControlUI* icon = m_PaintManager.FindControl("mainframe_info_icon"))
+            icon->SetBkImage(on ? "nvr_alarm_mode_current.png" : "");
         m_PaintManager.KillTimer(tip, TIMER_INFO_TIPS);
         tip->SetText(on ? text.c_str() : "");
         tip->SetToolTip(on ? text.c_str() : "");

@@ -7,6 +7,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
+#include "client/core/nc_global.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/alarm_info_wnd.h"
 
@@ -85,6 +86,9 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         // The first switch to playback: the page's ready timer runs once.
         m_pPlaybackPage = m_PaintManager.FindControl("playback");
         if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
+        // The pane toolbars' pin as the profile keeps it, before the page lays them out.
+        if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr)
+            m_pPlaybackTab->ReadToolbarFloat(*profile);
         // The page of the playback tab, over the container.
         if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage))
             host->CreatePage(m_hWnd, m_pPlaybackTab.get());

@@ -173,10 +173,7 @@ void CMainFrame::BindPlaybackHooks() {
         if (!list) return;
         UpdatePlaybackListPlayMarks(
             list, [this](uint8_t n, uint8_t d, uint8_t c) { return m_pPlaybackTab->PanePlaysCamera(n, d, c); },
-            [this](uint8_t n) -> const INCLibData* {
-                CNcNvrData* nvr = m_pDataCenter && n >= 1 && n <= 128 ? m_pDataCenter->GetNvrData(n) : nullptr;
-                return nvr ? nvr->GetLibData() : nullptr;
-            });
+            [this](uint8_t n) { return PlaybackLibOf(n); });
     };
 }
 

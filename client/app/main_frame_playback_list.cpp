@@ -36,22 +36,31 @@ CPlaybackListUI* CMainFrame::PlaybackList() {
     return c ? static_cast<CPlaybackListUI*>(c->GetInterface("PlaybackList")) : nullptr;
 }
 
+bool PlaybackListHolds(CPlaybackListUI* list, uint8_t nvr) {
+    if (!list) return false;
+    for (auto& top : list->GetRoot()->children)
+        if ((top->userValue >> 16 & 0xFF) == nvr) return true;
+    return false;
+}
+
 void CMainFrame::RefreshPlayback(uint16_t insId) {
-    CPlaybackListUI* list = PlaybackList();
     CNcNvrData* nvr = m_pDataCenter && insId >= 1 && insId <= 128 ? m_pDataCenter->GetNvrData(insId) : nullptr;
-    if (!list || !nvr) return;
-    // The first synchronisation of a login adds the NVR; later ones refresh its cameras.
-    bool listed = false;
-    for (auto& top : list->GetRoot()->children) listed = listed || (top->userValue >> 16 & 0xFF) == insId;
-    if (listed)
-        RefreshPlaybackList(insId);
-    else
-        AddPlaybackListNvr(list, uint8_t(insId), nvr->NvrName, nvr->GetLibData());
+    if (!nvr) return;
+    // The first synchronisation of a login adds the NVR; later ones refresh its cameras. The
+    // detached window's list, while it is open, follows the main window's.
+    for (CPlaybackListUI* list : {PlaybackList(), ExpandPlaybackList()}) {
+        if (!list) continue;
+        if (PlaybackListHolds(list, uint8_t(insId)))
+            ::RefreshPlaybackList(list, uint8_t(insId), nvr->GetLibData());
+        else
+            AddPlaybackListNvr(list, uint8_t(insId), nvr->NvrName, nvr->GetLibData());
+    }
 }
 
 void CMainFrame::RefreshPlaybackList(uint16_t insId) {
-    CNcNvrData* nvr = m_pDataCenter && insId >= 1 && insId <= 128 ? m_pDataCenter->GetNvrData(insId) : nullptr;
-    ::RefreshPlaybackList(PlaybackList(), uint8_t(insId), nvr ? nvr->GetLibData() : nullptr);
+    const INCLibData* lib = PlaybackLibOf(uint8_t(insId));
+    ::RefreshPlaybackList(PlaybackList(), uint8_t(insId), lib);
+    if (CPlaybackListUI* twin = ExpandPlaybackList()) ::RefreshPlaybackList(twin, uint8_t(insId), lib);
 }
 
 namespace {

@@ -1,9 +1,18 @@
-// The time tip over a pane's time scale on the playback page: the page's scales report to
-// the page, and their tip notifications also reach this window, which shows the tip.
+// The playback page's hooks into the main window, and the time tip over a pane's time scale:
+// the scales report to the page (or its detached copy), which passes the tip notifications
+// on to this window, which shows the tip (with the snapshot of a synopsis motion object under
+// the mouse while the tab shows motion objects).
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_playback_page.h"
+#include "base/byte_order.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
 
@@ -14,28 +23,56 @@ CPlaybackPageWnd* PageOf(CControlUI* host) {
     return h ? h->Page() : nullptr;
 }
 
+// The synopsis motion object of a pane's camera whose span holds a time, or null.
+const TSummaryMotionObj* MotionObjectAt(const TPlaybackContext& ctx, const TNcRecPlayView& pane, uint32_t t) {
+    for (const TSummaryMotionObj& o : ctx.m_vecMotionObj)
+        if (o.m_byNvrId == pane.wInsId && o.m_byChnType == pane.byChnType && o.m_byChnId == pane.byChn &&
+            o.m_dwStartTime <= t && t <= o.m_dwEndTime)
+            return &o;
+    return nullptr;
+}
+
+// The tip beside the time under the mouse: the plain one, or the larger one with a motion
+// object's snapshot.
+constexpr int kTipWidth = 76, kTipHeight = 20, kTipLeft = 33;
+constexpr int kShotWidth = 170, kShotHeight = 120, kShotLeft = 80;
+
 }  // namespace
 
 CPlaybackPageWnd* CMainFrame::PlaybackPage() { return PageOf(m_pPlaybackPage); }
 
 void CMainFrame::BindPlaybackPage(CPlaybackPageWnd* page) {
     if (!page || !m_pPlaybackTab) return;
-    // The scales report to the page; the time tip over them is this window's.
-    for (int i = 0; i < CPlaybackTab::kPanes; ++i)
-        m_pPlaybackTab->Scale(i).SetNotify([this, page](const std::string& name, uint32_t wParam, int paneNo) {
-            page->OnScaleNotify(name, wParam, paneNo);
-            if (name == "recscale_timetipshow")
-                OnScaleTimeTipShow(wParam, paneNo);
-            else if (name == "recscale_timetiphide")
-                OnScaleTimeTipHide();
-        });
+    if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr) page->SetProfile(*profile);
+    // The scales report to the page (or to its detached copy while that is open), which
+    // passes the tip notifications on; the time tip over them is this window's.
+    page->m_fnScaleTimeTip = [this](bool show, uint32_t t, int paneNo) {
+        if (show)
+            OnScaleTimeTipShow(t, paneNo);
+        else
+            OnScaleTimeTipHide();
+    };
+    page->m_fnLibOf = [this](uint8_t nvr) { return PlaybackLibOf(nvr); };
+    page->m_fnExpandWndOpened = [this] { OnPlaybackExpandWndOpened(); };
+    page->m_fnExpandWndClosed = [this] { OnPlaybackExpandWndClosed(); };
+    m_pPlaybackTab->m_fnObjectSnapshot = [this](const uint8_t* reply) {
+        if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()))
+            m_pScaleTip->UpdateMotionObject(reply, CRecScaleTimeTipWnd::kReplySize);
+    };
+    CreateScaleTip(page);
+}
+
+void CMainFrame::CreateScaleTip(CPlaybackPageWnd* page) {
     m_pScaleTip = std::make_unique<CRecScaleTimeTipWnd>();
     if (!m_pScaleTip->Create(page->GetHWND(), "RecScaleTipWnd", WS_CHILD, 0, 0, 0, 76, 20)) m_pScaleTip.reset();
 }
 
 void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
-    CPlaybackPageWnd* page = PlaybackPage();
-    if (!m_pScaleTip || !page || paneNo < 1 || paneNo > CPlaybackTab::kPanes || !t) return;
+    // The scales show in the detached window while it is open, and the tip is its child then.
+    CPlaybackPageWnd* page = PlaybackPage() ? PlaybackPage()->Front() : nullptr;
+    if (!m_pScaleTip || !::IsWindow(m_pScaleTip->GetHWND()) || !page || paneNo < 1 || paneNo > CPlaybackTab::kPanes ||
+        !t)
+        return;
     char name[32];
     std::snprintf(name, sizeof name, "scale%d", paneNo);
     CControlUI* scale = page->m_PaintManager.FindControl(name);
@@ -49,12 +86,51 @@ void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
     char text[16];
     std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d", h, mi, s);
     HWND tip = m_pScaleTip->GetHWND();
-    if (CControlUI* shot = m_pScaleTip->m_PaintManager.FindControl("playbacksummaryshotwnd")) shot->SetVisible(false);
+    const TPlaybackContext& ctx = m_pPlaybackTab->Records();
+    const TSummaryMotionObj* obj =
+        ctx.m_bMotionObjMode == 1 ? MotionObjectAt(ctx, m_pPlaybackTab->View(paneNo - 1), t) : nullptr;
+    CControlUI* shot = m_pScaleTip->m_PaintManager.FindControl("playbacksummaryshotwnd");
+    if (obj && !ShowMotionObjectTip(*obj, m_pPlaybackTab->View(paneNo - 1).wInsId)) return;
+    if (shot) shot->SetVisible(obj != nullptr);
     if (CControlUI* label = m_pScaleTip->m_PaintManager.FindControl("playbacktimetip")) label->SetText(text);
     if (!IsWindowVisible(tip)) ::ShowWindow(tip, SW_SHOWNOACTIVATE);
-    ::MoveWindow(tip, x - 33, top - 20, 76, 20, TRUE);
+    if (obj)
+        ::MoveWindow(tip, x - kShotLeft, top - kShotHeight, kShotWidth, kShotHeight, TRUE);
+    else
+        ::MoveWindow(tip, x - kTipLeft, top - kTipHeight, kTipWidth, kTipHeight, TRUE);
+}
+
+bool CMainFrame::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t insId) {
+    // The object's records here carry no picture folder or name: the NVR is asked for them
+    // (its answer reaches the tip through the tab), and without the NVR the tip stays as it is.
+    CNcNvrData* nvr = m_pDataCenter && insId >= 1 && insId <= 128 ? m_pDataCenter->GetNvrData(insId) : nullptr;
+    IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
+    INVRRecord* record = disp ? disp->GetNVRRecord() : nullptr;
+    if (!record) return false;
+    ::SetWindowPos(m_pScaleTip->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The object the tip already shows keeps what the NVR sent about it: asked once, not at
+    // every mouse move over it.
+    const TMotionObjTip& shown = m_pScaleTip->MotionObject();
+    if (shown.byNvrId == obj.m_byNvrId && shown.byChnType == obj.m_byChnType && shown.byChnId == obj.m_byChnId &&
+        shown.dwValue == obj.m_dwKey1 && shown.dwKey == obj.m_dwKey2)
+        return true;
+    uint8_t req[531] = {obj.m_byChnType, obj.m_byChnId};
+    StoreLe32(req + 2, obj.m_dwKey1);
+    StoreLe32(req + 6, obj.m_dwKey2);
+    record->GetSingleMontionObj(req);
+    TMotionObjTip tip;
+    tip.byNvrId = obj.m_byNvrId;
+    tip.byChnType = obj.m_byChnType;
+    tip.byChnId = obj.m_byChnId;
+    tip.dwValue = obj.m_dwKey1;
+    tip.dwKey = obj.m_dwKey2;
+    m_pScaleTip->SetRemoteAddress(
+        std::string(nvr->NvrAddrRemote, strnlen(nvr->NvrAddrRemote, sizeof nvr->NvrAddrRemote)));
+    m_pScaleTip->SetMotionObject(tip);
+    return true;
 }
 
 void CMainFrame::OnScaleTimeTipHide() {
-    if (m_pScaleTip && IsWindowVisible(m_pScaleTip->GetHWND())) ::ShowWindow(m_pScaleTip->GetHWND(), SW_HIDE);
+    if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()) && IsWindowVisible(m_pScaleTip->GetHWND()))
+        ::ShowWindow(m_pScaleTip->GetHWND(), SW_HIDE);
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "client/playback/playback_anim.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
@@ -20,6 +21,8 @@ void SetLitLook(CControlUI* c, bool lit) {
 }
 
 namespace {
+
+constexpr int kSearchHintText = 50013;
 
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
@@ -132,6 +135,8 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnSummaryWait = nullptr;
     m_pTab->m_fnPaneProgress = nullptr;
     m_pTab->m_fnPaneCtrlsRefreshed = nullptr;
+    m_pTab->m_fnFlyIn = nullptr;
+    m_pTab->m_fnSnapshotFlash = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -260,6 +265,7 @@ void CPlaybackPageWnd::InitWindow() {
     m_pTab->m_fnSummaryAreas = [this](int index) { return m_apMedia[index]->SummaryAreas().Areas(); };
     m_pTab->m_fnClearSummaryAreas = [this](int index) { m_apMedia[index]->ClearOverlayList(); };
     BindTabToolbar();
+    BindAnimations();
     ApplyPlaybackToolbarFloat();
     m_pTab->ShowPlaybackSummarySetting(false);
     UpdateCalendar(0);
@@ -511,6 +517,8 @@ void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, bool show) {
             }
             line->SetAttribute("textcolor", "#FFFFFFFF");
         }
+        // The page's line moves only while the detached copy is closed; the copy's always.
+        if (p != this || !m_pTwin) PlayPlaybackTipAnimation(&p->m_PaintManager, line->GetPos());
         line->Invalidate();
     }
 }
@@ -590,9 +598,12 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleTimeChanged(wParam, paneNo);
     else if (name == "recscale_timechangedquery")
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
-    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
-        ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
-    else if (name == "recscale_summarytaskclick") {
+    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide") {
+        const bool show = name == "recscale_timetipshow";
+        ShowScaleTip(show ? wParam : 0, paneNo);
+        CPlaybackPageWnd* main = m_pMain ? m_pMain : this;
+        if (main->m_fnScaleTimeTip) main->m_fnScaleTimeTip(show, wParam, paneNo);
+    } else if (name == "recscale_summarytaskclick") {
         const TSummaryExtInfo seg = m_pTab->Scale(paneNo - 1).TaskButtonSegment();
         m_pTab->OnSummaryTaskBtn(paneNo - 1, seg.m_byNvrId, seg.m_dwKey);
     } else if (name == "recscale_videosummary_rectchanged") {
@@ -653,4 +664,22 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
     } else if (msg.sType == "pn_windowinit") {
         PlaceMediaWnds();
     }
+}
+
+void CPlaybackPageWnd::SetSearchHint() {
+    if (CControlUI* c = m_PaintManager.FindControl("playback_search_edit"))
+        if (const char* t = CPaintManagerUI::GetLangString(kSearchHintText)) c->SetText(t);
+}
+
+LRESULT CPlaybackPageWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    bHandled = FALSE;
+    // The detached copy's own texts are re-read above; the tab's page refreshes the rest of
+    // both.
+    if (m_pMain) return 0;
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) m_pTab->UpdatePlaybackPaneCtrls(i);
+    for (int pane = 1; pane <= CPlaybackTab::kPanes; ++pane) m_pTab->RedrawPlaybackScale(pane);
+    if (m_pTwin) m_pTwin->SetSearchHint();
+    if (CControlUI* date = Front()->m_PaintManager.FindControl("playbackcalendardate")) date->Invalidate();
+    return 0;
 }

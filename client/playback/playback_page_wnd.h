@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/playback/cycle_time_wnd.h"
 #include "client/playback/decoder_status_wnd.h"
@@ -35,6 +36,11 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // A new language: the skin's texts, then (the tab's page) every pane's controls, the
+    // scales, the detached copy's search hint and the calendar's month.
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The hint of the search field (when the page has one) in the current language.
+    void SetSearchHint();
     // The detached copy closes with the page.
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
@@ -91,6 +97,11 @@ public:
     void ShowSummaryWaitAnimation(bool on);
     void SetSummaryWaitPercent(int percent);
     static constexpr UINT kWaitTimer = 2013, kWaitMs = 100;
+    // The fly-in of a pane's controls as a mode shows them (name patterns with "%d" for the
+    // pane number; a control the skin lacks is passed over) and the flash of a snapshot over
+    // the pane's camera tag.
+    void FlyInPaneCtrls(int paneNo, const std::vector<std::string>& patterns);
+    void FlashSnapshot(int index);
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 
@@ -127,6 +138,9 @@ public:
     void ShowPlaybackExpandWnd();
     std::function<void()> m_fnExpandWndOpened;
     std::function<void()> m_fnExpandWndClosed;
+    // The main window's time tip over the scales: told of the tip notifications of this
+    // page's scales and of its detached copy's (show with the time and pane, or hide).
+    std::function<void(bool show, uint32_t t, int paneNo)> m_fnScaleTimeTip;
     // The device list's play marks of the detached copy (the page has no list) and the
     // library caches they read.
     virtual void RefreshListPlayMarks() {}
@@ -140,6 +154,8 @@ protected:
     // which passes each refresh on to it.
     CPlaybackPageWnd(CPlaybackTab* tab, CPlaybackPageWnd* main) : m_pTab(tab), m_pMain(main) {}
     void BindTabToolbar();
+    void BindAnimations();
+    RECT FlyInFallback(const std::string& pattern, int paneNo);
     // Runs a range window modally over the page; true when it ended with OK.
     bool RunRangeWnd(std::unique_ptr<CPlaybackRangeSettingWnd> w, const char* name, int index, uint32_t from,
                      uint32_t to);

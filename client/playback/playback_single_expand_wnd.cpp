@@ -17,15 +17,8 @@
 
 namespace {
 
-constexpr int kSearchText = 50013;
 // The size the window opens with, kept inside the work area of the main window's monitor.
 constexpr int kOpenWidth = 1500, kOpenHeight = 880;
-
-TreeNode* ListNode(CPlaybackListUI* list, CControlUI* sender) {
-    if (!list || !sender || std::strcmp(sender->GetClass(), "ListLabelElementUI") != 0) return nullptr;
-    if (list->GetItemIndex(sender) < 0) return nullptr;
-    return reinterpret_cast<TreeNode*>(sender->GetTag());
-}
 
 bool IsNvrRow(const TreeNode* n) { return n->level == 0; }
 bool IsCameraRow(const TreeNode* n) { return n->level == 1; }
@@ -98,8 +91,7 @@ void CPlaybackSingleExpandWnd::InitWindow() {
     m_pDropTarget = new CPlaybackSingleDropTarget(m_pTab, this);
     RegisterDragDrop(m_hWnd, m_pDropTarget);
     if (CControlUI* c = m_PaintManager.FindControl("playbacktoolbarbtnsingle")) c->SetVisible(false);
-    if (CControlUI* c = m_PaintManager.FindControl("playback_search_edit"))
-        if (const char* t = CPaintManagerUI::GetLangString(kSearchText)) c->SetText(t);
+    SetSearchHint();
     char name[32];
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
         std::snprintf(name, sizeof name, "playbackprogress%d", i + 1);
@@ -171,8 +163,11 @@ LRESULT CPlaybackSingleExpandWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM 
     return 0;
 }
 
-// Escape does not close the window; Return in the search field would search the list.
-LRESULT CPlaybackSingleExpandWnd::ResponseDefaultKeyEvent(WPARAM) { return 0; }
+TreeNode* CPlaybackSingleExpandWnd::ListNode(CPlaybackListUI* list, CControlUI* sender) {
+    if (!list || !sender || std::strcmp(sender->GetClass(), "ListLabelElementUI") != 0) return nullptr;
+    if (list->GetItemIndex(sender) < 0) return nullptr;
+    return reinterpret_cast<TreeNode*>(sender->GetTag());
+}
 
 void CPlaybackSingleExpandWnd::OnListItemActivate(CControlUI* sender) {
     CPlaybackListUI* list = PlaybackList();
@@ -208,8 +203,18 @@ void CPlaybackSingleExpandWnd::Notify(TNotifyUI& msg) {
     const char* type = msg.sType.GetData();
     if (strcasecmp(type, "len_itemactivate") == 0) return OnListItemActivate(msg.pSender);
     if (strcasecmp(type, "llen_itemclick") == 0) return OnListItemClick(msg.pSender, msg.ptMouse);
+    if (strcasecmp(type, "llen_itemrclick") == 0) {
+        OnListItemRClick(msg.pSender);
+        return;
+    }
+    if (strcasecmp(type, "ctrln_timer") == 0 && msg.wParam == kSearchRetryTimer && msg.pSender &&
+        msg.pSender->GetName() == "playback_search_edit") {
+        m_PaintManager.KillTimer(msg.pSender, kSearchRetryTimer);
+        return OnPlaybackSearchEditExpand();
+    }
     if (strcasecmp(type, "bn_click") == 0 && msg.pSender) {
         const CDuiString& name = msg.pSender->GetName();
+        if (name == "playback_searchbtn") return OnPlaybackSearchEditExpand();
         if (name == "singleplayback_closebtn") {
             if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
             return;

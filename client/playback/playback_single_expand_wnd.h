@@ -10,8 +10,10 @@
 #include "client/playback/playback_page_wnd.h"
 #include "compat/uitk/drop_target.h"
 
+class CMenuWnd;
 class CPlaybackListUI;
 class INCLibData;
+struct TreeNode;
 
 class CPlaybackSingleExpandWnd;
 
@@ -40,6 +42,9 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    LRESULT OnMenuCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The menu's layout notices carry a record this window deletes.
+    LRESULT OnMenuNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
 
@@ -48,11 +53,20 @@ public:
     CPlaybackListUI* PlaybackList();
     void RefreshListPlayMarks() override;
     CPlaybackSingleDropTarget* DropTarget() const { return m_pDropTarget; }
+    // The menu of an NVR row (right button): show or hide its deleted devices, with the tick
+    // while they are shown; none for other rows. The menu goes when it is left.
+    CMenuWnd* OnListItemRClick(CControlUI* sender);
+    // Find next in this window's list by its search field; a camera under a folded NVR
+    // unfolds it and the search runs again on timer 2016 of the field.
+    void OnPlaybackSearchEditExpand();
+    static constexpr UINT kSearchRetryTimer = 2016, kSearchRetryMs = 100;
 
 private:
     // Gives the media windows and the toolbars back to the page, which takes its panes,
     // scales and layout again.
     void GiveBackToPage();
+    // The tree node of a row of the list, or null for any other sender.
+    static TreeNode* ListNode(CPlaybackListUI* list, CControlUI* sender);
     void OnListItemActivate(CControlUI* sender);
     void OnListItemClick(CControlUI* sender, POINT mouse);
     bool m_bGivenBack = false;

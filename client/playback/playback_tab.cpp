@@ -821,6 +821,7 @@ void CPlaybackTab::SeekPaneEvent(int index, bool prev) {
 
 std::string CPlaybackTab::SnapshotPane(int index) {
     if (index < 0 || index >= kPanes) return std::string();
+    if (m_fnSnapshotFlash) m_fnSnapshotFlash(index);
     const uint8_t t = PlayType(index);
     if (t == 25) return SnapshotView(m_tCore.aPanes[index], *m_apDecoder[index], true);
     return SnapshotView(m_tCore.aPanes[index], *m_apDecoder[index], false);

@@ -328,6 +328,10 @@ public:
     void StartPaneAutoSearch(int index);
     // The page: the pane's search bars were placed anew on its scale.
     std::function<void(int pane)> m_fnSearchBarsPlaced;
+    // The page: the fly-in of a pane's controls that a mode has just shown (name patterns
+    // with "%d" for the pane number), and the flash of a snapshot (pane index).
+    std::function<void(int pane, const std::vector<std::string>& patterns)> m_fnFlyIn;
+    std::function<void(int index)> m_fnSnapshotFlash;
     // The pane's commands as its state offers them; a playing pane is restricted in
     // synchronous mode and in reverse play; the lock command needs an NVR of version 12818.
     std::vector<TPaneCtrlState> PaneCtrlStates(int index) const;
@@ -467,6 +471,12 @@ public:
     // it and hands it the NVR, the four channel types and the time).
     void DownloadITRecord();
     std::function<void(uint8_t nvr, const uint8_t types[4], uint32_t t)> m_fnDownloadITRecord;
+    // The details of one synopsis motion object the NVR sent (its snapshot's folder and
+    // name): to the main window's time tip, which shows that object's snapshot.
+    void ShowObjectSnapshot(const uint8_t* reply) override {
+        if (m_fnObjectSnapshot && reply) m_fnObjectSnapshot(reply);
+    }
+    std::function<void(const uint8_t* reply)> m_fnObjectSnapshot;
 
     // The synopsis selection of a pane's scale, one pane at a time: entered for a synopsis
     // task or, with the setting area in its record-download sub-mode, for a download of the

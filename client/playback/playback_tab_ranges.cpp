@@ -61,6 +61,10 @@ void CPlaybackTab::ToggleRecDownloadBars(int index) {
     }
     CPlaybackScaleUI& scale = *m_apScale[index];
     scale.PlaceRangeBars();
+    if (m_fnFlyIn)
+        m_fnFlyIn(index + 1,
+                  {"playbackctrlstartrecloading%d", "playbackscalestartrecloading%d",
+                   "playbackscalerecloadingtimeset%d", "playbackrecdownloadbara%d", "playbackrecdownloadbarb%d"});
     const TNcRecPlayView& v = m_tCore.aPanes[index];
     TRecDownloadTask t;
     t.m_byNvrId = static_cast<uint8_t>(v.wInsId), t.m_byChnType = v.byChnType, t.m_byChnId = v.byChn;
@@ -83,7 +87,11 @@ void CPlaybackTab::ToggleRecFileLockBars(int index) {
     p.m_nRangeKind = 0;
     p.m_bRangeBarShown = !p.m_bRangeBarShown;
     UpdatePlaybackPaneCtrls(index);
-    if (p.m_bRangeBarShown) m_apScale[index]->PlaceRangeBars();
+    if (!p.m_bRangeBarShown) return;
+    m_apScale[index]->PlaceRangeBars();
+    if (m_fnFlyIn)
+        m_fnFlyIn(index + 1, {"playbackscalestartrecfilelock%d", "playbackscalestartrecfileunlock%d",
+                              "playbackrecdownloadbara%d", "playbackrecdownloadbarb%d"});
 }
 
 void BuildRecLockRequest(uint8_t out[15], uint8_t dev, uint8_t chn, uint32_t a, uint32_t b) {

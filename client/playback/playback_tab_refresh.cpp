@@ -106,6 +106,7 @@ std::vector<TPaneCtrlState> CPlaybackTab::PaneCtrlStates(int index) const {
     const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     const bool grid = dec.m_bSearchGrid != 0, zoom = dec.m_bZoomMode != 0;
     auto row = [&](const char* pattern, bool show, int lit = -1) { out.push_back({pattern, show, lit}); };
+    row("playbacktoolbarcameratag%d", state >= 2);
     for (const char* n : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlinfo%d"}) row(n, plays);
     for (const char* n : {"playbackctrlslow%d", "playbackctrlfast%d", "playbackctrloneframe%d",
                           "playbackctrllastevent%d", "playbackctrlnextevent%d", "playbackctrltag%d"})

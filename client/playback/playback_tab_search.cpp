@@ -57,6 +57,9 @@ void CPlaybackTab::ToggleAutoSearchBars(int index) {
     if (!dec.m_bSearchGrid) return;
     m_apScale[index]->PlaceSearchBars();
     if (m_fnSearchBarsPlaced) m_fnSearchBarsPlaced(index + 1);
+    if (m_fnFlyIn)
+        m_fnFlyIn(index + 1, {"playbackctrlsearchstart%d", "playbackctrlsearchclear%d", "playbackscalerecsearchstart%d",
+                              "playbackscalerecsearchclear%d", "playbackautosearchbara%d", "playbackautosearchbarb%d"});
     RedrawPlaybackScale(index + 1);
 }
 

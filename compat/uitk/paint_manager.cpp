@@ -690,6 +690,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             Invalidate();
             return false;
         case WM_TIMER:
+            if (wParam == kAnimTimerId) {
+                if (!m_anim.Prune(GetTickCount())) ::KillTimer(m_hWndPaint, kAnimTimerId);
+                Invalidate();
+                return true;
+            }
             for (auto t : m_aTimers) {
                 if (t.winId == wParam) {
                     TEventUI e;
@@ -864,6 +869,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     return false;
 }
 
+bool CPaintManagerUI::AddAnimJob(const TAnimJobUI& job) {
+    if (!m_hWndPaint || !::IsWindow(m_hWndPaint)) return false;
+    const bool idle = m_anim.IsEmpty();
+    m_anim.Add(job, GetTickCount());
+    if (idle) ::SetTimer(m_hWndPaint, kAnimTimerId, kAnimFrameMs, nullptr);
+    Invalidate();
+    return true;
+}
+
 void CPaintManagerUI::PaintNow() {
     if (!m_pRoot || !m_hWndPaint) return;
     RECT client{};
@@ -887,6 +901,7 @@ void CPaintManagerUI::PaintNow() {
     canvas.clip = RECT{0, 0, lock.width, lock.height};
     for (int y = 0; y < lock.height; ++y) std::fill_n(lock.pixels + size_t(y) * size_t(lock.pitch), lock.width, 0u);
     m_pRoot->DoPaint(&canvas, canvas.clip);
+    m_anim.Render(&canvas, GetTickCount());
     // Round corners: the pixels outside the rounded outline become transparent.
     if (m_szRoundCorner.cx > 1 && m_szRoundCorner.cy > 1 && !IsZoomed(m_hWndPaint)) {
         int rx = m_szRoundCorner.cx / 2, ry = m_szRoundCorner.cy / 2;

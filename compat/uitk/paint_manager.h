@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compat/uitk/anim_spooler.h"
 #include "compat/uitk/render_engine.h"
 #include "compat/uitk/text_engine.h"
 #include "compat/uitk/ui_base.h"
@@ -79,6 +80,13 @@ public:
     bool KillTimer(CControlUI* control, UINT timerId);
     void KillTimer(CControlUI* control);
     void RemoveAllTimers();
+
+    // Animation jobs drawn over the window's paints until they end (a window timer repaints
+    // meanwhile); false without a window.
+    bool AddAnimJob(const TAnimJobUI& job);
+    const CAnimationSpooler& GetAnimSpooler() const { return m_anim; }
+    static constexpr UINT_PTR kAnimTimerId = 0xFFFF0A01;
+    static constexpr UINT kAnimFrameMs = 15;
 
     // Window attributes of the skin's root element.
     SIZE GetInitSize() const { return m_szInitWindowSize; }
@@ -237,4 +245,5 @@ private:
     CDuiString m_sToolTip;
     std::unique_ptr<CToolTipWnd> m_pToolTip;
     std::vector<uint32_t> m_backing;  // used when the window has no surface
+    CAnimationSpooler m_anim;
 };

@@ -174,7 +174,7 @@ BOOL32 CVxvAudioOut::InItWaveOut(const WAVEFORMATEX* ptFormat, s32 nChunk, s32 n
         // No sound device: the output goes on without one and drops the audio.
         return rc == MMSYSERR_BADDEVICEID ? 1 : 0;
     }
-    if (m_ptState) m_ptState->tStatus.m_bAudioOutThreadRun = 1;
+    ReportThreadRun(1);
     // The volume belongs to the device here, so a new device takes the last one set.
     if (m_dwMixerVolume) waveOutSetVolume(m_hWaveOut, m_dwMixerVolume);
     waveOutPause(m_hWaveOut);
@@ -457,7 +457,7 @@ void CVxvAudioOut::ReAllocAudOutBuff(s32 nLen) {
     m_nStartLen = std::min(m_nStartLen, m_nRingSize);
     DecPrintf(0, "<CVxvAudioOut::ReAllocAudOutBuff> the current playlen is %d, buff len is %d, buffNum is %d\n",
               m_nChunk, m_nRingSize, m_nRingSize / chunk);
-    if (m_ptState) m_ptState->tStatus.m_dwAudioBufSize = u32(nLen);
+    ReportBuffered(nLen);
 }
 
 bool CVxvAudioOut::StartWatchdog() {
@@ -509,7 +509,7 @@ void CVxvAudioOut::Release() {
         waveOutClose(m_hWaveOut);  // waits for the callbacks still running
         m_hWaveOut = nullptr;
     }
-    if (m_ptState) m_ptState->tStatus.m_bAudioOutThreadRun = 0;
+    ReportThreadRun(0);
     for (int i = 0; i < kWaveHeaders; ++i) {
         delete[] m_apbyBlock[i];
         m_apbyBlock[i] = nullptr;

@@ -16,6 +16,7 @@
 #include "media/codec/aud_proc.h"
 #include "media/codec/audio_adaptive.h"
 #include "media/codec/audio_formats.h"
+#include "media/codec/decoder_state_lock.h"
 #include "media/codec/decoder_types.h"
 
 class CVxvAudioOut {
@@ -87,8 +88,15 @@ private:
     void SetError(u32 dwCode) {
         if (m_ptParam) m_ptParam->dwErrorId = dwCode;
     }
+    // The caller copies the state record under its lock (GetDecoderStatus), so the output
+    // writes into it under the same lock.
     void ReportBuffered(s32 nCount) {
+        CDecoderStateHold hold(m_ptState);
         if (m_ptState) m_ptState->tStatus.m_dwAudioBufSize = u32(nCount);
+    }
+    void ReportThreadRun(BOOL32 bRun) {
+        CDecoderStateHold hold(m_ptState);
+        if (m_ptState) m_ptState->tStatus.m_bAudioOutThreadRun = bRun;
     }
 
     HWND m_hwPlayAud = nullptr;

@@ -217,7 +217,10 @@ u16 CVxvDecoder::SetPlayHwnd(HWND hwnd, BOOL32 bKeep) {
         return 10039;
     }
     m_pcVideo->SetPlayHwnd(hwnd, bKeep);
-    m_ptParam->m_hwPlayVideo = hwnd;
+    if (CVxvVideoOut* out = m_pcVideo->VideoOut())
+        out->SetParamWindow(m_ptParam.get(), hwnd);
+    else
+        m_ptParam->m_hwPlayVideo = hwnd;
     m_ptParam->m_hwPlayAud = hwnd;
     return 0;
 }

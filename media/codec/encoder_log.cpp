@@ -8,7 +8,7 @@
 
 #include "media/codec/codec_log.h"
 
-int32_t g_nEncLogLevel = 0;
+std::atomic<int32_t> g_nEncLogLevel{0};
 int32_t g_nEncPreviewOn = 1;
 int32_t g_nEncVideoEncOn = 1;
 int32_t g_nEncFrameType = 7;

@@ -1,11 +1,12 @@
 // Printing of the encoder library under its own process-wide trace level (enclogon).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // 0 = off; 1 audio traces, 2 capture start and stop, 9 every tenth buffer, 20 capture and
 // coding dumps, 110 every sent frame. A trace of a level prints only at exactly that level.
-extern int32_t g_nEncLogLevel;
+extern std::atomic<int32_t> g_nEncLogLevel;  // set by the shell, read by every thread
 
 inline bool EncTraceOn(int32_t nLevel) { return g_nEncLogLevel == nLevel; }
 

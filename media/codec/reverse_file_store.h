@@ -4,6 +4,7 @@
 // store and are removed with it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -55,5 +56,5 @@ private:
     u32 m_dwCurFirstId = 0xFFFFFFFFu;
     u32 m_dwLastIdWritten = 0;
     u32 m_dwReadStep = 0;
-    float m_fSpeed = 1.0f;
+    std::atomic<float> m_fSpeed{1.0f};  // set by the writing thread, read by both
 };

@@ -104,6 +104,11 @@ void CVxvReverseMemStore::Clear() {
     m_dwStored = m_dwGroupCount = m_dwBuffers = 0;
 }
 
+void CVxvReverseMemStore::SetLargestGroup(u32 dwGroup) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_dwGroup = dwGroup ? dwGroup : 90;
+}
+
 u32 CVxvReverseMemStore::FullCount() {
     std::lock_guard<std::mutex> lock(m_lock);
     return static_cast<u32>(m_lFull.size());

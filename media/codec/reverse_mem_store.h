@@ -27,7 +27,8 @@ public:
     // Largest key-frame group: 90, or 25 for pictures above 1920x1080 in both directions.
     static u32 LargestGroup(u32 dwWidth, u32 dwHeight) { return (dwHeight < 1081 || dwWidth < 1921) ? 90 : 25; }
 
-    void SetLargestGroup(u32 dwGroup) { m_dwGroup = dwGroup ? dwGroup : 90; }
+    // Set by the switching thread while the data and draw threads use the store.
+    void SetLargestGroup(u32 dwGroup);
     // Stores a picture of width x height x 3/2 bytes. kStoredGroupFull tells the caller that
     // the group is longer than the largest group: the rest is to be dropped until the next
     // key frame.

@@ -216,7 +216,7 @@ void CVxvVideoDec::Close() {
 s32 CVxvVideoDec::SetPlayHwnd(HWND hwnd, BOOL32 bKeep) {
     if (m_dwMark != kMark || !m_ptParam || !(m_ptParam->m_byMask & 1)) return 0;
     m_hwPlay = hwnd;
-    m_ptParam->m_hwPlayVideo = hwnd;
+    m_pcOut->SetParamWindow(m_ptParam, hwnd);
     const s32 rc = m_pcOut->SetPlayHwnd(hwnd, bKeep);
     if (m_ptState) {
         m_ptState->tStatis.m_hwPlay = hwnd;

@@ -7,6 +7,7 @@
 #include "compat/win32/win32.h"
 
 #include "media/codec/codec_log.h"
+#include "media/codec/decoder_state_lock.h"
 #include "media/codec/thread_mailbox.h"
 #include "media/codec/video_dec.h"
 #include "media/codec/video_timer.h"
@@ -49,8 +50,12 @@ s32 CVxvVideoDec::SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode) {
     }
     if (interval <= 10) interval = kMaxKeyInterval;
     m_pcMemStore->SetLargestGroup(CVxvReverseMemStore::LargestGroup(m_dwRevWidth, m_dwRevHeight));
-    // The codec wrapper's frame dump follows the switch.
-    m_pcCodec->m_nRawDumpGate = bOn ? 1 : 0;
+    // The codec wrapper's frame dump follows the switch; the wrapper's state belongs to the
+    // decode lock, which the decode and reverse data threads hold while they decode.
+    {
+        std::lock_guard<std::mutex> g(m_decodeLock);
+        m_pcCodec->m_nRawDumpGate = bOn ? 1 : 0;
+    }
     if (!bOn) {
         m_bReversePlay = 0;
         m_pcMemStore->Clear();
@@ -129,6 +134,7 @@ s32 CVxvVideoDec::PlayReverse(TFrameHdr* f, u8** ppPic, s32* pnLen, TFrameHdr* p
     s32 w = 0, h = 0;
     PictureSize(f, &w, &h);
     if (TDecoderStatis* s = Statis()) {
+        CDecoderStateHold hold(m_ptState);  // the receiver thread writes the same fields
         s->m_dwWidth = u32(w);
         s->m_dwHeight = u32(h);
     }

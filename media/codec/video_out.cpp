@@ -72,6 +72,12 @@ s32 CVxvVideoOut::SetPlayHwnd(HWND hwnd, BOOL32 bKeepLastFrame) {
     return 1;
 }
 
+void CVxvVideoOut::SetParamWindow(TDecoderParam* ptParam, HWND hwnd) {
+    if (!ptParam) return;
+    std::lock_guard<std::mutex> g(m_lock);
+    ptParam->m_hwPlayVideo = hwnd;
+}
+
 s32 CVxvVideoOut::SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits) {
     if (!m_pcDraw) return 0;
     std::lock_guard<std::mutex> g(m_lock);

@@ -24,6 +24,9 @@ public:
     s32 Draw(u8* pbyPic, s32 nLen);
     s32 ClearWindow();
     s32 SetPlayHwnd(HWND hwnd, BOOL32 bKeepLastFrame);
+    // Stores the play window in the parameter record under the drawing lock: the decode
+    // thread reads it there while it prepares drawing or clears the window.
+    void SetParamWindow(TDecoderParam* ptParam, HWND hwnd);
     s32 SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits);
     s32 RedrawLastFrame();
     // A copy of the kept picture (I420, width x height); false when none is kept.

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "media/transport/net_debug.h"
@@ -24,6 +25,10 @@ const char g_achMedianetVersion[] = "corvane medianet 1.0";
 
 namespace {
 std::string g_strConfigPath;
+
+// Start-up and clean-up run whole under this lock: two threads starting the library at once
+// would otherwise both find it stopped and both start its tasks and sockets.
+std::mutex g_startLock;
 
 s32 g_nSndCount = 0;
 CVxvMediaSnd* g_apSnd[MAX_SND_OBJ_NUM];
@@ -127,6 +132,7 @@ void MedianetSetConfigPath(const char* pchPath) { g_strConfigPath = pchPath ? pc
 extern "C" {
 
 u16 VxvSocketStartup() {
+    std::lock_guard<std::mutex> g(g_startLock);
     if (g_tMn.nRefCount.load() > 0) {
         ++g_tMn.nRefCount;
         return 0;
@@ -181,6 +187,7 @@ u16 VxvSocketStartup() {
 }
 
 u16 VxvSocketCleanup() {
+    std::lock_guard<std::mutex> g(g_startLock);
     if (g_tMn.nRefCount.load() <= 0) return 0;
     if (--g_tMn.nRefCount > 0) return 0;
     g_tMn.bExitRtcpTask = true;

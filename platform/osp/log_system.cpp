@@ -42,6 +42,9 @@ struct LogState {
     osp::CPostGate gate;  // in front of rcv/snd, which change only inside its Shut
 } g_log;
 
+// How long the log task waits for more lines before it asks its writers to wake it.
+constexpr u32 kLogLingerMs = 2;
+
 bool LogPut(void* r, int timeout) {
     return g_log.gate.Pass([&] {
         if (g_log.snd <= 0) return false;
@@ -155,7 +158,9 @@ void* LogTask(void*) {
     };
     for (;;) {
         u32 got = 0;
-        if (!OspRcvMsg(g_log.rcv, 0xffffffff, &r, sizeof r, &got)) {
+        // Lines are written in order but may reach the screen and the file a little late:
+        // a burst of lines costs their writers one wake-up of this task, not one per line.
+        if (!osp::MailboxRcvLingering(g_log.rcv, kLogLingerMs, &r, sizeof r, &got)) {
             r = nullptr;
             break;
         }

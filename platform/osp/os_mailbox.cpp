@@ -1,7 +1,9 @@
 // Mailboxes of the OS layer: a byte ring in the process carrying fixed-size records, with
 // a reading and a writing handle. Records move with one copy under the mailbox's lock; a
 // reader sleeps only while the mailbox is empty and a writer only while it is full, and
-// neither end needs a system call otherwise. Closing the writing end wakes a blocked
+// neither end needs a system call otherwise. A reader that may take its records a little
+// late (the log task) lingers for a while on an empty mailbox before it asks to be woken:
+// what is written meanwhile is read when the while is over, without a wake-up per record. Closing the writing end wakes a blocked
 // reader with a failed read once what was written is read; closing the reading end makes
 // writes fail.
 #include <atomic>
@@ -30,6 +32,7 @@ struct Mailbox {
     u32 gen = 0;
     bool open = false, readOpen = false, writeOpen = false;
     u32 readersWaiting = 0, writersWaiting = 0;
+    u32 readersLingering = 0;  // readers that are not to be woken before their while is over
 };
 
 // A slot's mailbox is made when the slot is first used and lives as long as the process
@@ -102,6 +105,39 @@ void ReleaseIfClosed(Mailbox& b, u32 slot) {
 }  // namespace
 
 namespace osp {
+bool MailboxRcvLingering(MAILBOXID rcvid, u32 lingerMs, void* buf, u32 len, u32* lenrcv) {
+    if (!buf) return false;
+    std::unique_lock<std::mutex> lk;
+    Mailbox* b = Lock(rcvid, false, &lk);
+    if (!b) return false;
+    u32 gen = b->gen;
+    auto stop = [&] { return b->size != 0 || !b->writeOpen || !b->readOpen || b->gen != gen; };
+    if (lingerMs && !stop()) {
+        // Writers leave a lingering reader be (unless the mailbox fills up); closing either
+        // end still wakes it.
+        b->readersLingering++;
+        b->readable.wait_for(lk, std::chrono::milliseconds(lingerMs), stop);
+        b->readersLingering--;
+    } else if (b->size.load(std::memory_order_relaxed) == 0 && b->writeOpen) {
+        // Records usually follow one another closely: look again for a few microseconds
+        // before sleeping, which saves the writer a wake-up and this task a switch.
+        lk.unlock();
+        for (int i = 0; i < kSpinRounds && b->size.load(std::memory_order_acquire) == 0; ++i) SpinPause();
+        lk.lock();
+    }
+    b->readersWaiting++;
+    while (b->size == 0 && b->writeOpen && b->readOpen && b->gen == gen) b->readable.wait(lk);
+    b->readersWaiting--;
+    if (b->gen != gen || !b->readOpen || b->size == 0 || len == 0) {
+        if (lenrcv) *lenrcv = 0;
+        return false;
+    }
+    u32 n = std::min(len, b->size.load(std::memory_order_relaxed));
+    Take(*b, buf, n);
+    if (lenrcv) *lenrcv = n;
+    return true;
+}
+
 bool MailboxTryRead(MAILBOXID rcvid, void* buf, u32 len, u32* lenrcv) {
     std::unique_lock<std::mutex> lk;
     Mailbox* b = Lock(rcvid, false, &lk);
@@ -189,8 +225,9 @@ BOOL32 OspSndMsg(MAILBOXID sndid, const void* data, u32 len, int timeout) {
     memcpy(b->ring.get() + tail, data, first);
     memcpy(b->ring.get(), static_cast<const u8*>(data) + first, len - first);
     b->size.store(b->size.load(std::memory_order_relaxed) + len, std::memory_order_release);
-    // Woken after the lock is given up, so the reader does not wake only to wait for it.
-    const bool wake = b->readersWaiting != 0;
+    // Woken after the lock is given up, so the reader does not wake only to wait for it. A
+    // lingering reader is woken only once the mailbox is half full.
+    const bool wake = b->readersWaiting != 0 || (b->readersLingering != 0 && b->size * 2 >= b->capacity);
     lk.unlock();
     if (wake) b->readable.notify_one();
     return 1;
@@ -198,29 +235,7 @@ BOOL32 OspSndMsg(MAILBOXID sndid, const void* data, u32 len, int timeout) {
 
 BOOL32 OspRcvMsg(MAILBOXID rcvid, u32 timeout, void* buf, u32 len, u32* lenrcv) {
     (void)timeout;
-    if (!buf) return 0;
-    std::unique_lock<std::mutex> lk;
-    Mailbox* b = Lock(rcvid, false, &lk);
-    if (!b) return 0;
-    u32 gen = b->gen;
-    if (b->size.load(std::memory_order_relaxed) == 0 && b->writeOpen) {
-        // Records usually follow one another closely: look again for a few microseconds
-        // before sleeping, which saves the writer a wake-up and this task a switch.
-        lk.unlock();
-        for (int i = 0; i < kSpinRounds && b->size.load(std::memory_order_acquire) == 0; ++i) SpinPause();
-        lk.lock();
-    }
-    b->readersWaiting++;
-    while (b->size == 0 && b->writeOpen && b->readOpen && b->gen == gen) b->readable.wait(lk);
-    b->readersWaiting--;
-    if (b->gen != gen || !b->readOpen || b->size == 0 || len == 0) {
-        if (lenrcv) *lenrcv = 0;
-        return 0;
-    }
-    u32 n = std::min(len, b->size.load(std::memory_order_relaxed));
-    Take(*b, buf, n);
-    if (lenrcv) *lenrcv = n;
-    return 1;
+    return osp::MailboxRcvLingering(rcvid, 0, buf, len, lenrcv) ? 1 : 0;
 }
 
 u32 OspMBAvailMsgs(MAILBOXID rcvid, u32 msgsize) {

@@ -189,6 +189,10 @@ void FreeMsg(CMessage* msg);
 void DrainMailbox(MAILBOXID rcv);
 // Takes up to len bytes from a mailbox without waiting; false when it is empty or closed.
 bool MailboxTryRead(MAILBOXID rcvid, void* buf, u32 len, u32* lenrcv);
+// OspRcvMsg for a reader that may take its records up to `lingerMs` late: on an empty
+// mailbox it first waits that long without writers waking it, then as OspRcvMsg waits.
+// Records and their order are the same; 0 reads exactly as OspRcvMsg.
+bool MailboxRcvLingering(MAILBOXID rcvid, u32 lingerMs, void* buf, u32 len, u32* lenrcv);
 // The same for a mailbox of other blocks, each handed to `release`.
 void DrainMailboxWith(MAILBOXID rcv, void (*release)(void*));
 

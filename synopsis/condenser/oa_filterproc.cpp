@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "oa_crossline.h"
+#include "synopsis/common/roi_spans.h"
 #include "oa_pass.h"
 #define OA_LOG_MODULE "oa_filter"
 #include "oa_log.h"
@@ -15,15 +16,6 @@ namespace condenser {
 namespace {
 
 bool TimeFilterOn(const TOAFilterTerms& t) { return t.s64StartTime != -1 && t.s64EndTime != -1; }
-
-bool InsidePolygon(const TOAROI& r, double x, double y) {
-    bool bIn = false;
-    for (int32_t i = 0, j = r.l32PointNum - 1; i < r.l32PointNum; j = i++) {
-        const double xi = r.atPoint[i].l32X, yi = r.atPoint[i].l32Y, xj = r.atPoint[j].l32X, yj = r.atPoint[j].l32Y;
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) bIn = !bIn;
-    }
-    return bIn;
-}
 
 bool MaskAt(const uint8_t* m, int32_t w, int32_t h, int32_t x, int32_t y) {
     return x >= 0 && y >= 0 && x < w && y < h && m[static_cast<size_t>(y) * w + x] == 1;
@@ -229,13 +221,18 @@ int32_t OARoiMask(const TOAFilterTerms* t, int32_t w, int32_t h, uint8_t* m) {
                 return static_cast<int32_t>(0x80000001);
             }
     }
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            bool bIn = false;
-            for (int32_t k = 0; k < t->l32ROIFilterNum && !bIn; ++k)
-                bIn = InsidePolygon(t->atOAROI[k], x + 0.5, y + 0.5);
-            m[static_cast<size_t>(y) * w + x] = bIn ? 1 : 0;
-        }
+    // The engine's region geometry: each region covers, per row, the span from its leftmost to
+    // its rightmost crossing.
+    memset(m, 0, n);
+    for (int32_t k = 0; k < t->l32ROIFilterNum; ++k) {
+        const TOAROI& r = t->atOAROI[k];
+        std::vector<roispans::TRoiPoint> pts;
+        for (int32_t i = 0; i < r.l32PointNum; ++i) pts.push_back({r.atPoint[i].l32X, r.atPoint[i].l32Y});
+        const std::vector<roispans::TRoiSpan> spans = roispans::RoiRegionSpans(pts.data(), r.l32PointNum, w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = spans[size_t(y)].l32Start; x < spans[size_t(y)].l32End; ++x)
+                m[static_cast<size_t>(y) * w + x] = 1;
+    }
     return 0;
 }
 

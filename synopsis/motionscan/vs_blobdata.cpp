@@ -33,6 +33,24 @@ TVSRect VSRectToSaving(const TVSRect& r, l32 SW, l32 SH, l32 W, l32 H, bool bExt
     return {l32(left), l32(top), l32(w), l32(h)};
 }
 
+std::vector<u8> VSBlobDiffMask(const TVSHandle* h, const TVSRect& s, const u8* pu8SaveImg, const u8* pu8Label,
+                               const u8* pu8GmmFG, l32 l32Label, l32 l32FrameNo) {
+    const l32 sw = h->l32SaveW, sh = h->l32SaveH, ww = h->l32WorkW, wh = h->l32WorkH;
+    std::vector<u8> diff(size_t(std::max(s.l32Width, 0)) * size_t(std::max(s.l32Height, 0)), 0);
+    for (l32 r = 0; r < s.l32Height; ++r)
+        for (l32 c = 0; c < s.l32Width; ++c) {
+            const l32 X = s.l32Left + c, Y = s.l32Top + r;
+            const size_t p = size_t(Y * wh / sh) * size_t(ww) + size_t(ww * X / sw);
+            const bool in = l32Label < 0 ? pu8Label[p] != 0
+                                         : pu8Label[p] == l32Label || (pu8Label[p] == 0 && pu8GmmFG && pu8GmmFG[p]);
+            if (!in) continue;
+            const size_t i = size_t(Y) * sw + X;
+            diff[size_t(r) * s.l32Width + c] =
+                l32FrameNo < 10 ? 50 : u8(std::abs(l32(pu8SaveImg[i]) - l32(h->vSaveBg[i])));
+        }
+    return diff;
+}
+
 u32 VSWriteBlobRecord(TVSHandle* h, const std::vector<u8>& vDiff, const TVSRect& s, const u8* pu8SaveImg,
                       s64* ps64Offset, l32* pl32Part) {
     FILE* fp = h->tFile.fpData;
@@ -70,19 +88,10 @@ u32 VSSaveGuidedBlobData(TVSHandle* h, std::vector<TVSBlob>& vBlobs, const u8* p
         VS_LOG_ERR(kModule, "Dat File Error\n");
         return VS_ERR_FILE;
     }
-    const l32 sw = h->l32SaveW, sh = h->l32SaveH, ww = h->l32WorkW, wh = h->l32WorkH;
     for (TVSBlob& b : vBlobs) {
         if (b.l32Label < 10) continue;
-        const TVSRect s = VSRectToSaving(b.tRect, h->l32Width, h->l32Height, sw, sh, true);
-        std::vector<u8> diff(size_t(s.l32Width) * s.l32Height, 0);
-        for (l32 r = 0; r < s.l32Height; ++r)
-            for (l32 c = 0; c < s.l32Width; ++c) {
-                const l32 X = s.l32Left + c, Y = s.l32Top + r;
-                if (!pu8Mask[size_t(Y * wh / sh) * ww + size_t(ww * X / sw)]) continue;
-                const size_t i = size_t(Y) * sw + X;
-                diff[size_t(r) * s.l32Width + c] =
-                    l32FrameNo < 10 ? 50 : u8(std::abs(l32(pu8SaveImg[i]) - l32(h->vSaveBg[i])));
-            }
+        const TVSRect s = VSRectToSaving(b.tRect, h->l32Width, h->l32Height, h->l32SaveW, h->l32SaveH, true);
+        const std::vector<u8> diff = VSBlobDiffMask(h, s, pu8SaveImg, pu8Mask, nullptr, -1, l32FrameNo);
         s64 off = 0;
         l32 part = 0;
         if (u32 rc = VSWriteBlobRecord(h, diff, s, pu8SaveImg, &off, &part)) return rc;

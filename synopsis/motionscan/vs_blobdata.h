@@ -12,6 +12,14 @@
 // saving picture.
 TVSRect VSRectToSaving(const TVSRect& tRect, l32 l32SrcW, l32 l32SrcH, l32 l32SaveW, l32 l32SaveH, bool bExtDet);
 
+// The difference mask of a blob's saving-size rectangle tSave: each pixel looks up the
+// working-size maps at its nearest position. A pixel belongs to the blob where pu8Label holds
+// l32Label, or 0 while pu8GmmFG (the model's foreground, may be null) is set; with l32Label
+// below 0 (the caller's detections) wherever pu8Label is set. It holds |luma - background
+// luma|, or 50 while l32FrameNo is below 10; other pixels hold 0.
+std::vector<u8> VSBlobDiffMask(const TVSHandle* h, const TVSRect& tSave, const u8* pu8SaveImg, const u8* pu8Label,
+                               const u8* pu8GmmFG, l32 l32Label, l32 l32FrameNo);
+
 // Appends one blob record to fpData: pu8Diff (w x h bytes, the difference mask of the blob's
 // pixels) widened to its 5 x 5 maximum and coded, then the luma and chroma crops of
 // pu8SaveImg. Its position and part number go to *ps64Offset / *pl32Part. 0, or 0x80000005

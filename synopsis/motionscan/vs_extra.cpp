@@ -9,7 +9,9 @@
 #include <cstring>
 #include <new>
 
+#include "synopsis/motionscan/vs_bestpic.h"
 #include "synopsis/motionscan/vs_guidedstep.h"
+#include "synopsis/motionscan/vs_ownframe.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 #include "synopsis/motionscan/vs_plane.h"
@@ -188,20 +190,6 @@ void ToSize(const TVSHandle* h, const TAlgFrame* f, u8* pu8Dst, l32 w, l32 hh) {
     }
 }
 
-// Saving-size background from the model's working-size background.
-void BgToSaveSize(TVSHandle* h, const u8* pu8WorkBg) {
-    const l32 w = h->l32WorkW, hh = h->l32WorkH, sw = h->l32SaveW, sh = h->l32SaveH;
-    const u8* src[3] = {pu8WorkBg, pu8WorkBg + size_t(w) * hh, pu8WorkBg + size_t(w) * hh * 5 / 4};
-    u8* dst[3] = {h->vSaveBg.data(), h->vSaveBg.data() + size_t(sw) * sh, h->vSaveBg.data() + size_t(sw) * sh * 5 / 4};
-    for (int p = 0; p < 3; ++p) {
-        const l32 a = p ? w / 2 : w, b = p ? hh / 2 : hh, c = p ? sw / 2 : sw, d = p ? sh / 2 : sh;
-        if (a == c && b == d)
-            std::memcpy(dst[p], src[p], size_t(a) * b);
-        else
-            VSScalePlane(src[p], dst[p], a, b, a, c, d, c);
-    }
-}
-
 // Collects the worker's result of the frame in flight.
 u32 WaitWorker(TVSHandle* h) {
     if (!h->ptGmm || h->ptGmm->l32State.load() != VS_GMM_BUSY) return 0;
@@ -238,8 +226,7 @@ u32 FGExtraProcess(TVSHandle* h, s64 s64Time) {
 // Analyses the frame before the newest: its mask and background are the worker's last result.
 u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt;
-    BgToSaveSize(h, h->avBG[h->l32PrevBG].data());
-    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->avSaveImg[(n - 1) & 1].data(),
+    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->pu8WorkPrevImg,
                               h->avImg[h->l32PrevImg].data(), h->avImg[h->l32OldImg].data(),
                               h->avImg[h->l32CurImg].data(), h->avBG[h->l32PrevBG].data());
 }
@@ -260,11 +247,12 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         h->l32PrevFG = (n + 2) % 3;
         h->l32PrevBG = 1 - n % 2;
         if (n >= 1) {
-            BgToSaveSize(h, h->avBG[(n - 1) % 2].data());
-            if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(),
-                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data(),
-                                            h->avImg[(n + 1) % 3].data(), nullptr, h->avBG[(n - 1) % 2].data()))
+            // The last frame taken is the newest stored one.
+            if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(), h->pu8WorkImg,
+                                            h->avImg[(n - 1) % 3].data(), h->avImg[(n + 1) % 3].data(), nullptr,
+                                            h->avBG[(n - 1) % 2].data()))
                 return rc;
+            VSShiftHeldFrames(h, ptOut);
         }
     }
     return VSFinishTask(h, ptOut);
@@ -375,25 +363,14 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
         delete h;
         return MOTCUT_ERR_PARAM;
     }
-    const size_t wa = size_t(h->l32WorkW) * h->l32WorkH, sa = size_t(h->l32SaveW) * h->l32SaveH;
+    const size_t wa = size_t(h->l32WorkW) * h->l32WorkH;
     h->l32LargeLimit = l32(wa / 8);
     h->l32SmallLimit = l32(wa / 16);
-    try {
-        for (auto& v : h->avImg) v.assign(wa * 3 / 2, 0);
-        for (auto& v : h->avFG) v.assign(wa, 0);
-        for (auto& v : h->avBG) v.assign(wa * 3 / 2, 0);
-        for (auto& v : h->avSaveImg) v.assign(sa * 3 / 2, 0);
-        for (auto& v : h->avUpdateFlag) v.assign(wa, 0);
-        h->vSaveBg.assign(sa * 3 / 2, 0);
-        h->vTmp.assign(std::max<size_t>({2097152, size_t(h->l32Width + 1) * (h->l32Height + 1) * 4, 13 * wa, 29 * sa}),
-                       0);
-        h->vUnUsed.assign(h->l32IsSavePicBuf ? size_t(h->l32MaxPicBufSize) : 1, nullptr);
-    } catch (const std::bad_alloc&) {
-        LOG_ERR("Malloc pvTmpBuffer[%d] Error\n", int(sa));
-        delete h;
-        return MOTCUT_ERR_MEMORY;
+    h->s64Bytes = s64(sizeof(TVSHandle));
+    if (u32 rc = VSOpenBuffers(h)) {
+        FreeHandle(h);
+        return rc;
     }
-    h->s64Bytes = s64(sizeof(TVSHandle)) + s64(wa) * 15 + s64(sa) * 5 + s64(h->vTmp.size());
     LOG_INFO("Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, __DATE__, __TIME__);
     std::memcpy(h->au8ProcessID, VS_PROCESS_TAG, 15);
     VSGenerate0ParaUUID(h->au8ProcessID + 15, 32, h->vTmp.data(), l32(h->vTmp.size()));
@@ -485,9 +462,9 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
     const l32 n = h->l32FrameCnt;
     // The worker may still read the current frame buffer; the next one is free.
     ToSize(h, f, h->avImg[n % 3].data(), h->l32WorkW, h->l32WorkH);
-    ToSize(h, f, h->avSaveImg[n & 1].data(), h->l32SaveW, h->l32SaveH);
+    VSOwnStoreFrame(h, f);
     if (n == 0) {
-        h->vSaveBg = h->avSaveImg[0];
+        VSOwnBgSeed(h);
         h->s64DirStart = h->s64PartStart = h->s64T1 = h->s64T2 = f->s64TimeStamp;
     }
     if (FGExtraProcess(h, f->s64TimeStamp) != 0) return MOTCUT_ERR_PROCESS;
@@ -500,8 +477,9 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
         }
     }
     if (h->l32IsSavePicBuf) {
-        // Kept until its analysis in the next call decides whether it is a best picture.
-        h->ptHeldCandFrame = f;
+        // Kept while its sightings wait for the best-picture step, two calls later.
+        VSShiftHeldFrames(h, ptOut);
+        h->ptHeldNewFrame = f;
     } else {
         // The engine keeps its own copies of what it needs: the frame goes back at once.
         VSHandBack(h, ptOut, f);
@@ -605,8 +583,10 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
     // Kept frames come back once no report waits: the references of reports handed out in
     // this call come back in the next call, which then ends the remains.
     VSReleaseAll(h, h->vReleaseList, &o);
-    if (h->ptHeldCandFrame) VSHandBack(h, &o, h->ptHeldCandFrame);
-    h->ptHeldCandFrame = nullptr;
+    for (TAlgFrame** held : {&h->ptHeldCandFrame, &h->ptHeldNewFrame}) {
+        if (*held) VSHandBack(h, &o, *held);
+        *held = nullptr;
+    }
     const bool bDone = h->vQueue.empty() && h->vReleaseNext.empty();
     if (bDone) {
         for (const TVSPicEntry& e : h->vPicStore) VSHandBack(h, &o, e.ptFrame);

@@ -4,16 +4,11 @@
 #include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_blobmerge.h"
 #include "synopsis/motionscan/vs_contour.h"
-#include "synopsis/motionscan/vs_plane.h"
-#include "synopsis/motionscan/vs_refresh.h"
+#include "synopsis/motionscan/vs_ownframe.h"
 
 namespace {
 
 const char* const kModule = "vs_mgd";
-
-void ScalePlane(void*, const u8* pu8Src, u8* pu8Dst, l32 sw, l32 sh, l32 sp, l32 dw, l32 dh, l32 dp) {
-    VSScalePlane(pu8Src, pu8Dst, sw, sh, sp, dw, dh, dp);
-}
 
 struct TBlobDataStep {
     TVSHandle* h;
@@ -40,17 +35,9 @@ void VSGuidedFrameStep(TVSHandle* h, TVSGuidedFrame& g, const u8* pu8SaveImg, co
     if (g.l32FrameCnt == 0 || h->vBgTemp.size() != h->vSaveBg.size()) VSGuidedBgSeed(h);
     g.pvTmpBuffer = h->vTmp.data();
     g.l32TmpBufSize = l32(std::min<size_t>(h->vTmp.size(), INT32_MAX));
-    TVSBgRefresh r;
-    r.l32GuidedMode = 1;
+    TVSBgRefresh r = VSBgRefreshOf(h, 1);
     r.l32FrameCnt = g.l32FrameCnt;
-    r.l32BgWidth = h->l32SaveW, r.l32BgHeight = h->l32SaveH;
-    r.l32ProcessWidth = h->l32WorkW, r.l32ProcessHeight = h->l32WorkH;
-    r.l32Width = h->l32Width, r.l32Height = h->l32Height;
-    r.pu8Bg = h->vSaveBg.data();
-    r.pu32BgTemp = h->vBgTemp.data();
     r.pu8WorkImg = pu8SaveImg;
-    r.pvTmpBuffer = h->vTmp.data();
-    r.l32TmpBufSize = g.l32TmpBufSize;
     // The mask refinement's contours: the own mode's finder, made here in this mode.
     if (!h->ptCnturPrcss) h->ptCnturPrcss = VSFindContoursOpen(h->l32WorkW, h->l32WorkH, h->l32WorkW);
     TVSBlobMaps m;
@@ -72,7 +59,7 @@ void VSBgToWorkSize(TVSHandle* h, u8* pu8WorkBg) {
     s.l32GuidedMode = 1;
     s.pu8Bg = h->vSaveBg.data();
     s.pu8NewBg = pu8WorkBg;
-    s.pfScaleFunc = ScalePlane;
+    s.pfScaleFunc = VSScalePlaneCb;
     s.pvTmpBuffer = h->vTmp.data();
     VSScaleBackground(s);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,7 @@ struct TVSHandle {
     std::shared_ptr<TVSContourProcess> ptCnturPrcss;
     std::vector<u8> avLabel[2];
     std::vector<float> vBackupBg;  // backup background, working size, 4:2:0 layout
+    std::vector<u8> vGmmFG;        // the model's foreground of the analysed frame before the light filter
     std::vector<u8> vTreeArea;     // 255 where the first frame shows vegetation (working size)
     l32 l32TaskEnd = 0;            // 1 while the task's last tracking step runs
     // reports and hand-back arrays owned by the handle
@@ -184,7 +186,10 @@ struct TVSHandle {
     std::vector<TVSPicEntry> vPicStore;
     std::vector<TAlgFrame*> vReleaseList;
     std::vector<TAlgFrame*> vReleaseNext;
-    TAlgFrame* ptHeldCandFrame = nullptr;
+    TAlgFrame* ptHeldCandFrame = nullptr;  // the frame before the analysed one, candidate of the best-picture step
+    TAlgFrame* ptHeldNewFrame = nullptr;   // the frame handed in last, waiting for its analysis
+    std::vector<u8> vPrevSaveImg;          // without the picture buffer: saving-size picture of the frame before
+    std::map<l32, l32> mObjBestTrack;      // object id -> the ended member tracklet that keeps its picture
     // background and activity of the current part
     struct TBgEntry {
         s64 s64Offset;
@@ -218,10 +223,21 @@ struct TVSHandle {
     // guided mode: the saving-size background as 16.16 accumulators of its refresh, seeded by
     // the first frame
     std::vector<u32> vBgTemp;
+    // own mode: the saving-size background as the floats of its refresh, seeded by the first
+    // frame, and the saving-size pictures of the newest and of the analysed frame
+    std::vector<float> vBgF32;
+    u8* pu8WorkImg = nullptr;
+    u8* pu8WorkPrevImg = nullptr;
 };
 
 #define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
 #define VS_LOG_INFO(mod, ...) AVPrintf(4, mod, __LINE__, __func__, __VA_ARGS__)
+
+// vs_open: every buffer of the handle, allocated at open in one pass with sizes from the
+// frame, saving and working sizes and the picture-buffer setting (the sizes must be set).
+// 0, or 0x85100003 after logging which allocation failed; what was taken stays in the
+// handle for its release.
+u32 VSOpenBuffers(TVSHandle* h);
 
 // vs_manage: tracking of the analysed frame's mask, reporting and part switching.
 // pu8Mask, pu8WorkImg and pu8WorkBg are the analysed frame's foreground, working picture and
@@ -261,8 +277,10 @@ u32 VSNewBGInfo(TVSHandle* h, l32 l32FrameNo);
 // Activity of the managed frame (summed blob areas at the saving size, l32Activity) and a
 // new background entry when the scene's brightness has changed. 0 or 0x80000005.
 u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity);
-u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
-                   l32 l32Label);
+// Blob picture data of one sighting (its saving-size rectangle l32Save*) from the working-size
+// label map and the model's foreground (null: none) of the managed frame l32FrameNo.
+u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const u8* pu8Label, const u8* pu8GmmFG,
+                   u8 u8Label, l32 l32FrameNo);
 // Writes the index and object list of the part and renames its files. 0 or 0x80000005;
 // on a write failure the temporary files are left under their temporary names.
 u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount);

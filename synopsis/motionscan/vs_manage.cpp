@@ -3,82 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_assess.h"
 #include "synopsis/motionscan/vs_attr.h"
+#include "synopsis/motionscan/vs_bestpic.h"
+#include "synopsis/motionscan/vs_blobdata.h"
 #include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_encode.h"
 #include "synopsis/motionscan/vs_join.h"
 #include "synopsis/motionscan/vs_link.h"
 #include "synopsis/motionscan/vs_objtrack.h"
+#include "synopsis/motionscan/vs_partswitch.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_shape.h"
 #include "synopsis/motionscan/vs_tracklet.h"
+#include "synopsis/motionscan/vs_trackupdate.h"
+#include "synopsis/motionscan/vs_unlink.h"
 
 namespace {
 
 const char* const kModule = "vs_manage";
 const l32 kReportsPerCall = 5;  // reports handed to the caller per call; the rest wait in the queue
-
-// Rectangle of a working box at the saving size, even and inside the picture.
-void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py, l32* pw, l32* ph) {
-    l32 l = x * h->l32SaveW / h->l32WorkW, t = y * h->l32SaveH / h->l32WorkH;
-    l32 r = ((x + w) * h->l32SaveW + h->l32WorkW - 1) / h->l32WorkW;
-    l32 b = ((y + hh) * h->l32SaveH + h->l32WorkH - 1) / h->l32WorkH;
-    l &= ~1;
-    t &= ~1;
-    r = std::min(h->l32SaveW, (r + 1) & ~1);
-    b = std::min(h->l32SaveH, (b + 1) & ~1);
-    *px = l;
-    *py = t;
-    *pw = std::max(2, r - l);
-    *ph = std::max(2, b - t);
-    if (*px + *pw > h->l32SaveW) *px = h->l32SaveW - *pw;
-    if (*py + *ph > h->l32SaveH) *py = h->l32SaveH - *ph;
-}
-
-// Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
-// fewest picture borders, the largest of those, and counts its colours in the working
-// picture where the map marks foreground.
-// With the picture buffer the sighting's frame is only named (the caller's record, one
-// reference counted by the caller of this); its old picture's reference is released.
-// True when the sighting took the picture.
-bool UpdateBest(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg,
-                const u8* pu8WorkImg, const u8* pu8Map) {
-    const l32 g =
-        (i.l32X < 11) + (i.l32Y < 11) + (i.l32X + i.l32W >= h->l32WorkW - 10) + (i.l32Y + i.l32H >= h->l32WorkH - 10);
-    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return false;
-    t.l32PicGrade = g;
-    t.l32BestScore = i.l32Area;
-    t.s64BestTime = i.s64Time;
-    t.l32BestX = i.l32SaveX;
-    t.l32BestY = i.l32SaveY;
-    t.l32BestW = i.l32SaveW;
-    t.l32BestH = i.l32SaveH;
-    t.l32BestWorkX = i.l32X, t.l32BestWorkY = i.l32Y, t.l32BestWorkW = i.l32W, t.l32BestWorkH = i.l32H;
-    VSCalcColorHist(pu8WorkImg, pu8Map, h->l32WorkW, h->l32WorkH, i.l32X, i.l32Y, i.l32W, i.l32H, t.al32ColorHist);
-    if (h->l32IsSavePicBuf) {
-        VSReleasePicRef(h, t.ptBestFrame, ptOut);
-        t.ptBestFrame = h->ptHeldCandFrame;
-        return true;
-    }
-    const l32 sw = h->l32SaveW, sh = h->l32SaveH, w = i.l32SaveW, hh = i.l32SaveH;
-    t.vBestPic.resize(size_t(w) * hh * 3 / 2);
-    u8* d = t.vBestPic.data();
-    for (l32 r = 0; r < hh; ++r)
-        std::memcpy(d + size_t(r) * w, pu8SaveImg + size_t(i.l32SaveY + r) * sw + i.l32SaveX, size_t(w));
-    d += size_t(w) * hh;
-    for (int p = 0; p < 2; ++p) {
-        const u8* src = pu8SaveImg + size_t(sw) * sh + size_t(p) * (sw / 2) * (sh / 2);
-        for (l32 r = 0; r < hh / 2; ++r)
-            std::memcpy(d + size_t(r) * (w / 2), src + size_t(i.l32SaveY / 2 + r) * (sw / 2) + i.l32SaveX / 2,
-                        size_t(w / 2));
-        d += size_t(w / 2) * (hh / 2);
-    }
-    return true;
-}
 
 // Hands a report to the caller. Its picture reference is released in the next call, so the
 // frame it names is not handed back together with it.
@@ -115,6 +63,11 @@ l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
 // debug file is written.
 u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& vObj, bool bAtSwitch,
               l32 l32Limit = kReportsPerCall) {
+    if (!vObj.empty()) {
+        // Nothing still tracked may continue the object, and its best member is settled.
+        VSUnlinkReportedObj(h, vObj.front()->l32ObjID);
+        h->mObjBestTrack.erase(vObj.front()->l32ObjID);
+    }
     std::vector<const TTracklet*> members;
     std::vector<TTrackInst> insts;
     bool bPiece = false;
@@ -280,20 +233,34 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
     return 0;
 }
 
-// Part switch: the tracklets still tracked are ended in this part and go on as pieces of
-// the same objects in the next one.
+// Part switch: the tracklets still tracked are ended in this part (their ending may join
+// them to an earlier object) and go on as pieces of the same objects in the next one. Every
+// object of the part is reported once with all its tracklets; those going on are certain.
 u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
-    if (u32 rc = ReportEnded(h, ptOut, 0, 0, true)) return rc;
+    VSEndPartOnTracker(h);
+    std::vector<l32> tracked;
+    for (auto& t : h->vActive)
+        if (!t.vInsts.empty()) {
+            // The copy written with the part takes the best picture's reference along.
+            h->vEnded.push_back(t);
+            t.ptBestFrame = nullptr;
+            tracked.push_back(t.l32TrackletID);
+        }
+    const std::vector<TTracklet*> all = EndedByID(h);
+    std::vector<bool> isTracked;
+    for (const TTracklet* t : all)
+        isTracked.push_back(std::find(tracked.begin(), tracked.end(), t->l32TrackletID) != tracked.end());
     std::vector<l32> carried;
-    for (auto& t : h->vActive) {
-        if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, ptOut, {&t}, true)) {
+    for (const TVSObject& o : VSPartObjects(all, isTracked)) {
+        std::vector<TTracklet*> members;
+        for (TTracklet* t : all)
+            if (!t->bReported && t->l32ObjID == o.l32ObjID && !t->vInsts.empty()) members.push_back(t);
+        if (u32 rc = ReportObj(h, ptOut, members, o.bTracked)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
-        h->vEnded.push_back(t);
-        h->vEnded.back().bReported = true;
-        carried.push_back(t.l32ObjID);
+        for (TTracklet* t : members) t->bReported = true;
+        if (o.bTracked) carried.push_back(o.l32ObjID);
     }
     if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;
@@ -427,38 +394,30 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     tf.pu8PrevImg = pu8PrevImg;
     tf.pu8NewImg = pu8NewImg;
     tf.pu8CurBg = pu8WorkBg;
+    tf.pu8SaveImg = pu8SaveImg;
     tf.s64Time = s64Time;
     tf.l32FrameNo = l32FrameNo;
-    const l32 firstNew = l32(tr->tTracklets.size());
     VSObjTrackProcess(h, tf);
     h->l32NextTrackletID = tr->l32NextTrackletID;
+    VSBestPicProcess(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
     const u8* const map = VSCurLabel(h, l32FrameNo);
     std::vector<u8> fg(size_t(w) * hh);
-    std::vector<l32> labels(fg.size());
-    for (size_t i = 0; i < fg.size(); ++i) {
-        fg[i] = map[i] != 0 ? 1 : 0;
-        labels[i] = map[i];
-    }
+    for (size_t i = 0; i < fg.size(); ++i) fg[i] = map[i] != 0 ? 1 : 0;
     std::vector<u8> gx(fg.size()), gy(fg.size());
     if (!tr->tCurBlobs.empty()) {
         VSSobelGradient(pu8WorkImg, gx.data(), w, hh, true);
         VSSobelGradient(pu8WorkImg, gy.data(), w, hh, false);
     }
     u32 activity = 0;
-    l32 takers = 0;  // tracklets that take this frame as their best picture
     u32 rcBlob = 0;
-    for (const TVSBlob& b : tr->tCurBlobs) {
-        TTracklet& t = tr->tTracklets[size_t(b.l32TrackletID)];
+    // Each blob's sighting with its blob data; a second blob of one tracklet adds none.
+    std::vector<std::optional<TTrackInst>> heads(tr->tCurBlobs.size());
+    std::vector<l32> seen;
+    for (size_t k = 0; k < tr->tCurBlobs.size() && rcBlob == 0; ++k) {
+        const TVSBlob& b = tr->tCurBlobs[k];
+        if (std::find(seen.begin(), seen.end(), b.l32TrackletID) != seen.end()) continue;
+        seen.push_back(b.l32TrackletID);
         const TVSRect& r = b.tRect;
-        if (b.l32TrackletID >= firstNew && t.vInsts.empty() && !t.bCarried) {
-            t.l32ObjID = h->l32NextObjID++;
-            t.l32TrackletID = b.l32TrackletID;
-            t.l32Group = h->l32NextGroup++;
-            t.l32StartFrame = l32FrameNo;
-            t.l32PicGrade = 4;
-        }
-        // One sighting a frame: a second blob of the tracklet adds nothing.
-        if (!t.vInsts.empty() && t.vInsts.back().l32FrameNo == l32FrameNo) continue;
         TTrackInst i{};
         i.s64Time = s64Time;
         i.l32FrameNo = l32FrameNo;
@@ -476,16 +435,25 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
                                     map[size_t(y + 1) * w + x] != lb;
                 if (border) ++i.l32Perimeter;
             }
-        ToSaving(h, i.l32X, i.l32Y, i.l32W, i.l32H, &i.l32SaveX, &i.l32SaveY, &i.l32SaveW, &i.l32SaveH);
-        if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, labels, lb)) != 0) break;
+        const TVSRect sv = VSRectToSaving(r, w, hh, h->l32SaveW, h->l32SaveH, false);
+        i.l32SaveX = sv.l32Left, i.l32SaveY = sv.l32Top, i.l32SaveW = sv.l32Width, i.l32SaveH = sv.l32Height;
+        if ((rcBlob = VSSaveBlobData(h, &i, pu8SaveImg, map, tf.pu8Mask, lb, l32FrameNo)) != 0) break;
         activity +=
             u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
-        t.vInsts.push_back(i);
-        l32 hist[16];
-        VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
-        for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
-        VSGradientHist(gx.data(), gy.data(), fg.data(), w, i.l32X, i.l32Y, i.l32W, i.l32H, t.vInsts.back().af32Grad);
-        if (UpdateBest(h, ptOut, t, i, pu8SaveImg, pu8WorkImg, fg.data())) ++takers;
+        VSGradientHist(gx.data(), gy.data(), fg.data(), w, i.l32X, i.l32Y, i.l32W, i.l32H, i.af32Grad);
+        heads[k] = i;
+    }
+    if (rcBlob == 0) {
+        VSAppendBlobsToTracklets(h, tr, l32FrameNo, heads);
+        // The colours of every sighting add up for the object's colour.
+        for (size_t k = 0; k < heads.size(); ++k) {
+            if (!heads[k]) continue;
+            const TTrackInst& i = *heads[k];
+            l32 hist[16];
+            VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
+            TTracklet& t = tr->tTracklets[size_t(tr->tCurBlobs[k].l32TrackletID)];
+            for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
+        }
     }
     if (rcBlob == 0) {
         VSFillRelationLinks(tr);
@@ -505,14 +473,8 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         VS_LOG_ERR(kModule, "VSSaveBlobData Error!\n");
         return rcBlob;
     }
-    // With the picture buffer the analysed frame is kept while it is somebody's best picture.
-    if (h->l32IsSavePicBuf && h->ptHeldCandFrame) {
-        if (takers > 0)
-            h->vPicStore.push_back(TVSPicEntry{h->ptHeldCandFrame, takers});
-        else
-            VSHandBack(h, ptOut, h->ptHeldCandFrame);
-        h->ptHeldCandFrame = nullptr;
-    }
+    // Without the picture buffer the next step's crops come from this frame's saving picture.
+    if (!h->l32IsSavePicBuf) h->vPrevSaveImg.assign(pu8SaveImg, pu8SaveImg + size_t(h->l32SaveW) * h->l32SaveH * 3 / 2);
     if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
         VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
         return rc;
@@ -532,6 +494,9 @@ u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {
         tf.s64Time = h->s64T1;
         tf.l32FrameNo = h->l32FrameCnt;
         VSObjTrackProcess(h, tf);
+        const l32 last = h->l32FrameCnt - 1;
+        VSBestPicProcess(h, ptOut, last >= 0 ? h->avImg[size_t(last % 3)].data() : nullptr,
+                         VSCurLabel(h, h->l32FrameCnt + 1));
         VSTrackGive(h);
     }
     for (size_t k = 0; k < h->vActive.size();)

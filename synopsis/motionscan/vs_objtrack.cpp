@@ -6,7 +6,7 @@
 #include <new>
 
 #include "synopsis/motionscan/vs_blobs.h"
-#include "synopsis/motionscan/vs_refresh.h"
+#include "synopsis/motionscan/vs_ownframe.h"
 #include "synopsis/motionscan/vs_static.h"
 #include "synopsis/motionscan/vs_light.h"
 #include "synopsis/motionscan/vs_textregion.h"
@@ -27,6 +27,9 @@ struct TVSTrackState : TObjTrack {
     }
     std::vector<TVSRect> vOverlayText;
     l32 l32OverlayTextDone = 0;
+    // the tree area and the backup background are made at open and filled by the first picture
+    l32 l32TreeAreaDone = 0;
+    l32 l32BackupBgSeeded = 0;
 };
 
 TVSTrackState* State(TVSHandle* h) { return static_cast<TVSTrackState*>(VSTracker(h)); }
@@ -53,8 +56,9 @@ void DetectOnce(TVSHandle* h, TVSTrackState* s, const TVSTrackFrame& f) {
         VSDetectOverlayText(f.pu8CurImg, s->vOverlayText, W, H);
         s->l32OverlayTextDone = 1;
     }
-    if (f.l32FrameNo == 0 && f.pu8CurImg && h->vTreeArea.empty()) {
-        h->vTreeArea.assign(n * 3 / 2, 0);
+    if (f.l32FrameNo == 0 && f.pu8CurImg && !s->l32TreeAreaDone) {
+        s->l32TreeAreaDone = 1;
+        if (h->vTreeArea.size() != n * 3 / 2) h->vTreeArea.assign(n * 3 / 2, 0);
         TVSTreeArea a;
         a.l32Width = W;
         a.l32Height = H;
@@ -75,7 +79,8 @@ void CheckStatic(TVSHandle* h, TVSTrackState* s, const TVSTrackFrame& f, const u
     const size_t n = size_t(W) * H;
     u8* const tmp = h->vTmp.data();
     const l32 tmpSize = TmpSize(h);
-    if (f.pu8CurImg && h->vBackupBg.size() != n * 3 / 2) {
+    if (f.pu8CurImg && (!s->l32BackupBgSeeded || h->vBackupBg.size() != n * 3 / 2)) {
+        s->l32BackupBgSeeded = 1;
         h->vBackupBg.assign(n * 3 / 2, 0.0f);
         for (size_t i = 0; i < n; ++i) h->vBackupBg[i] = f.pu8CurImg[i];
     }
@@ -90,17 +95,18 @@ void CheckStatic(TVSHandle* h, TVSTrackState* s, const TVSTrackFrame& f, const u
             std::fill(status.begin(), status.end(), 0);
         }
     }
+    // The saving-size background learns outside the blob boxes, the backup inside them too.
     if (f.pu8CurImg && h->l32TaskEnd != 1) {
-        TVSBgRefresh r;
-        r.l32ProcessWidth = W;
-        r.l32ProcessHeight = H;
-        r.pf32BackupBg = h->vBackupBg.data();
+        if (f.pu8SaveImg && h->vBgF32.size() != h->vSaveBg.size()) VSOwnBgSeed(h);
+        TVSBgRefresh r = VSBgRefreshOf(h, 0);
+        r.pu8WorkPrevImg = f.pu8SaveImg;
         r.pu8GmmFG = gmm;
         r.pu8CurImg = f.pu8CurImg;
-        r.pvTmpBuffer = tmp;
-        r.l32TmpBufSize = tmpSize;
         r.ptCurBlobs = &s->tCurBlobs;
-        VSUpdateBackupBackground(r);
+        if (f.pu8SaveImg)
+            VSUpdateBackground(r);
+        else
+            VSUpdateBackupBackground(r);
     }
 }
 
@@ -110,13 +116,20 @@ TObjTrack* VSTracker(TVSHandle* h) {
     if (h->ptObjTrack) return h->ptObjTrack.get();
     const l32 W = h->l32WorkW, H = h->l32WorkH;
     try {
-        std::unique_ptr<TVSContourProcess> c = VSFindContoursOpen(W, H, W);
-        if (!c) return nullptr;
-        for (auto& v : h->avLabel) v.assign(size_t(W) * H, 0);
-        h->ptCnturPrcss = std::move(c);
         auto st = std::make_shared<TVSTrackState>();
         l32 l32Mem = 0;
-        if (VSLighChangedFilterOpen(&st->ptLight, W, H, &l32Mem) == 0) h->s64Bytes += l32Mem;
+        if (VSLighChangedFilterOpen(&st->ptLight, W, H, &l32Mem) != 0) {
+            AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", "VSLighChangedFilterOpen Open Error\n");
+            return nullptr;
+        }
+        std::unique_ptr<TVSContourProcess> c = VSFindContoursOpen(W, H, W);
+        if (!c) {
+            AVPrintf(1, "vs_extra", __LINE__, "MotCutOpen", "FindCounter Open Error\n");
+            return nullptr;
+        }
+        for (auto& v : h->avLabel) v.assign(size_t(W) * H, 0);
+        h->s64Bytes += l32Mem;
+        h->ptCnturPrcss = std::move(c);
         h->ptObjTrack = st;
         // label maps, the finder's two maps and its storage (twice the counted 10 W H), tree
         // area and backup background
@@ -147,7 +160,8 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f) {
     u8* cur = h->avLabel[f.l32FrameNo & 1].data();
     const u8* prev = h->avLabel[(f.l32FrameNo + 1) & 1].data();
     // The model's foreground at the value the smoothing counts.
-    std::vector<u8> gmm(n, 0);
+    if (h->vGmmFG.size() != n) h->vGmmFG.assign(n, 0);
+    std::vector<u8>& gmm = h->vGmmFG;
     for (size_t i = 0; i < n; ++i) cur[i] = f.pu8Mask && f.pu8Mask[i] ? 255 : 0;
     // Lighting, shadows and flat patches leave the map; the model's map as it was stays in gmm.
     if (s->ptLight && f.pu8CurImg && f.pu8CurBg)

@@ -15,12 +15,13 @@ struct TVSTrackFrame {
     const u8* pu8PrevImg = nullptr;  // the frame before it
     const u8* pu8NewImg = nullptr;   // the frame after it; null: no static-blob check
     const u8* pu8CurBg = nullptr;    // the background of the analysed frame
+    const u8* pu8SaveImg = nullptr;  // the analysed frame at the saving size; null: no refresh of it
     s64 s64Time = 0;
     l32 l32FrameNo = 0;
 };
 
-// The tracker state of the handle, made on first use with its contour finder and label maps.
-// Null when they cannot be allocated.
+// The tracker state of the handle with its light-change filter, contour finder and label
+// maps, made at open (or on first use). Null when one of them cannot be made.
 TObjTrack* VSTracker(TVSHandle* h);
 // Moves the active and ended tracklets into the tracker state, each at its id.
 void VSTrackTake(TVSHandle* h);

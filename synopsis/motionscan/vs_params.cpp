@@ -447,7 +447,7 @@ MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
     const auto* h = static_cast<const TVSHandle*>(pvHandle);
     ptOut->l32ProcFrameNum = h->l32FrameCnt;
     // Kept best pictures and, with the picture buffer, the frame that waits for its analysis.
-    ptOut->l32HeldImgNum = l32(h->vPicStore.size()) + (h->ptHeldCandFrame ? 1 : 0);
+    ptOut->l32HeldImgNum = l32(h->vPicStore.size()) + (h->ptHeldCandFrame ? 1 : 0) + (h->ptHeldNewFrame ? 1 : 0);
     ptOut->l32ObjTotalNum = h->l32ReportedTotal;
     ptOut->l32SaveWidth = h->l32SaveW;
     ptOut->l32SaveHeight = h->l32SaveH;

@@ -6,39 +6,12 @@
 #include <new>
 
 #include "osbase/osbase.h"
+#include "synopsis/common/roi_spans.h"
 
 namespace {
 
 const char* const kModule = "vs_roi";
 const size_t kRecordBytes = 5792;
-
-// The crossings of row j with the polygon's edges: the first two distinct points are kept, a
-// further one replaces the kept point it lies beyond. False with fewer than two points.
-bool RowCrossings(const std::vector<TVSPoint>& p, double j, double* pLo, double* pHi) {
-    l32 n = 0;
-    double a = 0, b = 0;
-    for (size_t k = 0; k + 1 < p.size(); ++k) {
-        const double x1 = p[k].l32X, y1 = p[k].l32Y, x2 = p[k + 1].l32X, y2 = p[k + 1].l32Y;
-        if (std::fabs(y2 - y1) <= 1e-6) continue;  // parallel to the row
-        if (j < std::min(y1, y2) || j > std::max(y1, y2)) continue;
-        const double x = x1 + (j - y1) * (x2 - x1) / (y2 - y1);
-        if (n == 0) {
-            a = x, n = 1;
-        } else if (n == 1) {
-            if (std::fabs(x - a) > 1e-4) b = x, n = 2;
-        } else {
-            const double lo = std::min(a, b), hi = std::max(a, b);
-            if (x < lo - 1e-4) {
-                (a < b ? a : b) = x;
-            } else if (x > hi + 1e-4) {
-                (a > b ? a : b) = x;
-            }
-        }
-    }
-    if (n < 2) return false;
-    *pLo = std::min(a, b), *pHi = std::max(a, b);
-    return true;
-}
 
 }  // namespace
 
@@ -53,24 +26,18 @@ void VSRoiBuildMask(TVSRoiMask& r) {
     }
     l32 yMin = INT32_MAX, yMax = INT32_MIN;
     for (l32 k = 0; k < r.l32RoiNum; ++k) {
-        std::vector<TVSRowSpan>& spans = r.avRoiSpans[k];
-        spans.assign(size_t(H), TVSRowSpan{});
-        // Vertices within 3 pixels of one already kept are dropped; all of them count for the rows.
-        std::vector<TVSPoint> kept;
+        // Every vertex counts for the first and last row.
+        std::vector<roispans::TRoiPoint> pts;
         for (l32 i = 0; i < r.al32PointNum[k]; ++i) {
             const TVSPoint v = r.aatPoint[k][i];
             yMin = std::min(yMin, v.l32Y), yMax = std::max(yMax, v.l32Y);
-            const bool near = std::any_of(kept.begin(), kept.end(), [&](const TVSPoint& q) {
-                return std::hypot(double(v.l32X - q.l32X), double(v.l32Y - q.l32Y)) < 3.0;
-            });
-            if (!near) kept.push_back(v);
+            pts.push_back({v.l32X, v.l32Y});
         }
-        if (kept.size() < 2) continue;
-        kept.push_back(kept.front());
+        const std::vector<roispans::TRoiSpan> sp = roispans::RoiRegionSpans(pts.data(), l32(pts.size()), W, H);
+        std::vector<TVSRowSpan>& spans = r.avRoiSpans[k];
+        spans.assign(size_t(H), TVSRowSpan{});
         for (l32 j = 0; j < H; ++j) {
-            double lo = 0, hi = 0;
-            if (!RowCrossings(kept, j, &lo, &hi)) continue;
-            TVSRowSpan s{l32(std::max(lo, 0.0)), l32(std::min(hi, double(W - 1)))};
+            const TVSRowSpan s{sp[size_t(j)].l32Start, sp[size_t(j)].l32End};
             spans[size_t(j)] = s;
             if (s.l32Start < s.l32End) {
                 TVSRowSpan& u = r.vRowSpans[size_t(j)];

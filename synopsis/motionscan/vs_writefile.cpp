@@ -277,22 +277,14 @@ u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity) {
     return StoreBackground(h, l32FrameNo);
 }
 
-u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
-                   l32 l32Label) {
+u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const u8* pu8Label, const u8* pu8GmmFG,
+                   u8 u8Label, l32 l32FrameNo) {
     if (!h->tFile.fpData) return VS_ERR_FILE;
-    const l32 sw = h->l32SaveW, sh = h->l32SaveH, x0 = ptInst->l32SaveX, y0 = ptInst->l32SaveY;
-    const l32 w = ptInst->l32SaveW, hh = ptInst->l32SaveH;
-    // The luma difference to the background on the blob's pixels.
-    std::vector<u8> diff(size_t(w) * hh, 0);
-    for (l32 r = 0; r < hh; ++r)
-        for (l32 c = 0; c < w; ++c) {
-            const l32 sx = x0 + c, sy = y0 + r;
-            const l32 wx = sx * h->l32WorkW / sw, wy = sy * h->l32WorkH / sh;
-            if (vLabels[size_t(wy) * h->l32WorkW + wx] != l32Label) continue;
-            const l32 i = sy * sw + sx;
-            diff[size_t(r) * w + c] = u8(std::abs(l32(pu8SaveImg[i]) - l32(h->vSaveBg[size_t(i)])));
-        }
-    return VSWriteBlobRecord(h, diff, {x0, y0, w, hh}, pu8SaveImg, &ptInst->s64DataOffset, &ptInst->l32DataPart);
+    // The blob's pixels are those of its label and those the smoothing took off its edge
+    // (no label, but the model's foreground).
+    const TVSRect s{ptInst->l32SaveX, ptInst->l32SaveY, ptInst->l32SaveW, ptInst->l32SaveH};
+    const std::vector<u8> diff = VSBlobDiffMask(h, s, pu8SaveImg, pu8Label, pu8GmmFG, u8Label, l32FrameNo);
+    return VSWriteBlobRecord(h, diff, s, pu8SaveImg, &ptInst->s64DataOffset, &ptInst->l32DataPart);
 }
 
 u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount) {

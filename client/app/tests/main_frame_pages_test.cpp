@@ -602,6 +602,8 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyText
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
     EXPECT_EQ(ua::GetText(hwnd_, "mainframe_info_tips"), "NVR sim connected");
     EXPECT_STREQ(ua::FindControl(hwnd_, "mainframe_info_tips")->GetToolTip().GetData(), "NVR sim connected");
+    auto icon = [&] { return std::string(ua::FindControl(hwnd_, "mainframe_info_icon")->GetBkImage()); };
+    EXPECT_EQ(icon(), "nvr_alarm_mode_current.png");
     ua::AdvanceClock(7800);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
@@ -612,6 +614,7 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyText
     ua::AdvanceClock(400);
     ua::PumpMessages();
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    EXPECT_EQ(icon(), "");
     f_->ShowInfoTips("third", true);
     f_->ShowInfoTips("", true);
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));

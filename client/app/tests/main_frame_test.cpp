@@ -22,13 +22,17 @@
 #include "compat/uitk/tree.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_tab.h"
+#include "client/playback/rec_scale_tip_wnd.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/tvwall/tv_wall_rec_scale.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "base/byte_order.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "media/recorder/recorder_table.h"
+#include "media/recorder/rp_types.h"
 #include "nvrlink/core/nvr_events.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -99,6 +103,11 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     CMainFrame* f = Open();
     HWND hwnd = f->GetHWND();
     ASSERT_TRUE(f->InitLibs());
+    // The recorder library runs with the main window's table and buffer size.
+    ASSERT_TRUE(RpInitialised());
+    EXPECT_EQ(RpRecorderCount(), 128u);
+    EXPECT_EQ(RpInitParam().m_dwAlrmSpaceLev1, 64u);
+    EXPECT_EQ(RpSysParam().m_dwBuffSize, 262144u);
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     uint16_t simPort = sim.Start(0);
     ASSERT_NE(simPort, 0);
@@ -192,6 +201,119 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::AdvanceClock(150);
     ua::PumpMessages();
     EXPECT_EQ(playbackList->GetCurSel(), 1);
+    // The playback page's detached window lists the same NVR, cameras and folding, and its
+    // list follows the NVR leaving the main window's list and joining it again.
+    // (Without the pointer, and past the page's ready tick, whose relayout moves windows under
+    // the cursor: the mouse moves that follow would count as activity for the screen lock below.)
+    static_cast<COptionUI*>(ua::FindControl(hwnd, "playbackfunc"))->Selected(true);
+    ua::AdvanceClock(2100);
+    ASSERT_NE(f->PlaybackPage(), nullptr);
+    f->PlaybackPage()->ShowPlaybackExpandWnd();
+    ua::PumpMessages();
+    CPlaybackListUI* twinList = f->ExpandPlaybackList();
+    ASSERT_NE(twinList, nullptr);
+    auto listRows = [](CPlaybackListUI* l) {
+        std::vector<std::string> v;
+        for (auto& top : l->GetRoot()->children) {
+            v.push_back(std::to_string(top->userValue) + (top->expanded ? "+" : "-"));
+            for (auto& c : top->children) v.push_back(std::to_string(c->userValue) + c->text.GetData());
+        }
+        return v;
+    };
+    EXPECT_EQ(listRows(twinList), listRows(playbackList));
+    EXPECT_TRUE(twinList->GetRoot()->children[0]->expanded);
+    auto* playbackTab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
+    playbackTab->m_fnRemoveListNvr(uint8_t(ins));
+    EXPECT_TRUE(twinList->GetRoot()->children.empty());
+    f->RefreshPlayback(ins);
+    ASSERT_EQ(twinList->GetRoot()->children.size(), 1u);
+    EXPECT_EQ(listRows(twinList), listRows(playbackList));
+    const HWND twin = f->PlaybackPage()->Twin()->GetHWND();
+    SendMessageA(twin, WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(twin));
+    EXPECT_EQ(f->CurrentPage(), 0);
+    EXPECT_EQ(f->ExpandPlaybackList(), nullptr);
+    // The tab showing synopsis motion objects, one of them of pane 1's camera under the mouse
+    // on the pane's scale: the tip takes the snapshot's size above the scale and the NVR is
+    // asked for the object's details, whose answer gives the tip the picture on the NVR's share.
+    {
+        CPlaybackPageWnd* page = f->PlaybackPage();
+        const RECT strip = page->m_PaintManager.FindControl("scale1")->GetPos();
+        const int x = strip.right - 100;
+        const uint32_t t = playbackTab->Scale(0).TimeAtX(x);
+        TNcRecPlayView& pane = playbackTab->View(0);
+        pane.wInsId = ins;
+        pane.byChnType = 3;
+        pane.byChn = 0;
+        TSummaryMotionObj obj;
+        obj.m_byNvrId = uint8_t(ins);
+        obj.m_byChnType = 3;
+        obj.m_dwKey1 = 0x11223344;
+        obj.m_dwKey2 = 0x55667788;
+        obj.m_dwStartTime = t - 10;
+        obj.m_dwEndTime = t + 10;
+        playbackTab->Records().m_vecMotionObj = {obj};
+        playbackTab->Records().m_bMotionObjMode = 1;
+        // The NVR acknowledges the question (its details come as a notification, below).
+        sim.SetHandler(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ),
+                       [](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
+                           s.Reply(session, NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_ACK), nullptr, 0, r.wValue);
+                       });
+        static_cast<COptionUI*>(ua::FindControl(hwnd, "playbackfunc"))->Selected(true);
+        ua::PumpMessages();
+        f->OnScaleTimeTipShow(t, 1);
+        HWND tip = f->ScaleTip()->GetHWND();
+        EXPECT_TRUE(IsWindowVisible(tip));
+        EXPECT_TRUE(ua::IsVisible(tip, "playbacksummaryshotwnd"));
+        RECT placed{}, pageRc{};
+        GetWindowRect(tip, &placed);
+        GetWindowRect(page->GetHWND(), &pageRc);
+        EXPECT_EQ(placed.left - pageRc.left, playbackTab->Scale(0).XOfTime(t) - 80);
+        EXPECT_EQ(placed.top - pageRc.top, strip.top - 120);
+        EXPECT_EQ(placed.right - placed.left, 170);
+        EXPECT_EQ(placed.bottom - placed.top, 120);
+        ASSERT_GE(sim.WaitRequest(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ), 5000, 1), 1);
+        std::vector<uint8_t> asked;
+        for (const nvrsim::TSimRequest& r : sim.Requests())
+            if (r.wEvent == NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ)) asked = r.body;
+        ASSERT_EQ(asked.size(), 531u);
+        EXPECT_EQ(asked[0], 3);
+        EXPECT_EQ(asked[1], 0);
+        EXPECT_EQ(LoadLe32(&asked[2]), 0x11223344u);
+        EXPECT_EQ(LoadLe32(&asked[6]), 0x55667788u);
+        uint8_t reply[CRecScaleTimeTipWnd::kReplySize] = {uint8_t(ins), 0, 0, 0, 3, 0};
+        StoreLe32(reply + 6, 0x11223344);
+        StoreLe32(reply + 10, 0x55667788);
+        std::strcpy(reinterpret_cast<char*>(reply + 35), "/RECBASE/disk/obj");
+        std::strcpy(reinterpret_cast<char*>(reply + 285), "shot1");
+        playbackTab->ShowObjectSnapshot(reply);
+        EXPECT_EQ(f->ScaleTip()->MotionObject().strPicName, "shot1");
+        EXPECT_FALSE(f->ScaleTip()->PicturePath().empty());
+        // The mouse moving on over the same object asks nothing more and keeps the picture.
+        auto askedCount = [&] {
+            int n = 0;
+            for (const nvrsim::TSimRequest& r : sim.Requests())
+                n += r.wEvent == NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ);
+            return n;
+        };
+        const int askedBefore = askedCount();
+        f->OnScaleTimeTipShow(t + 1, 1);
+        ua::PumpMessages();
+        EXPECT_EQ(askedCount(), askedBefore);
+        EXPECT_EQ(f->ScaleTip()->MotionObject().strPicName, "shot1");
+        // Beside the object: the plain tip.
+        playbackTab->Records().m_vecMotionObj.clear();
+        f->OnScaleTimeTipShow(t, 1);
+        EXPECT_FALSE(ua::IsVisible(tip, "playbacksummaryshotwnd"));
+        GetWindowRect(tip, &placed);
+        EXPECT_EQ(placed.right - placed.left, 76);
+        playbackTab->Records().m_bMotionObjMode = 0;
+        pane = TNcRecPlayView{};
+        f->OnScaleTimeTipHide();
+        static_cast<COptionUI*>(ua::FindControl(hwnd, "livefunc"))->Selected(true);
+        ua::PumpMessages();
+    }
     // The login result marked the reconnect entry as connected.
     EXPECT_EQ(f->AutoConnectList()[0].dwState, 3u);
     uint8_t key[256] = {0x21, 0x05};
@@ -390,6 +512,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) quit |= msg.message == WM_QUIT;
     EXPECT_TRUE(quit);
     EXPECT_TRUE(CMainFrame::UninitLibs());
+    EXPECT_FALSE(RpInitialised());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The main window's owners of the pool play windows' calls, the keyboard page and the
 // playback page's windows, headless: audio replies reach the play window of their cookie,
-// the keyboard map answers the page, and the playback
-// page shows the time tip over its scales.
+// the keyboard map answers the page, the playback page shows the time tip over its scales
+// (also after its detached window was open), the detached window takes the playback tab out
+// of the main window and gives it back, and the main window's mouse moves reach the page's
+// floating pane toolbars.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_secret.h"
+#include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -71,6 +74,11 @@ TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
         EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false)->ChannelNo(), i);
     }
     EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, 64, false), nullptr);
+    // The live body's panes by their number there.
+    EXPECT_EQ(f_->FindBroadcastPane(0), live->Body()->Pane(0));
+    EXPECT_NE(f_->FindBroadcastPane(63), nullptr);
+    EXPECT_EQ(f_->FindBroadcastPane(64), nullptr);
+    EXPECT_EQ(f_->FindBroadcastPane(-1), nullptr);
     EXPECT_EQ(f_->MonitorWndsFindPlayWnd(1, 2, 5, true), nullptr);  // no NVR, no call it could end
 
     // A refused start (51) of the call of play window 5 (device 2): the handler finds the
@@ -100,6 +108,29 @@ TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
     EXPECT_FALSE(owner->StopMonitorKeyboard(3));
     EXPECT_EQ(f_->KeyboardCount(), 0u);
     EXPECT_TRUE(owner->LoggedInNvrs().empty());
+}
+
+// Moves the mouse over the middle of pane 1's scale strip as the window `owner` shows it;
+// true when the time tip shows beside it with the time under the mouse.
+bool TipShowsOverScale1(CMainFrame* f, HWND owner) {
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
+    CRecScaleTimeTipWnd* tip = f->ScaleTip();
+    if (!tab || !tip || GetParent(tip->GetHWND()) != owner) return false;
+    CControlUI* c = ua::FindControl(owner, "scale1");
+    if (!c) return false;
+    const RECT rc = c->GetPos();
+    const int x = rc.right - 100;
+    tab->Scale(0).OnMouseMove(x, (rc.top + rc.bottom) / 2);
+    const uint32_t t = tab->Scale(0).TimeAtX(x);
+    int yy, mo, d, h, mi, s;
+    tab->SplitNvrTime(t, 0, &yy, &mo, &d, &h, &mi, &s);
+    char want[16];
+    std::snprintf(want, sizeof want, "%.2d:%.2d:%.2d", h, mi, s);
+    RECT placed{}, ownerRc{};
+    GetWindowRect(tip->GetHWND(), &placed);
+    GetWindowRect(owner, &ownerRc);
+    return IsWindowVisible(tip->GetHWND()) && ua::GetText(tip->GetHWND(), "playbacktimetip") == want &&
+           placed.left - ownerRc.left == tab->Scale(0).XOfTime(t) - 33 && placed.top - ownerRc.top == rc.top - 20;
 }
 
 TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
@@ -133,6 +164,17 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
     // Off the strip (the label margin): hidden.
     scale.OnMouseMove(rc.left + 10, y);
     EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
+    // A motion object under the mouse of an NVR that is not there: its details cannot be
+    // asked, and the tip stays hidden.
+    tab->View(0).wInsId = 5;
+    TSummaryMotionObj obj;
+    obj.m_byNvrId = 5;
+    obj.m_dwStartTime = t - 10;
+    obj.m_dwEndTime = t + 10;
+    tab->Records().m_vecMotionObj = {obj};
+    tab->Records().m_bMotionObjMode = 1;
+    scale.OnMouseMove(x, y);
+    EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
 }
 
 TEST_F(MainFrameWiring, TheTrackingDownloadOpensTheBatchWindow) {
@@ -144,6 +186,96 @@ TEST_F(MainFrameWiring, TheTrackingDownloadOpensTheBatchWindow) {
     ASSERT_NE(f_->DownloadMgr(), nullptr);
     EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
     tab->m_fnUpdateListPlayMarks();  // an empty list: nothing to mark
+}
+
+}  // namespace
+
+namespace {
+
+// The detached window: the playback tab entry leaves the main window, which shows live view;
+// the time tip goes with the scales into the window and back to the page when it closes, and
+// shows there again; the pin of the pane toolbars comes from the profile before the page is
+// made; full screen through the main window is the page's.
+TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
+    g_pNcGlobal->Profile()->SetInt("floatstatus", "nvrplaybacktoolbarstatus", 1);
+    CPlaybackPageWnd* page = OpenPlaybackPage();
+    g_pNcGlobal->Profile()->SetInt("floatstatus", "nvrplaybacktoolbarstatus", 0);
+    ASSERT_NE(page, nullptr);
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    EXPECT_EQ(tab->m_bToolbarPinned, 1);
+    EXPECT_TRUE(ua::IsVisible(page->GetHWND(), "playbacktoolbartoppane1"));  // pinned: in-pane bars
+    EXPECT_EQ(page->Profile().Path(), g_pNcGlobal->Profile()->Path());
+    EXPECT_FALSE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_EQ(f_->CurrentPage(), 1);
+
+    ASSERT_TRUE(ua::Click(page->GetHWND(), "playbacktoolbarbtnsingle"));
+    ua::PumpMessages();
+    ASSERT_NE(page->Twin(), nullptr);
+    const HWND twin = page->Twin()->GetHWND();
+    EXPECT_TRUE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playbackfunc_ctrl"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playbackfunc_seperator"));
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
+    EXPECT_TRUE(TipShowsOverScale1(f_, twin));
+    // Full screen goes over the detached window.
+    f_->ShowPlaybackFullScreen();
+    ASSERT_NE(page->FullScreenWnd(), nullptr);
+    EXPECT_EQ(GetParent(page->FullScreenWnd()->GetHWND()), twin);
+    DestroyWindow(page->FullScreenWnd()->GetHWND());
+    ua::PumpMessages();
+
+    ASSERT_TRUE(ua::Click(twin, "singleplayback_closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(twin));
+    EXPECT_FALSE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "playbackfunc_ctrl"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "playbackfunc_seperator"));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    EXPECT_TRUE(TipShowsOverScale1(f_, page->GetHWND()));
+}
+
+// While the pane toolbars float, a mouse move of the main window over the page binds them to
+// the pane under the point (mapped into the page), and one beside the panes hides them;
+// pinned, the main window's moves leave them alone.
+TEST_F(MainFrameWiring, MainWindowMouseMovesPlaceThePagesFloatingToolbars) {
+    CPlaybackPageWnd* page = OpenPlaybackPage();
+    ASSERT_NE(page, nullptr);
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    ASSERT_EQ(tab->m_bToolbarPinned, 0);
+    const RECT player = ua::FindControl(page->GetHWND(), "playbackplayer2")->GetPos();
+    POINT p{(player.left + player.right) / 2, (player.top + player.bottom) / 2};
+    MapWindowPoints(page->GetHWND(), hwnd_, &p, 1);
+    SendMessageA(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(page->TopToolbar()->m_nPaneIndex, 1);
+    EXPECT_TRUE(IsWindowVisible(page->TopToolbar()->GetHWND()));
+    RECT top{}, pageRc{};
+    GetWindowRect(page->TopToolbar()->GetHWND(), &top);
+    GetWindowRect(page->GetHWND(), &pageRc);
+    EXPECT_EQ(top.left - pageRc.left, player.left + 1);
+    EXPECT_EQ(top.top - pageRc.top, player.top + 1);
+    // The device list beside the page: no pane.
+    SendMessageA(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(20, 200));
+    EXPECT_EQ(page->TopToolbar()->m_nPaneIndex, -1);
+    EXPECT_FALSE(IsWindowVisible(page->TopToolbar()->GetHWND()));
+    // Pinned: nothing moves.
+    tab->m_bToolbarPinned = 1;
+    SendMessageA(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(page->TopToolbar()->m_nPaneIndex, -1);
+    // Another page shown: nothing either.
+    tab->m_bToolbarPinned = 0;
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ua::PumpMessages();
+    SendMessageA(hwnd_, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(page->TopToolbar()->m_nPaneIndex, -1);
+}
+
+// A new language: the playback list's search field takes the search text of that language.
+TEST_F(MainFrameWiring, ANewLanguageSetsThePlaybackSearchText) {
+    EXPECT_EQ(ua::GetText(hwnd_, "playback_search_edit"), "");
+    SendMessageA(hwnd_, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(ua::GetText(hwnd_, "playback_search_edit"), CPaintManagerUI::GetLangString(50013));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // create call, drawing a caller's picture, and the part checks of the drawing settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "media/codec/decoder.h"
@@ -173,6 +175,28 @@ TEST(DecoderApi, DrawingSettingsNeedTheVideoPart) {
     u32 code = 0;
     EXPECT_EQ(none.SetDShowErrorCallBack(nullptr, 0), 10012);
     EXPECT_EQ(*none.GetLastError(&code), 10012u);
+}
+
+}  // namespace
+
+namespace {
+
+// The first two decoders of a process made at once on two threads (the playback pane and the
+// simulated recorder's task do so): the network library is started once, under its lock, and
+// both decoders are registered.
+TEST(DecoderStartup, TwoThreadsMakeTheFirstDecodersAtOnce) {
+    std::atomic<int> ready{0};
+    std::unique_ptr<CVxvDecoder> made[2];
+    auto make = [&](int i) {
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        made[i] = std::make_unique<CVxvDecoder>();
+    };
+    std::thread other(make, 1);
+    make(0);
+    other.join();
+    EXPECT_TRUE(Registered(made[0].get()));
+    EXPECT_TRUE(Registered(made[1].get()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "media/codec/audio_enc_modes.h"
 #include "media/codec/audio_enc_vad.h"
 #include "media/codec/encoder.h"
+#include "media/codec/encoder_log.h"
 #include "media/codec/soft_encoder.h"
 #include "media/codec/tests/window_support.h"
 #include "media/transport/tests/test_util.h"
@@ -394,6 +395,23 @@ TEST(AudioEncVad, SamplesAreGroupMeans) {
     VadBuildSamples(tiny.data(), tiny.size(), out);
     EXPECT_EQ(out[99], 100);
     EXPECT_EQ(out[100], 0);
+}
+
+// The shell switches the trace level while a capture thread asks for it on every buffer.
+TEST(EncoderTrace, LevelSwitchedWhileAThreadReadsIt) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> seen{0};
+    std::thread capture([&] {
+        while (!stop)
+            if (EncTraceOn(9)) ++seen;
+    });
+    for (int i = 0; i < 1000; ++i) {
+        enclogon(9);
+        enclogoff();
+    }
+    stop = true;
+    capture.join();
+    EXPECT_FALSE(EncTraceOn(9));
 }
 
 }  // namespace

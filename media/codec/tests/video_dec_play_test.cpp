@@ -136,6 +136,10 @@ TEST_F(VideoDecPlayTest, AnalysisDataOfEachFrameReachesTheIntelligentCallback) {
     }
     ASSERT_TRUE(WaitUntil([&] { return dec.DecodedFrames() >= 10; }));
     Pump(100);
+    // The decode thread ends before the records are read: it calls back under the decode
+    // lock, which closing takes, so holding the records' lock across the close would invert
+    // the two.
+    dec.Close();
     // A picture is shown when the next frame comes, with the record of that picture's frame.
     std::lock_guard<std::mutex> g(seen.m);
     ASSERT_EQ(seen.data.size(), 9u);
@@ -148,7 +152,6 @@ TEST_F(VideoDecPlayTest, AnalysisDataOfEachFrameReachesTheIntelligentCallback) {
     EXPECT_EQ(seen.w, 160);
     EXPECT_EQ(seen.h, 120);
     EXPECT_EQ(seen.type, 0xFF);
-    dec.Close();
     DestroyWindow(hwnd);
 }
 

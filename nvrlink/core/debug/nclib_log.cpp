@@ -1,7 +1,10 @@
 #include "nvrlink/core/debug/nclib_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -61,18 +64,24 @@ int Stamp(char* out, size_t size, bool trailing) {
                     t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
-// Appends a line; a file longer than `limit` is emptied first.
+// Appends a line; a file longer than `limit` is emptied first. The file is opened and
+// closed for every line, through a plain descriptor: no stream buffer to set up and free.
 void AppendLine(const std::string& path, const char* line, long limit) {
-    FILE* f = fopen(path.c_str(), "a+");
-    if (!f) return;
-    fseek(f, 0, SEEK_END);
-    if (ftell(f) > limit) {
-        fclose(f);
-        f = fopen(path.c_str(), "w");
-        if (!f) return;
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > limit && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return;
     }
-    fputs(line, f);
-    fclose(f);
+    for (size_t left = strlen(line); left > 0;) {
+        ssize_t n = write(fd, line, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        line += n;
+        left -= (size_t)n;
+    }
+    close(fd);
 }
 
 int StartupLog(const char* name, const char* format, va_list ap) {

@@ -1,6 +1,9 @@
 // The OS layer: semaphores, tasks and priorities, mailboxes, ticks.
 #include <atomic>
 #include <thread>
+#include <vector>
+
+#include "platform/osp/osp_internal.h"
 
 #include "platform/osp/tests/osp_test_support.h"
 
@@ -110,6 +113,35 @@ TEST(OspOsLayer, MailboxHandlesEndWithItAndAFullOneWaitsForRoom) {
     reader.join();
     EXPECT_TRUE(OspCloseMailbox(r2, w2));
     EXPECT_FALSE(OspSndMsg(w2, rec, 8, 0));
+}
+
+// A reader that lingers on an empty mailbox (the log task) reads every record in order; a
+// writer that fills the mailbox wakes it rather than waiting out its while, and closing the
+// writing end ends its read. The while here is longer than the writer's time-out.
+TEST(OspOsLayer, LingeringReaderGetsEveryRecordAndAFullMailboxWakesIt) {
+    MAILBOXID r = 0, w = 0;
+    ASSERT_TRUE(OspCreateMailbox("linger", 1, 8, &r, &w));  // one page of room
+    constexpr u32 kRecords = 3 * 4096 / 8;
+    std::vector<u64> got;
+    bool endedByClose = false;
+    std::thread reader([&] {
+        u64 v = 0;
+        u32 n = 0;
+        while (osp::MailboxRcvLingering(r, 60000, &v, sizeof v, &n)) {
+            if (n != sizeof v) break;
+            got.push_back(v);
+        }
+        endedByClose = got.size() == kRecords;
+    });
+    u64 written = 0;
+    while (written < kRecords && OspSndMsg(w, &written, sizeof written, 30000)) written++;
+    EXPECT_TRUE(OspCloseMailbox(0, w) == 0);  // the writing end only
+    reader.join();
+    EXPECT_EQ(written, kRecords);
+    EXPECT_TRUE(endedByClose);
+    ASSERT_EQ(got.size(), kRecords);
+    for (u64 i = 0; i < kRecords; i++) ASSERT_EQ(got[i], i);
+    EXPECT_TRUE(OspCloseMailbox(r, 0));
 }
 
 TEST(OspOsLayer, TickAndTime) {

@@ -41,3 +41,48 @@ TEST(MotionScanBlobData, FirstFrameSeedsTheGuidedAccumulators) {
     ASSERT_EQ(h.vBgTemp.size(), h.vSaveBg.size());
     for (size_t i = 0; i < h.vSaveBg.size(); ++i) EXPECT_EQ(h.vBgTemp[i], u32(h.vSaveBg[i]) << 16) << i;
 }
+
+TEST(MotionScanBlobData, TheDifferenceMaskTakesTheBlobsPixels) {
+    // Working 4 x 2, saving 8 x 4: each working pixel covers 2 x 2 saving pixels.
+    TVSHandle h;
+    h.l32WorkW = 4, h.l32WorkH = 2, h.l32SaveW = 8, h.l32SaveH = 4;
+    h.vSaveBg.assign(8 * 4 * 3 / 2, 100);
+    std::vector<u8> img(8 * 4 * 3 / 2, 130);
+    img[1] = 90;  // |90 - 100| at saving (1, 0)
+    // labels: the blob's 10, no label with and without the model's foreground, another blob's 11
+    const std::vector<u8> label = {10, 0, 0, 11, 10, 10, 0, 0};
+    const std::vector<u8> gmm = {0, 255, 0, 255, 0, 0, 0, 9};
+    const TVSRect all{0, 0, 8, 4};
+    struct Case {
+        const char* name;
+        l32 l32Label, l32Frame;
+        bool bGmm;
+        std::vector<u8> row0, row2;  // saving rows 0 and 2
+    } cases[] = {
+        {"own label and the model's foreground",
+         10,
+         20,
+         true,
+         {30, 10, 30, 30, 0, 0, 0, 0},
+         {30, 30, 30, 30, 0, 0, 30, 30}},
+        {"without a foreground map only the label",
+         10,
+         20,
+         false,
+         {30, 10, 0, 0, 0, 0, 0, 0},
+         {30, 30, 30, 30, 0, 0, 0, 0}},
+        {"the first ten frames give 50", 10, 9, true, {50, 50, 50, 50, 0, 0, 0, 0}, {50, 50, 50, 50, 0, 0, 50, 50}},
+        {"another label", 11, 20, true, {0, 0, 30, 30, 0, 0, 30, 30}, {0, 0, 0, 0, 0, 0, 30, 30}},
+        {"detections: any mark", -1, 20, false, {30, 10, 0, 0, 0, 0, 30, 30}, {30, 30, 30, 30, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<u8> d =
+            VSBlobDiffMask(&h, all, img.data(), label.data(), c.bGmm ? gmm.data() : nullptr, c.l32Label, c.l32Frame);
+        ASSERT_EQ(d.size(), 32u) << c.name;
+        EXPECT_EQ(std::vector<u8>(d.begin(), d.begin() + 8), c.row0) << c.name;
+        EXPECT_EQ(std::vector<u8>(d.begin() + 16, d.begin() + 24), c.row2) << c.name;
+    }
+    // A part of the picture: (4, 2) of 4 x 2 reads working (2, 1) and (3, 1).
+    const std::vector<u8> d = VSBlobDiffMask(&h, {4, 2, 4, 2}, img.data(), label.data(), gmm.data(), 10, 20);
+    EXPECT_EQ(d, (std::vector<u8>{0, 0, 30, 30, 0, 0, 30, 30}));
+}

@@ -185,7 +185,7 @@ struct TBufRun {
             if (back.count(o.ptObjInfo[k].ptBestFrame)) reportNamedFrameBackInSameCall = true;
         }
     }
-    void Run(CSynthVideo& video, const char* dir, int n, int maxBuf = 150) {
+    void Run(CSynthVideo& video, const char* dir, int n, int maxBuf = 150, s64 partLen = 0) {
         TOAExtraParam p = MakeParam(video.Width(), video.Height(), dir);
         p.l32IsSavePicBuf = 1;
         p.l32MaxPicBufSize = 150;
@@ -193,6 +193,7 @@ struct TBufRun {
         void* pv = nullptr;
         ASSERT_EQ(MotCutOpen(&pv, &p), 0u);
         static_cast<TVSHandle*>(pv)->l32MaxPicBufSize = maxBuf;
+        if (partLen > 0) static_cast<TVSHandle*>(pv)->s64PartLen = partLen;
         int call = 0;
         for (int i = 0; i < n; ++i, ++call) {
             frames.push_back(std::make_unique<TOwnFrame>(*video.Frame(i, s64(i) * 40), 16));
@@ -228,8 +229,9 @@ TEST(MotionScanPicStore, EveryFrameComesBackOnceAndAReportsFrameOnlyAfterTheRepo
     TBufRun run;
     run.Run(video, dir.Path().c_str(), 80);
     for (const auto& f : run.frames) EXPECT_EQ(run.backCount[&f->f], 1) << "frame " << (&f - &run.frames[0]);
-    // Frames nobody takes come back in the call after their own.
-    EXPECT_EQ(run.backAt[&run.frames[3]->f], 4);
+    // Frames nobody takes come back in the second call after their own: their sightings
+    // compete for the best picture once the frame after them has been analysed.
+    EXPECT_EQ(run.backAt[&run.frames[3]->f], 5);
     ASSERT_EQ(run.reports.size(), 1u);
     const TOAObjInfo& o = run.reports[0].second;
     ASSERT_NE(o.ptBestFrame, nullptr);
@@ -260,4 +262,19 @@ TEST(MotionScanPicStore, AFullBufferReportsTheObjectHoldingTheChosenFrameEarly) 
     EXPECT_GT(run.reports[0].first, 64);
     for (const auto& f : run.frames) EXPECT_EQ(run.backCount[&f->f], 1);
     EXPECT_FALSE(run.reportNamedFrameBackInSameCall);
+}
+
+TEST(MotionScanPicStore, AnObjectCutByThePartGivesItsFrameBackOnce) {
+    // The part is cut at 1200 ms while the mover is tracked: its picture goes with the report
+    // of the finished part, and the tracklet going on holds none of it.
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{40, 120, 24, 20, 2, 0, 210, 90, 170, 10, 60}};
+    TBufRun run;
+    run.Run(video, dir.Path().c_str(), 80, 150, 1200);
+    for (const auto& f : run.frames) EXPECT_EQ(run.backCount[&f->f], 1) << "frame " << (&f - &run.frames[0]);
+    EXPECT_FALSE(run.reportNamedFrameBackInSameCall);
+    ASSERT_EQ(run.reports.size(), 1u);
+    ASSERT_NE(run.reports[0].second.ptBestFrame, nullptr);
+    EXPECT_GT(run.backAt[run.reports[0].second.ptBestFrame], run.reports[0].first);
 }

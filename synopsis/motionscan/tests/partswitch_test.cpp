@@ -1,0 +1,90 @@
+// The part switch: the tracklets still tracked end in the finished part, each object of the
+// part is written and reported once with all its tracklets, and the objects that go on are
+// carried into the next part.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "synopsis/motionscan/motcut.h"
+#include "synopsis/motionscan/tests/idx_reader.h"
+#include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_handle.h"
+#include "synopsis/motionscan/vs_partswitch.h"
+#include "testing/support/test_support.h"
+
+using corvane_test::CTempDir;
+
+TEST(MotionScanPartSwitch, AMoverHiddenForAWhileAndCutByThePartIsOneObject) {
+    // The mover is shown in frames 10..40 and again in 71..101 on one path; the part is cut at
+    // 3400 ms (frame 85) while its second tracklet runs. Ending there, that tracklet continues
+    // the first one: the finished part holds one object of two tracklets, and the object goes
+    // on into the next part under its identifier.
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{40, 120, 40, 32, 2, 0, 210, 90, 170, 10, 40},
+                    TMover{40, 120, 40, 32, 2, 0, 210, 90, 170, 71, 101}};
+    TOAExtraParam p = MakeParam(352, 288, dir.Path().c_str());
+    void* pv = nullptr;
+    ASSERT_EQ(MotCutOpen(&pv, &p), 0u);
+    static_cast<TVSHandle*>(pv)->s64PartLen = 3400;
+    std::vector<TOAObjInfo> got;
+    for (int i = 0; i < 150; ++i) {
+        TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(i, s64(i) * 40), nullptr};
+        TOAExtraOut out{};
+        out.u32StructSize = sizeof out;
+        ASSERT_EQ(MotCutProcess(pv, &in, &out), 0u) << i;
+        got.insert(got.end(), out.ptObjInfo, out.ptObjInfo + out.l32ObjNum);
+    }
+    TOAExtraRemainsOut rem{};
+    rem.u32StructSize = sizeof rem;
+    rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+    for (int guard = 0; guard < 20; ++guard) {
+        ASSERT_EQ(MotCutGetRemainsRst(pv, &rem), 0u);
+        got.insert(got.end(), rem.tExtraOut.ptObjInfo, rem.tExtraOut.ptObjInfo + rem.tExtraOut.l32ObjNum);
+        if (rem.l32RemainsEnd) break;
+    }
+    ASSERT_EQ(MotCutClose(pv), 0u);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].s64StartTime, 10 * 40);
+    const auto idx = Files(dir.Path(), ".idx");
+    ASSERT_GE(idx.size(), 2u);
+    const TIdx a = ReadIdx(idx[0]), b = ReadIdx(idx[1]);
+    ASSERT_EQ(a.tracks.size(), 2u);
+    EXPECT_EQ(a.tracks[0].obj, got[0].l32ObjID);
+    EXPECT_EQ(a.tracks[1].obj, got[0].l32ObjID);
+    EXPECT_EQ(a.groups, (std::vector<u32>{2}));
+    EXPECT_EQ(b.carried, (std::vector<l32>{got[0].l32ObjID}));
+    ASSERT_EQ(b.tracks.size(), 1u);
+    EXPECT_EQ(b.tracks[0].obj, got[0].l32ObjID);
+}
+
+TEST(MotionScanPartSwitch, ThePartsTrackletsAreGatheredByObject) {
+    // ids 0..4: objects 7, 9, 7 (still tracked), 9 (reported), 8 (no sightings)
+    std::vector<TTracklet> t(5);
+    const l32 obj[] = {7, 9, 7, 9, 8};
+    for (l32 k = 0; k < 5; ++k) {
+        t[size_t(k)].l32TrackletID = k;
+        t[size_t(k)].l32ObjID = obj[k];
+        t[size_t(k)].l32Group = 20 + k;
+        t[size_t(k)].bReported = k == 3;
+        if (k != 4)
+            for (s64 s : {100 * k, 100 * k + 40}) {
+                TTrackInst i{};
+                i.s64Time = s;
+                t[size_t(k)].vInsts.push_back(i);
+            }
+    }
+    std::vector<TTracklet*> v;
+    for (auto& x : t) v.push_back(&x);
+    const std::vector<TVSObject> o = VSPartObjects(v, {false, false, true, false, false});
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o[0].l32ObjID, 7);
+    EXPECT_EQ(o[0].tTrackletIDs, (std::vector<l32>{0, 2}));
+    EXPECT_EQ(o[0].s64StartTime, 0);
+    EXPECT_EQ(o[0].s64EndTime, 240);
+    EXPECT_EQ(o[0].l32GroupID, 20);
+    EXPECT_TRUE(o[0].bTracked);
+    EXPECT_EQ(o[1].l32ObjID, 9);
+    EXPECT_EQ(o[1].tTrackletIDs, (std::vector<l32>{1}));
+    EXPECT_FALSE(o[1].bTracked);
+}
