@@ -1,6 +1,8 @@
 #include "sdk/task_manager.h"
 
+#include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 #include "nvrlink/core/dispatch/msg_queue.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -32,6 +34,33 @@ std::shared_mutex& ManagerLock() {
 }
 
 CTaskManager* CTaskManager::Peek() { return g_pManager; }
+
+namespace {
+// The records posted by other libraries' threads; like the manager's lock it outlives the
+// manager, so a late post finds it.
+struct TPosted {
+    std::mutex lock;
+    std::vector<TNclibResult> records;
+};
+TPosted& Posted() {
+    static TPosted* p = new TPosted;
+    return *p;
+}
+}  // namespace
+
+void PostSdkMsg(const TNclibResult& rec) {
+    std::lock_guard<std::mutex> g(Posted().lock);
+    Posted().records.push_back(rec);
+}
+
+void CTaskManager::RoutePosted() {
+    std::vector<TNclibResult> records;
+    {
+        std::lock_guard<std::mutex> g(Posted().lock);
+        records.swap(Posted().records);
+    }
+    for (const TNclibResult& rec : records) OnNclibMsg(rec);
+}
 
 void CTaskManager::Destroy() {
     std::unique_lock<std::shared_mutex> lk(ManagerLock());
@@ -88,6 +117,7 @@ void* CTaskManager::HandleNtyTask(void* self) {
 void* CTaskManager::HandleTask(void* self) {
     CTaskManager* m = static_cast<CTaskManager*>(self);
     while (!m->Stopping()) {
+        m->RoutePosted();
         ITaskInfo* t = m->m_runList.PopReady();
         if (!t) continue;
         t->Run();
@@ -114,6 +144,11 @@ void* CTaskManager::HandleDoneTask(void* self) {
 
 int CTaskManager::StartThreads() {
     CRecSdkGlobal* g = CRecSdkGlobal::Get();
+    {
+        // Reports posted after an earlier session's end belong to no task of this one.
+        std::lock_guard<std::mutex> lk(Posted().lock);
+        Posted().records.clear();
+    }
     struct {
         LINUXFUNC entry;
         const char* name;

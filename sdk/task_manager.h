@@ -34,6 +34,8 @@ private:
     ~CTaskManager();
     static void* HandleNtyTask(void* self);
     static void* HandleTask(void* self);
+    // Routes the records posted since the last turn (on the task thread).
+    void RoutePosted();
     static void* HandleDoneTask(void* self);
     bool Stopping();
 
@@ -45,5 +47,9 @@ int OnNclibMsgItem(TMsgItemNode* item);
 // Routes a record built inside the SDK from a thread of another library, as the client
 // library's records are routed.
 int RouteSdkMsg(const TNclibResult& rec);
+// Queues a record (whose value is a number, not an address) for the engine's task thread to
+// route. For threads that report while holding a lock of their own library: they take no
+// lock of the SDK but the queue's.
+void PostSdkMsg(const TNclibResult& rec);
 
 }  // namespace recsdk

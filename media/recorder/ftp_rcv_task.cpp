@@ -253,18 +253,21 @@ u16 RpFtpStartRcv(TFtpUdpRcvParam* p, u32 ssid, u32 probeInterval) {
             return RPERR_BAD_NAME;
         }
     u32 handle = 0;
-    CRpFtpRcv* r = nullptr;
+    u16 ret = 0;
     {
         std::lock_guard<std::mutex> g(g_lock);
+        CRpFtpRcv* r = nullptr;
         for (TEntry& e : g_receivers)
             if (e.rcv->Ssid() == ssid && e.rcv->Local().m_dwIp == p->m_tLocalAddr.m_dwIp &&
                 e.rcv->Local().m_wPort == p->m_tLocalAddr.m_wPort) {
                 handle = e.handle;
                 r = e.rcv.get();
             }
+        if (!r) return RPFTP_ERR_NULL;
+        // Under the receivers' lock: the receive task reads what the start writes.
+        ret = r->StartFtpRcv(p, probeInterval);
     }
-    if (!r) return RPFTP_ERR_NULL;
-    if (const u16 ret = r->StartFtpRcv(p, probeInterval)) {
+    if (ret) {
         RpPrintf("[RpFtpStartRcv]start failed:%d\n", ret);
         return RemoveAndDestroy(handle, false) ? 2105 : RPFTP_ERR_SEND;
     }

@@ -79,7 +79,9 @@ void DownloadProgressHook(u32 status, u32, u32 position, u32 nvrId) {
     rec.wNvrId = static_cast<uint16_t>(nvrId);
     rec.dwValue = position;
     rec.wErrorCode = static_cast<uint16_t>(status);
-    RouteSdkMsg(rec);
+    // The receiver reports while it holds its own table's lock, and the download task starts
+    // the next record's receiver (which takes that lock): the report is routed by the engine.
+    PostSdkMsg(rec);
 }
 
 void SplitLocalPath(const std::string& path, std::string* folder, std::string* name) {

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -191,6 +192,8 @@ static pid_t StartSim(const char* program, const char* addr, const char* const* 
     argv[n] = NULL;
     pid = fork();
     if (pid == 0) {
+        /* A simulator outlives no test that ends early (it would hold the test's output). */
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(out[1], 1);
         close(out[0]);
         execv(program, (char* const*)argv);
@@ -647,16 +650,19 @@ int main(int argc, char** argv) {
     CHECK_EQ(NET_NVR_Logout(id), 0);
     CHECK_EQ(NET_NVR_Logout(id), 0);
 
-    /* A silent NVR: the task fails with 60178 after the shortened time-out. */
+    CHECK_EQ(NET_NVR_SDKCleanup(), 0);
+
+    /* A silent NVR: the task fails with 60178 after the shortened time-out. The setting is
+     * changed only while the SDK is not running (its threads read the environment). */
     silent = BindFree("127.0.0.2", 1, &silentPort);
     CHECK_EQ(silent >= 0, 1);
     setenv("RECSDK_TASK_TIMEOUT_MS", "1500", 1);
+    CHECK_EQ(NET_NVR_SDKInit(NET_NVR_StructSerialize(SDK_TYPE_INIT, &init, sizeof(init)), 0), 0);
     CHECK_EQ(NET_NVR_LoginSync(LoginFrame("127.0.0.2", silentPort, "admin", "admin123")), -1);
     CHECK_EQ(NET_NVR_SDKGetLastError(), 60178);
+    CHECK_EQ(NET_NVR_SDKCleanup(), 0);
     unsetenv("RECSDK_TASK_TIMEOUT_MS");
     close(silent);
-
-    CHECK_EQ(NET_NVR_SDKCleanup(), 0);
 
     /* After the clean-up the library starts again. */
     CHECK_EQ(NET_NVR_SDKInit(NET_NVR_StructSerialize(SDK_TYPE_INIT, &init, sizeof(init)), 0), 0);
