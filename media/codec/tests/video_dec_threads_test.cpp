@@ -122,12 +122,13 @@ TEST(VideoDecReverseThreads, ReversePlaySwitchesWhileFramesArrive) {
         const u32 forward = dec.DecodedFrames();
         ASSERT_TRUE(WaitFor([&] { return dec.DecodedFrames() >= forward + 25; }));
         dec.ResetPlayBuffer(0);
+        // The kept groups are decoded again on the reverse data thread; files are drawn at once.
+        // Counted before the switch: the reverse thread may be done before this thread runs on.
+        const u32 kept = dec.DecodedFrames();
+        const u32 drawn = dec.ReverseDrawn();
         u32 ts = 0;
         ASSERT_EQ(dec.SetReversePlay(1, &ts, mode), 1);
         EXPECT_GT(ts, 0u);
-        // The kept groups are decoded again on the reverse data thread; files are drawn at once.
-        const u32 kept = dec.DecodedFrames();
-        const u32 drawn = dec.ReverseDrawn();
         EXPECT_TRUE(WaitFor([&] { return dec.DecodedFrames() >= kept + 10; })) << dec.DecodedFrames() - kept;
         if (mode == 0) {
             EXPECT_TRUE(WaitFor([&] { return dec.ReverseDrawn() > drawn; }));
