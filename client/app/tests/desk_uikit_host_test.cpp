@@ -15,6 +15,11 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nvr_events.h"
+#include "nvrlink/dispatch/disp_names.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_dispatch.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -109,6 +114,79 @@ TEST_F(DeskUikitHost, TheAlarmServicesReachTheDataCentresAlarmList) {
 
     host.delAlarm(key);
     EXPECT_FALSE(center->FindAlarmItem(key, nullptr));
+}
+
+// The simulated NVR logged in through the main window's start: its adapter answers from the
+// NVR's cache and sends the configuration pages' and the alarm window's requests to it.
+TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
+    ua::AdvanceClock(300);  // start-up tick at 200 ms, the login at 260 ms
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    ASSERT_EQ(f_->AutoConnectList().size(), 1u);
+    const uint16_t ins = uint16_t(f_->AutoConnectList()[0].dwInsId);
+    ua::AdvanceClock(3500);
+    ua::PumpMessages();
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
+        },
+        10000));
+
+    IUikitNvr* adapter = UikitNvr(ins);
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(UikitNvr(ins), adapter);
+    EXPECT_EQ(UikitNvr(ins + 1), nullptr);
+    EXPECT_TRUE(adapter->HasCache());
+    EXPECT_EQ(adapter->GetName(), "sim");
+    EXPECT_NE(adapter->GetNvrVersion(), 0u);
+    EXPECT_EQ(adapter->GetNvrVersion(), nvr->GetLibData()->GetNvrVersion());
+    EXPECT_EQ(adapter->IsLargeChannelModel(), nvr->GetLibData()->IsSupportedNvr() != 0);
+
+    // A configuration read waits for the NVR's answer and fills the caller's record.
+    const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NCEV(NC_NVR_GET_CONFIG_REQ));
+    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ),
+                   [config](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
+                       if (r.body.empty() || r.body[0] != 0) return config(s, session, r);
+                       std::vector<uint8_t> reply(3 + 119, 0);
+                       reply[1] = 119;
+                       std::strcpy(reinterpret_cast<char*>(&reply[3 + 9]), "Hall NVR");
+                       s.Reply(session, NCEV(NVR_NC_GET_CONFIG_ACK), reply.data(), uint32_t(reply.size()), r.wValue);
+                   });
+    uint8_t base[119] = {};
+    EXPECT_EQ(adapter->GetSystemParam(0, base, sizeof base), 0);
+    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), config);
+    EXPECT_STREQ(reinterpret_cast<const char*>(base + 9), "Hall NVR");
+
+    // The alarm notice: the whole alarm item goes out as the NVR's 797-byte record; a
+    // record shorter than that is not sent.
+    std::vector<uint8_t> alarm(sizeof(TNcAlarmRecord::abyData), 0);
+    alarm[0] = 1;
+    alarm[2] = 3;
+    EXPECT_EQ(adapter->SendNvrAlarmNty(alarm.data(), 100), 56);
+    EXPECT_EQ(adapter->SendNvrAlarmNty(alarm.data(), alarm.size()), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const nvrsim::TSimRequest& r : sim.Requests())
+                if (r.wEvent == NCEV(NVR_NVR_NVR_ALARM_NTY)) return r.body.size() >= 797 && r.body[2] == 3;
+            return false;
+        },
+        5000));
+
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_EQ(UikitNvr(ins), nullptr);
+    EXPECT_TRUE(CMainFrame::UninitLibs());
 }
 
 }  // namespace
