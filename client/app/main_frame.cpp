@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/app/cpu_sampler.h"
+#include "client/app/desk_uikit_host.h"
 #include "client/app/http_request.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
@@ -73,9 +74,11 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_apHandlers[NCH_NVRRECORD] = std::make_unique<CNclibMsgNVRRecordHandle>(self);
     m_apHandlers[NCH_VIEW] = std::make_unique<CNclibMsgViewHandle>(self);
     g_pMainFrame = this;
+    m_pUikitHost = std::make_unique<CDeskUikitHost>(this);
 }
 
 CMainFrame::~CMainFrame() {
+    m_pUikitHost.reset();
     UnbindCoreHooks();
     m_pLivePage.reset();
     ReleasePlaybackTab();

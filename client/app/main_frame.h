@@ -515,6 +515,8 @@ public:
     void OnDesktopSchemeWndGone(class CMonitorWndDesktopScheme* wnd);
     class CMonitorWndDesktopScheme* m_pDesktopSchemeWnd = nullptr;
     std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
+    // The window foundation's host services, installed while this window lives.
+    std::unique_ptr<class CDeskUikitHost> m_pUikitHost;
     // The channel-group window ("group_list_group_set").
     void ShowGroupSetting();
     // The buttons that depend on the number of open monitor windows (the desktop scheme

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "client/app/main_frame.h"
 #include "client/core/nc_data.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_secret.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -55,6 +58,25 @@ inline int AddSimNvr(CNcData* db, uint16_t port) {
     r.IsSavNvrUserName = r.IsSavNvrPwd = 1;
     r.IsAutoConnect = 1;
     return NcDataAddNvr(&r, db);
+}
+
+// Inside the login window's modal loop, `delayMs` after the start (a timer of `hwnd` on the
+// test clock): the simulator's NVR goes into the fresh database and the default user logs in
+// with its initial password. `sawLogin` is set when the login window was there.
+inline void LogInWithSimNvrSoon(CMainFrame* f, uint16_t simPort, UINT delayMs, bool* sawLogin) {
+    static std::function<void()> s_inModal;
+    s_inModal = [f, simPort, sawLogin] {
+        HWND login = corvane::uitk::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return;
+        if (sawLogin) *sawLogin = true;
+        ASSERT_EQ(AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
+        corvane::uitk::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+    };
+    SetTimer(f->GetHWND(), 0x7778, delayMs, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7778);
+        s_inModal();
+    });
 }
 
 // Answers the next message box with the named button, from inside its modal loop (a timer

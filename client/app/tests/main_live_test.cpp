@@ -136,20 +136,8 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
 
     // In the login window: the NVR goes into the fresh database, marked for automatic
     // connection, and the default user logs in with the initial password.
-    static std::function<void()> inModal;
     bool sawLogin = false;
-    inModal = [&] {
-        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
-        if (!login) return;
-        sawLogin = true;
-        ASSERT_EQ(frametest::AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
-        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
-        uikittest::QueueClick(login, "LoginBtn");
-    };
-    SetTimer(hwnd, 0x7778, 400, [](HWND h, UINT, UINT_PTR, DWORD) {
-        KillTimer(h, 0x7778);
-        inModal();
-    });
+    frametest::LogInWithSimNvrSoon(f, simPort, 400, &sawLogin);
     ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }, 10000));
     EXPECT_TRUE(sawLogin);
 
