@@ -33,7 +33,6 @@
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/app/tests/frame_test_support.h"
-#include "client/uikit/uikit_host.h"
 #include "client/tvwall/tv_wall_play_task.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -146,9 +145,6 @@ TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
 // starting turns without it.
 TEST_F(MainFrameControls, TurningToAPageStillStartingItsViewsWaitsOverThePanes) {
     CMainLivePage* live = f_->LivePage();
-    TUikitHost host;
-    host.mainWindow = [this] { return hwnd_; };
-    SetUikitHost(host);
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 1);
     f_->SetBrowsePageMode(true);
     ASSERT_EQ(live->PaneCount(), 4);  // pages of four panes
@@ -173,7 +169,6 @@ TEST_F(MainFrameControls, TurningToAPageStillStartingItsViewsWaitsOverThePanes) 
     EXPECT_TRUE(IsWindowEnabled(hwnd_));
     EXPECT_FALSE(waitShown());
     info->nState = PANE_IDLE;
-    SetUikitHost(TUikitHost{});
     f_->SetBrowsePageMode(false);
     g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 0);
 }
