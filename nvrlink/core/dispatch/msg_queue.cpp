@@ -6,7 +6,7 @@
 
 #include "nvrlink/core/data/slot_alloc.h"
 
-TNcLibMsgSink NcLibMsgSink = nullptr;
+std::atomic<TNcLibMsgSink> NcLibMsgSink{nullptr};
 
 namespace {
 CMsgQueue* g_pQueue = nullptr;

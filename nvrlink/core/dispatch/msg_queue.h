@@ -80,8 +80,9 @@ private:
 // One delivery step of the pump thread: 0 nothing to do, 1 a step was made or attempted.
 int GetNvrMessage(CMsgQueue* queue);
 
-// Where results go; set by the main window, empty means results are dropped.
+// Where results go; set by the main window, empty means results are dropped. Read by the
+// library's threads while the window thread sets or clears it.
 typedef int (*TNcLibMsgSink)(TMsgItemNode* item);
-extern TNcLibMsgSink NcLibMsgSink;
+extern std::atomic<TNcLibMsgSink> NcLibMsgSink;
 
 #endif
