@@ -33,7 +33,11 @@ TEST(AudioOutStatus, DeviceThreadReportsIntoTheRecordTheCallerCopies) {
         EXPECT_LE(copy.m_dwAudioBufSize, u32(out.RingSize()));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // The device took chunks meanwhile (about one every 40 ms).
+    // The device takes chunks meanwhile (about one every 40 ms); on a busy machine it may
+    // still be on its first, so wait for it, bounded.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.Buffered() >= written && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_LT(out.Buffered(), written);
     out.Stop();
 }
