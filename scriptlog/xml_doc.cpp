@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "scriptlog/scriptlog.h"
 #include "scriptlog/xml_depth.h"
@@ -42,6 +43,17 @@ std::string NormaliseLineEnds(const std::string& strText) {
     return strOut;
 }
 
+// TinyXML steps over a UTF-8 character by the length its lead byte gives, without looking
+// for the end of the text: a lead byte among the last bytes would carry it past the text's
+// terminating NUL into memory that is not the text. The text is parsed from a copy with
+// as many NULs after it as the longest step, so every step ends on a NUL of the copy.
+constexpr size_t kLongestUtf8Step = 4;
+
+void ParseText(TiXmlDocument& tDoc, std::string strText, TiXmlEncoding eEncoding) {
+    strText.append(kLongestUtf8Step, '\0');
+    tDoc.Parse(strText.c_str(), nullptr, eEncoding);
+}
+
 void* OpenFromFile(const char* pchPath) {
     if (pchPath == nullptr) return nullptr;
     auto ptDoc = std::make_unique<TiXmlDocument>(pchPath);
@@ -53,7 +65,7 @@ void* OpenFromFile(const char* pchPath) {
     } else if (strText = NormaliseLineEnds(strText); !XmlDepthWithin(strText)) {
         pchError = kXmlTooDeep;
     } else {
-        ptDoc->Parse(strText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        ParseText(*ptDoc, std::move(strText), TIXML_DEFAULT_ENCODING);
         if (ptDoc->Error()) pchError = ptDoc->ErrorDesc();
     }
     if (pchError != nullptr) {
@@ -70,7 +82,7 @@ void* OpenFromStr(const char* pchText) {
     if (!XmlDepthWithin(pchText)) {
         pchError = kXmlTooDeep;
     } else {
-        ptDoc->Parse(pchText);
+        ParseText(*ptDoc, pchText, TIXML_DEFAULT_ENCODING);
         if (ptDoc->Error()) pchError = ptDoc->ErrorDesc();
     }
     if (pchError != nullptr) {

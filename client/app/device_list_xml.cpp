@@ -6,8 +6,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
+
+// TinyXML steps over a UTF-8 character by the length its lead byte gives, without looking
+// for the end of the text, so a file ending inside such a character would carry it past
+// its own buffer. The file is read here and parsed from a copy with as many NULs after it
+// as the longest step.
+constexpr size_t kLongestUtf8Step = 4;
+
+bool ParseFile(const char* path, TiXmlDocument& doc) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(fopen(path, "rb"), fclose);
+    if (!f) return false;
+    std::string text;
+    char buf[16384];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
+    if (ferror(f.get())) return false;
+    text.append(kLongestUtf8Step, '\0');
+    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    return !doc.Error();
+}
 
 TiXmlElement* NvrElement(const TNvrInfo& n) {
     auto* e = new TiXmlElement("NVR");
@@ -112,8 +132,8 @@ bool ReadDeviceListFile(const char* path, std::vector<std::string>* areas, std::
     areas->clear();
     records->clear();
     if (!path) return false;
-    TiXmlDocument doc(path);
-    if (!doc.LoadFile()) return false;
+    TiXmlDocument doc;
+    if (!ParseFile(path, doc)) return false;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root || strcmp(root->Value(), "default") != 0) return false;
     std::vector<std::string> a;

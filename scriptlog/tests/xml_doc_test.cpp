@@ -83,6 +83,27 @@ TEST(XMLParseOpenFromStr, BadTextsGiveNullAndTheMessage) {
     EXPECT_EQ(Stdout([] { EXPECT_EQ(XMLParseOpenFromStr(nullptr), nullptr); }), "");
 }
 
+// TinyXML steps over a UTF-8 character by its lead byte's length; a text that ends inside
+// one must fail as a parse error and never read past its end (ASan sees it in its build).
+TEST(XMLParseOpenFromStr, TextEndingInsideAUtf8CharacterIsAParseError) {
+    const char* leads[] = {"\xC3", "\xE2\x82", "\xF0", "\xF0\x9F\x98"};
+    TempDir dir;
+    for (const char* lead : leads) {
+        // Sized exactly, so a read past the end leaves the allocation.
+        const std::string text = std::string("<?xml version=\"1.0\"?><e id=\"2\">tvers") + lead;
+        void* doc = reinterpret_cast<void*>(1);
+        std::string out = Stdout([&] { doc = XMLParseOpenFromStr(text.c_str()); });
+        EXPECT_EQ(doc, nullptr) << out;
+        EXPECT_TRUE(out.starts_with("Error in : ")) << out;
+
+        const std::string path = (dir / "cut.xml").string();
+        WriteFile(path, text);
+        out = Stdout([&] { doc = XMLParseOpenFromFile(path.c_str()); });
+        EXPECT_EQ(doc, nullptr) << out;
+        EXPECT_TRUE(out.starts_with("Could not load test file. Error='")) << out;
+    }
+}
+
 std::string Nested(int depth, const std::string& inner = "") {
     std::string text;
     for (int i = 0; i < depth; ++i) text += "<e>";

@@ -108,6 +108,7 @@ TEST_F(DeviceListFile, RefusedFilesKeepNothing) {
         "<default><NVR NvrName=\"a\" /><GROUP /></default>",  // unknown child of the root
         "",                                                   // no element at all
         "<default><NVR",                                      // not well-formed
+        "<default><AREA AreaName=\"\xF0",                     // ends inside a UTF-8 character
     };
     for (const char* text : bad) {
         std::vector<std::string> areas{"keep"};
