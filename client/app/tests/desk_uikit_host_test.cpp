@@ -26,31 +26,7 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-class DeskUikitHost : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        s_dir = new corvane_test::CTempDir;
-        frametest::SetUpHeadlessClient(s_dir);
-    }
-    static void TearDownTestSuite() {
-        frametest::TearDownHeadlessClient();
-        delete s_dir;
-    }
-    void SetUp() override {
-        f_ = new CMainFrame();
-        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
-        hwnd_ = f_->GetHWND();
-        ua::PumpMessages();
-    }
-    void TearDown() override {
-        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-        ua::PumpMessages();
-    }
-    static corvane_test::CTempDir* s_dir;
-    CMainFrame* f_ = nullptr;
-    HWND hwnd_ = nullptr;
-};
-corvane_test::CTempDir* DeskUikitHost::s_dir = nullptr;
+using DeskUikitHost = frametest::HeadlessFrameTest;
 
 TEST_F(DeskUikitHost, TheMainWindowInstallsItsServicesForItsLifetime) {
     EXPECT_EQ(UikitMainWindow(), hwnd_);

@@ -1,4 +1,5 @@
-// What the main window's tests share: the simulated NVR's entry in a fresh database.
+// What the main window's tests share: the client's process-wide set-up, the headless
+// suite and window fixtures, and the simulated NVR's entry in a fresh database.
 #pragma once
 
 #include <cstring>
@@ -20,16 +21,14 @@
 
 namespace frametest {
 
-// The process-wide set-up of a suite whose main windows run headless: data folder, registry
-// and key file inside `dir`, the library's logs in the test's log folder, the test clock,
-// the built skins in language 3, and the client's global object.
-inline void SetUpHeadlessClient(corvane_test::CTempDir* dir) {
+// The client's process-wide set-up on the window back end already chosen: data folder,
+// registry and key file inside `dir`, the library's logs in the test's log folder, the
+// built skins in language 3, and the client's global object.
+inline void SetUpClient(corvane_test::CTempDir* dir) {
     corvane::win32::SetDataFolder(dir->File("data"));
     corvane::win32::SetRegistryFile(dir->File("registry.ini"));
     NcSecretSetKeyFile(dir->File("secret.key").c_str());
     NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
-    corvane::win32::SelectBackend("headless");
-    corvane::win32::UseTestClock();
     std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
     CPaintManagerUI::SetResourcePath(skin.c_str());
     CPaintManagerUI::SetResourceZip("");
@@ -38,11 +37,52 @@ inline void SetUpHeadlessClient(corvane_test::CTempDir* dir) {
     g_pNcGlobal = new CNcGlobal();
 }
 
+// The same for a suite whose main windows run headless, on the test clock.
+inline void SetUpHeadlessClient(corvane_test::CTempDir* dir) {
+    corvane::win32::SelectBackend("headless");
+    corvane::win32::UseTestClock();
+    SetUpClient(dir);
+}
+
 inline void TearDownHeadlessClient() {
     corvane::uitk::PumpMessages();
     delete g_pNcGlobal;
     g_pNcGlobal = nullptr;
 }
+
+// A suite of main-window tests, headless, with the client's folders in a temporary folder
+// `s_dir` of its own for the whole suite.
+class HeadlessClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new corvane_test::CTempDir;
+        SetUpHeadlessClient(s_dir);
+    }
+    static void TearDownTestSuite() {
+        TearDownHeadlessClient();
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static inline corvane_test::CTempDir* s_dir = nullptr;
+};
+
+// Each test with a fresh, shown main window `f_` (`hwnd_`) of 1280 x 800 whose first
+// messages have run; the window goes at the end of the test unless the test ended it.
+class HeadlessFrameTest : public HeadlessClientTest {
+protected:
+    void SetUp() override {
+        f_ = new CMainFrame();
+        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
+        hwnd_ = f_->GetHWND();
+        corvane::uitk::PumpMessages();
+    }
+    void TearDown() override {
+        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+        corvane::uitk::PumpMessages();
+    }
+    CMainFrame* f_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
 
 // The simulator's NVR on loopback with its administrator account, marked for automatic
 // connection, in the address book of local user 1.

@@ -55,26 +55,11 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-class MainFrameControls : public ::testing::Test {
+class MainFrameControls : public frametest::HeadlessFrameTest {
 protected:
-    static void SetUpTestSuite() {
-        s_dir = new corvane_test::CTempDir;
-        frametest::SetUpHeadlessClient(s_dir);
-    }
-    static void TearDownTestSuite() {
-        frametest::TearDownHeadlessClient();
-        delete s_dir;
-    }
     void SetUp() override {
-        f_ = new CMainFrame();
-        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
-        hwnd_ = f_->GetHWND();
-        ua::PumpMessages();
+        ASSERT_NO_FATAL_FAILURE(HeadlessFrameTest::SetUp());
         ASSERT_NE(f_->LivePage(), nullptr);
-    }
-    void TearDown() override {
-        DestroyWindow(hwnd_);
-        ua::PumpMessages();
     }
     bool Shown(int pane) { return IsWindowVisible(f_->LivePage()->PlayWnd(pane)->Hwnd()) != 0; }
     int ShownCount() {
@@ -91,11 +76,7 @@ protected:
         msg.pSender = &c;
         f_->Notify(msg);
     }
-    static corvane_test::CTempDir* s_dir;
-    CMainFrame* f_ = nullptr;
-    HWND hwnd_ = nullptr;
 };
-corvane_test::CTempDir* MainFrameControls::s_dir = nullptr;
 
 TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
     CMainLivePage* live = f_->LivePage();

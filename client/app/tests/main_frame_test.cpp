@@ -58,24 +58,14 @@ public:
     std::vector<UINT>* m_seen;
 };
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public frametest::HeadlessClientTest {
 protected:
-    static void SetUpTestSuite() {
-        s_dir = new corvane_test::CTempDir;
-        frametest::SetUpHeadlessClient(s_dir);
-    }
-    static void TearDownTestSuite() {
-        frametest::TearDownHeadlessClient();
-        delete s_dir;
-    }
     static CMainFrame* Open() {
         auto* f = new CMainFrame();
         f->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1280, 800);
         return f;
     }
-    static corvane_test::CTempDir* s_dir;
 };
-corvane_test::CTempDir* MainFrameTest::s_dir = nullptr;
 
 TEST_F(MainFrameTest, LibraryMessagesReachTheirRangeHandlerUnlessTheWindowQuits) {
     CMainFrame* f = Open();

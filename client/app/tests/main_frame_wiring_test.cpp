@@ -30,37 +30,15 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-class MainFrameWiring : public ::testing::Test {
+class MainFrameWiring : public frametest::HeadlessFrameTest {
 protected:
-    static void SetUpTestSuite() {
-        s_dir = new corvane_test::CTempDir;
-        frametest::SetUpHeadlessClient(s_dir);
-    }
-    static void TearDownTestSuite() {
-        frametest::TearDownHeadlessClient();
-        delete s_dir;
-    }
-    void SetUp() override {
-        f_ = new CMainFrame();
-        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
-        hwnd_ = f_->GetHWND();
-        ua::PumpMessages();
-    }
-    void TearDown() override {
-        DestroyWindow(hwnd_);
-        ua::PumpMessages();
-    }
     CPlaybackPageWnd* OpenPlaybackPage() {
         EXPECT_TRUE(ua::Click(hwnd_, "playbackfunc"));
         ua::PumpMessages();
         return f_->PlaybackPage();
     }
     std::string Tip() { return ua::GetText(hwnd_, "mainframe_info_tips"); }
-    static corvane_test::CTempDir* s_dir;
-    CMainFrame* f_ = nullptr;
-    HWND hwnd_ = nullptr;
 };
-corvane_test::CTempDir* MainFrameWiring::s_dir = nullptr;
 
 TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
     CMainLivePage* live = f_->LivePage();

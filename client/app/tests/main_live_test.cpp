@@ -113,16 +113,7 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     corvane::win32::UseRealClock();
 
     corvane_test::CTempDir dir;
-    corvane::win32::SetDataFolder(dir.File("data"));
-    corvane::win32::SetRegistryFile(dir.File("registry.ini"));
-    NcSecretSetKeyFile(dir.File("secret.key").c_str());
-    NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
-    std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-    CPaintManagerUI::SetResourcePath(skin.c_str());
-    CPaintManagerUI::SetResourceZip("");
-    CPaintManagerUI::SetLanguage(3);
-    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-    g_pNcGlobal = new CNcGlobal();
+    ASSERT_NO_FATAL_FAILURE(frametest::SetUpClient(&dir));
     ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
 
     auto* f = new CMainFrame();

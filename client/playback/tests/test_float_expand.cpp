@@ -7,7 +7,7 @@
 #include "client/playback/playback_fullscreen_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_single_expand_wnd.h"
-#include "client/playback/tests/playback_fixture.h"
+#include "client/playback/tests/page_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/uitk_automation.h"
@@ -23,25 +23,14 @@ struct TTypedEnv : TEnv {
     std::string CameraName(uint8_t, uint8_t, uint8_t chn) override { return "cam" + std::to_string(chn); }
 };
 
-bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-class FloatTest : public ::testing::Test {
+class FloatTest : public PlaybackPageTest<TTypedEnv> {
 protected:
-    static void SetUpTestSuite() { UseHeadlessPlaybackUi(); }
     void SetUp() override {
-        page = std::make_unique<CPlaybackPageWnd>(&tab);
-        ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
-        hwnd = page->GetHWND();
+        ASSERT_NO_FATAL_FAILURE(OpenPage());
         page->SetPaneLayout(16);
         ua::PumpMessages();
         top = page->TopToolbar()->GetHWND();
         bottom = page->BottomToolbar()->GetHWND();
-    }
-    void TearDown() override {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        ua::PumpMessages();
     }
     RECT Player(int n) { return ua::FindControl(hwnd, ("playbackplayer" + std::to_string(n)).c_str())->GetPos(); }
     POINT Centre(int n) {
@@ -52,13 +41,10 @@ protected:
         const POINT p = Centre(n);
         page->MovePlaybackFloatToolbars(p.x, p.y);
     }
+    // Playing as the page's fixture has it, at 09:30:05 on 2026-12-27.
     void Plays(int i, uint8_t state) {
-        TNcRecPlayView& v = tab.View(i);
-        v.wInsId = 1, v.byChnType = 1, v.byChn = static_cast<uint8_t>(i + 1), v.byState = state;
-        v.abyStartInfo[0] = 7;
-        v.byPending = 0;
-        v.adwProgress[0] = 11 | 50u << 16;
-        v.adwProgress[1] = tab.MakeNvrTime(2026, 12, 27, 9, 30, 5, 1);
+        PlaybackPageTest::Plays(i, state);
+        tab.View(i).adwProgress[1] = tab.MakeNvrTime(2026, 12, 27, 9, 30, 5, 1);
         tab.SetPaneDate(i, 2026, 12, 27);
     }
     RECT WndRect(HWND h) {
@@ -68,10 +54,7 @@ protected:
         ClientToScreen(hwnd, &o);
         return RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
     }
-    TTypedEnv env;
-    CPlaybackTab tab{&env};
-    std::unique_ptr<CPlaybackPageWnd> page;
-    HWND hwnd = nullptr, top = nullptr, bottom = nullptr;
+    HWND top = nullptr, bottom = nullptr;
 };
 
 // The toolbars bind to the pane under the mouse and sit over its top and bottom edges; the

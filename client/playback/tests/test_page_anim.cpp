@@ -10,7 +10,7 @@
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_single_expand_wnd.h"
-#include "client/playback/tests/playback_fixture.h"
+#include "client/playback/tests/page_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "compat/uitk/menu.h"
 #include "compat/uitk/tree.h"
@@ -27,22 +27,10 @@ struct TNamedEnv : TEnv {
     std::string NvrName(uint8_t nvr) override { return nvr == 3 ? "Hall" : ""; }
 };
 
-bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-class PageAnimTest : public ::testing::Test {
+class PageAnimTest : public PlaybackPageTest<TNamedEnv> {
 protected:
-    static void SetUpTestSuite() { UseHeadlessPlaybackUi(); }
-    void SetUp() override {
-        page = std::make_unique<CPlaybackPageWnd>(&tab);
-        ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
-        hwnd = page->GetHWND();
-        ua::PumpMessages();
-    }
     void TearDown() override {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        ua::PumpMessages();
+        PlaybackPageTest::TearDown();
         CPaintManagerUI::SetLanguage(3);
     }
     CPlaybackSingleExpandWnd* OpenTwin() {
@@ -59,13 +47,6 @@ protected:
         page->m_fnLibOf = [this](uint8_t) -> const INCLibData* { return lib.get(); };
         AddPlaybackListNvr(twin->PlaybackList(), 3, "Hall", lib.get());
     }
-    void Plays(int i, uint8_t state) {
-        TNcRecPlayView& v = tab.View(i);
-        v.wInsId = 1, v.byChnType = 1, v.byChn = static_cast<uint8_t>(i + 1), v.byState = state;
-        v.abyStartInfo[0] = 7;
-        v.byPending = 0;
-        v.adwProgress[0] = 11 | 50u << 16;
-    }
     static size_t Jobs(CPlaybackPageWnd* p) {
         return CPaintManagerUI::FromWindow(p->GetHWND())->GetAnimSpooler().Jobs().size();
     }
@@ -75,11 +56,7 @@ protected:
         CMenuWnd::Broadcast(close);
         ua::PumpMessages();
     }
-    TNamedEnv env;
-    CPlaybackTab tab{&env};
-    std::unique_ptr<CPlaybackPageWnd> page;
     std::unique_ptr<CNCLibData> lib;
-    HWND hwnd = nullptr;
 };
 
 // The right button on an NVR row opens its menu (without the tick while deleted devices are

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "client/playback/cycle_time_wnd.h"
-#include "client/playback/tests/playback_fixture.h"
+#include "client/playback/tests/page_fixture.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/playback_setting_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -54,25 +54,13 @@ struct TEnv : IPlaybackTabEnv {
     }
 };
 
-class PageTest : public ::testing::Test {
+class PageTest : public PlaybackPageTest<TEnv> {
 protected:
-    static void SetUpTestSuite() { UseHeadlessPlaybackUi(); }
     void SetUp() override {
         // The pane toolbars pinned inside the panes, where these tests click them.
         tab.m_bToolbarPinned = 1;
-        page = std::make_unique<CPlaybackPageWnd>(&tab);
-        ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
-        ua::PumpMessages();
-        hwnd = page->GetHWND();
+        PlaybackPageTest::SetUp();
     }
-    void TearDown() override {
-        DestroyWindow(hwnd);
-        ua::PumpMessages();
-    }
-    TEnv env;
-    CPlaybackTab tab{&env};
-    std::unique_ptr<CPlaybackPageWnd> page;
-    HWND hwnd = nullptr;
 };
 
 TEST(PaneOfControl, MatchesTheNumberIgnoringCase) {

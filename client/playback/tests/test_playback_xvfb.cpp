@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/playback_sim_env.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -51,11 +52,7 @@ protected:
         if (!started_) GTEST_SKIP() << "Xvfb could not start";
         ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
         corvane::win32::UseRealClock();
-        const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
         DispSimTest::SetUp();
     }
     static inline corvane_test::XvfbServer* xvfb_ = nullptr;
