@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/list.h"
 #include "client/playback/tests/playback_sim_env.h"
 #include "compat/uitk/uitk_automation.h"
@@ -237,11 +238,7 @@ TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
 // away.
 TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
     corvane::win32::SelectBackend("headless");
-    const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-    CPaintManagerUI::SetResourcePath(skin.c_str());
-    CPaintManagerUI::SetResourceZip("");
-    CPaintManagerUI::SetLanguage(3);
-    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
     pbtest::CResultPump pump(&tab, &handler, ins);
     ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
     auto mgr = std::make_unique<CRecPlaybackDownloadMgrWnd>(&tab);

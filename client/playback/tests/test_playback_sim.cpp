@@ -9,6 +9,7 @@
 #include "client/playback/tests/playback_sim_env.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
 
@@ -108,11 +109,7 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         // The decoder-status window of the pane counts the frames received since the start.
         {
             namespace ua = corvane::uitk;
-            const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-            CPaintManagerUI::SetResourcePath(skin.c_str());
-            CPaintManagerUI::SetResourceZip("");
-            CPaintManagerUI::SetLanguage(3);
-            ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+            ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
             CRecPlaybackDecoderStatusWnd status(&tab, 1);
             ASSERT_NE(status.Create(nullptr, "Status", WS_POPUP | WS_VISIBLE, 0, 0, 0, 340, 330), nullptr);
             for (int i = 0; i < 30; ++i) {
@@ -271,11 +268,7 @@ TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
 // day without records leaves the pane waiting, a click back on the recorded day asks for it.
 TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     namespace ua = corvane::uitk;
-    const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-    CPaintManagerUI::SetResourcePath(skin.c_str());
-    CPaintManagerUI::SetResourceZip("");
-    CPaintManagerUI::SetLanguage(3);
-    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
     pbtest::CResultPump pump(&tab, &handler, ins);
     CPlaybackPageWnd page(&tab);
     ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
