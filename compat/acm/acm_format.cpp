@@ -77,8 +77,12 @@ MMRESULT acmFormatDetailsW(HACMDRIVER had, ACMFORMATDETAILSW* pafd, DWORD fdwDet
     if ((fdwDetails & ~ACM_FORMATDETAILSF_QUERYMASK) != 0 || query > ACM_FORMATDETAILSF_FORMAT) {
         return MMSYSERR_INVALFLAG;
     }
+    // A format that is not PCM carries its cbSize after the first 16 bytes: a buffer too short
+    // to hold that field is refused before the field is read.
     if (query == ACM_FORMATDETAILSF_FORMAT &&
-        (pafd->pwfx->wFormatTag != pafd->dwFormatTag || pafd->cbwfx < acm::FormatSize(pafd->pwfx))) {
+        (pafd->pwfx->wFormatTag != pafd->dwFormatTag ||
+         (pafd->pwfx->wFormatTag != WAVE_FORMAT_PCM && pafd->cbwfx < sizeof(WAVEFORMATEX)) ||
+         pafd->cbwfx < acm::FormatSize(pafd->pwfx))) {
         return MMSYSERR_INVALPARAM;
     }
     if (had == nullptr && query == ACM_FORMATDETAILSF_INDEX) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <cstring>
+#include <iterator>
 
 using namespace tsps;
 
@@ -122,7 +123,9 @@ u16 CTsReader::ProcessPacket(const u8* p) {
         return TSPS_OK;
     }
     if (h.pid == 0x1FFF) return TSPS_OK;
-    for (u8 i = 0; i < m_byPrograms; ++i) {
+    // The table may name more programs than are kept; only the kept ones are looked at.
+    const u8 kept = m_byPrograms < std::size(m_awPmtPid) ? m_byPrograms : static_cast<u8>(std::size(m_awPmtPid));
+    for (u8 i = 0; i < kept; ++i) {
         if (h.pid == m_awPmtPid[i]) {
             u16 rc = ReadSection(p, h, false);
             if (rc) return rc;
@@ -139,7 +142,7 @@ u16 CTsReader::ProcessPacket(const u8* p) {
             return TSPS_OK;
         }
     }
-    for (u8 i = 0; i < m_byPrograms; ++i) {
+    for (u8 i = 0; i < kept; ++i) {
         const TPmt& pmt = m_atPmt[i];
         for (u8 s = 0; s < pmt.count && s < 2; ++s)
             if (h.pid == pmt.pids[s]) return Collect(p, h, pmt.types[s]);

@@ -310,6 +310,11 @@ TEST_F(Vxg726, FormatDetails) {
     EXPECT_EQ(query(69, 1, reinterpret_cast<WAVEFORMATEX*>(small.data()), ACM_FORMATDETAILSF_INDEX, 16),
               MMSYSERR_INVALPARAM);
     EXPECT_EQ(query(69, 1, nullptr, ACM_FORMATDETAILSF_INDEX), MMSYSERR_INVALPARAM);
+    // A G.726 format in a 16-byte buffer has no room for its cbSize: refused unread.
+    std::vector<uint8_t> cut(16, 0);
+    std::memcpy(cut.data(), &g, 16);
+    EXPECT_EQ(query(69, 0, reinterpret_cast<WAVEFORMATEX*>(cut.data()), ACM_FORMATDETAILSF_FORMAT, 16),
+              MMSYSERR_INVALPARAM);
     ACMFORMATDETAILSW fd{};
     fd.cbStruct = sizeof(fd);
     fd.pwfx = &w;

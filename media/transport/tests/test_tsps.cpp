@@ -386,6 +386,21 @@ TEST(TsReader, BadInput) {
     EXPECT_EQ(TspsReadInputStream(r, p.data(), 188), TS_READ_ERR_STREAMS);
     p[0] = 0x12;
     EXPECT_EQ(TspsReadInputStream(r, p.data(), 188), TS_READ_ERR_SYNC);
+    // A PAT naming six programs: more than the reader keeps. Later packets look only at the
+    // kept programs (the sanitizer builds see a look past them).
+    TspsReadClose(r);
+    r = TspsReadOpen(TSPS_STREAM_TS, &Frames::In, &got, 0);
+    p = Bytes(188, 0xFF);
+    Bytes six = {0x47, 0x40, 0x00, 0x11, 0x00, 0x00, 0xB0, 0x21, 0x00, 0x01, 0xC1, 0x00, 0x00};
+    for (u8 n = 1; n <= 6; ++n) six.insert(six.end(), {0x00, n, 0xE1, n});
+    std::copy(six.begin(), six.end(), p.begin());
+    EXPECT_EQ(TspsReadInputStream(r, p.data(), 188), TS_READ_ERR_STREAMS);
+    Bytes other(188, 0xFF);
+    other[0] = 0x47;
+    other[1] = 0x02;
+    other[2] = 0x00;
+    other[3] = 0x10;
+    EXPECT_EQ(TspsReadInputStream(r, other.data(), 188), TS_READ_ERR_STREAMS);
     EXPECT_TRUE(got.list.empty());
     TspsReadClose(r);
 }
