@@ -96,12 +96,12 @@ private:
     static uint32_t Lap(uint64_t pos) { return uint32_t(pos / kCapacity); }
 
     void* block_;
-    Cell* cells_;
-    uint64_t head_ = 0;  // places moved out by the owner
+    Cell* cells_;                       // read by every post: nothing written per message shares its line
+    alignas(kLine) uint64_t head_ = 0;  // places moved out by the owner
     // Posters claim places here; the hint shares their line, so reading it costs nothing.
-    alignas(64) std::atomic<uint64_t> tail_{0};
+    alignas(kLine) std::atomic<uint64_t> tail_{0};
     std::atomic<uint64_t> takenHint_{0};
-    alignas(64) std::atomic<uint64_t> taken_{0};  // written by the owner only
+    alignas(kLine) std::atomic<uint64_t> taken_{0};  // written by the owner only
 };
 
 }  // namespace corvane::win32::detail
