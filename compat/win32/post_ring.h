@@ -16,10 +16,13 @@ public:
     // Room for the largest posting limit; pages are zero until a post first reaches them.
     static constexpr size_t kCapacity = 16384;
 
-    PostRing() : cells_(static_cast<Cell*>(std::calloc(kCapacity, sizeof(Cell)))) {
-        if (!cells_) throw std::bad_alloc();
+    // calloc leaves the pages untouched until used; the cells start on a cache line of their
+    // own, so posters filling neighbouring places do not write to the same line.
+    PostRing() : block_(std::calloc(1, kCapacity * sizeof(Cell) + kLine)) {
+        if (!block_) throw std::bad_alloc();
+        cells_ = reinterpret_cast<Cell*>((reinterpret_cast<uintptr_t>(block_) + kLine - 1) & ~uintptr_t(kLine - 1));
     }
-    ~PostRing() { std::free(cells_); }
+    ~PostRing() { std::free(block_); }
     PostRing(const PostRing&) = delete;
     PostRing& operator=(const PostRing&) = delete;
 
@@ -34,8 +37,10 @@ public:
             // it, so it can only overstate what is in the queue.
             uint64_t taken = takenHint_.load(std::memory_order_acquire);
             if (pos - taken >= limit) {
-                taken = taken_.load(std::memory_order_acquire);
-                takenHint_.store(taken, std::memory_order_release);
+                uint64_t now = taken_.load(std::memory_order_acquire);
+                // Written only when it moves: the line is the one posters claim places on.
+                if (now != taken) takenHint_.store(now, std::memory_order_release);
+                taken = now;
                 pos = tail_.load(std::memory_order_relaxed);
                 if (pos - taken >= limit) return false;
             }
@@ -51,9 +56,15 @@ public:
 
     // Owning thread only: moves the oldest message out once its poster has filled it.
     bool Pop(MSG* out) {
+        if (!Peek(out)) return false;
+        ++head_;
+        return true;
+    }
+
+    // Owning thread only: copies the oldest message, which stays the oldest.
+    bool Peek(MSG* out) {
         if (!HasReady()) return false;
         *out = cells_[head_ & kMask].msg;
-        ++head_;
         return true;
     }
 
@@ -76,19 +87,21 @@ public:
 
 private:
     // turn is lap + 1 once the post of that lap has filled the place (zero: never filled).
-    struct Cell {
+    static constexpr size_t kLine = 64;
+    struct alignas(kLine) Cell {
         uint32_t turn;
         MSG msg;
     };
     static constexpr uint64_t kMask = kCapacity - 1;
     static uint32_t Lap(uint64_t pos) { return uint32_t(pos / kCapacity); }
 
-    Cell* cells_;
-    uint64_t head_ = 0;  // places moved out by the owner
+    void* block_;
+    Cell* cells_;                       // read by every post: nothing written per message shares its line
+    alignas(kLine) uint64_t head_ = 0;  // places moved out by the owner
     // Posters claim places here; the hint shares their line, so reading it costs nothing.
-    alignas(64) std::atomic<uint64_t> tail_{0};
+    alignas(kLine) std::atomic<uint64_t> tail_{0};
     std::atomic<uint64_t> takenHint_{0};
-    alignas(64) std::atomic<uint64_t> taken_{0};  // written by the owner only
+    alignas(kLine) std::atomic<uint64_t> taken_{0};  // written by the owner only
 };
 
 }  // namespace corvane::win32::detail

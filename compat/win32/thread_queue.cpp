@@ -210,8 +210,16 @@ void ThreadQueue::Refill() {
 
 bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
     const bool unfiltered = !filter && !minMsg && !maxMsg;
-    // Posted messages first, taken without the lock: a filtered take looks at all of them.
-    if (!unfiltered || takenHead_ == taken_.size()) Refill();
+    // Posted messages first, taken without the lock. With none moved out, the oldest is the
+    // ring's first and an unfiltered take copies it straight out of the ring.
+    if (unfiltered && takenHead_ == taken_.size()) {
+        if (remove ? ring_.Pop(out) : ring_.Peek(out)) {
+            if (remove) ring_.Taken(1);
+            return true;
+        }
+    }
+    // A filtered take looks at all of them.
+    if (!unfiltered) Refill();
     for (size_t i = takenHead_; i < taken_.size(); ++i) {
         if (!unfiltered && !Matches(taken_[i], filter, minMsg, maxMsg)) continue;
         *out = taken_[i];

@@ -277,6 +277,33 @@ TEST_F(WIN32_TEST_FIXTURE, EachMessageTakenFromAFullQueueMakesRoomForOnePost) {
     EXPECT_EQ(left, 8);
 }
 
+// Filtered and unfiltered takes, removing or not, mixed: the posts still come in posting
+// order, a peek without PM_REMOVE leaves the message first, and the count follows.
+TEST_F(WIN32_TEST_FIXTURE, MixedTakesKeepPostingOrder) {
+    const UINT kOther = WM_APP + 6;
+    HWND hwnd = Make(nullptr, WS_POPUP);
+    std::thread([&] {
+        for (WPARAM i = 0; i < 4; ++i) EXPECT_TRUE(PostMessageA(hwnd, i == 1 ? kOther : kWork, i, 0));
+    }).join();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, kOther, kOther, PM_REMOVE));  // from the middle
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 3u);
+    std::thread([&] { EXPECT_TRUE(PostMessageA(hwnd, kWork, 4, 0)); }).join();
+    std::vector<WPARAM> order;
+    for (;;) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+        WPARAM first = msg.wParam;
+        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        ASSERT_EQ(msg.wParam, first);
+        if (msg.message == kWork) order.push_back(msg.wParam);
+    }
+    EXPECT_EQ(order, (std::vector<WPARAM>{0, 2, 3, 4}));
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+}
+
 TEST_F(WIN32_TEST_FIXTURE, IsWindowIsFalseAfterDestroyForTheWindowAndItsChildren) {
     std::vector<std::pair<HWND, UINT>> order;
     Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
