@@ -114,9 +114,9 @@ TEST_F(NcLog, ErrorLinesEachCheckTheLimit) {
         size_t lines;  // lines of the error left in the file
         bool filler;   // the earlier content is still there
     } cases[] = {{NCLOG_GUI_LIMIT - 1000, 3, true},
-                  {NCLOG_GUI_LIMIT - 1, 2, false},
-                  {NCLOG_GUI_LIMIT, 2, false},
-                  {NCLOG_GUI_LIMIT + 1, 3, false}};
+                 {NCLOG_GUI_LIMIT - 1, 2, false},
+                 {NCLOG_GUI_LIMIT, 2, false},
+                 {NCLOG_GUI_LIMIT + 1, 3, false}};
     for (const Case& c : cases) {
         {
             std::ofstream f(m_dir / "gui.log", std::ios::binary | std::ios::trunc);
