@@ -65,10 +65,12 @@ void SendOne(CMessage* m) {
         ~Owner() { FreeMsg(m); }
     } own{m};
     u32 node = m->dstnode;
+    // The node's address is looked up (under the node lock) only for the lines that show it.
     u32 b[4];
-    IpBytes(OspNodeLastIpGet(node), b);
+    auto address = [&] { IpBytes(OspNodeLastIpGet(node), b); };
     u32 total = OspMsgTotalLen(m);
     if (m->length > MAX_MSG_LEN) {
+        address();
         OspLog(1,
                "Osp: dispatch task to node %d (%u.%u.%u.%u) message length error, message length=%d, alias "
                "length=%d.\n",
@@ -87,6 +89,7 @@ void SendOne(CMessage* m) {
         ~Lease() { NodeSocketRelease(s); }
     } lease{s};
     if (s < 0) {
+        address();
         OspLog(255, "Osp: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1], b[2], b[3]);
         g_gloFailDispNode++;
         return;

@@ -115,8 +115,7 @@ void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
             return;
         case EV_NCLIB_CONNECT_RESULT: OnConnectResult(msg, cfg); return;
         case EV_NCLIB_SET_DELAY_TIMER: {
-            auto m = std::make_unique<CNvrMsg>();
-            m->FromBuffer(msg->length, msg->content);
+            auto m = std::make_unique<CNvrMsg>(msg->length, msg->content);
             uint32_t delay = m->GetMsgLen() >= 2 ? NvrGetU16(m->GetMsgBody()) : 0;
             SetTimer(EV_NCLIB_DELAY_TIMER, (s32)delay, ((uint32_t)m->GetEvent() << 16) | m->GetValue());
             return;
@@ -257,8 +256,7 @@ void CNCIns::ProcIdleStateMessage(CMessage* msg, CNCInsCfg* cfg) {
     if (event == NVR_NC_REGISTER_ACK || event == NVR_NC_REGISTER_NACK) {
         cfg->m_ptConInfo->dwNvrIID = msg->srcid;
         MatchAwaited(event, cfg);
-        auto m = std::make_unique<CNvrMsg>();
-        m->FromBuffer(msg->length, msg->content);
+        auto m = std::make_unique<CNvrMsg>(msg->length, msg->content);
         DispatchEvent(cfg, m.get(), event);
         return;
     }
@@ -283,12 +281,10 @@ void CNCIns::ProcNormalStateMessage(CMessage* msg, CNCInsCfg* cfg) {
         NcLogDebug("Received Not WAITING msg: %s(%d)\n", NcLibEventName(event), event);
     int form = NvrNormalRouteForm(event, msg->length);
     if (form == 0) {
-        auto m = std::make_unique<CNvrMsg>();
-        m->FromBuffer(msg->length, msg->content);
+        auto m = std::make_unique<CNvrMsg>(msg->length, msg->content);
         DispatchEvent(cfg, m.get(), event);
     } else if (form == 1) {
-        auto m = std::make_unique<CNvrMsgExt>();
-        m->FromBuffer(msg->length, msg->content);
+        auto m = std::make_unique<CNvrMsgExt>(msg->length, msg->content);
         DispatchEventEx(cfg, m.get(), event);
     } else {
         NcLogInfo("ProcNormalStateMessage Received msg: %s(%d)\n", NcLibEventName(event), event);
@@ -310,16 +306,14 @@ void CNCIns::ProcSyncStateMessage(CMessage* msg, CNCInsCfg* cfg) {
     else
         NcLogDebug("Received Not WAITING msg: %s(%d)\n", NcLibEventName(event), event);
     if (NvrSyncRouteForm(event, msg->length) == 1) {
-        auto m = std::make_unique<CNvrMsgExt>();
-        m->FromBuffer(msg->length, msg->content);
+        auto m = std::make_unique<CNvrMsgExt>(msg->length, msg->content);
         mgr->OnHandleSyncLibDataExt(m.get());
     } else {
-        auto m = std::make_unique<CNvrMsg>();
         if (msg->length > NVRMSG_MAX_BODY) {
             NcLogInfo("OnHandleSyncLibData Received msg: %s(%d)\n", NcLibEventName(event), event);
             NcLogInfo("Long Message Return \n");
         }
-        m->FromBuffer(msg->length, msg->content);
+        auto m = std::make_unique<CNvrMsg>(msg->length, msg->content);
         mgr->OnHandleSyncLibData(m.get());
     }
 }

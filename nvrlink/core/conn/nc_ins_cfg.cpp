@@ -2,6 +2,7 @@
 #include "nvrlink/core/conn/nc_p2p_hook.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -132,32 +133,29 @@ void CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
 }
 
 int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16_t value) {
-    int rc;
-    bool ext = len > NVRMSG_MAX_BODY;
-    uint32_t wireLen;
-    if (!ext) {
-        CNvrMsg msg;
-        msg.SetInsId(GetInsId());
-        msg.SetValue(value);
-        msg.SetConnByte(m_tNcConnect.byConnByte);
-        msg.SetEvent(event);
-        msg.SetMsgBody(body, len);
-        wireLen = msg.GetWireLen();
-        rc = OspPost(m_ptConInfo->dwNvrIID, event, msg.GetBuffer(), (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0,
-                     2000);
-    } else {
-        auto* msg = new (std::nothrow) CNvrMsgExt();
-        if (!msg) return NCLIB_NOT_CONNECTED;
-        msg->SetInsId(GetInsId());
-        msg->SetValue(value);
-        msg->SetConnByte(m_tNcConnect.byConnByte);
-        msg->SetEvent(event);
-        msg->SetMsgBody(body, len);
-        wireLen = msg->GetWireLen();
-        rc = OspPost(m_ptConInfo->dwNvrIID, event, msg->GetBuffer(), (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0,
-                     2000);
-        delete msg;
+    const bool ext = len > NVRMSG_MAX_BODY;
+    // Only the header and the body travel: the message is built in a buffer of its wire
+    // form, as CNvrMsg (or CNvrMsgExt) would hold it, without clearing the rest of one.
+    uint8_t shortBuf[NVRMSG_MAX_LEN];
+    std::unique_ptr<uint8_t[]> extBuf;
+    uint8_t* wire = shortBuf;
+    if (ext) {
+        extBuf.reset(new (std::nothrow) uint8_t[NVRMSGEXT_MAX_LEN]);
+        if (!extBuf) return NCLIB_NOT_CONNECTED;
+        wire = extBuf.get();
     }
+    const uint32_t maxBody = ext ? NVRMSGEXT_MAX_BODY : NVRMSG_MAX_BODY;
+    if (!body) len = 0;
+    if (len > maxBody) len = maxBody;
+    memset(wire, 0, NVRMSG_HEAD_LEN);
+    NvrPutU16(wire + 2 * NVRHEAD_INSID, GetInsId());
+    NvrPutU16(wire + 2 * NVRHEAD_VALUE, value);
+    NvrPutU16(wire + 2 * NVRHEAD_CONNBYTE, m_tNcConnect.byConnByte);
+    NvrPutU16(wire + 2 * NVRHEAD_EVENT, event);
+    NvrPutU16(wire + 2 * NVRHEAD_MSGLEN, (uint16_t)len);
+    if (len) memcpy(wire + NVRMSG_HEAD_LEN, body, len);
+    const uint32_t wireLen = NVRMSG_HEAD_LEN + len;
+    int rc = OspPost(m_ptConInfo->dwNvrIID, event, wire, (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0, 2000);
     m_dwSendTick = OspTickGet();
     if (rc != OSP_OK) {
         NcLogError(ext ? "[P2NVR] OspPost CLibMsgExt failed，发送OSP消息失败。\n"

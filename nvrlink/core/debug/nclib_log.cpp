@@ -84,6 +84,41 @@ void AppendLine(const std::string& path, const char* line, long limit) {
     close(fd);
 }
 
+// Appends the lines of one message with one opening of the file. The file ends as it
+// would after appending them one at a time with the size check before each: a line that
+// finds the file past `limit` empties it, and only what follows that line is kept with it.
+void AppendLines(const std::string& path, const std::string* lines, size_t count, long limit) {
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    struct stat st {};
+    const bool sized = fstat(fd, &st) == 0;
+    long size = sized ? (long)st.st_size : 0;
+    bool empty = false;
+    std::string out;
+    for (size_t i = 0; i < count; i++) {
+        if (sized && size > limit) {
+            empty = true;
+            out.clear();
+            size = 0;
+        }
+        out += lines[i];
+        size += (long)lines[i].size();
+    }
+    if (empty && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return;
+    }
+    const char* p = out.data();
+    for (size_t left = out.size(); left > 0;) {
+        ssize_t n = write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= (size_t)n;
+    }
+    close(fd);
+}
+
 int StartupLog(const char* name, const char* format, va_list ap) {
     char line[kLineLen];
     int n = Stamp(line, sizeof(line), true);
@@ -146,14 +181,30 @@ NC_TAGGED(NcLogEvent, NCLOG_EVENT, 2048)
 NC_TAGGED(NcLogDebug, NCLOG_DEBUG, 5120)
 #undef NC_TAGGED
 
+// The three lines of an error (dashes, the tagged text, dashes), each printed and
+// stamped as a line of its own, reach "gui.log" with one opening of the file: errors are
+// written on the connection paths of every NVR.
 void NcLogError(const char* format, ...) {
     static const char kDash[] = "-----------------------------------------\n";
-    WriteText(NCLOG_ERROR, kDash);
+    char text[2048];
+    int n = snprintf(text, sizeof(text), "%s", "[Error] ");
     va_list ap;
     va_start(ap, format);
-    Tagged(NCLOG_ERROR, 2048, format, ap);
+    vsnprintf(text + n, sizeof(text) - (size_t)n, format, ap);
     va_end(ap);
-    WriteText(NCLOG_ERROR, kDash);
+    const char* const parts[] = {kDash, text, kDash};
+    std::string lines[3];
+    size_t count = 0;
+    for (const char* part : parts) {
+        char line[kLineLen];
+        int m = Stamp(line, sizeof(line), false);
+        size_t len = strlen(part);
+        if (len == 0 || m + len >= sizeof(line)) continue;
+        OspPrintf(1, 0, "%s", part);
+        lines[count].assign(line, (size_t)m).append(part, len);
+        count++;
+    }
+    if (count) AppendLines(ProgramDir() + "/gui.log", lines, count, NCLOG_GUI_LIMIT);
 }
 
 int ShareLog(const char* format, ...) {

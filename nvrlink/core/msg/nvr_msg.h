@@ -75,34 +75,52 @@ public:
     const uint8_t* GetBuffer() const { return m_abyBuf; }
 
     // Copies at most kMaxBody bytes; the body and wMsglen are cleared first.
+    // Each byte of the body is written once: the copy, then zeros behind it.
     void SetMsgBody(const void* body, uint32_t len) {
-        memset(GetMsgBody(), 0, kMaxBody);
         if (!body) len = 0;
         if (len > kMaxBody) len = kMaxBody;
         if (len) memcpy(GetMsgBody(), body, len);
+        memset(GetMsgBody() + len, 0, kMaxBody - len);
         SetWord(NVRHEAD_MSGLEN, (uint16_t)len);
     }
 
     // Parses a received OSP body. Shorter than the header or no body: all zero (event 0).
     // Longer than the buffer: cut to the buffer; wMsglen is what was copied less 24.
     // Returns whether the length had to be cut.
+    // Every byte of the buffer is written once (the copy, then zeros behind it), so a
+    // message made from a received body needs no clearing before.
     bool FromBuffer(uint32_t len, const void* data) {
-        memset(m_abyBuf, 0, sizeof(m_abyBuf));
-        if (len < NVRMSG_HEAD_LEN || !data) return false;
+        if (len < NVRMSG_HEAD_LEN || !data) {
+            memset(m_abyBuf, 0, sizeof(m_abyBuf));
+            return false;
+        }
         bool cut = len > TotalLen;
         uint32_t n = cut ? TotalLen : len;
         memcpy(m_abyBuf, data, n);
+        memset(m_abyBuf + n, 0, TotalLen - n);
         SetWord(NVRHEAD_MSGLEN, (uint16_t)(n - NVRMSG_HEAD_LEN));
         return cut;
     }
+
+protected:
+    // For the constructors that fill the whole buffer at once.
+    struct TFilledLater {};
+    explicit CNvrMsgT(TFilledLater) {}
 
 private:
     uint8_t m_abyBuf[TotalLen];
 };
 
-class CNvrMsg : public CNvrMsgT<NVRMSG_MAX_LEN> {};
+class CNvrMsg : public CNvrMsgT<NVRMSG_MAX_LEN> {
+public:
+    CNvrMsg() = default;
+    // The message parsed from a received OSP body, as FromBuffer gives it.
+    CNvrMsg(uint32_t len, const void* data) : CNvrMsgT(TFilledLater{}) { FromBuffer(len, data); }
+};
 class CNvrMsgExt : public CNvrMsgT<NVRMSGEXT_MAX_LEN> {
 public:
+    CNvrMsgExt() = default;
+    CNvrMsgExt(uint32_t len, const void* data) : CNvrMsgT(TFilledLater{}) { FromBuffer(len, data); }
     // As the base, with the console warning the extended form gives for an oversized message.
     bool FromBuffer(uint32_t len, const void* data);
 };

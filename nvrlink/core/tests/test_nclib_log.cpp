@@ -106,6 +106,34 @@ TEST_F(NcLog, FullFileIsEmptiedPastTheLimit) {
     }
 }
 
+// The three lines of an error are each checked against the limit: a file at (or just
+// below) the limit takes the first dashes, and the next line empties it.
+TEST_F(NcLog, ErrorLinesEachCheckTheLimit) {
+    struct Case {
+        long size;
+        size_t lines;  // lines of the error left in the file
+        bool filler;   // the earlier content is still there
+    } cases[] = {{NCLOG_GUI_LIMIT - 1000, 3, true},
+                 {NCLOG_GUI_LIMIT - 1, 2, false},
+                 {NCLOG_GUI_LIMIT, 2, false},
+                 {NCLOG_GUI_LIMIT + 1, 3, false}};
+    for (const Case& c : cases) {
+        {
+            std::ofstream f(m_dir / "gui.log", std::ios::binary | std::ios::trunc);
+            f << std::string(c.size, 'a');
+        }
+        NcLogError("broken %d\n", 7);
+        std::string text = Gui();
+        EXPECT_EQ(text.find('a') == 0, c.filler) << c.size;
+        std::string tail = c.filler ? text.substr((size_t)c.size) : text;
+        size_t lines = 0;
+        for (char ch : tail) lines += ch == '\n';
+        EXPECT_EQ(lines, c.lines) << c.size;
+        EXPECT_NE(tail.find(" :[Error] broken 7\n"), std::string::npos) << c.size;
+        EXPECT_EQ(tail.substr(tail.size() - 42), "-----------------------------------------\n") << c.size;
+    }
+}
+
 TEST(NcText, Helpers) {
     uint32_t ip;
     const uint8_t b[4] = {192, 168, 1, 20};
