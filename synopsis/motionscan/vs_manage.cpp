@@ -233,12 +233,14 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
     return 0;
 }
 
-// Part switch: the tracklets still tracked are ended in this part (their ending may join
-// them to an earlier object) and go on as pieces of the same objects in the next one. Every
-// object of the part is reported once with all its tracklets; those going on are certain.
-u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard, const u8* pu8PrevImg) {
-    VSBestPicBeforeSwitch(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
-    VSEndPartOnTracker(h);
+// Part switch, made after the analysed frame was matched and before its sightings are
+// appended, on the handle's lists: the tracklets the frame continues were ended in this part
+// (VSEndPartOnTracker) and go on as pieces of the same objects in the next one; those it lost
+// were ended by the matching and stay in this part. Every object of the part is reported once
+// with all its tracklets; those going on are certain. The frame's sightings, its blob data and
+// its new tracklets belong to the next part; its candidate groups name tracklets of the
+// finished part and are dropped.
+u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
     std::vector<l32> tracked;
     for (auto& t : h->vActive)
         if (!t.vInsts.empty()) {
@@ -263,9 +265,12 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         for (TTracklet* t : members) t->bReported = true;
         if (o.bTracked) carried.push_back(o.l32ObjID);
     }
+    if (h->ptObjTrack) h->ptObjTrack->tRelations.clear();
     if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;
     for (auto& t : h->vActive) {
+        // a tracklet the analysed frame starts is no piece of an earlier object
+        if (std::find(tracked.begin(), tracked.end(), t.l32TrackletID) == tracked.end()) continue;
         t.vInsts.clear();
         t.bCarried = true;
         t.l32StartFrame = l32FrameNo;
@@ -374,14 +379,8 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     VSReleaseAll(h, h->vReleaseNext, ptOut);
     VSDrainReports(h, ptOut, kReportsPerCall);
     if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
-    if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard)
-        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard, pu8PrevImg)) return rc;
-    VSReleaseAll(h, h->vReleaseList, ptOut);
-    if (h->l32IsSavePicBuf)
-        if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
-            VS_LOG_ERR(kModule, "ReportWhenBufOverflow Error!\n");
-            return rc;
-        }
+    const bool bSwitch =
+        (s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard;
 
     // The analysed frame's blobs, matched against the frame before on the tracker state. The
     // first frame's mask only says that the model knew nothing yet: it has no blobs.
@@ -401,6 +400,24 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     VSObjTrackProcess(h, tf);
     h->l32NextTrackletID = tr->l32NextTrackletID;
     VSBestPicProcess(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
+    // The part is cut between the matching and the sightings: the tracklets the frame
+    // continues end in the finished part with their objects, and the reports in between work
+    // on the handle's lists. A failure there leaves the frame matched but without sightings.
+    if (bSwitch) VSEndPartOnTracker(h);
+    VSTrackGive(h, true);
+    const auto fail = [tr](u32 rc) {
+        tr->tPrevBlobs = tr->tCurBlobs;
+        return rc;
+    };
+    if (bSwitch)
+        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return fail(rc);
+    VSReleaseAll(h, h->vReleaseList, ptOut);
+    if (h->l32IsSavePicBuf)
+        if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
+            VS_LOG_ERR(kModule, "ReportWhenBufOverflow Error!\n");
+            return fail(rc);
+        }
+    VSTrackTake(h);
     const u8* const map = VSCurLabel(h, l32FrameNo);
     std::vector<u8> fg(size_t(w) * hh);
     for (size_t i = 0; i < fg.size(); ++i) fg[i] = map[i] != 0 ? 1 : 0;
