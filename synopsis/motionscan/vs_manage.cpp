@@ -378,7 +378,6 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     const bool bGuard = VSTrackMemEstimate(h) > VS_TRACK_MEM_LIMIT;
     VSReleaseAll(h, h->vReleaseNext, ptOut);
     VSDrainReports(h, ptOut, kReportsPerCall);
-    if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
     const bool bSwitch =
         (s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard;
 
@@ -400,15 +399,17 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     VSObjTrackProcess(h, tf);
     h->l32NextTrackletID = tr->l32NextTrackletID;
     VSBestPicProcess(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
-    // The part is cut between the matching and the sightings: the tracklets the frame
-    // continues end in the finished part with their objects, and the reports in between work
-    // on the handle's lists. A failure there leaves the frame matched but without sightings.
+    // Between the matching and the sightings the step pauses on the handle's lists: ended
+    // objects are reported when their time-out has passed, and the part is cut when due, the
+    // tracklets the frame continues ending in the finished part with their objects. A failure
+    // there leaves the frame matched but without sightings.
     if (bSwitch) VSEndPartOnTracker(h);
     VSTrackGive(h, true);
     const auto fail = [tr](u32 rc) {
         tr->tPrevBlobs = tr->tCurBlobs;
         return rc;
     };
+    if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return fail(rc);
     if (bSwitch)
         if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return fail(rc);
     VSReleaseAll(h, h->vReleaseList, ptOut);
