@@ -98,7 +98,7 @@ TEST(MotionScanUnlink, LinksOfTrackedTrackletsToAReportedObjectAreCleared) {
     TVSHandle h;
     h.ptObjTrack = std::make_shared<TObjTrack>();
     const auto make = [](l32 id, l32 obj, std::vector<l32> links) {
-        TTracklet t;
+        TTracklet t{};
         t.l32TrackletID = id;
         t.l32ObjID = obj;
         t.vLinks = std::move(links);
@@ -121,7 +121,7 @@ TEST(MotionScanUnlink, TheFirstCandidateGroupNamingALostTrackletOfTheObjectLoses
     h.ptObjTrack = std::make_shared<TObjTrack>();
     TObjTrack& tr = *h.ptObjTrack;
     const auto make = [](l32 id, l32 obj) {
-        TTracklet t;
+        TTracklet t{};
         t.l32TrackletID = id;
         t.l32ObjID = obj;
         return t;
