@@ -239,8 +239,9 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
 // were ended by the matching and stay in this part. Every object of the part is reported once
 // with all its tracklets; those going on are certain. The frame's sightings, its blob data and
 // its new tracklets belong to the next part; its candidate groups name tracklets of the
-// finished part and are dropped.
-u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
+// finished part and are dropped. The part ends at the test time, the time of the frame managed
+// before this one; the next part and a new directory start at the analysed frame's time.
+u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, s64 s64TestTime, l32 l32FrameNo, bool bGuard) {
     std::vector<l32> tracked;
     for (auto& t : h->vActive)
         if (!t.vInsts.empty()) {
@@ -266,7 +267,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         if (o.bTracked) carried.push_back(o.l32ObjID);
     }
     if (h->ptObjTrack) h->ptObjTrack->tRelations.clear();
-    if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
+    if (u32 rc = VSClosePart(h, s64TestTime, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;
     for (auto& t : h->vActive) {
         // a tracklet the analysed frame starts is no piece of an earlier object
@@ -278,7 +279,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         t.l32PicGrade = 4;
         t.vBestPic.clear();
     }
-    if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
+    if (s64TestTime - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
         h->s64DirStart = s64Time;
         h->tFile.l32SubDirNo = h->tFile.l32PartNo + 1;
         if (u32 rc = VSNewSubDir(&h->tFile)) {
@@ -378,8 +379,12 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     const bool bGuard = VSTrackMemEstimate(h) > VS_TRACK_MEM_LIMIT;
     VSReleaseAll(h, h->vReleaseNext, ptOut);
     VSDrainReports(h, ptOut, kReportsPerCall);
+    // The part test runs on the test time, the time of the frame managed before this one: a
+    // part holds every frame up to the first whose distance from the part start reaches the
+    // part length.
+    const s64 s64TestTime = h->s64T2;
     const bool bSwitch =
-        (s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard;
+        (s64TestTime - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard;
 
     // The analysed frame's blobs, matched against the frame before on the tracker state. The
     // first frame's mask only says that the model knew nothing yet: it has no blobs.
@@ -411,7 +416,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     };
     if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return fail(rc);
     if (bSwitch)
-        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return fail(rc);
+        if (u32 rc = SwitchPart(h, ptOut, s64Time, s64TestTime, l32FrameNo, bGuard)) return fail(rc);
     VSReleaseAll(h, h->vReleaseList, ptOut);
     if (h->l32IsSavePicBuf)
         if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
@@ -502,6 +507,10 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {
     if (h->l32Finished) return 0;
     h->l32Finished = 1;
+    // The finishing step moves the clocks on like a frame: the last frame managed becomes the
+    // test time, at which the last part ends.
+    h->s64T2 = h->s64T1;
+    h->s64T1 = h->s64T0;
     // The task's last tracking step: without blobs every tracklet still tracked ends, and its
     // ending may join it to an earlier object.
     if (h->ptObjTrack) {
@@ -524,5 +533,5 @@ u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {
     h->vActive.clear();
     if (!h->tFile.fpIdx) return 0;
     if (u32 rc = ReportEnded(h, ptOut, 0, 0, true)) return rc;
-    return VSClosePart(h, h->s64T1, h->l32FrameCnt);
+    return VSClosePart(h, h->s64T2, h->l32FrameCnt);
 }

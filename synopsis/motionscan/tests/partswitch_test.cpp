@@ -89,17 +89,18 @@ TEST(MotionScanPartSwitch, ThePartsTrackletsAreGatheredByObject) {
     EXPECT_FALSE(o[1].bTracked);
 }
 
-// Frames one second apart, the part cut at 300 000 ms: the call that analyses frame 300 first
-// matches it against frame 299, then cuts the part. A mover last shown in frame 299 is lost by
-// that matching and ends in the finished part like any lost tracklet: it is not carried. A
-// mover still shown in frame 300 is continued by it: its tracklet ends with the finished part
-// and goes on as a piece, its sighting of frame 300 the first of the next part.
+// Frames one second apart, the part cut at 300 000 ms: frame 300 reaches the part length and
+// stays in the part; the call that manages frame 301 first matches it against frame 300, then
+// cuts the part. A mover last shown in frame 300 is lost by that matching and ends in the
+// finished part like any lost tracklet: it is not carried. A mover still shown in frame 301 is
+// continued by it: its tracklet ends with the finished part and goes on as a piece, its
+// sighting of frame 301 the first of the next part.
 TEST(MotionScanPartSwitch, TheFrameThatCrossesThePartBoundaryIsMatchedBeforeThePartIsCut) {
     struct Case {
         int last;  // last frame the mover is shown in
         bool carried;
     };
-    for (const Case c : {Case{299, false}, Case{300, true}, Case{310, true}}) {
+    for (const Case c : {Case{300, false}, Case{301, true}, Case{310, true}}) {
         CTempDir dir("motscan");
         CSynthVideo video(176, 144);
         video.movers = {TMover{-260, 60, 20, 16, 1, 0, 210, 80, 180, 280, c.last}};
@@ -129,12 +130,12 @@ TEST(MotionScanPartSwitch, TheFrameThatCrossesThePartBoundaryIsMatchedBeforeTheP
         const TIdx a = ReadIdx(idx[0]), b = ReadIdx(idx[1]);
         ASSERT_EQ(a.tracks.size(), 1u) << c.last;
         EXPECT_EQ(a.tracks[0].obj, got[0].l32ObjID) << c.last;
-        EXPECT_EQ(a.tracks[0].insts.back().time, 299000) << c.last;
+        EXPECT_EQ(a.tracks[0].insts.back().time, 300000) << c.last;
         if (c.carried) {
             EXPECT_EQ(b.carried, (std::vector<l32>{got[0].l32ObjID})) << c.last;
             ASSERT_EQ(b.tracks.size(), 1u) << c.last;
             EXPECT_EQ(b.tracks[0].obj, got[0].l32ObjID) << c.last;
-            EXPECT_EQ(b.tracks[0].insts.front().time, 300000) << c.last;
+            EXPECT_EQ(b.tracks[0].insts.front().time, 301000) << c.last;
         } else {
             EXPECT_TRUE(b.carried.empty()) << c.last;
             EXPECT_TRUE(b.tracks.empty()) << c.last;
