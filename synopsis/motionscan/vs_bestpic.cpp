@@ -98,15 +98,6 @@ void JudgeCandidates(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, con
 
 }  // namespace
 
-void VSBestPicBeforeSwitch(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel) {
-    if (!h->ptObjTrack) return;
-    JudgeCandidates(h, ptOut, pu8PrevImg, pu8PrevLabel, [h](l32 id) -> TTracklet* {
-        for (TTracklet& t : h->vActive)
-            if (t.l32TrackletID == id) return &t;
-        return nullptr;
-    });
-}
-
 void VSBestPicProcess(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel) {
     TObjTrack* const tr = h->ptObjTrack.get();
     if (!tr) return;

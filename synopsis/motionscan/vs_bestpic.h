@@ -10,10 +10,6 @@
 // (with the picture buffer; kept by the takers or handed back, then cleared) and
 // h->vPrevSaveImg its saving-size picture (without the picture buffer, for the copied crop).
 void VSBestPicProcess(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel);
-// At a part switch, before the tracklets still tracked go on as pieces: their sightings of the
-// frame before the analysed one are judged (and the candidate frame held or handed back) while
-// the tracklets are in the handle's active list, as the best-picture step would in this call.
-void VSBestPicBeforeSwitch(TVSHandle* h, TOAExtraOut* ptOut, const u8* pu8PrevImg, const u8* pu8PrevLabel);
 // Colour classes of the tracklet's last sighting, where the label map is set.
 void VSCalcColorHist(const TVSHandle* h, TTracklet& t, const u8* pu8PrevImg, const u8* pu8PrevLabel);
 // The frame of the analysed call becomes the candidate of the next step; a candidate left over

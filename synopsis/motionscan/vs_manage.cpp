@@ -233,12 +233,15 @@ u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bo
     return 0;
 }
 
-// Part switch: the tracklets still tracked are ended in this part (their ending may join
-// them to an earlier object) and go on as pieces of the same objects in the next one. Every
-// object of the part is reported once with all its tracklets; those going on are certain.
-u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard, const u8* pu8PrevImg) {
-    VSBestPicBeforeSwitch(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
-    VSEndPartOnTracker(h);
+// Part switch, made after the analysed frame was matched and before its sightings are
+// appended, on the handle's lists: the tracklets the frame continues were ended in this part
+// (VSEndPartOnTracker) and go on as pieces of the same objects in the next one; those it lost
+// were ended by the matching and stay in this part. Every object of the part is reported once
+// with all its tracklets; those going on are certain. The frame's sightings, its blob data and
+// its new tracklets belong to the next part; its candidate groups name tracklets of the
+// finished part and are dropped. The part ends at the test time, the time of the frame managed
+// before this one; the next part and a new directory start at the analysed frame's time.
+u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, s64 s64TestTime, l32 l32FrameNo, bool bGuard) {
     std::vector<l32> tracked;
     for (auto& t : h->vActive)
         if (!t.vInsts.empty()) {
@@ -263,9 +266,12 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         for (TTracklet* t : members) t->bReported = true;
         if (o.bTracked) carried.push_back(o.l32ObjID);
     }
-    if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
+    if (h->ptObjTrack) h->ptObjTrack->tRelations.clear();
+    if (u32 rc = VSClosePart(h, s64TestTime, l32FrameNo)) return rc;
     h->vCarriedIDs = carried;
     for (auto& t : h->vActive) {
+        // a tracklet the analysed frame starts is no piece of an earlier object
+        if (std::find(tracked.begin(), tracked.end(), t.l32TrackletID) == tracked.end()) continue;
         t.vInsts.clear();
         t.bCarried = true;
         t.l32StartFrame = l32FrameNo;
@@ -273,7 +279,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         t.l32PicGrade = 4;
         t.vBestPic.clear();
     }
-    if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
+    if (s64TestTime - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
         h->s64DirStart = s64Time;
         h->tFile.l32SubDirNo = h->tFile.l32PartNo + 1;
         if (u32 rc = VSNewSubDir(&h->tFile)) {
@@ -373,15 +379,12 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     const bool bGuard = VSTrackMemEstimate(h) > VS_TRACK_MEM_LIMIT;
     VSReleaseAll(h, h->vReleaseNext, ptOut);
     VSDrainReports(h, ptOut, kReportsPerCall);
-    if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
-    if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard)
-        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard, pu8PrevImg)) return rc;
-    VSReleaseAll(h, h->vReleaseList, ptOut);
-    if (h->l32IsSavePicBuf)
-        if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
-            VS_LOG_ERR(kModule, "ReportWhenBufOverflow Error!\n");
-            return rc;
-        }
+    // The part test runs on the test time, the time of the frame managed before this one: a
+    // part holds every frame up to the first whose distance from the part start reaches the
+    // part length.
+    const s64 s64TestTime = h->s64T2;
+    const bool bSwitch =
+        (s64TestTime - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard;
 
     // The analysed frame's blobs, matched against the frame before on the tracker state. The
     // first frame's mask only says that the model knew nothing yet: it has no blobs.
@@ -401,6 +404,26 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     VSObjTrackProcess(h, tf);
     h->l32NextTrackletID = tr->l32NextTrackletID;
     VSBestPicProcess(h, ptOut, pu8PrevImg, VSCurLabel(h, l32FrameNo + 1));
+    // Between the matching and the sightings the step pauses on the handle's lists: ended
+    // objects are reported when their time-out has passed, and the part is cut when due, the
+    // tracklets the frame continues ending in the finished part with their objects. A failure
+    // there leaves the frame matched but without sightings.
+    if (bSwitch) VSEndPartOnTracker(h);
+    VSTrackGive(h, true);
+    const auto fail = [tr](u32 rc) {
+        tr->tPrevBlobs = tr->tCurBlobs;
+        return rc;
+    };
+    if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return fail(rc);
+    if (bSwitch)
+        if (u32 rc = SwitchPart(h, ptOut, s64Time, s64TestTime, l32FrameNo, bGuard)) return fail(rc);
+    VSReleaseAll(h, h->vReleaseList, ptOut);
+    if (h->l32IsSavePicBuf)
+        if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
+            VS_LOG_ERR(kModule, "ReportWhenBufOverflow Error!\n");
+            return fail(rc);
+        }
+    VSTrackTake(h);
     const u8* const map = VSCurLabel(h, l32FrameNo);
     std::vector<u8> fg(size_t(w) * hh);
     for (size_t i = 0; i < fg.size(); ++i) fg[i] = map[i] != 0 ? 1 : 0;
@@ -484,6 +507,10 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {
     if (h->l32Finished) return 0;
     h->l32Finished = 1;
+    // The finishing step moves the clocks on like a frame: the last frame managed becomes the
+    // test time, at which the last part ends.
+    h->s64T2 = h->s64T1;
+    h->s64T1 = h->s64T0;
     // The task's last tracking step: without blobs every tracklet still tracked ends, and its
     // ending may join it to an earlier object.
     if (h->ptObjTrack) {
@@ -506,5 +533,5 @@ u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {
     h->vActive.clear();
     if (!h->tFile.fpIdx) return 0;
     if (u32 rc = ReportEnded(h, ptOut, 0, 0, true)) return rc;
-    return VSClosePart(h, h->s64T1, h->l32FrameCnt);
+    return VSClosePart(h, h->s64T2, h->l32FrameCnt);
 }

@@ -228,7 +228,7 @@ void VSFillRelationLinks(TObjTrack* t) {
     }
 }
 
-void VSTrackGive(TVSHandle* h) {
+void VSTrackGive(TVSHandle* h, bool bKeepPrevBlobs) {
     TVSTrackState* s = State(h);
     if (!s) return;
     std::vector<TTracklet>& all = s->tTracklets;
@@ -245,7 +245,12 @@ void VSTrackGive(TVSHandle* h) {
         if (active[size_t(id)]) stay.push_back(id);
     for (l32 id : order)
         if (std::find(stay.begin(), stay.end(), id) == stay.end()) stay.push_back(id);
-    for (l32 id : stay) h->vActive.push_back(std::move(all[size_t(id)]));
+    // A new tracklet's record gets its id here already: it is handed back before the step
+    // appends its first sighting when the step pauses.
+    for (l32 id : stay) {
+        all[size_t(id)].l32TrackletID = id;
+        h->vActive.push_back(std::move(all[size_t(id)]));
+    }
     for (l32 id : s->vEndedIDs) h->vEnded.push_back(std::move(all[size_t(id)]));
     // Tracklets no current blob continues end here: those the matcher ended have their motion
     // summary (a tracklet whose blob was rejected after its link gets the keep test now).
@@ -278,5 +283,5 @@ void VSTrackGive(TVSHandle* h) {
         for (l32 id : *v) all[size_t(id)] = TTracklet{};
     s->vActiveIDs.clear();
     s->vEndedIDs.clear();
-    s->tPrevBlobs = s->tCurBlobs;
+    if (!bKeepPrevBlobs) s->tPrevBlobs = s->tCurBlobs;
 }

@@ -34,7 +34,9 @@ l32 VSObjTrackProcess(TVSHandle* h, const TVSTrackFrame& f);
 // each of them, and the tracklets they may continue in turn, join its link list.
 void VSFillRelationLinks(TObjTrack* t);
 // Moves the tracklets back: those of the current blobs stay active, the others end (kept
-// ones in the end order, largest first area first; dropped ones go).
-void VSTrackGive(TVSHandle* h);
+// ones in the end order, largest first area first; dropped ones go). The current blobs become
+// the previous ones, unless bKeepPrevBlobs: then the frame's step goes on after a pause on
+// the handle's lists and gives the tracklets back once more at its end.
+void VSTrackGive(TVSHandle* h, bool bKeepPrevBlobs = false);
 // Label map of the analysed frame (working size).
 const u8* VSCurLabel(const TVSHandle* h, l32 l32FrameNo);

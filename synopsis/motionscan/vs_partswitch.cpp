@@ -5,27 +5,21 @@
 #include <utility>
 
 #include "synopsis/motionscan/vs_link.h"
-#include "synopsis/motionscan/vs_objtrack.h"
 
 void VSEndPartOnTracker(TVSHandle* h) {
     TObjTrack* s = h->ptObjTrack.get();
     if (!s) return;
-    VSTrackTake(h);
-    // The previous blobs are those of the last analysed frame: a blob whose tracklet has
-    // sightings is still tracked, and the switch ends it; the others are left alone.
-    std::vector<std::pair<l32, l32>> vSucc;  // tracklet, successor count before the switch
-    for (TVSBlob& b : s->tPrevBlobs) {
+    // A previous blob matched in this frame (match count above 0) names a tracklet still
+    // tracked; its successor count before the switch is kept to be given back.
+    std::vector<std::pair<l32, l32>> vSucc;
+    for (const TVSBlob& b : s->tPrevBlobs) {
         const size_t id = size_t(b.l32TrackletID);
-        const bool tracked = b.l32TrackletID >= 0 && id < s->tTracklets.size() && !s->tTracklets[id].vInsts.empty();
-        b.l32SuccCnt = tracked ? 1 : 0;
-        if (tracked) vSucc.emplace_back(b.l32TrackletID, s->tTracklets[id].l32Successors);
+        if (b.l32SuccCnt > 0 && b.l32TrackletID >= 0 && id < s->tTracklets.size())
+            vSucc.emplace_back(b.l32TrackletID, s->tTracklets[id].l32Successors);
     }
     std::vector<l32> vEnded;
     VSEndPartTracklets(s, &vEnded);
-    // They go on in the next part: the successor count the switch gave them goes, the joins
-    // of their ending stay.
     for (const auto& [id, n] : vSucc) s->tTracklets[size_t(id)].l32Successors = n;
-    VSTrackGive(h);
 }
 
 std::vector<TVSObject> VSPartObjects(const std::vector<TTracklet*>& v, const std::vector<bool>& abTracked) {

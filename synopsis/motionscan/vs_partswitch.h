@@ -16,9 +16,12 @@ struct TVSObject {
     bool bTracked = false;                 // a tracklet of it is still tracked: it goes on
 };
 
-// Ends every still tracked tracklet of the active list at a part switch, on the tracker state:
-// it is kept (successor count 2), gets its motion summary and may continue an earlier object
-// or be re-identified. The tracklets stay in the active list. Nothing without a tracker.
+// Ends, at a part switch, every tracklet that this frame's matching continued: it is kept
+// (successor count 2), gets its motion summary and may continue an earlier object or be
+// re-identified. Runs on the tracker state after the matching and before the frame's
+// sightings are appended; the tracklets lost in this frame were ended by the matching and
+// are left alone. The ended tracklets go on in the next part: the successor count the switch
+// gave them goes again. Nothing without a tracker.
 void VSEndPartOnTracker(TVSHandle* h);
 
 // The objects of the given tracklets (increasing ids) that are not yet reported and have

@@ -210,24 +210,3 @@ TEST(MotionScanBestPic, TheColourCountsSampleEveryOtherLabelledPixelOfTheBox) {
 }
 
 }  // namespace
-
-namespace {
-
-// At a part switch the tracklets are in the handle's active list: their last sightings are
-// judged there, before they go on as pieces without sightings.
-TEST(MotionScanBestPic, APartSwitchJudgesTheLastSightingsOfTheTrackletsStillTracked) {
-    TBestPicFixture f(1, 2);
-    f.See(0, 20, 20, 8, 8, 30);
-    f.See(1, 0, 0, 64, 48, 0);  // no better than no picture
-    for (TTracklet& t : f.tr->tTracklets) f.h.vActive.push_back(std::move(t));
-    f.tr->tTracklets.clear();
-    VSBestPicBeforeSwitch(&f.h, &f.out, f.img.data(), f.label.data());
-    EXPECT_EQ(f.h.vActive[0].ptBestFrame, &f.cand);
-    EXPECT_EQ(f.h.vActive[0].l32BestScore, 30);
-    EXPECT_EQ(f.h.vActive[1].ptBestFrame, nullptr);
-    EXPECT_EQ(f.Refs(&f.cand), 1);
-    EXPECT_EQ(f.h.ptHeldCandFrame, nullptr) << "the step after the switch finds no candidate left";
-    EXPECT_TRUE(f.h.mObjBestTrack.empty()) << "no tracklet ended here";
-}
-
-}  // namespace

@@ -293,3 +293,31 @@ TEST(MotionScanObjManage, ATrackletCarriedWithoutSightingsIsNotKeptWhenItIsLost)
     for (const auto& call : run.Remains()) got.insert(got.end(), call.begin(), call.end());
     EXPECT_EQ(got.size(), 1u);
 }
+
+// Without the picture buffer the best picture is written to the part's data file when the
+// object is reported: a write the file does not take fails the call, and the object is not
+// counted as reported or written.
+TEST(MotionScanObjManage, ABestPictureTheDataFileDoesNotTakeFailsTheReport) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {Box(100, 120, 210)};
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    auto* h = static_cast<TVSHandle*>(run.Handle());
+    ASSERT_EQ(h->l32IsSavePicBuf, 0);
+    FILE* const kept = h->tFile.fpData;
+    h->tFile.fpData = fopen("/dev/full", "wb");
+    ASSERT_NE(h->tFile.fpData, nullptr);
+    setvbuf(h->tFile.fpData, nullptr, _IONBF, 0);
+    EXPECT_TRUE(run.Feed(kQuietFrame, end + 30000).empty());
+    TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(kQuietFrame + 1, end + 30040), nullptr};
+    TOAExtraOut out{};
+    out.u32StructSize = sizeof out;
+    EXPECT_EQ(MotCutProcess(run.Handle(), &in, &out), MOTCUT_ERR_PROCESS);
+    EXPECT_EQ(out.l32ObjNum, 0);
+    EXPECT_TRUE(h->vPartReports.empty());
+    for (const auto& t : h->vEnded) EXPECT_FALSE(t.bReported);
+    fclose(h->tFile.fpData);
+    h->tFile.fpData = kept;
+}

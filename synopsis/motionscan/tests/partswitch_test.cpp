@@ -88,3 +88,57 @@ TEST(MotionScanPartSwitch, ThePartsTrackletsAreGatheredByObject) {
     EXPECT_EQ(o[1].tTrackletIDs, (std::vector<l32>{1}));
     EXPECT_FALSE(o[1].bTracked);
 }
+
+// Frames one second apart, the part cut at 300 000 ms: frame 300 reaches the part length and
+// stays in the part; the call that manages frame 301 first matches it against frame 300, then
+// cuts the part. A mover last shown in frame 300 is lost by that matching and ends in the
+// finished part like any lost tracklet: it is not carried. A mover still shown in frame 301 is
+// continued by it: its tracklet ends with the finished part and goes on as a piece, its
+// sighting of frame 301 the first of the next part.
+TEST(MotionScanPartSwitch, TheFrameThatCrossesThePartBoundaryIsMatchedBeforeThePartIsCut) {
+    struct Case {
+        int last;  // last frame the mover is shown in
+        bool carried;
+    };
+    for (const Case c : {Case{300, false}, Case{301, true}, Case{310, true}}) {
+        CTempDir dir("motscan");
+        CSynthVideo video(176, 144);
+        video.movers = {TMover{-260, 60, 20, 16, 1, 0, 210, 80, 180, 280, c.last}};
+        TOAExtraParam p = MakeParam(176, 144, dir.Path().c_str());
+        void* pv = nullptr;
+        ASSERT_EQ(MotCutOpen(&pv, &p), 0u);
+        std::vector<TOAObjInfo> got;
+        for (int i = 0; i < 330; ++i) {
+            TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(i, s64(i) * 1000), nullptr};
+            TOAExtraOut out{};
+            out.u32StructSize = sizeof out;
+            ASSERT_EQ(MotCutProcess(pv, &in, &out), 0u) << i;
+            got.insert(got.end(), out.ptObjInfo, out.ptObjInfo + out.l32ObjNum);
+        }
+        TOAExtraRemainsOut rem{};
+        rem.u32StructSize = sizeof rem;
+        rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+        for (int guard = 0; guard < 20; ++guard) {
+            ASSERT_EQ(MotCutGetRemainsRst(pv, &rem), 0u);
+            got.insert(got.end(), rem.tExtraOut.ptObjInfo, rem.tExtraOut.ptObjInfo + rem.tExtraOut.l32ObjNum);
+            if (rem.l32RemainsEnd) break;
+        }
+        ASSERT_EQ(MotCutClose(pv), 0u);
+        ASSERT_EQ(got.size(), 1u) << c.last;
+        const auto idx = Files(dir.Path(), ".idx");
+        ASSERT_EQ(idx.size(), 2u) << c.last;
+        const TIdx a = ReadIdx(idx[0]), b = ReadIdx(idx[1]);
+        ASSERT_EQ(a.tracks.size(), 1u) << c.last;
+        EXPECT_EQ(a.tracks[0].obj, got[0].l32ObjID) << c.last;
+        EXPECT_EQ(a.tracks[0].insts.back().time, 300000) << c.last;
+        if (c.carried) {
+            EXPECT_EQ(b.carried, (std::vector<l32>{got[0].l32ObjID})) << c.last;
+            ASSERT_EQ(b.tracks.size(), 1u) << c.last;
+            EXPECT_EQ(b.tracks[0].obj, got[0].l32ObjID) << c.last;
+            EXPECT_EQ(b.tracks[0].insts.front().time, 301000) << c.last;
+        } else {
+            EXPECT_TRUE(b.carried.empty()) << c.last;
+            EXPECT_TRUE(b.tracks.empty()) << c.last;
+        }
+    }
+}

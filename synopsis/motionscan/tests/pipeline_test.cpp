@@ -167,24 +167,28 @@ TEST(MotionScanPipeline, AContinuedTrackletIsWrittenInTheGroupOfTheTrackletItCon
 TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
     CTempDir dir("motscan");
     CSynthVideo video(176, 144);
-    // frames one second apart; the mover crosses the part boundary at 300 000 ms
+    // Frames one second apart; the mover crosses the part boundary at 300 000 ms. The frame of
+    // 299 000 ms is still short of the part length, the frame of 300 000 ms reaches it exactly:
+    // the part holds it and is cut while the next frame is managed, which starts the next part.
     video.movers = {TMover{-260, 60, 20, 16, 1, 0, 210, 80, 180, 280, 330}};
     const TRun r = RunVideo(video, dir.Path().c_str(), 340, 1000);
     const auto idx = Files(dir.Path(), ".idx");
     ASSERT_EQ(idx.size(), 2u);
     EXPECT_EQ(idx[0].filename().string(), "fn0_bt0_et300000_on1.idx");
-    EXPECT_TRUE(idx[1].filename().string().rfind("fn1_bt300000_et", 0) == 0) << idx[1];
+    EXPECT_TRUE(idx[1].filename().string().rfind("fn1_bt301000_et", 0) == 0) << idx[1];
     const TIdx a = ReadIdx(idx[0]), b = ReadIdx(idx[1]);
-    EXPECT_EQ(a.frameCount, 300u);
+    EXPECT_EQ(a.frameCount, 301u);
     EXPECT_EQ(a.partStart, 0);
+    EXPECT_EQ(b.partStart, 301000);
     ASSERT_EQ(b.kinds.front(), 5u);  // carried objects come first
     ASSERT_EQ(a.tracks.size(), 1u);
+    EXPECT_EQ(a.tracks[0].insts.back().time, 300000);
     EXPECT_EQ(b.carried, (std::vector<l32>{a.tracks[0].obj}));
     ASSERT_EQ(b.tracks.size(), 1u);
     EXPECT_EQ(b.tracks[0].obj, a.tracks[0].obj);
-    EXPECT_EQ(b.tracks[0].insts.front().time, 300000);
+    EXPECT_EQ(b.tracks[0].insts.front().time, 301000);
     EXPECT_EQ(b.tracks[0].insts.front().part, 1);
-    EXPECT_EQ(r.partDoneAt, 301);  // the switch is made while frame 300 is analysed
+    EXPECT_EQ(r.partDoneAt, 302);  // the switch is made while frame 301 is managed
     // the object is handed to the caller once
     EXPECT_EQ(r.reports.size(), 1u);
     EXPECT_EQ(Files(dir.Path(), ".tmp").size(), 0u);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "synopsis/motionscan/motcut.h"
@@ -72,6 +73,16 @@ TEST(MotionScanSplit, ADayBoundaryEndsTheSliceThereAndTheNextDayGoesOn) {
     EXPECT_EQ(v[2].s64SplitStartTime, kDay);
     EXPECT_EQ(v[2].s64SplitEndTime, kDay + 20 * kMin);
     for (size_t i = 1; i < v.size(); ++i) EXPECT_EQ(v[i].s64SplitStartTime, v[i - 1].s64SplitEndTime);
+    // Slices that end on midnight exactly, spans that start or end there: no slice is empty.
+    const std::pair<s64, s64> spans[] = {
+        {kDay - 30 * kMin, kDay + 30 * kMin}, {kDay - 60 * kMin, kDay}, {kDay, kDay + 45 * kMin}, {kDay - 1, kDay + 1}};
+    for (const auto& [a, b] : spans) {
+        ASSERT_EQ(s.Split(a, b, 1, &v), 0u);
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(v.front().s64SplitStartTime, a);
+        EXPECT_EQ(v.back().s64SplitEndTime, b);
+        for (const auto& r : v) EXPECT_LT(r.s64SplitStartTime, r.s64SplitEndTime) << a << ".." << b;
+    }
     // a span of many days stays well inside the slice limit
     ASSERT_EQ(s.Split(0, 10 * kDay, 1, &v), 0u);
     EXPECT_EQ(v.size(), 480u);

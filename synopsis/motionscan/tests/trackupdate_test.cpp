@@ -98,7 +98,7 @@ TEST(MotionScanUnlink, LinksOfTrackedTrackletsToAReportedObjectAreCleared) {
     TVSHandle h;
     h.ptObjTrack = std::make_shared<TObjTrack>();
     const auto make = [](l32 id, l32 obj, std::vector<l32> links) {
-        TTracklet t;
+        TTracklet t{};
         t.l32TrackletID = id;
         t.l32ObjID = obj;
         t.vLinks = std::move(links);
@@ -114,6 +114,38 @@ TEST(MotionScanUnlink, LinksOfTrackedTrackletsToAReportedObjectAreCleared) {
     EXPECT_EQ(h.vActive[1].vLinks, (std::vector<l32>{-1}));
     EXPECT_EQ(h.vActive[2].vLinks, (std::vector<l32>{0})) << "no blob in the frame before: not searched";
     EXPECT_EQ(h.vActive[0].vLinkFlags.size(), 5u);
+}
+
+TEST(MotionScanUnlink, TheFirstCandidateGroupNamingALostTrackletOfTheObjectLosesItsCandidates) {
+    TVSHandle h;
+    h.ptObjTrack = std::make_shared<TObjTrack>();
+    TObjTrack& tr = *h.ptObjTrack;
+    const auto make = [](l32 id, l32 obj) {
+        TTracklet t{};
+        t.l32TrackletID = id;
+        t.l32ObjID = obj;
+        return t;
+    };
+    // 0 (object 7) was lost in this frame, 1 (object 7) was matched, 2 belongs to object 8.
+    h.vEnded = {make(0, 7), make(2, 8)};
+    h.vActive = {make(1, 7), make(5, 9)};
+    TVSBlob lost = Blob(0, 0), matched = Blob(1, 0), other = Blob(2, 0);
+    matched.l32SuccCnt = 1;
+    tr.tPrevBlobs = {lost, matched, other};
+    // 0 is named twice in the second group and once more in the third; 1 and 2 are named too.
+    tr.tRelations = {{{2, 4, 0, 0}, {1, 4, 0, 0}}, {{0, 3, 1, 0}, {2, 4, 1, 0}, {0, 3, 2, 1}}, {{0, 3, 3, 0}}};
+    VSUnlinkReportedObj(&h, 7);
+    const auto firsts = [&tr](size_t g) {
+        std::vector<l32> v;
+        for (const TTrackletRelation& c : tr.tRelations[g]) v.push_back(c.l32TrackletID);
+        return v;
+    };
+    EXPECT_EQ(firsts(0), (std::vector<l32>{2, 1})) << "the matched tracklet keeps its candidates";
+    EXPECT_EQ(firsts(1), (std::vector<l32>{-1, 2, -1}));
+    EXPECT_EQ(firsts(2), (std::vector<l32>{0})) << "later groups are not searched";
+    // Another object's report leaves the groups alone.
+    VSUnlinkReportedObj(&h, 9);
+    EXPECT_EQ(firsts(1), (std::vector<l32>{-1, 2, -1}));
 }
 
 }  // namespace
