@@ -188,9 +188,15 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
         return 0;
     }
     std::lock_guard<std::mutex> g(m_mutex);
-    if (!m_pDec) m_pDec = std::make_unique<TNcDevEntry[]>(NCLIB_MAX_DEC);
+    if (!m_pDec) {
+        // Every reader stops at m_dwDecNum (0 while there is no table), so an empty list
+        // leaves a table never made unmade; a new table starts cleared.
+        if (n == 0) return 1;
+        m_pDec = std::make_unique<TNcDevEntry[]>(NCLIB_MAX_DEC);
+    } else {
+        for (uint32_t i = 0; i < NCLIB_MAX_DEC; i++) m_pDec[i].tInfo = TDevInfo{};
+    }
     TNcDevEntry* dec = m_pDec.get();
-    for (uint32_t i = 0; i < NCLIB_MAX_DEC; i++) dec[i].tInfo = TDevInfo{};
     for (uint32_t k = 0; k < n; k++) {
         TNcDevEntry& e = dec[k];
         memcpy(&e.tInfo, body + limit + k * sizeof(TDevInfo), sizeof(TDevInfo));

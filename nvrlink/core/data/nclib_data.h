@@ -418,8 +418,9 @@ private:
     uint8_t m_abyLoginUser[NVR_USERINFO_LEN] = {};
     TNcDevEntry m_atEnc[NCLIB_MAX_ENC] = {};
     uint32_t m_dwEncNum = 0;
-    // The decoder table (127 entries, 113 KB) is made when the first decoder list is stored;
-    // m_dwDecNum stays 0 until then, so every read of it, bounded by m_dwDecNum, finds none.
+    // The decoder table (127 entries, 113 KB) is made when the first decoder list that holds
+    // a decoder is stored; m_dwDecNum stays 0 until then, so every read of it, bounded by
+    // m_dwDecNum, finds none.
     std::unique_ptr<TNcDevEntry[]> m_pDec;
     uint32_t m_dwDecNum = 0;
     std::vector<uint8_t> m_vEncChn;

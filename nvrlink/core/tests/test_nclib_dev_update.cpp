@@ -148,6 +148,33 @@ TEST(NcLibDevUpdate, ExtendedCapabilities) {
     EXPECT_EQ(el[3], "2 id-6 槽位号 1 10.0.0.6 \"\" online-1 encchn-1 comnum-0 ImageShadeNum-2\n");
 }
 
+// An empty decoder list before any other, then a filled one, then an empty one again.
+TEST(NcLibDevUpdate, DecoderListEmptyFilledEmpty) {
+    auto d = Cache(12820, kSupported);
+    auto none = DecList({});
+    auto two = DecList({{130, 1}, {131, 4}});
+    auto rec = DevRecord({131});
+    TDevFullInfo full;
+    ASSERT_EQ(d->UpdateDecoderList(none.data(), (uint32_t)none.size()), 1);
+    EXPECT_TRUE(d->GetAllDecInfo().empty());
+    EXPECT_EQ(d->GetDecInfo(130, &full), 0);
+    EXPECT_EQ(d->UpdateDevInfo(rec.data(), (uint32_t)rec.size(), nullptr), 0);
+
+    ASSERT_EQ(d->UpdateDecoderList(two.data(), (uint32_t)two.size()), 1);
+    ASSERT_EQ(d->GetAllDecInfo().size(), 2u);
+    ASSERT_EQ(d->GetDecInfo(131, &full), 1);
+    EXPECT_EQ(full.bOnline, 1u);
+    EXPECT_EQ(full.bInUse, 1u);
+    uint8_t ip[4];
+    memcpy(ip, &full.tInfo.dwIpAddr, 4);
+    EXPECT_EQ(ip[0], 10);
+    EXPECT_EQ(ip[3], 131);
+
+    ASSERT_EQ(d->UpdateDecoderList(none.data(), (uint32_t)none.size()), 1);
+    EXPECT_TRUE(d->GetAllDecInfo().empty());
+    EXPECT_EQ(d->GetDecInfo(131, &full), 0);
+}
+
 TEST(NcLibDevUpdate, DecoderStatesKeepOrSetOnlineAndInUse) {
     auto d = Cache(12820, kSupported);
     auto first = DecList({{130, 1}, {131, 4}, {132, 4}, {133, 1}, {134, 4}});
