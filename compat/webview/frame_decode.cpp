@@ -1,5 +1,6 @@
 // The browser's screen frames: base64 text holding a JPEG picture, decoded to ARGB.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -44,6 +45,8 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>* out) {
 }
 
 namespace {
+constexpr int64_t kMaxFramePixels = int64_t{7680} * 4320;
+
 struct JpegError {
     jpeg_error_mgr mgr;
     jmp_buf jump;
@@ -73,7 +76,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int* width, int* height, std::
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || info.output_components != 3) {
+    // The browser draws frames at the view's size; a picture larger than the largest screen a
+    // view can fill is refused before its pixels are made (a few bytes can claim any size).
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || static_cast<int64_t>(w) * h > kMaxFramePixels ||
+        info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -35,6 +35,17 @@ TEST(WebViewFrames, BrokenPicturesAreRefused) {
     const uint8_t truncated[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
     EXPECT_FALSE(DecodeJpeg(truncated, sizeof truncated, &w, &h, &px));
     EXPECT_FALSE(DecodeJpeg(nullptr, 0, &w, &h, &px));
+    // 195 bytes that claim a picture of 12 079 x 12 048: larger than any screen a view fills,
+    // refused before 145 million pixels are made and decoded.
+    std::vector<uint8_t> huge;
+    ASSERT_TRUE(
+        DecodeBase64("/9j///8AAP/bAEMAAwICLwICAgMCAgIDAwMDBCQGBAQEBAQIBgYFBgkICgoJCAkJCgwPDAoLDgsJCQ0R"
+                     "DQ4PEBAKDBITEisTDxAQEP/bAEMBAwMDBAMEEBAQEBAQEBAnEEhISEhISEhISEhbSAEAYCAAAmm2SEhI"
+                     "SEhISEhISEi4sRAQEBAQEP//////////////wAARCC8vLxADAREAAhQBAzEB/wAAAAAAAAD/2gAMAwEA"
+                     "AhEDEQ==",
+                     &huge));
+    EXPECT_FALSE(DecodeJpeg(huge.data(), huge.size(), &w, &h, &px));
+    EXPECT_TRUE(px.empty());
 }
 
 }  // namespace
