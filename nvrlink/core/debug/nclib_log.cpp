@@ -64,6 +64,17 @@ int Stamp(char* out, size_t size, bool trailing) {
                     t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
+// Writes all of `len` bytes, going on after interrupted or partial writes; stops at an error.
+void WriteAll(int fd, const char* p, size_t len) {
+    while (len > 0) {
+        ssize_t n = write(fd, p, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        p += n;
+        len -= (size_t)n;
+    }
+}
+
 // Appends a line; a file longer than `limit` is emptied first. The file is opened and
 // closed for every line, through a plain descriptor: no stream buffer to set up and free.
 void AppendLine(const std::string& path, const char* line, long limit) {
@@ -74,13 +85,7 @@ void AppendLine(const std::string& path, const char* line, long limit) {
         close(fd);
         return;
     }
-    for (size_t left = strlen(line); left > 0;) {
-        ssize_t n = write(fd, line, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        line += n;
-        left -= (size_t)n;
-    }
+    WriteAll(fd, line, strlen(line));
     close(fd);
 }
 
@@ -108,14 +113,7 @@ void AppendLines(const std::string& path, const std::string* lines, size_t count
         close(fd);
         return;
     }
-    const char* p = out.data();
-    for (size_t left = out.size(); left > 0;) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= (size_t)n;
-    }
+    WriteAll(fd, out.data(), out.size());
     close(fd);
 }
 
