@@ -20,12 +20,16 @@ build: configure
 
 # Everything: the product build and all its tests, then the unit tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer and once more under ThreadSanitizer, then
-# each fuzz target briefly under libFuzzer.
+# each fuzz target briefly under libFuzzer. Once its tests have passed, the AddressSanitizer
+# tree (the largest by far: every test program carries its own instrumented copy of the
+# libraries) is removed before the ThreadSanitizer tree is built, so the whole check needs room
+# for one sanitizer tree at a time; `make sanitize` alone keeps it.
 test: bootstrap
 	$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory sanitize
+	rm -rf build-asan
 	$(MAKE) --no-print-directory tsan
 
 sanitize:
