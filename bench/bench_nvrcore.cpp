@@ -14,8 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <memory>
@@ -232,13 +234,19 @@ int SyncSink(TMsgItemNode* item) {
 
 // Connects NVR i to 127.0.0.1:ports[i] for every NVR of the case and times each round from
 // the first connect to the last NVR synchronised (or failed). The CPU time this process
-// spends in the timed part, per NVR, shows the client's own cost apart from waiting.
-void ConnectToSynced(benchmark::State& state, const std::vector<uint16_t>& ports) {
+// spends in the timed part, per NVR, shows the client's own cost apart from waiting; the CPU
+// time of the simulators in the same rounds, when `peerCpu` reads it, their share of the
+// machine that the client waits for.
+void ConnectToSynced(benchmark::State& state, const std::vector<uint16_t>& ports,
+                     const std::function<double()>& peerCpu = nullptr) {
     const int n = (int)ports.size();
     CSyncStarter starter;
     g_pStarter = &starter;
     NcLibMsgSink = &SyncSink;
-    double rssPerNvr = 0, cpuSeconds = 0;
+    double rssPerNvr = 0, cpuSeconds = 0, peerSeconds = 0;
+    // The simulators' CPU is read outside the timed part: before the first round and after
+    // the clean-up of each round.
+    double peerMark = peerCpu ? peerCpu() : 0;
     for (auto _ : state) {
         const double rssBefore = bench::RssMiB();
         const double cpuBefore = bench::CpuSeconds(RUSAGE_SELF);
@@ -258,18 +266,23 @@ void ConnectToSynced(benchmark::State& state, const std::vector<uint16_t>& ports
         }
         state.PauseTiming();
         cpuSeconds += bench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
+        if (peerCpu) peerSeconds += peerCpu() - peerMark;
         rssPerNvr = (bench::RssMiB() - rssBefore) / n;
         for (uint16_t i : ins) {
             NcLibDisconnectNvr(i);
             NcLibReleaseInstance(i);
         }
         OspTaskDelay(100);
+        if (peerCpu) peerMark = peerCpu();
         state.ResumeTiming();
     }
     NcLibMsgSink = nullptr;
     g_pStarter = nullptr;
     state.counters["rss_MiB_per_nvr"] = rssPerNvr;
-    if (state.iterations()) state.counters["client_cpu_ms_per_nvr"] = cpuSeconds * 1e3 / n / (double)state.iterations();
+    if (state.iterations()) {
+        state.counters["client_cpu_ms_per_nvr"] = cpuSeconds * 1e3 / n / (double)state.iterations();
+        if (peerCpu) state.counters["sim_cpu_ms_per_nvr"] = peerSeconds * 1e3 / n / (double)state.iterations();
+    }
 }
 
 // The standalone simulator program beside this one in the build's bin folder.
@@ -308,6 +321,23 @@ public:
             if (p->Pid() > 0) kill(p->Pid(), SIGTERM);
     }
     const std::vector<uint16_t>& Ports() const { return m_ports; }
+    // CPU seconds all simulators of the fleet used so far: the scheduler's figure of each of
+    // their threads, in nanoseconds, rather than the clock ticks of /proc/<pid>/stat.
+    double CpuSeconds() const {
+        double sum = 0;
+        for (const auto& p : m_procs) {
+            std::error_code ec;
+            for (const auto& t :
+                 std::filesystem::directory_iterator("/proc/" + std::to_string(p->Pid()) + "/task", ec)) {
+                FILE* f = fopen((t.path() / "schedstat").c_str(), "r");
+                unsigned long long ns = 0;
+                if (!f) continue;
+                if (fscanf(f, "%llu", &ns) == 1) sum += (double)ns / 1e9;
+                fclose(f);
+            }
+        }
+        return sum;
+    }
 
 private:
     std::vector<std::unique_ptr<corvane_test::CPeerProcess>> m_procs;
@@ -321,7 +351,7 @@ void BM_ConnectToSynced(benchmark::State& state) {
         state.SkipWithError("the simulators did not start");
         return;
     }
-    ConnectToSynced(state, fleet.Ports());
+    ConnectToSynced(state, fleet.Ports(), [&fleet] { return fleet.CpuSeconds(); });
 }
 BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -34,11 +34,28 @@ public:
     // copied with this much zero padding behind it.
     static constexpr size_t kInPad = 256;
 
+    // Inputs up to this length go to a stream with the smallest hash table (memLevel 1,
+    // window and level as the default): its reset clears 512 bytes instead of 64 KB, and
+    // it gives the same bytes as the default stream. The two differ only in how many
+    // positions share a hash chain, and in when a block is cut (127 symbols, 16383 by
+    // default). Every candidate a chain holds is checked byte by byte (hash bits >= 8 make
+    // the third byte follow from the first two and the hash), so the found matches are the
+    // same unless the chain walk is cut short, at 32 candidates at the least; an input of
+    // at most 33 bytes has at most 31 earlier positions, and fewer than 127 symbols.
+    static constexpr u32 kSmallInput = 32;
+
     ~CZStreams() {
         if (deflateReady_) deflateEnd(&def_);
+        if (smallReady_) deflateEnd(&small_);
         if (inf_) libdeflate_free_decompressor(inf_);
     }
-    z_stream* Deflater() {
+    z_stream* Deflater(u32 srclen) {
+        if (srclen <= kSmallInput) {
+            if (!smallReady_)
+                smallReady_ =
+                    deflateInit2(&small_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, 1, Z_DEFAULT_STRATEGY) == Z_OK;
+            if (smallReady_) return &small_;
+        }
         if (!deflateReady_) deflateReady_ = deflateInit(&def_, Z_DEFAULT_COMPRESSION) == Z_OK;
         return deflateReady_ ? &def_ : nullptr;
     }
@@ -60,10 +77,12 @@ public:
 
 private:
     z_stream def_{};
+    z_stream small_{};
     libdeflate_decompressor* inf_ = nullptr;
     std::unique_ptr<u8[]> in_;
     size_t inSize_ = 0;
     bool deflateReady_ = false;
+    bool smallReady_ = false;
 };
 
 CZStreams& Streams() {
@@ -78,9 +97,9 @@ u32 OspGetCompressLengthBound(u32 n) { return n + (n >> 12) + (n >> 14) + 11; }
 
 BOOL32 OspCompressData(u8* dst, u32* dstlen, const u8* src, u32 srclen) {
     if (!dst || !dstlen || !src) return 0;
-    z_stream* z = Streams().Deflater();
+    z_stream* z = Streams().Deflater(srclen);
     if (!z) return 0;
-    // One stream of this thread, reset for every call: the same bytes as a fresh stream of
+    // A stream of this thread, reset for every call: the same bytes as a fresh stream of
     // the default level, without setting up its tables every time.
     z->next_in = const_cast<Bytef*>(src);
     z->avail_in = srclen;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/osp/node_table.h"
@@ -20,6 +22,17 @@ namespace {
 SOCKHANDLE g_inSock = -1, g_outSock = -1;
 std::mutex g_wakeLock;
 TASKHANDLE g_task = nullptr;
+
+// A receive buffer of N bytes of the calling thread (the post daemon), made on its first use,
+// or null without memory. Thread-local arrays of this size would be part of every thread's
+// start: the system clears a new thread's thread-local block when it makes the thread, and
+// a connect task is made for every connect attempt.
+template <size_t N>
+u8* ReceiveBuffer() {
+    static thread_local std::unique_ptr<u8[]> buf;
+    if (!buf) buf.reset(new (std::nothrow) u8[N]);
+    return buf.get();
+}
 
 // Hands one record of the wake pair on: a 39-byte header in host order, then its body and
 // alias. Destination node 0 is a wake-up and carries nothing; a message for a node that has a
@@ -52,9 +65,11 @@ void WakeRelay(const u8* rec, size_t n) {
 
 // Reads every record waiting on the wake pair; a closed or broken pair is closed for good.
 void WakeRead() {
-    static thread_local u8 rec[OSP_MSG_HEAD_LEN + MAX_MSG_LEN + 255];
+    constexpr size_t kRecLen = OSP_MSG_HEAD_LEN + MAX_MSG_LEN + 255;
+    u8* rec = ReceiveBuffer<kRecLen>();
+    if (!rec) return;  // no memory: the records wait for the next pass
     for (;;) {
-        ssize_t n = recv(g_inSock, rec, sizeof rec, MSG_DONTWAIT);
+        ssize_t n = recv(g_inSock, rec, kRecLen, MSG_DONTWAIT);
         if (n > 0) {
             WakeRelay(rec, static_cast<size_t>(n));
             continue;
@@ -356,7 +371,9 @@ void DeliverFromNode(u32 node, CMessage* m) {
 // One receive step of a node: one receive of what the socket has, then every message
 // completed by it is delivered.
 void NodeReceive(u32 node) {
-    static thread_local u8 buf[65536];
+    constexpr size_t kBufLen = 65536;
+    u8* buf = ReceiveBuffer<kBufLen>();
+    if (!buf) return;  // no memory: the socket stays readable for the next pass
     std::unique_lock<std::recursive_mutex> lk(Pool().lock);
     if (node < 1 || node > Pool().nodes.size()) return;
     TNodeEntry& e = Pool().nodes[node - 1];
@@ -369,7 +386,7 @@ void NodeReceive(u32 node) {
     }
     SOCKHANDLE s = e.sock;
     lk.unlock();
-    ssize_t n = recv(s, buf, sizeof buf, MSG_DONTWAIT);
+    ssize_t n = recv(s, buf, kBufLen, MSG_DONTWAIT);
     if (n <= 0) {
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
         int err = n == 0 ? 0 : errno;

@@ -154,9 +154,26 @@ void CSimHost::Deliver(const TSimSession& s, uint16_t event, std::vector<uint8_t
     OspSemGive(m_hDelaySem);
 }
 
+// Sleeps until the earliest held-back reply is due, or without end while none is held back;
+// a reply held back meanwhile wakes it early (Deliver gives the semaphore).
 void CSimHost::DelayLoop() {
     for (;;) {
-        OspSemTakeByTime(m_hDelaySem, 10);
+        uint64_t wait = 0;
+        bool none = false;
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            none = m_vDelayed.empty();
+            if (!none) {
+                uint64_t first = m_vDelayed.front().qwAt;
+                for (const TDelayed& d : m_vDelayed) first = std::min(first, d.qwAt);
+                uint64_t now = OspTickGet64();
+                wait = first > now ? first - now : 0;
+            }
+        }
+        if (none)
+            OspSemTake(m_hDelaySem);
+        else if (wait > 0)
+            OspSemTakeByTime(m_hDelaySem, (u32)std::min<uint64_t>(wait, 60000));
         std::vector<TDelayed> due;
         {
             std::lock_guard<std::mutex> g(m_mutex);

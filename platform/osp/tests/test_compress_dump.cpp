@@ -1,5 +1,6 @@
 // Message compression (event 547) and the text dump of a message.
 #include <cstring>
+#include <random>
 #include <string>
 
 #include <zlib.h>
@@ -129,6 +130,50 @@ TEST(OspCompress, DataCallsMatchOneShotZlibAfterFailures) {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(back), backLen), in);
         }
     }
+}
+
+// Short inputs (requests of a header and a few bytes) take a stream of their own: every
+// length around its limit, from inputs that repeat a lot to ones that never do, gives
+// zlib's one-shot bytes of the default level, in turns with long inputs on the same thread.
+TEST(OspCompress, ShortAndLongInputsMatchOneShotZlib) {
+    std::mt19937 rng(12345);
+    std::string longText(5000, 'x');
+    for (char& c : longText) c = static_cast<char>('a' + rng() % 3);
+    auto check = [](const std::string& in) {
+        const u8* src = reinterpret_cast<const u8*>(in.data());
+        u8 want[8192], got[8192];
+        uLongf wantLen = sizeof want;
+        ASSERT_EQ(compress2(want, &wantLen, src, in.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+        u32 gotLen = sizeof got;
+        ASSERT_TRUE(OspCompressData(got, &gotLen, src, static_cast<u32>(in.size()))) << in.size();
+        ASSERT_EQ(gotLen, wantLen) << in.size();
+        ASSERT_EQ(memcmp(got, want, gotLen), 0) << in.size();
+    };
+    // Alphabets of 1, 2, 3, 16 and 256 letters; runs; a period of 3; a request-like header.
+    const unsigned alphabets[] = {1, 2, 3, 16, 256};
+    for (size_t len = 0; len <= 48; len++) {
+        for (unsigned letters : alphabets)
+            for (int seed = 0; seed < 40; seed++) {
+                std::string in(len, '\0');
+                for (char& c : in) c = static_cast<char>(rng() % letters);
+                check(in);
+            }
+        std::string runs(len, 'r'), period(len, '\0'), header(len, '\0');
+        for (size_t i = 0; i < len; i++) {
+            if (i % 7 == 3) runs[i] = 's';
+            period[i] = "abc"[i % 3];
+            header[i] = static_cast<char>(i == 12 ? 0x5a : i == 2 ? 1 : 0);
+        }
+        check(runs);
+        check(period);
+        check(header);
+        check(longText.substr(0, 200 + len * 50));
+    }
+    // A short input refused for want of room leaves the next one right.
+    u8 out[64];
+    u32 tiny = 3;
+    EXPECT_FALSE(OspCompressData(out, &tiny, reinterpret_cast<const u8*>("abcabcabcabc"), 12));
+    check("abcabcabcabc");
 }
 
 TEST(OspDump, LinesPaddingAndCharacters) {
