@@ -14,11 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <memory>
 #include <string>
@@ -329,11 +329,9 @@ public:
             std::error_code ec;
             for (const auto& t :
                  std::filesystem::directory_iterator("/proc/" + std::to_string(p->Pid()) + "/task", ec)) {
-                FILE* f = fopen((t.path() / "schedstat").c_str(), "r");
+                std::ifstream f(t.path() / "schedstat");
                 unsigned long long ns = 0;
-                if (!f) continue;
-                if (fscanf(f, "%llu", &ns) == 1) sum += (double)ns / 1e9;
-                fclose(f);
+                if (f >> ns) sum += (double)ns / 1e9;
             }
         }
         return sum;
