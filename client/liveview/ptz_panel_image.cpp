@@ -9,6 +9,7 @@
 #include "compat/uitk/progress.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ bool CMonitorPtz::HandleImageNotify(TNotifyUI& msg) {
         if (strcasecmp(name.GetData(), kSliders[i]) != 0) continue;
         auto* slider = static_cast<CSliderUI*>(msg.pSender);
         const TImageValue v = ImageValue(i);
-        if (strcasecmp(msg.sType.GetData(), "sn_valuechanged") == 0) {
+        if (strcasecmp(msg.sType.GetData(), uinotify::kSnValuechanged) == 0) {
             SetImageValue(v, slider->GetValue(), true);
             SaveImageParams();
             return true;

@@ -6,6 +6,7 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -59,14 +60,14 @@ std::string NameWithoutSpaces(const std::string& name) {
 // ---- area rename ----
 
 void CNcAreaRename::Notify(TNotifyUI& msg) {
-    if (Is(msg, "pn_windowinit")) {
+    if (Is(msg, uinotify::kPnWindowinit)) {
         LimitEdit(m_PaintManager, "NewAreaNameEdit");
         if (CControlUI* old = m_PaintManager.FindControl("OldAreaNameEdit")) old->SetText(m_strArea.c_str());
         m_strOldName = TextOf(m_PaintManager, "OldAreaNameEdit");
         ::SetTimer(m_hWnd, TIMER_FOCUS, kFocusDelayMs, nullptr);
         return;
     }
-    if (!Is(msg, "bn_click")) return;
+    if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
     if (name == "NcAreaRenameClosebtn" || name == "CancelBtn") return CloseWith(this, 2);
     if (name == "OKBtn" && Rename()) CloseWith(this, 1);
@@ -164,7 +165,7 @@ void CNvrAddGroup::SetRenameTexts() {
 }
 
 void CNvrAddGroup::Notify(TNotifyUI& msg) {
-    if (Is(msg, "pn_windowinit")) {
+    if (Is(msg, uinotify::kPnWindowinit)) {
         LimitEdit(m_PaintManager, "GroupNameEdit");
         if (m_nMode == MODE_RENAME) {
             SetRenameTexts();
@@ -173,7 +174,7 @@ void CNvrAddGroup::Notify(TNotifyUI& msg) {
         ::SetTimer(m_hWnd, TIMER_FOCUS, kFocusDelayMs, nullptr);
         return;
     }
-    if (!Is(msg, "bn_click")) return;
+    if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
     if (name == "NcAreaAddClosebtn" || name == "CancelBtn") return CloseWith(this, 2);
     if (name == "OKBtn" && Commit()) CloseWith(this, 1);

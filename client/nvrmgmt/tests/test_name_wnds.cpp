@@ -17,6 +17,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/test_support.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
     // Sends a click notification from the window's control.
     static void Click(CWndBase* w, const char* name) {
         TNotifyUI msg;
-        msg.sType = "bn_click";
+        msg.sType = uinotify::kBnClick;
         msg.pSender = w->m_PaintManager.FindControl(name);
         ASSERT_NE(msg.pSender, nullptr) << name;
         w->Notify(msg);
