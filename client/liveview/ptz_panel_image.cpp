@@ -267,7 +267,7 @@ bool CMonitorPtz::HandleImageNotify(TNotifyUI& msg) {
             SaveImageParams();
             return true;
         }
-        if (strcasecmp(msg.sType.GetData(), "sn_valuemovechanging") == 0) {
+        if (strcasecmp(msg.sType.GetData(), uinotify::kSnValuechanging) == 0) {
             const float ratio = v.ratio ? *v.ratio : 1.0f;
             const int smin = slider->GetMinValue();
             char text[16];

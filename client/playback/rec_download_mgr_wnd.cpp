@@ -453,7 +453,7 @@ void CRecPlaybackDownloadMgrWnd::Notify(TNotifyUI& msg) {
         if (list == BatchList()) return OnBatchItemClick(msg);
         return OnTaskItemClick(msg, list);
     }
-    if (msg.sType != "click" && msg.sType != uinotify::kBnClick) return;
+    if (msg.sType != uinotify::kBnClick) return;
     if (name.rfind("playbackdownloadfunc", 0) == 0) return SelectPane(name);
     if (name == "playbackdownloadclosebtn") return OnCloseBtn();
     if (name == "playbackdownloadbtn") return StartBatch();

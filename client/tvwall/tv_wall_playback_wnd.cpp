@@ -376,18 +376,16 @@ void CTvWallPlaybackWnd::OnClick(const std::string& name, CControlUI* sender) {
 void CTvWallPlaybackWnd::Notify(TNotifyUI& msg) {
     if (tvroll::Is(msg, uinotify::kPnWindowinit)) return OnFirstShow();
     const std::string name = tvroll::SenderName(msg);
-    if (tvroll::Is(msg, "click")) return OnClick(name, msg.pSender);
-    if (tvroll::Is(msg, "itemactivate")) return OnCameraActivated(msg.pSender);
-    if (tvroll::Is(msg, "itemclick")) return OnCameraClicked(msg);
-    if (std::strncmp(msg.sType.GetData(), "recscale_", 9) == 0) {
-        if (tvroll::Is(msg, uinotify::kRecscaleProgressbarchanged)) {
-            if (name.find("tvwall_progress") == std::string::npos) return;
-            if (CControlUI* tip = Find("tvwall_playback_timetip")) tip->SetVisible(false);
-            if (const uint32_t t = ScaleProgressTime()) m_ctrl.SeekPlay(int(msg.wParam) - 1, t);
-            return;
-        }
-        return OnScaleNotify(msg);
+    if (tvroll::Is(msg, uinotify::kBnClick)) return OnClick(name, msg.pSender);
+    if (tvroll::Is(msg, uinotify::kLenItemactivate)) return OnCameraActivated(msg.pSender);
+    if (tvroll::Is(msg, uinotify::kLlenItemclick)) return OnCameraClicked(msg);
+    if (tvroll::Is(msg, uinotify::kRecscaleProgressbarchanged)) {
+        if (name.find("tvwall_progress") == std::string::npos) return;
+        if (CControlUI* tip = Find("tvwall_playback_timetip")) tip->SetVisible(false);
+        if (const uint32_t t = ScaleProgressTime()) m_ctrl.SeekPlay(int(msg.wParam) - 1, t);
+        return;
     }
+    if (msg.pSender && msg.pSender->GetInterface("TvWallRecScale")) return OnScaleNotify(msg);
     if (tvroll::Is(msg, uinotify::kCtrlnTimer) && name == "ntvwall_error_tips" && msg.wParam == kErrorTipTimer)
         ShowErrorTip(m_ctrl.Nvr(), m_ctrl.Task(), "", false);
 }

@@ -306,7 +306,7 @@ void CCMonthWnd::OnKey(WPARAM key) {
 }
 
 void CCMonthWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType != "click" && msg.sType != uinotify::kBnClick) return;
+    if (msg.sType != uinotify::kBnClick) return;
     auto* cell = msg.pSender ? static_cast<CDateMonthBtn*>(msg.pSender->GetInterface("DateMonthBtn")) : nullptr;
     if (!cell) return;
     if (cell == m_pTitle) {
