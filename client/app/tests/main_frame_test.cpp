@@ -358,7 +358,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         static_cast<CPlaybackListUI*>(ua::FindControl(playbackWnd, "tvwall_camera_list")->GetInterface("PlaybackList"));
     ASSERT_FALSE(cameras->GetRoot()->children.empty());
     ASSERT_FALSE(cameras->GetRoot()->children[0]->children.empty());
-    ua::ManagerOf(playbackWnd)->SendNotify(cameras->GetRoot()->children[0]->children[0]->element, "itemactivate");
+    ASSERT_TRUE(ua::DoubleClick(playbackWnd, cameras->GetRoot()->children[0]->children[0]->element));
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             ua::PumpMessages();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "uitk_test_support.h"
+#include "compat/uitk/notify_types.h"
 
 namespace uitktest {
 namespace {
@@ -338,7 +339,7 @@ TEST_F(SkinTest, ModalDialogReturnsItsCloseValue) {
         Dialog() : SkinWindow("dialog.xml") {}
         void Notify(TNotifyUI& msg) override {
             SkinWindow::Notify(msg);
-            if (msg.sType == "bn_click" && msg.pSender->GetName() == "no") Close(7);
+            if (msg.sType == uinotify::kBnClick && msg.pSender->GetName() == "no") Close(7);
         }
     };
     auto* dlg = new Dialog;
