@@ -8,6 +8,7 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/p2p_startup.h"
+#include "client/app/stop_signals.h"
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -85,6 +86,7 @@ int RunAndShutDown(CMainFrame* frame) {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+    HoldStopSignals();
     g_pNcGlobal = new CNcGlobal();
     if (g_pNcGlobal->GetSingleProcess() && AnotherInstanceRuns()) {
         delete g_pNcGlobal;
@@ -110,8 +112,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
         ExcludeTaskbarFromRect(rc);
         SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOMOVE);
+        StartStopSignalWatch(frame->GetHWND());
     }
     int r = RunAndShutDown(frame);
+    StopStopSignalWatch();
     if (g_hInstanceMutex) CloseHandle(g_hInstanceMutex);
     return r;
 }

@@ -86,4 +86,11 @@ void CDeskSession::EnterPassword(const TWindow& login, const std::string& passwo
     Screen().Click(login.rect.x + 222, login.rect.y + 209);
 }
 
+bool CDeskSession::LogIn() {
+    TWindow login;
+    if (!WaitLoginWindow(&login)) return false;
+    EnterPassword(login, kAdminPassword);
+    return Screen().WaitNoWindow("LocalUserLogInOut", 15000) && Sim().WaitClients(1, 30000);
+}
+
 }  // namespace acceptance

@@ -48,6 +48,8 @@ public:
     // until the login window has gone (or an error shows, when `expectRefusal`).
     bool WaitLoginWindow(TWindow* out = nullptr);
     void EnterPassword(const TWindow& login, const std::string& password);
+    // The login window, the administrator's password, and the NVR connected.
+    bool LogIn();
 
 private:
     bool StartSimProcess();
