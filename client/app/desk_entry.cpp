@@ -1,6 +1,10 @@
 #include "client/app/desk_entry.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <string>
 
@@ -21,6 +25,19 @@ std::string ProgramDir() {
     std::string p = path;
     size_t cut = p.find_last_of("/\\");
     return cut == std::string::npos ? std::string(".") : p.substr(0, cut);
+}
+
+// The logs of the client and its libraries go into "log" of the client's data folder,
+// unless the setting CORVANE_LOG_DIR names another folder.
+void ChooseLogFolder() {
+    const char* set = getenv("CORVANE_LOG_DIR");
+    if (set && *set) return;
+    char data[1024] = {};
+    UINT n = GetWindowsDirectoryA(data, sizeof data);
+    if (n == 0 || n >= sizeof data) return;
+    std::string dir = std::string(data, n) + "/log";
+    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return;
+    setenv("CORVANE_LOG_DIR", dir.c_str(), 1);
 }
 
 // Another client of this user runs already: the named object of the first one exists.
@@ -87,6 +104,7 @@ int RunAndShutDown(CMainFrame* frame) {
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
     HoldStopSignals();
+    ChooseLogFolder();
     g_pNcGlobal = new CNcGlobal();
     if (g_pNcGlobal->GetSingleProcess() && AnotherInstanceRuns()) {
         delete g_pNcGlobal;

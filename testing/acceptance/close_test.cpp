@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,10 @@ TEST(Close, TheCloseButtonAsksAndEndsTheClientOnOk) {
     const int status = s.Desk().Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_TRUE(s.Sim().WaitNoClient(5000));
+    // What the client keeps goes into the user's data folder, none of it into the program's.
+    const std::filesystem::path data = std::filesystem::path(s.RunDir()) / "data" / "corvane";
+    EXPECT_TRUE(std::filesystem::exists(data / "log" / "nclib.log"));
+    EXPECT_TRUE(std::filesystem::exists(data / "log" / "gui.log"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 namespace acceptance {
 
 namespace {
@@ -16,6 +18,8 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 CDeskSession::CDeskSession() : m_binDir(EnvOr("CORVANE_BINARY_DIR", ".")), m_srcDir(EnvOr("CORVANE_SOURCE_DIR", ".")) {}
 
 CDeskSession::~CDeskSession() {
+    // What the screen showed when the scenario failed, for its report.
+    if (::testing::Test::HasFailure() && m_screen) Keep("failure");
     m_desk.Stop(5000);
     m_sim.Stop(3000);
 }
@@ -89,8 +93,13 @@ void CDeskSession::EnterPassword(const TWindow& login, const std::string& passwo
 bool CDeskSession::LogIn() {
     TWindow login;
     if (!WaitLoginWindow(&login)) return false;
-    EnterPassword(login, kAdminPassword);
-    return Screen().WaitNoWindow("LocalUserLogInOut", 15000) && Sim().WaitClients(1, 30000);
+    // A window mapped a moment ago may not take the first keys yet: enter it again then.
+    bool gone = false;
+    for (int attempt = 0; attempt < 4 && !gone; attempt++) {
+        EnterPassword(login, kAdminPassword);
+        gone = Screen().WaitNoWindow("LocalUserLogInOut", 8000);
+    }
+    return gone && Sim().WaitClients(1, 30000);
 }
 
 }  // namespace acceptance
