@@ -81,10 +81,19 @@ void CopyLayer(const Layer& l, const RECT& area, Image* out) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     const size_t n = size_t(r.right - r.left);
     for (LONG y = r.top; y < r.bottom; ++y) {
-        const uint32_t* s = src + size_t(y - l.y) * sw + (r.left - l.x);
-        uint32_t* d = out->pixels.data() + size_t(y) * out->width + r.left;
+        const uint32_t* __restrict s = src + size_t(y - l.y) * sw + (r.left - l.x);
+        uint32_t* __restrict d = out->pixels.data() + size_t(y) * out->width + r.left;
         for (size_t i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
     }
+}
+
+// Whether the layer's pixels cover all of the area (then nothing below it shows there).
+bool Covers(const Layer& l, const RECT& area) {
+    RECT r{};
+    if (!IntersectRect(&r, &l.clip, &area) || !EqualRect(&r, &area)) return false;
+    std::lock_guard<std::mutex> lock(l.surface->Lock());
+    return area.left >= l.x && area.top >= l.y && area.right <= l.x + l.surface->Width() &&
+           area.bottom <= l.y + l.surface->Height();
 }
 
 void ApplyLayering(const Layering& g, const RECT& area, Image* out) {
@@ -127,19 +136,25 @@ bool ComposeWindow(HWND hwnd, Image* out, const std::vector<RECT>& rects, bool f
     if (full || rects.empty() || out->width != width || out->height != height) {
         out->width = width;
         out->height = height;
-        out->pixels.assign(size_t(width) * size_t(height), 0xFF000000u);
+        out->pixels.resize(size_t(width) * size_t(height));
         areas.push_back(whole);
     } else {
         for (const RECT& r : rects) {
             RECT a{};
-            if (!IntersectRect(&a, &r, &whole)) continue;
-            for (LONG y = a.top; y < a.bottom; ++y)
-                std::fill_n(out->pixels.data() + size_t(y) * width + a.left, a.right - a.left, 0xFF000000u);
-            areas.push_back(a);
+            if (IntersectRect(&a, &r, &whole)) areas.push_back(a);
         }
     }
     for (const RECT& a : areas) {
-        for (const Layer& l : layers) CopyLayer(l, a, out);
+        // Only the topmost layer that covers the area and those above it show there.
+        size_t first = layers.size();
+        while (first > 0 && !Covers(layers[first - 1], a)) --first;
+        if (first == 0) {
+            for (LONG y = a.top; y < a.bottom; ++y)
+                std::fill_n(out->pixels.data() + size_t(y) * width + a.left, a.right - a.left, 0xFF000000u);
+        } else {
+            --first;
+        }
+        for (size_t i = first; i < layers.size(); ++i) CopyLayer(layers[i], a, out);
         ApplyLayering(g, a, out);
     }
     return true;
