@@ -1,6 +1,7 @@
 #include "testing/acceptance/desk_session.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,16 @@ CDeskSession::CDeskSession() : m_binDir(EnvOr("CORVANE_BINARY_DIR", ".")), m_src
 CDeskSession::~CDeskSession() {
     // What the screen showed when the scenario failed, for its report.
     if (::testing::Test::HasFailure() && m_screen) Keep("failure");
+    if (::testing::Test::HasFailure() && !m_run.empty()) {
+        // And the logs of the client and of the simulator.
+        std::error_code ec;
+        const std::string dir = EnvOr("CORVANE_TEST_ROOT", m_tmp.Path().string()) + "/kept";
+        std::filesystem::create_directories(dir, ec);
+        for (const auto& f : std::filesystem::directory_iterator(m_run + "/data/corvane/log", ec))
+            std::filesystem::copy(f.path(), dir, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy(m_tmp.File("nvrsim.log"), dir, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy(m_tmp.File("desk.log"), dir, std::filesystem::copy_options::overwrite_existing, ec);
+    }
     m_desk.Stop(5000);
     m_sim.Stop(3000);
 }
