@@ -90,7 +90,18 @@ void CDeskSession::Keep(const std::string& name) {
     Screen().Shot().SavePpm(dir + "/" + name + ".ppm");
 }
 
-bool CDeskSession::WaitLoginWindow(TWindow* out) { return Screen().WaitWindow("LocalUserLogInOut", 30000, out); }
+bool CDeskSession::WaitLoginWindow(TWindow* out) {
+    // A loaded machine may take a while to start the client; one that ended says so.
+    bool shown = false;
+    corvane_test::WaitUntil(
+        [&] {
+            shown = Screen().Find("LocalUserLogInOut").id != 0;
+            return shown || !m_desk.Running();
+        },
+        60000, 50);
+    if (!shown && !m_desk.Running()) ADD_FAILURE() << "the client ended before its login window showed";
+    return shown && Screen().WaitWindow("LocalUserLogInOut", 1000, out);
+}
 
 void CDeskSession::EnterPassword(const TWindow& login, const std::string& password) {
     // The password box, then the window's Log In button (the skin's layout).
