@@ -1,9 +1,6 @@
 #include "testing/support/nvrsim_env.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +16,7 @@
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "platform/osp/osp.h"
+#include "testing/support/sim_control_client.h"
 
 namespace corvane_test {
 
@@ -84,26 +82,7 @@ void CNvrSimEnv::TearDown() {
     m_ftp.Stop();
 }
 
-std::string CNvrSimEnv::Control(const std::string& line) {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    if (sock < 0) return "";
-    timeval tv{10, 0};
-    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(m_wControl);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string text = line + "\n";
-        if (send(sock, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size())) {
-            char c;
-            while (recv(sock, &c, 1, 0) == 1 && c != '\n') answer += c;
-        }
-    }
-    close(sock);
-    return answer;
-}
+std::string CNvrSimEnv::Control(const std::string& line) { return SimControl(m_wControl, line); }
 
 void CNvrSimClientTest::SetUp() {
     UikitTest::SetUp();

@@ -1,10 +1,6 @@
 // Standalone simulators as processes: two of them with item files of their own each answer
 // their own values; the control channel's faults, items and notifications reach the client
 // library; the request log holds every request with its body.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,29 +8,14 @@
 #include "nvrlink/core/tests/sim_fixture.h"
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/dispatch/disp_names.h"
+#include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Control(uint16_t port, const std::string& line) {
-    const int sock = socket(AF_INET, SOCK_STREAM, 0);
-    timeval tv{10, 0};
-    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-        const std::string text = line + "\n";
-        send(sock, text.data(), text.size(), MSG_NOSIGNAL);
-        for (char c; recv(sock, &c, 1, 0) == 1 && c != '\n';) answer += c;
-    }
-    close(sock);
-    return answer;
-}
+std::string Control(uint16_t port, const std::string& line) { return corvane_test::SimControl(port, line); }
 
 // One simulator process and one client instance logged in to it.
 struct TSimProcess {
