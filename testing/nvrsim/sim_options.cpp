@@ -81,6 +81,9 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     if (key == "items") return LoadSimItemsFile(value, &o->items, error);
     if (key == "ftp") {
         o->bFtpGiven = ParseSimFtp(value, &o->ftp);
+        // The test's FTP server is not on port 21: the windows reach it by the mapped port,
+        // which they ask for when the NVR is reached through NAT.
+        if (o->bFtpGiven) o->config.byThroughNat = 1;
         return o->bFtpGiven || (*error = "bad ftp '" + value + "' (HOST:PORT:USER:PASSWORD, HOST on loopback)", false);
     }
     if (key == "control") {

@@ -17,7 +17,8 @@
 //   --request-log FILE   every request as one line "EVENT VALUE BODY" (sim_request_log.h)
 //   --control PORT       the control channel on 127.0.0.1:PORT (sim_control.h)
 //   --ftp HOST:PORT:USER:PASSWORD   the FTP account the NVR gives out; HOST must be a
-//                        loopback address (sim_ftp.h)
+//                        loopback address (sim_ftp.h); the NVR then tells the client it is
+//                        reached through NAT, so that windows use its mapped FTP port
 //   --items FILE         configuration items over the seeded ones, lines "TYPE=HEX"
 //                        (replies_nvr.h); a reset puts them back
 // In the INI file: keys requestlog, control, ftp and items of section [nvr].

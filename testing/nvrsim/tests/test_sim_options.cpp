@@ -152,6 +152,7 @@ TEST(SimOptions, TestOptionsAndTheItemsFile) {
     EXPECT_EQ(o.ftp.wPort, 2121);
     EXPECT_EQ(o.ftp.user, "nvr");
     EXPECT_EQ(o.ftp.password, "pa:ss");
+    EXPECT_EQ(o.config.byThroughNat, 1);  // the windows take the mapped port
     ASSERT_EQ(o.items.size(), 2u);
     EXPECT_EQ(o.items[0].first, 13);
     EXPECT_EQ(o.items[0].second.size(), 16u);

@@ -13,6 +13,7 @@
 
 #include "client/nvrmgmt/ftp/ftp_cmd.h"
 #include "client/nvrmgmt/ftp/ftp_session.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "testing/support/nvrsim_env.h"
@@ -61,6 +62,8 @@ class FtpNvrsimTest : public corvane_test::CNvrSimClientTest {};
 
 TEST_F(FtpNvrsimTest, AccountFromTheNvrTakesTheSameFileByBothClients) {
     corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    // The NVR is reached through NAT: the windows take its mapped FTP port.
+    EXPECT_EQ(Cfg()->m_pcLibData->GetThroughNat(), 1);
     IPicDisp* pic = Cfg()->m_pcManager->GetPicDisp();
     ASSERT_NE(pic, nullptr);
     AccountWnd owner;
