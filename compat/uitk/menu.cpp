@@ -166,6 +166,14 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_pLayout->SetBorderColor(0xFF85E4FF);
             m_pLayout->SetBorderSize(0);
             m_pLayout->GetList()->SetAutoDestroy(false);  // the sub-items are borrowed
+            // Sub-items are laid out as the items of the menu they belong to.
+            if (IListOwnerUI* parentList = m_pOwner->GetOwner()) {
+                const TListInfoUI* from = parentList->GetListInfo();
+                TListInfoUI* to = m_pLayout->GetListInfo();
+                to->rcTextPadding = from->rcTextPadding;
+                to->nFont = from->nFont;
+                to->uTextStyle = from->uTextStyle;
+            }
             int cx = 0, cy = 0;
             for (int i = 0; i < m_pOwner->GetCount(); ++i) {
                 CControlUI* c = m_pOwner->GetItemAt(i);
@@ -324,7 +332,9 @@ SIZE CMenuElementUI::EstimateSize(SIZE available) {
     if (cy == 0 && m_pOwner && m_pManager) {
         TListInfoUI* info = m_pOwner->GetListInfo();
         SIZE text = CRenderEngine::GetTextSize(m_pManager, m_sText, info->nFont, DT_SINGLELINE);
-        cx = text.cx + info->rcTextPadding.left + info->rcTextPadding.right + 15;
+        // The text starts 8 pixels in (DrawItemText); the right end keeps room for the
+        // sub-menu arrow.
+        cx = text.cx + info->rcTextPadding.left + info->rcTextPadding.right + 8 + 16;
         cy = text.cy + info->rcTextPadding.top + info->rcTextPadding.bottom;
     }
     if (m_cxyFixed.cy != 0) cy = m_cxyFixed.cy;
