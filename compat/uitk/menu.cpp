@@ -71,6 +71,9 @@ SIZE CMenuUI::EstimateSize(SIZE available) {
         cx = std::max<int>(cx, sz.cx);
         cy += sz.cy;
     }
+    // Every item is as wide as the widest, so hot rows and sub-menu arrows line up.
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetItemAt(i)->IsVisible()) GetItemAt(i)->SetFixedWidth(cx);
     RECT inset = GetList()->GetInset();
     return SIZE{cx + inset.left + inset.right, cy + inset.top + inset.bottom};
 }
@@ -156,6 +159,9 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             }
             rc = RECT{m_ptBase.x, m_ptBase.y, m_ptBase.x + sz.cx, m_ptBase.y + sz.cy};
             if (rc.bottom > mi.rcWork.bottom) rc = RECT{m_ptBase.x, m_ptBase.y - sz.cy, m_ptBase.x + sz.cx, m_ptBase.y};
+            // A menu wider than the room right of its point moves left to stay on the screen.
+            if (rc.right > mi.rcWork.right)
+                OffsetRect(&rc, std::max<int>(mi.rcWork.right - rc.right, mi.rcWork.left - rc.left), 0);
         } else {
             CPaintManagerUI* ownerPm = m_pOwner->GetManager();
             m_pm->SetResourceParent(ownerPm);

@@ -50,8 +50,6 @@ wait_pixel() {
   echo "pixel $x,$y stayed $(pixel "$x" "$y") (wanted ${negate:+not }$want)" >&2
   return 1
 }
-# The caption bar is laid out from the right in Hebrew.
-at_x() { if [ "$rtl" = 1 ]; then echo $((1280 - $1)); else echo "$1"; fi; }
 
 # The system menu opens at the window's right edge moved left by a width of the language's.
 menu_left() {
@@ -84,15 +82,15 @@ shoot() {
   wait_pixel 640 300 "0,0,0" || return 1
   # A menu is open once the pixel below its button changes, and closed once it is back.
   local under
-  under=$(pixel "$(at_x 1033)" 40)
-  xdotool mousemove "$(at_x 1033)" 13 click 1
-  wait_pixel "$(at_x 1033)" 40 "$under" not || return 1
+  under=$(pixel 1033 40)
+  xdotool mousemove 1033 13 click 1
+  wait_pixel 1033 40 "$under" not || return 1
   import -window root "$work/lang.png"
-  xdotool key Escape mousemove "$(at_x 640)" 300 click 1
-  wait_pixel "$(at_x 1033)" 40 "$under" || return 1
-  under=$(pixel "$(at_x 1197)" 60)
-  xdotool mousemove "$(at_x 1197)" 13 click 1
-  wait_pixel "$(at_x 1197)" 60 "$under" not || return 1
+  xdotool key Escape mousemove 640 300 click 1
+  wait_pixel 1033 40 "$under" || return 1
+  under=$(pixel 1197 60)
+  xdotool mousemove 1197 13 click 1
+  wait_pixel 1197 60 "$under" not || return 1
   # The pointer on "Language" opens its sub-menu to the left of the menu.
   local left
   left=$(menu_left "$stem")
@@ -101,7 +99,6 @@ shoot() {
   wait_pixel $((left - 20)) 50 "$under" not || return 1
   import -window root "$work/sys.png"
   local crop="640x420+640+0"
-  [ "$rtl" = 1 ] && crop="640x420+0+0"
   convert "$work/lang.png" -crop "$crop" +repage "$out/${stem}_language_menu.png"
   convert "$work/sys.png" -crop "$crop" +repage "$out/${stem}_system_menu.png"
 }
@@ -110,8 +107,6 @@ fail=0
 for entry in cn:Chinese tw:Chinese.cht en:English.en he:Hebrew.he eku:Korean.eku tur:Turkish.tur thai:Thai.tha cze:Czechia.cze rus:Russian.rus fran:Franch.fra; do
   stem=${entry%%:*}
   [ -n "$only" ] && [[ " $only " != *" $stem "* ]] && continue
-  rtl=0
-  [ "$stem" = he ] && rtl=1
   done_ok=0
   for _ in 1 2 3; do
     shoot "$stem" "${entry##*:}" && done_ok=1
