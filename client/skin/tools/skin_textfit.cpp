@@ -127,12 +127,12 @@ void Walk(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
         for (int i = 0; i < box->GetCount(); ++i) Walk(pm, box->GetItemAt(i), out);
 }
 
-// Texts the window shows only at times (an error tip, a waiting label): several of them may
-// share one place, so each is shown and checked on its own.
+// Texts and panels the window shows only at times (an error tip, a waiting label, a page of
+// buttons): several of them may share one place, so each is shown and checked on its own.
 void HiddenTexts(CControlUI* c, std::vector<CControlUI*>* out) {
     if (!c) return;
     if (!c->IsVisible()) {
-        if (c->GetTextLangNum() > 0 && !c->GetInterface("Container")) out->push_back(c);
+        if (c->GetTextLangNum() > 0 || c->GetInterface("Container")) out->push_back(c);
         return;
     }
     if (c->GetInterface("TabLayout")) return;
@@ -230,7 +230,10 @@ int main(int argc, char** argv) {
                 c->SetVisible(true);
                 w.Manager().NeedUpdate();
                 Lay(w.Manager());
-                CheckControl(w.Manager(), c, &found);
+                if (c->GetInterface("Container"))
+                    Walk(w.Manager(), c, &found);
+                else
+                    CheckControl(w.Manager(), c, &found);
                 c->SetVisible(false);
             }
             CheckCodeTexts(w.Manager(), codeTexts, &found);
