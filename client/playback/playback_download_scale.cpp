@@ -306,6 +306,9 @@ void CPlaybackDownloadScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         if (tm.tm_hour || tm.tm_min || tm.tm_sec) continue;
         std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
         RECT dr{x - 34, r.top, x + 34, r.bottom - 16};
+        // Near either end the date moves inwards so that it shows whole.
+        if (dr.right > r.right) OffsetRect(&dr, r.right - dr.right, 0);
+        if (dr.left < r.left + kMargin) OffsetRect(&dr, r.left + kMargin - dr.left, 0);
         CRenderEngine::DrawText(dc, m_pManager, dr, text, kRed, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     // The bars over the strip.

@@ -71,6 +71,9 @@ SIZE CMenuUI::EstimateSize(SIZE available) {
         cx = std::max<int>(cx, sz.cx);
         cy += sz.cy;
     }
+    // Every item is as wide as the widest, so hot rows and sub-menu arrows line up.
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetItemAt(i)->IsVisible()) GetItemAt(i)->SetFixedWidth(cx);
     RECT inset = GetList()->GetInset();
     return SIZE{cx + inset.left + inset.right, cy + inset.top + inset.bottom};
 }
@@ -156,6 +159,9 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             }
             rc = RECT{m_ptBase.x, m_ptBase.y, m_ptBase.x + sz.cx, m_ptBase.y + sz.cy};
             if (rc.bottom > mi.rcWork.bottom) rc = RECT{m_ptBase.x, m_ptBase.y - sz.cy, m_ptBase.x + sz.cx, m_ptBase.y};
+            // A menu wider than the room right of its point moves left to stay on the screen.
+            if (rc.right > mi.rcWork.right)
+                OffsetRect(&rc, std::max<int>(mi.rcWork.right - rc.right, mi.rcWork.left - rc.left), 0);
         } else {
             CPaintManagerUI* ownerPm = m_pOwner->GetManager();
             m_pm->SetResourceParent(ownerPm);
@@ -166,6 +172,14 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_pLayout->SetBorderColor(0xFF85E4FF);
             m_pLayout->SetBorderSize(0);
             m_pLayout->GetList()->SetAutoDestroy(false);  // the sub-items are borrowed
+            // Sub-items are laid out as the items of the menu they belong to.
+            if (IListOwnerUI* parentList = m_pOwner->GetOwner()) {
+                const TListInfoUI* from = parentList->GetListInfo();
+                TListInfoUI* to = m_pLayout->GetListInfo();
+                to->rcTextPadding = from->rcTextPadding;
+                to->nFont = from->nFont;
+                to->uTextStyle = from->uTextStyle;
+            }
             int cx = 0, cy = 0;
             for (int i = 0; i < m_pOwner->GetCount(); ++i) {
                 CControlUI* c = m_pOwner->GetItemAt(i);
@@ -324,7 +338,9 @@ SIZE CMenuElementUI::EstimateSize(SIZE available) {
     if (cy == 0 && m_pOwner && m_pManager) {
         TListInfoUI* info = m_pOwner->GetListInfo();
         SIZE text = CRenderEngine::GetTextSize(m_pManager, m_sText, info->nFont, DT_SINGLELINE);
-        cx = text.cx + info->rcTextPadding.left + info->rcTextPadding.right + 15;
+        // The text starts 8 pixels in (DrawItemText); the right end keeps room for the
+        // sub-menu arrow.
+        cx = text.cx + info->rcTextPadding.left + info->rcTextPadding.right + 8 + 16;
         cy = text.cy + info->rcTextPadding.top + info->rcTextPadding.bottom;
     }
     if (m_cxyFixed.cy != 0) cy = m_cxyFixed.cy;

@@ -3,11 +3,15 @@
 // A text may run past one line where the control wraps ("multiline") and past its control
 // where the skin gives the control a tooltip that shows it whole.
 //
-// skin_textfit <skin folder with the ten language files> <skin file>...
+// skin_textfit <skin folder with the ten language files> [--code <folder>]... <skin file>...
+// With --code, the texts the code of that folder puts on a skin's control by name
+// (SetControlText("name", ...GetLangString(N))) are checked on that control as well.
 // Prints one line per overflow (skin, control, language, string number, widths) and
 // exits 1 when there is any.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,12 +127,12 @@ void Walk(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
         for (int i = 0; i < box->GetCount(); ++i) Walk(pm, box->GetItemAt(i), out);
 }
 
-// Texts the window shows only at times (an error tip, a waiting label): several of them may
-// share one place, so each is shown and checked on its own.
+// Texts and panels the window shows only at times (an error tip, a waiting label, a page of
+// buttons): several of them may share one place, so each is shown and checked on its own.
 void HiddenTexts(CControlUI* c, std::vector<CControlUI*>* out) {
     if (!c) return;
     if (!c->IsVisible()) {
-        if (c->GetTextLangNum() > 0 && !c->GetInterface("Container")) out->push_back(c);
+        if (c->GetTextLangNum() > 0 || c->GetInterface("Container")) out->push_back(c);
         return;
     }
     if (c->GetInterface("TabLayout")) return;
@@ -141,6 +145,42 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+struct CodeText {
+    std::string control;
+    int number;
+};
+
+// The texts code puts on controls by name, from the C++ files under a folder (tests left out).
+void ScanCode(const std::string& folder, std::vector<CodeText>* out) {
+    static const std::regex use(
+        R"re(SetControlText\(\s*"(\w+)"\s*,\s*CPaintManagerUI::GetLangString\(\s*(\d+)\s*\)\s*\))re");
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string path = e.path().string();
+        if (!e.is_regular_file() || e.path().extension() != ".cpp" || path.find("/tests/") != std::string::npos)
+            continue;
+        const std::string text = ReadAll(path);
+        for (std::sregex_iterator m(text.begin(), text.end(), use), end; m != end; ++m)
+            out->push_back(CodeText{(*m)[1].str(), std::stoi((*m)[2].str())});
+    }
+}
+
+// Each text the code may put on a control of this skin, on that control in turn.
+void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std::vector<Overflow>* out) {
+    for (const CodeText& t : texts) {
+        CControlUI* c = pm.FindControl(t.control.c_str());
+        if (!c || !c->GetInterface("Label")) continue;
+        const CDuiString was = c->GetText();
+        const bool shown = c->IsVisible();
+        c->SetVisible(true);
+        c->SetText(("StrNum='" + std::to_string(t.number) + "'").c_str());
+        pm.NeedUpdate();
+        Lay(pm);
+        CheckControl(pm, c, out);
+        c->SetText(was.GetData());
+        c->SetVisible(shown);
+    }
 }
 
 }  // namespace
@@ -158,15 +198,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skin_textfit: no language files in %s\n", argv[1]);
         return 2;
     }
-    int overflows = 0, windows = 0;
+    std::vector<CodeText> codeTexts;
+    std::vector<std::string> skins;
     for (int a = 2; a < argc; ++a) {
-        const std::string xml = ReadAll(argv[a]);
+        if (std::string(argv[a]) == "--code" && a + 1 < argc)
+            ScanCode(argv[++a], &codeTexts);
+        else
+            skins.push_back(argv[a]);
+    }
+    int overflows = 0, windows = 0;
+    for (const std::string& skin : skins) {
+        const std::string xml = ReadAll(skin);
         if (xml.find("<Window") == std::string::npos || xml.find("<Menu>") != std::string::npos) continue;
         for (const auto& lang : kLanguages) {
             CPaintManagerUI::SetLanguage(lang.number);
             CFitWnd w(xml);
             if (!w.Create(nullptr, "fit", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1, 1) || !w.Root()) {
-                std::fprintf(stderr, "%s: the skin does not build\n", argv[a]);
+                std::fprintf(stderr, "%s: the skin does not build\n", skin.c_str());
                 ++overflows;
                 break;
             }
@@ -182,11 +230,15 @@ int main(int argc, char** argv) {
                 c->SetVisible(true);
                 w.Manager().NeedUpdate();
                 Lay(w.Manager());
-                CheckControl(w.Manager(), c, &found);
+                if (c->GetInterface("Container"))
+                    Walk(w.Manager(), c, &found);
+                else
+                    CheckControl(w.Manager(), c, &found);
                 c->SetVisible(false);
             }
+            CheckCodeTexts(w.Manager(), codeTexts, &found);
             for (const auto& o : found) {
-                std::printf("%s: control \"%s\" (%s), language %s, string %05d: needs %d px, has %d\n", argv[a],
+                std::printf("%s: control \"%s\" (%s), language %s, string %05d: needs %d px, has %d\n", skin.c_str(),
                             o.control.c_str(), o.cls.c_str(), lang.stem, o.number, o.need, o.room);
                 ++overflows;
             }

@@ -314,6 +314,20 @@ TEST_F(SkinTest, MenuOpensUpwardsAtTheBottomOfTheScreen) {
     EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
 }
 
+TEST_F(SkinTest, MenuAtTheRightEdgeMovesLeftToStayOnTheScreen) {
+    auto w = OpenMain();
+    corvane::win32::SetHeadlessMonitors({{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}}});
+    auto* menu = new CMenuWnd(*w);
+    menu->Init("xml", nullptr, "menu.xml", 790, 100);
+    ua::PumpMessages();
+    RECT rc{};
+    GetWindowRect(menu->GetHWND(), &rc);
+    EXPECT_EQ(rc.right, 800);
+    EXPECT_GT(rc.right - rc.left, 10);
+    CMenuWnd::Broadcast(ContextMenuParam{nullptr, 1, {0}, nullptr});
+    ua::PumpMessages();
+}
+
 TEST_F(SkinTest, MenuItemWithAnIconIsAsWideAsItsText) {
     auto w = OpenMain();
     auto* menu = new CMenuWnd(*w);
