@@ -1,7 +1,8 @@
 /* The operation exports of the camera SDK, one camera request (or a short sequence) each.
  * Conventions as camsdk.h says: 1 on success, 0 with the error code written once, 4 when the
  * interface object cannot be made. Reads clear the caller's record and fill it from the reply;
- * a reply without the operation's element fails the read with error 0. Options texts (the
+ * a reply of status 200 without the operation's element leaves it cleared and succeeds.
+ * Options texts (the
  * start tags of chosen reply elements with the camera's announced ranges) hold at least
  * IPC_TAG_TEXT_SIZE bytes. Channel numbers travel as 8-bit values. */
 #ifndef CAMSDK_CAMSDK_OPS_H

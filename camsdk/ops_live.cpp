@@ -131,7 +131,8 @@ CAMSDK_API int32_t IPC_GetVideoInfo(TIpcHandle* pHandle, uint32_t dwMode, const 
             return Build_SendXml_GetVideoInfo(pId, dwMode, sources.c_str(), newCgi, &second, b, c, auc);
         });
         if (step != 1) return step;
-        return Analvze_GetRtspUrl(ctx.rcv, pInfo, second, pdwSize) ? 1 : 0;
+        Analvze_GetRtspUrl(ctx.rcv, pInfo, second, pdwSize);
+        return 1;
     });
 }
 

@@ -103,10 +103,11 @@ CAMSDK_API int32_t IPC_GetWifiProbe(TIpcHandle* pHandle, TIpcWifiProbe* pRec, ui
     return RunRequestSequence(Auc(), pHandle, pnError, 1, "WifiProbe", [&](TCycleCtx& ctx) {
         int rc = ctx.Step(GetNoBody(NetPath("wifiprobe")));
         if (rc != 1) return rc;
-        if (!Analvze_GetWifiProbe(ctx.rcv, pRec)) return 0;
+        Analvze_GetWifiProbe(ctx.rcv, pRec);
         rc = ctx.Step(GetNoBody(NetPath("wifiprobelist")));
         if (rc != 1) return rc;
-        return Analvze_GetWifiProbeCount(ctx.rcv, pRec) ? 1 : 0;
+        Analvze_GetWifiProbeCount(ctx.rcv, pRec);
+        return 1;
     });
 }
 
