@@ -119,7 +119,9 @@ int32_t IPC_DelUser(TIpcHandle* pHandle, const TIpcUserDel* pUser, uint32_t dwSp
 int32_t IPC_UpdateUser(TIpcHandle* pHandle, const TIpcUserUpdate* pUser, uint32_t dwSpare, int32_t* pnError);
 int32_t IPC_UserActive(uint32_t dwIp, uint32_t dwPort, const TIpcUserActive* pUser, int32_t* pnError);
 
-/* Network. */
+/* Network. IPv4 address fields: a read stores them as inet_addr gives them (network order in
+ * memory, ready for a socket address); a write takes them as host-order numbers, so a read
+ * record handed back unchanged to a write sends its addresses byte-swapped. */
 int32_t IPC_GetNetPort(TIpcHandle* pHandle, TIpcNetPort* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_SetNetPort(TIpcHandle* pHandle, const TIpcNetPort* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetIpInfo(TIpcHandle* pHandle, TIpcTcpIp* pRec, uint32_t dwIgnored, int32_t* pnError);
