@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "camsdk/camsdk.h"
@@ -225,6 +227,47 @@ TEST_F(CamSdk, CamerasThatDoNotAnswerProperlyFailWithNine) {
     int32_t err = 0;
     EXPECT_EQ(0, IPC_Login(&h, "admin", "admin", &err));
     EXPECT_EQ(40, err);
+    EXPECT_TRUE(AllBlocksFree());
+}
+
+TEST_F(CamSdk, NetworkWritesWaitForASilentCameraAsLongAsTheLogin) {
+    // Both go through the looped exchange and its 3 s wait for the reply (the one-shot
+    // exchange waits 2 s); a time-out never fires before its time.
+    CHttpSession::SetTimingsForTest(0, 0);
+    constexpr auto kLoopedWait = std::chrono::milliseconds(2900);
+    auto timed = [](auto call, int32_t* err) {
+        const auto start = std::chrono::steady_clock::now();
+        const int32_t rc = call(err);
+        return std::make_pair(rc, std::chrono::steady_clock::now() - start);
+    };
+    {
+        CCamSimProcess sim({"--user", "admin:admin", "--silent-after", "1"});  // the id only
+        TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = 0;
+        auto [rc, took] = timed([&](int32_t* e) { return IPC_Login(&h, "admin", "admin", e); }, &err);
+        EXPECT_EQ(0, rc);
+        EXPECT_EQ(9, err);
+        EXPECT_GE(took, kLoopedWait);
+        IPC_DestroyHandle();
+    }
+    CCamSimProcess sim({"--user", "admin:admin", "--silent-after", "2"});  // the login only
+    TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+    int32_t err = 0;
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+    TIpcNetPort port{80, 443, 554, 8600};
+    auto wlan = std::make_unique<TIpcWlan>();
+    memset(wlan.get(), 0, sizeof *wlan);
+    const std::pair<const char*, std::function<int32_t(int32_t*)>> writes[] = {
+        {"IPC_SetNetPort", [&](int32_t* e) { return IPC_SetNetPort(&h, &port, 0, e); }},
+        {"IPC_SetWlanInfo", [&](int32_t* e) { return IPC_SetWlanInfo(&h, wlan.get(), 0, e); }},
+    };
+    for (const auto& [name, call] : writes) {
+        err = 0;
+        auto [rc, took] = timed(call, &err);
+        EXPECT_EQ(0, rc) << name;
+        EXPECT_EQ(9, err) << name;
+        EXPECT_GE(took, kLoopedWait) << name;
+    }
     EXPECT_TRUE(AllBlocksFree());
 }
 
