@@ -112,7 +112,7 @@ TEST(Login, DocumentAndRequestAsTheCameraReadsThem) {
     EXPECT_NE(nullptr, strstr(block, "POST //vxsapi//security//login  HTTP/1.1\r\n"));
     EXPECT_NE(
         nullptr,
-        strstr(body, "\t<loginparam  version=\"1.0\" xmlns=\"http://www.corvane.com/ver10/security/XMLSchema\"/>\n"));
+        strstr(body, "\t<loginparam  version=\"1.0\" xmlns=\"http://www.corvane.com/security/ver10/XMLSchema\"/>\n"));
     EXPECT_NE(nullptr, strstr(block, ("Content-Length: " + std::to_string(strlen(body)) + "\r\n").c_str()));
 }
 

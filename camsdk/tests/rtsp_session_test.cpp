@@ -295,3 +295,13 @@ TEST_F(RtspLive, MetadataSessionWithMediaForwardsTheVideo) {
     EXPECT_EQ(0, IPC_SetRtspMetaPort(&none, 0, 1, &p, 0, 0, 0, &err));
     close(rx);
 }
+
+TEST_F(RtspLive, ASessionThatCannotStartFailsWithNine) {
+    TIpcRealPlayParam p = Param(corvane_test::FreeTcpPort(), 40000, "", "");  // nothing listens
+    int32_t err = -1;
+    EXPECT_EQ(0u, IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err));
+    EXPECT_EQ(9, err);
+    err = -1;
+    EXPECT_EQ(-1, IPC_SetRtspMetaPort(&m_h, 0, 0, &p, 0, 0, 0, &err));
+    EXPECT_EQ(9, err);
+}
