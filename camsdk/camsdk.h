@@ -4,10 +4,13 @@
  * (IPC_CreateHandle), logs in (IPC_Login), runs operations, logs out, destroys the handles
  * (IPC_DestroyHandle takes them all) and releases the library (IPC_ReleaseDll). Exports
  * return 1 on success and 0 on failure with a code written once through the caller's error
- * cell: 6 never logged in, 7 no free buffer, 8 request not built, 9 exchange failed, 10 a reply
- * of status 200 without what the operation reads, 12 logout without login, otherwise the
- * camera's own status code; an unknown handle returns 0 and
- * leaves the cell alone; 4 is returned when the interface object cannot be made.
+ * cell: 6 never logged in, 7 no free buffer, 8 request not built, 9 exchange failed (also a
+ * reply without a readable status line), 10 the exchange of IPC_SetExcept failed, 12 logout
+ * without login, otherwise the camera's own status code, or the reply's HTTP status number
+ * when the camera names none (a failure never writes 0). A reply "HTTP/1.1 200 OK" is a
+ * success whatever its body says, and so is a reply whose statuscode is 1; a read whose
+ * reply lacks its element succeeds with the record as cleared. An unknown handle returns 0
+ * and leaves the cell alone; 4 is returned when the interface object cannot be made.
  *
  * Programs load libcamsdk.so by name and bind these symbols; this header is for programs
  * (and tests) that link it. Files: camsdk_if.cpp (start-up, shut-down, stand-alone exports),

@@ -1,9 +1,18 @@
 /* The operation exports of the camera SDK, one camera request (or a short sequence) each.
- * Conventions as camsdk.h says: 1 on success, 0 with the error code written once, 4 when the
- * interface object cannot be made. Reads clear the caller's record and fill it from the reply;
- * a reply without the operation's element fails the read with error 0. Options texts (the
- * start tags of chosen reply elements with the camera's announced ranges) hold at least
- * IPC_TAG_TEXT_SIZE bytes. Channel numbers travel as 8-bit values. */
+ * Conventions as camsdk.h says: 1 on success, 0 with a non-zero error code written once, 4
+ * when the interface object cannot be made. A reply "HTTP/1.1 200 OK" is a success whatever
+ * its body says, and so is any reply whose responsestatus/statuscode is 1; another reply fails
+ * with that statuscode, or with the reply's HTTP status number when the camera names none (or
+ * names 0). Reads clear the caller's record and fill it from the reply; a reply of status 200
+ * without the operation's element leaves it cleared and succeeds. Options texts (the start
+ * tags of chosen reply elements with the camera's announced ranges) hold at least
+ * IPC_TAG_TEXT_SIZE bytes. Channel numbers travel as 8-bit values.
+ *
+ * Handles and login (camsdk.h): IPC_GetInfoFromHandle copies the record out with its password
+ * field empty, so a camera's password is never handed back. A camera that answers the request
+ * for its authentication id with a web page is still sent the login, with an empty id. The
+ * login's "loginparam" and the elements the security and system requests add themselves carry
+ * a namespace of their own that, like every request's, ends in "/ver10/XMLSchema". */
 #ifndef CAMSDK_CAMSDK_OPS_H
 #define CAMSDK_CAMSDK_OPS_H
 
@@ -118,7 +127,9 @@ int32_t IPC_DelUser(TIpcHandle* pHandle, const TIpcUserDel* pUser, uint32_t dwSp
 int32_t IPC_UpdateUser(TIpcHandle* pHandle, const TIpcUserUpdate* pUser, uint32_t dwSpare, int32_t* pnError);
 int32_t IPC_UserActive(uint32_t dwIp, uint32_t dwPort, const TIpcUserActive* pUser, int32_t* pnError);
 
-/* Network. */
+/* Network. IPv4 address fields: a read stores them as inet_addr gives them (network order in
+ * memory, ready for a socket address); a write takes them as host-order numbers, so a read
+ * record handed back unchanged to a write sends its addresses byte-swapped. */
 int32_t IPC_GetNetPort(TIpcHandle* pHandle, TIpcNetPort* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_SetNetPort(TIpcHandle* pHandle, const TIpcNetPort* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetIpInfo(TIpcHandle* pHandle, TIpcTcpIp* pRec, uint32_t dwIgnored, int32_t* pnError);
@@ -301,13 +312,21 @@ int32_t IPC_SetOsdPrepare(TIpcHandle* pHandle, const TIpcOsdPrepare* pRec, uint3
 int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec, uint32_t dwIgnored, int32_t* pnError);
 
 /* Live video, talk and recordings on the camera. Mode 0 of the live exports is the HTTP
- * request form; mode 1 is the RTSP client's, whose id is the RTSP session handle plus one. The
- * start exports return the id the camera gives (play id, call id), 0 on failure. */
+ * request form; mode 1 is the RTSP client's, whose id is the RTSP session handle plus one, so
+ * the first id of a process is 1, not 0: 0 is the failure result (a session that does not
+ * start writes error 9). The start exports return the id the camera gives (play id, call id),
+ * 0 on failure.
+ *
+ * The RTSP client asks DESCRIBE for "application/sdp". Once a camera has answered 401 it sends
+ * the credentials (Basic, or Digest made with each request's own method) with every request,
+ * SETUP, PLAY, TEARDOWN and the keep-alive included, as RTSP servers such as GStreamer's ask
+ * for them on each request; and it answers one challenge only: a second 401 ends the attempt
+ * instead of repeating DESCRIBE for as long as the camera refuses. */
 uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, const TIpcRealPlayParam* pParam, uint32_t dwIgnored,
                            TIpcRealPlayResult* pResult, uint32_t* pdwSize, int32_t* pnError);
 int32_t IPC_StopRealPlay(TIpcHandle* pHandle, uint32_t dwMode, uint32_t dwPlayId, int32_t* pnError);
 /* A metadata RTSP session (with the media too when byMedia is not 0): its session id, -1 when
- * it cannot start (error 0). */
+ * it cannot start (error 9). */
 int32_t IPC_SetRtspMetaPort(TIpcHandle* pHandle, uint32_t dwIgnored, uint8_t byMedia, const TIpcRealPlayParam* pParam,
                             uint32_t dwIgnored2, uint32_t dwIgnored3, uint32_t dwIgnored4, int32_t* pnError);
 int32_t IPC_RemoveRtspMetaPort(uint32_t dwIgnored, int32_t nSessionId);

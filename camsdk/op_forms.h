@@ -9,11 +9,13 @@
 
 namespace camsdk {
 
-// Build(rec, block, cap, auc).
+// Build(rec, block, cap, auc); `looped`: the looped exchange instead of the one-shot one.
 template <typename Rec, typename Build>
-int32_t WriteOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, const Rec* rec, Build build) {
-    return RunOp(h, err, sizeClass, name,
-                 [&](char* block, size_t cap, const std::string& auc) { return build(rec, block, cap, auc); });
+int32_t WriteOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, const Rec* rec, Build build,
+                bool looped = false) {
+    return RunOp(
+        h, err, sizeClass, name,
+        [&](char* block, size_t cap, const std::string& auc) { return build(rec, block, cap, auc); }, nullptr, looped);
 }
 
 // A GET of the path without body, then `analyse(reply)`.

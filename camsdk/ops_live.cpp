@@ -36,6 +36,10 @@ uint32_t YearOfMonth(uint32_t month) {
 
 std::string Text(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
 
+// The code of an RTSP session that does not start (no connection, or the stack refused it):
+// that of a failed exchange, as a failure never carries 0.
+constexpr int32_t kErrRtspStart = 9;
+
 // An RTSP wrapper that forwards the camera's tracks to the record's ports: 1 with the session
 // handle, 0 when it does not start, -1 for an unknown handle.
 int StartWrapper(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, bool meta, bool media, uint32_t* pSession) {
@@ -67,7 +71,7 @@ int StartWrapper(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, bool meta
 uint32_t StartRtspPlay(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, int32_t* pnError) {
     uint32_t handle = 0;
     const int rc = StartWrapper(pHandle, pParam, false, true, &handle);
-    if (rc == 0 && pnError) *pnError = 0;
+    if (rc == 0 && pnError) *pnError = kErrRtspStart;
     return rc == 1 ? handle + 1 : 0;
 }
 
@@ -131,7 +135,8 @@ CAMSDK_API int32_t IPC_GetVideoInfo(TIpcHandle* pHandle, uint32_t dwMode, const 
             return Build_SendXml_GetVideoInfo(pId, dwMode, sources.c_str(), newCgi, &second, b, c, auc);
         });
         if (step != 1) return step;
-        return Analvze_GetRtspUrl(ctx.rcv, pInfo, second, pdwSize) ? 1 : 0;
+        Analvze_GetRtspUrl(ctx.rcv, pInfo, second, pdwSize);
+        return 1;
     });
 }
 
@@ -258,7 +263,7 @@ CAMSDK_API int32_t IPC_SetRtspMetaPort(TIpcHandle* pHandle, uint32_t, uint8_t by
     const int rc = StartWrapper(pHandle, pParam, true, byMedia != 0, &handle);
     if (rc == 1) return int32_t(handle);
     if (rc == 0) {
-        if (pnError) *pnError = 0;
+        if (pnError) *pnError = kErrRtspStart;
         return -1;
     }
     return 0;

@@ -8,6 +8,10 @@
 using namespace camsdk;
 using namespace camsdk::cginetwork;
 
+// Every network write goes through the looped exchange (reads through the one-shot one), so a
+// camera that never answers is given up on after the same wait as the login.
+constexpr bool kLooped = true;
+
 #define NET_READ(Export, Thing, Rec, seg, cls, name)                                                 \
     CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t, int32_t* pnError) { \
         return ReadOp(pHandle, pnError, cls, name, NetPath(seg),                                     \
@@ -15,7 +19,7 @@ using namespace camsdk::cginetwork;
     }
 #define NET_WRITE(Export, Thing, Rec, cls, name)                                                           \
     CAMSDK_API int32_t IPC_Set##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) { \
-        return WriteOp(pHandle, pnError, cls, name, pRec, Build_SendXml_Set##Thing);                       \
+        return WriteOp(pHandle, pnError, cls, name, pRec, Build_SendXml_Set##Thing, kLooped);              \
     }
 
 NET_READ(NetPort, NetPort, TIpcNetPort, "port", 3, "NetPort")
@@ -61,7 +65,7 @@ CAMSDK_API int32_t IPC_GetAuthMode(TIpcHandle* pHandle, char szMode[8], uint32_t
 }
 
 CAMSDK_API int32_t IPC_SetAuthMode(TIpcHandle* pHandle, const char* szMode, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 3, "AuthMode", szMode, Build_SendXml_SetAuthMode);
+    return WriteOp(pHandle, pnError, 3, "AuthMode", szMode, Build_SendXml_SetAuthMode, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetUPnP(TIpcHandle* pHandle, TIpcUpnp* pRec, uint32_t, TIpcUpnpPortMap* pMaps, uint32_t dwWanted,
@@ -73,9 +77,12 @@ CAMSDK_API int32_t IPC_GetUPnP(TIpcHandle* pHandle, TIpcUpnp* pRec, uint32_t, TI
 
 CAMSDK_API int32_t IPC_SetUPnP(TIpcHandle* pHandle, const TIpcUpnp* pRec, uint32_t, const TIpcUpnpPortMap* pMaps,
                                uint32_t dwCount, uint32_t* pdwMapBytes, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 2, "Upnp", [&](char* b, size_t c, const std::string& auc) {
-        return Build_SendXml_SetUPnP(pRec, pMaps, dwCount, pdwMapBytes, b, c, auc);
-    });
+    return RunOp(
+        pHandle, pnError, 2, "Upnp",
+        [&](char* b, size_t c, const std::string& auc) {
+            return Build_SendXml_SetUPnP(pRec, pMaps, dwCount, pdwMapBytes, b, c, auc);
+        },
+        nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetGB28181(TIpcHandle* pHandle, const char* szSuffix, TIpcGb28181* pRec, uint32_t,
@@ -93,9 +100,12 @@ CAMSDK_API int32_t IPC_GetGB28181(TIpcHandle* pHandle, const char* szSuffix, TIp
 CAMSDK_API int32_t IPC_SetGB28181(TIpcHandle* pHandle, const char* szSuffix, const TIpcGb28181* pRec, uint32_t,
                                   const TIpcGbEncChn* pEnc, uint32_t dwEncCount, const TIpcGbAlarmChn* pAlarm,
                                   uint32_t dwAlarmCount, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 2, "GB28181", [&](char* b, size_t c, const std::string& auc) {
-        return Build_SendXml_SetGB28181(szSuffix, pRec, pEnc, dwEncCount, pAlarm, dwAlarmCount, b, c, auc);
-    });
+    return RunOp(
+        pHandle, pnError, 2, "GB28181",
+        [&](char* b, size_t c, const std::string& auc) {
+            return Build_SendXml_SetGB28181(szSuffix, pRec, pEnc, dwEncCount, pAlarm, dwAlarmCount, b, c, auc);
+        },
+        nullptr, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetWifiProbe(TIpcHandle* pHandle, TIpcWifiProbe* pRec, uint32_t, int32_t* pnError) {
@@ -103,15 +113,16 @@ CAMSDK_API int32_t IPC_GetWifiProbe(TIpcHandle* pHandle, TIpcWifiProbe* pRec, ui
     return RunRequestSequence(Auc(), pHandle, pnError, 1, "WifiProbe", [&](TCycleCtx& ctx) {
         int rc = ctx.Step(GetNoBody(NetPath("wifiprobe")));
         if (rc != 1) return rc;
-        if (!Analvze_GetWifiProbe(ctx.rcv, pRec)) return 0;
+        Analvze_GetWifiProbe(ctx.rcv, pRec);
         rc = ctx.Step(GetNoBody(NetPath("wifiprobelist")));
         if (rc != 1) return rc;
-        return Analvze_GetWifiProbeCount(ctx.rcv, pRec) ? 1 : 0;
+        Analvze_GetWifiProbeCount(ctx.rcv, pRec);
+        return 1;
     });
 }
 
 CAMSDK_API int32_t IPC_SetWifiProbe(TIpcHandle* pHandle, const TIpcWifiProbe* pRec, uint32_t, int32_t* pnError) {
-    return WriteOp(pHandle, pnError, 2, "Set WifiProbe", pRec, Build_SendXml_SetWifiProbe);
+    return WriteOp(pHandle, pnError, 2, "Set WifiProbe", pRec, Build_SendXml_SetWifiProbe, kLooped);
 }
 
 CAMSDK_API int32_t IPC_GetWifiProbeList(TIpcHandle* pHandle, TIpcWifiProbeDevice* pDevices, uint32_t dwBytes,

@@ -53,10 +53,9 @@ int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr,
             TraceError("%s", op.analyseLine);
         return fail(status);
     }
-    if (analyse && !analyse(rcv)) {
-        if (op.analyseLine) TraceError("%s", op.analyseLine);
-        return fail(kErrReplyContent);
-    }
+    // A reply of status 200 is a success whatever the analyser finds in it: a missing element
+    // leaves the caller's record as the analyser cleared it.
+    if (analyse) analyse(rcv);
     return 1;
 }
 

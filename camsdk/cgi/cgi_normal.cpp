@@ -63,18 +63,19 @@ bool Build_HttpHeader_Upload(char* pBlock, size_t cap, uint32_t dwFileLen) {
 }
 
 int Check_ResponseStatus(const char* szReply) {
-    if (!szReply) return 0;
-    const bool ok = strncmp(szReply, "HTTP/1.1 200 OK", 15) == 0;
-    // A camera that answers 200 but reports its own failure in the body is not taken at its
-    // status line: the body's status code wins whenever the body carries one.
+    if (!szReply) return kStatusUnreadable;
+    // "HTTP/1.1 200 OK" is success whatever the body says.
+    if (strncmp(szReply, "HTTP/1.1 200 OK", 15) == 0) return 1;
     CCamXml doc;
     TXmlNode* status = doc.Parse(ReplyBody(szReply)) ? doc.Root("responsestatus") : nullptr;
-    if (status && CCamXml::Child(status, "statuscode")) {
-        uint32_t code = 0;
-        Analvze_XmlU32(status, &code, "statuscode");
-        return int(code);
-    }
-    return ok ? 1 : 0;
+    uint32_t code = 0;
+    if (status) Analvze_XmlU32(status, &code, "statuscode");
+    if (code != 0) return int(code);
+    // The camera named no status of its own: the status line's number stands for it, so that
+    // a failure never reaches the caller as 0.
+    int line = 0;
+    if (sscanf(szReply, "HTTP/%*d.%*d %d", &line) == 1 && line > 0) return line;
+    return kStatusUnreadable;
 }
 
 bool Build_SendXml_GetCap(char* pBlock, size_t cap, const std::string& auc, uint16_t wCount, const char* const* names) {

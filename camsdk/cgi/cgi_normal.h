@@ -16,7 +16,12 @@ bool Build_HttpHeader(const char* szPath, char* pBlock, size_t cap, const char* 
 bool Build_HttpHeader(const char* szPath, const char* szBody, char* pBlock, size_t cap, const char* szMethod, int nLen);
 // The multipart head of the firmware upload.
 bool Build_HttpHeader_Upload(char* pBlock, size_t cap, uint32_t dwFileLen);
-// The body's responsestatus/statuscode when it has one; otherwise 1 for "HTTP/1.1 200 OK", else 0.
+// The code of a reply that has no readable status at all: that of a failed exchange.
+constexpr int kStatusUnreadable = 9;
+// 1 for "HTTP/1.1 200 OK" (whatever its body says); otherwise the body's
+// responsestatus/statuscode when it is not 0, else the status line's number, else
+// kStatusUnreadable. So a reply that is not a success never gives 0; a non-200 reply whose
+// statuscode is 1 counts as success.
 int Check_ResponseStatus(const char* szReply);
 
 // "GET //vxsapi//getcap?a=true&b=true" with the authentication text as its body; the path

@@ -105,7 +105,7 @@ int32_t AttrNumberAt(const TXmlNode* n, int pos) { return int32_t(atoi(AttrAt(n,
 uint32_t Ip4FromText(const std::string& text) {
     in_addr a{};
     if (inet_pton(AF_INET, text.c_str(), &a) != 1) return 0;
-    return ntohl(a.s_addr);
+    return a.s_addr;
 }
 
 std::string Ip4Text(uint32_t hostOrder) {

@@ -18,7 +18,9 @@ enum class EField : uint8_t {
     Bool,  // one byte, "true"/"false" on the wire
     Num,   // unsigned number of the field's width (1, 2 or 4 bytes), "%lu" on the wire
     Int,   // signed 32-bit number, "%d" on the wire
-    Ip4,   // IPv4 address in host order, dotted text on the wire
+    Ip4,   // IPv4 address, dotted text on the wire: read into network order in memory, written
+           // from a host-order number (so a read record carries its addresses byte-swapped
+           // from what a write expects; the caller converts)
 };
 
 struct TField {
@@ -62,7 +64,8 @@ std::string AttrAt(const TXmlNode* n, int pos);
 bool AttrContaining(const TXmlNode* n, const char* part, std::string* value);
 int32_t AttrNumberAt(const TXmlNode* n, int pos);
 
-// IPv4: dotted text to a host-order number (0 for text that is no address) and back.
+// IPv4: dotted text to the address in network order in memory, as inet_addr gives it (0 for
+// text that is no address); and a host-order number to dotted text.
 uint32_t Ip4FromText(const std::string& text);
 std::string Ip4Text(uint32_t hostOrder);
 

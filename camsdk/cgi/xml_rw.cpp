@@ -11,7 +11,9 @@
 namespace camsdk {
 
 const char* const kCamSchemaUri = "http://www.corvane.com/ver10/XMLSchema";
-const char* const kLoginSchemaUri = "http://www.corvane.com/ver10/security/XMLSchema";
+// The login's namespace differs from the operations' one but names the same schema version,
+// its path ending in "/ver10/XMLSchema" as well.
+const char* const kLoginSchemaUri = "http://www.corvane.com/security/ver10/XMLSchema";
 
 namespace {
 

@@ -126,7 +126,9 @@ void Raise(TRsSession& s, uint8_t event, const void* data, uint32_t len, uint8_t
     s.cb(TRsMsgHandle{s.wHandle, event, 0, authType}, data, len, s.ctx);
 }
 
-// Builds and sends one request; credentials go with every request once a challenge was seen.
+// Builds and sends one request. Credentials go with every request once a challenge was seen
+// (SETUP, PLAY, TEARDOWN and the keep-alive too, each digest made with its own method): RTSP
+// servers such as GStreamer's ask for them on every request, and refuse a SETUP without them.
 uint32_t SendRequest(TRsSession& s, uint32_t method, const char* url, void (*fill)(TRsReq&, const void*),
                      const void* arg) {
     TRsReq req;
@@ -432,6 +434,14 @@ void FillSetup(TRsReq& req, const void* arg) {
 
 void FillPlay(TRsReq& req, const void*) { req.tRsHead.Set(RSH_RANGE); }
 
+constexpr char kAcceptSdp[] = "application/sdp";
+
+void FillDescribe(TRsReq& req, const void*) {
+    static_assert(sizeof kAcceptSdp <= sizeof req.tRsHead.achAccept);
+    memcpy(req.tRsHead.achAccept, kAcceptSdp, sizeof kAcceptSdp);
+    req.tRsHead.Set(RSH_ACCEPT);
+}
+
 // Bits of a NAL unit with its emulation prevention bytes taken out.
 class CBitReader {
 public:
@@ -610,7 +620,7 @@ uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthTy
     }
     snprintf(s->achUrl, sizeof s->achUrl, "%s", szUrl);
     if (byAuthType) s->byAuthType = byAuthType;
-    const uint32_t rc = SendRequest(*s, RS_DESCRIBE, szUrl, nullptr, nullptr);
+    const uint32_t rc = SendRequest(*s, RS_DESCRIBE, szUrl, FillDescribe, nullptr);
     if (rc == RTSP_OK) s->dwState = 1;
     return rc;
 }

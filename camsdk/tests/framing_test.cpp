@@ -65,18 +65,25 @@ TEST(Framing, ResponseStatusTable) {
         const char* reply;
         int status;
     } cases[] = {
-        // A 200 whose body names a failure is that failure.
-        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus><statuscode>40</statuscode></responsestatus>", 40},
-        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus><statuscode>1</statuscode></responsestatus>", 1},
+        // "HTTP/1.1 200 OK" is success whatever its body says.
+        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus><statuscode>40</statuscode></responsestatus>", 1},
+        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus><statuscode>0</statuscode></responsestatus>", 1},
         {"HTTP/1.1 200 OK\r\n\r\n<responsestatus/>", 1},
         {"HTTP/1.1 200 OK\r\n\r\n<capinfo/>", 1},
+        {"HTTP/1.1 200 OK\r\n\r\n", 1},
         {"HTTP/1.1 200 OK\r\n\r\n\xff\xd8 picture bytes", 1},
+        // Otherwise the camera's statuscode, 1 being success as well.
         {"HTTP/1.1 400 Bad\r\nX: y\r\n\r\n<responsestatus><statuscode>40</statuscode></responsestatus>", 40},
         {"HTTP/1.1 400 Bad\r\n\r\n<responsestatus><statuscode>1</statuscode></responsestatus>", 1},
-        {"HTTP/1.1 400 Bad\r\n\r\n<other/>", 0},
-        {"HTTP/1.1 400 Bad\r\n\r\n<responsestatus></responsestatus>", 0},
-        {"HTTP/1.1 500 no blank line", 0},
-        {"HTTP/1.1 400 Bad\r\n\r\n<responsestatus><statuscode>4", 0},  // not well-formed
+        // No statuscode of the camera's own (or 0): the status line's number, never 0.
+        {"HTTP/1.1 400 Bad\r\n\r\n<other/>", 400},
+        {"HTTP/1.1 400 Bad\r\n\r\n<responsestatus></responsestatus>", 400},
+        {"HTTP/1.1 404 Not Found\r\n\r\n<responsestatus><statuscode>0</statuscode></responsestatus>", 404},
+        {"HTTP/1.1 500 no blank line", 500},
+        {"HTTP/1.1 400 Bad\r\n\r\n<responsestatus><statuscode>4", 400},  // not well-formed
+        {"HTTP/1.0 200 OK\r\n\r\n", 200},                                // only the exact "HTTP/1.1 200 OK" is success
+        {"garbage\r\n\r\n", cginormal::kStatusUnreadable},
+        {"", cginormal::kStatusUnreadable},
     };
     for (auto& c : cases) EXPECT_EQ(c.status, cginormal::Check_ResponseStatus(c.reply)) << c.reply;
 }
@@ -105,7 +112,7 @@ TEST(Login, DocumentAndRequestAsTheCameraReadsThem) {
     EXPECT_NE(nullptr, strstr(block, "POST //vxsapi//security//login  HTTP/1.1\r\n"));
     EXPECT_NE(
         nullptr,
-        strstr(body, "\t<loginparam  version=\"1.0\" xmlns=\"http://www.corvane.com/ver10/security/XMLSchema\"/>\n"));
+        strstr(body, "\t<loginparam  version=\"1.0\" xmlns=\"http://www.corvane.com/security/ver10/XMLSchema\"/>\n"));
     EXPECT_NE(nullptr, strstr(block, ("Content-Length: " + std::to_string(strlen(body)) + "\r\n").c_str()));
 }
 

@@ -98,24 +98,28 @@ TEST_F(RtspLive, ForwardedStreamDecodesAndStopTearsDown) {
     EXPECT_EQ(0u, camsdk::rtsp_session_state(handle));
 }
 
-TEST_F(RtspLive, DigestLoginIsAnsweredOnceAndWrongOnesAreNotRetried) {
-    CCamSimProcess server({"--user", "cam:pw1"}, "/usr/bin/python3", RTSPSRV_PATH);
-    ASSERT_NE(0, server.Port());
-    const uint16_t video = corvane_test::FreeUdpPortPair();
-    TIpcRealPlayParam good = Param(server.Port(), video, "cam", "pw1");
-    int32_t err = 0;
-    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &good, 0, nullptr, nullptr, &err);
-    ASSERT_NE(0u, id);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtsp_session_state(id - 1) == 4; }, 10000));
-    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+TEST_F(RtspLive, LoginIsAnsweredOnceAndWrongOnesAreNotRetried) {
+    // GStreamer's server asks for the login on every request, SETUP and PLAY included, so the
+    // session gets to play only when each of them carries it.
+    for (const char* scheme : {"digest", "basic"}) {
+        CCamSimProcess server({"--user", "cam:pw1", "--auth", scheme}, "/usr/bin/python3", RTSPSRV_PATH);
+        ASSERT_NE(0, server.Port()) << scheme;
+        const uint16_t video = corvane_test::FreeUdpPortPair();
+        TIpcRealPlayParam good = Param(server.Port(), video, "cam", "pw1");
+        int32_t err = 0;
+        const uint32_t id = IPC_StartRealPlay(&m_h, 1, &good, 0, nullptr, nullptr, &err);
+        ASSERT_NE(0u, id) << scheme;
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtsp_session_state(id - 1) == 4; }, 10000)) << scheme;
+        EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 
-    // Refused credentials: one more DESCRIBE with them, then the wrapper waits, sending nothing.
-    TIpcRealPlayParam bad = Param(server.Port(), video, "cam", "wrong");
-    const uint32_t badId = IPC_StartRealPlay(&m_h, 1, &bad, 0, nullptr, nullptr, &err);
-    ASSERT_NE(0u, badId);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtspwrap::State(badId - 1) == 6; }, 10000));
-    EXPECT_EQ(1u, camsdk::rtsp_session_state(badId - 1));  // never got to SETUP
-    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, badId, &err));
+        // Refused credentials: one more DESCRIBE with them, then the wrapper waits, sending nothing.
+        TIpcRealPlayParam bad = Param(server.Port(), video, "cam", "wrong");
+        const uint32_t badId = IPC_StartRealPlay(&m_h, 1, &bad, 0, nullptr, nullptr, &err);
+        ASSERT_NE(0u, badId) << scheme;
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtspwrap::State(badId - 1) == 6; }, 10000)) << scheme;
+        EXPECT_EQ(1u, camsdk::rtsp_session_state(badId - 1)) << scheme;  // never got to SETUP
+        EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, badId, &err));
+    }
 }
 
 namespace {
@@ -146,6 +150,7 @@ public:
     uint16_t Port() const { return m_port; }
     int Describes() const { return m_describes; }
     int Authorized() const { return m_authorized; }
+    int DescribesAskingForSdp() const { return m_askSdp; }
 
 private:
     static std::string Frame(uint8_t chn, uint8_t seq) {
@@ -184,6 +189,7 @@ private:
             ++m_authorized;
         if (req.rfind("DESCRIBE", 0) == 0) {
             ++m_describes;
+            if ((req + "\r\n").find("\r\nAccept: application/sdp\r\n") != std::string::npos) ++m_askSdp;
             if (m_refuse) {
                 out("RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
                     "\r\nWWW-Authenticate: Digest realm=\"cam\", nonce=\"abc\"\r\n\r\n");
@@ -211,6 +217,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_describes{0};
     std::atomic<int> m_authorized{0};
+    std::atomic<int> m_askSdp{0};
     std::thread m_thread;
 };
 
@@ -241,6 +248,7 @@ TEST_F(RtspLive, BadBytesAreSkippedAndSplitFramesJoined) {
     EXPECT_EQ((std::vector<uint8_t>{1, 2}), seqs);
     camsdk::TRsStats stats{};
     ASSERT_TRUE(camsdk::rtsp_session_stats(id - 1, &stats));
+    EXPECT_EQ(1, cam.DescribesAskingForSdp());
     EXPECT_EQ(2u, stats.qwForwarded);  // the RTCP frame is not forwarded
     EXPECT_GE(stats.dwBadFrames, 1u);
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
@@ -256,6 +264,7 @@ TEST_F(RtspLive, ACameraThatRefusesEveryLoginIsAskedTwice) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return cam.Describes() >= 2; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(2, cam.Describes());
+    EXPECT_EQ(2, cam.DescribesAskingForSdp());
     EXPECT_EQ(1, cam.Authorized());  // the second DESCRIBE answers the challenge
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 }
@@ -285,4 +294,14 @@ TEST_F(RtspLive, MetadataSessionWithMediaForwardsTheVideo) {
     TIpcHandle none = 99;
     EXPECT_EQ(0, IPC_SetRtspMetaPort(&none, 0, 1, &p, 0, 0, 0, &err));
     close(rx);
+}
+
+TEST_F(RtspLive, ASessionThatCannotStartFailsWithNine) {
+    TIpcRealPlayParam p = Param(corvane_test::FreeTcpPort(), 40000, "", "");  // nothing listens
+    int32_t err = -1;
+    EXPECT_EQ(0u, IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err));
+    EXPECT_EQ(9, err);
+    err = -1;
+    EXPECT_EQ(-1, IPC_SetRtspMetaPort(&m_h, 0, 0, &p, 0, 0, 0, &err));
+    EXPECT_EQ(9, err);
 }

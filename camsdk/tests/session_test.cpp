@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "camsdk/camsdk.h"
@@ -21,7 +24,6 @@
 #include "camsdk/connect_mgr.h"
 #include "camsdk/http_session.h"
 #include "camsdk/mem_manager.h"
-#include "camsdk/request_cycle.h"
 #include "camsdk/tests/camsim_process.h"
 #include "testing/support/test_support.h"
 
@@ -133,16 +135,62 @@ TEST_F(CamSdk, ErrorCodesOfTheRequestCycle) {
     EXPECT_TRUE(AllBlocksFree());
 }
 
-TEST_F(CamSdk, AReplyWithoutTheElementReadFailsWithItsOwnCode) {
-    CCamSimProcess sim({"--user", "admin:admin", "--mode", "no-element"});
-    TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
-    int32_t err = -1;
-    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
-    const char* names[] = {"ptz"};
-    int32_t values[1] = {5};
-    EXPECT_EQ(0, IPC_GetCap(&h, 1, names, values, &err));
-    EXPECT_EQ(kErrReplyContent, err);
-    EXPECT_TRUE(AllBlocksFree());
+TEST_F(CamSdk, ReplyStatusDecidesEveryOperationAlikeAndFailuresNeverCarryZero) {
+    const char* kStatus1 = "<responsestatus><statuscode>1</statuscode></responsestatus>";
+    const char* kStatus0 = "<responsestatus><statuscode>0</statuscode></responsestatus>";
+    const char* kStatus40 = "<responsestatus><statuscode>40</statuscode></responsestatus>";
+    struct {
+        const char* status;
+        const char* body;
+        int32_t login, write, read;  // results (1) or error codes of the failed calls
+    } cases[] = {
+        // "HTTP/1.1 200 OK" is a success whatever its body says, an empty one included.
+        {"200 OK", kStatus0, 1, 1, 1},
+        {"200 OK", kStatus40, 1, 1, 1},
+        {"200 OK", "", 1, 1, 1},
+        {"200 OK", "<contentroot></contentroot>", 1, 1, 1},
+        // Any other status line: statuscode 1 is a success, another one the failure's code.
+        {"400 Bad Request", kStatus1, 1, 1, 1},
+        {"500 Internal Server Error", kStatus40, 40, 8, 40},
+        // No statuscode of the camera's own, or 0: the HTTP status number.
+        {"400 Bad Request", kStatus0, 400, 8, 400},
+        {"404 Not Found", "", 404, 8, 404},
+    };
+    for (auto& c : cases) {
+        CCamSimProcess sim({"--user", "admin:admin", "--reply-status", c.status, "--reply-body", c.body});
+        const std::string what = std::string(c.status) + " / " + c.body;
+        TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        auto expect = [&](const char* op, int32_t want, auto call) {
+            int32_t err = -1;
+            const int32_t rc = call(&err);
+            if (want == 1) {
+                EXPECT_EQ(1, rc) << op << ": " << what << " err " << err;
+                EXPECT_EQ(-1, err) << op << ": " << what;
+            } else {
+                EXPECT_EQ(0, rc) << op << ": " << what;
+                EXPECT_EQ(want, err) << op << ": " << what;
+            }
+        };
+        expect("IPC_Login", c.login, [&](int32_t* e) { return IPC_Login(&h, "admin", "admin", e); });
+        // A rejected login stores a blank: writes fail in their builder, reads still ask.
+        TIpcChnColor color{1, {1, 2, 3, 4}};
+        expect("IPC_SetColor", c.write, [&](int32_t* e) { return IPC_SetColor(&h, &color, 0, e); });
+        TIpcDeviceInfo dev{};
+        expect("IPC_GetDeviceInfo", c.read, [&](int32_t* e) { return IPC_GetDeviceInfo(&h, &dev, 0, e); });
+        auto enc = std::make_unique<TIpcVideoEnc>();
+        char tag[IPC_TAG_TEXT_SIZE] = "";
+        uint32_t size = 0, tagLen = 0;
+        expect("IPC_GetVideoEnc", c.read,
+               [&](int32_t* e) { return IPC_GetVideoEnc(&h, 1, 1, enc.get(), &size, tag, &tagLen, e); });
+        const char* names[] = {"ptz"};
+        int32_t values[1] = {5};
+        expect("IPC_GetCap", c.read, [&](int32_t* e) { return IPC_GetCap(&h, 1, names, values, e); });
+        if (c.read == 1) {
+            EXPECT_EQ(0, values[0]) << what;  // cleared: the reply lists no capability
+        }
+        EXPECT_TRUE(AllBlocksFree());
+        IPC_DestroyHandle();
+    }
 }
 
 TEST_F(CamSdk, LoginToNothingRemovesTheHandle) {
@@ -179,6 +227,47 @@ TEST_F(CamSdk, CamerasThatDoNotAnswerProperlyFailWithNine) {
     int32_t err = 0;
     EXPECT_EQ(0, IPC_Login(&h, "admin", "admin", &err));
     EXPECT_EQ(40, err);
+    EXPECT_TRUE(AllBlocksFree());
+}
+
+TEST_F(CamSdk, NetworkWritesWaitForASilentCameraAsLongAsTheLogin) {
+    // Both go through the looped exchange and its 3 s wait for the reply (the one-shot
+    // exchange waits 2 s); a time-out never fires before its time.
+    CHttpSession::SetTimingsForTest(0, 0);
+    constexpr auto kLoopedWait = std::chrono::milliseconds(2900);
+    auto timed = [](auto call, int32_t* err) {
+        const auto start = std::chrono::steady_clock::now();
+        const int32_t rc = call(err);
+        return std::make_pair(rc, std::chrono::steady_clock::now() - start);
+    };
+    {
+        CCamSimProcess sim({"--user", "admin:admin", "--silent-after", "1"});  // the id only
+        TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        int32_t err = 0;
+        auto [rc, took] = timed([&](int32_t* e) { return IPC_Login(&h, "admin", "admin", e); }, &err);
+        EXPECT_EQ(0, rc);
+        EXPECT_EQ(9, err);
+        EXPECT_GE(took, kLoopedWait);
+        IPC_DestroyHandle();
+    }
+    CCamSimProcess sim({"--user", "admin:admin", "--silent-after", "2"});  // the login only
+    TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+    int32_t err = 0;
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+    TIpcNetPort port{80, 443, 554, 8600};
+    auto wlan = std::make_unique<TIpcWlan>();
+    memset(wlan.get(), 0, sizeof *wlan);
+    const std::pair<const char*, std::function<int32_t(int32_t*)>> writes[] = {
+        {"IPC_SetNetPort", [&](int32_t* e) { return IPC_SetNetPort(&h, &port, 0, e); }},
+        {"IPC_SetWlanInfo", [&](int32_t* e) { return IPC_SetWlanInfo(&h, wlan.get(), 0, e); }},
+    };
+    for (const auto& [name, call] : writes) {
+        err = 0;
+        auto [rc, took] = timed(call, &err);
+        EXPECT_EQ(0, rc) << name;
+        EXPECT_EQ(9, err) << name;
+        EXPECT_GE(took, kLoopedWait) << name;
+    }
     EXPECT_TRUE(AllBlocksFree());
 }
 

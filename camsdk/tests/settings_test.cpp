@@ -220,6 +220,13 @@ void Settings::CheckRequest(const TRow& r) const {
 
 namespace {
 
+// `rec` as a read gives it back after a write: the address field in network order in memory.
+template <typename Rec>
+Rec NetOrderAddr(Rec rec, uint32_t Rec::*field) {
+    rec.*field = htonl(rec.*field);
+    return rec;
+}
+
 // Writes `in`, reads it back and compares with `want` (the written record less what the
 // read does not carry).
 template <typename Rec, typename Set, typename Get>
@@ -338,7 +345,8 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
         "RSInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetRSInfo(h, &rs, 0, e); },
         [](TIpcHandle* h, TIpcRsInfo* r, int32_t* e) { return IPC_GetRSInfo(h, r, 0, 0, 0, e); }, rs);
 
-    // Addresses are host-order numbers both ways, so a read record can be written back.
+    // A write takes addresses as host-order numbers; a read stores them as inet_addr gives
+    // them, in network order in memory, ready for a socket address.
     TIpcTcpIp ip = Zero<TIpcTcpIp>();
     SET_TEXT(ip.mac, "00:11:22:33:44:55");
     ip.mtu = 1500;
@@ -347,9 +355,13 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
     ip.v4ipaddress = 0xC0A80164;  // 192.168.1.100
     ip.v4subnetmask = 0xFFFFFF00;
     SET_TEXT(ip.v4dnsserver1, "8.8.8.8");
+    TIpcTcpIp ipRead = ip;
+    const uint8_t kAddrBytes[4] = {192, 168, 1, 100}, kMaskBytes[4] = {255, 255, 255, 0};
+    memcpy(&ipRead.v4ipaddress, kAddrBytes, 4);
+    memcpy(&ipRead.v4subnetmask, kMaskBytes, 4);
     ExpectRoundTrip(
         "IpInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetIpInfo(h, &ip, 0, e); },
-        [](TIpcHandle* h, TIpcTcpIp* r, int32_t* e) { return IPC_GetIpInfo(h, r, 0, e); }, ip);
+        [](TIpcHandle* h, TIpcTcpIp* r, int32_t* e) { return IPC_GetIpInfo(h, r, 0, e); }, ipRead);
     EXPECT_NE(std::string::npos, ReadCamSimLog(Log()).rbegin()[1].body.find("<ipaddress>192.168.1.100</ipaddress>"));
 
     TIpcSnmp snmp = Zero<TIpcSnmp>();
@@ -358,7 +370,8 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
     SET_TEXT(snmp.devadress, "hall");
     ExpectRoundTrip(
         "NSnmp", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetNSnmp(h, &snmp, 0, e); },
-        [](TIpcHandle* h, TIpcSnmp* r, int32_t* e) { return IPC_GetNSnmp(h, r, 0, e); }, snmp);
+        [](TIpcHandle* h, TIpcSnmp* r, int32_t* e) { return IPC_GetNSnmp(h, r, 0, e); },
+        NetOrderAddr(snmp, &TIpcSnmp::svrip));
 
     TIpcWlan wlan = Zero<TIpcWlan>();
     SET_TEXT(wlan.ssid, "cam \"net\" & more");
@@ -384,7 +397,8 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
     char tag[IPC_TAG_TEXT_SIZE];
     ASSERT_EQ(1,
               IPC_GetGB28181(&m_h, "1", &gbBack, sizeof gbBack, encBack, &encCount, nullptr, &alarmCount, tag, &err));
-    EXPECT_EQ(0, memcmp(&gb, &gbBack, sizeof gb));
+    const TIpcGb28181 gbRead = NetOrderAddr(gb, &TIpcGb28181::plataddrv4);
+    EXPECT_EQ(0, memcmp(&gbRead, &gbBack, sizeof gb));
     EXPECT_EQ(2u, encCount);  // the camera's number; only the one entry that fits is written
     EXPECT_STREQ("front", encBack[0].name);
 

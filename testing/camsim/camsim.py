@@ -11,6 +11,10 @@ next get, and appends one JSON line per request (method, path, root element, bod
 Failure modes, from the command line:
   --mode normal | html-id | silent | no-length | status:<n> | close-early | config-repeat |
          no-element (every reply after the login is "200 OK" without the element asked for)
+  --silent-after N: answers the first N requests (2 make a login), then reads the others and
+         never answers them
+  --reply-status TEXT [--reply-body TEXT]: every request but the authentication id's, the
+         login included, gets this status line ("400 Bad Request") and body
 """
 import argparse
 import base64
@@ -382,12 +386,16 @@ class Handler(socketserver.BaseRequestHandler):
             if ARGS.log:
                 with open(ARGS.log, "a") as f:
                     f.write(json.dumps({"method": method, "path": path, "root": root, "body": body}) + "\n")
-        if ARGS.mode == "silent":
+            STATE["answered"] = STATE.get("answered", 0) + 1
+            quiet = 0 <= ARGS.silent_after < STATE["answered"]
+        if ARGS.mode == "silent" or quiet:
             threading.Event().wait(30)
             return
         if ARGS.mode == "close-early":
             return
-        if ARGS.mode.startswith("status:"):
+        if ARGS.reply_status and path.strip() != "//vxsapi//link//authenticationid":
+            out = reply(ARGS.reply_status, ARGS.reply_body)
+        elif ARGS.mode.startswith("status:"):
             code = int(ARGS.mode.split(":")[1])
             out = reply("400 Bad Request", status_body(code))
         else:
@@ -415,6 +423,9 @@ def main():
     ap.add_argument("--cap", action="append", default=[], help="name=value")
     ap.add_argument("--mode", default="normal")
     ap.add_argument("--log", default="")
+    ap.add_argument("--reply-status", default="")
+    ap.add_argument("--silent-after", type=int, default=-1)
+    ap.add_argument("--reply-body", default="")
     ARGS = ap.parse_args()
     for u in ARGS.user or ["admin:admin"]:
         name, _, pwd = u.partition(":")

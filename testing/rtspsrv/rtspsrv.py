@@ -3,7 +3,7 @@
 
 Listens on 127.0.0.1 (port from --port, or a free one), prints "PORT <n>" on its first output
 line and serves a live JPEG test picture at /test (RTP payload 26). With --user name:password
-the mount asks for that login (Digest).
+the mount asks for that login on every request, by Digest or, with --auth basic, by Basic.
 """
 import argparse
 import sys
@@ -20,6 +20,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--user", default="")
+    ap.add_argument("--auth", choices=["digest", "basic"], default="digest")
     ap.add_argument("--fps", type=int, default=25)
     args = ap.parse_args()
     Gst.init(None)
@@ -38,7 +39,8 @@ def main():
         token.set_string("media.factory.role", name)
         auth.add_basic(GstRtspServer.RTSPAuth.make_basic(name, pwd), token)
         auth.add_digest(name, pwd, token)
-        auth.set_supported_methods(GstRtsp.RTSPAuthMethod.DIGEST)
+        auth.set_supported_methods(GstRtsp.RTSPAuthMethod.BASIC if args.auth == "basic"
+                                   else GstRtsp.RTSPAuthMethod.DIGEST)
         server.set_auth(auth)
         perms = GstRtspServer.RTSPPermissions()
         perms.add_permission_for_role(name, "media.factory.access", True)
