@@ -67,7 +67,7 @@ public:
     CNvrAddGroup(int mode, TNvrGroupNameEnv env);
     const char* GetWindowClassName() const override { return "NcAddGroup"; }
     LPCSTR GetSkinFile() override { return "NcAddGroup.xml"; }
-        LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
     LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
     void SetOldName(const std::string& name) { m_strOldName = name; }

@@ -6,6 +6,7 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ void CTvWallNameWnd::Notify(TNotifyUI& msg) {
     CControlUI* edit = m_PaintManager.FindControl("SchemeName");
     m_strName = edit ? edit->GetText().GetData() : "";
     if (m_strName.empty()) {
-        const char* text = CPaintManagerUI::GetLangString(190);
-        const char* caption = CPaintManagerUI::GetLangString(168);
+        const char* text = LangStr(190);
+        const char* caption = LangStr(168);
         ShowNvrMessageBox(nullptr, 255, text ? text : "", caption ? caption : "", 0x2000);
         return;
     }
