@@ -19,6 +19,7 @@
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/screen_shot.h"
 #include "testing/xvfb/xvfb_server.h"
 
 // SDL2's D-Bus connection keeps a buffer for the life of the process.
@@ -54,36 +55,8 @@ TTwChnCyclePlan Plan(uint32_t id, const char* name, std::vector<std::pair<uint8_
     return p;
 }
 
-// The screen's pixels inside the window's rectangle, once they equal what the window drew.
 bool OnScreen(HWND hwnd, cw::Image* shot, const std::filesystem::path& temp) {
-    cw::Image drawn;
-    if (!ua::Capture(hwnd, &drawn)) return false;
-    RECT rc{};
-    GetWindowRect(hwnd, &rc);
-    if (rc.left < 0 || rc.top < 0 || rc.left + drawn.width > kScreenW || rc.top + drawn.height > kScreenH) return false;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        ua::PumpMessages();
-        usleep(100000);
-        ua::PumpMessages();
-        const std::string file = (temp / "screen.rgb").string();
-        if (!corvane_test::GrabRootRgb(file)) return false;
-        std::ifstream in(file, std::ios::binary);
-        const std::string raw((std::istreambuf_iterator<char>(in)), {});
-        if (raw.size() != size_t(kScreenW * kScreenH * 3)) return false;
-        *shot = drawn;
-        bool same = true;
-        for (int y = 0; y < drawn.height; ++y)
-            for (int x = 0; x < drawn.width; ++x) {
-                const size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
-                const uint32_t s = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 |
-                                   uint8_t(raw[o + 2]);
-                uint32_t& p = shot->pixels[size_t(y * drawn.width + x)];
-                if ((p >> 24) == 255 && p != s) same = false;
-                p = s;
-            }
-        if (same) return true;
-    }
-    return false;
+    return corvane_test::WindowOnScreen(hwnd, shot, temp.string(), kScreenW, kScreenH);
 }
 
 TEST(TvWallXvfb, ChannelRollWindow) {
