@@ -24,7 +24,6 @@ bool CMonitorListNvrItemUI::s_bIgnoreClicks = false;
 
 namespace {
 
-bool IsMouseEvent(int type) { return type >= UIEVENT_MOUSEMOVE && type <= UIEVENT_SCROLLWHEEL; }
 bool IsEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 RECT EmptyAt(int x, int y) { return RECT{x, y, x, y}; }
 
@@ -66,8 +65,7 @@ bool CMonitorListAreaItemUI::Activate() {
     if (!IsVisible() || !IsEnabled()) return false;
     if (!GetManager()) return true;
     m_sCommand = CommandUnderCursor();
-    if (!m_sCommand.empty()) Notify(uinotify::kMonitorAreaItemClick);
-    m_sCommand.clear();
+    ReportCommand(uinotify::kMonitorAreaItemClick);
     return true;
 }
 
@@ -82,13 +80,7 @@ CDuiString CMonitorListAreaItemUI::GetToolTip() const {
 }
 
 void CMonitorListAreaItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
@@ -164,8 +156,7 @@ bool CMonitorListNvrItemUI::Activate() {
     if (!IsVisible() || !IsEnabled()) return false;
     if (!GetManager()) return true;
     m_sCommand = CommandUnderCursor();
-    if (!m_sCommand.empty()) Notify(uinotify::kMonitorNvrItemClick);
-    m_sCommand.clear();
+    ReportCommand(uinotify::kMonitorNvrItemClick);
     return true;
 }
 
@@ -183,13 +174,7 @@ CDuiString CMonitorListNvrItemUI::GetToolTip() const {
 }
 
 void CMonitorListNvrItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
@@ -313,13 +298,7 @@ CDuiString CMonitorListEncItemUI::GetToolTip() const {
 }
 
 void CMonitorListEncItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
