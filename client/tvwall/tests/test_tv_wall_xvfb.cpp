@@ -55,8 +55,22 @@ TTwChnCyclePlan Plan(uint32_t id, const char* name, std::vector<std::pair<uint8_
     return p;
 }
 
-bool OnScreen(HWND hwnd, cw::Image* shot, const std::filesystem::path& temp) {
-    return corvane_test::WindowOnScreen(hwnd, shot, temp.string(), kScreenW, kScreenH);
+// Waits until the screen shows the window, of the size given, and writes its picture into
+// tvwall_screens/ of the build tree.
+void KeepPicture(HWND hwnd, int width, int height, const char* file) {
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("tvwall_xvfb_" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    cw::Image shot;
+    EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &shot, temp.string(), kScreenW, kScreenH)) << file;
+    EXPECT_EQ(shot.width, width);
+    EXPECT_EQ(shot.height, height);
+    const std::filesystem::path out =
+        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(cw::WritePng(shot, (out / file).string()));
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
 }
 
 TEST(TvWallXvfb, ChannelRollWindow) {
@@ -97,21 +111,9 @@ TEST(TvWallXvfb, ChannelRollWindow) {
     hwnd = w->GetHWND();
     SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ua::PumpMessages();
-    const std::filesystem::path temp =
-        std::filesystem::temp_directory_path() / ("tvwall_xvfb_" + std::to_string(getpid()));
-    std::filesystem::create_directories(temp);
-    cw::Image shot;
-    EXPECT_TRUE(OnScreen(hwnd, &shot, temp));
-    EXPECT_EQ(shot.width, 394);
-    EXPECT_EQ(shot.height, 470);
-    const std::filesystem::path out =
-        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(cw::WritePng(shot, (out / "chn_roll_wnd.png").string()));
+    KeepPicture(hwnd, 394, 470, "chn_roll_wnd.png");
     if (hwnd) DestroyWindow(hwnd);
     ua::PumpMessages();
-    std::error_code ec;
-    std::filesystem::remove_all(temp, ec);
 }
 
 // Starts the server and the SDL2 back end with the English texts; false when Xvfb is missing.
@@ -178,21 +180,9 @@ TEST(TvWallXvfb, PlaybackWindow) {
     ua::PumpMessages();
     w->Ctrl().UpdatePlayProgress(0);
     ua::PumpMessages();
-    const std::filesystem::path temp =
-        std::filesystem::temp_directory_path() / ("tvwall_xvfb_pb_" + std::to_string(getpid()));
-    std::filesystem::create_directories(temp);
-    cw::Image shot;
-    EXPECT_TRUE(OnScreen(hwnd, &shot, temp));
-    EXPECT_EQ(shot.width, 960);
-    EXPECT_EQ(shot.height, 640);
-    const std::filesystem::path out =
-        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(cw::WritePng(shot, (out / "playback_wnd.png").string()));
+    KeepPicture(hwnd, 960, 640, "playback_wnd.png");
     if (hwnd) DestroyWindow(hwnd);
     ua::PumpMessages();
-    std::error_code ec;
-    std::filesystem::remove_all(temp, ec);
 }
 
 // The playback window on the screen takes the operator's clicks: the NVR row folds and unfolds
