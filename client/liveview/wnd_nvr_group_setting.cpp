@@ -439,28 +439,18 @@ void CMonitorWndNewGroup::OnFinalMessage(HWND hWnd) {
     delete this;
 }
 
-void CMonitorWndNewGroup::Notify(TNotifyUI& msg) {
-    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
-    const CDuiString name = msg.pSender->GetName();
-    if (Is(name, "closebtn") || Is(name, "Cancel"))
-        Close(2);
-    else if (Is(name, "Ok"))
-        OnOk();
-}
-
-void CMonitorWndNewGroup::OnOk() {
-    CControlUI* edit = m_PaintManager.FindControl("GroupName");
+bool CMonitorWndNewGroup::Commit() {
     std::string& name = DesktopGroupName();
-    name = edit ? edit->GetText().GetData() : "";
+    name = TypedName();
     CNcLocalDataCenter* center = m_pOwner ? m_pOwner->Center() : nullptr;
     if (name.empty()) {
         if (m_pOwner) m_pOwner->Info(388);
-        return;
+        return false;
     }
     if (center && center->IsEncGroupNameExist(name.c_str())) {
         m_pOwner->Info(389);
-        return;
+        return false;
     }
     if (m_pOwner) m_pOwner->AddGroup(name);
-    Close(1);
+    return true;
 }
