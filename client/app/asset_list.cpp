@@ -4,15 +4,13 @@
 #include <iomanip>
 
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
 const char kSeparator[] = "/************************************************************/";
 
-std::string Lang(int number) {
-    const char* t = CPaintManagerUI::GetLangString(number);
-    return t ? t : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 std::string DottedIp(uint32_t ip) {
     char text[16];
@@ -29,13 +27,13 @@ void WriteAssetList(std::ostream& out, const std::vector<TAssetNvr>& nvrs) {
     for (const TAssetNvr& n : nvrs) {
         out << "\n";
         // Texts longer than their field are written whole.
-        out << "NVR" << n.nNumber << Lang(38214) << std::left << std::setw(32) << n.strName << Lang(38216)
-            << std::setw(20) << n.strModel << Lang(38215) << std::setw(20) << n.strAddress << "\n";
+        out << "NVR" << n.nNumber << LangStr(38214) << std::left << std::setw(32) << n.strName << LangStr(38216)
+            << std::setw(20) << n.strModel << LangStr(38215) << std::setw(20) << n.strAddress << "\n";
         int number = 0;
         for (const TAssetDevice& d : n.vecDevices) {
-            out << Lang(38217) << std::setw(3) << ++number << Lang(38218) << std::setw(20) << d.strName << Lang(38219)
-                << std::setw(20) << d.strModel << Lang(38220) << std::setw(20) << DottedIp(d.dwIp) << Lang(38231)
-                << std::setw(20) << Lang(d.bOnline ? 10200 : 10201) << "\n";
+            out << LangStr(38217) << std::setw(3) << ++number << LangStr(38218) << std::setw(20) << d.strName
+                << LangStr(38219) << std::setw(20) << d.strModel << LangStr(38220) << std::setw(20) << DottedIp(d.dwIp)
+                << LangStr(38231) << std::setw(20) << Lang(d.bOnline ? 10200 : 10201) << "\n";
         }
     }
     out << "\n";

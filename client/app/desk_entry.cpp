@@ -16,6 +16,7 @@
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ int RunAndShutDown(CMainFrame* frame) {
                 DispatchMessageA(&msg);
             }
         } else {
-            MessageBoxA(nullptr, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168),
-                        MB_TASKMODAL);
+            MessageBoxA(nullptr, LangStr(290), LangStr(168), MB_TASKMODAL);
         }
     }
     // A failed start: the window goes, and its object with it (OnFinalMessage).

@@ -7,6 +7,7 @@
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 constexpr UINT TIMER_CARTOON = 2019;
@@ -103,8 +104,7 @@ void CLocalUserLogInOut::OnWindowInit() {
     int r = frame && frame->DataCenter() ? frame->DataCenter()->UDFuncGetAllNcUser(users, &count) : NCDATA_NO_TABLE;
     if (r != NCDATA_OK || count == 0) {
         NcLogInfo("SetAllUserInfo UDFuncGetAllNcUser failed, ErrCode=%d\n", r);
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168),
-                          MB_TASKMODAL);
+        ShowNvrMessageBox(m_hWnd, 255, LangStr(290), LangStr(168), MB_TASKMODAL);
         if (frame) frame->RequestQuit();
         Close(2);
         return;
@@ -167,9 +167,9 @@ bool CLocalUserLogInOut::CheckLogin() {
     CControlUI* pwd = m_PaintManager.FindControl("Password");
     m_strUser = user ? user->GetText().GetData() : "";
     m_strPwd = pwd ? pwd->GetText().GetData() : "";
-    const char* caption = CPaintManagerUI::GetLangString(37999);
+    const char* caption = LangStr(37999);
     if (m_strUser.empty()) {
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38221), caption, MB_TASKMODAL);
+        ShowNvrMessageBox(m_hWnd, 255, LangStr(38221), caption, MB_TASKMODAL);
         return false;
     }
     if (profile) profile->SetString("defuser", "LoginUsers", m_strUser.c_str());
@@ -184,10 +184,10 @@ bool CLocalUserLogInOut::CheckLogin() {
                 pwd->SetText("");
                 pwd->SetFocus();
             }
-            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38222), caption, MB_TASKMODAL);
+            ShowNvrMessageBox(m_hWnd, 255, LangStr(38222), caption, MB_TASKMODAL);
             return false;
         case NCDATA_NO_USER_NAME:
-            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38223), caption, MB_TASKMODAL);
+            ShowNvrMessageBox(m_hWnd, 255, LangStr(38223), caption, MB_TASKMODAL);
             if (user) user->SetFocus();
             return false;
         case NCDATA_WRONG_PWD:

@@ -11,6 +11,7 @@
 #include "compat/com/drag_drop.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
     CNcNvrData* nvr = m_pDataCenter && value1 ? m_pDataCenter->GetNvrData(uint16_t(value1)) : nullptr;
@@ -27,8 +28,8 @@ void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
 }
 
 void CMainFrame::RequestExit(bool ask) {
-    const char* text = CPaintManagerUI::GetLangString(50059);
-    const char* caption = CPaintManagerUI::GetLangString(10732);
+    const char* text = LangStr(50059);
+    const char* caption = LangStr(10732);
     if (ask && text && *text && caption && *caption) {
         if (ShowNvrMessageBox(m_hWnd, 255, text, caption, MB_YESNO | MB_ICONQUESTION) == IDNO) {
             m_bQuitting = false;

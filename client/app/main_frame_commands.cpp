@@ -13,6 +13,7 @@
 #include "client/uikit/skin_cfg_wnd.h"
 #include "client/uikit/wait_windows.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/uikit/lang_str.h"
 
 bool HidesDeskDownload(int code) {
     return (code >= 95 && code <= 114) || (code >= 118 && code <= 130) || (code >= 135 && code <= 180) ||
@@ -20,16 +21,15 @@ bool HidesDeskDownload(int code) {
 }
 
 void CMainFrame::OnLocalUserSignOut() {
-    const char* caption = CPaintManagerUI::GetLangString(30273);
+    const char* caption = LangStr(30273);
     // The question is open already: bring it forward.
     if (HWND open = FindWindowA(nullptr, caption)) {
         SetForegroundWindow(open);
         return;
     }
-    if (ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(30272), caption,
-                          MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+    if (ShowNvrMessageBox(m_hWnd, 255, LangStr(30272), caption, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
         return;
-    SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
+    SetControlText("nvrloginoutbtn", LangStr(30269));
     SetControlText("NVRuser", "");
     if (!m_tWebTarget.bWebMode) SaveTreeExpandStatus();
     StopAutoConnect();

@@ -11,6 +11,7 @@
 #include "client/liveview/monitor_body.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ CMainFrame* g_pBoundFrame = nullptr;
 void RefusalBox(void* ctx, int textId, const char* text, uint32_t style) {
     CMainFrame* f = Frame(ctx);
     const char* shown = text && *text ? text : CPaintManagerUI::GetLangString(textId);
-    const char* caption = CPaintManagerUI::GetLangString(168);
+    const char* caption = LangStr(168);
     ShowNvrMessageBox(f->GetHWND(), kNoNvrBinding, shown ? shown : "", caption ? caption : "", style);
 }
 

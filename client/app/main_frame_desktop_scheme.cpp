@@ -7,6 +7,7 @@
 #include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ public:
     }
     void RestoreSavedLayout() override { m_pFrame->RestoreSavedLayout(); }
     int MessageBox(HWND over, const std::string& text, UINT style) override {
-        return ShowNvrMessageBox(over, 255, text.c_str(), CPaintManagerUI::GetLangString(168), style);
+        return ShowNvrMessageBox(over, 255, text.c_str(), LangStr(168), style);
     }
     void OnDesktopSchemeWndGone(CMonitorWndDesktopScheme* wnd) override { m_pFrame->OnDesktopSchemeWndGone(wnd); }
 

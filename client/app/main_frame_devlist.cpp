@@ -4,6 +4,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/uikit/lang_str.h"
 
 bool CMainFrame::ExportDeviceList(const char* path) {
     if (!path) return false;
@@ -33,11 +34,11 @@ void CMainFrame::ImportDeviceList(const char* path) {
     CNcNvrData* before[NC_NVR_TABLE_SIZE]{};
     int beforeCount = 0;
     m_pDataCenter->GetAllNvrData(before, &beforeCount);
-    const char* caption = CPaintManagerUI::GetLangString(37999);
+    const char* caption = LangStr(37999);
     std::vector<std::string> areas;
     std::vector<TNvrInfo> records;
     if (!ReadDeviceListFile(path, &areas, &records)) {
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38210), caption, MB_OK | MB_TASKMODAL);
+        ShowNvrMessageBox(m_hWnd, 255, LangStr(38210), caption, MB_OK | MB_TASKMODAL);
         return;
     }
     TNcUserInfo merge{};
@@ -63,5 +64,5 @@ void CMainFrame::ImportDeviceList(const char* path) {
         OnNvrDisconnect(ins);
         m_pDataCenter->NVRFuncConnectNvr(nvr, nvr->DefaultLoginMode);
     }
-    ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38209), caption, MB_OK | MB_TASKMODAL);
+    ShowNvrMessageBox(m_hWnd, 255, LangStr(38209), caption, MB_OK | MB_TASKMODAL);
 }

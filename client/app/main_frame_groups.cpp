@@ -12,6 +12,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ bool CMainFrame::AddGroupNode(const char* name) {
     int32_t id = 0;
     int rc = m_pDataCenter->AddEncGroup(name, CurrentUserId(m_pDataCenter), &id, true);
     if (rc == GROUP_TABLE_FULL) {
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(350), CPaintManagerUI::GetLangString(168),
-                          MB_OK | MB_TASKMODAL);
+        ShowNvrMessageBox(m_hWnd, 255, LangStr(350), LangStr(168), MB_OK | MB_TASKMODAL);
         return false;
     }
     if (rc != GROUP_ADDED) return false;
@@ -96,8 +96,8 @@ bool CMainFrame::DeleteGroupNode(CControlUI* sender) {
     TDevTreeNode* node =
         row && std::strcmp(row->GetClass(), "ListContainerElementUI") == 0 ? CMonitorListUI::NodeOfRow(row) : nullptr;
     if (!tree || !node || !m_pDataCenter || tree->GetItemIndex(row) < 0) return false;
-    if (ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(353), CPaintManagerUI::GetLangString(37999),
-                          MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+    if (ShowNvrMessageBox(m_hWnd, 255, LangStr(353), LangStr(37999), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) !=
+        IDYES)
         return false;
     const bool removed = m_pDataCenter->DelEncGroup(int32_t(node->key), CurrentUserId(m_pDataCenter)) == NCDATA_OK &&
                          tree->RemoveItem(node);

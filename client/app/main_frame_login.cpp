@@ -8,6 +8,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 void CMainFrame::SetControlText(const char* name, const char* text) {
     if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text ? text : "");
@@ -43,8 +44,7 @@ void CMainFrame::DetectCpuKind() {
 }
 
 void CMainFrame::QuitWithBox() {
-    ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168),
-                      MB_TASKMODAL);
+    ShowNvrMessageBox(m_hWnd, 255, LangStr(290), LangStr(168), MB_TASKMODAL);
     RequestQuit();
 }
 
@@ -63,7 +63,7 @@ void CMainFrame::OnStartupTick() {
             m_pAlarmIcon->SetAttribute("normalimage", "");
         }
         ShowControl("loading_tip", true);
-        SetControlText("monitor_search_edit", CPaintManagerUI::GetLangString(90));
+        SetControlText("monitor_search_edit", LangStr(90));
         ShowControl("MissionRunning", false);
         ShowControl("MissionDone", true);
     }
@@ -101,7 +101,7 @@ void CMainFrame::OnStartupTick() {
     if (profile && profile->GetAutoLogin()) {
         if (TryAutoLogin()) return;
         ShowControl("loading_tip", false);
-        SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
+        SetControlText("nvrloginoutbtn", LangStr(30269));
         profile->SetInt("AutoLogin", "LoginUsers", 0);
         InitLogin();
         return;
@@ -130,11 +130,11 @@ bool CMainFrame::TryAutoLogin() {
     uint8_t id = 0;
     int r = NcDataGetUserByName(pwd.c_str(), user.c_str(), &id);
     if (r != NCDATA_OK) {
-        const char* caption = CPaintManagerUI::GetLangString(37999);
+        const char* caption = LangStr(37999);
         if (r == NCDATA_EXCEPTION)
-            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38222), caption, MB_TASKMODAL);
+            ShowNvrMessageBox(m_hWnd, 255, LangStr(38222), caption, MB_TASKMODAL);
         else if (r == NCDATA_NO_USER_NAME)
-            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38223), caption, MB_TASKMODAL);
+            ShowNvrMessageBox(m_hWnd, 255, LangStr(38223), caption, MB_TASKMODAL);
         NcLogInfo("VerifyUser failed return value = %d\n", r);
         return false;
     }
@@ -147,7 +147,7 @@ bool CMainFrame::TryAutoLogin() {
 }
 
 void CMainFrame::LoggedIn(const std::string& user) {
-    SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30271));
+    SetControlText("nvrloginoutbtn", LangStr(30271));
     EnableControl("nvrloginoutbtn", false);
     SetTimer(m_hWnd, TIMER_LOGIN_ENABLE, 5000, nullptr);
     if (CControlUI* c = m_PaintManager.FindControl("NVRuser")) {
@@ -160,7 +160,7 @@ void CMainFrame::InitLogin() {
     CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
     if (profile && profile->GetAutoLogin()) return;
     if (!m_PaintManager.FindControl("nvrloginoutbtn")) return;
-    SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
+    SetControlText("nvrloginoutbtn", LangStr(30269));
     SetControlText("NVRuser", "");
     auto* login = new CLocalUserLogInOut(0);
     if (!login->Create(m_hWnd, "LocalUserLogInOut",

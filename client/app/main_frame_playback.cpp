@@ -17,6 +17,7 @@
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
     TPlaybackEnvHooks h;
     h.fnShowTaskTip = [this](const std::string& text) { ShowInfoTips(text, true); };
     h.fnShowMessage = [this](const std::string& text) {
-        const char* caption = CPaintManagerUI::GetLangString(168);
+        const char* caption = LangStr(168);
         ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption ? caption : "", MB_TASKMODAL);
     };
     h.fnShowMessageBox = [this](const std::string& text, const std::string& caption) {

@@ -15,6 +15,7 @@
 #include "compat/uitk/menu.h"
 #include "compat/uitk/tree.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -170,8 +171,8 @@ void CMainFrame::OnPlaybackSearchEdit() {
         // The found row flies in.
         if (CControlUI* row = list->GetItemAt(found.row)) PlayPlaybackFlyIn(&m_PaintManager, row->GetPos());
     } else if (found.result == TPlaybackListFind::kNotFound && g_pNcGlobal) {
-        const char* t = CPaintManagerUI::GetLangString(38321);
-        const char* caption = CPaintManagerUI::GetLangString(168);
+        const char* t = LangStr(38321);
+        const char* caption = LangStr(168);
         g_pNcGlobal->NvrMessageBox(m_hWnd, 255, t ? t : "", caption ? caption : "", MB_TASKMODAL, false, -1, false);
     }
 }

@@ -22,6 +22,7 @@
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ public:
         return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string();
     }
     void ShowBox(const std::string& text) override {
-        const char* caption = CPaintManagerUI::GetLangString(168);
+        const char* caption = LangStr(168);
         ShowNvrMessageBox(nullptr, 255, text.c_str(), caption ? caption : "", 0x2000);
     }
 
@@ -208,7 +209,7 @@ bool CMainFrame::UpdateRunningTvWallScheme(int index) {
     ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
     if (!t || !tv || panes < 0) return false;
     if (HasDuplicateTvWallChannel(index, panes)) {
-        ShowTvWallBox(CPaintManagerUI::GetLangString(171) ? CPaintManagerUI::GetLangString(171) : "");
+        ShowTvWallBox(LangStr(171));
         return false;
     }
     PrepareTvWallScheme(t, index, panes);

@@ -23,6 +23,7 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/data/nc_output_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 using deskrec::TTvWallScheme;
 using deskrec::TTvWallState;
@@ -36,11 +37,6 @@ constexpr int kWallBusy = 55309;
 const char kIdleIcon[] = "res='425' restype='png'";
 const char kRunningIcon[] = "res='424' restype='png'";
 const char* const kButtons[] = {"tvwall_btn_layout_style", "tvwall_btn_scheme_roll", "tvwall_btn_add_pane"};
-
-std::string Lang(int number) {
-    const char* t = CPaintManagerUI::GetLangString(number);
-    return t ? t : "";
-}
 
 std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
 
@@ -83,7 +79,7 @@ CListContainerElementUI* CMainFrame::BuildTvWallSchemeRow(int kind) {
 }
 
 void CMainFrame::ShowTvWallBox(const std::string& text) {
-    ShowNvrMessageBox(m_hWnd, 255, text.c_str(), Lang(168).c_str(), MB_OK | MB_TASKMODAL);
+    ShowNvrMessageBox(m_hWnd, 255, text.c_str(), LangStr(168), MB_OK | MB_TASKMODAL);
 }
 
 TNcTvWallTables* CMainFrame::TvWallTables(int index) {
@@ -132,13 +128,13 @@ bool CMainFrame::LoadTvWallSchemes(CNcNvrData* nvr) {
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
     if (!lib || lib->GetConnState() != 4 || !m_pDataCenter) return false;
     if (!m_pDataCenter->CheckNvrPri(false, nvr->m_byInsId, kTvWallRight)) {
-        ShowTvWallBox(Lang(172));
+        ShowTvWallBox(LangStr(172));
         return false;
     }
     if (lib->GetNvrVersion() < kMinVersion) return false;
     const uint16_t decChns = lib->GetDecChnCount();
     if (decChns == 0) {
-        ShowTvWallBox(Lang(173));
+        ShowTvWallBox(LangStr(173));
         return false;
     }
     bool online = false;
@@ -147,11 +143,11 @@ bool CMainFrame::LoadTvWallSchemes(CNcNvrData* nvr) {
         online = lib->GetDecChnIdByIndex(&chn, &dev, i) && lib->IsDecExist(dev, 1, nullptr) == 1;
     }
     if (lib->GetEncChnCount() == 0) {
-        ShowTvWallBox(Lang(175));
+        ShowTvWallBox(LangStr(175));
         return false;
     }
     if (!online) {
-        ShowTvWallBox(Lang(174));
+        ShowTvWallBox(LangStr(174));
         return false;
     }
     ITVDisp* tv = TvDispOf(nvr);
@@ -232,7 +228,7 @@ bool CMainFrame::SaveTvWallScheme(int index) {
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     if (!t || !tv || panes < 0 || !m_abTvWallModified[index]) return false;
     if (HasDuplicateTvWallChannel(index, panes)) {
-        ShowTvWallBox(Lang(171));
+        ShowTvWallBox(LangStr(171));
         return false;
     }
     PrepareTvWallScheme(t, index, panes);
@@ -273,7 +269,7 @@ std::string CMainFrame::TvWallBusyText() {
     if (!tv || tv->GetTvWallState(reinterpret_cast<uint8_t*>(&state)) != 0) return ErrorText(kWallBusy);
     char line[512];
     const std::string name(state.tScheme.achName, strnlen(state.tScheme.achName, sizeof state.tScheme.achName));
-    std::snprintf(line, sizeof line, Lang(296).c_str(), name.c_str());
+    std::snprintf(line, sizeof line, LangStr(296), name.c_str());
     std::string text = line;
     for (int i = 1; i <= 64; ++i) {
         if (state.abyPlayback[i - 1] != 1) continue;
@@ -281,9 +277,9 @@ std::string CMainFrame::TvWallBusyText() {
         if (ip) {
             char dotted[16];
             std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", ip & 0xFF, ip >> 8 & 0xFF, ip >> 16 & 0xFF, ip >> 24);
-            std::snprintf(line, sizeof line, Lang(297).c_str(), dotted, i);
+            std::snprintf(line, sizeof line, LangStr(297), dotted, i);
         } else {
-            std::snprintf(line, sizeof line, Lang(298).c_str(), i);
+            std::snprintf(line, sizeof line, LangStr(298), i);
         }
         text += "\n";
         text += line;
@@ -396,7 +392,7 @@ bool CMainFrame::RenameTvWallScheme(int index, const char* name) {
     for (int i = 0; i < kSchemes; ++i) {
         TTvWallScheme* other = SchemeOf(TvWallTables(i));
         if (other && std::strncmp(other->achName, name, sizeof other->achName) == 0) {
-            ShowTvWallBox(Lang(176));
+            ShowTvWallBox(LangStr(176));
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include "client/core/nc_data_profile.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32_resource.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ std::string NcGetTxtResource(uint32_t code, const CNcDataProfile& profile, bool 
         const char* s = CPaintManagerUI::GetLangString(lang);
         if (s && *s) return s;
     }
-    const char* format = CPaintManagerUI::GetLangString(236);
+    const char* format = LangStr(236);
     if (!format || !*format) return {};
     // The language string is a format with one number; nothing else of it is interpreted.
     std::string out;

@@ -15,6 +15,7 @@
 #include "compat/win32/win32_profile.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 CNcGlobal* g_pNcGlobal = nullptr;
 
@@ -154,7 +155,7 @@ bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField
             if (a != 0 && (last == 0 || last == 255)) {
                 // The text is a format with a name and a number; only the part after its first
                 // colon is shown.
-                const char* s = CPaintManagerUI::GetLangString(29073);
+                const char* s = LangStr(29073);
                 std::string t = s ? s : "";
                 size_t colon = t.find(':');
                 std::snprintf(text, 255, "%s", colon == std::string::npos ? t.c_str() : t.c_str() + colon + 1);

@@ -10,6 +10,7 @@
 #include "client/liveview/monitor_wnd_desktop_new_scheme.h"
 #include "client/uikit/multi_item_list.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ const char kStreamIcon[] = "ecr_enc_src_item_icon.png";
 
 bool Is(const CDuiString& name, const char* what) { return strcasecmp(name, what) == 0; }
 
-std::string Lang(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 uint32_t Entry(uint8_t localId, uint8_t dev, uint8_t chn, bool major) {
     return uint32_t(localId) | uint32_t(dev) << 8 | uint32_t(chn) << 16 | uint32_t(major ? 1 : 0) << 24;
@@ -265,11 +263,11 @@ std::string CMonitorWndEncChnRollVisit::EntryText(uint32_t entry) {
     std::string text = "[" + name + "]";
     std::string chnName;
     if (state != kLoggedIn)
-        text += Lang(123);
+        text += LangStr(123);
     else if (!m_pHost->ChannelName(ins, dev, chn, &chnName))
-        text += Lang(121);
+        text += LangStr(121);
     else
-        text += chnName + (m_pHost->DeviceOnline(ins, dev) ? "" : Lang(122));
+        text += chnName + (m_pHost->DeviceOnline(ins, dev) ? "" : LangStr(122));
     return text;
 }
 
@@ -296,7 +294,7 @@ void CMonitorWndEncChnRollVisit::OnStart() {
     if (m_nDwell < kMinDwell || m_nDwell > kMaxDwell) {
         if (m_pInterval) m_pInterval->SetFocus();
         // The text's two numbers are the bounds, written by this window.
-        std::string text = Lang(238);
+        std::string text = LangStr(238);
         for (int bound : {kMinDwell, kMaxDwell}) {
             const size_t at = text.find("%d");
             if (at != std::string::npos) text.replace(at, 2, std::to_string(bound));

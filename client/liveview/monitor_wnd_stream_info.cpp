@@ -6,6 +6,7 @@
 
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 void CMonitroWndStreamInfo::OnFinalMessage(HWND hWnd) {
     if (m_ppOwner) *m_ppOwner = nullptr;
@@ -40,7 +41,7 @@ void CMonitroWndStreamInfo::Refresh() {
     TDecoderStatis now{};
     if (!m_pPlay || !m_pPlay->IsPlaying() || !m_pPlay->GetStatis(&now)) return;
     const TDecoderStatis& base = m_pPlay->BaseStatis();
-    const char* lostText = CPaintManagerUI::GetLangString(166);
+    const char* lostText = LangStr(166);
     const std::string lost = lostText ? lostText : "";
     char buf[128];
     auto put = [&](const char* name, const char* fmt, auto... v) {

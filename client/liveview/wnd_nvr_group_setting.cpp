@@ -6,6 +6,7 @@
 
 #include "client/uikit/multi_item_list.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ constexpr int kIconTips[4] = {67, 60071, 30409, 30410};
 
 bool Is(const CDuiString& name, const char* what) { return strcasecmp(name, what) == 0; }
 
-std::string Lang(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 uint32_t TagOf(int32_t nvr, int32_t dev, int32_t chn) {
     return uint32_t(nvr & 0xFF) << 16 | uint32_t(dev & 0xFF) << 8 | uint32_t(chn & 0xFF);
@@ -344,10 +342,10 @@ void CWndNvrGroupSetting::OnClear() {
 
 void CWndNvrGroupSetting::OnSave() {
     if (!m_pHost || !m_pCenter) return;
-    if (m_pHost->SaveBox(Lang(30404), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (m_pHost->SaveBox(LangStr(30404), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     m_pCenter->SetEncGroupDetail(m_vecMembers);
     m_bSaved = true;
-    m_pHost->SaveBox(Lang(367), MB_ICONINFORMATION);
+    m_pHost->SaveBox(LangStr(367), MB_ICONINFORMATION);
 }
 
 void CWndNvrGroupSetting::ShowNewDialog() {
@@ -441,28 +439,18 @@ void CMonitorWndNewGroup::OnFinalMessage(HWND hWnd) {
     delete this;
 }
 
-void CMonitorWndNewGroup::Notify(TNotifyUI& msg) {
-    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
-    const CDuiString name = msg.pSender->GetName();
-    if (Is(name, "closebtn") || Is(name, "Cancel"))
-        Close(2);
-    else if (Is(name, "Ok"))
-        OnOk();
-}
-
-void CMonitorWndNewGroup::OnOk() {
-    CControlUI* edit = m_PaintManager.FindControl("GroupName");
+bool CMonitorWndNewGroup::Commit() {
     std::string& name = DesktopGroupName();
-    name = edit ? edit->GetText().GetData() : "";
+    name = TypedName();
     CNcLocalDataCenter* center = m_pOwner ? m_pOwner->Center() : nullptr;
     if (name.empty()) {
         if (m_pOwner) m_pOwner->Info(388);
-        return;
+        return false;
     }
     if (center && center->IsEncGroupNameExist(name.c_str())) {
         m_pOwner->Info(389);
-        return;
+        return false;
     }
     if (m_pOwner) m_pOwner->AddGroup(name);
-    Close(1);
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_wnd_chn_roll_visit.h"
 #include "client/uikit/mdl_drop_target.h"
+#include "client/uikit/name_dialog.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/list.h"
 
@@ -104,14 +105,14 @@ private:
 // The name entered in the last new-group dialog.
 std::string& DesktopGroupName();
 
-class CMonitorWndNewGroup : public CWndBase {
+class CMonitorWndNewGroup : public CNameDialog {
 public:
-    explicit CMonitorWndNewGroup(CWndNvrGroupSetting* owner) : m_pOwner(owner) {}
+    explicit CMonitorWndNewGroup(CWndNvrGroupSetting* owner)
+        : CNameDialog({"GroupName", "Ok", "Cancel", "closebtn", true}), m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndNewGroup"; }
     LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(645); }
     void OnFinalMessage(HWND hWnd) override;
-    void Notify(TNotifyUI& msg) override;
-    void OnOk();
+    bool Commit() override;
     void ForgetOwner() { m_pOwner = nullptr; }
 
 private:

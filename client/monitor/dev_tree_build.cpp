@@ -11,16 +11,14 @@
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
 constexpr char kAreaImage[] = "monitor_icon_area.png";
 constexpr uint8_t kAllNvrs = 255;
 
-std::string Lang(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 int Box(const TDevTreeEnv& env, int text, uint32_t style) { return MonitorBox(env, text, 37999, style); }
 

@@ -12,6 +12,7 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ void MonitorWndsShowChnRollVisit(CMonitorWndBase* asking, CMonitorBodyPaneUI* pa
                 delete host;
                 return nullptr;
             }
-            if (CControlUI* caption = wnd->m_PaintManager.FindControl("Caption"))
-                caption->SetText(CPaintManagerUI::GetLangString(201));
+            if (CControlUI* caption = wnd->m_PaintManager.FindControl("Caption")) caption->SetText(LangStr(201));
             CenterWindowOnOwner(wnd, owner);
             ::ShowWindow(wnd->GetHWND(), SW_SHOW);
             return wnd;

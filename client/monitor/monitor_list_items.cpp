@@ -8,6 +8,7 @@
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 const char kNvrConnectImage[] = "monitor_list_nvr_connect.png";
 const char kNvrDisconnectImage[] = "monitor_list_nvr_disconnect.png";
@@ -23,14 +24,10 @@ bool CMonitorListNvrItemUI::s_bIgnoreClicks = false;
 
 namespace {
 
-bool IsMouseEvent(int type) { return type >= UIEVENT_MOUSEMOVE && type <= UIEVENT_SCROLLWHEEL; }
 bool IsEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 RECT EmptyAt(int x, int y) { return RECT{x, y, x, y}; }
 
-std::string Lang(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 bool IsResImage(const std::string& image, int res) { return image == ResImageText(res); }
 
@@ -68,29 +65,22 @@ bool CMonitorListAreaItemUI::Activate() {
     if (!IsVisible() || !IsEnabled()) return false;
     if (!GetManager()) return true;
     m_sCommand = CommandUnderCursor();
-    if (!m_sCommand.empty()) Notify(uinotify::kMonitorAreaItemClick);
-    m_sCommand.clear();
+    ReportCommand(uinotify::kMonitorAreaItemClick);
     return true;
 }
 
 CDuiString CMonitorListAreaItemUI::GetToolTip() const {
     auto* self = const_cast<CMonitorListAreaItemUI*>(this);
     if (!GetManager()) return CLabelUI::GetToolTip();
-    if (self->CursorIn(m_rcDelete)) return Lang(106).c_str();
-    if (self->CursorIn(m_rcRename)) return Lang(67).c_str();
-    if (self->CursorIn(m_rcAdd)) return Lang(89).c_str();
+    if (self->CursorIn(m_rcDelete)) return LangStr(106);
+    if (self->CursorIn(m_rcRename)) return LangStr(67);
+    if (self->CursorIn(m_rcAdd)) return LangStr(89);
     if (self->CursorIn(m_rcPicture) || self->CursorIn(m_rcText)) return m_sName.c_str();
     return CLabelUI::GetToolTip();
 }
 
 void CMonitorListAreaItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
@@ -166,8 +156,7 @@ bool CMonitorListNvrItemUI::Activate() {
     if (!IsVisible() || !IsEnabled()) return false;
     if (!GetManager()) return true;
     m_sCommand = CommandUnderCursor();
-    if (!m_sCommand.empty()) Notify(uinotify::kMonitorNvrItemClick);
-    m_sCommand.clear();
+    ReportCommand(uinotify::kMonitorNvrItemClick);
     return true;
 }
 
@@ -176,22 +165,16 @@ CDuiString CMonitorListNvrItemUI::GetToolTip() const {
     if (!GetManager()) return CLabelUI::GetToolTip();
     if (!m_sConnectIcon.empty() && self->CursorIn(m_rcConnect))
         return Lang(m_sConnectIcon == kNvrConnectImage ? 115 : 116).c_str();
-    if (!m_sPropertyIcon.empty() && self->CursorIn(m_rcProperty)) return Lang(117).c_str();
-    if (IsAddDelDevIconShown() && self->CursorIn(m_rcAddDelDev)) return Lang(118).c_str();
-    if (IsSysMgrIconShown() && self->CursorIn(m_rcSysMgr)) return Lang(119).c_str();
-    if (!m_sDeleteIcon.empty() && self->CursorIn(m_rcDelete)) return Lang(120).c_str();
+    if (!m_sPropertyIcon.empty() && self->CursorIn(m_rcProperty)) return LangStr(117);
+    if (IsAddDelDevIconShown() && self->CursorIn(m_rcAddDelDev)) return LangStr(118);
+    if (IsSysMgrIconShown() && self->CursorIn(m_rcSysMgr)) return LangStr(119);
+    if (!m_sDeleteIcon.empty() && self->CursorIn(m_rcDelete)) return LangStr(120);
     if ((!m_sPicture.empty() && self->CursorIn(m_rcPicture)) || self->CursorIn(m_rcText)) return m_sName.c_str();
     return CLabelUI::GetToolTip();
 }
 
 void CMonitorListNvrItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
@@ -300,28 +283,22 @@ CDuiString CMonitorListEncItemUI::GetToolTip() const {
     auto* self = const_cast<CMonitorListEncItemUI*>(this);
     if (!GetManager()) return CLabelUI::GetToolTip();
     if (!m_sRecordModeIcon.empty() && IsRecordModeIconActive() && self->CursorIn(m_rcRecordMode)) {
-        if (IsResImage(m_sRecordModeIcon, 384)) return Lang(111).c_str();
+        if (IsResImage(m_sRecordModeIcon, 384)) return LangStr(111);
         if (IsResImage(m_sRecordModeIcon, 383)) {
             // The icon is drawn only while hot: keep it drawn while its tooltip shows.
             if (!m_bHot) self->SetHot(true);
-            return Lang(112).c_str();
+            return LangStr(112);
         }
-        return Lang(113).c_str();
+        return LangStr(113);
     }
-    if (!m_sSettingIcon.empty() && IsSettingIconActive() && self->CursorIn(m_rcSetting)) return Lang(114).c_str();
-    if (!m_sOnvifIcon.empty() && IsOnvifIconActive() && self->CursorIn(m_rcOnvif)) return Lang(330).c_str();
+    if (!m_sSettingIcon.empty() && IsSettingIconActive() && self->CursorIn(m_rcSetting)) return LangStr(114);
+    if (!m_sOnvifIcon.empty() && IsOnvifIconActive() && self->CursorIn(m_rcOnvif)) return LangStr(330);
     if (self->CursorIn(m_rcPicture) || self->CursorIn(m_rcText) || self->CursorIn(m_rcSecond)) return m_sName.c_str();
     return CLabelUI::GetToolTip();
 }
 
 void CMonitorListEncItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;

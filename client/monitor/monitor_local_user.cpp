@@ -7,6 +7,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void ChangeLocalUser(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env) {
         ApplyLocalUserLogin(reg, env);
         if (!main) return;
         if (CControlUI* btn = main->m_PaintManager.FindControl("nvrloginoutbtn")) {
-            const char* text = CPaintManagerUI::GetLangString(30271);
+            const char* text = LangStr(30271);
             btn->SetText(text ? text : "");
             btn->SetEnabled(false);
         }

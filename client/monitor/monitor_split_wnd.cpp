@@ -20,6 +20,7 @@
 #include "compat/uitk/drop_source.h"
 #include "compat/uitk/edit.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ void CWndSplitMonitor::Notify(TNotifyUI& msg) {
             }
         }
         if (CControlUI* edit = m_PaintManager.FindControl("monitor_search_edit")) {
-            const char* tip = CPaintManagerUI::GetLangString(90);
+            const char* tip = LangStr(90);
             edit->SetToolTip(tip ? tip : "");
         }
         ShowControl("toolbar_fix", !m_bFloatingBars);

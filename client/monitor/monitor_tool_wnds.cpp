@@ -3,6 +3,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void CentreAndShow(CMonitorWndBase* owner, CWindowWnd* tool) {
 void CloseLogManager(CMonitorWndBase* wnd) {
     CWindowWnd*& slot = MonitorToolSlot(wnd, K::LogMgr);
     if (!slot) return;
-    if (const char* title = CPaintManagerUI::GetLangString(9329); title && *title)
+    if (const char* title = LangStr(9329); title && *title)
         if (HWND view = FindWindowA(nullptr, title)) DestroyWindow(view);
     MonitorToolDestroy(wnd, K::LogMgr);
 }

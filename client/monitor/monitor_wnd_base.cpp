@@ -27,6 +27,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/monitor/monitor_client_cmds.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -365,7 +366,7 @@ LPCSTR CMonitorWndBase::GetSkinFile() { return kMonitorSkin; }
 LRESULT CMonitorWndBase::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     if (CControlUI* root = m_PaintManager.GetRoot()) root->ReloadLangText();
     if (CControlUI* edit = m_PaintManager.FindControl("monitor_search_edit")) {
-        const char* tip = CPaintManagerUI::GetLangString(90);
+        const char* tip = LangStr(90);
         edit->SetToolTip(tip ? tip : "");
     }
     bHandled = TRUE;

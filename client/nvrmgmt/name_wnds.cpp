@@ -152,14 +152,9 @@ void CNcAreaRename::OnFinalMessage(HWND hWnd) {
 
 std::string CNvrAddGroup::s_strNewGroupName;
 
-CNvrAddGroup::CNvrAddGroup(int mode, TNvrGroupNameEnv env) : m_nMode(mode), m_tEnv(std::move(env)) {
+CNvrAddGroup::CNvrAddGroup(int mode, TNvrGroupNameEnv env)
+    : CNameDialog({"GroupNameEdit", "OKBtn", "CancelBtn", "NcAreaAddClosebtn"}), m_nMode(mode), m_tEnv(std::move(env)) {
     s_strNewGroupName.clear();
-    On(uinotify::kPnWindowinit, nullptr, [this](TNotifyUI&) { OnWindowInit(); });
-    On(uinotify::kBnClick, "NcAreaAddClosebtn", [this](TNotifyUI&) { CloseWith(2); });
-    On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWith(2); });
-    On(uinotify::kBnClick, "OKBtn", [this](TNotifyUI&) {
-        if (Commit()) CloseWith(1);
-    });
 }
 
 void CNvrAddGroup::SetRenameTexts() {
@@ -177,7 +172,7 @@ void CNvrAddGroup::OnWindowInit() {
 }
 
 bool CNvrAddGroup::Commit() {
-    const std::string typed = TextOf("GroupNameEdit");
+    const std::string typed = TypedName();
     const std::string bare = NameWithoutSpaces(typed);
     if (bare.empty()) {
         ShowTip("Tip", LangStr(349), TIMER_HIDE_TIP, kTipMs);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "client/uikit/dialog_base.h"
+#include "client/uikit/name_dialog.h"
 #include "client/uikit/wnd_base.h"
 
 class CNcLocalDataCenter;
@@ -60,27 +60,27 @@ struct TNvrGroupNameEnv {
     std::function<void()> closed;
 };
 
-class CNvrAddGroup : public CDialogBase {
+class CNvrAddGroup : public CNameDialog {
 public:
     enum { MODE_ADD = 0, MODE_RENAME = 1 };
     // The program-wide new group name is emptied by every new window.
     CNvrAddGroup(int mode, TNvrGroupNameEnv env);
     const char* GetWindowClassName() const override { return "NcAddGroup"; }
     LPCSTR GetSkinFile() override { return "NcAddGroup.xml"; }
-        LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
     LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
     void SetOldName(const std::string& name) { m_strOldName = name; }
     int Mode() const { return m_nMode; }
     // The OK button; true when the window may close.
-    bool Commit();
+    bool Commit() override;
     // The name the last OK took, as typed.
     static std::string s_strNewGroupName;
 
     enum : UINT { TIMER_HIDE_TIP = 1205, TIMER_FOCUS = 1206 };
 
 private:
-    void OnWindowInit();
+    void OnWindowInit() override;
     void SetRenameTexts();
     int m_nMode;
     std::string m_strOldName;

@@ -6,6 +6,7 @@
 
 #include "client/uikit/calendar.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 constexpr UINT kErrTipTimer = 81;
@@ -73,7 +74,7 @@ void CPlaybackRangeSettingWnd::OnOk() {
     const uint32_t start = Compose("timesetting_startdate", "timesetting_starttime");
     const uint32_t end = Compose("timesetting_enddate", "timesetting_endtime");
     if (start >= end) {
-        if (const char* text = CPaintManagerUI::GetLangString(50224)) ShowErrorTip(text);
+        if (const char* text = LangStr(50224)) ShowErrorTip(text);
         return;
     }
     if (m_nPaneIndex >= 0 && m_nPaneIndex < CPlaybackTab::kPanes) ApplyRange(start, end);

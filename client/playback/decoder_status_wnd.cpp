@@ -1,5 +1,6 @@
 #include "client/playback/decoder_status_wnd.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 #include <strings.h>
 
@@ -24,7 +25,7 @@ void CRecPlaybackDecoderStatusWnd::ShowStatistics(const TDecoderStatis& cur) {
     // too rather than the negative of the last start's counts.
     const bool live = dec.m_bPlaying && dec.m_pAdapter;
     auto diff = [live](uint32_t now, uint32_t then) { return live ? static_cast<int>(now - then) : 0; };
-    const char* loss = CPaintManagerUI::GetLangString(9351);
+    const char* loss = LangStr(9351);
     char text[96];
     auto put = [&](const char* name) {
         if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text);

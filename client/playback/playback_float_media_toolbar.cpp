@@ -9,6 +9,7 @@
 #include "client/playback/playback_float_toolbar.h"
 #include "client/playback/playback_page_wnd.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ int SpeedTextNumber(uint8_t playType, uint8_t step) {
     return 51406;
 }
 
-std::string LangText(int number) {
-    const char* t = CPaintManagerUI::GetLangString(number);
-    return t ? t : "";
-}
+std::string LangText(int number) { return LangStr(number); }
 
 }  // namespace
 

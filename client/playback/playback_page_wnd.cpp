@@ -14,6 +14,7 @@
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 void SetLitLook(CControlUI* c, bool lit) {
     c->SetBkColor(lit ? 0xFF1DB2E3 : 0);
@@ -512,7 +513,7 @@ void CPlaybackPageWnd::ShowTaskInfoTip(const std::string& text, bool show) {
             line->SetAttribute("textcolor", "#FFFF0000");
             if (p == this) p->m_PaintManager.SetTimer(line, kTaskTipTimer, kTaskTipMs);
         } else {
-            if (const char* rest = CPaintManagerUI::GetLangString(50043)) {
+            if (const char* rest = LangStr(50043)) {
                 line->SetMouseEnabled(true);
                 line->SetText(rest);
             }
@@ -546,7 +547,7 @@ void CPlaybackPageWnd::ShowSummaryWaitAnimation(bool on) {
 
 void CPlaybackPageWnd::SetSummaryWaitPercent(int percent) {
     CControlUI* tips = m_PaintManager.FindControl("playback_summary_wait_tips");
-    const char* format = CPaintManagerUI::GetLangString(9317);
+    const char* format = LangStr(9317);
     if (!tips || !format) return;
     char text[128];
     std::snprintf(text, sizeof text, format, percent);

@@ -7,15 +7,13 @@
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
 constexpr int kTextOtherNvr = 9310, kTextSameDevice = 9309, kTextSyncRunning = 50055, kTextNvrGone = 9311;
 
-std::string LangText(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
-}
+std::string LangText(int number) { return LangStr(number); }
 
 bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
 

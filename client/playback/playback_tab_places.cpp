@@ -10,6 +10,7 @@
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ constexpr uint32_t kAlarmLead = 33;
 constexpr int kNoReadyPaneText = 50058;
 constexpr int kNoAlarmRecordText = 9312;
 
-std::string LangText(int number) {
-    const char* text = CPaintManagerUI::GetLangString(number);
-    return text ? text : "";
-}
+std::string LangText(int number) { return LangStr(number); }
 
 bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
 bool TakesPause(uint8_t t) { return t == 11 || t == 13 || t == 14; }

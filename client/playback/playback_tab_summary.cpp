@@ -11,6 +11,7 @@
 #include "compat/uitk/uitk.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ constexpr int kDownloadSubMode = 1;
 constexpr size_t kTaskInfoSize = 721, kParamAt = 5, kSegmentsAt = 725;
 constexpr int kMaxAreas = 10;
 
-std::string LangText(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
-}
+std::string LangText(int number) { return LangStr(number); }
 
 bool Ready(int state) { return state == 1 || state == 3 || state == 4; }
 

@@ -17,6 +17,7 @@
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/list.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 extern char** environ;
 
@@ -71,10 +72,7 @@ std::string LocalText(uint32_t t) {
     return b;
 }
 
-std::string Lang(int n) {
-    const char* s = CPaintManagerUI::GetLangString(n);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 std::string SizeText(uint64_t mb) {
     char b[40];
@@ -296,7 +294,7 @@ bool CRecPlaybackDownloadMgrWnd::OpenTaskFile(uint32_t taskId) {
     const TRecDownloadTask* t = m_pTab->Records().FindDownloadTask(taskId);
     if (!t || t->m_nState != 3) return false;
     if (m_bEmbeddedRun) {
-        MessageBoxA(m_hWnd, CPaintManagerUI::GetLangString(50226), "Corvane Desk", MB_TASKMODAL | MB_OK);
+        MessageBoxA(m_hWnd, LangStr(50226), "Corvane Desk", MB_TASKMODAL | MB_OK);
         return false;
     }
     // The file name is one argument of the player however it is spelt.

@@ -6,6 +6,7 @@
 
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ std::string Text(const uint8_t* p, size_t n) {
     return std::string(s, strnlen(s, n));
 }
 
-std::string Lang(int n) {
-    const char* s = CPaintManagerUI::GetLangString(n);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 bool IsGridCount(int n) {
     for (int k = 1; k <= 8; ++k)

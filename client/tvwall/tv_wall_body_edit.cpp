@@ -7,6 +7,7 @@
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ constexpr int kMaxPanes = 64;
 constexpr uint16_t kNewPaneGeometry[4] = {10, 10, 277, 187};
 
 uint16_t* Geometry(TNcTvWallTables* t, int i) { return reinterpret_cast<uint16_t*>(t->abyPane) + size_t(i) * 4; }
-
-const char* Lang(int n) {
-    const char* s = CPaintManagerUI::GetLangString(n);
-    return s ? s : "";
-}
 
 }  // namespace
 
@@ -52,7 +48,7 @@ void CTVWallBodyUI::AddPane() {
     if (!m_pEnv || !HasNvr()) return;
     const int n = PaneCount();
     if (n >= std::min(m_pEnv->ModelChnCapacity(m_wNvr), kMaxPanes)) {
-        m_pEnv->ShowBox(Lang(263));
+        m_pEnv->ShowBox(LangStr(263));
         return;
     }
     CControlUI* pane = FreePane();
@@ -116,7 +112,7 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
     TNcTvWallTables* t = i >= 0 && HasNvr() ? Blocks(m_nScheme) : nullptr;
     if (!t) return;
     if (m_pEnv->ChnRollRunsOnOutput(m_wNvr, i + 1)) {
-        m_pEnv->ShowBox(Lang(338));
+        m_pEnv->ShowBox(LangStr(338));
         return;
     }
     std::vector<TNcTvWallTables> saved;

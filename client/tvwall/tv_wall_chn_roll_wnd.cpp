@@ -10,6 +10,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 using namespace tvroll;
 
@@ -287,7 +288,7 @@ bool CTvWallChnRollWnd::RenamePlan(const std::string& name) {
     if (!m_pRenameItem) return false;
     for (int i = 0; i < m_nPlanCount; ++i)
         if (PlanName(m_atPlan[i].achName) == name) {
-            Box(Lang(176));
+            Box(LangStr(176));
             return false;
         }
     const int p = FindPlanIndex(m_pRenameItem);
@@ -346,13 +347,13 @@ void CTvWallChnRollWnd::StartRoll() {
     if (p < 0 || !m_pList) return;
     std::vector<int> checked;
     if (m_pList->GetCheckedItems(checked).empty()) {
-        Box(Lang(264));
+        Box(LangStr(264));
         return;
     }
     if (!tv || !m_tNvr.fnRunState) return;
     const TRun run = RunOf(RunState());
     if (run.byRoll == kOtherRoll) {
-        Box(Lang(309));
+        Box(LangStr(309));
         return;
     }
     if (run.byRoll != 0 && run.byRoll != kChannelRoll) {
@@ -362,7 +363,7 @@ void CTvWallChnRollWnd::StartRoll() {
     if (run.byRoll == kChannelRoll) {
         if (run.byOutput == m_nPane + 1 && run.byPlan == uint8_t(m_atPlan[p].dwPlanId)) return;
         char text[1024];
-        std::snprintf(text, sizeof text, Lang(265).c_str(), int(run.byOutput), int(run.byPlan));
+        std::snprintf(text, sizeof text, LangStr(265), int(run.byOutput), int(run.byPlan));
         if (Box(text, 0x2024) != IDYES) return;
         for (int i = 0; i < m_nPlanCount; ++i)
             if (uint8_t(m_atPlan[i].dwPlanId) == run.byPlan) {
@@ -374,7 +375,7 @@ void CTvWallChnRollWnd::StartRoll() {
     if (!m_abChanged[p] && !m_abRenamed[p]) {
         UpdatePlanData(p);
     } else {
-        if (Box(Lang(308), 0x2004) != IDYES) return;
+        if (Box(LangStr(308), 0x2004) != IDYES) return;
         SavePlan();
         // A plan the NVR did not take is not started.
         if (m_abChanged[p] || m_abRenamed[p]) return;

@@ -11,6 +11,7 @@
 #include "client/tvwall/tv_wall_pane_parts.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -70,10 +71,7 @@ void MakeRef(uint8_t* ref, const uint8_t* rec) {
     std::memcpy(ref + 8, rec + 8, 8);
 }
 
-std::string Lang(int n) {
-    const char* s = CPaintManagerUI::GetLangString(n);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 std::string Text(const uint8_t* p, size_t n) {
     const char* s = reinterpret_cast<const char*>(p);
@@ -180,7 +178,7 @@ void CTVWallBodyUI::AssignDecoderChannel(uint32_t key, CControlUI* pane) {
     for (int k = 0; k < count; ++k) {
         const uint8_t* dec = t->abyStyle + kPanesAt + size_t(k) * kPaneSize + kDecRefAt;
         if (rec[0] != 0 && dec[0] == rec[0] && dec[5] == rec[5]) {
-            m_pEnv->ShowBox(Lang(171));
+            m_pEnv->ShowBox(LangStr(171));
             return;
         }
     }

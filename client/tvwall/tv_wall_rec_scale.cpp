@@ -9,6 +9,7 @@
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ void CTvWallRecScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     const int axis = r.left + kLabelMargin;
     CRenderEngine::DrawColor(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, kBlack);
     RECT label{r.left + 2, r.top, axis, r.bottom};
-    const char* caption = CPaintManagerUI::GetLangString(51202);
+    const char* caption = LangStr(51202);
     CRenderEngine::DrawText(dc, m_pManager, label, caption ? caption : "", kBlack, 0, DT_VCENTER | DT_SINGLELINE);
     if (m_pManager) {
         const std::vector<TScaleBar>& bars = Bars();

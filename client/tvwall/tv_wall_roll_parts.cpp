@@ -9,6 +9,7 @@
 #include "compat/uitk/combo.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "client/uikit/lang_str.h"
 
 namespace tvroll {
 
@@ -30,10 +31,7 @@ bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData
 
 std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
 
-std::string Lang(int number) {
-    const char* t = CPaintManagerUI::GetLangString(number);
-    return t ? t : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
 
@@ -43,7 +41,7 @@ bool Checked(CControlUI* check) {
 }
 
 int Box(const std::string& text, UINT flags) {
-    return ShowNvrMessageBox(nullptr, 255, text.c_str(), Lang(168).c_str(), flags);
+    return ShowNvrMessageBox(nullptr, 255, text.c_str(), LangStr(168), flags);
 }
 
 CListTextElementUI* Line(CListUI* list, int i) {

@@ -9,6 +9,7 @@
 #include "compat/uitk/combo.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 using namespace tvroll;
 
@@ -54,7 +55,7 @@ void CTvWallSchemeRollWnd::OnPlans(WPARAM wParam, LPARAM lParam) {
         m_nPlanCount = ParseRollPlans(rec, len, m_atPlan);
         FillPlanCombo();
     } else if (rc == 1) {
-        Box(Lang(267));
+        Box(LangStr(267));
     } else if (rc == 51) {
         Box(ErrorText(int(lParam)));
     }
@@ -243,7 +244,7 @@ void CTvWallSchemeRollWnd::OpenRename() {
 bool CTvWallSchemeRollWnd::RenameRollPlan(const std::string& name) {
     for (int i = 0; i < m_nPlanCount; ++i)
         if (PlanName(m_atPlan[i].achName) == name) {
-            Box(Lang(176));
+            Box(LangStr(176));
             return false;
         }
     if (!m_pRenameItem) return false;
@@ -286,11 +287,11 @@ void CTvWallSchemeRollWnd::StartRoll() {
     if (p < 0 || !m_pList || !tv) return;
     std::vector<int> checked;
     if (m_pList->GetCheckedItems(checked).empty()) {
-        Box(Lang(266));
+        Box(LangStr(266));
         return;
     }
     if (m_abModified[p]) {
-        if (Box(Lang(308), 0x2004) != IDYES || !SavePlan()) return;
+        if (Box(LangStr(308), 0x2004) != IDYES || !SavePlan()) return;
     }
     uint8_t running = 0;
     if (RollRuns(&running))

@@ -6,6 +6,7 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -62,25 +63,15 @@ std::string CTvWallSchemeRenameWnd::s_strName;
 std::string CTvWallSchemeRollRenameWnd::s_strName;
 std::string CTvWallChnRollRenameWnd::s_strName;
 
-void CTvWallNameWnd::SetSchemeName() {
-    if (CControlUI* edit = m_PaintManager.FindControl("SchemeName")) edit->SetText(m_strName.c_str());
-}
+void CTvWallNameWnd::SetSchemeName() { SetTextOf("SchemeName", m_strName.c_str()); }
 
-void CTvWallNameWnd::Notify(TNotifyUI& msg) {
-    if (Is(msg, uinotify::kPnWindowinit)) return SetSchemeName();
-    if (!Is(msg, uinotify::kBnClick)) return;
-    const std::string name = SenderName(msg);
-    if (name == "closebtn" || name == "Cancel") return Close(2);
-    if (name != "Ok") return;
-    CControlUI* edit = m_PaintManager.FindControl("SchemeName");
-    m_strName = edit ? edit->GetText().GetData() : "";
+bool CTvWallNameWnd::Commit() {
+    m_strName = TypedName();
     if (m_strName.empty()) {
-        const char* text = CPaintManagerUI::GetLangString(190);
-        const char* caption = CPaintManagerUI::GetLangString(168);
-        ShowNvrMessageBox(nullptr, 255, text ? text : "", caption ? caption : "", 0x2000);
-        return;
+        ShowNvrMessageBox(nullptr, 255, LangStr(190), LangStr(168), 0x2000);
+        return false;
     }
-    if (m_fnRename && m_fnRename(m_strName)) Close(1);
+    return m_fnRename && m_fnRename(m_strName);
 }
 
 void CTvWallNameWnd::OnFinalMessage(HWND hWnd) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "client/uikit/name_dialog.h"
 #include "client/uikit/wnd_base.h"
 
 class CTVWallBodyUI;
@@ -34,14 +35,20 @@ int TvWallLayoutStyleNeed(int panes);
 // A small dialog that collects a non-empty name and hands it to its owner: `rename` is the
 // owner's renaming (true when it took the name), `closed` runs in the final message. `name` is
 // the dialog kind's one name text, filled by the opener and holding the name entered.
-class CTvWallNameWnd : public CWndBase {
+class CTvWallNameWnd : public CNameDialog {
 public:
     CTvWallNameWnd(std::string& name, std::function<bool(const std::string&)> rename, std::function<void()> closed)
-        : m_strName(name), m_fnRename(std::move(rename)), m_fnClosed(std::move(closed)) {}
-    void Notify(TNotifyUI& msg) override;
+        : CNameDialog({"SchemeName", "Ok", "Cancel", "closebtn"}),
+          m_strName(name),
+          m_fnRename(std::move(rename)),
+          m_fnClosed(std::move(closed)) {}
+    bool Commit() override;
     void OnFinalMessage(HWND hWnd) override;
     // Writes the name text into "SchemeName".
     void SetSchemeName();
+
+protected:
+    void OnWindowInit() override { SetSchemeName(); }
 
 private:
     std::string& m_strName;

@@ -10,13 +10,11 @@
 #include "base/byte_order.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
-const char* Lang(int n) {
-    const char* s = CPaintManagerUI::GetLangString(n);
-    return s ? s : "";
-}
+const char* Lang(int number) { return LangStr(number); }
 
 std::string Printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* fmt, ...) {
@@ -44,12 +42,12 @@ std::string FormatAlarmTime(int64_t nvrTime, int offsetHours) {
 }
 
 std::string AlarmTypeText(const uint8_t* record, size_t len) {
-    if (!record || len <= kAlarmType) return Lang(286);
+    if (!record || len <= kAlarmType) return LangStr(286);
     int t = record[kAlarmClass] <= 1 ? record[kAlarmType] : 0;
     if (t <= 14) return Lang(271 + t);
     if (t >= 50 && t <= 60) return Lang(50477 + t);
-    if (t == 71) return Lang(50538);
-    return Lang(286);
+    if (t == 71) return LangStr(50538);
+    return LangStr(286);
 }
 
 std::string AlarmSourceText(const uint8_t* record, size_t len, const IUikitNvr* nvr) {
@@ -180,7 +178,7 @@ bool CWndAlarmInfo::CheckedKeys(std::vector<uint32_t>* keys) {
     for (int r : rows)
         if (r >= 0 && size_t(r) < m_aAlarmKeys.size()) keys->push_back(m_aAlarmKeys[size_t(r)]);
     if (!keys->empty()) return true;
-    ShowNvrMessageBox(m_hWnd, 255, Lang(268), Lang(168), 0x2000);
+    ShowNvrMessageBox(m_hWnd, 255, LangStr(268), LangStr(168), 0x2000);
     return false;
 }
 

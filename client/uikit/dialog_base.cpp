@@ -41,10 +41,7 @@ void CDialogBase::SetShown(const char* name, bool shown) {
     if (CControlUI* c = Ctl(name)) c->SetVisible(shown);
 }
 
-void CDialogBase::CloseWith(WPARAM result) {
-    OnPreClose();
-    ::PostMessageA(m_hWnd, WM_CLOSE, result, 0);
-}
+void CDialogBase::CloseWith(WPARAM result) { Close(UINT(result)); }
 
 void CDialogBase::ShowTip(const char* label, const char* text, UINT timer, UINT ms) {
     CControlUI* tip = Ctl(label);

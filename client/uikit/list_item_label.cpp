@@ -138,6 +138,20 @@ void CMonitorListItemUI::Notify(const char* type, WPARAM wParam) {
     if (CPaintManagerUI* pm = GetManager()) pm->SendNotify(this, type, wParam);
 }
 
+void CMonitorListItemUI::ReportCommand(const char* type) {
+    if (!m_sCommand.empty()) Notify(type);
+    m_sCommand.clear();
+}
+
+bool CMonitorListItemUI::PassOnUnwantedMouse(TEventUI& event) {
+    if (event.Type < UIEVENT_MOUSEMOVE || event.Type > UIEVENT_SCROLLWHEEL || IsMouseEnabled()) return false;
+    if (m_pParent)
+        m_pParent->DoEvent(event);
+    else
+        CLabelUI::DoEvent(event);
+    return true;
+}
+
 bool CMonitorListItemUI::HandleHover(TEventUI& event) {
     if (event.Type == UIEVENT_MOUSEENTER && !m_bHot) {
         SetHot(true);

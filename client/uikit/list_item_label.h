@@ -63,6 +63,12 @@ protected:
     void DrawPart(CUiCanvas* dc, const RECT& rc, const std::string& html, DWORD color);
     virtual void PaintParts(CUiCanvas* dc, DWORD color) = 0;
     void Notify(const char* type, WPARAM wParam = 0);
+    // Sends the icon command of the click being handled (m_sCommand) as `type` when there is
+    // one, and forgets it.
+    void ReportCommand(const char* type);
+    // A mouse event of an item that takes no mouse input goes to the item's parent (the label
+    // without one); true when it went.
+    bool PassOnUnwantedMouse(TEventUI& event);
     // Enter and leave as all three treat them; true when the hot state changed.
     bool HandleHover(TEventUI& event);
 

@@ -6,6 +6,7 @@
 #include "compat/uitk/button.h"
 #include "compat/uitk/paint_manager.h"
 #include "client/uikit/client_notify.h"
+#include "client/uikit/lang_str.h"
 
 const char kSchemeItemIcon[] = "ecr_scheme_item_icon.png";
 const char kSchemeItemEditIcon[] = "ecr_scheme_item_edit_icon.png";
@@ -20,13 +21,9 @@ constexpr char kEncSrcMinorIcon[] = "ecr_enc_src_item_icon_minor.png";
 constexpr char kEncSrcDeleteIcon[] = "ecr_enc_src_item_icon_del.png";
 constexpr int kRowHeight = 26;
 
-bool IsMouseEvent(int type) { return type >= UIEVENT_MOUSEMOVE && type <= UIEVENT_SCROLLWHEEL; }
 bool IsContainerRow(CControlUI* c) { return c && std::strcmp(c->GetClass(), "ListContainerElementUI") == 0; }
 
-std::string Lang(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
-}
+std::string Lang(int number) { return LangStr(number); }
 
 CControlUI* FindByName(CControlUI* parent, const char* name) {
     auto* box = static_cast<CContainerUI*>(parent ? parent->GetInterface(DUI_CTR_CONTAINER) : nullptr);
@@ -156,28 +153,21 @@ bool CMonitorECRSchememListItemUI::Activate() {
     m_sCommand.clear();
     if (m_sSaveIcon == kSchemeItemSaveIcon && CursorIn(m_rcSave)) m_sCommand = SaveCommand();
     if (CursorIn(m_rcDelete)) m_sCommand = DeleteCommand();
-    if (!m_sCommand.empty()) Notify(ClickEvent());
-    m_sCommand.clear();
+    ReportCommand(ClickEvent());
     return true;
 }
 
 CDuiString CMonitorECRSchememListItemUI::GetToolTip() const {
     auto* self = const_cast<CMonitorECRSchememListItemUI*>(this);
     if (!GetManager() || !m_bHot) return CLabelUI::GetToolTip();
-    if (self->CursorIn(m_rcSave)) return Lang(59).c_str();
-    if (self->CursorIn(m_rcDelete)) return Lang(106).c_str();
+    if (self->CursorIn(m_rcSave)) return LangStr(59);
+    if (self->CursorIn(m_rcDelete)) return LangStr(106);
     if (self->CursorIn(m_rcPicture) || self->CursorIn(m_rcText)) return m_sName.c_str();
     return CLabelUI::GetToolTip();
 }
 
 void CMonitorECRSchememListItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
@@ -233,29 +223,22 @@ bool CMonitorECREncSrcListItemUI::Activate() {
     if (!m_sMajor.empty() && CursorIn(m_rcMajor)) m_sCommand = "Enc_Src_Major";
     if (!m_sMinor.empty() && CursorIn(m_rcMinor)) m_sCommand = "Enc_Src_Minor";
     if (CursorIn(m_rcDelete)) m_sCommand = "Enc_Src_Del";
-    if (!m_sCommand.empty()) Notify(uinotify::kECREncSrcItemClick);
-    m_sCommand.clear();
+    ReportCommand(uinotify::kECREncSrcItemClick);
     return true;
 }
 
 CDuiString CMonitorECREncSrcListItemUI::GetToolTip() const {
     auto* self = const_cast<CMonitorECREncSrcListItemUI*>(this);
     if (!GetManager()) return CLabelUI::GetToolTip();
-    if (self->CursorIn(m_rcMajor)) return Lang(63).c_str();
-    if (self->CursorIn(m_rcMinor)) return Lang(64).c_str();
-    if (self->CursorIn(m_rcDelete)) return Lang(106).c_str();
+    if (self->CursorIn(m_rcMajor)) return LangStr(63);
+    if (self->CursorIn(m_rcMinor)) return LangStr(64);
+    if (self->CursorIn(m_rcDelete)) return LangStr(106);
     if (self->CursorIn(m_rcPicture) || self->CursorIn(m_rcText)) return m_sName.c_str();
     return CLabelUI::GetToolTip();
 }
 
 void CMonitorECREncSrcListItemUI::DoEvent(TEventUI& event) {
-    if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent)
-            m_pParent->DoEvent(event);
-        else
-            CLabelUI::DoEvent(event);
-        return;
-    }
+    if (PassOnUnwantedMouse(event)) return;
     const bool onIcon = GetManager() && (CursorIn(m_rcMajor) || CursorIn(m_rcMinor) || CursorIn(m_rcDelete));
     switch (event.Type) {
         case UIEVENT_SETFOCUS:

@@ -6,6 +6,7 @@
 #include "client/uikit/data_page.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ void ShowFailure(uint16_t code, bool countLimitText) {
                        : host.errorText                           ? host.errorText(code)
                                                                   : std::string();
     host.showBalloon(text.c_str());
-}
-
-const char* Lang(int number) {
-    const char* s = CPaintManagerUI::GetLangString(number);
-    return s ? s : "";
 }
 
 }  // namespace
@@ -55,10 +51,10 @@ void INvrDataPage::SetNvrIndex(int kind, const void* data) {
 
 void INvrDataPage::ConfirmNvrAction() {
     const UINT kYesNoQuestion = 0x4 | 0x20;
-    if (ShowNvrMessageBox(OwnerWindow(this), m_byNvrIndex, Lang(9356), Lang(168), kYesNoQuestion) != 6) return;
+    if (ShowNvrMessageBox(OwnerWindow(this), m_byNvrIndex, LangStr(9356), LangStr(168), kYesNoQuestion) != 6) return;
     IUikitNvr* nvr = NvrOf(this);
     if (!nvr) return;
-    if (nvr->Reboot() != 0) ShowNvrMessageBox(OwnerWindow(this), m_byNvrIndex, Lang(385), "", 0x2000);
+    if (nvr->Reboot() != 0) ShowNvrMessageBox(OwnerWindow(this), m_byNvrIndex, LangStr(385), "", 0x2000);
 }
 
 bool INvrDataPage::GetCmsiExtParam(void* record) {

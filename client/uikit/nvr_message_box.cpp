@@ -7,6 +7,7 @@
 #include "client/uikit/show_text_label.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
+#include "client/uikit/lang_str.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ void CNvrMessageBox::InitWindow() {
     } else if (buttons == 0x4 || buttons == 0x1) {
         if (CControlUI* row = m_PaintManager.FindControl("HOR_IDOKCANCEL")) row->SetVisible(true);
         if (buttons == 0x1) {
-            const char* ok = CPaintManagerUI::GetLangString(30158);
-            const char* cancel = CPaintManagerUI::GetLangString(30159);
+            const char* ok = LangStr(30158);
+            const char* cancel = LangStr(30159);
             if (CControlUI* b = m_PaintManager.FindControl("IDOK")) b->SetText(ok ? ok : "");
             if (CControlUI* b = m_PaintManager.FindControl("IDCANCEL")) b->SetText(cancel ? cancel : "");
         }

@@ -396,3 +396,27 @@ TEST_F(PtzPanel, BackgroundPictureKeepsThePadAndTheFilledSliders) {
 }
 
 }  // namespace
+
+// While an image slider is dragged its label follows the level the slider shows; nothing is
+// written to the camera before the slider is let go.
+TEST_F(PtzPanel, DraggingAnImageSliderShowsItsLevel) {
+    owner.image[13] = 100;
+    ASSERT_TRUE(panel->LoadImageParams());
+    static_cast<CTabLayoutUI*>(Find<CControlUI>("ptzmodeswitchpane"))->SelectItem(1);
+    host.m_PaintManager.PaintNow();
+    auto* bright = Find<CSliderUI>("monitor_ptz_slider_brightness");
+    const RECT rc = bright->GetPos();
+    ASSERT_GT(rc.right - rc.left, 20);
+    const int y = (rc.top + rc.bottom) / 2;
+    TEventUI e;
+    e.Type = UIEVENT_BUTTONDOWN;
+    e.ptMouse = {rc.left + 2, y};
+    bright->DoEvent(e);
+    e.Type = UIEVENT_MOUSEMOVE;
+    e.ptMouse = {(rc.left + rc.right) / 2, y};
+    bright->DoEvent(e);
+    ua::PumpMessages();
+    const int shown = bright->GetValue();
+    EXPECT_EQ(Find<CControlUI>("monitor_ptz_label_brightness")->GetText().GetData(), std::to_string(shown));
+    EXPECT_EQ(owner.imageWrites, 0);
+}

@@ -82,7 +82,11 @@ protected:
     CControlUI* C(const char* name) { return ua::FindControl(h_, name); }
     std::string Text(const char* name) { return C(name) ? C(name)->GetText().GetData() : "?"; }
     bool Shown(const char* name) { return C(name) && C(name)->GetParent()->IsVisible(); }
-    void Click(const char* name) { ASSERT_TRUE(ua::Click(h_, name)) << name; }
+    // A click with the mouse; an operator clicks only what is shown.
+    void Click(const char* name) {
+        ASSERT_TRUE(ua::IsVisible(h_, name)) << name;
+        ASSERT_TRUE(ua::Click(h_, name)) << name;
+    }
     CTvWallRecScaleUI* Scale() {
         return static_cast<CTvWallRecScaleUI*>(C("tvwall_scale")->GetInterface("TvWallRecScale"));
     }

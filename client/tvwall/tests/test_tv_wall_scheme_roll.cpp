@@ -96,11 +96,21 @@ protected:
         if (!plans.empty()) std::memcpy(&rec[1], plans.data(), plans.size() * sizeof(TTwProjCyclePlan));
         SendMessageA(h_, 5429, WPARAM(ins) << 16, LPARAM(rec.data()));
     }
-    void Notify(const char* name, const char* type, WPARAM wp = 0) {
-        ua::ManagerOf(h_)->SendNotify(ua::FindControl(h_, name), type, wp);
+    // A click with the mouse; an operator clicks only what is shown.
+    void Click(const char* name) {
+        ASSERT_TRUE(ua::IsVisible(h_, name)) << name;
+        ASSERT_TRUE(ua::Click(h_, name)) << name;
     }
     CListUI* List() { return static_cast<CListUI*>(ua::FindControl(h_, "SchemeDetailList")); }
     CListTextElementUI* Row(int i) { return static_cast<CListTextElementUI*>(List()->GetItemAt(i)); }
+    // A click in the check box column of a list row.
+    void ClickCheck(CControlUI* row) {
+        ua::ManagerOf(h_)->PaintNow();  // lays the list out
+        const RECT rc = row->GetPos();
+        const TListInfoUI* info = List()->GetListInfo();
+        ASSERT_TRUE(
+            ua::ClickAt(h_, POINT{(info->rcColumn[0].left + info->rcColumn[0].right) / 2, (rc.top + rc.bottom) / 2}));
+    }
     std::string Cell(int i, int col) { return w_->GetItemText(List(), i, col); }
 
     FakeTv tv_;
@@ -141,8 +151,7 @@ TEST_F(SchemeRollWnd, TickingWithoutADwellChoiceGivesTenSecondsAndSaveSendsTheLi
     Deliver({MakePlan(1, "Day", {{1, 7}, {2, 0}, {3, 5}})});
     ASSERT_EQ(List()->GetCount(), 16);
     EXPECT_EQ(ua::GetText(h_, "CBPresidentTime"), "");
-    Row(2)->SetChecked(true);  // scheme 2
-    Notify("SchemeDetailList", "lten_checkbox_click", WPARAM(Row(2)));
+    ClickCheck(Row(2));  // scheme 2
     EXPECT_EQ(Cell(2, 2), "10s");
     EXPECT_EQ(ua::GetText(h_, "CBPresidentTime"), "10s");
     EXPECT_TRUE(w_->IsModified(0));
@@ -150,9 +159,9 @@ TEST_F(SchemeRollWnd, TickingWithoutADwellChoiceGivesTenSecondsAndSaveSendsTheLi
 
     // Scheme 3 up to the top: list 3, 1, 2, the rest unchecked.
     List()->SelectItem(1);
-    Notify("Up", "bn_click");
+    Click("Up");
     EXPECT_EQ(Row(0)->GetTag(), 3u);
-    Notify("Save", "bn_click");
+    Click("Save");
     ASSERT_EQ(tv_.saves, 1);
     EXPECT_EQ(Slots(tv_.saved, 4), (std::vector<std::pair<int, int>>{{3, 5}, {1, 7}, {2, 10}, {0, 0}}));
     EXPECT_FALSE(w_->IsModified(0));
@@ -161,21 +170,20 @@ TEST_F(SchemeRollWnd, TickingWithoutADwellChoiceGivesTenSecondsAndSaveSendsTheLi
 
 TEST_F(SchemeRollWnd, StartStopsTheRunningPlanFirstAndStopOnlyTheSelectedOne) {
     Deliver({MakePlan(1, "Day", {{1, 20}}), MakePlan(2, "Night", {{4, 30}})});
-    runState_ = 2u << 8 | 2u << 16;  // plan 2 rolls, plan 1 is selected
-    Notify("Stop", "bn_click");
-    EXPECT_TRUE(tv_.ctrl.empty());
-    Notify("Start", "bn_click");
+    runState_ = 2u << 8 | 2u << 16;           // plan 2 rolls, plan 1 is selected
+    EXPECT_FALSE(ua::IsVisible(h_, "Stop"));  // the selected plan does not roll
+    Click("Start");
     EXPECT_EQ(tv_.ctrl, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
     runState_ = 2u << 8 | 1u << 16;
     SendMessageA(h_, 5426, 3 << 16, 0);
     EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
-    Notify("Stop", "bn_click");
+    Click("Stop");
     EXPECT_EQ(tv_.ctrl.back(), (std::pair<int, int>{1, 1}));
 }
 
 TEST_F(SchemeRollWnd, RenamingToAnExistingNameIsRefused) {
     Deliver({MakePlan(1, "Day", {{1, 20}}), MakePlan(2, "Night", {{4, 30}})});
-    Notify("Rename", "bn_click");
+    Click("Rename");
     ua::PumpMessages();
     for (const char* taken : {"Day", "Night"}) {
         bool boxSeen = false;

@@ -19,6 +19,7 @@
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/screen_shot.h"
 #include "testing/xvfb/xvfb_server.h"
 
 // SDL2's D-Bus connection keeps a buffer for the life of the process.
@@ -54,36 +55,22 @@ TTwChnCyclePlan Plan(uint32_t id, const char* name, std::vector<std::pair<uint8_
     return p;
 }
 
-// The screen's pixels inside the window's rectangle, once they equal what the window drew.
-bool OnScreen(HWND hwnd, cw::Image* shot, const std::filesystem::path& temp) {
-    cw::Image drawn;
-    if (!ua::Capture(hwnd, &drawn)) return false;
-    RECT rc{};
-    GetWindowRect(hwnd, &rc);
-    if (rc.left < 0 || rc.top < 0 || rc.left + drawn.width > kScreenW || rc.top + drawn.height > kScreenH) return false;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        ua::PumpMessages();
-        usleep(100000);
-        ua::PumpMessages();
-        const std::string file = (temp / "screen.rgb").string();
-        if (!corvane_test::GrabRootRgb(file)) return false;
-        std::ifstream in(file, std::ios::binary);
-        const std::string raw((std::istreambuf_iterator<char>(in)), {});
-        if (raw.size() != size_t(kScreenW * kScreenH * 3)) return false;
-        *shot = drawn;
-        bool same = true;
-        for (int y = 0; y < drawn.height; ++y)
-            for (int x = 0; x < drawn.width; ++x) {
-                const size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
-                const uint32_t s = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 |
-                                   uint8_t(raw[o + 2]);
-                uint32_t& p = shot->pixels[size_t(y * drawn.width + x)];
-                if ((p >> 24) == 255 && p != s) same = false;
-                p = s;
-            }
-        if (same) return true;
-    }
-    return false;
+// Waits until the screen shows the window, of the size given, and writes its picture into
+// tvwall_screens/ of the build tree.
+void KeepPicture(HWND hwnd, int width, int height, const char* file) {
+    const std::filesystem::path temp =
+        std::filesystem::temp_directory_path() / ("tvwall_xvfb_" + std::to_string(getpid()));
+    std::filesystem::create_directories(temp);
+    cw::Image shot;
+    EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &shot, temp.string(), kScreenW, kScreenH)) << file;
+    EXPECT_EQ(shot.width, width);
+    EXPECT_EQ(shot.height, height);
+    const std::filesystem::path out =
+        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(cw::WritePng(shot, (out / file).string()));
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
 }
 
 TEST(TvWallXvfb, ChannelRollWindow) {
@@ -124,21 +111,9 @@ TEST(TvWallXvfb, ChannelRollWindow) {
     hwnd = w->GetHWND();
     SetWindowPos(hwnd, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ua::PumpMessages();
-    const std::filesystem::path temp =
-        std::filesystem::temp_directory_path() / ("tvwall_xvfb_" + std::to_string(getpid()));
-    std::filesystem::create_directories(temp);
-    cw::Image shot;
-    EXPECT_TRUE(OnScreen(hwnd, &shot, temp));
-    EXPECT_EQ(shot.width, 394);
-    EXPECT_EQ(shot.height, 470);
-    const std::filesystem::path out =
-        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(cw::WritePng(shot, (out / "chn_roll_wnd.png").string()));
+    KeepPicture(hwnd, 394, 470, "chn_roll_wnd.png");
     if (hwnd) DestroyWindow(hwnd);
     ua::PumpMessages();
-    std::error_code ec;
-    std::filesystem::remove_all(temp, ec);
 }
 
 // Starts the server and the SDL2 back end with the English texts; false when Xvfb is missing.
@@ -205,21 +180,9 @@ TEST(TvWallXvfb, PlaybackWindow) {
     ua::PumpMessages();
     w->Ctrl().UpdatePlayProgress(0);
     ua::PumpMessages();
-    const std::filesystem::path temp =
-        std::filesystem::temp_directory_path() / ("tvwall_xvfb_pb_" + std::to_string(getpid()));
-    std::filesystem::create_directories(temp);
-    cw::Image shot;
-    EXPECT_TRUE(OnScreen(hwnd, &shot, temp));
-    EXPECT_EQ(shot.width, 960);
-    EXPECT_EQ(shot.height, 640);
-    const std::filesystem::path out =
-        std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "tvwall_screens";
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(cw::WritePng(shot, (out / "playback_wnd.png").string()));
+    KeepPicture(hwnd, 960, 640, "playback_wnd.png");
     if (hwnd) DestroyWindow(hwnd);
     ua::PumpMessages();
-    std::error_code ec;
-    std::filesystem::remove_all(temp, ec);
 }
 
 // The playback window on the screen takes the operator's clicks: the NVR row folds and unfolds

@@ -15,6 +15,7 @@
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/test_support.h"
+#include "testing/support/screen_shot.h"
 #include "testing/xvfb/xvfb_server.h"
 #include "uikit_test_support.h"
 
@@ -29,8 +30,6 @@ namespace uikittest {
 namespace {
 
 const int kScreenW = 1280, kScreenH = 800;
-
-bool GrabScreen(const std::string& out) { return corvane_test::GrabRootRgb(out); }
 
 class UikitXvfb : public ::testing::Test {
 protected:
@@ -63,45 +62,8 @@ protected:
     // Waits until the screen shows the window's picture where it is opaque, and writes the
     // screen's part of the window as a PNG.
     void ExpectOnScreen(HWND hwnd, const std::string& name) {
-        corvane::win32::Image drawn;
-        ASSERT_TRUE(ua::Capture(hwnd, &drawn));
-        RECT rc{};
-        GetWindowRect(hwnd, &rc);
-        size_t differing = 0, compared = 0;
-        std::string raw;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            ua::PumpMessages();
-            usleep(100000);
-            ua::PumpMessages();
-            ASSERT_TRUE(GrabScreen((temp_ / "screen.rgb").string()));
-            std::ifstream in(temp_ / "screen.rgb", std::ios::binary);
-            raw.assign(std::istreambuf_iterator<char>(in), {});
-            ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
-            differing = compared = 0;
-            for (int y = 0; y < drawn.height; ++y)
-                for (int x = 0; x < drawn.width; ++x) {
-                    uint32_t p = drawn.pixels[size_t(y * drawn.width + x)];
-                    if ((p >> 24) != 255 || rc.left + x >= kScreenW || rc.top + y >= kScreenH) continue;
-                    size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
-                    uint32_t s =
-                        (uint32_t(uint8_t(raw[o])) << 16) | (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
-                    ++compared;
-                    differing += (p & 0xFFFFFF) != s;
-                }
-            if (differing == 0 && compared > 0) break;
-        }
-        EXPECT_GT(compared, 0u);
-        EXPECT_EQ(differing, 0u) << name << ": of " << compared;
         corvane::win32::Image shot;
-        shot.width = drawn.width;
-        shot.height = drawn.height;
-        shot.pixels.resize(size_t(shot.width * shot.height));
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x) {
-                size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
-                shot.pixels[size_t(y * shot.width + x)] = 0xFF000000u | (uint32_t(uint8_t(raw[o])) << 16) |
-                                                          (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
-            }
+        EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &shot, temp_.string(), kScreenW, kScreenH)) << name;
         EXPECT_TRUE(corvane::win32::WritePng(shot, (out_ / (name + ".png")).string()));
     }
     static inline corvane_test::XvfbServer* xvfb_ = nullptr;
