@@ -171,6 +171,7 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     TSDK_DeviceChannel chns[8];
     int32_t room = 0;
     EXPECT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), SDK_ERR_INVALID_PARAM);
+    EXPECT_EQ(room, 2);  // the room needed
     room = 8;
     ASSERT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), 0);
     ASSERT_EQ(room, 2);
