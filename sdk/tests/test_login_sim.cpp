@@ -189,18 +189,32 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     EXPECT_EQ(NET_NVR_GetAllDevice(129, devs, &count), SDK_ERR_BAD_ARG);
 }
 
+namespace {
+
+// A UDP socket on loopback bound to an idle stream port of the SDK (in *rtp); -1 when none.
+int BindIdleStreamPort(uint32_t* rtp) {
+    if (NET_NVR_GetLocalIdleStreamPort(rtp) != 0) return -1;
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    a.sin_port = htons(static_cast<uint16_t>(*rtp));
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+        if (s >= 0) close(s);
+        return -1;
+    }
+    return s;
+}
+
+}  // namespace
+
 TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     nvrsim::CSimLiveMedia::Instance().SetClip({{{0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00}, true}}, 16, 16);
     int id = NET_NVR_LoginSync(LoginFrame(port));
     ASSERT_GE(id, 1);
     uint32_t rtp = 0;
-    ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&rtp), 0);
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    a.sin_port = htons(static_cast<uint16_t>(rtp));
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    const int s = BindIdleStreamPort(&rtp);
+    ASSERT_GE(s, 0);
 
     TSDK_ApplyVideoStream req;
     req.dwDvsId = 1;
@@ -265,13 +279,8 @@ TEST_F(SdkSim, EveryChannelOfAManyChannelDeviceShowsAndStreams) {
     // The last channel of each device streams.
     for (const TChn& c : {want[1], want[4]}) {
         uint32_t rtp = 0;
-        ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&rtp), 0);
-        const int s = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = inet_addr("127.0.0.1");
-        a.sin_port = htons(static_cast<uint16_t>(rtp));
-        ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+        const int s = BindIdleStreamPort(&rtp);
+        ASSERT_GE(s, 0);
         TSDK_ApplyVideoStream req;
         req.dwDvsId = c.dev;
         req.dwChnId = c.idx;
