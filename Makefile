@@ -92,7 +92,9 @@ bench: build
 	@mkdir -p $(BUILD)/bench-results
 	@for b in $(BUILD)/bin/bench_*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; \
-	  "$$b" --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
+	  logs=$(BUILD)/bench-logs/$$(basename $$b); mkdir -p $$logs; \
+	  CORVANE_LOG_DIR=$$logs "$$b" --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json \
+	    --benchmark_out_format=json || exit 1; done
 	@for s in bench/*.sh; do [ -f "$$s" ] || continue; echo "== $$s"; BUILD=$(BUILD) bash "$$s" || exit 1; done
 	@echo "== speed ratios against their baselines (same run)"
 	@python3 bench/ratios.py $(BUILD)/bench-results

@@ -4,6 +4,7 @@
 // for comparison, one simulator in this process serving all of them from its one task.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_logs.h"
 #include "bench/bench_cpu.h"
 #include "bench/bench_memory.h"
 
@@ -370,4 +371,11 @@ BENCHMARK(BM_ConnectToSyncedOneSimulator)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    UseOwnLogFolder("bench_nvrcore");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/bench_logs.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -111,6 +112,7 @@ BENCHMARK(BM_PlainCvQueueDeviceList)->Unit(benchmark::kMicrosecond)->UseRealTime
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseOwnLogFolder("bench_recsdk");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

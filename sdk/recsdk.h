@@ -28,6 +28,11 @@ using NORV_RECSDK::TSDK_CallBackInfo;
 #endif
 
 RECSDK_API int NET_NVR_SDKGetLastError(void);
+/* The frame carries a TSDK_Init record: the callback pointer at offset 0 and nothing else.
+ * On this 64-bit platform the pointer and so the record are 8 bytes (4 on 32-bit builds), and
+ * the frame's payload length is 8; a frame of another payload length is refused with 60151.
+ * Build the frame with TSDK_Init::SerializeParam (C++) or NET_NVR_StructSerialize(1, &init,
+ * sizeof init) (C), never with a length written by hand. */
 RECSDK_API int NET_NVR_SDKInit(const char* frame, int flag);
 RECSDK_API int NET_NVR_SDKCleanup(void);
 RECSDK_API const char* NET_NVR_GetSdkVersion(void);
@@ -46,7 +51,10 @@ RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip);
 #define RECSDK_NS
 #endif
 RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, int32_t* count);
-/* *count gives the room of the array on entry and the number of channels on return. */
+/* *count must give the room of the array (in entries) on entry; on return it holds the number
+ * of channels (at most 128). An array of 128 entries always has room. A count below the number
+ * of channels (0 included) fails with 60160, writes nothing into the array, sets *count to the
+ * room needed and logs why, so that the caller can call again with a larger array. */
 RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, RECSDK_NS TSDK_DeviceChannel* out, int32_t* count);
 RECSDK_API int NET_NVR_GetSingleDeviceInfo(int nvrId, int deviceId, RECSDK_NS TSDK_NVRDevice* out);
 /* Devices found on the NVR's network that it does not have online: *count gives the room of

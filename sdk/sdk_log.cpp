@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -27,7 +28,11 @@ TLogSettings& Settings() {
     return s;
 }
 
-std::string ProgramFolder() {
+// The folder of the log until the caller names one: the one CORVANE_LOG_DIR names (for
+// installations whose program folder is not writable, as for the client library's log),
+// else the program's own.
+std::string DefaultFolder() {
+    if (const char* dir = getenv("CORVANE_LOG_DIR"); dir && *dir) return dir;
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (n <= 0) return ".";
@@ -54,7 +59,7 @@ void WriteLine(int level, const char* format, va_list args) {
         at = snprintf(line, sizeof(line), "(DateTime out of range) :");
     at += snprintf(line + at, sizeof(line) - at, "%s", level < 5 ? kPrefix[level] : "");
     vsnprintf(line + at, sizeof(line) - at, format, args);  // a longer message is cut
-    if (s.folder.empty()) s.folder = ProgramFolder();
+    if (s.folder.empty()) s.folder = DefaultFolder();
     std::string path = s.folder + "/recsdk.log";
     struct stat st;
     const char* mode = stat(path.c_str(), &st) == 0 && st.st_size > kMaxLogBytes ? "w" : "a";
@@ -94,7 +99,7 @@ void SetLogFolder(const char* folder) {
 std::string LogFilePath() {
     TLogSettings& s = Settings();
     std::lock_guard<std::mutex> g(s.lock);
-    return (s.folder.empty() ? ProgramFolder() : s.folder) + "/recsdk.log";
+    return (s.folder.empty() ? DefaultFolder() : s.folder) + "/recsdk.log";
 }
 
 std::string BuildDateText(const char* date) {

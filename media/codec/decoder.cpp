@@ -408,6 +408,8 @@ u16 CVxvDecoder::SetReversePause(BOOL32 bPause) {
     return u16(m_pcVideo->SetReversePause(bPause));  // 1 on success
 }
 
+BOOL32 CVxvDecoder::IsReversePaused() const { return m_pcVideo ? m_pcVideo->IsReversePaused() : 0; }
+
 u16 CVxvDecoder::SetReverseDataEnd() {
     if (!NeedVideo()) return Code();
     return u16(m_pcVideo->SetReverseDataEnd());  // 1 on success

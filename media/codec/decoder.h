@@ -95,6 +95,8 @@ public:
     // timestamp of the last frame queued or kept.
     u16 SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode);
     u16 SetReversePause(BOOL32 bPause);
+    // Whether the drawing of reverse play is paused (0 without a video part).
+    BOOL32 IsReversePaused() const;
     u16 SetReverseDataEnd();
     // Resets the reverse play buffers; 10037 before a create call, else 0.
     u16 ResetPlayBuffer(u8 byType);

@@ -59,19 +59,19 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     m_pStructBuf = out;
     m_dwStructSize = out ? outSize : 0;
     m_wSynResult = NCLIB_ERROR;
-    Cfg()->ArmReply(out, out ? outSize : 0);
+    m_cReply.Arm(out, out ? outSize : 0);
     // A flag operation waits for its reply without the wait slot and the response timer.
     int rc = op.eMode == DISP_OP_FLAG ? Posted(op.wReq, body, len, value) : Awaited(op, body, len, value);
     if (rc == 0) {
-        if (!m_pSelf->SemApplySyn()) {
+        if (!m_pSelf->SemApplySyn(&m_cReply)) {
             rc = NCLIB_WAIT_FAILED;
-            Cfg()->TakeReply(nullptr, nullptr);
+            m_cReply.Take(nullptr, nullptr);
         } else {
             uint16_t result = NCLIB_WAIT_FAILED;
-            rc = Cfg()->TakeReply(nullptr, &result) ? result : NCLIB_WAIT_FAILED;
+            rc = m_cReply.Take(nullptr, &result) ? result : NCLIB_WAIT_FAILED;
         }
     } else {
-        Cfg()->TakeReply(nullptr, nullptr);
+        m_cReply.Take(nullptr, nullptr);
     }
     m_pStructBuf = nullptr;
     m_dwStructSize = 0;
@@ -88,13 +88,13 @@ int CDispCore::WaitOnly(const char* who, void* out, uint32_t outSize) {
     }
     m_pStructBuf = out;
     m_dwStructSize = out ? outSize : 0;
-    Cfg()->ArmReply(out, out ? outSize : 0);
+    m_cReply.Arm(out, out ? outSize : 0);
     uint16_t result = NCLIB_WAIT_FAILED;
     int rc = NCLIB_WAIT_FAILED;
-    if (m_pSelf->SemApplySyn() && Cfg()->TakeReply(nullptr, &result))
+    if (m_pSelf->SemApplySyn(&m_cReply) && m_cReply.Take(nullptr, &result))
         rc = result;
     else
-        Cfg()->TakeReply(nullptr, nullptr);
+        m_cReply.Take(nullptr, nullptr);
     m_pStructBuf = nullptr;
     m_dwStructSize = 0;
     m_bSynBusy = false;
@@ -105,12 +105,12 @@ void CDispCore::SynResult(uint16_t result) {
     m_wSynResult = result;
     // Only a caller that still waits is woken; a late reply finds nobody and is dropped
     // without holding the NVR's task in the release.
-    if (Cfg() && Cfg()->DeliverReply(nullptr, 0, result)) m_pSelf->SemReleaseSyn();
+    if (Cfg() && m_cReply.Deliver(nullptr, 0, result)) m_pSelf->SemReleaseSyn();
 }
 
 void CDispCore::SynDeliver(const void* data, uint32_t len, uint16_t result) {
     m_wSynResult = result;
-    if (Cfg() && Cfg()->DeliverReply(data, len, result)) m_pSelf->SemReleaseSyn();
+    if (Cfg() && m_cReply.Deliver(data, len, result)) m_pSelf->SemReleaseSyn();
 }
 
 void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult, bool atMost) {
@@ -139,7 +139,7 @@ void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackRes
         return;
     }
     m_wSynResult = result;
-    if (Cfg()->DeliverReply(data, len, result)) m_pSelf->SemReleaseSyn();
+    if (m_cReply.Deliver(data, len, result)) m_pSelf->SemReleaseSyn();
 }
 
 int CDispCore::Send(uint16_t wm, uint32_t result, const void* rec, uint32_t len, const TDispMsg& msg) {

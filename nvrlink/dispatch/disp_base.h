@@ -11,6 +11,7 @@
 #include <cstring>
 #include <span>
 
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/disp_ops.h"
 #include "nvrlink/core/msg/nclib_defs.h"
@@ -114,6 +115,8 @@ public:
 private:
     IDispEvent* m_pSelf;
     std::atomic<bool> m_bSynBusy{false};
+    // Where the reply of this dispatcher's synchronous call goes.
+    CNcSynReply m_cReply;
 };
 
 // Event routing and registration from the dispatcher's own tables. `D` provides

@@ -4,6 +4,7 @@
 
 #include "nvrlink/core/data/nclib_data.h"
 #include "sdk/rec_sdk_errors.h"
+#include "sdk/sdk_log.h"
 #include "sdk/rec_sdk_global.h"
 
 namespace recsdk {
@@ -42,8 +43,12 @@ void CTaskNvrGetAllEnc::DoReadySend() {
     auto* out = reinterpret_cast<NORV_RECSDK::TSDK_DeviceChannel*>(m_pParam);
     auto* count = reinterpret_cast<int32_t*>(m_nParamLen);
     if (m_bAsync || m_nState != TASK_DONE || !out || !count) return;
-    // The caller's count gives the room of its array; a smaller array is refused, not overrun.
+    // The caller's count gives the room of its array; a smaller array is refused, not overrun,
+    // and the count tells the room needed.
     if (*count < 0 || static_cast<size_t>(*count) < m_vecChannels.size()) {
+        LogError("NET_NVR_GetAllDeviceChannel: *count (%d) must give the room of the array, %u channels need it\n",
+                 *count, static_cast<unsigned>(m_vecChannels.size()));
+        *count = static_cast<int32_t>(m_vecChannels.size());
         SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
         return;
     }

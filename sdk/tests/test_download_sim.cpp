@@ -136,14 +136,15 @@ TEST_F(Download, ReceiverFailureIsReportedAsStatusFifteen) {
     EXPECT_EQ(Mine()[0].info.nErrorCode, 9);
 }
 
-// Records that lie entirely outside the window: nothing to fetch, nothing asked of the NVR.
+// A window after every record: the NVR's search finds none, and nothing is asked of the
+// NVR for download.
 TEST_F(Download, NothingInTheWindowFailsBeforeAnyRequest) {
     const std::string file = std::string(getenv("HOME")) + "/none.asf";
     ASSERT_EQ(NET_NVR_DownloadRecord(id, 1, Window(kW + 600, kW + 900), file.c_str(), &OnCall, kCtx), 0);
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Mine().size() == 1; }));
-    EXPECT_EQ(Mine()[0].info.nErrorCode, SDK_ERR_INVALID_PARAM);
+    EXPECT_EQ(Mine()[0].info.nErrorCode, SDK_ERR_NO_RECORD);
     EXPECT_EQ(Mine()[0].w1, 15);
-    EXPECT_EQ(Mine()[0].w2, SDK_ERR_INVALID_PARAM);
+    EXPECT_EQ(Mine()[0].w2, SDK_ERR_NO_RECORD);
     EXPECT_TRUE(Sent(NC_NVR30_START_DOWNLOAD_REQ).empty());
     EXPECT_FALSE(Marked(132));
 }

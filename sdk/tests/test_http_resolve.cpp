@@ -4,7 +4,10 @@
 
 #include <arpa/inet.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/http_resolve.h"
@@ -82,4 +85,8 @@ TEST_F(HttpResolve, Failures) {
         EXPECT_EQ(ResolveLoginAddress(text.c_str(), &ip, &p), SDK_ERR_INVALID_PARAM) << text;
     EXPECT_EQ(ip, 1u);
     EXPECT_EQ(p, 1);
+    // The failures are logged in the log folder of this test, not beside the program.
+    std::ifstream log(std::string(getenv("CORVANE_LOG_DIR")) + "/recsdk.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("no configuration page at 127.0.0.1:1"), std::string::npos);
 }

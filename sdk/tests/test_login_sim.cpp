@@ -171,6 +171,7 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     TSDK_DeviceChannel chns[8];
     int32_t room = 0;
     EXPECT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), SDK_ERR_INVALID_PARAM);
+    EXPECT_EQ(room, 2);  // the room needed
     room = 8;
     ASSERT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), 0);
     ASSERT_EQ(room, 2);
@@ -188,18 +189,32 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     EXPECT_EQ(NET_NVR_GetAllDevice(129, devs, &count), SDK_ERR_BAD_ARG);
 }
 
+namespace {
+
+// A UDP socket on loopback bound to an idle stream port of the SDK (in *rtp); -1 when none.
+int BindIdleStreamPort(uint32_t* rtp) {
+    if (NET_NVR_GetLocalIdleStreamPort(rtp) != 0) return -1;
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    a.sin_port = htons(static_cast<uint16_t>(*rtp));
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+        if (s >= 0) close(s);
+        return -1;
+    }
+    return s;
+}
+
+}  // namespace
+
 TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     nvrsim::CSimLiveMedia::Instance().SetClip({{{0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00}, true}}, 16, 16);
     int id = NET_NVR_LoginSync(LoginFrame(port));
     ASSERT_GE(id, 1);
     uint32_t rtp = 0;
-    ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&rtp), 0);
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    a.sin_port = htons(static_cast<uint16_t>(rtp));
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    const int s = BindIdleStreamPort(&rtp);
+    ASSERT_GE(s, 0);
 
     TSDK_ApplyVideoStream req;
     req.dwDvsId = 1;
@@ -224,6 +239,60 @@ TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     EXPECT_EQ(NET_NVR_SDKGetLastError(), 60162);
     EXPECT_EQ(NET_NVR_ApplyVideoStream(id, nullptr, nullptr, 0), -1);
     EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
+}
+
+// Devices of several channels: every channel shows in the device list's count, the channel
+// lists and the basic data, and each one streams.
+TEST_F(SdkSim, EveryChannelOfAManyChannelDeviceShowsAndStreams) {
+    nvrsim::TSimConfig config = CNvrSim::Instance().Config();
+    config.devices = {{1, 2, "door", true, 0x0100000a, 2}, {2, 2, "hall", true, 0x0200000a, 3}};
+    CNvrSim::Instance().Configure(config);
+    nvrsim::CSimLiveMedia::Instance().SetClip({{{0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00}, true}}, 16, 16);
+    const int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+
+    TSDK_NVRDevice devs[4];
+    int32_t count = 4;
+    ASSERT_EQ(NET_NVR_GetAllDevice(id, devs, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(+devs[0].dwChnNum, 2u);
+    EXPECT_EQ(+devs[1].dwChnNum, 3u);
+
+    struct TChn {
+        uint8_t dev, idx;
+    } const want[] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}};
+    TSDK_DeviceChannel chns[128];
+    int32_t room = 128;
+    ASSERT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), 0);
+    ASSERT_EQ(room, 5);
+    TSDK_DeviceBasicInfo basic[128];
+    int32_t basicCount = 128;
+    ASSERT_EQ(NET_NVR_GetAllDeviceBasicInfo(id, basic, &basicCount), 0);
+    ASSERT_EQ(basicCount, 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(chns[i].tDevChn.tChnNo.byId, want[i].dev) << i;
+        EXPECT_EQ(basic[i].byDevId, want[i].dev) << i;
+        EXPECT_EQ(basic[i].byChnIndex, want[i].idx) << i;
+    }
+    EXPECT_STREQ(basic[4].achName, "hall-3");
+
+    // The last channel of each device streams.
+    for (const TChn& c : {want[1], want[4]}) {
+        uint32_t rtp = 0;
+        const int s = BindIdleStreamPort(&rtp);
+        ASSERT_GE(s, 0);
+        TSDK_ApplyVideoStream req;
+        req.dwDvsId = c.dev;
+        req.dwChnId = c.idx;
+        req.dwRcvIp = inet_addr("127.0.0.1");
+        req.wRcvPort = static_cast<uint16_t>(rtp);
+        const int index = NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0);
+        ASSERT_GE(index, 1) << +c.dev << "/" << +c.idx << ": " << NET_NVR_SDKGetLastError();
+        pollfd p{s, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 5000), 1) << +c.dev << "/" << +c.idx;
+        EXPECT_EQ(NET_NVR_StopVideoStream(index), 0);
+        close(s);
+    }
 }
 
 TEST_F(SdkSim, DroppedConnectionReachesTheStartUpCallback) {

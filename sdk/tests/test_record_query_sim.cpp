@@ -102,6 +102,26 @@ TEST_P(RecordQueryVersions, PagesFillTheWholeList) {
 
 INSTANTIATE_TEST_SUITE_P(OldAndNewItems, RecordQueryVersions, ::testing::Values(12821, 12822));
 
+// The NVR answers with the records of the window asked: the day before and after stay out, a
+// record that reaches into the window is in.
+TEST_F(RecordQuery, OnlyTheRecordsOfTheWindowAskedCome) {
+    nvrsim::SetSimRecords({{0, kDay - 7200, kDay - 3600, 2, 10},
+                           {0, kDay - 60, kDay + 60, 2, 10},
+                           {1, kDay + 3600, kDay + 7200, 2, 10},
+                           {0, kDay + 86400 + 10, kDay + 86400 + 70, 2, 10}});
+    const int id = Login();
+    ASSERT_EQ(NET_NVR_QueryRecordSync(id, 1, QueryFrame()), 0);
+    ASSERT_EQ(NET_NVR_GetRecordItemCount(id), 2);
+    const uint32_t starts[] = {kDay - 60, kDay + 3600};
+    for (int i = 0; i < 2; ++i) {
+        TSDK_NVRRecordItemInfo item;
+        ASSERT_EQ(NET_NVR_GetRecordItem(id, i, &item), 0);
+        uint32_t start = 0;
+        recsdk::NvrTimeToTime32(item.tStartTime, &start);
+        EXPECT_EQ(start, starts[i]) << i;
+    }
+}
+
 // An NVR that sends one page per request: the task asks for each further page itself, with
 // the index advanced by the page, 512 items and the records' kinds word 0.
 TEST_F(RecordQuery, AsksForEachFurtherPage) {

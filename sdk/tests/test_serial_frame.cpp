@@ -32,6 +32,15 @@ TEST_F(SerialFrame, InitRecordFrameIsGolden) {
     EXPECT_EQ(Bytes(f, 43), std::string(golden, 43));
 }
 
+TEST_F(SerialFrame, StartUpRefusesARecordOfThe32BitLayout) {
+    // A caller that lays the record out as four bytes gets the frame error, not a start-up
+    // with half a callback pointer.
+    const uint32_t narrow = 0;
+    const char* f = NET_NVR_StructSerialize(1, &narrow, sizeof narrow);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(NET_NVR_SDKInit(f, 0), SDK_ERR_SERIAL_FRAME);
+}
+
 TEST_F(SerialFrame, LoginFrameIs428BytesOfZeroPayload) {
     TSDK_NVRLogin login;
     const char* f = login.SerializeParam();

@@ -111,18 +111,28 @@ void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR30_NC_GET_RECMONTHLIST_ACK, body, sizeof(body), r.wValue);
 }
 
-// The event search: the request echoed, then every page of the stored records (512 items
-// each; NVRs of version 12821 and below send the compact 24-byte items) and one empty page
-// each of alarm events and tags. Every page starts with a 19-byte head: the 15-byte day query
+// The event search: the request echoed, then every page of the stored records within the
+// time window asked (512 items each; NVRs of version 12821 and below send the compact 24-byte
+// items) and one empty page each of alarm events and tags. Every page starts with a 19-byte head: the 15-byte day query
 // with the page's first index in it (u16 at 11), then the u32 total of that kind. A query for
 // a later page (first index above 0) only gets the echo: its pages were sent with the first.
 void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint32_t itemLen = sim.Config().wVersion > 12821 ? 42 : 24;
-    const std::vector<TSimRecord> store = Store();
     sim.Reply(s, NVR30_NC_QUERY_DVSEVENT_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
     uint8_t query[15] = {};
     std::memcpy(query, r.body.data(), std::min<size_t>(r.body.size(), sizeof(query)));
     if ((query[11] | query[12] << 8) != 0) return;
+    // The records that overlap the time window asked (u32 start at 3, end at 7), each with
+    // its number in the store.
+    const uint32_t from = LoadLe32(&query[3]), to = LoadLe32(&query[7]);
+    std::vector<TSimRecord> store;
+    std::vector<uint32_t> ids;
+    const std::vector<TSimRecord> all = Store();
+    for (uint32_t k = 0; k < all.size(); k++) {
+        if (all[k].dwEnd < from || all[k].dwStart > to) continue;
+        store.push_back(all[k]);
+        ids.push_back(k);
+    }
     auto page = [&](uint32_t first, uint32_t n, uint32_t total, uint32_t len) {
         std::vector<uint8_t> body(kEventHead + n * len, 0);
         std::memcpy(body.data(), query, sizeof(query));
@@ -136,7 +146,7 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         const uint32_t n = std::min(kPageItems, total - first);
         std::vector<uint8_t> body = page(first, n, total, itemLen);
         for (uint32_t i = 0; i < n; i++) {
-            std::vector<uint8_t> item = SimRecordItem(store[first + i], first + i);
+            std::vector<uint8_t> item = SimRecordItem(store[first + i], ids[first + i]);
             std::memcpy(&body[kEventHead + i * itemLen], item.data(), itemLen);
         }
         sim.Reply(s, NVR30_NC_QUERY_DVSREC_NTY, body.data(), (uint32_t)body.size(), r.wValue);

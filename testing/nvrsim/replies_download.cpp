@@ -160,9 +160,17 @@ void CSimDownloadSender::Run() {
                         if (type < 16) ++m_counts[type];
                     }
                     if (type == kRequest) {
-                        if (phase == kWaitRequest) {
+                        // The first request, one after the last transfer ended (the next record
+                        // of a queue on the same receiver) or one of another receiver starts a
+                        // transfer; a repeat of the running one changes nothing.
+                        if (phase == kWaitRequest || phase == kDone || ssid != m_ssid) {
                             m_ssid = ssid;
                             *m_client = from;
+                            std::fill(acked.begin(), acked.end(), 0);
+                            std::fill(sent.begin(), sent.end(), 0);
+                            base = 0;
+                            lastProperty = lastEnd = Clock::time_point{};
+                            phase = kWaitRequest;
                             if (m_opt.refuse)
                                 Send(Message(0, kRefuse, {}), false);
                             else if (!m_opt.silent)

@@ -1,5 +1,8 @@
 // Replies to the requests of the data synchronisation after login, built from the
 // simulator's configuration.
+#include <cstring>
+#include <string>
+
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -26,11 +29,21 @@ void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (c.wVersion < 5120) decStates = 16;
     std::vector<uint8_t> dec(decStates, 0);
     sim.Reply(s, NVR_NC_LIST_DECODERINFO_NTY, dec.data(), (uint32_t)dec.size());
-    std::vector<uint8_t> chn(c.devices.size() * 68, 0);
-    for (size_t k = 0; k < c.devices.size(); k++) {
-        chn[k * 68] = c.devices[k].byId;
-        chn[k * 68 + 62] = (uint8_t)(k + 1);
-    }
+    // One encoder channel record per channel of every device: the device at byte 0, the
+    // channel within it at 5, its name at 26 and the NVR's channel number (from 1) at 62.
+    std::vector<uint8_t> chn;
+    uint8_t number = 0;
+    for (const TSimDevice& d : c.devices)
+        for (uint8_t k = 0; k < d.byChannels && number < 128; k++) {
+            std::vector<uint8_t> item(68, 0);
+            item[0] = d.byId;
+            item[1] = d.byType;
+            item[5] = k;
+            const std::string name = d.alias + (d.byChannels > 1 ? "-" + std::to_string(k + 1) : "");
+            memcpy(&item[26], name.data(), name.size() < 32 ? name.size() : 32);
+            item[62] = ++number;
+            chn.insert(chn.end(), item.begin(), item.end());
+        }
     sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
     sim.Reply(s, NVR_NC_DECODER_CHNINFO_NTY, nullptr, 0);
 }

@@ -326,8 +326,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     }
     EXPECT_EQ(rows, "2:sim;4:" + std::string(CPaintManagerUI::GetLangString(57)) +
                         ";6:" + CPaintManagerUI::GetLangString(58) +
-                        ";8:01 /res='387' restype='png';"
-                        "8:02 /res='386' restype='png';");  // the simulator's channels have no names
+                        ";8:01 cam-1/res='387' restype='png';"
+                        "8:02 cam-2/res='386' restype='png';");  // channel numbers and names
     ASSERT_EQ(wall->GetCount(), 5);
     EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
     f->RefreshTvWallEncGroup(ins);

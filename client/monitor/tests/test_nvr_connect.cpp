@@ -482,7 +482,7 @@ protected:
     }
     CNcNvrData* ReadyNvr(CMonitorListUI* tree = nullptr) {
         nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
-        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1, m_byCam9AudioDecoders},
+        config.devices = {{1, 2, "Cam9", true, 0x0100000a, m_byCam9Channels, m_byCam9AudioDecoders},
                           {2, 2, "Cam10", true, 0x0200000a, 1},
                           {3, 2, "cam1", false, 0x0300000a, 1}};
         nvrsim::CNvrSim::Instance().Configure(config);
@@ -512,7 +512,23 @@ protected:
         return out;
     }
     uint8_t m_byCam9AudioDecoders = 0;
+    uint8_t m_byCam9Channels = 1;
 };
+
+// A device of several channels stands in the tree once, as its first channel: its number,
+// its name and its key.
+TEST_F(EncoderListTest, AManyChannelDeviceStandsAsItsFirstChannel) {
+    m_byCam9Channels = 3;
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(&tree1, m_center.get(), nvr->m_byInsId, EEncOrder::ChnNo));
+    EXPECT_EQ(DevIds(), (std::vector<int>{1, 2, 3}));
+    const TDevTreeNode* cam9 = CMonitorListUI::NodeOfRow(tree1.GetItemAt(0))->children[0];
+    EXPECT_EQ(cam9->name, "01 Cam9-1");
+    EXPECT_EQ(cam9->key, MakeEncNodeKey(ENC_KEY_ONLINE, uint8_t(nvr->m_byInsId), 1, 0));
+    // The next device's first channel comes after the three of this one.
+    EXPECT_EQ(CMonitorListUI::NodeOfRow(tree1.GetItemAt(0))->children[1]->name, "04 Cam10");
+}
 
 TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
     CNcNvrData* nvr = ReadyNvr();
@@ -528,7 +544,7 @@ TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
 
     // Registered devices: the NVR's channel number and name, online or offline pictures and keys.
     TDevTreeNode* cam9 = node->children[1];
-    EXPECT_EQ(cam9->name, "01 ");
+    EXPECT_EQ(cam9->name, "01 Cam9");
     EXPECT_EQ(cam9->key >> 24, ENC_KEY_ONLINE);
     EXPECT_TRUE(cam9->image == ResImageText(387) || cam9->image == ResImageText(454)) << cam9->image;
     TDevTreeNode* cam1 = node->children[2];
@@ -756,9 +772,9 @@ TEST_F(EncoderListTest, ChannelGroupsShowStoredNamesUntilTheirNvrIsReady) {
 
     cache->SetConnState(4);
     RefreshGroupTreeNvr(&groups, m_center.get(), nvr->m_byInsId);
-    EXPECT_EQ(chn->name, "01 ");
+    EXPECT_EQ(chn->name, "01 Cam9");
     EXPECT_TRUE(chn->image == ResImageText(387) || chn->image == ResImageText(454)) << chn->image;
-    EXPECT_STREQ(m_center->GetEncGroupMembers()[0].m_szDevName, "01 ");
+    EXPECT_STREQ(m_center->GetEncGroupMembers()[0].m_szDevName, "01 Cam9");
 }
 
 TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/playback/playback_records.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 
@@ -13,7 +14,10 @@ class DayQueryTest : public disptest::DispSimTest {
 protected:
     // Asks for the day and files the pages that have arrived so far (three per query).
     void QueryAndFile(TPlaybackPlayerInfo* pane, size_t* filed) {
-        uint8_t req[15] = {1, 0, 0, 0, 2};
+        // The pane's day (1970-01-04), where the simulator's records lie.
+        uint8_t req[15] = {1, 0, 0};
+        StoreLe32(&req[3], 86400 * 3);
+        StoreLe32(&req[7], 86400 * 4 - 1);
         ASSERT_EQ(record->QueryDvsEvent30(req, 1), 0);
         EXPECT_EQ(WaitWm(NCWM(WM_NCLIB30_QUERY_DVSEVENT_RES)).result, 0);
         for (int i = 0; i < 3; i++) WaitWm(NCWM(WM_NCLIB30_QUERY_DVSREC_NTY));

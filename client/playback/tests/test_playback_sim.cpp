@@ -12,7 +12,6 @@
 #include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
-#include "media/codec/video_dec.h"
 
 using namespace disptest;
 
@@ -168,14 +167,14 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         // reverse drawing pauses and resumes with the pane, and the NVR is told.
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1);
-        CVxvVideoDec* video = tab.Decoder(0).m_pAdapter->VideoPart();
-        ASSERT_NE(video, nullptr);
+        const CVxvDecoder* dec = tab.Decoder(0).m_pAdapter;
+        ASSERT_NE(dec, nullptr);
         tab.PlaybackStartPlaybyIndex(0);
         EXPECT_EQ(v.byState, 4);
-        EXPECT_TRUE(video->IsReversePaused());
+        EXPECT_TRUE(dec->IsReversePaused());
         tab.PlaybackStartPlaybyIndex(0);
         EXPECT_EQ(v.byState, 3);
-        EXPECT_FALSE(video->IsReversePaused());
+        EXPECT_FALSE(dec->IsReversePaused());
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
 

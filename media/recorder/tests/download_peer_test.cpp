@@ -324,6 +324,31 @@ TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored) {
     ASSERT_EQ(RpFtpStopRcv(ssid), 0);
 }
 
+// Two records one after the other from the same sender, as a download of two records asks
+// for them: the second request is answered as the first was.
+TEST_F(DownloadTest, TheSecondRecordOfADownloadIsSentToo) {
+    nvrsim::CSimDownloadSender sender(Streams(), s_frames, {});
+    const uint16_t port = sender.Start();
+    ASSERT_NE(port, 0);
+    corvane_test::CTempDir dir;
+    const std::string folder = dir.File("two");
+    std::filesystem::create_directories(folder);
+    const uint16_t local = corvane_test::FreeUdpPort();
+    for (size_t k = 0; k < 2; ++k) {
+        TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+        u32 ssid = 0;
+        ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+        const std::string name = "r" + std::to_string(k) + ".asf";
+        TFtpUdpRcvParam p = Param(local, port, folder, name.c_str());
+        ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(Rcv_STATUS_RCV_END) > k; }, 30000))
+            << "record " << k;
+        ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+        EXPECT_GT(std::filesystem::file_size(folder + "/" + name), 1000u) << "record " << k;
+    }
+    EXPECT_EQ(sender.Received(MSG_TYPE_REQUEST) >= 2, true);
+}
+
 TEST_F(DownloadTest, ASilentSenderTimesOutAfterTheRepeats) {
     nvrsim::TSimDownloadOptions silent;
     silent.silent = true;

@@ -294,49 +294,20 @@ bool CNCInsCfg::TakeStale(uint16_t event) {
     return false;
 }
 
-void CNCInsCfg::ArmReply(void* buf, uint32_t capacity) {
-    std::lock_guard<std::mutex> g(m_replyMutex);
-    m_pReplyBuf = buf;
-    m_dwReplyCap = buf ? capacity : 0;
-    m_dwReplyLen = 0;
-    m_wReplyResult = 0;
-    m_bReplyArmed = true;
-    m_bReplyDone = false;
+bool CNCInsCfg::WakeOfAnother(const CNcSynReply* own) {
+    std::lock_guard<std::mutex> g(m_waitersMutex);
+    for (CNcSynReply* t : m_vecWaiters)
+        if (t != own && t->Delivered()) return true;
+    return false;
 }
 
-int CNCInsCfg::DeliverReply(const void* data, uint32_t len, uint16_t result) {
-    std::lock_guard<std::mutex> g(m_replyMutex);
-    if (!m_bReplyArmed) {
-        NcLogWarning("Reply for a request whose caller no longer waits: dropped.\n");
-        return 0;
-    }
-    uint32_t n = len < m_dwReplyCap ? len : m_dwReplyCap;
-    if (n && data && m_pReplyBuf) memcpy(m_pReplyBuf, data, n);
-    m_dwReplyLen = n;
-    m_wReplyResult = result;
-    m_bReplyArmed = false;
-    m_bReplyDone = true;
-    return 1;
-}
-
-bool CNCInsCfg::ReplyPending() {
-    std::lock_guard<std::mutex> g(m_replyMutex);
-    return m_bReplyArmed && !m_bReplyDone;
-}
-
-bool CNCInsCfg::TakeReply(uint32_t* len, uint16_t* result) {
-    std::lock_guard<std::mutex> g(m_replyMutex);
-    bool done = m_bReplyDone;
-    if (len) *len = m_dwReplyLen;
-    if (result) *result = m_wReplyResult;
-    m_bReplyDone = false;
-    m_bReplyArmed = false;
-    m_pReplyBuf = nullptr;
-    return done;
-}
-
-int CNCInsCfg::SemApplySyn() {
+int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
     if (m_byQuitting || m_byReiniting) return 0;
+    CNcSynReply* own = target ? target : &m_cReply;
+    {
+        std::lock_guard<std::mutex> g(m_waitersMutex);
+        m_vecWaiters.push_back(own);
+    }
     if (g_bNcLibDebug) NcLogDebug("CNCInsCfg::SemApplySyn begin.\n");
     bool repair = false;
     if (OspSemTakeByTime(m_semSynObject, 0)) {
@@ -360,9 +331,14 @@ int CNCInsCfg::SemApplySyn() {
             if (m_byQuitting || m_byReiniting) {
                 OspSemGive(m_semSynObject);
                 quit = true;
-            } else if (ReplyPending()) {
+            } else if (own->Pending()) {
                 // Released by a reply handler that had no reply for this caller (an
-                // unsolicited or repeated answer): keep waiting for the own reply.
+                // unsolicited or repeated answer): keep waiting for the own reply. A release
+                // meant for another dispatcher's waiter is handed on to it.
+                if (WakeOfAnother(own)) {
+                    OspSemGive(m_semSynObject);
+                    OspTaskDelay(1);
+                }
                 NcLogDebug("无等待同步信号量就返回，有同步信号量的非法解锁。\n");
             } else {
                 ok = true;
@@ -376,14 +352,14 @@ int CNCInsCfg::SemApplySyn() {
     if (!ok) {
         // The caller leaves: no reply may be written for it and its reply may not answer
         // the next request.
-        {
-            std::lock_guard<std::mutex> g(m_replyMutex);
-            m_bReplyArmed = false;
-            m_pReplyBuf = nullptr;
-        }
+        own->Abandon();
         OspSemTakeByTime(m_semSynObject2, 0);  // withdraw the "a waiter exists" token
         GiveUpWaiting();
         if (!quit) NcLogError("SemApplySyn: 申请同步接口信号量超时，同步接口没有正确接受到回馈消息. \n");
+    }
+    {
+        std::lock_guard<std::mutex> g(m_waitersMutex);
+        std::erase(m_vecWaiters, own);
     }
     if (g_bNcLibDebug) NcLogDebug("CNCInsCfg::SemApplySyn end.\n");
     return ok ? 1 : 0;

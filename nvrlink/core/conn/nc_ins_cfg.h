@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "nvrlink/core/conn/ins_lock.h"
 #include "nvrlink/core/conn/nc_raw_socket.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/msg/nc_records.h"
 #include "nvrlink/core/conn/sock5_proxy.h"
 #include "nvrlink/core/data/nclib_data_owner.h"
@@ -75,7 +77,9 @@ public:
     uint16_t WaitSerial() const { return m_wWaitSerial; }
     void ClearWaiting();
 
-    int SemApplySyn();
+    // Waits for the release of a synchronous request whose reply goes to `target` (the
+    // connection's own target when null).
+    int SemApplySyn(CNcSynReply* target = nullptr);
     void SemReleaseSyn(int flag);
     int Disconnect(bool full);
     void KillNatTimer();
@@ -87,15 +91,10 @@ public:
     int TryNat(const TNcLoginInfo& login);
     uint16_t SyncLibData();
 
-    // Reply target of a waiting request. A reply handler copies into the caller's buffer
-    // only while the caller still waits for it; a late reply after the caller gave up is
-    // dropped instead of written into memory the caller no longer owns.
-    void ArmReply(void* buf, uint32_t capacity);
-    int DeliverReply(const void* data, uint32_t len, uint16_t result);
-    // Result stored by the handler: copied length, result word; false when none came.
-    bool TakeReply(uint32_t* len, uint16_t* result);
-    // True while a reply target is armed and no reply has been delivered into it.
-    bool ReplyPending();
+    // The connection's own reply target (see CNcSynReply).
+    void ArmReply(void* buf, uint32_t capacity) { m_cReply.Arm(buf, capacity); }
+    int DeliverReply(const void* data, uint32_t len, uint16_t result) { return m_cReply.Deliver(data, len, result); }
+    bool TakeReply(uint32_t* len, uint16_t* result) { return m_cReply.Take(len, result); }
     // A reply of a request whose caller gave up is the next one of its events to arrive;
     // it is consumed here so that it never answers the following request.
     bool TakeStale(uint16_t event);
@@ -149,13 +148,13 @@ private:
         uint64_t qwExpire;
     };
     TStale m_atStale[8] = {};
-    std::mutex m_replyMutex;
-    void* m_pReplyBuf = nullptr;
-    uint32_t m_dwReplyCap = 0;
-    uint32_t m_dwReplyLen = 0;
-    uint16_t m_wReplyResult = 0;
-    bool m_bReplyArmed = false;
-    bool m_bReplyDone = false;
+    // The connection's own reply target (for callers without one of their own), and the
+    // targets whose callers wait in SemApplySyn now.
+    CNcSynReply m_cReply;
+    std::mutex m_waitersMutex;
+    std::vector<CNcSynReply*> m_vecWaiters;
+    // True when the release just taken belongs to another waiter: its reply came, ours not.
+    bool WakeOfAnother(const CNcSynReply* own);
 
     friend class CNCLibApp;
     void GiveUpWaiting();

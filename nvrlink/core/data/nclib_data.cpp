@@ -8,6 +8,7 @@
 #include "NvrDeviceManage.pb.h"
 #include "nvrmsg.pb.h"
 #include "nvrlink/core/data/nclib_section_hook.h"
+#include "nvrlink/core/msg/model_codes.h"
 #include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/msg/nvr_msg.h"
@@ -134,6 +135,8 @@ int CNCLibData::GetEncBaseInfoPb(const uint8_t* body, uint32_t len) {
         d.tDevNo.byDevId = (uint8_t)pb.devno().devid();
         d.tDevNo.byDevType = (uint8_t)pb.devno().devtype();
         d.tDevNo.byChnNum = (uint8_t)pb.devno().chnnum();
+        // The model index and channel count follow the model code the NVR gives.
+        if (pb.devno().has_nvrcode()) SetDevNoByModelCode(d.tDevNo, (uint16_t)pb.devno().nvrcode());
         d.dwIpAddr = pb.ipaddr();
         d.dwRegIp = pb.regip();
         d.byManuId = (uint8_t)pb.manuid();

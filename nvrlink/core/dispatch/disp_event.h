@@ -49,7 +49,9 @@ public:
     int UnSetWnd(uintptr_t hWnd);
     // The window in slot i, 0 for an empty or out-of-range slot.
     uintptr_t GetWnd(uint32_t i);
-    int SemApplySyn();
+    // Waits for the release of a synchronous request; `target` is the caller's reply
+    // target (the connection's own when null).
+    int SemApplySyn(class CNcSynReply* target = nullptr);
     void SemReleaseSyn();
 
     IManagerDisp* m_pDispManager = nullptr;

@@ -9,6 +9,7 @@
 #include "NvrDeviceManage.pb.h"
 #include "nvrmsg.pb.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/model_codes.h"
 
 namespace {
 
@@ -50,6 +51,38 @@ TEST(NcLibData, ProtobufDeviceList) {
     EXPECT_EQ(info.byManuId, 0x34);
     ASSERT_EQ(d->GetDvsInfo(1, &info, &online), 1);
     EXPECT_EQ(online, 1u);  // absent state reads on line
+}
+
+TEST(NcLibData, ModelCodesGiveTheModelIndexAndChannelCount) {
+    struct TCase {
+        uint16_t code;
+        uint8_t idx, chn;  // the channel count before is 7
+    } const cases[] = {{45, 2, 16}, {4349, 70, 7}, {8705, 164, 31}, {51, 9, 64}, {43, 0, 4}, {8753, 205, 16}};
+    for (const TCase& c : cases) {
+        TDevNo no{};
+        no.byDevId = 3;
+        no.byDevType = 2;
+        no.byChnNum = 7;
+        SetDevNoByModelCode(no, c.code);
+        EXPECT_EQ(no.byModelIdx, c.idx) << c.code;
+        EXPECT_EQ(no.byChnNum, c.chn) << c.code;
+        EXPECT_EQ(no.byDevId, 3) << c.code;
+        EXPECT_EQ(no.byDevType, 2) << c.code;
+    }
+    // The device list fills both from the model code a device carries.
+    PBNclib::NvrMsgListDevInfoNotify list;
+    auto* no = list.add_devinfo()->mutable_devinfo()->mutable_devno();
+    no->set_devid(1);
+    no->set_devtype(PBNclib::TDevNoPB::PB_TYPE_DVS);
+    no->set_nvrcode(45);
+    const std::string body = list.SerializePartialAsString();
+    auto d = Cache(12820, 40);
+    ASSERT_EQ(d->GetEncBaseInfo(reinterpret_cast<const uint8_t*>(body.data()), (uint32_t)body.size()), 1);
+    TDevInfo info;
+    uint32_t online = 0;
+    ASSERT_EQ(d->GetDvsInfo(1, &info, &online), 1);
+    EXPECT_EQ(info.tDevNo.byModelIdx, 2);
+    EXPECT_EQ(info.tDevNo.byChnNum, 16);
 }
 
 TEST(NcLibData, BadProtobufListsLeaveTheCacheAsItWas) {

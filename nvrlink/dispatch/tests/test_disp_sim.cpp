@@ -7,6 +7,7 @@
 #include <future>
 #include <map>
 
+#include "base/byte_order.h"
 #include "nvrlink/dispatch/audio_disp.h"
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
@@ -84,7 +85,10 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Versions, DispSimVersionTest, ::testing::Values(12820, 12822));
 
 TEST_P(DispSimVersionTest, EventSearchPagesOf512) {
-    uint8_t req[15] = {1, 0, 0, 0, 2};
+    // The day of the stored records (day 3): the simulator answers by the window asked.
+    uint8_t req[15] = {1, 0, 0};
+    StoreLe32(&req[3], 86400 * 3);
+    StoreLe32(&req[7], 86400 * 4 - 1);
     ASSERT_EQ(record->QueryDvsEvent30(req, 9), 0);
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB30_QUERY_DVSEVENT_RES)).result, 0);
     for (int i = 0; i < 3; i++) WaitWm(NCWM(WM_NCLIB30_QUERY_DVSREC_NTY));

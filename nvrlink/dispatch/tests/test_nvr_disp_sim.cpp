@@ -1,5 +1,6 @@
 // The NVR settings dispatcher against the simulated NVR: configuration items through the
 // simulator's item store, request bytes, copy rules, NACKs and the NVR timer.
+#include <thread>
 #include <vector>
 
 #include "nvrlink/dispatch/tests/nvr_disp_sim_fixture.h"
@@ -489,4 +490,28 @@ TEST_F(NvrDispSim, SntpServerNameInBothModes) {
     ASSERT_EQ(nvr->GetOnvifTimeSync(&on), 0);
     EXPECT_EQ(on, 1);
     EXPECT_TRUE(LastBody(NCEV(NC_NVR_GET_ONVIF_TIME_SYNC_REQ)).empty());
+}
+
+// Synchronous calls of two dispatchers of one NVR at the same time: each reply reaches the
+// buffer of its own caller.
+TEST_F(NvrDispSim, SynchronousCallsOfTwoDispatchersKeepTheirReplies) {
+    const uint8_t dst[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(nvr->SetDstParam(dst), 0);
+    ICameraDisp* camera = Cfg()->m_pcManager->GetCameraDisp();
+    ASSERT_NE(camera, nullptr);
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NCEV(NC_NVR_GET_DSTPARAM_REQ), {nvrsim::EFault::Delay, 1, 300, 1});
+    uint8_t got[12] = {};
+    int dstResult = -1;
+    std::thread first([&] { dstResult = nvr->GetDstParam(got); });
+    // The second call starts while the first one waits for its reply.
+    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_GET_DSTPARAM_REQ), 5000, 1), 1);
+    uint8_t set[400] = {};
+    const int ptzResult = camera->LoadPtzDefCmd(set);
+    first.join();
+    EXPECT_EQ(dstResult, 0);
+    EXPECT_EQ(Bytes(got, got + 12), Bytes(dst, dst + 12));
+    EXPECT_EQ(ptzResult, 0);
+    EXPECT_EQ(set[1], 7);
+    EXPECT_EQ(set[399], static_cast<uint8_t>(399 * 7));
 }

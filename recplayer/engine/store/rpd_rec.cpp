@@ -901,20 +901,30 @@ TRecCtx* Recorder(TRpdInstance* pInst, uint8_t byRecId) {
 }
 
 // One write cycle of the periodic update or the stop: data, positions, frame index, entry.
-uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, bool bClose, bool& bFail) {
+// The entry write's result; `pwFirst` (when given) gets the first failure of the cycle:
+// the intelligent index's (1, or 9050 without its area), else that of the frame data, the
+// frame index or the entry.
+uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, bool bClose, bool& bFail, uint16_t* pwFirst = nullptr) {
     uint32_t dwStart = 0;
-    bFail = WriteData(pInst, c, false, dwStart) != RPD_OK;
+    const uint16_t wData = WriteData(pInst, c, false, dwStart);
+    bFail = wData != RPD_OK;
     if (bFail) RPD_LOG(RPD_LOG_ERROR, "[RecID %d] Write video data fail, lose some video\n", c.byRecId);
     AssignPositions(c, !bFail, dwStart);
     TIdxWritten w;
-    if (WriteFrameIndex(c, bClose || bFail ? IDX_CLOSE : IDX_PERIODIC, w)) {
+    const uint16_t wIdx = WriteFrameIndex(c, bClose || bFail ? IDX_CLOSE : IDX_PERIODIC, w);
+    if (wIdx) {
         RPD_LOG(RPD_LOG_ERROR, "Write frame item fail, lose some video\n");
         bFail = true;
     }
-    if (uint16_t wI = WriteIntel(c, bClose || bFail ? IDX_CLOSE : IDX_TIMER, w))
-        RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
+    const uint16_t wI = WriteIntel(c, bClose || bFail ? IDX_CLOSE : IDX_TIMER, w);
+    if (wI) RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
     UpdateEntry(c, bFail, UPD_NORMAL, w);
-    return WriteEntry(pInst, c);
+    const uint16_t wEntry = WriteEntry(pInst, c);
+    if (pwFirst) {
+        const uint16_t wIntel = wI == RPD_ERR_NO_AREA ? wI : wI ? uint16_t(1) : uint16_t(RPD_OK);
+        *pwFirst = wIntel ? wIntel : wData ? wData : wIdx ? wIdx : wEntry;
+    }
+    return wEntry;
 }
 }  // namespace
 
@@ -1154,9 +1164,11 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId) {
         RPD_LOG(RPD_LOG_ERROR, "[rpdata2_rec_stop]Channel no opened, byRecId:%d\n", byRecId);
         return RPD_ERR_PARAM;
     }
+    // The recorder closes in any case; a write that failed on the way is the result.
+    uint16_t wRet = RPD_OK;
     if (c.bBlock) {
         bool bFail = false;
-        FlushAll(pInst, c, true, bFail);
+        FlushAll(pInst, c, true, bFail, &wRet);
         GiveBack(pInst, c);
     }
     blkmgr_block_deprealloc(pInst, byRecId, c.byChannel);  // 9086 when none is held
@@ -1166,7 +1178,7 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId) {
     c.pbyBase = nullptr;
     c.dwVldOff = c.dwBuffUsed = 0;
     RPD_LOG(RPD_LOG_INFO, "recID %d stop\n", byRecId);
-    return RPD_OK;
+    return wRet;
 }
 
 // ---- backup writer ----

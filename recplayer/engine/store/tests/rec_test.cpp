@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -213,6 +215,26 @@ TEST(RecWrite, TimeJumpOverFiveSecondsStartsRecord) {
     EXPECT_EQ(uint32_t(recs[1].dwStartTime), 112u);
     ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 3);
     ExpectSame(ReadAll(recs[1].dwRpTaskId), buf.vecSent, 3, 2);
+}
+
+// A stop whose writes fail (the process may not write past the start of its files) still
+// closes the recorder, and says that it failed: exit code 0.
+[[noreturn]] void StopWithFailingWrites() {
+    CRecStore s;
+    if (rpdata2_rec_start(0, 0, 3, nullptr) != 0) _exit(3);
+    CRtpBuf buf;
+    for (uint32_t t : {100u, 101u}) buf.Write(0, t, 0, true, 500);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const uint16_t wRet = rpdata2_rec_stop(0, 0);
+    const uint16_t wAgain = rpdata2_rec_stop(0, 0);  // closed all the same
+    _exit(wRet != 0 && wAgain == RPD_ERR_PARAM ? 0 : 1);
+}
+
+TEST(RecWrite, StopReportsAFailedWrite) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StopWithFailingWrites(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RecWrite, LongRecordIsContinuedAsNewRecord) {
