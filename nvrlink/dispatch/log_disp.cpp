@@ -19,12 +19,12 @@ std::span<const TDispOpDef> CLogDisp::Ops() {
 
 std::span<const CLogDisp::Row> CLogDisp::Events() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_QUERY_LOG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ENQ_LOG_RES), &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_QUERY_LOG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ENQ_LOG_RES), &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_RESULT_LOG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_LOG_NTY), &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_LOG_RES), &CLogDisp::OnDelLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_LOG_RES), &CLogDisp::OnDelLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_NTF), DISP_EV_NTY, NCWM(WM_NCLIB_DEL_LOG_NTY), &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_QUERY_LOG_ACK), DISP_EV_ACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_QUERY_LOG_NACK), DISP_EV_NACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_RESULT_LOG_NTY), DISP_EV_NTY, WM_NCLIB_REC_LOG_NTY, &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_ACK), DISP_EV_ACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_NACK), DISP_EV_NACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_NTF), DISP_EV_NTY, WM_NCLIB_DEL_LOG_NTY, &CLogDisp::OnDelLogRsp},
     };
     return rows;
 }

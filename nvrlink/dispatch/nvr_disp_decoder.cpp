@@ -104,12 +104,12 @@ std::span<const CNVRDisp::Row> CNVRDisp::DecoderEvents() {
 #define Q_ROWS(ack, nack, onAck, onNack) \
     {NCEV(ack), DISP_EV_ACK, 0, &CNVRDisp::onAck}, { NCEV(nack), DISP_EV_NACK, 0, &CNVRDisp::onNack }
 #define Q_ROWS_WM(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CNVRDisp::fn}, { NCEV(nack), DISP_EV_NACK, NCWM(wm), &CNVRDisp::fn }
+    {NCEV(ack), DISP_EV_ACK, wm, &CNVRDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CNVRDisp::fn }
     static const Row rows[] = {
         Q_ROWS(Q7XF_NC_GET_DISPLAY_EFFECT_ACK, Q7XF_NC_GET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
         Q_ROWS(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, Q7XF_NC_SET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
         Q_ROWS(Q7XF_NC_GET_MPUCHNSTATUS_ACK, Q7XF_NC_GET_MPUCHNSTATUS_NACK, OnExact, OnExact),
-        {NCEV(Q7XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_Q7XF_MPU_STYLE_NTY), nullptr},
+        {NCEV(Q7XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_Q7XF_MPU_STYLE_NTY, nullptr},
         Q_ROWS(Q7XF_NC_CHANGE_MPUSTYLE_ACK, Q7XF_NC_CHANGE_MPUSTYLE_NACK, OnStatus, OnStatus),
         Q_ROWS(Q8XF_NC_GET_MPUSTYLE_ACK, Q8XF_NC_GET_MPUSTYLE_NACK, OnExact, OnExact),
         {NCEV(Q8XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
@@ -268,8 +268,7 @@ void CNVRDisp::OnRetransNty(const Row&, const TDispMsg& msg) {
     std::vector<uint8_t> area;
     if (!FamilyArea(family, msg, kRetransEntry, &area)) return;
     if (m_cCore.Data()) m_cCore.Data()->SetDecOutputMap(area.data());
-    m_cCore.Post(family == 0 ? NCWM(WM_NCLIB_Q7XF_RETRANS_PARAM_NTY) : NCWM(WM_NCLIB_Q8XF_RETRANS_PARAM_NTY), NCLIB_OK,
-                 0, msg);
+    m_cCore.Post(family == 0 ? WM_NCLIB_Q7XF_RETRANS_PARAM_NTY : WM_NCLIB_Q8XF_RETRANS_PARAM_NTY, NCLIB_OK, 0, msg);
 }
 
 int CNVRDisp::SetQ7XRetransParams(const uint8_t* rec, uint32_t count) {

@@ -181,19 +181,19 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
         result = msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置成功\n");
-            m_cCore.Post(NCWM(WM_NCLIB_SET_VIDEOCONFIG_RES), NCLIB_OK, msg.Byte(22) == 2 ? 2 : 0, msg);
+            m_cCore.Post(WM_NCLIB_SET_VIDEOCONFIG_RES, NCLIB_OK, msg.Byte(22) == 2 ? 2 : 0, msg);
         } else if (video) {
-            m_cCore.Post(NCWM(WM_NCLIB_GET_VIDEOCONFIG_RES), NCLIB_OK, 0, msg);
+            m_cCore.Post(WM_NCLIB_GET_VIDEOCONFIG_RES, NCLIB_OK, 0, msg);
         }
     } else {
         NcLogInfo("[OnSetSystemParam] NAck\n");
         result = msg.wResult;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置失败2\n");
-            m_cCore.Post(NCWM(WM_NCLIB_SET_VIDEOCONFIG_RES), NCLIB_ERROR, 0, msg);
+            m_cCore.Post(WM_NCLIB_SET_VIDEOCONFIG_RES, NCLIB_ERROR, 0, msg);
         } else if (video) {
             NcLogInfo("[nclib]分辨率设置失败1\n");
-            m_cCore.Post(NCWM(WM_NCLIB_GET_VIDEOCONFIG_RES), NCLIB_ERROR, msg.wResult, msg);
+            m_cCore.Post(WM_NCLIB_GET_VIDEOCONFIG_RES, NCLIB_ERROR, msg.wResult, msg);
         }
     }
     NcLogDebug("m_bIsUserReq:%u\n", (unsigned)m_bIsUserReq.load());
@@ -238,7 +238,7 @@ int CNVRDisp::SetEthPrama(const uint8_t rec[6]) { return Request("SetEthPrama", 
 
 void CNVRDisp::OnSetEth(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout())
-        m_cCore.Post(NCWM(WM_NCLIB_VIEW_SET_FULLSCREEN_30), NCLIB_TIMEOUT, 0, msg);
+        m_cCore.Post(WM_NCLIB_VIEW_SET_FULLSCREEN_30, NCLIB_TIMEOUT, 0, msg);
     else if (row.eKind == DISP_EV_NACK)
         NcLogError("[CNVRDisp]当前的全屏状态为:byFullScreen=%d.\n", msg.Byte(0));
 }
@@ -274,7 +274,7 @@ int CNVRDisp::ChangePlyBand(const uint8_t rec[19]) { return Request("ChangePlyBa
 int CNVRDisp::ChangePlyBandExt(const uint8_t rec[26]) { return Request("ChangePlyBandEx", rec, 26); }
 
 void CNVRDisp::OnPlyBand(const Row& row, const TDispMsg& msg) {
-    const uint16_t wm = NCWM(WM_NCLIB_CHANGEPLYBAND_RES);
+    const uint16_t wm = WM_NCLIB_CHANGEPLYBAND_RES;
     if (msg.IsTimeout())
         m_cCore.Post(wm, NCLIB_TIMEOUT, 0, msg);
     else
@@ -344,7 +344,7 @@ int CNVRDisp::GetDecEmailAddress(void* buf, uint32_t size) {
 }
 
 void CNVRDisp::OnMailAddr(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout()) m_cCore.Post(NCWM(WM_NCLIB_EMAILADDR_RES), NCLIB_TIMEOUT, 0, msg);
+    if (msg.IsTimeout()) m_cCore.Post(WM_NCLIB_EMAILADDR_RES, NCLIB_TIMEOUT, 0, msg);
     OnExact(row, msg);
 }
 
@@ -358,7 +358,7 @@ int CNVRDisp::SetDecEmailAddress(void* rec, uint32_t size) {
 
 void CNVRDisp::OnSetMailAddr(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) {
-        m_cCore.Post(NCWM(WM_NCLIB_EMAILADDR_RES), NCLIB_TIMEOUT, 0, msg);
+        m_cCore.Post(WM_NCLIB_EMAILADDR_RES, NCLIB_TIMEOUT, 0, msg);
         m_cCore.SynReply(msg, row.eKind);
     } else if (row.eKind == DISP_EV_NACK) {
         m_cCore.SynDeliver(nullptr, 0, kNoFit);

@@ -94,18 +94,18 @@ std::span<const TDispOpDef> CVideoDisp::Ops() {
 
 std::span<const CVideoDisp::Row> CVideoDisp::Events() {
     using V = CVideoDisp;
-    const uint16_t beg = NCWM(WM_NCLIB_BEG_VIEW_RES), begNty = NCWM(WM_NCLIB_BEG_VIEW_NTY);
-    const uint16_t sw = NCWM(WM_NCLIB_SWITCH_VIEW_RES), swNty = NCWM(WM_NCLIB_SWITCH_VIEW_NTY);
-    const uint16_t end = NCWM(WM_NCLIB_END_VIEW_RES);
-    const uint16_t pb3s = NCWM(WM_NCLIB_VIEW_START_3MPLAYBACK_RES), pb3e = NCWM(WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES);
-    const uint16_t zoom = NCWM(WM_NCLIB_PIC_ZOOM_RES), focus = NCWM(WM_NCLIB_CHANNEL_FOCUS_RES);
-    const uint16_t sty = NCWM(WM_NCLIB_VIEW_STY_CHA_RES), chaS = NCWM(WM_NCLIB_VIEW_CHA_CHA_RES);
-    const uint16_t chaE = NCWM(WM_NCLIB_VIEW_STOP_CHA_CHA_RES), plans = NCWM(WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES);
-    const uint16_t planAdd = NCWM(WM_NCLIB_VIEW_CRU_PRO_ADD_RES), planMod = NCWM(WM_NCLIB_VIEW_CRU_PRO_MOD_RES);
-    const uint16_t planDel = NCWM(WM_NCLIB_VIEW_CRU_PRO_DEL_RES), schAll = NCWM(WM_NCLIB_VIEW_ALL_PRO_LOAD_RES);
-    const uint16_t schLoad = NCWM(WM_NCLIB_VIEW_PRO_LOAD_RES), schAdd = NCWM(WM_NCLIB_VIEW_PRO_ADD_RES);
-    const uint16_t schDel = NCWM(WM_NCLIB_VIEW_PRO_DEL_RES), schMod = NCWM(WM_NCLIB_VIEW_PRO_MOD_RES);
-    const uint16_t schSave = NCWM(WM_NCLIB_VIEW_SAV_PRO_RES), sta = NCWM(WM_NCLIB_VIEW_UPD_STA_RES);
+    const uint16_t beg = WM_NCLIB_BEG_VIEW_RES, begNty = WM_NCLIB_BEG_VIEW_NTY;
+    const uint16_t sw = WM_NCLIB_SWITCH_VIEW_RES, swNty = WM_NCLIB_SWITCH_VIEW_NTY;
+    const uint16_t end = WM_NCLIB_END_VIEW_RES;
+    const uint16_t pb3s = WM_NCLIB_VIEW_START_3MPLAYBACK_RES, pb3e = WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES;
+    const uint16_t zoom = WM_NCLIB_PIC_ZOOM_RES, focus = WM_NCLIB_CHANNEL_FOCUS_RES;
+    const uint16_t sty = WM_NCLIB_VIEW_STY_CHA_RES, chaS = WM_NCLIB_VIEW_CHA_CHA_RES;
+    const uint16_t chaE = WM_NCLIB_VIEW_STOP_CHA_CHA_RES, plans = WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES;
+    const uint16_t planAdd = WM_NCLIB_VIEW_CRU_PRO_ADD_RES, planMod = WM_NCLIB_VIEW_CRU_PRO_MOD_RES;
+    const uint16_t planDel = WM_NCLIB_VIEW_CRU_PRO_DEL_RES, schAll = WM_NCLIB_VIEW_ALL_PRO_LOAD_RES;
+    const uint16_t schLoad = WM_NCLIB_VIEW_PRO_LOAD_RES, schAdd = WM_NCLIB_VIEW_PRO_ADD_RES;
+    const uint16_t schDel = WM_NCLIB_VIEW_PRO_DEL_RES, schMod = WM_NCLIB_VIEW_PRO_MOD_RES;
+    const uint16_t schSave = WM_NCLIB_VIEW_SAV_PRO_RES, sta = WM_NCLIB_VIEW_UPD_STA_RES;
     static const Row rows[] = {
         {NCEV(NVR_NC_START_3MPLAYBACK_ACK), DISP_EV_ACK, pb3s, &V::OnPostedRsp},
         {NCEV(NVR_NC_START_3MPLAYBACK_NACK), DISP_EV_NACK, pb3s, &V::OnPostedRsp},
@@ -115,7 +115,7 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_START_MONITOR_NACK), DISP_EV_NACK, beg, &V::OnStartMonitorRsp},
         {NCEV(NVR_NC_START_MONITOR_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
         {NCEV(NVR_NC_START_MONITOR_FAIL_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
-        {NCEV(NVR_NC_GETSENSORDATA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SENSOR_DATA_NTY), &V::OnStartMonitorRsp},
+        {NCEV(NVR_NC_GETSENSORDATA_NTY), DISP_EV_NTY, WM_NCLIB_SENSOR_DATA_NTY, &V::OnStartMonitorRsp},
         {NCEV(NVR_NC_SWITCH_MONITOR_ACK), DISP_EV_ACK, sw, &V::OnSwitchMonitorRsp},
         {NCEV(NVR_NC_SWITCH_MONITOR_NACK), DISP_EV_NACK, sw, &V::OnSwitchMonitorRsp},
         {NCEV(NVR_NC_SWITCH_MONITOR_NTY), DISP_EV_NTY, swNty, &V::OnSwitchMonitorRsp},
@@ -124,13 +124,13 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_STOP_MONITOR_NTY), DISP_EV_NTY, 0, &V::OnStopMonitorRsp},
         {NCEV(NVR_NC_CHANGE_MPUSTYLE_ACK), DISP_EV_ACK, sty, &V::OnChangeMpuStyleRsp},
         {NCEV(NVR_NC_CHANGE_MPUSTYLE_NACK), DISP_EV_NACK, sty, &V::OnPostedRsp},
-        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_STY_CHA_NTY), &V::OnPlainNty},
+        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_STY_CHA_NTY, &V::OnPlainNty},
         {NCEV(NVR_NC_START_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaS, nullptr},
         {NCEV(NVR_NC_START_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaS, nullptr},
-        {NCEV(NVR_NC_START_MPUCHNSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_CHA_CHA_NTY), nullptr},
+        {NCEV(NVR_NC_START_MPUCHNSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_CHA_CHA_NTY, nullptr},
         {NCEV(NVR_NC_STOP_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaE, nullptr},
         {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaE, nullptr},
-        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_STOP_CHA_CHA_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_STOP_CHA_CHA_NTY, nullptr},
         {NCEV(NVR_NC_GET_MPUCYCLEPLAN_ACK), DISP_EV_ACK, plans, &V::OnGetMpuCyclePlanRsp},
         // Parts of whole cycle-plan tables; a part of 16 plans may come in either form.
         {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
@@ -140,7 +140,7 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_GET_MPUCYCLEPLAN_NACK), DISP_EV_NACK, plans, &V::OnPostedRsp},
         {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
         {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY), nullptr},
+        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY, nullptr},
         {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
         {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
         {NCEV(NVR_NC_SAVE_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
@@ -167,7 +167,7 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_LOAD_MPUSCHEME_NTY), DISP_EV_NTY, schLoad, &V::OnLoadMpuSchemeNty},
         {NCEV(NVR_NC_DEL_MPUSCHEME_ACK), DISP_EV_ACK, schDel, &V::OnPostedRsp},
         {NCEV(NVR_NC_DEL_MPUSCHEME_NACK), DISP_EV_NACK, schDel, &V::OnPostedRsp},
-        {NCEV(NVR_NC_MPUSCHEME_CHANGED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_PRO_MOD_NTY), &V::OnPlainNty},
+        {NCEV(NVR_NC_MPUSCHEME_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_PRO_MOD_NTY, &V::OnPlainNty},
         {NCEV(NVR30_NC_MPUSCHEME_CHANGED1_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
         {NCEV(NVR30_NC_MPUSCHEME_CHANGED2_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
         {NCEV(NVR30_NC_MPUSCHEME_CHANGED3_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
@@ -178,14 +178,14 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_MODIFY_MPUSCHEME_NACK), DISP_EV_NACK, schMod, nullptr},
         {NCEV(NVR_NC_GET_MPUSTATUS_ACK), DISP_EV_ACK, sta, &V::OnGetMpuStatusRsp},
         {NCEV(NVR_NC_GET_MPUSTATUS_NACK), DISP_EV_NACK, sta, &V::OnPostedRsp},
-        {NCEV(NVR_NC_REFRESH_MPUSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_UPD_STA_NTY), &V::OnGetMpuStatusRsp},
-        {NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MUP_STATUS_CHANGED), &V::OnGetMpuStatusRsp},
+        {NCEV(NVR_NC_REFRESH_MPUSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_UPD_STA_NTY, &V::OnGetMpuStatusRsp},
+        {NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_MUP_STATUS_CHANGED, &V::OnGetMpuStatusRsp},
         {NCEV(NVR_NC_REFRESH_SECSTATUS_NTY), DISP_EV_NTY, 0, &V::OnRefreshSecStatusNty},
         {NCEV(NVR_NC_CHANNEL_FOCUS_ACK), DISP_EV_ACK, focus, nullptr},
         {NCEV(NVR_NC_CHANNEL_FOCUS_NACK), DISP_EV_NACK, focus, nullptr},
         {NCEV(NVR_NC_SAVE_MPUSCHEME_ACK), DISP_EV_ACK, schSave, &V::OnSaveMpuSchemeRsp},
         {NCEV(NVR_NC_SAVE_MPUSCHEME_NACK), DISP_EV_NACK, schSave, &V::OnSaveMpuSchemeRsp},
-        {NCEV(NVR_NC_LOST_PKG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIDE_LOSTPKG_NTY), nullptr},
+        {NCEV(NVR_NC_LOST_PKG_NTY), DISP_EV_NTY, WM_NCLIB_VIDE_LOSTPKG_NTY, nullptr},
         {NCEV(NVR30_NC_LOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
         {NCEV(NVR30_NC_LOCK_MPU_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
         {NCEV(NVR30_NC_UNLOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},

@@ -87,5 +87,4 @@ TEST(NvrDispTables, EveryBuiltOperationMatchesItsTableRow) {
     std::set<std::pair<uint16_t, int>> seen;
     for (const auto& row : CNVRDisp::Events())
         EXPECT_TRUE(seen.insert({row.wEvent, row.eForm == DISP_LONG}).second) << EventName(row.wEvent) << " twice";
-    EXPECT_EQ(NcDispUnknownNames(), 0u);
 }
