@@ -9,35 +9,35 @@
 
 std::span<const TDispOpDef> CAudioDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"SetAudioConfig20",
+        {kOpSetAudioConfig20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_SET_AUDIOCONFIG_REQ),
          {NCEV(NVR20_NC_SET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_SET_AUDIOCONFIG_NACK)}},
-        {"DecVolumeCtrl20",
+        {kOpDecVolumeCtrl20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
-        {"EncVolumeCtrl20",
+        {kOpEncVolumeCtrl20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
-        {"GetAudioConfig20",
+        {kOpGetAudioConfig20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_GET_AUDIOCONFIG_REQ),
          {NCEV(NVR20_NC_GET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_GET_AUDIOCONFIG_NACK)}},
-        {"DecVolumeCtrl20Ex",
+        {kOpDecVolumeCtrl20Ex,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
-        {"EncVolumeCtrl20Ex",
+        {kOpEncVolumeCtrl20Ex,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
-        {"StartSendAudioToDvs",
+        {kOpStartSendAudioToDvs,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_START_SENDAUDIOTODVS_REQ),
          {NCEV(NVR_NC_START_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_START_SENDAUDIOTODVS_NACK)}},
-        {"StopSendAudioToDvs",
+        {kOpStopSendAudioToDvs,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_STOP_SENDAUDIOTODVS_REQ),
          {NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_STOP_SENDAUDIOTODVS_NACK)}},
@@ -74,25 +74,25 @@ std::span<const CAudioDisp::Row> CAudioDisp::Events() {
 int CAudioDisp::SetAudioConfig20(uint32_t config) {
     uint8_t body[2];
     StoreLe16(body, config);
-    return Request("SetAudioConfig20", body, sizeof(body));
+    return Request(kOpSetAudioConfig20, body, sizeof(body));
 }
 
-int CAudioDisp::DecVolumeCtrl20(TNcVolume volume) { return Request("DecVolumeCtrl20", &volume, sizeof(volume)); }
+int CAudioDisp::DecVolumeCtrl20(TNcVolume volume) { return Request(kOpDecVolumeCtrl20, &volume, sizeof(volume)); }
 
-int CAudioDisp::EncVolumeCtrl20(TNcVolume volume) { return Request("EncVolumeCtrl20", &volume, sizeof(volume)); }
+int CAudioDisp::EncVolumeCtrl20(TNcVolume volume) { return Request(kOpEncVolumeCtrl20, &volume, sizeof(volume)); }
 
 int CAudioDisp::GetAudioConfig20(uint32_t query) {
     uint8_t body[2];
     StoreLe16(body, query);
-    return Request("GetAudioConfig20", body, sizeof(body));
+    return Request(kOpGetAudioConfig20, body, sizeof(body));
 }
 
 int CAudioDisp::StartSendAudioToDvs(const TNcCallRec& call, uint16_t value) {
-    return Request("StartSendAudioToDvs", &call, sizeof(call), value);
+    return Request(kOpStartSendAudioToDvs, &call, sizeof(call), value);
 }
 
 int CAudioDisp::StopSendAudioToDvs(const TNcCallRec& call, uint16_t value) {
-    return Request("StopSendAudioToDvs", &call, sizeof(call), value);
+    return Request(kOpStopSendAudioToDvs, &call, sizeof(call), value);
 }
 
 void CAudioDisp::OnSetAudioConfig20(const Row& row, const TDispMsg& msg) {

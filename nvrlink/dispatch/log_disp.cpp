@@ -8,11 +8,11 @@
 
 std::span<const TDispOpDef> CLogDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"QueryLog",
+        {kOpQueryLog,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_QUERY_LOG_REQ),
          {NCEV(NVR_NC_QUERY_LOG_ACK), NCEV(NVR_NC_QUERY_LOG_NACK)}},
-        {"DelLog", DISP_OP_TRACKED, NCEV(NC_NVR_DEL_LOG_REQ), {NCEV(NVR_NC_DEL_LOG_ACK), NCEV(NVR_NC_DEL_LOG_NACK)}},
+        {kOpDelLog, DISP_OP_TRACKED, NCEV(NC_NVR_DEL_LOG_REQ), {NCEV(NVR_NC_DEL_LOG_ACK), NCEV(NVR_NC_DEL_LOG_NACK)}},
     };
     return ops;
 }
@@ -31,7 +31,7 @@ std::span<const CLogDisp::Row> CLogDisp::Events() {
 
 int CLogDisp::QueryLog(const uint8_t query[53]) {
     if (!query) return NCLIB_FAIL;
-    return Request("QueryLog", query, kQueryLen);
+    return Request(kOpQueryLog, query, kQueryLen);
 }
 
 int CLogDisp::DelLog(const uint32_t* values, uint32_t count) {
@@ -42,7 +42,7 @@ int CLogDisp::DelLog(const uint32_t* values, uint32_t count) {
     }
     std::vector<uint8_t> body(count * 4u);
     for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[i * 4], values[i]);
-    return Request("DelLog", body.data(), (uint32_t)body.size());
+    return Request(kOpDelLog, body.data(), (uint32_t)body.size());
 }
 
 void CLogDisp::OnQueryLogRsp(const Row& row, const TDispMsg& msg) {

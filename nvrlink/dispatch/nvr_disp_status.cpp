@@ -20,63 +20,63 @@ constexpr uint32_t kTrackFound = 1;
 
 std::span<const TDispOpDef> CNVRDisp::StatusOps() {
     static const TDispOpDef ops[] = {
-        {"IntelligentTrackingQuery",
+        {kOpIntelligentTrackingQuery,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ),
          {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK), NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK)}},
-        {"IntelligentTrackingMonitor",
+        {kOpIntelligentTrackingMonitor,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ),
          {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK), NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK)}},
-        {"IntelligentTrackingQueryImageDuery",
+        {kOpIntelligentTrackingQueryImageDuery,
          DISP_OP_WAITS,
          NCEV(NC_NVR_SINGLE_JPEG_QUERY_REQ),
          {NCEV(NVR_NC_SINGLE_JPEG_QUERY_ACK), NCEV(NVR_NC_SINGLE_JPEG_QUERY_NACK)}},
-        {"SubscribeFlowCount",
+        {kOpSubscribeFlowCount,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_SUBSCRIBE_FLOW_COUNT_REQ),
          {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK), NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK)}},
-        {"CancelFlowCount",
+        {kOpCancelFlowCount,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_CANCEL_FLOW_COUNT_REQ),
          {NCEV(NVR_NC_CANCEL_FLOW_COUNT_ACK), NCEV(NVR_NC_CANCEL_FLOW_COUNT_NACK)}},
-        {"GetGPSCapality",
+        {kOpGetGPSCapality,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_GPS_CAPABILITY_REQ),
          {NCEV(NVR_NC_GET_GPS_CAPABILITY_ACK), NCEV(NVR_NC_GET_GPS_CAPABILITY_NACK)}},
-        {"GetGPSParams",
+        {kOpGetGPSParams,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_GPS_INFO_REQ),
          {NCEV(NVR_NC_GET_GPS_INFO_ACK), NCEV(NVR_NC_GET_GPS_INFO_NACK)}},
-        {"GetNvrStatus",
+        {kOpGetNvrStatus,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_STATUS_REQ),
          {NCEV(NVR_NC_GET_STATUS_ACK), NCEV(NVR_NC_GET_STATUS_NACK)}},
         // The P2P status has no refusal the client hears of: only its ACK is awaited.
-        {"GetNvrQRCode", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
-        {"GetNvrQRCodeEx", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
-        {"GetNvrQRCodeBMP",
+        {kOpGetNvrQRCode, DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
+        {kOpGetNvrQRCodeEx, DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
+        {kOpGetNvrQRCodeBMP,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_P2P_QRENCODE_BMP_REQ),
          {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK)}},
-        {"GetNvrQRCodeBMPEx",
+        {kOpGetNvrQRCodeBMPEx,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_P2P_QRENCODE_BMP_REQ),
          {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK)}},
-        {"GetHardwareVersion",
+        {kOpGetHardwareVersion,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_HARDVER_REQ),
          {NCEV(NVR_NC_GET_HARDVER_ACK), NCEV(NVR_NC_GET_HARDVER_NACK)}},
-        {"PingDecet",
+        {kOpPingDecet,
          DISP_OP_WAITS,
          NCEV(NC_NVR_PING_DECET_REQ),
          {NCEV(NVR_NC_PING_DECET_ACK), NCEV(NVR_NC_PING_DECET_NACK)}},
-        {"StopPingDecet",
+        {kOpStopPingDecet,
          DISP_OP_WAITS,
          NCEV(NC_NVR_STOPPING_DECET_REQ),
          {NCEV(NVR_NC_STOPPING_DECET_ACK), NCEV(NVR_NC_STOPPING_DECET_NACK)}},
-        {"Ping", DISP_OP_POSTS, NCEV(NC_NVR_PING_NTY), {0, 0}},
-        {"GetMonitorConnstat", DISP_OP_POSTS, NCEV(NC_NVR_GET_MONITOR_CONNSTAT_REQ), {0, 0}},
+        {kOpPing, DISP_OP_POSTS, NCEV(NC_NVR_PING_NTY), {0, 0}},
+        {kOpGetMonitorConnstat, DISP_OP_POSTS, NCEV(NC_NVR_GET_MONITOR_CONNSTAT_REQ), {0, 0}},
     };
     return ops;
 }
@@ -135,7 +135,7 @@ int CNVRDisp::IntelligentTrackingQuery(const uint8_t query[58], const uint32_t s
     std::vector<uint8_t> body(kTrackQuery, 0);
     std::memcpy(body.data(), query, kTrackRec + 2);
     for (uint32_t i = 0; i < 5; i++) NvrPutU32(&body[kTrackRec + 2 + 4 * i], second[i]);
-    return Request("IntelligentTrackingQuery", body.data(), kTrackQuery);
+    return Request(kOpIntelligentTrackingQuery, body.data(), kTrackQuery);
 }
 
 void CNVRDisp::OnTrackQuery(const Row& row, const TDispMsg& msg) {
@@ -148,8 +148,8 @@ void CNVRDisp::OnTrackQuery(const Row& row, const TDispMsg& msg) {
     // The ACK only confirms the start; the result comes in a notification.
 }
 
-int CNVRDisp::SubscribeFlowCount() { return Request("SubscribeFlowCount", nullptr, 0); }
-int CNVRDisp::CancelFlowCount() { return Request("CancelFlowCount", nullptr, 0); }
+int CNVRDisp::SubscribeFlowCount() { return Request(kOpSubscribeFlowCount, nullptr, 0); }
+int CNVRDisp::CancelFlowCount() { return Request(kOpCancelFlowCount, nullptr, 0); }
 
 // ACK: result 0; NACK: 10 with the NVR's code; no answer in time: 1.
 void CNVRDisp::OnFlowCount(const Row& row, const TDispMsg& msg) {
@@ -163,12 +163,12 @@ void CNVRDisp::OnFlowCount(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetGPSCapality(uint8_t* buf, uint32_t len) {
     if (!buf) return NCLIB_FAIL;
-    return SyncVal("GetGPSCapality", nullptr, 0, buf, len);
+    return SyncVal(kOpGetGPSCapality, nullptr, 0, buf, len);
 }
 
 int CNVRDisp::GetGPSParams(const uint8_t req[8], uint8_t* buf, uint32_t len) {
     if (!req || !buf) return NCLIB_FAIL;
-    return SyncVal("GetGPSParams", req, 8, buf, len);
+    return SyncVal(kOpGetGPSParams, req, 8, buf, len);
 }
 
 void CNVRDisp::OnTrackProgress(const Row& row, const TDispMsg& msg) {
@@ -196,7 +196,7 @@ int CNVRDisp::IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) {
     uint8_t body[kTrackMonitor] = {};
     NvrPutU32(body, value);
     std::memcpy(body + 4, rec, kTrackRec + 2);
-    return Request("IntelligentTrackingMonitor", body, kTrackMonitor);
+    return Request(kOpIntelligentTrackingMonitor, body, kTrackMonitor);
 }
 
 void CNVRDisp::OnTrackMonitor(const Row& row, const TDispMsg& msg) {
@@ -218,7 +218,7 @@ int CNVRDisp::IntelligentTrackingQueryImageDuery(uint32_t value, const char* tex
     uint8_t body[kJpegQuery] = {};
     NvrPutU32(body, value);
     std::strncpy(reinterpret_cast<char*>(body + 4), text, kJpegText);
-    return SyncVal("IntelligentTrackingQueryImageDuery", body, kJpegQuery, out, kJpegReply);
+    return SyncVal(kOpIntelligentTrackingQueryImageDuery, body, kJpegQuery, out, kJpegReply);
 }
 
 // ---- status, version, ping ----
@@ -226,30 +226,30 @@ int CNVRDisp::IntelligentTrackingQueryImageDuery(uint32_t value, const char* tex
 int CNVRDisp::GetNvrStatus(uint8_t rec[42]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kNvrStatus);
-    return SyncVal("GetNvrStatus", body.data(), kNvrStatus, rec, kNvrStatus);
+    return SyncVal(kOpGetNvrStatus, body.data(), kNvrStatus, rec, kNvrStatus);
 }
 
 int CNVRDisp::GetHardwareVersion(void* buf, uint16_t size) {
     if (!buf || !size) return NCLIB_FAIL;
     std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
-    return SyncVal("GetHardwareVersion", body.data(), size, buf, size);
+    return SyncVal(kOpGetHardwareVersion, body.data(), size, buf, size);
 }
 
 int CNVRDisp::PingDecet(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return SyncVal("PingDecet", rec, size, nullptr, 0);
+    return SyncVal(kOpPingDecet, rec, size, nullptr, 0);
 }
 
 int CNVRDisp::StopPingDecet(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return SyncVal("StopPingDecet", rec, size, nullptr, 0);
+    return SyncVal(kOpStopPingDecet, rec, size, nullptr, 0);
 }
 
-int CNVRDisp::Ping() { return Request("Ping", nullptr, 0); }
+int CNVRDisp::Ping() { return Request(kOpPing, nullptr, 0); }
 
 int CNVRDisp::GetMonitorConnstat() {
     if (SyncBusy("CNVRDisp::GetMonitorConnstat")) return NCLIB_ERROR;
-    return Request("GetMonitorConnstat", nullptr, 0);
+    return Request(kOpGetMonitorConnstat, nullptr, 0);
 }
 
 void CNVRDisp::OnPingStat(const Row& row, const TDispMsg& msg) {
@@ -278,13 +278,13 @@ void CNVRDisp::OnMulP2P(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::GetNvrQRCode(void* buf, uint32_t size) {
     if (!buf || !size) return NCLIB_FAIL;
     std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
-    return SyncVal("GetNvrQRCode", body.data(), size, buf, size);
+    return SyncVal(kOpGetNvrQRCode, body.data(), size, buf, size);
 }
 
 int CNVRDisp::GetNvrQRCode(uint8_t rec[326]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kP2PStatus);
-    return SyncVal("GetNvrQRCodeEx", body.data(), kP2PStatus, rec, kP2PStatus);
+    return SyncVal(kOpGetNvrQRCodeEx, body.data(), kP2PStatus, rec, kP2PStatus);
 }
 
 void CNVRDisp::OnP2PStatus(const Row& row, const TDispMsg& msg) {
@@ -299,10 +299,10 @@ void CNVRDisp::OnP2PStatus(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetNvrQRCodeBMP(const uint8_t rec[4]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetNvrQRCodeBMP", rec, 4, nullptr, 0);
+    return SyncVal(kOpGetNvrQRCodeBMP, rec, 4, nullptr, 0);
 }
 
-int CNVRDisp::GetNvrQRCodeBMP() { return SyncVal("GetNvrQRCodeBMPEx", nullptr, 0, nullptr, 0); }
+int CNVRDisp::GetNvrQRCodeBMP() { return SyncVal(kOpGetNvrQRCodeBMPEx, nullptr, 0, nullptr, 0); }
 
 void CNVRDisp::OnQRCodeBmp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) {

@@ -19,148 +19,156 @@
 
 std::span<const TDispOpDef> CNVRRecord::Ops() {
     static const TDispOpDef ops[] = {
-        ROP("QueryRecord", DISP_OP_TRACKED, NC_NVR_QUERY_RECORD_REQ, NVR_NC_QUERY_RECORD_ACK, NVR_NC_QUERY_RECORD_NACK),
-        ROP("StopQueryRecord", DISP_OP_TRACKED, NC_NVR_STOPQUERY_RECORD_REQ, NVR_NC_STOPQUERY_RECORD_ACK,
+        ROP(kOpQueryRecord, DISP_OP_TRACKED, NC_NVR_QUERY_RECORD_REQ, NVR_NC_QUERY_RECORD_ACK,
+            NVR_NC_QUERY_RECORD_NACK),
+        ROP(kOpStopQueryRecord, DISP_OP_TRACKED, NC_NVR_STOPQUERY_RECORD_REQ, NVR_NC_STOPQUERY_RECORD_ACK,
             NVR_NC_STOPQUERY_RECORD_NACK),
-        ROP("QueryDetailRecord", DISP_OP_TRACKED, NC_NVR_QUERY_DETAILRECORD_REQ, NVR_NC_QUERY_DETAILRECORD_ACK,
+        ROP(kOpQueryDetailRecord, DISP_OP_TRACKED, NC_NVR_QUERY_DETAILRECORD_REQ, NVR_NC_QUERY_DETAILRECORD_ACK,
             NVR_NC_QUERY_DETAILRECORD_NACK),
-        ROP("GetRecTagContent", DISP_OP_TRACKED, NC_NVR_GET_RECTAGCONTENT_REQ, NVR_NC_GET_RECTAGCONTENT_ACK,
+        ROP(kOpGetRecTagContent, DISP_OP_TRACKED, NC_NVR_GET_RECTAGCONTENT_REQ, NVR_NC_GET_RECTAGCONTENT_ACK,
             NVR_NC_GET_RECTAGCONTENT_NACK),
-        ROP("SetRecTagContent", DISP_OP_TRACKED, NC_NVR_SET_RECTAGCONTENT_REQ, NVR_NC_SET_RECTAGCONTENT_ACK,
+        ROP(kOpSetRecTagContent, DISP_OP_TRACKED, NC_NVR_SET_RECTAGCONTENT_REQ, NVR_NC_SET_RECTAGCONTENT_ACK,
             NVR_NC_SET_RECTAGCONTENT_NACK),
-        ROP("TagRecTag", DISP_OP_TRACKED, NC_NVR_TAG_RECTAG_REQ, NVR_NC_TAG_RECTAG_ACK, NVR_NC_TAG_RECTAG_NACK),
-        RPOST("GetRecMonthList30", NC_NVR30_GET_RECMONTHLIST_REQ),
-        ROP("QueryDvsEvent30", DISP_OP_TRACKED, NC_NVR30_QUERY_DVSEVENT_REQ, NVR30_NC_QUERY_DVSEVENT_ACK,
+        ROP(kOpTagRecTag, DISP_OP_TRACKED, NC_NVR_TAG_RECTAG_REQ, NVR_NC_TAG_RECTAG_ACK, NVR_NC_TAG_RECTAG_NACK),
+        RPOST(kOpGetRecMonthList30, NC_NVR30_GET_RECMONTHLIST_REQ),
+        ROP(kOpQueryDvsEvent30, DISP_OP_TRACKED, NC_NVR30_QUERY_DVSEVENT_REQ, NVR30_NC_QUERY_DVSEVENT_ACK,
             NVR30_NC_QUERY_DVSEVENT_NACK),
-        ROP("QueryDvsEventExt", DISP_OP_TRACKED, NC_NVR_QUERY_DVSEVENT_EXT_REQ, NVR_NC_QUERY_DVSEVENT_EXT_ACK,
+        ROP(kOpQueryDvsEventExt, DISP_OP_TRACKED, NC_NVR_QUERY_DVSEVENT_EXT_REQ, NVR_NC_QUERY_DVSEVENT_EXT_ACK,
             NVR_NC_QUERY_DVSEVENT_EXT_NACK),
-        ROP("GetSingleMontionObj", DISP_OP_TRACKED, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ,
+        ROP(kOpGetSingleMontionObj, DISP_OP_TRACKED, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ,
             NVR_NC_GET_SINGLE_MONTION_OBJ_ACK, NVR_NC_GET_SINGLE_MONTION_OBJ_NACK),
-        ROP("IntelligentQueryRecord", DISP_OP_TRACKED, NC_NVR_INTELLIGENT_QUERY_RECORD_REQ,
+        ROP(kOpIntelligentQueryRecord, DISP_OP_TRACKED, NC_NVR_INTELLIGENT_QUERY_RECORD_REQ,
             NVR_NC_INTELLIGENT_QUERY_RECORD_ACK, NVR_NC_INTELLIGENT_QUERY_RECORD_NACK),
-        ROP("SetRecTagContent30", DISP_OP_TRACKED, NC_NVR30_SET_RECTAGCONTENT_REQ, NVR30_NC_SET_RECTAGCONTENT_ACK,
+        ROP(kOpSetRecTagContent30, DISP_OP_TRACKED, NC_NVR30_SET_RECTAGCONTENT_REQ, NVR30_NC_SET_RECTAGCONTENT_ACK,
             NVR30_NC_SET_RECTAGCONTENT_NACK),
-        ROP("DelRecTagContent30", DISP_OP_TRACKED, NC_NVR30_DEL_RECTAGCONTENT_REQ, NVR30_NC_DEL_RECTAGCONTENT_ACK,
+        ROP(kOpDelRecTagContent30, DISP_OP_TRACKED, NC_NVR30_DEL_RECTAGCONTENT_REQ, NVR30_NC_DEL_RECTAGCONTENT_ACK,
             NVR30_NC_DEL_RECTAGCONTENT_NACK),
-        ROP("StartPlay", DISP_OP_TRACKED, NC_NVR_START_PLAY_REQ, NVR_NC_START_PLAY_ACK, NVR_NC_START_PLAY_NACK),
-        ROP("StopPlay", DISP_OP_TRACKED, NC_NVR_STOP_PLAY_REQ, NVR_NC_STOP_PLAY_ACK, NVR_NC_STOP_PLAY_NACK),
-        ROP("StartMultiPlay", DISP_OP_TRACKED, NC_NVR_START_MULTIPLAY_REQ, NVR_NC_START_MULTIPLAY_ACK,
+        ROP(kOpStartPlay, DISP_OP_TRACKED, NC_NVR_START_PLAY_REQ, NVR_NC_START_PLAY_ACK, NVR_NC_START_PLAY_NACK),
+        ROP(kOpStopPlay, DISP_OP_TRACKED, NC_NVR_STOP_PLAY_REQ, NVR_NC_STOP_PLAY_ACK, NVR_NC_STOP_PLAY_NACK),
+        ROP(kOpStartMultiPlay, DISP_OP_TRACKED, NC_NVR_START_MULTIPLAY_REQ, NVR_NC_START_MULTIPLAY_ACK,
             NVR_NC_START_MULTIPLAY_NACK),
-        ROP("StopMultiPlay", DISP_OP_TRACKED, NC_NVR_STOP_MULTIPLAY_REQ, NVR_NC_STOP_MULTIPLAY_ACK,
+        ROP(kOpStopMultiPlay, DISP_OP_TRACKED, NC_NVR_STOP_MULTIPLAY_REQ, NVR_NC_STOP_MULTIPLAY_ACK,
             NVR_NC_STOP_MULTIPLAY_NACK),
-        ROP("StartSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_START_SYNCMULTIPLAY_REQ, NVR_NC_START_SYNCMULTIPLAY_ACK,
+        ROP(kOpStartSyncMultiPlay, DISP_OP_TRACKED, NC_NVR_START_SYNCMULTIPLAY_REQ, NVR_NC_START_SYNCMULTIPLAY_ACK,
             NVR_NC_START_SYNCMULTIPLAY_NACK),
-        ROP("BeginSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_BEGIN_SYNCMULTIPLAY_REQ, NVR_NC_BEGIN_SYNCMULTIPLAY_ACK,
+        ROP(kOpBeginSyncMultiPlay, DISP_OP_TRACKED, NC_NVR_BEGIN_SYNCMULTIPLAY_REQ, NVR_NC_BEGIN_SYNCMULTIPLAY_ACK,
             NVR_NC_BEGIN_SYNCMULTIPLAY_NACK),
-        ROP("StopSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_STOP_SYNCMULTIPLAY_REQ, NVR_NC_STOP_SYNCMULTIPLAY_ACK,
+        ROP(kOpStopSyncMultiPlay, DISP_OP_TRACKED, NC_NVR_STOP_SYNCMULTIPLAY_REQ, NVR_NC_STOP_SYNCMULTIPLAY_ACK,
             NVR_NC_STOP_SYNCMULTIPLAY_NACK),
-        RPOST("PlayVcrCtrl", NC_NVR_PLAY_VCRCTRL_CMD),
-        RPOST("SyncPlyVcr20", NC_NVR20_SYNCPLY_VCR_REQ),
-        {"HandlePlayProgressNty", DISP_OP_NONE, 0, {0, 0}},
-        RPOST("StartPlayRec30", NC_NVR30_START_PLAYREC_REQ),
-        RPOST("StartInstantPlay", NC_NVR_START_INSTANT_PLAY_REQ),
-        ROP("StartPlayKf", DISP_OP_TRACKED, NC_NVR_START_PLAY_KF_REQ, NVR_NC_START_PLAY_KF_ACK,
+        RPOST(kOpPlayVcrCtrl, NC_NVR_PLAY_VCRCTRL_CMD),
+        RPOST(kOpSyncPlyVcr20, NC_NVR20_SYNCPLY_VCR_REQ),
+        {kOpHandlePlayProgressNty, DISP_OP_NONE, 0, {0, 0}},
+        RPOST(kOpStartPlayRec30, NC_NVR30_START_PLAYREC_REQ),
+        RPOST(kOpStartInstantPlay, NC_NVR_START_INSTANT_PLAY_REQ),
+        ROP(kOpStartPlayKf, DISP_OP_TRACKED, NC_NVR_START_PLAY_KF_REQ, NVR_NC_START_PLAY_KF_ACK,
             NVR_NC_START_PLAY_KF_NACK),
-        RPOST("StopPlayRec30", NC_NVR30_STOP_PLAYREC_REQ),
-        RPOST("PlayRecVcrCtrl30", NC_NVR30_PLAYREC_VCRCTRL_CMD),
-        RPOST("BeginPlayRec", NC_NVR_BEGIN_PLAYREC_NTY),
-        ROP("StartDownload", DISP_OP_TRACKED, NC_NVR_START_DOWNLOAD_REQ, NVR_NC_START_DOWNLOAD_ACK,
+        RPOST(kOpStopPlayRec30, NC_NVR30_STOP_PLAYREC_REQ),
+        RPOST(kOpPlayRecVcrCtrl30, NC_NVR30_PLAYREC_VCRCTRL_CMD),
+        RPOST(kOpBeginPlayRec, NC_NVR_BEGIN_PLAYREC_NTY),
+        ROP(kOpStartDownload, DISP_OP_TRACKED, NC_NVR_START_DOWNLOAD_REQ, NVR_NC_START_DOWNLOAD_ACK,
             NVR_NC_START_DOWNLOAD_NACK),
-        RPOST("StopDownload", NC_NVR_STOP_DOWNLOAD_NTY),
-        ROP("StopDownloadEx", DISP_OP_TRACKED, NC_NVR_STOP_DOWNLOAD_REQ, NVR_NC_STOP_DOWNLOAD_ACK,
+        RPOST(kOpStopDownload, NC_NVR_STOP_DOWNLOAD_NTY),
+        ROP(kOpStopDownloadEx, DISP_OP_TRACKED, NC_NVR_STOP_DOWNLOAD_REQ, NVR_NC_STOP_DOWNLOAD_ACK,
             NVR_NC_STOP_DOWNLOAD_NACK),
-        ROP("StartDownload30", DISP_OP_TRACKED, NC_NVR30_START_DOWNLOAD_REQ, NVR30_NC_START_DOWNLOAD_ACK,
+        ROP(kOpStartDownload30, DISP_OP_TRACKED, NC_NVR30_START_DOWNLOAD_REQ, NVR30_NC_START_DOWNLOAD_ACK,
             NVR30_NC_START_DOWNLOAD_NACK),
-        RPOST("StopDownload30", NC_NVR30_STOP_DOWNLOAD_NTY),
-        ROP("StartBackUp30", DISP_OP_TRACKED, NC_NVR30_START_BACKUP_REQ, NVR30_NC_START_BACKUP_ACK,
+        RPOST(kOpStopDownload30, NC_NVR30_STOP_DOWNLOAD_NTY),
+        ROP(kOpStartBackUp30, DISP_OP_TRACKED, NC_NVR30_START_BACKUP_REQ, NVR30_NC_START_BACKUP_ACK,
             NVR30_NC_START_BACKUP_NACK),
-        ROP("StartBackUp", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK, NVR_NC_START_BACKUP_NACK),
-        ROP("StartBackUpEx", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK,
+        ROP(kOpStartBackUp, DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK,
             NVR_NC_START_BACKUP_NACK),
-        ROP("StopBackUp", DISP_OP_TRACKED, NC_NVR_STOP_BACKUP_REQ, NVR_NC_STOP_BACKUP_ACK, NVR_NC_STOP_BACKUP_NACK),
-        RPOST("DelRecord", NC_NVR_DEL_RECORD_REQ),
-        ROP("StartRecFileLock", DISP_OP_WAITS, NC_NVR_LOCK_REC_REQ, NVR_NC_LOCK_REC_ACK, NVR_NC_LOCK_REC_NACK),
-        ROP("StopRecFileLock", DISP_OP_WAITS, NC_NVR_UNLOCK_REC_REQ, NVR_NC_UNLOCK_REC_ACK, NVR_NC_UNLOCK_REC_NACK),
-        ROP("StartBakRec30", DISP_OP_TRACKED, NC_NVR30_START_BAK_REC_REQ, NVR30_NC_START_BAK_REC_ACK,
+        ROP(kOpStartBackUpEx, DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK,
+            NVR_NC_START_BACKUP_NACK),
+        ROP(kOpStopBackUp, DISP_OP_TRACKED, NC_NVR_STOP_BACKUP_REQ, NVR_NC_STOP_BACKUP_ACK, NVR_NC_STOP_BACKUP_NACK),
+        RPOST(kOpDelRecord, NC_NVR_DEL_RECORD_REQ),
+        ROP(kOpStartRecFileLock, DISP_OP_WAITS, NC_NVR_LOCK_REC_REQ, NVR_NC_LOCK_REC_ACK, NVR_NC_LOCK_REC_NACK),
+        ROP(kOpStopRecFileLock, DISP_OP_WAITS, NC_NVR_UNLOCK_REC_REQ, NVR_NC_UNLOCK_REC_ACK, NVR_NC_UNLOCK_REC_NACK),
+        ROP(kOpStartBakRec30, DISP_OP_TRACKED, NC_NVR30_START_BAK_REC_REQ, NVR30_NC_START_BAK_REC_ACK,
             NVR30_NC_START_BAK_REC_NACK),
-        ROP("StartDvdBurn30", DISP_OP_TRACKED, NC_NVR30_START_DVD_BURN_REQ, NVR30_NC_START_DVD_BURN_ACK,
+        ROP(kOpStartDvdBurn30, DISP_OP_TRACKED, NC_NVR30_START_DVD_BURN_REQ, NVR30_NC_START_DVD_BURN_ACK,
             NVR30_NC_START_DVD_BURN_NACK),
-        ROP("DvdStateChange", DISP_OP_TRACKED, NC_NVR_DVD_STATE_CHANGE_REQ, NVR_NC_DVD_STATE_CHANGE_ACK,
+        ROP(kOpDvdStateChange, DISP_OP_TRACKED, NC_NVR_DVD_STATE_CHANGE_REQ, NVR_NC_DVD_STATE_CHANGE_ACK,
             NVR_NC_DVD_STATE_CHANGE_NACK),
-        ROP("StopBakRec30", DISP_OP_TRACKED, NC_NVR30_STOP_BAK_REC_REQ, NVR30_NC_STOP_BAK_REC_ACK,
+        ROP(kOpStopBakRec30, DISP_OP_TRACKED, NC_NVR30_STOP_BAK_REC_REQ, NVR30_NC_STOP_BAK_REC_ACK,
             NVR30_NC_STOP_BAK_REC_NACK),
-        ROP("StopBackUp30", DISP_OP_TRACKED, NC_NVR30_STOP_BACKUP_REQ, NVR30_NC_STOP_BACKUP_ACK,
+        ROP(kOpStopBackUp30, DISP_OP_TRACKED, NC_NVR30_STOP_BACKUP_REQ, NVR30_NC_STOP_BACKUP_ACK,
             NVR30_NC_STOP_BACKUP_NACK),
-        ROP("ClearRecList30", DISP_OP_WAITS, NC_NVR30_CLEAR_RECLIST_REQ, NVR30_NC_CLEAR_RECLIST_ACK,
+        ROP(kOpClearRecList30, DISP_OP_WAITS, NC_NVR30_CLEAR_RECLIST_REQ, NVR30_NC_CLEAR_RECLIST_ACK,
             NVR30_NC_CLEAR_RECLIST_NACK),
-        ROP("GetRestoreState30", DISP_OP_TRACKED, NC_NVR30_GET_RESTORESTATE_REQ, NVR30_NC_GET_RESTORESTATE_ACK,
+        ROP(kOpGetRestoreState30, DISP_OP_TRACKED, NC_NVR30_GET_RESTORESTATE_REQ, NVR30_NC_GET_RESTORESTATE_ACK,
             NVR30_NC_GET_RESTORESTATE_NACK),
-        ROP("GetRestoreTask30", DISP_OP_TRACKED, NC_NVR30_GET_RESTORETASK_REQ, NVR30_NC_GET_RESTORETASK_ACK,
+        ROP(kOpGetRestoreTask30, DISP_OP_TRACKED, NC_NVR30_GET_RESTORETASK_REQ, NVR30_NC_GET_RESTORETASK_ACK,
             NVR30_NC_GET_RESTORETASK_NACK),
-        RPOST("RemoveUnlinkTask", NC_NVR_REMOVE_UNLINKTASK_CMD),
-        ROP("GetBakPath30", DISP_OP_TRACKED, NC_NVR30_GET_BAKPATH_REQ, NVR30_NC_GET_BAKPATH_ACK,
+        RPOST(kOpRemoveUnlinkTask, NC_NVR_REMOVE_UNLINKTASK_CMD),
+        ROP(kOpGetBakPath30, DISP_OP_TRACKED, NC_NVR30_GET_BAKPATH_REQ, NVR30_NC_GET_BAKPATH_ACK,
             NVR30_NC_GET_BAKPATH_NACK),
-        ROP("AddBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_ADD_BAKPT_RPDATA_REQ, NVR30_NC_ADD_BAKPT_RPDATA_ACK,
+        ROP(kOpAddBakPtRpData30, DISP_OP_TRACKED, NC_NVR30_ADD_BAKPT_RPDATA_REQ, NVR30_NC_ADD_BAKPT_RPDATA_ACK,
             NVR30_NC_ADD_BAKPT_RPDATA_NACK),
-        ROP("RemoveBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_REMOVE_BAKPT_RPDATA_REQ, NVR30_NC_REMOVE_BAKPT_RPDATA_ACK,
+        ROP(kOpRemoveBakPtRpData30, DISP_OP_TRACKED, NC_NVR30_REMOVE_BAKPT_RPDATA_REQ, NVR30_NC_REMOVE_BAKPT_RPDATA_ACK,
             NVR30_NC_REMOVE_BAKPT_RPDATA_NACK),
-        ROP("StarRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_RECORD_REQ, NVR30_NC_STAR_RECORD_ACK,
+        ROP(kOpStarRecord30, DISP_OP_TRACKED, NC_NVR30_STAR_RECORD_REQ, NVR30_NC_STAR_RECORD_ACK,
             NVR30_NC_STAR_RECORD_NACK),
-        ROP("StarClearRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_CLEARRECORD_REQ, NVR30_NC_STAR_CLEARRECORD_ACK,
+        ROP(kOpStarClearRecord30, DISP_OP_TRACKED, NC_NVR30_STAR_CLEARRECORD_REQ, NVR30_NC_STAR_CLEARRECORD_ACK,
             NVR30_NC_STAR_CLEARRECORD_NACK),
-        ROP("StartRecord", DISP_OP_TRACKED, NC_NVR_START_RECORD_REQ, NVR_NC_START_RECORD_ACK, NVR_NC_START_RECORD_NACK),
-        ROP("StopRecord", DISP_OP_TRACKED, NC_NVR_STOP_RECORD_REQ, NVR_NC_STOP_RECORD_ACK, NVR_NC_STOP_RECORD_NACK),
-        ROP("PauseRecord", DISP_OP_TRACKED, NC_NVR_PAUSE_RECORD_REQ, NVR_NC_PAUSE_RECORD_ACK, NVR_NC_PAUSE_RECORD_NACK),
-        ROP("ResumeRecord", DISP_OP_TRACKED, NC_NVR_RESUME_RECORD_REQ, NVR_NC_RESUME_RECORD_ACK,
+        ROP(kOpStartRecord, DISP_OP_TRACKED, NC_NVR_START_RECORD_REQ, NVR_NC_START_RECORD_ACK,
+            NVR_NC_START_RECORD_NACK),
+        ROP(kOpStopRecord, DISP_OP_TRACKED, NC_NVR_STOP_RECORD_REQ, NVR_NC_STOP_RECORD_ACK, NVR_NC_STOP_RECORD_NACK),
+        ROP(kOpPauseRecord, DISP_OP_TRACKED, NC_NVR_PAUSE_RECORD_REQ, NVR_NC_PAUSE_RECORD_ACK,
+            NVR_NC_PAUSE_RECORD_NACK),
+        ROP(kOpResumeRecord, DISP_OP_TRACKED, NC_NVR_RESUME_RECORD_REQ, NVR_NC_RESUME_RECORD_ACK,
             NVR_NC_RESUME_RECORD_NACK),
-        ROP("GetRecordParam", DISP_OP_WAITS, NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_GET_GLOBALRECPARAM_ACK,
+        ROP(kOpGetRecordParam, DISP_OP_WAITS, NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_GET_GLOBALRECPARAM_ACK,
             NVR30_NC_GET_GLOBALRECPARAM_NACK),
-        ROP("SetGlobalRecParam30", DISP_OP_WAITS, NC_NVR30_SET_GLOBALRECPARAM_REQ, NVR30_NC_SET_GLOBALRECPARAM_ACK,
+        ROP(kOpSetGlobalRecParam30, DISP_OP_WAITS, NC_NVR30_SET_GLOBALRECPARAM_REQ, NVR30_NC_SET_GLOBALRECPARAM_ACK,
             NVR30_NC_SET_GLOBALRECPARAM_NACK),
-        ROP("SetRecordParam", DISP_OP_FLAG, NC_NVR_SET_RECORD_CONFIG_REQ, NVR_NC_SET_RECORD_CONFIG_ACK,
+        ROP(kOpSetRecordParam, DISP_OP_FLAG, NC_NVR_SET_RECORD_CONFIG_REQ, NVR_NC_SET_RECORD_CONFIG_ACK,
             NVR_NC_SET_RECORD_CONFIG_NACK),
-        ROP("SetChnRecMode", DISP_OP_WAITS, NC_NVR_SET_CHNRECMODE_REQ, NVR_NC_SET_CHNRECMODE_ACK,
+        ROP(kOpSetChnRecMode, DISP_OP_WAITS, NC_NVR_SET_CHNRECMODE_REQ, NVR_NC_SET_CHNRECMODE_ACK,
             NVR_NC_SET_CHNRECMODE_NACK),
-        ROP("SetChnRecMode30", DISP_OP_WAITS, NC_NVR30_SET_CHNRECMODE_REQ, NVR30_NC_SET_CHNRECMODE_ACK,
+        ROP(kOpSetChnRecMode30, DISP_OP_WAITS, NC_NVR30_SET_CHNRECMODE_REQ, NVR30_NC_SET_CHNRECMODE_ACK,
             NVR30_NC_SET_CHNRECMODE_NACK),
-        ROP("StartDvsRec", DISP_OP_TRACKED, NC_NVR_START_DVSREC_REQ, NVR_NC_START_DVSREC_ACK, NVR_NC_START_DVSREC_NACK),
-        ROP("StopDvsRec", DISP_OP_TRACKED, NC_NVR_STOP_DVSREC_REQ, NVR_NC_STOP_DVSREC_ACK, NVR_NC_STOP_DVSREC_NACK),
-        ROP("PauseDvsRec", DISP_OP_TRACKED, NC_NVR_PAUSE_DVSREC_REQ, NVR_NC_PAUSE_DVSREC_ACK, NVR_NC_PAUSE_DVSREC_NACK),
-        ROP("ResumeDvsRec", DISP_OP_TRACKED, NC_NVR_RESUME_DVSREC_REQ, NVR_NC_RESUME_DVSREC_ACK,
+        ROP(kOpStartDvsRec, DISP_OP_TRACKED, NC_NVR_START_DVSREC_REQ, NVR_NC_START_DVSREC_ACK,
+            NVR_NC_START_DVSREC_NACK),
+        ROP(kOpStopDvsRec, DISP_OP_TRACKED, NC_NVR_STOP_DVSREC_REQ, NVR_NC_STOP_DVSREC_ACK, NVR_NC_STOP_DVSREC_NACK),
+        ROP(kOpPauseDvsRec, DISP_OP_TRACKED, NC_NVR_PAUSE_DVSREC_REQ, NVR_NC_PAUSE_DVSREC_ACK,
+            NVR_NC_PAUSE_DVSREC_NACK),
+        ROP(kOpResumeDvsRec, DISP_OP_TRACKED, NC_NVR_RESUME_DVSREC_REQ, NVR_NC_RESUME_DVSREC_ACK,
             NVR_NC_RESUME_DVSREC_NACK),
-        ROP("QueryDvsRec", DISP_OP_TRACKED, NC_NVR_QUERY_DVSREC_REQ, NVR_NC_QUERY_DVSREC_ACK, NVR_NC_QUERY_DVSREC_NACK),
-        ROP("StopDvsQueryRecord", DISP_OP_TRACKED, NC_NVR_STOPDVSQUERY_RECORD_REQ, NVR_NC_STOPDVSQUERY_RECORD_ACK,
+        ROP(kOpQueryDvsRec, DISP_OP_TRACKED, NC_NVR_QUERY_DVSREC_REQ, NVR_NC_QUERY_DVSREC_ACK,
+            NVR_NC_QUERY_DVSREC_NACK),
+        ROP(kOpStopDvsQueryRecord, DISP_OP_TRACKED, NC_NVR_STOPDVSQUERY_RECORD_REQ, NVR_NC_STOPDVSQUERY_RECORD_ACK,
             NVR_NC_STOPDVSQUERY_RECORD_NACK),
-        ROP("StartDvsPly", DISP_OP_TRACKED, NC_NVR_START_DVSPLY_REQ, NVR_NC_START_DVSPLY_ACK, NVR_NC_START_DVSPLY_NACK),
-        ROP("StopDvsPly", DISP_OP_TRACKED, NC_NVR_STOP_DVSPLY_REQ, NVR_NC_STOP_DVSPLY_ACK, NVR_NC_STOP_DVSPLY_NACK),
-        ROP("DvsPlyVcrCtrl", DISP_OP_TRACKED, NC_NVR_DVSPLY_VCRCTRL_CMD, NVR_NC_DVSPLY_VCRCTRL_ACK,
+        ROP(kOpStartDvsPly, DISP_OP_TRACKED, NC_NVR_START_DVSPLY_REQ, NVR_NC_START_DVSPLY_ACK,
+            NVR_NC_START_DVSPLY_NACK),
+        ROP(kOpStopDvsPly, DISP_OP_TRACKED, NC_NVR_STOP_DVSPLY_REQ, NVR_NC_STOP_DVSPLY_ACK, NVR_NC_STOP_DVSPLY_NACK),
+        ROP(kOpDvsPlyVcrCtrl, DISP_OP_TRACKED, NC_NVR_DVSPLY_VCRCTRL_CMD, NVR_NC_DVSPLY_VCRCTRL_ACK,
             NVR_NC_DVSPLY_VCRCTRL_NACK),
-        ROP("StartDvsDLoad", DISP_OP_TRACKED, NC_NVR_START_DVSDLOAD_REQ, NVR_NC_START_DVSDLOAD_ACK,
+        ROP(kOpStartDvsDLoad, DISP_OP_TRACKED, NC_NVR_START_DVSDLOAD_REQ, NVR_NC_START_DVSDLOAD_ACK,
             NVR_NC_START_DVSDLOAD_NACK),
-        ROP("StopDvsDLoad", DISP_OP_TRACKED, NC_NVR_STOP_DVSDLOAD_REQ, NVR_NC_STOP_DVSDLOAD_ACK,
+        ROP(kOpStopDvsDLoad, DISP_OP_TRACKED, NC_NVR_STOP_DVSDLOAD_REQ, NVR_NC_STOP_DVSDLOAD_ACK,
             NVR_NC_STOP_DVSDLOAD_NACK),
-        ROP("DelDvsRec", DISP_OP_TRACKED, NC_NVR_DEL_DVSREC_REQ, NVR_NC_DEL_DVSREC_ACK, NVR_NC_DEL_DVSREC_NACK),
-        ROP("CreateSummaryTask", DISP_OP_WAITS, NC_NVR_CREATE_EXTRACT_TASK_REQ, NVR_NC_CREATE_EXTRACT_TASK_ACK,
+        ROP(kOpDelDvsRec, DISP_OP_TRACKED, NC_NVR_DEL_DVSREC_REQ, NVR_NC_DEL_DVSREC_ACK, NVR_NC_DEL_DVSREC_NACK),
+        ROP(kOpCreateSummaryTask, DISP_OP_WAITS, NC_NVR_CREATE_EXTRACT_TASK_REQ, NVR_NC_CREATE_EXTRACT_TASK_ACK,
             NVR_NC_CREATE_EXTRACT_TASK_NACK),
-        ROP("RestartSummaryTask", DISP_OP_WAITS, NC_NVR_RESTART_EXTRACT_TASK_REQ, NVR_NC_RESTART_EXTRACT_TASK_ACK,
+        ROP(kOpRestartSummaryTask, DISP_OP_WAITS, NC_NVR_RESTART_EXTRACT_TASK_REQ, NVR_NC_RESTART_EXTRACT_TASK_ACK,
             NVR_NC_RESTART_EXTRACT_TASK_NACK),
-        ROP("QueryExtractTask", DISP_OP_WAITS, NC_NVR_QUERY_EXTRACT_TASK_REQ, NVR_NC_QUERY_EXTRACT_TASK_ACK,
+        ROP(kOpQueryExtractTask, DISP_OP_WAITS, NC_NVR_QUERY_EXTRACT_TASK_REQ, NVR_NC_QUERY_EXTRACT_TASK_ACK,
             NVR_NC_QUERY_EXTRACT_TASK_NACK),
-        ROP("StopSummaryTask", DISP_OP_WAITS, NC_NVR_STOP_EXTRACT_TASK_REQ, NVR_NC_STOP_EXTRACT_TASK_ACK,
+        ROP(kOpStopSummaryTask, DISP_OP_WAITS, NC_NVR_STOP_EXTRACT_TASK_REQ, NVR_NC_STOP_EXTRACT_TASK_ACK,
             NVR_NC_STOP_EXTRACT_TASK_NACK),
-        ROP("DeleteSummaryTask", DISP_OP_WAITS, NC_NVR_DELETE_EXTRACT_TASK_REQ, NVR_NC_DELETE_EXTRACT_TASK_ACK,
+        ROP(kOpDeleteSummaryTask, DISP_OP_WAITS, NC_NVR_DELETE_EXTRACT_TASK_REQ, NVR_NC_DELETE_EXTRACT_TASK_ACK,
             NVR_NC_DELETE_EXTRACT_TASK_NACK),
-        ROP("ChangeSummaryTaskSeq", DISP_OP_WAITS, NC_NVR_CHG_EXTRACT_TASK_SEQUENCE_REQ,
+        ROP(kOpChangeSummaryTaskSeq, DISP_OP_WAITS, NC_NVR_CHG_EXTRACT_TASK_SEQUENCE_REQ,
             NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_ACK, NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_NACK),
-        ROP("ChangeSummaryTaskAliasName", DISP_OP_WAITS, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ,
+        ROP(kOpChangeSummaryTaskAliasName, DISP_OP_WAITS, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ,
             NVR_NC_MODIFY_EXTRACT_NAME_TASK_ACK, NVR_NC_MODIFY_EXTRACT_NAME_TASK_NACK),
-        ROP("GetSingleSummaryTask", DISP_OP_WAITS, NC_NVR_GET_EXTRACT_TASK_REQ, NVR_NC_GET_EXTRACT_TASK_ACK,
+        ROP(kOpGetSingleSummaryTask, DISP_OP_WAITS, NC_NVR_GET_EXTRACT_TASK_REQ, NVR_NC_GET_EXTRACT_TASK_ACK,
             NVR_NC_GET_EXTRACT_TASK_NACK),
-        ROP("StopAllExtractTask", DISP_OP_WAITS, NC_NVR_EXTRACT_STOP_ALL_REQ, NVR_NC_EXTRACT_STOP_ALL_ACK,
+        ROP(kOpStopAllExtractTask, DISP_OP_WAITS, NC_NVR_EXTRACT_STOP_ALL_REQ, NVR_NC_EXTRACT_STOP_ALL_ACK,
             NVR_NC_EXTRACT_STOP_ALL_NACK),
-        ROP("BatOperExtRaTask", DISP_OP_WAITS, NC_NVR_BAT_OPER_EXTRA_TASK_REQ, NVR_NC_BAT_OPER_EXTRA_TASK_ACK,
+        ROP(kOpBatOperExtRaTask, DISP_OP_WAITS, NC_NVR_BAT_OPER_EXTRA_TASK_REQ, NVR_NC_BAT_OPER_EXTRA_TASK_ACK,
             NVR_NC_BAT_OPER_EXTRA_TASK_NACK),
-        ROP("GetRecordParamEx", DISP_OP_WAITS, NC_NVR_GET_RECORD_CONFIG_REQ, NVR_NC_GET_RECORD_CONFIG_ACK,
+        ROP(kOpGetRecordParamEx, DISP_OP_WAITS, NC_NVR_GET_RECORD_CONFIG_REQ, NVR_NC_GET_RECORD_CONFIG_ACK,
             NVR_NC_GET_RECORD_CONFIG_NACK),
     };
     return ops;
@@ -422,56 +430,56 @@ void NvrRecItemWiden(const uint8_t* compact, uint8_t full[42]) {
 
 int CNVRRecord::QueryRecord(TNvrRecQueryCond& cond) {
     cond.dwPageSize = 20;
-    return Request("QueryRecord", &cond, sizeof(cond));
+    return Request(kOpQueryRecord, &cond, sizeof(cond));
 }
 
-int CNVRRecord::StopQueryRecord() { return Request("StopQueryRecord", nullptr, 0); }
+int CNVRRecord::StopQueryRecord() { return Request(kOpStopQueryRecord, nullptr, 0); }
 
 int CNVRRecord::QueryDetailRecord(const uint32_t* taskIds, uint32_t count) {
     if (!taskIds) count = 0;
     std::vector<uint8_t> body((size_t)count * 4);
     for (uint32_t i = 0; i < count; i++)
         for (int k = 0; k < 4; k++) body[4 * i + k] = (uint8_t)(taskIds[i] >> (8 * k));
-    return Request("QueryDetailRecord", body.data(), (uint32_t)body.size());
+    return Request(kOpQueryDetailRecord, body.data(), (uint32_t)body.size());
 }
 
-int CNVRRecord::GetRecTagContent(const uint8_t req[99]) { return Request("GetRecTagContent", req, 99); }
-int CNVRRecord::SetRecTagContent(const uint8_t req[99]) { return Request("SetRecTagContent", req, 99); }
-int CNVRRecord::TagRecTag(const void* req, uint32_t size) { return Request("TagRecTag", req, req ? size : 0); }
+int CNVRRecord::GetRecTagContent(const uint8_t req[99]) { return Request(kOpGetRecTagContent, req, 99); }
+int CNVRRecord::SetRecTagContent(const uint8_t req[99]) { return Request(kOpSetRecTagContent, req, 99); }
+int CNVRRecord::TagRecTag(const void* req, uint32_t size) { return Request(kOpTagRecTag, req, req ? size : 0); }
 int CNVRRecord::GetRecMonthList30(const uint8_t req[8], uint16_t value) {
-    return Request("GetRecMonthList30", req, 8, value);
+    return Request(kOpGetRecMonthList30, req, 8, value);
 }
 int CNVRRecord::QueryDvsEvent30(const uint8_t req[15], uint16_t value) {
-    return Request("QueryDvsEvent30", req, 15, value);
+    return Request(kOpQueryDvsEvent30, req, 15, value);
 }
 int CNVRRecord::QueryDvsEventExt(const uint8_t req[30], uint16_t value) {
-    return Request("QueryDvsEventExt", req, 30, value);
+    return Request(kOpQueryDvsEventExt, req, 30, value);
 }
-int CNVRRecord::GetSingleMontionObj(const uint8_t req[531]) { return Request("GetSingleMontionObj", req, 531); }
+int CNVRRecord::GetSingleMontionObj(const uint8_t req[531]) { return Request(kOpGetSingleMontionObj, req, 531); }
 int CNVRRecord::IntelligentQueryRecord(const uint8_t req[1624], uint16_t value) {
-    return Request("IntelligentQueryRecord", req, 1624, value);
+    return Request(kOpIntelligentQueryRecord, req, 1624, value);
 }
 int CNVRRecord::SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) {
-    return Request("SetRecTagContent30", &tag, sizeof(tag), value);
+    return Request(kOpSetRecTagContent30, &tag, sizeof(tag), value);
 }
-int CNVRRecord::DelRecTagContent30(const TRecTagInfo& tag) { return Request("DelRecTagContent30", &tag, sizeof(tag)); }
+int CNVRRecord::DelRecTagContent30(const TRecTagInfo& tag) { return Request(kOpDelRecTagContent30, &tag, sizeof(tag)); }
 
 // ---- playback
 
-int CNVRRecord::StartPlay(const TNvrRecPlayReq& req) { return Request("StartPlay", &req, sizeof(req)); }
-int CNVRRecord::StopPlay(const TNvrRecPlayReq& req) { return Request("StopPlay", &req, sizeof(req)); }
+int CNVRRecord::StartPlay(const TNvrRecPlayReq& req) { return Request(kOpStartPlay, &req, sizeof(req)); }
+int CNVRRecord::StopPlay(const TNvrRecPlayReq& req) { return Request(kOpStopPlay, &req, sizeof(req)); }
 int CNVRRecord::StartMultiPlay(const void* rec, uint32_t size) {
-    return Request("StartMultiPlay", rec, rec ? size : 0);
+    return Request(kOpStartMultiPlay, rec, rec ? size : 0);
 }
-int CNVRRecord::StopMultiPlay(const void* rec, uint32_t size) { return Request("StopMultiPlay", rec, rec ? size : 0); }
+int CNVRRecord::StopMultiPlay(const void* rec, uint32_t size) { return Request(kOpStopMultiPlay, rec, rec ? size : 0); }
 int CNVRRecord::StartSyncMultiPlay(const void* rec, uint32_t size) {
-    return Request("StartSyncMultiPlay", rec, rec ? size : 0);
+    return Request(kOpStartSyncMultiPlay, rec, rec ? size : 0);
 }
 int CNVRRecord::BeginSyncMultiPlay(const void* rec, uint32_t size) {
-    return Request("BeginSyncMultiPlay", rec, rec ? size : 0);
+    return Request(kOpBeginSyncMultiPlay, rec, rec ? size : 0);
 }
 int CNVRRecord::StopSyncMultiPlay(const void* rec, uint32_t size) {
-    return Request("StopSyncMultiPlay", rec, rec ? size : 0);
+    return Request(kOpStopSyncMultiPlay, rec, rec ? size : 0);
 }
 
 int CNVRRecord::PlayVcrCtrl(const TNcPtzCmd& cmd, uint16_t param) {
@@ -479,37 +487,37 @@ int CNVRRecord::PlayVcrCtrl(const TNcPtzCmd& cmd, uint16_t param) {
     std::memcpy(body, &cmd, 7);
     body[7] = (uint8_t)param;
     body[8] = (uint8_t)(param >> 8);
-    return Request("PlayVcrCtrl", body, sizeof(body));
+    return Request(kOpPlayVcrCtrl, body, sizeof(body));
 }
 
-int CNVRRecord::SyncPlyVcr20(const uint8_t rec[7]) { return Request("SyncPlyVcr20", rec, 7); }
+int CNVRRecord::SyncPlyVcr20(const uint8_t rec[7]) { return Request(kOpSyncPlyVcr20, rec, 7); }
 int CNVRRecord::StartPlayRec30(const void* rec, uint32_t size, uint16_t value) {
-    return Request("StartPlayRec30", rec, rec ? size : 0, value);
+    return Request(kOpStartPlayRec30, rec, rec ? size : 0, value);
 }
 int CNVRRecord::StartInstantPlay(const void* rec, uint32_t size, uint16_t value) {
-    return Request("StartInstantPlay", rec, rec ? size : 0, value);
+    return Request(kOpStartInstantPlay, rec, rec ? size : 0, value);
 }
 int CNVRRecord::StartPlayKf(const void* rec, uint32_t size, uint16_t value) {
-    return Request("StartPlayKf", rec, rec ? size : 0, value);
+    return Request(kOpStartPlayKf, rec, rec ? size : 0, value);
 }
 
 int CNVRRecord::StopPlayRec30(uint32_t taskId, uint16_t value) {
     uint8_t body[4] = {(uint8_t)taskId, (uint8_t)(taskId >> 8), (uint8_t)(taskId >> 16), (uint8_t)(taskId >> 24)};
-    return Request("StopPlayRec30", body, sizeof(body), value);
+    return Request(kOpStopPlayRec30, body, sizeof(body), value);
 }
 
 int CNVRRecord::PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) {
     uint8_t body[13];
     std::memcpy(body, cmd, 11);
-    if (cmd[6] == 50) return Request("PlayRecVcrCtrl30", body, 11);  // normal speed
+    if (cmd[6] == 50) return Request(kOpPlayRecVcrCtrl30, body, 11);  // normal speed
     body[11] = 1;
     body[12] = mode == 1 ? 1 : 0;
-    return Request("PlayRecVcrCtrl30", body, 13);
+    return Request(kOpPlayRecVcrCtrl30, body, 13);
 }
 
 int CNVRRecord::BeginPlayRec(uint32_t value) {
     uint8_t body[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
-    return Request("BeginPlayRec", body, sizeof(body));
+    return Request(kOpBeginPlayRec, body, sizeof(body));
 }
 
 // ---- downloads and backups
@@ -529,20 +537,20 @@ int CNVRRecord::StartDownload(const TNvrDownloadHead& head, const TNvrRecFile& f
     uint8_t body[sizeof(head) + sizeof(file)];
     ScrambledHead(body, head);
     std::memcpy(body + sizeof(head), &file, sizeof(file));
-    return Request("StartDownload", body, sizeof(body));
+    return Request(kOpStartDownload, body, sizeof(body));
 }
 
 int CNVRRecord::StopDownloadNty(const TNvrDownloadHead& head, const TNvrRecFile& file) {
     uint8_t body[sizeof(head) + sizeof(file)];
     ScrambledHead(body, head);
     std::memcpy(body + sizeof(head), &file, sizeof(file));
-    return Request("StopDownload", body, sizeof(body));
+    return Request(kOpStopDownload, body, sizeof(body));
 }
 
 int CNVRRecord::StopDownload(const TNvrDownloadHead& head) {
     uint8_t body[sizeof(head)];
     ScrambledHead(body, head);
-    return Request("StopDownloadEx", body, sizeof(body));
+    return Request(kOpStopDownloadEx, body, sizeof(body));
 }
 
 uint32_t CNVRRecord::DownloadBody(uint8_t* body, const TNvrDownloadHead& head, const TNvrRecItem* item) {
@@ -556,13 +564,13 @@ uint32_t CNVRRecord::DownloadBody(uint8_t* body, const TNvrDownloadHead& head, c
 int CNVRRecord::StartDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item, uint16_t value) {
     uint8_t body[sizeof(TNvrDownloadHead) + sizeof(TNvrRecItem)];
     uint32_t n = DownloadBody(body, head, item);
-    return Request("StartDownload30", body, n, value);
+    return Request(kOpStartDownload30, body, n, value);
 }
 
 int CNVRRecord::StopDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item) {
     uint8_t body[sizeof(TNvrDownloadHead) + sizeof(TNvrRecItem)];
     uint32_t n = DownloadBody(body, head, item);
-    return Request("StopDownload30", body, n);
+    return Request(kOpStopDownload30, body, n);
 }
 
 int CNVRRecord::StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1, uint8_t b2) {
@@ -573,40 +581,40 @@ int CNVRRecord::StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1,
     body[1 + n] = b1;
     body[2 + n] = b2;
     // The post's code goes to the caller (a fixed 10 would report a sent request as failed).
-    return Request("StartBackUp30", body, n + 3);
+    return Request(kOpStartBackUp30, body, n + 3);
 }
 
-int CNVRRecord::StartBackUp(const TNvrRecFile& file) { return Request("StartBackUp", &file, sizeof(file)); }
+int CNVRRecord::StartBackUp(const TNvrRecFile& file) { return Request(kOpStartBackUp, &file, sizeof(file)); }
 
 int CNVRRecord::StartBackUpMulti(const TNvrRecFile* files, uint32_t count) {
-    return Request("StartBackUpEx", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+    return Request(kOpStartBackUpEx, files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
 }
 
-int CNVRRecord::StopBackUp(const uint8_t rec[519]) { return Request("StopBackUp", rec, 519); }
+int CNVRRecord::StopBackUp(const uint8_t rec[519]) { return Request(kOpStopBackUp, rec, 519); }
 
 int CNVRRecord::DelRecord(const TNvrRecFile& file) {
-    int rc = Request("DelRecord", &file, sizeof(file));
+    int rc = Request(kOpDelRecord, &file, sizeof(file));
     OspTaskDelay(100);  // the NVR needs the pause before the next request
     return rc;
 }
 
 int CNVRRecord::StartRecFileLock(const uint8_t rec[15]) {
-    return Sync("CNVRRecord::StartRecFileLock", "StartRecFileLock", rec, 15);
+    return Sync("CNVRRecord::StartRecFileLock", kOpStartRecFileLock, rec, 15);
 }
 int CNVRRecord::StopRecFileLock(const uint8_t rec[15]) {
-    return Sync("CNVRRecord::StopRecFileLock", "StopRecFileLock", rec, 15);
+    return Sync("CNVRRecord::StopRecFileLock", kOpStopRecFileLock, rec, 15);
 }
-int CNVRRecord::StartBakRec30(const uint8_t rec[177]) { return Request("StartBakRec30", rec, 177); }
+int CNVRRecord::StartBakRec30(const uint8_t rec[177]) { return Request(kOpStartBakRec30, rec, 177); }
 
 int CNVRRecord::StartDvdBurn30(const TNvrRecItem* item) {
     const uint32_t n = Version() >= kItemBackupVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
     uint8_t body[sizeof(TNvrRecItem)] = {};
     if (item) std::memcpy(body, item, n);
-    return Request("StartDvdBurn30", body, n);
+    return Request(kOpStartDvdBurn30, body, n);
 }
 
-int CNVRRecord::DvdStateChange(uint8_t state) { return Request("DvdStateChange", &state, 1); }
-int CNVRRecord::StopBakRec30(const uint8_t rec[177]) { return Request("StopBakRec30", rec, 177); }
+int CNVRRecord::DvdStateChange(uint8_t state) { return Request(kOpDvdStateChange, &state, 1); }
+int CNVRRecord::StopBakRec30(const uint8_t rec[177]) { return Request(kOpStopBakRec30, rec, 177); }
 
 namespace {
 void U32Body(uint8_t body[4], uint32_t v) {
@@ -617,70 +625,70 @@ void U32Body(uint8_t body[4], uint32_t v) {
 int CNVRRecord::StopBackUp30(uint32_t value) {
     uint8_t body[4];
     U32Body(body, value);
-    return Request("StopBackUp30", body, 4);
+    return Request(kOpStopBackUp30, body, 4);
 }
 
 int CNVRRecord::ClearRecList30(uint32_t value) {
     uint8_t body[4];
     U32Body(body, value);
-    return Sync("CNVRRecord::ClearRecList30", "ClearRecList30", body, 4);
+    return Sync("CNVRRecord::ClearRecList30", kOpClearRecList30, body, 4);
 }
 
-int CNVRRecord::GetRestoreState30() { return Request("GetRestoreState30", nullptr, 0); }
-int CNVRRecord::GetRestoreTask30() { return Request("GetRestoreTask30", nullptr, 0); }
-int CNVRRecord::RemoveUnlinkTask() { return Request("RemoveUnlinkTask", nullptr, 0); }
-int CNVRRecord::GetBakPath30(uint8_t value) { return Request("GetBakPath30", &value, 1); }
+int CNVRRecord::GetRestoreState30() { return Request(kOpGetRestoreState30, nullptr, 0); }
+int CNVRRecord::GetRestoreTask30() { return Request(kOpGetRestoreTask30, nullptr, 0); }
+int CNVRRecord::RemoveUnlinkTask() { return Request(kOpRemoveUnlinkTask, nullptr, 0); }
+int CNVRRecord::GetBakPath30(uint8_t value) { return Request(kOpGetBakPath30, &value, 1); }
 
 int CNVRRecord::AddBakPtRpData30(uint8_t value, const uint8_t rec[100]) {
     uint8_t body[101];
     body[0] = value;
     std::memcpy(body + 1, rec, 100);
-    return Request("AddBakPtRpData30", body, sizeof(body));
+    return Request(kOpAddBakPtRpData30, body, sizeof(body));
 }
 
 int CNVRRecord::RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) {
     uint8_t body[101];
     body[0] = value;
     std::memcpy(body + 1, rec, 100);
-    return Request("RemoveBakPtRpData30", body, sizeof(body));
+    return Request(kOpRemoveBakPtRpData30, body, sizeof(body));
 }
 
 int CNVRRecord::StarRecord30(const TNvrRecFile* files, uint32_t count) {
-    return Request("StarRecord30", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+    return Request(kOpStarRecord30, files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
 }
 
 int CNVRRecord::StarClearRecord30(const TNvrRecFile* files, uint32_t count) {
-    return Request("StarClearRecord30", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+    return Request(kOpStarClearRecord30, files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
 }
 
 // ---- recording control and front-end records
 
-int CNVRRecord::StartRecord(const uint8_t rec[16]) { return Request("StartRecord", rec, 16); }
-int CNVRRecord::StopRecord(const uint8_t rec[16]) { return Request("StopRecord", rec, 16); }
-int CNVRRecord::PauseRecord(const TNvrRecPlayReq& req) { return Request("PauseRecord", &req, sizeof(req)); }
-int CNVRRecord::ResumeRecord(const TNvrRecPlayReq& req) { return Request("ResumeRecord", &req, sizeof(req)); }
-int CNVRRecord::StartDvsRec(const TNvrRecPlayReq& req) { return Request("StartDvsRec", &req, sizeof(req)); }
-int CNVRRecord::StopDvsRec(const TNvrRecPlayReq& req) { return Request("StopDvsRec", &req, sizeof(req)); }
-int CNVRRecord::PauseDvsRec(const TNvrRecPlayReq& req) { return Request("PauseDvsRec", &req, sizeof(req)); }
-int CNVRRecord::ResumeDvsRec(const TNvrRecPlayReq& req) { return Request("ResumeDvsRec", &req, sizeof(req)); }
-int CNVRRecord::StartDvsPly(const TNvrRecPlayReq& req) { return Request("StartDvsPly", &req, sizeof(req)); }
-int CNVRRecord::StopDvsPly(const TNvrRecPlayReq& req) { return Request("StopDvsPly", &req, sizeof(req)); }
+int CNVRRecord::StartRecord(const uint8_t rec[16]) { return Request(kOpStartRecord, rec, 16); }
+int CNVRRecord::StopRecord(const uint8_t rec[16]) { return Request(kOpStopRecord, rec, 16); }
+int CNVRRecord::PauseRecord(const TNvrRecPlayReq& req) { return Request(kOpPauseRecord, &req, sizeof(req)); }
+int CNVRRecord::ResumeRecord(const TNvrRecPlayReq& req) { return Request(kOpResumeRecord, &req, sizeof(req)); }
+int CNVRRecord::StartDvsRec(const TNvrRecPlayReq& req) { return Request(kOpStartDvsRec, &req, sizeof(req)); }
+int CNVRRecord::StopDvsRec(const TNvrRecPlayReq& req) { return Request(kOpStopDvsRec, &req, sizeof(req)); }
+int CNVRRecord::PauseDvsRec(const TNvrRecPlayReq& req) { return Request(kOpPauseDvsRec, &req, sizeof(req)); }
+int CNVRRecord::ResumeDvsRec(const TNvrRecPlayReq& req) { return Request(kOpResumeDvsRec, &req, sizeof(req)); }
+int CNVRRecord::StartDvsPly(const TNvrRecPlayReq& req) { return Request(kOpStartDvsPly, &req, sizeof(req)); }
+int CNVRRecord::StopDvsPly(const TNvrRecPlayReq& req) { return Request(kOpStopDvsPly, &req, sizeof(req)); }
 
 int CNVRRecord::QueryDvsRec(uint16_t dev, const TNvrRecQueryCond& cond) {
     uint8_t body[4 + sizeof(cond)] = {(uint8_t)dev, (uint8_t)(dev >> 8), 0, 0};
     std::memcpy(body + 4, &cond, sizeof(cond));
-    return Request("QueryDvsRec", body, sizeof(body));
+    return Request(kOpQueryDvsRec, body, sizeof(body));
 }
 
 int CNVRRecord::StopDvsQueryRecord(const TNvrRecQueryCond& cond) {
-    return Request("StopDvsQueryRecord", &cond, sizeof(cond));
+    return Request(kOpStopDvsQueryRecord, &cond, sizeof(cond));
 }
 
 int CNVRRecord::DvsPlyVcrCtrl(const TNvrRecPlayReq& req, const TNcPtzCmd& cmd) {
     uint8_t body[sizeof(req) + sizeof(cmd)];
     std::memcpy(body, &req, sizeof(req));
     std::memcpy(body + sizeof(req), &cmd, sizeof(cmd));
-    return Request("DvsPlyVcrCtrl", body, sizeof(body));
+    return Request(kOpDvsPlyVcrCtrl, body, sizeof(body));
 }
 
 namespace {
@@ -695,19 +703,19 @@ void DvsFileBody(uint8_t body[16 + sizeof(TNvrRecFile)], const uint32_t head[4],
 int CNVRRecord::StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) {
     uint8_t body[16 + sizeof(TNvrRecFile)];
     DvsFileBody(body, head, file);
-    return Request("StartDvsDLoad", body, sizeof(body));
+    return Request(kOpStartDvsDLoad, body, sizeof(body));
 }
 
 int CNVRRecord::StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) {
     uint8_t body[16 + sizeof(TNvrRecFile)];
     DvsFileBody(body, head, file);
-    return Request("StopDvsDLoad", body, sizeof(body));
+    return Request(kOpStopDvsDLoad, body, sizeof(body));
 }
 
 int CNVRRecord::DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) {
     uint8_t body[16 + sizeof(TNvrRecFile)];
     DvsFileBody(body, head, file);
-    return Request("DelDvsRec", body, sizeof(body));
+    return Request(kOpDelDvsRec, body, sizeof(body));
 }
 
 // ---- record parameters
@@ -715,67 +723,67 @@ int CNVRRecord::DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) {
 int CNVRRecord::GetRecordParam(uint8_t* buf, uint32_t size) {
     if (!buf) return NCLIB_FAIL;
     std::vector<uint8_t> body(buf, buf + size);
-    return Sync("CNVRRecord::GetRecordParam", "GetRecordParam", body.data(), size, buf, size);
+    return Sync("CNVRRecord::GetRecordParam", kOpGetRecordParam, body.data(), size, buf, size);
 }
 
 int CNVRRecord::SetGlobalRecParam30(const void* rec, uint32_t size) {
-    return Sync("CNVRRecord::SetGlobalRecParam30", "SetGlobalRecParam30", rec, rec ? size : 0);
+    return Sync("CNVRRecord::SetGlobalRecParam30", kOpSetGlobalRecParam30, rec, rec ? size : 0);
 }
 
 int CNVRRecord::SetRecordParam(const void* rec, uint32_t size, bool wait) {
     OspPrintf(1, 0, "发送NC_NVR_SET_RECORD_CONFIG_REQ消息.\n");
     if (!rec) size = 0;
-    if (!wait) return Request("SetRecordParam", rec, size);
+    if (!wait) return Request(kOpSetRecordParam, rec, size);
     // Waits for the reply without the wait slot or the response timer: 13 after the wait.
-    return Sync("CNVRRecord::SetRecordParam", "SetRecordParam", rec, size);
+    return Sync("CNVRRecord::SetRecordParam", kOpSetRecordParam, rec, size);
 }
 
 int CNVRRecord::SetChnRecMode(TNcChnRecMode mode) {
     const uint32_t n = m_pLibData && m_pLibData->IsOldProtocol() ? 16 : (uint32_t)sizeof(mode);
-    return Sync("CNVRRecord::SetChnRecMode", "SetChnRecMode", &mode, n);
+    return Sync("CNVRRecord::SetChnRecMode", kOpSetChnRecMode, &mode, n);
 }
 
 int CNVRRecord::SetChnRecMode30(uint32_t a, uint32_t b, uint32_t c) {
     uint8_t body[3] = {(uint8_t)a, (uint8_t)b, (uint8_t)c};
-    return Sync("CNVRRecord::SetChnRecMode30", "SetChnRecMode30", body, sizeof(body));
+    return Sync("CNVRRecord::SetChnRecMode30", kOpSetChnRecMode30, body, sizeof(body));
 }
 
 int CNVRRecord::GetRecordParamEx(uint8_t* buf, uint32_t size) {
     if (!buf) return NCLIB_FAIL;
     // The buffer is the request body and receives the reply: the body goes from a copy.
     std::vector<uint8_t> body(buf, buf + size);
-    return Sync("CNVRRecord::GetRecordParam", "GetRecordParamEx", body.data(), size, buf, size);
+    return Sync("CNVRRecord::GetRecordParam", kOpGetRecordParamEx, body.data(), size, buf, size);
 }
 
 // ---- video-synopsis tasks
 
 int CNVRRecord::CreateSummaryTask(const void* rec, uint32_t size) {
-    return Sync("CNVRRecord::CreateSummaryTask", "CreateSummaryTask", rec, rec ? size : 0);
+    return Sync("CNVRRecord::CreateSummaryTask", kOpCreateSummaryTask, rec, rec ? size : 0);
 }
 int CNVRRecord::RestartSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::RestartSummaryTask", "RestartSummaryTask", &task, sizeof(task));
+    return Sync("CNVRRecord::RestartSummaryTask", kOpRestartSummaryTask, &task, sizeof(task));
 }
 int CNVRRecord::QueryExtractTask(const uint8_t query[38]) {
-    return Sync("CNVRRecord::QueryExtractTask", "QueryExtractTask", query, 38);
+    return Sync("CNVRRecord::QueryExtractTask", kOpQueryExtractTask, query, 38);
 }
 int CNVRRecord::StopSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::StopSummaryTask", "StopSummaryTask", &task, sizeof(task));
+    return Sync("CNVRRecord::StopSummaryTask", kOpStopSummaryTask, &task, sizeof(task));
 }
 int CNVRRecord::DeleteSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::DeleteSummaryTask", "DeleteSummaryTask", &task, sizeof(task));
+    return Sync("CNVRRecord::DeleteSummaryTask", kOpDeleteSummaryTask, &task, sizeof(task));
 }
 int CNVRRecord::ChangeSummaryTaskSeq(const void* rec, uint32_t size) {
-    return Sync("CNVRRecord::ChangeSummaryTaskSeq", "ChangeSummaryTaskSeq", rec, rec ? size : 0);
+    return Sync("CNVRRecord::ChangeSummaryTaskSeq", kOpChangeSummaryTaskSeq, rec, rec ? size : 0);
 }
 int CNVRRecord::ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::ChangeSummaryTaskAliasName", "ChangeSummaryTaskAliasName", &task, sizeof(task));
+    return Sync("CNVRRecord::ChangeSummaryTaskAliasName", kOpChangeSummaryTaskAliasName, &task, sizeof(task));
 }
 int CNVRRecord::GetSingleSummaryTask(const TSummaryTaskInfo& task) {
-    return Sync("CNVRRecord::GetSingleSummaryTask", "GetSingleSummaryTask", &task, sizeof(task));
+    return Sync("CNVRRecord::GetSingleSummaryTask", kOpGetSingleSummaryTask, &task, sizeof(task));
 }
 int CNVRRecord::StopAllSummaryTask(uint8_t value) {
-    return Sync("CNVRRecord::Stop All SummaryTask", "StopAllExtractTask", &value, 1);
+    return Sync("CNVRRecord::Stop All SummaryTask", kOpStopAllExtractTask, &value, 1);
 }
 int CNVRRecord::BatOperExtRaTask(const void* rec, uint32_t size) {
-    return Sync("CNVRRecord::BatOperExtRaTask", "BatOperExtRaTask", rec, rec ? size : 0);
+    return Sync("CNVRRecord::BatOperExtRaTask", kOpBatOperExtRaTask, rec, rec ? size : 0);
 }

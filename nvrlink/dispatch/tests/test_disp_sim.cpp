@@ -453,7 +453,7 @@ void AwaitEveryOperation(IDispEvent* disp, IManagerDisp* manager, CNCInsCfg* cfg
     CDispCore probe(disp);
     for (const TDispOpDef& op : D::Ops()) {
         if (op.eMode != DISP_OP_TRACKED && op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) continue;
-        SCOPED_TRACE(op.pszOp);
+        SCOPED_TRACE(op.Name());
         for (uint16_t ev : op.awWait) EXPECT_EQ(manager->FindDispByEvent(ev), disp) << ev;
         const uint16_t ack = op.awWait[0];
         nvrsim::CNvrSim::Instance().SetHandler(

@@ -16,8 +16,8 @@ TEST(LogDispTables, OperationsMatchTheirRows) {
     for (const char* name : {"QueryLog", "DelLog"}) {
         const TDispOpRow* row = NcLibFindDispOp("ILogDisp", name);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(CLogDisp::Op(name).eMode, row->eMode);
-        EXPECT_EQ(CLogDisp::Op(name).wReq, row->awEvent[0]);
+        EXPECT_EQ(CLogDisp::Op(NcLibDispOpId(name)).eMode, row->eMode);
+        EXPECT_EQ(CLogDisp::Op(NcLibDispOpId(name)).wReq, row->awEvent[0]);
     }
     EXPECT_EQ(CLogDisp::Events().size(), 6u);
 }

@@ -49,8 +49,8 @@ TEST(PuDispTables, BuiltOperationsMatchTheirRows) {
         SCOPED_TRACE(row.pszOp);
         auto renamed = kBuiltAs.find(row.pszOp);
         const bool own = renamed != kBuiltAs.end();
-        const TDispOpDef& op = CPUDisp::Op(own ? renamed->second.c_str() : row.pszOp);
-        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
+        const TDispOpDef& op = CPUDisp::Op(own ? NcLibDispOpId(renamed->second.c_str()) : row.eId);
+        ASSERT_NE(op.eOp, kOpNone) << "operation missing";
         found++;
         EXPECT_EQ(op.eMode, row.eMode);
         if (!own) {

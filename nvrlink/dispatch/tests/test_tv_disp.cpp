@@ -70,8 +70,8 @@ TEST(TvDispTables, BuiltOperationsMatchTheirRows) {
         const TDispOpRow& row = g_atDispOps[i];
         if (std::strcmp(row.pszIface, "ITVDisp") != 0) continue;
         SCOPED_TRACE(row.pszOp);
-        const TDispOpDef& op = CTVDisp::Op(row.pszOp);
-        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
+        const TDispOpDef& op = CTVDisp::Op(row.eId);
+        ASSERT_NE(op.eOp, kOpNone) << "operation missing";
         found++;
         EXPECT_EQ(op.eMode, row.eMode);
         EXPECT_EQ(op.wReq, row.byEventNum ? row.awEvent[0] : 0);

@@ -50,13 +50,13 @@ TEST(UserDispTables, OperationsMatchTheirRows) {
         const TDispOpRow& row = g_atDispOps[i];
         if (std::strcmp(row.pszIface, "IUserDisp") != 0) continue;
         SCOPED_TRACE(row.pszOp);
-        const TDispOpDef& op = CUserDisp::Op(row.pszOp);
+        const TDispOpDef& op = CUserDisp::Op(row.eId);
         // The table's slot 10 is the operation that sends nothing (GetBlockUserState).
         if (std::string(row.pszOp) == "ScrambleUserPwd") {
-            EXPECT_EQ(op.pszOp[0], 0);
+            EXPECT_EQ(op.eOp, kOpNone);
             continue;
         }
-        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
+        ASSERT_NE(op.eOp, kOpNone) << "operation missing";
         found++;
         EXPECT_EQ(op.eMode, row.eMode);
         EXPECT_EQ(op.wReq, row.byEventNum ? row.awEvent[0] : 0);
