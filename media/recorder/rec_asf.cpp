@@ -12,6 +12,7 @@
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
 #include "platform/osp/osp.h"
+#include "media/transport/medianet_types.h"
 
 u16 RpStopNetRcvOnError(u32 recorderId);  // the recorder table, rp_api.cpp
 
@@ -644,7 +645,7 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
             m_dwRecFileNum = 0;
             m_qwCurFileLength = f.m_dwDataSize;
         }
-        if (f.m_byMediaType == 97 && f.m_wWidth == 352 && f.m_wHeight == 576) f.m_wWidth = 720;
+        if (f.m_byMediaType == MEDIA_TYPE_MP4 && f.m_wWidth == 352 && f.m_wHeight == 576) f.m_wWidth = 720;
         if (!st.init) {
             if (!f.m_dwDataSize) {
                 RP_LOG(RP_INFO_INPUTSTREAM, "[%d] Type:%d get NULL frame at first.\n", m_dwRecoderId, f.m_byStreamIdx);
