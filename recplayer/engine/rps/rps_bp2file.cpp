@@ -2,7 +2,7 @@
 #include "rps_bp2file_internal.h"
 #include "base/byte_order.h"
 #include "rps_print.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 #include "media/transport/medianet_types.h"
 
 #include <atomic>
