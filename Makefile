@@ -3,7 +3,8 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bootstrap configure sanitize tsan fuzz bench clean format
+.PHONY: run test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
+        tsan-tests fuzz fuzz-build fuzz-run bench clean format
 
 bootstrap:
 	scripts/bootstrap
@@ -18,39 +19,71 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Everything: the product build and all its tests, then the unit tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer and once more under ThreadSanitizer, then
-# each fuzz target briefly under libFuzzer. Once its tests have passed, the AddressSanitizer
-# tree (the largest by far: every test program carries its own instrumented copy of the
-# libraries) is removed before the ThreadSanitizer tree is built, so the whole check needs room
-# for one sanitizer tree at a time; `make sanitize` alone keeps it.
+# Everything: the product build and all its tests, then each fuzz target briefly under
+# libFuzzer, then the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# and once more under ThreadSanitizer. Once its tests have passed, the AddressSanitizer tree (the
+# largest by far: every test program carries its own instrumented copy of the libraries) is
+# removed before the ThreadSanitizer tree is built, so the whole check needs room for one
+# sanitizer tree at a time; `make sanitize` alone keeps it. Each stage's wall and CPU time is
+# noted as it ends and the table printed at the end, also when a stage fails.
+#
+# Where ccache is installed the trees are compiled through it, with paths inside the checkout
+# hashed relative to it, so a fresh clone in another folder reuses what an earlier check compiled.
+CHECK_LOG = $(BUILD)/check-stages.tsv
+STAGE = scripts/timed_stage $(CHECK_LOG)
+test: export CCACHE_BASEDIR = $(CURDIR)
+test: export CCACHE_NOHASHDIR = 1
+test: export CCACHE_STATSLOG = $(abspath $(BUILD))/ccache-stats.log
 test: bootstrap
-	$(MAKE) --no-print-directory build
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
-	$(MAKE) --no-print-directory fuzz
-	$(MAKE) --no-print-directory sanitize
-	rm -rf build-asan
-	$(MAKE) --no-print-directory tsan
+	@mkdir -p $(BUILD) && rm -f $(CHECK_LOG) $(CCACHE_STATSLOG)
+	@trap 'echo "== stages of the check"; scripts/stage_table $(CHECK_LOG); \
+	       if command -v ccache >/dev/null && [ -f $(CCACHE_STATSLOG) ]; then \
+	         echo "== compiler cache"; ccache --show-log-stats | grep -E "Hits|Misses"; fi' EXIT; \
+	  set -e; \
+	  $(STAGE) build      $(MAKE) --no-print-directory build; \
+	  $(STAGE) tests      ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600; \
+	  $(STAGE) fuzz-build $(MAKE) --no-print-directory fuzz-build; \
+	  $(STAGE) fuzz-run   $(MAKE) --no-print-directory fuzz-run; \
+	  $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build; \
+	  $(STAGE) asan-tests $(MAKE) --no-print-directory sanitize-tests; \
+	  rm -rf build-asan; \
+	  $(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build; \
+	  $(STAGE) tsan-tests $(MAKE) --no-print-directory tsan-tests
 
-sanitize:
+sanitize: sanitize-build
+	$(MAKE) --no-print-directory sanitize-tests
+
+sanitize-build:
 	$(call graph_query,build-asan)
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_ASAN=ON -DCORVANE_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
+
+sanitize-tests:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -L unit --timeout 900
 
 # Every unit test (so every module with threads) under ThreadSanitizer: a report fails its
 # test; the options and the suppressions file (outside libraries only) come with the build.
-tsan:
+tsan: tsan-build
+	$(MAKE) --no-print-directory tsan-tests
+
+tsan-build:
 	$(call graph_query,build-tsan)
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS)
+
+tsan-tests:
 	ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L unit --timeout 900
 
-fuzz:
+fuzz: fuzz-build
+	$(MAKE) --no-print-directory fuzz-run
+
+fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+
+fuzz-run:
 	ctest --test-dir build-fuzz -j $(JOBS) --output-on-failure -L fuzz
 
 # Every benchmark, each result also kept as JSON, then the table of speed ratios against the

@@ -4,8 +4,9 @@
  * (IPC_CreateHandle), logs in (IPC_Login), runs operations, logs out, destroys the handles
  * (IPC_DestroyHandle takes them all) and releases the library (IPC_ReleaseDll). Exports
  * return 1 on success and 0 on failure with a code written once through the caller's error
- * cell: 6 never logged in, 7 no free buffer, 8 request not built, 9 exchange failed, 12 logout
- * without login, otherwise the camera's own status code; an unknown handle returns 0 and
+ * cell: 6 never logged in, 7 no free buffer, 8 request not built, 9 exchange failed, 10 a reply
+ * of status 200 without what the operation reads, 12 logout without login, otherwise the
+ * camera's own status code; an unknown handle returns 0 and
  * leaves the cell alone; 4 is returned when the interface object cannot be made.
  *
  * Programs load libcamsdk.so by name and bind these symbols; this header is for programs

@@ -55,7 +55,7 @@ int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr,
     }
     if (analyse && !analyse(rcv)) {
         if (op.analyseLine) TraceError("%s", op.analyseLine);
-        return fail(0);
+        return fail(kErrReplyContent);
     }
     return 1;
 }

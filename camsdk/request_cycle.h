@@ -25,9 +25,12 @@ struct TCycleOp {
     const char* analyseLine;  // also the status line of the first form
 };
 
+// The error code of a call whose reply of status 200 lacks what the operation reads.
+constexpr int32_t kErrReplyContent = 10;
+
 using TBuildFn = std::function<bool(char* pBlock, size_t cap, const std::string& auc)>;
 // False when the reply does not carry what the operation reads: the call then fails with
-// error 0 (the camera named no status of its own) and the analyse line.
+// kErrReplyContent and the analyse line.
 using TAnalyseFn = std::function<bool(const char* szReply)>;
 
 // Operations of several requests: each step builds into the call's send block, exchanges it on

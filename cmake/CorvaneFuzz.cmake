@@ -34,5 +34,8 @@ function(corvane_add_fuzzer target)
   # A library that writes its log beside the program writes it to the test's own folder.
   set(logs ${CMAKE_CURRENT_BINARY_DIR}/fuzz-logs/${target})
   file(MAKE_DIRECTORY ${logs})
-  set_tests_properties(fuzz.${target} PROPERTIES LABELS "fuzz" TIMEOUT 300 ENVIRONMENT "CORVANE_TEST_LOG_DIR=${logs};CORVANE_LOG_DIR=${logs}")
+  # A replay or a fuzz run takes longer than most tests: a cost makes a fresh tree, which has
+  # no times of earlier runs, start these first rather than last.
+  set_tests_properties(fuzz.${target} PROPERTIES LABELS "fuzz" TIMEOUT 300 COST 20
+                       ENVIRONMENT "CORVANE_TEST_LOG_DIR=${logs};CORVANE_LOG_DIR=${logs}")
 endfunction()

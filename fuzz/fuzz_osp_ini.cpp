@@ -14,11 +14,14 @@ const char* const kSections[] = {"Net", "net ", "[x]", "", "S", "List"};
 const char* const kKeys[] = {"Port", "key", "EntryNum", "Entry0", "=", ""};
 
 // A file of this process for the writers; created once, rewritten for every input and
-// removed at exit.
-char g_scratch[] = "/tmp/fuzz_osp_ini_XXXXXX";
+// removed at exit. It lies in shared memory where there is some, as the writers flush every
+// file they write to its disk.
+char g_scratch[64];
 
 const char* ScratchPath() {
     static const bool made = [] {
+        const bool shm = ::access("/dev/shm", W_OK) == 0;
+        std::snprintf(g_scratch, sizeof g_scratch, "%s/fuzz_osp_ini_XXXXXX", shm ? "/dev/shm" : "/tmp");
         const int fd = ::mkstemp(g_scratch);
         if (fd < 0) return false;
         ::close(fd);

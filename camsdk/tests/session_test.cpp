@@ -21,6 +21,7 @@
 #include "camsdk/connect_mgr.h"
 #include "camsdk/http_session.h"
 #include "camsdk/mem_manager.h"
+#include "camsdk/request_cycle.h"
 #include "camsdk/tests/camsim_process.h"
 #include "testing/support/test_support.h"
 
@@ -129,6 +130,18 @@ TEST_F(CamSdk, ErrorCodesOfTheRequestCycle) {
     EXPECT_EQ(0, IPC_Logout(&other, &err));
     EXPECT_EQ(12, err);
     EXPECT_EQ(0, IPC_GetInfoFromHandle(other, nullptr));
+    EXPECT_TRUE(AllBlocksFree());
+}
+
+TEST_F(CamSdk, AReplyWithoutTheElementReadFailsWithItsOwnCode) {
+    CCamSimProcess sim({"--user", "admin:admin", "--mode", "no-element"});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+    int32_t err = -1;
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+    const char* names[] = {"ptz"};
+    int32_t values[1] = {5};
+    EXPECT_EQ(0, IPC_GetCap(&h, 1, names, values, &err));
+    EXPECT_EQ(kErrReplyContent, err);
     EXPECT_TRUE(AllBlocksFree());
 }
 

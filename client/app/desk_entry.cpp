@@ -1,6 +1,10 @@
 #include "client/app/desk_entry.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <string>
 
@@ -8,6 +12,7 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/p2p_startup.h"
+#include "client/app/stop_signals.h"
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -20,6 +25,19 @@ std::string ProgramDir() {
     std::string p = path;
     size_t cut = p.find_last_of("/\\");
     return cut == std::string::npos ? std::string(".") : p.substr(0, cut);
+}
+
+// The logs of the client and its libraries go into "log" of the client's data folder,
+// unless the setting CORVANE_LOG_DIR names another folder.
+void ChooseLogFolder() {
+    const char* set = getenv("CORVANE_LOG_DIR");
+    if (set && *set) return;
+    char data[1024] = {};
+    UINT n = GetWindowsDirectoryA(data, sizeof data);
+    if (n == 0 || n >= sizeof data) return;
+    std::string dir = std::string(data, n) + "/log";
+    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return;
+    setenv("CORVANE_LOG_DIR", dir.c_str(), 1);
 }
 
 // Another client of this user runs already: the named object of the first one exists.
@@ -85,6 +103,8 @@ int RunAndShutDown(CMainFrame* frame) {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+    HoldStopSignals();
+    ChooseLogFolder();
     g_pNcGlobal = new CNcGlobal();
     if (g_pNcGlobal->GetSingleProcess() && AnotherInstanceRuns()) {
         delete g_pNcGlobal;
@@ -110,8 +130,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
         ExcludeTaskbarFromRect(rc);
         SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOMOVE);
+        StartStopSignalWatch(frame->GetHWND());
     }
     int r = RunAndShutDown(frame);
+    StopStopSignalWatch();
     if (g_hInstanceMutex) CloseHandle(g_hInstanceMutex);
     return r;
 }

@@ -6,6 +6,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 constexpr UINT TIMER_CARTOON = 2019;
@@ -31,15 +32,15 @@ void CLocalUserLogInOut::SetChecked(const char* name, bool on) {
 void CLocalUserLogInOut::Notify(TNotifyUI& msg) {
     std::string type = msg.sType.GetData();
     std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
-    if (type == "pn_windowinit")
+    if (type == uinotify::kPnWindowinit)
         OnWindowInit();
-    else if (type == "bn_click" && name == "ExitBtn")
+    else if (type == uinotify::kBnClick && name == "ExitBtn")
         OnExitClick();
-    else if (type == "bn_click" && name == "AutoConnect")
+    else if (type == uinotify::kBnClick && name == "AutoConnect")
         ApplyAutoConnect();
-    else if (type == "bn_click" && name == "LoginBtn") {
+    else if (type == uinotify::kBnClick && name == "LoginBtn") {
         if (CheckLogin()) Close(1);
-    } else if (type == "cbn_itemselect" && name == "UserName")
+    } else if (type == uinotify::kCbnItemselect && name == "UserName")
         OnUserSelect();
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 constexpr UINT TIMER_ERROR_TIP = 1200;
@@ -28,9 +29,9 @@ LRESULT CNcLockPane::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, 
 
 void CNcLockPane::Notify(TNotifyUI& msg) {
     std::string type = msg.sType.GetData();
-    if (type == "pn_windowinit") {
+    if (type == uinotify::kPnWindowinit) {
         FitToOwner();
-    } else if (type == "bn_click") {
+    } else if (type == uinotify::kBnClick) {
         auto* check = new CNcAdminVerify;
         if (!check->Create(m_hWnd, "NcAdminVerify", WS_POPUP | WS_VISIBLE, 0)) {
             delete check;
@@ -74,7 +75,7 @@ LRESULT CNcAdminVerify::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
 void CNcAdminVerify::Notify(TNotifyUI& msg) {
     std::string type = msg.sType.GetData();
     std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
-    if (type == "pn_windowinit") {
+    if (type == uinotify::kPnWindowinit) {
         // The user is the one logged in; the field is a label, so no other user can unlock.
         m_strUser = g_pNcGlobal && g_pNcGlobal->Profile()
                         ? g_pNcGlobal->Profile()->GetString("LoginUsers", "defuser", "admin")
@@ -83,7 +84,7 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
         for (const char* n : {"ErrorTagIcon", "ErrorForInput"})
             if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetVisible(false);
         SetTimer(m_hWnd, TIMER_FOCUS, 200, nullptr);
-    } else if (type == "bn_click" && name == "OKBtn") {
+    } else if (type == uinotify::kBnClick && name == "OKBtn") {
         CControlUI* pwd = m_PaintManager.FindControl("Password");
         m_strPwd = pwd ? pwd->GetText().GetData() : "";
         uint8_t id = 0;
@@ -98,7 +99,7 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
             pwd->SetText("");
             pwd->SetFocus();
         }
-    } else if (type == "bn_click" && (name == "CancelBtn" || name == "CloseBtn")) {
+    } else if (type == uinotify::kBnClick && (name == "CancelBtn" || name == "CloseBtn")) {
         Close(2);
     }
 }

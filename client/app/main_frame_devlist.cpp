@@ -43,8 +43,11 @@ void CMainFrame::ImportDeviceList(const char* path) {
     TNcUserInfo merge{};
     for (size_t i = 0; i < areas.size() && i < NCDATA_MAX_AREAS; ++i)
         snprintf(merge.Area[i], sizeof merge.Area[i], "%s", areas[i].c_str());
+    // The file carries no flag for the login user name: a name it gives is kept.
+    for (TNvrInfo& r : records) r.IsSavNvrUserName = r.NvrUserName[0] != '\0' ? 1 : 0;
     if (m_pDataCenter->UDFuncCopyUser(merge) == 1 && !records.empty())
         m_pDataCenter->ImportNvrList(records.data(), int(records.size()));
+    BuildDevTree();
     // The NVRs that were connected are connected again.
     for (int i = 0; i < beforeCount; ++i) {
         CNcNvrData* nvr = before[i];

@@ -11,6 +11,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/tree_menus.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -24,29 +25,29 @@ struct TNotifyRow {
 // The notification types the main window acts on, in the order they are compared; a type
 // not in the table is ignored.
 const TNotifyRow kNotifyTypes[] = {
-    {"pn_windowinit", [](CMainFrame* f, TNotifyUI&) { f->ApplyFaceRecognitionLayout(); }},
-    {"cbn_itemselect", [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
-    {"sn_valuechanged", [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
-    {"bn_click", [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
-    {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
-    {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
-    {"ctrln_timer", [](CMainFrame* f, TNotifyUI& m) { f->OnControlTimer(m); }},
-    {"monitor_area_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnAreaItemNotify(m); }},
-    {"monitor_nvr_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemNotify(m); }},
-    {"monitor_nvr_item_contextmenu", [](CMainFrame* f, TNotifyUI& m) { OnNvrItemContextMenu(f, m); }},
-    {"monitor_nvr_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemDblClick(m); }},
-    {"monitor_enc_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnEncItemIconClick(m); }},
-    {"monitor_enc_item_contextmenu", [](CMainFrame* f, TNotifyUI& m) { OnEncItemContextMenu(f, m); }},
-    {"lcen_itemclick", [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
-    {"tvwall_scheme_list_item_double_click", [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
-    {"ln_itemselect", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeSelect(m); }},
-    {"monitor_enc_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    {uinotify::kPnWindowinit, [](CMainFrame* f, TNotifyUI&) { f->ApplyFaceRecognitionLayout(); }},
+    {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
+    {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
+    {uinotify::kBnClick, [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
+    {uinotify::kTvwallListDevItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
+    {uinotify::kOpnSelectchanged, [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
+    {uinotify::kCtrlnTimer, [](CMainFrame* f, TNotifyUI& m) { f->OnControlTimer(m); }},
+    {uinotify::kMonitorAreaItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnAreaItemNotify(m); }},
+    {uinotify::kMonitorNvrItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemNotify(m); }},
+    {uinotify::kMonitorNvrItemContextmenu, [](CMainFrame* f, TNotifyUI& m) { OnNvrItemContextMenu(f, m); }},
+    {uinotify::kMonitorNvrItemDoubleClick, [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemDblClick(m); }},
+    {uinotify::kMonitorEncItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnEncItemIconClick(m); }},
+    {uinotify::kMonitorEncItemContextmenu, [](CMainFrame* f, TNotifyUI& m) { OnEncItemContextMenu(f, m); }},
+    {uinotify::kLcenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
+    {uinotify::kTvwallSchemeListItemDoubleClick, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
+    {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeSelect(m); }},
+    {uinotify::kMonitorEncItemDoubleClick, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // The rows of the device tree report a double click as the activation of their row.
-    {"lcen_itemactivate", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    {uinotify::kLcenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // Rows of the playback page's device list.
-    {"len_itemactivate", [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemActivate(m); }},
-    {"llen_itemclick", [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemClick(m); }},
-    {"llen_itemrclick", [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemRClick(m); }},
+    {uinotify::kLenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemActivate(m); }},
+    {uinotify::kLlenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemClick(m); }},
+    {uinotify::kLlenItemrclick, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemRClick(m); }},
 };
 
 struct TClickRow {

@@ -112,6 +112,9 @@ TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
         const char* caption = CPaintManagerUI::GetLangString(168);
         ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption ? caption : "", MB_TASKMODAL);
     };
+    h.fnShowMessageBox = [this](const std::string& text, const std::string& caption) {
+        ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), MB_TASKMODAL);
+    };
     h.fnAskQuestion = [this](const std::string& text, const std::string& caption) {
         return ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(),
                                  MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;

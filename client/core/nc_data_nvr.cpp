@@ -15,10 +15,11 @@ constexpr const char* kNvrCols =
     "AddrType, NvrAddr, AddrTypeRemote, NvrAddrRemote, IsAutoConnect, IsUseSocks5, Socks5Addr, Socks5Port, "
     "Socks5UserName, Socks5Pwd, NvrPort, NvrPortRemote, P2PServerID";
 
-// A stored text: a leading space or NULL reads as empty.
+// A stored text: the single space written for an empty text, or NULL, reads as empty; any
+// other text, also one that begins with a space, reads as it was written.
 void ReadText(char* field, size_t size, const SQLite3Query& q, int col) {
     const char* v = q.GetStringField(col);
-    CopyText(field, size, v[0] == ' ' ? "" : v);
+    CopyText(field, size, std::strcmp(v, " ") == 0 ? "" : v);
 }
 
 // A stored password: its protected form is opened; one that cannot be opened reads as empty.

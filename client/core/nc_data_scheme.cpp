@@ -189,12 +189,9 @@ int GetCycles(const TOwner& o, TCycleInfo* cycles, uint16_t* count) {
 int SaveCycles(const TOwner& o, const TCycleInfo* cycles, uint16_t count) {
     const char* table = o.web ? "WebCycleChnTable" : "CycleChnTable";
     return Run({table}, [&](SQLite3DB& db) {
-        {
-            Transaction tr(db);
-            db.ExecDml(DeleteSql(table, o).c_str(), {o.value});
-            tr.Commit();
-        }
+        // One transaction: a failed insert keeps the cycles saved before.
         Transaction tr(db);
+        db.ExecDml(DeleteSql(table, o).c_str(), {o.value});
         for (uint16_t i = 0; i < count; ++i) {
             const TCycleInfo& c = cycles[i];
             // Normal mode keeps all 200 channel slots, web mode only the used ones.

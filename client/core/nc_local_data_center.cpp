@@ -60,7 +60,7 @@ bool SetPath(const char* name, const char* path, char* field) {
 void ClearBlankTexts(TNvrInfo* r) {
     for (char* t : {r->NvrName, r->P2PServerID, r->NvrUserName, r->NvrPwd, r->NvrAddr, r->NvrAddrRemote, r->Socks5Addr,
                     r->Socks5UserName, r->Socks5Pwd})
-        if (t[0] == ' ') t[0] = '\0';
+        if (t[0] == ' ' && t[1] == '\0') t[0] = '\0';  // the stored form of an empty text
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "client/liveview/pane_voice_call.h"
 #include "compat/uitk/progress.h"
+#include "compat/uitk/notify_types.h"
 
 CWndMonitorCallVolume::~CWndMonitorCallVolume() {
     // The play window that holds this window forgets it (the other windows of the monitor
@@ -32,11 +33,11 @@ void CWndMonitorCallVolume::InitWindow() {
 }
 
 void CWndMonitorCallVolume::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         InitWindow();
         return;
     }
-    if (msg.sType == "sn_valuechanged" && msg.pSender && msg.pSender == m_pSlider) {
+    if (msg.sType == uinotify::kSnValuechanged && msg.pSender && msg.pSender == m_pSlider) {
         const int v = m_pSlider->GetValue();
         if (m_pOwner) m_pOwner->SetVolume((uint8_t)v);
         ShowValue(v);

@@ -7,6 +7,7 @@
 #include "compat/uitk/combo.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ bool CMonitorKey::InitPage() {
 
 bool CMonitorKey::Notify(TNotifyUI& msg) {
     if (!msg.pSender) return false;
-    if (msg.sType == "bn_click" && msg.pSender == m_pSet) {
+    if (msg.sType == uinotify::kBnClick && msg.pSender == m_pSet) {
         OnSet();
         return true;
     }
-    if (msg.sType == "cbn_itemselect" && msg.pSender == m_pPort) {
+    if (msg.sType == uinotify::kCbnItemselect && msg.pSender == m_pPort) {
         OnPortSelected();
         return true;
     }

@@ -8,6 +8,7 @@
 #include "client/liveview/pane_controls.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/progress.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void CWndMonitorPaneFloatTitle::Refresh() {
 }
 
 void CWndMonitorPaneFloatTitle::Notify(TNotifyUI& msg) {
-    if (msg.sType != "bn_click" || !m_pPane) return;
+    if (msg.sType != uinotify::kBnClick || !m_pPane) return;
     m_pPane->OnToolbarNotify(msg);
     Refresh();
 }
@@ -227,7 +228,7 @@ void CWndMonitorPaneFloatToolbar::Refresh() {
 
 void CWndMonitorPaneFloatToolbar::Notify(TNotifyUI& msg) {
     if (!m_pPane || !msg.pSender) return;
-    if (msg.sType == "sn_valuechanged" && msg.pSender->GetName() == "monitor_pane_tool_volumn_slider") {
+    if (msg.sType == uinotify::kSnValuechanged && msg.pSender->GetName() == "monitor_pane_tool_volumn_slider") {
         m_pPane->OnToolbarNotify(msg);
         // The pane's own slider follows.
         auto* mine = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider"));
@@ -235,7 +236,7 @@ void CWndMonitorPaneFloatToolbar::Notify(TNotifyUI& msg) {
         if (mine && own) own->SetValue(mine->GetValue());
         return;
     }
-    if (msg.sType != "bn_click") return;
+    if (msg.sType != uinotify::kBnClick) return;
     m_pPane->OnToolbarNotify(msg);
     if (m_pPane) Refresh();
 }

@@ -9,6 +9,7 @@
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_desktop_new_scheme.h"
 #include "client/uikit/multi_item_list.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -95,23 +96,23 @@ CControlUI* CMonitorWndEncChnRollVisit::CreateControl(const char* pstrClass) {
 }
 
 void CMonitorWndEncChnRollVisit::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         OnWindowInit();
         return;
     }
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
-    if (msg.sType == "en_textchanged") {
+    if (msg.sType == uinotify::kEnTextchanged) {
         if (Is(name, "RollIntervalTime")) OnIntervalChanged();
-    } else if (msg.sType == "ECR_Scheme_item_click") {
+    } else if (msg.sType == uinotify::kECRSchemeItemClick) {
         if (auto* label = dynamic_cast<CMonitorListItemUI*>(msg.pSender))
             OnSchemeRowCommand(msg.pSender, label->GetCommand());
-    } else if (msg.sType == "ECR_Enc_Src_item_click") {
+    } else if (msg.sType == uinotify::kECREncSrcItemClick) {
         if (auto* label = dynamic_cast<CMonitorListItemUI*>(msg.pSender))
             OnStreamRowCommand(msg.pSender, label->GetCommand());
-    } else if (msg.sType == "ln_itemselect") {
+    } else if (msg.sType == uinotify::kLnItemselect) {
         if (m_pSchemeList && msg.pSender == m_pSchemeList) SelectScheme(m_pSchemeList->GetCurSel());
-    } else if (msg.sType == "bn_click") {
+    } else if (msg.sType == uinotify::kBnClick) {
         if (Is(name, "closebtn")) {
             m_pSchemeList = m_pStreamList = nullptr;
             m_pNew = m_pClear = m_pStart = m_pStop = m_pClose = m_pInterval = nullptr;
@@ -522,7 +523,7 @@ void CMonitorWndECRNewScheme::OnFinalMessage(HWND hWnd) {
 }
 
 void CMonitorWndECRNewScheme::Notify(TNotifyUI& msg) {
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (Is(name, "closebtn") || Is(name, "Cancel"))
         Close(2);

@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_wnd_desktop_new_scheme.h"
+#include "compat/uitk/notify_types.h"
 
 #include <cstring>
 #include <strings.h>
@@ -30,11 +31,11 @@ void CMonitorWndDesktopNewScheme::OnFinalMessage(HWND hWnd) {
 }
 
 void CMonitorWndDesktopNewScheme::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         OnWindowInit();
         return;
     }
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0)
         Close(kCloseCancel);

@@ -7,6 +7,7 @@
 #include "client/liveview/monitor_body.h"
 #include "client/uikit/multi_item_list.h"
 #include "compat/uitk/check_button.h"
+#include "compat/uitk/notify_types.h"
 
 bool g_bDesktopSchemeModified = false;
 
@@ -59,11 +60,11 @@ CControlUI* CMonitorWndDesktopScheme::CreateControl(const char* pstrClass) {
 }
 
 void CMonitorWndDesktopScheme::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         OnWindowInit();
         return;
     }
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     // Row buttons: the row is the button's parent's parent.
     CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;

@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_wnd_layout_style.h"
+#include "compat/uitk/notify_types.h"
 
 #include <strings.h>
 
@@ -40,11 +41,11 @@ void CMonitorWndLayoutStyle::InitButtons() {
 }
 
 void CMonitorWndLayoutStyle::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         InitButtons();
         return;
     }
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0) {
         OnPreClose();

@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_wnd_nvr_broadcast.h"
+#include "compat/uitk/notify_types.h"
 
 #include <strings.h>
 
@@ -40,16 +41,17 @@ void CMonitorWndNvrBroadcast::OnWindowInit() {
 }
 
 void CMonitorWndNvrBroadcast::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         OnWindowInit();
         return;
     }
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
-    if (msg.sType == "sn_valuechanged" && m_pSlider && msg.pSender == m_pSlider) {
+    if (msg.sType == uinotify::kSnValuechanged && m_pSlider && msg.pSender == m_pSlider) {
         if (m_pOwner) m_pOwner->SetBroadcastVolume(m_wIns, m_pSlider->GetValue());
         ShowValue();
         return;
     }
-    if (msg.sType == "bn_click" && (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0)) Close(2);
+    if (msg.sType == uinotify::kBnClick && (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0))
+        Close(2);
 }

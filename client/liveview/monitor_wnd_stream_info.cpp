@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "compat/uitk/notify_types.h"
 
 void CMonitroWndStreamInfo::OnFinalMessage(HWND hWnd) {
     if (m_ppOwner) *m_ppOwner = nullptr;
@@ -18,12 +19,12 @@ LRESULT CMonitroWndStreamInfo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lP
 }
 
 void CMonitroWndStreamInfo::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         Refresh();
         ::SetTimer(m_hWnd, TIMER_ID_STREAM_INFO, 500, nullptr);
         return;
     }
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
         ::KillTimer(m_hWnd, TIMER_ID_STREAM_INFO);

@@ -12,6 +12,7 @@
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void CPreViewMosaicWnd::InitWindow() {
 }
 
 void CPreViewMosaicWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "close11")
+    if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == "close11")
         ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
 }
 

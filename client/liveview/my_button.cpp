@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ void CMyButtonUI::DoEvent(TEventUI& event) {
     }
     const bool inside = PtInRect(&m_rcItem, event.ptMouse);
     if ((event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK) && inside && IsEnabled()) {
-        if (m_pManager) m_pManager->SendNotify(this, "bn_lbutton", 2, 0);
+        if (m_pManager) m_pManager->SendNotify(this, uinotify::kBnLbutton, 2, 0);
     } else if (event.Type == UIEVENT_BUTTONUP && (GetButtonState() & UISTATE_CAPTURED) && inside) {
-        if (m_pManager) m_pManager->SendNotify(this, "bn_lbutton", 3, 0);
+        if (m_pManager) m_pManager->SendNotify(this, uinotify::kBnLbutton, 3, 0);
     }
     CButtonUI::DoEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "client/liveview/monitor_body_pane.h"
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -124,19 +125,19 @@ void CMonitorBodyPanePlayRgnUI::DoEvent(TEventUI& event) {
             if (owner) owner->PlacePaneFloats(pane);
             break;
         case UIEVENT_BUTTONDOWN:
-            notify("MonitorBodyPanePlayRgn_click");
+            notify(uinotify::kMonitorBodyPanePlayRgnClick);
             m_bPressed = true;
             m_ptPress = event.ptMouse;
             break;
         case UIEVENT_BUTTONUP:
-            notify("MonitorBodyPanePlayRgn_click");
+            notify(uinotify::kMonitorBodyPanePlayRgnClick);
             m_bPressed = false;
             break;
         case UIEVENT_DBLCLICK:
             if (owner && owner->IsSingleFullScreen())
                 owner->CloseSingleFullScreen();
             else
-                notify("MonitorBodyPanePlayRgn_double_click");
+                notify(uinotify::kMonitorBodyPanePlayRgnDoubleClick);
             return;
         default: break;
     }

@@ -8,6 +8,7 @@
 #include "compat/uitk/button.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "compat/uitk/progress.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg) {
     const CDuiString name = msg.pSender->GetName();
     IMonitorBodyOwner* owner = m_pBody ? m_pBody->Owner() : nullptr;
     IPanePlayWnd* play = m_pPlayWnd;
-    if (msg.sType == "sn_valuechanged") {
+    if (msg.sType == uinotify::kSnValuechanged) {
         if (name == "monitor_pane_tool_volumn_slider" && play)
             if (auto* slider = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider")))
                 play->SetAudioVolume(slider->GetValue());
         return;
     }
-    if (msg.sType != "bn_click") return;
+    if (msg.sType != uinotify::kBnClick) return;
 
     auto showZoomSubModes = [this](bool show) {
         for (const char* b : {"monitor_pane_eptz_stretch", "monitor_pane_eptz_drag"})

@@ -7,6 +7,7 @@
 
 #include "client/liveview/ptz_preset_file.h"
 #include "compat/uitk/render_engine.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ LPVOID CPtzButtonUI::GetInterface(const char* name) {
 
 bool CPtzButtonUI::Activate() {
     if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, "ptz_bn_click", (WPARAM)m_nIndex);
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kPtzBnClick, (WPARAM)m_nIndex);
     return true;
 }
 
@@ -277,11 +278,11 @@ void CPtzCameraPosSetUI::Notify(TNotifyUI& msg) {
     if (!m_bBound || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     auto is = [&](const char* n) { return strcasecmp(name, n) == 0; };
-    if (msg.sType == "ptz_bn_click") {
+    if (msg.sType == uinotify::kPtzBnClick) {
         OnPresetButton((int)msg.wParam);
-    } else if (msg.sType == "en_textchanged") {
+    } else if (msg.sType == uinotify::kEnTextchanged) {
         if (is("ptz_edit_preset")) OnPresetEditChanged();
-    } else if (msg.sType == "bn_click") {
+    } else if (msg.sType == uinotify::kBnClick) {
         if (is("ptz_btn_cruise_on"))
             SendCmd(24);
         else if (is("ptz_btn_cruise_off"))

@@ -5,6 +5,7 @@
 
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void CPtzPadPress::ButtonDown(int area) {
     m_nCurrent = area;
     m_bCaptured = true;
     m_bReleased = false;
-    if (m_nCurrent != PTZ_PAD_CENTRE) m_fnNotify("lbutton_down", m_nCurrent);
+    if (m_nCurrent != PTZ_PAD_CENTRE) m_fnNotify(uinotify::kLbuttonDown, m_nCurrent);
     m_nPressed = m_nCurrent;
 }
 
@@ -42,7 +43,7 @@ void CPtzPadPress::MouseLeave() {
 
 bool CPtzPadPress::Activate() {
     if (!m_bEnabled) return false;
-    m_fnNotify("bn_click", m_nPressed);
+    m_fnNotify(uinotify::kBnClick, m_nPressed);
     m_nPressed = PTZ_PAD_NONE;
     return true;
 }

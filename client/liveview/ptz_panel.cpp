@@ -17,6 +17,7 @@
 #include "compat/uitk/render_engine.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ bool CMonitorPtz::HandleNotify(TNotifyUI& msg) {
     if (!msg.pSender) return false;
     const CDuiString name = msg.pSender->GetName();
     const int w = (int)msg.wParam;
-    if (Is(msg.sType, "bn_click")) {
+    if (Is(msg.sType, uinotify::kBnClick)) {
         if (Is(name, "monitor_ptz_zoomctrl_bk")) {
             if (w == PTZ_PAD_CENTRE)
                 OnPadCentre();
@@ -318,24 +319,24 @@ bool CMonitorPtz::HandleNotify(TNotifyUI& msg) {
         }
         return false;
     }
-    if (Is(msg.sType, "lbutton_down") && Is(name, "monitor_ptz_zoomctrl_bk")) {
+    if (Is(msg.sType, uinotify::kLbuttonDown) && Is(name, "monitor_ptz_zoomctrl_bk")) {
         m_pad.OnPadPress(w);
         return true;
     }
-    if (Is(msg.sType, "sn_valuechanged") && Is(name, "monitor_ptz_slider_step")) {
+    if (Is(msg.sType, uinotify::kSnValuechanged) && Is(name, "monitor_ptz_slider_step")) {
         OnStepChanged();
         return true;
     }
-    if (Is(msg.sType, "bn_lbutton") && Is(name, "monitor_ptz_btn_focus_set")) {
+    if (Is(msg.sType, uinotify::kBnLbutton) && Is(name, "monitor_ptz_btn_focus_set")) {
         if (w == 2) OnFocusPress();
         if (w == 3) OnFocusRelease();
         return true;
     }
-    if (Is(msg.sType, "en_textchanged") && Is(name, "monitor_ptz_edit_valid_time")) {
+    if (Is(msg.sType, uinotify::kEnTextchanged) && Is(name, "monitor_ptz_edit_valid_time")) {
         OnValidTimeChanged();
         return true;
     }
-    if (Is(msg.sType, "cbn_itemselect") && Is(name, "monitor_ptz_combox_aperture")) return true;
+    if (Is(msg.sType, uinotify::kCbnItemselect) && Is(name, "monitor_ptz_combox_aperture")) return true;
     return HandleImageNotify(msg);
 }
 

@@ -9,6 +9,7 @@
 #include "compat/uitk/progress.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -261,12 +262,12 @@ bool CMonitorPtz::HandleImageNotify(TNotifyUI& msg) {
         if (strcasecmp(name.GetData(), kSliders[i]) != 0) continue;
         auto* slider = static_cast<CSliderUI*>(msg.pSender);
         const TImageValue v = ImageValue(i);
-        if (strcasecmp(msg.sType.GetData(), "sn_valuechanged") == 0) {
+        if (strcasecmp(msg.sType.GetData(), uinotify::kSnValuechanged) == 0) {
             SetImageValue(v, slider->GetValue(), true);
             SaveImageParams();
             return true;
         }
-        if (strcasecmp(msg.sType.GetData(), "sn_valuemovechanging") == 0) {
+        if (strcasecmp(msg.sType.GetData(), uinotify::kSnValuechanging) == 0) {
             const float ratio = v.ratio ? *v.ratio : 1.0f;
             const int smin = slider->GetMinValue();
             char text[16];

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "client/uikit/multi_item_list.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -114,17 +115,17 @@ int CWndNvrGroupSetting::Info(uint32_t text) {
 }
 
 void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         OnWindowInit();
         return;
     }
     if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
-    if (msg.sType == "llen_itemclick") {
+    if (msg.sType == uinotify::kLlenItemclick) {
         if (m_pMemberList && msg.pSender->GetParent() &&
             msg.pSender->GetParent()->GetParent() == static_cast<CControlUI*>(m_pMemberList))
             OnMemberClick(msg.pSender);
-    } else if (msg.sType == "Group_item_click") {
+    } else if (msg.sType == uinotify::kGroupItemClick) {
         auto* label = dynamic_cast<CMonitorListItemUI*>(msg.pSender);
         if (!label || !m_pGroupList) return;
         CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
@@ -134,9 +135,9 @@ void CWndNvrGroupSetting::Notify(TNotifyUI& msg) {
             TMultiListNode* node = CMultiItemTypeListUI::NodeOfRow(m_pGroupList->GetItemAt(m_pGroupList->GetCurSel()));
             if (node && node->kind == MULTI_ITEM_GROUP) m_pGroupList->RemoveItem(node);
         }
-    } else if (msg.sType == "ln_itemselect") {
+    } else if (msg.sType == uinotify::kLnItemselect) {
         if (m_pGroupList && msg.pSender == m_pGroupList) ShowMembers(m_pGroupList->GetCurSel());
-    } else if (msg.sType == "bn_click") {
+    } else if (msg.sType == uinotify::kBnClick) {
         if (Is(name, "closebtn")) {
             m_pGroupList = nullptr;
             m_pClose = nullptr;
@@ -441,7 +442,7 @@ void CMonitorWndNewGroup::OnFinalMessage(HWND hWnd) {
 }
 
 void CMonitorWndNewGroup::Notify(TNotifyUI& msg) {
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (Is(name, "closebtn") || Is(name, "Cancel"))
         Close(2);

@@ -5,6 +5,7 @@
 #include "client/core/nc_global.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -29,12 +30,12 @@ void FitToMonitorOf(HWND owner, HWND wnd) {
 }
 
 bool IsCloseButton(const TNotifyUI& msg) {
-    return msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "closebtn";
+    return msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == "closebtn";
 }
 
 // The caption's minimise, maximise and restore buttons; true when the click was one.
 bool SysCommandButton(CMonitorWndBase* wnd, const TNotifyUI& msg) {
-    if (msg.sType != "bn_click" || !msg.pSender) return false;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return false;
     const CDuiString name = msg.pSender->GetName();
     WPARAM cmd = 0;
     if (name == "minbtn") cmd = SC_MINIMIZE;

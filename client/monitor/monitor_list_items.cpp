@@ -7,6 +7,7 @@
 #include "client/monitor/monitor_list_tool_items.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
+#include "client/uikit/client_notify.h"
 
 const char kNvrConnectImage[] = "monitor_list_nvr_connect.png";
 const char kNvrDisconnectImage[] = "monitor_list_nvr_disconnect.png";
@@ -67,7 +68,7 @@ bool CMonitorListAreaItemUI::Activate() {
     if (!IsVisible() || !IsEnabled()) return false;
     if (!GetManager()) return true;
     m_sCommand = CommandUnderCursor();
-    if (!m_sCommand.empty()) Notify("monitor_area_item_click");
+    if (!m_sCommand.empty()) Notify(uinotify::kMonitorAreaItemClick);
     m_sCommand.clear();
     return true;
 }
@@ -95,7 +96,7 @@ void CMonitorListAreaItemUI::DoEvent(TEventUI& event) {
         case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
         case UIEVENT_DBLCLICK:
             if (GetManager() && IsVisible() && IsEnabled() && (CursorIn(m_rcPicture) || CursorIn(m_rcText)))
-                Notify("monitor_area_item_double_click");
+                Notify(uinotify::kMonitorAreaItemDoubleClick);
             break;
         case UIEVENT_BUTTONUP:
             if (GetManager() && IsCursorOnIcon()) Activate();
@@ -165,7 +166,7 @@ bool CMonitorListNvrItemUI::Activate() {
     if (!IsVisible() || !IsEnabled()) return false;
     if (!GetManager()) return true;
     m_sCommand = CommandUnderCursor();
-    if (!m_sCommand.empty()) Notify("monitor_nvr_item_click");
+    if (!m_sCommand.empty()) Notify(uinotify::kMonitorNvrItemClick);
     m_sCommand.clear();
     return true;
 }
@@ -197,13 +198,13 @@ void CMonitorListNvrItemUI::DoEvent(TEventUI& event) {
         case UIEVENT_DBLCLICK:
             if (GetManager() && IsVisible() && IsEnabled() &&
                 ((!m_sPicture.empty() && CursorIn(m_rcPicture)) || CursorIn(m_rcText)))
-                Notify("monitor_nvr_item_double_click");
+                Notify(uinotify::kMonitorNvrItemDoubleClick);
             break;
         case UIEVENT_BUTTONUP:
             if (GetManager() && !s_bIgnoreClicks && IsCursorOnIcon()) Activate();
             break;
         case UIEVENT_CONTEXTMENU:
-            if (GetManager() && !IsCursorOnIcon()) Notify("monitor_nvr_item_contextmenu");
+            if (GetManager() && !IsCursorOnIcon()) Notify(uinotify::kMonitorNvrItemContextmenu);
             break;
         case UIEVENT_MOUSEENTER:
         case UIEVENT_MOUSELEAVE:
@@ -291,7 +292,7 @@ bool CMonitorListEncItemUI::IsCursorOnToolIcon() {
 bool CMonitorListEncItemUI::Activate() {
     if (!IsVisible() || !IsEnabled()) return false;
     if (!GetManager()) return true;
-    if (int icon = IconUnderCursor()) Notify("monitor_enc_item_click", WPARAM(icon));
+    if (int icon = IconUnderCursor()) Notify(uinotify::kMonitorEncItemClick, WPARAM(icon));
     return true;
 }
 
@@ -328,7 +329,7 @@ void CMonitorListEncItemUI::DoEvent(TEventUI& event) {
             if (GetManager() && IsVisible() && IsEnabled() &&
                 ((!m_sPicture.empty() && CursorIn(m_rcPicture)) ||
                  (!m_sSecondPicture.empty() && CursorIn(m_rcSecond)) || CursorIn(m_rcText)))
-                Notify("monitor_enc_item_double_click");
+                Notify(uinotify::kMonitorEncItemDoubleClick);
             break;
         case UIEVENT_BUTTONUP:
             if (GetManager() && IconUnderCursor()) Activate();
@@ -337,7 +338,7 @@ void CMonitorListEncItemUI::DoEvent(TEventUI& event) {
             if (!GetManager()) break;
             const bool onRecord = IsRecordModeIconActive() && CursorIn(m_rcRecordMode);
             const bool onSetting = IsSettingIconActive() && CursorIn(m_rcSetting);
-            if (!onRecord && !onSetting) Notify("monitor_enc_item_contextmenu");
+            if (!onRecord && !onSetting) Notify(uinotify::kMonitorEncItemContextmenu);
             break;
         }
         case UIEVENT_MOUSEENTER:

@@ -5,6 +5,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ CMonitorListToolItemUI* NewEncToolItem() {
             {{ResImageText(392)}, "enc_item_setting"},
             {{"monitor_list_enc_website.png"}, "enc_item_website"},
         },
-        false, "monitor_enc_tool_item_click");
+        false, uinotify::kMonitorEncToolItemClick);
 }
 
 CMonitorListToolItemUI* NewNvrToolItem() {
@@ -192,5 +193,5 @@ CMonitorListToolItemUI* NewNvrToolItem() {
             {{"monitor_list_nvr_sys_status.png"}, "nvr_item_sys_status"},
             {{"monitor_list_nvr_broadcast.png", "monitor_list_nvr_broadcast_active.png"}, "nvr_item_broadcast"},
         },
-        true, "monitor_nvr_tool_item_click");
+        true, uinotify::kMonitorNvrToolItemClick);
 }

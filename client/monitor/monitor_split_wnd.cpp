@@ -19,6 +19,7 @@
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/drop_source.h"
 #include "compat/uitk/edit.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ CControlUI* CWndSplitMonitor::CreateControl(const char* pstrClass) {
 
 void CWndSplitMonitor::Notify(TNotifyUI& msg) {
     if (MonitorPtzTakeNotify(m_pPtz, msg)) return;
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         if (!m_pDropTarget) {
             m_pDropTarget = new CMDLDropTarget();
             RegisterDragDrop(m_hWnd, m_pDropTarget);
@@ -308,16 +309,16 @@ void CWndSplitMonitor::Notify(TNotifyUI& msg) {
         return;
     }
     if (HandlePaneNotify(msg)) return;
-    if (msg.sType == "bn_click") {
+    if (msg.sType == uinotify::kBnClick) {
         OnClick(msg);
-    } else if (msg.sType == "monitor_area_item_click") {
+    } else if (msg.sType == uinotify::kMonitorAreaItemClick) {
         OnTreeItemClick(msg, true);
-    } else if (msg.sType == "monitor_nvr_item_click") {
+    } else if (msg.sType == uinotify::kMonitorNvrItemClick) {
         OnTreeItemClick(msg, false);
-    } else if (msg.sType == "lcen_itemclick") {
+    } else if (msg.sType == uinotify::kLcenItemclick) {
         OnTreeDragStart(msg);
-    } else if (msg.sType == "monitor_nvr_item_contextmenu" || msg.sType == "monitor_enc_item_click" ||
-               msg.sType == "monitor_enc_item_double_click" || msg.sType == "monitor_enc_item_contextmenu") {
+    } else if (msg.sType == uinotify::kMonitorNvrItemContextmenu || msg.sType == uinotify::kMonitorEncItemClick ||
+               msg.sType == uinotify::kMonitorEncItemDoubleClick || msg.sType == uinotify::kMonitorEncItemContextmenu) {
         HandleTreeNotify(msg);
     }
 }

@@ -25,6 +25,7 @@
 #include "client/monitor/connect_nty.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/monitor/monitor_client_cmds.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -317,15 +318,15 @@ LRESULT CMonitorWndBase::OnMenuNotify(UINT, WPARAM wParam, LPARAM, BOOL& bHandle
 }
 
 bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
-    if (msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "monitor_search_btn") {
+    if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == "monitor_search_btn") {
         DoDevTreeSearch();
         return true;
     }
-    if (msg.sType == "monitor_nvr_item_contextmenu") return OnNvrItemContextMenu(this, msg);
-    if (msg.sType == "monitor_enc_item_contextmenu") return OnEncItemContextMenu(this, msg);
-    if (msg.sType == "monitor_enc_item_click" && msg.wParam == 1) return SetActiveChnRecordMode(this, msg);
-    if (msg.sType == "monitor_enc_item_double_click") return OnNtyMonitorListEncItemDbClick(msg);
-    if (msg.sType != "monitor_nvr_item_click") return false;
+    if (msg.sType == uinotify::kMonitorNvrItemContextmenu) return OnNvrItemContextMenu(this, msg);
+    if (msg.sType == uinotify::kMonitorEncItemContextmenu) return OnEncItemContextMenu(this, msg);
+    if (msg.sType == uinotify::kMonitorEncItemClick && msg.wParam == 1) return SetActiveChnRecordMode(this, msg);
+    if (msg.sType == uinotify::kMonitorEncItemDoubleClick) return OnNtyMonitorListEncItemDbClick(msg);
+    if (msg.sType != uinotify::kMonitorNvrItemClick) return false;
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {
         ConnectOrDisconnectNvr(this, msg);

@@ -154,7 +154,7 @@ public:
     // The search box's step over the device tree.
     void DoDevTreeSearch();
 
-    // The unfolded areas of the tree, kept in "mdevtre.exp" of the program folder (the
+    // The unfolded areas of the tree, kept in "mdevtre.exp" of the data folder (the
     // services' program folder when one is given).
     void CollectExpandedAreas();
     void ApplyExpandedAreas();

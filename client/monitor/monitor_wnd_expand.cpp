@@ -14,13 +14,11 @@ bool HasTree(const CMonitorWndBase* wnd) {
     return wnd->m_nKind == MONITOR_WND_MAIN || wnd->m_nKind == MONITOR_WND_SPLIT;
 }
 
-// The folder of the running program.
-std::string ProgramFolder() {
+// The client's data folder (the program folder is not the user's to write in).
+std::string DataFolder() {
     char path[PATH_MAX] = {};
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string p(path, n);
-    size_t slash = p.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+    UINT n = GetWindowsDirectoryA(path, sizeof path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : std::string(".");
 }
 
 std::vector<TExpandRow> Rows(CMonitorListUI* tree) {
@@ -41,7 +39,7 @@ std::vector<TExpandRow> Rows(CMonitorListUI* tree) {
 
 std::string ExpandFilePath(const CMonitorWndBase* wnd) {
     const std::string dir =
-        wnd->m_pServices && !wnd->m_pServices->programDir.empty() ? wnd->m_pServices->programDir : ProgramFolder();
+        wnd->m_pServices && !wnd->m_pServices->programDir.empty() ? wnd->m_pServices->programDir : DataFolder();
     return TreeExpandFilePath(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -40,21 +41,21 @@ bool CMonitorWndBase::HandlePaneNotify(TNotifyUI& msg) {
     const int index = body && pane ? body->IndexOf(pane) : -1;
     if (index < 0) return false;
     const CDuiString name = msg.pSender->GetName();
-    if (msg.sType == "setfocus") {
+    if (msg.sType == uinotify::kSetfocus) {
         if (!IsOneOf(name, kPaneFocusControls, std::size(kPaneFocusControls))) return false;
         body->SetFocusPane(index);
         return true;
     }
-    if (msg.sType == "MonitorBodyPanePlayRgn_click") {
+    if (msg.sType == uinotify::kMonitorBodyPanePlayRgnClick) {
         body->SetFocusPane(index);
         return true;
     }
-    if (msg.sType == "MonitorBodyPanePlayRgn_double_click") {
+    if (msg.sType == uinotify::kMonitorBodyPanePlayRgnDoubleClick) {
         body->ToggleMaxPane(index);
         return true;
     }
-    const bool slider = msg.sType == "sn_valuechanged" && name == "monitor_pane_tool_volumn_slider";
-    const bool button = msg.sType == "bn_click" && IsOneOf(name, kPaneButtons, std::size(kPaneButtons));
+    const bool slider = msg.sType == uinotify::kSnValuechanged && name == "monitor_pane_tool_volumn_slider";
+    const bool button = msg.sType == uinotify::kBnClick && IsOneOf(name, kPaneButtons, std::size(kPaneButtons));
     if (!slider && !button) return false;
     pane->OnToolbarNotify(msg);
     return true;

@@ -1,5 +1,5 @@
 // The file that remembers the unfolded areas of the device tree between runs: the area
-// names joined by ";", no line end, in the program folder.
+// names joined by ";", no line end, in the client's data folder.
 #pragma once
 
 #include <string>

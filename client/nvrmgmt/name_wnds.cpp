@@ -6,6 +6,7 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr size_t kNameBuffer = 250;
 constexpr UINT kAreaErrorMs = 2000;
 constexpr UINT kTipMs = 1500;
 constexpr UINT kFocusDelayMs = 200;
-constexpr int kTextGroupExists = 348, kTextGroupEmpty = 349, kTextRenameCaption = 351, kTextRenameLabel = 352;
 
 bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
 std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
@@ -59,14 +59,14 @@ std::string NameWithoutSpaces(const std::string& name) {
 // ---- area rename ----
 
 void CNcAreaRename::Notify(TNotifyUI& msg) {
-    if (Is(msg, "pn_windowinit")) {
+    if (Is(msg, uinotify::kPnWindowinit)) {
         LimitEdit(m_PaintManager, "NewAreaNameEdit");
         if (CControlUI* old = m_PaintManager.FindControl("OldAreaNameEdit")) old->SetText(m_strArea.c_str());
         m_strOldName = TextOf(m_PaintManager, "OldAreaNameEdit");
         ::SetTimer(m_hWnd, TIMER_FOCUS, kFocusDelayMs, nullptr);
         return;
     }
-    if (!Is(msg, "bn_click")) return;
+    if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
     if (name == "NcAreaRenameClosebtn" || name == "CancelBtn") return CloseWith(this, 2);
     if (name == "OKBtn" && Rename()) CloseWith(this, 1);
@@ -154,50 +154,39 @@ std::string CNvrAddGroup::s_strNewGroupName;
 
 CNvrAddGroup::CNvrAddGroup(int mode, TNvrGroupNameEnv env) : m_nMode(mode), m_tEnv(std::move(env)) {
     s_strNewGroupName.clear();
+    On(uinotify::kPnWindowinit, nullptr, [this](TNotifyUI&) { OnWindowInit(); });
+    On(uinotify::kBnClick, "NcAreaAddClosebtn", [this](TNotifyUI&) { CloseWith(2); });
+    On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWith(2); });
+    On(uinotify::kBnClick, "OKBtn", [this](TNotifyUI&) {
+        if (Commit()) CloseWith(1);
+    });
 }
 
 void CNvrAddGroup::SetRenameTexts() {
-    if (CControlUI* c = m_PaintManager.FindControl("caption"))
-        c->SetText(CPaintManagerUI::GetLangString(kTextRenameCaption));
-    if (CControlUI* c = m_PaintManager.FindControl("GroupNameLabel"))
-        c->SetText(CPaintManagerUI::GetLangString(kTextRenameLabel));
+    SetTextOf("caption", LangStr(351));
+    SetTextOf("GroupNameLabel", LangStr(352));
 }
 
-void CNvrAddGroup::Notify(TNotifyUI& msg) {
-    if (Is(msg, "pn_windowinit")) {
-        LimitEdit(m_PaintManager, "GroupNameEdit");
-        if (m_nMode == MODE_RENAME) {
-            SetRenameTexts();
-            if (CControlUI* edit = m_PaintManager.FindControl("GroupNameEdit")) edit->SetText(m_strOldName.c_str());
-        }
-        ::SetTimer(m_hWnd, TIMER_FOCUS, kFocusDelayMs, nullptr);
-        return;
+void CNvrAddGroup::OnWindowInit() {
+    if (auto* edit = Ctl<CEditUI>("GroupNameEdit")) edit->SetMaxChar(kNameMax);
+    if (m_nMode == MODE_RENAME) {
+        SetRenameTexts();
+        SetTextOf("GroupNameEdit", m_strOldName.c_str());
     }
-    if (!Is(msg, "bn_click")) return;
-    const std::string name = SenderName(msg);
-    if (name == "NcAreaAddClosebtn" || name == "CancelBtn") return CloseWith(this, 2);
-    if (name == "OKBtn" && Commit()) CloseWith(this, 1);
-}
-
-void CNvrAddGroup::ShowTip(int textId) {
-    CControlUI* tip = m_PaintManager.FindControl("Tip");
-    if (!tip) return;
-    tip->SetText(CPaintManagerUI::GetLangString(textId));
-    tip->SetVisible(true);
-    ::SetTimer(m_hWnd, TIMER_HIDE_TIP, kTipMs, nullptr);
+    ::SetTimer(m_hWnd, TIMER_FOCUS, kFocusDelayMs, nullptr);
 }
 
 bool CNvrAddGroup::Commit() {
-    const std::string typed = TextOf(m_PaintManager, "GroupNameEdit");
+    const std::string typed = TextOf("GroupNameEdit");
     const std::string bare = NameWithoutSpaces(typed);
     if (bare.empty()) {
-        ShowTip(kTextGroupEmpty);
+        ShowTip("Tip", LangStr(349), TIMER_HIDE_TIP, kTipMs);
         EmptyAndFocus(m_PaintManager, "GroupNameEdit");
         return false;
     }
     // The old name counts as taken: a group keeps its name when it is renamed to it.
     if (m_tEnv.nameExists && m_tEnv.nameExists(bare)) {
-        ShowTip(kTextGroupExists);
+        ShowTip("Tip", LangStr(348), TIMER_HIDE_TIP, kTipMs);
         return false;
     }
     s_strNewGroupName = Cut(typed);
@@ -210,16 +199,11 @@ bool CNvrAddGroup::Commit() {
 }
 
 LRESULT CNvrAddGroup::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    bHandled = TRUE;
+    // The tip's timer is its control's: the paint manager takes it.
+    bHandled = wParam == TIMER_FOCUS;
+    if (!bHandled) return 0;
     ::KillTimer(m_hWnd, wParam);
-    if (wParam == TIMER_HIDE_TIP) {
-        if (CControlUI* tip = m_PaintManager.FindControl("Tip")) {
-            tip->SetText("");
-            tip->SetVisible(false);
-        }
-    } else if (wParam == TIMER_FOCUS) {
-        if (CControlUI* edit = m_PaintManager.FindControl("GroupNameEdit")) edit->SetFocus();
-    }
+    if (CControlUI* edit = Ctl("GroupNameEdit")) edit->SetFocus();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "client/uikit/dialog_base.h"
 #include "client/uikit/wnd_base.h"
 
 class CNcLocalDataCenter;
@@ -59,15 +60,14 @@ struct TNvrGroupNameEnv {
     std::function<void()> closed;
 };
 
-class CNvrAddGroup : public CWndBase {
+class CNvrAddGroup : public CDialogBase {
 public:
     enum { MODE_ADD = 0, MODE_RENAME = 1 };
     // The program-wide new group name is emptied by every new window.
     CNvrAddGroup(int mode, TNvrGroupNameEnv env);
     const char* GetWindowClassName() const override { return "NcAddGroup"; }
     LPCSTR GetSkinFile() override { return "NcAddGroup.xml"; }
-    void Notify(TNotifyUI& msg) override;
-    LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+        LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
     LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
     void SetOldName(const std::string& name) { m_strOldName = name; }
@@ -80,7 +80,7 @@ public:
     enum : UINT { TIMER_HIDE_TIP = 1205, TIMER_FOCUS = 1206 };
 
 private:
-    void ShowTip(int textId);
+    void OnWindowInit();
     void SetRenameTexts();
     int m_nMode;
     std::string m_strOldName;

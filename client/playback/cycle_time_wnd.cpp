@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "client/uikit/calendar.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 constexpr UINT kErrTipTimer = 81;
@@ -81,11 +82,11 @@ void CPlaybackRangeSettingWnd::OnOk() {
 
 void CPlaybackRangeSettingWnd::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : std::string();
-    if (strcasecmp(msg.sType.GetData(), "ctrln_timer") == 0) {
+    if (strcasecmp(msg.sType.GetData(), uinotify::kCtrlnTimer) == 0) {
         if (name == "timesetting_errtips" && msg.wParam == kErrTipTimer) ShowErrorTip(nullptr);
         return;
     }
-    if (strcasecmp(msg.sType.GetData(), "bn_click") != 0) return;
+    if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0) return;
     if (name == m_pszCloseBtn || name == "timesetting_cancel_btn")
         EndWith(2);
     else if (name == "timesetting_ok_btn")

@@ -1,4 +1,5 @@
 #include "client/playback/decoder_status_wnd.h"
+#include "compat/uitk/notify_types.h"
 
 #include <strings.h>
 
@@ -52,9 +53,9 @@ void CRecPlaybackDecoderStatusWnd::ShowStatistics(const TDecoderStatis& cur) {
 
 void CRecPlaybackDecoderStatusWnd::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : std::string();
-    if (strcasecmp(msg.sType.GetData(), "bn_click") == 0 && name == "playbackdecstatusclosebtn") {
+    if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) == 0 && name == "playbackdecstatusclosebtn") {
         Close(1);
-    } else if (strcasecmp(msg.sType.GetData(), "ctrln_timer") == 0 && msg.wParam == kRefreshTimer) {
+    } else if (strcasecmp(msg.sType.GetData(), uinotify::kCtrlnTimer) == 0 && msg.wParam == kRefreshTimer) {
         TDecoderStatis cur{};
         m_pTab->Decoder(m_nPaneNo - 1).GetStatistics(&cur);
         ShowStatistics(cur);

@@ -81,6 +81,13 @@ void CPlaybackDataCenterEnv::ShowMessage(const std::string& text) {
     if (m_tHooks.fnShowMessage) m_tHooks.fnShowMessage(text);
 }
 
+void CPlaybackDataCenterEnv::ShowMessageBox(const std::string& text, const std::string& caption) {
+    if (m_tHooks.fnShowMessageBox)
+        m_tHooks.fnShowMessageBox(text, caption);
+    else
+        ShowMessage(text);
+}
+
 bool CPlaybackDataCenterEnv::AskQuestion(const std::string& text, const std::string& caption) {
     return !m_tHooks.fnAskQuestion || m_tHooks.fnAskQuestion(text, caption);
 }

@@ -24,6 +24,8 @@ struct TPlaybackEnvHooks {
     std::function<bool(const std::string&, const std::string&)> fnAskQuestion;
     // The text of a result code in the user's language.
     std::function<std::string(uint32_t)> fnResultText;
+    // A message box with its own caption (text, caption).
+    std::function<void(const std::string&, const std::string&)> fnShowMessageBox;
 };
 
 class CPlaybackDataCenterEnv : public IPlaybackTabEnv {
@@ -39,6 +41,7 @@ public:
     bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) override;
     void ShowTaskTip(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    void ShowMessageBox(const std::string& text, const std::string& caption) override;
     bool DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t chn, TDownloadNvr* out) override;
     bool NvrAccount(uint8_t nvr, std::string* user, std::string* password) override;
     std::string RecPath() override;

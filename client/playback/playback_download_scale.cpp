@@ -8,6 +8,7 @@
 
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void CPlaybackDownloadScaleUI::OnMouseMove(int x, int y) {
     }
     m_ptLast = POINT{x, y};
     if (m_pManager) Redraw();
-    Post("recscale_recdownloadscalemove");
+    Post(uinotify::kRecscaleRecdownloadscalemove);
 }
 
 // A click moves the bar on the click's side of the range, or, inside the range, the
@@ -169,7 +170,7 @@ void CPlaybackDownloadScaleUI::OnMouseMove(int x, int y) {
 void CPlaybackDownloadScaleUI::OnButtonUp(int x, int y) {
     if (!m_bDragging) return;
     m_bDragging = false;
-    if (x != m_ptPress.x || y != m_ptPress.y) return Post("recscale_recdownloadscale_timechangedquery");
+    if (x != m_ptPress.x || y != m_ptPress.y) return Post(uinotify::kRecscaleRecdownloadscaleTimechangedquery);
     CControlUI* barA = Bar("playbackdownloada");
     CControlUI* barB = Bar("playbackdownloadb");
     if (!barA || !barB) return;
@@ -181,7 +182,7 @@ void CPlaybackDownloadScaleUI::OnButtonUp(int x, int y) {
     else
         moved = x < b ? barB : x > a ? barA : (x - b < a - x ? barA : barB);
     MoveBarTo(moved, x, barA->GetPos());
-    Post("recscale_recdownloadscalemove");
+    Post(uinotify::kRecscaleRecdownloadscalemove);
 }
 
 bool CPlaybackDownloadScaleUI::OnWheel(int x, int y, int delta) {
@@ -197,7 +198,7 @@ bool CPlaybackDownloadScaleUI::OnWheel(int x, int y, int delta) {
                             : f - static_cast<uint32_t>(static_cast<int64_t>(h) * Span() / std::max(Width(), 1));
         Redraw();
     }
-    if (m_pManager) Post("recscale_recdownloadscalewheel");
+    if (m_pManager) Post(uinotify::kRecscaleRecdownloadscalewheel);
     return true;
 }
 
@@ -340,13 +341,13 @@ void CPlaybackDownloadBarUI::DoEvent(TEventUI& e) {
         case UIEVENT_MOUSEMOVE:
             if (!m_bDragging) break;
             DragTo(e.ptMouse.x);
-            if (m_pManager) m_pManager->SendNotify(this, "recscale_recdownloadbarmove", 0, 0, true);
+            if (m_pManager) m_pManager->SendNotify(this, uinotify::kRecscaleRecdownloadbarmove, 0, 0, true);
             return;
         case UIEVENT_BUTTONUP:
             if (!m_bDragging) break;
             DragTo(e.ptMouse.x);
             m_bDragging = false;
-            if (m_pManager) m_pManager->SendNotify(this, "recscale_recdownloadbarchanged", 0, 0, true);
+            if (m_pManager) m_pManager->SendNotify(this, uinotify::kRecscaleRecdownloadbarchanged, 0, 0, true);
             return;
         case UIEVENT_SCROLLWHEEL: return;
         default: break;

@@ -8,6 +8,7 @@
 
 #include "client/playback/playback_float_toolbar.h"
 #include "client/playback/playback_page_wnd.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -281,13 +282,13 @@ void CPlaybackFloatMediaToolbar::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
     const int i = m_nPaneIndex;
     if (i < 0 || i >= CPlaybackTab::kPanes) return;
-    if (msg.sType == "sn_valuechanged") {
+    if (msg.sType == uinotify::kSnValuechanged) {
         auto* s = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider"));
         if (s && name == "playbackctrlvoiceslider_toolbar")
             m_pTab->SetPaneVolume(i, static_cast<uint8_t>(s->GetValue()));
         return;
     }
-    if (msg.sType != "bn_click") return;
+    if (msg.sType != uinotify::kBnClick) return;
     struct TCommand {
         const char* name;
         void (*run)(CPlaybackTab&, CPlaybackPageWnd*, int);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "client/playback/playback_page_wnd.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -108,13 +109,13 @@ void CPlaybackFloatToolbar::UpdateCtrls() {
 void CPlaybackFloatToolbar::Notify(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
-    if (msg.sType == "sn_valuechanged" && name == "tb_playbackctrlvoiceslider") {
+    if (msg.sType == uinotify::kSnValuechanged && name == "tb_playbackctrlvoiceslider") {
         if (m_nPaneIndex < 0 || m_nPaneIndex >= CPlaybackTab::kPanes) return;
         auto* s = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider"));
         if (s) m_pTab->SetPaneVolume(m_nPaneIndex, static_cast<uint8_t>(s->GetValue()));
         return;
     }
-    if (msg.sType != "bn_click") return;
+    if (msg.sType != uinotify::kBnClick) return;
     for (int m = 0; m < 3; ++m)
         if (name == kModeButtons[m]) {
             m_pTab->SetPlaybackScreenMode(m);

@@ -13,6 +13,7 @@
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
+#include "client/uikit/client_notify.h"
 
 void SetLitLook(CControlUI* c, bool lit) {
     c->SetBkColor(lit ? 0xFF1DB2E3 : 0);
@@ -633,24 +634,24 @@ void CPlaybackPageWnd::ShowScaleTip(uint32_t t, int paneNo) {
 }
 
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "bn_click" && msg.pSender) {
+    if (msg.sType == uinotify::kBnClick && msg.pSender) {
         DispatchPaneCommand(msg.pSender->GetName().GetData());
-    } else if (msg.sType == "sn_valuechanged" && msg.pSender) {
+    } else if (msg.sType == uinotify::kSnValuechanged && msg.pSender) {
         const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
             m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
-    } else if ((msg.sType == "Mth_Date_changed" || msg.sType == "tmctrl_time_changed") && msg.pSender &&
+    } else if ((msg.sType == uinotify::kMthDateChanged || msg.sType == uinotify::kTmctrlTimeChanged) && msg.pSender &&
                strncasecmp(msg.pSender->GetName().GetData(), "summarysetting_", 15) == 0) {
         // A date or time of the setting area changed: the size estimate follows.
         ReadSummarySettingCtrls();
         m_pTab->UpdateSummarySettingSize();
-    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kErrTipTimer &&
+    } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kErrTipTimer &&
                msg.pSender->GetName() == "summarysetting_errtips") {
         m_pTab->ShowSummarySettingErrTip("", false);
-    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kTaskTipTimer &&
+    } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kTaskTipTimer &&
                msg.pSender->GetName() == "playbacktaskinfotips") {
         (m_pMain ? m_pMain : this)->ShowTaskInfoTip("", false);
-    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kWaitTimer &&
+    } else if (msg.sType == uinotify::kCtrlnTimer && msg.pSender && msg.wParam == kWaitTimer &&
                msg.pSender->GetName() == "playback_summary_wait_btn") {
         // The next of the eight frames, on this page and its detached copy.
         for (CPlaybackPageWnd* p : {this, m_pTwin})
@@ -661,7 +662,7 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
                 b->SetTag(frame);
                 b->SetBkImage(image);
             }
-    } else if (msg.sType == "pn_windowinit") {
+    } else if (msg.sType == uinotify::kPnWindowinit) {
         PlaceMediaWnds();
     }
 }

@@ -1,4 +1,5 @@
 #include "client/playback/playback_setting_wnd.h"
+#include "compat/uitk/notify_types.h"
 
 #include <strings.h>
 
@@ -62,7 +63,7 @@ void CPlaybackSettingWnd::StoreSettings() {
 }
 
 void CPlaybackSettingWnd::Notify(TNotifyUI& msg) {
-    if (strcasecmp(msg.sType.GetData(), "bn_click") != 0 || !msg.pSender) return;
+    if (strcasecmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     if (msg.pSender->GetName() == "playlocalsetclosebtn") {
         StoreSettings();
         Close(1);

@@ -14,6 +14,7 @@
 #include "compat/uitk/drop_source.h"
 #include "compat/uitk/tree.h"
 #include "compat/win32/win32_window.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -201,18 +202,18 @@ void CPlaybackSingleExpandWnd::OnListItemClick(CControlUI* sender, POINT mouse) 
 
 void CPlaybackSingleExpandWnd::Notify(TNotifyUI& msg) {
     const char* type = msg.sType.GetData();
-    if (strcasecmp(type, "len_itemactivate") == 0) return OnListItemActivate(msg.pSender);
-    if (strcasecmp(type, "llen_itemclick") == 0) return OnListItemClick(msg.pSender, msg.ptMouse);
-    if (strcasecmp(type, "llen_itemrclick") == 0) {
+    if (strcasecmp(type, uinotify::kLenItemactivate) == 0) return OnListItemActivate(msg.pSender);
+    if (strcasecmp(type, uinotify::kLlenItemclick) == 0) return OnListItemClick(msg.pSender, msg.ptMouse);
+    if (strcasecmp(type, uinotify::kLlenItemrclick) == 0) {
         OnListItemRClick(msg.pSender);
         return;
     }
-    if (strcasecmp(type, "ctrln_timer") == 0 && msg.wParam == kSearchRetryTimer && msg.pSender &&
+    if (strcasecmp(type, uinotify::kCtrlnTimer) == 0 && msg.wParam == kSearchRetryTimer && msg.pSender &&
         msg.pSender->GetName() == "playback_search_edit") {
         m_PaintManager.KillTimer(msg.pSender, kSearchRetryTimer);
         return OnPlaybackSearchEditExpand();
     }
-    if (strcasecmp(type, "bn_click") == 0 && msg.pSender) {
+    if (strcasecmp(type, uinotify::kBnClick) == 0 && msg.pSender) {
         const CDuiString& name = msg.pSender->GetName();
         if (name == "playback_searchbtn") return OnPlaybackSearchEditExpand();
         if (name == "singleplayback_closebtn") {

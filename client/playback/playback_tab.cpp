@@ -8,6 +8,8 @@
 #include <sys/statvfs.h>
 
 #include "base/byte_order.h"
+#include "client/uikit/data_exchange.h"
+#include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -31,6 +33,15 @@ constexpr int kGotRecords = 1;
 
 constexpr uint32_t kWindowSpan = 3369600;  // 39 days
 constexpr uint8_t kNormalStep = 50;
+
+// The refusal of a second reverse-playing pane: the other pane's number, and its caption.
+constexpr int kOtherPaneReversesText = 50080;
+constexpr int kReverseCaption = 37999;
+
+std::string LangText(int number) {
+    const char* text = CPaintManagerUI::GetLangString(number);
+    return text ? text : "";
+}
 
 // Play types that take pause, speed and the group seek; seek; drag.
 bool TakesPause(uint8_t t) { return t == 11 || t == 13 || t == 14; }
@@ -603,6 +614,7 @@ void CPlaybackTab::PlaybackStartPlaybyIndex(int index) {
         v.byState = 3;
         UpdatePlaybackPaneCtrls(index);
         SendVcr(index, 2, step, PlayTime(index), 0);
+        PauseReverseDraw(index, 0);
         return;
     }
     if (v.byState != 1) return;
@@ -648,6 +660,12 @@ void CPlaybackTab::PausePanePlayback(int index) {
     v.byState = 4;
     UpdatePlaybackPaneCtrls(index);
     SendVcr(index, 1, SpeedStep(index), PlayTime(index), 0);
+    PauseReverseDraw(index, 1);
+}
+
+void CPlaybackTab::PauseReverseDraw(int index, int pause) {
+    CRecPlaybackDecoder& dec = *m_apDecoder[index];
+    if (dec.m_bReversePlay && dec.m_pAdapter) dec.m_pAdapter->SetReversePause(pause);
 }
 
 void CPlaybackTab::StopPanePlayback(int index) {
@@ -758,7 +776,7 @@ void CPlaybackTab::BackPlayPane(int index) {
     if (!dec.m_bReversePlay) {
         const int other = ReversePane();
         if (other >= 0) {
-            m_pEnv->ShowMessage("pane " + std::to_string(other + 1));
+            m_pEnv->ShowMessageBox(FormatLangInt(kOtherPaneReversesText, other + 1), LangText(kReverseCaption));
             return;
         }
         dec.m_bReversePlay = 1;

@@ -47,6 +47,8 @@ public:
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
     virtual void ShowTaskTip(const std::string&) {}
     virtual void ShowMessage(const std::string&) {}
+    // A message box over the main window with its own caption.
+    virtual void ShowMessageBox(const std::string& text, const std::string&) { ShowMessage(text); }
     // The text of an NVR or library result code.
     virtual std::string ResultText(uint32_t code) { return std::to_string(code); }
     // A yes/no question to the operator; true for yes.
@@ -277,6 +279,8 @@ public:
     // Playback of a pane.
     void PlaybackStartPlaybyIndex(int index) override;
     void PausePanePlayback(int index);
+    // Pauses (1) or resumes (0) the drawing of a pane that plays in reverse.
+    void PauseReverseDraw(int index, int pause);
     void StopPanePlayback(int index);
     // A start that the NVR left unanswered for kStartTimeoutSec frees the pane for another
     // start (run from the tab's one-second timer).

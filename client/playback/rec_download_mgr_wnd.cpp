@@ -16,6 +16,7 @@
 #include "compat/com/drag_drop.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/list.h"
+#include "client/uikit/client_notify.h"
 
 extern char** environ;
 
@@ -434,17 +435,17 @@ void CRecPlaybackDownloadMgrWnd::OnCloseBtn() {
 void CRecPlaybackDownloadMgrWnd::Notify(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
-    if (msg.sType == "ctrln_timer") return OnTimer(msg);
-    if (msg.sType == "recscale_recdownloadbarmove") return OnBarsMoved(msg.pSender);
-    if (msg.sType == "recscale_recdownloadscalemove" || msg.sType == "recscale_recdownloadscalewheel")
+    if (msg.sType == uinotify::kCtrlnTimer) return OnTimer(msg);
+    if (msg.sType == uinotify::kRecscaleRecdownloadbarmove) return OnBarsMoved(msg.pSender);
+    if (msg.sType == uinotify::kRecscaleRecdownloadscalemove || msg.sType == uinotify::kRecscaleRecdownloadscalewheel)
         return OnBarsMoved(nullptr);
-    if (msg.sType == "recscale_recdownloadbarchanged") {
+    if (msg.sType == uinotify::kRecscaleRecdownloadbarchanged) {
         if (CControlUI* tip = m_PaintManager.FindControl("playbackdownloadtimetip"); tip && tip->IsVisible())
             tip->SetVisible(false);
         return;
     }
-    if (msg.sType == "recscale_recdownloadscale_timechangedquery") return QueryViewRecords();
-    if (msg.sType == "llen_itemclick") {
+    if (msg.sType == uinotify::kRecscaleRecdownloadscaleTimechangedquery) return QueryViewRecords();
+    if (msg.sType == uinotify::kLlenItemclick) {
         CControlUI* owner = msg.pSender->GetParent();
         while (owner && !owner->GetInterface("List")) owner = owner->GetParent();
         CListUI* list = owner ? static_cast<CListUI*>(owner->GetInterface("List")) : nullptr;
@@ -452,7 +453,7 @@ void CRecPlaybackDownloadMgrWnd::Notify(TNotifyUI& msg) {
         if (list == BatchList()) return OnBatchItemClick(msg);
         return OnTaskItemClick(msg, list);
     }
-    if (msg.sType != "click" && msg.sType != "bn_click") return;
+    if (msg.sType != uinotify::kBnClick) return;
     if (name.rfind("playbackdownloadfunc", 0) == 0) return SelectPane(name);
     if (name == "playbackdownloadclosebtn") return OnCloseBtn();
     if (name == "playbackdownloadbtn") return StartBatch();

@@ -1,4 +1,5 @@
 #include "client/playback/tag_setting_wnd.h"
+#include "compat/uitk/notify_types.h"
 
 #include <strings.h>
 
@@ -21,7 +22,7 @@ void CRecPlaybackTagSettingWnd::InitWindow() {
 void CRecPlaybackTagSettingWnd::Notify(TNotifyUI& msg) {
     const std::string name = msg.pSender ? msg.pSender->GetName().GetData() : std::string();
     const char* type = msg.sType.GetData();
-    if (strcasecmp(type, "en_textchanged") == 0 && name == "rectagedit") {
+    if (strcasecmp(type, uinotify::kEnTextchanged) == 0 && name == "rectagedit") {
         std::string text = msg.pSender->GetText().GetData();
         if (text.size() > static_cast<size_t>(kMaxText)) {
             text.resize(kMaxText);
@@ -30,7 +31,7 @@ void CRecPlaybackTagSettingWnd::Notify(TNotifyUI& msg) {
         }
         return;
     }
-    if (strcasecmp(type, "bn_click") != 0) return;
+    if (strcasecmp(type, uinotify::kBnClick) != 0) return;
     if (name == "rectagok") {
         const int index = m_nPaneNo - 1;
         if (index >= 0 && index < CPlaybackTab::kPanes) {

@@ -10,6 +10,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "compat/uitk/notify_types.h"
 
 using namespace tvroll;
 
@@ -405,9 +406,9 @@ void CTvWallChnRollWnd::StopRoll() {
 }
 
 void CTvWallChnRollWnd::Notify(TNotifyUI& msg) {
-    if (Is(msg, "pn_windowinit")) return LoadPlans();
+    if (Is(msg, uinotify::kPnWindowinit)) return LoadPlans();
     if (m_bFilling) return;
-    if (Is(msg, "cbn_itemselect")) {
+    if (Is(msg, uinotify::kCbnItemselect)) {
         if (msg.pSender == m_pPlans) {
             // Another plan: every plan is read again from the cache, unsaved edits dropped.
             CopyPlans();
@@ -421,9 +422,9 @@ void CTvWallChnRollWnd::Notify(TNotifyUI& msg) {
         }
         return;
     }
-    if (Is(msg, "ln_itemselect") && msg.pSender == m_pList) return DwellSync();
-    if (Is(msg, "lten_checkbox_click")) return OnLineChecked(reinterpret_cast<CControlUI*>(msg.wParam));
-    if (!Is(msg, "bn_click")) return;
+    if (Is(msg, uinotify::kLnItemselect) && msg.pSender == m_pList) return DwellSync();
+    if (Is(msg, uinotify::kLtenCheckboxClick)) return OnLineChecked(reinterpret_cast<CControlUI*>(msg.wParam));
+    if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
     if (name == "closebtn" || name == "Close") {
         CloseByButton(Tv());

@@ -10,6 +10,7 @@
 #include "client/tvwall/tv_wall_roll_parts.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/tree.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -328,15 +329,15 @@ void CTvWallPlaybackWnd::ShowErrorTip(uint8_t nvr, int task, const std::string& 
 
 void CTvWallPlaybackWnd::OnScaleNotify(TNotifyUI& msg) {
     const int task = int(msg.lParam) - 1;
-    if (tvroll::Is(msg, "recscale_timetipshow"))
+    if (tvroll::Is(msg, uinotify::kRecscaleTimetipshow))
         return ShowTimeTip(uint32_t(msg.wParam), msg.ptMouse.x, int(msg.lParam));
-    if (tvroll::Is(msg, "recscale_timetiphide")) {
+    if (tvroll::Is(msg, uinotify::kRecscaleTimetiphide)) {
         if (CControlUI* tip = Find("tvwall_playback_timetip")) tip->SetVisible(false);
         return;
     }
-    if (tvroll::Is(msg, "recscale_timechanged")) return m_ctrl.OnScaleDayChanged(task, uint32_t(msg.wParam));
-    if (tvroll::Is(msg, "recscale_timechangedquery")) return m_ctrl.OnScaleDayQuery(task, uint32_t(msg.wParam));
-    if (tvroll::Is(msg, "recscale_timechangedfinish")) {
+    if (tvroll::Is(msg, uinotify::kRecscaleTimechanged)) return m_ctrl.OnScaleDayChanged(task, uint32_t(msg.wParam));
+    if (tvroll::Is(msg, uinotify::kRecscaleTimechangedquery)) return m_ctrl.OnScaleDayQuery(task, uint32_t(msg.wParam));
+    if (tvroll::Is(msg, uinotify::kRecscaleTimechangedfinish)) {
         if (const uint32_t t = ScaleProgressTime()) m_ctrl.SeekPlay(task, t);
     }
 }
@@ -373,21 +374,19 @@ void CTvWallPlaybackWnd::OnClick(const std::string& name, CControlUI* sender) {
 }
 
 void CTvWallPlaybackWnd::Notify(TNotifyUI& msg) {
-    if (tvroll::Is(msg, "pn_windowinit")) return OnFirstShow();
+    if (tvroll::Is(msg, uinotify::kPnWindowinit)) return OnFirstShow();
     const std::string name = tvroll::SenderName(msg);
-    if (tvroll::Is(msg, "click")) return OnClick(name, msg.pSender);
-    if (tvroll::Is(msg, "itemactivate")) return OnCameraActivated(msg.pSender);
-    if (tvroll::Is(msg, "itemclick")) return OnCameraClicked(msg);
-    if (std::strncmp(msg.sType.GetData(), "recscale_", 9) == 0) {
-        if (tvroll::Is(msg, "recscale_progressbarchanged")) {
-            if (name.find("tvwall_progress") == std::string::npos) return;
-            if (CControlUI* tip = Find("tvwall_playback_timetip")) tip->SetVisible(false);
-            if (const uint32_t t = ScaleProgressTime()) m_ctrl.SeekPlay(int(msg.wParam) - 1, t);
-            return;
-        }
-        return OnScaleNotify(msg);
+    if (tvroll::Is(msg, uinotify::kBnClick)) return OnClick(name, msg.pSender);
+    if (tvroll::Is(msg, uinotify::kLenItemactivate)) return OnCameraActivated(msg.pSender);
+    if (tvroll::Is(msg, uinotify::kLlenItemclick)) return OnCameraClicked(msg);
+    if (tvroll::Is(msg, uinotify::kRecscaleProgressbarchanged)) {
+        if (name.find("tvwall_progress") == std::string::npos) return;
+        if (CControlUI* tip = Find("tvwall_playback_timetip")) tip->SetVisible(false);
+        if (const uint32_t t = ScaleProgressTime()) m_ctrl.SeekPlay(int(msg.wParam) - 1, t);
+        return;
     }
-    if (tvroll::Is(msg, "ctrln_timer") && name == "ntvwall_error_tips" && msg.wParam == kErrorTipTimer)
+    if (msg.pSender && msg.pSender->GetInterface("TvWallRecScale")) return OnScaleNotify(msg);
+    if (tvroll::Is(msg, uinotify::kCtrlnTimer) && name == "ntvwall_error_tips" && msg.wParam == kErrorTipTimer)
         ShowErrorTip(m_ctrl.Nvr(), m_ctrl.Task(), "", false);
 }
 

@@ -8,6 +8,7 @@
 #include "client/tvwall/tv_wall_play_task.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -257,11 +258,11 @@ void CTvWallRecScaleUI::DoEvent(TEventUI& event) {
                 m_dwViewStart = uint32_t(int64_t(m_dwViewStart) + dx * int64_t(Span()) / w);
                 m_ptLast = event.ptMouse;
                 ResetPaintCache();
-                Post("recscale_timechangedmove", 0, m_nTask);
+                Post(uinotify::kRecscaleTimechangedmove, 0, m_nTask);
             }
-            if (InAxis(event.ptMouse)) Post("recscale_timetipshow", TimeOfX(event.ptMouse.x), m_rcItem.top);
+            if (InAxis(event.ptMouse)) Post(uinotify::kRecscaleTimetipshow, TimeOfX(event.ptMouse.x), m_rcItem.top);
             break;
-        case UIEVENT_MOUSELEAVE: Post("recscale_timetiphide", 0, 0); break;
+        case UIEVENT_MOUSELEAVE: Post(uinotify::kRecscaleTimetiphide, 0, 0); break;
         case UIEVENT_BUTTONUP:
             if (m_bDragging) OnButtonUp(event.ptMouse);
             break;
@@ -277,7 +278,7 @@ void CTvWallRecScaleUI::OnButtonUp(POINT pt) {
     m_bDragging = false;
     if (pt.x == m_ptPress.x && pt.y == m_ptPress.y) {
         PlaceHandle(pt.x - kHandleWidth / 2);
-        Post("recscale_timechangedfinish", 0, m_nTask);
+        Post(uinotify::kRecscaleTimechangedfinish, 0, m_nTask);
         return;
     }
     const TRecPlayTaskInfo* task = Task();
@@ -286,15 +287,16 @@ void CTvWallRecScaleUI::OnButtonUp(POINT pt) {
         const int64_t s = m_dwViewStart, e = s + Span(), h = Span() / 2;
         const bool day = m_nZoom == 1;
         if (s < d0) {
-            Post(d0 - s > h ? "recscale_timechanged" : "recscale_timechangedquery", WPARAM(day ? d0 - 86399 : s),
-                 m_nTask);
+            Post(d0 - s > h ? uinotify::kRecscaleTimechanged : "recscale_timechangedquery",
+                 WPARAM(day ? d0 - 86399 : s), m_nTask);
         } else if (s > d0 && day) {
-            Post(s - d0 >= 43201 ? "recscale_timechanged" : "recscale_timechangedquery", WPARAM(d0 + 86401), m_nTask);
+            Post(s - d0 >= 43201 ? uinotify::kRecscaleTimechanged : "recscale_timechangedquery", WPARAM(d0 + 86401),
+                 m_nTask);
         } else if (s > d0 && e > n) {
-            Post(s - d0 > h ? "recscale_timechanged" : "recscale_timechangedquery", WPARAM(e), m_nTask);
+            Post(s - d0 > h ? uinotify::kRecscaleTimechanged : "recscale_timechangedquery", WPARAM(e), m_nTask);
         }
     }
-    Post("recscale_timechangedfinish", 0, m_nTask);
+    Post(uinotify::kRecscaleTimechangedfinish, 0, m_nTask);
 }
 
 void CTvWallRecScaleUI::OnWheel(POINT pt, int delta) {
@@ -311,5 +313,5 @@ void CTvWallRecScaleUI::OnWheel(POINT pt, int delta) {
     }
     ResetPaintCache();
     if (m_fnView) m_fnView(m_nTask, m_nZoom, m_dwViewStart);
-    if (delta > 0) Post("recscale_timechangedfinish", 0, m_nTask);
+    if (delta > 0) Post(uinotify::kRecscaleTimechangedfinish, 0, m_nTask);
 }

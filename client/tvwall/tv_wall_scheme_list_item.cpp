@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void CTvWallSchemeListItemUI::DoEvent(TEventUI& event) {
     }
     if (event.Type == UIEVENT_DBLCLICK) {
         if (m_pManager && IsVisible() && IsEnabled())
-            m_pManager->SendNotify(this, "tvwall_scheme_list_item_double_click");
+            m_pManager->SendNotify(this, uinotify::kTvwallSchemeListItemDoubleClick);
         return;
     }
     CHorizontalLayoutUI::DoEvent(event);

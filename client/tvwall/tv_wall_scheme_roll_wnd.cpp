@@ -9,6 +9,7 @@
 #include "compat/uitk/combo.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "compat/uitk/notify_types.h"
 
 using namespace tvroll;
 
@@ -314,9 +315,9 @@ void CTvWallSchemeRollWnd::StopRoll() {
 }
 
 void CTvWallSchemeRollWnd::Notify(TNotifyUI& msg) {
-    if (Is(msg, "pn_windowinit")) return LoadPlans();
+    if (Is(msg, uinotify::kPnWindowinit)) return LoadPlans();
     if (m_bFilling) return;
-    if (Is(msg, "cbn_itemselect")) {
+    if (Is(msg, uinotify::kCbnItemselect)) {
         if (msg.pSender == m_pPlans) {
             const int p = SelectedPlan();
             if (m_pSave) m_pSave->SetEnabled(p >= 0 && m_abModified[p]);
@@ -327,15 +328,15 @@ void CTvWallSchemeRollWnd::Notify(TNotifyUI& msg) {
         }
         return;
     }
-    if (Is(msg, "ln_itemselect") && msg.pSender == m_pList) {
+    if (Is(msg, uinotify::kLnItemselect) && msg.pSender == m_pList) {
         const int p = SelectedPlan();
         CListTextElementUI* row = Line(m_pList, m_pList->GetCurSel());
         const int s = p >= 0 && row ? RollPlanSlot(m_atPlan[p], uint8_t(row->GetTag())) : -1;
         if (s >= 0) SelectDwell(m_atPlan[p].awDwell[s]);
         return;
     }
-    if (Is(msg, "lten_checkbox_click")) return OnRowChecked(reinterpret_cast<CControlUI*>(msg.wParam));
-    if (!Is(msg, "bn_click")) return;
+    if (Is(msg, uinotify::kLtenCheckboxClick)) return OnRowChecked(reinterpret_cast<CControlUI*>(msg.wParam));
+    if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
     if (name == "closebtn" || name == "Close") {
         CloseByButton(Tv());

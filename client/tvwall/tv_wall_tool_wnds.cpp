@@ -5,6 +5,7 @@
 
 #include "client/tvwall/tv_wall_body.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void CTvWallSchemeLayoutStyleWnd::EnableLayoutStyles(bool connected, int capacit
 }
 
 void CTvWallSchemeLayoutStyleWnd::Notify(TNotifyUI& msg) {
-    if (!Is(msg, "bn_click")) return;
+    if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
     if (name == "closebtn") return CloseByButton(this);
     if (name.rfind(kLayoutPrefix, 0) != 0) return;
@@ -66,8 +67,8 @@ void CTvWallNameWnd::SetSchemeName() {
 }
 
 void CTvWallNameWnd::Notify(TNotifyUI& msg) {
-    if (Is(msg, "pn_windowinit")) return SetSchemeName();
-    if (!Is(msg, "bn_click")) return;
+    if (Is(msg, uinotify::kPnWindowinit)) return SetSchemeName();
+    if (!Is(msg, uinotify::kBnClick)) return;
     const std::string name = SenderName(msg);
     if (name == "closebtn" || name == "Cancel") return Close(2);
     if (name != "Ok") return;

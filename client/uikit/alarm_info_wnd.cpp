@@ -9,6 +9,7 @@
 
 #include "base/byte_order.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -93,14 +94,14 @@ std::string AlarmSourceText(const uint8_t* record, size_t len, const IUikitNvr* 
 }
 
 void CWndAlarmInfo::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         m_pDetailList = static_cast<CListUI*>(m_PaintManager.FindControl("DetailList"));
         m_pClearAlarm = m_PaintManager.FindControl("ClearAlarm");
         m_pLinkageView = m_PaintManager.FindControl("LinkageView");
         RefreshList();
         return;
     }
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Close") == 0) {
         Close(1);

@@ -5,6 +5,7 @@
 
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ void CCMonthWnd::OnKey(WPARAM key) {
 }
 
 void CCMonthWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType != "click" && msg.sType != "bn_click") return;
+    if (msg.sType != uinotify::kBnClick) return;
     auto* cell = msg.pSender ? static_cast<CDateMonthBtn*>(msg.pSender->GetInterface("DateMonthBtn")) : nullptr;
     if (!cell) return;
     if (cell == m_pTitle) {

@@ -5,6 +5,7 @@
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
 #include "compat/uitk/text_engine.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void CCMonthUI::SetTimeSilent(int64_t t) {
 
 void CCMonthUI::SetTime(int64_t t) {
     SetTimeSilent(t);
-    if (m_pManager) m_pManager->SendNotify(this, "Mth_Date_changed");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kMthDateChanged);
 }
 
 int64_t CCMonthUI::GetTime() {
@@ -294,7 +295,7 @@ bool CCMonthUI::Activate() {
     }
     ::ShowWindow(m_pWindow->GetHWND(), SW_SHOW);
     ::SendMessageA(GetAncestor(owner, GA_ROOT), WM_NCACTIVATE, TRUE, 0);
-    m_pManager->SendNotify(this, "dropdown");
+    m_pManager->SendNotify(this, uinotify::kDropdown);
     Invalidate();
     return true;
 }

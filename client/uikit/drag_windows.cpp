@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/uikit/wait_windows.h"
+#include "compat/uitk/notify_types.h"
 
 int g_nActiveBoxId = 0;
 
@@ -19,7 +20,7 @@ void CFloatWndBkCtrlUI::PaintBkImage(CUiCanvas* dc) {
 }
 
 void CWndFloatDraggingUI::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") MakeWindowTranslucent(m_hWnd, 100);
+    if (msg.sType == uinotify::kPnWindowinit) MakeWindowTranslucent(m_hWnd, 100);
 }
 
 CControlUI* CWndFloatDraggingUI::CreateControl(const char* pstrClass) {

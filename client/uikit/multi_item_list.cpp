@@ -5,6 +5,7 @@
 
 #include "compat/uitk/button.h"
 #include "compat/uitk/paint_manager.h"
+#include "client/uikit/client_notify.h"
 
 const char kSchemeItemIcon[] = "ecr_scheme_item_icon.png";
 const char kSchemeItemEditIcon[] = "ecr_scheme_item_edit_icon.png";
@@ -232,7 +233,7 @@ bool CMonitorECREncSrcListItemUI::Activate() {
     if (!m_sMajor.empty() && CursorIn(m_rcMajor)) m_sCommand = "Enc_Src_Major";
     if (!m_sMinor.empty() && CursorIn(m_rcMinor)) m_sCommand = "Enc_Src_Minor";
     if (CursorIn(m_rcDelete)) m_sCommand = "Enc_Src_Del";
-    if (!m_sCommand.empty()) Notify("ECR_Enc_Src_item_click");
+    if (!m_sCommand.empty()) Notify(uinotify::kECREncSrcItemClick);
     m_sCommand.clear();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "client/uikit/show_text_label.h"
 #include "client/uikit/uikit_host.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ LRESULT CNvrMessageBox::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CNvrMessageBox::Notify(TNotifyUI& msg) {
-    if (strcasecmp(msg.sType, "bn_click") != 0 || !msg.pSender) return;
+    if (strcasecmp(msg.sType, uinotify::kBnClick) != 0 || !msg.pSender) return;
     CDuiString name = msg.pSender->GetName();
     int result = 0;
     if (strcasecmp(name, "IDOK") == 0 || strcasecmp(name, "IDOK_ONE") == 0)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "client/uikit/uikit_host.h"
+#include "compat/uitk/notify_types.h"
 
 CWndSkinCfg::CWndSkinCfg(int x, int y) : m_nPosX(x), m_nPosY(y) {
     Create(nullptr, "", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
@@ -13,12 +14,12 @@ CWndSkinCfg::CWndSkinCfg(int x, int y) : m_nPosX(x), m_nPosY(y) {
 }
 
 void CWndSkinCfg::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         SIZE sz = m_PaintManager.GetInitSize();
         SetWindowPos(m_hWnd, nullptr, m_nPosX, m_nPosY, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOREDRAW);
         return;
     }
-    if (msg.sType != "bn_click" || !msg.pSender) return;
+    if (msg.sType != uinotify::kBnClick || !msg.pSender) return;
     CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
         Close(2);

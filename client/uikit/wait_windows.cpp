@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/uikit/uikit_host.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 CWaitInfoWnd* g_pWaitInfoWnd = nullptr;
@@ -56,7 +57,7 @@ void MakeWindowTranslucent(HWND hwnd, BYTE alpha) {
 }
 
 void CWndFloatWait::Notify(TNotifyUI& msg) {
-    if (msg.sType == "pn_windowinit") {
+    if (msg.sType == uinotify::kPnWindowinit) {
         MakeWindowTranslucent(m_hWnd, 180);
         m_pAnimation = m_PaintManager.FindControl("label_animation_wait");
     }

@@ -204,12 +204,49 @@ bool Blit(Surface& dst, const RECT& dstRect, const Surface& src, const RECT& src
                         &dst.m_sws);
 }
 
+bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect) {
+    if (dst.m_format != SurfaceFormat::Rgb32 || !i420 || width < 2 || height < 2 || (width & 1) || (height & 1))
+        return false;
+    RECT r;
+    if (!Clip(srcRect, width, height, &r)) return false;
+    r.left &= ~1;
+    r.top &= ~1;
+    Region g;
+    g.format = AV_PIX_FMT_YUV420P;
+    g.width = Width(r);
+    g.height = std::max(2, Height(r) & ~1);
+    const int cw = width / 2;
+    const uint8_t* u = i420 + size_t(width) * height;
+    const uint8_t* v = u + size_t(cw) * (height / 2);
+    g.data[0] = i420 + size_t(r.top) * width + r.left;
+    g.data[1] = u + size_t(r.top / 2) * cw + r.left / 2;
+    g.data[2] = v + size_t(r.top / 2) * cw + r.left / 2;
+    g.stride[0] = width;
+    g.stride[1] = g.stride[2] = cw;
+    return ScaleClipped(g, dst.m_bits.get(), dst.m_pitch, dst.m_width, dst.m_height, dstRect, AV_PIX_FMT_BGRA,
+                        &dst.m_sws);
+}
+
 bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& srcRect) {
     if (src.m_format != SurfaceFormat::Rgb32) return false;
     RECT s;
     if (!Clip(srcRect, src.m_width, src.m_height, &s)) return false;
     win32::SurfaceLock lock;
     if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    RECT vis;
+    if (Width(s) == Width(dstRect) && Height(s) == Height(dstRect) && Clip(dstRect, lock.width, lock.height, &vis) &&
+        vis.left == dstRect.left && vis.top == dstRect.top && vis.right == dstRect.right &&
+        vis.bottom == dstRect.bottom) {
+        // Same size, all inside: one opaque copy.
+        for (LONG y = 0; y < Height(s); ++y) {
+            const auto* __restrict from =
+                reinterpret_cast<const uint32_t*>(src.m_bits.get() + size_t(s.top + y) * src.m_pitch) + s.left;
+            uint32_t* __restrict to = lock.pixels + size_t(dstRect.top + y) * lock.pitch + dstRect.left;
+            for (LONG x = 0; x < Width(s); ++x) to[x] = from[x] | 0xFF000000u;
+        }
+        win32::UnlockWindowSurface(hwnd, true);
+        return true;
+    }
     const Region g = SourceRegion(src.m_format, src.m_bits.get(), src.m_pitch, src.m_height, s);
     const bool ok = ScaleClipped(g, reinterpret_cast<uint8_t*>(lock.pixels), lock.pitch * 4, lock.width, lock.height,
                                  dstRect, AV_PIX_FMT_BGRA, &src.m_presentSws);

@@ -41,6 +41,8 @@ public:
 private:
     friend bool Blit(Surface& dst, const RECT& dstRect, const Surface& src, const RECT& srcRect);
     friend bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& srcRect);
+    friend bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width, int height,
+                         const RECT& srcRect);
     friend bool DrawBottomUpBitmap(Surface& dst, const RECT& dstRect, const uint8_t* bits, int width, int height,
                                    const RECT& srcRect);
     Surface() = default;
@@ -59,6 +61,11 @@ private:
 // surface), converting the pixel format. Rectangles are clipped to their surfaces; YUV
 // source origins are taken to even pixels. False for an empty rectangle or a YUV target.
 bool Blit(Surface& dst, const RECT& dstRect, const Surface& src, const RECT& srcRect);
+
+// Stretches the source rectangle of a planar I420 picture (Y, then U, then V; even width and
+// height) into the destination rectangle of an RGB32 surface in one conversion, opaque.
+// False for bad arguments or an empty rectangle.
+bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect);
 
 // Stretches the source rectangle of an RGB32 surface onto the window's client surface at
 // `dstRect` (client coordinates), clipped to the client area. False when the window has no

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ LPVOID CButtonUI::GetInterface(const char* name) {
 
 bool CButtonUI::Activate() {
     if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, "bn_click");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kBnClick);
     return true;
 }
 
@@ -89,7 +90,8 @@ void CButtonUI::DoEvent(TEventUI& event) {
             }
             return;
         case UIEVENT_CONTEXTMENU:
-            if (IsContextMenuUsed() && m_pManager) m_pManager->SendNotify(this, "bn_menu", event.wParam, event.lParam);
+            if (IsContextMenuUsed() && m_pManager)
+                m_pManager->SendNotify(this, uinotify::kBnMenu, event.wParam, event.lParam);
             return;
         case UIEVENT_MOUSEENTER:
             if (IsEnabled()) {
@@ -201,10 +203,10 @@ void COptionUI::Selected(bool selected) {
                     for (COptionUI* o : members)
                         if (o != this) o->Selected(false);
                 }
-                m_pManager->SendNotify(this, "opn_selectchanged");
+                m_pManager->SendNotify(this, uinotify::kOpnSelectchanged);
             }
         } else {
-            m_pManager->SendNotify(this, "opn_selectchanged");
+            m_pManager->SendNotify(this, uinotify::kOpnSelectchanged);
         }
     }
     Invalidate();
@@ -216,7 +218,7 @@ bool COptionUI::Activate() {
         Selected(true);
     else
         Selected(!m_bSelected);
-    if (m_pManager) m_pManager->SendNotify(this, "bn_click");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kBnClick);
     return true;
 }
 

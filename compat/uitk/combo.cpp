@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 #ifndef VK_F4
 #define VK_F4 0x73
@@ -154,7 +155,7 @@ bool CComboUI::Activate() {
     if (!CControlUI::Activate()) return false;
     if (m_pWindow) return true;
     OpenDropDown();
-    if (m_pManager) m_pManager->SendNotify(this, "cbn_dropdown");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kCbnDropdown);
     Invalidate();
     return true;
 }
@@ -191,7 +192,7 @@ bool CComboUI::SelectItem(int index, bool takeFocus) {
     if ((m_pWindow || takeFocus) && usable) c->SetFocus();
     // A disabled item refuses to mark itself; it is the current selection all the same.
     item->Select(true);
-    if (m_pManager && usable) m_pManager->SendNotify(this, "cbn_itemselect", WPARAM(m_iCurSel), LPARAM(old));
+    if (m_pManager && usable) m_pManager->SendNotify(this, uinotify::kCbnItemselect, WPARAM(m_iCurSel), LPARAM(old));
     Invalidate();
     return true;
 }

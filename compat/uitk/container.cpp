@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 CContainerUI::CContainerUI() { m_sClassChain = CDuiString("CContainerUI -> ") + m_sClassChain.GetData(); }
 
@@ -95,7 +96,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
         else
             LineDown();
         if (before != m_iScrollY) {
-            if (m_pManager) m_pManager->SendNotify(this, "scrn_scroll");
+            if (m_pManager) m_pManager->SendNotify(this, uinotify::kScrnScroll);
             return;
         }
     }
@@ -470,7 +471,7 @@ bool CTabLayoutUI::SelectItem(int index) {
     NeedParentUpdate();
     if (m_pManager) {
         m_pManager->SetFocus(nullptr);
-        m_pManager->SendNotify(this, "tbn_tabselect", WPARAM(m_iCurSel), LPARAM(old));
+        m_pManager->SendNotify(this, uinotify::kTbnTabselect, WPARAM(m_iCurSel), LPARAM(old));
     }
     return true;
 }

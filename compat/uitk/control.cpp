@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 CControlUI::CControlUI() : m_sClassChain("CControlUI") {}
 
@@ -172,11 +173,11 @@ void CControlUI::DoEvent(TEventUI& event) {
         return;
     }
     if (event.Type == UIEVENT_TIMER) {
-        if (m_pManager) m_pManager->SendNotify(this, "ctrln_timer", event.wParam, event.lParam);
+        if (m_pManager) m_pManager->SendNotify(this, uinotify::kCtrlnTimer, event.wParam, event.lParam);
         return;
     }
     if (event.Type == UIEVENT_CONTEXTMENU && IsContextMenuUsed()) {
-        if (m_pManager) m_pManager->SendNotify(this, "ctrln_menu", event.wParam, event.lParam);
+        if (m_pManager) m_pManager->SendNotify(this, uinotify::kCtrlnMenu, event.wParam, event.lParam);
         return;
     }
     if (m_pParent) m_pParent->DoEvent(event);

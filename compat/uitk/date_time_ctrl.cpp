@@ -9,6 +9,7 @@
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 #include "compat/uitk/text_engine.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void CDuiTimeCtrl::UpdateButtonImages() {
 void CDuiTimeCtrl::Step(int direction) {
     m_time += int64_t(direction) * kUnitSeconds[m_nField];
     Invalidate();
-    if (m_pManager) m_pManager->SendNotify(this, "tmctrl_time_changed");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kTmctrlTimeChanged);
 }
 
 void CDuiTimeCtrl::TypeDigit(int digit) {
@@ -143,7 +144,7 @@ void CDuiTimeCtrl::TypeDigit(int digit) {
     *field = v > limit ? digit : v;
     int64_t t = Build(f);
     if (t != -1) m_time = t;
-    if (m_pManager) m_pManager->SendNotify(this, "tmctrl_time_changed");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kTmctrlTimeChanged);
     Invalidate();
 }
 

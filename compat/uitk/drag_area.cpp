@@ -7,6 +7,7 @@
 
 #include "compat/uitk/container.h"
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 LPVOID CDragAreaUI::GetInterface(const char* name) {
     if (strcasecmp(name, "dragareaui") == 0) return this;
@@ -86,7 +87,7 @@ void CDragAreaUI::DoEvent(TEventUI& event) {
             m_rcConfine = RECT{0, 0, 0, 0};
             if (m_pManager) {
                 m_pManager->ReleaseCapture();
-                m_pManager->SendNotify(this, "dragareaevent", WPARAM(m_rcItem.left - parent.left),
+                m_pManager->SendNotify(this, uinotify::kDragareaevent, WPARAM(m_rcItem.left - parent.left),
                                        LPARAM(m_rcItem.top - parent.top));
             }
             break;

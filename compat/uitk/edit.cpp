@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 #ifndef VK_A
 #define VK_A 0x41
@@ -207,7 +208,7 @@ bool CEditUI::OnEditChanged(const std::string& newText) {
             }
         }
     }
-    if (m_pManager) m_pManager->SendNotify(this, "en_textchanged");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kEnTextchanged);
     return true;
 }
 
@@ -383,7 +384,7 @@ void CEditUI::DoEvent(TEventUI& event) {
             if (vk == VK_RETURN && !GetInterface("RichEdit")) {
                 // Enter is announced and not passed on (a multi-line edit still gets its
                 // carriage return as a character). The rich edit has no such notification.
-                if (m_pManager) m_pManager->SendNotify(this, "en_return");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kEnReturn);
                 return;
             }
             size_t lineBegin = 0, lineEnd = len;

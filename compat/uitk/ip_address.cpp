@@ -7,6 +7,7 @@
 
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/toolkit_draw.h"
+#include "compat/uitk/notify_types.h"
 
 LPVOID CDuiIPAddress::GetInterface(const char* name) {
     if (strcmp(name, "DuiIpAddress") == 0 || strcmp(name, DUI_CTR_CONTROL) == 0) return this;
@@ -77,7 +78,7 @@ void CDuiIPAddress::DoEvent(TEventUI& event) {
                 m_bNewNumber = false;
                 int v = old * 10 + (ch - '0');
                 SetField(m_nCurField, v < 256 ? v : ch - '0');
-                if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kIpFiledChanged);
             } else if (ch == '.') {
                 m_nCurField = (m_nCurField + 1) % 4;
                 m_bNewNumber = true;
@@ -87,7 +88,7 @@ void CDuiIPAddress::DoEvent(TEventUI& event) {
                     --m_nCurField;
                 else
                     SetField(m_nCurField, v / 10);
-                if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kIpFiledChanged);
             }
             Invalidate();
             break;
@@ -96,7 +97,7 @@ void CDuiIPAddress::DoEvent(TEventUI& event) {
             SetFocus();
             int v = Field(m_nCurField) + (short(HIWORD(event.wParam)) > 0 ? 1 : -1);
             SetField(m_nCurField, (v + 256) % 256);
-            if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
+            if (m_pManager) m_pManager->SendNotify(this, uinotify::kIpFiledChanged);
             Invalidate();
             break;
         }

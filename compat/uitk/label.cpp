@@ -1,6 +1,7 @@
 #include "compat/uitk/label.h"
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 LPVOID CLabelUI::GetInterface(const char* name) {
     if (strcmp(name, "Label") == 0) return this;
@@ -121,7 +122,7 @@ void CTextUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_BUTTONUP && IsEnabled()) {
         for (int i = 0; i < m_nLinks; ++i) {
             if (PtInRect(&m_rcLinks[i], event.ptMouse)) {
-                if (m_pManager) m_pManager->SendNotify(this, "tn_link", WPARAM(i));
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kTnLink, WPARAM(i));
                 return;
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 void CListBodyUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_SCROLLWHEEL && m_iScrollRange == 0 && m_pOwner) {
@@ -127,7 +128,7 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
     }
     EnsureVisible(index);
     if (takeFocus) c->SetFocus();
-    if (m_pManager) m_pManager->SendNotify(this, "ln_itemselect", WPARAM(m_iCurSel), LPARAM(old));
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kLnItemselect, WPARAM(m_iCurSel), LPARAM(old));
     return true;
 }
 
@@ -283,7 +284,7 @@ SIZE CListHeaderItemUI::EstimateSize(SIZE available) {
 
 void CListHeaderItemUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_BUTTONUP && IsEnabled() && PtInRect(&m_rcItem, event.ptMouse)) {
-        if (m_pManager) m_pManager->SendNotify(this, "lhin_headerclick");
+        if (m_pManager) m_pManager->SendNotify(this, uinotify::kLhinHeaderclick);
         return;
     }
     CLabelUI::DoEvent(event);
@@ -306,7 +307,7 @@ LPVOID CListElementUI::GetInterface(const char* name) {
 
 bool CListElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, "len_itemactivate");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kLenItemactivate);
     return true;
 }
 
@@ -377,19 +378,19 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
             if (IsEnabled()) {
-                if (m_pManager) m_pManager->SendNotify(this, "llen_itemclick");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kLlenItemclick);
                 Select();
                 Invalidate();
             }
             return;
         case UIEVENT_DBLCLICK:
-            if (IsEnabled() && m_pManager) m_pManager->SendNotify(this, "llen_itemdbclick");
+            if (IsEnabled() && m_pManager) m_pManager->SendNotify(this, uinotify::kLlenItemdbclick);
             Activate();
             return;
         case UIEVENT_CONTEXTMENU:
             if (IsEnabled()) {
                 Select();
-                if (m_pManager) m_pManager->SendNotify(this, "llen_itemrclick");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kLlenItemrclick);
             }
             return;
         case UIEVENT_MOUSEENTER:
@@ -475,7 +476,8 @@ void CListTextElementUI::DoEvent(TEventUI& event) {
                       m_rcItem.bottom - info->rcTextPadding.bottom};
             if (PtInRect(&area, event.ptMouse)) {
                 m_bChecked = !m_bChecked;
-                if (m_pManager && m_pList) m_pManager->SendNotify(m_pList, "lten_checkbox_click", WPARAM(this), 0);
+                if (m_pManager && m_pList)
+                    m_pManager->SendNotify(m_pList, uinotify::kLtenCheckboxClick, WPARAM(this), 0);
             }
             Invalidate();
         }
@@ -483,7 +485,7 @@ void CListTextElementUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_DBLCLICK && IsEnabled()) {
         Select();
         Invalidate();
-        if (m_pManager && m_pList) m_pManager->SendNotify(m_pList, "llen_itemdbclick", WPARAM(this), 0);
+        if (m_pManager && m_pList) m_pManager->SendNotify(m_pList, uinotify::kLlenItemdbclick, WPARAM(this), 0);
         return;
     }
     CListLabelElementUI::DoEvent(event);
@@ -533,7 +535,7 @@ LPVOID CListContainerElementUI::GetInterface(const char* name) {
 
 bool CListContainerElementUI::Activate() {
     if (!CContainerUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, "lcen_itemactivate");
+    if (m_pManager) m_pManager->SendNotify(this, uinotify::kLcenItemactivate);
     return true;
 }
 
@@ -541,7 +543,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
         case UIEVENT_BUTTONDOWN:
             if (IsEnabled()) {
-                if (m_pManager) m_pManager->SendNotify(this, "lcen_itemclick");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kLcenItemclick);
                 Select();
                 Invalidate();
             }

@@ -315,7 +315,8 @@ SIZE CMenuElementUI::EstimateSize(SIZE available) {
     int cx = 0, cy = 0;
     for (int i = 0; i < GetCount(); ++i) {
         CControlUI* c = GetItemAt(i);
-        if (!c->IsVisible() || c->GetInterface("MenuElement")) continue;
+        // Floating children (an item's icon) sit over the item and take no room of their own.
+        if (!c->IsVisible() || c->IsFloat() || c->GetInterface("MenuElement")) continue;
         SIZE sz = c->EstimateSize(available);
         cx = std::max<int>(cx, sz.cx);
         cy += sz.cy;

@@ -10,6 +10,7 @@
 #include "compat/uitk/resource_reader.h"
 #include "compat/uitk/tooltip_wnd.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         e.dwTimestamp = DWORD(GetTickCount());
         m_pFocus = nullptr;
         old->Event(e);
-        SendNotify(old, "killfocus");
+        SendNotify(old, uinotify::kKillfocus);
     }
     if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
         m_pFocus = control;
@@ -228,7 +229,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         e.pSender = control;
         e.dwTimestamp = DWORD(GetTickCount());
         control->Event(e);
-        SendNotify(control, "setfocus");
+        SendNotify(control, uinotify::kSetfocus);
     }
 }
 
@@ -882,14 +883,14 @@ void CPaintManagerUI::PaintNow() {
     if (!m_pRoot || !m_hWndPaint) return;
     RECT client{};
     GetClientRect(m_hWndPaint, &client);
-    if (m_bFirstLayout) SendNotify(m_pRoot, "pn_prefirstlayout");
+    if (m_bFirstLayout) SendNotify(m_pRoot, uinotify::kPnPrefirstlayout);
     if (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded()) {
         m_bUpdateNeeded = false;
         m_pRoot->SetPos(client, false);
     }
     if (m_bFirstLayout) {
         m_bFirstLayout = false;
-        SendNotify(m_pRoot, "pn_windowinit", 0, 0, true);
+        SendNotify(m_pRoot, uinotify::kPnWindowinit, 0, 0, true);
     }
     corvane::win32::SurfaceLock lock;
     if (!corvane::win32::LockWindowSurface(m_hWndPaint, &lock)) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/notify_types.h"
 
 LPVOID CProgressUI::GetInterface(const char* name) {
     if (strcmp(name, "Progress") == 0) return this;
@@ -101,7 +102,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
                 int v = ValueAt(event.ptMouse);
                 if (v != m_nValue) {
                     SetValue(v);
-                    if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanging");
+                    if (m_pManager) m_pManager->SendNotify(this, uinotify::kSnValuechanging);
                 }
             }
             return;
@@ -110,7 +111,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
                 int v = ValueAt(event.ptMouse);
                 if (v != m_nValue) {
                     SetValue(v);
-                    if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanging");
+                    if (m_pManager) m_pManager->SendNotify(this, uinotify::kSnValuechanging);
                 }
             }
             return;
@@ -118,13 +119,13 @@ void CSliderUI::DoEvent(TEventUI& event) {
             if (m_uButtonState & UISTATE_CAPTURED) {
                 m_uButtonState &= ~UISTATE_CAPTURED;
                 SetValue(ValueAt(event.ptMouse));
-                if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanged");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kSnValuechanged);
             }
             return;
         case UIEVENT_SCROLLWHEEL:
             if (IsEnabled()) {
                 SetValue(m_nValue + (short(HIWORD(event.wParam)) > 0 ? m_nStep : -m_nStep));
-                if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanged");
+                if (m_pManager) m_pManager->SendNotify(this, uinotify::kSnValuechanged);
             }
             return;
         default: break;

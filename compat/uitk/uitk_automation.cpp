@@ -42,9 +42,9 @@ bool ControlCenter(HWND hwnd, CControlUI* control, POINT* screen) {
 
 namespace {
 
-bool ClickWith(HWND hwnd, const char* name, int button, bool dbl) {
+bool ClickWith(HWND hwnd, CControlUI* control, int button, bool dbl) {
     POINT pt{};
-    if (!ControlCenter(hwnd, FindControl(hwnd, name), &pt)) return false;
+    if (!ControlCenter(hwnd, control, &pt)) return false;
     corvane::win32::InjectMouseMove(pt.x, pt.y);
     PumpMessages();
     corvane::win32::InjectMouseButton(pt.x, pt.y, button, true);
@@ -59,9 +59,11 @@ bool ClickWith(HWND hwnd, const char* name, int button, bool dbl) {
 
 }  // namespace
 
-bool Click(HWND hwnd, const char* name) { return ClickWith(hwnd, name, 0, false); }
-bool DoubleClick(HWND hwnd, const char* name) { return ClickWith(hwnd, name, 0, true); }
-bool RightClick(HWND hwnd, const char* name) { return ClickWith(hwnd, name, 1, false); }
+bool Click(HWND hwnd, const char* name) { return ClickWith(hwnd, FindControl(hwnd, name), 0, false); }
+bool DoubleClick(HWND hwnd, const char* name) { return ClickWith(hwnd, FindControl(hwnd, name), 0, true); }
+bool RightClick(HWND hwnd, const char* name) { return ClickWith(hwnd, FindControl(hwnd, name), 1, false); }
+bool Click(HWND hwnd, CControlUI* control) { return ClickWith(hwnd, control, 0, false); }
+bool DoubleClick(HWND hwnd, CControlUI* control) { return ClickWith(hwnd, control, 0, true); }
 
 bool ClickAt(HWND hwnd, POINT client) {
     ClientToScreen(hwnd, &client);

@@ -20,6 +20,9 @@ bool ControlCenter(HWND hwnd, CControlUI* control, POINT* screen);
 bool Click(HWND hwnd, const char* name);
 bool DoubleClick(HWND hwnd, const char* name);
 bool RightClick(HWND hwnd, const char* name);
+// The same on a control found otherwise (a list row, a tree node), at its centre.
+bool Click(HWND hwnd, CControlUI* control);
+bool DoubleClick(HWND hwnd, CControlUI* control);
 bool ClickAt(HWND hwnd, POINT client);
 bool Wheel(HWND hwnd, const char* name, int delta);
 bool Drag(HWND hwnd, POINT fromClient, POINT toClient);

@@ -34,8 +34,11 @@ public:
     // Creates, moves, shows or hides the native window of a top-level window.
     virtual void Sync(HWND top, const NativeState& state) = 0;
     virtual void Destroy(HWND top) = 0;
-    // Shows a freshly composited picture of a top-level window.
-    virtual void Present(HWND top, const Image& image) = 0;
+    // Whether presented pictures reach a screen (a back end without one is spared them).
+    virtual bool Shows() const { return true; }
+    // Shows a freshly composited picture of a top-level window: the parts in `rects` of it
+    // changed, or all of it when `rects` is empty.
+    virtual void Present(HWND top, const Image& image, const std::vector<RECT>& rects) = 0;
     // Turns pending native events into window messages; runs on the UI thread.
     virtual void PumpEvents() {}
     // How often a waiting message loop must come back for PumpEvents (-1: never).

@@ -1,6 +1,7 @@
 // Choosing the back end, and the idle work of a message loop: back-end events, native
 // window state, compositing and presenting.
 #include <atomic>
+#include <map>
 #include <cstdlib>
 #include <cstdio>
 
@@ -61,13 +62,17 @@ void IdleWork() {
         NativeState state;
         bool sync;
         bool present;
+        bool full;
+        std::vector<RECT> rects;
     };
     std::vector<Due> due;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
         for (HWND h : TopLevelsLocked()) {
             auto w = FindLocked(h);
-            if (!w || w->threadId != me || w->destroying || (!w->nativeDirty && !w->presentDue)) continue;
+            if (!w || w->threadId != me || w->destroying ||
+                (!w->nativeDirty && !w->presentDue && w->presentRects.empty()))
+                continue;
             NativeState s;
             s.title = w->title;
             s.rect = w->rect;
@@ -81,18 +86,30 @@ void IdleWork() {
             s.layered = (w->exStyle & WS_EX_LAYERED) != 0;
             s.alpha = (w->layeredFlags & LWA_ALPHA) ? w->alpha : 255;
             s.colorKey = s.layered && (w->layeredFlags & LWA_COLORKEY) != 0;
-            due.push_back(Due{h, s, w->nativeDirty, w->presentDue && s.visible});
+            const bool present = s.visible && (w->presentDue || !w->presentRects.empty());
+            due.push_back(Due{h, s, w->nativeDirty, present, w->presentDue, {}});
             w->nativeDirty = false;
-            if (s.visible) w->presentDue = false;
+            if (s.visible) {
+                due.back().rects.swap(w->presentRects);
+                w->presentDue = false;
+            }
         }
     }
+    // The last composite of each top-level of this thread: a frame drawn into one pane
+    // recomposes and presents that pane's part only.
+    thread_local std::map<HWND, Image> composites;
     for (auto& d : due) {
         if (d.sync) backend.Sync(d.hwnd, d.state);
-        if (d.present) {
-            Image image;
-            if (CaptureWindow(d.hwnd, &image)) backend.Present(d.hwnd, image);
-        }
+        if (!d.present || !backend.Shows()) continue;
+        Image& image = composites[d.hwnd];
+        const bool full = d.full || d.rects.empty() || image.pixels.empty();
+        if (ComposeWindow(d.hwnd, &image, d.rects, full))
+            backend.Present(d.hwnd, image, full ? std::vector<RECT>{} : d.rects);
+        else
+            composites.erase(d.hwnd);
     }
+    for (auto it = composites.begin(); it != composites.end();)
+        it = IsWindow(it->first) ? std::next(it) : composites.erase(it);
 }
 
 }  // namespace detail

@@ -69,7 +69,10 @@ struct Window {
     bool destroying = false;
     bool invalid = false;     // a WM_PAINT is due
     bool nativeDirty = true;  // the back end's window must follow the state
-    bool presentDue = false;  // the composited picture changed
+    bool presentDue = false;  // the whole composited picture changed
+    // Parts of a top-level's composite that changed since its last presentation (its own
+    // coordinates), when not the whole of it: what a drawn frame or a painted child touched.
+    std::vector<RECT> presentRects;
     bool acceptFiles = false;
     bool trackLeave = false;
     std::map<std::string, HANDLE> props;
@@ -94,6 +97,12 @@ bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 std::vector<HWND> TopLevelsLocked();
 RECT ScreenRectLocked(const Window& w);
 void MarkPresentDue(HWND hwnd);  // marks the top-level and wakes its thread
+// Marks the part of the top-level that the window covers as changed and wakes its thread.
+void MarkWindowChanged(HWND hwnd);
+// Composites the top-level window into `image` (every part when `full`, the image's size
+// changed or no rectangle is given; else only the rectangles, which are clipped to it).
+// False when the window is gone.
+bool ComposeWindow(HWND top, Image* image, const std::vector<RECT>& rects, bool full);
 
 struct SentMessage {
     HWND hwnd = nullptr;

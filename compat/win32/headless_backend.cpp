@@ -13,7 +13,8 @@ public:
     const char* Name() const override { return "headless"; }
     void Sync(HWND, const NativeState&) override {}
     void Destroy(HWND) override {}
-    void Present(HWND, const Image&) override {}
+    bool Shows() const override { return false; }
+    void Present(HWND, const Image&, const std::vector<RECT>&) override {}
     int MessageBox(const std::string&, const std::string&, UINT) override { return 0; }
 
     std::vector<MonitorDesc> Monitors() override {

@@ -191,7 +191,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
         // A window procedure that painted without BeginPaint would be asked again at once;
         // the region counts as painted once WM_PAINT has been dispatched.
         ValidateRect(msg->hwnd, nullptr);
-        MarkPresentDue(msg->hwnd);
+        MarkWindowChanged(msg->hwnd);
     }
     return r;
 }

@@ -62,6 +62,10 @@ class SdlBackend : public Backend {
 public:
     bool Start() {
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // Window surfaces go to the X server as shared-memory images. Through a GL texture
+        // instead, a server without a GPU (Xvfb) renders every presented picture in software
+        // with a thread per core.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         thread_ = GetCurrentThreadId();
@@ -130,10 +134,11 @@ public:
             windows_.erase(it);
         }
         shapes_.erase(top);
+        presented_.erase(top);
         SDL_DestroyWindow(win);
     }
 
-    void Present(HWND top, const Image& image) override {
+    void Present(HWND top, const Image& image, const std::vector<RECT>& rects) override {
         if (!OnUiThread() || image.pixels.empty()) return;
         SDL_Window* win = Native(top);
         if (!win) return;
@@ -145,9 +150,28 @@ public:
         if (!src) return;
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
         ApplyKeyShape(top, win, image);
-        SDL_BlitSurface(src, nullptr, dst, nullptr);
+        // A new native surface (after a resize) holds nothing yet: it gets the whole picture.
+        Presented& last = presented_[top];
+        const bool whole = rects.empty() || last.surface != dst || last.width != dst->w || last.height != dst->h;
+        last = Presented{dst, dst->w, dst->h};
+        if (whole) {
+            SDL_BlitSurface(src, nullptr, dst, nullptr);
+            SDL_UpdateWindowSurface(win);
+        } else {
+            std::vector<SDL_Rect> parts;
+            parts.reserve(rects.size());
+            for (const RECT& r : rects) {
+                SDL_Rect a{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+                SDL_Rect bounds{0, 0, std::min(image.width, dst->w), std::min(image.height, dst->h)};
+                SDL_Rect c;
+                if (!SDL_IntersectRect(&a, &bounds, &c)) continue;
+                SDL_Rect to = c;
+                SDL_BlitSurface(src, &c, dst, &to);
+                parts.push_back(c);
+            }
+            if (!parts.empty()) SDL_UpdateWindowSurfaceRects(win, parts.data(), int(parts.size()));
+        }
         SDL_FreeSurface(src);
-        SDL_UpdateWindowSurface(win);
     }
 
     void PumpEvents() override {
@@ -368,6 +392,13 @@ private:
         std::vector<ShapeRect> rects;
     };
     std::map<HWND, KeyShape> shapes_;  // UI thread only
+    // The native surface each window's last picture went to (UI thread only).
+    struct Presented {
+        SDL_Surface* surface = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    std::map<HWND, Presented> presented_;
 };
 
 }  // namespace

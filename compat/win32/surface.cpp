@@ -51,56 +51,118 @@ void UnlockWindowSurface(HWND hwnd, bool changed) {
     if (it == t_locked.end()) return;
     it->second->Lock().unlock();
     t_locked.erase(it);
-    if (changed) detail::MarkPresentDue(hwnd);
+    if (changed) detail::MarkWindowChanged(hwnd);
 }
 
-bool CaptureWindow(HWND hwnd, Image* out) {
-    if (!out) return false;
-    std::vector<Layer> layers;
-    int width = 0, height = 0;
+namespace detail {
+
+namespace {
+
+// What a layered top-level does to the composite: its alpha and colour key.
+struct Layering {
     bool layered = false;
     BYTE alpha = 255;
     DWORD flags = 0;
     COLORREF key = 0;
+};
+
+// Copies the part of a layer inside `area` (composite coordinates) into the image, opaque.
+void CopyLayer(const Layer& l, const RECT& area, Image* out) {
+    RECT r{};
+    if (!IntersectRect(&r, &l.clip, &area)) return;
+    std::lock_guard<std::mutex> lock(l.surface->Lock());
+    const uint32_t* src = l.surface->Pixels();
+    const int sw = l.surface->Width(), sh = l.surface->Height();
+    // The surface may be smaller than the window for a moment (a resize on its way).
+    r.left = std::max<LONG>(r.left, l.x);
+    r.top = std::max<LONG>(r.top, l.y);
+    r.right = std::min<LONG>(r.right, l.x + sw);
+    r.bottom = std::min<LONG>(r.bottom, l.y + sh);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    const size_t n = size_t(r.right - r.left);
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        const uint32_t* __restrict s = src + size_t(y - l.y) * sw + (r.left - l.x);
+        uint32_t* __restrict d = out->pixels.data() + size_t(y) * out->width + r.left;
+        for (size_t i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+    }
+}
+
+// Whether the layer's pixels cover all of the area (then nothing below it shows there).
+bool Covers(const Layer& l, const RECT& area) {
+    RECT r{};
+    if (!IntersectRect(&r, &l.clip, &area) || !EqualRect(&r, &area)) return false;
+    std::lock_guard<std::mutex> lock(l.surface->Lock());
+    return area.left >= l.x && area.top >= l.y && area.right <= l.x + l.surface->Width() &&
+           area.bottom <= l.y + l.surface->Height();
+}
+
+void ApplyLayering(const Layering& g, const RECT& area, Image* out) {
+    if (!g.layered) return;
+    const uint32_t keyRgb = (uint32_t(GetRValue(g.key)) << 16) | (uint32_t(GetGValue(g.key)) << 8) | GetBValue(g.key);
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = out->pixels.data() + size_t(y) * out->width;
+        for (LONG x = area.left; x < area.right; ++x) {
+            uint32_t& p = row[x];
+            uint32_t a = (g.flags & LWA_ALPHA) ? g.alpha : 255;
+            if ((g.flags & LWA_COLORKEY) && (p & 0xFFFFFFu) == keyRgb) a = 0;
+            p = (p & 0xFFFFFFu) | (a << 24);
+        }
+    }
+}
+
+}  // namespace
+
+bool ComposeWindow(HWND hwnd, Image* out, const std::vector<RECT>& rects, bool full) {
+    if (!out) return false;
+    std::vector<Layer> layers;
+    int width = 0, height = 0;
+    Layering g;
     {
-        std::lock_guard<std::shared_mutex> lock(detail::TableLock());
-        auto w = detail::FindLocked(hwnd);
+        std::lock_guard<std::shared_mutex> lock(TableLock());
+        auto w = FindLocked(hwnd);
         if (!w) return false;
         width = w->rect.right - w->rect.left;
         height = w->rect.bottom - w->rect.top;
         CollectLayersLocked(hwnd, 0, 0, RECT{0, 0, width, height}, &layers);
-        layered = (w->exStyle & WS_EX_LAYERED) != 0;
-        alpha = w->alpha;
-        flags = w->layeredFlags;
-        key = w->colorKey;
+        g.layered = (w->exStyle & WS_EX_LAYERED) != 0;
+        g.alpha = w->alpha;
+        g.flags = w->layeredFlags;
+        g.key = w->colorKey;
     }
-    out->width = width;
-    out->height = height;
-    out->pixels.assign(size_t(width) * size_t(height), 0xFF000000u);
-    for (auto& l : layers) {
-        std::lock_guard<std::mutex> lock(l.surface->Lock());
-        const uint32_t* src = l.surface->Pixels();
-        int sw = l.surface->Width(), sh = l.surface->Height();
-        for (int y = l.clip.top; y < l.clip.bottom; ++y) {
-            int sy = y - l.y;
-            if (sy < 0 || sy >= sh) continue;
-            for (int x = l.clip.left; x < l.clip.right; ++x) {
-                int sx = x - l.x;
-                if (sx < 0 || sx >= sw) continue;
-                out->pixels[size_t(y) * width + x] = src[size_t(sy) * sw + sx] | 0xFF000000u;
-            }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const RECT whole{0, 0, width, height};
+    std::vector<RECT> areas;
+    if (full || rects.empty() || out->width != width || out->height != height) {
+        out->width = width;
+        out->height = height;
+        out->pixels.resize(size_t(width) * size_t(height));
+        areas.push_back(whole);
+    } else {
+        for (const RECT& r : rects) {
+            RECT a{};
+            if (IntersectRect(&a, &r, &whole)) areas.push_back(a);
         }
     }
-    if (layered) {
-        uint32_t keyRgb = (uint32_t(GetRValue(key)) << 16) | (uint32_t(GetGValue(key)) << 8) | GetBValue(key);
-        for (auto& p : out->pixels) {
-            uint32_t a = (flags & LWA_ALPHA) ? alpha : 255;
-            if ((flags & LWA_COLORKEY) && (p & 0xFFFFFFu) == keyRgb) a = 0;
-            p = (p & 0xFFFFFFu) | (a << 24);
+    for (const RECT& a : areas) {
+        // Only the topmost layer that covers the area and those above it show there.
+        size_t first = layers.size();
+        while (first > 0 && !Covers(layers[first - 1], a)) --first;
+        if (first == 0) {
+            for (LONG y = a.top; y < a.bottom; ++y)
+                std::fill_n(out->pixels.data() + size_t(y) * width + a.left, a.right - a.left, 0xFF000000u);
+        } else {
+            --first;
         }
+        for (size_t i = first; i < layers.size(); ++i) CopyLayer(layers[i], a, out);
+        ApplyLayering(g, a, out);
     }
     return true;
 }
+
+}  // namespace detail
+
+bool CaptureWindow(HWND hwnd, Image* out) { return detail::ComposeWindow(hwnd, out, {}, true); }
 
 bool SnapshotPng(HWND hwnd, const std::string& path) {
     Image image;

@@ -129,6 +129,45 @@ void MarkPresentDue(HWND hwnd) {
     if (auto q = QueueOf(tid)) q->Wake();
 }
 
+namespace {
+
+// More changed parts than this are presented as the one rectangle around them.
+constexpr size_t kMaxPresentRects = 64;
+
+void AddPresentRect(Window& top, const RECT& r) {
+    if (top.presentDue || IsRectEmpty(&r)) return;
+    auto& rects = top.presentRects;
+    for (const RECT& k : rects)
+        if (k.left <= r.left && k.top <= r.top && k.right >= r.right && k.bottom >= r.bottom) return;
+    if (rects.size() < kMaxPresentRects) {
+        rects.push_back(r);
+        return;
+    }
+    RECT all = r;
+    for (const RECT& k : rects) UnionRect(&all, &all, &k);
+    rects.assign(1, all);
+}
+
+}  // namespace
+
+void MarkWindowChanged(HWND hwnd) {
+    DWORD tid = 0;
+    {
+        std::lock_guard<std::shared_mutex> lock(TableLock());
+        auto w = FindLocked(hwnd);
+        auto top = FindLocked(RootLocked(hwnd));
+        if (!w || !top) return;
+        RECT r = ScreenRectLocked(*w);
+        if (w != top)
+            OffsetRect(&r, -top->rect.left, -top->rect.top);
+        else
+            OffsetRect(&r, -r.left, -r.top);
+        AddPresentRect(*top, r);
+        tid = top->threadId;
+    }
+    if (auto q = QueueOf(tid)) q->Wake();
+}
+
 // Window classes, by name without regard to case.
 struct ClassTable {
     std::mutex mutex;

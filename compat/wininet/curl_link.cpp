@@ -112,6 +112,11 @@ CURL* CCurlLink::Prepare(const TInetOptions& options) {
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &CCurlLink::OnRead);
     curl_easy_setopt(m_easy, CURLOPT_READDATA, this);
+    if (options.cancelFlag) {
+        curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &CCurlLink::OnProgress);
+        curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L);
+    }
     return m_easy;
 }
 
@@ -123,6 +128,7 @@ CURLcode CCurlLink::Run() {
         DriveUntil([] { return false; });
         Stop();
         if (m_result != CURLE_COULDNT_CONNECT || attempt >= m_options.connectRetries) return m_result;
+        if (Cancelled()) return CURLE_ABORTED_BY_CALLBACK;
         if (m_options.connectBackoffMs) usleep(m_options.connectBackoffMs * 1000u);
     }
 }
@@ -152,6 +158,15 @@ void CCurlLink::Resume() {
 bool CCurlLink::DriveUntil(const std::function<bool()>& enough) {
     while (!m_done) {
         if (enough()) return true;
+        // A stop asked by another thread ends the transfer here as well as in the progress
+        // callback, which libcurl calls only while the transfer is running.
+        if (Cancelled()) {
+            curl_multi_remove_handle(m_multi, m_easy);
+            m_added = false;
+            m_result = CURLE_ABORTED_BY_CALLBACK;
+            m_done = true;
+            break;
+        }
         Resume();
         int running = 0;
         if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
@@ -246,6 +261,10 @@ size_t CCurlLink::OnWrite(char* data, size_t size, size_t count, void* self) {
     }
     link->m_recv.append(data, total);
     return total;
+}
+
+int CCurlLink::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<CCurlLink*>(self)->Cancelled() ? 1 : 0;
 }
 
 size_t CCurlLink::OnRead(char* data, size_t size, size_t count, void* self) {

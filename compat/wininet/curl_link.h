@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@ struct TInetOptions {
     DWORD receiveTimeoutMs = 60000;
     DWORD dataSendTimeoutMs = 60000;
     DWORD dataReceiveTimeoutMs = 60000;
+    const std::atomic<LONG>* cancelFlag = nullptr;  // INTERNET_OPTION_CANCEL_FLAG
 };
 
 // The last reply of a server: its code and text (FTP replies, the HTTP status line).
@@ -79,6 +81,8 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnWrite(char* data, size_t size, size_t count, void* self);
     static size_t OnRead(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    bool Cancelled() const { return m_options.cancelFlag && m_options.cancelFlag->load() != 0; }
     void Resume();
 
     CURL* m_easy = nullptr;

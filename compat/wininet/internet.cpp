@@ -100,6 +100,14 @@ BOOL InternetCloseHandle(HINTERNET handle) { return CloseInetHandle(handle); }
 BOOL InternetSetOptionExA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length, DWORD) {
     auto object = LookupHandle(handle, kAnyKind);
     if (!object) return FALSE;
+    if (option == INTERNET_OPTION_CANCEL_FLAG) {
+        if (!buffer || length != sizeof(void*)) return Fail(ERROR_INTERNET_BAD_OPTION_LENGTH);
+        const std::atomic<LONG>* flag = nullptr;
+        memcpy(&flag, buffer, sizeof flag);
+        std::lock_guard<std::mutex> guard(object->m_lock);
+        object->m_options.cancelFlag = flag;
+        return TRUE;
+    }
     const TOptionField* field = FindOption(option);
     if (!field) return Fail(ERROR_INTERNET_INVALID_OPTION);
     if (!buffer || length != sizeof(DWORD)) return Fail(ERROR_INTERNET_BAD_OPTION_LENGTH);

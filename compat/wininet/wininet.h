@@ -50,6 +50,11 @@ typedef WORD INTERNET_PORT;
 #define INTERNET_OPTION_RECEIVE_TIMEOUT 6
 #define INTERNET_OPTION_DATA_SEND_TIMEOUT 7
 #define INTERNET_OPTION_DATA_RECEIVE_TIMEOUT 8
+// Ours: a flag that another thread sets to stop the handle's calls. The buffer holds the
+// address of a std::atomic<LONG> that outlives the handle (length sizeof(void*)); null
+// removes it. Once the flag is non-zero, a running or later call ends with
+// ERROR_INTERNET_OPERATION_CANCELLED within about 100 ms. Inherited like the others.
+#define INTERNET_OPTION_CANCEL_FLAG 0x00C0A001u
 
 // HttpQueryInfo levels and modifiers.
 #define HTTP_QUERY_CONTENT_TYPE 1

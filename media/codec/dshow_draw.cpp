@@ -437,6 +437,20 @@ s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
     }
     // The vertical-sync wait has no counterpart here: the window layer presents whole frames.
 
+    s32 level = 0;
+    if (ww < w / 2 || wh < h / 2) ++level;
+    if (ww < w / 4 || wh < h / 4) ++level;
+    if (ww < w / 8 || wh < h / 8) ++level;
+    const bool forced = m_byForcedZoom != kDrawZoomAuto;
+    const RECT dst{0, 0, ww, wh};
+    if (m_nDrawMode != 1 && !m_pfnIntelligent && !forced && g_nDecDebugLevel != 28) {
+        // The plain case: one conversion of the picture, scaled to the window's size.
+        m_nLastDrawMode = m_nSurfaceDrawMode;
+        m_nLastZoom = level;
+        if (!corvane::draw::BlitI420(*m_lpddsback, dst, pic, w, h, SourceRect())) return 0;
+        return PresentBack(dst);
+    }
+
     Surface& yuv = *m_lpddsYUY2Dec;
     if (yuv.Format() == SurfaceFormat::Yv12) {
         // Luma compressed into 16..235, then the V and the U plane.
@@ -484,11 +498,6 @@ s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
         source = m_lpddsRGBDec.get();
     }
 
-    s32 level = 0;
-    if (ww < w / 2 || wh < h / 2) ++level;
-    if (ww < w / 4 || wh < h / 4) ++level;
-    if (ww < w / 8 || wh < h / 8) ++level;
-    const bool forced = m_byForcedZoom != kDrawZoomAuto;
     const s32 zoom = forced ? m_byForcedZoom : level;
     m_nLastZoom = zoom;
     const RECT src = SourceRect();
@@ -500,15 +509,18 @@ s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
     if (zoom >= 3 && !corvane::draw::Blit(*chain[2], Whole(*chain[2]), *chain[1], Whole(*chain[1])))
         DecPrintf(0, " m_lpdds3->Blt errror %d\n", -1);
 
-    const RECT dst{0, 0, ww, wh};
     if (level > 0 && !forced) {
         Surface* last = chain[(level > 3 ? 3 : level) - 1];
         corvane::draw::Blit(*m_lpddsback, dst, *last, Whole(*last));
     } else {
         corvane::draw::Blit(*m_lpddsback, dst, *source, src);
     }
+    return PresentBack(dst);
+}
+
+s32 CDShowDraw::PresentBack(const RECT& dst) {
     if (m_pfnDraw) {
-        corvane::draw::DrawContext dc = m_lpddsback->Context(m_hwnd, w, h);
+        corvane::draw::DrawContext dc = m_lpddsback->Context(m_hwnd, m_nWidth, m_nHeight);
         m_pfnDraw(&dc, m_dwDrawContext);
     }
     corvane::draw::PresentToWindow(m_hwnd, dst, *m_lpddsback, dst);

@@ -102,6 +102,8 @@ private:
     void DropSavedPicture();
     void CountInterval();
     s32 DrawSurfaces(u8* pbyPic, s32 nWndW, s32 nWndH);
+    // The back surface (with the draw callback over it) onto the window.
+    s32 PresentBack(const RECT& dst);
     void DrawQuad(u8* pbyPic, s32 nWndW, s32 nWndH);
     s32 DrawBitmap(u8* pbyPic, s32 nWndW, s32 nWndH);
 

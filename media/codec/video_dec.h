@@ -128,6 +128,7 @@ public:
         return 1;
     }
     BOOL32 IsReversePlay() const { return m_bReversePlay; }
+    BOOL32 IsReversePaused() const { return m_bRevPause; }
     u32 ReverseStored() { return m_pcMemStore ? m_pcMemStore->FullCount() : 0; }
     u32 ReverseDrawn() const { return m_dwRevDrawn; }
     // Width and height of the snapshot, and the bottom-up BGR24 bytes.

@@ -12,6 +12,7 @@
 #include "base/byte_order.h"
 #include "media/record/asf_stream.h"
 #include "media/record/mp4_file_writer.h"
+#include "media/record/mp4_side_file.h"
 #include "media/record/record_print.h"
 #include "media/record/record_timer.h"
 
@@ -434,14 +435,6 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     return true;
 }
 
-bool LockRead(FILE* f) {
-    struct flock l = {};
-    l.l_type = F_RDLCK;
-    l.l_whence = SEEK_SET;
-    l.l_len = 0x7FFFFFFF;
-    return fcntl(fileno(f), F_SETLK, &l) == 0;
-}
-
 }  // namespace
 
 CVxmMp4FileReader::CVxmMp4FileReader() = default;
@@ -569,14 +562,16 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText) {
             FILE* f = fopen(name.c_str(), "rb");
             if (!f) continue;
             u8 head[4];
-            if (LockRead(f) && fread(head, 1, 4, f) == 4) {
+            if (Mp4TryLockSide(f, false) && fread(head, 1, 4, f) == 4) {
                 const u32 size = LoadBe32(head);
                 struct stat ss;
                 if (size > moov.size() && size >= 8 && size <= kMaxMoov && fstat(fileno(f), &ss) == 0 &&
                     size <= ss.st_size) {
                     std::vector<u8> copy(size);
                     memcpy(copy.data(), head, 4);
-                    if (fread(copy.data() + 4, 1, size - 4, f) == size - 4) moov = std::move(copy);
+                    // A copy cut off while being written is not used.
+                    if (fread(copy.data() + 4, 1, size - 4, f) == size - 4 && Mp4MoovCopyComplete(copy.data(), size))
+                        moov = std::move(copy);
                 }
             } else {
                 OspPrintf(1, 0, "[mp4lib]%s file is locked!\n", name.c_str());

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "media/record/mp4_side_file.h"
 #include "media/record/record_print.h"
 
 namespace {
@@ -18,15 +19,6 @@ constexpr u64 kMdatRollOver = 0x3FFFFFFF;
 constexpr char kMoovEnding[] = "a=isma-compliance:2,2.0,2\r\n";  // and a zero byte
 constexpr u16 kErrNoTrack = 4;
 constexpr u16 kErrNoFile = 11;
-
-bool Lock(FILE* f, bool on) {
-    struct flock l = {};
-    l.l_type = on ? F_WRLCK : F_UNLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = 0;
-    l.l_len = 0x7FFFFFFF;
-    return fcntl(fileno(f), F_SETLK, &l) == 0;
-}
 
 }  // namespace
 
@@ -313,9 +305,9 @@ u16 CVxmMp4FileWriter::WriteBackup() {
     // The samples a copy describes must be in the recording before the copy exists.
     fflush(m_file);
     int target = m_lastSide == 0 ? 1 : 0;
-    if (!Lock(m_side[target], true)) {
+    if (!Mp4TryLockSide(m_side[target], true)) {
         target = 1 - target;
-        Lock(m_side[target], true);
+        Mp4TryLockSide(m_side[target], true);
     }
     CBoxWriter w;
     BuildMoov(w, false);
@@ -327,7 +319,7 @@ u16 CVxmMp4FileWriter::WriteBackup() {
         rc = kErrNoFile;
     }
     fflush(m_side[target]);
-    Lock(m_side[target], false);
+    Mp4UnlockSide(m_side[target]);
     m_lastSide = target;
     return rc;
 }
@@ -427,8 +419,11 @@ u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName) {
         }
         const u8 b[4] = {static_cast<u8>(remaining >> 24), static_cast<u8>(remaining >> 16),
                          static_cast<u8>(remaining >> 8), static_cast<u8>(remaining)};
-        fseeko(f, static_cast<off_t>(pos), SEEK_SET);
-        fwrite(b, 1, 4, f);
+        if (fseeko(f, static_cast<off_t>(pos), SEEK_SET) != 0 || fwrite(b, 1, 4, f) != 4 || fflush(f) != 0) {
+            OspPrintf(1, 0, "[mp4lib]-FixFile(), write mdat size failed!\n");
+            fclose(f);
+            return kErrNoFile;
+        }
         writeAt = fileSize;
     } else {
         writeAt = pos + size;
@@ -449,8 +444,7 @@ u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName) {
             if (boxSize >= 36 && fstat(fileno(s), &ss) == 0 && boxSize <= static_cast<u64>(ss.st_size)) {
                 std::vector<u8> box(boxSize);
                 memcpy(box.data(), b, 4);
-                if (fread(box.data() + 4, 1, boxSize - 4, s) == boxSize - 4 &&
-                    memcmp(box.data() + boxSize - 28, kMoovEnding, 28) == 0)
+                if (fread(box.data() + 4, 1, boxSize - 4, s) == boxSize - 4 && Mp4MoovCopyComplete(box.data(), boxSize))
                     copies[i] = std::move(box);
             }
         } else {

@@ -128,6 +128,7 @@ u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval) {
     ResetTimeLine();
     if (const u16 ret = CreateMediaRcv()) return ret;  // made by Create; a receiver without them gets them here
     m_tParam = *p;
+    m_bOpenedPlainName = false;
     m_tParam.m_dwGran *= 1000;
     m_bEndCBCalled = false;
     m_ptBufPack.assign(kFtpWindowSlots, TSlot());
@@ -571,6 +572,7 @@ u16 CRpFtpRcv::GenFileNameAndOpen() {
         if (remove(m_achFileName) != 0) return 2063;
     }
     if (const u16 ret = VxmFile_Open(m_achFileName, 0, static_cast<u32>(time(nullptr)), &m_hWriter)) return ret;
+    if (PlainFileName() == m_achFileName) m_bOpenedPlainName = true;
     if (m_tParam.pfFileCallBack)
         m_tParam.pfFileCallBack(m_dwSsid, m_achFileName, static_cast<u32>(strlen(m_achFileName)));
     return 0;
@@ -583,8 +585,14 @@ void CRpFtpRcv::RcvRefuse() {
     m_bClosed = true;
     m_ptBufPack.clear();
     Report(RCV_STATUS_SERVER_REFUSE, CurTime(m_dwRcvPackTs_ms));
-    const std::string name = std::string(m_tParam.m_abyLocalFilePath) + m_tParam.m_abyLocalFileName;
+    // Only a file this download made goes: an earlier download's file of that name stays.
+    if (!m_bOpenedPlainName) return;
+    const std::string name = PlainFileName();
     if (Exists(name.c_str()) && remove(name.c_str()) != 0) RpPrintf("[RpFtpRcv]delete %s failed\n", name.c_str());
+}
+
+std::string CRpFtpRcv::PlainFileName() const {
+    return std::string(m_tParam.m_abyLocalFilePath) + m_tParam.m_abyLocalFileName;
 }
 
 void CRpFtpRcv::PrintSentHeads(const u8* data, u32 len) const {

@@ -134,6 +134,7 @@ private:
     void RcvMediaInfo(const TFtpMsgHead& h, const u8* body, u32 len);
     u16 RcvData(const TFtpMsgHead& h, const u8* body, u32 len);
     void RcvRefuse();
+    std::string PlainFileName() const;
     void CleanBuff(u32 count);
     // RTP packet downloads.
     u16 CreateMediaRcv();
@@ -197,6 +198,8 @@ private:
     std::vector<TFtpStreamProperty> m_atStream;
     VXMFILEWRITER m_hWriter = nullptr;
     char m_achFileName[525] = {};
+    // This download opened a file of the plain name (local path and file name).
+    bool m_bOpenedPlainName = false;
     u16 m_wFileIndex = 0;
 
     std::thread m_ackTask;

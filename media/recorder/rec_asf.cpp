@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "media/recorder/rec_asf_mgr.h"
+#include "media/recorder/rec_time_stamp.h"
 #include "media/recorder/rp_debug.h"
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
@@ -17,8 +18,6 @@
 u16 RpStopNetRcvOnError(u32 recorderId);  // the recorder table, rp_api.cpp
 
 namespace {
-
-constexpr u64 kWrapZone = 0xFAD9A3FFull;
 
 bool PathExists(const char* path) {
     struct stat st;
@@ -346,6 +345,27 @@ u16 CRecAsf::GetNextRecFileName(char* out, u32 startTime) {
     return 0;
 }
 
+u16 CRecAsf::NextFreeRecFileName(char* out, u32 startTime) {
+    constexpr u32 kMaxTries = 1000;
+    u16 ret = GetNextRecFileName(out, startTime);
+    if (ret != RPERR_FILE_EXIST) return ret;
+    if (m_tStart.m_bAddOne && !m_tStart.m_bSmallFile) {
+        for (u32 i = 0; i < kMaxTries && ret == RPERR_FILE_EXIST; ++i) {
+            ++m_dwFileNum;
+            ret = GetNextRecFileName(out, startTime);
+        }
+        return ret;
+    }
+    const std::string taken(out);
+    const size_t dot = taken.size() - 4;  // every name ends in its kind's extension
+    for (u32 i = 1; i <= kMaxTries; ++i) {
+        const int len = snprintf(out, 512, "%s-%u%s", taken.substr(0, dot).c_str(), i, taken.c_str() + dot);
+        if (len < 0 || len >= 512) return RPERR_BAD_PATH;
+        if (!PathExists(out)) return 0;
+    }
+    return RPERR_FILE_EXIST;
+}
+
 u16 CRecAsf::StartFile(const char* name) {
     if (m_hWriter) {  // a writer left by a failed start is replaced
         File_Close(m_hWriter);
@@ -530,9 +550,11 @@ u16 CRecAsf::CutFileAndStartNextFile() {
     UpdateRecSize(false);
     ++m_dwFileNum;
     char name[512];
-    u16 ret = GetNextRecFileName(name, 0);
+    // A recording never goes on without a file: a name that cannot be made stops it.
+    u16 ret = NextFreeRecFileName(name, m_tStart.m_dwStartTime);
     if (ret) {
         RpPrintf("[REC:%d] GetNextRecFileName return:%d\n", m_dwRecoderId, ret);
+        InterStopRec(0x10, ret);
         return ret;
     }
     RP_LOG(RP_INFO_WRITESTREAM, "[REC:%d]-- in CutFileAndStartNextFile--m_dwFileNum=%d, qwBuffNowTime = %lld.\n",
@@ -630,8 +652,13 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
         if (!m_bCurFileOpened) {
             if (!(m_dwRecState & 0x10)) return 0;
             char name[512];
-            if (GetNextRecFileName(name, m_tStart.m_dwStartTime)) return 0;
-            if (const u16 ret = StartFile(name)) {
+            u16 ret = NextFreeRecFileName(name, m_tStart.m_dwStartTime);
+            if (ret) {
+                RpPrintf("[%d] GetNextRecFileName return:%d\n", m_dwRecoderId, ret);
+                InterStopRec(0x10, ret);
+                return ret;
+            }
+            if ((ret = StartFile(name))) {
                 InterStopRec(0x10, ret);
                 return ret;
             }
@@ -641,8 +668,7 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
             Notify(REC_CB_FILESTART, &info, sizeof info);
             m_qwCurFileStartTime = f.m_qwTime;
             m_bVideoReceived = true;
-            m_qwRecBytes = m_qwTotalBytes = 0;
-            m_dwRecFileNum = 0;
+            // The totals are the whole recording's (cleared by the start), never a file's.
             m_qwCurFileLength = f.m_dwDataSize;
         }
         if (f.m_byMediaType == MEDIA_TYPE_MP4 && f.m_wWidth == 352 && f.m_wHeight == 576) f.m_wWidth = 720;
@@ -683,29 +709,22 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
                 m_dwCurFileTs = 0;
             }
         }
-        u64 t = f.m_qwTime - m_qwCurFileStartTime;
-        if (f.m_qwTime < m_qwCurFileStartTime && m_qwCurFileStartTime > kWrapZone) {
-            t = f.m_qwTime - m_qwCurFileStartTime + 0xFFFFFFFFull;
-            RP_LOG(RP_INFO_REC, "[%d][WriteSample]time reversal\n", m_dwRecoderId);
+        TRecFileTimeLine line{m_qwCurFileStartTime, m_dwCurFileTs, m_dwFileInterval};
+        const u32 lastTs = m_dwCurFileTs;
+        const TRecFrameTs ts = RecFrameTimeStamp(line, f.m_qwTime, f.m_byStreamIdx == 0 && m_byAudioNum > 0);
+        if (ts.dwEvents & RECTS_WRAPPED) RP_LOG(RP_INFO_REC, "[%d][WriteSample]time reversal\n", m_dwRecoderId);
+        if (ts.dwEvents & RECTS_BEFORE_START) RP_LOG(RP_INFO_REC, "current timestamp < file start time\n");
+        if (ts.dwEvents & RECTS_DROPPED) {
+            RP_ERR("[%d][WriteSample]ERROR(throw audio frame)\n", m_dwRecoderId);
+            continue;
         }
-        if (f.m_qwTime < m_qwCurFileStartTime && m_qwCurFileStartTime <= kWrapZone) {
-            RP_LOG(RP_INFO_REC, "current timestamp < file start time\n");
-            t = 0;
-        }
-        if (t < m_dwCurFileTs && m_dwCurFileTs != 0) {
-            if (f.m_byStreamIdx == 0 && m_byAudioNum > 0) {
-                RP_ERR("[%d][WriteSample]ERROR(throw audio frame)\n", m_dwRecoderId);
-                continue;
-            }
-            RP_ERR("[%d][WriteSample]ERROR(adjust video frame)\n", m_dwRecoderId);
-            t = m_dwCurFileTs;
-        } else if (t > static_cast<u64>(m_dwCurFileTs) + 3000 && m_dwCurFileTs != 0) {
-            m_dwFileInterval += static_cast<u32>(t - m_dwCurFileTs);
+        if (ts.dwEvents & RECTS_ADJUSTED) RP_ERR("[%d][WriteSample]ERROR(adjust video frame)\n", m_dwRecoderId);
+        if (ts.dwEvents & RECTS_GAP)
             RP_ERR("[%d][WriteSample]ERROR: diff(%llu,(ts:%llu-lastTs:%u))>3s,reset fileinterval:%u.\n", m_dwRecoderId,
-                   static_cast<unsigned long long>(t - m_dwCurFileTs), static_cast<unsigned long long>(t),
-                   m_dwCurFileTs, m_dwFileInterval);
-        }
-        m_dwCurFileTs = static_cast<u32>(t);
+                   static_cast<unsigned long long>(ts.dwFileTs - lastTs), static_cast<unsigned long long>(ts.dwFileTs),
+                   lastTs, line.dwInterval);
+        m_dwCurFileTs = line.dwLastTs;
+        m_dwFileInterval = line.dwInterval;
         if (!f.m_dwDataSize) {
             RP_LOG(RP_INFO_BUFF, "[%d] LOST FRAME mType:%d CurFileTs:%d datasize:%d, id:%d\n", m_dwRecoderId,
                    f.m_byMediaType, m_dwCurFileTs, f.m_dwDataSize, f.m_dwFrameId);

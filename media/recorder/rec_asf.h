@@ -113,6 +113,9 @@ private:
     void DoUnBind();
     u16 CheckStartParam();
     u16 GetNextRecFileName(char* out, u32 startTime);
+    // The next name of a running recording that no file holds yet: the add-one numbering
+    // goes on past names already taken, other names get "-1", "-2"... before the extension.
+    u16 NextFreeRecFileName(char* out, u32 startTime);
     u16 StartFile(const char* name);
     u16 StopFile();
     void UpdateRecSize(bool atEnd);

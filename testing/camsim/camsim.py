@@ -9,7 +9,8 @@ body of Content-Length bytes (also on GET). It checks the login value itself (MD
 next get, and appends one JSON line per request (method, path, root element, body) to --log.
 
 Failure modes, from the command line:
-  --mode normal | html-id | silent | no-length | status:<n> | close-early | config-repeat
+  --mode normal | html-id | silent | no-length | status:<n> | close-early | config-repeat |
+         no-element (every reply after the login is "200 OK" without the element asked for)
 """
 import argparse
 import base64
@@ -155,6 +156,8 @@ def handle(method, path, body):
             return reply("200 OK", "<html><body>Apache Tomcat</body></html>")
         return reply("200 OK", "<authenticationidinfo><authenticationid>%s</authenticationid>"
                      "</authenticationidinfo>" % ARGS.auc_id)
+    if ARGS.mode == "no-element" and p != "//vxsapi//security//login":
+        return reply("200 OK", "<contentroot></contentroot>")
     if p == "//vxsapi//security//login":
         info = doc.find("authenticationinfo") if doc is not None else None
         if info is None:

@@ -200,6 +200,11 @@ void CSimDownloadSender::Run() {
             Send(Message(1, kProperty, body), false);
             lastProperty = now;
         }
+        if (phase == kData && m_opt.refuseAfterAcks &&
+            std::count(acked.begin(), acked.end(), 1) >= static_cast<long>(m_opt.refuseAfterAcks)) {
+            Send(Message(0, kRefuse, {}), false);
+            phase = kDone;
+        }
         if (phase == kData) {
             while (base < packs.size() && acked[base]) ++base;
             if (base == packs.size()) {

@@ -42,6 +42,7 @@ struct TSimDownloadOptions {
     int duplicatePercent = 0;          // sends doubled at random
     bool reorder = false;              // every few data messages leave in swapped order
     bool refuse = false;               // answer the request with a refusal
+    uint32_t refuseAfterAcks = 0;      // refuse once that many data messages are acknowledged
     bool silent = false;               // answer nothing
     std::vector<uint8_t> proxyPrefix;  // put before every message, skipped on every received one
     uint16_t downloadType = 0;

@@ -51,6 +51,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "testing/support/test_support.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
         CControlUI c;
         c.SetName(name);
         TNotifyUI msg;
-        msg.sType = "bn_click";
+        msg.sType = uinotify::kBnClick;
         msg.pSender = &c;
         f_->Notify(msg);
     }
@@ -984,7 +985,7 @@ TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEm
     EXPECT_EQ(body->PaneCount(), 0);
     // Without a wall NVR a selection in the scheme list changes nothing.
     TNotifyUI msg;
-    msg.sType = "ln_itemselect";
+    msg.sType = uinotify::kLnItemselect;
     msg.pSender = f_->m_PaintManager.FindControl("TvwallSchemeList");
     f_->Notify(msg);
     EXPECT_EQ(body->PaneCount(), 0);
@@ -1282,7 +1283,7 @@ TEST_F(MainFrameControls, ThePtzPanelSitsInTheDeviceColumnAndTakesItsNotificatio
     auto* step = static_cast<CSliderUI*>(ua::FindControl(hwnd_, "monitor_ptz_slider_step"));
     ASSERT_NE(step, nullptr);
     TNotifyUI msg;
-    msg.sType = "sn_valuechanged";
+    msg.sType = uinotify::kSnValuechanged;
     msg.pSender = step;
     msg.ptMouse = POINT{1, 1};
     dc->m_byPtzStep = 3;
@@ -1466,7 +1467,7 @@ TEST_F(MainFrameControls, TheSearchBoxSelectsMatchingTreeRowsAndTheTipFillsTheEd
     tip->SetText("west");
     tip->SetVisible(true);
     TNotifyUI msg;
-    msg.sType = "bn_click";
+    msg.sType = uinotify::kBnClick;
     msg.pSender = tip;
     f_->Notify(msg);
     EXPECT_FALSE(tip->IsVisible());

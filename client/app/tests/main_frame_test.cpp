@@ -358,7 +358,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         static_cast<CPlaybackListUI*>(ua::FindControl(playbackWnd, "tvwall_camera_list")->GetInterface("PlaybackList"));
     ASSERT_FALSE(cameras->GetRoot()->children.empty());
     ASSERT_FALSE(cameras->GetRoot()->children[0]->children.empty());
-    ua::ManagerOf(playbackWnd)->SendNotify(cameras->GetRoot()->children[0]->children[0]->element, "itemactivate");
+    ASSERT_TRUE(ua::DoubleClick(playbackWnd, cameras->GetRoot()->children[0]->children[0]->element));
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             ua::PumpMessages();
@@ -454,6 +454,42 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     int nvrsAfter = 0;
     f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
     EXPECT_EQ(nvrsAfter, nvrsBefore);
+    // A new NVR in a new area shows in the rebuilt device tree and keeps the file's login
+    // user name, also in the database.
+    {
+        CMonitorListUI* tree = f->GetDevTree();
+        ASSERT_NE(tree, nullptr);
+        const int rowsBefore = tree->GetCount();
+        const std::string door = s_dir->File("door.xml");
+        std::ofstream(door) << "<default>\n"
+                               "    <AREA ItemType=\"2\" AreaName=\"Door\">\n"
+                               "        <NVR ItemType=\"3\" AreaName=\"Door\" NvrName=\"Door NVR\" "
+                               "NvrUserName=\"operator\" AddrType=\"0\" NvrAddr=\"10.9.8.7\" PortLocal=\"1722\" "
+                               "AddrTypeRemote=\"0\" NvrAddrRemote=\"\" PortRemote=\"0\" UseSocks5=\"0\" "
+                               "Socks5Addr=\"\" Socks5Port=\"0\" Socks5UserName=\"\" Socks5Pwd=\"\" "
+                               "DefaultLoginMode=\"0\" />\n"
+                               "    </AREA>\n"
+                               "</default>\n";
+        frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+        f->ImportDeviceList(door.c_str());
+        EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
+        f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
+        ASSERT_EQ(nvrsAfter, nvrsBefore + 1);
+        CNcNvrData* added = nullptr;
+        for (int i = 0; i < nvrsAfter; ++i)
+            if (std::string(all[i]->NvrName) == "Door NVR") added = all[i];
+        ASSERT_NE(added, nullptr);
+        EXPECT_STREQ(added->NvrUserName, "operator");
+        TNcUserInfo user{};
+        f->DataCenter()->GetCurUserInfo(&user);
+        TNvrInfo stored[4]{};
+        uint8_t storedCount = 0;
+        ASSERT_EQ(NcDataGetNvrByArea("Door", stored, 4, f->DataCenter()->Database(), user.NcUserId, &storedCount),
+                  NCDATA_OK);
+        ASSERT_EQ(storedCount, 1);
+        EXPECT_STREQ(stored[0].NvrUserName, "operator");
+        EXPECT_EQ(tree->GetCount(), rowsBefore + 2);  // the area and its NVR
+    }
     frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
     f->ImportDeviceList(s_dir->File("registry.ini").c_str());
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(38210));

@@ -89,6 +89,19 @@ TEST_F(Nvrs, RecordsRoundTripWithPasswordsProtectedOnDisk) {
     EXPECT_TRUE(Read("other").empty());
 }
 
+TEST_F(Nvrs, TextsThatBeginWithASpaceReadBackIntact) {
+    TNvrInfo n = MakeNvr(1, " hall");
+    std::strcpy(n.NvrUserName, " op");
+    std::strcpy(n.NvrAddr, "  10.0.0.1");
+    std::strcpy(n.Socks5UserName, " ");  // a lone space is the stored form of an empty text
+    ASSERT_EQ(NcDataAddNvr(&n, &m_data), NCDATA_OK);
+    const TNvrInfo back = Read()[0];
+    EXPECT_STREQ(back.NvrName, " hall");
+    EXPECT_STREQ(back.NvrUserName, " op");
+    EXPECT_STREQ(back.NvrAddr, "  10.0.0.1");
+    EXPECT_STREQ(back.Socks5UserName, "");
+}
+
 TEST_F(Nvrs, UnkeptLoginIsNotStored) {
     TNvrInfo n = MakeNvr(1, "hall");
     n.IsSavNvrPwd = 0;

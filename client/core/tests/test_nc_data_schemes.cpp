@@ -136,6 +136,27 @@ TEST_F(Schemes, CyclesKeep200SlotsInNormalModeAndReadBackTheirChannels) {
     EXPECT_EQ(n, 0);
 }
 
+TEST_F(Schemes, AFailedCycleSaveKeepsTheCyclesSavedBefore) {
+    TCycleInfo c[2]{};
+    std::strcpy(c[0].CycleName, "first");
+    std::strcpy(c[1].CycleName, "second");
+    c[1].CycleId = 1;
+    ASSERT_EQ(NcDataSaveCycles(c, 1, 2), NCDATA_OK);
+    // The database refuses the second row of the next save.
+    Sql("create trigger refuse before insert on CycleChnTable when new.CycleName = 'bad' "
+        "begin select raise(abort, 'refused'); end");
+    TCycleInfo next[2]{};
+    std::strcpy(next[0].CycleName, "good");
+    std::strcpy(next[1].CycleName, "bad");
+    EXPECT_EQ(NcDataSaveCycles(next, 1, 2), NCDATA_EXCEPTION);
+    TCycleInfo back[4];
+    uint16_t n = 4;
+    ASSERT_EQ(NcDataGetCycles(1, back, &n), NCDATA_OK);
+    ASSERT_EQ(n, 2);
+    EXPECT_STREQ(back[0].CycleName, "first");
+    EXPECT_STREQ(back[1].CycleName, "second");
+}
+
 TEST_F(WebSchemes, WebCyclesKeepOnlyTheUsedChannels) {
     TCycleInfo c{};
     std::strcpy(c.CycleName, "w");

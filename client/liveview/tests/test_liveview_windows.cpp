@@ -21,6 +21,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(LiveWindows, BroadcastVolumeFollowsTheBroadcast) {
     EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "100");
     auto* slider = static_cast<CSliderUI*>(ua::FindControl(*wnd, "monitor_wnd_broadcast_volumn_slider"));
     slider->SetValue(40);
-    wnd->m_PaintManager.SendNotify(slider, "sn_valuechanged");
+    wnd->m_PaintManager.SendNotify(slider, uinotify::kSnValuechanged);
     EXPECT_EQ(env.set, std::vector<int>{40});
     EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "40");
     ASSERT_TRUE(ua::Click(*wnd, "Cancel"));
@@ -163,9 +164,9 @@ struct PressWnd : CWndBase {
         return strcmp(cls, "MyButton") == 0 ? new CMyButtonUI : nullptr;
     }
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType == "bn_lbutton")
+        if (msg.sType == uinotify::kBnLbutton)
             presses.push_back((int)msg.wParam);
-        else if (msg.sType == "bn_click")
+        else if (msg.sType == uinotify::kBnClick)
             clicks++;
     }
 };
@@ -417,7 +418,7 @@ TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume) {
         auto slide = [&](int v) {
             auto* slider = static_cast<CSliderUI*>(volume.m_PaintManager.FindControl("monitor_call_volumn_slider"));
             slider->SetValue(v);
-            volume.m_PaintManager.SendNotify(slider, "sn_valuechanged");
+            volume.m_PaintManager.SendNotify(slider, uinotify::kSnValuechanged);
         };
         slide(90);  // no call running: only stored
         EXPECT_EQ(call.Volume(), 90);
@@ -530,7 +531,7 @@ TEST_F(LiveWindows, PresetWindowSavesCallsAndDeletesPresets) {
 
     // A preset button moves the camera and becomes the selected one, even without the right.
     owner.right = false;
-    wnd.m_PaintManager.SendNotify(wnd.PresetButton(2), "ptz_bn_click", 2);
+    wnd.m_PaintManager.SendNotify(wnd.PresetButton(2), uinotify::kPtzBnClick, 2);
     EXPECT_EQ(owner.sent.size(), 3u);
     EXPECT_TRUE(wnd.PresetButton(2)->IsSelected());
     EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "2");

@@ -12,6 +12,7 @@
 #include "compat/uitk/progress.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "client/uikit/client_notify.h"
 
 namespace {
 
@@ -131,21 +132,21 @@ protected:
 };
 
 TEST_F(PtzPanel, PadZoomPressEndsWithOneStopAtTheNextTick) {
-    Notify("lbutton_down", "monitor_ptz_zoomctrl_bk", 7);
+    Notify(uinotify::kLbuttonDown, "monitor_ptz_zoomctrl_bk", 7);
     Timer(1);  // still pressed: nothing
-    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 7);
+    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 7);
     Timer(1);
-    Notify("lbutton_down", "monitor_ptz_zoomctrl_bk", 3);
-    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 3);
-    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 6);  // activated without a press
+    Notify(uinotify::kLbuttonDown, "monitor_ptz_zoomctrl_bk", 3);
+    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 3);
+    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 6);  // activated without a press
     EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{7, 9, 3, 6, 6}));
 
     // The centre sends 5 only with the right; without it the tip 257 shows.
     owner.right = false;
-    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 5);
+    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 5);
     EXPECT_EQ(owner.tips, std::vector<std::string>{"T257"});
     owner.right = true;
-    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 5);
+    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 5);
     EXPECT_EQ(owner.Codes().back(), 5);
 }
 
@@ -162,17 +163,17 @@ TEST_F(PtzPanel, PadAreasComeFromTheKeyBitmap) {
 
 TEST_F(PtzPanel, FocusHoldReleasedWithinTenMillisecondsSendsOnlyTheStop) {
     Select("monitor_ptz_combox_focus", 0);  // near (tag 4)
-    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 2);
-    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 3);
+    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 2);
+    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 3);
     Timer(10);
     Timer(13);
     EXPECT_EQ(owner.Codes(), std::vector<uint8_t>{13});
     // Held longer: the move, then the stop.
     Select("monitor_ptz_combox_focus", 1);  // far (tag 3)
-    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 2);
+    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 2);
     Timer(11);
     EXPECT_EQ(CMonitorPtz::HoldState(false), HOLD_SENT);
-    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 3);
+    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 3);
     Timer(15);
     EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{13, 11, 13}));
     EXPECT_EQ(CMonitorPtz::HoldState(false), HOLD_IDLE);
@@ -195,7 +196,7 @@ TEST_F(PtzPanel, SetButtonsSendTheCommandOfTheSelectedTag) {
     for (const auto& c : cases) {
         owner.sent.clear();
         Select(c.combo, c.index);
-        Notify("bn_click", c.button);
+        Notify(uinotify::kBnClick, c.button);
         EXPECT_EQ(owner.Codes(), c.code ? std::vector<uint8_t>{(uint8_t)c.code} : std::vector<uint8_t>{}) << c.button;
     }
 }
@@ -205,7 +206,7 @@ TEST_F(PtzPanel, SpeedSnapsAndValidTimeIsClamped) {
     const struct { int value, speed, snapped; } cases[] = {{50, 8, 50}, {3, 1, 0}, {97, 15, 100}, {0, 1, 0}};
     for (const auto& c : cases) {
         slider->SetValue(c.value);
-        Notify("sn_valuechanged", "monitor_ptz_slider_step");
+        Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_step");
         EXPECT_EQ(owner.speed, c.speed) << c.value;
         EXPECT_EQ(slider->GetValue(), c.snapped) << c.value;
     }
@@ -216,7 +217,7 @@ TEST_F(PtzPanel, SpeedSnapsAndValidTimeIsClamped) {
     } times[] = {{"300", "255", 255}, {"abc", "0", 0}, {"42", "42", 42}, {"0", "0", 0}};
     for (const auto& t : times) {
         edit->SetText(t.typed);
-        Notify("en_textchanged", "monitor_ptz_edit_valid_time");
+        Notify(uinotify::kEnTextchanged, "monitor_ptz_edit_valid_time");
         EXPECT_STREQ(edit->GetText().GetData(), t.shown) << t.typed;
         EXPECT_EQ(owner.profile["PtzValidTime"], t.stored) << t.typed;
         EXPECT_EQ(panel->ValidTime(), t.stored);
@@ -231,7 +232,7 @@ TEST_F(PtzPanel, PagesSwitch) {
         ua::PumpMessages();
         EXPECT_TRUE(ua::Snapshot(host, out));
     }
-    Notify("bn_click", "monitor_ptz_btn_page_third");
+    Notify(uinotify::kBnClick, "monitor_ptz_btn_page_third");
     EXPECT_TRUE(Find<CControlUI>("monitor_ptz_page_3")->IsVisible());
     EXPECT_FALSE(Find<CControlUI>("monitor_ptz_page_1")->IsVisible());
     EXPECT_EQ(Find<CTabLayoutUI>("ptzmodeswitchpane")->GetCurSel(), 2);
@@ -289,9 +290,9 @@ TEST_F(PtzPanel, FunctionsFollowTheNvrAndTheDevice) {
     EXPECT_EQ(list->GetCount(), 3);
 
     // Starting the selected path, stopping with "none".
-    Notify("bn_click", "monitor_ptz_btn_patrol_set");
+    Notify(uinotify::kBnClick, "monitor_ptz_btn_patrol_set");
     list->SelectItem(0);
-    Notify("bn_click", "monitor_ptz_btn_patrol_set");
+    Notify(uinotify::kBnClick, "monitor_ptz_btn_patrol_set");
     ASSERT_EQ(owner.configs.size(), 2u);
     EXPECT_EQ(owner.configs[0].first, 59);
     EXPECT_EQ(owner.configs[0].second, (std::vector<uint8_t>{5, 0, 1, 0, 0, 0}));
@@ -335,14 +336,14 @@ TEST_F(PtzPanel, ImageValuesAreScaledPerKindOfCamera) {
     // Two slider changes within 200 ms write once; a third after the spacing writes again.
     auto* bright = Find<CSliderUI>("monitor_ptz_slider_brightness");
     bright->SetValue(40);
-    Notify("sn_valuechanged", "monitor_ptz_slider_brightness");
+    Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_brightness");
     corvane::win32::AdvanceTestClock(100);
     bright->SetValue(50);
-    Notify("sn_valuechanged", "monitor_ptz_slider_brightness");
+    Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_brightness");
     EXPECT_EQ(owner.imageWrites, 1);
     corvane::win32::AdvanceTestClock(250);
     bright->SetValue(60);
-    Notify("sn_valuechanged", "monitor_ptz_slider_brightness");
+    Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_brightness");
     EXPECT_EQ(owner.imageWrites, 2);
     EXPECT_EQ(panel->ImageBlock()[13], 60);
     EXPECT_STREQ(Find<CControlUI>("monitor_ptz_label_brightness")->GetText().GetData(), "60");
@@ -380,7 +381,7 @@ TEST_F(PtzPanel, BackgroundPictureKeepsThePadAndTheFilledSliders) {
     EXPECT_EQ(at(px, step.right - 2, step.top + 8), 0xFF123456u);  // filled to the end
     EXPECT_NE(at(px, step.right - 2, step.top + 2), 0xFF123456u);  // above the filled rows
 
-    Notify("bn_click", "monitor_ptz_btn_page_second");
+    Notify(uinotify::kBnClick, "monitor_ptz_btn_page_second");
     ASSERT_EQ(static_cast<CTabLayoutUI*>(host.m_PaintManager.FindControl("ptzmodeswitchpane"))->GetCurSel(), 1);
     auto* bright = Find<CSliderUI>("monitor_ptz_slider_brightness");
     bright->SetValue(bright->GetMinValue());

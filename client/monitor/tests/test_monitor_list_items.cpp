@@ -15,6 +15,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/win32_resource.h"
+#include "client/uikit/client_notify.h"
 
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
@@ -199,7 +200,7 @@ TEST_F(MonitorListItemsTest, NvrRowReportsTheCommandOfTheIconUnderTheCursor) {
 
     Press(Centre(item->GetPictureRect()), 0, true);
     bool dbl = false;
-    for (const TSeen& s : Take()) dbl |= s.type == "monitor_nvr_item_double_click";
+    for (const TSeen& s : Take()) dbl |= s.type == uinotify::kMonitorNvrItemDoubleClick;
     EXPECT_TRUE(dbl);
 }
 
@@ -315,7 +316,7 @@ TEST_F(MonitorListItemsTest, DeviceRowClicksReportTheActiveIcon) {
     EXPECT_TRUE(Take().empty());
     Press(Centre(idleItem->GetPictureRect()), 0, true);
     bool dbl = false;
-    for (const TSeen& s : Take()) dbl |= s.type == "monitor_enc_item_double_click" && s.sender == "EncItemLabel";
+    for (const TSeen& s : Take()) dbl |= s.type == uinotify::kMonitorEncItemDoubleClick && s.sender == "EncItemLabel";
     EXPECT_TRUE(dbl);
     EXPECT_TRUE(CMonitorListUI::IsCursorOnEncFirstIcon(idle->row));
     EXPECT_FALSE(CMonitorListUI::IsCursorOnEncSecondIcon(idle->row));

@@ -24,6 +24,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/test_support.h"
+#include "compat/uitk/notify_types.h"
 
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
@@ -316,7 +317,7 @@ TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsBut
         EXPECT_EQ(btn->IsVisible(), table[i].shownFrom <= 28) << table[i].name;
         if (pressed || !btn->IsVisible() || table[i].count > 28) continue;
         TNotifyUI click;
-        click.sType = "bn_click";
+        click.sType = uinotify::kBnClick;
         click.pSender = btn;
         wnd->Notify(click);
         EXPECT_EQ(split->GetMonitorBody()->Count(), table[i].count) << table[i].name;

@@ -29,6 +29,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/test_support.h"
+#include "client/uikit/client_notify.h"
 
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
@@ -332,14 +333,14 @@ TEST_F(MonitorSplitTest, ThePanesNotificationsActOnTheirPane) {
     ASSERT_NE(body, nullptr);
     CControlUI* region = body->Pane(2)->FindPaneControl("MonitorBodyPanePlayRgn");
     ASSERT_NE(region, nullptr);
-    split->m_PaintManager.SendNotify(region, "setfocus");
+    split->m_PaintManager.SendNotify(region, uinotify::kSetfocus);
     EXPECT_EQ(body->FocusIndex(), 2);
-    split->m_PaintManager.SendNotify(region, "MonitorBodyPanePlayRgn_double_click");
+    split->m_PaintManager.SendNotify(region, uinotify::kMonitorBodyPanePlayRgnDoubleClick);
     EXPECT_EQ(body->MaxPane(), 2);
-    split->m_PaintManager.SendNotify(region, "MonitorBodyPanePlayRgn_double_click");
+    split->m_PaintManager.SendNotify(region, uinotify::kMonitorBodyPanePlayRgnDoubleClick);
     EXPECT_EQ(body->MaxPane(), -1);
     CControlUI* other = body->Pane(5)->FindPaneControl("MonitorBodyPanePlayRgn");
-    split->m_PaintManager.SendNotify(other, "MonitorBodyPanePlayRgn_click");
+    split->m_PaintManager.SendNotify(other, uinotify::kMonitorBodyPanePlayRgnClick);
     EXPECT_EQ(body->FocusIndex(), 5);
 }
 
@@ -510,7 +511,7 @@ TEST_F(MonitorSplitTest, ThePadsNotificationsGoToThePanelFirst) {
     ASSERT_NE(panel, nullptr);
     CMonitorPtzZoomCtrlUI pad;
     TNotifyUI msg;
-    msg.sType = "bn_click";
+    msg.sType = uinotify::kBnClick;
     msg.pSender = &pad;
     EXPECT_TRUE(MonitorPtzTakeNotify(panel, msg));
     CControlUI* other = ua::FindControl(split->GetHWND(), "MonitorStopAllBrowse");

@@ -30,6 +30,7 @@
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/data/nclib_data_if.h"
+#include "client/uikit/client_notify.h"
 
 // fontconfig keeps a part of its font cache until the process ends (the monitor windows'
 // fonts are matched through it).
@@ -392,7 +393,7 @@ protected:
         CControlUI* row = nullptr;
         ASSERT_TRUE(FindNvrTreeItem(wnd_->GetDevTree(), nvr->m_byInsId, nullptr, &row));
         TNotifyUI msg;
-        msg.sType = "monitor_nvr_item_click";
+        msg.sType = uinotify::kMonitorNvrItemClick;
         msg.pSender = CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(row));
         ConnectOrDisconnectNvr(wnd_.get(), msg);
     }
@@ -574,7 +575,7 @@ TEST_F(EncoderListTest, ReadyNvrAndOnlineDevicesOpenTheirMenus) {
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(0));
 
     TNotifyUI msg;
-    msg.sType = "monitor_nvr_item_contextmenu";
+    msg.sType = uinotify::kMonitorNvrItemContextmenu;
     msg.pSender = CMonitorListUI::NvrItemOfNode(node);
     msg.ptMouse = POINT{40, 40};
     ASSERT_TRUE(wnd->HandleTreeNotify(msg));
@@ -592,7 +593,7 @@ TEST_F(EncoderListTest, ReadyNvrAndOnlineDevicesOpenTheirMenus) {
     win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 2000);
 
     // Device 1 is online: its menu opens with its key; device 3 is offline: none.
-    msg.sType = "monitor_enc_item_contextmenu";
+    msg.sType = uinotify::kMonitorEncItemContextmenu;
     msg.pSender = CMonitorListUI::EncItemOfNode(node->children[0]);
     ASSERT_TRUE(wnd->HandleTreeNotify(msg));
     EXPECT_EQ(g_lMenuOwnerParam, EncMenuKey(uint8_t(nvr->m_byInsId), 1, 0));
@@ -630,7 +631,7 @@ TEST_F(EncoderListTest, TheRecordModeIconCyclesTheChannelsRecordModeOnTheNvr) {
     TDevTreeNode* cam = CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->children[0];
     CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(cam);
     TNotifyUI click;
-    click.sType = "monitor_enc_item_click";
+    click.sType = uinotify::kMonitorEncItemClick;
     click.wParam = 1;
     click.pSender = item;
     auto lastBody = [&] {
@@ -690,7 +691,7 @@ TEST_F(EncoderListTest, ADoubleClickBrowsesInTheFirstIdlePaneAndGrowsTheLayout) 
         for (TDevTreeNode* cam : nvrNode->children) {
             if (int(cam->key >> 8 & 0xFF) != devId) continue;
             TNotifyUI msg;
-            msg.sType = "monitor_enc_item_double_click";
+            msg.sType = uinotify::kMonitorEncItemDoubleClick;
             msg.pSender = CMonitorListUI::EncItemOfNode(cam);
             return wnd->HandleTreeNotify(msg);
         }

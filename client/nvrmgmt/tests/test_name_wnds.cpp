@@ -39,15 +39,8 @@ protected:
         ua::PumpMessages();
         return h;
     }
-    // Sends a click notification from the window's control.
-    static void Click(CWndBase* w, const char* name) {
-        TNotifyUI msg;
-        msg.sType = "bn_click";
-        msg.pSender = w->m_PaintManager.FindControl(name);
-        ASSERT_NE(msg.pSender, nullptr) << name;
-        w->Notify(msg);
-        ua::PumpMessages();
-    }
+    // A click of the window's control with the mouse.
+    static void Click(CWndBase* w, const char* name) { ASSERT_TRUE(ua::Click(w->GetHWND(), name)) << name; }
     static void Type(CWndBase* w, const char* edit, const char* text) {
         w->m_PaintManager.FindControl(edit)->SetText(text);
     }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/playback/playback_tab.h"
@@ -100,6 +101,9 @@ struct TEnv : IPlaybackTabEnv {
         return lowSpaceAnswer;
     }
     void ShowMessage(const std::string& t) override { messages.push_back(t); }
+    // Message boxes with their own caption (text, caption).
+    std::vector<std::pair<std::string, std::string>> boxes;
+    void ShowMessageBox(const std::string& t, const std::string& caption) override { boxes.emplace_back(t, caption); }
 };
 
 class TabTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/tests/cache_bodies.h"
+#include "compat/uitk/notify_types.h"
 
 namespace ua = corvane::uitk;
 
@@ -183,7 +184,7 @@ public:
                "</HorizontalLayout></Window>";
     }
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType == "ctrln_timer" && msg.wParam == kInfoTipTimer && m_fnTimer) m_fnTimer();
+        if (msg.sType == uinotify::kCtrlnTimer && msg.wParam == kInfoTipTimer && m_fnTimer) m_fnTimer();
     }
     std::function<void()> m_fnTimer;
 };

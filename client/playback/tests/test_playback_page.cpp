@@ -18,6 +18,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/tests/null_record.h"
+#include "compat/uitk/notify_types.h"
 
 namespace ua = corvane::uitk;
 
@@ -196,7 +197,7 @@ TEST_F(PageTest, VolumeSliderFollowsMuteAndSetsTheVolume) {
     EXPECT_EQ(slider->GetValue(), 120);
     slider->SetValue(200);
     TNotifyUI msg;
-    msg.sType = "sn_valuechanged";
+    msg.sType = uinotify::kSnValuechanged;
     msg.pSender = slider;
     page->Notify(msg);
     EXPECT_EQ(tab.Decoder(0).m_byVolume, 200);

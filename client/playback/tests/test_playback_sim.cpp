@@ -12,6 +12,7 @@
 #include "client/playback/tests/playback_fixture.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
+#include "media/codec/video_dec.h"
 
 using namespace disptest;
 
@@ -163,17 +164,26 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         tab.FastPlayPane(0);
         ASSERT_TRUE(pump.Until([&] { return tab.SpeedStep(0) == 60; }));
 
-        // Reverse play on and off again: the decoder turns round and the NVR is told.
+        // Reverse play on, paused and resumed, and off again: the decoder turns round, its
+        // reverse drawing pauses and resumes with the pane, and the NVR is told.
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1);
+        CVxvVideoDec* video = tab.Decoder(0).m_pAdapter->VideoPart();
+        ASSERT_NE(video, nullptr);
+        tab.PlaybackStartPlaybyIndex(0);
+        EXPECT_EQ(v.byState, 4);
+        EXPECT_TRUE(video->IsReversePaused());
+        tab.PlaybackStartPlaybyIndex(0);
+        EXPECT_EQ(v.byState, 3);
+        EXPECT_FALSE(video->IsReversePaused());
         tab.BackPlayPane(0);
         EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
 
-        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 7);
+        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 9);
         std::vector<std::vector<uint8_t>> vcr = Vcrs();
-        ASSERT_GE(vcr.size(), 7u);
-        EXPECT_EQ(vcr[5][4], 10);
-        EXPECT_EQ(vcr[6][4], 11);
+        ASSERT_GE(vcr.size(), 9u);
+        const uint8_t reverseCodes[] = {10, 1, 2, 11};
+        for (size_t i = 0; i < 4; ++i) EXPECT_EQ(vcr[5 + i][4], reverseCodes[i]) << i;
         // The start's own resume to the start position, then pause, resume, seek, faster.
         const uint8_t codes[] = {2, 1, 2, 4, 3};
         for (size_t i = 0; i < 5; ++i) {

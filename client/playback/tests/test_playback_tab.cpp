@@ -14,6 +14,7 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_tab.h"
+#include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 
 namespace {
@@ -175,6 +176,7 @@ TEST_F(TabTest, DragSendsBeginTicksAndEnd) {
 }
 
 TEST_F(TabTest, OnlyOnePaneReversesAtATime) {
+    ASSERT_NO_FATAL_FAILURE(LoadPlaybackSkinTexts());
     const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
     Playing(0, 11, 50, t);
     Playing(1, 11, 50, t);
@@ -182,7 +184,10 @@ TEST_F(TabTest, OnlyOnePaneReversesAtATime) {
     EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1);
     tab.BackPlayPane(1);
     EXPECT_EQ(tab.Decoder(1).m_bReversePlay, 0);
-    EXPECT_EQ(env.messages.size(), 1u);
+    // The refusal names the reversing pane in the operator's language.
+    ASSERT_EQ(env.boxes.size(), 1u);
+    EXPECT_EQ(env.boxes[0].first, "Pane 1 cannot play backwards.");
+    EXPECT_EQ(env.boxes[0].second, "Corvane Desk");
     tab.BackPlayPane(0);
     EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
     ASSERT_EQ(env.rec.vcrs.size(), 2u);
@@ -315,9 +320,9 @@ TEST_F(DataCenterEnvTest, ReadsTheNvrOfTheDataCentre) {
     cfg->m_atChnPort[1] = {0x21, 4, 3, 1, 0x0100007Fu, 31000};
     cfg->m_atChnPort[23] = {0x21, 4, 3, 23, 0x0100007Fu, 31092};
     std::vector<std::string> tips, boxes;
-    auto env = CreatePlaybackTabEnv(m_center.get(),
-                                    {[&](const std::string& t) { tips.push_back(t); },
-                                     [&](const std::string& t) { boxes.push_back(t); }, nullptr, nullptr, nullptr});
+    auto env = CreatePlaybackTabEnv(
+        m_center.get(), {[&](const std::string& t) { tips.push_back(t); },
+                         [&](const std::string& t) { boxes.push_back(t); }, nullptr, nullptr, nullptr, nullptr});
     EXPECT_EQ(env->NvrVersion(static_cast<uint8_t>(ins)), 2560);
     uint8_t rec[16];
     ASSERT_TRUE(env->PlayChnRecord(static_cast<uint8_t>(ins), 23, rec));

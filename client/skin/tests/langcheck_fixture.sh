@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The language check passes on a complete fixture (one of whose texts takes other
 # conversions in one language, as orders.tsv allows) and, on a broken one, names each fault:
-# a number a table lacks, a number nothing uses, a format text whose conversions differ
-# from English, and a text its language's code page cannot hold.
+# a number a table lacks, one a dialog asks for by LangStr that no table holds, a number
+# nothing uses, a format text whose conversions differ from English, and a text its
+# language's code page cannot hold.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 tool="$here/../tools/langtool.py"
@@ -20,7 +21,9 @@ for want in \
   "tw.tsv: holds 00999, which nothing uses" \
   "rus.tsv: 00100: conversions ['s'] differ from English ['d']" \
   "fran.tsv: 00200: 'œ' has no place in cp863" \
-  "language tables: 4 problems"; do
+  "en.tsv: lacks 00500 (used in $here/fixture/bad/src/dialog.cpp)" \
+  "rus.tsv: lacks 00500 (used in $here/fixture/bad/src/dialog.cpp)" \
+  "language tables: 14 problems"; do
   if ! grep -qxF "$want" <<<"$out"; then echo "missing: $want"; fail=1; fi
 done
 [ $fail -eq 0 ] || { echo "--- output:"; echo "$out"; }

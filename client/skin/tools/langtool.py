@@ -14,7 +14,7 @@ Data (client/skin/lang/):
 pack: the skin folder's files go into the skin archive ("nc.zip") that the client reads.
 
 check: the numbers in use are those of the registry plus every StrNum='N' and
-GetLangString(N) in the scanned code and skins. Every table must hold exactly these numbers,
+GetLangString(N) and LangStr(N) in the scanned code and skins. Every table must hold exactly these numbers,
 each text must be writable in its language's code page, and a text's printf conversions
 must be those of the English text, in the same order.
 """
@@ -43,6 +43,7 @@ LANGUAGES = [
 USE_PATTERNS = [
     re.compile(r"StrNum\s*=\s*'\s*(\d+)\s*'", re.I),
     re.compile(r"GetLangString(?:In)?\s*\(\s*(?:[A-Za-z_][\w:]*\s*,\s*)?(\d+)\s*\)"),
+    re.compile(r"\bLangStr\s*\(\s*(\d+)\s*\)"),
 ]
 SCAN_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".xml")
 CONVERSION = re.compile(r"%(?:%|[-+ #0']*(?:\*|\d+)?(?:\.(?:\*|\d+))?(hh|h|ll|l|L|z|j|t|I64|I32)?([diouxXeEfFgGaAcsSpn]))")

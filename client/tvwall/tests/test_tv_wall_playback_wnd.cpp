@@ -82,10 +82,7 @@ protected:
     CControlUI* C(const char* name) { return ua::FindControl(h_, name); }
     std::string Text(const char* name) { return C(name) ? C(name)->GetText().GetData() : "?"; }
     bool Shown(const char* name) { return C(name) && C(name)->GetParent()->IsVisible(); }
-    void Click(const char* name) {
-        ua::ManagerOf(h_)->SendNotify(C(name), "click");
-        ua::PumpMessages();
-    }
+    void Click(const char* name) { ASSERT_TRUE(ua::Click(h_, name)) << name; }
     CTvWallRecScaleUI* Scale() {
         return static_cast<CTvWallRecScaleUI*>(C("tvwall_scale")->GetInterface("TvWallRecScale"));
     }
@@ -111,8 +108,7 @@ protected:
     void ChooseCameraWithRecords(uint32_t mask) {
         auto* list = static_cast<CPlaybackListUI*>(C("tvwall_camera_list")->GetInterface("PlaybackList"));
         TreeNode* cam = list->GetRoot()->children[0]->children[1].get();
-        ua::ManagerOf(h_)->SendNotify(cam->element, "itemactivate");
-        ua::PumpMessages();
+        ASSERT_TRUE(ua::DoubleClick(h_, cam->element));
         w_->Ctrl().OnMonthListReply(kTask, 2026, 8, mask);
         ua::PumpMessages();
     }

@@ -222,4 +222,72 @@ TEST(TvWallXvfb, PlaybackWindow) {
     std::filesystem::remove_all(temp, ec);
 }
 
+// The playback window on the screen takes the operator's clicks: the NVR row folds and unfolds
+// its cameras by its expander, a double click on a camera asks for its record days, and the
+// play bar's buttons reach the NVR.
+TEST(TvWallXvfb, PlaybackWindowTakesRealClicks) {
+    corvane_test::XvfbServer xvfb;
+    if (!StartScreen(&xvfb)) GTEST_SKIP() << "Xvfb could not start";
+    tvwalltest::RecordingRecord rec;
+    std::vector<TRecPlayTaskInfo> tasks(kTvWallPlayTasks);
+    tasks[0].m_nYear = 2026, tasks[0].m_nMonth = 8, tasks[0].m_nDay = 10;
+    TTvWallPlaybackEnv env;
+    env.play.fnRecord = [&rec](uint8_t) -> INVRRecord* { return &rec; };
+    env.play.fnTask = [&tasks](int i) { return &tasks[size_t(i)]; };
+    env.play.fnMakeNvrTime = [](int y, int mo, int d, int h, int mi, int s, uint8_t) {
+        return tvwalltest::Utc(y, mo, d, h, mi, s);
+    };
+    env.play.fnSplitNvrTime = [](uint32_t v, uint8_t, int out[6]) {
+        const std::time_t tt = v;
+        std::tm tm{};
+        gmtime_r(&tt, &tm);
+        const int o[6] = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+        std::memcpy(out, o, sizeof o);
+    };
+    env.play.fnToday = [](int ymd[3]) { ymd[0] = 2026, ymd[1] = 8, ymd[2] = 12; };
+    env.play.fnChnName = [](uint8_t, uint8_t, uint8_t) { return std::string("Yard"); };
+    env.play.bAutoPlay = false;
+    env.fnNvrName = [](uint8_t) { return std::string("Wall NVR"); };
+    env.fnCameras = [](uint8_t) {
+        return std::vector<TTvWallCamera>{{0, 1, 0, true, "Gate"}, {1, 1, 1, true, "Yard"}};
+    };
+    HWND hwnd = nullptr;
+    auto* w = new CTvWallPlaybackWnd(env, 1, 0, [&hwnd] { hwnd = nullptr; });
+    ASSERT_TRUE(w->Create(nullptr, "TvWallPlaybackWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    hwnd = w->GetHWND();
+    SetWindowPos(hwnd, nullptr, 100, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ua::PumpMessages();
+    auto* list =
+        static_cast<CPlaybackListUI*>(ua::FindControl(hwnd, "tvwall_camera_list")->GetInterface("PlaybackList"));
+    ASSERT_NE(list, nullptr);
+    TreeNode* nvr = list->GetRoot()->children[0].get();
+    TreeNode* yard = nvr->children[1].get();
+
+    // A click in the NVR row's expander folds its cameras, a second unfolds them.
+    const SIZE zone = list->GetExpanderRect(nvr);
+    const RECT row = nvr->element->GetPos();
+    const POINT expander{row.left + (zone.cx + zone.cy) / 2, (row.top + row.bottom) / 2};
+    ASSERT_TRUE(nvr->expanded);
+    ASSERT_TRUE(ua::ClickAt(hwnd, expander));
+    EXPECT_FALSE(nvr->expanded);
+    ASSERT_TRUE(ua::ClickAt(hwnd, expander));
+    EXPECT_TRUE(nvr->expanded);
+
+    ASSERT_TRUE(ua::DoubleClick(hwnd, yard->element));
+    ASSERT_EQ(rec.Ops(), std::vector<std::string>{"month"});
+    EXPECT_EQ(rec.calls[0].bytes[2], 1);              // the camera's channel
+    w->Ctrl().OnMonthListReply(0, 2026, 8, 1u << 9);  // the 10th holds records
+    ua::PumpMessages();
+    EXPECT_EQ(rec.Ops(), (std::vector<std::string>{"month", "day"}));
+    const uint32_t day = uint32_t(tvwalltest::Utc(2026, 8, 10));
+    tasks[0].AddDayRecords(2026, 8, 10, std::array{tvwalltest::Rec(day + 3600, day + 7200)}.data(), 1, 1);
+    rec.calls.clear();
+    ASSERT_TRUE(ua::Click(hwnd, "tvwall_ctrl_play"));
+    ASSERT_FALSE(rec.calls.empty());
+    EXPECT_EQ(rec.calls.back().op, "start");
+
+    if (hwnd) DestroyWindow(hwnd);
+    ua::PumpMessages();
+}
+
 }  // namespace

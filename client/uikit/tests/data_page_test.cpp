@@ -1,6 +1,7 @@
 // The page framework: what the controllers forward, and the NVR helpers of the pages.
 #include "client/uikit/data_page.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/notify_types.h"
 #include "uikit_test_support.h"
 
 namespace uikittest {
@@ -19,7 +20,10 @@ public:
     }
     bool CheckData(CControlUI*) override { return Log("check", false); }
     bool InitPage() override { return Log("init", true); }
-    bool Notify(TNotifyUI& msg) override { return Log("notify", msg.sType == Name().c_str()); }
+    // Takes a click of the control named as the page.
+    bool Notify(TNotifyUI& msg) override {
+        return Log("notify", msg.pSender && msg.pSender->GetName() == Name().c_str());
+    }
     bool IsModified(CControlUI*) override { return Log("modified", modified_); }
     bool OnPageClose(int) override { return Log("close", true); }
     void UpdateLanguage(CControlUI*) override { Log("lang", true); }
@@ -91,7 +95,10 @@ TEST(DataCtrlTest, ContainersSelectPagesByName) {
     EXPECT_EQ(a.GetContext(), 0);
     log.clear();
     TNotifyUI msg;
-    msg.sType = "b";
+    CControlUI button;
+    button.SetName("b");
+    msg.sType = uinotify::kBnClick;
+    msg.pSender = &button;
     EXPECT_TRUE(ctrl.Notify(msg));
     EXPECT_EQ(log, (Log{"a:notify", "b:notify"}));
     log.clear();

@@ -74,6 +74,29 @@ TEST(Surface, BlitsConvertAndStretch) {
     EXPECT_FALSE(Blit(*dst, Whole(*dst), *src, RECT{20, 20, 30, 30}));
 }
 
+// An I420 picture goes into an RGB32 surface in one conversion: source rectangles crop it
+// (from even origins), the result is opaque, and pictures the format cannot hold are refused.
+TEST(Surface, I420PicturesAreCroppedAndScaledInOneConversion) {
+    const int w = 16, h = 8;
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pic[size_t(y) * w + x] = x < 8 ? 16 : 235;  // black | white
+    auto dst = Surface::Create(SurfaceFormat::Rgb32, 32, 16);
+    ASSERT_TRUE(BlitI420(*dst, Whole(*dst), pic.data(), w, h, RECT{0, 0, w, h}));
+    EXPECT_NEAR(int(At(*dst, 2, 8) & 0xFF), 0, 2);
+    EXPECT_NEAR(int(At(*dst, 29, 8) & 0xFF), 255, 2);
+    uint32_t raw;
+    std::memcpy(&raw, dst->Bits(), 4);
+    EXPECT_EQ(raw >> 24, 0xFFu);
+    ASSERT_TRUE(BlitI420(*dst, Whole(*dst), pic.data(), w, h, RECT{9, 0, w, h}));  // taken from x = 8
+    EXPECT_NEAR(int(At(*dst, 0, 0) & 0xFF), 255, 2);
+    EXPECT_FALSE(BlitI420(*dst, Whole(*dst), pic.data(), 15, h, RECT{0, 0, 15, h}));
+    EXPECT_FALSE(BlitI420(*dst, Whole(*dst), nullptr, w, h, RECT{0, 0, w, h}));
+    EXPECT_FALSE(BlitI420(*dst, Whole(*dst), pic.data(), w, h, RECT{20, 0, 30, h}));
+    auto yuy2 = Surface::Create(SurfaceFormat::Yuy2, 16, 8);
+    EXPECT_FALSE(BlitI420(*yuy2, Whole(*yuy2), pic.data(), w, h, RECT{0, 0, w, h}));
+}
+
 TEST(Surface, DestinationRectanglesAreClipped) {
     auto src = Surface::Create(SurfaceFormat::Rgb32, 4, 4);
     src->Fill(0x00FF00);

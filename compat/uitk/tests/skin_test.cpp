@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "uitk_test_support.h"
+#include "compat/uitk/notify_types.h"
 
 namespace uitktest {
 namespace {
@@ -313,6 +314,24 @@ TEST_F(SkinTest, MenuOpensUpwardsAtTheBottomOfTheScreen) {
     EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
 }
 
+TEST_F(SkinTest, MenuItemWithAnIconIsAsWideAsItsText) {
+    auto w = OpenMain();
+    auto* menu = new CMenuWnd(*w);
+    const char* text = "A rather long menu entry";
+    const std::string xml = std::string("<Window><Menu><MenuElement name=\"m_long\" text=\"") + text +
+                            "\" height=\"24\"><Label float=\"true\" pos=\"4,4,20,20\" /></MenuElement></Menu></Window>";
+    menu->Init("xml", nullptr, xml.c_str(), 100, 100);
+    ua::PumpMessages();
+    RECT rc{};
+    GetWindowRect(menu->GetHWND(), &rc);
+    const SIZE sz = CRenderEngine::GetTextSize(menu->GetManager(), text, -1, DT_SINGLELINE);
+    EXPECT_GT(sz.cx, 100);
+    EXPECT_GE(rc.right - rc.left, sz.cx);
+    EXPECT_EQ(rc.bottom - rc.top, 24);
+    CMenuWnd::Broadcast(ContextMenuParam{nullptr, 1, {0}, nullptr});
+    ua::PumpMessages();
+}
+
 TEST_F(SkinTest, ModalDialogReturnsItsCloseValue) {
     auto w = OpenMain();
     class Dialog : public SkinWindow {
@@ -320,7 +339,7 @@ TEST_F(SkinTest, ModalDialogReturnsItsCloseValue) {
         Dialog() : SkinWindow("dialog.xml") {}
         void Notify(TNotifyUI& msg) override {
             SkinWindow::Notify(msg);
-            if (msg.sType == "bn_click" && msg.pSender->GetName() == "no") Close(7);
+            if (msg.sType == uinotify::kBnClick && msg.pSender->GetName() == "no") Close(7);
         }
     };
     auto* dlg = new Dialog;

@@ -73,9 +73,10 @@ TEST(Process, ShellExecuteStartsProgramsWithArgumentVectors) {
     HINSTANCE r = ShellExecuteA(nullptr, "open", WIN32_MAPPING_PEER, params.c_str(), nullptr, SW_SHOW);
     EXPECT_GT(uintptr_t(r), 32u);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Slurp(out).size() < 10 && std::chrono::steady_clock::now() < deadline)
+    const std::string expected = "a b\n`id`\n";
+    while (Slurp(out).size() < expected.size() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(Slurp(out), "a b\n`id`\n");
+    EXPECT_EQ(Slurp(out), expected);
     EXPECT_EQ(uintptr_t(ShellExecuteA(nullptr, "open", "/no/such/file.avi", nullptr, nullptr, SW_SHOW)),
               uintptr_t(SE_ERR_FNF));
     EXPECT_EQ(uintptr_t(ShellExecuteA(nullptr, "print", out.c_str(), nullptr, nullptr, SW_SHOW)),

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "compat/win32/core.h"
 #include "compat/win32/tests/png_read.h"
 #include "compat/win32/tests/test_support.h"
 
@@ -57,6 +58,47 @@ TEST(SurfaceTest, ChildrenAreCompositedClippedAndSnapshotted) {
     DestroyWindow(top);
     EXPECT_FALSE(LockWindowSurface(pane, &lock));
     EXPECT_FALSE(CaptureWindow(top, &img));
+}
+
+// A frame drawn into a pane marks the pane's part of its top-level; composing that part
+// alone gives what a whole composite gives there (a tool bar above the pane stays above it)
+// and leaves the rest of the kept composite as it was.
+TEST(SurfaceTest, ADrawnPaneRecomposesItsOwnPart) {
+    ASSERT_TRUE(SelectBackend("headless"));
+    HWND top = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 20, 8, 6);
+    HWND pane = win32test::MakeWindow(nullptr, WS_CHILD | WS_VISIBLE, top, 2, 1, 4, 3);
+    HWND bar = win32test::MakeWindow(nullptr, WS_CHILD | WS_VISIBLE, top, 2, 1, 4, 1);
+    Fill(top, 0xFF111111);
+    Fill(bar, 0xFF00FF00);
+    Image kept;
+    ASSERT_TRUE(detail::ComposeWindow(top, &kept, {}, true));
+    detail::Find(top)->presentRects.clear();
+
+    std::thread decoder([&] { Fill(pane, 0xFFFF0000); });
+    decoder.join();
+    const std::vector<RECT> rects = detail::Find(top)->presentRects;
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].left, 2);
+    EXPECT_EQ(rects[0].top, 1);
+    EXPECT_EQ(rects[0].right, 6);
+    EXPECT_EQ(rects[0].bottom, 4);
+
+    {  // a change nobody marked stays out of a partial composite
+        SurfaceLock lock;
+        ASSERT_TRUE(LockWindowSurface(top, &lock));
+        lock.pixels[0] = 0xFF222222;
+        UnlockWindowSurface(top, false);
+    }
+    ASSERT_TRUE(detail::ComposeWindow(top, &kept, rects, false));
+    Image whole;
+    ASSERT_TRUE(CaptureWindow(top, &whole));
+    EXPECT_EQ(kept.pixels[0], 0xFF111111u);
+    EXPECT_EQ(whole.pixels[0], 0xFF222222u);
+    for (int y = 1; y < 4; ++y)
+        for (int x = 2; x < 6; ++x) EXPECT_EQ(kept.pixels[size_t(y) * 8 + x], whole.pixels[size_t(y) * 8 + x]);
+    EXPECT_EQ(kept.pixels[1 * 8 + 3], 0xFF00FF00u);
+    EXPECT_EQ(kept.pixels[2 * 8 + 3], 0xFFFF0000u);
+    DestroyWindow(top);
 }
 
 TEST(SurfaceTest, AWindowWithNoWidthGrowsToAFreshSurface) {

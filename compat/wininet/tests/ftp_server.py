@@ -1,5 +1,7 @@
 # A test FTP server on 127.0.0.1: one account of the test's own, rooted in a test folder.
-# Usage: ftp_server.py ROOT USER PASSWORD PORTFILE [--no-passive] [--slow]
+# Usage: ftp_server.py ROOT USER PASSWORD PORTFILE [--no-passive] [--slow] [--port-no-connect]
+# --slow limits both directions to 256 KiB/s; --port-no-connect answers PORT but never opens
+# the data connection, so a following STOR waits for it forever.
 # The chosen port is written to PORTFILE once the server listens.
 import os
 import sys
@@ -22,6 +24,12 @@ class Handler(FTPHandler):
         else:
             FTPHandler.ftp_PASV(self, line)
 
+    def ftp_PORT(self, line):
+        if "--port-no-connect" in flags:
+            self.respond("200 Active data connection established.")
+        else:
+            FTPHandler.ftp_PORT(self, line)
+
     def ftp_EPSV(self, line):
         if "--no-passive" in flags:
             self.respond("502 Passive mode refused.")
@@ -33,6 +41,7 @@ Handler.authorizer = authorizer
 if "--slow" in flags:
     dtp = ThrottledDTPHandler
     dtp.write_limit = 256 * 1024
+    dtp.read_limit = 256 * 1024
     Handler.dtp_handler = dtp
 
 server = FTPServer(("127.0.0.1", 0), Handler)

@@ -6,6 +6,7 @@
 #include "media/record/file_facade.h"
 #include "media/record/mp4_file_reader.h"
 #include "media/record/mp4_file_writer.h"
+#include "media/record/mp4_side_file.h"
 #include "media/record/tests/mp4_box_finder.h"
 #include "media/record/tests/record_test_util.h"
 
@@ -412,6 +413,64 @@ TEST(Mp4Reader, ReadsARecordingWhileItGrows) {
 }  // namespace
 
 namespace {
+
+TEST(Mp4SideFiles, LocksExcludeEachOtherWithinOneProcess) {
+    CTempDir dir;
+    const std::string side = dir.File("rec.dat");
+    WriteBytes(side, std::vector<u8>(64, 0));
+    FILE* a = fopen(side.c_str(), "r+b");
+    FILE* b = fopen(side.c_str(), "r+b");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(Mp4TryLockSide(a, true));
+    EXPECT_FALSE(Mp4TryLockSide(b, true));   // a second writer
+    EXPECT_FALSE(Mp4TryLockSide(b, false));  // a reader
+    // Closing another handle of the file keeps the writer's lock.
+    fclose(fopen(side.c_str(), "rb"));
+    EXPECT_FALSE(Mp4TryLockSide(b, false));
+    Mp4UnlockSide(a);
+    EXPECT_TRUE(Mp4TryLockSide(b, false));
+    EXPECT_FALSE(Mp4TryLockSide(a, true));
+    fclose(a);
+    fclose(b);
+}
+
+// A growing recording with copies at samples 1 (.bak), 10 (.dat), 20 (.bak) and 30 (.dat):
+// the reader takes the larger copy only when it is complete and not being written.
+TEST(Mp4Reader, AGrowingRecordingOpensFromACompleteUnlockedCopy) {
+    CTempDir dir;
+    const std::string path = dir.File("growing.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMoovFreq(10), 0);
+    std::vector<u8> data(200, 0xAB);
+    for (u32 i = 0; i < 35; ++i) ASSERT_EQ(w.WriteSample(1, data.data(), 200, true, i * 40, 40, nullptr), 0);
+    auto frames = [&]() {
+        CVxmMp4FileReader r;
+        if (r.Open(path.c_str(), nullptr, 0, nullptr) != 0) return -1;
+        u32 last = 0;
+        if (r.GetLastKeyFrameTime(&last) != 0) return -2;
+        return static_cast<int>(last / 40) + 1;  // every sample is a key frame
+    };
+    const int fromDat = frames();
+    // The .dat copy cut off while being written: its ending is missing.
+    std::vector<u8> dat = ReadBytes(dir.File("growing.dat"));
+    const u32 size = LoadBe32(dat.data());
+    ASSERT_GT(size, 40u);
+    std::fill(dat.begin() + size - 20, dat.begin() + size, 0);
+    WriteBytes(dir.File("growing.dat"), dat);
+    const int fromBak = frames();
+    EXPECT_GT(fromDat, fromBak);
+    EXPECT_GT(fromBak, 0);
+    // With the .bak copy being written by another writer of this process, nothing is usable.
+    FILE* bak = fopen(dir.File("growing.bak").c_str(), "r+b");
+    ASSERT_TRUE(bak);
+    ASSERT_TRUE(Mp4TryLockSide(bak, true));
+    EXPECT_EQ(frames(), -1);
+    fclose(bak);
+    EXPECT_EQ(frames(), fromBak);
+}
 
 TEST(Mp4Reader, KimaEntriesReadAsOneFixedAdpcmFormat) {
     CTempDir dir;

@@ -301,7 +301,26 @@ TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored) {
     TFtpUdpRcvParam p2 = Param(local2, port2, folder, "a.asf");
     ASSERT_EQ(RpFtpStartRcv(&p2, ssid, 0), 0);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(RCV_STATUS_SERVER_REFUSE) > 0; }));
-    EXPECT_FALSE(std::filesystem::exists(keep));  // the refused download's file is removed
+    EXPECT_TRUE(std::filesystem::exists(keep));  // an earlier download's file of that name stays
+    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+
+    // A sender that refuses in the middle of the data: the file this download wrote is removed.
+    nvrsim::TSimDownloadOptions late;
+    late.refuseAfterAcks = 20;
+    nvrsim::CSimDownloadSender lateRefuser(Streams(), s_frames, late);
+    const uint16_t port3 = lateRefuser.Start();
+    const uint16_t local3 = corvane_test::FreeUdpPort();
+    TNetAddr addr3{htonl(INADDR_LOOPBACK), local3};
+    ASSERT_EQ(RpFtpRcvCreate(&addr3, &ssid), 0);
+    TFtpUdpRcvParam p3 = Param(local3, port3, folder, "b.asf");
+    static std::atomic<int> opened{0};
+    p3.pfFileCallBack = [](u32, const char*, u32) { ++opened; };
+    ASSERT_EQ(RpFtpStartRcv(&p3, ssid, 0), 0);
+    const std::string own = folder + "/b.asf";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(RCV_STATUS_SERVER_REFUSE) > 1; }));
+    EXPECT_EQ(opened.load(), 1);  // the download had opened its file
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(std::filesystem::exists(keep));
     ASSERT_EQ(RpFtpStopRcv(ssid), 0);
 }
 

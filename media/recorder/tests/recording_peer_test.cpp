@@ -66,10 +66,22 @@ struct TStates {
     std::mutex lock;
     std::vector<u32> states;
     std::vector<u16> reasons;
+    std::vector<u64> totals;
     void Add(u32 s, const void* data) {
         std::lock_guard<std::mutex> g(lock);
         states.push_back(s);
-        if (s == RECORDER_REC_STOP) reasons.push_back(static_cast<const TRecStopInfo*>(data)->m_wReason);
+        if (s == RECORDER_REC_STOP) {
+            reasons.push_back(static_cast<const TRecStopInfo*>(data)->m_wReason);
+            totals.push_back(static_cast<const TRecStopInfo*>(data)->m_qwTotalBytes);
+        }
+    }
+    u64 LastTotal() {
+        std::lock_guard<std::mutex> g(lock);
+        return totals.empty() ? 0 : totals.back();
+    }
+    u16 LastReason() {
+        std::lock_guard<std::mutex> g(lock);
+        return reasons.empty() ? 0xFFFF : reasons.back();
     }
     size_t Count(u32 s) {
         std::lock_guard<std::mutex> g(lock);
@@ -124,7 +136,7 @@ protected:
                     h.m_dwFrameID = ++videoId;
                     h.m_dwTimeStamp = ms * 90;
                     h.m_bKeyFrame = f.key;
-                    h.m_wVideoWidth = 1280;
+                    h.m_wVideoWidth = videoId <= m_firstVideoFrames ? m_firstVideoWidth : 1280;
                     h.m_wVideoHeight = 720;
                     rec->InputFrame(1, &h);
                     ++m_videoFed;
@@ -149,6 +161,9 @@ protected:
     }
 
     u32 m_maxStreamDelay = 50000;
+    // The width the first video frames are announced with.
+    u16 m_firstVideoWidth = 1280;
+    u32 m_firstVideoFrames = 0;
     u32 m_id = 0;
     size_t m_videoFed = 0;
 };
@@ -199,17 +214,53 @@ TEST_F(RecordingTest, AddOneFilesAreCutOnKeyFramesAtTheSetSize) {
     EXPECT_EQ(g_states.Count(RECORDER_REC_START), 1u);
     EXPECT_EQ(g_states.Count(RECORDER_REC_STOP), 1u);
 
-    // A second recording whose first cut name exists already: the cut fails with the name
-    // taken and nothing more is written.
+    // A second recording whose first cut name exists already: the cut takes the next free
+    // number, the taken file stays as it was, every frame is written and the stop report
+    // counts every file of the recording.
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "/x-1.asf") << "taken";
+    m_videoFed = 0;
     ASSERT_EQ(RPStartRec(m_id, &p), 0);
     Feed(frames, loops);
     ASSERT_EQ(RPStopRec(m_id), 0);
-    EXPECT_EQ(Files(folder), (std::vector<std::string>{"x-1.asf", "x.asf"}));
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"x-1.asf", "x-2.asf", "x-3.asf", "x.asf"}));
     EXPECT_EQ(std::filesystem::file_size(folder + "/x-1.asf"), 5u);
-    CheckFile(folder + "/x.asf");
+    written = 0;
+    u64 sizes = 0;
+    for (const char* name : {"x.asf", "x-2.asf", "x-3.asf"}) {
+        written += CheckFile(folder + "/" + name);
+        sizes += std::filesystem::file_size(folder + "/" + name);
+    }
+    EXPECT_GE(written + 3, m_videoFed);
+    EXPECT_EQ(g_states.Count(RECORDER_REC_STOP), 2u);
+    EXPECT_EQ(g_states.LastReason(), 0);
+    EXPECT_GE(g_states.LastTotal(), sizes);
+}
+
+TEST_F(RecordingTest, AFormatChangeInTheFirstSecondGoesOnInANewFile) {
+    corvane_test::CTempDir dir;
+    std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    // The first ten video frames are announced at another size: the change comes well
+    // within the second of the file start, so the time-stamped name is taken.
+    const std::string folder = dir.File("rec");
+    TRecStartParam p = Start(folder, "cam1.asf");
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    m_firstVideoWidth = 640;
+    m_firstVideoFrames = 10;
+    Feed(frames, 1);
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    const std::vector<std::string> names = Files(folder);
+    ASSERT_EQ(names.size(), 2u);
+    size_t written = 0;
+    for (const std::string& n : names) written += CheckFile(folder + "/" + n);
+    // The frames after the change up to the next key frame are skipped, the rest written.
+    EXPECT_GE(written + 25 + 3, m_videoFed);
+    EXPECT_GT(written, 50u);
+    EXPECT_EQ(g_states.Count(RECORDER_FILE_START), 0u);  // a cut is no new start
+    EXPECT_EQ(g_states.Count(RECORDER_REC_STOP), 1u);
+    EXPECT_EQ(g_states.LastReason(), 0);
 }
 
 TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension) {

@@ -9,15 +9,16 @@ using namespace mntest;
 
 namespace {
 
-// Counts the datagrams arriving at a loopback port within the given time.
-int CountArrivals(int fd, int ms) {
+// Counts the reports arriving at a loopback port within the given time, returning early once
+// `enough` have come.
+int CountArrivals(int fd, int ms, int enough = 1 << 30) {
     int n = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     u8 buf[2048];
     while (true) {
         int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-        if (left <= 0) break;
+        if (left <= 0 || n >= enough) break;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, left) > 0 && recv(fd, buf, sizeof buf, 0) > 0 && (buf[1] == 200 || buf[1] == 201)) ++n;
     }
@@ -49,7 +50,7 @@ TEST(RtcpTask, ReportsFollowTheSwitchAndThePeriod) {
 
     // A short period: reports keep coming.
     g_tMnSwitch.dwRtcpPeriodMs = 100;
-    EXPECT_GE(CountArrivals(fd, 8000), 2);
+    EXPECT_GE(CountArrivals(fd, 8000, 2), 2);
     g_tMnSwitch.bRtcpTaskOn = 0;
     g_tMnSwitch.dwRtcpPeriodMs = 5000;
     close(fd);

@@ -150,6 +150,8 @@ void Tagged(uint8_t level, size_t cap, const char* format, va_list ap) {
 }
 }  // namespace
 
+std::string NcLibLogDir() { return ProgramDir(); }
+
 void NcLibSetLogDir(const char* dir) {
     std::lock_guard<std::mutex> lock(g_dirMutex);
     g_logDir = dir ? dir : "";

@@ -4,6 +4,7 @@
 #define NVRLINK_CORE_NCLIB_LOG_H
 
 #include <cstdint>
+#include <string>
 
 enum ENcLogLevel : uint8_t { NCLOG_ERROR = 0, NCLOG_WARNING = 1, NCLOG_INFO = 2, NCLOG_EVENT = 3, NCLOG_DEBUG = 4 };
 
@@ -33,5 +34,7 @@ int NcLibLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Folder of the log files: the running program's folder unless set (an empty text
 // returns to the program's folder).
 void NcLibSetLogDir(const char* dir);
+// The folder the log files go to now.
+std::string NcLibLogDir();
 
 #endif

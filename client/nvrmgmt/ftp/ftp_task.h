@@ -1,11 +1,12 @@
 // The FTP worker tasks of the NVR administration windows: one file moved to or from an NVR
-// in a task of its own; progress and outcome reach the owner window as message 8801.
+// in a task of its own; progress and outcome reach the owner window as message 8801. A stop
+// asks the task to end, waits for it, and only then frees the session.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-#include "client/app/ftp_session.h"
+#include "client/nvrmgmt/ftp/ftp_session.h"
 #include "client/uikit/wnd_base.h"
 #include "platform/osp/osp.h"
 
@@ -25,7 +26,7 @@ constexpr LPARAM FTP_PROGRESS_DONE = 100;
 
 struct TFtpTaskInfo {
     TFtpTaskInfo();
-    ~TFtpTaskInfo() = default;
+    ~TFtpTaskInfo();
     TFtpTaskInfo(const TFtpTaskInfo&) = delete;
     TFtpTaskInfo& operator=(const TFtpTaskInfo&) = delete;
 
@@ -40,7 +41,15 @@ struct TFtpTaskInfo {
     std::atomic<TASKHANDLE> hTask;
     CDuiString strError;
     uint16_t wFtpPort;
+    // Set by a stop, read by the transfer loop and inside the session's calls.
+    std::atomic<LONG> lStop;
+    // The last task's own handle, kept until the task has been waited for: the task clears
+    // hTask when it is done, a stop or the next start waits on this one.
+    TASKHANDLE hJoin;
 };
+
+// How long a stop waits for the task to end; its calls see the stop within about 100 ms.
+constexpr u32 FTP_STOP_WAIT_MS = 10000;
 
 bool StartFtpDownload(const char* user, TFtpTaskInfo* info, uint32_t nvrIp, const char* password,
                       const char* remotePath, const char* localPath, CWndBase* owner);

@@ -1,13 +1,20 @@
-#include "client/app/ftp_task.h"
+#include "client/nvrmgmt/ftp/ftp_task.h"
 
 #include <arpa/inet.h>
+#include <cxxabi.h>
 
 #include <cstdio>
 #include <memory>
 
 #include "nvrlink/core/debug/nclib_log.h"
 
-TFtpTaskInfo::TFtpTaskInfo() : nState(0), pFtp(nullptr), dwNvrIp(0), pOwner(nullptr), hTask(nullptr), wFtpPort(0) {}
+TFtpTaskInfo::TFtpTaskInfo()
+    : nState(0), pFtp(nullptr), dwNvrIp(0), pOwner(nullptr), hTask(nullptr), wFtpPort(0), lStop(0), hJoin(nullptr) {}
+
+// The owner has stopped the task; only the handle's reference is left to give up.
+TFtpTaskInfo::~TFtpTaskInfo() {
+    if (hJoin) OspTaskHandleClose(hJoin);
+}
 
 namespace {
 
@@ -16,10 +23,14 @@ void PostToOwner(TFtpTaskInfo* info, WPARAM w, LPARAM l) {
     if (owner) ::PostMessage(owner->GetHWND(), WM_NC_FTP_TASK, w, l);
 }
 
-// The task gives up the record's handle when it ends by itself.
-void ClearTaskHandle(TFtpTaskInfo* info) {
-    TASKHANDLE h = info->hTask.exchange(nullptr);
-    if (h) OspTaskHandleClose(h);
+// The task marks the record idle when it ends by itself; its handle stays for the wait.
+void ClearTaskHandle(TFtpTaskInfo* info) { info->hTask = nullptr; }
+
+bool Stopping(const TFtpTaskInfo* info) { return info->lStop.load() != 0; }
+
+// A pause that a stop cuts short.
+void Pause(const TFtpTaskInfo* info, u32 ms) {
+    for (u32 waited = 0; waited < ms && !Stopping(info); waited += 10) OspTaskDelay(10);
 }
 
 void DeleteSession(TFtpTaskInfo* info) {
@@ -33,8 +44,9 @@ unsigned Ticks() { return static_cast<unsigned>(GetTickCount()); }
 
 bool ConnectStep(TFtpTaskInfo* info) {
     DeleteSession(info);
-    info->pFtp = new (std::nothrow) CNcFtpSession("", "", "", info->wFtpPort, 0);
-    if (!info->pFtp) {
+    auto* session = new (std::nothrow) CNcFtpSession("", "", "", info->wFtpPort, 0);
+    info->pFtp = session;
+    if (!session) {
         PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_CONNECT);
         ClearTaskHandle(info);
         return false;
@@ -44,6 +56,7 @@ bool ConnectStep(TFtpTaskInfo* info) {
     char ip[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &addr, ip, sizeof ip);
     NcLogInfo("调GetFtpConnection前时间：%d\n", static_cast<int>(Ticks()));
+    session->SetCancelFlag(&info->lStop);
     info->pFtp->SetServerInfo(ip, info->strUser.GetData(), info->strPassword.GetData(), 1, info->wFtpPort, 0);
     NcLogInfo("GetFtpConnection返回后时间：%d\n", static_cast<int>(Ticks()));
     if (!info->pFtp->Connect(0, 0)) {
@@ -76,15 +89,21 @@ void DownloadBody(TFtpTaskInfo* info) {
         info->strRemotePath = dotted;
     }
     NcLogInfo("服务器存在此文件，开始下载,时间：%d\n", static_cast<int>(Ticks()));
-    std::remove(info->strLocalPath.GetData());
-    if (!info->pFtp->GetFile(info->strRemotePath.GetData(), info->strLocalPath.GetData(), FALSE, 0, 1)) {
+    // The file comes in beside the local one and replaces it only once it is complete, so
+    // that a failed download keeps the earlier copy.
+    const std::string local = info->strLocalPath.GetData();
+    const std::string partial = local + ".part";
+    std::remove(partial.c_str());
+    if (!info->pFtp->GetFile(info->strRemotePath.GetData(), partial.c_str(), FALSE, 0, 1) ||
+        std::rename(partial.c_str(), local.c_str()) != 0) {
+        std::remove(partial.c_str());
         PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_DOWNLOAD);
         ClearTaskHandle(info);
         return;
     }
     NcLogInfo("下载文件成功,时间：%d\n", static_cast<int>(Ticks()));
     DeleteSession(info);
-    OspTaskDelay(500);
+    Pause(info, 500);
     ClearTaskHandle(info);
     PostToOwner(info, FTP_MSG_PROGRESS, FTP_PROGRESS_DONE);
 }
@@ -128,6 +147,10 @@ void UploadBody(TFtpTaskInfo* info) {
     long long sent = 0;
     long long lastPercent = -1;
     while (lastRead == sizeof buf && sent < size) {
+        if (Stopping(info)) {
+            FailUpload(info, FTP_FAIL_UPLOAD_IO);  // the owner has gone: nothing is posted
+            return;
+        }
         lastRead = std::fread(buf, 1, sizeof buf, local.get());
         if (lastRead < sizeof buf && std::ferror(local.get())) NcLogInfo("123");
         if (lastRead > 0 && info->pFtp->WriteFile(buf, static_cast<DWORD>(lastRead)) != lastRead) {
@@ -138,7 +161,7 @@ void UploadBody(TFtpTaskInfo* info) {
         const long long percent = size > 0 ? sent * 100 / size : 0;
         if (percent < 100 && percent != lastPercent) PostToOwner(info, FTP_MSG_PROGRESS, static_cast<LPARAM>(percent));
         lastPercent = percent;
-        OspTaskDelay(10);
+        Pause(info, 10);
     }
     if (sent < size) {  // the file could not be read to its end
         FailUpload(info, FTP_FAIL_UPLOAD_IO);
@@ -148,13 +171,13 @@ void UploadBody(TFtpTaskInfo* info) {
     local.reset();
     DeleteSession(info);
     ClearTaskHandle(info);
-    OspTaskDelay(100);
+    Pause(info, 100);
     PostToOwner(info, FTP_MSG_PROGRESS, FTP_PROGRESS_DONE);
 }
 
 // A task starts its work once its handle is in the record, so that it can clear it.
 void WaitForHandle(TFtpTaskInfo* info) {
-    while (!info->hTask.load()) OspTaskDelay(1);
+    while (!info->hTask.load() && !Stopping(info)) OspTaskDelay(1);
 }
 
 void* DownloadFileTask(void* param) {
@@ -162,6 +185,8 @@ void* DownloadFileTask(void* param) {
     WaitForHandle(info);
     try {
         DownloadBody(info);
+    } catch (abi::__forced_unwind&) {
+        throw;  // a task ended by force must unwind to its end
     } catch (...) {
         ClearTaskHandle(info);
         PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_DOWNLOAD_EXCEPTION);
@@ -174,6 +199,8 @@ void* UploadFileTask(void* param) {
     WaitForHandle(info);
     try {
         UploadBody(info);
+    } catch (abi::__forced_unwind&) {
+        throw;  // a task ended by force must unwind to its end
     } catch (...) {
         ClearTaskHandle(info);
         PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_UPLOAD_EXCEPTION);
@@ -181,9 +208,22 @@ void* UploadFileTask(void* param) {
     return nullptr;
 }
 
+// Waits for the record's last task to end; false when it is still running after the wait.
+bool JoinTask(TFtpTaskInfo* info) {
+    if (!info->hJoin) return true;
+    if (!OspSemTakeByTime(info->hJoin, FTP_STOP_WAIT_MS)) {
+        NcLogError("FTP task did not end within %u ms\n", static_cast<unsigned>(FTP_STOP_WAIT_MS));
+        return false;
+    }
+    OspTaskHandleClose(info->hJoin);
+    info->hJoin = nullptr;
+    return true;
+}
+
 bool StartTask(const char* name, LINUXFUNC body, const char* user, TFtpTaskInfo* info, uint32_t nvrIp,
                const char* password, const char* remotePath, const char* localPath, CWndBase* owner) {
     if (info->hTask.load()) return false;
+    if (!JoinTask(info)) return false;  // the last task is still finishing its work
     info->dwNvrIp = nvrIp;
     info->strUser = user ? user : "";
     info->strPassword = password ? password : "";
@@ -191,20 +231,20 @@ bool StartTask(const char* name, LINUXFUNC body, const char* user, TFtpTaskInfo*
     info->strLocalPath = localPath ? localPath : "";
     info->pOwner = owner;
     info->strError.Empty();
+    info->lStop = 0;
     TASKHANDLE h = OspTaskCreate(body, name, 110, 65536, reinterpret_cast<uintptr_t>(info), 0);
     if (!h) return false;
+    info->hJoin = h;
     info->hTask = h;
     return true;
 }
 
+// Asks the task to stop and waits for it; the session is freed only once the task has ended.
 void StopTask(TFtpTaskInfo* info) {
     info->pOwner = nullptr;
-    TASKHANDLE h = info->hTask.exchange(nullptr);
-    if (h) {
-        OspTaskTerminate(h);
-        OspTaskHandleClose(h);
-        OspTaskDelay(30);
-    }
+    info->lStop = 1;
+    info->hTask = nullptr;
+    if (!JoinTask(info)) return;  // the session stays with the task that still uses it
     DeleteSession(info);
 }
 

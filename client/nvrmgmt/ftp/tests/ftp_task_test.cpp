@@ -1,14 +1,15 @@
 // The FTP worker tasks against a loopback FTP server: downloads, uploads with progress, the
-// failure codes, a refused second start and a stop without a task.
+// failure codes, a refused second start, stops of running transfers and a stop without a task.
 #include <arpa/inet.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "client/app/ftp_task.h"
+#include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/wininet/tests/python_peer.h"
 
@@ -42,10 +43,13 @@ void WriteAll(const std::string& path, const std::string& data) { std::ofstream(
 
 class FtpTaskTest : public uikittest::UikitTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { Begin({}); }
+    void Begin(std::vector<std::string> flags) {
         UikitTest::SetUp();
         std::filesystem::create_directories(m_root.Path());
-        ASSERT_TRUE(m_server.Start("ftp_server.py", {m_root.Path().string(), "nvr", "secret"}, 3));
+        std::vector<std::string> args = {m_root.Path().string(), "nvr", "secret"};
+        args.insert(args.end(), flags.begin(), flags.end());
+        ASSERT_TRUE(m_server.Start("ftp_server.py", args, 3));
         ASSERT_TRUE(m_owner.Open());
         m_info.wFtpPort = m_server.Port();
     }
@@ -97,6 +101,68 @@ TEST_F(FtpTaskTest, DownloadsThePathOrItsDottedForm) {
     EXPECT_STREQ(m_info.strRemotePath.GetData(), ".cfg.bak");
     EXPECT_EQ(ReadAll(m_local.File("got")), "hidden");
     EXPECT_TRUE(GetFtpTaskError(&m_info).IsEmpty());
+}
+
+TEST_F(FtpTaskTest, FailedDownloadKeepsTheEarlierLocalCopy) {
+    // A folder is found by the search but cannot be fetched: the transfer fails.
+    WriteAll(m_local.File("got"), "earlier backup");
+    std::filesystem::create_directory(m_root.File("folder.bak"));
+    WriteAll(m_root.File("folder.bak") + "/inside", "x");
+    ASSERT_TRUE(Download("folder.bak"));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_owner.messages, (std::vector<Msg>{{1, FTP_FAIL_DOWNLOAD}}));
+    EXPECT_EQ(ReadAll(m_local.File("got")), "earlier backup");
+    EXPECT_FALSE(std::filesystem::exists(m_local.File("got.part")));
+}
+
+// A stop of a running transfer ends its task cooperatively: no forced end of the thread,
+// no message after the stop, the session freed only after the task is gone, and the record
+// ready for the next start. Repeated in both directions against a throttled server.
+class FtpTaskStopTest : public FtpTaskTest {
+protected:
+    void SetUp() override { Begin({"--slow"}); }
+};
+
+TEST_F(FtpTaskStopTest, StoppingRunningTransfersRepeatedly) {
+    std::string data(4 << 20, 'x');
+    WriteAll(m_root.File("large.bin"), data);
+    WriteAll(m_local.File("large"), data);
+    WriteAll(m_local.File("got"), "kept");
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const bool download = round % 2 == 0;
+        m_owner.messages.clear();
+        ASSERT_TRUE(download ? Download("large.bin") : Upload(m_local.File("large"), "up.bin"));
+        // Stop once bytes are moving: the partial file grows, or the progress has begun.
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                uikittest::ua::PumpMessages();
+                std::error_code ec;
+                return download ? std::filesystem::file_size(m_local.File("got.part"), ec) > 0 && !ec
+                                : m_owner.messages.size() >= 2;
+            },
+            30000));
+        ASSERT_TRUE(m_info.hTask.load());
+        const auto start = std::chrono::steady_clock::now();
+        if (download)
+            StopFtpDownload(&m_info);
+        else
+            StopFtpUpload(&m_info);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(FTP_STOP_WAIT_MS));
+        EXPECT_EQ(m_info.pFtp, nullptr);
+        EXPECT_EQ(m_info.hTask.load(), nullptr);
+        const size_t seen = m_owner.messages.size();
+        uikittest::ua::PumpMessages();
+        EXPECT_EQ(m_owner.messages.size(), seen);  // nothing posted after the stop
+        EXPECT_EQ(ReadAll(m_local.File("got")), "kept");
+    }
+    // A transfer after the stops runs to its end.
+    WriteAll(m_root.File("small.bin"), "small");
+    m_owner.messages.clear();
+    ASSERT_TRUE(Download("small.bin"));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_owner.messages, (std::vector<Msg>{{2, 100}}));
+    EXPECT_EQ(ReadAll(m_local.File("got")), "small");
 }
 
 TEST_F(FtpTaskTest, FailuresReportTheirCodesAndLeaveTheRecordIdle) {

@@ -1,0 +1,200 @@
+// skin_textfit: lays every window skin out headless, in every language, and reports each
+// control whose text does not fit it in the control's own font, as the toolkit draws it.
+// A text may run past one line where the control wraps ("multiline") and past its control
+// where the skin gives the control a tooltip that shows it whole.
+//
+// skin_textfit <skin folder with the ten language files> <skin file>...
+// Prints one line per overflow (skin, control, language, string number, widths) and
+// exits 1 when there is any.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compat/uitk/uitk.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+// Language numbers of the toolkit and the stems of their tables.
+const struct {
+    int number;
+    const char* stem;
+} kLanguages[] = {{1, "cn"},  {2, "tw"},   {3, "en"},  {4, "he"},  {5, "eku"},
+                  {6, "tur"}, {7, "thai"}, {8, "cze"}, {9, "rus"}, {10, "fran"}};
+
+// Controls the skins name by classes of the client's own code are stood in for by a
+// container, so that what they hold is laid out all the same.
+class CStandInCallback : public IDialogBuilderCallback {
+public:
+    CControlUI* CreateControl(const char*) override { return new CContainerUI; }
+};
+
+class CFitWnd : public CWindowWnd {
+public:
+    explicit CFitWnd(std::string xml) : m_xml(std::move(xml)) {}
+    ~CFitWnd() override {
+        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    }
+    const char* GetWindowClassName() const override { return "SkinTextFitWnd"; }
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_CREATE) {
+            m_pm.Init(m_hWnd);
+            CDialogBuilder builder;
+            CStandInCallback cb;
+            CControlUI* root = builder.Create(m_xml.c_str(), nullptr, &cb, &m_pm);
+            if (!root) return -1;
+            m_pm.AttachDialog(root);
+            m_root = root;
+            return 0;
+        }
+        LRESULT res = 0;
+        if (m_pm.MessageHandler(msg, wParam, lParam, res)) return res;
+        return CWindowWnd::HandleMessage(msg, wParam, lParam);
+    }
+    CPaintManagerUI& Manager() { return m_pm; }
+    CControlUI* Root() const { return m_root; }
+
+private:
+    std::string m_xml;
+    CPaintManagerUI m_pm;
+    CControlUI* m_root = nullptr;
+};
+
+struct Overflow {
+    std::string control, cls;
+    int number = 0, need = 0, room = 0;
+};
+
+void Lay(CPaintManagerUI& pm) {
+    corvane::win32::Image img;
+    corvane::uitk::Capture(pm.GetPaintWindow(), &img);  // painting lays the tree out
+}
+
+// Checks one control whose text comes from the language tables.
+void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
+    auto* label = static_cast<CLabelUI*>(c->GetInterface("Label"));
+    if (!label || c->GetTextLangNum() <= 0 || c->GetText().IsEmpty()) return;
+    const RECT rc = c->GetPos();
+    const RECT pad = label->GetTextPadding();
+    const int room = (rc.right - rc.left) - pad.left - pad.right;
+    const int roomY = (rc.bottom - rc.top) - pad.top - pad.bottom;
+    if (rc.right - rc.left <= 0) return;  // not laid out: a hidden page or a collapsed part
+    const UINT style = label->GetTextStyle();
+    HFONT font = pm.GetFont(label->GetFont());
+    if (!font) return;
+    const std::u32string text = UiToUtf32(c->GetText().GetData(), CPaintManagerUI::GetCurrentCodePage());
+    Overflow o{c->GetName().Str(), c->GetClass(), c->GetTextLangNum(), 0, room};
+    if (style & DT_WORDBREAK) {
+        RECT calc{0, 0, room, 9999};
+        CRenderEngine::DrawText32(nullptr, font, calc, text, 0, (style & ~DT_SINGLELINE) | DT_CALCRECT);
+        if (calc.bottom - calc.top <= roomY && calc.right - calc.left <= room) return;
+        o.need = calc.bottom - calc.top;
+        o.room = roomY;
+        o.cls += " (wrapped height)";
+    } else {
+        RECT calc{0, 0, 9999, 9999};
+        CRenderEngine::DrawText32(nullptr, font, calc, text, 0, DT_SINGLELINE | DT_CALCRECT);
+        if (calc.right - calc.left <= room) return;
+        if (!c->GetToolTip().IsEmpty()) return;  // the tooltip shows it whole
+        o.need = calc.right - calc.left;
+    }
+    out->push_back(o);
+}
+
+void Walk(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
+    if (!c || !c->IsVisible()) return;
+    CheckControl(pm, c, out);
+    if (auto* tabs = static_cast<CTabLayoutUI*>(c->GetInterface("TabLayout"))) {
+        // Each page of a tab layout in turn, as the operator would open it.
+        const int was = tabs->GetCurSel();
+        for (int i = 0; i < tabs->GetCount(); ++i) {
+            tabs->SelectItem(i);
+            pm.NeedUpdate();
+            Lay(pm);
+            Walk(pm, tabs->GetItemAt(i), out);
+        }
+        tabs->SelectItem(was);
+        return;
+    }
+    if (auto* box = static_cast<CContainerUI*>(c->GetInterface("Container")))
+        for (int i = 0; i < box->GetCount(); ++i) Walk(pm, box->GetItemAt(i), out);
+}
+
+// Texts the window shows only at times (an error tip, a waiting label): several of them may
+// share one place, so each is shown and checked on its own.
+void HiddenTexts(CControlUI* c, std::vector<CControlUI*>* out) {
+    if (!c) return;
+    if (!c->IsVisible()) {
+        if (c->GetTextLangNum() > 0 && !c->GetInterface("Container")) out->push_back(c);
+        return;
+    }
+    if (c->GetInterface("TabLayout")) return;
+    if (auto* box = static_cast<CContainerUI*>(c->GetInterface("Container")))
+        for (int i = 0; i < box->GetCount(); ++i) HiddenTexts(box->GetItemAt(i), out);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: skin_textfit <skin folder> <skin file>...\n");
+        return 2;
+    }
+    corvane::win32::SelectBackend("headless");
+    std::string folder = std::string(argv[1]) + "/";
+    CPaintManagerUI::SetResourcePath(folder.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    if (!CPaintManagerUI::LoadLangStrings()) {
+        std::fprintf(stderr, "skin_textfit: no language files in %s\n", argv[1]);
+        return 2;
+    }
+    int overflows = 0, windows = 0;
+    for (int a = 2; a < argc; ++a) {
+        const std::string xml = ReadAll(argv[a]);
+        if (xml.find("<Window") == std::string::npos || xml.find("<Menu>") != std::string::npos) continue;
+        for (const auto& lang : kLanguages) {
+            CPaintManagerUI::SetLanguage(lang.number);
+            CFitWnd w(xml);
+            if (!w.Create(nullptr, "fit", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1, 1) || !w.Root()) {
+                std::fprintf(stderr, "%s: the skin does not build\n", argv[a]);
+                ++overflows;
+                break;
+            }
+            SIZE sz = w.Manager().GetInitSize();
+            if (sz.cx <= 0 || sz.cy <= 0) sz = SIZE{800, 600};
+            MoveWindow(w, 0, 0, sz.cx, sz.cy, FALSE);
+            corvane::uitk::PumpMessages();
+            std::vector<Overflow> found;
+            Walk(w.Manager(), w.Root(), &found);
+            std::vector<CControlUI*> hidden;
+            HiddenTexts(w.Root(), &hidden);
+            for (CControlUI* c : hidden) {
+                c->SetVisible(true);
+                w.Manager().NeedUpdate();
+                Lay(w.Manager());
+                CheckControl(w.Manager(), c, &found);
+                c->SetVisible(false);
+            }
+            for (const auto& o : found) {
+                std::printf("%s: control \"%s\" (%s), language %s, string %05d: needs %d px, has %d\n", argv[a],
+                            o.control.c_str(), o.cls.c_str(), lang.stem, o.number, o.need, o.room);
+                ++overflows;
+            }
+            ++windows;
+        }
+    }
+    CPaintManagerUI::SetLanguage(0);
+    CPaintManagerUI::FreeLangStrings();
+    std::printf("skin_textfit: %d skin layouts checked, %d overflows\n", windows, overflows);
+    return overflows ? 1 : 0;
+}

@@ -1,0 +1,114 @@
+// The dialog base: its notification table under real clicks, control lookup that survives a
+// skin without the control, the tip that hides itself, the close with a result and the
+// show-once rule of pop-ups.
+#include <gtest/gtest.h>
+
+#include "client/uikit/dialog_base.h"
+#include "compat/uitk/notify_types.h"
+#include "compat/uitk/uitk_automation.h"
+#include "uikit_test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+constexpr char kSkin[] =
+    "<Window size=\"300,200\"><VerticalLayout>"
+    "<Button name=\"OkBtn\" height=\"30\" /><Button name=\"Other\" height=\"30\" />"
+    "<Label name=\"Tip\" height=\"20\" visible=\"false\" />"
+    "</VerticalLayout></Window>";
+
+class Dlg : public CDialogBase {
+public:
+    explicit Dlg(std::vector<std::string>* log, HWND* closed = nullptr) : log_(log), closed_(closed) {
+        // Names of this dialog compare without regard to case.
+        On(
+            uinotify::kBnClick, "okbtn", [this](TNotifyUI&) { log_->push_back("ok"); }, true);
+        On(uinotify::kBnClick, nullptr, [this](TNotifyUI& m) { log_->push_back("any:" + Name(m)); });
+    }
+    const char* GetWindowClassName() const override { return "KitTestDlg"; }
+    LPCSTR GetSkinFile() override { return kSkin; }
+    void OnNotify(TNotifyUI& m) override {
+        if (m.sType == uinotify::kCtrlnTimer) log_->push_back("timer:" + Name(m));
+    }
+    void OnFinalMessage(HWND h) override {
+        CDialogBase::OnFinalMessage(h);
+        if (closed_) *closed_ = nullptr;
+        delete this;
+    }
+    static std::string Name(TNotifyUI& m) { return m.pSender ? m.pSender->GetName().GetData() : ""; }
+    using CDialogBase::CloseWith;
+    using CDialogBase::Ctl;
+    using CDialogBase::ShowTip;
+
+private:
+    std::vector<std::string>* log_;
+    HWND* closed_;
+};
+
+class DialogBaseTest : public uikittest::UikitTest {
+protected:
+    Dlg* Open(HWND* slot = nullptr) {
+        auto* d = new Dlg(&log_, slot);
+        HWND h = d->Create(nullptr, "KitTestDlg", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+        if (slot) *slot = h;
+        ua::PumpMessages();
+        return d;
+    }
+    std::vector<std::string> log_;
+};
+
+TEST_F(DialogBaseTest, ClicksGoToTheFirstRowThatMatchesTheirTypeAndSender) {
+    Dlg* d = Open();
+    ASSERT_TRUE(ua::Click(d->GetHWND(), "OkBtn"));
+    ASSERT_TRUE(ua::Click(d->GetHWND(), "Other"));
+    EXPECT_EQ(log_, (std::vector<std::string>{"ok", "any:Other"}));
+    DestroyWindow(d->GetHWND());
+}
+
+TEST_F(DialogBaseTest, AMissingControlIsNullNotACrash) {
+    Dlg* d = Open();
+    EXPECT_NE(d->Ctl<CButtonUI>("OkBtn"), nullptr);
+    EXPECT_EQ(d->Ctl<CEditUI>("OkBtn"), nullptr);  // of another kind
+    EXPECT_EQ(d->Ctl("NoSuchControl"), nullptr);
+    d->ShowTip("NoSuchTip", "x", 7, 100);  // nothing to show, nothing to fail
+    DestroyWindow(d->GetHWND());
+}
+
+TEST_F(DialogBaseTest, ATipHidesItselfWhenItsTimeIsUpAndOtherTimersPassOn) {
+    Dlg* d = Open();
+    HWND h = d->GetHWND();
+    d->ShowTip("Tip", "too short", 7, 1500);
+    EXPECT_TRUE(ua::IsVisible(h, "Tip"));
+    EXPECT_EQ(ua::GetText(h, "Tip"), "too short");
+    d->m_PaintManager.SetTimer(d->Ctl("Other"), 9, 1000);
+    ua::AdvanceClock(1600);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(h, "Tip"));
+    EXPECT_EQ(ua::GetText(h, "Tip"), "");
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_.front(), "timer:Other");
+    DestroyWindow(h);
+}
+
+TEST_F(DialogBaseTest, ShowOnceKeepsOnePopupUntilItsWindowEnds) {
+    HWND slotWnd = nullptr;
+    Dlg* slot = nullptr;
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return Open(&slotWnd);
+    };
+    Dlg* first = CDialogBase::ShowOnce(slot, make);
+    EXPECT_EQ(CDialogBase::ShowOnce(slot, make), first);
+    EXPECT_EQ(made, 1);
+    first->CloseWith(1);
+    ua::PumpMessages();
+    EXPECT_EQ(slotWnd, nullptr);
+    slot = nullptr;  // the owner's closed hook
+    EXPECT_NE(CDialogBase::ShowOnce(slot, make), nullptr);
+    EXPECT_EQ(made, 2);
+    DestroyWindow(slot->GetHWND());
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+inline constexpr char kBnClick[] = "bn_click";

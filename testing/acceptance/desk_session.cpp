@@ -1,0 +1,105 @@
+#include "testing/acceptance/desk_session.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace acceptance {
+
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = getenv(name);
+    return v && *v ? v : fallback;
+}
+
+}  // namespace
+
+CDeskSession::CDeskSession() : m_binDir(EnvOr("CORVANE_BINARY_DIR", ".")), m_srcDir(EnvOr("CORVANE_SOURCE_DIR", ".")) {}
+
+CDeskSession::~CDeskSession() {
+    // What the screen showed when the scenario failed, for its report.
+    if (::testing::Test::HasFailure() && m_screen) Keep("failure");
+    m_desk.Stop(5000);
+    m_sim.Stop(3000);
+}
+
+std::string CDeskSession::Bin(const std::string& name) const { return m_binDir + "/bin/" + name; }
+
+bool CDeskSession::StartSimProcess() {
+    if (!m_sim.Start(m_simArgs, m_tmp.File("nvrsim.log"))) return false;
+    return corvane_test::WaitPortAccepts(m_port, 20000);
+}
+
+bool CDeskSession::Start(const TSimSpec& sim) {
+    if (!m_xvfb.Start("1920x1080x24")) return false;
+    m_screen = std::make_unique<CXScreen>(m_xvfb.Display());
+    // The cameras' clip: two seconds of a moving test picture, looped by the simulator.
+    std::string clip = m_tmp.File("clip.h264");
+    if (corvane_test::RunProgram({"ffmpeg",       "-nostdin", "-loglevel",
+                                  "error",        "-y",       "-f",
+                                  "lavfi",        "-i",       "testsrc2=size=352x288:rate=25",
+                                  "-frames:v",    "50",       "-c:v",
+                                  "libx264",      "-preset",  "veryfast",
+                                  "-pix_fmt",     "yuv420p",  "-g",
+                                  "25",           "-bf",      "0",
+                                  "-x264-params", "aud=1",    "-f",
+                                  "h264",         clip}) != 0)
+        return false;
+    m_port = corvane_test::FreeTcpPort();
+    m_simArgs = {Bin("nvrsim"), "--listen", "127.0.0.1", "--port", std::to_string(m_port), "--user", "admin:admin123"};
+    for (const std::string& d : sim.devices) m_simArgs.insert(m_simArgs.end(), {"--device", d});
+    for (const std::string& r : sim.records) m_simArgs.insert(m_simArgs.end(), {"--records", r});
+    m_simArgs.insert(m_simArgs.end(), {"--clip", clip, "352x288"});
+    m_watch = std::make_unique<CSimWatch>(m_port, m_tmp.File("nvrsim.log"));
+    if (!StartSimProcess()) return false;
+
+    // The run command's set-up with the NVR given, in a data folder of this scenario; the
+    // client writes its logs where a user's start would, not where the tests put theirs.
+    m_run = m_tmp.File("run");
+    setenv("DISPLAY", m_xvfb.Display().c_str(), 1);
+    setenv("BUILD", m_binDir.c_str(), 1);
+    setenv("RUN_DIR", m_run.c_str(), 1);
+    setenv("NVR", ("127.0.0.1:" + std::to_string(m_port)).c_str(), 1);
+    unsetenv("CORVANE_LOG_DIR");
+    unsetenv("CORVANE_TEST_LOG_DIR");
+    unsetenv("WAYLAND_DISPLAY");
+    return m_desk.Start({m_srcDir + "/scripts/run_desk"}, m_tmp.File("desk.log"));
+}
+
+bool CDeskSession::StopSim() {
+    m_sim.Stop(3000);
+    return !m_sim.Running();
+}
+
+bool CDeskSession::RestartSim() { return StartSimProcess(); }
+
+void CDeskSession::Keep(const std::string& name) {
+    std::string dir = EnvOr("CORVANE_TEST_ROOT", m_tmp.Path().string());
+    Screen().Shot().SavePpm(dir + "/" + name + ".ppm");
+}
+
+bool CDeskSession::WaitLoginWindow(TWindow* out) { return Screen().WaitWindow("LocalUserLogInOut", 30000, out); }
+
+void CDeskSession::EnterPassword(const TWindow& login, const std::string& password) {
+    // The password box, then the window's Log In button (the skin's layout).
+    Screen().Click(login.rect.x + 253, login.rect.y + 75);
+    Screen().Key("ctrl+a");
+    Screen().Key("BackSpace");
+    Screen().Type(password);
+    Screen().Click(login.rect.x + 222, login.rect.y + 209);
+}
+
+bool CDeskSession::LogIn() {
+    TWindow login;
+    if (!WaitLoginWindow(&login)) return false;
+    // A window mapped a moment ago may not take the first keys yet: enter it again then.
+    bool gone = false;
+    for (int attempt = 0; attempt < 4 && !gone; attempt++) {
+        EnterPassword(login, kAdminPassword);
+        gone = Screen().WaitNoWindow("LocalUserLogInOut", 8000);
+    }
+    return gone && Sim().WaitClients(1, 30000);
+}
+
+}  // namespace acceptance

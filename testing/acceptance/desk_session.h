@@ -1,0 +1,71 @@
+// One acceptance scenario's world: an X server of its own, standalone NVR simulators on
+// loopback, and the main client started the way `make run` starts it (scripts/run_desk
+// with NVR=host:port), with a data folder of its own.
+#ifndef TESTING_ACCEPTANCE_DESK_SESSION_H
+#define TESTING_ACCEPTANCE_DESK_SESSION_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/acceptance/sim_watch.h"
+#include "testing/acceptance/x_screen.h"
+#include "testing/support/test_support.h"
+#include "testing/xvfb/xvfb_server.h"
+
+namespace acceptance {
+
+// The local administrator's first password of a new database.
+inline constexpr const char* kAdminPassword = "quorl846";
+
+struct TSimSpec {
+    std::vector<std::string> devices = {"1:Entrance:online:127.0.0.1:1", "2:Lobby:online:127.0.0.1:1",
+                                        "3:Parking:online:127.0.0.1:1", "4:Stairs:online:127.0.0.1:1"};
+    std::vector<std::string> records;  // "COUNT:START[:SECONDS]"
+};
+
+class CDeskSession {
+public:
+    CDeskSession();
+    ~CDeskSession();
+
+    // The X server, one simulator with `sim` and the client against it.
+    bool Start(const TSimSpec& sim = {});
+    // The simulator alone: stopped, or started again on the port it had.
+    bool StopSim();
+    bool RestartSim();
+
+    CXScreen& Screen() { return *m_screen; }
+    CSimWatch& Sim() { return *m_watch; }
+    corvane_test::CPeerProcess& Desk() { return m_desk; }
+    const std::string& RunDir() const { return m_run; }
+    // The process of corvane_desk itself (run_desk hands its process over to it).
+    pid_t DeskPid() const { return m_desk.Pid(); }
+    // Saves a screenshot beside the scenario's logs (for a failure's report).
+    void Keep(const std::string& name);
+
+    // The local login as an operator does it: the login window, the password, OK. Waits
+    // until the login window has gone (or an error shows, when `expectRefusal`).
+    bool WaitLoginWindow(TWindow* out = nullptr);
+    void EnterPassword(const TWindow& login, const std::string& password);
+    // The login window, the administrator's password, and the NVR connected.
+    bool LogIn();
+
+private:
+    bool StartSimProcess();
+    std::string Bin(const std::string& name) const;
+
+    corvane_test::CTempDir m_tmp{"acceptance"};
+    corvane_test::XvfbServer m_xvfb;
+    std::unique_ptr<CXScreen> m_screen;
+    std::unique_ptr<CSimWatch> m_watch;
+    corvane_test::CPeerProcess m_sim;
+    corvane_test::CPeerProcess m_desk;
+    std::vector<std::string> m_simArgs;
+    uint16_t m_port = 0;
+    std::string m_run, m_binDir, m_srcDir;
+};
+
+}  // namespace acceptance
+
+#endif

@@ -1,0 +1,40 @@
+// Where things are on the main window at 1920x1080 (its skin's layout) and what an operator
+// reads off it: the device tree's rows, the pane area and its panes, the buttons.
+#ifndef TESTING_ACCEPTANCE_DESK_VIEW_H
+#define TESTING_ACCEPTANCE_DESK_VIEW_H
+
+#include "testing/acceptance/x_screen.h"
+
+namespace acceptance {
+
+// The device tree: the NVR's row, then its cameras one row below the other.
+inline constexpr int kTreeX = 86, kTreeNvrY = 140, kTreeRowH = 26;
+inline int TreeCameraY(int n) { return kTreeNvrY + kTreeRowH * n; }  // n = 1 for the first camera
+inline const TRect kTreeArea{10, 130, 250, 200};
+
+// The pane area of the live page and its panes in a layout of `side` x `side`.
+inline const TRect kPaneArea{281, 37, 1630, 980};
+inline TRect Pane(int side, int index) {
+    int w = kPaneArea.w / side, h = kPaneArea.h / side;
+    return {kPaneArea.x + (index % side) * w, kPaneArea.y + (index / side) * h, w, h};
+}
+// A pane's inside, clear of its frame and of its title and tool bars.
+inline TRect PaneInside(int side, int index) {
+    TRect r = Pane(side, index);
+    return {r.x + r.w / 4, r.y + r.h / 4, r.w / 2, r.h / 2};
+}
+
+// The bottom bar.
+inline constexpr int kBarY = 1035;
+inline constexpr int kOnePaneX = 330, kFourPanesX = 435, kNinePanesX = 541, kSixteenPanesX = 647;
+inline constexpr int kNewWindowX = 884, kFullScreenX = 951, kStopAllX = 1836;
+// The title bar.
+inline constexpr int kTitleY = 13;
+inline constexpr int kLogInOutX = 1775, kCloseX = 1904;
+
+// A pane shows video when its inside holds many colours (an idle pane is one flat colour).
+inline bool ShowsVideo(const TShot& s, const TRect& inside) { return s.Colours(inside, 32) >= 32; }
+
+}  // namespace acceptance
+
+#endif
