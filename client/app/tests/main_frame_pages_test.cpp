@@ -918,9 +918,8 @@ TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
 namespace {
 
 TEST_F(MainFrameControls, TheClientCoreReachesTheWindowThroughItsHooks) {
-    // One monitor-window list, the global object's, holds the main window.
-    ASSERT_EQ(NcMonitorWnds(), g_pNcGlobal->m_pMonitorWnds);
-    const auto& wnds = g_pNcGlobal->m_pMonitorWnds->monitorWnds;
+    // The one monitor-window list holds the main window.
+    const auto& wnds = NcMonitorWnds()->monitorWnds;
     EXPECT_NE(std::find(wnds.begin(), wnds.end(), static_cast<CMonitorWndBase*>(f_)), wnds.end());
     EXPECT_EQ(g_pNcGlobal->m_hMainWnd, hwnd_);
     EXPECT_FALSE(g_pNcGlobal->m_bWebMode);
@@ -960,7 +959,7 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
     EXPECT_FALSE(g_pNcGlobal->m_fnSetBrowsePageMode);
     EXPECT_FALSE(g_pNcGlobal->m_fnIsMonitorWnd);
     EXPECT_EQ(g_pNcGlobal->m_hMainWnd, nullptr);
-    EXPECT_TRUE(g_pNcGlobal->m_pMonitorWnds->monitorWnds.empty());
+    EXPECT_TRUE(NcMonitorWnds()->monitorWnds.empty());
 }
 
 }  // namespace
