@@ -39,6 +39,11 @@ ROWS = [
      "cpu_us_per_packet", False, "<= 1x"),
     ("decoding and drawing N streams", "bench_decoder", "BM_DecodeAndDraw", "BM_FfmpegProcesses", "fps_total",
      True, ">= 0.9x"),
+    ("live panes on Xvfb against ffplay, CPU per pane", "bench_desk_panes", "BM_DeskPanes", "BM_FfplayWall",
+     "cpu_pct_per_pane", False, "<= 1.5x"),
+    ("  frames drawn per pane, read from the screen", "bench_desk_panes", "BM_DeskPanes", "BM_FfplayWall",
+     "fps_per_pane", True, "full rate"),
+    ("  resident memory", "bench_desk_panes", "BM_DeskPanes", "BM_FfplayWall", "rss_mb", False, "-"),
 ]
 
 SUFFIX = re.compile(r"/(real_time|manual_time|iterations:\d+|process_time)")

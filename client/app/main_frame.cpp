@@ -9,6 +9,7 @@
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
+#include "client/app/tool_factories.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
@@ -132,6 +133,7 @@ bool CMainFrame::InitLibs() {
     // The request dispatchers of every NVR domain plug into the library before any NVR
     // instance exists.
     NcDispInstall();
+    InstallToolFactories();
     NcLibInit(base);
     OspRegistModule(module);
     // Only errors reach the screen and the log files from here on.

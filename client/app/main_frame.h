@@ -125,8 +125,6 @@ public:
     // Sets m_bCpuCoreI7 from the processor's name.
     void DetectCpuKind();
     void InitLogin();
-    // The local login window; a user who logs in takes over, any other answer ends the client.
-    void RunLocalLogin();
     void PostLoginSteps();
 
     // The device-list file (the address book of the current local user).

@@ -36,24 +36,10 @@ void CMainFrame::OnLocalUserSignOut() {
     if (CMonitorBodyUI* body = GetMonitorBody()) body->StopSchemeRoll();
     // Signing out ends every view and connection and puts the user's data away.
     if (m_pLivePage) m_pLivePage->StopAll();
-    // Every connected NVR is let go, then shown as lost.
-    if (m_pDataCenter) {
-        CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
-        int count = NC_NVR_TABLE_SIZE;
-        m_pDataCenter->GetAllNvrData(nvrs, &count);
-        for (int i = 0; i < count; ++i) {
-            CNCLibData* lib = nvrs[i] && nvrs[i]->m_byInsId != NC_INVALID_INS ? nvrs[i]->GetLibData() : nullptr;
-            if (lib && lib->GetConnState() != 0) m_pDataCenter->NVRFuncDisconnectNvr(nvrs[i]);
-        }
-    }
     DisconnectAllNvrs();
-    // The user's NVRs go once their data is kept; the next user's come with its login.
-    if (m_pDataCenter && m_pDataCenter->UDFuncSaveCurUserData()) m_pDataCenter->RemoveAllNvr();
+    if (m_pDataCenter) m_pDataCenter->UDFuncSaveCurUserData();
     for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
     if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
-    // The local login window again: a user who logs in takes over, any other answer ends
-    // the client.
-    RunLocalLogin();
 }
 
 void CMainFrame::ShowSkinWnd(CControlUI* button) {

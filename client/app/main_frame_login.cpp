@@ -159,11 +159,6 @@ void CMainFrame::LoggedIn(const std::string& user) {
 void CMainFrame::InitLogin() {
     CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
     if (profile && profile->GetAutoLogin()) return;
-    RunLocalLogin();
-}
-
-void CMainFrame::RunLocalLogin() {
-    CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
     if (!m_PaintManager.FindControl("nvrloginoutbtn")) return;
     SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
     SetControlText("NVRuser", "");

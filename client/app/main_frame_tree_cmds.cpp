@@ -13,6 +13,7 @@
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_item_cmds.h"
+#include "client/monitor/tool_launchers.h"
 #include "compat/com/drag_drop.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/drop_source.h"
@@ -72,8 +73,9 @@ void CMainFrame::OnAreaItemNotify(TNotifyUI& msg) {
         MonitorWndsRenameArea(msg.pSender);
     } else if (cmd == "group_rename") {
         ShowGroupRenameWnd(msg.pSender);
+    } else if (cmd == "area_add_nvr") {
+        RunToolCommand(this, cmd, {});
     }
-    // "area_add_nvr" opens a window this client does not have.
 }
 
 void CMainFrame::OnNvrItemNotify(TNotifyUI& msg) {
@@ -87,9 +89,13 @@ void CMainFrame::OnNvrItemNotify(TNotifyUI& msg) {
         TDevTreeNode* node = NodeOfItem(msg.pSender, TreeOfItem(msg.pSender));
         if (node && node->type == DEVTREE_NODE_NVR && node->key)
             DeleteNvr(m_pRegistry, MonitorWndsConnectEnv(this), reinterpret_cast<CNcNvrData*>(node->key));
+    } else if (FindToolCommand(cmd)) {
+        // The connection property, device and system windows: opened through their factories.
+        TDevTreeNode* node = NodeOfItem(msg.pSender, TreeOfItem(msg.pSender));
+        if (!node || node->type != DEVTREE_NODE_NVR || !node->key) return;
+        auto* nvr = reinterpret_cast<CNcNvrData*>(node->key);
+        RunToolCommand(this, cmd, {nvr, nvr->m_byInsId, 0, 0});
     }
-    // The connection property, device and system windows of an NVR are not part of this
-    // client.
 }
 
 void CMainFrame::OnNvrItemDblClick(TNotifyUI& msg) {

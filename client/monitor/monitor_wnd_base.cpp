@@ -14,6 +14,7 @@
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/nvr_broadcast.h"
 #include "client/monitor/nvr_item_cmds.h"
+#include "client/monitor/tool_launchers.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/group_tree_build.h"
@@ -298,6 +299,16 @@ LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL&
                     if (main) main->AddPendingBroadcast(this, n);
                 });
         }
+    } else if (name.rfind("monitor_list_enc_", 0) == 0 && FindToolCommand(name)) {
+        const auto insId = uint16_t(lParam >> 16 & 0xFF);
+        CNcLocalDataCenter* center = m_pServices ? m_pServices->center : nullptr;
+        CNcNvrData* nvr = center && insId >= 1 && insId <= 128 ? center->GetNvrData(insId) : nullptr;
+        RunToolCommand(this, name, {nvr, insId, uint8_t(lParam >> 8 & 0xFF), uint8_t(lParam & 0xFF)});
+    } else if (FindToolCommand(name)) {
+        const auto insId = uint16_t(lParam & 0xFFFF);
+        CNcLocalDataCenter* center = m_pServices ? m_pServices->center : nullptr;
+        CNcNvrData* nvr = center && insId >= 1 && insId <= 128 ? center->GetNvrData(insId) : nullptr;
+        RunToolCommand(this, name, {nvr, insId, 0, 0});
     } else if (name == "monitor_list_enc_ipcproxy") {
         StartIpcProxy(TreeEnv(), uint16_t(lParam >> 16 & 0xFF), uint8_t(lParam >> 8 & 0xFF));
     } else if (name == "monitor_list_enc_website") {
@@ -331,6 +342,13 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {
         ConnectOrDisconnectNvr(this, msg);
         return true;
+    }
+    if (FindToolCommand(item->GetCommand())) {
+        CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+        if (!node || node->type != DEVTREE_NODE_NVR || !node->key) return false;
+        auto* nvr = reinterpret_cast<CNcNvrData*>(node->key);
+        return RunToolCommand(this, item->GetCommand(), {nvr, nvr->m_byInsId, 0, 0});
     }
     if (item->GetCommand() == "nvr_item_delete") {
         CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;

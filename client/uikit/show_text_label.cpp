@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "client/uikit/multi_line_label.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/text_engine.h"
 
@@ -10,23 +11,7 @@ LPVOID CShowTextLabel::GetInterface(const char* name) {
     return CLabelUI::GetInterface(name);
 }
 
-int CShowTextLabel::MeasureFixLength() {
-    HFONT font = m_pManager ? m_pManager->GetFont(m_iFont) : nullptr;
-    if (!font) return 0;
-    const std::string& s = m_sText.Str();
-    int cp = CPaintManagerUI::GetCurrentCodePage();
-    int wide = font->Measure(UiToUtf32("\xD6\xD7", 936));
-    int width = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((unsigned char)s[i] >= 0x80) {
-            width += wide;
-            ++i;
-        } else {
-            width += font->Measure(UiToUtf32(s.substr(i, 1).c_str(), cp));
-        }
-    }
-    return width;
-}
+int CShowTextLabel::MeasureFixLength() { return MeasureDoubleByteText(m_pManager, m_iFont, m_sText.Str()); }
 
 void CShowTextLabel::PaintText(CUiCanvas* dc) {
     if (!m_pManager) return;

@@ -134,7 +134,9 @@ int VideoPainter::Render(const uint8_t* i420, int width, int height) {
     const bool quarter = m_rotation == kRotate90 || m_rotation == kRotate270;
     const int sw = quarter ? s.height : s.width;
     const int sh = quarter ? s.width : s.height;
-    m_sws = sws_getCachedContext(m_sws, cw, ch, AV_PIX_FMT_YUV420P, sw, sh, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
+    // Two taps per direction, as a display's texture sampling scales: a frame per call is
+    // drawn at the cost of little more than its conversion.
+    m_sws = sws_getCachedContext(m_sws, cw, ch, AV_PIX_FMT_YUV420P, sw, sh, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr,
                                  nullptr, nullptr);
     if (!m_sws) {
         win32::UnlockWindowSurface(m_hwnd, false);

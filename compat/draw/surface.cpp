@@ -40,6 +40,24 @@ bool Clip(const RECT& in, int w, int h, RECT* out) {
     return out->right > out->left && out->bottom > out->top;
 }
 
+// The region of a planar 4:2:0 picture of `pitch` bytes a luma row (chroma rows of half);
+// the origin is taken to even pixels.
+Region PlanarRegion(const uint8_t* y, const uint8_t* u, const uint8_t* v, int pitch, RECT r) {
+    Region g;
+    r.left &= ~1;
+    r.top &= ~1;
+    const int cp = pitch / 2;
+    g.format = AV_PIX_FMT_YUV420P;
+    g.width = Width(r);
+    g.height = std::max(2, Height(r) & ~1);
+    g.data[0] = y + size_t(r.top) * pitch + r.left;
+    g.data[1] = u + size_t(r.top / 2) * cp + r.left / 2;
+    g.data[2] = v + size_t(r.top / 2) * cp + r.left / 2;
+    g.stride[0] = pitch;
+    g.stride[1] = g.stride[2] = cp;
+    return g;
+}
+
 // The source region of a surface's bytes; YUV origins are taken to even pixels.
 Region SourceRegion(SurfaceFormat f, const uint8_t* bits, int pitch, int height, RECT r) {
     Region g;
@@ -59,17 +77,8 @@ Region SourceRegion(SurfaceFormat f, const uint8_t* bits, int pitch, int height,
             g.stride[0] = pitch;
             break;
         case SurfaceFormat::Yv12: {
-            g.format = AV_PIX_FMT_YUV420P;
-            const int cp = pitch / 2;
             const uint8_t* v = bits + size_t(pitch) * height;
-            const uint8_t* u = v + size_t(cp) * (height / 2);
-            g.data[0] = bits + size_t(r.top) * pitch + r.left;
-            g.data[1] = u + size_t(r.top / 2) * cp + r.left / 2;
-            g.data[2] = v + size_t(r.top / 2) * cp + r.left / 2;
-            g.stride[0] = pitch;
-            g.stride[1] = g.stride[2] = cp;
-            g.height = std::max(2, g.height & ~1);
-            break;
+            return PlanarRegion(bits, v + size_t(pitch / 2) * (height / 2), v, pitch, r);
         }
     }
     return g;
@@ -209,20 +218,8 @@ bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width,
         return false;
     RECT r;
     if (!Clip(srcRect, width, height, &r)) return false;
-    r.left &= ~1;
-    r.top &= ~1;
-    Region g;
-    g.format = AV_PIX_FMT_YUV420P;
-    g.width = Width(r);
-    g.height = std::max(2, Height(r) & ~1);
-    const int cw = width / 2;
     const uint8_t* u = i420 + size_t(width) * height;
-    const uint8_t* v = u + size_t(cw) * (height / 2);
-    g.data[0] = i420 + size_t(r.top) * width + r.left;
-    g.data[1] = u + size_t(r.top / 2) * cw + r.left / 2;
-    g.data[2] = v + size_t(r.top / 2) * cw + r.left / 2;
-    g.stride[0] = width;
-    g.stride[1] = g.stride[2] = cw;
+    const Region g = PlanarRegion(i420, u, u + size_t(width / 2) * (height / 2), width, r);
     return ScaleClipped(g, dst.m_bits.get(), dst.m_pitch, dst.m_width, dst.m_height, dstRect, AV_PIX_FMT_BGRA,
                         &dst.m_sws);
 }

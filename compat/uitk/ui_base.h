@@ -214,6 +214,9 @@ struct TEventUI {
 #define DT_SINGLELINE 0x00000020
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
+// A partly visible last line is left out, as in an edit control; our text layout never
+// draws a line that does not fit, so the flag changes nothing.
+#define DT_EDITCONTROL 0x00002000
 #define DT_END_ELLIPSIS 0x00008000
 
 // Parses "a,b,c,d" into a rectangle, "a,b" into a size, "#AARRGGBB" into a colour.

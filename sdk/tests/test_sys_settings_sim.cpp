@@ -130,7 +130,8 @@ TEST_F(SysSettings, BasicSettingsWriteKeepsTheRestOfItems0And1) {
 TEST_F(SysSettings, BasicSettingsRefusedAndBadFrames) {
     Login();
     TSDK_NVRBasicSetting b;
-    // Item 0 is not held by this simulated NVR: its refusal (cause 2) ends the read.
+    // The NVR refuses the first item (item 0) with cause 2: that ends the read.
+    CNvrSim::Instance().SetFault(NC_NVR_GET_CONFIG_REQ, {nvrsim::EFault::Nack, 2, 0, 1});
     EXPECT_EQ(NET_NVR_GetBasicSetting(id, &b), 2);
     CNvrSim::Instance().SetFault(NC_NVR_SET_CONFIG_REQ, {nvrsim::EFault::Nack, 7});
     EXPECT_NE(NET_NVR_SetBasicSetting(id, b.SerializeParam()), 0);

@@ -1,6 +1,7 @@
 #include "testing/acceptance/desk_session.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,16 @@ CDeskSession::CDeskSession() : m_binDir(EnvOr("CORVANE_BINARY_DIR", ".")), m_src
 CDeskSession::~CDeskSession() {
     // What the screen showed when the scenario failed, for its report.
     if (::testing::Test::HasFailure() && m_screen) Keep("failure");
+    if (::testing::Test::HasFailure() && !m_run.empty()) {
+        // And the logs of the client and of the simulator.
+        std::error_code ec;
+        const std::string dir = EnvOr("CORVANE_TEST_ROOT", m_tmp.Path().string()) + "/kept";
+        std::filesystem::create_directories(dir, ec);
+        for (const auto& f : std::filesystem::directory_iterator(m_run + "/data/corvane/log", ec))
+            std::filesystem::copy(f.path(), dir, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy(m_tmp.File("nvrsim.log"), dir, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy(m_tmp.File("desk.log"), dir, std::filesystem::copy_options::overwrite_existing, ec);
+    }
     m_desk.Stop(5000);
     m_sim.Stop(3000);
 }
@@ -79,7 +90,18 @@ void CDeskSession::Keep(const std::string& name) {
     Screen().Shot().SavePpm(dir + "/" + name + ".ppm");
 }
 
-bool CDeskSession::WaitLoginWindow(TWindow* out) { return Screen().WaitWindow("LocalUserLogInOut", 30000, out); }
+bool CDeskSession::WaitLoginWindow(TWindow* out) {
+    // A loaded machine may take a while to start the client; one that ended says so.
+    bool shown = false;
+    corvane_test::WaitUntil(
+        [&] {
+            shown = Screen().Find("LocalUserLogInOut").id != 0;
+            return shown || !m_desk.Running();
+        },
+        60000, 50);
+    if (!shown && !m_desk.Running()) ADD_FAILURE() << "the client ended before its login window showed";
+    return shown && Screen().WaitWindow("LocalUserLogInOut", 1000, out);
+}
 
 void CDeskSession::EnterPassword(const TWindow& login, const std::string& password) {
     // The password box, then the window's Log In button (the skin's layout).

@@ -40,6 +40,11 @@ void CNvrSim::Reset() {
     CSimHost::Get().DropSessionsOf(this);
 }
 
+void CNvrSim::SetRequestObserver(std::function<void(const TSimRequest&)> observer) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_fnObserver = std::move(observer);
+}
+
 bool CNvrSim::HasUser(const std::string& name) {
     std::lock_guard<std::mutex> g(m_mutex);
     for (const TSimUser& u : m_tConfig.users)
@@ -128,6 +133,7 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
     {
         std::lock_guard<std::mutex> g(m_mutex);
         m_vRequests.push_back(req);
+        if (m_fnObserver) m_fnObserver(req);
         m_nLastSession = s.nIndex;
         auto h = m_mHandlers.find(req.wEvent);
         if (h != m_mHandlers.end()) handler = h->second;

@@ -154,6 +154,9 @@ public:
 
     // Called by the process's simulator host for every request of a session of this simulator.
     void Handle(TSimSession& s, const TSimRequest& req);
+    // Called with every request as it comes in, in order, before faults and handlers; a
+    // reset keeps it.
+    void SetRequestObserver(std::function<void(const TSimRequest&)> observer);
 
 private:
     std::mutex m_mutex;
@@ -162,6 +165,7 @@ private:
     std::map<uint16_t, TSimHandler> m_mHandlers;
     std::vector<TSimRequest> m_vRequests;
     int m_nLastSession = 0;
+    std::function<void(const TSimRequest&)> m_fnObserver;
 };
 
 // Builders of reply bodies shared by the default handlers and tests.

@@ -14,6 +14,9 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/replies_nvr.h"
+#include "testing/nvrsim/sim_control.h"
+#include "testing/nvrsim/sim_request_log.h"
 #include "testing/nvrsim/sim_download_service.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_options.h"
@@ -68,7 +71,8 @@ int main(int argc, char** argv) {
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
                 "              [--max-dev N] [--user NAME:PASSWORD[:ID]]... "
                 "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...\n"
-                "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n");
+                "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
+                "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.
@@ -84,6 +88,27 @@ int main(int argc, char** argv) {
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Configure(options.config);
     if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
+    if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
+    if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
+    nvrsim::CSimRequestLog requestLog;
+    if (!options.requestLog.empty()) {
+        if (!requestLog.Open(options.requestLog)) {
+            fprintf(stderr, "nvrsim: cannot write the request log '%s'\n", options.requestLog.c_str());
+            return 1;
+        }
+        sim.SetRequestObserver([&requestLog](const nvrsim::TSimRequest& r) { requestLog.Write(r); });
+    }
+    // A reset through the control channel returns to the state given on the command line.
+    nvrsim::CSimControl control(sim, [&sim, &options] {
+        sim.Reset();
+        sim.Configure(options.config);
+        nvrsim::ResetSimItems();
+        nvrsim::SetSimRecords(options.records);
+    });
+    if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {
+        fprintf(stderr, "nvrsim: cannot listen for control on 127.0.0.1:%d\n", options.nControlPort);
+        return 1;
+    }
     uint16_t port = sim.Start(options.wPort);
     if (port == 0) {
         fprintf(stderr, "nvrsim: cannot listen on %s:%u\n", options.listen.c_str(), (unsigned)options.wPort);
@@ -107,6 +132,8 @@ int main(int argc, char** argv) {
         const std::vector<uint8_t> alarm = nvrsim::BuildAlarmNotice(0, 4, 1, 1, now, now);
         sim.Notify(NVR_NC_ALL_ALARM_NTY, alarm.data(), (uint32_t)alarm.size());
     }
+    control.Stop();
+    sim.SetRequestObserver(nullptr);
     nvrsim::StopDownloadService();
     nvrsim::CSimLiveMedia::Instance().StopAll();
     OspQuit();

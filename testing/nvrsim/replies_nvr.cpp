@@ -1,13 +1,16 @@
 #include "testing/nvrsim/replies_nvr.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_hex.h"
 
 namespace nvrsim {
 
@@ -15,15 +18,37 @@ namespace {
 
 bool HasSub(uint8_t type) { return type == 32 || type == 49; }
 
-// Sizes the client windows read these items with; the sub-item types are the
+// Sizes of the readers and writers of each type. Type 1 is 852 bytes for the SDK and 352
+// for the settings pages; type 8 is 64 bytes, of which the record page reads 52; type 31
+// is read with 23 bytes and written with its first 20. The sub-item types' sizes are the
 // simulator's own choice.
 const std::vector<TSimItemType> kTypes = {
-    {1, 852},  {2, 971}, {3, 23},   {5, 7},     {4, 64},    {8, 52},     {25, 1},  {26, 46},  {12, 40}, {13, 16},
-    {18, 120}, {32, 48}, {35, 398}, {36, 3184}, {37, 1105}, {38, 10240}, {43, 60}, {44, 700}, {49, 24},
+    {0, 119, {}},       {1, 852, {352}}, {2, 971, {}},   {3, 23, {}},         {4, 26, {}},    {5, 7, {}},
+    {8, 52, {64}},      {12, 2701, {}},  {13, 16, {}},   {15, 96, {}},        {16, 6, {}},    {17, 3, {}},
+    {18, 60, {}},       {23, 8, {}},     {25, 1, {}},    {26, 46, {}},        {31, 23, {20}}, {32, 48, {}},
+    {35, 398, {}},      {36, 3184, {}},  {37, 1105, {}}, {38, 10240, {}, 40}, {39, 644, {}},  {40, 4, {}},
+    {41, 456, {}},      {42, 6, {}},     {43, 70, {}},   {44, 713, {}},       {45, 32, {}},   {46, 32, {}},
+    {47, 8704, {}, 34}, {49, 24, {}},    {52, 4648, {}}, {53, 17, {}},        {54, 1042, {}}, {60, 1, {}},
+    {62, 1, {}},        {63, 1, {}},     {64, 1, {}},    {65, 2956, {}},
 };
+
+const TSimItemType* FindType(uint8_t type) {
+    for (const TSimItemType& t : kTypes)
+        if (t.byType == type) return &t;
+    return nullptr;
+}
+
+// Whether a set of n bytes is one a reader or writer of the type uses.
+bool KeptSize(const TSimItemType& t, uint32_t n) {
+    if (n == t.wSize) return true;
+    for (uint16_t size : t.vSizes)
+        if (n == size) return true;
+    return t.wEntry && n > 0 && n % t.wEntry == 0 && n <= t.wSize;
+}
 
 std::mutex g_mutex;
 std::map<uint16_t, std::vector<uint8_t>> g_items;  // key: type << 8 | sub
+std::vector<std::pair<uint8_t, std::vector<uint8_t>>> g_seeds;
 
 uint16_t Key(uint8_t type, uint8_t sub) { return (uint16_t)(type << 8 | (HasSub(type) ? sub : 0)); }
 
@@ -37,6 +62,7 @@ void SeedLocked() {
             g_items[Key(t.byType, sub)] = std::move(item);
         }
     }
+    for (const auto& seed : g_seeds) g_items[Key(seed.first, 0)] = seed.second;
 }
 
 std::map<uint16_t, std::vector<uint8_t>>& Items() {
@@ -77,10 +103,16 @@ void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         ok = r.body.size() == 3 + n;
         std::lock_guard<std::mutex> g(g_mutex);
         auto it = ok ? Items().find(Key(type, n ? r.body[3] : 0)) : Items().end();
-        // The NAT extension (item 31) is read with 23 bytes and written with its first 20.
-        const bool head = type == 31 && it != Items().end() && n < it->second.size();
-        ok = ok && it != Items().end() && (it->second.size() == n || head);
-        if (ok) std::copy(r.body.begin() + 3, r.body.end(), it->second.begin());
+        const TSimItemType* t = FindType(type);
+        ok = ok && it != Items().end() && t && KeptSize(*t, n);
+        if (ok) {
+            // A set shorter than the item changes its first bytes; the types with several
+            // whole sizes are read back at the size last written.
+            const bool whole = n == t->wSize || (t->byType != 31 && !t->wEntry);
+            if (whole) it->second.resize(n);
+            if (it->second.size() < n) it->second.resize(n);
+            std::copy(r.body.begin() + 3, r.body.end(), it->second.begin());
+        }
     }
     if (!ok) {
         sim.Reply(s, NVR_NC_SET_CONFIG_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 3);
@@ -140,7 +172,6 @@ const CSimReplyTable kNvrReplies{
     {NC_NVR_CHANGE_PLYBAND_REQ, Echo(NVR_NC_CHANGE_PLYBAND_ACK)},
     {NC_NVR_WWAN_SET_CONFIG_REQ, Echo(NVR_NC_WWAN_SET_CONFIG_ACK)},
     {NC_NVR_WWAN_GET_STATUS_REQ, Echo(NVR_NC_WWAN_GET_STATUS_ACK)},
-    {NC_NVR_GET_FTP_MAP_PORT_REQ, ReplyWith(NVR_NC_GET_FTP_MAP_PORT_ACK, {0x15, 0x00})},
     {NC_NVR_SET_MOUSE_SENSITIVITY_REQ, StoreValue(NVR_NC_SET_MOUSE_SENSITIVITY_ACK, NVR_NC_GET_MOUSE_SENSITIVITY_ACK)},
     {NC_NVR_GET_MOUSE_SENSITIVITY_REQ, ReadValue(NVR_NC_GET_MOUSE_SENSITIVITY_ACK, 4)},
     {NC_NVR_SET_RETRANSPORT_REQ, StoreValue(NVR_NC_SET_RETRANSPORT_ACK, NVR_NC_GET_RETRANSPORT_ACK)},
@@ -195,6 +226,40 @@ void ResetSimItems() {
 void SetSimItem(uint8_t type, std::vector<uint8_t> bytes) {
     std::lock_guard<std::mutex> g(g_mutex);
     Items()[Key(type, 0)] = std::move(bytes);
+}
+
+void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_seeds = std::move(seeds);
+    SeedLocked();
+}
+
+bool LoadSimItemsFile(const std::string& path, std::vector<std::pair<uint8_t, std::vector<uint8_t>>>* out,
+                      std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot open '" + path + "'";
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); number++) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
+        const size_t eq = line.find('=');
+        std::vector<uint8_t> bytes;
+        unsigned long type = 256;
+        if (eq != std::string::npos) {
+            char* end = nullptr;
+            type = strtoul(line.substr(0, eq).c_str(), &end, 10);
+            if (eq == 0 || *end) type = 256;
+        }
+        if (type > 255 || !ParseSimHex(line.substr(eq + 1), &bytes) || bytes.empty() || bytes.size() > 0xFFFF) {
+            *error = path + ":" + std::to_string(number) + ": expected TYPE=HEX";
+            return false;
+        }
+        out->emplace_back((uint8_t)type, std::move(bytes));
+    }
+    return true;
 }
 
 std::vector<uint8_t> SimItem(uint8_t type, uint8_t sub) {

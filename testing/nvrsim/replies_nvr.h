@@ -3,15 +3,22 @@
 #define TESTING_NVRSIM_REPLIES_NVR_H
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace nvrsim {
 
 // Item types the store holds, with their sizes. Types 32 and 49 hold one item per
-// sub-item (the byte after the type in the request).
+// sub-item (the byte after the type in the request). A get is answered with the item at
+// its current size: wSize until a set or a seed of another size. A set is kept when its
+// size is one that readers and writers of the type use (vSizes); for the tables of
+// types 38 and 47 any whole number of entries up to the full table.
 struct TSimItemType {
     uint8_t byType;
     uint16_t wSize;
+    std::vector<uint16_t> vSizes;  // further sizes of sets that are kept
+    uint16_t wEntry = 0;           // entry size of a table type
 };
 const std::vector<TSimItemType>& SimItemTypes();
 constexpr uint8_t kSimSubItems = 4;  // sub-items 0..3 of types 32 and 49
@@ -21,6 +28,12 @@ void ResetSimItems();
 // Puts an item (of a type without sub-items) of these bytes into the store, or replaces it
 // at another size, until the next reset.
 void SetSimItem(uint8_t type, std::vector<uint8_t> bytes);
+// Items that every reset puts back over the seeded content (an --items file).
+void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds);
+// Reads an items file: lines "TYPE=HEX" (a section line "[items]", blank lines and lines
+// starting with ';' or '#' are skipped). False with a one-line reason on a bad line.
+bool LoadSimItemsFile(const std::string& path, std::vector<std::pair<uint8_t, std::vector<uint8_t>>>* out,
+                      std::string* error);
 // The stored bytes of an item, empty when it does not exist.
 std::vector<uint8_t> SimItem(uint8_t type, uint8_t sub = 0);
 

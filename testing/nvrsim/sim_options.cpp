@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/osp/osp_ini.h"
+#include "testing/nvrsim/replies_nvr.h"
 
 namespace nvrsim {
 
@@ -73,6 +74,26 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     }
     if (key == "user") return AddUser(value, o, error);
     if (key == "device") return AddDevice(value, o, error);
+    if (key == "requestlog") {
+        o->requestLog = value;
+        return !value.empty() || (*error = "option '--request-log' needs a file", false);
+    }
+    if (key == "items") return LoadSimItemsFile(value, &o->items, error);
+    if (key == "ftp") {
+        o->bFtpGiven = ParseSimFtp(value, &o->ftp);
+        // The test's FTP server is not on port 21: the windows reach it by the mapped port,
+        // which they ask for when the NVR is reached through NAT.
+        if (o->bFtpGiven) o->config.byThroughNat = 1;
+        return o->bFtpGiven || (*error = "bad ftp '" + value + "' (HOST:PORT:USER:PASSWORD, HOST on loopback)", false);
+    }
+    if (key == "control") {
+        if (!ParseNumber(value, 65535, &n) || n == 0) {
+            *error = "bad control port '" + value + "'";
+            return false;
+        }
+        o->nControlPort = (int)n;
+        return true;
+    }
     if (key == "records") {
         if (ParseSimRecords(value, &o->records)) return true;
         *error = "bad records '" + value + "' (COUNT:START[:SECONDS])";
@@ -156,7 +177,8 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
         return false;
     }
     fclose(f);
-    for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records"}) {
+    for (const char* key :
+         {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control", "ftp", "items"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -178,9 +200,10 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
     struct TFlag {
         const char* flag;
         const char* key;
-    } const flags[] = {{"--listen", "listen"},      {"--port", "port"},      {"--nvr-version", "version"},
-                       {"--type-code", "typecode"}, {"--max-dev", "maxdev"}, {"--user", "user"},
-                       {"--device", "device"},      {"--records", "records"}};
+    } const flags[] = {{"--listen", "listen"},      {"--port", "port"},       {"--nvr-version", "version"},
+                       {"--type-code", "typecode"}, {"--max-dev", "maxdev"},  {"--user", "user"},
+                       {"--device", "device"},      {"--records", "records"}, {"--request-log", "requestlog"},
+                       {"--control", "control"},    {"--ftp", "ftp"},         {"--items", "items"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

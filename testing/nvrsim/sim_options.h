@@ -3,7 +3,8 @@
 //
 //   nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]
 //          [--max-dev N] [--user NAME:PASSWORD[:ID]]... [--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...
-//          [--records COUNT:START[:SECONDS]]...
+//          [--records COUNT:START[:SECONDS]]... [--request-log FILE] [--control PORT]
+//          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
 // maxdev, records) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one
@@ -11,6 +12,16 @@
 // first user or device given replaces the default list, later ones are added to it.
 // A records option adds COUNT recordings of channel 0 to the record store, one a minute
 // from START (seconds since 1970, UTC), each SECONDS long (1..59, 59 when not given).
+//
+// For the tests that run the simulator as a process of its own:
+//   --request-log FILE   every request as one line "EVENT VALUE BODY" (sim_request_log.h)
+//   --control PORT       the control channel on 127.0.0.1:PORT (sim_control.h)
+//   --ftp HOST:PORT:USER:PASSWORD   the FTP account the NVR gives out; HOST must be a
+//                        loopback address (sim_ftp.h); the NVR then tells the client it is
+//                        reached through NAT, so that windows use its mapped FTP port
+//   --items FILE         configuration items over the seeded ones, lines "TYPE=HEX"
+//                        (replies_nvr.h); a reset puts them back
+// In the INI file: keys requestlog, control, ftp and items of section [nvr].
 #ifndef TESTING_NVRSIM_SIM_OPTIONS_H
 #define TESTING_NVRSIM_SIM_OPTIONS_H
 
@@ -18,6 +29,7 @@
 
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/sim_ftp.h"
 
 namespace nvrsim {
 
@@ -28,6 +40,11 @@ struct TSimOptions {
     bool bUsersGiven = false;
     bool bDevicesGiven = false;
     std::vector<TSimRecord> records;  // the record store, when given
+    std::string requestLog;
+    int nControlPort = -1;  // -1: no control channel
+    bool bFtpGiven = false;
+    TSimFtp ftp;
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> items;
 };
 
 // False with a one-line reason in *error on a bad option or value.

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "client/uikit/animate_hor.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/local_time.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 #include "uikit_test_support.h"
 
@@ -161,6 +163,39 @@ TEST_F(UikitXvfb, CalendarAndTimeControl) {
     ASSERT_TRUE(cal->GetDropDown());
     ExpectOnScreen(cal->GetDropDown()->GetHWND(), "calendar");
     DestroyWindow(cal->GetDropDown()->GetHWND());
+}
+
+}  // namespace
+}  // namespace uikittest
+
+namespace uikittest {
+namespace {
+
+// A balloon reporting a bad address over its edit, and a wrapped explanatory label.
+TEST_F(UikitXvfb, BalloonOverAnEditAndAWrappedLabel) {
+    // The balloon's pictures come from the built skin folder.
+    CPaintManagerUI::SetResourcePath((std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/").c_str());
+    TestWnd wnd(
+        "<Window size=\"400,300\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
+        "<VerticalLayout bkcolor=\"#FFF3F5F8\">"
+        "<Edit name=\"ip\" float=\"true\" pos=\"120,150,280,172\" bkcolor=\"#FFFFFFFF\"/>"
+        "<MultiLineLabel name=\"note\" float=\"true\" pos=\"10,200,170,290\" align=\"center\""
+        " textcolor=\"#FF1E2630\" text=\"The address is given as four numbers from 0 to 255, each apart by a dot.\"/>"
+        "<AnimateEdit name=\"tip\" visible=\"false\"/></VerticalLayout></Window>");
+    ASSERT_TRUE(wnd.Open(100, 100, 400, 300));
+    auto* tip = static_cast<CAnimateHorUI*>(wnd.m_PaintManager.FindControl("tip"));
+    ASSERT_NE(tip, nullptr);
+    tip->SetStyle(CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
+    tip->SetWrapWidth(150);
+    tip->SetTipText("error_tip.png", true);
+    tip->SetText("Invalid address: 300.1.2.3");
+    tip->ShowBeside(wnd.m_PaintManager.FindControl("ip"), tip);
+    tip->SetVisible(true);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return !tip->Label()->GetText().IsEmpty();
+    }));
+    ExpectOnScreen(wnd, "balloon_and_label");
 }
 
 }  // namespace

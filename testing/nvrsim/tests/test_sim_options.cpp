@@ -2,6 +2,7 @@
 // values with a reason.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "testing/nvrsim/sim_options.h"
@@ -75,6 +76,14 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--records", "5:4294967295"}, "bad records"},
         {{"--frobnicate", "1"}, "unknown option"},
         {{"--config", "/nonexistent/nvrsim.ini"}, "cannot open"},
+        {{"--control", "0"}, "bad control port"},
+        {{"--control", "70000"}, "bad control port"},
+        {{"--ftp", "10.0.0.5:2121:u:p"}, "bad ftp"},  // an account for a test's own server only
+        {{"--ftp", "127.0.0.1:0:u:p"}, "bad ftp"},
+        {{"--ftp", "127.0.0.1:2121::p"}, "bad ftp"},
+        {{"--ftp", "127.0.0.1:2121:u"}, "bad ftp"},
+        {{"--ftp", "127.0.0.1:2121:u:password-of-thirty-one-bytes-xy"}, "bad ftp"},
+        {{"--items", "/nonexistent/items.ini"}, "cannot open"},
     };
     for (const auto& c : cases) {
         TSimOptions o;
@@ -124,4 +133,32 @@ TEST(SimOptions, RecordStoreFromTheIniFileAndTheCommandLine) {
     EXPECT_EQ(o.records[599].byChn, 0);
     EXPECT_EQ(o.records[601].dwStart, 1800000060u);
     EXPECT_EQ(o.records[601].dwEnd, 1800000064u);
+}
+
+TEST(SimOptions, TestOptionsAndTheItemsFile) {
+    corvane_test::CTempDir dir;
+    std::filesystem::create_directories(dir.Path());
+    std::ofstream(dir.File("items.ini")) << "[items]\n; seeds\n13=00112233445566778899aabbccddeeff\n64=02\r\n";
+    std::ofstream(dir.File("bad.ini")) << "13=0011\nfour=00\n";
+    TSimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--request-log", "/tmp/r.log", "--control", "4242", "--ftp", "127.0.0.1:2121:nvr:pa:ss",
+                       "--items", dir.File("items.ini").c_str()},
+                      &o, &error))
+        << error;
+    EXPECT_EQ(o.requestLog, "/tmp/r.log");
+    EXPECT_EQ(o.nControlPort, 4242);
+    ASSERT_TRUE(o.bFtpGiven);
+    EXPECT_EQ(o.ftp.wPort, 2121);
+    EXPECT_EQ(o.ftp.user, "nvr");
+    EXPECT_EQ(o.ftp.password, "pa:ss");
+    EXPECT_EQ(o.config.byThroughNat, 1);  // the windows take the mapped port
+    ASSERT_EQ(o.items.size(), 2u);
+    EXPECT_EQ(o.items[0].first, 13);
+    EXPECT_EQ(o.items[0].second.size(), 16u);
+    EXPECT_EQ(o.items[1].second, std::vector<uint8_t>{2});
+
+    TSimOptions bad;
+    EXPECT_FALSE(Parse({"--items", dir.File("bad.ini").c_str()}, &bad, &error));
+    EXPECT_NE(error.find("bad.ini:2: expected TYPE=HEX"), std::string::npos) << error;
 }

@@ -1,0 +1,183 @@
+// The launcher table of the device tree's tool commands: command to kind, checks and
+// pattern; a factory the program installs opens once, a missing right or a full NVR table
+// refuses with the right text, and a kind without a factory opens nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/tool_launchers.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/user_records.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
+    using C = EToolCheck;
+    const struct {
+        const char* command;
+        EMonitorTool kind;
+        EToolLaunch pattern;
+        C first;
+        uint16_t right;
+        C second;
+    } cases[] = {
+        {"monitor_list_nvr_alarm_mgr", EMonitorTool::AlarmMgr, EToolLaunch::CreateOnce, C::RightOnCreate, 4, C::None},
+        {"monitor_list_nvr_log_mgr", EMonitorTool::LogMgr, EToolLaunch::CreateOnce, C::RightOnCreate, 64, C::None},
+        {"monitor_list_nvr_disk_mgr", EMonitorTool::DiskMgr, EToolLaunch::CreateOnce, C::Right, 16, C::None},
+        {"monitor_list_nvr_import_export", EMonitorTool::DbImportExport, EToolLaunch::Recreate, C::Admin, 0, C::None},
+        {"monitor_list_nvr_sys_upgrade", EMonitorTool::NvrUpgrade, EToolLaunch::Keep, C::Right, 16, C::None},
+        {"monitor_list_nvr_user_mgr", EMonitorTool::NvrUserMgr, EToolLaunch::Fresh, C::Ready, 0, C::None},
+        {"nvr_item_sys_mgr", EMonitorTool::NvrSysMgr, EToolLaunch::Keep, C::Right, 16, C::Ready},
+        {"monitor_list_nvr_sys_mgr", EMonitorTool::NvrSysMgr, EToolLaunch::Keep, C::Right, 16, C::Ready},
+        {"nvr_item_add_and_del_dev", EMonitorTool::AddDevice, EToolLaunch::Fresh, C::Ready, 0, C::Right},
+        {"nvr_item_connect_property", EMonitorTool::ConnectProperty, EToolLaunch::CreateOnce, C::None, 0, C::None},
+        {"area_add_nvr", EMonitorTool::AreaAddNvr, EToolLaunch::CreateOnce, C::TableFull, 0, C::None},
+        {"monitor_list_enc_param_setting", EMonitorTool::DvsCfg, EToolLaunch::Fresh, C::Right, 2, C::None},
+        {"monitor_list_enc_upgrade", EMonitorTool::DvsUpgrade, EToolLaunch::Keep, C::None, 0, C::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const TToolCommand* row = FindToolCommand(c.command);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->kind, c.kind);
+        EXPECT_EQ(row->pattern, c.pattern);
+        EXPECT_EQ(row->checks[0].kind, c.first);
+        EXPECT_EQ(row->checks[0].right, c.right);
+        EXPECT_EQ(row->checks[1].kind, c.second);
+    }
+    EXPECT_EQ(FindToolCommand("monitor_list_nvr_broadcast"), nullptr);  // acts directly, opens no tool
+}
+
+const char kToolSkin[] = "<Window size=\"200,120\"><VerticalLayout bkcolor=\"#FFF3F5F8\" /></Window>";
+
+class LaunchedTool : public CMonitorToolWnd {
+public:
+    using CMonitorToolWnd::CMonitorToolWnd;
+    const char* GetWindowClassName() const override { return "LauncherTestTool"; }
+    LPCSTR GetSkinFile() override { return kToolSkin; }
+    void Notify(TNotifyUI&) override {}
+};
+
+class ToolLauncherTest : public uikittest::UikitTest {
+protected:
+    void SetUp() override {
+        uikittest::UikitTest::SetUp();
+        corvane::win32::SetDataFolder(m_dir.Path());
+        m_global = std::make_unique<CNcGlobal>(m_dir.File("dovivo.ini"), "launchertest_" + std::to_string(getpid()));
+        m_center = std::make_unique<CNcLocalDataCenter>(m_global.get());
+        ASSERT_TRUE(m_center->InitDB(false));
+        m_center->m_tCurUser.NcUserId = 1;
+        std::strcpy(m_center->m_tCurUser.NcUserName, "admin");
+        m_center->m_strCurUserName = "admin";
+        m_center->SetRefusalBox([](void* ctx, int id, const char*,
+                                   uint32_t) { static_cast<ToolLauncherTest*>(ctx)->m_texts.push_back(id); },
+                                this);
+        m_services.center = m_center.get();
+        m_services.global = m_global.get();
+        m_services.box = [this](int textId, int, const std::string&, uint32_t) {
+            m_texts.push_back(textId);
+            return IDOK;
+        };
+        m_wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, &m_reg);
+        ASSERT_TRUE(m_wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 640, 480));
+        m_wnd->m_pServices = &m_services;
+        MonitorWndsAdd(&m_reg, m_wnd.get());
+        for (EMonitorTool kind : {EMonitorTool::LogMgr, EMonitorTool::AreaAddNvr})
+            SetMonitorToolFactory(kind, [this, kind](CMonitorWndBase* owner, const TToolTarget& target) -> CWindowWnd* {
+                m_targets.push_back(target.insId);
+                auto* t = new LaunchedTool(kind, &m_reg);
+                t->Create(owner->GetHWND(), "Tool", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+                return t;
+            });
+    }
+    void TearDown() override {
+        for (EMonitorTool kind : {EMonitorTool::LogMgr, EMonitorTool::AreaAddNvr}) SetMonitorToolFactory(kind, nullptr);
+        m_wnd.reset();
+        ua::PumpMessages();
+        m_center->RemoveAllNvr();
+        m_center->QuitDB();
+        m_center.reset();
+        m_global.reset();
+        uikittest::UikitTest::TearDown();
+    }
+    uint16_t AddNvr(const std::string& name) {
+        TNvrInfo r{};
+        r.NcUserId = 1;
+        std::strcpy(r.AreaName, "default");
+        std::snprintf(r.NvrName, sizeof r.NvrName, "%s", name.c_str());
+        std::strcpy(r.NvrAddr, "192.168.1.20");
+        r.NvrPort = 6036;
+        uint16_t ins = 0;
+        EXPECT_TRUE(m_center->NVRFuncAddNvr(&ins, &r));
+        return ins;
+    }
+    void SetRights(uint16_t ins, uint16_t rights) {
+        TNvrUserInfo u;
+        u.UserId = 2;
+        std::strcpy(u.szUserName, "op");
+        u.wNvrPri = rights;
+        u.abyReserved3[0] = 2;
+        m_center->GetNvrData(ins)->GetLibData()->SetLoginUserInfo(u);
+    }
+    TToolTarget Target(uint16_t ins) { return {m_center->GetNvrData(ins), ins, 0, 0}; }
+
+    corvane_test::CTempDir m_dir;
+    std::unique_ptr<CNcGlobal> m_global;
+    std::unique_ptr<CNcLocalDataCenter> m_center;
+    TMonitorConnectEnv m_services;
+    TMonitorWndRegistry m_reg;
+    std::unique_ptr<CMonitorWndBase> m_wnd;
+    std::vector<int> m_texts;
+    std::vector<uint16_t> m_targets;
+};
+
+TEST_F(ToolLauncherTest, FactoryOpensOnceAfterTheRightCheck) {
+    const uint16_t ins = AddNvr("hall");
+    SetRights(ins, 0x10);  // no log right (64)
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_nvr_log_mgr", Target(ins)));
+    EXPECT_EQ(m_texts, std::vector<int>{254});  // the refusal of right 64
+    EXPECT_TRUE(m_targets.empty());
+    EXPECT_EQ(MonitorToolSlot(m_wnd.get(), EMonitorTool::LogMgr), nullptr);
+
+    SetRights(ins, 0x40);
+    m_texts.clear();
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_nvr_log_mgr", Target(ins)));
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_nvr_log_mgr", Target(ins)));  // open and shown: nothing
+    EXPECT_EQ(m_targets, std::vector<uint16_t>{ins});
+    EXPECT_NE(MonitorToolSlot(m_wnd.get(), EMonitorTool::LogMgr), nullptr);
+    EXPECT_TRUE(m_texts.empty());
+
+    // A kind without a factory opens nothing and asks nothing; a command outside the table
+    // is left to the caller.
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_nvr_disk_mgr", Target(ins)));
+    EXPECT_EQ(MonitorToolSlot(m_wnd.get(), EMonitorTool::DiskMgr), nullptr);
+    EXPECT_TRUE(m_texts.empty());
+    EXPECT_FALSE(RunToolCommand(m_wnd.get(), "nvr_item_connect_or_disconnect", Target(ins)));
+}
+
+TEST_F(ToolLauncherTest, FullNvrTableRefusesAddingWithText203) {
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "area_add_nvr", {}));
+    EXPECT_EQ(m_targets.size(), 1u);
+    MonitorToolDestroy(m_wnd.get(), EMonitorTool::AreaAddNvr);
+    ua::PumpMessages();
+    for (int i = 0; i < 128; ++i) AddNvr("nvr" + std::to_string(i));
+    ASSERT_TRUE(m_center->IsNvrTableFull());
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "area_add_nvr", {}));
+    EXPECT_EQ(m_texts, std::vector<int>{203});
+    EXPECT_EQ(m_targets.size(), 1u);
+}
+
+}  // namespace

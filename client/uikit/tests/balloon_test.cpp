@@ -1,0 +1,168 @@
+// The balloon tip and the multi-line label: placement beside an anchor, the measure and
+// wrapping of the text, unrolling and hiding on the window's timers, and both controls
+// drawn in a window (pictures written to the test's log folder).
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "client/uikit/animate_hor.h"
+#include "client/uikit/multi_line_label.h"
+#include "compat/win32/win32_automation.h"
+#include "uikit_test_support.h"
+
+namespace uikittest {
+namespace {
+
+const char kSkin[] =
+    "<Window size=\"400,300\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
+    "<VerticalLayout bkcolor=\"#FFFFFFFF\">"
+    "<Edit name=\"ip\" float=\"true\" pos=\"120,150,280,176\" bkcolor=\"#FFE0E0E0\"/>"
+    "<MultiLineLabel name=\"note\" float=\"true\" pos=\"10,200,130,290\" align=\"center\" textcolor=\"#FF000000\""
+    " text=\"A long explanatory text that wraps over several lines\"/>"
+    "<AnimateEdit name=\"tip\" visible=\"false\"/>"
+    "</VerticalLayout></Window>";
+
+TEST(BalloonPlace, AboveBelowAndBesideTheAnchorInsideTheWindow) {
+    const RECT client{0, 0, 400, 300};
+    const struct {
+        const char* name;
+        RECT anchor;
+        SIZE size;
+        RECT placed;
+    } cases[] = {
+        {"above, centred on the left edge", {120, 150, 280, 176}, {100, 50}, {70, 99, 170, 149}},
+        {"above, kept from the left edge", {20, 150, 180, 176}, {100, 50}, {0, 99, 100, 149}},
+        {"above, kept from the right edge", {380, 150, 399, 176}, {100, 50}, {300, 99, 400, 149}},
+        {"below, no room above", {120, 20, 280, 46}, {100, 50}, {70, 47, 170, 97}},
+        {"beside on the left, no room above or below", {250, 20, 300, 260}, {100, 50}, {149, 115, 249, 165}},
+        {"beside on the right, no room on the left", {60, 20, 110, 260}, {100, 50}, {110, 115, 210, 165}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RECT rc = CAnimateHorUI::Place(c.anchor, c.size, client);
+        EXPECT_EQ(rc.left, c.placed.left);
+        EXPECT_EQ(rc.top, c.placed.top);
+        EXPECT_EQ(rc.right, c.placed.right);
+        EXPECT_EQ(rc.bottom, c.placed.bottom);
+    }
+}
+
+class BalloonTest : public UikitTest {
+protected:
+    void SetUp() override {
+        UikitTest::SetUp();
+        // The balloon's pictures come from the built skin folder.
+        CPaintManagerUI::SetResourcePath((std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/").c_str());
+        ASSERT_TRUE(wnd_.Open(100, 100, 400, 300));
+        ua::PumpMessages();
+        tip_ = static_cast<CAnimateHorUI*>(wnd_.m_PaintManager.FindControl("tip"));
+        ASSERT_NE(tip_, nullptr);
+        tip_->SetStyle(CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
+        tip_->SetWrapWidth(150);
+    }
+    std::string Shot(const char* name) {
+        const char* dir = getenv("CORVANE_TEST_LOG_DIR");
+        return std::string(dir ? dir : ".") + "/" + name;
+    }
+    TestWnd wnd_{kSkin};
+    CAnimateHorUI* tip_ = nullptr;
+};
+
+TEST_F(BalloonTest, MeasureWrapsAtTheWrapWidthAndKeepsLongTexts) {
+    EXPECT_STREQ(tip_->GetClass(), "AnimateEditUI");
+    EXPECT_EQ(tip_->GetInterface("animateedit"), tip_);
+    EXPECT_EQ(tip_->GetInterface("Label"), nullptr);
+
+    tip_->SetText("short");
+    CAnimateHorUI::TMeasure one = tip_->MeasureText();
+    EXPECT_EQ(one.text, "short");
+    EXPECT_EQ(one.height, 12 + 4 + 23);  // one line: |font height - 4| + 23
+
+    tip_->SetText("0123456789 0123456789 0123456789 0123456789");
+    CAnimateHorUI::TMeasure wrapped = tip_->MeasureText();
+    const size_t breaks = std::count(wrapped.text.begin(), wrapped.text.end(), '\n');
+    EXPECT_GE(breaks, 1u);
+    EXPECT_EQ(wrapped.height, static_cast<int>(breaks + 1) * 16 + 23);
+    EXPECT_LE(wrapped.width, 150 + 34 + 20);
+
+    // Far more than the 1024 bytes of a fixed buffer, with double-byte characters: nothing is
+    // cut and no character is split by a line feed.
+    std::string longText;
+    for (int i = 0; i < 900; ++i) longText += "\xD6\xD7";
+    tip_->SetText(longText.c_str());
+    CAnimateHorUI::TMeasure big = tip_->MeasureText();
+    std::string joined;
+    for (char c : big.text)
+        if (c != '\n') joined += c;
+    EXPECT_EQ(joined, longText);
+    size_t bytes = 0;
+    for (char c : big.text) {
+        if (c == '\n')
+            EXPECT_EQ(bytes % 2, 0u);  // between two characters
+        else
+            ++bytes;
+    }
+}
+
+TEST_F(BalloonTest, UnrollsOverTheEditThenHidesAtTheSecondOfFocusLossAndTimeOut) {
+    CControlUI* ip = wnd_.m_PaintManager.FindControl("ip");
+    // As every window does: the icon and colours once, then the text of each report.
+    tip_->SetTipText("error_tip.png", true);
+    tip_->InitTipColors();
+    tip_->SetText("Invalid address: 300.1.2.3");
+    tip_->ShowBeside(ip, tip_);
+    const RECT target = tip_->Target();
+    EXPECT_EQ(target.bottom, ip->GetPos().top - 1);  // above the edit
+    tip_->SetVisible(true);
+    for (int i = 0; i < 40 && tip_->Label()->GetText().IsEmpty(); ++i) {
+        ua::AdvanceClock(10);
+        ua::PumpMessages();
+    }
+    EXPECT_FALSE(tip_->Label()->GetText().IsEmpty());  // the text once unrolled
+    EXPECT_EQ(tip_->GetPos().right, target.right);
+    ASSERT_TRUE(ua::Snapshot(wnd_, Shot("balloon_over_edit.png")));
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(wnd_, &img));
+    int drawn = 0;
+    for (int y = target.top; y < target.bottom; ++y)
+        for (int x = target.left; x < target.right; ++x)
+            if ((img.pixels[y * img.width + x] & 0xFFFFFF) != 0xFFFFFF) ++drawn;
+    EXPECT_GT(drawn, 100);
+
+    // The first of the two events only arms the hide; the second hides.
+    TEventUI kill;
+    kill.Type = UIEVENT_KILLFOCUS;
+    tip_->DoEvent(kill);
+    EXPECT_TRUE(tip_->IsVisible());
+    ua::AdvanceClock(1000);
+    ua::PumpMessages();
+    EXPECT_FALSE(tip_->IsVisible());
+    EXPECT_EQ(tip_->Label()->GetTextColor(), 0u);  // blinking stopped with the default colour
+}
+
+TEST_F(BalloonTest, MultiLineLabelWrapsFromTheTopLeft) {
+    auto* note = static_cast<CMultiLineLabelUI*>(wnd_.m_PaintManager.FindControl("note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->GetClass(), "MultiLineLabelUI");
+    EXPECT_EQ(note->GetInterface("Label"), nullptr);
+    EXPECT_EQ(note->GetInterface("MultiLineLabel"), note);
+    ASSERT_TRUE(ua::Snapshot(wnd_, Shot("multi_line_label.png")));
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(wnd_, &img));
+    const RECT rc = note->GetPos();
+    int firstRow = -1, lastRow = -1, firstCol = img.width;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            if ((img.pixels[y * img.width + x] & 0xFFFFFF) != 0xFFFFFF) {
+                if (firstRow < 0) firstRow = y;
+                lastRow = y;
+                firstCol = std::min(firstCol, x);
+            }
+    ASSERT_GE(firstRow, 0);
+    EXPECT_LT(firstRow - rc.top, 6);        // from the top, not centred
+    EXPECT_LT(firstCol - rc.left, 4);       // from the left, although the skin says center
+    EXPECT_GT(lastRow - firstRow, 3 * 12);  // over several lines
+}
+
+}  // namespace
+}  // namespace uikittest

@@ -1,0 +1,193 @@
+#include "testing/nvrsim/sim_control.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "testing/nvrsim/replies_dispatch.h"
+#include "testing/nvrsim/replies_nvr.h"
+#include "testing/nvrsim/sim_hex.h"
+#include "testing/nvrsim/sim_options.h"
+
+namespace nvrsim {
+
+namespace {
+
+constexpr size_t kMaxLine = 1 << 20;  // an item of 64 KiB in hex fits
+
+bool Number(const std::string& text, unsigned long max, unsigned long* out) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long v = strtoul(text.c_str(), &end, 10);
+    if (errno || *end || v > max) return false;
+    *out = v;
+    return true;
+}
+
+using TArgs = std::vector<std::string>;
+using TCommand = std::string (*)(CNvrSim&, const TArgs&, const std::function<void()>&);
+
+std::string Notify(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long event = 0;
+    std::vector<uint8_t> body;
+    if (a.size() != 3 || !Number(a[1], 65535, &event) || !ParseSimHex(a[2], &body))
+        return "error usage: notify EVENT HEX";
+    const int reached = sim.Notify((uint16_t)event, body.data(), (uint32_t)body.size());
+    return "ok " + std::to_string(reached);
+}
+
+std::string Fault(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    struct TKind {
+        const char* name;
+        EFault kind;
+        bool hasValue;
+    } const kinds[] = {
+        {"nack", EFault::Nack, true},
+        {"silent", EFault::Silent, false},
+        {"delay", EFault::Delay, true},
+        {"drop", EFault::DropNode, false},
+    };
+    unsigned long event = 0, value = 0, times = 0;
+    if (a.size() < 3 || !Number(a[1], 65535, &event)) return "error usage: fault EVENT KIND [VALUE] [TIMES]";
+    for (const TKind& k : kinds) {
+        if (a[2] != k.name) continue;
+        const size_t fixed = k.hasValue ? 4 : 3;
+        if (a.size() < fixed || a.size() > fixed + 1 || (k.hasValue && !Number(a[3], 0xFFFFFFFFul, &value)) ||
+            (a.size() == fixed + 1 && (!Number(a[fixed], 0x7FFFFFFF, &times) || times == 0)))
+            return std::string("error usage: fault EVENT ") + k.name + (k.hasValue ? " VALUE" : "") + " [TIMES]";
+        if (k.kind == EFault::Nack && value > 65535) return "error cause above 65535";
+        TSimFault f;
+        f.eKind = k.kind;
+        f.wCause = (uint16_t)(k.kind == EFault::Nack ? value : 1);
+        f.dwDelayMs = k.kind == EFault::Delay ? (uint32_t)value : 0;
+        f.nTimes = a.size() == fixed + 1 ? (int)times : -1;
+        sim.SetFault((uint16_t)event, f);
+        return "ok";
+    }
+    return "error unknown fault '" + a[2] + "' (nack, silent, delay, drop)";
+}
+
+std::string Clear(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long event = 0;
+    if (a.size() == 2 && a[1] == "all") {
+        sim.ClearFaults();
+        return "ok";
+    }
+    if (a.size() != 2 || !Number(a[1], 65535, &event)) return "error usage: clear EVENT|all";
+    sim.SetFault((uint16_t)event, TSimFault{});
+    return "ok";
+}
+
+std::string Item(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long type = 0;
+    std::vector<uint8_t> bytes;
+    if (a.size() != 3 || !Number(a[1], 255, &type) || !ParseSimHex(a[2], &bytes) || bytes.empty() ||
+        bytes.size() > 0xFFFF)
+        return "error usage: item TYPE HEX";
+    if (type == 32 || type == 49) return "error items of type 32 and 49 have sub-items";
+    SetSimItem((uint8_t)type, std::move(bytes));
+    return "ok";
+}
+
+std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    std::vector<TSimRecord> records;
+    if (a.size() != 2 || (a[1] != "none" && !ParseSimRecords(a[1], &records)))
+        return "error usage: records COUNT:START[:SECONDS]|none";
+    SetSimRecords(std::move(records));
+    return "ok";
+}
+
+std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) {
+    if (a.size() != 1) return "error usage: reset";
+    reset();
+    return "ok";
+}
+
+struct TCommandRow {
+    const char* name;
+    TCommand run;
+};
+constexpr TCommandRow kCommands[] = {
+    {"notify", Notify}, {"fault", Fault}, {"clear", Clear}, {"item", Item}, {"records", Records}, {"reset", Reset},
+};
+
+}  // namespace
+
+std::string RunSimControl(CNvrSim& sim, const std::string& line, const std::function<void()>& reset) {
+    TArgs args;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) args.push_back(word);
+    if (args.empty()) return "error empty command";
+    for (const TCommandRow& c : kCommands)
+        if (args[0] == c.name) return c.run(sim, args, reset);
+    return "error unknown command '" + args[0] + "'";
+}
+
+CSimControl::~CSimControl() { Stop(); }
+
+bool CSimControl::Start(uint16_t port) {
+    m_nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_nListen < 0) return false;
+    const int on = 1;
+    setsockopt(m_nListen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // for the test on this machine only
+    if (bind(m_nListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(m_nListen, 4) != 0) {
+        close(m_nListen);
+        m_nListen = -1;
+        return false;
+    }
+    m_thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+void CSimControl::Stop() {
+    m_bStop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_nListen >= 0) close(m_nListen);
+    m_nListen = -1;
+}
+
+void CSimControl::Serve() {
+    while (!m_bStop) {
+        pollfd p{m_nListen, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const int sock = accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (sock < 0) continue;
+        ServeConnection(sock);
+        close(sock);
+    }
+}
+
+void CSimControl::ServeConnection(int sock) {
+    std::string in;
+    while (!m_bStop) {
+        pollfd p{sock, POLLIN, 0};
+        const int ready = poll(&p, 1, 100);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        char buf[4096];
+        const ssize_t n = ready > 0 ? recv(sock, buf, sizeof buf, 0) : -1;
+        if (n <= 0) return;
+        in.append(buf, (size_t)n);
+        for (size_t eol; (eol = in.find('\n')) != std::string::npos;) {
+            std::string line = in.substr(0, eol);
+            in.erase(0, eol + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::string answer = RunSimControl(m_sim, line, m_fnReset) + "\n";
+            if (send(sock, answer.data(), answer.size(), MSG_NOSIGNAL) != (ssize_t)answer.size()) return;
+        }
+        if (in.size() > kMaxLine) return;  // not a command line
+    }
+}
+
+}  // namespace nvrsim

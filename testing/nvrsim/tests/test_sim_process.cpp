@@ -1,0 +1,110 @@
+// Standalone simulators as processes: two of them with item files of their own each answer
+// their own values; the control channel's faults, items and notifications reach the client
+// library; the request log holds every request with its body.
+
+#include <filesystem>
+#include <fstream>
+
+#include "nvrlink/core/tests/sim_fixture.h"
+#include "nvrlink/dispatch/disp_factory.h"
+#include "nvrlink/dispatch/disp_names.h"
+#include "testing/support/sim_control_client.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string Control(uint16_t port, const std::string& line) { return corvane_test::SimControl(port, line); }
+
+// One simulator process and one client instance logged in to it.
+struct TSimProcess {
+    corvane_test::CPeerProcess process;
+    uint16_t port = 0, control = 0;
+    uint16_t ins = 0;
+    size_t at = 0;
+    std::string log;
+    INVRDisp* nvr = nullptr;
+};
+
+class SimProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NcDispInstall();
+        std::filesystem::create_directories(m_dir.Path());
+        NcLibMsgSink = &WmLog::Sink;
+    }
+    void TearDown() override {
+        for (TSimProcess* p : {&m_a, &m_b}) {
+            if (!p->ins) continue;
+            NcLibDisconnectNvr(p->ins);
+            NcLibReleaseInstance(p->ins);
+        }
+        OspTaskDelay(150);  // the library task handles the disconnects
+    }
+    // Starts nvrsim with these items; logs a client instance in to it.
+    void Start(TSimProcess* p, const std::string& name, const std::string& items) {
+        std::ofstream(m_dir.File(name + ".items")) << items;
+        p->port = corvane_test::FreeTcpPort();
+        p->control = corvane_test::FreeTcpPort();
+        p->log = m_dir.File(name + ".requests");
+        const std::string program = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/nvrsim";
+        ASSERT_TRUE(
+            p->process.Start({program, "--port", std::to_string(p->port), "--control", std::to_string(p->control),
+                              "--request-log", p->log, "--items", m_dir.File(name + ".items")},
+                             m_dir.File(name + ".log")));
+        ASSERT_TRUE(corvane_test::WaitPortAccepts(p->port));
+        ASSERT_TRUE(corvane_test::WaitPortAccepts(p->control));
+        p->ins = g_cNcLibApp.NewNvrInstance();
+        ASSERT_NE(p->ins, NCLIB_INVALID_INS);
+        p->at = WmLog::Get().Size();
+        ASSERT_TRUE(ClientConnect(p->ins, p->port, &p->at));
+        ASSERT_EQ(ClientLogin(p->ins, "admin", "admin123", &p->at).result, 0);
+        ASSERT_EQ(ClientSync(p->ins, &p->at).back(), 22u);
+        p->nvr = NcLibGetInsCfg(p->ins)->m_pcManager->GetNVRDisp();
+        ASSERT_NE(p->nvr, nullptr);
+    }
+    static Bytes Item13(TSimProcess& p, int* rc) {
+        Bytes item(16, 0);
+        *rc = p.nvr->GetSystemParam(13, item.data(), 16);
+        return item;
+    }
+
+    corvane_test::CTempDir m_dir{"nvrsim_proc"};
+    TSimProcess m_a, m_b;
+};
+
+TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt) {
+    Start(&m_a, "north", "[items]\n13=" + std::string(32, 'a') + "\n");
+    Start(&m_b, "south", "13=" + std::string(32, 'b') + "\n");
+    int rc = -1;
+    EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(Item13(m_b, &rc), Bytes(16, 0xbb));
+    EXPECT_EQ(rc, 0);
+
+    // A refusal set through the control channel comes back as the NVR's code, once.
+    EXPECT_EQ(Control(m_a.control, "fault 14300 nack 7 1"), "ok");
+    Item13(m_a, &rc);
+    EXPECT_EQ(rc, 7);
+    Item13(m_a, &rc);
+    EXPECT_EQ(rc, 0);
+    Item13(m_b, &rc);  // the other NVR is not touched
+    EXPECT_EQ(rc, 0);
+
+    // An item set through the channel is answered until a reset puts the file's back.
+    EXPECT_EQ(Control(m_a.control, "item 13 " + std::string(32, 'c')), "ok");
+    EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xcc));
+    EXPECT_EQ(Control(m_a.control, "notify 14001 -"), "ok 1");
+    EXPECT_EQ(Control(m_a.control, "reset"), "ok");
+    EXPECT_EQ(Control(m_a.control, "notify 14001 -"), "ok 0");  // the reset dropped the session
+
+    // Every request is in the log with its caller value and body.
+    const auto asked = corvane_test::SimRequestsOf(m_a.log, 14300);
+    ASSERT_EQ(asked.size(), 4u);
+    for (const auto& r : asked) EXPECT_EQ(r.body, Bytes{13});
+    EXPECT_EQ(corvane_test::SimRequestsOf(m_b.log, 14300).size(), 2u);
+    EXPECT_EQ(Control(m_a.control, "frobnicate"), "error unknown command 'frobnicate'");
+}
+
+}  // namespace
