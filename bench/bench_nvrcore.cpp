@@ -96,7 +96,7 @@ void BM_ResultQueue32Windows(benchmark::State& state) {
         for (int i = 0; i < kItems; i++) {
             TMsgItemNode it{};
             for (int w = 0; w < kWnds; w++) it.ahWnd[w] = (uintptr_t)(w + 1);
-            it.wMsgId = 5053;
+            it.wMsgId = WM_NCLIB_SYNCDATA_STATE_NTY;
             it.dwLParam = (uintptr_t)Clock::now().time_since_epoch().count();
             q->MessageProc(&it);
         }

@@ -18,7 +18,7 @@
 #include "camsdk/trace.h"
 #include "camsdk/rtsp/rtsp_wrapper.h"
 #include "camsdk/upgrade.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 namespace camsdk {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 namespace {
 

@@ -5,10 +5,9 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace recsdk {
-
-constexpr uint16_t kMsgDiscOsp = 5055;  // WM_NCLIB_DISC_OSP_NTY
 
 uint32_t TaskTimeoutMs() {
     const char* s = getenv("RECSDK_TASK_TIMEOUT_MS");
@@ -86,7 +85,7 @@ bool CTaskInfo::CheckTimeOut() {
 
 int CTaskInfo::OnMessage(const TNclibResult& rec) {
     m_nMsgCode = rec.wMsgCode;
-    if (rec.wMsgCode == kMsgDiscOsp && rec.wNvrId == m_nNvrId) {
+    if (rec.wMsgCode == WM_NCLIB_DISC_OSP_NTY && rec.wNvrId == m_nNvrId) {
         SetError(SDK_ERR_DISCONNECTED, TASK_FAILED);
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace recsdk {
 namespace {
@@ -17,7 +18,9 @@ constexpr uint32_t kPollMs = 5;
 
 // Records that always go to the notification list, even with a sequence.
 bool AlwaysNotify(uint16_t code) {
-    return code == 5113 || code == 5188 || code == 5269 || code == 5293 || code == 5296 || code == 5557;
+    return code == WM_NCLIB_REF_ALL_DEV_STA_NTY || code == WM_NCLIB_ALL_ALARM_NTY ||
+           code == WM_NCLIB_NVRTONC_PING_NTY || code == WM_NCLIB_STATISTICS_NTY || code == WM_NCLIB_DVS_GPS_NTY ||
+           code == WM_NCLIB30_PLAY_PROGGRESS_NTY;
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include "camsdk/camsdk_export.h"
 #include "camsdk/rtsp/rs_session.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 namespace camsdk {
 

@@ -19,7 +19,7 @@
 
 #include "camsdk/rtsp/rs_msg.h"
 #include "camsdk/rtsp/rs_debug.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 namespace camsdk {
 

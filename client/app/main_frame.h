@@ -38,8 +38,6 @@ class CPlaybackListUI;
 
 // Private messages of the main window.
 constexpr UINT WM_NC_QUIT_REQ = 1911;
-constexpr UINT WM_NCLIB_CONNECTNVR_NTY = 5001;
-constexpr UINT WM_NCLIB_ITMONITOR_RESULT_NTY = 5854;
 constexpr UINT WM_NC_RECORDER_STATE = 6064;
 constexpr UINT WM_NC_EMAP_VIEW_REG = 6125;
 constexpr UINT WM_NC_EMAP_PAGE_STATE = 6126;

@@ -16,6 +16,7 @@
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ UINT ResortTimerOfSortType(int sortType) {
 }
 
 void CMainFrame::QueueDevTreeResort(UINT msg, WPARAM wParam) {
-    const int flag = msg == 5107 || msg == 5115 || msg == 5121 ? 1 : 0;
+    const int flag =
+        msg == WM_NCLIB_DEV_PAR_ENC_NTY || msg == WM_NCLIB_GET_WOR_ENC_LIS_NTY || msg == WM_NCLIB_ENC_CHA_PAR_CHA_NTY
+            ? 1
+            : 0;
     const std::pair<uint16_t, int> request{InsOf(wParam), flag};
     if (std::find(m_vecSortRequests.begin(), m_vecSortRequests.end(), request) == m_vecSortRequests.end())
         m_vecSortRequests.push_back(request);

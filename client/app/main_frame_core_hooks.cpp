@@ -47,10 +47,10 @@ void ShowTip(void* ctx, const std::string& text) { Frame(ctx)->ShowInfoTips(text
 }  // namespace
 
 TMonitorWndRegistry* NcMonitorWnds() {
-    // The global object keeps the list when there is one (the client core counts its
-    // windows); a window made without it uses a list of its own.
-    static TMonitorWndRegistry s_ownList;
-    return g_pNcGlobal && g_pNcGlobal->m_pMonitorWnds ? g_pNcGlobal->m_pMonitorWnds : &s_ownList;
+    // The one list of the process; the client core reaches it only through the main
+    // window's hooks (it counts the windows and has the extra ones closed).
+    static TMonitorWndRegistry s_list;
+    return &s_list;
 }
 
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg) {
@@ -81,7 +81,7 @@ void CMainFrame::BindCoreHooks() {
     }
     if (!g_pNcGlobal) return;
     g_pBoundFrame = this;
-    g_pNcGlobal->m_fnCloseExtraMonitorWnds = &MonitorWndsCloseExtra;
+    g_pNcGlobal->m_fnCloseExtraMonitorWnds = [this] { MonitorWndsCloseExtra(Registry()); };
     g_pNcGlobal->m_fnSetBrowsePageMode = [this](bool on) { SetBrowsePageMode(on); };
     g_pNcGlobal->m_fnIsMonitorWnd = [this](HWND hWnd) {
         TMonitorWndRegistry* reg = Registry();

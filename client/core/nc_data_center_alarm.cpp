@@ -4,7 +4,6 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
-#include "client/monitor/monitor_wnd_registry.h"
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -128,12 +127,9 @@ bool CNcLocalDataCenter::ADFuncApplyAlarmScheme(const uint32_t* keys) {
     }
     if (m_tMonitors.stopAllBrowse) m_tMonitors.stopAllBrowse(m_tMonitors.ctx);
     bool browsePage = m_pGlobal && m_pGlobal->GetBrowsePage();
-    // The monitor windows: as the hook counts them, else the global object's list.
+    // The monitor windows as the main window's hook counts them (one without it).
     int w = 1;
-    if (m_tMonitors.count)
-        w = m_tMonitors.count(m_tMonitors.ctx);
-    else if (m_pGlobal && m_pGlobal->m_pMonitorWnds && !m_pGlobal->m_pMonitorWnds->monitorWnds.empty())
-        w = static_cast<int>(m_pGlobal->m_pMonitorWnds->monitorWnds.size());
+    if (m_tMonitors.count) w = m_tMonitors.count(m_tMonitors.ctx);
     if (!browsePage && w >= 1 && w <= 4) {
         auto S = [](uint32_t n) { return CNcLocalDataCenter::StyleIdFor(n); };
         uint8_t* st[4] = {&scheme->SchemeStyle, &scheme->SchemeStyle5, &scheme->SchemeStyle6, &scheme->SchemeStyle7};

@@ -12,6 +12,7 @@
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool CNcLocalDataCenter::NVRFuncConnectNvr(CNcNvrData* nvr, int mode) {
         int r = p2p ? p2p(credentials.c_str(), nvr->P2PServerID) : NC_P2P_UNAVAILABLE;
         if (r != 0) {
             NcLogError("P2PAccountConnect failed: %d\n", r);
-            if (m_hMainWnd) PostMessageA(m_hMainWnd, 5001, (static_cast<WPARAM>(ins) << 16) + 51, r);
+            if (m_hMainWnd) PostMessageA(m_hMainWnd, WM_NCLIB_CONNECTNVR_NTY, (static_cast<WPARAM>(ins) << 16) + 51, r);
         } else {
             NcLogInfo("P2PAccountConnect: account %s connected\n", nvr->P2PServerID);
             accepted = g_cNcLibApp.ConnectNVRByP2P(ins, nvr->P2PServerID, port, credentials.c_str());

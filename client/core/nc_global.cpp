@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "client/core/nc_error_text.h"
-#include "client/monitor/monitor_wnd_registry.h"
 #include "compat/win32/win32_module.h"
 #include "compat/win32/win32_profile.h"
 #include "compat/uitk/paint_manager.h"
@@ -22,13 +21,10 @@ CNcGlobal* g_pNcGlobal = nullptr;
 CNcGlobal::CNcGlobal(const std::string& profilePath, std::string portTable)
     : m_pProfile(profilePath.empty() ? std::make_unique<CNcDataProfile>()
                                      : std::make_unique<CNcDataProfile>(profilePath)),
-      m_pPorts(std::make_unique<CNcPortManager>(std::move(portTable))) {
-    m_pMonitorWnds = new TMonitorWndRegistry();
-}
+      m_pPorts(std::make_unique<CNcPortManager>(std::move(portTable))) {}
 
 CNcGlobal::~CNcGlobal() {
     m_pProfile.reset();
-    delete m_pMonitorWnds;
     m_pPorts->ReleaseOwnPorts();
 }
 

@@ -14,7 +14,6 @@
 
 class CComboUI;
 class INCLibData;
-struct TMonitorWndRegistry;
 
 class CNcGlobal {
 public:
@@ -115,11 +114,11 @@ public:
     void* m_pMainFrame = nullptr;
     uint32_t m_dwLastBrowseTick = 0;
     uint8_t m_bDirectDraw = 0;
-    // The open monitor windows (owned; the monitor windows register themselves in it).
-    TMonitorWndRegistry* m_pMonitorWnds = nullptr;
     std::map<HWND, BOOL> m_mapWndEnabled;
-    // What ApplyBrowsePage asks of the windows above the core; the main window sets them.
-    std::function<void(TMonitorWndRegistry*)> m_fnCloseExtraMonitorWnds;
+    // What ApplyBrowsePage asks of the windows above the core: close the monitor windows
+    // besides the main window, and switch the live page's browsing; the main window, which
+    // keeps the list of monitor windows, sets them.
+    std::function<void()> m_fnCloseExtraMonitorWnds;
     std::function<void(bool)> m_fnSetBrowsePageMode;
     // Where message boxes are centred: the main window, its web mode (started for one NVR by
     // its web address) and whether a window is one of the monitor windows.

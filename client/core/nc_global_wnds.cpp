@@ -83,8 +83,8 @@ int CNcGlobal::FillChnCombo(CComboUI* list, uint8_t ins, INCLibData* lib, bool c
 }
 
 void CNcGlobal::ApplyBrowsePage(bool on) {
-    if (!m_pMonitorWnds || !m_pMainFrame) return;
-    if (on && m_fnCloseExtraMonitorWnds) m_fnCloseExtraMonitorWnds(m_pMonitorWnds);
+    if (!m_pMainFrame) return;
+    if (on && m_fnCloseExtraMonitorWnds) m_fnCloseExtraMonitorWnds();
     if (m_fnSetBrowsePageMode) m_fnSetBrowsePageMode(on);
 }
 

@@ -8,6 +8,7 @@
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         return true;
     };
     switch (msg) {
-        case 5355: {
+        case WM_NCLIB_AUDIO_START_CALLBROADCAST_RES: {
             if (r == kTimeout) {
                 NcLogInfo("WM_NCLIB_AUDIO_START_CALLBROADCAST_RES timeout \n");
                 return 0;
@@ -53,7 +54,7 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case 5356: {
+        case WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES: {
             if (r == kTimeout) {
                 NcLogInfo("WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES timeout \n");
                 return 0;
@@ -73,8 +74,8 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             f.PopPendingCall(r == kOk);
             return 0;
         }
-        case 5354: OnCallStatusNty(wParam, rec); return 0;
-        case 5357: OnBroadcastExNty(wParam, rec); return 0;
+        case WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY: OnCallStatusNty(wParam, rec); return 0;
+        case WM_NCLIB_AUDIO_START_BROADCAST_EXNTY: OnBroadcastExNty(wParam, rec); return 0;
         default: return 0;
     }
 }

@@ -12,6 +12,7 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/msg/user_records.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ std::string ErrorText(uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtR
 int CNclibMsgBaseHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
     switch (msg) {
-        case 5051: OnLoginRes(wParam, lParam); break;
-        case 5053: OnSyncDataState(wParam, lParam); break;
-        case 5055: OnDiscOspNty(wParam); break;
-        case 5068: m_pMainFrame->OnNvrSleepNty(wParam); break;
-        case 5071:
+        case WM_NCLIB_LOGIN_RES: OnLoginRes(wParam, lParam); break;
+        case WM_NCLIB_SYNCDATA_STATE_NTY: OnSyncDataState(wParam, lParam); break;
+        case WM_NCLIB_DISC_OSP_NTY: OnDiscOspNty(wParam); break;
+        case WM_NCLIB_NVR_SLEEP_NTY: m_pMainFrame->OnNvrSleepNty(wParam); break;
+        case WM_NCLIB_NVR_ALARMLINKAGE_NTY:
             if (InsOf(wParam) != 0 && lParam != 0) m_pMainFrame->OnAlarmLinkageNty(wParam);
             break;
         default: break;

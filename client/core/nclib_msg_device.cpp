@@ -5,6 +5,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nclib_msg_handle.h"
+#include "nvrlink/core/nclib_wm.h"
 
 int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
@@ -12,7 +13,7 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
     const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     switch (msg) {
-        case 5113: {
+        case WM_NCLIB_REF_ALL_DEV_STA_NTY: {
             int sort = g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0;
             f.MonitorWndsSortEnc(sort == 0   ? INcMainFrame::SORT_BY_NAME
                                  : sort == 2 ? INcMainFrame::SORT_BY_DEVID
@@ -24,24 +25,24 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
             if (f.HasEMapTree() && r == 0) f.EMapNotifyNvrChanged(ins);
             break;
         }
-        case 5110:
+        case WM_NCLIB_REF_ENC_STA_NTY:
             if (f.HasEMapTree() && r == 0) f.EMapNotifyNvrChanged(ins);
             f.QueueEncListRefresh(msg, wParam);
             break;
-        case 5107:
-        case 5115:
-        case 5121: f.QueueEncListRefresh(msg, wParam); break;
-        case 5108:
-        case 5111:
-        case 5122: f.QueueDecListRefresh(wParam); break;
-        case 5134:
+        case WM_NCLIB_DEV_PAR_ENC_NTY:
+        case WM_NCLIB_GET_WOR_ENC_LIS_NTY:
+        case WM_NCLIB_ENC_CHA_PAR_CHA_NTY: f.QueueEncListRefresh(msg, wParam); break;
+        case WM_NCLIB_DEV_PAR_DEC_NTY:
+        case WM_NCLIB_REF_DEC_STA_NTY:
+        case WM_NCLIB_DEC_CHA_PAR_CHA_NTY: f.QueueDecListRefresh(wParam); break;
+        case WM_NCLIB_DEV_REPLACE_NTY_30:
             f.MonitorWndsOnDevReplaced(wParam, lParam);
             if (f.HasEMapTree())
                 f.EMapNotifyObservers(
                     425, static_cast<uint32_t>(ins) * 65536u + static_cast<uint32_t>(lParam & 0xFF) * 256u);
             break;
-        case 5125: f.PtzOnDevInfoChanged(lParam, wParam); break;
-        case 5140: {
+        case WM_NCLIB_DEV_INF_CHA_NTY: f.PtzOnDevInfoChanged(lParam, wParam); break;
+        case WM_NCLIB_ONVIF_UNAUTHORIED_NTY: {
             const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
             if (!rec) break;
             char addr[16];
@@ -49,7 +50,7 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
             f.ShowInfoTips(NcFormatLangText(331, {addr}), true);
             break;
         }
-        case 5127: {
+        case WM_NCLIB_REC_DEV_SER_INF_NTY: {
             const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
             if (!rec) break;
             char name[33];

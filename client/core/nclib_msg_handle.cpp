@@ -3,6 +3,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "compat/uitk/paint_manager.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string NcFormatLangText(int number, std::initializer_list<std::string> valu
 
 int CNclibMsgCameraHandle::Handle(HWND, UINT msg, WPARAM, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
-    if (msg == 5654) OnCamComRes(lParam);
+    if (msg == WM_NCLIB_CAM_COM_RES) OnCamComRes(lParam);
     return 0;
 }
 
@@ -48,15 +49,15 @@ int CNclibMsgCameraHandle::OnCamComRes(LPARAM code) {
 int CNclibMsgTVHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
     switch (msg) {
-        case 5418: m_pMainFrame->OnTvWallSchemeSavedNty(lParam); break;
-        case 5430:
+        case WM_NCLIB_TV_PRO_SAV_NTY: m_pMainFrame->OnTvWallSchemeSavedNty(lParam); break;
+        case WM_NCLIB40_SAVE_TWSCHEME_RES:
             if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnSaveSchemeRes(wParam, lParam);
             break;
-        case 5431:
+        case WM_NCLIB40_STOP_TWSCHEME_NTY:
             if (m_pMainFrame->CurrentTvWallScheme() != -1) m_pMainFrame->OnTvWallSchemeStopNtf();
             break;
-        case 5432: m_pMainFrame->OnTvWallSchemeLoadNtf(); break;
-        case 5433:
+        case WM_NCLIB40_LOAD_TWSCHEME_NTY: m_pMainFrame->OnTvWallSchemeLoadNtf(); break;
+        case WM_NCLIB40_ONDS_LOGIN_AUTHORIZED_STATUS_NTY:
             if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnLoginAuthorizedNty(wParam, lParam);
             break;
         default: break;
@@ -66,10 +67,10 @@ int CNclibMsgTVHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int CNclibMsgUserHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM) {
     if (!m_pMainFrame) return 0;
-    if (msg == 5722) {
+    if (msg == WM_NCLIB_NVR_LOGOUT_NTY) {
         OnNvrLogoutNty(wParam);
-    } else if (msg == 5728) {
-        m_pMainFrame->QueueEncListRefresh(5728, wParam);
+    } else if (msg == WM_NCLIB_USERBASEINFO_CHANGED_NTY) {
+        m_pMainFrame->QueueEncListRefresh(WM_NCLIB_USERBASEINFO_CHANGED_NTY, wParam);
         m_pMainFrame->MonitorWndsOnUserInfoChanged(wParam);
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -53,18 +54,18 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     INcDiskWnd* disk = f.DiskManager();
     const bool diskOpen = Open(disk);
     switch (msg) {
-        case 5160:
-        case 5162:
-        case 5172:
-        case 5173:
-        case 5184:
-        case 5187: return RefreshDiskWnd(ins);
-        case 5161:
+        case WM_NCLIB_GET_MVR_PAT_RES:
+        case WM_NCLIB_NVR_PAT_CHA_NTY:
+        case WM_NCLIB_GET_DISK_TAB_RES:
+        case WM_NCLIB_MOD_DISK_TAB_NTY:
+        case WM_NCLIB_NVR_PAT_INFO_CHA_NTY:
+        case WM_NCLIB_MOD_DISK_INFO_NTY: return RefreshDiskWnd(ins);
+        case WM_NCLIB_FOR_NVR_PAT_RES:
             if ((r == kRefused || r == kTimeout) && rec && IsDiskNo(LoadLe16(rec + 2)) && diskOpen)
                 disk->OnFormatPartitionResult(ins, r == kRefused ? ErrorText(LoadLe16(rec)) : Lang(9323), 0,
                                               LoadLe16(rec + 2));
             break;
-        case 5177:
+        case WM_NCLIB_FOR_DISK_SUC_NTY:
             if (rec && diskOpen) {
                 std::string text = Lang(9324);
                 uint8_t number = rec[0];
@@ -78,10 +79,10 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 });
             }
             break;
-        case 5178:
+        case WM_NCLIB_FOR_DISK_FAIL_NTY:
             if (rec && diskOpen) disk->OnFormatResult(ins, ErrorText(LoadLe32(rec + kPartitionLen)), 0, rec[0]);
             break;
-        case 5180:
+        case WM_NCLIB_CRE_DISK_PAR_RES:
             if (r == kTimeout && diskOpen) {
                 disk->OnDiskTableRes(ins, Lang(9323), 0, rec ? LoadLe32(rec) : 0);
             } else if (r == kRefused && rec) {
@@ -108,14 +109,14 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (diskOpen) disk->OnDiskTableRes(ins, " " + text, 0, value);
             }
             break;
-        case 5181:
+        case WM_NCLIB_CRE_DISK_PAR_SUC_NTY:
             if (rec && diskOpen) disk->OnDiskTableRes(ins, Lang(50911), 1, rec[0]);
             break;
-        case 5182:
+        case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY:
             if (rec && diskOpen)
                 disk->OnDiskTableRes(ins, NcFormatLangText(50910, {std::to_string(rec[0])}), 0, rec[0]);
             break;
-        case 5176:
+        case WM_NCLIB_UNM_DISK_RES:
             if (!rec || !diskOpen) break;
             if (r == kRefused)
                 disk->OnUnmountRes(ins, " " + ErrorText(LoadLe16(rec)), 0, LoadLe16(rec + 2));
@@ -124,7 +125,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             else if (r == kOk)
                 disk->OnUnmountRes(ins, std::string(), 1, LoadLe16(rec + 2));
             break;
-        case 5257: {
+        case WM_NCLIB_GET_DISK_SMARTINFO_RES: {
             if (!rec || (r != kOk && r != kTimeout && r != kRefused)) break;
             uint8_t flag = 0, smart[75] = {}, extra[32] = {};
             int diskNo;
@@ -144,7 +145,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 detail->OnSmartInfoDetail(ins, flag, smart, extra, diskNo);
             break;
         }
-        case 5280:
+        case WM_NCLIB_ACTIVE_WAIT_NTY:
             if (rec && diskOpen) {
                 uint16_t len = LoadLe16(rec);
                 if (len == kPartitionLen)
@@ -153,8 +154,8 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                     disk->OnActiveWaitValue(ErrorText(r), rec[2]);
             }
             break;
-        case 5281: f.OnDiskInfoRepeatNty(wParam); break;
-        case 5282:
+        case WM_NCLIB_DISK_INFO_REPEAT_NTY: f.OnDiskInfoRepeatNty(wParam); break;
+        case WM_NCLIB_MODIFY_PARTITION_RES:
             if (!diskOpen) break;
             if (r == kOk && rec) {
                 std::vector<uint8_t> copy(rec, rec + kPartitionLen);
@@ -165,53 +166,53 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 disk->OnModifyPartitionRes(wParam, LoadLe16(rec + 2), LoadLe16(rec), nullptr);
             }
             break;
-        case 5283:
+        case WM_NCLIB_RAID_RECOVER_RES:
             if (diskOpen) disk->OnRaidRecoverRes(wParam, lParam);
             break;
-        case 5223:
-        case 5224:
+        case WM_NCLIB_GET_TARGETPORTAL_LIST_RES:
+        case WM_NCLIB_GET_TARGETS_LIST_RES:
             if (!diskOpen) break;
             if (r == kRefused || r == kTimeout) {
                 disk->ShowIpSanTip(r == kRefused ? ErrorText(static_cast<uint32_t>(lParam)) : Lang(9325));
                 disk->SetIpSanWaiting(false);
             } else if (r == kOk && rec) {
                 disk->SetIpSanWaiting(false);
-                if (msg == 5223)
+                if (msg == WM_NCLIB_GET_TARGETPORTAL_LIST_RES)
                     disk->SetPortalList(ins, rec + 4, LoadLe32(rec));
                 else
                     disk->SetTargetList(ins, rec + 4, LoadLe32(rec));
                 if (disk->InsId() == ins) disk->RefreshIpSan();
             }
             break;
-        case 5227:
-        case 5229:
+        case WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES:
+        case WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES:
             if (diskOpen && (r == kRefused || r == kTimeout)) {
                 disk->ShowIpSanTip(r == kRefused ? ErrorText(rec ? LoadLe16(rec) : 0) : Lang(9325));
                 disk->SetIpSanWaiting(false);
             }
             break;
-        case 5228:
-        case 5230:
+        case WM_NCLIB_REFRESH_TARGETPORTAL_LIST_NTY:
+        case WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY:
             if (!diskOpen) break;
             disk->SetIpSanWaiting(false);
-            if (msg == 5228)
+            if (msg == WM_NCLIB_REFRESH_TARGETPORTAL_LIST_NTY)
                 disk->SetPortalList(ins, rec ? rec + 4 : nullptr, rec ? LoadLe32(rec) : 0);
             else
                 disk->SetTargetList(ins, rec ? rec + 4 : nullptr, rec ? LoadLe32(rec) : 0);
             break;
-        case 5235:
-        case 5236:
+        case WM_NCLIB_TARGET_LOGON_NTY:
+        case WM_NCLIB_TARGET_LOGOUT_NTY:
             if (!diskOpen) break;
             disk->SetIpSanWaiting(false);
             disk->OnTargetLogon(wParam, lParam);
             break;
-        case 5237:
-        case 5238:
+        case WM_NCLIB_PORTAL_CONNECT_NTY:
+        case WM_NCLIB_PORTAL_DISCONNECT_NTY:
             if (!diskOpen) break;
             disk->SetIpSanWaiting(false);
             disk->OnPortalConnect(wParam, lParam);
             break;
-        case 5186: {
+        case WM_NCLIB_ALA_DAT_NTY: {
             INcAlarmManagerWnd* alarms = f.AlarmManager();
             if (!rec || !Open(alarms) || alarms->InsId() != ins) break;
             uint32_t count = LoadLe32(rec), total = LoadLe32(rec + 4);
@@ -226,17 +227,17 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 alarms->SetHistoryAlarms(aliases, total, n, entries);
             break;
         }
-        case 5188: f.OnAllAlarmNty(wParam, lParam); break;
-        case 5154: f.OnRestoreNty(wParam); break;
-        case 5260: f.OnNvrRebootNty(wParam); break;
-        case 5221: f.MonitorWndsOnCutLineNty(wParam); break;
-        case 5269: {
+        case WM_NCLIB_ALL_ALARM_NTY: f.OnAllAlarmNty(wParam, lParam); break;
+        case WM_NCLIB_REC_NVR_SET_NTY: f.OnRestoreNty(wParam); break;
+        case WM_NCLIB_NC_REBOOT_NTY: f.OnNvrRebootNty(wParam); break;
+        case WM_NCLIB30_SET_CUTLINE_NTY: f.MonitorWndsOnCutLineNty(wParam); break;
+        case WM_NCLIB_NVRTONC_PING_NTY: {
             CNcLocalDataCenter* dc = f.DataCenter();
             CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr;
             if (nvr && nvr->GetManagerDisp()) f.PingNvr(ins);
             break;
         }
-        case 5278: {
+        case WM_NCLIB_UPDATE_HISI_UPLOAD_NTY: {
             CNcLocalDataCenter* dc = f.DataCenter();
             CNcNvrData* nvr = lParam && dc ? dc->GetNvrData(ins) : nullptr;
             if (!nvr) break;
@@ -245,15 +246,15 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             f.MonitorWndsToggleNvrConnection(ins);
             break;
         }
-        case 5287:
+        case WM_NCLIB_ONVIF_OPERATION_PROHIBITED_NTY:
             if (rec) {
                 char addr[16];
                 std::snprintf(addr, sizeof addr, "%d.%d.%d.%d", rec[4], rec[5], rec[6], rec[7]);
                 f.ShowInfoTips(NcFormatLangText(376, {addr}), true);
             }
             break;
-        case 5288:
-        case 5289: f.TrackingOnQueryNty(msg, wParam); break;
+        case WM_NCLIB_ITQUERY_PROGRESS_NTY:
+        case WM_NCLIB_ITQUERY_RESULT_NTY: f.TrackingOnQueryNty(msg, wParam); break;
         default: break;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nclib_msg_handle.h"
 #include "compat/win32/win32_window.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -38,18 +39,18 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
         snap->SetWaiting(false);
     };
     switch (msg) {
-        case 5804:
-        case 5816:
+        case WM_NCLIB_BEG_SNA_PIC_RES:
+        case WM_NCLIB_ADD_PICINFO_RES:
             if (failed) {
                 snapFail();
             } else if (r == kOk && OpenFor(snap, ins)) {
-                if (msg == 5804)
+                if (msg == WM_NCLIB_BEG_SNA_PIC_RES)
                     snap->OnSnapStarted();
                 else
                     snap->OnPicInfoAdded();
             }
             break;
-        case 5805: {
+        case WM_NCLIB_FIN_SNA_PIC_RES: {
             const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
             if (!rec || r != kOk || !Open(snap)) break;
             if (snap->InsId() == ins) snap->SetLastSnapshot(rec);
@@ -62,10 +63,10 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
             }
             break;
         }
-        case 5815:
+        case WM_NCLIB_GRAB_PICNUM_NTY:
             if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(50608, {std::to_string(lParam)}));
             break;
-        case 5814: {
+        case WM_NCLIB_GET_FTP_INFO_RES: {
             INcPictureWnd* disk = m_pMainFrame->DiskManagerWnd();
             INcPictureWnd* disk2 = m_pMainFrame->DiskWnd2();
             if (failed) {
@@ -80,7 +81,7 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
             }
             break;
         }
-        case 5821:
+        case WM_NCLIB_GET_PIC_TAG_RES:
             if (failed) {
                 std::string text = FailText(r, lParam);
                 if (Open(snap)) snap->ShowErrorTip(text);
@@ -89,13 +90,13 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
                 query->SetPicTags(lParam);
             }
             break;
-        case 5806:
-        case 5812:
+        case WM_NCLIB_ENQ_PIC_RES:
+        case WM_NCLIB_DEL_PIC_RES:
             if (r == kOk || lParam == 0 || !failed) break;
             if (Open(query)) query->ShowErrorTip(ErrorText(lParam));
-            if (msg == 5806 && OpenFor(query, ins)) query->OnQueryResult(0);
+            if (msg == WM_NCLIB_ENQ_PIC_RES && OpenFor(query, ins)) query->OnQueryResult(0);
             break;
-        case 5807:
+        case WM_NCLIB_REC_ENQ_PIC_NTY:
             if (OpenFor(query, ins)) query->OnQueryResult(lParam);
             break;
         default: break;

@@ -15,6 +15,7 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using namespace ncrec;
 
@@ -126,46 +127,46 @@ int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lPara
     if (!m_pMainFrame) return 0;
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     switch (msg) {
-        case 5520: m_pMainFrame->MonitorWndsUpdateRecMode(lParam, wParam); return 0;
-        case 5582:
+        case WM_NCLIB_NVR_REC_PAR_CHA_NTY: m_pMainFrame->MonitorWndsUpdateRecMode(lParam, wParam); return 0;
+        case WM_NCLIB_TASK_PROGRESS_NTY:
             if (rec && Tab()) Tab()->SummaryUpdateTaskProgress(LoadLe32(rec), rec[4]);
             return 0;
-        case 5549: return rec ? OnStartPlayRecRes(wParam, rec) : 0;
-        case 5550: return rec ? OnStartPlayRecNty(wParam, rec) : 0;
-        case 5551: return rec ? OnStopPlayRecRes(wParam, rec) : 0;
-        case 5552: return rec ? OnStopPlayRecNty(wParam, rec) : 0;
-        case 5557: return rec ? OnPlayProgressNty(wParam, rec) : 0;
-        case 5565: return rec ? OnRpRecProgressNty(wParam, rec) : 0;
+        case WM_NCLIB30_START_PLAYREC_RES: return rec ? OnStartPlayRecRes(wParam, rec) : 0;
+        case WM_NCLIB30_START_PLAYREC_NTY: return rec ? OnStartPlayRecNty(wParam, rec) : 0;
+        case WM_NCLIB30_STOP_PLAYREC_RES: return rec ? OnStopPlayRecRes(wParam, rec) : 0;
+        case WM_NCLIB30_STOP_PLAYREC_NTY: return rec ? OnStopPlayRecNty(wParam, rec) : 0;
+        case WM_NCLIB30_PLAY_PROGGRESS_NTY: return rec ? OnPlayProgressNty(wParam, rec) : 0;
+        case WM_NCLIB30_RPREC_PROGRESS_NTY: return rec ? OnRpRecProgressNty(wParam, rec) : 0;
         default: break;
     }
     // The search, download and synopsis messages below name an NVR instance 1 to 254.
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     if (ins < 1 || ins > 254) return 0;
     switch (msg) {
-        case 5570: return OnIntelligentQueryRes(wParam, lParam);
-        case 5583: return OnTaskFinishedNty(wParam, lParam);
-        case 5589: return OnUnmountExt4DiskNty(wParam, lParam);
+        case WM_NCLIB30_START_INTELLIGENT_QUERY_RES: return OnIntelligentQueryRes(wParam, lParam);
+        case WM_NCLIB_TASK_FINISHED_NTY: return OnTaskFinishedNty(wParam, lParam);
+        case WM_NCLIB_UNMOUNT_EXT4_DISK_NTY: return OnUnmountExt4DiskNty(wParam, lParam);
         default: break;
     }
     if (!rec) return 0;
     switch (msg) {
-        case 5544: return OnGetRecMonthListRes(wParam, rec);
-        case 5545: return OnQueryDvsEventRes(wParam, rec);
-        case 5546: return OnQueryDvsRecNty(wParam, rec);
-        case 5547: return OnQueryAlarmNty(wParam, rec);
-        case 5548: return OnQueryTagNty(wParam, rec);
-        case 5553: return OnSetRecTagContentRes(wParam, rec);
-        case 5559: return OnBeginLoadRecRes(wParam, rec);
-        case 5571: return OnIntelligentQueryNty(wParam, rec);
-        case 5578: return OnRecSummaryExtInfoNty(wParam, rec);
-        case 5579: return OnRecSummaryMotionObjNty(wParam, rec);
-        case 5591: return OnSingleMotionObjNty(wParam, rec);
-        case 5580: return OnQueryExtractTaskNty(wParam, rec);
-        case 5584: return OnTaskFinishFailedNty(wParam, rec);
-        case 5585: return OnGetExtractTask(wParam, rec);
-        case 5586:
-        case 5587:
-        case 5588: return OnObtainExt4Size(wParam, rec, msg);
+        case WM_NCLIB30_GET_RECMONTHLIST_RES: return OnGetRecMonthListRes(wParam, rec);
+        case WM_NCLIB30_QUERY_DVSEVENT_RES: return OnQueryDvsEventRes(wParam, rec);
+        case WM_NCLIB30_QUERY_DVSREC_NTY: return OnQueryDvsRecNty(wParam, rec);
+        case WM_NCLIB30_QUERY_ALARM_NTY: return OnQueryAlarmNty(wParam, rec);
+        case WM_NCLIB30_QUERY_TAG_NTY: return OnQueryTagNty(wParam, rec);
+        case WM_NCLIB30_SET_RECTAGCONTENT_RES: return OnSetRecTagContentRes(wParam, rec);
+        case WM_NCLIB30_NVR_BEG_LOA_REC_RES: return OnBeginLoadRecRes(wParam, rec);
+        case WM_NCLIB30_START_INTELLIGENT_QUERY_NTY: return OnIntelligentQueryNty(wParam, rec);
+        case WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY: return OnRecSummaryExtInfoNty(wParam, rec);
+        case WM_NCLIB_QUERY_RECSUMMARY_MOTION_OBJ_NTY: return OnRecSummaryMotionObjNty(wParam, rec);
+        case WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY: return OnSingleMotionObjNty(wParam, rec);
+        case WM_NCLIB_QUERY_EXTRACT_TASK_NTY: return OnQueryExtractTaskNty(wParam, rec);
+        case WM_NCLIB_TASK_FINISHFAILED_NTY: return OnTaskFinishFailedNty(wParam, rec);
+        case WM_NCLIB_GET_EXTRACT_TASK: return OnGetExtractTask(wParam, rec);
+        case WM_NCLIB_OBTAIN_EXT4_SIZE:
+        case WM_NCLIB_START_PLUGIN_OUT_NTY:
+        case WM_NCLIB_FINISH_PLUGIN_OUT_NTY: return OnObtainExt4Size(wParam, rec, msg);
         default: return 0;
     }
 }

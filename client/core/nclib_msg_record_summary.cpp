@@ -5,6 +5,7 @@
 #include "client/core/nclib_msg_record.h"
 #include "client/core/nclib_msg_record_bytes.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using namespace ncrec;
 
@@ -138,8 +139,8 @@ int CNclibMsgNVRRecordHandle::OnObtainExt4Size(WPARAM wParam, const uint8_t* rec
     INcSummaryView* view = tab ? tab->SummaryView() : nullptr;
     if (!view || !view->SelectCurrentNvr(InsOf(wParam), kTaskList)) return 0;
     view->ShowSpaceInfo(LoadLe32(rec), LoadLe32(rec + 4), LoadLe32(rec + 8));
-    if (msg == 5587 && view->PlugOutVisible()) view->BeginPlugOut();
-    if (msg == 5588 && view->PlugOutVisible()) view->HidePlugOut();
+    if (msg == WM_NCLIB_START_PLUGIN_OUT_NTY && view->PlugOutVisible()) view->BeginPlugOut();
+    if (msg == WM_NCLIB_FINISH_PLUGIN_OUT_NTY && view->PlugOutVisible()) view->HidePlugOut();
     return 0;
 }
 

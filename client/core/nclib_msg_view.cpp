@@ -2,6 +2,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -24,22 +25,22 @@ int CNclibMsgViewHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     const int fromValue = static_cast<int>(lParam & 0xFFFF);
     switch (msg) {
-        case 5301:
+        case WM_NCLIB_BEG_VIEW_RES:
             if (INcLivePane* p = PaneOf(f, fromValue)) return p->OnBeginViewRes(wParam, lParam);
             return 0;
-        case 5303:
+        case WM_NCLIB_BEG_VIEW_NTY:
             if (INcLivePane* p = rec ? PaneOf(f, rec[kDstChnAt]) : nullptr) return p->OnBeginViewNty(wParam, rec);
             return 0;
-        case 5344:
+        case WM_NCLIB_SWITCH_VIEW_RES:
             if (INcLivePane* p = PaneOf(f, fromValue)) return p->OnSwitchViewRes(lParam, wParam);
             return 0;
-        case 5345:
+        case WM_NCLIB_SWITCH_VIEW_NTY:
             if (INcLivePane* p = rec ? PaneOf(f, rec[kDstChnAt]) : nullptr) return p->OnSwitchViewNty(rec, wParam);
             return 0;
-        case 5346:
+        case WM_NCLIB_SENSOR_DATA_NTY:
             if (INcLivePane* p = rec ? PaneOf(f, rec[kDstChnAt]) : nullptr) return p->OnSensorDataNty(rec);
             return 0;
-        case 5302: {
+        case WM_NCLIB_END_VIEW_RES: {
             const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
             if (r == 1) {
                 NcLogInfo("WM_NCLIB_END_VIEW_RES return NCLIB_TIMEOUT\n");
@@ -53,14 +54,14 @@ int CNclibMsgViewHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (p && r == 0 && p->HasViewEntry()) PostMessageA(p->HostWnd(), kRestartPtzRefresh, 0, 0);
             return 0;
         }
-        case 5321:
-        case 5323:
-        case 5314: f.MonitorWndsOnViewSchemeRes(wParam, lParam); return 0;
-        case 5322:
-        case 5324:
-        case 5338:
-        case 5327: f.MonitorWndsRefreshMpuStyle(wParam); return 0;
-        case 5328: f.MonitorWndsOnViewUpdateState(wParam, lParam); return 0;
+        case WM_NCLIB_VIEW_STY_CHA_RES:
+        case WM_NCLIB_VIEW_CHA_CHA_RES:
+        case WM_NCLIB_VIEW_PRO_LOAD_RES: f.MonitorWndsOnViewSchemeRes(wParam, lParam); return 0;
+        case WM_NCLIB_VIEW_STY_CHA_NTY:
+        case WM_NCLIB_VIEW_CHA_CHA_NTY:
+        case WM_NCLIB_MUP_STATUS_CHANGED:
+        case WM_NCLIB_VIEW_UPD_STA_NTY: f.MonitorWndsRefreshMpuStyle(wParam); return 0;
+        case WM_NCLIB_VIEW_UPD_STA_RES: f.MonitorWndsOnViewUpdateState(wParam, lParam); return 0;
         default: return 0;
     }
 }

@@ -11,11 +11,12 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "compat/uitk/notify_types.h"
 
 namespace {
 
-constexpr UINT kNvrLost = 5055;  // the NVR's connection was lost
+constexpr UINT kNvrLost = WM_NCLIB_DISC_OSP_NTY;  // the NVR's connection was lost
 constexpr uint8_t kFirstContainerId = 101, kLastContainerId = 120, kPreviewId = 127;
 constexpr int kNameStrip = 25;
 

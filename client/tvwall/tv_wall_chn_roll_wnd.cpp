@@ -9,6 +9,7 @@
 #include "compat/uitk/combo.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "compat/uitk/notify_types.h"
 #include "client/uikit/lang_str.h"
 
@@ -16,7 +17,7 @@ using namespace tvroll;
 
 namespace {
 
-constexpr UINT kWmStateChanged = 5426;  // the wall's run state changed
+constexpr UINT kWmStateChanged = WM_NCLIB_TV_UPD_STA_RES;  // the wall's run state changed
 constexpr int kWallBusy = 55309;
 constexpr int kPlanGone = 51018;  // the NVR no longer has the plan's scheme
 constexpr size_t kChnRecLen = 68, kChnNameAt = 26, kChnNameLen = 32;

@@ -5,6 +5,7 @@
 #include "base/byte_order.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -82,17 +83,17 @@ void CTvWallRecReplies::Title(int task) {
 bool CTvWallRecReplies::Handle(uint32_t msg, uintptr_t wParam, const uint8_t* rec) {
     if (!rec) return false;
     switch (msg) {
-        case 5544: return OnMonthList(wParam, rec);
-        case 5545: return OnDayQuery(wParam, rec);
-        case 5546: return OnBatch(wParam, rec, 0);
-        case 5547: return OnBatch(wParam, rec, 1);
-        case 5548: return OnBatch(wParam, rec, 2);
-        case 5549: return OnStartRes(wParam, rec);
-        case 5550: return OnStartNty(wParam, rec);
-        case 5551: return OnStopRes(wParam, rec);
-        case 5552: return OnStopNty(rec);
-        case 5557: return OnProgress(wParam, rec);
-        case 5565: return OnGrowingRecord(wParam, rec);
+        case WM_NCLIB30_GET_RECMONTHLIST_RES: return OnMonthList(wParam, rec);
+        case WM_NCLIB30_QUERY_DVSEVENT_RES: return OnDayQuery(wParam, rec);
+        case WM_NCLIB30_QUERY_DVSREC_NTY: return OnBatch(wParam, rec, 0);
+        case WM_NCLIB30_QUERY_ALARM_NTY: return OnBatch(wParam, rec, 1);
+        case WM_NCLIB30_QUERY_TAG_NTY: return OnBatch(wParam, rec, 2);
+        case WM_NCLIB30_START_PLAYREC_RES: return OnStartRes(wParam, rec);
+        case WM_NCLIB30_START_PLAYREC_NTY: return OnStartNty(wParam, rec);
+        case WM_NCLIB30_STOP_PLAYREC_RES: return OnStopRes(wParam, rec);
+        case WM_NCLIB30_STOP_PLAYREC_NTY: return OnStopNty(rec);
+        case WM_NCLIB30_PLAY_PROGGRESS_NTY: return OnProgress(wParam, rec);
+        case WM_NCLIB30_RPREC_PROGRESS_NTY: return OnGrowingRecord(wParam, rec);
         default: return false;
     }
 }

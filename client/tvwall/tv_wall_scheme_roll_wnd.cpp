@@ -8,6 +8,7 @@
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "compat/uitk/combo.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "compat/uitk/notify_types.h"
 #include "client/uikit/lang_str.h"
 
@@ -15,8 +16,8 @@ using namespace tvroll;
 
 namespace {
 
-constexpr UINT kWmStateChanged = 5426;  // the wall's run state changed
-constexpr UINT kWmPlans = 5429;         // the NVR's roll plans
+constexpr UINT kWmStateChanged = WM_NCLIB_TV_UPD_STA_RES;      // the wall's run state changed
+constexpr UINT kWmPlans = WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES;  // the NVR's roll plans
 constexpr int kWallBusy = 55309;
 
 constexpr int kDefaultDwell = 10;

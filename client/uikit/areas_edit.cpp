@@ -8,6 +8,7 @@
 #include "base/byte_order.h"
 #include "client/uikit/data_page.h"
 #include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -291,9 +292,9 @@ LRESULT CWndAreasEdit::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (m_bEditable) EndDrag(pt);
             break;
         case WM_TIMER:
-        case 5301:
-        case 5302:
-        case 5303:
+        case WM_NCLIB_BEG_VIEW_RES:
+        case WM_NCLIB_END_VIEW_RES:
+        case WM_NCLIB_BEG_VIEW_NTY:
             if (m_pViewHandler) {
                 TNotifyUI msg;
                 msg.dwTimestamp = uMsg;

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "client/uikit/wnd_base.h"
-
-#define WM_NCLIB_DISC_OSP_NTY 5055
+#include "nvrlink/core/nclib_wm.h"
 
 class CNvrMessageBox : public CWndBase {
 public:

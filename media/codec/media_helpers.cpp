@@ -1,27 +1,18 @@
 #include "media/codec/media_helpers.h"
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
-namespace {
-constexpr u8 kAudioTypes[] = {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 104, 108, 109, 112, 113, 114, 115};
-constexpr u8 kVideoTypes[] = {26, 31, 33, 34, 97, 101, 106, 107, 111};
+#include "media/transport/medianet_types.h"
 
-template <size_t N>
-bool Contains(const u8 (&table)[N], u8 v) {
-    return std::find(std::begin(table), std::end(table), v) != std::end(table);
-}
-}  // namespace
-
+// Audio and video as the transport's payload-type table classifies them.
 s32 IsAudioMediaType(u32 dwMediaType, BOOL32* pbAudio) {
     if (!pbAudio) return 1;
     const u8 t = static_cast<u8>(dwMediaType & 0xFF);
-    if (Contains(kAudioTypes, t)) {
+    if (MediaTypeIsAudio(t)) {
         *pbAudio = 1;
         return 0;
     }
-    if (Contains(kVideoTypes, t)) {
+    if (MediaTypeIsVideo(t)) {
         *pbAudio = 0;
         return 0;
     }

@@ -13,6 +13,7 @@
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
 #include "media/transport/media_rcv.h"
+#include "media/transport/medianet_types.h"
 
 std::atomic<int> g_n_rpftp_debug_2a{0};
 
@@ -23,7 +24,7 @@ constexpr u32 kAudioRcvSsrc[2] = {0x12123, 0x12124};
 constexpr u32 kVideoMaxFrame = 0x200000;
 constexpr u32 kAudioMaxFrame = 0x80000;
 constexpr u32 kRtpHead = 12;
-constexpr u8 kH264Payload = 106;
+constexpr u8 kH264Payload = MEDIA_TYPE_H264;
 constexpr u32 kGapMs = 3000;
 
 // The next file time at which a download reports its bitrate; one for the library.

@@ -13,6 +13,7 @@
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
 #include "platform/osp/osp.h"
+#include "media/transport/medianet_types.h"
 
 u16 RpStopNetRcvOnError(u32 recorderId);  // the recorder table, rp_api.cpp
 
@@ -670,7 +671,7 @@ u16 CRecAsf::RecProcess(u64 /*now*/) {
             // The totals are the whole recording's (cleared by the start), never a file's.
             m_qwCurFileLength = f.m_dwDataSize;
         }
-        if (f.m_byMediaType == 97 && f.m_wWidth == 352 && f.m_wHeight == 576) f.m_wWidth = 720;
+        if (f.m_byMediaType == MEDIA_TYPE_MP4 && f.m_wWidth == 352 && f.m_wHeight == 576) f.m_wWidth = 720;
         if (!st.init) {
             if (!f.m_dwDataSize) {
                 RP_LOG(RP_INFO_INPUTSTREAM, "[%d] Type:%d get NULL frame at first.\n", m_dwRecoderId, f.m_byStreamIdx);

@@ -4,8 +4,12 @@
 #include <initializer_list>
 
 #include "media/recorder/rp_print.h"
+#include "media/transport/medianet_types.h"
 
 namespace {
+
+// An audio type of the recorder that the transport's table does not name.
+constexpr u8 kRpMediaTypeAudio117 = 117;
 
 constexpr u32 FourCC(const char* s) {
     return static_cast<u32>(static_cast<u8>(s[0])) | static_cast<u32>(static_cast<u8>(s[1])) << 8 |
@@ -79,13 +83,17 @@ bool In(u8 v, std::initializer_list<u8> set) {
 
 }  // namespace
 
+// The transport's classification, but for the types the recorder takes otherwise: the
+// opaque audio 103, AMR and its own type 117 count as audio, a program stream as video, and
+// AAC-LC at 32 or 48 kHz is not a type it records.
 int JdgAudio(u8 t, int* audio) {
     if (!audio) return 0;
-    if (In(t, {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 103, 104, 105, 112, 113, 114, 115, 117})) {
+    if (In(t, {MEDIA_TYPE_AACLC_32K, MEDIA_TYPE_AACLC_48K})) return 0;
+    if (MediaTypeIsAudio(t) || In(t, {MEDIA_TYPE_AUDIO103, MEDIA_TYPE_AMR, kRpMediaTypeAudio117})) {
         *audio = 1;
         return 1;
     }
-    if (In(t, {26, 31, 33, 34, 96, 97, 101, 106, 107, 111})) {
+    if (MediaTypeIsVideo(t) || t == MEDIA_TYPE_PS) {
         *audio = 0;
         return 1;
     }
@@ -97,10 +105,13 @@ int RpMediaTypeIndex(u8 t) {
         u8 type;
         int index;
     };
-    static constexpr TRow kRows[] = {{97, 0},   {99, 0},   {8, 1},    {31, 1},   {0, 2},    {34, 2},
-                                     {15, 3},   {106, 3},  {9, 4},    {33, 4},   {18, 5},   {111, 5},
-                                     {4, 6},    {26, 6},   {5, 7},    {107, 7},  {98, 8},   {102, 9},
-                                     {105, 10}, {112, 11}, {113, 11}, {114, 11}, {115, 11}, {117, 12}};
+    static constexpr TRow kRows[] = {
+        {MEDIA_TYPE_MP4, 0},      {MEDIA_TYPE_MP3, 0},      {MEDIA_TYPE_PCMA, 1},     {MEDIA_TYPE_H261, 1},
+        {MEDIA_TYPE_PCMU, 2},     {MEDIA_TYPE_H263, 2},     {MEDIA_TYPE_G728, 3},     {MEDIA_TYPE_H264, 3},
+        {MEDIA_TYPE_G722, 4},     {MEDIA_TYPE_H262, 4},     {MEDIA_TYPE_G729, 5},     {MEDIA_TYPE_H265, 5},
+        {MEDIA_TYPE_G7231, 6},    {MEDIA_TYPE_JPEG, 6},     {MEDIA_TYPE_ADPCM, 7},    {MEDIA_TYPE_SVAC, 7},
+        {MEDIA_TYPE_G7221C, 8},   {MEDIA_TYPE_AACLC, 9},    {MEDIA_TYPE_AMR, 10},     {MEDIA_TYPE_G726_16, 11},
+        {MEDIA_TYPE_G726_24, 11}, {MEDIA_TYPE_G726_32, 11}, {MEDIA_TYPE_G726_40, 11}, {kRpMediaTypeAudio117, 12}};
     for (const TRow& r : kRows)
         if (r.type == t) return r.index;
     return -1;
@@ -112,21 +123,23 @@ int RpGetSampleRate(u8 t, u8 mode, u32* rate, u32* channels) {
         *channels = c;
         return 1;
     };
-    if (In(t, {0, 5, 8, 105, 112, 113, 114, 115})) return set(8000, 1);
-    if (t == 9 || t == 13) return set(16000, 1);
-    if (t == 98) return set(32000, 1);
-    if (t == 99) {
+    if (In(t, {MEDIA_TYPE_PCMU, MEDIA_TYPE_ADPCM, MEDIA_TYPE_PCMA, MEDIA_TYPE_AMR, MEDIA_TYPE_G726_16,
+               MEDIA_TYPE_G726_24, MEDIA_TYPE_G726_32, MEDIA_TYPE_G726_40}))
+        return set(8000, 1);
+    if (t == MEDIA_TYPE_G722 || t == MEDIA_TYPE_G7221) return set(16000, 1);
+    if (t == MEDIA_TYPE_G7221C) return set(32000, 1);
+    if (t == MEDIA_TYPE_MP3) {
         static constexpr u32 kRate[] = {11025, 11025, 22050, 32000, 32000};
         static constexpr u32 kCh[] = {1, 2, 2, 1, 2};
         return mode < 5 ? set(kRate[mode], kCh[mode]) : 0;
     }
-    if (t == 102) {
+    if (t == MEDIA_TYPE_AACLC) {
         if (mode == 0) return set(16000, 1);
         static constexpr u32 kRate[] = {64000, 48000, 44100, 32000, 16000, 8000};
         const u32 i = mode & 15u;
         return set(i < 6 ? kRate[i] : 0, (mode >> 4) & 3u);
     }
-    if (t == 117) {
+    if (t == kRpMediaTypeAudio117) {
         static constexpr u32 kRate[] = {8000, 12000, 16000, 24000, 32000, 48000,
                                         8000, 12000, 16000, 24000, 32000, 32000};
         const s32 m = static_cast<int8_t>(mode);
@@ -141,12 +154,15 @@ int RpAudioFormatIndex(u8 t, u8 mode) {
         u8 type;
         int index;
     };
-    static constexpr TRow kRows[] = {{0, 6},   {4, 7},  {5, 13},   {8, 5},    {9, 10},   {15, 9},   {18, 11},
-                                     {98, 12}, {99, 4}, {105, 21}, {112, 22}, {113, 23}, {114, 24}, {115, 25}};
+    static constexpr TRow kRows[] = {{MEDIA_TYPE_PCMU, 6},     {MEDIA_TYPE_G7231, 7},    {MEDIA_TYPE_ADPCM, 13},
+                                     {MEDIA_TYPE_PCMA, 5},     {MEDIA_TYPE_G722, 10},    {MEDIA_TYPE_G728, 9},
+                                     {MEDIA_TYPE_G729, 11},    {MEDIA_TYPE_G7221C, 12},  {MEDIA_TYPE_MP3, 4},
+                                     {MEDIA_TYPE_AMR, 21},     {MEDIA_TYPE_G726_16, 22}, {MEDIA_TYPE_G726_24, 23},
+                                     {MEDIA_TYPE_G726_32, 24}, {MEDIA_TYPE_G726_40, 25}};
     for (const TRow& r : kRows)
         if (r.type == t) return r.index;
     u32 rate = 0, ch = 0;
-    if (t == 102) {
+    if (t == MEDIA_TYPE_AACLC) {
         RpGetSampleRate(t, mode, &rate, &ch);
         struct TPick {
             u32 ch, rate;
@@ -158,7 +174,7 @@ int RpAudioFormatIndex(u8 t, u8 mode) {
             if (p.ch == ch && p.rate == rate) return p.index;
         return 14;
     }
-    if (t == 117) {
+    if (t == kRpMediaTypeAudio117) {
         RpGetSampleRate(t, mode, &rate, &ch);
         static constexpr u32 kRate[] = {8000, 12000, 16000, 24000, 32000, 48000};
         if (ch == 2)

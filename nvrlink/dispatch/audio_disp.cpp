@@ -9,35 +9,35 @@
 
 std::span<const TDispOpDef> CAudioDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"SetAudioConfig20",
+        {kOpSetAudioConfig20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_SET_AUDIOCONFIG_REQ),
          {NCEV(NVR20_NC_SET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_SET_AUDIOCONFIG_NACK)}},
-        {"DecVolumeCtrl20",
+        {kOpDecVolumeCtrl20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
-        {"EncVolumeCtrl20",
+        {kOpEncVolumeCtrl20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
-        {"GetAudioConfig20",
+        {kOpGetAudioConfig20,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_GET_AUDIOCONFIG_REQ),
          {NCEV(NVR20_NC_GET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_GET_AUDIOCONFIG_NACK)}},
-        {"DecVolumeCtrl20Ex",
+        {kOpDecVolumeCtrl20Ex,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
-        {"EncVolumeCtrl20Ex",
+        {kOpEncVolumeCtrl20Ex,
          DISP_OP_TRACKED,
          NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
-        {"StartSendAudioToDvs",
+        {kOpStartSendAudioToDvs,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_START_SENDAUDIOTODVS_REQ),
          {NCEV(NVR_NC_START_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_START_SENDAUDIOTODVS_NACK)}},
-        {"StopSendAudioToDvs",
+        {kOpStopSendAudioToDvs,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_STOP_SENDAUDIOTODVS_REQ),
          {NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_STOP_SENDAUDIOTODVS_NACK)}},
@@ -46,11 +46,11 @@ std::span<const TDispOpDef> CAudioDisp::Ops() {
 }
 
 std::span<const CAudioDisp::Row> CAudioDisp::Events() {
-    const uint16_t wmState = NCWM(WM_NCLIB_AUDIO_SET_STATECONFIG_REQ);
-    const uint16_t wmListen = NCWM(WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ);
-    const uint16_t wmCall = NCWM(WM_NCLIB_AUDIO_SET_CALLVOLUMECTRL_REQ);
-    const uint16_t wmStart = NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
-    const uint16_t wmStop = NCWM(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES);
+    const uint16_t wmState = WM_NCLIB_AUDIO_SET_STATECONFIG_REQ;
+    const uint16_t wmListen = WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ;
+    const uint16_t wmCall = WM_NCLIB_AUDIO_SET_CALLVOLUMECTRL_REQ;
+    const uint16_t wmStart = WM_NCLIB_AUDIO_START_CALLBROADCAST_RES;
+    const uint16_t wmStop = WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES;
     static const Row rows[] = {
         {NCEV(NVR20_NC_SET_AUDIOCONFIG_ACK), DISP_EV_ACK, wmState, &CAudioDisp::OnSetAudioConfig20},
         {NCEV(NVR20_NC_SET_AUDIOCONFIG_NACK), DISP_EV_NACK, wmState, &CAudioDisp::OnSetAudioConfig20},
@@ -58,8 +58,8 @@ std::span<const CAudioDisp::Row> CAudioDisp::Events() {
         {NCEV(NVR20_NC_DECVOLUME_CTRL_NACK), DISP_EV_NACK, wmListen, &CAudioDisp::OnVolumeCtrl20},
         {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), DISP_EV_ACK, wmCall, &CAudioDisp::OnVolumeCtrl20},
         {NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK), DISP_EV_NACK, wmCall, &CAudioDisp::OnVolumeCtrl20},
-        {NCEV(NVR20_NC_DEV_AUDIOCALL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY), nullptr},
-        {NCEV(NVR40_NC_BROADCASTINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_AUDIO_START_BROADCAST_EXNTY),
+        {NCEV(NVR20_NC_DEV_AUDIOCALL_NTY), DISP_EV_NTY, WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY, nullptr},
+        {NCEV(NVR40_NC_BROADCASTINFO_NTY), DISP_EV_NTY, WM_NCLIB_AUDIO_START_BROADCAST_EXNTY,
          &CAudioDisp::OnBroadcastInfoNty},
         {NCEV(NVR20_NC_GET_AUDIOCONFIG_ACK), DISP_EV_ACK, 0, &CAudioDisp::OnGetAudioConfig20},
         {NCEV(NVR20_NC_GET_AUDIOCONFIG_NACK), DISP_EV_NACK, 0, &CAudioDisp::OnGetAudioConfig20},
@@ -74,25 +74,25 @@ std::span<const CAudioDisp::Row> CAudioDisp::Events() {
 int CAudioDisp::SetAudioConfig20(uint32_t config) {
     uint8_t body[2];
     StoreLe16(body, config);
-    return Request("SetAudioConfig20", body, sizeof(body));
+    return Request(kOpSetAudioConfig20, body, sizeof(body));
 }
 
-int CAudioDisp::DecVolumeCtrl20(TNcVolume volume) { return Request("DecVolumeCtrl20", &volume, sizeof(volume)); }
+int CAudioDisp::DecVolumeCtrl20(TNcVolume volume) { return Request(kOpDecVolumeCtrl20, &volume, sizeof(volume)); }
 
-int CAudioDisp::EncVolumeCtrl20(TNcVolume volume) { return Request("EncVolumeCtrl20", &volume, sizeof(volume)); }
+int CAudioDisp::EncVolumeCtrl20(TNcVolume volume) { return Request(kOpEncVolumeCtrl20, &volume, sizeof(volume)); }
 
 int CAudioDisp::GetAudioConfig20(uint32_t query) {
     uint8_t body[2];
     StoreLe16(body, query);
-    return Request("GetAudioConfig20", body, sizeof(body));
+    return Request(kOpGetAudioConfig20, body, sizeof(body));
 }
 
 int CAudioDisp::StartSendAudioToDvs(const TNcCallRec& call, uint16_t value) {
-    return Request("StartSendAudioToDvs", &call, sizeof(call), value);
+    return Request(kOpStartSendAudioToDvs, &call, sizeof(call), value);
 }
 
 int CAudioDisp::StopSendAudioToDvs(const TNcCallRec& call, uint16_t value) {
-    return Request("StopSendAudioToDvs", &call, sizeof(call), value);
+    return Request(kOpStopSendAudioToDvs, &call, sizeof(call), value);
 }
 
 void CAudioDisp::OnSetAudioConfig20(const Row& row, const TDispMsg& msg) {
@@ -113,7 +113,7 @@ void CAudioDisp::OnVolumeCtrl20(const Row& row, const TDispMsg& msg) {
     std::memcpy(vol, msg.pBody, msg.dwLen < 5 ? msg.dwLen : 5);
     if (vol[0] != 1) return;  // not applied by the NVR: nothing to tell
     uint32_t word = (uint32_t)vol[0] | (uint32_t)vol[1] << 8 | (uint32_t)vol[2] << 16 | (uint32_t)vol[3] << 24;
-    if (row.wWm == NCWM(WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ))
+    if (row.wWm == WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ)
         m_pLibData->Outputs().SetDecVolume(word, vol[4]);
     else
         m_pLibData->Outputs().SetEncVolume(word, vol[4]);
@@ -131,7 +131,7 @@ void CAudioDisp::OnGetAudioConfig20(const Row& row, const TDispMsg& msg) {
 }
 
 void CAudioDisp::OnStartStopCallorBroadcast(const Row& row, const TDispMsg& msg) {
-    const bool start = row.wWm == NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
+    const bool start = row.wWm == WM_NCLIB_AUDIO_START_CALLBROADCAST_RES;
     if (msg.IsTimeout()) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
     } else if (row.eKind == DISP_EV_NACK) {

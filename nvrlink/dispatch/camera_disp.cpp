@@ -8,59 +8,59 @@
 
 std::span<const TDispOpDef> CCameraDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"DvsSelectCamera",
+        {kOpDvsSelectCamera,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_DVS_SELECT_CAMERA_REQ),
          {NCEV(NVR_NC_DVS_SELECT_CAMERA_ACK), NCEV(NVR_NC_DVS_SELECT_CAMERA_NACK)}},
-        {"GetCameraCap",
+        {kOpGetCameraCap,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_GET_CAMERACAP_REQ),
          {NCEV(NVR_NC_GET_CAMERACAP_ACK), NCEV(NVR_NC_GET_CAMERACAP_NACK)}},
-        {"CamCtrl", DISP_OP_POSTS, NCEV(NC_NVR_CAMCTRL_CMD), {0, 0}},
+        {kOpCamCtrl, DISP_OP_POSTS, NCEV(NC_NVR_CAMCTRL_CMD), {0, 0}},
         // The operation table names this operation after its reply.
-        {"GetCamParamAck",
+        {kOpGetCamParamAck,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_GET_CAMPARAM_REQ),
          {NCEV(NC_NVR_GET_CAMPARAM_ACK), NCEV(NC_NVR_GET_CAMPARAM_NACK)}},
-        {"LockCamera",
+        {kOpLockCamera,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_LOCK_CAMERA_REQ),
          {NCEV(NVR_NC_LOCK_CAMERA_ACK), NCEV(NVR_NC_LOCK_CAMERA_NACK)}},
-        {"UnlockCamera",
+        {kOpUnlockCamera,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_UNLOCK_CAMERA_REQ),
          {NCEV(NVR_NC_UNLOCK_CAMERA_ACK), NCEV(NVR_NC_UNLOCK_CAMERA_NACK)}},
-        {"SavePtzDefCmd",
+        {kOpSavePtzDefCmd,
          DISP_OP_WAITS,
          NCEV(NC_NVR_PTZ_DEFCMD_SAVE),
          {NCEV(NVR_NC_PTZ_DEFCMD_SAVE_ACK), NCEV(NVR_NC_PTZ_DEFCMD_SAVE_NACK)}},
-        {"LoadPtzDefCmd",
+        {kOpLoadPtzDefCmd,
          DISP_OP_WAITS,
          NCEV(NC_NVR_PTZ_DEFCMD_LOAD),
          {NCEV(NVR_NC_PTZ_DEFCMD_LOAD_ACK), NCEV(NVR_NC_PTZ_DEFCMD_LOAD_NACK)}},
-        {"DvsSendSerialData", DISP_OP_POSTS, NCEV(NC_NVR_DVS_SEND_SERIALDATA_CMD), {0, 0}},
+        {kOpDvsSendSerialData, DISP_OP_POSTS, NCEV(NC_NVR_DVS_SEND_SERIALDATA_CMD), {0, 0}},
     };
     return ops;
 }
 
 std::span<const CCameraDisp::Row> CCameraDisp::Events() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_DVS_SELECT_CAMERA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SEL_CAM_RES), nullptr},
-        {NCEV(NVR_NC_DVS_SELECT_CAMERA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SEL_CAM_RES), nullptr},
-        {NCEV(NVR_NC_GET_CAMERACAP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_CAM_CAP_RES), nullptr},
-        {NCEV(NVR_NC_GET_CAMERACAP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_CAM_CAP_RES), nullptr},
-        {NCEV(NVR_NC_CAMERACAP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CAM_CAP_NTY), nullptr},
-        {NCEV(NVR_NC_CAMCTRL_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_CAM_COM_RES), nullptr},
-        {NCEV(NVR_NC_CAMCTRL_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_CAM_COM_RES), nullptr},
-        {NCEV(NC_NVR_GET_CAMPARAM_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_CAM_STA_RES), nullptr},
-        {NCEV(NC_NVR_GET_CAMPARAM_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_CAM_STA_RES), nullptr},
-        {NCEV(NVR_NC_CAMCTRL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CAM_STA_NTY), nullptr},
-        {NCEV(NVR_NC_LOCK_CAMERA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_LOC_CAM_RES), nullptr},
-        {NCEV(NVR_NC_LOCK_CAMERA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_LOC_CAM_RES), nullptr},
-        {NCEV(NVR_NC_LOCK_CAMERA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_LOC_CAM_NTY), nullptr},
-        {NCEV(NVR_NC_UNLOCK_CAMERA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_UNL_CAM_RES), nullptr},
-        {NCEV(NVR_NC_UNLOCK_CAMERA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_UNL_CAM_RES), nullptr},
-        {NCEV(NVR_NC_UNLOCK_CAMERA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UNL_CAM_NTY), nullptr},
+        {NCEV(NVR_NC_DVS_SELECT_CAMERA_ACK), DISP_EV_ACK, WM_NCLIB_SEL_CAM_RES, nullptr},
+        {NCEV(NVR_NC_DVS_SELECT_CAMERA_NACK), DISP_EV_NACK, WM_NCLIB_SEL_CAM_RES, nullptr},
+        {NCEV(NVR_NC_GET_CAMERACAP_ACK), DISP_EV_ACK, WM_NCLIB_GET_CAM_CAP_RES, nullptr},
+        {NCEV(NVR_NC_GET_CAMERACAP_NACK), DISP_EV_NACK, WM_NCLIB_GET_CAM_CAP_RES, nullptr},
+        {NCEV(NVR_NC_CAMERACAP_NTY), DISP_EV_NTY, WM_NCLIB_CAM_CAP_NTY, nullptr},
+        {NCEV(NVR_NC_CAMCTRL_ACK), DISP_EV_ACK, WM_NCLIB_CAM_COM_RES, nullptr},
+        {NCEV(NVR_NC_CAMCTRL_NACK), DISP_EV_NACK, WM_NCLIB_CAM_COM_RES, nullptr},
+        {NCEV(NC_NVR_GET_CAMPARAM_ACK), DISP_EV_ACK, WM_NCLIB_GET_CAM_STA_RES, nullptr},
+        {NCEV(NC_NVR_GET_CAMPARAM_NACK), DISP_EV_NACK, WM_NCLIB_GET_CAM_STA_RES, nullptr},
+        {NCEV(NVR_NC_CAMCTRL_NTY), DISP_EV_NTY, WM_NCLIB_CAM_STA_NTY, nullptr},
+        {NCEV(NVR_NC_LOCK_CAMERA_ACK), DISP_EV_ACK, WM_NCLIB_LOC_CAM_RES, nullptr},
+        {NCEV(NVR_NC_LOCK_CAMERA_NACK), DISP_EV_NACK, WM_NCLIB_LOC_CAM_RES, nullptr},
+        {NCEV(NVR_NC_LOCK_CAMERA_NTY), DISP_EV_NTY, WM_NCLIB_LOC_CAM_NTY, nullptr},
+        {NCEV(NVR_NC_UNLOCK_CAMERA_ACK), DISP_EV_ACK, WM_NCLIB_UNL_CAM_RES, nullptr},
+        {NCEV(NVR_NC_UNLOCK_CAMERA_NACK), DISP_EV_NACK, WM_NCLIB_UNL_CAM_RES, nullptr},
+        {NCEV(NVR_NC_UNLOCK_CAMERA_NTY), DISP_EV_NTY, WM_NCLIB_UNL_CAM_NTY, nullptr},
         {NCEV(NVR_NC_PTZ_DEFCMD_SAVE_ACK), DISP_EV_ACK, 0, &CCameraDisp::OnSavePtzDefCmd},
         {NCEV(NVR_NC_PTZ_DEFCMD_SAVE_NACK), DISP_EV_NACK, 0, &CCameraDisp::OnSavePtzDefCmd},
         {NCEV(NVR_NC_PTZ_DEFCMD_LOAD_ACK), DISP_EV_ACK, 0, &CCameraDisp::OnLoadPtzDefCmd},
@@ -73,26 +73,26 @@ int CCameraDisp::DvsSelectCamera(const TNcCamAddr& cam, uint32_t select) {
     uint8_t body[9];
     std::memcpy(body, &cam, 8);
     body[8] = (uint8_t)select;
-    return Request("DvsSelectCamera", body, sizeof(body));
+    return Request(kOpDvsSelectCamera, body, sizeof(body));
 }
 
-int CCameraDisp::GetCameraCap(const TNcCamAddr& cam) { return Request("GetCameraCap", &cam, sizeof(cam)); }
+int CCameraDisp::GetCameraCap(const TNcCamAddr& cam) { return Request(kOpGetCameraCap, &cam, sizeof(cam)); }
 
 int CCameraDisp::CamCtrl(const TNcCamAddr& cam, const TNcPtzCmd& cmd) {
     uint8_t body[15];
     std::memcpy(body, &cam, 8);
     std::memcpy(body + 8, &cmd, 7);
-    return Request("CamCtrl", body, sizeof(body));
+    return Request(kOpCamCtrl, body, sizeof(body));
 }
 
-int CCameraDisp::GetCamParam(const TNcCamAddr& cam) { return Request("GetCamParamAck", &cam, sizeof(cam)); }
+int CCameraDisp::GetCamParam(const TNcCamAddr& cam) { return Request(kOpGetCamParamAck, &cam, sizeof(cam)); }
 
-int CCameraDisp::LockCamera(const TNcCamAddr& cam) { return Request("LockCamera", &cam, sizeof(cam)); }
+int CCameraDisp::LockCamera(const TNcCamAddr& cam) { return Request(kOpLockCamera, &cam, sizeof(cam)); }
 
-int CCameraDisp::UnlockCamera(const TNcCamAddr& cam) { return Request("UnlockCamera", &cam, sizeof(cam)); }
+int CCameraDisp::UnlockCamera(const TNcCamAddr& cam) { return Request(kOpUnlockCamera, &cam, sizeof(cam)); }
 
 int CCameraDisp::SavePtzDefCmd(const uint8_t set[400]) {
-    int rc = Sync("CCameraDisp::SavePtzDefCmd", "SavePtzDefCmd", set, kPtzSetLen);
+    int rc = Sync("CCameraDisp::SavePtzDefCmd", kOpSavePtzDefCmd, set, kPtzSetLen);
     if (rc == NCLIB_OK) NcLogDebug("CCameraDisp::SavePtzDefCmd: 正确返回\n");
     return rc;
 }
@@ -102,7 +102,7 @@ int CCameraDisp::LoadPtzDefCmd(uint8_t set[400]) {
     // copied first so that a reply never overwrites what is still being sent.
     uint8_t body[kPtzSetLen];
     std::memcpy(body, set, kPtzSetLen);
-    return Sync("CCameraDisp::LoadPtzDefCmd", "LoadPtzDefCmd", body, kPtzSetLen, set, kPtzSetLen);
+    return Sync("CCameraDisp::LoadPtzDefCmd", kOpLoadPtzDefCmd, body, kPtzSetLen, set, kPtzSetLen);
 }
 
 int CCameraDisp::DvsSendSerialData(uint32_t head1, uint32_t head2, uint16_t len, const uint8_t* data, uint8_t flag,
@@ -119,7 +119,7 @@ int CCameraDisp::DvsSendSerialData(uint32_t head1, uint32_t head2, uint16_t len,
     body[9] = (uint8_t)n;
     body[10] = (uint8_t)(n >> 8);
     if (n) std::memcpy(body.data() + 11, data, n);
-    return Request("DvsSendSerialData", body.data(), (uint32_t)body.size(), variable ? 2 : 0);
+    return Request(kOpDvsSendSerialData, body.data(), (uint32_t)body.size(), variable ? 2 : 0);
 }
 
 void CCameraDisp::OnSavePtzDefCmd(const Row& row, const TDispMsg& msg) {

@@ -7,7 +7,9 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/msg/name_table.h"
 
-void NcDispReportMissingOp(const char* name) { NcLogError("dispatch: no operation \"%s\" in the table\n", name); }
+void NcDispReportMissingOp(EDispOpId op) {
+    NcLogError("dispatch: no operation \"%s\" (%u) in the table\n", NcLibDispOpName(op), static_cast<unsigned>(op));
+}
 
 bool TDispMsg::IsTimeout() const { return wEvent == EV_NCLIB_RSPMSG_TIMER_TIMEOUT; }
 
@@ -38,7 +40,7 @@ int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uin
         case DISP_OP_TRACKED: return Awaited(op, body, len, value);
         default:
             // A synchronous operation goes through Sync; an unknown one sends nothing.
-            NcLogError("dispatch: operation \"%s\" cannot be sent as a request\n", op.pszOp);
+            NcLogError("dispatch: operation \"%s\" cannot be sent as a request\n", op.Name());
             return NCLIB_FAIL;
     }
 }
@@ -46,7 +48,7 @@ int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uin
 int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
                     uint16_t value) {
     if (op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) {
-        NcLogError("dispatch: operation \"%s\" is not synchronous\n", op.pszOp);
+        NcLogError("dispatch: operation \"%s\" is not synchronous\n", op.Name());
         return NCLIB_FAIL;
     }
     if (Closing()) return NCLIB_NOT_CONNECTED;

@@ -6,9 +6,9 @@
 #ifndef NVRLINK_DISPATCH_DISP_BASE_H
 #define NVRLINK_DISPATCH_DISP_BASE_H
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "nvrlink/core/conn/nc_syn_reply.h"
@@ -21,13 +21,14 @@
 constexpr int NCLIB_SUC = 0;
 constexpr int NCLIB_FAIL = 10;
 
-// One operation: its name in the interface's operation table, how it waits, its request
+// One operation: its id in the interfaces' operation tables, how it waits, its request
 // event and the replies that end its wait (ACK, NACK; 0 for none).
 struct TDispOpDef {
-    const char* pszOp;
+    EDispOpId eOp;
     EDispOpMode eMode;
     uint16_t wReq;
     uint16_t awWait[2];
+    const char* Name() const { return NcLibDispOpName(eOp); }
 };
 
 enum EDispEvKind : uint8_t { DISP_EV_ACK, DISP_EV_NACK, DISP_EV_NTY };
@@ -61,7 +62,7 @@ struct TDispEvDef {
 };
 
 // Logs a request for an operation the dispatcher's table does not have.
-void NcDispReportMissingOp(const char* name);
+void NcDispReportMissingOp(EDispOpId op);
 
 // The request modes and the synchronous-call members, independent of the interface.
 class CDispCore {
@@ -143,19 +144,27 @@ public:
         }
     }
 
-    static const TDispOpDef& Op(const char* name) {
-        for (const TDispOpDef& op : D::Ops())
-            if (std::strcmp(op.pszOp, name) == 0) return op;
-        NcDispReportMissingOp(name);
+    // The row of an operation, found through an index by id built once from the table (the
+    // first row of an id wins); a row with kOpNone when the table has none.
+    static const TDispOpDef& Op(EDispOpId id) {
+        static const std::array<uint16_t, kOpCount> index = [] {
+            std::array<uint16_t, kOpCount> at;
+            at.fill(kNoRow);
+            std::span<const TDispOpDef> ops = D::Ops();
+            for (size_t i = ops.size(); i-- > 0;)
+                if (ops[i].eOp < kOpCount) at[ops[i].eOp] = static_cast<uint16_t>(i);
+            return at;
+        }();
+        if (id < kOpCount && id != kOpNone && index[id] != kNoRow) return D::Ops()[index[id]];
+        NcDispReportMissingOp(id);
         return s_tMissing;
     }
 
 protected:
-    int Request(const char* op, const void* body, uint32_t len, uint16_t value = 0) {
+    int Request(EDispOpId op, const void* body, uint32_t len, uint16_t value = 0) {
         return m_cCore.Request(Op(op), body, len, value);
     }
-    int Sync(const char* who, const char* op, const void* body, uint32_t len, void* out = nullptr,
-             uint32_t outSize = 0) {
+    int Sync(const char* who, EDispOpId op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0) {
         return m_cCore.Sync(who, Op(op), body, len, out, outSize);
     }
     int Posted(uint16_t event, const void* body, uint32_t len, uint16_t value = 0) {
@@ -180,7 +189,8 @@ private:
         }
         return 0;
     }
-    static inline const TDispOpDef s_tMissing{"", DISP_OP_NONE, 0, {0, 0}};
+    static constexpr uint16_t kNoRow = 0xFFFF;
+    static inline const TDispOpDef s_tMissing{kOpNone, DISP_OP_NONE, 0, {0, 0}};
 };
 
 #endif

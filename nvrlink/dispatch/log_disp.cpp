@@ -8,30 +8,30 @@
 
 std::span<const TDispOpDef> CLogDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"QueryLog",
+        {kOpQueryLog,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_QUERY_LOG_REQ),
          {NCEV(NVR_NC_QUERY_LOG_ACK), NCEV(NVR_NC_QUERY_LOG_NACK)}},
-        {"DelLog", DISP_OP_TRACKED, NCEV(NC_NVR_DEL_LOG_REQ), {NCEV(NVR_NC_DEL_LOG_ACK), NCEV(NVR_NC_DEL_LOG_NACK)}},
+        {kOpDelLog, DISP_OP_TRACKED, NCEV(NC_NVR_DEL_LOG_REQ), {NCEV(NVR_NC_DEL_LOG_ACK), NCEV(NVR_NC_DEL_LOG_NACK)}},
     };
     return ops;
 }
 
 std::span<const CLogDisp::Row> CLogDisp::Events() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_QUERY_LOG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ENQ_LOG_RES), &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_QUERY_LOG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ENQ_LOG_RES), &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_RESULT_LOG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_LOG_NTY), &CLogDisp::OnQueryLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_LOG_RES), &CLogDisp::OnDelLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_LOG_RES), &CLogDisp::OnDelLogRsp},
-        {NCEV(NVR_NC_DEL_LOG_NTF), DISP_EV_NTY, NCWM(WM_NCLIB_DEL_LOG_NTY), &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_QUERY_LOG_ACK), DISP_EV_ACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_QUERY_LOG_NACK), DISP_EV_NACK, WM_NCLIB_ENQ_LOG_RES, &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_RESULT_LOG_NTY), DISP_EV_NTY, WM_NCLIB_REC_LOG_NTY, &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_ACK), DISP_EV_ACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_NACK), DISP_EV_NACK, WM_NCLIB_DEL_LOG_RES, &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_NTF), DISP_EV_NTY, WM_NCLIB_DEL_LOG_NTY, &CLogDisp::OnDelLogRsp},
     };
     return rows;
 }
 
 int CLogDisp::QueryLog(const uint8_t query[53]) {
     if (!query) return NCLIB_FAIL;
-    return Request("QueryLog", query, kQueryLen);
+    return Request(kOpQueryLog, query, kQueryLen);
 }
 
 int CLogDisp::DelLog(const uint32_t* values, uint32_t count) {
@@ -42,7 +42,7 @@ int CLogDisp::DelLog(const uint32_t* values, uint32_t count) {
     }
     std::vector<uint8_t> body(count * 4u);
     for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[i * 4], values[i]);
-    return Request("DelLog", body.data(), (uint32_t)body.size());
+    return Request(kOpDelLog, body.data(), (uint32_t)body.size());
 }
 
 void CLogDisp::OnQueryLogRsp(const Row& row, const TDispMsg& msg) {

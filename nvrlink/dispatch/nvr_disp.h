@@ -376,7 +376,7 @@ private:
     bool OldLayout() const;
     // The alarm-type check of the server-alarm sets (logs and returns false on a mismatch).
     static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
-    int SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
+    int SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
 
     // Tables of the domains kept in their own files, joined by Ops() and Events().
     static std::span<const TDispOpDef> StorageOps();

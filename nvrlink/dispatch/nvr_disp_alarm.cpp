@@ -62,8 +62,8 @@ int CNVRDisp::SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, ui
         ConvertRecord(rec, body.data(), kRecOld - kRecHead);
         if (schedule) ConvertSchedule(schedule, kEntry, body.data() + kRecOld, kEntryOld);
     }
-    if (mode != 1) return Posted(Op("SetSvrAlarm20").wReq, body.data(), (uint32_t)body.size());
-    return SyncVal("SetSvrAlarm20", body.data(), (uint32_t)body.size(), nullptr, 0);
+    if (mode != 1) return Posted(Op(kOpSetSvrAlarm20).wReq, body.data(), (uint32_t)body.size());
+    return SyncVal(kOpSetSvrAlarm20, body.data(), (uint32_t)body.size(), nullptr, 0);
 }
 
 void CNVRDisp::OnSetSvrAlarm20(const Row& row, const TDispMsg& msg) {
@@ -94,7 +94,7 @@ int CNVRDisp::GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[
     m_dwAlarmRec = recLen;
     m_dwAlarmSched = schedLen;
     m_dwAlarmGot = 0;
-    int rc = SyncVal("GetSvrAlarm20", body.data(), recLen, reply.data(), (uint32_t)reply.size());
+    int rc = SyncVal(kOpGetSvrAlarm20, body.data(), recLen, reply.data(), (uint32_t)reply.size());
     if (rc != NCLIB_OK) return rc;
     const bool withSched = m_dwAlarmGot == recLen + schedLen + kAlias && schedLen;
     if (old) {
@@ -139,7 +139,7 @@ int CNVRDisp::SetSvrAlarm(const uint8_t rec[144], const uint8_t* schedule) {
     if (!SvrAlarmTypeFits(rec, schedule != nullptr)) return NCLIB_ERROR;
     std::vector<uint8_t> body(rec, rec + kRec1);
     if (schedule) body.insert(body.end(), schedule, schedule + kSched1);
-    return SyncVal("SetSvrAlarm", body.data(), (uint32_t)body.size(), nullptr, 0);
+    return SyncVal(kOpSetSvrAlarm, body.data(), (uint32_t)body.size(), nullptr, 0);
 }
 
 int CNVRDisp::GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) {
@@ -148,7 +148,7 @@ int CNVRDisp::GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) {
     m_dwAlarmRec = kRec1;
     m_dwAlarmSched = schedule ? kSched1 : 0;
     m_dwAlarmGot = 0;
-    int rc = SyncVal("GetSvrAlarm", rec, kRec1, reply.data(), (uint32_t)reply.size());
+    int rc = SyncVal(kOpGetSvrAlarm, rec, kRec1, reply.data(), (uint32_t)reply.size());
     if (rc != NCLIB_OK) return rc;
     std::memcpy(rec, reply.data(), kRec1);
     if (schedule && m_dwAlarmGot == kRec1 + kSched1) std::memcpy(schedule, reply.data() + kRec1, kSched1);

@@ -33,22 +33,22 @@ void ConvertAlarmInfo(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_
 
 }  // namespace
 
-int CNVRDisp::SetDevAlarm(uint8_t rec[10]) { return SyncVal("SetDevAlarm", rec, kDevAlarm, rec, kDevAlarm); }
-int CNVRDisp::GetDevAlarm(uint8_t rec[10]) { return SyncVal("GetDevAlarm", rec, kDevAlarm, rec, kDevAlarm); }
-int CNVRDisp::SetAlarm(uint8_t rec[145]) { return SyncVal("SetAlarm", rec, 145, rec, 145); }
-int CNVRDisp::GetAlarm(uint8_t rec[145]) { return SyncVal("GetAlarm", rec, 145, rec, 145); }
-int CNVRDisp::GetAlarm1to18(uint8_t rec[4]) { return SyncVal("GetAlarm1to18", rec, 4, rec, 4); }
-int CNVRDisp::GetAlarmLimit20(uint8_t rec[12]) { return SyncVal("GetAlarmLimit20", rec, 12, rec, 12); }
-int CNVRDisp::SetAlarmLimit20(const uint8_t rec[12]) { return SyncVal("SetAlarmLimit20", rec, 12, nullptr, 0); }
+int CNVRDisp::SetDevAlarm(uint8_t rec[10]) { return SyncVal(kOpSetDevAlarm, rec, kDevAlarm, rec, kDevAlarm); }
+int CNVRDisp::GetDevAlarm(uint8_t rec[10]) { return SyncVal(kOpGetDevAlarm, rec, kDevAlarm, rec, kDevAlarm); }
+int CNVRDisp::SetAlarm(uint8_t rec[145]) { return SyncVal(kOpSetAlarm, rec, 145, rec, 145); }
+int CNVRDisp::GetAlarm(uint8_t rec[145]) { return SyncVal(kOpGetAlarm, rec, 145, rec, 145); }
+int CNVRDisp::GetAlarm1to18(uint8_t rec[4]) { return SyncVal(kOpGetAlarm1to18, rec, 4, rec, 4); }
+int CNVRDisp::GetAlarmLimit20(uint8_t rec[12]) { return SyncVal(kOpGetAlarmLimit20, rec, 12, rec, 12); }
+int CNVRDisp::SetAlarmLimit20(const uint8_t rec[12]) { return SyncVal(kOpSetAlarmLimit20, rec, 12, nullptr, 0); }
 
 int CNVRDisp::GetAllDevAlarm(uint8_t* buf, uint32_t count) {
     if (!buf || !count) return NCLIB_FAIL;
-    return SyncVal("GetAllDevAlarm", buf, count * kDevAlarm, buf, count * kDevAlarm);
+    return SyncVal(kOpGetAllDevAlarm, buf, count * kDevAlarm, buf, count * kDevAlarm);
 }
 
 int CNVRDisp::SetAllDevAlarmHandle(const uint8_t* buf, uint32_t count) {
     if (!buf || !count) return NCLIB_FAIL;
-    return Request("SetAllDevAlarmHandle", buf, count * kDevAlarm);
+    return Request(kOpSetAllDevAlarmHandle, buf, count * kDevAlarm);
 }
 
 // ---- alarm alias ----
@@ -56,8 +56,8 @@ int CNVRDisp::SetAllDevAlarmHandle(const uint8_t* buf, uint32_t count) {
 int CNVRDisp::SetSrvAlarmAlias(uint8_t alias[41], uint32_t mode) {
     if (!alias) return NCLIB_FAIL;
     m_bSynMode = mode;
-    if (mode != 1) return Posted(Op("SetSrvAlarmAlias").wReq, alias, kAlias);
-    return SyncVal("SetSrvAlarmAlias", alias, kAlias, alias, kAlias);
+    if (mode != 1) return Posted(Op(kOpSetSrvAlarmAlias).wReq, alias, kAlias);
+    return SyncVal(kOpSetSrvAlarmAlias, alias, kAlias, alias, kAlias);
 }
 
 void CNVRDisp::OnSetAlarmAlias(const Row& row, const TDispMsg& msg) {
@@ -80,19 +80,19 @@ int CNVRDisp::SetAlarm1to18(const uint8_t rec[4]) {
         NcLogError("CNVRDisp::SetAlarm1to18 failed: m_pStructBuf NOT NULL!\n");
         return NCLIB_ERROR;
     }
-    return Request("SetAlarm1to18", rec, 4);
+    return Request(kOpSetAlarm1to18, rec, 4);
 }
 
 // ---- alarm data ----
 
 int CNVRDisp::QueryAlarmData(const uint8_t rec[30]) {
     if (!rec) return NCLIB_FAIL;
-    return Request("QueryAlarmData", rec, 30);
+    return Request(kOpQueryAlarmData, rec, 30);
 }
 
 int CNVRDisp::QueryAlarmData20(const uint8_t rec[30], uint16_t value) {
     if (!rec) return NCLIB_FAIL;
-    return Request("QueryAlarmData20", rec, 30, value);
+    return Request(kOpQueryAlarmData20, rec, 30, value);
 }
 
 void CNVRDisp::OnAckToWindows(const Row& row, const TDispMsg& msg) {
@@ -139,13 +139,13 @@ void CNVRDisp::OnAlarmData20Nty(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::SendNvrAlarmNtyRaw(const uint8_t rec[121]) {
     if (!rec) return NCLIB_FAIL;
-    return Posted(Op("SendNvrAlarm").wReq, rec, kRawAlarm);
+    return Posted(Op(kOpSendNvrAlarm).wReq, rec, kRawAlarm);
 }
 
 int CNVRDisp::SendNvrAlarmNty(const uint8_t rec[797]) {
     if (!rec) return NCLIB_FAIL;
-    if (!OldLayout()) return Posted(Op("SendNvrAlarmNty").wReq, rec, kAlarmInfo);
+    if (!OldLayout()) return Posted(Op(kOpSendNvrAlarmNty).wReq, rec, kAlarmInfo);
     uint8_t compact[kAlarmInfoOld] = {};
     ConvertAlarmInfo(rec, kAlarmInfo, compact, kAlarmInfoOld);
-    return Posted(Op("SendNvrAlarmNty").wReq, compact, kAlarmInfoOld);
+    return Posted(Op(kOpSendNvrAlarmNty).wReq, compact, kAlarmInfoOld);
 }

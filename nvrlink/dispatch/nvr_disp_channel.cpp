@@ -32,74 +32,74 @@ uint32_t TextLen(const uint8_t* p, uint32_t max) {
 
 std::span<const TDispOpDef> CNVRDisp::ChannelOps() {
     static const TDispOpDef ops[] = {
-        {"GetEncChannelInfo",
+        {kOpGetEncChannelInfo,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_GET_ENCCHANNELINFO_REQ),
          {NCEV(NVR_NC_GET_ENCCHANNELINFO_ACK), NCEV(NVR_NC_GET_ENCCHANNELINFO_NACK)}},
-        {"SetEncChannelBaseInfo",
+        {kOpSetEncChannelBaseInfo,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_SET_ENCCHANNELBASEINFO_REQ),
          {NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_ACK), NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_NACK)}},
-        {"StopSerialPort", DISP_OP_POSTS, NCEV(NC_NVR_STOP_SERIAL_PORT_NTY), {0, 0}},
-        {"GetUserDefineData",
+        {kOpStopSerialPort, DISP_OP_POSTS, NCEV(NC_NVR_STOP_SERIAL_PORT_NTY), {0, 0}},
+        {kOpGetUserDefineData,
          DISP_OP_WAITS,
          NCEV(NC_NVR40_GET_USER_DATA_REQ),
          {NCEV(NVR40_NC_GET_USER_DATA_ACK), NCEV(NVR40_NC_GET_USER_DATA_NACK)}},
-        {"SaveUserDefineData",
+        {kOpSaveUserDefineData,
          DISP_OP_WAITS,
          NCEV(NC_NVR40_SAVE_USER_DATA_REQ),
          {NCEV(NVR40_NC_NVR40_SAVE_USER_DATA_ACK), NCEV(NVR40_NC_NVR40_SAVE_USER_DATA_NACK)}},
-        {"DeleteUserDefineData",
+        {kOpDeleteUserDefineData,
          DISP_OP_WAITS,
          NCEV(NC_NVR40_DEL_USER_DATA_REQ),
          {NCEV(NVR40_NC_DEL_USER_DATA_ACK), NCEV(NVR40_NC_DEL_USER_DATA_NACK)}},
-        {"GetSharpParam40",
+        {kOpGetSharpParam40,
          DISP_OP_WAITS,
          NCEV(NC_NVR40_GET_SHARP_PARAM_REQ),
          {NCEV(NVR40_NC_NVR40_GET_SHARP_PARAM_ACK), NCEV(NVR40_NC_NVR40_GET_SHARP_PARAM_NACK)}},
-        {"StartNvrTimer", DISP_OP_NONE, 0, {0, 0}},
-        {"GetSensorIOList",
+        {kOpStartNvrTimer, DISP_OP_NONE, 0, {0, 0}},
+        {kOpGetSensorIOList,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_SENSOR_INFO_REQ),
          {NCEV(NVR_NC_GET_SENSOR_INFO_ACK), NCEV(NVR_NC_GET_SENSOR_INFO_NACK)}},
-        {"GetCutLineParamSyn30",
+        {kOpGetCutLineParamSyn30,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_GET_CUTLINE_REQ),
          {NCEV(NVR30_NC_GET_CUTLINE_ACK), NCEV(NVR30_NC_GET_CUTLINE_NACK)}},
-        {"SetCutLine30",
+        {kOpSetCutLine30,
          DISP_OP_TRACKED,
          NCEV(NC_NVR30_SET_CUTLINE_REQ),
          {NCEV(NVR30_NC_SET_CUTLINE_ACK), NCEV(NVR30_NC_SET_CUTLINE_NACK)}},
-        {"ReduceVideoRate",
+        {kOpReduceVideoRate,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_REDUCE_VIDEORATE_REQ),
          {NCEV(NVR_NC_REDUCE_VIDEORATE_ACK), NCEV(NVR_NC_REDUCE_VIDEORATE_NACK)}},
-        {"KeyBoardMsg", DISP_OP_POSTS, NCEV(NC_NVR_KEYBOARD_MSG_REQ), {0, 0}},
-        {"SetVideoMosaicArea",
+        {kOpKeyBoardMsg, DISP_OP_POSTS, NCEV(NC_NVR_KEYBOARD_MSG_REQ), {0, 0}},
+        {kOpSetVideoMosaicArea,
          DISP_OP_WAITS,
          NCEV(NC_NVR_SET_VIDEO_AREA_REQ),
          {NCEV(NVR_NC_SET_VIDEO_AREA_ACK), NCEV(NVR_NC_SET_VIDEO_AREA_NACK)}},
-        {"SetVirtualChnCfg",
+        {kOpSetVirtualChnCfg,
          DISP_OP_WAITS,
          NCEV(NC_NVR_SET_VIRTUAL_CHN_CFG_REQ),
          {NCEV(NVR_NC_SET_VIRTUAL_CHN_CFG_ACK), NCEV(NVR_NC_SET_VIRTUAL_CHN_CFG_NACK)}},
-        {"GetVirtualChnCfg",
+        {kOpGetVirtualChnCfg,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_VIRTUAL_CHN_CFG_REQ),
          {NCEV(NVR_NC_GET_VIRTUAL_CHN_CFG_ACK), NCEV(NVR_NC_GET_VIRTUAL_CHN_CFG_NACK)}},
-        {"GetVirtualChnCapability",
+        {kOpGetVirtualChnCapability,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_VIRCHN_CAPABILITY_REQ),
          {NCEV(NVR_NC_GET_VIRCHN_CAPABILITY_ACK), NCEV(NVR_NC_GET_VIRCHN_CAPABILITY_NACK)}},
-        {"GetPuResList",
+        {kOpGetPuResList,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_PU_RES_LIST_REQ),
          {NCEV(NVR_NC_GET_PU_RES_LIST_ACK), NCEV(NVR_NC_GET_PU_RES_LIST_NACK)}},
-        {"GetCustomCycCfg",
+        {kOpGetCustomCycCfg,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_CUSTOM_CYC_CFG_REQ),
          {NCEV(NVR_NC_GET_CUSTOM_CYC_CFG_ACK), NCEV(NVR_NC_GET_CUSTOM_CYC_CFG_NACK)}},
-        {"SetCustomCycCfg",
+        {kOpSetCustomCycCfg,
          DISP_OP_WAITS,
          NCEV(NC_NVR_SET_CUSTOM_CYC_CFG_REQ),
          {NCEV(NVR_NC_SET_CUSTOM_CYC_CFG_ACK), NCEV(NVR_NC_SET_CUSTOM_CYC_CFG_NACK)}},
@@ -109,11 +109,11 @@ std::span<const TDispOpDef> CNVRDisp::ChannelOps() {
 
 std::span<const CNVRDisp::Row> CNVRDisp::ChannelEvents() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_GET_ENCCHANNELINFO_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_NVR_CHA_PAR_RES), nullptr},
-        {NCEV(NVR_NC_GET_ENCCHANNELINFO_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_NVR_CHA_PAR_RES), nullptr},
-        {NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_NVR_CHA_PAR_RES), nullptr},
-        {NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_NVR_CHA_PAR_RES), nullptr},
-        {NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_NITY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_CHA_PAR_CHA_NTY), nullptr},
+        {NCEV(NVR_NC_GET_ENCCHANNELINFO_ACK), DISP_EV_ACK, WM_NCLIB_GET_NVR_CHA_PAR_RES, nullptr},
+        {NCEV(NVR_NC_GET_ENCCHANNELINFO_NACK), DISP_EV_NACK, WM_NCLIB_GET_NVR_CHA_PAR_RES, nullptr},
+        {NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_ACK), DISP_EV_ACK, WM_NCLIB_SET_NVR_CHA_PAR_RES, nullptr},
+        {NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_NACK), DISP_EV_NACK, WM_NCLIB_SET_NVR_CHA_PAR_RES, nullptr},
+        {NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_NITY), DISP_EV_NTY, WM_NCLIB_NVR_CHA_PAR_CHA_NTY, nullptr},
         {NCEV(NVR40_NC_GET_USER_DATA_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR40_NC_GET_USER_DATA_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR40_NC_NVR40_SAVE_USER_DATA_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
@@ -124,18 +124,16 @@ std::span<const CNVRDisp::Row> CNVRDisp::ChannelEvents() {
         {NCEV(NVR40_NC_NVR40_GET_SHARP_PARAM_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_SENSOR_INFO_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_SENSOR_INFO_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NCEV(NVR30_NC_SET_CUTLINE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_SET_CUTLINE_RES), &CNVRDisp::OnCutLineSet},
-        {NCEV(NVR30_NC_SET_CUTLINE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_SET_CUTLINE_RES), &CNVRDisp::OnCutLineSet},
-        {NCEV(NVR30_NC_SET_CUTLINE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_SET_CUTLINE_NTY), &CNVRDisp::OnCutLineSet},
-        {NCEV(NVR_NC_REDUCE_VIDEORATE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_REDUCE_VIDEORATE_RES),
-         &CNVRDisp::OnReduceRate},
-        {NCEV(NVR_NC_REDUCE_VIDEORATE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_REDUCE_VIDEORATE_RES),
-         &CNVRDisp::OnReduceRate},
+        {NCEV(NVR30_NC_SET_CUTLINE_ACK), DISP_EV_ACK, WM_NCLIB30_SET_CUTLINE_RES, &CNVRDisp::OnCutLineSet},
+        {NCEV(NVR30_NC_SET_CUTLINE_NACK), DISP_EV_NACK, WM_NCLIB30_SET_CUTLINE_RES, &CNVRDisp::OnCutLineSet},
+        {NCEV(NVR30_NC_SET_CUTLINE_NTY), DISP_EV_NTY, WM_NCLIB30_SET_CUTLINE_NTY, &CNVRDisp::OnCutLineSet},
+        {NCEV(NVR_NC_REDUCE_VIDEORATE_ACK), DISP_EV_ACK, WM_NCLIB_SET_REDUCE_VIDEORATE_RES, &CNVRDisp::OnReduceRate},
+        {NCEV(NVR_NC_REDUCE_VIDEORATE_NACK), DISP_EV_NACK, WM_NCLIB_SET_REDUCE_VIDEORATE_RES, &CNVRDisp::OnReduceRate},
         {NCEV(NVR_NC_SET_VIDEO_AREA_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
         {NCEV(NVR_NC_SET_VIDEO_AREA_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnNack10},
         {NCEV(NVR_NC_SET_VIRTUAL_CHN_CFG_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnVirtualSet},
         {NCEV(NVR_NC_SET_VIRTUAL_CHN_CFG_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnVirtualSet},
-        {NCEV(NVR_NC_SET_VIRTUAL_CHN_CFG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIRTUAL_CHN_NOT_ENOUGH_NTY),
+        {NCEV(NVR_NC_SET_VIRTUAL_CHN_CFG_NTY), DISP_EV_NTY, WM_NCLIB_VIRTUAL_CHN_NOT_ENOUGH_NTY,
          &CNVRDisp::OnPostedWord},
         {NCEV(NVR_NC_GET_VIRTUAL_CHN_CFG_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnVirtualGet},
         {NCEV(NVR_NC_GET_VIRTUAL_CHN_CFG_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnVirtualGet},
@@ -147,21 +145,21 @@ std::span<const CNVRDisp::Row> CNVRDisp::ChannelEvents() {
         {NCEV(NVR_NC_GET_CUSTOM_CYC_CFG_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnFirst},
         {NCEV(NVR_NC_SET_CUSTOM_CYC_CFG_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
         {NCEV(NVR_NC_SET_CUSTOM_CYC_CFG_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
-        {NCEV(NVR40_NC_SEND_SPEC_DATA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SEND_SPEC_DATA_NTY), nullptr},
+        {NCEV(NVR40_NC_SEND_SPEC_DATA_NTY), DISP_EV_NTY, WM_NCLIB_SEND_SPEC_DATA_NTY, nullptr},
     };
     return rows;
 }
 
-int CNVRDisp::GetEncChannelInfo() { return Request("GetEncChannelInfo", nullptr, 0); }
+int CNVRDisp::GetEncChannelInfo() { return Request(kOpGetEncChannelInfo, nullptr, 0); }
 // The request carries no body.
-int CNVRDisp::SetEncChannelBaseInfo() { return Request("SetEncChannelBaseInfo", nullptr, 0); }
-int CNVRDisp::StopSerialPort() { return Request("StopSerialPort", nullptr, 0); }
+int CNVRDisp::SetEncChannelBaseInfo() { return Request(kOpSetEncChannelBaseInfo, nullptr, 0); }
+int CNVRDisp::StopSerialPort() { return Request(kOpStopSerialPort, nullptr, 0); }
 
 // ---- user-defined data and sensors: records read back in place ----
 
 int CNVRDisp::GetUserDefineData(uint8_t rec[291]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetUserDefineData", Copy(rec, kUserData).data(), kUserData, rec, kUserData);
+    return SyncVal(kOpGetUserDefineData, Copy(rec, kUserData).data(), kUserData, rec, kUserData);
 }
 
 int CNVRDisp::SaveUserDefineData(uint8_t rec[291]) {
@@ -171,22 +169,22 @@ int CNVRDisp::SaveUserDefineData(uint8_t rec[291]) {
     NcLogDebug("[nclib]-----name=%.*s,namelen=%d,content=%.*s,conten len=%d ----\n", (int)nameLen,
                reinterpret_cast<const char*>(&body[2]), (int)nameLen, (int)contentLen,
                reinterpret_cast<const char*>(&body[2 + kUserName]), (int)contentLen);
-    return SyncVal("SaveUserDefineData", body.data(), kUserData, rec, kUserData);
+    return SyncVal(kOpSaveUserDefineData, body.data(), kUserData, rec, kUserData);
 }
 
 int CNVRDisp::DeleteUserDefineData(uint8_t rec[291]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("DeleteUserDefineData", Copy(rec, kUserData).data(), kUserData, rec, kUserData);
+    return SyncVal(kOpDeleteUserDefineData, Copy(rec, kUserData).data(), kUserData, rec, kUserData);
 }
 
 int CNVRDisp::GetSharpParam(uint8_t rec[291]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetSharpParam40", Copy(rec, kUserData).data(), kUserData, rec, kUserData);
+    return SyncVal(kOpGetSharpParam40, Copy(rec, kUserData).data(), kUserData, rec, kUserData);
 }
 
 int CNVRDisp::GetSensorIOList(uint8_t rec[9292]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetSensorIOList", Copy(rec, kSensorList).data(), kSensorList, rec, kSensorList);
+    return SyncVal(kOpGetSensorIOList, Copy(rec, kSensorList).data(), kSensorList, rec, kSensorList);
 }
 
 // ---- cut lines ----
@@ -194,12 +192,12 @@ int CNVRDisp::GetSensorIOList(uint8_t rec[9292]) {
 int CNVRDisp::GetCutLineParamSyn30(uint8_t rec[16]) {
     if (!rec) return NCLIB_FAIL;
     m_bSynMode = 1;
-    return SyncVal("GetCutLineParamSyn30", Copy(rec, kCutLine).data(), kCutLine, rec, kCutLine);
+    return SyncVal(kOpGetCutLineParamSyn30, Copy(rec, kCutLine).data(), kCutLine, rec, kCutLine);
 }
 
 int CNVRDisp::SetCutLine30(const uint8_t rec[16]) {
     if (!rec) return NCLIB_FAIL;
-    return Request("SetCutLine30", rec, kCutLine);
+    return Request(kOpSetCutLine30, rec, kCutLine);
 }
 
 // The cache of this library keeps no cut lines; the windows hear of the change.
@@ -219,7 +217,7 @@ int CNVRDisp::ReduceVideoRate(const uint32_t rec[2]) {
     uint8_t body[8];
     NvrPutU32(body, rec[0]);
     NvrPutU32(body + 4, rec[1]);
-    return Request("ReduceVideoRate", body, 8);
+    return Request(kOpReduceVideoRate, body, 8);
 }
 
 void CNVRDisp::OnReduceRate(const Row& row, const TDispMsg& msg) {
@@ -237,12 +235,12 @@ void CNVRDisp::OnReduceRate(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::KeyBoardMsg(const void* data, uint32_t size) {
     if (SyncBusy("CNVRDisp::KeyBoardMsg")) return NCLIB_ERROR;
     if (!data && size) return NCLIB_FAIL;
-    return Request("KeyBoardMsg", data, size);
+    return Request(kOpKeyBoardMsg, data, size);
 }
 
 int CNVRDisp::SetVideoMosaicArea(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return SyncVal("SetVideoMosaicArea", rec, size, nullptr, 0);
+    return SyncVal(kOpSetVideoMosaicArea, rec, size, nullptr, 0);
 }
 
 void CNVRDisp::OnNack10(const Row& row, const TDispMsg& msg) {
@@ -266,7 +264,7 @@ int CNVRDisp::SetVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uin
     NvrPutU16(&body[1], len);
     if (len) std::memcpy(&body[kVirtualHead], data, len);
     uint8_t rec[5] = {};
-    const int rc = SyncVal("SetVirtualChnCfg", body.data(), (uint32_t)body.size(), rec, sizeof(rec));
+    const int rc = SyncVal(kOpSetVirtualChnCfg, body.data(), (uint32_t)body.size(), rec, sizeof(rec));
     *out = NvrGetU32(rec);
     *outByte = rec[4];
     return rc;
@@ -283,7 +281,7 @@ void CNVRDisp::OnVirtualSet(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::GetVirtualChnCfg(uint8_t* kind, void* data, uint32_t size, uint16_t* len) {
     if (!kind || !len || (!data && size)) return NCLIB_FAIL;
     std::vector<uint8_t> area(kVirtualArea, 0);
-    const int rc = SyncVal("GetVirtualChnCfg", nullptr, 0, area.data(), kVirtualArea);
+    const int rc = SyncVal(kOpGetVirtualChnCfg, nullptr, 0, area.data(), kVirtualArea);
     if (rc != NCLIB_OK) return rc;
     // Kind 0 has no data; kinds 1 to 3 carry a u16 length and the data.
     const uint8_t k = area[0];
@@ -314,7 +312,7 @@ void CNVRDisp::OnVirtualGet(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetVirtualChnCapability(void* buf, uint32_t size) {
     if (!buf || !size) return NCLIB_FAIL;
-    return SyncVal("GetVirtualChnCapability", nullptr, 0, buf, size);
+    return SyncVal(kOpGetVirtualChnCapability, nullptr, 0, buf, size);
 }
 
 void CNVRDisp::OnVirtualCap(const Row& row, const TDispMsg& msg) {
@@ -336,7 +334,7 @@ int CNVRDisp::GetPuResList(void* buf, uint16_t* count) {
     // The reply lands as u16 count and entries; the caller's outputs change on success only.
     std::vector<uint8_t> got(2 + room * kResEntry, 0);
     m_dwStructSize2 = room;
-    const int rc = SyncVal("GetPuResList", body.data(), (uint32_t)body.size(), got.data(), (uint32_t)got.size());
+    const int rc = SyncVal(kOpGetPuResList, body.data(), (uint32_t)body.size(), got.data(), (uint32_t)got.size());
     m_dwStructSize2 = 0;
     const uint16_t n = rc == NCLIB_OK ? NvrGetU16(got.data()) : 0;
     *count = n;
@@ -364,10 +362,10 @@ void CNVRDisp::OnPuResList(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetCustomCycCfg(uint8_t rec[562]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetCustomCycCfg", Copy(rec, kCustomCyc).data(), kCustomCyc, rec, kCustomCyc);
+    return SyncVal(kOpGetCustomCycCfg, Copy(rec, kCustomCyc).data(), kCustomCyc, rec, kCustomCyc);
 }
 
 int CNVRDisp::SetCustomCycCfg(const uint8_t rec[562]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("SetCustomCycCfg", rec, kCustomCyc, nullptr, 0);
+    return SyncVal(kOpSetCustomCycCfg, rec, kCustomCyc, nullptr, 0);
 }

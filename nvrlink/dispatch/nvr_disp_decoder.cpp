@@ -34,66 +34,66 @@ std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
         name, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
     }
     static const TDispOpDef ops[] = {
-        Q_OP("GetQ7XFDisplayEffect", DISP_OP_WAITS, NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK,
+        Q_OP(kOpGetQ7XFDisplayEffect, DISP_OP_WAITS, NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK,
              Q7XF_NC_GET_DISPLAY_EFFECT_NACK),
-        Q_OP("SetQ7XFDisplayEffect", DISP_OP_WAITS, NC_Q7XF_SET_DISPLAY_EFFECT_REQ, Q7XF_NC_SET_DISPLAY_EFFECT_ACK,
+        Q_OP(kOpSetQ7XFDisplayEffect, DISP_OP_WAITS, NC_Q7XF_SET_DISPLAY_EFFECT_REQ, Q7XF_NC_SET_DISPLAY_EFFECT_ACK,
              Q7XF_NC_SET_DISPLAY_EFFECT_NACK),
-        Q_OP("GetQ7XFMpuChnStatus", DISP_OP_WAITS, NC_Q7XF_GET_MPUCHNSTATUS_REQ, Q7XF_NC_GET_MPUCHNSTATUS_ACK,
+        Q_OP(kOpGetQ7XFMpuChnStatus, DISP_OP_WAITS, NC_Q7XF_GET_MPUCHNSTATUS_REQ, Q7XF_NC_GET_MPUCHNSTATUS_ACK,
              Q7XF_NC_GET_MPUCHNSTATUS_NACK),
-        Q_OP("SetQ7XFMpuStyle", DISP_OP_WAITS, NC_Q7XF_CHANGE_MPUSTYLE_REQ, Q7XF_NC_CHANGE_MPUSTYLE_ACK,
+        Q_OP(kOpSetQ7XFMpuStyle, DISP_OP_WAITS, NC_Q7XF_CHANGE_MPUSTYLE_REQ, Q7XF_NC_CHANGE_MPUSTYLE_ACK,
              Q7XF_NC_CHANGE_MPUSTYLE_NACK),
-        Q_OP("GetQ8XFMpuStyle", DISP_OP_WAITS, NC_Q8XF_GET_MPUSTYLE_REQ, Q8XF_NC_GET_MPUSTYLE_ACK,
+        Q_OP(kOpGetQ8XFMpuStyle, DISP_OP_WAITS, NC_Q8XF_GET_MPUSTYLE_REQ, Q8XF_NC_GET_MPUSTYLE_ACK,
              Q8XF_NC_GET_MPUSTYLE_NACK),
-        Q_OP("SetQ8XFMpuStyle", DISP_OP_WAITS, NC_Q8XF_CHANGE_MPUSTYLE_REQ, Q8XF_NC_CHANGE_MPUSTYLE_ACK,
+        Q_OP(kOpSetQ8XFMpuStyle, DISP_OP_WAITS, NC_Q8XF_CHANGE_MPUSTYLE_REQ, Q8XF_NC_CHANGE_MPUSTYLE_ACK,
              Q8XF_NC_CHANGE_MPUSTYLE_NACK),
-        Q_OP("StartRTSPDvs", DISP_OP_WAITS, NC_NVR_START_RTSPDVS_REQ, NVR_NC_START_RTSPDVS_ACK,
+        Q_OP(kOpStartRTSPDvs, DISP_OP_WAITS, NC_NVR_START_RTSPDVS_REQ, NVR_NC_START_RTSPDVS_ACK,
              NVR_NC_START_RTSPDVS_NACK),
-        Q_OP("StopRTSPDvs", DISP_OP_WAITS, NC_NVR_STOP_RTSPDVS_REQ, NVR_NC_STOP_RTSPDVS_ACK, NVR_NC_STOP_RTSPDVS_NACK),
-        {"GetHISIQ7XFDecFrame", DISP_OP_NONE, 0, {0, 0}},
-        {"SetQ7XFMpuStyleEx", DISP_OP_NONE, 0, {0, 0}},
-        Q_OP("GetQ7XFSdDis", DISP_OP_WAITS, NC_Q7XF_GET_SDDIS_REQ, Q7XF_NC_GET_SDDIS_ACK, Q7XF_NC_GET_SDDIS_NACK),
-        Q_OP("SetQ7XFSdDis", DISP_OP_WAITS, NC_Q7XF_SET_SDDIS_REQ, Q7XF_NC_SET_SDDIS_ACK, Q7XF_NC_SET_SDDIS_NACK),
-        Q_OP("SwitchChannel", DISP_OP_WAITS, NC_Q7XF_START_MPUCHNSWITCH_REQ, Q7XF_NC_START_MPUCHNSWITCH_ACK,
+        Q_OP(kOpStopRTSPDvs, DISP_OP_WAITS, NC_NVR_STOP_RTSPDVS_REQ, NVR_NC_STOP_RTSPDVS_ACK, NVR_NC_STOP_RTSPDVS_NACK),
+        {kOpGetHISIQ7XFDecFrame, DISP_OP_NONE, 0, {0, 0}},
+        {kOpSetQ7XFMpuStyleEx, DISP_OP_NONE, 0, {0, 0}},
+        Q_OP(kOpGetQ7XFSdDis, DISP_OP_WAITS, NC_Q7XF_GET_SDDIS_REQ, Q7XF_NC_GET_SDDIS_ACK, Q7XF_NC_GET_SDDIS_NACK),
+        Q_OP(kOpSetQ7XFSdDis, DISP_OP_WAITS, NC_Q7XF_SET_SDDIS_REQ, Q7XF_NC_SET_SDDIS_ACK, Q7XF_NC_SET_SDDIS_NACK),
+        Q_OP(kOpSwitchChannel, DISP_OP_WAITS, NC_Q7XF_START_MPUCHNSWITCH_REQ, Q7XF_NC_START_MPUCHNSWITCH_ACK,
              Q7XF_NC_START_MPUCHNSWITCH_NACK),
-        Q_OP("GetQ7XRetransParams", DISP_OP_WAITS, NC_NVR_GET_DECODER_RETRANS_PARAM, NVR_NC_GET_DECODER_RETRANS_ACK,
+        Q_OP(kOpGetQ7XRetransParams, DISP_OP_WAITS, NC_NVR_GET_DECODER_RETRANS_PARAM, NVR_NC_GET_DECODER_RETRANS_ACK,
              NVR_NC_GET_DECODER_RETRANS_NACK),
-        Q_OP("SetQ7XRetransParams", DISP_OP_WAITS, NC_NVR_SET_DECODER_RETRANS_PARAM, NVR_NC_SET_DECODER_RETRANS_ACK,
+        Q_OP(kOpSetQ7XRetransParams, DISP_OP_WAITS, NC_NVR_SET_DECODER_RETRANS_PARAM, NVR_NC_SET_DECODER_RETRANS_ACK,
              NVR_NC_SET_DECODER_RETRANS_NACK),
-        Q_OP("GetQ7XAudioEncChnParams", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_ENC_REQ, Q7XF_NC_GET_AUDIO_ENC_ACK,
+        Q_OP(kOpGetQ7XAudioEncChnParams, DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_ENC_REQ, Q7XF_NC_GET_AUDIO_ENC_ACK,
              Q7XF_NC_GET_AUDIO_ENC_NACK),
-        Q_OP("GetQ7XAudioEncChnParamsEx", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_ENC_REQ, Q7XF_NC_GET_AUDIO_ENC_ACK,
+        Q_OP(kOpGetQ7XAudioEncChnParamsEx, DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_ENC_REQ, Q7XF_NC_GET_AUDIO_ENC_ACK,
              Q7XF_NC_GET_AUDIO_ENC_NACK),
-        Q_OP("GetQ7XEncodecChnParams", DISP_OP_WAITS, NC_Q7XF_GET_BASEPARAMS_DEC_REQ, Q7XF_NC_GET_BASEPARAMS_DEC_ACK,
+        Q_OP(kOpGetQ7XEncodecChnParams, DISP_OP_WAITS, NC_Q7XF_GET_BASEPARAMS_DEC_REQ, Q7XF_NC_GET_BASEPARAMS_DEC_ACK,
              Q7XF_NC_GET_BASEPARAMS_DEC_NACK),
-        Q_OP("GetQ7XP2PStatus", DISP_OP_WAITS, NC_Q7X_GET_P2P_STATUS_REQ, Q7X_NC_GET_P2P_STATUS_ACK,
+        Q_OP(kOpGetQ7XP2PStatus, DISP_OP_WAITS, NC_Q7X_GET_P2P_STATUS_REQ, Q7X_NC_GET_P2P_STATUS_ACK,
              Q7X_NC_GET_P2P_STATUS_NACK),
-        Q_OP("SetQ7XEncodecChnParams", DISP_OP_WAITS, NC_Q7XF_SET_BASEPARAMS_DEC_REQ, Q7XF_NC_SET_BASEPARAMS_DEC_ACK,
+        Q_OP(kOpSetQ7XEncodecChnParams, DISP_OP_WAITS, NC_Q7XF_SET_BASEPARAMS_DEC_REQ, Q7XF_NC_SET_BASEPARAMS_DEC_ACK,
              Q7XF_NC_SET_BASEPARAMS_DEC_NACK),
-        Q_OP("SetQ7XAudioEncChnParams", DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_ENC_REQ, Q7XF_NC_SET_AUDIO_ENC_ACK,
+        Q_OP(kOpSetQ7XAudioEncChnParams, DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_ENC_REQ, Q7XF_NC_SET_AUDIO_ENC_ACK,
              Q7XF_NC_SET_AUDIO_ENC_NACK),
-        Q_OP("SetQ7XAudioEncChnParamsEx", DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_ENC_REQ, Q7XF_NC_SET_AUDIO_ENC_ACK,
+        Q_OP(kOpSetQ7XAudioEncChnParamsEx, DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_ENC_REQ, Q7XF_NC_SET_AUDIO_ENC_ACK,
              Q7XF_NC_SET_AUDIO_ENC_NACK),
-        Q_OP("GetQ7XAudioDecChnParams", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_DEC_REQ, Q7XF_NC_GET_AUDIO_DEC_ACK,
+        Q_OP(kOpGetQ7XAudioDecChnParams, DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_DEC_REQ, Q7XF_NC_GET_AUDIO_DEC_ACK,
              Q7XF_NC_GET_AUDIO_DEC_NACK),
-        Q_OP("GetQ8XFAudioDecChnParams", DISP_OP_WAITS, NC_Q8XF_GET_AUDIO_DEC_REQ, Q8XF_NC_GET_AUDIO_DEC_ACK,
+        Q_OP(kOpGetQ8XFAudioDecChnParams, DISP_OP_WAITS, NC_Q8XF_GET_AUDIO_DEC_REQ, Q8XF_NC_GET_AUDIO_DEC_ACK,
              Q8XF_NC_GET_AUDIO_DEC_NACK),
-        Q_OP("SetQ7XAudioDecChnParams", DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_DEC_REQ, Q7XF_NC_SET_AUDIO_DEC_ACK,
+        Q_OP(kOpSetQ7XAudioDecChnParams, DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_DEC_REQ, Q7XF_NC_SET_AUDIO_DEC_ACK,
              Q7XF_NC_SET_AUDIO_DEC_NACK),
-        Q_OP("SetQ8XFAudioDecChnParams", DISP_OP_WAITS, NC_Q8XF_SET_AUDIO_DEC_REQ, Q8XF_NC_SET_AUDIO_DEC_ACK,
+        Q_OP(kOpSetQ8XFAudioDecChnParams, DISP_OP_WAITS, NC_Q8XF_SET_AUDIO_DEC_REQ, Q8XF_NC_SET_AUDIO_DEC_ACK,
              Q8XF_NC_SET_AUDIO_DEC_NACK),
-        Q_OP("GetQ7XFAudioChnStatus", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_CHN_STATUS_REQ, Q7XF_NC_GET_AUDIO_CHN_STATUS_ACK,
-             Q7XF_NC_GET_AUDIO_CHN_STATUS_NACK),
-        Q_OP("GetSecResAdaptive", DISP_OP_WAITS, NC_NVR_GET_SEC_RES_ADAPTIVE_REQ, NVR_NC_GET_SEC_RES_ADAPTIVE_ACK,
+        Q_OP(kOpGetQ7XFAudioChnStatus, DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_CHN_STATUS_REQ,
+             Q7XF_NC_GET_AUDIO_CHN_STATUS_ACK, Q7XF_NC_GET_AUDIO_CHN_STATUS_NACK),
+        Q_OP(kOpGetSecResAdaptive, DISP_OP_WAITS, NC_NVR_GET_SEC_RES_ADAPTIVE_REQ, NVR_NC_GET_SEC_RES_ADAPTIVE_ACK,
              NVR_NC_GET_SEC_RES_ADAPTIVE_NACK),
-        Q_OP("SetSecResAdaptive", DISP_OP_WAITS, NC_NVR_SET_SEC_RES_ADAPTIVE_REQ, NVR_NC_SET_SEC_RES_ADAPTIVE_ACK,
+        Q_OP(kOpSetSecResAdaptive, DISP_OP_WAITS, NC_NVR_SET_SEC_RES_ADAPTIVE_REQ, NVR_NC_SET_SEC_RES_ADAPTIVE_ACK,
              NVR_NC_SET_SEC_RES_ADAPTIVE_NACK),
-        Q_OP("Q7XfGetVideoChnStatus", DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ, Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK,
-             Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
-        Q_OP("Q7XfGetVideoChnStatusEx", DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ,
+        Q_OP(kOpQ7XfGetVideoChnStatus, DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ,
              Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK, Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
-        Q_OP("SetQ7XFVirtualChnCfg", DISP_OP_WAITS, NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK,
+        Q_OP(kOpQ7XfGetVideoChnStatusEx, DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ,
+             Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK, Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
+        Q_OP(kOpSetQ7XFVirtualChnCfg, DISP_OP_WAITS, NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK,
              Q7XF_NC_SET_VIRTUAL_CHN_CFG_NACK),
-        Q_OP("GetQ7XF4KVirtualChnCfg", DISP_OP_WAITS, NC_Q7XF_GET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK,
+        Q_OP(kOpGetQ7XF4KVirtualChnCfg, DISP_OP_WAITS, NC_Q7XF_GET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK,
              Q7XF_NC_GET_VIRTUAL_CHN_CFG_NACK),
     };
 #undef Q_OP
@@ -104,12 +104,12 @@ std::span<const CNVRDisp::Row> CNVRDisp::DecoderEvents() {
 #define Q_ROWS(ack, nack, onAck, onNack) \
     {NCEV(ack), DISP_EV_ACK, 0, &CNVRDisp::onAck}, { NCEV(nack), DISP_EV_NACK, 0, &CNVRDisp::onNack }
 #define Q_ROWS_WM(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CNVRDisp::fn}, { NCEV(nack), DISP_EV_NACK, NCWM(wm), &CNVRDisp::fn }
+    {NCEV(ack), DISP_EV_ACK, wm, &CNVRDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CNVRDisp::fn }
     static const Row rows[] = {
         Q_ROWS(Q7XF_NC_GET_DISPLAY_EFFECT_ACK, Q7XF_NC_GET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
         Q_ROWS(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, Q7XF_NC_SET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
         Q_ROWS(Q7XF_NC_GET_MPUCHNSTATUS_ACK, Q7XF_NC_GET_MPUCHNSTATUS_NACK, OnExact, OnExact),
-        {NCEV(Q7XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_Q7XF_MPU_STYLE_NTY), nullptr},
+        {NCEV(Q7XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_Q7XF_MPU_STYLE_NTY, nullptr},
         Q_ROWS(Q7XF_NC_CHANGE_MPUSTYLE_ACK, Q7XF_NC_CHANGE_MPUSTYLE_NACK, OnStatus, OnStatus),
         Q_ROWS(Q8XF_NC_GET_MPUSTYLE_ACK, Q8XF_NC_GET_MPUSTYLE_NACK, OnExact, OnExact),
         {NCEV(Q8XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
@@ -158,11 +158,11 @@ std::span<const CNVRDisp::Row> CNVRDisp::DecoderEvents() {
 
 int CNVRDisp::GetQ7XFDisplayEffect(uint8_t rec[26]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetQ7XFDisplayEffect", Copy(rec, kEffect).data(), kEffect, rec, kEffect);
+    return SyncVal(kOpGetQ7XFDisplayEffect, Copy(rec, kEffect).data(), kEffect, rec, kEffect);
 }
 int CNVRDisp::SetQ7XFDisplayEffect(uint8_t rec[26]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("SetQ7XFDisplayEffect", Copy(rec, kEffect).data(), kEffect, rec, kEffect);
+    return SyncVal(kOpSetQ7XFDisplayEffect, Copy(rec, kEffect).data(), kEffect, rec, kEffect);
 }
 
 int CNVRDisp::GetQ7XFMpuChnStatus(uint8_t* buf) {
@@ -170,31 +170,31 @@ int CNVRDisp::GetQ7XFMpuChnStatus(uint8_t* buf) {
     // Older NVRs keep the compact status.
     const bool full = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() >= kMpuStatusFullVersion;
     const uint32_t size = full ? kMpuStatus : kMpuStatusOld;
-    return SyncVal("GetQ7XFMpuChnStatus", Copy(buf, size).data(), size, buf, size);
+    return SyncVal(kOpGetQ7XFMpuChnStatus, Copy(buf, size).data(), size, buf, size);
 }
 
 int CNVRDisp::SetQ7XFMpuStyle(uint32_t style) {
     uint8_t body[4];
     NvrPutU32(body, style);
-    return SyncVal("SetQ7XFMpuStyle", body, 4, nullptr, 0);
+    return SyncVal(kOpSetQ7XFMpuStyle, body, 4, nullptr, 0);
 }
 
 int CNVRDisp::GetQ8XFMpuStyle(uint8_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetQ8XFMpuStyle", Copy(rec, 2).data(), 2, rec, 2);
+    return SyncVal(kOpGetQ8XFMpuStyle, Copy(rec, 2).data(), 2, rec, 2);
 }
 int CNVRDisp::SetQ8XFMpuStyle(uint8_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("SetQ8XFMpuStyle", Copy(rec, 2).data(), 2, rec, 2);
+    return SyncVal(kOpSetQ8XFMpuStyle, Copy(rec, 2).data(), 2, rec, 2);
 }
 
 int CNVRDisp::StartRTSPDvs(uint8_t rec[327]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("StartRTSPDvs", Copy(rec, kRtspDvs).data(), kRtspDvs, rec, kRtspDvs);
+    return SyncVal(kOpStartRTSPDvs, Copy(rec, kRtspDvs).data(), kRtspDvs, rec, kRtspDvs);
 }
 int CNVRDisp::StopRTSPDvs(uint8_t rec[327]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("StopRTSPDvs", Copy(rec, kRtspDvs).data(), kRtspDvs, rec, kRtspDvs);
+    return SyncVal(kOpStopRTSPDvs, Copy(rec, kRtspDvs).data(), kRtspDvs, rec, kRtspDvs);
 }
 
 void CNVRDisp::OnExactTimeoutPost(const Row& row, const TDispMsg& msg) {
@@ -208,13 +208,13 @@ int CNVRDisp::WaitQ7XFMpuStyle(uint8_t out[2]) { return WaitOnly("CNVRDisp::Wait
 
 int CNVRDisp::GetQ7XFSdDis(uint8_t* out) {
     if (!out) return NCLIB_FAIL;
-    return SyncVal("GetQ7XFSdDis", nullptr, 0, out, 1);
+    return SyncVal(kOpGetQ7XFSdDis, nullptr, 0, out, 1);
 }
 
 int CNVRDisp::SetQ7XFSdDis(uint8_t* rec) {
     if (!rec) return NCLIB_FAIL;
     const uint8_t body = *rec;
-    return SyncVal("SetQ7XFSdDis", &body, 1, rec, 1);
+    return SyncVal(kOpSetQ7XFSdDis, &body, 1, rec, 1);
 }
 
 void CNVRDisp::OnFirstTimeoutPost(const Row& row, const TDispMsg& msg) {
@@ -233,12 +233,12 @@ void CNVRDisp::OnSdDisSet(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::SwitchChannel(const uint8_t rec[10]) {
     if (!rec) return NCLIB_FAIL;
     const uint8_t body[kSwitchBody] = {rec[0], rec[4], rec[5], 0, 0, rec[8], rec[9], 0, 0};
-    return SyncVal("SwitchChannel", body, kSwitchBody, nullptr, 0);
+    return SyncVal(kOpSwitchChannel, body, kSwitchBody, nullptr, 0);
 }
 
 // ---- retransmission and decoding base parameters, kept by the cache per family ----
 
-int CNVRDisp::GetQ7XRetransParams() { return SyncVal("GetQ7XRetransParams", nullptr, 0, nullptr, 0); }
+int CNVRDisp::GetQ7XRetransParams() { return SyncVal(kOpGetQ7XRetransParams, nullptr, 0, nullptr, 0); }
 
 namespace {
 
@@ -268,14 +268,13 @@ void CNVRDisp::OnRetransNty(const Row&, const TDispMsg& msg) {
     std::vector<uint8_t> area;
     if (!FamilyArea(family, msg, kRetransEntry, &area)) return;
     if (m_cCore.Data()) m_cCore.Data()->SetDecOutputMap(area.data());
-    m_cCore.Post(family == 0 ? NCWM(WM_NCLIB_Q7XF_RETRANS_PARAM_NTY) : NCWM(WM_NCLIB_Q8XF_RETRANS_PARAM_NTY), NCLIB_OK,
-                 0, msg);
+    m_cCore.Post(family == 0 ? WM_NCLIB_Q7XF_RETRANS_PARAM_NTY : WM_NCLIB_Q8XF_RETRANS_PARAM_NTY, NCLIB_OK, 0, msg);
 }
 
 int CNVRDisp::SetQ7XRetransParams(const uint8_t* rec, uint32_t count) {
     if (!rec && count) return NCLIB_FAIL;
     m_dwSetLen = count * kRetransEntry;
-    return SyncVal("SetQ7XRetransParams", rec, count * kRetransEntry, nullptr, 0);
+    return SyncVal(kOpSetQ7XRetransParams, rec, count * kRetransEntry, nullptr, 0);
 }
 
 void CNVRDisp::OnEchoSize(const Row& row, const TDispMsg& msg) {
@@ -283,7 +282,7 @@ void CNVRDisp::OnEchoSize(const Row& row, const TDispMsg& msg) {
     m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
 }
 
-int CNVRDisp::GetQ7XEncodecChnParams() { return SyncVal("GetQ7XEncodecChnParams", nullptr, 0, nullptr, 0); }
+int CNVRDisp::GetQ7XEncodecChnParams() { return SyncVal(kOpGetQ7XEncodecChnParams, nullptr, 0, nullptr, 0); }
 
 void CNVRDisp::OnBaseParams(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
@@ -295,57 +294,57 @@ void CNVRDisp::OnBaseParams(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::SetQ7XEncodecChnParams(const uint8_t* rec, uint32_t count) {
     if (!rec && count) return NCLIB_FAIL;
-    return SyncVal("SetQ7XEncodecChnParams", rec, count * kBaseEntry, nullptr, 0);
+    return SyncVal(kOpSetQ7XEncodecChnParams, rec, count * kBaseEntry, nullptr, 0);
 }
 
 // ---- audio parameters and channel status ----
 
 int CNVRDisp::GetQ7XAudioEncChnParams(uint8_t rec[6]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetQ7XAudioEncChnParams", Copy(rec, 6).data(), 6, rec, 6);
+    return SyncVal(kOpGetQ7XAudioEncChnParams, Copy(rec, 6).data(), 6, rec, 6);
 }
 int CNVRDisp::GetQ7XAudioEncChnParamsEx(uint8_t rec[9]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetQ7XAudioEncChnParamsEx", Copy(rec, 9).data(), 9, rec, 9);
+    return SyncVal(kOpGetQ7XAudioEncChnParamsEx, Copy(rec, 9).data(), 9, rec, 9);
 }
 int CNVRDisp::SetQ7XAudioEncChnParams(const uint8_t rec[6]) {
     if (!rec) return NCLIB_FAIL;
     m_dwSetLen = 6;
-    return SyncVal("SetQ7XAudioEncChnParams", rec, 6, nullptr, 0);
+    return SyncVal(kOpSetQ7XAudioEncChnParams, rec, 6, nullptr, 0);
 }
 int CNVRDisp::SetQ7XAudioEncChnParamsEx(const uint8_t rec[9]) {
     if (!rec) return NCLIB_FAIL;
     m_dwSetLen = 9;
-    return SyncVal("SetQ7XAudioEncChnParamsEx", rec, 9, nullptr, 0);
+    return SyncVal(kOpSetQ7XAudioEncChnParamsEx, rec, 9, nullptr, 0);
 }
 int CNVRDisp::GetQ7XAudioDecChnParams(uint8_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetQ7XAudioDecChnParams", Copy(rec, 2).data(), 2, rec, 2);
+    return SyncVal(kOpGetQ7XAudioDecChnParams, Copy(rec, 2).data(), 2, rec, 2);
 }
 int CNVRDisp::GetQ8XFAudioDecChnParams(uint8_t rec[3]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetQ8XFAudioDecChnParams", Copy(rec, 3).data(), 3, rec, 3);
+    return SyncVal(kOpGetQ8XFAudioDecChnParams, Copy(rec, 3).data(), 3, rec, 3);
 }
 int CNVRDisp::SetQ7XAudioDecChnParams(const uint8_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
     m_dwSetLen = 2;
-    return SyncVal("SetQ7XAudioDecChnParams", rec, 2, nullptr, 0);
+    return SyncVal(kOpSetQ7XAudioDecChnParams, rec, 2, nullptr, 0);
 }
 int CNVRDisp::SetQ8XFAudioDecChnParams(const uint8_t rec[3]) {
     if (!rec) return NCLIB_FAIL;
     m_dwSetLen = 3;
-    return SyncVal("SetQ8XFAudioDecChnParams", rec, 3, nullptr, 0);
+    return SyncVal(kOpSetQ8XFAudioDecChnParams, rec, 3, nullptr, 0);
 }
 
 int CNVRDisp::GetQ7XP2PStatus(uint8_t rec[1]) {
     if (!rec) return NCLIB_FAIL;
     const uint8_t body = rec[0];
-    return SyncVal("GetQ7XP2PStatus", &body, 1, rec, 1);
+    return SyncVal(kOpGetQ7XP2PStatus, &body, 1, rec, 1);
 }
 
 int CNVRDisp::GetQ7XFAudioChnStatus(void* buf, uint32_t size) {
     if (!buf || !size) return NCLIB_FAIL;
-    return SyncVal("GetQ7XFAudioChnStatus", nullptr, 0, buf, size);
+    return SyncVal(kOpGetQ7XFAudioChnStatus, nullptr, 0, buf, size);
 }
 
 void CNVRDisp::OnAudioChnStatus(const Row& row, const TDispMsg& msg) {
@@ -360,7 +359,7 @@ void CNVRDisp::OnAudioChnStatus(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetSecResAdaptive(uint8_t* out) {
     if (!out) return NCLIB_FAIL;
-    return SyncVal("GetSecResAdaptive", nullptr, 0, out, 1);
+    return SyncVal(kOpGetSecResAdaptive, nullptr, 0, out, 1);
 }
 
 void CNVRDisp::OnSecResGet(const Row& row, const TDispMsg& msg) {
@@ -368,7 +367,7 @@ void CNVRDisp::OnSecResGet(const Row& row, const TDispMsg& msg) {
     OnFirst(row, msg);
 }
 
-int CNVRDisp::SetSecResAdaptive(uint8_t value) { return SyncVal("SetSecResAdaptive", &value, 1, nullptr, 0); }
+int CNVRDisp::SetSecResAdaptive(uint8_t value) { return SyncVal(kOpSetSecResAdaptive, &value, 1, nullptr, 0); }
 
 // ---- video channel status: the list form and the count form share the reply ----
 
@@ -378,7 +377,7 @@ int CNVRDisp::Q7XfGetVideoChnStatus(uint8_t* buf, uint32_t* count) {
     // The reply lands as u32 count and entries; the caller's outputs change on success only.
     std::vector<uint8_t> got(4 + max * kVideoEntry, 0);
     m_dwVideoChnForm = 1;
-    const int rc = SyncVal("Q7XfGetVideoChnStatus", nullptr, 0, got.data(), (uint32_t)got.size());
+    const int rc = SyncVal(kOpQ7XfGetVideoChnStatus, nullptr, 0, got.data(), (uint32_t)got.size());
     m_dwVideoChnForm = 0;
     if (rc != NCLIB_OK) return rc;
     uint32_t n = NvrGetU32(got.data());
@@ -392,7 +391,7 @@ int CNVRDisp::Q7XfGetVideoChnCount(uint32_t* count) {
     if (!count) return NCLIB_FAIL;
     uint8_t rec[4] = {};
     m_dwVideoChnForm = 2;
-    const int rc = SyncVal("Q7XfGetVideoChnStatusEx", nullptr, 0, rec, 4);
+    const int rc = SyncVal(kOpQ7XfGetVideoChnStatusEx, nullptr, 0, rec, 4);
     m_dwVideoChnForm = 0;
     *count = rc == NCLIB_OK ? NvrGetU32(rec) : 0;
     return rc;
@@ -425,7 +424,7 @@ int CNVRDisp::SetQ7XFVirtualChnCfg(uint8_t type, const void* data, uint16_t len,
     if (len) std::memcpy(&body[3], data, len);
     *out = 0;
     uint8_t rec[4] = {};
-    const int rc = SyncVal("SetQ7XFVirtualChnCfg", body.data(), (uint32_t)body.size(), rec, 4);
+    const int rc = SyncVal(kOpSetQ7XFVirtualChnCfg, body.data(), (uint32_t)body.size(), rec, 4);
     *out = NvrGetU32(rec);
     return rc;
 }
@@ -439,5 +438,5 @@ void CNVRDisp::OnQ7xVirtualSet(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetQ7XF4KVirtualChnCfg(void* rec, uint16_t size) {
     if (!rec || !size) return NCLIB_FAIL;
-    return SyncVal("GetQ7XF4KVirtualChnCfg", Copy(rec, size).data(), size, rec, size);
+    return SyncVal(kOpGetQ7XF4KVirtualChnCfg, Copy(rec, size).data(), size, rec, size);
 }

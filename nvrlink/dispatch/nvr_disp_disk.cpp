@@ -37,47 +37,47 @@ std::vector<uint8_t> WithValue(const TDispMsg& msg, uint32_t keep) {
 
 }  // namespace
 
-int CNVRDisp::RaidPrepare(uint8_t value) { return Request("RaidPrepare", &value, 1); }
-int CNVRDisp::RaidRecover() { return Request("RaidRecover", nullptr, 0); }
-int CNVRDisp::SyncPt() { return Request("SyncPt", nullptr, 0); }
-int CNVRDisp::ModelCreatePt() { return Request("ModelCreatePt", nullptr, 0); }
+int CNVRDisp::RaidPrepare(uint8_t value) { return Request(kOpRaidPrepare, &value, 1); }
+int CNVRDisp::RaidRecover() { return Request(kOpRaidRecover, nullptr, 0); }
+int CNVRDisp::SyncPt() { return Request(kOpSyncPt, nullptr, 0); }
+int CNVRDisp::ModelCreatePt() { return Request(kOpModelCreatePt, nullptr, 0); }
 
 int CNVRDisp::GetNvrDiskGroupTable(uint8_t buf[6484]) {
-    return SyncVal("GetNvrDiskGroupTable", nullptr, 0, buf, kDiskGroups);
+    return SyncVal(kOpGetNvrDiskGroupTable, nullptr, 0, buf, kDiskGroups);
 }
 int CNVRDisp::SetNvrDiskGroupTable(const uint8_t rec[6484]) {
-    return SyncVal("SetNvrDiskGroupTable", rec, kDiskGroups, nullptr, 0);
+    return SyncVal(kOpSetNvrDiskGroupTable, rec, kDiskGroups, nullptr, 0);
 }
 int CNVRDisp::GetNvrDiskQuotaTable(uint8_t buf[2952]) {
-    return SyncVal("GetNvrDiskQuotaTable", nullptr, 0, buf, kQuotas);
+    return SyncVal(kOpGetNvrDiskQuotaTable, nullptr, 0, buf, kQuotas);
 }
 int CNVRDisp::SetNvrDiskQuotaTable(const uint8_t rec[2952]) {
-    return SyncVal("SetNvrDiskQuotaTable", rec, kQuotas, nullptr, 0);
+    return SyncVal(kOpSetNvrDiskQuotaTable, rec, kQuotas, nullptr, 0);
 }
 
 int CNVRDisp::GetSambaPartitionPath(void* buf, uint16_t size) {
     if (!buf || !size) return NCLIB_FAIL;
     std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
-    return SyncVal("GetSambaPartitionPath", body.data(), size, buf, size);
+    return SyncVal(kOpGetSambaPartitionPath, body.data(), size, buf, size);
 }
 
 int CNVRDisp::StartPtFix(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return SyncVal("StartPtFix", body, 4, nullptr, 0);
+    return SyncVal(kOpStartPtFix, body, 4, nullptr, 0);
 }
 
 int CNVRDisp::StopPtFix(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return SyncVal("StopPtFix", body, 4, nullptr, 0);
+    return SyncVal(kOpStopPtFix, body, 4, nullptr, 0);
 }
 
 int CNVRDisp::GetPtIsBusy(uint32_t value, uint32_t* busy) {
     if (!busy) return NCLIB_FAIL;
     uint8_t body[4];
     NvrPutU32(body, value);
-    return SyncVal("GetPtIsBusy", body, 4, busy, 4);
+    return SyncVal(kOpGetPtIsBusy, body, 4, busy, 4);
 }
 
 void CNVRDisp::OnPtIsBusy(const Row& row, const TDispMsg& msg) {
@@ -89,7 +89,7 @@ void CNVRDisp::OnPtIsBusy(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::QueryRaidInit(uint8_t* state) {
     if (!state) return NCLIB_FAIL;
-    return SyncVal("QueryRaidInit", nullptr, 0, state, 1);
+    return SyncVal(kOpQueryRaidInit, nullptr, 0, state, 1);
 }
 
 void CNVRDisp::OnRaidInit(const Row& row, const TDispMsg& msg) {
@@ -100,7 +100,7 @@ void CNVRDisp::OnRaidInit(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetNvrDiskUseTime(uint8_t disk, uint32_t* hours) {
     if (!hours) return NCLIB_FAIL;
-    return SyncVal("GetNvrDiskUseTime", &disk, 1, hours, 4);
+    return SyncVal(kOpGetNvrDiskUseTime, &disk, 1, hours, 4);
 }
 
 // ---- operations that report to the windows ----
@@ -128,7 +128,7 @@ void CNVRDisp::OnPostedNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(r
 
 int CNVRDisp::FdiskPartition(uint8_t disk, uint8_t mode, uint16_t value) {
     const uint8_t body[2] = {disk, mode};
-    return Request("FdiskPartition", body, 2, value);
+    return Request(kOpFdiskPartition, body, 2, value);
 }
 
 void CNVRDisp::OnFdisk(const Row& row, const TDispMsg& msg) {
@@ -148,7 +148,7 @@ void CNVRDisp::OnFdiskFail(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::UnmountDisk(const uint8_t rec[108], uint16_t value) {
     if (!rec) return NCLIB_FAIL;
-    return Request("UnmountDisk", rec, kDiskRec, value);
+    return Request(kOpUnmountDisk, rec, kDiskRec, value);
 }
 
 void CNVRDisp::OnUnmount(const Row& row, const TDispMsg& msg) {
@@ -167,7 +167,7 @@ int CNVRDisp::CreatePartition(uint8_t mode, uint8_t count, const uint32_t* value
     std::vector<uint8_t> body(4 + 4u * count);
     NvrPutU32(&body[0], mode);
     for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[4 + 4 * i], values[i]);
-    return Request("CreatePartition", body.data(), (uint32_t)body.size());
+    return Request(kOpCreatePartition, body.data(), (uint32_t)body.size());
 }
 
 void CNVRDisp::OnCreatePartition(const Row& row, const TDispMsg& msg) {
@@ -183,7 +183,7 @@ void CNVRDisp::OnCreatePartition(const Row& row, const TDispMsg& msg) {
     }
 }
 
-int CNVRDisp::GetSmartInfo(uint8_t disk, uint16_t value) { return Request("GetSmartInfo", &disk, 1, value); }
+int CNVRDisp::GetSmartInfo(uint8_t disk, uint16_t value) { return Request(kOpGetSmartInfo, &disk, 1, value); }
 
 void CNVRDisp::OnSmartInfo(const Row& row, const TDispMsg& msg) { DiskOpReply(row, msg, WithValue(msg, kSmartRec)); }
 
@@ -202,31 +202,31 @@ void CNVRDisp::DiskOpReply(const Row& row, const TDispMsg& msg, const std::vecto
 
 std::span<const TDispOpDef> CNVRDisp::StorageOps() {
     static const TDispOpDef ops[] = {
-        {"RaidDelPtPrepare",
+        {kOpRaidDelPtPrepare,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_RAID_DELPT_PREPARE_REQ),
          {NCEV(NVR_NC_RAID_DELPT_PREPARE_ACK), NCEV(NVR_NC_RAID_DELPT_PREPARE_NACK)}},
-        {"GetPtCapacity",
+        {kOpGetPtCapacity,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_GET_PTCAPACITY_REQ),
          {NCEV(NVR_NC_GET_PTCAPACITY_ACK), NCEV(NVR_NC_GET_PTCAPACITY_NACK)}},
-        {"SetSpacepolicy",
+        {kOpSetSpacepolicy,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_SET_SPACEPOLICY_REQ),
          {NCEV(NVR_NC_SET_SPACEPOLICY_ACK), NCEV(NVR_NC_SET_SPACEPOLICY_NACK)}},
-        {"ModifyDiskInfo",
+        {kOpModifyDiskInfo,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_MODIFY_DISKINFO_REQ),
          {NCEV(NVR_NC_MODIFY_DISKINFO_ACK), NCEV(NVR_NC_MODIFY_DISKINFO_NACK)}},
-        {"ModifyPartition",
+        {kOpModifyPartition,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_MODIFY_PARTITION_REQ),
          {NCEV(NVR_NC_MODIFY_PARTITION_ACK), NCEV(NVR_NC_MODIFY_PARTITION_NACK)}},
-        {"ModifyDiskSpacepolicy",
+        {kOpModifyDiskSpacepolicy,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_MODIFY_DISKSPACEPOLICY_REQ),
          {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_ACK), NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_NACK)}},
-        {"QueryLiteBakup",
+        {kOpQueryLiteBakup,
          DISP_OP_WAITS,
          NCEV(NC_NVR_LITE_QUERY_BAKUP_REQ),
          {NCEV(NVR_NC_LITE_QUERY_BAKUP_ACK), NCEV(NVR_NC_LITE_QUERY_BAKUP_NACK)}},
@@ -236,41 +236,35 @@ std::span<const TDispOpDef> CNVRDisp::StorageOps() {
 
 std::span<const CNVRDisp::Row> CNVRDisp::StorageEvents() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_RAID_DELPT_PREPARE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_DLV), &CNVRDisp::OnDelPtPrepare},
-        {NCEV(NVR_NC_RAID_DELPT_PREPARE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_DLV), &CNVRDisp::OnDelPtPrepare},
-        {NCEV(NVR_NC_GET_PTCAPACITY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_PTCAPACITY_RES), &CNVRDisp::OnPtCapacity},
-        {NCEV(NVR_NC_GET_PTCAPACITY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_PTCAPACITY_RES), &CNVRDisp::OnPtCapacity},
-        {NCEV(NVR_NC_SET_SPACEPOLICY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_DISK_TACTICS_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_SET_SPACEPOLICY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_DISK_TACTICS_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_MODIFY_DISKINFO_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_MOD_DISK_RES), &CNVRDisp::OnSent3},
-        {NCEV(NVR_NC_MODIFY_DISKINFO_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_MOD_DISK_RES), &CNVRDisp::OnSent3},
-        {NCEV(NVR_NC_MODIFY_PARTITION_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_MODIFY_PARTITION_RES),
-         &CNVRDisp::OnModifyPartition},
-        {NCEV(NVR_NC_MODIFY_PARTITION_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_MODIFY_PARTITION_RES),
-         &CNVRDisp::OnModifyPartition},
-        {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_CHA_DISK_SPA_STA_RES), &CNVRDisp::OnSent3},
-        {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_CHA_DISK_SPA_STA_RES),
-         &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_RAID_DELPT_PREPARE_ACK), DISP_EV_ACK, WM_NCLIB_DEL_DLV, &CNVRDisp::OnDelPtPrepare},
+        {NCEV(NVR_NC_RAID_DELPT_PREPARE_NACK), DISP_EV_NACK, WM_NCLIB_DEL_DLV, &CNVRDisp::OnDelPtPrepare},
+        {NCEV(NVR_NC_GET_PTCAPACITY_ACK), DISP_EV_ACK, WM_NCLIB_GET_PTCAPACITY_RES, &CNVRDisp::OnPtCapacity},
+        {NCEV(NVR_NC_GET_PTCAPACITY_NACK), DISP_EV_NACK, WM_NCLIB_GET_PTCAPACITY_RES, &CNVRDisp::OnPtCapacity},
+        {NCEV(NVR_NC_SET_SPACEPOLICY_ACK), DISP_EV_ACK, WM_NCLIB_SET_DISK_TACTICS_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_SET_SPACEPOLICY_NACK), DISP_EV_NACK, WM_NCLIB_SET_DISK_TACTICS_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_MODIFY_DISKINFO_ACK), DISP_EV_ACK, WM_NCLIB_MOD_DISK_RES, &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_MODIFY_DISKINFO_NACK), DISP_EV_NACK, WM_NCLIB_MOD_DISK_RES, &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_MODIFY_PARTITION_ACK), DISP_EV_ACK, WM_NCLIB_MODIFY_PARTITION_RES, &CNVRDisp::OnModifyPartition},
+        {NCEV(NVR_NC_MODIFY_PARTITION_NACK), DISP_EV_NACK, WM_NCLIB_MODIFY_PARTITION_RES, &CNVRDisp::OnModifyPartition},
+        {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_ACK), DISP_EV_ACK, WM_NCLIB_CHA_DISK_SPA_STA_RES, &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_NACK), DISP_EV_NACK, WM_NCLIB_CHA_DISK_SPA_STA_RES, &CNVRDisp::OnSent3},
         {NCEV(NVR_NC_LITE_QUERY_BAKUP_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnFirst},
         {NCEV(NVR_NC_LITE_QUERY_BAKUP_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnFirst},
-        {NCEV(NVR_NC_CHANGED_DISKINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MOD_DISK_INFO_NTY), &CNVRDisp::OnDiskInfoNty},
-        {NCEV(NVR_NC_CHANGED_HDSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MOD_DISK_TAB_NTY), &CNVRDisp::OnHdStatusNty},
-        {NCEV(NVR_NC_CHANGED_PARTITIONTABLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_PAT_CHA_NTY),
-         &CNVRDisp::OnPartTableNty},
-        {NCEV(NVR_NC_CHANGED_PARTITIONINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_PAT_INFO_CHA_NTY),
-         &CNVRDisp::OnPartInfoNty},
-        {NCEV(NVR_NC_DISK_INFO_REPEAT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DISK_INFO_REPEAT_NTY),
-         &CNVRDisp::OnSentWithWord},
-        {NCEV(NVR_NC_ACTIVE_WAIT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ACTIVE_WAIT_NTY), &CNVRDisp::OnActiveWait},
-        {NCEV(NVR_NC_CREATE_PTSUCCESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CRE_DISK_PAR_SUC_NTY), nullptr},
-        {NCEV(NVR_NC_CREATE_PTFAIL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CRE_DISK_PAR_FAIL_NTY), nullptr},
+        {NCEV(NVR_NC_CHANGED_DISKINFO_NTY), DISP_EV_NTY, WM_NCLIB_MOD_DISK_INFO_NTY, &CNVRDisp::OnDiskInfoNty},
+        {NCEV(NVR_NC_CHANGED_HDSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_MOD_DISK_TAB_NTY, &CNVRDisp::OnHdStatusNty},
+        {NCEV(NVR_NC_CHANGED_PARTITIONTABLE_NTY), DISP_EV_NTY, WM_NCLIB_NVR_PAT_CHA_NTY, &CNVRDisp::OnPartTableNty},
+        {NCEV(NVR_NC_CHANGED_PARTITIONINFO_NTY), DISP_EV_NTY, WM_NCLIB_NVR_PAT_INFO_CHA_NTY, &CNVRDisp::OnPartInfoNty},
+        {NCEV(NVR_NC_DISK_INFO_REPEAT_NTY), DISP_EV_NTY, WM_NCLIB_DISK_INFO_REPEAT_NTY, &CNVRDisp::OnSentWithWord},
+        {NCEV(NVR_NC_ACTIVE_WAIT_NTY), DISP_EV_NTY, WM_NCLIB_ACTIVE_WAIT_NTY, &CNVRDisp::OnActiveWait},
+        {NCEV(NVR_NC_CREATE_PTSUCCESS_NTY), DISP_EV_NTY, WM_NCLIB_CRE_DISK_PAR_SUC_NTY, nullptr},
+        {NCEV(NVR_NC_CREATE_PTFAIL_NTY), DISP_EV_NTY, WM_NCLIB_CRE_DISK_PAR_FAIL_NTY, nullptr},
     };
     return rows;
 }
 
 int CNVRDisp::RaidDelPtPrepare(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return Request("RaidDelPtPrepare", rec, size);
+    return Request(kOpRaidDelPtPrepare, rec, size);
 }
 
 void CNVRDisp::OnDelPtPrepare(const Row& row, const TDispMsg& msg) {
@@ -280,7 +274,7 @@ void CNVRDisp::OnDelPtPrepare(const Row& row, const TDispMsg& msg) {
         Common(row, msg);
 }
 
-int CNVRDisp::GetPtCapacity(uint8_t partition) { return Request("GetPtCapacity", &partition, 1); }
+int CNVRDisp::GetPtCapacity(uint8_t partition) { return Request(kOpGetPtCapacity, &partition, 1); }
 
 void CNVRDisp::OnPtCapacity(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) {
@@ -294,16 +288,16 @@ void CNVRDisp::OnPtCapacity(const Row& row, const TDispMsg& msg) {
 }
 
 // The value does not travel: the request has no body.
-int CNVRDisp::SetSpacepolicy(uint32_t) { return Request("SetSpacepolicy", nullptr, 0); }
+int CNVRDisp::SetSpacepolicy(uint32_t) { return Request(kOpSetSpacepolicy, nullptr, 0); }
 
 int CNVRDisp::ModifyDiskInfo(const uint8_t rec[108]) {
     if (!rec) return NCLIB_FAIL;
-    return Request("ModifyDiskInfo", rec, kDiskRec);
+    return Request(kOpModifyDiskInfo, rec, kDiskRec);
 }
 
 int CNVRDisp::ModifyPartition(const uint8_t rec[151], uint16_t value) {
     if (!rec) return NCLIB_FAIL;
-    return Request("ModifyPartition", rec, kPartRec, value);
+    return Request(kOpModifyPartition, rec, kPartRec, value);
 }
 
 void CNVRDisp::OnModifyPartition(const Row& row, const TDispMsg& msg) {
@@ -318,12 +312,12 @@ void CNVRDisp::OnModifyPartition(const Row& row, const TDispMsg& msg) {
     }
 }
 
-int CNVRDisp::ModifyDiskSpacepolicy(uint8_t value) { return Request("ModifyDiskSpacepolicy", &value, 1); }
+int CNVRDisp::ModifyDiskSpacepolicy(uint8_t value) { return Request(kOpModifyDiskSpacepolicy, &value, 1); }
 
 int CNVRDisp::QueryLiteBakup(uint8_t rec[1072]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kLiteBackupQuery);
-    return SyncVal("QueryLiteBakup", body.data(), kLiteBackupQuery, rec, kLiteBackupReply);
+    return SyncVal(kOpQueryLiteBakup, body.data(), kLiteBackupQuery, rec, kLiteBackupReply);
 }
 
 // ---- notifications that keep the cache's disk and partition tables ----

@@ -16,45 +16,45 @@ constexpr uint32_t kMaxListEntries = 100;
 
 int CNVRDisp::GetInitiatorName(uint8_t rec[64]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetInitiatorName", nullptr, 0, rec, kInitiatorName);
+    return SyncVal(kOpGetInitiatorName, nullptr, 0, rec, kInitiatorName);
 }
 
 int CNVRDisp::ModifyInitiatorName(const uint8_t rec[64]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("ModifyInitiatorName", rec, kInitiatorName, nullptr, 0);
+    return SyncVal(kOpModifyInitiatorName, rec, kInitiatorName, nullptr, 0);
 }
 
-int CNVRDisp::GetPortalTable30() { return Request("GetPortalTable30", nullptr, 0); }
-int CNVRDisp::RefreshPortalTable30() { return Request("RefreshPortalTable30", nullptr, 0); }
-int CNVRDisp::GetTargetsTable30() { return Request("GetTargetsTable30", nullptr, 0); }
-int CNVRDisp::RefreshTargetsTable30() { return Request("RefreshTargetsTable30", nullptr, 0); }
+int CNVRDisp::GetPortalTable30() { return Request(kOpGetPortalTable30, nullptr, 0); }
+int CNVRDisp::RefreshPortalTable30() { return Request(kOpRefreshPortalTable30, nullptr, 0); }
+int CNVRDisp::GetTargetsTable30() { return Request(kOpGetTargetsTable30, nullptr, 0); }
+int CNVRDisp::RefreshTargetsTable30() { return Request(kOpRefreshTargetsTable30, nullptr, 0); }
 
 int CNVRDisp::AddTargetPortal(uint8_t rec[1072]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kPortal);
-    return SyncVal("AddTargetPortal", body.data(), kPortal, rec, kPortal);
+    return SyncVal(kOpAddTargetPortal, body.data(), kPortal, rec, kPortal);
 }
 
 int CNVRDisp::DeleteTargetPortal(const uint8_t rec[1072]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("DeleteTargetPortal", rec, kPortal, nullptr, 0);
+    return SyncVal(kOpDeleteTargetPortal, rec, kPortal, nullptr, 0);
 }
 
 int CNVRDisp::GetTargetsDetail(const uint8_t target[174], uint8_t out[206]) {
     if (!target || !out) return NCLIB_FAIL;
-    return SyncVal("GetTargetsDetail", target, kTarget, out, kTargetDetail);
+    return SyncVal(kOpGetTargetsDetail, target, kTarget, out, kTargetDetail);
 }
 
 int CNVRDisp::TargetLogon(uint8_t rec[174]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kTarget);
-    return SyncVal("TargetLogon", body.data(), kTarget, rec, kTarget);
+    return SyncVal(kOpTargetLogon, body.data(), kTarget, rec, kTarget);
 }
 
 int CNVRDisp::TargetLogout(uint8_t rec[174]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kTarget);
-    return SyncVal("TargetLogout", body.data(), kTarget, rec, kTarget);
+    return SyncVal(kOpTargetLogout, body.data(), kTarget, rec, kTarget);
 }
 
 void CNVRDisp::OnPortalList(const Row& row, const TDispMsg& msg) {
@@ -73,47 +73,47 @@ void CNVRDisp::OnTargetList(const Row& row, const TDispMsg& msg) {
 
 std::span<const TDispOpDef> CNVRDisp::IscsiOps() {
     static const TDispOpDef ops[] = {
-        {"GetInitiatorName",
+        {kOpGetInitiatorName,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_GET_INITIATORNAME_REQ),
          {NCEV(NVR30_NC_GET_INITIATORNAME_ACK), NCEV(NVR30_NC_GET_INITIATORNAME_NACK)}},
-        {"ModifyInitiatorName",
+        {kOpModifyInitiatorName,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_SET_INITIATORNAME_REQ),
          {NCEV(NVR30_NC_SET_INITIATORNAME_ACK), NCEV(NVR30_NC_SET_INITIATORNAME_NACK)}},
-        {"GetPortalTable30",
+        {kOpGetPortalTable30,
          DISP_OP_TRACKED,
          NCEV(NC_NVR30_GET_PORTALTABLE_REQ),
          {NCEV(NVR30_NC_GET_PORTALTABLE_ACK), NCEV(NVR30_NC_GET_PORTALTABLE_NACK)}},
-        {"RefreshPortalTable30",
+        {kOpRefreshPortalTable30,
          DISP_OP_TRACKED,
          NCEV(NC_NVR30_REFRESH_PORTALTABLE_REQ),
          {NCEV(NVR30_NC_REFRESH_PORTALTABLE_ACK), NCEV(NVR30_NC_REFRESH_PORTALTABLE_NACK)}},
-        {"AddTargetPortal",
+        {kOpAddTargetPortal,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_ADD_TARGETPORTAL_REQ),
          {NCEV(NVR30_NC_ADD_TARGETPORTAL_ACK), NCEV(NVR30_NC_ADD_TARGETPORTAL_NACK)}},
-        {"DeleteTargetPortal",
+        {kOpDeleteTargetPortal,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_DEL_TARGETPORTAL_REQ),
          {NCEV(NVR30_NC_DEL_TARGETPORTAL_ACK), NCEV(NVR30_NC_DEL_TARGETPORTAL_NACK)}},
-        {"GetTargetsTable30",
+        {kOpGetTargetsTable30,
          DISP_OP_TRACKED,
          NCEV(NC_NVR30_GET_TARGETSTABLE_REQ),
          {NCEV(NVR30_NC_GET_TARGETSTABLE_ACK), NCEV(NVR30_NC_GET_TARGETSTABLE_NACK)}},
-        {"RefreshTargetsTable30",
+        {kOpRefreshTargetsTable30,
          DISP_OP_TRACKED,
          NCEV(NC_NVR30_REFRESH_TARGETSTABLE_REQ),
          {NCEV(NVR30_NC_REFRESH_TARGETSTABLE_ACK), NCEV(NVR30_NC_REFRESH_TARGETSTABLE_NACK)}},
-        {"GetTargetsDetail",
+        {kOpGetTargetsDetail,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_GET_TARGETSDETAIL_REQ),
          {NCEV(NVR30_NC_GET_TARGETSDETAIL_ACK), NCEV(NVR30_NC_GET_TARGETSDETAIL_NACK)}},
-        {"TargetLogon",
+        {kOpTargetLogon,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_TARGETS_LOGON_REQ),
          {NCEV(NVR30_NC_TARGETS_LOGON_ACK), NCEV(NVR30_NC_TARGETS_LOGON_NACK)}},
-        {"TargetLogout",
+        {kOpTargetLogout,
          DISP_OP_WAITS,
          NCEV(NC_NVR30_TARGETS_LOGOUT_REQ),
          {NCEV(NVR30_NC_TARGETS_LOGOUT_ACK), NCEV(NVR30_NC_TARGETS_LOGOUT_NACK)}},
@@ -127,29 +127,29 @@ std::span<const CNVRDisp::Row> CNVRDisp::IscsiEvents() {
         {NCEV(NVR30_NC_GET_INITIATORNAME_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR30_NC_SET_INITIATORNAME_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
         {NCEV(NVR30_NC_SET_INITIATORNAME_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
-        {NCEV(NVR30_NC_GET_PORTALTABLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_TARGETPORTAL_LIST_RES),
-         &CNVRDisp::OnPortalList, DISP_BOTH},
-        {NCEV(NVR30_NC_GET_PORTALTABLE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_TARGETPORTAL_LIST_RES),
-         &CNVRDisp::OnPortalList, DISP_BOTH},
-        {NCEV(NVR30_NC_REFRESH_PORTALTABLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES),
+        {NCEV(NVR30_NC_GET_PORTALTABLE_ACK), DISP_EV_ACK, WM_NCLIB_GET_TARGETPORTAL_LIST_RES, &CNVRDisp::OnPortalList,
+         DISP_BOTH},
+        {NCEV(NVR30_NC_GET_PORTALTABLE_NACK), DISP_EV_NACK, WM_NCLIB_GET_TARGETPORTAL_LIST_RES, &CNVRDisp::OnPortalList,
+         DISP_BOTH},
+        {NCEV(NVR30_NC_REFRESH_PORTALTABLE_ACK), DISP_EV_ACK, WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES,
          &CNVRDisp::OnAckValue},
-        {NCEV(NVR30_NC_REFRESH_PORTALTABLE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES),
+        {NCEV(NVR30_NC_REFRESH_PORTALTABLE_NACK), DISP_EV_NACK, WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES,
          &CNVRDisp::OnAckValue},
-        {NCEV(NVR30_NC_REFRESH_PORTALTABLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REFRESH_TARGETPORTAL_LIST_NTY),
+        {NCEV(NVR30_NC_REFRESH_PORTALTABLE_NTY), DISP_EV_NTY, WM_NCLIB_REFRESH_TARGETPORTAL_LIST_NTY,
          &CNVRDisp::OnPortalList, DISP_BOTH},
         {NCEV(NVR30_NC_ADD_TARGETPORTAL_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR30_NC_ADD_TARGETPORTAL_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR30_NC_DEL_TARGETPORTAL_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
         {NCEV(NVR30_NC_DEL_TARGETPORTAL_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
-        {NCEV(NVR30_NC_GET_TARGETSTABLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_TARGETS_LIST_RES), &CNVRDisp::OnTargetList,
+        {NCEV(NVR30_NC_GET_TARGETSTABLE_ACK), DISP_EV_ACK, WM_NCLIB_GET_TARGETS_LIST_RES, &CNVRDisp::OnTargetList,
          DISP_BOTH},
-        {NCEV(NVR30_NC_GET_TARGETSTABLE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_TARGETS_LIST_RES),
-         &CNVRDisp::OnTargetList, DISP_BOTH},
-        {NCEV(NVR30_NC_REFRESH_TARGETSTABLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES),
+        {NCEV(NVR30_NC_GET_TARGETSTABLE_NACK), DISP_EV_NACK, WM_NCLIB_GET_TARGETS_LIST_RES, &CNVRDisp::OnTargetList,
+         DISP_BOTH},
+        {NCEV(NVR30_NC_REFRESH_TARGETSTABLE_ACK), DISP_EV_ACK, WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES,
          &CNVRDisp::OnAckValue},
-        {NCEV(NVR30_NC_REFRESH_TARGETSTABLE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES),
+        {NCEV(NVR30_NC_REFRESH_TARGETSTABLE_NACK), DISP_EV_NACK, WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES,
          &CNVRDisp::OnAckValue},
-        {NCEV(NVR30_NC_REFRESH_TARGETSTABLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY),
+        {NCEV(NVR30_NC_REFRESH_TARGETSTABLE_NTY), DISP_EV_NTY, WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY,
          &CNVRDisp::OnTargetList, DISP_BOTH},
         {NCEV(NVR30_NC_GET_TARGETSDETAIL_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR30_NC_GET_TARGETSDETAIL_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
@@ -157,10 +157,10 @@ std::span<const CNVRDisp::Row> CNVRDisp::IscsiEvents() {
         {NCEV(NVR30_NC_TARGETS_LOGON_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR30_NC_TARGETS_LOGOUT_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR30_NC_TARGETS_LOGOUT_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NCEV(NVR30_NC_TARGET_LOGON_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TARGET_LOGON_NTY), nullptr},
-        {NCEV(NVR30_NC_TARGET_LOGOUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TARGET_LOGOUT_NTY), nullptr},
-        {NCEV(NVR30_NC_PORTAL_CONNECT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PORTAL_CONNECT_NTY), nullptr},
-        {NCEV(NVR30_NC_PORTAL_DISCONNECT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PORTAL_DISCONNECT_NTY), nullptr},
+        {NCEV(NVR30_NC_TARGET_LOGON_NTY), DISP_EV_NTY, WM_NCLIB_TARGET_LOGON_NTY, nullptr},
+        {NCEV(NVR30_NC_TARGET_LOGOUT_NTY), DISP_EV_NTY, WM_NCLIB_TARGET_LOGOUT_NTY, nullptr},
+        {NCEV(NVR30_NC_PORTAL_CONNECT_NTY), DISP_EV_NTY, WM_NCLIB_PORTAL_CONNECT_NTY, nullptr},
+        {NCEV(NVR30_NC_PORTAL_DISCONNECT_NTY), DISP_EV_NTY, WM_NCLIB_PORTAL_DISCONNECT_NTY, nullptr},
     };
     return rows;
 }

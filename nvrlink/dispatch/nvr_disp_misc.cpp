@@ -33,15 +33,15 @@ void CNVRDisp::OnGbSpaceFull(const Row& row, const TDispMsg& msg) {
     if (msg.wEvent == row.wEvent) m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
 }
 
-int CNVRDisp::GetHdStatus() { return Request("GetHdStatus", nullptr, 0); }
+int CNVRDisp::GetHdStatus() { return Request(kOpGetHdStatus, nullptr, 0); }
 
-int CNVRDisp::GetPartitionTb() { return Request("GetPartitionTb", nullptr, 0); }
+int CNVRDisp::GetPartitionTb() { return Request(kOpGetPartitionTb, nullptr, 0); }
 
-int CNVRDisp::GetAllRecordConfig() { return Request("GetAllRecordConfig", nullptr, 0); }
+int CNVRDisp::GetAllRecordConfig() { return Request(kOpGetAllRecordConfig, nullptr, 0); }
 
 int CNVRDisp::GetCutLine30() {
     m_bSynMode = 0;
-    return Request("GetCutLine30", nullptr, 0);
+    return Request(kOpGetCutLine30, nullptr, 0);
 }
 
 void CNVRDisp::OnPartitionTb(const Row& row, const TDispMsg& msg) {

@@ -24,56 +24,51 @@ constexpr uint32_t kQ7xBlock = NCLIB_DECOUT_REC_LEN, kQ8xRec = 1, kQ8xBlock = kQ
 
 std::span<const TDispOpDef> CNVRDisp::OutputOps() {
     static const TDispOpDef ops[] = {
-        {"SetFullScreen30", DISP_OP_POSTS, NCEV(NC_NVR30_SET_FULLSCREEN_REQ), {0, 0}},
-        {"SetSecshow30",
+        {kOpSetFullScreen30, DISP_OP_POSTS, NCEV(NC_NVR30_SET_FULLSCREEN_REQ), {0, 0}},
+        {kOpSetSecshow30,
          DISP_OP_TRACKED,
          NCEV(NC_NVR30_SET_SECSHOW_REQ),
          {NCEV(NVR30_NC_SET_SECSHOW_ACK), NCEV(NVR30_NC_SET_SECSHOW_NACK)}},
-        {"GetOutputModeInfo30", DISP_OP_POSTS, NCEV(NC_NVR30_GET_OUTPUTMODE_INFO_REQ), {0, 0}},
-        {"GetDisplayParamter",
+        {kOpGetOutputModeInfo30, DISP_OP_POSTS, NCEV(NC_NVR30_GET_OUTPUTMODE_INFO_REQ), {0, 0}},
+        {kOpGetDisplayParamter,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_GET_DISPLAY_PARAMTER_REQ),
          {NCEV(NVR_NC_GET_DISPLAY_PARAMTER_ACK), NCEV(NVR_NC_GET_DISPLAY_PARAMTER_NACK)}},
-        {"SetDisplayParamter",
+        {kOpSetDisplayParamter,
          DISP_OP_WAITS,
          NCEV(NC_NVR_SET_DISPLAY_PARAMTER_REQ),
          {NCEV(NVR_NC_SET_DISPLAY_PARAMTER_ACK), NCEV(NVR_NC_SET_DISPLAY_PARAMTER_NACK)}},
-        {"Q7XfGetOutputModeInfo", DISP_OP_POSTS, NCEV(NC_Q7XF_GET_OUTPUTMODE_INFO_REQ), {0, 0}},
-        {"Q8XfGetOutputModeInfo", DISP_OP_POSTS, NCEV(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ), {0, 0}},
+        {kOpQ7XfGetOutputModeInfo, DISP_OP_POSTS, NCEV(NC_Q7XF_GET_OUTPUTMODE_INFO_REQ), {0, 0}},
+        {kOpQ8XfGetOutputModeInfo, DISP_OP_POSTS, NCEV(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ), {0, 0}},
     };
     return ops;
 }
 
 std::span<const CNVRDisp::Row> CNVRDisp::OutputEvents() {
     static const Row rows[] = {
-        {NCEV(NVR30_NC_SET_FULLSCREEN_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_VIEW_SET_FULLSCREEN_30),
-         &CNVRDisp::OnFullScreen},
-        {NCEV(NVR30_NC_SET_FULLSCREEN_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_VIEW_SET_FULLSCREEN_30),
-         &CNVRDisp::OnFullScreen},
-        {NCEV(NVR30_NC_SET_SECSHOW_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SETSECSHOW_30), &CNVRDisp::OnSecShow},
-        {NCEV(NVR30_NC_SET_SECSHOW_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SETSECSHOW_30), &CNVRDisp::OnSecShow},
-        {NCEV(NVR_NC_GET_DISPLAY_PARAMTER_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_DISPLAY_PARAMTER_RES),
+        {NCEV(NVR30_NC_SET_FULLSCREEN_ACK), DISP_EV_ACK, WM_NCLIB_VIEW_SET_FULLSCREEN_30, &CNVRDisp::OnFullScreen},
+        {NCEV(NVR30_NC_SET_FULLSCREEN_NACK), DISP_EV_NACK, WM_NCLIB_VIEW_SET_FULLSCREEN_30, &CNVRDisp::OnFullScreen},
+        {NCEV(NVR30_NC_SET_SECSHOW_ACK), DISP_EV_ACK, WM_NCLIB_SETSECSHOW_30, &CNVRDisp::OnSecShow},
+        {NCEV(NVR30_NC_SET_SECSHOW_NACK), DISP_EV_NACK, WM_NCLIB_SETSECSHOW_30, &CNVRDisp::OnSecShow},
+        {NCEV(NVR_NC_GET_DISPLAY_PARAMTER_ACK), DISP_EV_ACK, WM_NCLIB_GET_DISPLAY_PARAMTER_RES,
          &CNVRDisp::OnDisplayParam},
-        {NCEV(NVR_NC_GET_DISPLAY_PARAMTER_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_DISPLAY_PARAMTER_RES),
+        {NCEV(NVR_NC_GET_DISPLAY_PARAMTER_NACK), DISP_EV_NACK, WM_NCLIB_GET_DISPLAY_PARAMTER_RES,
          &CNVRDisp::OnDisplayParam},
         {NCEV(NVR_NC_SET_DISPLAY_PARAMTER_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_SET_DISPLAY_PARAMTER_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NCEV(NVR30_NC_OUTPUTMODE_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_MAINSCRMODE_NTY30),
-         &CNVRDisp::OnMainScrMode},
-        {NCEV(NVR30_NC_SECOUTPUTMODE_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_MINORSCRMODE_NTY30),
+        {NCEV(NVR30_NC_OUTPUTMODE_INFO_NTY), DISP_EV_NTY, WM_NCLIB_NVR_MAINSCRMODE_NTY30, &CNVRDisp::OnMainScrMode},
+        {NCEV(NVR30_NC_SECOUTPUTMODE_INFO_NTY), DISP_EV_NTY, WM_NCLIB_NVR_MINORSCRMODE_NTY30, &CNVRDisp::OnAuxScrMode},
+        {NCEV(NVR30_NC_THIRDOUTPUTMODE_INFO_NTY), DISP_EV_NTY, WM_NCLIB_NVR_MINORTHIRDMODE_NTY30,
          &CNVRDisp::OnAuxScrMode},
-        {NCEV(NVR30_NC_THIRDOUTPUTMODE_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_MINORTHIRDMODE_NTY30),
-         &CNVRDisp::OnAuxScrMode},
-        {NCEV(Q7XF_NC_OUTPUTMODE_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_Q7XF_OUTPUT_MODE_NTY),
-         &CNVRDisp::OnQ7xOutputMode},
-        {NCEV(Q8XF_NC_OUTPUTMODE_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_Q8XF_VIDOUT_NTY), &CNVRDisp::OnQ8xOutputMode},
-        {NCEV(NVR_NC_PAGEMODE_SWITCHCHN_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PAGEMODE_SWITCHCHN_NTY), nullptr},
-        {NCEV(NVR_NC_OUTPUT_POWERON_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_OUTPUT_POWERON_NTY), &CNVRDisp::OnPostedNty},
+        {NCEV(Q7XF_NC_OUTPUTMODE_INFO_NTY), DISP_EV_NTY, WM_NCLIB_Q7XF_OUTPUT_MODE_NTY, &CNVRDisp::OnQ7xOutputMode},
+        {NCEV(Q8XF_NC_OUTPUTMODE_INFO_NTY), DISP_EV_NTY, WM_NCLIB_Q8XF_VIDOUT_NTY, &CNVRDisp::OnQ8xOutputMode},
+        {NCEV(NVR_NC_PAGEMODE_SWITCHCHN_NTY), DISP_EV_NTY, WM_NCLIB_PAGEMODE_SWITCHCHN_NTY, nullptr},
+        {NCEV(NVR_NC_OUTPUT_POWERON_NTY), DISP_EV_NTY, WM_NCLIB_OUTPUT_POWERON_NTY, &CNVRDisp::OnPostedNty},
     };
     return rows;
 }
 
-int CNVRDisp::SetFullScreen30(uint8_t state) { return Request("SetFullScreen30", &state, 1); }
+int CNVRDisp::SetFullScreen30(uint8_t state) { return Request(kOpSetFullScreen30, &state, 1); }
 
 void CNVRDisp::OnFullScreen(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) {
@@ -91,7 +86,7 @@ int CNVRDisp::SetSecshow30(uint8_t mode, const uint32_t values[4]) {
     uint8_t body[kSecShowBody];
     body[0] = mode;
     for (uint32_t i = 0; i < 4; i++) NvrPutU32(body + 1 + 4 * i, values[i]);
-    return Request("SetSecshow30", body, kSecShowBody);
+    return Request(kOpSetSecshow30, body, kSecShowBody);
 }
 
 // The second output's channel goes to the cache (zeros when the body says none is shown);
@@ -112,14 +107,14 @@ void CNVRDisp::OnSecShow(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetOutputModeInfo30() {
     // The main screen, then the second and the third; the first post's result counts.
-    const int rc = Request("GetOutputModeInfo30", nullptr, 0);
+    const int rc = Request(kOpGetOutputModeInfo30, nullptr, 0);
     if (rc != NCLIB_OK) return rc;
     Posted(NCEV(NC_NVR30_GET_SECOUTPUTMODE_INFO_REQ), nullptr, 0);
     Posted(NCEV(NC_NVR30_GET_THIRDOUTPUTMODE_INFO_REQ), nullptr, 0);
     return rc;
 }
 
-int CNVRDisp::GetDisplayParamter() { return Request("GetDisplayParamter", nullptr, 0); }
+int CNVRDisp::GetDisplayParamter() { return Request(kOpGetDisplayParamter, nullptr, 0); }
 
 void CNVRDisp::OnDisplayParam(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout())
@@ -133,12 +128,12 @@ void CNVRDisp::OnDisplayParam(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::SetDisplayParamter(void* rec, uint32_t size) {
     if (!rec || !size) return NCLIB_FAIL;
     std::vector<uint8_t> body(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + size);
-    return SyncVal("SetDisplayParamter", body.data(), size, rec, size);
+    return SyncVal(kOpSetDisplayParamter, body.data(), size, rec, size);
 }
 
-int CNVRDisp::Q7XfGetOutputModeInfo() { return Request("Q7XfGetOutputModeInfo", nullptr, 0); }
+int CNVRDisp::Q7XfGetOutputModeInfo() { return Request(kOpQ7XfGetOutputModeInfo, nullptr, 0); }
 
-int CNVRDisp::Q8XfGetOutputModeInfo(uint8_t output) { return Request("Q8XfGetOutputModeInfo", &output, 1, output); }
+int CNVRDisp::Q8XfGetOutputModeInfo(uint8_t output) { return Request(kOpQ8XfGetOutputModeInfo, &output, 1, output); }
 
 // ---- output-mode notifications; a body too short for its layout is not kept ----
 

@@ -62,8 +62,8 @@ void CNVRDisp::OnStatus(const Row& row, const TDispMsg& msg) {
     m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
 }
 
-int CNVRDisp::SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value) {
-    return m_cCore.Sync(op, Op(op), body, len, out, outSize, value);
+int CNVRDisp::SyncVal(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value) {
+    return m_cCore.Sync(NcLibDispOpName(op), Op(op), body, len, out, outSize, value);
 }
 
 // ---- configuration items ----
@@ -75,7 +75,7 @@ int CNVRDisp::GetSystemParam(uint32_t type, void* buf, uint32_t size) {
         body[1] = (buf && size) ? *static_cast<const uint8_t*>(buf) : 0;
         len = 2;
     }
-    return SyncVal("GetSystemParam", body, len, buf, size);
+    return SyncVal(kOpGetSystemParam, body, len, buf, size);
 }
 
 void CNVRDisp::ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what) {
@@ -120,7 +120,7 @@ void CNVRDisp::OnGetConfig(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::Get4GParam(uint32_t item, void* buf, uint32_t size) {
     uint8_t body[2];
     NvrPutU16(body, (uint16_t)item);
-    return SyncVal("Get4GParam", body, sizeof(body), buf, size);
+    return SyncVal(kOpGet4GParam, body, sizeof(body), buf, size);
 }
 
 void CNVRDisp::OnGet4G(const Row& row, const TDispMsg& msg) {
@@ -135,7 +135,7 @@ int CNVRDisp::Set4GParam(uint16_t item, const void* data, uint16_t len) {
     NvrPutU16(&body[2], len);
     if (len) std::memcpy(&body[4], data, len);
     m_dwSetLen = (uint32_t)body.size();
-    return SyncVal("Set4GParam", body.data(), (uint32_t)body.size(), nullptr, 0);
+    return SyncVal(kOpSet4GParam, body.data(), (uint32_t)body.size(), nullptr, 0);
 }
 
 void CNVRDisp::OnSet4G(const Row& row, const TDispMsg& msg) {
@@ -153,7 +153,7 @@ int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
     m_dwSetLen = (uint32_t)body.size();
     m_bIsUserReq = 1;
     NcLogDebug("设置m_bIsUserReq = TRUE\n");
-    int rc = SyncVal("SetSystemParam", body.data(), (uint32_t)body.size(), nullptr, 0, value);
+    int rc = SyncVal(kOpSetSystemParam, body.data(), (uint32_t)body.size(), nullptr, 0, value);
     // A request that never reached the NVR leaves no reply to wait for.
     m_bIsUserReq = 0;
     return rc;
@@ -164,7 +164,7 @@ int CNVRDisp::SetSystemParam(const void* rec, uint16_t size) {
     NcLogDebug("[SetSystemParam] Enter\n");
     m_dwSetLen = size;
     m_bIsUserReq = 1;
-    int rc = SyncVal("SetSystemParamEx", rec, size, nullptr, 0);
+    int rc = SyncVal(kOpSetSystemParamEx, rec, size, nullptr, 0);
     m_bIsUserReq = 0;
     return rc;
 }
@@ -181,19 +181,19 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
         result = msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置成功\n");
-            m_cCore.Post(NCWM(WM_NCLIB_SET_VIDEOCONFIG_RES), NCLIB_OK, msg.Byte(22) == 2 ? 2 : 0, msg);
+            m_cCore.Post(WM_NCLIB_SET_VIDEOCONFIG_RES, NCLIB_OK, msg.Byte(22) == 2 ? 2 : 0, msg);
         } else if (video) {
-            m_cCore.Post(NCWM(WM_NCLIB_GET_VIDEOCONFIG_RES), NCLIB_OK, 0, msg);
+            m_cCore.Post(WM_NCLIB_GET_VIDEOCONFIG_RES, NCLIB_OK, 0, msg);
         }
     } else {
         NcLogInfo("[OnSetSystemParam] NAck\n");
         result = msg.wResult;
         if (video && user) {
             NcLogInfo("[nclib]分辨率设置失败2\n");
-            m_cCore.Post(NCWM(WM_NCLIB_SET_VIDEOCONFIG_RES), NCLIB_ERROR, 0, msg);
+            m_cCore.Post(WM_NCLIB_SET_VIDEOCONFIG_RES, NCLIB_ERROR, 0, msg);
         } else if (video) {
             NcLogInfo("[nclib]分辨率设置失败1\n");
-            m_cCore.Post(NCWM(WM_NCLIB_GET_VIDEOCONFIG_RES), NCLIB_ERROR, msg.wResult, msg);
+            m_cCore.Post(WM_NCLIB_GET_VIDEOCONFIG_RES, NCLIB_ERROR, msg.wResult, msg);
         }
     }
     NcLogDebug("m_bIsUserReq:%u\n", (unsigned)m_bIsUserReq.load());
@@ -231,20 +231,20 @@ void CNVRDisp::OnSetConfigNty(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::GetEthPrama(uint8_t rec[6]) {
     uint8_t body[6];
     std::memcpy(body, rec, sizeof(body));
-    return SyncVal("GetEthPrama", body, sizeof(body), rec, 6);
+    return SyncVal(kOpGetEthPrama, body, sizeof(body), rec, 6);
 }
 
-int CNVRDisp::SetEthPrama(const uint8_t rec[6]) { return Request("SetEthPrama", rec, 6); }
+int CNVRDisp::SetEthPrama(const uint8_t rec[6]) { return Request(kOpSetEthPrama, rec, 6); }
 
 void CNVRDisp::OnSetEth(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout())
-        m_cCore.Post(NCWM(WM_NCLIB_VIEW_SET_FULLSCREEN_30), NCLIB_TIMEOUT, 0, msg);
+        m_cCore.Post(WM_NCLIB_VIEW_SET_FULLSCREEN_30, NCLIB_TIMEOUT, 0, msg);
     else if (row.eKind == DISP_EV_NACK)
         NcLogError("[CNVRDisp]当前的全屏状态为:byFullScreen=%d.\n", msg.Byte(0));
 }
 
 int CNVRDisp::GetNvrRxFlowStatus(uint8_t item, uint8_t* state) {
-    return SyncVal("GetNvrRxFlowStatus", &item, 1, state, state ? 1 : 0);
+    return SyncVal(kOpGetNvrRxFlowStatus, &item, 1, state, state ? 1 : 0);
 }
 
 void CNVRDisp::OnRxFlow(const Row& row, const TDispMsg& msg) {
@@ -258,23 +258,23 @@ void CNVRDisp::OnRxFlow(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::SetNvrRxFlowStatus(uint8_t item, uint8_t state) {
     const uint8_t body[2] = {item, state};
-    return SyncVal("SetNvrRxFlowStatus", body, sizeof(body), nullptr, 0);
+    return SyncVal(kOpSetNvrRxFlowStatus, body, sizeof(body), nullptr, 0);
 }
 
 int CNVRDisp::GetSysMaxChnNum(uint32_t item, void* buf, uint32_t size) {
     uint8_t body[4];
     NvrPutU32(body, item);
-    return SyncVal("GetSysMaxChnNum", body, sizeof(body), buf, size);
+    return SyncVal(kOpGetSysMaxChnNum, body, sizeof(body), buf, size);
 }
 
-int CNVRDisp::GetDDnsState() { return Request("GetDDnsState", nullptr, 0); }
+int CNVRDisp::GetDDnsState() { return Request(kOpGetDDnsState, nullptr, 0); }
 
-int CNVRDisp::ChangePlyBand(const uint8_t rec[19]) { return Request("ChangePlyBand", rec, 19); }
+int CNVRDisp::ChangePlyBand(const uint8_t rec[19]) { return Request(kOpChangePlyBand, rec, 19); }
 
-int CNVRDisp::ChangePlyBandExt(const uint8_t rec[26]) { return Request("ChangePlyBandEx", rec, 26); }
+int CNVRDisp::ChangePlyBandExt(const uint8_t rec[26]) { return Request(kOpChangePlyBandEx, rec, 26); }
 
 void CNVRDisp::OnPlyBand(const Row& row, const TDispMsg& msg) {
-    const uint16_t wm = NCWM(WM_NCLIB_CHANGEPLYBAND_RES);
+    const uint16_t wm = WM_NCLIB_CHANGEPLYBAND_RES;
     if (msg.IsTimeout())
         m_cCore.Post(wm, NCLIB_TIMEOUT, 0, msg);
     else
@@ -283,32 +283,32 @@ void CNVRDisp::OnPlyBand(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::Get4GStateInfo(uint8_t rec[155]) {
     std::vector<uint8_t> body(rec, rec + 155);
-    return SyncVal("Get4GStateInfo", body.data(), 155, rec, 155);
+    return SyncVal(kOpGet4GStateInfo, body.data(), 155, rec, 155);
 }
 
 int CNVRDisp::GetSystemOnvifWmsCfg(void* buf, uint32_t size) {
-    return SyncVal("GetSystemOnvifWmsCfg", nullptr, 0, buf, size);
+    return SyncVal(kOpGetSystemOnvifWmsCfg, nullptr, 0, buf, size);
 }
 
 int CNVRDisp::SetSystemOnvifWmsCfg(const void* rec, uint32_t size) {
-    return SyncVal("SetSystemOnvifWmsCfg", rec, rec ? size : 0, nullptr, 0);
+    return SyncVal(kOpSetSystemOnvifWmsCfg, rec, rec ? size : 0, nullptr, 0);
 }
 
 int CNVRDisp::GetFtpPort(uint8_t rec[2]) {
     const uint8_t body[2] = {rec[0], rec[1]};
-    return SyncVal("GetFtpPort", body, 2, rec, 2);
+    return SyncVal(kOpGetFtpPort, body, 2, rec, 2);
 }
 
 int CNVRDisp::GetNcConPortInfo(uint8_t rec[4]) {
     uint8_t body[4];
     std::memcpy(body, rec, 4);
-    return SyncVal("GetNcConPortInfo", body, 4, rec, 4);
+    return SyncVal(kOpGetNcConPortInfo, body, 4, rec, 4);
 }
 
 int CNVRDisp::GetNcConPortInfo30(uint8_t rec[6]) {
     uint8_t body[6];
     std::memcpy(body, rec, 6);
-    return SyncVal("GetNcConPortInfo30", body, 6, rec, 6);
+    return SyncVal(kOpGetNcConPortInfo30, body, 6, rec, 6);
 }
 
 int CNVRDisp::GetNcConPortInfo30Ex(uint8_t rec[6]) {
@@ -316,35 +316,37 @@ int CNVRDisp::GetNcConPortInfo30Ex(uint8_t rec[6]) {
     uint8_t body[7];
     std::memcpy(body, rec, 6);
     body[6] = 1;
-    return SyncVal("GetNcConPortInfo30Ex", body, 7, rec, 6);
+    return SyncVal(kOpGetNcConPortInfo30Ex, body, 7, rec, 6);
 }
 
 int CNVRDisp::SetNcConPortInfo(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return SyncVal("SetNcConPortInfo", body, 4, nullptr, 0);
+    return SyncVal(kOpSetNcConPortInfo, body, 4, nullptr, 0);
 }
 
-int CNVRDisp::SetNcConPortInfo30(const uint8_t value[6]) { return SyncVal("SetNcConPortInfo30", value, 6, nullptr, 0); }
+int CNVRDisp::SetNcConPortInfo30(const uint8_t value[6]) {
+    return SyncVal(kOpSetNcConPortInfo30, value, 6, nullptr, 0);
+}
 
 int CNVRDisp::GetMobilePhonePortInfo30(uint8_t rec[2]) {
     const uint8_t body[2] = {rec[0], rec[1]};
-    return SyncVal("GetMobilePhonePortInfo30", body, 2, rec, 2);
+    return SyncVal(kOpGetMobilePhonePortInfo30, body, 2, rec, 2);
 }
 
 int CNVRDisp::SetMobilePhonePortInfo30(uint8_t rec[2]) {
     const uint8_t body[2] = {rec[0], rec[1]};
-    return SyncVal("SetMobilePhonePortInfo30", body, 2, rec, 2);
+    return SyncVal(kOpSetMobilePhonePortInfo30, body, 2, rec, 2);
 }
 
 // ---- mail, lock, platform and console settings ----
 
 int CNVRDisp::GetDecEmailAddress(void* buf, uint32_t size) {
-    return SyncVal("GetDecEmailAddress", nullptr, 0, buf, size);
+    return SyncVal(kOpGetDecEmailAddress, nullptr, 0, buf, size);
 }
 
 void CNVRDisp::OnMailAddr(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout()) m_cCore.Post(NCWM(WM_NCLIB_EMAILADDR_RES), NCLIB_TIMEOUT, 0, msg);
+    if (msg.IsTimeout()) m_cCore.Post(WM_NCLIB_EMAILADDR_RES, NCLIB_TIMEOUT, 0, msg);
     OnExact(row, msg);
 }
 
@@ -353,12 +355,12 @@ int CNVRDisp::SetDecEmailAddress(void* rec, uint32_t size) {
     // and never logged.
     if (!rec) size = 0;
     std::vector<uint8_t> body(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + size);
-    return SyncVal("SetDecEmailAddress", body.data(), size, rec, size);
+    return SyncVal(kOpSetDecEmailAddress, body.data(), size, rec, size);
 }
 
 void CNVRDisp::OnSetMailAddr(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) {
-        m_cCore.Post(NCWM(WM_NCLIB_EMAILADDR_RES), NCLIB_TIMEOUT, 0, msg);
+        m_cCore.Post(WM_NCLIB_EMAILADDR_RES, NCLIB_TIMEOUT, 0, msg);
         m_cCore.SynReply(msg, row.eKind);
     } else if (row.eKind == DISP_EV_NACK) {
         m_cCore.SynDeliver(nullptr, 0, kNoFit);
@@ -368,7 +370,7 @@ void CNVRDisp::OnSetMailAddr(const Row& row, const TDispMsg& msg) {
 }
 
 int CNVRDisp::SetUserLockInfoConfig(const uint8_t rec[9]) {
-    return SyncVal("SetUserLockInfoConfig", rec, 9, nullptr, 0);
+    return SyncVal(kOpSetUserLockInfoConfig, rec, 9, nullptr, 0);
 }
 
 void CNVRDisp::OnLockInfo(const Row& row, const TDispMsg& msg) {
@@ -379,16 +381,16 @@ void CNVRDisp::OnLockInfo(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::SetCmsiExtparam(uint8_t rec[4]) {
     uint8_t body[4];
     std::memcpy(body, rec, 4);
-    return SyncVal("SetCmsiExtparam", body, 4, rec, 4);
+    return SyncVal(kOpSetCmsiExtparam, body, 4, rec, 4);
 }
 
 int CNVRDisp::GetCmsiExtparam(uint8_t rec[4]) {
     uint8_t body[4];
     std::memcpy(body, rec, 4);
-    return SyncVal("GetCmsiExtparam", body, 4, rec, 4);
+    return SyncVal(kOpGetCmsiExtparam, body, 4, rec, 4);
 }
 
-int CNVRDisp::SmtpVerify(const void* rec, uint32_t size) { return Request("SmtpVerify", rec, rec ? size : 0); }
+int CNVRDisp::SmtpVerify(const void* rec, uint32_t size) { return Request(kOpSmtpVerify, rec, rec ? size : 0); }
 
 void CNVRDisp::OnSmtpVerify(const Row& row, const TDispMsg& msg) {
     if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK)
@@ -399,7 +401,7 @@ void CNVRDisp::OnSmtpVerify(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetKWTPcfg(uint8_t rec[88]) {
     std::vector<uint8_t> body(rec, rec + 88);
-    return SyncVal("GetKWTPcfg", body.data(), 88, rec, 88);
+    return SyncVal(kOpGetKWTPcfg, body.data(), 88, rec, 88);
 }
 
 void CNVRDisp::OnGetKwtp(const Row& row, const TDispMsg& msg) {
@@ -414,38 +416,38 @@ void CNVRDisp::OnGetKwtp(const Row& row, const TDispMsg& msg) {
     }
 }
 
-int CNVRDisp::SetKWTPcfg(const uint8_t rec[88]) { return SyncVal("SetKWTPcfg", rec, 88, nullptr, 0); }
+int CNVRDisp::SetKWTPcfg(const uint8_t rec[88]) { return SyncVal(kOpSetKWTPcfg, rec, 88, nullptr, 0); }
 
 int CNVRDisp::GetMouseSensitivity(uint8_t rec[4]) {
     uint8_t body[4];
     std::memcpy(body, rec, 4);
-    return SyncVal("GetMouseSensitivity", body, 4, rec, 4);
+    return SyncVal(kOpGetMouseSensitivity, body, 4, rec, 4);
 }
 
 int CNVRDisp::SetMouseSensitivity(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return SyncVal("SetMouseSensitivity", body, 4, nullptr, 0);
+    return SyncVal(kOpSetMouseSensitivity, body, 4, nullptr, 0);
 }
 
 int CNVRDisp::GetRetransport(uint8_t rec[4]) {
     uint8_t body[4];
     std::memcpy(body, rec, 4);
-    return SyncVal("GetRetransport", body, 4, rec, 4);
+    return SyncVal(kOpGetRetransport, body, 4, rec, 4);
 }
 
 int CNVRDisp::SetRetransport(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return SyncVal("SetRetransport", body, 4, nullptr, 0);
+    return SyncVal(kOpSetRetransport, body, 4, nullptr, 0);
 }
 
-int CNVRDisp::GetConfigGuide(uint8_t rec[4]) { return SyncVal("GetConfigGuide", nullptr, 0, rec, 4); }
+int CNVRDisp::GetConfigGuide(uint8_t rec[4]) { return SyncVal(kOpGetConfigGuide, nullptr, 0, rec, 4); }
 
 int CNVRDisp::SetConfigGuide(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return SyncVal("SetConfigGuide", body, 4, nullptr, 0);
+    return SyncVal(kOpSetConfigGuide, body, 4, nullptr, 0);
 }
 
 // ---- notifications of this domain ----
@@ -471,25 +473,25 @@ void CNVRDisp::OnGbRegState(const Row& row, const TDispMsg& msg) {
 
 // ---- time ----
 
-int CNVRDisp::SetDstParam(const uint8_t rec[12]) { return SyncVal("SetDstParam", rec, 12, nullptr, 0); }
+int CNVRDisp::SetDstParam(const uint8_t rec[12]) { return SyncVal(kOpSetDstParam, rec, 12, nullptr, 0); }
 
 int CNVRDisp::GetDstParam(uint8_t rec[12]) {
     uint8_t body[12];
     std::memcpy(body, rec, sizeof(body));
-    return SyncVal("GetDstParam", body, sizeof(body), rec, 12);
+    return SyncVal(kOpGetDstParam, body, sizeof(body), rec, 12);
 }
 
 int CNVRDisp::SetSntpSynIntervalmin(uint32_t minutes) {
     uint8_t body[4];
     NvrPutU32(body, minutes);
-    return SyncVal("SetSntpSynIntervalmin", body, 4, nullptr, 0);
+    return SyncVal(kOpSetSntpSynIntervalmin, body, 4, nullptr, 0);
 }
 
 int CNVRDisp::GetSntpSynIntervalmin(uint32_t* minutes) {
-    return SyncVal("GetSntpSynIntervalmin", nullptr, 0, minutes, minutes ? 4 : 0);
+    return SyncVal(kOpGetSntpSynIntervalmin, nullptr, 0, minutes, minutes ? 4 : 0);
 }
 
-int CNVRDisp::SetOnvifTimeSync(uint8_t on) { return SyncVal("SetOnvifTimeSync", &on, 1, nullptr, 0); }
+int CNVRDisp::SetOnvifTimeSync(uint8_t on) { return SyncVal(kOpSetOnvifTimeSync, &on, 1, nullptr, 0); }
 
 void CNVRDisp::OnNack51(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout())
@@ -510,7 +512,7 @@ void CNVRDisp::OnRecord16(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::GetOnvifTimeSync(uint8_t* on) {
     if (!on) return NCLIB_FAIL;
     NcLogDebug("OnGetOnVifTimeSyncOnOff  m_dwStructSize = [%d] \n", 1);
-    return SyncVal("GetOnvifTimeSync", nullptr, 0, on, 1);
+    return SyncVal(kOpGetOnvifTimeSync, nullptr, 0, on, 1);
 }
 
 // ---- SNTP server name ----
@@ -518,8 +520,8 @@ int CNVRDisp::GetOnvifTimeSync(uint8_t* on) {
 int CNVRDisp::SetSntpDns(uint8_t rec[256], uint32_t mode) {
     if (!rec) return NCLIB_FAIL;
     m_bSynMode = mode;
-    if (mode != 1) return Posted(Op("SetSntpDns").wReq, rec, 256);
-    const int rc = SyncVal("SetSntpDns", rec, 256, rec, 256);
+    if (mode != 1) return Posted(Op(kOpSetSntpDns).wReq, rec, 256);
+    const int rc = SyncVal(kOpSetSntpDns, rec, 256, rec, 256);
     if (rc == NCLIB_OK) m_bSynMode = 0;
     return rc;
 }
@@ -527,8 +529,8 @@ int CNVRDisp::SetSntpDns(uint8_t rec[256], uint32_t mode) {
 int CNVRDisp::GetSntpDns(uint8_t rec[256], uint32_t mode) {
     if (!rec) return NCLIB_FAIL;
     m_bSynMode = mode;
-    if (mode != 1) return Posted(Op("GetSntpDns").wReq, rec, 256);
-    const int rc = SyncVal("GetSntpDns", rec, 256, rec, 256);
+    if (mode != 1) return Posted(Op(kOpGetSntpDns).wReq, rec, 256);
+    const int rc = SyncVal(kOpGetSntpDns, rec, 256, rec, 256);
     if (rc == NCLIB_OK) m_bSynMode = 0;
     return rc;
 }

@@ -31,59 +31,59 @@ std::vector<uint8_t> ListBody(const uint32_t* list, uint32_t count) {
 
 std::span<const TDispOpDef> CNVRDisp::SystemOps() {
     static const TDispOpDef ops[] = {
-        {"CtrlPrimalSetting",
+        {kOpCtrlPrimalSetting,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_CTRL_PRIMALSETTING_REQ),
          {NCEV(NVR_NC_CTRL_PRIMALSETTING_ACK), NCEV(NVR_NC_CTRL_PRIMALSETTING_NACK)}},
-        {"Shutdown",
+        {kOpShutdown,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_SHUTDOWN_REQ),
          {NCEV(NVR_NC_SHUTDOWN_ACK), NCEV(NVR_NC_SHUTDOWN_NACK)}},
-        {"ScrambleUserPwd", DISP_OP_NONE, 0, {0, 0}},
-        {"LoadFinish", DISP_OP_POSTS, NCEV(NC_NVR_LOAD_FINISH_NTY), {0, 0}},
-        {"RecoverFactorySet",
+        {kOpScrambleUserPwd, DISP_OP_NONE, 0, {0, 0}},
+        {kOpLoadFinish, DISP_OP_POSTS, NCEV(NC_NVR_LOAD_FINISH_NTY), {0, 0}},
+        {kOpRecoverFactorySet,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_RECOVER_FACTORY_SET_REQ),
          {NCEV(NVR_NC_RECOVER_FACTORY_SET_ACK), NCEV(NVR_NC_RECOVER_FACTORY_SET_NACK)}},
-        {"RestoreMainDb",
+        {kOpRestoreMainDb,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_RESTORE_MAIN_DB_REQ),
          {NCEV(NVR_NC_RESTORE_MAIN_DB_ACK), NCEV(NVR_NC_RESTORE_MAIN_DB_NACK)}},
-        {"FindUppkg",
+        {kOpFindUppkg,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_FIND_UPPKG_REQ),
          {NCEV(NVR_NC_FIND_UPPKG_ACK), NCEV(NVR_NC_FIND_UPPKG_NACK)}},
-        {"GetVersion",
+        {kOpGetVersion,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_GET_VERSION_REQ),
          {NCEV(NVR_NC_GET_VERSION_ACK), NCEV(NVR_NC_GET_VERSION_NACK)}},
-        {"SysUpgRate", DISP_OP_POSTS, NCEV(NC_NVR_SYS_UPGRATE_REQ), {0, 0}},
-        {"CancelUp20", DISP_OP_POSTS, NCEV(NC_NVR20_CANCEL_UP_NTY), {0, 0}},
-        {"Reboot", DISP_OP_POSTS, NCEV(NC_NVR_REBOOT_CMD), {0, 0}},
-        {"Sleep", DISP_OP_POSTS, NCEV(NC_NVR_SLEEP_REQ), {0, 0}},
-        {"WakeUp", DISP_OP_POSTS, NCEV(NC_NVR_WAKEUP_REQ), {0, 0}},
-        {"DvsUpdateFinsih20", DISP_OP_POSTS, NCEV(NC_NVR20_DVS_UPDATE_FINSIH_NTY), {0, 0}},
-        {"BeginUploadPkg", DISP_OP_POSTS, NCEV(NC_NVR_BEGIN_UPLOAD_PKG_REQ), {0, 0}},
-        {"BeginUploadPkgEx",
+        {kOpSysUpgRate, DISP_OP_POSTS, NCEV(NC_NVR_SYS_UPGRATE_REQ), {0, 0}},
+        {kOpCancelUp20, DISP_OP_POSTS, NCEV(NC_NVR20_CANCEL_UP_NTY), {0, 0}},
+        {kOpReboot, DISP_OP_POSTS, NCEV(NC_NVR_REBOOT_CMD), {0, 0}},
+        {kOpSleep, DISP_OP_POSTS, NCEV(NC_NVR_SLEEP_REQ), {0, 0}},
+        {kOpWakeUp, DISP_OP_POSTS, NCEV(NC_NVR_WAKEUP_REQ), {0, 0}},
+        {kOpDvsUpdateFinsih20, DISP_OP_POSTS, NCEV(NC_NVR20_DVS_UPDATE_FINSIH_NTY), {0, 0}},
+        {kOpBeginUploadPkg, DISP_OP_POSTS, NCEV(NC_NVR_BEGIN_UPLOAD_PKG_REQ), {0, 0}},
+        {kOpBeginUploadPkgEx,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_BEGIN_UPLOAD_PKG_REQ),
          {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_ACK), NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NACK)}},
-        {"BeginUploadPkgEx2",
+        {kOpBeginUploadPkgEx2,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_BEGIN_UPLOAD_PKG_REQ),
          {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_ACK), NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NACK)}},
-        {"UploadProgress", DISP_OP_POSTS, NCEV(NC_NVR_UPLOAD_PROGRESS_NTY), {0, 0}},
-        {"DownPkg", DISP_OP_POSTS, NCEV(NC_NVR_DOWNPKG_REQ), {0, 0}},
-        {"DownloadDb",
+        {kOpUploadProgress, DISP_OP_POSTS, NCEV(NC_NVR_UPLOAD_PROGRESS_NTY), {0, 0}},
+        {kOpDownPkg, DISP_OP_POSTS, NCEV(NC_NVR_DOWNPKG_REQ), {0, 0}},
+        {kOpDownloadDb,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_DOWNLOAD_DB_REQ),
          {NCEV(NVR_NC_DOWNLOAD_DB_ACK), NCEV(NVR_NC_DOWNLOAD_DB_NACK)}},
-        {"DelAllBakDb", DISP_OP_POSTS, NCEV(NC_NVR_DEL_ALL_BAKDB_CMD), {0, 0}},
-        {"UploadDb",
+        {kOpDelAllBakDb, DISP_OP_POSTS, NCEV(NC_NVR_DEL_ALL_BAKDB_CMD), {0, 0}},
+        {kOpUploadDb,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_UPLOAD_DB_REQ),
          {NCEV(NVR_NC_UPLOAD_DB_ACK), NCEV(NVR_NC_UPLOAD_DB_NACK)}},
-        {"GetPtmountDbPath",
+        {kOpGetPtmountDbPath,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_GET_PTMOUNT_DBPATH_REQ),
          {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_ACK), NCEV(NVR_NC_GET_PTMOUNT_DBPATH_NACK)}},
@@ -93,64 +93,61 @@ std::span<const TDispOpDef> CNVRDisp::SystemOps() {
 
 std::span<const CNVRDisp::Row> CNVRDisp::SystemEvents() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_CTRL_PRIMALSETTING_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_REC_NVR_SET_RES), nullptr},
-        {NCEV(NVR_NC_CTRL_PRIMALSETTING_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_REC_NVR_SET_RES), nullptr},
-        {NCEV(NVR_NC_CTRL_PRIMALSETTING_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_NVR_SET_NTY), nullptr},
-        {NCEV(NVR_NC_SHUTDOWN_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SHU_NVR_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_SHUTDOWN_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SHU_NVR_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_SHUTDOWN_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SHU_NVR_NTY), &CNVRDisp::OnSent51},
-        {NCEV(NVR_NC_RECOVER_FACTORY_SET_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_REC_NVR_SET_RES), &CNVRDisp::OnAckToWindows},
-        {NCEV(NVR_NC_RECOVER_FACTORY_SET_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_REC_NVR_SET_RES),
-         &CNVRDisp::OnAckToWindows},
-        {NCEV(NVR_NC_RECOVER_FACTORY_SET_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_NVR_SET_NTY), nullptr},
-        {NCEV(NVR_NC_RESTORE_MAIN_DB_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_RESTORE_MAIN_DB_RES), &CNVRDisp::OnAckToWindows},
-        {NCEV(NVR_NC_RESTORE_MAIN_DB_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_RESTORE_MAIN_DB_RES),
-         &CNVRDisp::OnAckToWindows},
-        {NCEV(NVR_NC_FIND_UPPKG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SEARCH_UPGRADE_PACK_RES), &CNVRDisp::OnAckToWindows},
-        {NCEV(NVR_NC_FIND_UPPKG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SEARCH_UPGRADE_PACK_RES), &CNVRDisp::OnAckToWindows},
-        {NCEV(NVR_NC_FIND_UPPKG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SEARCH_UPGRADE_PACK_NTY), nullptr},
-        {NCEV(NVR_NC_GET_VERSION_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_VERSION_RES), nullptr},
-        {NCEV(NVR_NC_GET_VERSION_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_VERSION_RES), nullptr},
-        {NCEV(NVR_NC_GET_VERSION_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_VERSION_NTY), nullptr},
-        {NCEV(NVR_NC_SYS_UPGRATE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_START_UPGRADE_RES), nullptr},
-        {NCEV(NVR_NC_SYS_UPGRATE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_START_UPGRADE_RES), nullptr},
-        {NCEV(NVR_NC_MSP_UPGRATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UPGRATE_NTY), &CNVRDisp::OnMspUpgrade},
-        {NCEV(NVR_NC_REBOOT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_RES_NVR_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_REBOOT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_RES_NVR_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NC_NVR_REBOOT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RES_NVR_NTY), &CNVRDisp::OnSent51},
-        {NCEV(NVR_NC_SLEEP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_SLEEP_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_SLEEP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_SLEEP_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_SLEEP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_SLEEP_NTY), &CNVRDisp::OnPostedNty},
-        {NCEV(NVR_NC_WAKEUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_WAKEUP_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_WAKEUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_WAKEUP_RES), &CNVRDisp::OnPosted3},
-        {NCEV(NVR_NC_WAKEUP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_WAKEUP_NTY), &CNVRDisp::OnPostedNty},
-        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_UPDATE_BEGIN_RES), &CNVRDisp::OnBeginUpload},
-        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_UPDATE_BEGIN_RES), &CNVRDisp::OnBeginUpload},
-        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UPDATE_HISI_UPLOAD_NTY), &CNVRDisp::OnUploadNty},
-        {NCEV(NVR_NC_UPDATE_STATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UPDATE_HISI_UPDATE_FAILED_NTY),
-         &CNVRDisp::OnUpdateState},
-        {NCEV(NVR_NC_DOWNPKG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES), &CNVRDisp::OnDownPkg},
-        {NCEV(NVR_NC_DOWNPKG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES), &CNVRDisp::OnDownPkg},
-        {NCEV(NVR_NC_DOWNPKG_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES),
+        {NCEV(NVR_NC_CTRL_PRIMALSETTING_ACK), DISP_EV_ACK, WM_NCLIB_REC_NVR_SET_RES, nullptr},
+        {NCEV(NVR_NC_CTRL_PRIMALSETTING_NACK), DISP_EV_NACK, WM_NCLIB_REC_NVR_SET_RES, nullptr},
+        {NCEV(NVR_NC_CTRL_PRIMALSETTING_NTY), DISP_EV_NTY, WM_NCLIB_REC_NVR_SET_NTY, nullptr},
+        {NCEV(NVR_NC_SHUTDOWN_ACK), DISP_EV_ACK, WM_NCLIB_SHU_NVR_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_SHUTDOWN_NACK), DISP_EV_NACK, WM_NCLIB_SHU_NVR_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_SHUTDOWN_NTY), DISP_EV_NTY, WM_NCLIB_SHU_NVR_NTY, &CNVRDisp::OnSent51},
+        {NCEV(NVR_NC_RECOVER_FACTORY_SET_ACK), DISP_EV_ACK, WM_NCLIB_REC_NVR_SET_RES, &CNVRDisp::OnAckToWindows},
+        {NCEV(NVR_NC_RECOVER_FACTORY_SET_NACK), DISP_EV_NACK, WM_NCLIB_REC_NVR_SET_RES, &CNVRDisp::OnAckToWindows},
+        {NCEV(NVR_NC_RECOVER_FACTORY_SET_NTY), DISP_EV_NTY, WM_NCLIB_REC_NVR_SET_NTY, nullptr},
+        {NCEV(NVR_NC_RESTORE_MAIN_DB_ACK), DISP_EV_ACK, WM_NCLIB_RESTORE_MAIN_DB_RES, &CNVRDisp::OnAckToWindows},
+        {NCEV(NVR_NC_RESTORE_MAIN_DB_NACK), DISP_EV_NACK, WM_NCLIB_RESTORE_MAIN_DB_RES, &CNVRDisp::OnAckToWindows},
+        {NCEV(NVR_NC_FIND_UPPKG_ACK), DISP_EV_ACK, WM_NCLIB_SEARCH_UPGRADE_PACK_RES, &CNVRDisp::OnAckToWindows},
+        {NCEV(NVR_NC_FIND_UPPKG_NACK), DISP_EV_NACK, WM_NCLIB_SEARCH_UPGRADE_PACK_RES, &CNVRDisp::OnAckToWindows},
+        {NCEV(NVR_NC_FIND_UPPKG_NTY), DISP_EV_NTY, WM_NCLIB_SEARCH_UPGRADE_PACK_NTY, nullptr},
+        {NCEV(NVR_NC_GET_VERSION_ACK), DISP_EV_ACK, WM_NCLIB_GET_VERSION_RES, nullptr},
+        {NCEV(NVR_NC_GET_VERSION_NACK), DISP_EV_NACK, WM_NCLIB_GET_VERSION_RES, nullptr},
+        {NCEV(NVR_NC_GET_VERSION_NTY), DISP_EV_NTY, WM_NCLIB_GET_VERSION_NTY, nullptr},
+        {NCEV(NVR_NC_SYS_UPGRATE_ACK), DISP_EV_ACK, WM_NCLIB_START_UPGRADE_RES, nullptr},
+        {NCEV(NVR_NC_SYS_UPGRATE_NACK), DISP_EV_NACK, WM_NCLIB_START_UPGRADE_RES, nullptr},
+        {NCEV(NVR_NC_MSP_UPGRATE_NTY), DISP_EV_NTY, WM_NCLIB_UPGRATE_NTY, &CNVRDisp::OnMspUpgrade},
+        {NCEV(NVR_NC_REBOOT_ACK), DISP_EV_ACK, WM_NCLIB_RES_NVR_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_REBOOT_NACK), DISP_EV_NACK, WM_NCLIB_RES_NVR_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NC_NVR_REBOOT_NTY), DISP_EV_NTY, WM_NCLIB_RES_NVR_NTY, &CNVRDisp::OnSent51},
+        {NCEV(NVR_NC_SLEEP_ACK), DISP_EV_ACK, WM_NCLIB_NVR_SLEEP_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_SLEEP_NACK), DISP_EV_NACK, WM_NCLIB_NVR_SLEEP_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_SLEEP_NTY), DISP_EV_NTY, WM_NCLIB_NVR_SLEEP_NTY, &CNVRDisp::OnPostedNty},
+        {NCEV(NVR_NC_WAKEUP_ACK), DISP_EV_ACK, WM_NCLIB_NVR_WAKEUP_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_WAKEUP_NACK), DISP_EV_NACK, WM_NCLIB_NVR_WAKEUP_RES, &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_WAKEUP_NTY), DISP_EV_NTY, WM_NCLIB_NVR_WAKEUP_NTY, &CNVRDisp::OnPostedNty},
+        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_ACK), DISP_EV_ACK, WM_NCLIB_UPDATE_BEGIN_RES, &CNVRDisp::OnBeginUpload},
+        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NACK), DISP_EV_NACK, WM_NCLIB_UPDATE_BEGIN_RES, &CNVRDisp::OnBeginUpload},
+        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NTY), DISP_EV_NTY, WM_NCLIB_UPDATE_HISI_UPLOAD_NTY, &CNVRDisp::OnUploadNty},
+        {NCEV(NVR_NC_UPDATE_STATE_NTY), DISP_EV_NTY, WM_NCLIB_UPDATE_HISI_UPDATE_FAILED_NTY, &CNVRDisp::OnUpdateState},
+        {NCEV(NVR_NC_DOWNPKG_ACK), DISP_EV_ACK, WM_NCLIB_UPDATE_THROUGHT_URL_RES, &CNVRDisp::OnDownPkg},
+        {NCEV(NVR_NC_DOWNPKG_NACK), DISP_EV_NACK, WM_NCLIB_UPDATE_THROUGHT_URL_RES, &CNVRDisp::OnDownPkg},
+        {NCEV(NVR_NC_DOWNPKG_PROGGRESS_NTY), DISP_EV_NTY, WM_NCLIB_UPDATE_THROUGHT_URL_RES,
          &CNVRDisp::OnDownPkgProgress},
         {NCEV(NVR_NC_DOWNPKG_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
-        {NCEV(NVR_NC_DOWNLOAD_DB_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DOWNLOAD_NVR_DB_RES), nullptr},
-        {NCEV(NVR_NC_DOWNLOAD_DB_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DOWNLOAD_NVR_DB_RES), nullptr},
-        {NCEV(NVR_NC_UPLOAD_DB_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_UPLOAD_NVR_DB_RES), nullptr},
-        {NCEV(NVR_NC_UPLOAD_DB_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_UPLOAD_NVR_DB_RES), nullptr},
+        {NCEV(NVR_NC_DOWNLOAD_DB_ACK), DISP_EV_ACK, WM_NCLIB_DOWNLOAD_NVR_DB_RES, nullptr},
+        {NCEV(NVR_NC_DOWNLOAD_DB_NACK), DISP_EV_NACK, WM_NCLIB_DOWNLOAD_NVR_DB_RES, nullptr},
+        {NCEV(NVR_NC_UPLOAD_DB_ACK), DISP_EV_ACK, WM_NCLIB_UPLOAD_NVR_DB_RES, nullptr},
+        {NCEV(NVR_NC_UPLOAD_DB_NACK), DISP_EV_NACK, WM_NCLIB_UPLOAD_NVR_DB_RES, nullptr},
         {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnDbPath},
         {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnDbPath},
-        {NCEV(NVR_NC_MEMALARM_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_MEMORY_DEFICENCY), &CNVRDisp::OnPostedNty},
-        {NCEV(NVR_NC_REBOOT_CMD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NC_REBOOT_NTY), &CNVRDisp::OnPostedNty},
-        {NCEV(NVR_NC_SYS_UPDATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NC_SYSUPDATE_NTY), &CNVRDisp::OnPostedNty},
-        {NCEV(NVR30_NC_SERVICE_INITFINISH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_NVR_INTI_FINISHED_NTY),
+        {NCEV(NVR_NC_MEMALARM_NTY), DISP_EV_NTY, WM_NCLIB_NVR_MEMORY_DEFICENCY, &CNVRDisp::OnPostedNty},
+        {NCEV(NVR_NC_REBOOT_CMD_NTY), DISP_EV_NTY, WM_NCLIB_NC_REBOOT_NTY, &CNVRDisp::OnPostedNty},
+        {NCEV(NVR_NC_SYS_UPDATE_NTY), DISP_EV_NTY, WM_NCLIB_NC_SYSUPDATE_NTY, &CNVRDisp::OnPostedNty},
+        {NCEV(NVR30_NC_SERVICE_INITFINISH_NTY), DISP_EV_NTY, WM_NCLIB30_NVR_INTI_FINISHED_NTY,
          &CNVRDisp::OnServiceInit},
-        {NCEV(NVR40_NC_MSGQUEUE_IDLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MSGQUEUE_IDLE_NTY), nullptr},
+        {NCEV(NVR40_NC_MSGQUEUE_IDLE_NTY), DISP_EV_NTY, WM_NCLIB_MSGQUEUE_IDLE_NTY, nullptr},
     };
     return rows;
 }
 
-int CNVRDisp::CtrlPrimalSetting() { return Request("CtrlPrimalSetting", nullptr, 0); }
+int CNVRDisp::CtrlPrimalSetting() { return Request(kOpCtrlPrimalSetting, nullptr, 0); }
 
 int CNVRDisp::ScrambleShutdownAuth(uint8_t rec[74]) {
     if (!rec) return NCLIB_FAIL;
@@ -165,35 +162,35 @@ int CNVRDisp::Shutdown(const uint8_t rec[74]) {
     uint8_t body[kShutdownAuth];
     std::memcpy(body, rec, kShutdownAuth);
     ScrambleUserPwdRec(body);
-    return Request("Shutdown", body, kShutdownAuth);
+    return Request(kOpShutdown, body, kShutdownAuth);
 }
 
-int CNVRDisp::LoadFinish() { return Request("LoadFinish", nullptr, 0); }
+int CNVRDisp::LoadFinish() { return Request(kOpLoadFinish, nullptr, 0); }
 
 int CNVRDisp::RecoverFactorySet(const uint8_t rec[8]) {
     if (!rec) return NCLIB_FAIL;
-    return Request("RecoverFactorySet", rec, kFactoryRec);
+    return Request(kOpRecoverFactorySet, rec, kFactoryRec);
 }
 
-int CNVRDisp::RestoreMainDb() { return Request("RestoreMainDb", nullptr, 0); }
-int CNVRDisp::FindUppkg() { return Request("FindUppkg", nullptr, 0); }
+int CNVRDisp::RestoreMainDb() { return Request(kOpRestoreMainDb, nullptr, 0); }
+int CNVRDisp::FindUppkg() { return Request(kOpFindUppkg, nullptr, 0); }
 
 int CNVRDisp::GetVersion(const uint32_t* list, uint32_t count) {
     if (!list && count) return NCLIB_FAIL;
     const std::vector<uint8_t> body = ListBody(list, count);
-    return Request("GetVersion", body.data(), (uint32_t)body.size());
+    return Request(kOpGetVersion, body.data(), (uint32_t)body.size());
 }
 
 int CNVRDisp::SysUpgRate(const uint32_t* list, uint32_t count) {
     if (!list && count) return NCLIB_FAIL;
     const std::vector<uint8_t> body = ListBody(list, count);
-    return Request("SysUpgRate", body.data(), (uint32_t)body.size());
+    return Request(kOpSysUpgRate, body.data(), (uint32_t)body.size());
 }
 
 int CNVRDisp::CancelUp20(const uint32_t* list, uint32_t count) {
     if (!list && count) return NCLIB_FAIL;
     const std::vector<uint8_t> body = ListBody(list, count);
-    return Request("CancelUp20", body.data(), (uint32_t)body.size());
+    return Request(kOpCancelUp20, body.data(), (uint32_t)body.size());
 }
 
 void CNVRDisp::OnMspUpgrade(const Row& row, const TDispMsg& msg) {
@@ -201,24 +198,24 @@ void CNVRDisp::OnMspUpgrade(const Row& row, const TDispMsg& msg) {
     m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg);
 }
 
-int CNVRDisp::Reboot() { return Request("Reboot", nullptr, 0); }
-int CNVRDisp::Sleep() { return Request("Sleep", nullptr, 0); }
-int CNVRDisp::WakeUp() { return Request("WakeUp", nullptr, 0); }
+int CNVRDisp::Reboot() { return Request(kOpReboot, nullptr, 0); }
+int CNVRDisp::Sleep() { return Request(kOpSleep, nullptr, 0); }
+int CNVRDisp::WakeUp() { return Request(kOpWakeUp, nullptr, 0); }
 
 int CNVRDisp::DvsUpdateFinsih20(const uint8_t rec[2]) {
     if (!rec) return NCLIB_FAIL;
-    return Request("DvsUpdateFinsih20", rec, 2);
+    return Request(kOpDvsUpdateFinsih20, rec, 2);
 }
 
-int CNVRDisp::BeginUploadPkg() { return Request("BeginUploadPkg", nullptr, 0); }
+int CNVRDisp::BeginUploadPkg() { return Request(kOpBeginUploadPkg, nullptr, 0); }
 
 int CNVRDisp::BeginUploadPkg(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return Request("BeginUploadPkgEx", body, 4);
+    return Request(kOpBeginUploadPkgEx, body, 4);
 }
 
-int CNVRDisp::BeginUploadPkgWait() { return Request("BeginUploadPkgEx2", nullptr, 0); }
+int CNVRDisp::BeginUploadPkgWait() { return Request(kOpBeginUploadPkgEx2, nullptr, 0); }
 
 void CNVRDisp::OnBeginUpload(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout())
@@ -240,12 +237,12 @@ void CNVRDisp::OnUpdateState(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::UploadProgress(uint32_t value) {
     uint8_t body[4];
     NvrPutU32(body, value);
-    return Request("UploadProgress", body, 4);
+    return Request(kOpUploadProgress, body, 4);
 }
 
 int CNVRDisp::DownPkg(const uint8_t* rec) {
     if (!rec) return NCLIB_ERROR;
-    return Request("DownPkg", rec, kDownPkgRec);
+    return Request(kOpDownPkg, rec, kDownPkgRec);
 }
 
 void CNVRDisp::OnDownPkg(const Row& row, const TDispMsg& msg) {
@@ -265,25 +262,25 @@ void CNVRDisp::OnDownPkgProgress(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::DownloadDb(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return Request("DownloadDb", rec, size);
+    return Request(kOpDownloadDb, rec, size);
 }
 
-int CNVRDisp::DelAllBakDb() { return Request("DelAllBakDb", nullptr, 0); }
+int CNVRDisp::DelAllBakDb() { return Request(kOpDelAllBakDb, nullptr, 0); }
 
 int CNVRDisp::UploadDb(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return Request("UploadDb", rec, size);
+    return Request(kOpUploadDb, rec, size);
 }
 
 int CNVRDisp::GetPtmountDbPath(const void* rec, uint32_t size, uint16_t purpose) {
     if (!rec && size) return NCLIB_FAIL;
-    return Request("GetPtmountDbPath", rec, size, purpose);
+    return Request(kOpGetPtmountDbPath, rec, size, purpose);
 }
 
 void CNVRDisp::OnDbPath(const Row& row, const TDispMsg& msg) {
     // The purpose travels as the caller value: 1 an import, 2 an export.
-    const uint16_t wm = msg.wValue == 1   ? NCWM(WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT)
-                        : msg.wValue == 2 ? NCWM(WM_NCLIB_GET_PTMOUNT_DBPATH_RES)
+    const uint16_t wm = msg.wValue == 1   ? WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT
+                        : msg.wValue == 2 ? WM_NCLIB_GET_PTMOUNT_DBPATH_RES
                                           : 0;
     if (!wm) return;
     if (msg.IsTimeout())

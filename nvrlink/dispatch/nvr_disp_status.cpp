@@ -20,99 +20,95 @@ constexpr uint32_t kTrackFound = 1;
 
 std::span<const TDispOpDef> CNVRDisp::StatusOps() {
     static const TDispOpDef ops[] = {
-        {"IntelligentTrackingQuery",
+        {kOpIntelligentTrackingQuery,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ),
          {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK), NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK)}},
-        {"IntelligentTrackingMonitor",
+        {kOpIntelligentTrackingMonitor,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ),
          {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK), NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK)}},
-        {"IntelligentTrackingQueryImageDuery",
+        {kOpIntelligentTrackingQueryImageDuery,
          DISP_OP_WAITS,
          NCEV(NC_NVR_SINGLE_JPEG_QUERY_REQ),
          {NCEV(NVR_NC_SINGLE_JPEG_QUERY_ACK), NCEV(NVR_NC_SINGLE_JPEG_QUERY_NACK)}},
-        {"SubscribeFlowCount",
+        {kOpSubscribeFlowCount,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_SUBSCRIBE_FLOW_COUNT_REQ),
          {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK), NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK)}},
-        {"CancelFlowCount",
+        {kOpCancelFlowCount,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_CANCEL_FLOW_COUNT_REQ),
          {NCEV(NVR_NC_CANCEL_FLOW_COUNT_ACK), NCEV(NVR_NC_CANCEL_FLOW_COUNT_NACK)}},
-        {"GetGPSCapality",
+        {kOpGetGPSCapality,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_GPS_CAPABILITY_REQ),
          {NCEV(NVR_NC_GET_GPS_CAPABILITY_ACK), NCEV(NVR_NC_GET_GPS_CAPABILITY_NACK)}},
-        {"GetGPSParams",
+        {kOpGetGPSParams,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_GPS_INFO_REQ),
          {NCEV(NVR_NC_GET_GPS_INFO_ACK), NCEV(NVR_NC_GET_GPS_INFO_NACK)}},
-        {"GetNvrStatus",
+        {kOpGetNvrStatus,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_STATUS_REQ),
          {NCEV(NVR_NC_GET_STATUS_ACK), NCEV(NVR_NC_GET_STATUS_NACK)}},
         // The P2P status has no refusal the client hears of: only its ACK is awaited.
-        {"GetNvrQRCode", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
-        {"GetNvrQRCodeEx", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
-        {"GetNvrQRCodeBMP",
+        {kOpGetNvrQRCode, DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
+        {kOpGetNvrQRCodeEx, DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
+        {kOpGetNvrQRCodeBMP,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_P2P_QRENCODE_BMP_REQ),
          {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK)}},
-        {"GetNvrQRCodeBMPEx",
+        {kOpGetNvrQRCodeBMPEx,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_P2P_QRENCODE_BMP_REQ),
          {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK)}},
-        {"GetHardwareVersion",
+        {kOpGetHardwareVersion,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_HARDVER_REQ),
          {NCEV(NVR_NC_GET_HARDVER_ACK), NCEV(NVR_NC_GET_HARDVER_NACK)}},
-        {"PingDecet",
+        {kOpPingDecet,
          DISP_OP_WAITS,
          NCEV(NC_NVR_PING_DECET_REQ),
          {NCEV(NVR_NC_PING_DECET_ACK), NCEV(NVR_NC_PING_DECET_NACK)}},
-        {"StopPingDecet",
+        {kOpStopPingDecet,
          DISP_OP_WAITS,
          NCEV(NC_NVR_STOPPING_DECET_REQ),
          {NCEV(NVR_NC_STOPPING_DECET_ACK), NCEV(NVR_NC_STOPPING_DECET_NACK)}},
-        {"Ping", DISP_OP_POSTS, NCEV(NC_NVR_PING_NTY), {0, 0}},
-        {"GetMonitorConnstat", DISP_OP_POSTS, NCEV(NC_NVR_GET_MONITOR_CONNSTAT_REQ), {0, 0}},
+        {kOpPing, DISP_OP_POSTS, NCEV(NC_NVR_PING_NTY), {0, 0}},
+        {kOpGetMonitorConnstat, DISP_OP_POSTS, NCEV(NC_NVR_GET_MONITOR_CONNSTAT_REQ), {0, 0}},
     };
     return ops;
 }
 
 std::span<const CNVRDisp::Row> CNVRDisp::StatusEvents() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ITQUERY_RESULT_NTY),
-         &CNVRDisp::OnTrackQuery},
-        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ITQUERY_RESULT_NTY),
-         &CNVRDisp::OnTrackQuery},
-        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ITQUERY_PROGRESS_NTY),
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK), DISP_EV_ACK, WM_NCLIB_ITQUERY_RESULT_NTY, &CNVRDisp::OnTrackQuery},
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK), DISP_EV_NACK, WM_NCLIB_ITQUERY_RESULT_NTY, &CNVRDisp::OnTrackQuery},
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_PROGRESS_NTY), DISP_EV_NTY, WM_NCLIB_ITQUERY_PROGRESS_NTY,
          &CNVRDisp::OnTrackProgress},
-        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ITQUERY_RESULT_NTY),
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY), DISP_EV_NTY, WM_NCLIB_ITQUERY_RESULT_NTY,
          &CNVRDisp::OnTrackResult},
-        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY),
+        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK), DISP_EV_ACK, WM_NCLIB_ITMONITOR_RESULT_NTY,
          &CNVRDisp::OnTrackMonitor},
-        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY),
+        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK), DISP_EV_NACK, WM_NCLIB_ITMONITOR_RESULT_NTY,
          &CNVRDisp::OnTrackMonitor},
-        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_RESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY),
+        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_RESULT_NTY), DISP_EV_NTY, WM_NCLIB_ITMONITOR_RESULT_NTY,
          &CNVRDisp::OnTrackMonitorNty},
         {NCEV(NVR_NC_SINGLE_JPEG_QUERY_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_SINGLE_JPEG_QUERY_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_START_STATISTICS_RES),
-         &CNVRDisp::OnFlowCount},
-        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_START_STATISTICS_RES),
-         &CNVRDisp::OnFlowCount},
-        {NCEV(NVR_NC_CANCEL_FLOW_COUNT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_STOP_STATISTICS_RES), &CNVRDisp::OnFlowCount},
-        {NCEV(NVR_NC_CANCEL_FLOW_COUNT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_STOP_STATISTICS_RES), &CNVRDisp::OnFlowCount},
-        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_STATISTICS_NTY), nullptr},
+        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_ACK), DISP_EV_ACK, WM_NCLIB_START_STATISTICS_RES, &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NACK), DISP_EV_NACK, WM_NCLIB_START_STATISTICS_RES, &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_CANCEL_FLOW_COUNT_ACK), DISP_EV_ACK, WM_NCLIB_STOP_STATISTICS_RES, &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_CANCEL_FLOW_COUNT_NACK), DISP_EV_NACK, WM_NCLIB_STOP_STATISTICS_RES, &CNVRDisp::OnFlowCount},
+        {NCEV(NVR_NC_SUBSCRIBE_FLOW_COUNT_NTY), DISP_EV_NTY, WM_NCLIB_STATISTICS_NTY, nullptr},
         {NCEV(NVR_NC_GET_GPS_CAPABILITY_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_GPS_CAPABILITY_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_GPS_INFO_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_GPS_INFO_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_STATUS_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_STATUS_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
-        {NCEV(NVR_NC_GET_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_STA_NTY), nullptr},
+        {NCEV(NVR_NC_GET_STATUS_NTY), DISP_EV_NTY, WM_NCLIB_NVR_STA_NTY, nullptr},
         {NCEV(NVR_NC_GET_P2P_STATUS_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnP2PStatus},
         {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnQRCodeBmp},
         {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnQRCodeBmp},
@@ -122,11 +118,11 @@ std::span<const CNVRDisp::Row> CNVRDisp::StatusEvents() {
         {NCEV(NVR_NC_PING_DECET_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
         {NCEV(NVR_NC_STOPPING_DECET_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
         {NCEV(NVR_NC_STOPPING_DECET_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
-        {NCEV(NVR_NC_PING_DECETRESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PING_DEC_NTY), nullptr},
-        {NCEV(NVR_NC_PING_DECETRESULTSTAT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PING_DEC_STAT_NTY), &CNVRDisp::OnPingStat},
-        {NCEV(NVR_NC_PING_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVRTONC_PING_NTY), &CNVRDisp::OnPostedNty},
-        {NCEV(NVR_NC_MONITOR_CONNSTAT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MON_CONNSTAT_NTY), &CNVRDisp::OnMonitorConnstat},
-        {NCEV(NVR_NC_SUPPORT_MULP2P_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SUPPORT_MULP2P_NTY), &CNVRDisp::OnMulP2P},
+        {NCEV(NVR_NC_PING_DECETRESULT_NTY), DISP_EV_NTY, WM_NCLIB_PING_DEC_NTY, nullptr},
+        {NCEV(NVR_NC_PING_DECETRESULTSTAT_NTY), DISP_EV_NTY, WM_NCLIB_PING_DEC_STAT_NTY, &CNVRDisp::OnPingStat},
+        {NCEV(NVR_NC_PING_NTY), DISP_EV_NTY, WM_NCLIB_NVRTONC_PING_NTY, &CNVRDisp::OnPostedNty},
+        {NCEV(NVR_NC_MONITOR_CONNSTAT_NTY), DISP_EV_NTY, WM_NCLIB_MON_CONNSTAT_NTY, &CNVRDisp::OnMonitorConnstat},
+        {NCEV(NVR_NC_SUPPORT_MULP2P_NTY), DISP_EV_NTY, WM_NCLIB_SUPPORT_MULP2P_NTY, &CNVRDisp::OnMulP2P},
     };
     return rows;
 }
@@ -139,7 +135,7 @@ int CNVRDisp::IntelligentTrackingQuery(const uint8_t query[58], const uint32_t s
     std::vector<uint8_t> body(kTrackQuery, 0);
     std::memcpy(body.data(), query, kTrackRec + 2);
     for (uint32_t i = 0; i < 5; i++) NvrPutU32(&body[kTrackRec + 2 + 4 * i], second[i]);
-    return Request("IntelligentTrackingQuery", body.data(), kTrackQuery);
+    return Request(kOpIntelligentTrackingQuery, body.data(), kTrackQuery);
 }
 
 void CNVRDisp::OnTrackQuery(const Row& row, const TDispMsg& msg) {
@@ -152,8 +148,8 @@ void CNVRDisp::OnTrackQuery(const Row& row, const TDispMsg& msg) {
     // The ACK only confirms the start; the result comes in a notification.
 }
 
-int CNVRDisp::SubscribeFlowCount() { return Request("SubscribeFlowCount", nullptr, 0); }
-int CNVRDisp::CancelFlowCount() { return Request("CancelFlowCount", nullptr, 0); }
+int CNVRDisp::SubscribeFlowCount() { return Request(kOpSubscribeFlowCount, nullptr, 0); }
+int CNVRDisp::CancelFlowCount() { return Request(kOpCancelFlowCount, nullptr, 0); }
 
 // ACK: result 0; NACK: 10 with the NVR's code; no answer in time: 1.
 void CNVRDisp::OnFlowCount(const Row& row, const TDispMsg& msg) {
@@ -167,12 +163,12 @@ void CNVRDisp::OnFlowCount(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetGPSCapality(uint8_t* buf, uint32_t len) {
     if (!buf) return NCLIB_FAIL;
-    return SyncVal("GetGPSCapality", nullptr, 0, buf, len);
+    return SyncVal(kOpGetGPSCapality, nullptr, 0, buf, len);
 }
 
 int CNVRDisp::GetGPSParams(const uint8_t req[8], uint8_t* buf, uint32_t len) {
     if (!req || !buf) return NCLIB_FAIL;
-    return SyncVal("GetGPSParams", req, 8, buf, len);
+    return SyncVal(kOpGetGPSParams, req, 8, buf, len);
 }
 
 void CNVRDisp::OnTrackProgress(const Row& row, const TDispMsg& msg) {
@@ -200,7 +196,7 @@ int CNVRDisp::IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) {
     uint8_t body[kTrackMonitor] = {};
     NvrPutU32(body, value);
     std::memcpy(body + 4, rec, kTrackRec + 2);
-    return Request("IntelligentTrackingMonitor", body, kTrackMonitor);
+    return Request(kOpIntelligentTrackingMonitor, body, kTrackMonitor);
 }
 
 void CNVRDisp::OnTrackMonitor(const Row& row, const TDispMsg& msg) {
@@ -222,7 +218,7 @@ int CNVRDisp::IntelligentTrackingQueryImageDuery(uint32_t value, const char* tex
     uint8_t body[kJpegQuery] = {};
     NvrPutU32(body, value);
     std::strncpy(reinterpret_cast<char*>(body + 4), text, kJpegText);
-    return SyncVal("IntelligentTrackingQueryImageDuery", body, kJpegQuery, out, kJpegReply);
+    return SyncVal(kOpIntelligentTrackingQueryImageDuery, body, kJpegQuery, out, kJpegReply);
 }
 
 // ---- status, version, ping ----
@@ -230,30 +226,30 @@ int CNVRDisp::IntelligentTrackingQueryImageDuery(uint32_t value, const char* tex
 int CNVRDisp::GetNvrStatus(uint8_t rec[42]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kNvrStatus);
-    return SyncVal("GetNvrStatus", body.data(), kNvrStatus, rec, kNvrStatus);
+    return SyncVal(kOpGetNvrStatus, body.data(), kNvrStatus, rec, kNvrStatus);
 }
 
 int CNVRDisp::GetHardwareVersion(void* buf, uint16_t size) {
     if (!buf || !size) return NCLIB_FAIL;
     std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
-    return SyncVal("GetHardwareVersion", body.data(), size, buf, size);
+    return SyncVal(kOpGetHardwareVersion, body.data(), size, buf, size);
 }
 
 int CNVRDisp::PingDecet(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return SyncVal("PingDecet", rec, size, nullptr, 0);
+    return SyncVal(kOpPingDecet, rec, size, nullptr, 0);
 }
 
 int CNVRDisp::StopPingDecet(const void* rec, uint32_t size) {
     if (!rec && size) return NCLIB_FAIL;
-    return SyncVal("StopPingDecet", rec, size, nullptr, 0);
+    return SyncVal(kOpStopPingDecet, rec, size, nullptr, 0);
 }
 
-int CNVRDisp::Ping() { return Request("Ping", nullptr, 0); }
+int CNVRDisp::Ping() { return Request(kOpPing, nullptr, 0); }
 
 int CNVRDisp::GetMonitorConnstat() {
     if (SyncBusy("CNVRDisp::GetMonitorConnstat")) return NCLIB_ERROR;
-    return Request("GetMonitorConnstat", nullptr, 0);
+    return Request(kOpGetMonitorConnstat, nullptr, 0);
 }
 
 void CNVRDisp::OnPingStat(const Row& row, const TDispMsg& msg) {
@@ -282,13 +278,13 @@ void CNVRDisp::OnMulP2P(const Row& row, const TDispMsg& msg) {
 int CNVRDisp::GetNvrQRCode(void* buf, uint32_t size) {
     if (!buf || !size) return NCLIB_FAIL;
     std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
-    return SyncVal("GetNvrQRCode", body.data(), size, buf, size);
+    return SyncVal(kOpGetNvrQRCode, body.data(), size, buf, size);
 }
 
 int CNVRDisp::GetNvrQRCode(uint8_t rec[326]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kP2PStatus);
-    return SyncVal("GetNvrQRCodeEx", body.data(), kP2PStatus, rec, kP2PStatus);
+    return SyncVal(kOpGetNvrQRCodeEx, body.data(), kP2PStatus, rec, kP2PStatus);
 }
 
 void CNVRDisp::OnP2PStatus(const Row& row, const TDispMsg& msg) {
@@ -303,10 +299,10 @@ void CNVRDisp::OnP2PStatus(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetNvrQRCodeBMP(const uint8_t rec[4]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncVal("GetNvrQRCodeBMP", rec, 4, nullptr, 0);
+    return SyncVal(kOpGetNvrQRCodeBMP, rec, 4, nullptr, 0);
 }
 
-int CNVRDisp::GetNvrQRCodeBMP() { return SyncVal("GetNvrQRCodeBMPEx", nullptr, 0, nullptr, 0); }
+int CNVRDisp::GetNvrQRCodeBMP() { return SyncVal(kOpGetNvrQRCodeBMPEx, nullptr, 0, nullptr, 0); }
 
 void CNVRDisp::OnQRCodeBmp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) {

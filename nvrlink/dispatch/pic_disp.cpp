@@ -13,41 +13,43 @@
 
 std::span<const TDispOpDef> CPicDisp::Ops() {
     static const TDispOpDef ops[] = {
-        POP("GetSnapParam", DISP_OP_WAITS, NC_NVR_GET_GRABP_CONFIG_REQ, NVR_NC_GET_GRABP_CONFIG_ACK,
+        POP(kOpGetSnapParam, DISP_OP_WAITS, NC_NVR_GET_GRABP_CONFIG_REQ, NVR_NC_GET_GRABP_CONFIG_ACK,
             NVR_NC_GET_GRABP_CONFIG_NACK),
-        POP("SetGrabPicConfig", DISP_OP_WAITS, NC_NVR_SET_GRABP_CONFIG_REQ, NVR_NC_SET_GRABP_CONFIG_ACK,
+        POP(kOpSetGrabPicConfig, DISP_OP_WAITS, NC_NVR_SET_GRABP_CONFIG_REQ, NVR_NC_SET_GRABP_CONFIG_ACK,
             NVR_NC_SET_GRABP_CONFIG_NACK),
-        POP("StartGrabPic", DISP_OP_TRACKED, NC_NVR_START_GRABP_REQ, NVR_NC_START_GRABP_ACK, NVR_NC_START_GRABP_NACK),
-        POP("SnapSyn", DISP_OP_WAITS, NC_NVR_START_GRABP_REQ, NVR_NC_START_GRABP_ACK, NVR_NC_START_GRABP_NACK),
-        POP("QueryGrabPic", DISP_OP_TRACKED, NC_NVR_QUERY_GRABP_REQ, NVR_NC_QUERY_GRABP_ACK, NVR_NC_QUERY_GRABP_NACK),
-        POP("QueryPictureSyn", DISP_OP_WAITS, NC_NVR_QUERY_GRABP_REQ, NVR_NC_QUERY_GRABP_ACK, NVR_NC_QUERY_GRABP_NACK),
-        POP("DownloadGrabPic", DISP_OP_TRACKED, NC_NVR_DOWNLOAD_GRABP_REQ, NVR_NC_DOWNLOAD_GRABP_ACK,
+        POP(kOpStartGrabPic, DISP_OP_TRACKED, NC_NVR_START_GRABP_REQ, NVR_NC_START_GRABP_ACK, NVR_NC_START_GRABP_NACK),
+        POP(kOpSnapSyn, DISP_OP_WAITS, NC_NVR_START_GRABP_REQ, NVR_NC_START_GRABP_ACK, NVR_NC_START_GRABP_NACK),
+        POP(kOpQueryGrabPic, DISP_OP_TRACKED, NC_NVR_QUERY_GRABP_REQ, NVR_NC_QUERY_GRABP_ACK, NVR_NC_QUERY_GRABP_NACK),
+        POP(kOpQueryPictureSyn, DISP_OP_WAITS, NC_NVR_QUERY_GRABP_REQ, NVR_NC_QUERY_GRABP_ACK, NVR_NC_QUERY_GRABP_NACK),
+        POP(kOpDownloadGrabPic, DISP_OP_TRACKED, NC_NVR_DOWNLOAD_GRABP_REQ, NVR_NC_DOWNLOAD_GRABP_ACK,
             NVR_NC_DOWNLOAD_GRABP_NACK),
-        {"PicDownloadSuc20", DISP_OP_POSTS, NCEV(NC_NVR20_PIC_DOWNLOAD_SUC_NTY), {0, 0}},
-        POP("BakGrabPic", DISP_OP_TRACKED, NC_NVR_BAK_GRABP_REQ, NVR_NC_BAK_GRABP_ACK, NVR_NC_BAK_GRABP_NACK),
-        POP("DelGrabPic", DISP_OP_TRACKED, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
-        POP("DelPictureSyn", DISP_OP_WAITS, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
-        POP("GetFtpInfo", DISP_OP_TRACKED, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK, NVR_NC_GET_FTP_INFO_NACK),
-        POP("GetFtpInfoSyn", DISP_OP_WAITS, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK, NVR_NC_GET_FTP_INFO_NACK),
-        {"GrabPicTimeOut", DISP_OP_POSTS, NCEV(NC_NVR_GRABP_TIMEOUT_NTY), {0, 0}},
-        POP("SaveGrabPic", DISP_OP_TRACKED, NC_NVR_SAVE_GRABP_REQ, NVR_NC_SAVE_GRABP_ACK, NVR_NC_SAVE_GRABP_NACK),
-        POP("DelPic", DISP_OP_TRACKED, NC_NVR_DEL_PIC_REQ, NVR_NC_DEL_PIC_ACK, NVR_NC_DEL_PIC_NACK),
-        POP("StartGrpBackUp20", DISP_OP_TRACKED, NC_NVR20_START_GRPBACKUP_REQ, NVR20_NC_START_GRPBACKUP_ACK,
+        {kOpPicDownloadSuc20, DISP_OP_POSTS, NCEV(NC_NVR20_PIC_DOWNLOAD_SUC_NTY), {0, 0}},
+        POP(kOpBakGrabPic, DISP_OP_TRACKED, NC_NVR_BAK_GRABP_REQ, NVR_NC_BAK_GRABP_ACK, NVR_NC_BAK_GRABP_NACK),
+        POP(kOpDelGrabPic, DISP_OP_TRACKED, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
+        POP(kOpDelPictureSyn, DISP_OP_WAITS, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
+        POP(kOpGetFtpInfo, DISP_OP_TRACKED, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK, NVR_NC_GET_FTP_INFO_NACK),
+        POP(kOpGetFtpInfoSyn, DISP_OP_WAITS, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK,
+            NVR_NC_GET_FTP_INFO_NACK),
+        {kOpGrabPicTimeOut, DISP_OP_POSTS, NCEV(NC_NVR_GRABP_TIMEOUT_NTY), {0, 0}},
+        POP(kOpSaveGrabPic, DISP_OP_TRACKED, NC_NVR_SAVE_GRABP_REQ, NVR_NC_SAVE_GRABP_ACK, NVR_NC_SAVE_GRABP_NACK),
+        POP(kOpDelPic, DISP_OP_TRACKED, NC_NVR_DEL_PIC_REQ, NVR_NC_DEL_PIC_ACK, NVR_NC_DEL_PIC_NACK),
+        POP(kOpStartGrpBackUp20, DISP_OP_TRACKED, NC_NVR20_START_GRPBACKUP_REQ, NVR20_NC_START_GRPBACKUP_ACK,
             NVR20_NC_START_GRPBACKUP_NACK),
-        POP("GetGrapPicPathByVerC", DISP_OP_WAITS, NC_NVR_DOWNLOAD_COMPLEX_DATA_REQ, NVR_NC_DOWNLOAD_COMPLEX_DATA_ACK,
+        POP(kOpGetGrapPicPathByVerC, DISP_OP_WAITS, NC_NVR_DOWNLOAD_COMPLEX_DATA_REQ, NVR_NC_DOWNLOAD_COMPLEX_DATA_ACK,
             NVR_NC_DOWNLOAD_COMPLEX_DATA_NACK),
-        POP("StopGrpBackUp20", DISP_OP_TRACKED, NC_NVR20_STOP_GRPBACKUP_REQ, NVR20_NC_STOP_GRPBACKUP_ACK,
+        POP(kOpStopGrpBackUp20, DISP_OP_TRACKED, NC_NVR20_STOP_GRPBACKUP_REQ, NVR20_NC_STOP_GRPBACKUP_ACK,
             NVR20_NC_STOP_GRPBACKUP_NACK),
-        POP("GetGrabPicTagContent20", DISP_OP_TRACKED, NC_NVR20_GET_GRABPTAGCONTENT_REQ,
+        POP(kOpGetGrabPicTagContent20, DISP_OP_TRACKED, NC_NVR20_GET_GRABPTAGCONTENT_REQ,
             NVR20_NC_GET_GRABPTAGCONTENT_ACK, NVR20_NC_GET_GRABPTAGCONTENT_NACK),
-        POP("GetPicTagContentSyn", DISP_OP_WAITS, NC_NVR20_GET_GRABPTAGCONTENT_REQ, NVR20_NC_GET_GRABPTAGCONTENT_ACK,
+        POP(kOpGetPicTagContentSyn, DISP_OP_WAITS, NC_NVR20_GET_GRABPTAGCONTENT_REQ, NVR20_NC_GET_GRABPTAGCONTENT_ACK,
             NVR20_NC_GET_GRABPTAGCONTENT_NACK),
-        POP("SetGrabPicTagContent20", DISP_OP_TRACKED, NC_NVR20_SET_GRABPTAGCONTENT_REQ,
+        POP(kOpSetGrabPicTagContent20, DISP_OP_TRACKED, NC_NVR20_SET_GRABPTAGCONTENT_REQ,
             NVR20_NC_SET_GRABPTAGCONTENT_ACK, NVR20_NC_SET_GRABPTAGCONTENT_NACK),
-        POP("SetPicTagContentSyn", DISP_OP_WAITS, NC_NVR20_SET_GRABPTAGCONTENT_REQ, NVR20_NC_SET_GRABPTAGCONTENT_ACK,
+        POP(kOpSetPicTagContentSyn, DISP_OP_WAITS, NC_NVR20_SET_GRABPTAGCONTENT_REQ, NVR20_NC_SET_GRABPTAGCONTENT_ACK,
             NVR20_NC_SET_GRABPTAGCONTENT_NACK),
-        POP("SetPicTag20", DISP_OP_TRACKED, NC_NVR20_SET_PICTAG_REQ, NVR20_NC_SET_PICTAG_ACK, NVR20_NC_SET_PICTAG_NACK),
-        POP("AddPicTagSyn", DISP_OP_WAITS, NC_NVR20_SET_PICTAG_REQ, NVR20_NC_SET_PICTAG_ACK, NVR20_NC_SET_PICTAG_NACK),
+        POP(kOpSetPicTag20, DISP_OP_TRACKED, NC_NVR20_SET_PICTAG_REQ, NVR20_NC_SET_PICTAG_ACK,
+            NVR20_NC_SET_PICTAG_NACK),
+        POP(kOpAddPicTagSyn, DISP_OP_WAITS, NC_NVR20_SET_PICTAG_REQ, NVR20_NC_SET_PICTAG_ACK, NVR20_NC_SET_PICTAG_NACK),
     };
     return ops;
 }
@@ -55,43 +57,43 @@ std::span<const TDispOpDef> CPicDisp::Ops() {
 std::span<const CPicDisp::Row> CPicDisp::Events() {
     using P = CPicDisp;
     static const Row rows[] = {
-        {NCEV(NVR_NC_GET_FTP_INFO_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_FTP_INFO_RES), &P::OnPicReply},
-        {NCEV(NVR_NC_GET_FTP_INFO_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_FTP_INFO_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_GET_FTP_INFO_ACK), DISP_EV_ACK, WM_NCLIB_GET_FTP_INFO_RES, &P::OnPicReply},
+        {NCEV(NVR_NC_GET_FTP_INFO_NACK), DISP_EV_NACK, WM_NCLIB_GET_FTP_INFO_RES, &P::OnPicReply},
         {NCEV(NVR_NC_GET_GRABP_CONFIG_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
         {NCEV(NVR_NC_GET_GRABP_CONFIG_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
         {NCEV(NVR_NC_SET_GRABP_CONFIG_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
         {NCEV(NVR_NC_SET_GRABP_CONFIG_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
-        {NCEV(NVR_NC_SET_GRABP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CHA_PIC_PAR_NTY), nullptr},
-        {NCEV(NVR_NC_START_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_BEG_SNA_PIC_RES), &P::OnPicReply},
-        {NCEV(NVR_NC_START_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_BEG_SNA_PIC_RES), &P::OnPicReply},
-        {NCEV(NVR_NC_GRAB_RESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_FIN_SNA_PIC_RES), nullptr},
-        {NCEV(NVR_NC_GRAB_PICNUM_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GRAB_PICNUM_NTY), nullptr},
-        {NCEV(NVR_NC_DEL_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_PIC_RES), &P::OnPicReply},
-        {NCEV(NVR_NC_DEL_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_PIC_RES), &P::OnPicReply},
-        {NCEV(NVR_NC_DEL_GRABP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEL_PIC_NTY), &P::OnPicReply},
-        {NCEV(NVR_NC_QUERY_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ENQ_PIC_RES), &P::OnPicReply},
-        {NCEV(NVR_NC_QUERY_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ENQ_PIC_RES), &P::OnPicReply},
-        {NCEV(NVR_NC_QUERYGRABP_RESULT), DISP_EV_NTY, NCWM(WM_NCLIB_REC_ENQ_PIC_NTY), &P::OnPicReply},
-        {NCEV(NVR_NC_DOWNLOAD_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_LOA_PIC_RES), nullptr},
-        {NCEV(NVR_NC_DOWNLOAD_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_LOA_PIC_RES), nullptr},
-        {NCEV(NVR_NC_BAK_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_REC_BAK_PIC_RES), nullptr},
-        {NCEV(NVR_NC_BAK_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_REC_BAK_PIC_RES), nullptr},
-        {NCEV(NVR_NC_BAKFINISH_GRABP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_BAK_PIC_NTY), nullptr},
-        {NCEV(NVR_NC_SAVE_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_PICINFO_RES), nullptr},
-        {NCEV(NVR_NC_SAVE_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_PICINFO_RES), nullptr},
-        {NCEV(NVR_NC_DEL_PIC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_PICINFO_RES), nullptr},
-        {NCEV(NVR_NC_DEL_PIC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_PICINFO_RES), nullptr},
-        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_PIC_TAG_RES), &P::OnPicReply},
-        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_PIC_TAG_RES), &P::OnPicReply},
-        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_PIC_TAG_RES), &P::OnPicReply},
-        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_PIC_TAG_RES), &P::OnPicReply},
-        {NCEV(NVR20_NC_START_GRPBACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_START_BACKUPPIC_RES), nullptr},
-        {NCEV(NVR20_NC_START_GRPBACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_START_BACKUPPIC_RES), nullptr},
-        {NCEV(NVR20_NC_STOP_GRPBACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_STOP_BACKUPPIC_RES), &P::OnPicReply},
-        {NCEV(NVR20_NC_STOP_GRPBACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_STOP_BACKUPPIC_RES), &P::OnPicReply},
-        {NCEV(NVR20_NC_PICBAK_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIBT_BACKUPPIC_PROGRESS_NTY), nullptr},
-        {NCEV(NVR20_NC_SET_PICTAG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_PIC_TAG_RES), &P::OnPicReply},
-        {NCEV(NVR20_NC_SET_PICTAG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_PIC_TAG_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_SET_GRABP_NTY), DISP_EV_NTY, WM_NCLIB_CHA_PIC_PAR_NTY, nullptr},
+        {NCEV(NVR_NC_START_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_BEG_SNA_PIC_RES, &P::OnPicReply},
+        {NCEV(NVR_NC_START_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_BEG_SNA_PIC_RES, &P::OnPicReply},
+        {NCEV(NVR_NC_GRAB_RESULT_NTY), DISP_EV_NTY, WM_NCLIB_FIN_SNA_PIC_RES, nullptr},
+        {NCEV(NVR_NC_GRAB_PICNUM_NTY), DISP_EV_NTY, WM_NCLIB_GRAB_PICNUM_NTY, nullptr},
+        {NCEV(NVR_NC_DEL_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_DEL_PIC_RES, &P::OnPicReply},
+        {NCEV(NVR_NC_DEL_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_DEL_PIC_RES, &P::OnPicReply},
+        {NCEV(NVR_NC_DEL_GRABP_NTY), DISP_EV_NTY, WM_NCLIB_DEL_PIC_NTY, &P::OnPicReply},
+        {NCEV(NVR_NC_QUERY_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_ENQ_PIC_RES, &P::OnPicReply},
+        {NCEV(NVR_NC_QUERY_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_ENQ_PIC_RES, &P::OnPicReply},
+        {NCEV(NVR_NC_QUERYGRABP_RESULT), DISP_EV_NTY, WM_NCLIB_REC_ENQ_PIC_NTY, &P::OnPicReply},
+        {NCEV(NVR_NC_DOWNLOAD_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_LOA_PIC_RES, nullptr},
+        {NCEV(NVR_NC_DOWNLOAD_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_LOA_PIC_RES, nullptr},
+        {NCEV(NVR_NC_BAK_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_REC_BAK_PIC_RES, nullptr},
+        {NCEV(NVR_NC_BAK_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_REC_BAK_PIC_RES, nullptr},
+        {NCEV(NVR_NC_BAKFINISH_GRABP_NTY), DISP_EV_NTY, WM_NCLIB_REC_BAK_PIC_NTY, nullptr},
+        {NCEV(NVR_NC_SAVE_GRABP_ACK), DISP_EV_ACK, WM_NCLIB_ADD_PICINFO_RES, nullptr},
+        {NCEV(NVR_NC_SAVE_GRABP_NACK), DISP_EV_NACK, WM_NCLIB_ADD_PICINFO_RES, nullptr},
+        {NCEV(NVR_NC_DEL_PIC_ACK), DISP_EV_ACK, WM_NCLIB_DEL_PICINFO_RES, nullptr},
+        {NCEV(NVR_NC_DEL_PIC_NACK), DISP_EV_NACK, WM_NCLIB_DEL_PICINFO_RES, nullptr},
+        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, WM_NCLIB_SET_PIC_TAG_RES, &P::OnPicReply},
+        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, WM_NCLIB_SET_PIC_TAG_RES, &P::OnPicReply},
+        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, WM_NCLIB_GET_PIC_TAG_RES, &P::OnPicReply},
+        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, WM_NCLIB_GET_PIC_TAG_RES, &P::OnPicReply},
+        {NCEV(NVR20_NC_START_GRPBACKUP_ACK), DISP_EV_ACK, WM_NCLIB_START_BACKUPPIC_RES, nullptr},
+        {NCEV(NVR20_NC_START_GRPBACKUP_NACK), DISP_EV_NACK, WM_NCLIB_START_BACKUPPIC_RES, nullptr},
+        {NCEV(NVR20_NC_STOP_GRPBACKUP_ACK), DISP_EV_ACK, WM_NCLIB_STOP_BACKUPPIC_RES, &P::OnPicReply},
+        {NCEV(NVR20_NC_STOP_GRPBACKUP_NACK), DISP_EV_NACK, WM_NCLIB_STOP_BACKUPPIC_RES, &P::OnPicReply},
+        {NCEV(NVR20_NC_PICBAK_PROGGRESS_NTY), DISP_EV_NTY, WM_NCLIBT_BACKUPPIC_PROGRESS_NTY, nullptr},
+        {NCEV(NVR20_NC_SET_PICTAG_ACK), DISP_EV_ACK, WM_NCLIB_ADD_PIC_TAG_RES, &P::OnPicReply},
+        {NCEV(NVR20_NC_SET_PICTAG_NACK), DISP_EV_NACK, WM_NCLIB_ADD_PIC_TAG_RES, &P::OnPicReply},
         {NCEV(NVR_NC_DOWNLOAD_COMPLEX_DATA_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
         {NCEV(NVR_NC_DOWNLOAD_COMPLEX_DATA_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
     };
@@ -100,7 +102,7 @@ std::span<const CPicDisp::Row> CPicDisp::Events() {
 
 // ---- requests
 
-int CPicDisp::SynCall(const char* who, const char* op, const void* body, uint32_t len, void* out, uint32_t outSize,
+int CPicDisp::SynCall(const char* who, EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize,
                       bool shared) {
     bool idle = false;
     if (shared && !m_bInSynCall.compare_exchange_strong(idle, true)) {
@@ -116,24 +118,24 @@ int CPicDisp::GetSnapParam(uint8_t rec[12]) {
     // u32 of the record's bytes 4 to 7, two u16 of bytes 8 to 11, four zero bytes.
     uint8_t body[12] = {};
     std::memcpy(body, rec + 4, 8);
-    return SynCall("CPicDisp::GetSnapParam", "GetSnapParam", body, sizeof(body), rec, 12, false);
+    return SynCall("CPicDisp::GetSnapParam", kOpGetSnapParam, body, sizeof(body), rec, 12, false);
 }
 
 int CPicDisp::SetGrabPicConfig(const uint8_t rec[8]) {
-    return SynCall("CPicDisp::SetGrabPicConfig", "SetGrabPicConfig", rec, 8, nullptr, 0, false);
+    return SynCall("CPicDisp::SetGrabPicConfig", kOpSetGrabPicConfig, rec, 8, nullptr, 0, false);
 }
 
-int CPicDisp::StartGrabPic(const TNvrPicRec& pic) { return Request("StartGrabPic", &pic, kPicLen); }
+int CPicDisp::StartGrabPic(const TNvrPicRec& pic) { return Request(kOpStartGrabPic, &pic, kPicLen); }
 
 int CPicDisp::SnapSyn(TNvrPicRec& pic) {
     TNvrPicRec body = pic;
-    return SynCall("CPicDisp::SnapSyn", "SnapSyn", &body, kPicLen, &pic, kPicLen, true);
+    return SynCall("CPicDisp::SnapSyn", kOpSnapSyn, &body, kPicLen, &pic, kPicLen, true);
 }
 
-int CPicDisp::QueryGrabPic(TNvrPicQuery query) { return Request("QueryGrabPic", &query, sizeof(query)); }
+int CPicDisp::QueryGrabPic(TNvrPicQuery query) { return Request(kOpQueryGrabPic, &query, sizeof(query)); }
 
 int CPicDisp::QueryPictureSyn(TNvrPicQuery query) {
-    return SynCall("CPicDisp::QueryPictureSyn", "QueryPictureSyn", &query, sizeof(query), nullptr, 0, true);
+    return SynCall("CPicDisp::QueryPictureSyn", kOpQueryPictureSyn, &query, sizeof(query), nullptr, 0, true);
 }
 
 int CPicDisp::DownloadGrabPic(const uint8_t first[520], const uint8_t second[520]) {
@@ -154,74 +156,74 @@ int CPicDisp::DownloadGrabPic(const uint8_t first[520], const uint8_t second[520
         std::memcpy(d + 18, s + 18, 250);
         std::memcpy(d + 268, s + 268, 250);
     }
-    return Request("DownloadGrabPic", body, sizeof(body));
+    return Request(kOpDownloadGrabPic, body, sizeof(body));
 }
 
 int CPicDisp::PicDownloadSuc20(uint32_t success) {
-    if (success) return Request("PicDownloadSuc20", nullptr, 0);
+    if (success) return Request(kOpPicDownloadSuc20, nullptr, 0);
     return Posted(NCEV(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY), nullptr, 0);
 }
 
-int CPicDisp::BakGrabPic(const uint8_t rec[518]) { return Request("BakGrabPic", rec, 518); }
+int CPicDisp::BakGrabPic(const uint8_t rec[518]) { return Request(kOpBakGrabPic, rec, 518); }
 
 int CPicDisp::DelGrabPic(const TNvrPicRec* pics, uint32_t count, bool all) {
     if (all || !pics) count = 0;
-    return Request("DelGrabPic", pics, count * kPicLen);
+    return Request(kOpDelGrabPic, pics, count * kPicLen);
 }
 
 int CPicDisp::DelPictureSyn(TNvrPicRec* pics, uint32_t count, bool all) {
     if (all || !pics) count = 0;
     std::vector<TNvrPicRec> body(pics, pics + count);
-    return SynCall("CPicDisp::DelPictureSyn", "DelPictureSyn", body.data(), count * kPicLen, pics, count * kPicLen,
+    return SynCall("CPicDisp::DelPictureSyn", kOpDelPictureSyn, body.data(), count * kPicLen, pics, count * kPicLen,
                    true);
 }
 
-int CPicDisp::GetFtpInfo(const uint8_t rec[66]) { return Request("GetFtpInfo", rec, 66); }
+int CPicDisp::GetFtpInfo(const uint8_t rec[66]) { return Request(kOpGetFtpInfo, rec, 66); }
 
 int CPicDisp::GetFtpInfoSyn(uint8_t rec[66]) {
     uint8_t body[66];
     std::memcpy(body, rec, sizeof(body));
-    return SynCall("CPicDisp::GetFtpInfoSyn", "GetFtpInfoSyn", body, sizeof(body), rec, 66, true);
+    return SynCall("CPicDisp::GetFtpInfoSyn", kOpGetFtpInfoSyn, body, sizeof(body), rec, 66, true);
 }
 
-int CPicDisp::GrabPicTimeOut(const TNvrPicRec& pic) { return Request("GrabPicTimeOut", &pic, kPicLen); }
-int CPicDisp::SaveGrabPic(const TNvrPicRec& pic) { return Request("SaveGrabPic", &pic, kPicLen); }
-int CPicDisp::DelPic(const TNvrPicRec& pic) { return Request("DelPic", &pic, kPicLen); }
+int CPicDisp::GrabPicTimeOut(const TNvrPicRec& pic) { return Request(kOpGrabPicTimeOut, &pic, kPicLen); }
+int CPicDisp::SaveGrabPic(const TNvrPicRec& pic) { return Request(kOpSaveGrabPic, &pic, kPicLen); }
+int CPicDisp::DelPic(const TNvrPicRec& pic) { return Request(kOpDelPic, &pic, kPicLen); }
 
 int CPicDisp::StartGrpBackUp20(const TNvrPicRec& pic, const uint8_t backup[365]) {
     uint8_t body[kPicLen + 365 + 1] = {};
     std::memcpy(body, &pic, kPicLen);
     if (backup) std::memcpy(body + kPicLen, backup, 365);
-    return Request("StartGrpBackUp20", body, sizeof(body));
+    return Request(kOpStartGrpBackUp20, body, sizeof(body));
 }
 
 int CPicDisp::GetGrapPicPathByVerC(TNvrPicRec& pic) {
     TNvrPicRec body = pic;
-    return SynCall("CPicDisp::GetGrapPicPathByVerC", "GetGrapPicPathByVerC", &body, kPicLen, &pic, kPicLen, true);
+    return SynCall("CPicDisp::GetGrapPicPathByVerC", kOpGetGrapPicPathByVerC, &body, kPicLen, &pic, kPicLen, true);
 }
 
-int CPicDisp::StopGrpBackUp20() { return Request("StopGrpBackUp20", nullptr, 0); }
-int CPicDisp::GetGrabPicTagContent20(const uint8_t tag[99]) { return Request("GetGrabPicTagContent20", tag, 99); }
-int CPicDisp::SetGrabPicTagContent20(const uint8_t tag[99]) { return Request("SetGrabPicTagContent20", tag, 99); }
+int CPicDisp::StopGrpBackUp20() { return Request(kOpStopGrpBackUp20, nullptr, 0); }
+int CPicDisp::GetGrabPicTagContent20(const uint8_t tag[99]) { return Request(kOpGetGrabPicTagContent20, tag, 99); }
+int CPicDisp::SetGrabPicTagContent20(const uint8_t tag[99]) { return Request(kOpSetGrabPicTagContent20, tag, 99); }
 
 int CPicDisp::GetPicTagContentSyn(uint8_t tag[99]) {
     uint8_t body[99];
     std::memcpy(body, tag, sizeof(body));
-    return SynCall("CPicDisp::GetPicTagContentSyn", "GetPicTagContentSyn", body, 99, tag, 99, true);
+    return SynCall("CPicDisp::GetPicTagContentSyn", kOpGetPicTagContentSyn, body, 99, tag, 99, true);
 }
 
 int CPicDisp::SetPicTagContentSyn(uint8_t tag[99]) {
     uint8_t body[99];
     std::memcpy(body, tag, sizeof(body));
-    return SynCall("CPicDisp::SetPicTagContentSyn", "SetPicTagContentSyn", body, 99, tag, 99, true);
+    return SynCall("CPicDisp::SetPicTagContentSyn", kOpSetPicTagContentSyn, body, 99, tag, 99, true);
 }
 
-int CPicDisp::SetPicTag20(const void* rec, uint32_t size) { return Request("SetPicTag20", rec, rec ? size : 0); }
+int CPicDisp::SetPicTag20(const void* rec, uint32_t size) { return Request(kOpSetPicTag20, rec, rec ? size : 0); }
 
 int CPicDisp::AddPicTagSyn(void* rec, uint32_t size) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body((uint8_t*)rec, (uint8_t*)rec + size);
-    return SynCall("CPicDisp::AddPicTagSyn", "AddPicTagSyn", body.data(), size, rec, size, true);
+    return SynCall("CPicDisp::AddPicTagSyn", kOpAddPicTagSyn, body.data(), size, rec, size, true);
 }
 
 // ---- replies

@@ -47,7 +47,7 @@ public:
     static std::span<const Row> Events();
 
 private:
-    int SynCall(const char* who, const char* op, const void* body, uint32_t len, void* out, uint32_t outSize,
+    int SynCall(const char* who, EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize,
                 bool shared);
     std::atomic<bool> m_bInSynCall{false};
 };

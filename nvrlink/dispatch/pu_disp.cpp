@@ -32,25 +32,26 @@ std::span<const CPUDisp::Row> CPUDisp::Events() {
 
 std::span<const TDispOpDef> CPUDisp::BaseOps() {
     static const TDispOpDef ops[] = {
-        PU_POSTS("SetDvsIp", NC_NVR_SET_DVSIP_REQ),
-        PU_POSTS("SetDvsIpEx", NC_NVR_SET_DVSIP_REQ),
-        PU_OP("GetChhGroupList20", TRACKED, NC_NVR20_GET_CHHGROUPLIST_REQ, NVR20_NC_GET_CHHGROUPLIST_ACK,
+        PU_POSTS(kOpSetDvsIp, NC_NVR_SET_DVSIP_REQ),
+        PU_POSTS(kOpSetDvsIpEx, NC_NVR_SET_DVSIP_REQ),
+        PU_OP(kOpGetChhGroupList20, TRACKED, NC_NVR20_GET_CHHGROUPLIST_REQ, NVR20_NC_GET_CHHGROUPLIST_ACK,
               NVR20_NC_GET_CHHGROUPLIST_NACK),
-        PU_OP("DiscovDev", TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
-        PU_OP("DiscovDevEx", TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
-        PU_POSTS("SetRegisterIp", NC_NVR_SET_REGISTERIP_REQ),
-        PU_OP("AddWorkingDevice", FLAG, NC_NVR_ADD_DEV_REQ, NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK),
-        PU_POSTS("AddDev", NC_NVR_ADD_DEV_REQ),
-        PU_OP("AddDevNoAuth", TRACKED, NC_NVR_ADD_DEV_NOAUTH_REQ, NVR_NC_ADD_DEV_NOAUTH_ACK,
+        PU_OP(kOpDiscovDev, TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
+        PU_OP(kOpDiscovDevEx, TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
+        PU_POSTS(kOpSetRegisterIp, NC_NVR_SET_REGISTERIP_REQ),
+        PU_OP(kOpAddWorkingDevice, FLAG, NC_NVR_ADD_DEV_REQ, NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK),
+        PU_POSTS(kOpAddDev, NC_NVR_ADD_DEV_REQ),
+        PU_OP(kOpAddDevNoAuth, TRACKED, NC_NVR_ADD_DEV_NOAUTH_REQ, NVR_NC_ADD_DEV_NOAUTH_ACK,
               NVR_NC_ADD_DEV_NOAUTH_NACK),
-        PU_OP("AddVtcpDev30", TRACKED, NC_NVR30_ADD_VTCPDEV_REQ, NVR30_NC_ADD_VTCPDEV_ACK, NVR30_NC_ADD_VTCPDEV_NACK),
-        PU_OP("AutoAddDev", TRACKED, NC_NVR_AUTO_ADD_DEV_REQ, NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK),
-        PU_OP("AddDevId", TRACKED, NC_NVR_ADD_DEV_ID_REQ, NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK),
-        PU_OP("AddRtspDvs40", TRACKED, NC_NVR40_ADD_RTSPDVS_REQ, NVR40_NC_ADD_RTSPDVS_ACK, NVR40_NC_ADD_RTSPDVS_NACK),
-        PU_OP("AddDevReqBatch", TRACKED, NC_NVR_ADD_DEV_REQ_BATCH, NVR_NC_ADD_DEV_BATCH_ACK, NVR_NC_ADD_DEV_BATCH_NACK),
-        PU_OP("AllDvsRefreshStatus", TRACKED, NC_NVR_ALLDVS_REFRESH_STATUS_CMD, NVR_NC_ALLDVS_REFRESH_STATUS_ACK,
+        PU_OP(kOpAddVtcpDev30, TRACKED, NC_NVR30_ADD_VTCPDEV_REQ, NVR30_NC_ADD_VTCPDEV_ACK, NVR30_NC_ADD_VTCPDEV_NACK),
+        PU_OP(kOpAutoAddDev, TRACKED, NC_NVR_AUTO_ADD_DEV_REQ, NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK),
+        PU_OP(kOpAddDevId, TRACKED, NC_NVR_ADD_DEV_ID_REQ, NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK),
+        PU_OP(kOpAddRtspDvs40, TRACKED, NC_NVR40_ADD_RTSPDVS_REQ, NVR40_NC_ADD_RTSPDVS_ACK, NVR40_NC_ADD_RTSPDVS_NACK),
+        PU_OP(kOpAddDevReqBatch, TRACKED, NC_NVR_ADD_DEV_REQ_BATCH, NVR_NC_ADD_DEV_BATCH_ACK,
+              NVR_NC_ADD_DEV_BATCH_NACK),
+        PU_OP(kOpAllDvsRefreshStatus, TRACKED, NC_NVR_ALLDVS_REFRESH_STATUS_CMD, NVR_NC_ALLDVS_REFRESH_STATUS_ACK,
               NVR_NC_ALLDVS_REFRESH_STATUS_NACK),
-        PU_OP("GetDevInfo", TRACKED, NC_NVR_GET_DEVINFO_REQ, NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK),
+        PU_OP(kOpGetDevInfo, TRACKED, NC_NVR_GET_DEVINFO_REQ, NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK),
     };
     return ops;
 }
@@ -58,34 +59,32 @@ std::span<const TDispOpDef> CPUDisp::BaseOps() {
 std::span<const CPUDisp::Row> CPUDisp::BaseEvents() {
     static const Row rows[] = {
         PU_PAIR(NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK, WM_NCLIB_SER_DEV_RES, OnPosted),
-        {NCEV(NVR_NC_FIND_DEV_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_DEV_INF_NTY), &CPUDisp::OnDiscovDevRsp},
-        {NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_DEV_INF_NTY), &CPUDisp::OnDiscovDevRsp},
-        {NCEV(NVR_NC_REG_IP_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REG_IP_INFO_NTY), &CPUDisp::OnDiscovDevRsp},
+        {NCEV(NVR_NC_FIND_DEV_NTY), DISP_EV_NTY, WM_NCLIB_REC_DEV_INF_NTY, &CPUDisp::OnDiscovDevRsp},
+        {NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), DISP_EV_NTY, WM_NCLIB_REC_DEV_INF_NTY, &CPUDisp::OnDiscovDevRsp},
+        {NCEV(NVR_NC_REG_IP_INFO_NTY), DISP_EV_NTY, WM_NCLIB_REG_IP_INFO_NTY, &CPUDisp::OnDiscovDevRsp},
         PU_PAIR(NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK, WM_NCLIB_ADD_WOK_DVS_RES, OnAddDevRsp),
-        {NCEV(NVR_NC_ONVIF_NOTAUTHORIZED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ONVIF_UNAUTHORIED_NTY), nullptr},
-        {NCEV(NVR_NC_ONVIF_OPERATION_PROHIBITED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ONVIF_OPERATION_PROHIBITED_NTY),
-         nullptr},
-        {NCEV(NVR30_NC_ADD_VTCPDEV_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_WOK_DVS_RES30), nullptr},
-        {NCEV(NVR30_NC_ADD_VTCPDEV_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_WOK_DVS_RES30), nullptr},
+        {NCEV(NVR_NC_ONVIF_NOTAUTHORIZED_NTY), DISP_EV_NTY, WM_NCLIB_ONVIF_UNAUTHORIED_NTY, nullptr},
+        {NCEV(NVR_NC_ONVIF_OPERATION_PROHIBITED_NTY), DISP_EV_NTY, WM_NCLIB_ONVIF_OPERATION_PROHIBITED_NTY, nullptr},
+        {NCEV(NVR30_NC_ADD_VTCPDEV_ACK), DISP_EV_ACK, WM_NCLIB_ADD_WOK_DVS_RES30, nullptr},
+        {NCEV(NVR30_NC_ADD_VTCPDEV_NACK), DISP_EV_NACK, WM_NCLIB_ADD_WOK_DVS_RES30, nullptr},
         {NCEV(NVR_NC_ADD_DEV_NOAUTH_ACK), DISP_EV_ACK, 0, &CPUDisp::OnAddDevNoAuthRsp},
         {NCEV(NVR_NC_ADD_DEV_NOAUTH_NACK), DISP_EV_NACK, 0, &CPUDisp::OnAddDevNoAuthRsp},
         PU_PAIR(NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_ALL_DEV_STA_RES,
                 OnPosted),
-        {NCEV(NVR_NC_ALLDVS_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REF_ALL_DEV_STA_NTY),
-         &CPUDisp::OnUpdateAllDvsStatus, DISP_BOTH},
+        {NCEV(NVR_NC_ALLDVS_STATUS_NTY), DISP_EV_NTY, WM_NCLIB_REF_ALL_DEV_STA_NTY, &CPUDisp::OnUpdateAllDvsStatus,
+         DISP_BOTH},
         PU_PAIR(NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK, WM_NCLIB_GET_WOR_DEV_LIS_RES, OnPosted),
         {NCEV(NVR_NC_SET_REGISTERIP_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSetRegisterIpRsp},
         {NCEV(NVR_NC_SET_REGISTERIP_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSetRegisterIpRsp},
         PU_PAIR(NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK, WM_NCLIB_GET_GROUPTABLE_RES,
                 OnGroupListRsp),
-        {NCEV(NVR20_NC_CHHGROUPLIST_UPDATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MOD_GROUPTABLE_NTY),
-         &CPUDisp::OnGroupListRsp},
-        {NCEV(NVR40_NC_ADD_RTSPDVS_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_RTSP_DVS_RES40), nullptr},
-        {NCEV(NVR40_NC_ADD_RTSPDVS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_RTSP_DVS_RES40), nullptr},
+        {NCEV(NVR20_NC_CHHGROUPLIST_UPDATE_NTY), DISP_EV_NTY, WM_NCLIB_MOD_GROUPTABLE_NTY, &CPUDisp::OnGroupListRsp},
+        {NCEV(NVR40_NC_ADD_RTSPDVS_ACK), DISP_EV_ACK, WM_NCLIB_ADD_RTSP_DVS_RES40, nullptr},
+        {NCEV(NVR40_NC_ADD_RTSPDVS_NACK), DISP_EV_NACK, WM_NCLIB_ADD_RTSP_DVS_RES40, nullptr},
         PU_PAIR(NVR_NC_ADD_DEV_BATCH_ACK, NVR_NC_ADD_DEV_BATCH_NACK, WM_NCLIB_ADD_DEV_BATCH_RES, OnPosted),
-        {NCEV(NVR_NC_ADD_DEV_BATCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ADD_DEV_BATCH_NTY), nullptr},
+        {NCEV(NVR_NC_ADD_DEV_BATCH_NTY), DISP_EV_NTY, WM_NCLIB_ADD_DEV_BATCH_NTY, nullptr},
         PU_PAIR(NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK, WM_NCLIB_AUTO_ADD_DEV_RES, OnPosted),
-        {NCEV(NVR_NC_AUTO_ADD_DEV_FIN_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_AUTO_ADD_DEV_NTY), &CPUDisp::OnAutoAddFin},
+        {NCEV(NVR_NC_AUTO_ADD_DEV_FIN_NTY), DISP_EV_NTY, WM_NCLIB_AUTO_ADD_DEV_NTY, &CPUDisp::OnAutoAddFin},
         PU_PAIR(NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK, WM_NCLIB_ADD_DEV_BY_DEVID_RES, OnAddDevIdRsp),
     };
     return rows;
@@ -94,7 +93,7 @@ std::span<const CPUDisp::Row> CPUDisp::BaseEvents() {
 // ---- requests ----
 
 int CPUDisp::SetDvsIp(const uint8_t rec[22]) {
-    if (!m_cCore.Closing()) Request("SetDvsIp", rec, 22);
+    if (!m_cCore.Closing()) Request(kOpSetDvsIp, rec, 22);
     return NCLIB_OK;
 }
 
@@ -102,12 +101,12 @@ int CPUDisp::SetDvsIpEx(const uint8_t rec[22], const uint8_t reg[42]) {
     uint8_t body[64];
     std::memcpy(body, rec, 22);
     std::memcpy(body + 22, reg, 42);
-    if (!m_cCore.Closing()) Request("SetDvsIpEx", body, sizeof(body));
+    if (!m_cCore.Closing()) Request(kOpSetDvsIpEx, body, sizeof(body));
     return NCLIB_OK;
 }
 
 int CPUDisp::SetRegisterIp(const uint8_t rec[42]) {
-    if (!m_cCore.Closing()) Request("SetRegisterIp", rec, kRegIpEntry);
+    if (!m_cCore.Closing()) Request(kOpSetRegisterIp, rec, kRegIpEntry);
     return NCLIB_OK;
 }
 
@@ -133,7 +132,7 @@ int CPUDisp::DiscovDev(uint32_t a, uint16_t b, uint32_t searching) {
     NvrPutU32(body, a);
     NvrPutU16(body + 4, b);
     const bool old = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstCountingVersion;
-    return Request("DiscovDev", body, old ? 6 : 10);
+    return Request(kOpDiscovDev, body, old ? 6 : 10);
 }
 
 int CPUDisp::DiscovDevOnvif(uint32_t a, uint16_t b, uint32_t filter, uint32_t searching) {
@@ -142,10 +141,10 @@ int CPUDisp::DiscovDevOnvif(uint32_t a, uint16_t b, uint32_t filter, uint32_t se
     NvrPutU32(body, a);
     NvrPutU16(body + 4, b);
     NvrPutU32(body + 6, filter);
-    return Request("DiscovDevEx", body, sizeof(body));
+    return Request(kOpDiscovDevEx, body, sizeof(body));
 }
 
-int CPUDisp::PostAdd(const char* op, const TDevInfo& dev, const uint8_t* login, const uint8_t* extra) {
+int CPUDisp::PostAdd(EDispOpId op, const TDevInfo& dev, const uint8_t* login, const uint8_t* extra) {
     std::vector<uint8_t> body(reinterpret_cast<const uint8_t*>(&dev), reinterpret_cast<const uint8_t*>(&dev) + kDevLen);
     if (login) body.insert(body.end(), login, login + kLoginLen);
     if (extra) body.push_back(*extra);
@@ -154,44 +153,44 @@ int CPUDisp::PostAdd(const char* op, const TDevInfo& dev, const uint8_t* login, 
 
 int CPUDisp::AddWorkingDevice(const TDevInfo& dev, uint32_t wait) {
     NcLogInfo("发送NC_NVR_ADD_DEV_REQ消息.\n");
-    if (!wait) return Request("AddWorkingDevice", &dev, kDevLen);
+    if (!wait) return Request(kOpAddWorkingDevice, &dev, kDevLen);
     m_bAddWait = 1;
-    int rc = m_cCore.Sync("CPUDisp::AddWorkingDevice", Op("AddWorkingDevice"), &dev, kDevLen, nullptr, 0);
+    int rc = m_cCore.Sync("CPUDisp::AddWorkingDevice", Op(kOpAddWorkingDevice), &dev, kDevLen, nullptr, 0);
     m_bAddWait = 0;
     return rc;
 }
 
 int CPUDisp::AddDev(const TDevInfo& dev, const uint8_t login[66]) {
     NcLogInfo("发送NC_NVR_ADD_DEV_REQ消息.\n");
-    return PostAdd("AddDev", dev, login, nullptr);
+    return PostAdd(kOpAddDev, dev, login, nullptr);
 }
 
 int CPUDisp::AddDevNoAuth(const TDevInfo& dev, const uint8_t login[66]) {
-    return PostAdd("AddDevNoAuth", dev, login, nullptr);
+    return PostAdd(kOpAddDevNoAuth, dev, login, nullptr);
 }
 
-int CPUDisp::AddVtcpDev30(const uint8_t rec[253]) { return Request("AddVtcpDev30", rec, 253); }
+int CPUDisp::AddVtcpDev30(const uint8_t rec[253]) { return Request(kOpAddVtcpDev30, rec, 253); }
 
-int CPUDisp::AutoAddDev() { return Request("AutoAddDev", nullptr, 0); }
+int CPUDisp::AutoAddDev() { return Request(kOpAutoAddDev, nullptr, 0); }
 
 int CPUDisp::AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) {
-    return PostAdd("AddDevId", dev, login, &extra);
+    return PostAdd(kOpAddDevId, dev, login, &extra);
 }
 
 int CPUDisp::AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) {
     uint8_t body[510];
     body[0] = kind;
     std::memcpy(body + 1, rec, 509);
-    return Request("AddRtspDvs40", body, sizeof(body));
+    return Request(kOpAddRtspDvs40, body, sizeof(body));
 }
 
-int CPUDisp::AddDevReqBatch(const void* body, uint32_t len) { return Request("AddDevReqBatch", body, body ? len : 0); }
+int CPUDisp::AddDevReqBatch(const void* body, uint32_t len) { return Request(kOpAddDevReqBatch, body, body ? len : 0); }
 
-int CPUDisp::AllDvsRefreshStatus() { return Request("AllDvsRefreshStatus", nullptr, 0); }
+int CPUDisp::AllDvsRefreshStatus() { return Request(kOpAllDvsRefreshStatus, nullptr, 0); }
 
-int CPUDisp::GetDevInfo() { return Request("GetDevInfo", nullptr, 0); }
+int CPUDisp::GetDevInfo() { return Request(kOpGetDevInfo, nullptr, 0); }
 
-int CPUDisp::GetChhGroupList20() { return Request("GetChhGroupList20", nullptr, 0); }
+int CPUDisp::GetChhGroupList20() { return Request(kOpGetChhGroupList20, nullptr, 0); }
 
 // ---- replies ----
 
@@ -218,7 +217,7 @@ void CPUDisp::EndSearchLocked(const TDispMsg& msg, bool toCache) {
     m_bSearching = 0;
     m_bSearchFilter = 0;
     if (toCache && m_cCore.Data()) m_cCore.Data()->SetFindDevListFromArray((int)m_nFindDevNum, m_atFindDev.data());
-    m_cCore.Post(NCWM(WM_NCLIB_REC_DEV_INF_NTY), NCLIB_OK, 0, msg);
+    m_cCore.Post(WM_NCLIB_REC_DEV_INF_NTY, NCLIB_OK, 0, msg);
 }
 
 void CPUDisp::OnFindDevNum(const Row&, const TDispMsg& msg) {

@@ -120,7 +120,7 @@ private:
     void OnFindDevNum(const Row& row, const TDispMsg& msg);
     void OnFindDev(const Row& row, const TDispMsg& msg);
     void OnRegIpInfo(const Row& row, const TDispMsg& msg);
-    int PostAdd(const char* op, const TDevInfo& dev, const uint8_t* login, const uint8_t* extra);
+    int PostAdd(EDispOpId op, const TDevInfo& dev, const uint8_t* login, const uint8_t* extra);
 
     std::mutex m_searchMutex;
     uint32_t m_bSearching = 0;

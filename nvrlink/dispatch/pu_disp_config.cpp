@@ -57,27 +57,27 @@ void WidenItem11(const uint8_t old[15], uint8_t out[20]) {
 
 std::span<const TDispOpDef> CPUDisp::ConfigOps() {
     static const TDispOpDef ops[] = {
-        PU_OP("GetDvsConfiguration", WAITS, NC_NVR_DVS_GET_CONFIG_REQ, NVR_NC_DVS_GET_CONFIG_ACK,
+        PU_OP(kOpGetDvsConfiguration, WAITS, NC_NVR_DVS_GET_CONFIG_REQ, NVR_NC_DVS_GET_CONFIG_ACK,
               NVR_NC_DVS_GET_CONFIG_NACK),
-        PU_OP("GetDvsWebConfiguration", WAITS, NC_NVR_DVS_IEOPEN_REQ, NVR_NC_DVS_IEOPEN_ACK, NVR_NC_DVS_IEOPEN_NACK),
-        PU_OP("SetDvsConfiguration", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
+        PU_OP(kOpGetDvsWebConfiguration, WAITS, NC_NVR_DVS_IEOPEN_REQ, NVR_NC_DVS_IEOPEN_ACK, NVR_NC_DVS_IEOPEN_NACK),
+        PU_OP(kOpSetDvsConfiguration, WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
               NVR_NC_DVS_SET_CONFIG_NACK),
-        PU_OP("DvsSetConfig", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK, NVR_NC_DVS_SET_CONFIG_NACK),
-        PU_OP("DvsSetConfigEx", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
+        PU_OP(kOpDvsSetConfig, WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK, NVR_NC_DVS_SET_CONFIG_NACK),
+        PU_OP(kOpDvsSetConfigEx, WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
               NVR_NC_DVS_SET_CONFIG_NACK),
-        PU_POSTS("DvsSaveConfig", NC_NVR_DVS_SAVE_CONFIG_CMD),
-        PU_POSTS("DvsSaveConfigEx", NC_NVR_DVS_SAVE_CONFIG_CMD),
-        PU_POSTS("DvsReboot", NC_NVR_DVS_REBOOT_CMD),
-        PU_POSTS("DvsLoadDefaultSettings20", NC_NVR20_DVS_LOAD_DEFAULT_SETTINGS_CMD),
-        PU_POSTS("DvsRebootEx", NC_NVR_DVS_REBOOT_CMD),
-        PU_POSTS("DvsFormatDisk", NC_NVR_DVS_FORMAT_DISK_REQ),
-        PU_OP("DvsGetAllBitRate", TRACKED, NC_NVR_DVS_GET_ALLBITRATE_REQ, NVR_NC_DVS_GET_ALLBITRATE_ACK,
+        PU_POSTS(kOpDvsSaveConfig, NC_NVR_DVS_SAVE_CONFIG_CMD),
+        PU_POSTS(kOpDvsSaveConfigEx, NC_NVR_DVS_SAVE_CONFIG_CMD),
+        PU_POSTS(kOpDvsReboot, NC_NVR_DVS_REBOOT_CMD),
+        PU_POSTS(kOpDvsLoadDefaultSettings20, NC_NVR20_DVS_LOAD_DEFAULT_SETTINGS_CMD),
+        PU_POSTS(kOpDvsRebootEx, NC_NVR_DVS_REBOOT_CMD),
+        PU_POSTS(kOpDvsFormatDisk, NC_NVR_DVS_FORMAT_DISK_REQ),
+        PU_OP(kOpDvsGetAllBitRate, TRACKED, NC_NVR_DVS_GET_ALLBITRATE_REQ, NVR_NC_DVS_GET_ALLBITRATE_ACK,
               NVR_NC_DVS_GET_ALLBITRATE_NACK),
-        PU_POSTS("DvsSetBmpOsd", NC_NVR_DVS_SET_BMPOSD_REQ),
-        PU_POSTS("DvsSetBmpOsdEx", NC_NVR_DVS_SET_BMPOSD_REQ),
-        PU_OP("DvsUpdate30", TRACKED, NC_NVR30_DVS_UPDATE_REQ, NVR30_NC_DVS_UPDATE_ACK, NVR30_NC_DVS_UPDATE_NACK),
-        PU_POSTS("DvsUpdateNty30", NC_NVR30_DVS_UPDATE_NTY),
-        PU_POSTS("DvsUpdateNty30Ex", NC_NVR30_DVS_UPDATE_NTY),
+        PU_POSTS(kOpDvsSetBmpOsd, NC_NVR_DVS_SET_BMPOSD_REQ),
+        PU_POSTS(kOpDvsSetBmpOsdEx, NC_NVR_DVS_SET_BMPOSD_REQ),
+        PU_OP(kOpDvsUpdate30, TRACKED, NC_NVR30_DVS_UPDATE_REQ, NVR30_NC_DVS_UPDATE_ACK, NVR30_NC_DVS_UPDATE_NACK),
+        PU_POSTS(kOpDvsUpdateNty30, NC_NVR30_DVS_UPDATE_NTY),
+        PU_POSTS(kOpDvsUpdateNty30Ex, NC_NVR30_DVS_UPDATE_NTY),
     };
     return ops;
 }
@@ -86,16 +86,16 @@ std::span<const CPUDisp::Row> CPUDisp::ConfigEvents() {
     static const Row rows[] = {
         {NCEV(NVR_NC_DVS_GET_CONFIG_ACK), DISP_EV_ACK, 0, &CPUDisp::OnGetDvsConfigRsp},
         {NCEV(NVR_NC_DVS_GET_CONFIG_NACK), DISP_EV_NACK, 0, &CPUDisp::OnGetDvsConfigRsp},
-        {NCEV(NVR30_NC_GET_DVS_DEC_CFG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEV_INF_CHA_NTY), &CPUDisp::OnDecCfgNty},
-        {NCEV(NVR_NC_DVS_CHANGE_CONFIG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEV_INF_CHA_NTY), nullptr},
+        {NCEV(NVR30_NC_GET_DVS_DEC_CFG_NTY), DISP_EV_NTY, WM_NCLIB_DEV_INF_CHA_NTY, &CPUDisp::OnDecCfgNty},
+        {NCEV(NVR_NC_DVS_CHANGE_CONFIG_NTY), DISP_EV_NTY, WM_NCLIB_DEV_INF_CHA_NTY, nullptr},
         {NCEV(NVR_NC_DVS_IEOPEN_ACK), DISP_EV_ACK, 0, &CPUDisp::OnGetDvsWebConfigRsp},
         {NCEV(NVR_NC_DVS_IEOPEN_NACK), DISP_EV_NACK, 0, &CPUDisp::OnGetDvsWebConfigRsp},
         {NCEV(NVR_NC_DVS_SET_CONFIG_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSetDvsConfigRsp},
         {NCEV(NVR_NC_DVS_SET_CONFIG_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSetDvsConfigRsp},
-        {NCEV(NVR_NC_DVS_FORMAT_DISK_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_FOR_DIS_RES), nullptr},
-        {NCEV(NVR_NC_DVS_FORMAT_DISK_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_FOR_DIS_RES), nullptr},
-        {NCEV(NVR_NC_DVS_GET_ALLBITRATE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_ALL_BITRATE_RES), nullptr},
-        {NCEV(NVR_NC_DVS_GET_ALLBITRATE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_ALL_BITRATE_RES), nullptr},
+        {NCEV(NVR_NC_DVS_FORMAT_DISK_ACK), DISP_EV_ACK, WM_NCLIB_FOR_DIS_RES, nullptr},
+        {NCEV(NVR_NC_DVS_FORMAT_DISK_NACK), DISP_EV_NACK, WM_NCLIB_FOR_DIS_RES, nullptr},
+        {NCEV(NVR_NC_DVS_GET_ALLBITRATE_ACK), DISP_EV_ACK, WM_NCLIB_GET_ALL_BITRATE_RES, nullptr},
+        {NCEV(NVR_NC_DVS_GET_ALLBITRATE_NACK), DISP_EV_NACK, WM_NCLIB_GET_ALL_BITRATE_RES, nullptr},
         PU_PAIR(NVR30_NC_DVS_UPDATE_ACK, NVR30_NC_DVS_UPDATE_NACK, WM_NCLIB_DVS_UPGRADE_RES, OnPostedNoCode),
     };
     return rows;
@@ -113,11 +113,11 @@ int CPUDisp::GetDvsConfiguration(const uint8_t chn[8], uint8_t item, void* buf, 
     uint8_t head[kHead];
     Head(chn, item, head);
     if (!OldItemLayout(item))
-        return m_cCore.Sync("CPUDisp::GetDvsConfiguration", Op("GetDvsConfiguration"), head, kHead, buf, size);
+        return m_cCore.Sync("CPUDisp::GetDvsConfiguration", Op(kOpGetDvsConfiguration), head, kHead, buf, size);
     // The older record is received on its own and then handed over in the caller's layout.
     uint8_t old[kOldRec] = {};
     const uint32_t oldSize = item == 11 ? kOldItem11 : kOldRec;
-    const int rc = m_cCore.Sync("CPUDisp::GetDvsConfiguration", Op("GetDvsConfiguration"), head, kHead, old, oldSize);
+    const int rc = m_cCore.Sync("CPUDisp::GetDvsConfiguration", Op(kOpGetDvsConfiguration), head, kHead, old, oldSize);
     NcLogInfo("CPUDisp::GetDvsConfiguration: old [请求], ErrorCode:%d, Size:%d\n", rc, (int)oldSize);
     if (rc != NCLIB_OK) return rc;
     uint8_t wide[kItem11];
@@ -168,7 +168,7 @@ int CPUDisp::GetDvsWebConfiguration(const uint8_t chn[8], uint8_t value, void* b
     uint8_t head[kHead];
     Head(chn, value, head);
     const int rc =
-        m_cCore.Sync("CPUDisp::GetDvsWebConfigurationn", Op("GetDvsWebConfiguration"), head, kHead, buf, size);
+        m_cCore.Sync("CPUDisp::GetDvsWebConfigurationn", Op(kOpGetDvsWebConfiguration), head, kHead, buf, size);
     if (rc == NCLIB_OK) NcLogInfo("CPUDisp::GetDvsWebConfiguration: [返回]\n");
     return rc;
 }
@@ -192,7 +192,7 @@ void CPUDisp::OnGetDvsWebConfigRsp(const Row& row, const TDispMsg& msg) {
 
 int CPUDisp::WaitSet(const void* body, uint32_t len) {
     m_bWaitSetCfg = 1;
-    const int rc = m_cCore.Sync("CPUDisp::SetDvsConfiguration", Op("SetDvsConfiguration"), body, len, nullptr, 0);
+    const int rc = m_cCore.Sync("CPUDisp::SetDvsConfiguration", Op(kOpSetDvsConfiguration), body, len, nullptr, 0);
     m_bWaitSetCfg = 0;
     return rc;
 }
@@ -226,7 +226,7 @@ int CPUDisp::DvsSetConfig(const void* body, uint32_t len) {
 int CPUDisp::DvsSetConfigEx(const void* body, uint32_t len, uint32_t wait) {
     if (!body && len) return NCLIB_FAIL;
     if (wait) return WaitSet(body, len);
-    return m_cCore.Awaited(Op("DvsSetConfigEx"), body, len, 0);
+    return m_cCore.Awaited(Op(kOpDvsSetConfigEx), body, len, 0);
 }
 
 void CPUDisp::OnSetDvsConfigRsp(const Row& row, const TDispMsg& msg) {
@@ -237,59 +237,59 @@ void CPUDisp::OnSetDvsConfigRsp(const Row& row, const TDispMsg& msg) {
 
 // ---- posted maintenance requests ----
 
-int CPUDisp::DvsSaveConfig(const uint8_t chn[8]) { return chn ? Request("DvsSaveConfig", chn, kChnRec) : NCLIB_FAIL; }
+int CPUDisp::DvsSaveConfig(const uint8_t chn[8]) { return chn ? Request(kOpDvsSaveConfig, chn, kChnRec) : NCLIB_FAIL; }
 
 int CPUDisp::DvsSaveConfigEx(const void* body, uint32_t len) {
     if (!body && len) return NCLIB_FAIL;
-    return Request("DvsSaveConfigEx", body, len);
+    return Request(kOpDvsSaveConfigEx, body, len);
 }
 
-int CPUDisp::DvsReboot(const uint8_t chn[8]) { return chn ? Request("DvsReboot", chn, kChnRec) : NCLIB_FAIL; }
-int CPUDisp::DvsRebootEx(const uint8_t chn[8]) { return chn ? Request("DvsRebootEx", chn, kChnRec) : NCLIB_FAIL; }
+int CPUDisp::DvsReboot(const uint8_t chn[8]) { return chn ? Request(kOpDvsReboot, chn, kChnRec) : NCLIB_FAIL; }
+int CPUDisp::DvsRebootEx(const uint8_t chn[8]) { return chn ? Request(kOpDvsRebootEx, chn, kChnRec) : NCLIB_FAIL; }
 
 int CPUDisp::DvsLoadDefaultSettings20(const uint8_t chn[8]) {
-    return chn ? Request("DvsLoadDefaultSettings20", chn, kChnRec) : NCLIB_FAIL;
+    return chn ? Request(kOpDvsLoadDefaultSettings20, chn, kChnRec) : NCLIB_FAIL;
 }
 
-int CPUDisp::DvsFormatDisk(const uint8_t rec[4]) { return rec ? Request("DvsFormatDisk", rec, 4) : NCLIB_FAIL; }
+int CPUDisp::DvsFormatDisk(const uint8_t rec[4]) { return rec ? Request(kOpDvsFormatDisk, rec, 4) : NCLIB_FAIL; }
 
 int CPUDisp::DvsGetAllBitRate(const uint32_t* list, uint32_t count) {
     if (!list && count) return NCLIB_FAIL;
     std::vector<uint8_t> body(4u * count);
     for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[4 * i], list[i]);
-    return Request("DvsGetAllBitRate", body.data(), (uint32_t)body.size());
+    return Request(kOpDvsGetAllBitRate, body.data(), (uint32_t)body.size());
 }
 
 int CPUDisp::DvsSetBmpOsd(const uint8_t chn[8], const uint8_t bmp[1054]) {
     if (!chn || !bmp) return NCLIB_FAIL;
     std::vector<uint8_t> body(chn, chn + kChnRec);
     body.insert(body.end(), bmp, bmp + 1054);
-    return Request("DvsSetBmpOsd", body.data(), (uint32_t)body.size());
+    return Request(kOpDvsSetBmpOsd, body.data(), (uint32_t)body.size());
 }
 
 int CPUDisp::DvsSetBmpOsdEx(const uint8_t chn[8], const uint8_t bmp[1055]) {
     if (!chn || !bmp) return NCLIB_FAIL;
     std::vector<uint8_t> body(chn, chn + kChnRec);
     body.insert(body.end(), bmp, bmp + 1055);
-    return Request("DvsSetBmpOsdEx", body.data(), (uint32_t)body.size());
+    return Request(kOpDvsSetBmpOsdEx, body.data(), (uint32_t)body.size());
 }
 
-int CPUDisp::DvsUpdate30() { return Request("DvsUpdate30", nullptr, 0); }
+int CPUDisp::DvsUpdate30() { return Request(kOpDvsUpdate30, nullptr, 0); }
 
 int CPUDisp::DvsUpdateNty30(uint8_t value, const uint8_t rec[69]) {
     if (!rec) return NCLIB_FAIL;
     uint8_t body[1 + kUpdateRec];
     body[0] = value;
     std::memcpy(body + 1, rec, kUpdateRec);
-    return Request("DvsUpdateNty30", body, sizeof(body));
+    return Request(kOpDvsUpdateNty30, body, sizeof(body));
 }
 
 int CPUDisp::DvsUpdateNtyEx30(const uint8_t rec[611]) {
     if (!rec) return NCLIB_FAIL;
     const bool compact = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFullLayoutVersion;
-    if (!compact) return Request("DvsUpdateNty30Ex", rec, kUpdateEx);
+    if (!compact) return Request(kOpDvsUpdateNty30Ex, rec, kUpdateEx);
     // Bytes 0 to 255, then 512 to 610 (the compact record drops 256 to 511).
     std::vector<uint8_t> body(rec, rec + 256);
     body.insert(body.end(), rec + 512, rec + kUpdateEx);
-    return Request("DvsUpdateNty30Ex", body.data(), (uint32_t)body.size());
+    return Request(kOpDvsUpdateNty30Ex, body.data(), (uint32_t)body.size());
 }

@@ -21,26 +21,26 @@ constexpr uint8_t kLastEncoder = 128;
 
 std::span<const TDispOpDef> CPUDisp::ListOps() {
     static const TDispOpDef ops[] = {
-        PU_OP("AddGroup", WAITS, NC_NVR20_ADD_CHHGROUP_REQ, NVR20_NC_ADD_CHHGROUP_ACK, NVR20_NC_ADD_CHHGROUP_NACK),
-        PU_OP("DelGroup", WAITS, NC_NVR20_DEL_CHHGROUP_REQ, NVR20_NC_DEL_CHHGROUP_ACK, NVR20_NC_DEL_CHHGROUP_NACK),
-        PU_OP("ModGroup", WAITS, NC_NVR20_MODIFY_CHHGROUP_REQ, NVR20_NC_MODIFY_CHHGROUP_ACK,
+        PU_OP(kOpAddGroup, WAITS, NC_NVR20_ADD_CHHGROUP_REQ, NVR20_NC_ADD_CHHGROUP_ACK, NVR20_NC_ADD_CHHGROUP_NACK),
+        PU_OP(kOpDelGroup, WAITS, NC_NVR20_DEL_CHHGROUP_REQ, NVR20_NC_DEL_CHHGROUP_ACK, NVR20_NC_DEL_CHHGROUP_NACK),
+        PU_OP(kOpModGroup, WAITS, NC_NVR20_MODIFY_CHHGROUP_REQ, NVR20_NC_MODIFY_CHHGROUP_ACK,
               NVR20_NC_MODIFY_CHHGROUP_NACK),
-        PU_OP("MoveChnToGroup", WAITS, NC_NVR20_MOVETOGROUP_REQ, NVR20_NC_MOVETOGROUP_ACK, NVR20_NC_MOVETOGROUP_NACK),
-        PU_OP("SetChnNum", WAITS, NC_NVR20_SETCHNNUM_REQ, NVR20_NC_SETCHNNUM_ACK, NVR20_NC_SETCHNNUM_NACK),
-        PU_OP("DeleteWorkingDevice", FLAG, NC_NVR_DEL_DEV_REQ, NVR_NC_DEL_DEV_ACK, NVR_NC_DEL_DEV_NACK),
-        {"DelDevReqBatch", DISP_OP_TRACKED, NCEV(NC_NVR_DEL_DEV_REQ_BATCH), {NCEV(NVR_NC_DEL_DEV_ACK_BATCH), 0}},
-        {"GetDevInfoExt", DISP_OP_TRACKED, NCEV(NC_NVR_GET_DEVINFO_EXT_REQ), {NCEV(NVR_NC_GET_DEVINFO_EXT_ACK), 0}},
-        PU_OP("RecoveryAllDev", TRACKED, NC_NVR_RECOVERY_ALL_DEV_REQ, NVR_NC_RECOVERY_ALL_DEV_ACK,
+        PU_OP(kOpMoveChnToGroup, WAITS, NC_NVR20_MOVETOGROUP_REQ, NVR20_NC_MOVETOGROUP_ACK, NVR20_NC_MOVETOGROUP_NACK),
+        PU_OP(kOpSetChnNum, WAITS, NC_NVR20_SETCHNNUM_REQ, NVR20_NC_SETCHNNUM_ACK, NVR20_NC_SETCHNNUM_NACK),
+        PU_OP(kOpDeleteWorkingDevice, FLAG, NC_NVR_DEL_DEV_REQ, NVR_NC_DEL_DEV_ACK, NVR_NC_DEL_DEV_NACK),
+        {kOpDelDevReqBatch, DISP_OP_TRACKED, NCEV(NC_NVR_DEL_DEV_REQ_BATCH), {NCEV(NVR_NC_DEL_DEV_ACK_BATCH), 0}},
+        {kOpGetDevInfoExt, DISP_OP_TRACKED, NCEV(NC_NVR_GET_DEVINFO_EXT_REQ), {NCEV(NVR_NC_GET_DEVINFO_EXT_ACK), 0}},
+        PU_OP(kOpRecoveryAllDev, TRACKED, NC_NVR_RECOVERY_ALL_DEV_REQ, NVR_NC_RECOVERY_ALL_DEV_ACK,
               NVR_NC_RECOVERY_ALL_DEV_NACK),
-        PU_OP("ModifyDev", TRACKED, NC_NVR_MODIFY_DEV_REQ, NVR_NC_MODIFY_DEV_ACK, NVR_NC_MODIFY_DEV_NACK),
-        PU_OP("DvsRefreshStatusAck", TRACKED, NC_NVR_DVS_REFRESH_STATUS_REQ, NC_NVR_DVS_REFRESH_STATUS_ACK,
+        PU_OP(kOpModifyDev, TRACKED, NC_NVR_MODIFY_DEV_REQ, NVR_NC_MODIFY_DEV_ACK, NVR_NC_MODIFY_DEV_NACK),
+        PU_OP(kOpDvsRefreshStatusAck, TRACKED, NC_NVR_DVS_REFRESH_STATUS_REQ, NC_NVR_DVS_REFRESH_STATUS_ACK,
               NC_NVR_DVS_REFRESH_STATUS_NACK),
-        PU_OP("SetRegIp", TRACKED, NC_NVR_SET_REGIP_REQ, NVR_NC_SET_REGIP_ACK, NVR_NC_SET_REGIP_NACK),
-        PU_OP("GetDevCapability", TRACKED, NC_NVR_DEV_CAPABILITY_REQ, NVR_NC_DEV_CAPABILITY_ACK,
+        PU_OP(kOpSetRegIp, TRACKED, NC_NVR_SET_REGIP_REQ, NVR_NC_SET_REGIP_ACK, NVR_NC_SET_REGIP_NACK),
+        PU_OP(kOpGetDevCapability, TRACKED, NC_NVR_DEV_CAPABILITY_REQ, NVR_NC_DEV_CAPABILITY_ACK,
               NVR_NC_DEV_CAPABILITY_NACK),
-        PU_OP("RenameChn", TRACKED, NC_NVR_RENAMECHN_REQ, NVR_NC_RENAMECHN_ACK, NVR_NC_RENAMECHN_NACK),
-        PU_OP("RenameChnEx", TRACKED, NC_NVR_RENAMECHN_REQ, NVR_NC_RENAMECHN_ACK, NVR_NC_RENAMECHN_NACK),
-        PU_OP("ReplaceDev30", WAITS, NC_NVR30_REPLACE_DEV_REQ, NVR30_NC_REPLACE_DEV_ACK, NVR30_NC_REPLACE_DEV_NACK),
+        PU_OP(kOpRenameChn, TRACKED, NC_NVR_RENAMECHN_REQ, NVR_NC_RENAMECHN_ACK, NVR_NC_RENAMECHN_NACK),
+        PU_OP(kOpRenameChnEx, TRACKED, NC_NVR_RENAMECHN_REQ, NVR_NC_RENAMECHN_ACK, NVR_NC_RENAMECHN_NACK),
+        PU_OP(kOpReplaceDev30, WAITS, NC_NVR30_REPLACE_DEV_REQ, NVR30_NC_REPLACE_DEV_ACK, NVR30_NC_REPLACE_DEV_NACK),
     };
     return ops;
 }
@@ -59,33 +59,32 @@ std::span<const CPUDisp::Row> CPUDisp::ListEvents() {
         {NCEV(NVR20_NC_SETCHNNUM_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
         {NCEV(NVR30_NC_REPLACE_DEV_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSyncStatusRsp},
         {NCEV(NVR30_NC_REPLACE_DEV_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSyncStatusRsp},
-        {NCEV(NVR30_NC_REPLACE_DEV_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEV_REPLACE_NTY_30), &CPUDisp::OnReplaceDevNty},
+        {NCEV(NVR30_NC_REPLACE_DEV_NTY), DISP_EV_NTY, WM_NCLIB_DEV_REPLACE_NTY_30, &CPUDisp::OnReplaceDevNty},
         PU_PAIR(NVR_NC_DEL_DEV_ACK, NVR_NC_DEL_DEV_NACK, WM_NCLIB_DEL_DEV_RES, OnDeleteDevRsp),
-        {NCEV(NVR_NC_DEL_DEV_ACK_BATCH), DISP_EV_ACK, NCWM(WM_NCLIB_BATCH_DEL_ALLDEVICE_RES), &CPUDisp::OnAckOnlyRsp},
-        {NCEV(NVR_NC_DEL_DEV_BATCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_BATCH_DEL_ALLDEVICE_NTY), nullptr},
-        {NCEV(NVR_NC_GET_DEVINFO_EXT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_DEVINFO_EXT_RES), &CPUDisp::OnAckOnlyRsp},
-        {NCEV(NVR_NC_DEVINFO_EXT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_DEVINFO_EXT_NTY), nullptr},
+        {NCEV(NVR_NC_DEL_DEV_ACK_BATCH), DISP_EV_ACK, WM_NCLIB_BATCH_DEL_ALLDEVICE_RES, &CPUDisp::OnAckOnlyRsp},
+        {NCEV(NVR_NC_DEL_DEV_BATCH_NTY), DISP_EV_NTY, WM_NCLIB_BATCH_DEL_ALLDEVICE_NTY, nullptr},
+        {NCEV(NVR_NC_GET_DEVINFO_EXT_ACK), DISP_EV_ACK, WM_NCLIB_GET_DEVINFO_EXT_RES, &CPUDisp::OnAckOnlyRsp},
+        {NCEV(NVR_NC_DEVINFO_EXT_NTY), DISP_EV_NTY, WM_NCLIB_GET_DEVINFO_EXT_NTY, nullptr},
         PU_PAIR(NVR_NC_RECOVERY_ALL_DEV_ACK, NVR_NC_RECOVERY_ALL_DEV_NACK, WM_NCLIB_RECOVERY_ALL_DEV_RES,
                 OnPostedNoCode),
-        {NCEV(NVR_NC_RECOVERY_ALL_DEV_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RECOVERY_ALL_DEV_NTY), nullptr},
+        {NCEV(NVR_NC_RECOVERY_ALL_DEV_NTY), DISP_EV_NTY, WM_NCLIB_RECOVERY_ALL_DEV_NTY, nullptr},
         PU_PAIR(NVR_NC_MODIFY_DEV_ACK, NVR_NC_MODIFY_DEV_NACK, WM_NCLIB_MOD_DEV_RES, OnPosted),
         {NCEV(NVR_NC_DEVBASEPARAM_NTY), DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
         PU_PAIR(NC_NVR_DVS_REFRESH_STATUS_ACK, NC_NVR_DVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_DEV_STA_RES, OnPosted),
         {NCEV(NVR_NC_DVS_REFRESH_STATUS_NTY), DISP_EV_NTY, 0, &CPUDisp::OnRefreshStatusNty},
-        {NCEV(NVR_NC_LIST_DEVINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_WOR_ENC_LIS_NTY), &CPUDisp::OnListNty,
-         DISP_BOTH},
-        {NCEV(NVR_NC_LIST_DECODERINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_WOR_DEC_LIS_NTY), &CPUDisp::OnListNty},
-        {NCEV(NVR_NC_DEV_ENCCHNINF_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ENC_CHA_PAR_CHA_NTY), &CPUDisp::OnListNty},
-        {NCEV(NVR_NC_DECODER_CHNINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEC_CHA_PAR_CHA_NTY), &CPUDisp::OnListNty},
-        {NCEV(NVR30_NC_DVS_EXTCAP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DVS_EXT_CAP_NTY), &CPUDisp::OnListNty},
+        {NCEV(NVR_NC_LIST_DEVINFO_NTY), DISP_EV_NTY, WM_NCLIB_GET_WOR_ENC_LIS_NTY, &CPUDisp::OnListNty, DISP_BOTH},
+        {NCEV(NVR_NC_LIST_DECODERINFO_NTY), DISP_EV_NTY, WM_NCLIB_GET_WOR_DEC_LIS_NTY, &CPUDisp::OnListNty},
+        {NCEV(NVR_NC_DEV_ENCCHNINF_NTY), DISP_EV_NTY, WM_NCLIB_ENC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
+        {NCEV(NVR_NC_DECODER_CHNINFO_NTY), DISP_EV_NTY, WM_NCLIB_DEC_CHA_PAR_CHA_NTY, &CPUDisp::OnListNty},
+        {NCEV(NVR30_NC_DVS_EXTCAP_NTY), DISP_EV_NTY, WM_NCLIB_DVS_EXT_CAP_NTY, &CPUDisp::OnListNty},
         PU_PAIR(NVR_NC_SET_REGIP_ACK, NVR_NC_SET_REGIP_NACK, WM_NCLIB_SET_DEV_IP_RES, OnPosted),
-        {NCEV(NVR_NC_DEV_CAPABILITY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ENQ_DEV_CAP_RES), nullptr},
-        {NCEV(NVR_NC_DEV_CAPABILITY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ENQ_DEV_CAP_RES), nullptr},
+        {NCEV(NVR_NC_DEV_CAPABILITY_ACK), DISP_EV_ACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
+        {NCEV(NVR_NC_DEV_CAPABILITY_NACK), DISP_EV_NACK, WM_NCLIB_ENQ_DEV_CAP_RES, nullptr},
         {NCEV(NVR_NC_DEV_CAPABILITY_NTY), DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
         PU_PAIR(NVR_NC_RENAMECHN_ACK, NVR_NC_RENAMECHN_NACK, WM_NCLIB_CHN_REN_RES, OnRenameChnRsp),
         {NCEV(NVR_NC_ENCBITRATE_CHANGE_NTY), DISP_EV_NTY, 0, &CPUDisp::OnEncBitrateChangeNty},
-        {NCEV(NVR_NC_DVS_RECV_SERIALDATA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_DEV_SER_INF_NTY), nullptr},
-        {NCEV(NVR30_NC_DVS_PPPOE_STATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEV_PPPOE_STATE_NTY), nullptr},
+        {NCEV(NVR_NC_DVS_RECV_SERIALDATA_NTY), DISP_EV_NTY, WM_NCLIB_REC_DEV_SER_INF_NTY, nullptr},
+        {NCEV(NVR30_NC_DVS_PPPOE_STATE_NTY), DISP_EV_NTY, WM_NCLIB_DEV_PPPOE_STATE_NTY, nullptr},
     };
     return rows;
 }
@@ -95,18 +94,18 @@ std::span<const CPUDisp::Row> CPUDisp::ListEvents() {
 int CPUDisp::AddGroup(uint8_t rec[34]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kGroupRec);
-    return m_cCore.Sync("CPUDisp::AddGroup", Op("AddGroup"), body.data(), kGroupRec, rec, kGroupRec);
+    return m_cCore.Sync("CPUDisp::AddGroup", Op(kOpAddGroup), body.data(), kGroupRec, rec, kGroupRec);
 }
 
 int CPUDisp::DelGroup(uint8_t rec[34]) {
     if (!rec) return NCLIB_FAIL;
     std::vector<uint8_t> body(rec, rec + kGroupRec);
-    return m_cCore.Sync("CPUDisp::DelGroup", Op("DelGroup"), body.data(), kGroupRec, rec, kGroupRec);
+    return m_cCore.Sync("CPUDisp::DelGroup", Op(kOpDelGroup), body.data(), kGroupRec, rec, kGroupRec);
 }
 
 int CPUDisp::ModGroup(const uint8_t rec[34]) {
     if (!rec) return NCLIB_FAIL;
-    return m_cCore.Sync("CPUDisp::ModGroup", Op("ModGroup"), rec, kGroupRec, nullptr, 0);
+    return m_cCore.Sync("CPUDisp::ModGroup", Op(kOpModGroup), rec, kGroupRec, nullptr, 0);
 }
 
 int CPUDisp::MoveChnToGroup(const uint8_t chn[8], uint8_t group) {
@@ -114,7 +113,7 @@ int CPUDisp::MoveChnToGroup(const uint8_t chn[8], uint8_t group) {
     uint8_t body[kChnRec + 1];
     std::memcpy(body, chn, kChnRec);
     body[kChnRec] = group;
-    return m_cCore.Sync("CPUDisp::MoveChnToGroup", Op("MoveChnToGroup"), body, sizeof(body), nullptr, 0);
+    return m_cCore.Sync("CPUDisp::MoveChnToGroup", Op(kOpMoveChnToGroup), body, sizeof(body), nullptr, 0);
 }
 
 int CPUDisp::SetChnNum(const uint8_t chn[8], uint8_t count, uint32_t flag) {
@@ -123,7 +122,7 @@ int CPUDisp::SetChnNum(const uint8_t chn[8], uint8_t count, uint32_t flag) {
     std::memcpy(body, chn, kChnRec);
     body[kChnRec] = count;
     body[kChnRec + 1] = flag ? 1 : 0;
-    return m_cCore.Sync("CPUDisp::SetChnNum", Op("SetChnNum"), body, sizeof(body), nullptr, 0);
+    return m_cCore.Sync("CPUDisp::SetChnNum", Op(kOpSetChnNum), body, sizeof(body), nullptr, 0);
 }
 
 void CPUDisp::OnGroupRecordRsp(const Row& row, const TDispMsg& msg) {
@@ -155,11 +154,11 @@ int CPUDisp::DeleteWorkingDevice(TDevInfo& dev, uint32_t wait) {
         NcLogError("同步接口内存检测失败\n");
         return NCLIB_ERROR;
     }
-    if (!wait) return Request("DeleteWorkingDevice", &dev, kDevLen);
+    if (!wait) return Request(kOpDeleteWorkingDevice, &dev, kDevLen);
     TDevInfo sent = dev;
     m_bDelWait = 1;
     const int rc =
-        m_cCore.Sync("CPUDisp::DeleteWorkingDevice", Op("DeleteWorkingDevice"), &sent, kDevLen, &dev, kDevLen);
+        m_cCore.Sync("CPUDisp::DeleteWorkingDevice", Op(kOpDeleteWorkingDevice), &sent, kDevLen, &dev, kDevLen);
     m_bDelWait = 0;
     return rc;
 }
@@ -173,9 +172,9 @@ void CPUDisp::OnDeleteDevRsp(const Row& row, const TDispMsg& msg) {
     OnPosted(row, msg);
 }
 
-int CPUDisp::DelDevReqBatch() { return Request("DelDevReqBatch", nullptr, 0); }
-int CPUDisp::GetDevInfoExt() { return Request("GetDevInfoExt", nullptr, 0); }
-int CPUDisp::RecoveryAllDev() { return Request("RecoveryAllDev", nullptr, 0); }
+int CPUDisp::DelDevReqBatch() { return Request(kOpDelDevReqBatch, nullptr, 0); }
+int CPUDisp::GetDevInfoExt() { return Request(kOpGetDevInfoExt, nullptr, 0); }
+int CPUDisp::RecoveryAllDev() { return Request(kOpRecoveryAllDev, nullptr, 0); }
 
 void CPUDisp::OnAckOnlyRsp(const Row& row, const TDispMsg& msg) {
     m_cCore.Post(row.wWm, msg.IsTimeout() ? NCLIB_TIMEOUT : NCLIB_OK, 0, msg);
@@ -188,28 +187,27 @@ void CPUDisp::OnPostedNoCode(const Row& row, const TDispMsg& msg) {
 
 // ---- changes, states, addresses, capabilities ----
 
-int CPUDisp::ModifyDev(const TDevInfo& dev) { return Request("ModifyDev", &dev, kDevLen); }
+int CPUDisp::ModifyDev(const TDevInfo& dev) { return Request(kOpModifyDev, &dev, kDevLen); }
 
 int CPUDisp::DvsRefreshStatus(const uint8_t rec[4]) {
     if (!rec) return NCLIB_FAIL;
-    return Request("DvsRefreshStatusAck", rec, kRefreshRec);
+    return Request(kOpDvsRefreshStatusAck, rec, kRefreshRec);
 }
 
-int CPUDisp::SetRegIp(const TDevInfo& dev) { return Request("SetRegIp", &dev, kDevLen); }
-int CPUDisp::GetDevCapability(const TDevInfo& dev) { return Request("GetDevCapability", &dev, kDevLen); }
+int CPUDisp::SetRegIp(const TDevInfo& dev) { return Request(kOpSetRegIp, &dev, kDevLen); }
+int CPUDisp::GetDevCapability(const TDevInfo& dev) { return Request(kOpGetDevCapability, &dev, kDevLen); }
 
 void CPUDisp::OnDevUpdateNty(const Row&, const TDispMsg& msg) {
     int decoder = 0;
     if (!m_cCore.Data() || !m_cCore.Data()->UpdateDevInfo(msg.pBody, msg.dwLen, &decoder)) return;
-    m_cCore.Post(decoder ? NCWM(WM_NCLIB_DEV_PAR_DEC_NTY) : NCWM(WM_NCLIB_DEV_PAR_ENC_NTY), NCLIB_OK, 0, msg);
+    m_cCore.Post(decoder ? WM_NCLIB_DEV_PAR_DEC_NTY : WM_NCLIB_DEV_PAR_ENC_NTY, NCLIB_OK, 0, msg);
 }
 
 void CPUDisp::OnRefreshStatusNty(const Row&, const TDispMsg& msg) {
     int decoder = 0;
     if (!m_cCore.Data() || !m_cCore.Data()->UpdateStatus(msg.pBody, msg.dwLen, &decoder)) return;
     const uint8_t dev = msg.Byte(0);
-    m_cCore.Post(dev > kLastEncoder ? NCWM(WM_NCLIB_REF_DEC_STA_NTY) : NCWM(WM_NCLIB_REF_ENC_STA_NTY), NCLIB_OK, dev,
-                 msg);
+    m_cCore.Post(dev > kLastEncoder ? WM_NCLIB_REF_DEC_STA_NTY : WM_NCLIB_REF_ENC_STA_NTY, NCLIB_OK, dev, msg);
 }
 
 void CPUDisp::OnListNty(const Row& row, const TDispMsg& msg) {
@@ -237,7 +235,7 @@ void CPUDisp::OnListNty(const Row& row, const TDispMsg& msg) {
 
 int CPUDisp::RenameChn(const void* body, uint32_t len) {
     if (!body && len) return NCLIB_FAIL;
-    return Request("RenameChn", body, len);
+    return Request(kOpRenameChn, body, len);
 }
 
 int CPUDisp::RenameChnAlias(uint32_t a, uint32_t b, const char* alias, uint32_t len) {
@@ -252,7 +250,7 @@ int CPUDisp::RenameChnAlias(uint32_t a, uint32_t b, const char* alias, uint32_t 
     NvrPutU32(&body[4], b);
     body[8] = (uint8_t)len;
     if (len) std::memcpy(&body[9], alias, len);
-    return Request("RenameChnEx", body.data(), (uint32_t)body.size());
+    return Request(kOpRenameChnEx, body.data(), (uint32_t)body.size());
 }
 
 void CPUDisp::OnRenameChnRsp(const Row& row, const TDispMsg& msg) {
@@ -269,7 +267,7 @@ int CPUDisp::ReplaceDev30(const TDevInfo& oldDev, const TDevInfo& newDev) {
     std::memcpy(body, &oldDev, kDevLen);
     std::memcpy(body + kDevLen, &newDev, kDevLen);
     // The busy report names its sibling, as the windows' logs expect.
-    return m_cCore.Sync("CPUDisp::SetChnNum", Op("ReplaceDev30"), body, sizeof(body), nullptr, 0);
+    return m_cCore.Sync("CPUDisp::SetChnNum", Op(kOpReplaceDev30), body, sizeof(body), nullptr, 0);
 }
 
 void CPUDisp::OnReplaceDevNty(const Row& row, const TDispMsg& msg) {

@@ -13,6 +13,6 @@
         name, DISP_OP_POSTS, NCEV(req), { 0, 0 } \
     }
 #define PU_PAIR(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CPUDisp::fn}, { NCEV(nack), DISP_EV_NACK, NCWM(wm), &CPUDisp::fn }
+    {NCEV(ack), DISP_EV_ACK, wm, &CPUDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CPUDisp::fn }
 
 #endif

@@ -30,24 +30,24 @@ std::span<const CTVDisp::Row> CTVDisp::Events() {
 
 std::span<const TDispOpDef> CTVDisp::BaseOps() {
     static const TDispOpDef ops[] = {
-        {"StartTwSwitch",
+        {kOpStartTwSwitch,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_START_TWSWITCH_REQ),
          {NCEV(NVR_NC_START_TWSWITCH_ACK), NCEV(NVR_NC_START_TWSWITCH_NACK)}},
-        {"StopTwSwitch",
+        {kOpStopTwSwitch,
          DISP_OP_TRACKED,
          NCEV(NC_NVR_STOP_TWSWITCH_REQ),
          {NCEV(NVR_NC_STOP_TWSWITCH_ACK), NCEV(NVR_NC_STOP_TWSWITCH_NACK)}},
         // The set is awaited until its last part.
-        {"GetTvWallStyleSet",
+        {kOpGetTvWallStyleSet,
          DISP_OP_WAITS,
          NCEV(NC_NVR_GET_TVWALLSTYLESET_REQ),
          {NCEV(NVR20_NC_GET_TVWALLSTYLESET4_ACK), NCEV(NVR_NC_GET_TVWALLSTYLESET_NACK)}},
-        {"GetTvWallStyleSet40",
+        {kOpGetTvWallStyleSet40,
          DISP_OP_WAITS,
          NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ),
          {NCEV(NVR40_NC_GET_TVWALLSTYLESET16_ACK), NCEV(NVR40_NC_GET_TVWALLSTYLESET_NACK)}},
-        {"SaveTvWallStyle40",
+        {kOpSaveTvWallStyle40,
          DISP_OP_TRACKED,
          NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ),
          {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK)}},
@@ -57,18 +57,18 @@ std::span<const TDispOpDef> CTVDisp::BaseOps() {
 
 std::span<const CTVDisp::Row> CTVDisp::BaseEvents() {
     static const Row rows[] = {
-        {NCEV(NVR_NC_START_TWSWITCH_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_TV_CHA_CHANGE_RES), nullptr},
-        {NCEV(NVR_NC_START_TWSWITCH_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_TV_CHA_CHANGE_RES), nullptr},
-        {NCEV(NVR_NC_START_TWSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_CHA_CHANGE_NTY), nullptr},
-        {NCEV(NVR_NC_STOP_TWSWITCH_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_STOP_TV_CHA_CHANGE_RES), nullptr},
-        {NCEV(NVR_NC_STOP_TWSWITCH_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_STOP_TV_CHA_CHANGE_RES), nullptr},
-        {NCEV(NVR_NC_STOP_TWSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_STOP_TV_CHA_CHANGE_NTY), nullptr},
+        {NCEV(NVR_NC_START_TWSWITCH_ACK), DISP_EV_ACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
+        {NCEV(NVR_NC_START_TWSWITCH_NACK), DISP_EV_NACK, WM_NCLIB_TV_CHA_CHANGE_RES, nullptr},
+        {NCEV(NVR_NC_START_TWSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_TV_CHA_CHANGE_NTY, nullptr},
+        {NCEV(NVR_NC_STOP_TWSWITCH_ACK), DISP_EV_ACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
+        {NCEV(NVR_NC_STOP_TWSWITCH_NACK), DISP_EV_NACK, WM_NCLIB_STOP_TV_CHA_CHANGE_RES, nullptr},
+        {NCEV(NVR_NC_STOP_TWSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_STOP_TV_CHA_CHANGE_NTY, nullptr},
         {NCEV(NVR_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
         {NCEV(NVR20_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
         {NCEV(NVR40_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
-        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB40_SAVE_TWSCHEME_RES),
+        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), DISP_EV_ACK, WM_NCLIB40_SAVE_TWSCHEME_RES,
          &CTVDisp::OnSaveTvWallStyle40Rsp},
-        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB40_SAVE_TWSCHEME_RES),
+        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK), DISP_EV_NACK, WM_NCLIB40_SAVE_TWSCHEME_RES,
          &CTVDisp::OnSaveTvWallStyle40Rsp},
         {NCEV(NVR20_NC_GET_TVWALLSTYLESET1_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
         {NCEV(NVR20_NC_GET_TVWALLSTYLESET2_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
@@ -110,19 +110,19 @@ std::span<const CTVDisp::Row> CTVDisp::BaseEvents() {
     return rows;
 }
 
-int CTVDisp::StartTwSwitch(const uint8_t rec[36]) { return Request("StartTwSwitch", rec, 36); }
+int CTVDisp::StartTwSwitch(const uint8_t rec[36]) { return Request(kOpStartTwSwitch, rec, 36); }
 
-int CTVDisp::StopTwSwitch(const uint8_t rec[36]) { return Request("StopTwSwitch", rec, 36); }
+int CTVDisp::StopTwSwitch(const uint8_t rec[36]) { return Request(kOpStopTwSwitch, rec, 36); }
 
 int CTVDisp::GetTvWallStyleSet() {
     NcLogDebug("开启信号量SemApplySyn()\n");
-    return Sync("CTVDisp::GetTvWallStyleSet", "GetTvWallStyleSet", nullptr, 0);
+    return Sync("CTVDisp::GetTvWallStyleSet", kOpGetTvWallStyleSet, nullptr, 0);
 }
 
 int CTVDisp::GetTvWallStyleSet40() {
     m_dwPartsSeen = 0;
     NcLogDebug("开启信号量SemApplySyn()\n");
-    return Sync("CTVDisp::GetTvWallStyleSet40", "GetTvWallStyleSet40", nullptr, 0);
+    return Sync("CTVDisp::GetTvWallStyleSet40", kOpGetTvWallStyleSet40, nullptr, 0);
 }
 
 std::vector<uint8_t> CTVDisp::StyleBody40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) {
@@ -136,7 +136,7 @@ std::vector<uint8_t> CTVDisp::StyleBody40(const uint8_t* style, const uint8_t* p
 int CTVDisp::SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) {
     if (!style || !panes || !details) return NCLIB_FAIL;
     const std::vector<uint8_t> body = StyleBody40(style, panes, details);
-    return Request("SaveTvWallStyle40", body.data(), kStyleBody40);
+    return Request(kOpSaveTvWallStyle40, body.data(), kStyleBody40);
 }
 
 void CTVDisp::OnGetAllTvStaticProject(const Row& row, const TDispMsg& msg) {

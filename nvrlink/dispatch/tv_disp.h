@@ -74,7 +74,7 @@ private:
     uint32_t m_dwPartsSeen = 0;  // one bit per placed part
 
     // A synchronous request with the begin and end lines of the wall's waits.
-    int SyncTv(const char* op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0);
+    int SyncTv(EDispOpId op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0);
     // Release with `result` and the wall's release line.
     void Release(uint16_t result);
     // ACK 0, NACK the NVR's code (keeping a refusal record of `refusalLen` bytes at `at`),

@@ -34,38 +34,38 @@ std::span<const TDispOpDef> CTVDisp::SchemeOps() {
         name, DISP_OP_##mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
     }
     static const TDispOpDef ops[] = {
-        TV_OP("GetTvWallStatus", WAITS, NC_NVR_GET_TVWALLSTATUS_REQ, NVR_NC_GET_TVWALLSTATUS_ACK,
+        TV_OP(kOpGetTvWallStatus, WAITS, NC_NVR_GET_TVWALLSTATUS_REQ, NVR_NC_GET_TVWALLSTATUS_ACK,
               NVR_NC_GET_TVWALLSTATUS_NACK),
-        TV_OP("LoadTvWallScheme", WAITS, NC_NVR_LOAD_TVWALLSCHEME_REQ, NVR_NC_LOAD_TVWALLSCHEME_ACK,
+        TV_OP(kOpLoadTvWallScheme, WAITS, NC_NVR_LOAD_TVWALLSCHEME_REQ, NVR_NC_LOAD_TVWALLSCHEME_ACK,
               NVR_NC_LOAD_TVWALLSCHEME_NACK),
-        TV_OP("LoadTvWallSchemeEx", WAITS, NC_NVR_LOAD_TVWALLSCHEME_REQ, NVR_NC_LOAD_TVWALLSCHEME_ACK,
+        TV_OP(kOpLoadTvWallSchemeEx, WAITS, NC_NVR_LOAD_TVWALLSCHEME_REQ, NVR_NC_LOAD_TVWALLSCHEME_ACK,
               NVR_NC_LOAD_TVWALLSCHEME_NACK),
-        TV_OP("StopTvWallScheme", WAITS, NC_NVR_STOP_TVWALLSCHEME_REQ, NVR_NC_STOP_TVWALLSCHEME_ACK,
+        TV_OP(kOpStopTvWallScheme, WAITS, NC_NVR_STOP_TVWALLSCHEME_REQ, NVR_NC_STOP_TVWALLSCHEME_ACK,
               NVR_NC_STOP_TVWALLSCHEME_NACK),
-        {"Reserved1", DISP_OP_NONE, 0, {0, 0}},
-        TV_OP("SaveTvWallStyle", WAITS, NC_NVR_SAVE_TVWALLSTYLE_REQ, NVR_NC_SAVE_TVWALLSTYLE_ACK,
+        {kOpReserved1, DISP_OP_NONE, 0, {0, 0}},
+        TV_OP(kOpSaveTvWallStyle, WAITS, NC_NVR_SAVE_TVWALLSTYLE_REQ, NVR_NC_SAVE_TVWALLSTYLE_ACK,
               NVR_NC_SAVE_TVWALLSTYLE_NACK),
-        TV_OP("SaveTvWallStyleEx", WAITS, NC_NVR_SAVE_TVWALLSTYLE_REQ, NVR_NC_SAVE_TVWALLSTYLE_ACK,
+        TV_OP(kOpSaveTvWallStyleEx, WAITS, NC_NVR_SAVE_TVWALLSTYLE_REQ, NVR_NC_SAVE_TVWALLSTYLE_ACK,
               NVR_NC_SAVE_TVWALLSTYLE_NACK),
-        TV_OP("ChangeTvWallChn", WAITS, NC_NVR_CHANGE_TVWALL_CHN_REQ, NVR_NC_CHANGE_TVWALL_CHN_ACK,
+        TV_OP(kOpChangeTvWallChn, WAITS, NC_NVR_CHANGE_TVWALL_CHN_REQ, NVR_NC_CHANGE_TVWALL_CHN_ACK,
               NVR_NC_CHANGE_TVWALL_CHN_NACK),
-        TV_OP("GetTwChnCyclePlan", WAITS, NC_NVR_GET_TWCHNCYCLEPLAN_REQ, NVR_NC_GET_TWCHCYCLEPLAN_ACK,
+        TV_OP(kOpGetTwChnCyclePlan, WAITS, NC_NVR_GET_TWCHNCYCLEPLAN_REQ, NVR_NC_GET_TWCHCYCLEPLAN_ACK,
               NVR_NC_GET_TWCHCYCLEPLAN_NACK),
-        TV_OP("CtrlTwChnCyclePlan", WAITS, NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK,
+        TV_OP(kOpCtrlTwChnCyclePlan, WAITS, NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK,
               NVR_NC_CTRL_TWCHNCYCLEPLAN_NACK),
-        {"Reserved2", DISP_OP_NONE, 0, {0, 0}},
-        TV_OP("SaveTwChnCyclePlan", WAITS, NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK,
+        {kOpReserved2, DISP_OP_NONE, 0, {0, 0}},
+        TV_OP(kOpSaveTwChnCyclePlan, WAITS, NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK,
               NVR_NC_SAVE_TWCHNCYCLEPLAN_NACK),
-        {"Reserved3", DISP_OP_NONE, 0, {0, 0}},
-        {"Reserved4", DISP_OP_NONE, 0, {0, 0}},
-        {"SetTvWallWndChn", DISP_OP_NONE, 0, {0, 0}},
-        TV_OP("CtrlTwProjCyclePlan40", WAITS, NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK,
+        {kOpReserved3, DISP_OP_NONE, 0, {0, 0}},
+        {kOpReserved4, DISP_OP_NONE, 0, {0, 0}},
+        {kOpSetTvWallWndChn, DISP_OP_NONE, 0, {0, 0}},
+        TV_OP(kOpCtrlTwProjCyclePlan40, WAITS, NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK,
               NVR40_NC_CTRL_TWPROJCYCLEPLAN_NACK),
-        TV_OP("GetTwProjCyclePlan40", TRACKED, NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, NVR40_NC_GET_TWPROJCYCLEPLAN_ACK,
+        TV_OP(kOpGetTwProjCyclePlan40, TRACKED, NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, NVR40_NC_GET_TWPROJCYCLEPLAN_ACK,
               NVR40_NC_GET_TWPROJCYCLEPLAN_NACK),
-        TV_OP("SaveTvWallProCyclePlan40", WAITS, NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK,
+        TV_OP(kOpSaveTvWallProCyclePlan40, WAITS, NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK,
               NVR40_NC_SAVE_TWPROJCYCLEPLAN_NACK),
-        {"GetTvWallState", DISP_OP_NONE, 0, {0, 0}},
+        {kOpGetTvWallState, DISP_OP_NONE, 0, {0, 0}},
     };
 #undef TV_OP
     return ops;
@@ -76,15 +76,14 @@ std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
     {NCEV(ack), DISP_EV_ACK, wm, &CTVDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CTVDisp::fn }
     static const Row rows[] = {
         TV_PAIR(NVR_NC_GET_TVWALLSTATUS_ACK, NVR_NC_GET_TVWALLSTATUS_NACK, 0, OnTvWallStatusRsp),
-        {NCEV(NVR_NC_TVWALLSTATUS_CHANGED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_UPD_STA_RES),
-         &CTVDisp::OnTvWallStatusRsp},
+        {NCEV(NVR_NC_TVWALLSTATUS_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_TV_UPD_STA_RES, &CTVDisp::OnTvWallStatusRsp},
         TV_PAIR(NVR_NC_LOAD_TVWALLSCHEME_ACK, NVR_NC_LOAD_TVWALLSCHEME_NACK, 0, OnLoadTvWallSchemeRsp),
-        {NCEV(NVR_NC_LOAD_TVWALLSCHEME_NTY), DISP_EV_NTY, NCWM(WM_NCLIB40_LOAD_TWSCHEME_NTY),
+        {NCEV(NVR_NC_LOAD_TVWALLSCHEME_NTY), DISP_EV_NTY, WM_NCLIB40_LOAD_TWSCHEME_NTY,
          &CTVDisp::OnLoadTvWallSchemeRsp},
-        {NCEV(NVR40_NC_TW_DO1S_DECCAP_OVER_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_DO1S_DECCAP_OVER_NTY),
+        {NCEV(NVR40_NC_TW_DO1S_DECCAP_OVER_NTY), DISP_EV_NTY, WM_NCLIB_TV_DO1S_DECCAP_OVER_NTY,
          &CTVDisp::OnLoadTvWallSchemeRsp},
         TV_PAIR(NVR_NC_STOP_TVWALLSCHEME_ACK, NVR_NC_STOP_TVWALLSCHEME_NACK, 0, OnStopTvWallSchemeRsp),
-        {NCEV(NVR_NC_STOP_TVWALLSCHEME_NTY), DISP_EV_NTY, NCWM(WM_NCLIB40_STOP_TWSCHEME_NTY),
+        {NCEV(NVR_NC_STOP_TVWALLSCHEME_NTY), DISP_EV_NTY, WM_NCLIB40_STOP_TWSCHEME_NTY,
          &CTVDisp::OnStopTvWallSchemeRsp},
         TV_PAIR(NVR_NC_SAVE_TVWALLSTYLE_ACK, NVR_NC_SAVE_TVWALLSTYLE_NACK, 0, OnSaveTvWallStyleRsp),
         {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE1_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
@@ -92,20 +91,20 @@ std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
         {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE3_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
         {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE4_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
         TV_PAIR(NVR_NC_CHANGE_TVWALL_CHN_ACK, NVR_NC_CHANGE_TVWALL_CHN_NACK, 0, OnChangeTvWallChnRsp),
-        {NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_PRO_SAV_NTY),
+        {NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), DISP_EV_NTY, WM_NCLIB_TV_PRO_SAV_NTY,
          &CTVDisp::OnChangeTvWallChnRsp},
-        {NCEV(NVR_NC_ONDS_LOGINAUTH_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB40_ONDS_LOGIN_AUTHORIZED_STATUS_NTY),
+        {NCEV(NVR_NC_ONDS_LOGINAUTH_STATUS_NTY), DISP_EV_NTY, WM_NCLIB40_ONDS_LOGIN_AUTHORIZED_STATUS_NTY,
          &CTVDisp::OnLoginAuthStatusNty},
         // Plan lists longer than a short message arrive in the long format.
         {NCEV(NVR_NC_GET_TWCHCYCLEPLAN_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp, DISP_BOTH},
         {NCEV(NVR_NC_GET_TWCHCYCLEPLAN_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetTwChnCyclePlanRsp},
         TV_PAIR(NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK, NVR_NC_CTRL_TWCHNCYCLEPLAN_NACK, 0, OnCtrlTwChnCyclePlanRsp),
         TV_PAIR(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_SAVE_TWCHNCYCLEPLAN_NACK, 0, OnSaveTwChnCyclePlanRsp),
-        {NCEV(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_CHA_PRO_SAV_NTY),
+        {NCEV(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_TV_CHA_PRO_SAV_NTY,
          &CTVDisp::OnGetTwChnCyclePlanRsp, DISP_BOTH},
         TV_PAIR(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK, NVR40_NC_CTRL_TWPROJCYCLEPLAN_NACK, 0, OnCtrlTwProjCyclePlan40Rsp),
-        TV_PAIR(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, NVR40_NC_GET_TWPROJCYCLEPLAN_NACK,
-                NCWM(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES), OnGetTwProjCyclePlan40Rsp),
+        TV_PAIR(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, NVR40_NC_GET_TWPROJCYCLEPLAN_NACK, WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES,
+                OnGetTwProjCyclePlan40Rsp),
         TV_PAIR(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK, NVR40_NC_SAVE_TWPROJCYCLEPLAN_NACK, 0,
                 OnSaveTvWallProCyclePlan40Rsp),
     };
@@ -115,9 +114,9 @@ std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
 
 // ---- shared forms ----
 
-int CTVDisp::SyncTv(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize) {
+int CTVDisp::SyncTv(EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize) {
     NcLogDebug("开启信号量SemApplySyn()\n");
-    std::string who = std::string("CTVDisp::") + op;
+    std::string who = std::string("CTVDisp::") + NcLibDispOpName(op);
     return m_cCore.Sync(who.c_str(), Op(op), body, len, out, outSize);
 }
 
@@ -159,7 +158,7 @@ int CTVDisp::GetTvWallState(uint8_t out[2666]) {
 
 // ---- run state ----
 
-int CTVDisp::GetTvWallStatus() { return SyncTv("GetTvWallStatus", nullptr, 0); }
+int CTVDisp::GetTvWallStatus() { return SyncTv(kOpGetTvWallStatus, nullptr, 0); }
 
 void CTVDisp::OnTvWallStatusRsp(const Row& row, const TDispMsg& msg) {
     if (row.eKind == DISP_EV_NTY) {
@@ -179,12 +178,12 @@ void CTVDisp::OnTvWallStatusRsp(const Row& row, const TDispMsg& msg) {
 int CTVDisp::LoadTvWallScheme16(const uint8_t rec[618]) {
     if (!rec) return NCLIB_FAIL;
     ClearRefusal();
-    return SyncTv("LoadTvWallScheme", rec, kShortStyle);
+    return SyncTv(kOpLoadTvWallScheme, rec, kShortStyle);
 }
 
 int CTVDisp::LoadTvWallScheme(const uint8_t rec[2346]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncTv("LoadTvWallSchemeEx", rec, NCLIB_TWSTYLE_LEN);
+    return SyncTv(kOpLoadTvWallSchemeEx, rec, NCLIB_TWSTYLE_LEN);
 }
 
 void CTVDisp::OnLoadTvWallSchemeRsp(const Row& row, const TDispMsg& msg) {
@@ -203,7 +202,7 @@ void CTVDisp::OnLoadTvWallSchemeRsp(const Row& row, const TDispMsg& msg) {
 
 int CTVDisp::StopTvWallScheme() {
     ClearRefusal();
-    return SyncTv("StopTvWallScheme", nullptr, 0);
+    return SyncTv(kOpStopTvWallScheme, nullptr, 0);
 }
 
 void CTVDisp::OnStopTvWallSchemeRsp(const Row& row, const TDispMsg& msg) {
@@ -218,12 +217,12 @@ void CTVDisp::OnStopTvWallSchemeRsp(const Row& row, const TDispMsg& msg) {
 
 int CTVDisp::SaveTvWallStyle16(const uint8_t rec[618]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncTv("SaveTvWallStyle", rec, kShortStyle);
+    return SyncTv(kOpSaveTvWallStyle, rec, kShortStyle);
 }
 
 int CTVDisp::SaveTvWallStyle(const uint8_t rec[2346]) {
     if (!rec) return NCLIB_FAIL;
-    return SyncTv("SaveTvWallStyleEx", rec, NCLIB_TWSTYLE_LEN);
+    return SyncTv(kOpSaveTvWallStyleEx, rec, NCLIB_TWSTYLE_LEN);
 }
 
 // The changed-style notifications are not handed on (the cache of this library keeps no
@@ -242,7 +241,7 @@ int CTVDisp::ChangeTvWallChn(const uint8_t* style, const uint8_t* panes, const u
     if (!style || !panes || !details) return NCLIB_FAIL;
     ClearRefusal();
     const std::vector<uint8_t> body = StyleBody40(style, panes, details);
-    return SyncTv("ChangeTvWallChn", body.data(), kStyleBody40);
+    return SyncTv(kOpChangeTvWallChn, body.data(), kStyleBody40);
 }
 
 void CTVDisp::OnChangeTvWallChnRsp(const Row& row, const TDispMsg& msg) {
@@ -283,7 +282,7 @@ std::vector<uint8_t> CTVDisp::PlanBody(const uint8_t* plan) const {
     return body;
 }
 
-int CTVDisp::GetTwChnCyclePlan() { return SyncTv("GetTwChnCyclePlan", nullptr, 0); }
+int CTVDisp::GetTwChnCyclePlan() { return SyncTv(kOpGetTwChnCyclePlan, nullptr, 0); }
 
 void CTVDisp::OnGetTwChnCyclePlanRsp(const Row& row, const TDispMsg& msg) {
     const bool keep = !msg.IsTimeout() && row.eKind != DISP_EV_NACK;
@@ -302,7 +301,7 @@ int CTVDisp::CtrlTwChnCyclePlan(const uint8_t plan[1323], uint8_t control) {
     ClearRefusal();
     std::vector<uint8_t> body = PlanBody(plan);
     body.push_back(control);
-    return SyncTv("CtrlTwChnCyclePlan", body.data(), (uint32_t)body.size());
+    return SyncTv(kOpCtrlTwChnCyclePlan, body.data(), (uint32_t)body.size());
 }
 
 void CTVDisp::OnCtrlTwChnCyclePlanRsp(const Row& row, const TDispMsg& msg) {
@@ -313,7 +312,7 @@ void CTVDisp::OnCtrlTwChnCyclePlanRsp(const Row& row, const TDispMsg& msg) {
 int CTVDisp::SaveTwChnCyclePlan(const uint8_t plan[1323]) {
     if (!plan) return NCLIB_FAIL;
     const std::vector<uint8_t> body = PlanBody(plan);
-    return SyncTv("SaveTwChnCyclePlan", body.data(), (uint32_t)body.size());
+    return SyncTv(kOpSaveTwChnCyclePlan, body.data(), (uint32_t)body.size());
 }
 
 void CTVDisp::OnSaveTwChnCyclePlanRsp(const Row& row, const TDispMsg& msg) { SyncOutcome(row, msg, 0, 0, nullptr); }
@@ -326,14 +325,14 @@ int CTVDisp::CtrlTwProjCyclePlan40(const uint8_t plan[85], uint8_t control) {
     uint8_t body[kProjPlan + 1];
     std::memcpy(body, plan, kProjPlan);
     body[kProjPlan] = control;
-    return SyncTv("CtrlTwProjCyclePlan40", body, sizeof(body));
+    return SyncTv(kOpCtrlTwProjCyclePlan40, body, sizeof(body));
 }
 
 void CTVDisp::OnCtrlTwProjCyclePlan40Rsp(const Row& row, const TDispMsg& msg) {
     SyncOutcome(row, msg, kProjPlan + 1 + kSchemeLen, kProjPlan + 1, nullptr);
 }
 
-int CTVDisp::GetTwProjCyclePlan40() { return Request("GetTwProjCyclePlan40", nullptr, 0); }
+int CTVDisp::GetTwProjCyclePlan40() { return Request(kOpGetTwProjCyclePlan40, nullptr, 0); }
 
 void CTVDisp::OnGetTwProjCyclePlan40Rsp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
@@ -355,7 +354,7 @@ void CTVDisp::OnGetTwProjCyclePlan40Rsp(const Row& row, const TDispMsg& msg) {
 int CTVDisp::SaveTvWallProCyclePlan40(uint8_t plan[85]) {
     if (!plan) return NCLIB_FAIL;
     const std::vector<uint8_t> body(plan, plan + kProjPlan);
-    return SyncTv("SaveTvWallProCyclePlan40", body.data(), kProjPlan, plan, kProjPlan);
+    return SyncTv(kOpSaveTvWallProCyclePlan40, body.data(), kProjPlan, plan, kProjPlan);
 }
 
 void CTVDisp::OnSaveTvWallProCyclePlan40Rsp(const Row& row, const TDispMsg& msg) {

@@ -96,8 +96,8 @@ private:
     bool OldNvr() const;
     // A generation-20 record, scrambled, in the form the NVR takes.
     std::vector<uint8_t> UserBody20(const TNvrUserInfo& user) const;
-    int Send20(const char* who, const char* op, const TNvrUserInfo& user);
-    int SyncOp(const char* who, const char* op, const void* body, uint32_t len, void* out = nullptr,
+    int Send20(const char* who, EDispOpId op, const TNvrUserInfo& user);
+    int SyncOp(const char* who, EDispOpId op, const void* body, uint32_t len, void* out = nullptr,
                uint32_t outSize = 0);
 
     // 1 while GetUserList waits: the list notification ends only that wait.

@@ -49,7 +49,7 @@ void NcDispSetUserResetValue(const std::string& value) {
 
 bool CUserDisp::OldNvr() const { return m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstFullVersion; }
 
-int CUserDisp::SyncOp(const char* who, const char* op, const void* body, uint32_t len, void* out, uint32_t outSize) {
+int CUserDisp::SyncOp(const char* who, EDispOpId op, const void* body, uint32_t len, void* out, uint32_t outSize) {
     return m_cCore.Sync(who, Op(op), body, len, out, outSize);
 }
 
@@ -62,7 +62,7 @@ std::vector<uint8_t> CUserDisp::UserBody20(const TNvrUserInfo& user) const {
     return compact;
 }
 
-int CUserDisp::Send20(const char* who, const char* op, const TNvrUserInfo& user) {
+int CUserDisp::Send20(const char* who, EDispOpId op, const TNvrUserInfo& user) {
     const std::vector<uint8_t> body = UserBody20(user);
     return SyncOp(who, op, body.data(), (uint32_t)body.size());
 }
@@ -96,27 +96,27 @@ int CUserDisp::AddUserEx(const TNcUserRec& user, const uint8_t rights[104]) {
     std::vector<uint8_t> body = Bytes(user);
     ScrambleUserPwdRec(body.data());
     body.insert(body.end(), rights, rights + kRightsLen);
-    return Request("AddUser", body.data(), (uint32_t)body.size());
+    return Request(kOpAddUser, body.data(), (uint32_t)body.size());
 }
 
 int CUserDisp::DelUser(const TNcUserBase& user) {
     std::vector<uint8_t> body = Bytes(user);
     ScrambleUserPwdRec(body.data());
-    return SyncOp("CUserDisp::DelUser", "DelUser", body.data(), kShortLen);
+    return SyncOp("CUserDisp::DelUser", kOpDelUser, body.data(), kShortLen);
 }
 
-int CUserDisp::GetAllUser() { return Request("GetAllUser", nullptr, 0); }
+int CUserDisp::GetAllUser() { return Request(kOpGetAllUser, nullptr, 0); }
 
 int CUserDisp::GetUserFullInf(TNcUserRec& user) {
     std::vector<uint8_t> body = Bytes(user);
     ScrambleUserPwdRec(body.data());
-    return SyncOp("CUserDisp::GetUserFullInf", "GetUserFullInf", body.data(), kUserRecLen, &user, kUserRecLen);
+    return SyncOp("CUserDisp::GetUserFullInf", kOpGetUserFullInf, body.data(), kUserRecLen, &user, kUserRecLen);
 }
 
 int CUserDisp::ModifyUserInf(const TNcUserRec& user) {
     std::vector<uint8_t> body = Bytes(user);
     ScrambleUserPwdRec(body.data());
-    return SyncOp("CUserDisp::ModifyUserInf", "ModifyUserInf", body.data(), kUserRecLen);
+    return SyncOp("CUserDisp::ModifyUserInf", kOpModifyUserInf, body.data(), kUserRecLen);
 }
 
 int CUserDisp::ModifyUserPassword(uint32_t len, const uint8_t* rec) {
@@ -129,13 +129,13 @@ int CUserDisp::ModifyUserPassword(uint32_t len, const uint8_t* rec) {
     std::vector<uint8_t> body(rec, rec + len);
     ScrambleUserPwdRec(body.data());
     ScramblePwd33(&body[74]);
-    return SyncOp("CUserDisp::ModifyUserPassword", "ModifyUserPassword", body.data(), len);
+    return SyncOp("CUserDisp::ModifyUserPassword", kOpModifyUserPassword, body.data(), len);
 }
 
 int CUserDisp::RecoverUser(const TNcUserBase& user) {
     std::vector<uint8_t> body = Bytes(user);
     ScrambleUserPwdRec(body.data());
-    return SyncOp("CUserDisp::RecoverUser", "RecoverUser", body.data(), kShortLen);
+    return SyncOp("CUserDisp::RecoverUser", kOpRecoverUser, body.data(), kShortLen);
 }
 
 int CUserDisp::StopUser(const TNcUserBase& user, uint32_t value) {
@@ -143,27 +143,27 @@ int CUserDisp::StopUser(const TNcUserBase& user, uint32_t value) {
     ScrambleUserPwdRec(body.data());
     body.resize(kShortLen + 4);
     NvrPutU32(&body[kShortLen], value);
-    return SyncOp("CUserDisp::RecoverUser", "StopUser", body.data(), (uint32_t)body.size());
+    return SyncOp("CUserDisp::RecoverUser", kOpStopUser, body.data(), (uint32_t)body.size());
 }
 
 int CUserDisp::GetBlockUserState(const TNcUserBase&) { return NCLIB_OK; }
 
-int CUserDisp::GetDefUserChnPri() { return Request("GetDefUserChnPri", nullptr, 0); }
+int CUserDisp::GetDefUserChnPri() { return Request(kOpGetDefUserChnPri, nullptr, 0); }
 
 int CUserDisp::SetDefaultUserPri(const void* body, uint32_t len) {
-    return Request("SetDefaultUserPri", body, body ? len : 0);
+    return Request(kOpSetDefaultUserPri, body, body ? len : 0);
 }
 
 int CUserDisp::GetUserList(uint8_t list[2210]) {
     m_bListWait = 1;
-    int rc = SyncOp("CUserDisp::GetUserList", "GetUserList", nullptr, 0, list, list ? kListLen : 0);
+    int rc = SyncOp("CUserDisp::GetUserList", kOpGetUserList, nullptr, 0, list, list ? kListLen : 0);
     m_bListWait = 0;
     return rc;
 }
 
 int CUserDisp::ReSetPwd(TNcUserBase& user) {
     // Sent as the NVR expects it, unscrambled.
-    int rc = SyncOp("CUserDisp::ReSetPwd", "ReSetPwd", &user, kShortLen);
+    int rc = SyncOp("CUserDisp::ReSetPwd", kOpReSetPwd, &user, kShortLen);
     if (rc == NCLIB_OK) {
         std::lock_guard<std::mutex> g(g_resetMutex);
         if (!g_strResetValue.empty()) {
@@ -177,63 +177,63 @@ int CUserDisp::ReSetPwd(TNcUserBase& user) {
 int CUserDisp::GetUserPri(uint8_t rights[104]) {
     uint8_t body[kRightsLen];
     std::memcpy(body, rights, kRightsLen);
-    return SyncOp("CUserDisp::GetUserPri", "GetUserPri", body, kRightsLen, rights, kRightsLen);
+    return SyncOp("CUserDisp::GetUserPri", kOpGetUserPri, body, kRightsLen, rights, kRightsLen);
 }
 
 int CUserDisp::SetUserPri(const uint8_t rights[104]) {
-    return SyncOp("CUserDisp::SetUserPri", "SetUserPri", rights, kRightsLen);
+    return SyncOp("CUserDisp::SetUserPri", kOpSetUserPri, rights, kRightsLen);
 }
 
-int CUserDisp::Login(const void* body, uint32_t len) { return Request("Login", body, body ? len : 0); }
+int CUserDisp::Login(const void* body, uint32_t len) { return Request(kOpLogin, body, body ? len : 0); }
 
-int CUserDisp::GuiLogout(const void* body, uint32_t len) { return Request("GuiLogout", body, body ? len : 0); }
+int CUserDisp::GuiLogout(const void* body, uint32_t len) { return Request(kOpGuiLogout, body, body ? len : 0); }
 
 int CUserDisp::GetResetInfo(uint8_t rec[82]) {
     uint8_t body[kResetLen];
     std::memcpy(body, rec, kResetLen);
-    return SyncOp("CUserDisp::GetUserList", "GetResetInfo", body, kResetLen, rec, kResetLen);
+    return SyncOp("CUserDisp::GetUserList", kOpGetResetInfo, body, kResetLen, rec, kResetLen);
 }
 
 int CUserDisp::RecoverAdminPwd(const uint8_t rec[82]) {
     // The reply goes into the call's own copy.
     uint8_t copy[kResetLen];
     std::memcpy(copy, rec, kResetLen);
-    return SyncOp("CUserDisp::GetUserList", "RecoverAdminPwd", rec, kResetLen, copy, kResetLen);
+    return SyncOp("CUserDisp::GetUserList", kOpRecoverAdminPwd, rec, kResetLen, copy, kResetLen);
 }
 
 // ---- generation 20 ----
 
-int CUserDisp::GetAllUserBaseInfo20() { return Request("GetAllUserBaseInfo20", nullptr, 0); }
+int CUserDisp::GetAllUserBaseInfo20() { return Request(kOpGetAllUserBaseInfo20, nullptr, 0); }
 
 int CUserDisp::AddUserInfo20(const TNvrUserInfo& user) {
-    return Send20("CUserDisp::AddUserInfo20", "AddUserInfo20", user);
+    return Send20("CUserDisp::AddUserInfo20", kOpAddUserInfo20, user);
 }
 
 int CUserDisp::DelUserInfo20(const TNvrUserInfo& user) {
-    return Send20("CUserDisp::DelUserInfo20", "DelUserInfo20", user);
+    return Send20("CUserDisp::DelUserInfo20", kOpDelUserInfo20, user);
 }
 
 int CUserDisp::ModifyUserInf20(const TNvrUserInfo& user) {
-    return Send20("CUserDisp::ModifyUserInf", "ModifyUserInf20", user);
+    return Send20("CUserDisp::ModifyUserInf", kOpModifyUserInf20, user);
 }
 
 int CUserDisp::StopUserInfo20(const TNvrUserInfo& user) {
-    return Send20("CUserDisp::RecoverUser", "StopUserInfo20", user);
+    return Send20("CUserDisp::RecoverUser", kOpStopUserInfo20, user);
 }
 
 int CUserDisp::ResetUserPwd20(const TNvrUserInfo& user) {
-    return Send20("CUserDisp::ResetUserPwd20", "ResetUserPwd20", user);
+    return Send20("CUserDisp::ResetUserPwd20", kOpResetUserPwd20, user);
 }
 
 int CUserDisp::SetDefaultUser20(const TNvrUserInfo& user) {
-    return Send20("CUserDisp::SetDefaultUser20", "SetDefaultUser20", user);
+    return Send20("CUserDisp::SetDefaultUser20", kOpSetDefaultUser20, user);
 }
 
 int CUserDisp::GetUserInf(TNvrUserInfo& user) {
     const std::vector<uint8_t> body = UserBody20(user);
     const bool old = OldNvr();
     std::vector<uint8_t> reply(old ? kUserCompactLen : kUserFullLen);
-    int rc = SyncOp("CUserDisp::GetUserInf", "GetUserInf", body.data(), (uint32_t)body.size(), reply.data(),
+    int rc = SyncOp("CUserDisp::GetUserInf", kOpGetUserInf, body.data(), (uint32_t)body.size(), reply.data(),
                     (uint32_t)reply.size());
     if (rc != NCLIB_OK) return rc;
     // The reply's name arrives scrambled: restored in the caller's record.
@@ -251,7 +251,7 @@ int CUserDisp::ModUserPwd20(const TNvrUserInfo& user, const char* newPwd) {
     ScramblePwd33(pwd);
     std::vector<uint8_t> body = UserBody20(user);
     body.insert(body.end(), pwd, pwd + sizeof(pwd));
-    int rc = SyncOp("CUserDisp::ModUserPwd20", "ModUserPwd20", body.data(), (uint32_t)body.size());
+    int rc = SyncOp("CUserDisp::ModUserPwd20", kOpModUserPwd20, body.data(), (uint32_t)body.size());
     if (rc == NCLIB_OK && m_cCore.Data()) {
         // The cache keeps the logged-in user's password in its scrambled form; another
         // user's new password is not the logged-in user's.

@@ -26,86 +26,87 @@ constexpr uint32_t kSchemeCompactChn = 70;
 
 std::span<const TDispOpDef> CVideoDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"SendKeyFrameCmd", DISP_OP_POSTS, NCEV(CMSI_NVR_SENDKEYFRAME_CMD), {0, 0}},
-        {"StartMonitor", DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
-        {"StartMonitorEx", DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
-        VOP("StopMonitor", DISP_OP_TRACKED, NC_NVR_STOP_MONITOR_REQ, NVR_NC_STOP_MONITOR_ACK, NVR_NC_STOP_MONITOR_NACK),
-        {"SwitchMonitor", DISP_OP_POSTS, NCEV(NC_NVR_SWITCH_MONITOR_REQ), {0, 0}},
-        VOP("ChangeMpuStyle", DISP_OP_TRACKED, NC_NVR_CHANGE_MPUSTYLE_REQ, NVR_NC_CHANGE_MPUSTYLE_ACK,
+        {kOpSendKeyFrameCmd, DISP_OP_POSTS, NCEV(CMSI_NVR_SENDKEYFRAME_CMD), {0, 0}},
+        {kOpStartMonitor, DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
+        {kOpStartMonitorEx, DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
+        VOP(kOpStopMonitor, DISP_OP_TRACKED, NC_NVR_STOP_MONITOR_REQ, NVR_NC_STOP_MONITOR_ACK,
+            NVR_NC_STOP_MONITOR_NACK),
+        {kOpSwitchMonitor, DISP_OP_POSTS, NCEV(NC_NVR_SWITCH_MONITOR_REQ), {0, 0}},
+        VOP(kOpChangeMpuStyle, DISP_OP_TRACKED, NC_NVR_CHANGE_MPUSTYLE_REQ, NVR_NC_CHANGE_MPUSTYLE_ACK,
             NVR_NC_CHANGE_MPUSTYLE_NACK),
-        VOP("Start3mPlayBack", DISP_OP_TRACKED, NC_NVR_START_3MPLAYBACK_REQ, NVR_NC_START_3MPLAYBACK_ACK,
+        VOP(kOpStart3mPlayBack, DISP_OP_TRACKED, NC_NVR_START_3MPLAYBACK_REQ, NVR_NC_START_3MPLAYBACK_ACK,
             NVR_NC_START_3MPLAYBACK_NACK),
-        VOP("Stop3mPlayBack", DISP_OP_TRACKED, NC_NVR_STOP_3MPLAYBACK_REQ, NVR_NC_STOP_3MPLAYBACK_ACK,
+        VOP(kOpStop3mPlayBack, DISP_OP_TRACKED, NC_NVR_STOP_3MPLAYBACK_REQ, NVR_NC_STOP_3MPLAYBACK_ACK,
             NVR_NC_STOP_3MPLAYBACK_NACK),
-        VOP("StartMpuChnSwitch", DISP_OP_TRACKED, NC_NVR_START_MPUCHNSWITCH_REQ, NVR_NC_START_MPUCHNSWITCH_ACK,
+        VOP(kOpStartMpuChnSwitch, DISP_OP_TRACKED, NC_NVR_START_MPUCHNSWITCH_REQ, NVR_NC_START_MPUCHNSWITCH_ACK,
             NVR_NC_START_MPUCHNSWITCH_NACK),
-        VOP("StopMpuChnSwitch", DISP_OP_TRACKED, NC_NVR_STOP_MPUCHNSWITCH_REQ, NVR_NC_STOP_MPUCHNSWITCH_ACK,
+        VOP(kOpStopMpuChnSwitch, DISP_OP_TRACKED, NC_NVR_STOP_MPUCHNSWITCH_REQ, NVR_NC_STOP_MPUCHNSWITCH_ACK,
             NVR_NC_STOP_MPUCHNSWITCH_NACK),
-        VOP("GetMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_GET_MPUCYCLEPLAN_REQ, NVR_NC_GET_MPUCYCLEPLAN_ACK,
+        VOP(kOpGetMpuCyclePlan, DISP_OP_TRACKED, NC_NVR_GET_MPUCYCLEPLAN_REQ, NVR_NC_GET_MPUCYCLEPLAN_ACK,
             NVR_NC_GET_MPUCYCLEPLAN_NACK),
-        VOP("GetMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_GET_MPUCYCLEPLAN_REQ, NVR30_NC_GET_MPUCYCLEPLAN4_ACK,
+        VOP(kOpGetMpuCyclePlanEx, DISP_OP_TRACKED, NC_NVR_GET_MPUCYCLEPLAN_REQ, NVR30_NC_GET_MPUCYCLEPLAN4_ACK,
             NVR_NC_GET_MPUCYCLEPLAN_NACK),
-        VOP("CtrlMpuCyclePlan", DISP_OP_WAITS, NC_NVR_CTRL_MPUCYCLEPLAN_REQ, NVR_NC_CTRL_MPUCYCLEPLAN_ACK,
+        VOP(kOpCtrlMpuCyclePlan, DISP_OP_WAITS, NC_NVR_CTRL_MPUCYCLEPLAN_REQ, NVR_NC_CTRL_MPUCYCLEPLAN_ACK,
             NVR_NC_CTRL_MPUCYCLEPLAN_NACK),
-        VOP("CtrlMpuCyclePlanEx", DISP_OP_WAITS, NC_NVR_CTRL_MPUCYCLEPLAN_REQ, NVR_NC_CTRL_MPUCYCLEPLAN_ACK,
+        VOP(kOpCtrlMpuCyclePlanEx, DISP_OP_WAITS, NC_NVR_CTRL_MPUCYCLEPLAN_REQ, NVR_NC_CTRL_MPUCYCLEPLAN_ACK,
             NVR_NC_CTRL_MPUCYCLEPLAN_NACK),
-        VOP("CtrlSecCyclePlan", DISP_OP_WAITS, NC_NVR_CTRL_SECCYCLEPLAN_REQ, NVR_NC_CTRL_SECCYCLEPLAN_ACK,
+        VOP(kOpCtrlSecCyclePlan, DISP_OP_WAITS, NC_NVR_CTRL_SECCYCLEPLAN_REQ, NVR_NC_CTRL_SECCYCLEPLAN_ACK,
             NVR_NC_CTRL_SECCYCLEPLAN_NACK),
-        VOP("AddMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_ADD_MPUCYCLEPLAN_REQ, NVR_NC_ADD_MPUCYCLEPLAN_ACK,
+        VOP(kOpAddMpuCyclePlan, DISP_OP_TRACKED, NC_NVR_ADD_MPUCYCLEPLAN_REQ, NVR_NC_ADD_MPUCYCLEPLAN_ACK,
             NVR_NC_ADD_MPUCYCLEPLAN_NACK),
-        VOP("AddMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_ADD_MPUCYCLEPLAN_REQ, NVR_NC_ADD_MPUCYCLEPLAN_ACK,
+        VOP(kOpAddMpuCyclePlanEx, DISP_OP_TRACKED, NC_NVR_ADD_MPUCYCLEPLAN_REQ, NVR_NC_ADD_MPUCYCLEPLAN_ACK,
             NVR_NC_ADD_MPUCYCLEPLAN_NACK),
-        VOP("SaveMpuCyclePlan", DISP_OP_WAITS, NC_NVR_SAVE_MPUCYCLEPLAN_REQ, NVR_NC_SAVE_MPUCYCLEPLAN_ACK,
+        VOP(kOpSaveMpuCyclePlan, DISP_OP_WAITS, NC_NVR_SAVE_MPUCYCLEPLAN_REQ, NVR_NC_SAVE_MPUCYCLEPLAN_ACK,
             NVR_NC_SAVE_MPUCYCLEPLAN_NACK),
-        VOP("SaveMpuCyclePlanEx", DISP_OP_WAITS, NC_NVR_SAVE_MPUCYCLEPLAN_REQ, NVR_NC_SAVE_MPUCYCLEPLAN_ACK,
+        VOP(kOpSaveMpuCyclePlanEx, DISP_OP_WAITS, NC_NVR_SAVE_MPUCYCLEPLAN_REQ, NVR_NC_SAVE_MPUCYCLEPLAN_ACK,
             NVR_NC_SAVE_MPUCYCLEPLAN_NACK),
-        VOP("ModifyMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_MODIFY_MPUCYCLEPLAN_REQ, NVR_NC_MODIFY_MPUCYCLEPLAN_ACK,
+        VOP(kOpModifyMpuCyclePlan, DISP_OP_TRACKED, NC_NVR_MODIFY_MPUCYCLEPLAN_REQ, NVR_NC_MODIFY_MPUCYCLEPLAN_ACK,
             NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK),
-        VOP("ModifyMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_MODIFY_MPUCYCLEPLAN_REQ, NVR_NC_MODIFY_MPUCYCLEPLAN_ACK,
+        VOP(kOpModifyMpuCyclePlanEx, DISP_OP_TRACKED, NC_NVR_MODIFY_MPUCYCLEPLAN_REQ, NVR_NC_MODIFY_MPUCYCLEPLAN_ACK,
             NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK),
-        VOP("DelMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_DEL_MPUCYCLEPLAN_REQ, NVR_NC_DEL_MPUCYCLEPLAN_ACK,
+        VOP(kOpDelMpuCyclePlan, DISP_OP_TRACKED, NC_NVR_DEL_MPUCYCLEPLAN_REQ, NVR_NC_DEL_MPUCYCLEPLAN_ACK,
             NVR_NC_DEL_MPUCYCLEPLAN_NACK),
-        VOP("DelMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_DEL_MPUCYCLEPLAN_REQ, NVR_NC_DEL_MPUCYCLEPLAN_ACK,
+        VOP(kOpDelMpuCyclePlanEx, DISP_OP_TRACKED, NC_NVR_DEL_MPUCYCLEPLAN_REQ, NVR_NC_DEL_MPUCYCLEPLAN_ACK,
             NVR_NC_DEL_MPUCYCLEPLAN_NACK),
-        VOP("GetMpuScheme", DISP_OP_TRACKED, NC_NVR_GET_MPUSCHEME_REQ, NVR_NC_GET_MPUSCHEME_ACK,
+        VOP(kOpGetMpuScheme, DISP_OP_TRACKED, NC_NVR_GET_MPUSCHEME_REQ, NVR_NC_GET_MPUSCHEME_ACK,
             NVR_NC_GET_MPUSCHEME_NACK),
-        VOP("GetMpuSchemeEx", DISP_OP_TRACKED, NC_NVR_GET_MPUSCHEME_REQ, NVR30_NC_GET_MPUSCHEME4_ACK,
+        VOP(kOpGetMpuSchemeEx, DISP_OP_TRACKED, NC_NVR_GET_MPUSCHEME_REQ, NVR30_NC_GET_MPUSCHEME4_ACK,
             NVR_NC_GET_MPUSCHEME_NACK),
-        VOP("AddMpuScheme", DISP_OP_TRACKED, NC_NVR_ADD_MPUSCHEME_REQ, NVR_NC_ADD_MPUSCHEME_ACK,
+        VOP(kOpAddMpuScheme, DISP_OP_TRACKED, NC_NVR_ADD_MPUSCHEME_REQ, NVR_NC_ADD_MPUSCHEME_ACK,
             NVR_NC_ADD_MPUSCHEME_NACK),
-        VOP("LoadMpuScheme", DISP_OP_TRACKED, NC_NVR_LOAD_MPUSCHEME_REQ, NVR_NC_LOAD_MPUSCHEME_ACK,
+        VOP(kOpLoadMpuScheme, DISP_OP_TRACKED, NC_NVR_LOAD_MPUSCHEME_REQ, NVR_NC_LOAD_MPUSCHEME_ACK,
             NVR_NC_LOAD_MPUSCHEME_NACK),
-        VOP("DelMpuScheme", DISP_OP_TRACKED, NC_NVR_DEL_MPUSCHEME_REQ, NVR_NC_DEL_MPUSCHEME_ACK,
+        VOP(kOpDelMpuScheme, DISP_OP_TRACKED, NC_NVR_DEL_MPUSCHEME_REQ, NVR_NC_DEL_MPUSCHEME_ACK,
             NVR_NC_DEL_MPUSCHEME_NACK),
-        VOP("ModifyMpuScheme", DISP_OP_TRACKED, NC_NVR_MODIFY_MPUSCHEME_REQ, NVR_NC_MODIFY_MPUSCHEME_ACK,
+        VOP(kOpModifyMpuScheme, DISP_OP_TRACKED, NC_NVR_MODIFY_MPUSCHEME_REQ, NVR_NC_MODIFY_MPUSCHEME_ACK,
             NVR_NC_MODIFY_MPUSCHEME_NACK),
-        VOP("SaveMpuScheme", DISP_OP_WAITS, NC_NVR_SAVE_MPUSCHEME_REQ, NVR_NC_SAVE_MPUSCHEME_ACK,
+        VOP(kOpSaveMpuScheme, DISP_OP_WAITS, NC_NVR_SAVE_MPUSCHEME_REQ, NVR_NC_SAVE_MPUSCHEME_ACK,
             NVR_NC_SAVE_MPUSCHEME_NACK),
-        VOP("GetMpuStatus", DISP_OP_TRACKED, NC_NVR_GET_MPUSTATUS_REQ, NVR_NC_GET_MPUSTATUS_ACK,
+        VOP(kOpGetMpuStatus, DISP_OP_TRACKED, NC_NVR_GET_MPUSTATUS_REQ, NVR_NC_GET_MPUSTATUS_ACK,
             NVR_NC_GET_MPUSTATUS_NACK),
-        {"FocusChannel", DISP_OP_NONE, 0, {0, 0}},
-        VOP("LockMpuStyle", DISP_OP_WAITS, NC_NVR30_LOCK_MPU_REQ, NVR30_NC_LOCK_MPU_ACK, NVR30_NC_LOCK_MPU_NACK),
-        VOP("UnlockMpuStyle", DISP_OP_WAITS, NC_NVR30_UNLOCK_MPU_REQ, NVR30_NC_UNLOCK_MPU_ACK,
+        {kOpFocusChannel, DISP_OP_NONE, 0, {0, 0}},
+        VOP(kOpLockMpuStyle, DISP_OP_WAITS, NC_NVR30_LOCK_MPU_REQ, NVR30_NC_LOCK_MPU_ACK, NVR30_NC_LOCK_MPU_NACK),
+        VOP(kOpUnlockMpuStyle, DISP_OP_WAITS, NC_NVR30_UNLOCK_MPU_REQ, NVR30_NC_UNLOCK_MPU_ACK,
             NVR30_NC_UNLOCK_MPU_NACK),
-        VOP("PicZoom40", DISP_OP_TRACKED, NC_NVR40_PIC_ZOOM_REQ, NVR40_NC_PIC_ZOOM_ACK, NVR40_NC_PIC_ZOOM_NACK),
+        VOP(kOpPicZoom40, DISP_OP_TRACKED, NC_NVR40_PIC_ZOOM_REQ, NVR40_NC_PIC_ZOOM_ACK, NVR40_NC_PIC_ZOOM_NACK),
     };
     return ops;
 }
 
 std::span<const CVideoDisp::Row> CVideoDisp::Events() {
     using V = CVideoDisp;
-    const uint16_t beg = NCWM(WM_NCLIB_BEG_VIEW_RES), begNty = NCWM(WM_NCLIB_BEG_VIEW_NTY);
-    const uint16_t sw = NCWM(WM_NCLIB_SWITCH_VIEW_RES), swNty = NCWM(WM_NCLIB_SWITCH_VIEW_NTY);
-    const uint16_t end = NCWM(WM_NCLIB_END_VIEW_RES);
-    const uint16_t pb3s = NCWM(WM_NCLIB_VIEW_START_3MPLAYBACK_RES), pb3e = NCWM(WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES);
-    const uint16_t zoom = NCWM(WM_NCLIB_PIC_ZOOM_RES), focus = NCWM(WM_NCLIB_CHANNEL_FOCUS_RES);
-    const uint16_t sty = NCWM(WM_NCLIB_VIEW_STY_CHA_RES), chaS = NCWM(WM_NCLIB_VIEW_CHA_CHA_RES);
-    const uint16_t chaE = NCWM(WM_NCLIB_VIEW_STOP_CHA_CHA_RES), plans = NCWM(WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES);
-    const uint16_t planAdd = NCWM(WM_NCLIB_VIEW_CRU_PRO_ADD_RES), planMod = NCWM(WM_NCLIB_VIEW_CRU_PRO_MOD_RES);
-    const uint16_t planDel = NCWM(WM_NCLIB_VIEW_CRU_PRO_DEL_RES), schAll = NCWM(WM_NCLIB_VIEW_ALL_PRO_LOAD_RES);
-    const uint16_t schLoad = NCWM(WM_NCLIB_VIEW_PRO_LOAD_RES), schAdd = NCWM(WM_NCLIB_VIEW_PRO_ADD_RES);
-    const uint16_t schDel = NCWM(WM_NCLIB_VIEW_PRO_DEL_RES), schMod = NCWM(WM_NCLIB_VIEW_PRO_MOD_RES);
-    const uint16_t schSave = NCWM(WM_NCLIB_VIEW_SAV_PRO_RES), sta = NCWM(WM_NCLIB_VIEW_UPD_STA_RES);
+    const uint16_t beg = WM_NCLIB_BEG_VIEW_RES, begNty = WM_NCLIB_BEG_VIEW_NTY;
+    const uint16_t sw = WM_NCLIB_SWITCH_VIEW_RES, swNty = WM_NCLIB_SWITCH_VIEW_NTY;
+    const uint16_t end = WM_NCLIB_END_VIEW_RES;
+    const uint16_t pb3s = WM_NCLIB_VIEW_START_3MPLAYBACK_RES, pb3e = WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES;
+    const uint16_t zoom = WM_NCLIB_PIC_ZOOM_RES, focus = WM_NCLIB_CHANNEL_FOCUS_RES;
+    const uint16_t sty = WM_NCLIB_VIEW_STY_CHA_RES, chaS = WM_NCLIB_VIEW_CHA_CHA_RES;
+    const uint16_t chaE = WM_NCLIB_VIEW_STOP_CHA_CHA_RES, plans = WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES;
+    const uint16_t planAdd = WM_NCLIB_VIEW_CRU_PRO_ADD_RES, planMod = WM_NCLIB_VIEW_CRU_PRO_MOD_RES;
+    const uint16_t planDel = WM_NCLIB_VIEW_CRU_PRO_DEL_RES, schAll = WM_NCLIB_VIEW_ALL_PRO_LOAD_RES;
+    const uint16_t schLoad = WM_NCLIB_VIEW_PRO_LOAD_RES, schAdd = WM_NCLIB_VIEW_PRO_ADD_RES;
+    const uint16_t schDel = WM_NCLIB_VIEW_PRO_DEL_RES, schMod = WM_NCLIB_VIEW_PRO_MOD_RES;
+    const uint16_t schSave = WM_NCLIB_VIEW_SAV_PRO_RES, sta = WM_NCLIB_VIEW_UPD_STA_RES;
     static const Row rows[] = {
         {NCEV(NVR_NC_START_3MPLAYBACK_ACK), DISP_EV_ACK, pb3s, &V::OnPostedRsp},
         {NCEV(NVR_NC_START_3MPLAYBACK_NACK), DISP_EV_NACK, pb3s, &V::OnPostedRsp},
@@ -115,7 +116,7 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_START_MONITOR_NACK), DISP_EV_NACK, beg, &V::OnStartMonitorRsp},
         {NCEV(NVR_NC_START_MONITOR_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
         {NCEV(NVR_NC_START_MONITOR_FAIL_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
-        {NCEV(NVR_NC_GETSENSORDATA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SENSOR_DATA_NTY), &V::OnStartMonitorRsp},
+        {NCEV(NVR_NC_GETSENSORDATA_NTY), DISP_EV_NTY, WM_NCLIB_SENSOR_DATA_NTY, &V::OnStartMonitorRsp},
         {NCEV(NVR_NC_SWITCH_MONITOR_ACK), DISP_EV_ACK, sw, &V::OnSwitchMonitorRsp},
         {NCEV(NVR_NC_SWITCH_MONITOR_NACK), DISP_EV_NACK, sw, &V::OnSwitchMonitorRsp},
         {NCEV(NVR_NC_SWITCH_MONITOR_NTY), DISP_EV_NTY, swNty, &V::OnSwitchMonitorRsp},
@@ -124,13 +125,13 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_STOP_MONITOR_NTY), DISP_EV_NTY, 0, &V::OnStopMonitorRsp},
         {NCEV(NVR_NC_CHANGE_MPUSTYLE_ACK), DISP_EV_ACK, sty, &V::OnChangeMpuStyleRsp},
         {NCEV(NVR_NC_CHANGE_MPUSTYLE_NACK), DISP_EV_NACK, sty, &V::OnPostedRsp},
-        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_STY_CHA_NTY), &V::OnPlainNty},
+        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_STY_CHA_NTY, &V::OnPlainNty},
         {NCEV(NVR_NC_START_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaS, nullptr},
         {NCEV(NVR_NC_START_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaS, nullptr},
-        {NCEV(NVR_NC_START_MPUCHNSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_CHA_CHA_NTY), nullptr},
+        {NCEV(NVR_NC_START_MPUCHNSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_CHA_CHA_NTY, nullptr},
         {NCEV(NVR_NC_STOP_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaE, nullptr},
         {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaE, nullptr},
-        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_STOP_CHA_CHA_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_STOP_CHA_CHA_NTY, nullptr},
         {NCEV(NVR_NC_GET_MPUCYCLEPLAN_ACK), DISP_EV_ACK, plans, &V::OnGetMpuCyclePlanRsp},
         // Parts of whole cycle-plan tables; a part of 16 plans may come in either form.
         {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
@@ -140,7 +141,7 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_GET_MPUCYCLEPLAN_NACK), DISP_EV_NACK, plans, &V::OnPostedRsp},
         {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
         {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
-        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY), nullptr},
+        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY, nullptr},
         {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
         {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
         {NCEV(NVR_NC_SAVE_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
@@ -167,7 +168,7 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_LOAD_MPUSCHEME_NTY), DISP_EV_NTY, schLoad, &V::OnLoadMpuSchemeNty},
         {NCEV(NVR_NC_DEL_MPUSCHEME_ACK), DISP_EV_ACK, schDel, &V::OnPostedRsp},
         {NCEV(NVR_NC_DEL_MPUSCHEME_NACK), DISP_EV_NACK, schDel, &V::OnPostedRsp},
-        {NCEV(NVR_NC_MPUSCHEME_CHANGED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_PRO_MOD_NTY), &V::OnPlainNty},
+        {NCEV(NVR_NC_MPUSCHEME_CHANGED_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_PRO_MOD_NTY, &V::OnPlainNty},
         {NCEV(NVR30_NC_MPUSCHEME_CHANGED1_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
         {NCEV(NVR30_NC_MPUSCHEME_CHANGED2_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
         {NCEV(NVR30_NC_MPUSCHEME_CHANGED3_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
@@ -178,14 +179,14 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
         {NCEV(NVR_NC_MODIFY_MPUSCHEME_NACK), DISP_EV_NACK, schMod, nullptr},
         {NCEV(NVR_NC_GET_MPUSTATUS_ACK), DISP_EV_ACK, sta, &V::OnGetMpuStatusRsp},
         {NCEV(NVR_NC_GET_MPUSTATUS_NACK), DISP_EV_NACK, sta, &V::OnPostedRsp},
-        {NCEV(NVR_NC_REFRESH_MPUSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_UPD_STA_NTY), &V::OnGetMpuStatusRsp},
-        {NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MUP_STATUS_CHANGED), &V::OnGetMpuStatusRsp},
+        {NCEV(NVR_NC_REFRESH_MPUSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_VIEW_UPD_STA_NTY, &V::OnGetMpuStatusRsp},
+        {NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY), DISP_EV_NTY, WM_NCLIB_MUP_STATUS_CHANGED, &V::OnGetMpuStatusRsp},
         {NCEV(NVR_NC_REFRESH_SECSTATUS_NTY), DISP_EV_NTY, 0, &V::OnRefreshSecStatusNty},
         {NCEV(NVR_NC_CHANNEL_FOCUS_ACK), DISP_EV_ACK, focus, nullptr},
         {NCEV(NVR_NC_CHANNEL_FOCUS_NACK), DISP_EV_NACK, focus, nullptr},
         {NCEV(NVR_NC_SAVE_MPUSCHEME_ACK), DISP_EV_ACK, schSave, &V::OnSaveMpuSchemeRsp},
         {NCEV(NVR_NC_SAVE_MPUSCHEME_NACK), DISP_EV_NACK, schSave, &V::OnSaveMpuSchemeRsp},
-        {NCEV(NVR_NC_LOST_PKG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIDE_LOSTPKG_NTY), nullptr},
+        {NCEV(NVR_NC_LOST_PKG_NTY), DISP_EV_NTY, WM_NCLIB_VIDE_LOSTPKG_NTY, nullptr},
         {NCEV(NVR30_NC_LOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
         {NCEV(NVR30_NC_LOCK_MPU_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
         {NCEV(NVR30_NC_UNLOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
@@ -198,10 +199,10 @@ std::span<const CVideoDisp::Row> CVideoDisp::Events() {
 
 // ---- requests of the live view
 
-int CVideoDisp::SendKeyFrameCmd(const TNcChnEntry& chn) { return Request("SendKeyFrameCmd", &chn, sizeof(chn)); }
+int CVideoDisp::SendKeyFrameCmd(const TNcChnEntry& chn) { return Request(kOpSendKeyFrameCmd, &chn, sizeof(chn)); }
 
 int CVideoDisp::StartMonitor(const TBrowseParam& view, uint16_t value) {
-    return Request("StartMonitor", &view, kViewLen, value);
+    return Request(kOpStartMonitor, &view, kViewLen, value);
 }
 
 int CVideoDisp::StartMonitorEx(const TBrowseParam& view, const void* extra, uint32_t extraLen, uint16_t value) {
@@ -215,26 +216,26 @@ int CVideoDisp::StartMonitorEx(const TBrowseParam& view, const void* extra, uint
     uint8_t body[kMonitorExMax];
     std::memcpy(body, &view, kViewLen);
     if (extraLen) std::memcpy(body + kViewLen, extra, extraLen);
-    return Request("StartMonitorEx", body, kViewLen + extraLen, value);
+    return Request(kOpStartMonitorEx, body, kViewLen + extraLen, value);
 }
 
 int CVideoDisp::StopMonitor(const TBrowseParam& view, uint16_t value) {
-    return Request("StopMonitor", &view, kViewLen, value);
+    return Request(kOpStopMonitor, &view, kViewLen, value);
 }
 
 int CVideoDisp::SwitchMonitor(const TBrowseParam& view, uint16_t value) {
-    return Request("SwitchMonitor", &view, kViewLen, value);
+    return Request(kOpSwitchMonitor, &view, kViewLen, value);
 }
 
 int CVideoDisp::Start3mPlayBack(uint8_t chn, uint32_t value) {
     uint8_t body[8] = {
         chn, 0, 0, 0, (uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
-    return Request("Start3mPlayBack", body, sizeof(body));
+    return Request(kOpStart3mPlayBack, body, sizeof(body));
 }
 
 int CVideoDisp::Stop3mPlayBack(uint8_t chn) {
     uint8_t body[8] = {chn, 0, 0, 0, 180, 0, 0, 0};
-    return Request("Stop3mPlayBack", body, sizeof(body));
+    return Request(kOpStop3mPlayBack, body, sizeof(body));
 }
 
 int CVideoDisp::FocusChannel(const TNcChnEntry& chn) {
@@ -244,7 +245,7 @@ int CVideoDisp::FocusChannel(const TNcChnEntry& chn) {
     return NCLIB_FAIL;
 }
 
-int CVideoDisp::PicZoom40(const uint8_t zoom[21]) { return Request("PicZoom40", zoom, 21); }
+int CVideoDisp::PicZoom40(const uint8_t zoom[21]) { return Request(kOpPicZoom40, zoom, 21); }
 
 // ---- requests of the NVR's outputs
 
@@ -258,45 +259,45 @@ void PackSwitch(uint8_t body[17], uint8_t b, const uint32_t (&v)[4]) {
 
 int CVideoDisp::ChangeMpuStyle(uint32_t style) {
     uint8_t body = (uint8_t)style;
-    return Request("ChangeMpuStyle", &body, 1);
+    return Request(kOpChangeMpuStyle, &body, 1);
 }
 
 int CVideoDisp::StartMpuChnSwitch(uint8_t b, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4) {
     uint8_t body[17];
     PackSwitch(body, b, {v1, v2, v3, v4});
-    return Request("StartMpuChnSwitch", body, sizeof(body));
+    return Request(kOpStartMpuChnSwitch, body, sizeof(body));
 }
 
 int CVideoDisp::StopMpuChnSwitch(uint8_t b, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4) {
     uint8_t body[17];
     PackSwitch(body, b, {v1, v2, v3, v4});
-    return Request("StopMpuChnSwitch", body, sizeof(body));
+    return Request(kOpStopMpuChnSwitch, body, sizeof(body));
 }
 
 int CVideoDisp::GetMpuCyclePlan(uint32_t kind) {
     m_pLibData->Outputs().SetPollPlanReqKind(kind);
     uint8_t body = kind == 0 ? 1 : 2;
-    return Request("GetMpuCyclePlan", &body, 1);
+    return Request(kOpGetMpuCyclePlan, &body, 1);
 }
 
 int CVideoDisp::GetMpuCyclePlanEx(uint32_t kind) {
     m_pLibData->Outputs().SetPollPlanReqKind(kind);
     uint8_t body = kind == 0 ? 1 : 2;
-    return Request("GetMpuCyclePlanEx", &body, 1);
+    return Request(kOpGetMpuCyclePlanEx, &body, 1);
 }
 
 int CVideoDisp::CtrlMpuCyclePlan(const TMpuCyclePlan& plan, uint8_t ctrl) {
     uint8_t body[sizeof(plan) + 1];
     std::memcpy(body, &plan, sizeof(plan));
     body[sizeof(plan)] = ctrl;
-    return Sync("CVideoDisp::CtrlMpuCyclePlan", "CtrlMpuCyclePlan", body, sizeof(body));
+    return Sync("CVideoDisp::CtrlMpuCyclePlan", kOpCtrlMpuCyclePlan, body, sizeof(body));
 }
 
 int CVideoDisp::CtrlMpuCyclePlanEx(const TMpuCyclePlanExt& plan, uint8_t ctrl) {
     uint8_t body[sizeof(plan) + 1];
     std::memcpy(body, &plan, sizeof(plan));
     body[sizeof(plan)] = ctrl;
-    return Sync("CVideoDisp::CtrlMpuCyclePlanExt", "CtrlMpuCyclePlanEx", body, sizeof(body));
+    return Sync("CVideoDisp::CtrlMpuCyclePlanExt", kOpCtrlMpuCyclePlanEx, body, sizeof(body));
 }
 
 int CVideoDisp::CtrlSecCyclePlan(const TMpuCyclePlanExt& plan, uint8_t b, uint32_t v) {
@@ -304,53 +305,52 @@ int CVideoDisp::CtrlSecCyclePlan(const TMpuCyclePlanExt& plan, uint8_t b, uint32
     std::memcpy(body, &plan, sizeof(plan));
     body[sizeof(plan)] = b;
     for (int i = 0; i < 4; i++) body[sizeof(plan) + 1 + i] = (uint8_t)(v >> (8 * i));
-    return Sync("CVideoDisp::CtrlSecCyclePlan", "CtrlSecCyclePlan", body, sizeof(body));
+    return Sync("CVideoDisp::CtrlSecCyclePlan", kOpCtrlSecCyclePlan, body, sizeof(body));
 }
 
-int CVideoDisp::AddMpuCyclePlan(const TMpuCyclePlan& plan) { return Request("AddMpuCyclePlan", &plan, sizeof(plan)); }
+int CVideoDisp::AddMpuCyclePlan(const TMpuCyclePlan& plan) { return Request(kOpAddMpuCyclePlan, &plan, sizeof(plan)); }
 int CVideoDisp::AddMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
-    return Request("AddMpuCyclePlanEx", &plan, sizeof(plan));
+    return Request(kOpAddMpuCyclePlanEx, &plan, sizeof(plan));
 }
 int CVideoDisp::SaveMpuCyclePlan(const TMpuCyclePlan& plan) {
-    return Sync("CVideoDisp::SaveMpuCyclePlan", "SaveMpuCyclePlan", &plan, sizeof(plan));
+    return Sync("CVideoDisp::SaveMpuCyclePlan", kOpSaveMpuCyclePlan, &plan, sizeof(plan));
 }
 int CVideoDisp::SaveMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
-    return Sync("CVideoDisp::SaveMpuCyclePlanExt", "SaveMpuCyclePlanEx", &plan, sizeof(plan));
+    return Sync("CVideoDisp::SaveMpuCyclePlanExt", kOpSaveMpuCyclePlanEx, &plan, sizeof(plan));
 }
 int CVideoDisp::ModifyMpuCyclePlan(const TMpuCyclePlan& plan) {
-    return Request("ModifyMpuCyclePlan", &plan, sizeof(plan));
+    return Request(kOpModifyMpuCyclePlan, &plan, sizeof(plan));
 }
 int CVideoDisp::ModifyMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
-    return Request("ModifyMpuCyclePlanEx", &plan, sizeof(plan));
+    return Request(kOpModifyMpuCyclePlanEx, &plan, sizeof(plan));
 }
-int CVideoDisp::DelMpuCyclePlan(const TMpuCyclePlan& plan) { return Request("DelMpuCyclePlan", &plan, sizeof(plan)); }
+int CVideoDisp::DelMpuCyclePlan(const TMpuCyclePlan& plan) { return Request(kOpDelMpuCyclePlan, &plan, sizeof(plan)); }
 int CVideoDisp::DelMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
-    return Request("DelMpuCyclePlanEx", &plan, sizeof(plan));
+    return Request(kOpDelMpuCyclePlanEx, &plan, sizeof(plan));
 }
-int CVideoDisp::GetMpuScheme() { return Request("GetMpuScheme", nullptr, 0); }
-int CVideoDisp::GetMpuSchemeEx() { return Request("GetMpuSchemeEx", nullptr, 0); }
-int CVideoDisp::GetMpuStatus() { return Request("GetMpuStatus", nullptr, 0); }
-int CVideoDisp::LockMpuStyle() { return Sync("CVideoDisp::LockMpuStyle", "LockMpuStyle", nullptr, 0); }
-int CVideoDisp::UnlockMpuStyle() { return Sync("CVideoDisp::UnlockMpuStyle", "UnlockMpuStyle", nullptr, 0); }
+int CVideoDisp::GetMpuScheme() { return Request(kOpGetMpuScheme, nullptr, 0); }
+int CVideoDisp::GetMpuSchemeEx() { return Request(kOpGetMpuSchemeEx, nullptr, 0); }
+int CVideoDisp::GetMpuStatus() { return Request(kOpGetMpuStatus, nullptr, 0); }
+int CVideoDisp::LockMpuStyle() { return Sync("CVideoDisp::LockMpuStyle", kOpLockMpuStyle, nullptr, 0); }
+int CVideoDisp::UnlockMpuStyle() { return Sync("CVideoDisp::UnlockMpuStyle", kOpUnlockMpuStyle, nullptr, 0); }
 
-int CVideoDisp::SchemeRequest(const char* op, const TMpuScheme& scheme) {
+int CVideoDisp::SchemeRequest(EDispOpId op, const TMpuScheme& scheme) {
     if (!m_pLibData || !m_pLibData->IsOldProtocol()) {
-        if (std::strcmp(op, "SaveMpuScheme") == 0)
-            return Sync("CVideoDisp::SaveMpuScheme", op, &scheme, sizeof(scheme));
+        if (op == kOpSaveMpuScheme) return Sync("CVideoDisp::SaveMpuScheme", op, &scheme, sizeof(scheme));
         return Request(op, &scheme, sizeof(scheme));
     }
     // Below version 12820: the first 35 bytes and the first 70 pane channels.
     uint8_t body[kSchemeCompactLen];
     std::memcpy(body, &scheme, kSchemeCompactLen);
-    if (std::strcmp(op, "SaveMpuScheme") == 0) return Sync("CVideoDisp::SaveMpuScheme", op, body, sizeof(body));
+    if (op == kOpSaveMpuScheme) return Sync("CVideoDisp::SaveMpuScheme", op, body, sizeof(body));
     return Request(op, body, sizeof(body));
 }
 
-int CVideoDisp::AddMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("AddMpuScheme", scheme); }
-int CVideoDisp::LoadMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("LoadMpuScheme", scheme); }
-int CVideoDisp::DelMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("DelMpuScheme", scheme); }
-int CVideoDisp::ModifyMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("ModifyMpuScheme", scheme); }
-int CVideoDisp::SaveMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("SaveMpuScheme", scheme); }
+int CVideoDisp::AddMpuScheme(const TMpuScheme& scheme) { return SchemeRequest(kOpAddMpuScheme, scheme); }
+int CVideoDisp::LoadMpuScheme(const TMpuScheme& scheme) { return SchemeRequest(kOpLoadMpuScheme, scheme); }
+int CVideoDisp::DelMpuScheme(const TMpuScheme& scheme) { return SchemeRequest(kOpDelMpuScheme, scheme); }
+int CVideoDisp::ModifyMpuScheme(const TMpuScheme& scheme) { return SchemeRequest(kOpModifyMpuScheme, scheme); }
+int CVideoDisp::SaveMpuScheme(const TMpuScheme& scheme) { return SchemeRequest(kOpSaveMpuScheme, scheme); }
 
 // ---- reply handlers of the live view
 

@@ -93,7 +93,7 @@ public:
     uint8_t TableCounter(ETable t);
 
 private:
-    int SchemeRequest(const char* op, const TMpuScheme& scheme);
+    int SchemeRequest(EDispOpId op, const TMpuScheme& scheme);
     bool ViewFiltered(const TDispMsg& msg, const char* what);
     uint32_t ResultLParam(const Row& row, const TDispMsg& msg);
 

@@ -10,11 +10,7 @@
 #include "sdk/source/task_nvr_disp.h"
 
 namespace recsdk {
-namespace {
-
-constexpr uint16_t kMsgSaved = 5261;  // WM_NCLIB_NC_SAVE_ALARM3TO18_RES
-
-}  // namespace
+namespace {}  // namespace
 
 int CTaskGetAlarmOneInput::SetParam(const char*, int, uintptr_t param, uintptr_t len) {
     SetParamBuffer(param, len);
@@ -49,7 +45,8 @@ void CTaskSetAlarmOneInput::DoTask() {
 }
 
 int CTaskSetAlarmOneInput::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgSaved || m_nState == TASK_DONE || m_nState == TASK_FAILED)
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_NC_SAVE_ALARM3TO18_RES || m_nState == TASK_DONE ||
+        m_nState == TASK_FAILED)
         return CTaskInfo::OnMessage(rec);
     if (rec.wResult == 0)
         SetState(TASK_DONE);

@@ -18,8 +18,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgStartRes = 5355;  // WM_NCLIB_AUDIO_START_CALLBROADCAST_RES
-constexpr uint16_t kMsgStopRes = 5356;   // WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES
 constexpr uint32_t kAudioPortValue = 134;
 constexpr int kErrNoPort = 60175;
 constexpr int kErrCallRunning = 60188;
@@ -119,7 +117,8 @@ void CTaskStartCallorBroadcast::DoTask() {
 }
 
 int CTaskStartCallorBroadcast::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgStartRes || m_nState == TASK_DONE || m_nState == TASK_FAILED)
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_AUDIO_START_CALLBROADCAST_RES || m_nState == TASK_DONE ||
+        m_nState == TASK_FAILED)
         return CTaskInfo::OnMessage(rec);
     if (CallResult(this, rec) != 0) return 1;
     const uint8_t device = EchoedDevice(rec, m_nDeviceId);
@@ -169,7 +168,8 @@ void CTaskStopCallorBroadcast::DoTask() {
 }
 
 int CTaskStopCallorBroadcast::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgStopRes || m_nState == TASK_DONE || m_nState == TASK_FAILED)
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES || m_nState == TASK_DONE ||
+        m_nState == TASK_FAILED)
         return CTaskInfo::OnMessage(rec);
     if (CallResult(this, rec) != 0) return 1;
     CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);

@@ -15,11 +15,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgSearchRes = 5101;   // WM_NCLIB_SER_DEV_RES
-constexpr uint16_t kMsgSearchEnd = 5102;   // WM_NCLIB_REC_DEV_INF_NTY
-constexpr uint16_t kMsgAddRes = 5103;      // WM_NCLIB_ADD_WOK_DVS_RES
-constexpr uint16_t kMsgAddRes30 = 5135;    // WM_NCLIB_ADD_WOK_DVS_RES30
-constexpr uint16_t kMsgAddRtspRes = 5139;  // WM_NCLIB_ADD_RTSP_DVS_RES40
 constexpr int kMsgSearchDone = 1013;
 constexpr uint8_t kTypeEncoder = 2;
 constexpr uint8_t kTypeSecond = 5;
@@ -74,14 +69,14 @@ void CTaskGetAllDevice::DoTask() {
 int CTaskGetAllDevice::OnMessage(const TNclibResult& rec) {
     if (CTaskInfo::OnMessage(rec)) return 1;
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return 0;
-    if (rec.wMsgCode == kMsgSearchRes) {
+    if (rec.wMsgCode == WM_NCLIB_SER_DEV_RES) {
         if (rec.wResult == NCLIB_OK)
             SetState(TASK_WAITING);
         else if (rec.wResult == NCLIB_TIMEOUT || rec.wResult == NCLIB_ERROR)
             FailByResult(this, rec);
         return 1;
     }
-    if (rec.wMsgCode != kMsgSearchEnd) return 0;
+    if (rec.wMsgCode != WM_NCLIB_REC_DEV_INF_NTY) return 0;
     Collect();
     SetState(TASK_DONE);
     return 0;  // other tasks may wait for the end of the same search
@@ -197,7 +192,9 @@ int CTaskAddDevice::Send() {
 int CTaskAddDevice::OnMessage(const TNclibResult& rec) {
     if (CTaskInfo::OnMessage(rec)) return 1;
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return 0;
-    if (rec.wMsgCode != kMsgAddRes && rec.wMsgCode != kMsgAddRes30 && rec.wMsgCode != kMsgAddRtspRes) return 0;
+    if (rec.wMsgCode != WM_NCLIB_ADD_WOK_DVS_RES && rec.wMsgCode != WM_NCLIB_ADD_WOK_DVS_RES30 &&
+        rec.wMsgCode != WM_NCLIB_ADD_RTSP_DVS_RES40)
+        return 0;
     if (rec.wResult == NCLIB_OK)
         SetState(TASK_DONE);
     else if (rec.wResult == NCLIB_TIMEOUT || rec.wResult == NCLIB_ERROR)

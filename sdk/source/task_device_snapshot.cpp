@@ -16,9 +16,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgGrabBegun = 5804;     // WM_NCLIB_BEG_SNA_PIC_RES
-constexpr uint16_t kMsgGrabFinished = 5805;  // WM_NCLIB_FIN_SNA_PIC_RES
-constexpr uint16_t kMsgPictureSaved = 5816;  // WM_NCLIB_ADD_PICINFO_RES
 constexpr uint16_t kErrFtp = 60198;
 constexpr uint16_t kGroupFtpPort = 2221;
 constexpr uint8_t kItemFtpMode = 64;
@@ -81,19 +78,19 @@ void CTaskDeviceSnapShot::DoTask() {
 }
 
 int CTaskDeviceSnapShot::OnMessage(const TNclibResult& rec) {
-    const bool ours =
-        rec.wMsgCode == kMsgGrabBegun || rec.wMsgCode == kMsgGrabFinished || rec.wMsgCode == kMsgPictureSaved;
+    const bool ours = rec.wMsgCode == WM_NCLIB_BEG_SNA_PIC_RES || rec.wMsgCode == WM_NCLIB_FIN_SNA_PIC_RES ||
+                      rec.wMsgCode == WM_NCLIB_ADD_PICINFO_RES;
     if (!ours || !IsMine(rec) || m_nState != TASK_SENT) return CTaskInfo::OnMessage(rec);
     if (rec.wResult == NCLIB_ERROR) {
         SetError(CarriedCode(rec), TASK_FAILED);
         return 1;
     }
     if (rec.wResult != NCLIB_OK) return 1;
-    if (rec.wMsgCode == kMsgGrabFinished) {
+    if (rec.wMsgCode == WM_NCLIB_FIN_SNA_PIC_RES) {
         const auto* data = reinterpret_cast<const uint8_t*>(rec.dwValue);
         std::memset(m_tGrabPic.abyData, 0, sizeof(m_tGrabPic.abyData));
         if (data) std::memcpy(m_tGrabPic.abyData, data, std::min<size_t>(rec.wLength, sizeof(m_tGrabPic.abyData)));
-    } else if (rec.wMsgCode == kMsgPictureSaved) {
+    } else if (rec.wMsgCode == WM_NCLIB_ADD_PICINFO_RES) {
         if (Download())
             SetState(TASK_DONE);
         else

@@ -21,14 +21,6 @@ namespace {
 using NORV_RECSDK::TSDK_NVRDiskGroupTable;
 using NORV_RECSDK::TSDK_NVRDiskQuotaTable;
 
-constexpr uint16_t kMsgFormatRes = 5161;     // WM_NCLIB_FOR_NVR_PAT_RES
-constexpr uint16_t kMsgFormatDone = 5177;    // WM_NCLIB_FOR_DISK_SUC_NTY
-constexpr uint16_t kMsgFormatFailed = 5178;  // WM_NCLIB_FOR_DISK_FAIL_NTY
-constexpr uint16_t kMsgCreateRes = 5180;     // WM_NCLIB_CRE_DISK_PAR_RES
-constexpr uint16_t kMsgCreateDone = 5181;    // WM_NCLIB_CRE_DISK_PAR_SUC_NTY
-constexpr uint16_t kMsgCreateFailed = 5182;  // WM_NCLIB_CRE_DISK_PAR_FAIL_NTY
-constexpr uint16_t kMsgSmartRes = 5257;      // WM_NCLIB_GET_DISK_SMARTINFO_RES
-constexpr uint16_t kMsgModifyRes = 5282;     // WM_NCLIB_MODIFY_PARTITION_RES
 constexpr int kMsgCreateReport = 1011, kMsgFormatReport = 1012;
 constexpr uint16_t kErrCreateFailed = 60186, kErrFormatFailed = 60187;
 constexpr uint16_t kErrPartitionBusy = 60169, kErrModifyFailed = 60170;
@@ -103,7 +95,7 @@ void CTaskGetDiskSmartInfo::DoTask() {
 
 // The reply is taken whatever its caller's value: it carries the disk number.
 int CTaskGetDiskSmartInfo::OnMessage(const TNclibResult& rec) {
-    if (rec.wMsgCode != kMsgSmartRes || rec.wNvrId != m_nNvrId || m_nState != TASK_SENT)
+    if (rec.wMsgCode != WM_NCLIB_GET_DISK_SMARTINFO_RES || rec.wNvrId != m_nNvrId || m_nState != TASK_SENT)
         return CTaskInfo::OnMessage(rec);
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
     if (rec.wResult == NCLIB_OK && d && rec.wLength >= kSmartReplyLen) {
@@ -232,14 +224,15 @@ void TakeAck(CTaskInfo* task, const TNclibResult& rec) {
 // Records are taken whatever their caller's value (the request carries none).
 int CTaskCreateDiskPartition::OnMessage(const TNclibResult& rec) {
     if (rec.wNvrId != m_nNvrId || m_nState != TASK_SENT) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgCreateRes) {
+    if (rec.wMsgCode == WM_NCLIB_CRE_DISK_PAR_RES) {
         TakeAck(this, rec);
         return 1;
     }
-    if (rec.wMsgCode != kMsgCreateDone && rec.wMsgCode != kMsgCreateFailed) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB_CRE_DISK_PAR_SUC_NTY && rec.wMsgCode != WM_NCLIB_CRE_DISK_PAR_FAIL_NTY)
+        return CTaskInfo::OnMessage(rec);
     m_nResultWord1 = static_cast<uint8_t>(m_pOutBuffer);
     m_nMsgCode = kMsgCreateReport;
-    SetError(rec.wMsgCode == kMsgCreateDone ? 0 : kErrCreateFailed, TASK_DONE);
+    SetError(rec.wMsgCode == WM_NCLIB_CRE_DISK_PAR_SUC_NTY ? 0 : kErrCreateFailed, TASK_DONE);
     return 1;
 }
 
@@ -268,14 +261,15 @@ int CTaskPatitionFormat::OnMessage(const TNclibResult& rec) {
     const bool mine = rec.wNvrId == m_nNvrId &&
                       (rec.wSequence == 0 || rec.wSequence == (m_dwTaskId & 0xFFFF) || rec.wSequence == partition);
     if (!mine || m_nState != TASK_SENT) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgFormatRes) {
+    if (rec.wMsgCode == WM_NCLIB_FOR_NVR_PAT_RES) {
         TakeAck(this, rec);
         return 1;
     }
-    if (rec.wMsgCode != kMsgFormatDone && rec.wMsgCode != kMsgFormatFailed) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB_FOR_DISK_SUC_NTY && rec.wMsgCode != WM_NCLIB_FOR_DISK_FAIL_NTY)
+        return CTaskInfo::OnMessage(rec);
     m_nResultWord1 = partition;
     m_nMsgCode = kMsgFormatReport;
-    SetError(rec.wMsgCode == kMsgFormatDone ? 0 : kErrFormatFailed, TASK_DONE);
+    SetError(rec.wMsgCode == WM_NCLIB_FOR_DISK_SUC_NTY ? 0 : kErrFormatFailed, TASK_DONE);
     return 1;
 }
 
@@ -309,7 +303,8 @@ void CTaskModifyPtInfo::DoTask() {
 // The client library reports the change's outcome as a record: 0 done, 1 (no answer in
 // time) 60153, anything else 60170.
 int CTaskModifyPtInfo::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgModifyRes || m_nState != TASK_SENT) return CTaskInfo::OnMessage(rec);
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_MODIFY_PARTITION_RES || m_nState != TASK_SENT)
+        return CTaskInfo::OnMessage(rec);
     if (rec.wResult == NCLIB_OK)
         SetState(TASK_DONE);
     else

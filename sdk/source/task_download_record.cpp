@@ -30,7 +30,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgBeginDownload = 5559;  // WM_NCLIB30_NVR_BEG_LOA_REC_RES
 constexpr uint32_t kDownloadPortValue = 132;
 constexpr uint32_t kConfigNvrPort = 13;
 constexpr size_t kMaxPath = 259;
@@ -219,7 +218,7 @@ void CTaskDownloadRecord::StartNextRecord() {
 
 int CTaskDownloadRecord::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgBeginDownload && m_bStartSent) {
+    if (rec.wMsgCode == WM_NCLIB30_NVR_BEG_LOA_REC_RES && m_bStartSent) {
         if (rec.wResult == 0) {
             StartNextRecord();
         } else {

@@ -22,8 +22,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgPlayRes = 5549;  // WM_NCLIB30_START_PLAYREC_RES
-constexpr uint16_t kMsgPlayNty = 5550;  // WM_NCLIB30_START_PLAYREC_NTY
 constexpr int kErrStartTimeout = 60196;
 constexpr int kErrPlayRefused = 60168;
 constexpr int kErrNoIndex = 60164;
@@ -124,7 +122,7 @@ void CTaskPlaybackRecordSync::DoTask() {
 int CTaskPlaybackRecordSync::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
-    if (rec.wMsgCode == kMsgPlayRes) {
+    if (rec.wMsgCode == WM_NCLIB30_START_PLAYREC_RES) {
         if (rec.wResult == NCLIB_TIMEOUT) {
             SetError(kErrStartTimeout, TASK_FAILED);
         } else if (rec.wResult == NCLIB_ERROR) {
@@ -136,7 +134,7 @@ int CTaskPlaybackRecordSync::OnMessage(const TNclibResult& rec) {
         }
         return 1;
     }
-    if (rec.wMsgCode != kMsgPlayNty) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB30_START_PLAYREC_NTY) return CTaskInfo::OnMessage(rec);
     uint32_t playId = 0;
     bool accepted = false;
     if (d && rec.wLength > kGroupErrorAt && d[0] == 2)

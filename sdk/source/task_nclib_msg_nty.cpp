@@ -15,6 +15,7 @@
 #include "sdk/source/gps_report.h"
 #include "sdk/source/track_index.h"
 #include "sdk/source/user_record.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace recsdk {
 namespace {
@@ -35,12 +36,19 @@ struct TNtyRow {
 };
 
 constexpr TNtyRow kRows[] = {
-    {5055, 1014, EWords::NvrValue, 0},                                  // SDK_NET_MSG_DISCONNECT_NVR
-    {5074, 1021, EWords::NvrValue, 0},  {5107, 1019, EWords::None, 0},  // SDK_NET_MSG_DEV_STATUS_NTY
-    {5113, 1019, EWords::None, 0},      {5115, 1019, EWords::None, 0},      {5121, 1019, EWords::None, 0},
-    {5110, 1017, EWords::ResultNvr, 0}, {5520, 1016, EWords::ResultNvr, 0}, {5177, 5177, EWords::FirstByte, 1},
-    {5178, 5178, EWords::FirstByte, 2}, {5179, 5179, EWords::FirstByte, 3}, {5181, 5181, EWords::FirstByte, 1},
-    {5182, 5182, EWords::FirstByte, 2},
+    {WM_NCLIB_DISC_OSP_NTY, 1014, EWords::NvrValue, 0},  // SDK_NET_MSG_DISCONNECT_NVR
+    {WM_NCLIB_MANUAL_DISCONNECTED_NTY, 1021, EWords::NvrValue, 0},
+    {WM_NCLIB_DEV_PAR_ENC_NTY, 1019, EWords::None, 0},  // SDK_NET_MSG_DEV_STATUS_NTY
+    {WM_NCLIB_REF_ALL_DEV_STA_NTY, 1019, EWords::None, 0},
+    {WM_NCLIB_GET_WOR_ENC_LIS_NTY, 1019, EWords::None, 0},
+    {WM_NCLIB_ENC_CHA_PAR_CHA_NTY, 1019, EWords::None, 0},
+    {WM_NCLIB_REF_ENC_STA_NTY, 1017, EWords::ResultNvr, 0},
+    {WM_NCLIB_NVR_REC_PAR_CHA_NTY, 1016, EWords::ResultNvr, 0},
+    {WM_NCLIB_FOR_DISK_SUC_NTY, 5177, EWords::FirstByte, 1},
+    {WM_NCLIB_FOR_DISK_FAIL_NTY, 5178, EWords::FirstByte, 2},
+    {WM_NCLIB_FOR_DISK_PRO_NTY, 5179, EWords::FirstByte, 3},
+    {WM_NCLIB_CRE_DISK_PAR_SUC_NTY, 5181, EWords::FirstByte, 1},
+    {WM_NCLIB_CRE_DISK_PAR_FAIL_NTY, 5182, EWords::FirstByte, 2},
 };
 
 const TNtyRow* FindRow(uint16_t code) {
@@ -49,13 +57,13 @@ const TNtyRow* FindRow(uint16_t code) {
     return nullptr;
 }
 
-constexpr uint16_t kPing = 5269;            // WM_NCLIB_NVRTONC_PING_NTY
-constexpr uint16_t kPlayProgress = 5557;    // WM_NCLIB30_PLAY_PROGGRESS_NTY
-constexpr uint16_t kBackupProgress = 5558;  // WM_NCLIB30_REC_BAK_PROGRESS_NTY
-constexpr uint16_t kGps = 5296;             // WM_NCLIB_DVS_GPS_NTY
-constexpr uint16_t kAlarm = 5188;           // WM_NCLIB_ALL_ALARM_NTY
-constexpr uint16_t kStatistics = 5293;      // WM_NCLIB_STATISTICS_NTY
-constexpr uint16_t kUserList = 5726;        // WM_NCLIB_GET_ALL_USER_BASEINFO_NTY
+constexpr uint16_t kPing = WM_NCLIB_NVRTONC_PING_NTY;
+constexpr uint16_t kPlayProgress = WM_NCLIB30_PLAY_PROGGRESS_NTY;
+constexpr uint16_t kBackupProgress = WM_NCLIB30_REC_BAK_PROGRESS_NTY;
+constexpr uint16_t kGps = WM_NCLIB_DVS_GPS_NTY;
+constexpr uint16_t kAlarm = WM_NCLIB_ALL_ALARM_NTY;
+constexpr uint16_t kStatistics = WM_NCLIB_STATISTICS_NTY;
+constexpr uint16_t kUserList = WM_NCLIB_GET_ALL_USER_BASEINFO_NTY;
 
 // The client library's alarm body: 121 bytes (16 entries) before version 5,120, else 797.
 constexpr size_t kAlarmShort = 121, kAlarmLong = 797;
@@ -94,14 +102,14 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
                 break;
         }
     }
-    if (rec.wMsgCode == 5055) {
+    if (rec.wMsgCode == WM_NCLIB_DISC_OSP_NTY) {
         m_wErrorCode = SDK_ERR_DISCONNECTED;
         if (nvr) {
             nvr->m_nLoginCount = 0;
             nvr->m_byCallTarget = 255;  // the call's sender is left alone; the next start replaces it
         }
         LogWarning("SDK_NET_MSG_DISCONNECT_NVR nvrid:%d\n", m_nNvrId);
-    } else if (rec.wMsgCode == 5074) {
+    } else if (rec.wMsgCode == WM_NCLIB_MANUAL_DISCONNECTED_NTY) {
         LogWarning("WM_NCLIB_MANUAL_DISCONNECTED_NTY nvrid:%d\n", m_nNvrId);
     } else if (rec.wMsgCode == kPlayProgress) {
         if (!ConvertPlayProgress(rec)) {

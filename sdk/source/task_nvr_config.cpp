@@ -18,7 +18,6 @@ using NORV_RECSDK::TSDK_NVRGbCfg;
 using NORV_RECSDK::TSDK_NVRGbEncCfg;
 using NORV_RECSDK::TSDK_NVRPlatformSetting;
 
-constexpr uint16_t kMsgMailVerify = 5276;  // WM_NCLIB_MAIL_VERIFY_RES
 constexpr uint16_t kResultRefused = 10;
 constexpr size_t kGbItemLen = 1105, kGbEncLen = 256 * sizeof(TSDK_NVRGbEncCfg);
 constexpr size_t kMailItem35 = 398, kMailItem36 = 3184;
@@ -195,7 +194,7 @@ void CTaskCheckEmailServer::DoTask() {
 }
 
 int CTaskCheckEmailServer::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgMailVerify || m_nState == TASK_DONE || m_nState == TASK_FAILED)
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_MAIL_VERIFY_RES || m_nState == TASK_DONE || m_nState == TASK_FAILED)
         return CTaskInfo::OnMessage(rec);
     if (rec.wResult == 0)
         SetState(TASK_DONE);

@@ -16,8 +16,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgQueryRes = 5751;  // WM_NCLIB_ENQ_LOG_RES
-constexpr uint16_t kMsgLogNty = 5752;    // WM_NCLIB_REC_LOG_NTY
 constexpr int kErrLogRefused = 60165;
 constexpr uintptr_t kLogBusy = 49004;
 constexpr size_t kEntryLen = 300;
@@ -67,12 +65,12 @@ void CTaskNvrLogMgr::DoTask() {
 
 int CTaskNvrLogMgr::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgQueryRes) {
+    if (rec.wMsgCode == WM_NCLIB_ENQ_LOG_RES) {
         if ((rec.wResult == NCLIB_TIMEOUT || rec.wResult == NCLIB_ERROR) && rec.dwValue != kLogBusy)
             SetError(kErrLogRefused, TASK_FAILED);
         return 1;
     }
-    if (rec.wMsgCode != kMsgLogNty) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB_REC_LOG_NTY) return CTaskInfo::OnMessage(rec);
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
     if (!d || rec.wLength < 8) {
         SetError(SDK_ERR_NVR_FAILED, TASK_FAILED);

@@ -10,6 +10,7 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/serial_frame.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace recsdk {
 
@@ -49,12 +50,7 @@ int CTaskNvrRecoverFactory::SetParam(const char* frame, int, uintptr_t param, ui
 
 int CTaskNvrRecoverFactory::Send(INVRDisp* disp) { return disp->RecoverFactorySet(m_abyBody); }
 
-namespace {
-
-constexpr uint16_t kMsgPingProgress = 5196;  // WM_NCLIB_PING_DEC_NTY
-constexpr uint16_t kMsgPingStat = 5198;      // WM_NCLIB_PING_DEC_STAT_NTY
-
-}  // namespace
+namespace {}  // namespace
 
 int CTaskNvrNetTest::SetParam(const char* frame, int, uintptr_t param, uintptr_t len) {
     SetParamBuffer(param, len);
@@ -90,7 +86,7 @@ void CTaskNvrNetTest::DoTask() {
 int CTaskNvrNetTest::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
-    if (rec.wMsgCode == kMsgPingProgress) {
+    if (rec.wMsgCode == WM_NCLIB_PING_DEC_NTY) {
         if (!d || rec.wLength < sizeof(m_adwProgress)) return 1;
         for (int i = 0; i < 4; i++) m_adwProgress[i] = LoadLe32(d + 4 * i);
         m_nMsgCode = 1001;
@@ -98,7 +94,7 @@ int CTaskNvrNetTest::OnMessage(const TNclibResult& rec) {
         SetState(TASK_PROGRESS);
         return 1;
     }
-    if (rec.wMsgCode != kMsgPingStat) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB_PING_DEC_STAT_NTY) return CTaskInfo::OnMessage(rec);
     if (d && rec.wLength >= 8) {
         uint32_t a = LoadLe32(d), b = LoadLe32(d + 4);
         // Values out of the report's range: the counts the client library keeps instead.

@@ -17,8 +17,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgListRes = 5725;  // WM_NCLIB_GET_ALL_USER_BASEINFO_RES
-constexpr uint16_t kMsgListNty = 5726;  // WM_NCLIB_GET_ALL_USER_BASEINFO_NTY
 constexpr int kMsgListDone = 1010;
 constexpr size_t kMaxUsers = 65;
 
@@ -96,10 +94,10 @@ void CTaskGetAllUserInfo::DoTask() {
 
 int CTaskGetAllUserInfo::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED || m_wVersion < 5120 ||
-        (rec.wMsgCode != kMsgListRes && rec.wMsgCode != kMsgListNty))
+        (rec.wMsgCode != WM_NCLIB_GET_ALL_USER_BASEINFO_RES && rec.wMsgCode != WM_NCLIB_GET_ALL_USER_BASEINFO_NTY))
         return CTaskInfo::OnMessage(rec);
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
-    if (rec.wMsgCode == kMsgListRes) {
+    if (rec.wMsgCode == WM_NCLIB_GET_ALL_USER_BASEINFO_RES) {
         if (rec.wResult == 0 && d && rec.wLength >= 1) {
             m_dwAnnounced = d[0];
             m_vecUsers.assign(kMaxUsers, NORV_RECSDK::TSDK_NvrUserInfo());

@@ -22,10 +22,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgPlayRes = 5549;  // WM_NCLIB30_START_PLAYREC_RES
-constexpr uint16_t kMsgPlayNty = 5550;  // WM_NCLIB30_START_PLAYREC_NTY
-constexpr uint16_t kMsgStopRes = 5551;  // WM_NCLIB30_STOP_PLAYREC_RES
-constexpr uint16_t kMsgStopNty = 5552;  // WM_NCLIB30_STOP_PLAYREC_NTY
 constexpr int kMsgPlayStarted = 1007;
 constexpr int kErrStartTimeout = 60196;
 constexpr int kErrPlayRefused = 60168;
@@ -119,7 +115,7 @@ void CTaskPlaybackStartPlayRecord::DoTask() {
 int CTaskPlaybackStartPlayRecord::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
-    if (rec.wMsgCode == kMsgPlayRes) {
+    if (rec.wMsgCode == WM_NCLIB30_START_PLAYREC_RES) {
         if (rec.wResult == NCLIB_TIMEOUT) {
             SetError(kErrStartTimeout, TASK_FAILED);
         } else if (rec.wResult == NCLIB_ERROR) {
@@ -129,7 +125,7 @@ int CTaskPlaybackStartPlayRecord::OnMessage(const TNclibResult& rec) {
         }
         return 1;
     }
-    if (rec.wMsgCode != kMsgPlayNty) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB30_START_PLAYREC_NTY) return CTaskInfo::OnMessage(rec);
     m_nMsgCode = kMsgPlayStarted;
     if (d && rec.wLength > kErrorByteAt && d[0] == 1 && Accept(d, rec.wLength)) {
         TStreamInfo info{};
@@ -280,14 +276,14 @@ void CTaskPlaybackStopPlayRecord::DoTask() {
 
 int CTaskPlaybackStopPlayRecord::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgStopRes) {
+    if (rec.wMsgCode == WM_NCLIB30_STOP_PLAYREC_RES) {
         if (rec.wResult == NCLIB_ERROR)
             SetError(kErrStopRefused, TASK_FAILED);
         else if (rec.wResult == NCLIB_TIMEOUT)
             SetError(SDK_ERR_TIMEOUT, TASK_FAILED);
         return 1;
     }
-    if (rec.wMsgCode != kMsgStopNty) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB30_STOP_PLAYREC_NTY) return CTaskInfo::OnMessage(rec);
     SetState(TASK_DONE);
     return 1;
 }

@@ -17,12 +17,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgMonthRes = 5544;   // WM_NCLIB30_GET_RECMONTHLIST_RES
-constexpr uint16_t kMsgQueryRes = 5545;   // WM_NCLIB30_QUERY_DVSEVENT_RES
-constexpr uint16_t kMsgRecPage = 5546;    // WM_NCLIB30_QUERY_DVSREC_NTY
-constexpr uint16_t kMsgAlarmPage = 5547;  // WM_NCLIB30_QUERY_ALARM_NTY
-constexpr uint16_t kMsgTagPage = 5548;    // WM_NCLIB30_QUERY_TAG_NTY
-constexpr uint16_t kMsgTagRes = 5553;     // WM_NCLIB30_SET_RECTAGCONTENT_RES
 constexpr uint8_t kAllKinds = 31;
 // The kinds word of the request for a further page of each list, as the NVR expects it.
 constexpr uint8_t kNextPageKinds[] = {0, 30, 1};
@@ -121,13 +115,13 @@ void CTaskQueryRecord::SendQuery(const uint8_t req[15]) {
 int CTaskQueryRecord::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return 0;
     switch (rec.wMsgCode) {
-        case kMsgQueryRes:
+        case WM_NCLIB30_QUERY_DVSEVENT_RES:
             m_nMsgCode = rec.wMsgCode;
             if (rec.wResult == NCLIB_ERROR || rec.wResult == NCLIB_TIMEOUT) SetError(RefusalCode(rec), TASK_FAILED);
             return 1;
-        case kMsgRecPage: OnPage(QUERY_LIST_RECORDS, rec); return 1;
-        case kMsgAlarmPage: OnPage(QUERY_LIST_ALARMS, rec); return 1;
-        case kMsgTagPage: OnPage(QUERY_LIST_TAGS, rec); return 1;
+        case WM_NCLIB30_QUERY_DVSREC_NTY: OnPage(QUERY_LIST_RECORDS, rec); return 1;
+        case WM_NCLIB30_QUERY_ALARM_NTY: OnPage(QUERY_LIST_ALARMS, rec); return 1;
+        case WM_NCLIB30_QUERY_TAG_NTY: OnPage(QUERY_LIST_TAGS, rec); return 1;
         default: return CTaskInfo::OnMessage(rec);
     }
 }
@@ -218,7 +212,7 @@ void CTaskQueryRecordMonth::DoTask() {
 }
 
 int CTaskQueryRecordMonth::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgMonthRes) return CTaskInfo::OnMessage(rec);
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB30_GET_RECMONTHLIST_RES) return CTaskInfo::OnMessage(rec);
     m_nMsgCode = rec.wMsgCode;
     // The reply echoes the request behind the mask: only a reply about this NVR counts.
     const uint8_t* d = Data(rec);
@@ -267,7 +261,7 @@ void CTaskAddTag::DoTask() {
 }
 
 int CTaskAddTag::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgTagRes) return CTaskInfo::OnMessage(rec);
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB30_SET_RECTAGCONTENT_RES) return CTaskInfo::OnMessage(rec);
     m_nMsgCode = rec.wMsgCode;
     if (rec.wResult == 0)
         SetState(TASK_DONE);

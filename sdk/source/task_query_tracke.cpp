@@ -19,8 +19,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgProgress = 5288;  // WM_NCLIB_ITQUERY_PROGRESS_NTY
-constexpr uint16_t kMsgResult = 5289;    // WM_NCLIB_ITQUERY_RESULT_NTY
 constexpr uint16_t kResultFailed = 10;
 constexpr size_t kMaxPath = 259;
 
@@ -82,8 +80,8 @@ void CTaskQueryTracke::DoTask() {
 
 int CTaskQueryTracke::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgProgress) return 1;
-    if (rec.wMsgCode != kMsgResult) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode == WM_NCLIB_ITQUERY_PROGRESS_NTY) return 1;
+    if (rec.wMsgCode != WM_NCLIB_ITQUERY_RESULT_NTY) return CTaskInfo::OnMessage(rec);
     if (rec.wResult == NCLIB_OK) {
         ReadIndexFile();
         SetState(TASK_DONE);

@@ -15,12 +15,11 @@
 #include "sdk/serial_frame.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_query_record.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgBackupFailed = 5560;   // WM_NCLIB30_REC_BAK_FAIL_NTY
-constexpr uint16_t kMsgBackupStarted = 5561;  // WM_NCLIB30_START_BAK_REC_NTY
 constexpr int kErrNoDisk = 60166;
 constexpr int kErrDiskUnusable = 60167;
 constexpr int kErrBackupFailed = 60183;
@@ -122,11 +121,11 @@ void CTaskRecBackUp::DoTask() {
 
 int CTaskRecBackUp::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgBackupFailed) {
+    if (rec.wMsgCode == WM_NCLIB30_REC_BAK_FAIL_NTY) {
         SetError(kErrBackupFailed, TASK_FAILED);
         return 1;
     }
-    if (rec.wMsgCode == kMsgBackupStarted) {
+    if (rec.wMsgCode == WM_NCLIB30_START_BAK_REC_NTY) {
         SetState(TASK_DONE);
         return 1;
     }

@@ -18,7 +18,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgSetAlarmRes = 5169;  // WM_NCLIB_SET_ALLDEVALARM_RES
 constexpr uint32_t kItem = 10;
 constexpr uint32_t kCount = 9;
 constexpr uint32_t kLimitType = 11;
@@ -168,7 +167,9 @@ void CTaskSetDevAlarm::DoTask() {
 
 int CTaskSetDevAlarm::OnMessage(const TNclibResult& rec) {
     if (CTaskInfo::OnMessage(rec)) return 1;
-    if (!IsMine(rec) || rec.wMsgCode != kMsgSetAlarmRes || m_nState == TASK_DONE || m_nState == TASK_FAILED) return 0;
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_SET_ALLDEVALARM_RES || m_nState == TASK_DONE ||
+        m_nState == TASK_FAILED)
+        return 0;
     if (rec.wResult == NCLIB_OK)
         SetState(TASK_DONE);
     else if (rec.wResult == NCLIB_TIMEOUT)

@@ -17,9 +17,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgBegViewRes = 5301;
-constexpr uint16_t kMsgEndViewRes = 5302;
-constexpr uint16_t kMsgBegViewNty = 5303;
 constexpr int kMsgStreamStarted = 1006;
 constexpr int kErrDeviceGone = 60162;
 constexpr int kErrNoChannel = 60163;
@@ -132,7 +129,7 @@ void CTaskReqStream::DoTask() {
 int CTaskReqStream::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec)) return 0;
     uint32_t value = static_cast<uint32_t>(rec.dwValue);
-    if (rec.wMsgCode == kMsgBegViewRes) {
+    if (rec.wMsgCode == WM_NCLIB_BEG_VIEW_RES) {
         LogDebug("CTaskReqStream::OnNvrStartPlayRes wp:%d\n", (int)rec.wResult);
         if ((value & 0xFF) != static_cast<uint32_t>(m_nIndex)) return 0;
         m_nMsgCode = rec.wMsgCode;
@@ -142,7 +139,7 @@ int CTaskReqStream::OnMessage(const TNclibResult& rec) {
             SetError(SDK_ERR_TIMEOUT, TASK_FAILED);
         return 1;
     }
-    if (rec.wMsgCode != kMsgBegViewNty) return 0;
+    if (rec.wMsgCode != WM_NCLIB_BEG_VIEW_NTY) return 0;
     // The notification names the view it started; one of another stream is not this task's.
     if (rec.dwValue && rec.wLength >= sizeof(TBrowseParam)) {
         TBrowseParam used;
@@ -254,7 +251,7 @@ void CTaskStopStream::DoTask() {
 }
 
 int CTaskStopStream::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgEndViewRes) return 0;
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_END_VIEW_RES) return 0;
     uint32_t value = static_cast<uint32_t>(rec.dwValue);
     if ((value & 0xFF) != static_cast<uint32_t>(m_nIndex)) return 0;
     m_nMsgCode = rec.wMsgCode;

@@ -32,8 +32,6 @@ constexpr uint32_t kTimesLen = kEntries * 5;
 constexpr uint32_t kSchedLen = kEntries * kEntryLen + kTimesLen;  // 28,952
 constexpr uint8_t kFormSingle = 1, kFormFull = 2;
 
-constexpr uint16_t kMsgAlarmRes = 5185;  // WM_NCLIB_ALA_DAT_RES
-constexpr uint16_t kMsgAlarmNty = 5186;  // WM_NCLIB_ALA_DAT_NTY
 constexpr int kMsgAlarmPage = 1003;
 constexpr uint16_t kRefused = 65535;
 constexpr uint32_t kPageSize = 20;
@@ -182,14 +180,14 @@ void CTaskQueryAlarmData::DoTask() {
 
 int CTaskQueryAlarmData::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
-    if (rec.wMsgCode == kMsgAlarmRes) {
+    if (rec.wMsgCode == WM_NCLIB_ALA_DAT_RES) {
         if (rec.wResult == NCLIB_TIMEOUT)
             SetError(SDK_ERR_NVR_FAILED, TASK_FAILED);
         else if (rec.wResult == NCLIB_ERROR)
             SetError(kRefused, TASK_FAILED);
         return 1;
     }
-    if (rec.wMsgCode != kMsgAlarmNty) return CTaskInfo::OnMessage(rec);
+    if (rec.wMsgCode != WM_NCLIB_ALA_DAT_NTY) return CTaskInfo::OnMessage(rec);
     TakePage(reinterpret_cast<const uint8_t*>(rec.dwValue), rec.dwValue ? rec.wLength : 0);
     m_nMsgCode = kMsgAlarmPage;
     m_nResultWord1 = reinterpret_cast<intptr_t>(&m_tResult);

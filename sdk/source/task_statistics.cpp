@@ -9,8 +9,6 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgStarted = 5291;  // WM_NCLIB_START_STATISTICS_RES
-constexpr uint16_t kMsgStopped = 5292;  // WM_NCLIB_STOP_STATISTICS_RES
 constexpr uint16_t kErrStatistics = 60195;
 constexpr uint16_t kRefusedResult = 10;
 
@@ -36,7 +34,8 @@ void CTaskStartStatistics::DoTask() {
 }
 
 int CTaskStartStatistics::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgStarted || m_nState != TASK_SENT) return CTaskInfo::OnMessage(rec);
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_START_STATISTICS_RES || m_nState != TASK_SENT)
+        return CTaskInfo::OnMessage(rec);
     return TakeAnswer(this, rec);
 }
 
@@ -48,7 +47,8 @@ void CTaskStopStatistics::DoTask() {
 }
 
 int CTaskStopStatistics::OnMessage(const TNclibResult& rec) {
-    if (!IsMine(rec) || rec.wMsgCode != kMsgStopped || m_nState != TASK_SENT) return CTaskInfo::OnMessage(rec);
+    if (!IsMine(rec) || rec.wMsgCode != WM_NCLIB_STOP_STATISTICS_RES || m_nState != TASK_SENT)
+        return CTaskInfo::OnMessage(rec);
     return TakeAnswer(this, rec);
 }
 

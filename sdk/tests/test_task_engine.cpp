@@ -12,6 +12,7 @@
 #include "sdk/recsdk.h"
 #include "sdk/sdk_mutex.h"
 #include "sdk/task_manager.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using namespace recsdk;
 
@@ -113,7 +114,7 @@ TEST(TaskEngine, RoutingOfResults) {
     rec.wSequence = 0;
     EXPECT_EQ(m->OnNclibMsg(rec), 1);  // unaddressed: a notification
     EXPECT_EQ(m->m_ntyList.Size(), 1u);
-    rec.wMsgCode = 5113;
+    rec.wMsgCode = WM_NCLIB_REF_ALL_DEV_STA_NTY;
     rec.wSequence = static_cast<uint16_t>(id);
     EXPECT_EQ(m->OnNclibMsg(rec), 1);  // always a notification, even addressed
     EXPECT_EQ(t->GetState(), TASK_SENT);
@@ -176,11 +177,11 @@ TEST(TaskList, ReplyDuringTheRunIsKeptForTheTask) {
     t->Run();  // the request goes out; its reply comes before the task is back
     TNclibResult reply{};
     reply.wSequence = static_cast<uint16_t>(t->GetTaskId());
-    reply.wMsgCode = 5301;
+    reply.wMsgCode = WM_NCLIB_BEG_VIEW_RES;
     EXPECT_EQ(list.DispatchMessage(reply), 1);
     uint8_t body[4] = {1, 2, 3, 4};
     TNclibResult other{};
-    other.wMsgCode = 5303;
+    other.wMsgCode = WM_NCLIB_BEG_VIEW_NTY;
     other.wSync = 1;
     other.dwValue = reinterpret_cast<uintptr_t>(body);
     other.wLength = sizeof(body);
@@ -207,11 +208,11 @@ TEST(Notifications, RecordsBecomeTheirCallbackCodes) {
         uintptr_t value;
         std::array<intptr_t, 4> call;  // message code, error, word 1, word 2
     } const cases[] = {
-        {5055, 0, 14, {1014, 60014, 7, 14}},
-        {5074, 0, 2, {1021, 0, 7, 2}},
-        {5113, 0, 0, {1019, 0, 0, 0}},
-        {5110, 1, 9, {1017, 0, (7 << 16) | 1, 9}},
-        {5179, 0, reinterpret_cast<uintptr_t>(&disk), {5179, 0, 3, 3}},
+        {WM_NCLIB_DISC_OSP_NTY, 0, 14, {1014, 60014, 7, 14}},
+        {WM_NCLIB_MANUAL_DISCONNECTED_NTY, 0, 2, {1021, 0, 7, 2}},
+        {WM_NCLIB_REF_ALL_DEV_STA_NTY, 0, 0, {1019, 0, 0, 0}},
+        {WM_NCLIB_REF_ENC_STA_NTY, 1, 9, {1017, 0, (7 << 16) | 1, 9}},
+        {WM_NCLIB_FOR_DISK_PRO_NTY, 0, reinterpret_cast<uintptr_t>(&disk), {5179, 0, 3, 3}},
         {5999, 0, 5, {5999, 0, 0, 0}},
     };
     for (const auto& c : cases) {

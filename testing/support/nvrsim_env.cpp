@@ -106,7 +106,7 @@ void CNvrSimClientTest::SetUp() {
     Cfg()->m_pcManager->SetWnd(reinterpret_cast<uintptr_t>(wnd->GetHWND()));
     ASSERT_NE(NcLibConnectNvr(htonl(INADDR_LOOPBACK), ins, CNvrSimEnv::Get()->Port(), 1, nullptr), 0);
     // The connect notice reaches the main window, here the test's window.
-    const UINT connected = NCWM(WM_NCLIB_CONNECTNVR_NTY);
+    const UINT connected = WM_NCLIB_CONNECTNVR_NTY;
     ASSERT_TRUE(
         PumpUntil([&] { return std::find(wnd->custom.begin(), wnd->custom.end(), connected) != wnd->custom.end(); }));
     TNcLoginInfo login{};

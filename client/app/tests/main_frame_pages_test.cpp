@@ -50,6 +50,7 @@
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "testing/support/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "compat/uitk/notify_types.h"
 
 namespace {
@@ -287,34 +288,42 @@ TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
         uint32_t count;  // items of a batch
         uint32_t len;
     } cases[] = {
-        {5544, 0, 0, 14},
-        {5544, 51, 0, 4},
-        {5545, 0, 0, 17},
-        {5545, 1, 0, 4},
-        {5546, 0, 2, 109},
-        {5546, 0, 0, 25},
-        {5546, 0, 9999, 25 + 512 * 42},
-        {5547, 0, 3, 79},
-        {5548, 0, 1, 64},
-        {5559, 0, 0, 118},
-        {5559, 1, 0, 4},
-        {5549, 0, 0, 0},
-        {5543, 0, 0, 0},
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, 0, 0, 14},
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, 51, 0, 4},
+        {WM_NCLIB30_QUERY_DVSEVENT_RES, 0, 0, 17},
+        {WM_NCLIB30_QUERY_DVSEVENT_RES, 1, 0, 4},
+        {WM_NCLIB30_QUERY_DVSREC_NTY, 0, 2, 109},
+        {WM_NCLIB30_QUERY_DVSREC_NTY, 0, 0, 25},
+        {WM_NCLIB30_QUERY_DVSREC_NTY, 0, 9999, 25 + 512 * 42},
+        {WM_NCLIB30_QUERY_ALARM_NTY, 0, 3, 79},
+        {WM_NCLIB30_QUERY_TAG_NTY, 0, 1, 64},
+        {WM_NCLIB30_NVR_BEG_LOA_REC_RES, 0, 0, 118},
+        {WM_NCLIB30_NVR_BEG_LOA_REC_RES, 1, 0, 4},
+        {WM_NCLIB30_START_PLAYREC_RES, 0, 0, 0},
+        {WM_NCLIB_NVR_MULTI_CTRL_RES, 0, 0, 0},
     };
     for (const Case& c : cases) {
         uint8_t rec[4];
         std::memcpy(rec, &c.count, 4);
         EXPECT_EQ(RecordQueryLength(c.msg, c.result, rec), c.len) << c.msg << "/" << c.result << "/" << c.count;
     }
-    EXPECT_EQ(RecordQueryLength(5544, 1, nullptr), 0u);  // a time-out posted without a record
+    EXPECT_EQ(RecordQueryLength(WM_NCLIB30_GET_RECMONTHLIST_RES, 1, nullptr),
+              0u);  // a time-out posted without a record
     // Batch download tasks (ids from 10000) ask month lists and days of their own.
-    EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000) &&
-                IsPlaybackTabCaller(5544, 10000) && IsPlaybackTabCaller(5545, 10001) &&
-                IsPlaybackTabCaller(5546, 65535));
-    EXPECT_FALSE(IsPlaybackTabCaller(5544, 0) || IsPlaybackTabCaller(5544, 17) || IsPlaybackTabCaller(5545, 1017) ||
-                 IsPlaybackTabCaller(5544, 2003) || IsPlaybackTabCaller(5544, 5000) ||
-                 IsPlaybackTabCaller(5544, 1300) || IsPlaybackTabCaller(5546, 9999) ||
-                 IsPlaybackTabCaller(5547, 10000));
+    EXPECT_TRUE(IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 16) &&
+                IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSREC_NTY, 1001) &&
+                IsPlaybackTabCaller(WM_NCLIB30_NVR_BEG_LOA_REC_RES, 10000) &&
+                IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 10000) &&
+                IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSEVENT_RES, 10001) &&
+                IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSREC_NTY, 65535));
+    EXPECT_FALSE(IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 0) ||
+                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 17) ||
+                 IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSEVENT_RES, 1017) ||
+                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 2003) ||
+                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 5000) ||
+                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 1300) ||
+                 IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSREC_NTY, 9999) ||
+                 IsPlaybackTabCaller(WM_NCLIB30_QUERY_ALARM_NTY, 10000));
 }
 
 TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
@@ -332,7 +341,7 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
     std::vector<uint8_t> month = CallerRecord(14, 1);
     const uint32_t mask = 1u << (shown.byDay - 1) | 1u;
     std::memcpy(month.data(), &mask, 4);
-    EXPECT_EQ(send(5544, ok, &month), 0);
+    EXPECT_EQ(send(WM_NCLIB30_GET_RECMONTHLIST_RES, ok, &month), 0);
     uint32_t got = 0;
     EXPECT_TRUE(tab->Records().m_atPane[0].GetMonthDays(shown.wYear, shown.byMonth, &got));
     EXPECT_EQ(got, mask);
@@ -348,7 +357,7 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
         item.dwEnd = item.dwStart + 600;
         std::memcpy(page.data() + 23 + 42 * i, &item, sizeof item);
     }
-    EXPECT_EQ(send(5546, ok, &page), 0);
+    EXPECT_EQ(send(WM_NCLIB30_QUERY_DVSREC_NTY, ok, &page), 0);
     EXPECT_TRUE(tab->Records().m_atPane[0].HasDayRecords(shown.wYear, shown.byMonth, shown.byDay));
     EXPECT_TRUE(seen.empty());
     // The same results for the alarm pane and an automatic download, a time-out without a
@@ -356,15 +365,16 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
     // play tasks.
     for (uint16_t caller : {5000, 2003, 1300}) {
         std::vector<uint8_t> other = CallerRecord(14, caller);
-        send(5544, ok, &other);
+        send(WM_NCLIB30_GET_RECMONTHLIST_RES, ok, &other);
     }
-    send(5545, ok | 1, nullptr);
-    send(5549, ok, &month);
-    EXPECT_EQ(seen, (std::vector<UINT>{5544, 5544, 5545, 5549}));
+    send(WM_NCLIB30_QUERY_DVSEVENT_RES, ok | 1, nullptr);
+    send(WM_NCLIB30_START_PLAYREC_RES, ok, &month);
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_NCLIB30_GET_RECMONTHLIST_RES, WM_NCLIB30_GET_RECMONTHLIST_RES,
+                                       WM_NCLIB30_QUERY_DVSEVENT_RES, WM_NCLIB30_START_PLAYREC_RES}));
     // A refusal names its caller after the error code.
     tab->View(0).byPending = 1;
     std::vector<uint8_t> refused = {7, 0, 1, 0};
-    send(5544, ok | 51, &refused);
+    send(WM_NCLIB30_GET_RECMONTHLIST_RES, ok | 51, &refused);
     EXPECT_EQ(tab->View(0).byPending, 0);
     EXPECT_EQ(seen.size(), 4u);
 }
@@ -757,9 +767,9 @@ TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindo
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
     CNcDataProfile* profile = g_pNcGlobal->Profile();
     profile->SetInt("DevSortType", "Sort", 4);  // no re-sort timer for this sort type
-    f_->QueueDevTreeResort(5107, WPARAM(3) << 16);
-    f_->QueueDevTreeResort(5107, WPARAM(3) << 16 | 7);
-    f_->QueueDevTreeResort(5110, WPARAM(3) << 16);
+    f_->QueueDevTreeResort(WM_NCLIB_DEV_PAR_ENC_NTY, WPARAM(3) << 16);
+    f_->QueueDevTreeResort(WM_NCLIB_DEV_PAR_ENC_NTY, WPARAM(3) << 16 | 7);
+    f_->QueueDevTreeResort(WM_NCLIB_REF_ENC_STA_NTY, WPARAM(3) << 16);
     ASSERT_EQ(f_->SortRequests().size(), 2u);
     EXPECT_EQ(f_->SortRequests()[0], (std::pair<uint16_t, int>{3, 1}));
     EXPECT_EQ(f_->SortRequests()[1], (std::pair<uint16_t, int>{3, 0}));
@@ -767,7 +777,7 @@ TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
     ua::PumpMessages();
     EXPECT_EQ(f_->SortRequests().size(), 2u);
     profile->SetInt("DevSortType", "Sort", 0);
-    f_->QueueDevTreeResort(5121, WPARAM(5) << 16);
+    f_->QueueDevTreeResort(WM_NCLIB_ENC_CHA_PAR_CHA_NTY, WPARAM(5) << 16);
     for (size_t left : {2u, 1u, 0u}) {
         ua::AdvanceClock(50);
         ua::PumpMessages();
@@ -908,9 +918,8 @@ TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
 namespace {
 
 TEST_F(MainFrameControls, TheClientCoreReachesTheWindowThroughItsHooks) {
-    // One monitor-window list, the global object's, holds the main window.
-    ASSERT_EQ(NcMonitorWnds(), g_pNcGlobal->m_pMonitorWnds);
-    const auto& wnds = g_pNcGlobal->m_pMonitorWnds->monitorWnds;
+    // The one monitor-window list holds the main window.
+    const auto& wnds = NcMonitorWnds()->monitorWnds;
     EXPECT_NE(std::find(wnds.begin(), wnds.end(), static_cast<CMonitorWndBase*>(f_)), wnds.end());
     EXPECT_EQ(g_pNcGlobal->m_hMainWnd, hwnd_);
     EXPECT_FALSE(g_pNcGlobal->m_bWebMode);
@@ -950,7 +959,7 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
     EXPECT_FALSE(g_pNcGlobal->m_fnSetBrowsePageMode);
     EXPECT_FALSE(g_pNcGlobal->m_fnIsMonitorWnd);
     EXPECT_EQ(g_pNcGlobal->m_hMainWnd, nullptr);
-    EXPECT_TRUE(g_pNcGlobal->m_pMonitorWnds->monitorWnds.empty());
+    EXPECT_TRUE(NcMonitorWnds()->monitorWnds.empty());
 }
 
 }  // namespace

@@ -76,14 +76,14 @@ TEST_F(MainFrameTest, LibraryMessagesReachTheirRangeHandlerUnlessTheWindowQuits)
     f->SetMsgHandler(NCH_NVR, new RecordingHandler(f, &nvr));
     f->SetMsgHandler(NCH_PICTURE, new RecordingHandler(f, &picture));
     EXPECT_EQ(SendMessageA(hwnd, 5849, 0, 0), 77);
-    EXPECT_EQ(SendMessageA(hwnd, 5175, 0, 0), 77);
+    EXPECT_EQ(SendMessageA(hwnd, WM_NCLIB_CHA_DISK_SPA_STA_RES, 0, 0), 77);
     EXPECT_NE(SendMessageA(hwnd, 5850, 0, 0), 77);
-    EXPECT_NE(SendMessageA(hwnd, 5853, 0, 0), 77);
+    EXPECT_NE(SendMessageA(hwnd, WM_NCLIB_Q7XF_LOCKINFO_USERINFO_NTY, 0, 0), 77);
     EXPECT_EQ(SendMessageA(hwnd, WM_NC_QUIT_REQ, 0, 0), 1);
     KillTimer(hwnd, TIMER_CLOSE_REPEAT);
     f->m_bQuitting = true;
-    EXPECT_NE(SendMessageA(hwnd, 5175, 0, 0), 77);  // while quitting: the window base
-    EXPECT_EQ(nvr, (std::vector<UINT>{5175}));
+    EXPECT_NE(SendMessageA(hwnd, WM_NCLIB_CHA_DISK_SPA_STA_RES, 0, 0), 77);  // while quitting: the window base
+    EXPECT_EQ(nvr, (std::vector<UINT>{WM_NCLIB_CHA_DISK_SPA_STA_RES}));
     EXPECT_EQ(picture, (std::vector<UINT>{5849}));
     DestroyWindow(hwnd);  // the object goes with its window
     ua::PumpMessages();

@@ -25,6 +25,7 @@
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "testing/support/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
     const uint32_t code = 1;
     const std::string error = g_pNcGlobal->GetTxtResource(code);
     ASSERT_FALSE(error.empty());
-    SendMessageA(hwnd_, 5355, 51, LPARAM(2 | 5 << 8 | code << 16));
+    SendMessageA(hwnd_, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES, 51, LPARAM(2 | 5 << 8 | code << 16));
     EXPECT_EQ(Tip(), error);
     // Another cookie names no play window: nothing.
     f_->ShowInfoTips("", false);
-    SendMessageA(hwnd_, 5355, 51, LPARAM(2 | 70 << 8 | code << 16));
+    SendMessageA(hwnd_, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES, 51, LPARAM(2 | 70 << 8 | code << 16));
     EXPECT_EQ(Tip(), "");
 }
 

@@ -14,6 +14,7 @@
 #include "nvrlink/p2p/p2p_channel.h"
 #include "platform/osp/osp_ice.h"
 #include "testing/p2psim/p2psim_fixture.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -83,14 +84,14 @@ TEST_F(P2pConnectTest, AccountNvrConnectsAndLogsInOverTheTransport) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return GetLocalId(id) == 1; }, 15000));
     EXPECT_EQ(std::string(id).rfind("nvr1.t", 0), 0u) << "a temporary user of the account: " << id;
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5001, nvr->m_byInsId, &conn, 40000));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn, 40000));
     ASSERT_EQ(conn.wParam & 0xFFFF, 0u) << "fail reason " << conn.lParam;
     TNcLoginInfo login{};
     std::strcpy(login.achUserName, nvr->NvrUserName);
     std::strcpy(login.achPassword, nvr->NvrPwd);
     ASSERT_EQ(NcLibTryNat(nvr->m_byInsId, login), 0);
     TGotMsg res{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5051, nvr->m_byInsId, &res));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_LOGIN_RES, nvr->m_byInsId, &res));
     EXPECT_EQ(res.wParam & 0xFFFF, 0u);
 }
 
@@ -99,7 +100,7 @@ TEST_F(P2pConnectTest, RefusedAccountReachesTheMainWindowWithTheTransportCode) {
     ASSERT_NE(nvr, nullptr);
     EXPECT_FALSE(m_center->NVRFuncConnectNvr(nvr, 1));
     TGotMsg msg{};
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &msg, 10000));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 10000));
     EXPECT_EQ(msg.wParam & 0xFFFF, 51u);
     EXPECT_EQ(msg.lParam, P2P_ERR_ACCOUNT_REFUSED);
 }

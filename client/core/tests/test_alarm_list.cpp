@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
-#include "client/monitor/monitor_wnd_registry.h"
 #include "nvrlink/core/data/nclib_data.h"
 
 namespace {
@@ -115,8 +114,10 @@ TEST_F(CenterTest, AlarmSchemeFillsPanesWithTheLinkedChannelsOfTheCache) {
     links.emplace_back(99, 0);  // not in the cache: skipped, no pane used
     TNcAlarmRecord a = Alarm(static_cast<uint8_t>(ins), 0, links);
     m_center->AddAlarmItem(&a, 3);
-    // Two monitor windows in the global object's list (the windows themselves are not used).
-    m_global->m_pMonitorWnds->monitorWnds.assign(2, nullptr);
+    // Two monitor windows, as the main window's hook counts them.
+    CNcLocalDataCenter::TMonitorHooks monitors;
+    monitors.count = [](void*) { return 2; };
+    m_center->SetMonitorHooks(monitors);
     uint32_t keys[64] = {3};
     ASSERT_TRUE(m_center->ADFuncApplyAlarmScheme(keys));
     const TSchemeInfo* s = m_center->GetViewScheme(0);

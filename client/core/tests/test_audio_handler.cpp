@@ -7,6 +7,7 @@
 #include "client/core/tests/center_fixture.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -53,19 +54,19 @@ TEST_F(CenterTest, VoiceCallRepliesReachTheirRequesters) {
     OpenAsAdmin();
     CAudioFrame f(m_center.get());
     CNclibMsgAudioHandle h(&f);
-    h.Handle(nullptr, 5355, W(51, 1), 0x5512);  // device 0x12, e-map play window 85
+    h.Handle(nullptr, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES, W(51, 1), 0x5512);  // device 0x12, e-map play window 85
     uint8_t rec[4] = {2, 3, 0, 0};
-    h.Handle(nullptr, 5355, W(0, 1), reinterpret_cast<LPARAM>(rec));
-    h.Handle(nullptr, 5355, W(0, 1), 0);  // no record
+    h.Handle(nullptr, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES, W(0, 1), reinterpret_cast<LPARAM>(rec));
+    h.Handle(nullptr, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES, W(0, 1), 0);  // no record
     uint8_t bc[4] = {0, 0, 0, 0};
-    h.Handle(nullptr, 5355, W(0, 1), reinterpret_cast<LPARAM>(bc));
+    h.Handle(nullptr, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES, W(0, 1), reinterpret_cast<LPARAM>(bc));
     EXPECT_EQ(f.log, (Strings{"emap.start:" + std::to_string(0x5512),
                               "pane.start:" + std::to_string(reinterpret_cast<LPARAM>(rec)), "bc.start"}));
     f.log.clear();
     uint8_t gone[4] = {9, 3, 0, 0};  // the play window has gone: the next call still starts
-    h.Handle(nullptr, 5356, W(0, 1), reinterpret_cast<LPARAM>(gone));
-    h.Handle(nullptr, 5356, W(51, 1), 0x0302);
-    h.Handle(nullptr, 5356, W(51, 1), 0);
+    h.Handle(nullptr, WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES, W(0, 1), reinterpret_cast<LPARAM>(gone));
+    h.Handle(nullptr, WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES, W(51, 1), 0x0302);
+    h.Handle(nullptr, WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES, W(51, 1), 0);
     EXPECT_EQ(f.log, (Strings{"pop.start", "pane.stop:0:3", "pop.drop", "bc.stop:51"}));
 }
 
@@ -78,18 +79,18 @@ TEST_F(CenterTest, CallsAndBroadcastsEndedByTheNvr) {
     CAudioFrame f(m_center.get());
     CNclibMsgAudioHandle h(&f);
     uint8_t rec[4] = {2, 3, 0, 0};
-    h.Handle(nullptr, 5354, W(0, ins), reinterpret_cast<LPARAM>(rec));  // no call: nothing
+    h.Handle(nullptr, WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY, W(0, ins), reinterpret_cast<LPARAM>(rec));  // no call: nothing
     EXPECT_TRUE(f.log.empty());
     nvr->m_byCallState = 1;
     nvr->m_byCallDvsId = 2;
     nvr->m_byCallChnId = 3;
-    h.Handle(nullptr, 5354, W(0, ins), reinterpret_cast<LPARAM>(rec));
+    h.Handle(nullptr, WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY, W(0, ins), reinterpret_cast<LPARAM>(rec));
     EXPECT_EQ(f.log, (Strings{"pane.stop:1"}));
     EXPECT_EQ(f.boxes.size(), 1u);
     f.log.clear();
     nvr->m_byCallState = 2;
     nvr->m_byCallDvsId = 0;
-    h.Handle(nullptr, 5354, W(0, ins), reinterpret_cast<LPARAM>(rec));
+    h.Handle(nullptr, WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY, W(0, ins), reinterpret_cast<LPARAM>(rec));
     EXPECT_EQ(f.log, (Strings{"bc.end"}));
     // Devices left out of a broadcast: the record form follows the NVR version.
     std::vector<uint8_t> old(64 * 8 + 2, 0), cur(128 * 8 + 2, 0);
@@ -99,12 +100,12 @@ TEST_F(CenterTest, CallsAndBroadcastsEndedByTheNvr) {
     cur[1025] = 1;
     nvr->GetLibData()->SetVersion(12819);
     f.boxes.clear();
-    h.Handle(nullptr, 5357, W(0, ins), reinterpret_cast<LPARAM>(old.data()));
+    h.Handle(nullptr, WM_NCLIB_AUDIO_START_BROADCAST_EXNTY, W(0, ins), reinterpret_cast<LPARAM>(old.data()));
     ASSERT_EQ(f.boxes.size(), 1u);
     EXPECT_NE(f.boxes[0].find("\n1."), std::string::npos);
     EXPECT_NE(f.boxes[0].find("\n2."), std::string::npos);
     nvr->GetLibData()->SetVersion(12820);
-    h.Handle(nullptr, 5357, W(0, ins), reinterpret_cast<LPARAM>(cur.data()));
+    h.Handle(nullptr, WM_NCLIB_AUDIO_START_BROADCAST_EXNTY, W(0, ins), reinterpret_cast<LPARAM>(cur.data()));
     ASSERT_EQ(f.boxes.size(), 2u);
     EXPECT_EQ(f.boxes[1].find('\n'), std::string::npos);  // the heading alone
 }

@@ -6,6 +6,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
 #include "client/core/tests/fake_main_frame.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -59,12 +60,12 @@ TEST_F(BaseHandler, RefusedLogins) {
     CBaseFrame f(m_center.get());
     CNclibMsgBaseHandle h(&f);
     m_nvr->IsAutoConnect = 1;
-    h.Handle(nullptr, 5051, W(51, m_ins), 48020);
+    h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(51, m_ins), 48020);
     EXPECT_EQ(f.log, (Strings{"label"}));
     EXPECT_EQ(m_nvr->IsAutoConnect, 1);
     EXPECT_STREQ(m_nvr->NvrPwd, "");
     f.log.clear();
-    h.Handle(nullptr, 5051, W(51, m_ins), 21);
+    h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(51, m_ins), 21);
     EXPECT_EQ(f.log, (Strings{"unwatch", "box:over:single", "label"}));
     EXPECT_EQ(m_nvr->IsAutoConnect, 0);
     EXPECT_EQ(Scalar("select IsAutoConnect from NvrTable"), 0);
@@ -74,15 +75,15 @@ TEST_F(BaseHandler, TimedOutLogins) {
     CBaseFrame f(m_center.get());
     CNclibMsgBaseHandle h(&f);
     m_nvr->IsAutoConnect = 1;
-    h.Handle(nullptr, 5051, W(1, m_ins), 0);
+    h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(1, m_ins), 0);
     EXPECT_EQ(f.log, (Strings{"state:0", "label"}));
     f.log.clear();
     m_nvr->IsAutoConnect = 0;
-    h.Handle(nullptr, 5051, W(1, m_ins), 0);
+    h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(1, m_ins), 0);
     EXPECT_EQ(f.log, (Strings{"box", "label"}));
     f.log.clear();
-    h.Handle(nullptr, 5051, W(1, 99), 0);  // an NVR the trees do not know
-    h.Handle(nullptr, 5071, W(0, m_ins), 0);
+    h.Handle(nullptr, WM_NCLIB_LOGIN_RES, W(1, 99), 0);  // an NVR the trees do not know
+    h.Handle(nullptr, WM_NCLIB_NVR_ALARMLINKAGE_NTY, W(0, m_ins), 0);
     h.Handle(nullptr, 5099, W(0, m_ins), 0);
     EXPECT_TRUE(f.log.empty());
 }
@@ -90,25 +91,25 @@ TEST_F(BaseHandler, TimedOutLogins) {
 TEST_F(BaseHandler, SynchronisationStatesAndTheDefaultPasswordCheck) {
     CBaseFrame f(m_center.get());
     CNclibMsgBaseHandle h(&f);
-    h.Handle(nullptr, 5053, W(51, m_ins), 22);
-    h.Handle(nullptr, 5053, W(51, m_ins), 3);
-    h.Handle(nullptr, 5053, W(51, m_ins), (10 << 16) | 3);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(51, m_ins), 22);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(51, m_ins), 3);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(51, m_ins), (10 << 16) | 3);
     EXPECT_TRUE(f.log.empty());
-    h.Handle(nullptr, 5053, W(51, m_ins), (2 << 16) | 3);
-    h.Handle(nullptr, 5053, W(0, m_ins), 5);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(51, m_ins), (2 << 16) | 3);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 5);
     EXPECT_EQ(f.log, (Strings{"label", "label"}));
     f.log.clear();
     std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
     f.tips = 2;  // the operator declines
-    h.Handle(nullptr, 5053, W(0, m_ins), 22);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
     EXPECT_EQ(f.log, (Strings{"label", "views", "tips"}));
     f.log.clear();
     f.tips = 1;
     std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
-    h.Handle(nullptr, 5053, W(0, m_ins), 22);
+    h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
     EXPECT_EQ(f.log, (Strings{"label", "views", "tips", "modify"}));
     f.log.clear();
-    h.Handle(nullptr, 5055, W(0, m_ins), 0);
+    h.Handle(nullptr, WM_NCLIB_DISC_OSP_NTY, W(0, m_ins), 0);
     EXPECT_EQ(f.log, (Strings{"disconnected"}));
 }
 

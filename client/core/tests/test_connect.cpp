@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/core/tests/connect_fixture.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -11,15 +12,15 @@ TEST_F(ConnectTest, LocalAddressConnectsAndLogsInWithResultsAtTheWindows) {
     ASSERT_NE(nvr->GetManagerDisp(), nullptr);
     ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, 0));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     EXPECT_EQ(conn.wParam & 0xFFFF, 0u);
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     TNcLoginInfo login{};
     std::strcpy(login.achUserName, nvr->NvrUserName);
     std::strcpy(login.achPassword, nvr->NvrPwd);
     ASSERT_EQ(NcLibTryNat(nvr->m_byInsId, login), 0);
     TGotMsg res{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5051, nvr->m_byInsId, &res));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_LOGIN_RES, nvr->m_byInsId, &res));
     EXPECT_EQ(res.wParam & 0xFFFF, 0u);
     EXPECT_NE(nvr->GetLibData(), nullptr);
     EXPECT_NE(NcGetLibData(nvr->m_byInsId), nullptr);
@@ -33,7 +34,7 @@ TEST_F(ConnectTest, RemoteAddressConnectsDirectly) {
     CNcNvrData* nvr = Add(r);
     ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, 1));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     EXPECT_EQ(conn.wParam & 0xFFFF, 0u);
 }
 
@@ -43,7 +44,7 @@ TEST_F(ConnectTest, HostNameIsResolvedBeforeConnecting) {
     CNcNvrData* nvr = Add(r);
     ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, 0));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     EXPECT_EQ(conn.wParam & 0xFFFF, 0u);
 }
 
@@ -61,7 +62,7 @@ TEST_F(ConnectTest, P2PAccountFailsCleanlyWithoutATransport) {
     EXPECT_EQ(m_center->GetConnectFailText(), "CNCLib::ConnectNVR return false");
     EXPECT_EQ(obs.events, (std::vector<uint32_t>{NCDC_EVT_CONNECTING, NCDC_EVT_CONNECT_FAILED}));
     TGotMsg msg{};
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &msg, 5000));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 5000));
     EXPECT_EQ(msg.wParam & 0xFFFF, 51u);
     EXPECT_EQ(msg.lParam, NC_P2P_UNAVAILABLE);
     // A transport that refuses the account: its code reaches the main window.
@@ -69,7 +70,7 @@ TEST_F(ConnectTest, P2PAccountFailsCleanlyWithoutATransport) {
     m_got.clear();
     EXPECT_FALSE(m_center->NVRFuncConnectNvr(nvr, 1));
     NcSetP2PAccountConnect(nullptr);
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &msg, 5000));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &msg, 5000));
     EXPECT_EQ(msg.lParam, 7);
     m_center->Detach(&obs);
 }

@@ -17,6 +17,7 @@
 #include "client/core/tests/disk_capture.h"
 #include "client/core/tests/connect_fixture.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -120,13 +121,13 @@ protected:
     void Login(CNcNvrData* nvr, int mode) {
         ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, mode)) << m_center->GetConnectFailText();
         TGotMsg got{};
-        ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &got));
+        ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &got));
         ASSERT_EQ(got.wParam & 0xFFFF, 0u);
         TNcLoginInfo login{};
         std::strcpy(login.achUserName, nvr->NvrUserName);
         std::strcpy(login.achPassword, nvr->NvrPwd);
         ASSERT_EQ(NcLibTryNat(nvr->m_byInsId, login), 0);
-        ASSERT_TRUE(WaitFor(m_main, 5051, nvr->m_byInsId, &got));
+        ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_LOGIN_RES, nvr->m_byInsId, &got));
         ASSERT_EQ(got.wParam & 0xFFFF, 0u);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "client/core/tests/connect_fixture.h"
 #include "testing/danted/danted_proxy.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using corvane_test::CDantedProxy;
 
@@ -31,14 +32,14 @@ TEST_F(ConnectTest, RemoteAddressThroughSocks5Proxy) {
     }
     ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, 1));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5001, nvr->m_byInsId, &conn, 120000));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn, 120000));
     EXPECT_EQ(conn.wParam & 0xFFFF, 0u) << "reason " << conn.lParam;
     TNcLoginInfo login{};
     std::strcpy(login.achUserName, "admin");
     std::strcpy(login.achPassword, "admin123");
     ASSERT_EQ(NcLibTryNat(nvr->m_byInsId, login), 0);
     TGotMsg res{};
-    ASSERT_TRUE(WaitFor(m_monitor, 5051, nvr->m_byInsId, &res, 60000));
+    ASSERT_TRUE(WaitFor(m_monitor, WM_NCLIB_LOGIN_RES, nvr->m_byInsId, &res, 60000));
     EXPECT_EQ(res.wParam & 0xFFFF, 0u);
 }
 

@@ -9,6 +9,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "testing/support/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -48,19 +49,19 @@ TEST(DeviceHandler, FullRefreshSortsByTheProfileAndNotifiesTheEMap) {
     CDevFrame f;
     CNclibMsgDeviceHandle h(&f);
     global.SetDevSortType(5);
-    h.Handle(nullptr, 5113, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_REF_ALL_DEV_STA_NTY, W(0, 3), 0);
     EXPECT_EQ(f.log, (Strings{"sort:1", "tvtree", "devtree", "track"}));
     f.log.clear();
     global.SetDevSortType(0);
     f.emap = true;
-    h.Handle(nullptr, 5113, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_REF_ALL_DEV_STA_NTY, W(0, 3), 0);
     EXPECT_EQ(f.log, (Strings{"sort:0", "tvtree", "devtree", "track", "emap"}));
     f.log.clear();
-    h.Handle(nullptr, 5110, W(51, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_REF_ENC_STA_NTY, W(51, 3), 0);
     f.emap = false;
-    h.Handle(nullptr, 5110, W(0, 3), 0);
-    h.Handle(nullptr, 5121, W(0, 3), 0);
-    h.Handle(nullptr, 5122, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_REF_ENC_STA_NTY, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_ENC_CHA_PAR_CHA_NTY, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_DEC_CHA_PAR_CHA_NTY, W(0, 3), 0);
     EXPECT_EQ(f.log, (Strings{"enc:5110", "enc:5110", "enc:5121", "dec"}));
     g_pNcGlobal = nullptr;
 }
@@ -69,18 +70,18 @@ TEST(DeviceHandler, ReplacedDevicesOnvifRefusalsAndSerialData) {
     CDevFrame f;
     f.emap = true;
     CNclibMsgDeviceHandle h(&f);
-    h.Handle(nullptr, 5134, W(0, 3), 0x1207);
+    h.Handle(nullptr, WM_NCLIB_DEV_REPLACE_NTY_30, W(0, 3), 0x1207);
     ASSERT_EQ(f.events.size(), 1u);
     EXPECT_EQ(f.events[0], std::make_pair(425u, 0x030700u));
     uint8_t onvif[8] = {0, 0, 0, 0, 192, 168, 1, 10};
-    h.Handle(nullptr, 5140, W(0, 3), reinterpret_cast<LPARAM>(onvif));
+    h.Handle(nullptr, WM_NCLIB_ONVIF_UNAUTHORIED_NTY, W(0, 3), reinterpret_cast<LPARAM>(onvif));
     uint8_t serial[16] = {9};
     serial[9] = 3;
     std::memcpy(serial + 11, "abc", 3);
-    h.Handle(nullptr, 5127, W(0, 12), reinterpret_cast<LPARAM>(serial));
+    h.Handle(nullptr, WM_NCLIB_REC_DEV_SER_INF_NTY, W(0, 12), reinterpret_cast<LPARAM>(serial));
     EXPECT_EQ(f.serial, "12/9/abc");
     EXPECT_EQ(f.log, (Strings{"replaced", "tip"}));
-    h.Handle(nullptr, 5149, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_AUTO_ADD_DEV_RES, W(0, 3), 0);
     EXPECT_EQ(f.log.size(), 2u);
 }
 

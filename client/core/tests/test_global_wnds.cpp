@@ -6,7 +6,6 @@
 #include <string>
 
 #include "client/core/nc_global.h"
-#include "client/monitor/monitor_wnd_registry.h"
 #include "compat/uitk/combo.h"
 #include "compat/win32/tests/test_support.h"
 #include "compat/win32/win32_window.h"
@@ -67,10 +66,7 @@ TEST_F(GlobalWndsTest, ChannelListOfAnNvr) {
 
 TEST_F(GlobalWndsTest, BrowsePageClosesExtraMonitorWindowsFirst) {
     std::vector<std::string> calls;
-    global.m_fnCloseExtraMonitorWnds = [&](TMonitorWndRegistry* reg) {
-        EXPECT_EQ(reg, global.m_pMonitorWnds);
-        calls.push_back("close");
-    };
+    global.m_fnCloseExtraMonitorWnds = [&] { calls.push_back("close"); };
     global.m_fnSetBrowsePageMode = [&](bool on) { calls.push_back(on ? "on" : "off"); };
     global.ApplyBrowsePage(true);
     EXPECT_TRUE(calls.empty());  // no main window yet
@@ -79,8 +75,6 @@ TEST_F(GlobalWndsTest, BrowsePageClosesExtraMonitorWindowsFirst) {
     global.ApplyBrowsePage(true);
     global.ApplyBrowsePage(false);
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "on", "off"}));
-    ASSERT_NE(global.m_pMonitorWnds, nullptr);
-    EXPECT_TRUE(global.m_pMonitorWnds->monitorWnds.empty());
 }
 
 TEST(GlobalModelName, KnownAndUnknownCodes) {

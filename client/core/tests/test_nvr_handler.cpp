@@ -7,6 +7,7 @@
 #include "client/core/tests/center_fixture.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -92,36 +93,37 @@ TEST_F(CenterTest, NvrSettingsRepliesReachTheDiskWindow) {
     CNclibMsgNVRHandle h(&f);
     uint8_t op[8] = {};
     op[2] = 33;
-    h.Handle(nullptr, 5161, W(51, 3), reinterpret_cast<LPARAM>(op));
+    h.Handle(nullptr, WM_NCLIB_FOR_NVR_PAT_RES, W(51, 3), reinterpret_cast<LPARAM>(op));
     op[2] = 0;
-    h.Handle(nullptr, 5161, W(51, 3), reinterpret_cast<LPARAM>(op));
+    h.Handle(nullptr, WM_NCLIB_FOR_NVR_PAT_RES, W(51, 3), reinterpret_cast<LPARAM>(op));
     EXPECT_TRUE(f.log.empty());
     op[2] = 4;
-    h.Handle(nullptr, 5161, W(1, 3), reinterpret_cast<LPARAM>(op));
-    h.Handle(nullptr, 5172, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_FOR_NVR_PAT_RES, W(1, 3), reinterpret_cast<LPARAM>(op));
+    h.Handle(nullptr, WM_NCLIB_GET_DISK_TAB_RES, W(0, 3), 0);
     // 53004 without a settings dispatcher: the limit class reads as 0, "16TB".
     uint8_t create[8] = {0xAC, 0xCF, 7, 0, 0, 0};  // code 53004, value 7
-    h.Handle(nullptr, 5180, W(51, 3), reinterpret_cast<LPARAM>(create));
+    h.Handle(nullptr, WM_NCLIB_CRE_DISK_PAR_RES, W(51, 3), reinterpret_cast<LPARAM>(create));
     EXPECT_EQ(f.log, (Strings{"fmtpart:4", "reload", "table:7: "}));
     f.log.clear();
     uint8_t smart[110] = {};
-    h.Handle(nullptr, 5257, W(0, 3), reinterpret_cast<LPARAM>(smart));  // disk 0: ignored
+    h.Handle(nullptr, WM_NCLIB_GET_DISK_SMARTINFO_RES, W(0, 3), reinterpret_cast<LPARAM>(smart));  // disk 0: ignored
     smart[108] = 2;
-    h.Handle(nullptr, 5257, W(0, 3), reinterpret_cast<LPARAM>(smart));
+    h.Handle(nullptr, WM_NCLIB_GET_DISK_SMARTINFO_RES, W(0, 3), reinterpret_cast<LPARAM>(smart));
     uint8_t list[12] = {2};
-    h.Handle(nullptr, 5223, W(0, 5), reinterpret_cast<LPARAM>(list));  // another NVR: no refresh
-    h.Handle(nullptr, 5223, W(0, 3), reinterpret_cast<LPARAM>(list));
+    h.Handle(nullptr, WM_NCLIB_GET_TARGETPORTAL_LIST_RES, W(0, 5),
+             reinterpret_cast<LPARAM>(list));  // another NVR: no refresh
+    h.Handle(nullptr, WM_NCLIB_GET_TARGETPORTAL_LIST_RES, W(0, 3), reinterpret_cast<LPARAM>(list));
     EXPECT_EQ(f.log, (Strings{"smart:2", "nowait", "portals:2", "nowait", "portals:2", "ipsan"}));
     f.log.clear();
     // The format success waits off the UI thread, then refreshes.
     uint8_t part[160] = {9};
-    h.Handle(nullptr, 5177, W(0, 3), reinterpret_cast<LPARAM>(part));
+    h.Handle(nullptr, WM_NCLIB_FOR_DISK_SUC_NTY, W(0, 3), reinterpret_cast<LPARAM>(part));
     EXPECT_EQ(f.log, (Strings{"later:1000"}));
     ASSERT_TRUE(f.pending);
     f.pending();
     EXPECT_EQ(f.log, (Strings{"later:1000", "refresh", "fmt:1"}));
     f.log.clear();
-    h.Handle(nullptr, 5278, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_UPDATE_HISI_UPLOAD_NTY, W(0, 3), 0);
     EXPECT_TRUE(f.log.empty());
 }
 
@@ -140,16 +142,16 @@ TEST_F(CenterTest, AlarmPagesReachTheAlarmManager) {
         return p;
     };
     auto p1 = page(3, 2, 3, 2);
-    h.Handle(nullptr, 5186, W(0, 3), reinterpret_cast<LPARAM>(p1.data()));
+    h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 3), reinterpret_cast<LPARAM>(p1.data()));
     EXPECT_EQ(alarms.got, "history:2");
     auto p2 = page(0, 5, 0, 1);
-    h.Handle(nullptr, 5186, W(0, 3), reinterpret_cast<LPARAM>(p2.data()));
+    h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 3), reinterpret_cast<LPARAM>(p2.data()));
     EXPECT_EQ(alarms.got, "current:0");
     auto p3 = page(25, 30, 25, 1);
-    h.Handle(nullptr, 5186, W(0, 3), reinterpret_cast<LPARAM>(p3.data()));
+    h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 3), reinterpret_cast<LPARAM>(p3.data()));
     EXPECT_EQ(alarms.got, "current:20");
     alarms.got.clear();
-    h.Handle(nullptr, 5186, W(0, 4), reinterpret_cast<LPARAM>(p3.data()));
+    h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 4), reinterpret_cast<LPARAM>(p3.data()));
     EXPECT_TRUE(alarms.got.empty());
 }
 

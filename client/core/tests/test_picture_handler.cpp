@@ -6,6 +6,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -60,38 +61,38 @@ TEST(PictureHandler, RepliesReachTheWindowsOfTheirInstance) {
     frame.query = &query;
     frame.disk = &disk;
     CNclibMsgPictureHandle h(&frame);
-    h.Handle(nullptr, 5804, W(0, 3), 0);
-    h.Handle(nullptr, 5804, W(0, 4), 0);
-    h.Handle(nullptr, 5816, W(1, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 4), 0);
+    h.Handle(nullptr, WM_NCLIB_ADD_PICINFO_RES, W(1, 3), 0);
     EXPECT_EQ(log, (Strings{"snap.started", "snap.tip", "snap.nowait"}));
     log.clear();
     // A finished snapshot of another instance without success.
     uint8_t rec[524] = {};
-    h.Handle(nullptr, 5805, W(0, 9), reinterpret_cast<LPARAM>(rec));
+    h.Handle(nullptr, WM_NCLIB_FIN_SNA_PIC_RES, W(0, 9), reinterpret_cast<LPARAM>(rec));
     EXPECT_EQ(log, (Strings{"snap.label", "snap.tip", "snap.nowait"}));
     log.clear();
     rec[521] = 1;
-    h.Handle(nullptr, 5805, W(0, 3), reinterpret_cast<LPARAM>(rec));
+    h.Handle(nullptr, WM_NCLIB_FIN_SNA_PIC_RES, W(0, 3), reinterpret_cast<LPARAM>(rec));
     EXPECT_EQ(log, (Strings{"snap.last", "snap.label", "snap.done"}));
     log.clear();
-    h.Handle(nullptr, 5815, W(51, 3), 5);
-    h.Handle(nullptr, 5806, W(0, 3), 0);
+    h.Handle(nullptr, WM_NCLIB_GRAB_PICNUM_NTY, W(51, 3), 5);
+    h.Handle(nullptr, WM_NCLIB_ENQ_PIC_RES, W(0, 3), 0);
     EXPECT_TRUE(log.empty());
-    h.Handle(nullptr, 5806, W(51, 3), 42001);
-    h.Handle(nullptr, 5807, W(0, 3), 1234);
-    h.Handle(nullptr, 5821, W(0, 3), 99);
+    h.Handle(nullptr, WM_NCLIB_ENQ_PIC_RES, W(51, 3), 42001);
+    h.Handle(nullptr, WM_NCLIB_REC_ENQ_PIC_NTY, W(0, 3), 1234);
+    h.Handle(nullptr, WM_NCLIB_GET_PIC_TAG_RES, W(0, 3), 99);
     EXPECT_EQ(log, (Strings{"query.tip", "query.noresult", "query.result", "query.tags"}));
     log.clear();
     // FTP information while only the disk manager is open for the instance.
     snap.Close();
     uint8_t ftp[66] = {};
-    h.Handle(nullptr, 5814, W(0, 4), reinterpret_cast<LPARAM>(ftp));
+    h.Handle(nullptr, WM_NCLIB_GET_FTP_INFO_RES, W(0, 4), reinterpret_cast<LPARAM>(ftp));
     EXPECT_EQ(log, (Strings{"disk.ftp"}));
     log.clear();
-    h.Handle(nullptr, 5814, W(1, 4), 0);
+    h.Handle(nullptr, WM_NCLIB_GET_FTP_INFO_RES, W(1, 4), 0);
     EXPECT_EQ(log, (Strings{"query.tip", "disk.tip"}));
     CNclibMsgPictureHandle none(nullptr);
-    EXPECT_EQ(none.Handle(nullptr, 5804, W(0, 3), 0), 0);
+    EXPECT_EQ(none.Handle(nullptr, WM_NCLIB_BEG_SNA_PIC_RES, W(0, 3), 0), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "client/core/tests/record_fixture.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using namespace rectest;
 
@@ -66,14 +67,14 @@ protected:
 
 TEST_F(RecordDownloadTest, StartReplyRunsFailsOrIsIgnored) {
     TNcRecDownloadTask& t = Task(10001);
-    Send(5559, StartReply(0, 10001));
+    Send(WM_NCLIB30_NVR_BEG_LOA_REC_RES, StartReply(0, 10001));
     EXPECT_EQ(t.byState, 2);
     EXPECT_EQ(ctx().dwDownloadingTask, 10001u);
     EXPECT_TRUE(frame.tab.Has("ftpudp 10001"));
     // A busy tool keeps the task current without starting another transfer.
     TNcRecDownloadTask& u = Task(10002);
     frame.tab.toolIdle = false;
-    Send(5559, StartReply(0, 10002));
+    Send(WM_NCLIB30_NVR_BEG_LOA_REC_RES, StartReply(0, 10002));
     EXPECT_EQ(u.byState, 2);
     EXPECT_FALSE(frame.tab.Has("ftpudp 10002"));
 
@@ -85,15 +86,15 @@ TEST_F(RecordDownloadTest, StartReplyRunsFailsOrIsIgnored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         frame.tab.log.clear();
-        Send(5559, StartReply(c.result, c.id, 44001), kIns3 | c.result);
+        Send(WM_NCLIB30_NVR_BEG_LOA_REC_RES, StartReply(c.result, c.id, 44001), kIns3 | c.result);
         EXPECT_EQ(frame.tab.Has("nextdownload"), c.next);
     }
     EXPECT_EQ(t.byState, 5);
     EXPECT_EQ(u.byState, 5);
     // A task numbered below 10000 is never touched.
     TNcRecDownloadTask& low = Task(9999);
-    Send(5559, StartReply(1, 9999), kIns3 | 1);
-    Send(5559, StartReply(0, 9999));
+    Send(WM_NCLIB30_NVR_BEG_LOA_REC_RES, StartReply(1, 9999), kIns3 | 1);
+    Send(WM_NCLIB30_NVR_BEG_LOA_REC_RES, StartReply(0, 9999));
     EXPECT_EQ(low.byState, 1);
 }
 
@@ -103,7 +104,7 @@ TEST_F(RecordDownloadTest, MonthListOfATaskAsksForTheDayOrRemovesItsRow) {
     StoreLe16(&r[12], 10005);
     // The day has records: a whole-day query with the task id as owner.
     StoreLe32(&r[0], 1u << 4);
-    Send(5544, r);
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, r);
     ASSERT_EQ(link.record.queries.size(), 1u);
     EXPECT_EQ(link.record.queryOwners[0], 10005);
     uint32_t from, to;
@@ -114,27 +115,27 @@ TEST_F(RecordDownloadTest, MonthListOfATaskAsksForTheDayOrRemovesItsRow) {
     // None, and a query is pending: the row goes.
     StoreLe32(&r[0], 0);
     t.bPending = true;
-    Send(5544, r);
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, r);
     EXPECT_FALSE(t.bPending);
     EXPECT_TRUE(frame.tab.Has("mgr.removed 10005"));
     // None, nothing pending: the row shows the day less one pixel of the scale.
-    Send(5544, r);
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, r);
     EXPECT_TRUE(frame.tab.Has("mgr.row 10005"));
     EXPECT_EQ(t.dwStart, kDay5);
     EXPECT_EQ(t.dwEnd, kDay5 + 86399 - 30);
     // Another NVR's answer is dropped.
     frame.tab.log.clear();
-    Send(5544, r, 4 << 16);
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, r, 4 << 16);
     EXPECT_TRUE(frame.tab.log.empty());
 }
 
 TEST_F(RecordDownloadTest, TaskDayCompleteRefreshesTheManager) {
     Task(10006);
-    Send(5546, Records(10006, 2));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Records(10006, 2));
     std::vector<uint8_t> none(25, 0);
     StoreLe16(&none[23], 10006);
-    Send(5547, none);
-    Send(5548, none);
+    Send(WM_NCLIB30_QUERY_ALARM_NTY, none);
+    Send(WM_NCLIB30_QUERY_TAG_NTY, none);
     EXPECT_EQ(ctx().FindDownloadTask(10006)->byKinds, 7);
     EXPECT_TRUE(frame.tab.Has("mgr.scale 10006"));
     EXPECT_TRUE(frame.tab.Has("mgr.row 10006"));
@@ -144,7 +145,7 @@ TEST_F(RecordDownloadTest, AutomaticDownloadNeedsRecordsAndSpace) {
     frame.tab.autoSwitch = true;
     // No records: the range is recorded as done under the query's device (its first byte, 1;
     // the second is the channel), no task.
-    Send(5546, Records(1300, 0));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Records(1300, 0));
     ASSERT_EQ(link.autoRows.size(), 1u);
     EXPECT_EQ(link.autoRows[0], (std::vector<uint32_t>{3, 1, kDay5 + 7200, kDay5 + 10800, 1}));
     EXPECT_TRUE(ctx().lstDownload.empty());
@@ -161,7 +162,7 @@ TEST_F(RecordDownloadTest, AutomaticDownloadNeedsRecordsAndSpace) {
         frame.tab.log.clear();
         frame.infoTips.clear();
         frame.tab.freeMb = c.freeMb;
-        Send(5546, Records(1300, 2));
+        Send(WM_NCLIB30_QUERY_DVSREC_NTY, Records(1300, 2));
         const TNcRecDownloadTask& t = ctx().lstDownload.back();
         EXPECT_EQ(t.byState, c.state);
         EXPECT_EQ(frame.infoTips.size(), c.tip ? 1u : 0u);
@@ -180,7 +181,7 @@ TEST_F(RecordDownloadTest, AutomaticDownloadNeedsRecordsAndSpace) {
     // Records of no size queue nothing.
     frame.tab.taskMb = 0;
     frame.tab.log.clear();
-    Send(5546, Records(1300, 1));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Records(1300, 1));
     EXPECT_EQ(ctx().lstDownload.back().byState, 0);
     EXPECT_FALSE(frame.tab.Has("nextdownload"));
 }

@@ -1,24 +1,26 @@
 #include "client/core/tests/record_fixture.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using namespace rectest;
 
 namespace {
 
 TEST_F(RecordHandlerTest, PassesOnRecordModeAndSynopsisProgressAndIgnoresOthers) {
-    EXPECT_EQ(handler.Handle(nullptr, 5520, kIns3, 0x00050007), 0);
+    EXPECT_EQ(handler.Handle(nullptr, WM_NCLIB_NVR_REC_PAR_CHA_NTY, kIns3, 0x00050007), 0);
     ASSERT_EQ(frame.recMode.size(), 1u);
     EXPECT_EQ(frame.recMode[0].first, 0x00050007);
     EXPECT_EQ(frame.recMode[0].second, kIns3);
     std::vector<uint8_t> task = {0x10, 0x27, 0, 0, 42};
-    Send(5582, task);
+    Send(WM_NCLIB_TASK_PROGRESS_NTY, task);
     EXPECT_TRUE(frame.tab.Has("taskprogress 10000 42"));
     // A message of the range the handler does not take, and a start without a record.
     Camera(ctx().aPanes[0], 1);
-    EXPECT_EQ(Send(5501, StartNty(1)), 0);
-    EXPECT_EQ(handler.Handle(nullptr, 5550, kIns3, 0), 0);
+    EXPECT_EQ(Send(WM_NCLIB_NVR_BEGIN_REC_RES, StartNty(1)), 0);
+    EXPECT_EQ(handler.Handle(nullptr, WM_NCLIB30_START_PLAYREC_NTY, kIns3, 0), 0);
     EXPECT_EQ(ctx().aPanes[0].byState, 1);
     CNclibMsgNVRRecordHandle none(nullptr, &link);
-    EXPECT_EQ(none.Handle(nullptr, 5550, kIns3, reinterpret_cast<LPARAM>(StartNty(1).data())), 0);
+    EXPECT_EQ(none.Handle(nullptr, WM_NCLIB30_START_PLAYREC_NTY, kIns3, reinterpret_cast<LPARAM>(StartNty(1).data())),
+              0);
 }
 
 TEST_F(RecordHandlerTest, StartReadiesThePaneDecoderWithItsFlags) {
@@ -31,7 +33,7 @@ TEST_F(RecordHandlerTest, StartReadiesThePaneDecoderWithItsFlags) {
         TNcRecPlayView& v = ctx().aPanes[c.pane - 1];
         Camera(v, 1);
         v.byPending = 2;
-        Send(5550, StartNty(static_cast<uint16_t>(c.pane)));
+        Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(static_cast<uint16_t>(c.pane)));
         CFakeDecoder& d = decoders[c.pane - 1];
         EXPECT_EQ(d.flags, c.flags);
         EXPECT_EQ(d.created, c.created);
@@ -68,7 +70,7 @@ TEST_F(RecordHandlerTest, StreamKindAndProxyFillTheReceiveRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
         Camera(ctx().aPanes[4], 1);
-        Send(5550, StartNty(5, 77, c.kind));
+        Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(5, 77, c.kind));
         EXPECT_EQ(decoders[4].param.dwStreamKind, c.recordKind);
         EXPECT_EQ(decoders[4].mute, c.muted);
         EXPECT_EQ(decoders[4].audio, c.muted ? 0 : 1);
@@ -84,14 +86,14 @@ TEST_F(RecordHandlerTest, StreamKindAndProxyFillTheReceiveRecord) {
 TEST_F(RecordHandlerTest, ResumeCommandNeedsVersionAndTask) {
     Camera(ctx().aPanes[0], 1);
     link.version = 12800;
-    Send(5550, StartNty(1));
+    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(1));
     EXPECT_TRUE(link.record.vcr.empty());
     link.version = 12801;
     Camera(ctx().aPanes[0], 1);
-    Send(5550, StartNty(1, 0));
+    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(1, 0));
     EXPECT_TRUE(link.record.vcr.empty());
     Camera(ctx().aPanes[0], 1);
-    Send(5550, StartNty(1, 0x01020304));
+    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(1, 0x01020304));
     ASSERT_EQ(link.record.vcr.size(), 1u);
     const std::vector<uint8_t> golden = {0x04, 0x03, 0x02, 0x01, 2, 1, 50, 0x39, 0x30, 0, 0};
     EXPECT_EQ(link.record.vcr[0], golden);
@@ -99,7 +101,7 @@ TEST_F(RecordHandlerTest, ResumeCommandNeedsVersionAndTask) {
 
 TEST_F(RecordHandlerTest, StartStopsWithoutTheNvrAfterKeepingTheStartInformation) {
     Camera(ctx().aPanes[1], 1);
-    Send(5550, StartNty(2), 7 << 16);
+    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(2), 7 << 16);
     EXPECT_EQ(ctx().aPanes[1].TaskId(), 77u);
     EXPECT_EQ(ctx().aPanes[1].byState, 1);
     EXPECT_FALSE(decoders[1].decoding);
@@ -112,7 +114,7 @@ TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
     r[60] = 1;
     StoreLe16(&r[61], 0);  // error code 0 still writes the pane's tip
     StoreLe16(&r[63], 16);
-    Send(5550, r);
+    Send(WM_NCLIB30_START_PLAYREC_NTY, r);
     EXPECT_EQ(ctx().aPanes[15].byPending, 0);
     EXPECT_EQ(ctx().aPanes[15].byState, 1);
     EXPECT_EQ(media[15].tips.size(), 1u);
@@ -123,15 +125,15 @@ TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
     StoreLe16(&ack[8], 12);
     StoreLe16(&ack[12], 2028);
     ctx().byTrackState = 2;
-    Send(5549, ack, kIns3 | 51);
+    Send(WM_NCLIB30_START_PLAYREC_RES, ack, kIns3 | 51);
     EXPECT_EQ(ctx().byTrackState, 1);
     EXPECT_FALSE(frame.tab.Has("tasktip"));
     // Any other result of the acknowledgement changes nothing.
     ctx().aPanes[15].byPending = 2;
     StoreLe16(&ack[12], 16);
-    Send(5549, ack, kIns3);
+    Send(WM_NCLIB30_START_PLAYREC_RES, ack, kIns3);
     EXPECT_EQ(ctx().aPanes[15].byPending, 2);
-    Send(5549, ack, kIns3 | 51);
+    Send(WM_NCLIB30_START_PLAYREC_RES, ack, kIns3 | 51);
     EXPECT_EQ(ctx().aPanes[15].byPending, 0);
     EXPECT_EQ(media[15].tips.size(), 2u);
 
@@ -141,11 +143,11 @@ TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
     g[162] = 1;
     StoreLe16(&g[165], 2028);
     ctx().byTrackState = 2;
-    Send(5550, g);
+    Send(WM_NCLIB30_START_PLAYREC_NTY, g);
     EXPECT_EQ(ctx().byTrackState, 0);
     EXPECT_FALSE(frame.tab.Has("tasktip"));
     StoreLe16(&g[163], 9);
-    Send(5550, g);
+    Send(WM_NCLIB30_START_PLAYREC_NTY, g);
     EXPECT_TRUE(frame.tab.Has("tasktip"));
 }
 
@@ -154,14 +156,14 @@ TEST_F(RecordHandlerTest, TvWallStartRefreshesTheDateIndexOfTheCurrentOutputOnly
     frame.tab.tv = &tv;
     tv.current = 1;
     Camera(ctx().aTvWall[3], 1);
-    Send(5550, StartNty(5003));
+    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(5003));
     EXPECT_EQ(ctx().aTvWall[3].byState, 3);
     EXPECT_TRUE(frame.tab.Has("tv.state 3"));
     EXPECT_TRUE(frame.tab.Has("tvtitle 3"));
     EXPECT_FALSE(frame.tab.Has("tv.dateindex"));
     EXPECT_TRUE(link.natPorts.empty());
     tv.current = 3;
-    Send(5550, StartNty(5003));
+    Send(WM_NCLIB30_START_PLAYREC_NTY, StartNty(5003));
     EXPECT_TRUE(frame.tab.Has("tv.dateindex"));
 }
 
@@ -184,7 +186,7 @@ TEST_F(RecordHandlerTest, GroupStartGivesEachReadyPaneTheNextChannelEntry) {
     }
     StoreLe32(&g[1 + 157], 555);
     StoreLe16(&g[165], 99);
-    Send(5550, g);
+    Send(WM_NCLIB30_START_PLAYREC_NTY, g);
     EXPECT_EQ(decoders[1].param.tAddr.tVideoRtp.wPort, 6000);
     EXPECT_EQ(decoders[3].param.tAddr.tVideoRtp.wPort, 6010);
     EXPECT_EQ(decoders[3].param.tAddr.tVideoBack.wPort, 9011);
@@ -204,7 +206,7 @@ TEST_F(RecordHandlerTest, StopCarriesOutThePendingAction) {
         r[0] = 1;
         StoreLe32(&r[1], task);
         StoreLe16(&r[61], owner);
-        Send(5552, r);
+        Send(WM_NCLIB30_STOP_PLAYREC_NTY, r);
     };
     // Restart on a day without records: state 2, nothing asked.
     Playing(2, 40);
@@ -258,7 +260,7 @@ TEST_F(RecordHandlerTest, StopCarriesOutThePendingAction) {
     r[0] = 1;
     r[60] = 1;
     StoreLe16(&r[61], 16);
-    Send(5552, r);
+    Send(WM_NCLIB30_STOP_PLAYREC_NTY, r);
     EXPECT_EQ(media[15].tips.size(), 1u);
     EXPECT_EQ(ctx().aPanes[15].byPending, 0);
     EXPECT_EQ(ctx().aPanes[15].byState, 3);
@@ -274,7 +276,7 @@ TEST_F(RecordHandlerTest, GroupStopLeavesSynchronousMode) {
     std::vector<uint8_t> r(163, 0);
     r[0] = 2;
     StoreLe32(&r[1], 900);
-    Send(5552, r);
+    Send(WM_NCLIB30_STOP_PLAYREC_NTY, r);
     EXPECT_EQ(ctx().aPanes[0].byState, 1);
     EXPECT_EQ(ctx().aPanes[1].byState, 1);
     EXPECT_EQ(ctx().tSync.byState, 0);
@@ -285,7 +287,7 @@ TEST_F(RecordHandlerTest, GroupStopLeavesSynchronousMode) {
 
 TEST_F(RecordHandlerTest, ProgressOfAnUnknownTaskStopsItOnTheNvr) {
     Playing(1, 10);
-    Send(5557, Progress(999, 11 | (60 << 16), 5000));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(999, 11 | (60 << 16), 5000));
     ASSERT_EQ(link.record.vcr.size(), 1u);
     EXPECT_EQ(link.record.vcr[0][4], 1);
     EXPECT_EQ(link.record.vcr[0][6], 60);
@@ -297,17 +299,17 @@ TEST_F(RecordHandlerTest, ProgressOfAnUnknownTaskStopsItOnTheNvr) {
     r[0] = 1;
     StoreLe32(&r[1], 999);
     StoreLe16(&r[61], 24464);
-    Send(5552, r);
+    Send(WM_NCLIB30_STOP_PLAYREC_NTY, r);
     EXPECT_EQ(ctx().aPanes[0].byState, 3);
 }
 
 TEST_F(RecordHandlerTest, ProgressStoresTheWordsAndEndsAtTheEndFlag) {
     Playing(3, 30);
     decoders[2].decoding = true;
-    Send(5557, Progress(30, 26 | (50 << 16), 1000));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(30, 26 | (50 << 16), 1000));
     EXPECT_EQ(ctx().aPanes[2].adwProgress[0], 11u | (50u << 16));
     EXPECT_EQ(ctx().aPanes[2].adwProgress[1], 1000u);
-    Send(5557, Progress(30, 11 | (50 << 16) | (1u << 24), 1001));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(30, 11 | (50 << 16) | (1u << 24), 1001));
     EXPECT_EQ(ctx().aPanes[2].byState, 1);
     EXPECT_FALSE(decoders[2].decoding);
     EXPECT_TRUE(decoders[2].mute);
@@ -332,11 +334,11 @@ TEST_F(RecordHandlerTest, ABLoopSeeksBackAndResetsTheSpeed) {
         ctx().aPanes[0].bLoop = true;
         frame.tab.barA = c.a;
         frame.tab.barB = c.b;
-        Send(5557, Progress(10, 11 | (50 << 16), c.now));
+        Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(10, 11 | (50 << 16), c.now));
         EXPECT_EQ(frame.tab.Has("seek 1 " + std::to_string(c.to)), c.seeks);
     }
     link.record.vcr.clear();
-    Send(5557, Progress(10, 11 | (70 << 16), ten + 100));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(10, 11 | (70 << 16), ten + 100));
     ASSERT_EQ(link.record.vcr.size(), 1u);
     EXPECT_EQ(link.record.vcr[0][4], 3);
     EXPECT_EQ(link.record.vcr[0][6], 50);
@@ -348,11 +350,11 @@ TEST_F(RecordHandlerTest, TenMissesInARowAskForTheDayAgain) {
     frame.tab.hasDay = true;
     frame.tab.coveredAt = 500;
     Playing(4, 44);
-    for (int i = 0; i < 9; ++i) Send(5557, Progress(44, 11 | (50 << 16), 100));
-    Send(5557, Progress(44, 11 | (50 << 16), 500));  // covered: the count restarts
-    for (int i = 0; i < 9; ++i) Send(5557, Progress(44, 11 | (50 << 16), 100));
+    for (int i = 0; i < 9; ++i) Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(44, 11 | (50 << 16), 100));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(44, 11 | (50 << 16), 500));  // covered: the count restarts
+    for (int i = 0; i < 9; ++i) Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(44, 11 | (50 << 16), 100));
     EXPECT_FALSE(frame.tab.Has("refreshday 4"));
-    Send(5557, Progress(44, 11 | (50 << 16), 100));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(44, 11 | (50 << 16), 100));
     EXPECT_TRUE(frame.tab.Has("refreshday 4"));
     EXPECT_EQ(ctx().aPanes[3].byMissCount, 0);
 }
@@ -366,7 +368,7 @@ TEST_F(RecordHandlerTest, GrowingRecordMovesTheNewestItemOrAddsOne) {
         r[6] = 2;
         StoreLe32(&r[8], from);
         StoreLe32(&r[12], to);
-        Send(5565, r);
+        Send(WM_NCLIB30_RPREC_PROGRESS_NTY, r);
     };
     auto word = [](const std::vector<uint8_t>& item, int at) {
         uint32_t v;

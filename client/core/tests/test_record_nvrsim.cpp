@@ -19,6 +19,7 @@
 #include "nvrlink/dispatch/disp_factory.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/support/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -58,15 +59,18 @@ protected:
         CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
         if (!nvr || !m_center->NVRFuncConnectNvr(nvr, 0)) return nullptr;
         TGotMsg got{};
-        if (!WaitFor(m_main, 5001, nvr->m_byInsId, &got)) return nullptr;
+        if (!WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &got)) return nullptr;
         TNcLoginInfo login{};
         std::strcpy(login.achUserName, nvr->NvrUserName);
         std::strcpy(login.achPassword, nvr->NvrPwd);
-        if (NcLibTryNat(nvr->m_byInsId, login) != 0 || !WaitFor(m_main, 5051, nvr->m_byInsId, &got)) return nullptr;
+        if (NcLibTryNat(nvr->m_byInsId, login) != 0 || !WaitFor(m_main, WM_NCLIB_LOGIN_RES, nvr->m_byInsId, &got))
+            return nullptr;
         if (NcLibSyncLibData(nvr->m_byInsId) != 1) return nullptr;
         const bool synced = win32test::PumpUntil([&] {
             for (const TGotMsg& g : m_got)
-                if (g.wnd == m_main && g.msg == 5053 && (g.wParam & 0xFFFF) == 0 && g.lParam == 22) return true;
+                if (g.wnd == m_main && g.msg == WM_NCLIB_SYNCDATA_STATE_NTY && (g.wParam & 0xFFFF) == 0 &&
+                    g.lParam == 22)
+                    return true;
             return false;
         });
         return synced ? nvr : nullptr;
@@ -97,7 +101,8 @@ TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
     uint16_t ackOwner = 0;
     m_onMsg = [&](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (wnd != m_main) return;
-        if (msg == 5545 && (wp & 0xFFFF) == 0 && lp) std::memcpy(&ackOwner, reinterpret_cast<uint8_t*>(lp) + 15, 2);
+        if (msg == WM_NCLIB30_QUERY_DVSEVENT_RES && (wp & 0xFFFF) == 0 && lp)
+            std::memcpy(&ackOwner, reinterpret_cast<uint8_t*>(lp) + 15, 2);
         if (msg >= 5544 && msg <= 5548) handler.Handle(wnd, msg, wp, lp);
     };
     INVRRecord* record = nvr->GetManagerDisp()->GetNVRRecord();
@@ -106,11 +111,11 @@ TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
     // The month asked for: year at 4 and month at 6, where the simulator reads them.
     uint8_t req[8] = {1, 2, 0, 0, 2026 & 0xFF, 2026 >> 8, 12, 0};
     record->GetRecMonthList30(req, 1);
-    ASSERT_TRUE(WaitFor(m_main, 5544, nvr->m_byInsId, &got));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB30_GET_RECMONTHLIST_RES, nvr->m_byInsId, &got));
     EXPECT_EQ(got.wParam & 0xFFFF, 0u);
     EXPECT_EQ(pane.dwMonthDayMask, 1u << 4);
     EXPECT_EQ(pane.byState, 1);
-    ASSERT_TRUE(WaitFor(m_main, 5545, nvr->m_byInsId, &got));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB30_QUERY_DVSEVENT_RES, nvr->m_byInsId, &got));
     EXPECT_EQ(ackOwner, 1);
     // The batches of the three kinds complete the day: records, alarm events and tags.
     EXPECT_TRUE(win32test::PumpUntil([&] { return pane.byKinds == 7; }));
@@ -137,7 +142,9 @@ TEST_F(RecordSimTest, PlaybackStartsProgressesAndStopsAPane) {
     pane.pDecoder = &decoder;
     pane.pMedia = &media;
     m_onMsg = [&](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-        if (wnd == m_main && (msg == 5550 || msg == 5552 || msg == 5557)) handler.Handle(wnd, msg, wp, lp);
+        if (wnd == m_main && (msg == WM_NCLIB30_START_PLAYREC_NTY || msg == WM_NCLIB30_STOP_PLAYREC_NTY ||
+                              msg == WM_NCLIB30_PLAY_PROGGRESS_NTY))
+            handler.Handle(wnd, msg, wp, lp);
     };
     INVRRecord* record = nvr->GetManagerDisp()->GetNVRRecord();
     ASSERT_NE(record, nullptr);
@@ -151,7 +158,7 @@ TEST_F(RecordSimTest, PlaybackStartsProgressesAndStopsAPane) {
     std::memcpy(&req[1 + 54], &from, 4);
     ASSERT_EQ(record->StartPlayRec30(req.data(), static_cast<uint32_t>(req.size()), 2), 0);
     TGotMsg got{};
-    ASSERT_TRUE(WaitFor(m_main, 5550, nvr->m_byInsId, &got));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB30_START_PLAYREC_NTY, nvr->m_byInsId, &got));
     EXPECT_EQ(pane.byState, 3);
     EXPECT_EQ(pane.byPending, 0);
     EXPECT_NE(pane.TaskId(), 0u);
@@ -165,7 +172,7 @@ TEST_F(RecordSimTest, PlaybackStartsProgressesAndStopsAPane) {
     EXPECT_EQ(pane.adwProgress[0] & 0xFF, 11u);
     // Stopped on the NVR: the stop notification makes the pane ready again.
     ASSERT_EQ(record->StopPlayRec30(pane.TaskId(), 2), 0);
-    ASSERT_TRUE(WaitFor(m_main, 5552, nvr->m_byInsId, &got));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB30_STOP_PLAYREC_NTY, nvr->m_byInsId, &got));
     EXPECT_EQ(pane.byState, 1);
     EXPECT_FALSE(decoder.decoding);
     record->UnSetWnd(reinterpret_cast<uintptr_t>(m_main));
@@ -191,7 +198,7 @@ TEST_F(RecordSimTest, SynopsisTaskPageFillsTheView) {
     frame.tab.summary = &view;
     CNclibMsgNVRRecordHandle handler(&frame);
     m_onMsg = [&](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-        if (wnd == m_main && msg == 5580) handler.Handle(wnd, msg, wp, lp);
+        if (wnd == m_main && msg == WM_NCLIB_QUERY_EXTRACT_TASK_NTY) handler.Handle(wnd, msg, wp, lp);
     };
     INVRRecord* record = nvr->GetManagerDisp()->GetNVRRecord();
     ASSERT_NE(record, nullptr);
@@ -202,7 +209,7 @@ TEST_F(RecordSimTest, SynopsisTaskPageFillsTheView) {
     int rc = -1;
     std::thread asker([&] { rc = record->QueryExtractTask(query); });
     TGotMsg got{};
-    const bool arrived = WaitFor(m_main, 5580, nvr->m_byInsId, &got);
+    const bool arrived = WaitFor(m_main, WM_NCLIB_QUERY_EXTRACT_TASK_NTY, nvr->m_byInsId, &got);
     asker.join();
     record->UnSetWnd(reinterpret_cast<uintptr_t>(m_main));
     ASSERT_TRUE(arrived);

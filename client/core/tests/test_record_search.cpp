@@ -4,6 +4,7 @@
 #include "client/core/tests/record_fixture.h"
 #include "compat/uitk/paint_manager.h"
 #include "testing/support/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using namespace rectest;
 
@@ -45,9 +46,9 @@ protected:
     }
     // All three kinds of one day, each complete in one batch.
     void WholeDay(uint16_t owner, uint32_t records = 3) {
-        Send(5546, Batch(0, owner, 0, records, records));
-        Send(5547, Batch(1, owner, 0, 1, 1));
-        Send(5548, Batch(2, owner, 0, 0, 0));
+        Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, owner, 0, records, records));
+        Send(WM_NCLIB30_QUERY_ALARM_NTY, Batch(1, owner, 0, 1, 1));
+        Send(WM_NCLIB30_QUERY_TAG_NTY, Batch(2, owner, 0, 0, 0));
     }
     // The language tables the handler's texts come from: ten empty files, then the English
     // table with the texts the tests look for.
@@ -75,7 +76,7 @@ TEST_F(RecordSearchTest, MonthListAsksForTheShownDayOnlyWhenItHasRecords) {
     TNcRecPlayView& v = ctx().aPanes[2];
     Camera(v, 0);
     v.byPending = 1;
-    Send(5544, MonthList(3, 1u << 3));  // day 4 only
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, MonthList(3, 1u << 3));  // day 4 only
     EXPECT_EQ(v.dwMonthDayMask, 1u << 3);
     EXPECT_EQ(v.byState, 2);
     EXPECT_EQ(v.byPending, 0);
@@ -87,7 +88,7 @@ TEST_F(RecordSearchTest, MonthListAsksForTheShownDayOnlyWhenItHasRecords) {
 
     v.byPending = 1;
     v.byKinds = 7;  // left from the day before: the new query starts with none
-    Send(5544, MonthList(3, 1u << 4));
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, MonthList(3, 1u << 4));
     EXPECT_EQ(v.byKinds, 0);
     EXPECT_EQ(v.byState, 1);
     EXPECT_EQ(v.byPending, 1);
@@ -101,11 +102,11 @@ TEST_F(RecordSearchTest, MonthListAsksForTheShownDayOnlyWhenItHasRecords) {
     // A playing pane keeps its state; another NVR's answer and a background owner change
     // nothing but the background mask.
     v.byState = 3;
-    Send(5544, MonthList(3, 0));
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, MonthList(3, 0));
     EXPECT_EQ(v.byState, 3);
-    Send(5544, MonthList(3, 0xFF), 7 << 16);
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, MonthList(3, 0xFF), 7 << 16);
     EXPECT_EQ(v.dwMonthDayMask, 0u);
-    Send(5544, MonthList(1003, 0x10));
+    Send(WM_NCLIB30_GET_RECMONTHLIST_RES, MonthList(1003, 0x10));
     EXPECT_EQ(v.dwMonthDayMask, 0x10u);
     EXPECT_EQ(link.record.queries.size(), 1u);
 }
@@ -127,7 +128,7 @@ TEST_F(RecordSearchTest, RefusedMonthListOrDayQueryClearsThePendingAction) {
     }
     // A month list answered with a time-out has no record: nothing happens.
     ctx().aPanes[0].byPending = 1;
-    EXPECT_EQ(handler.Handle(nullptr, 5544, kIns3 | 1, 0), 0);
+    EXPECT_EQ(handler.Handle(nullptr, WM_NCLIB30_GET_RECMONTHLIST_RES, kIns3 | 1, 0), 0);
     EXPECT_EQ(ctx().aPanes[0].byPending, 1);
 }
 
@@ -137,10 +138,10 @@ TEST_F(RecordSearchTest, AcknowledgementWithoutBatchesClearsTheKindsReceived) {
     std::vector<uint8_t> ack(17, 0);
     StoreLe16(&ack[11], 3);
     StoreLe16(&ack[15], 1);
-    Send(5545, ack);
+    Send(WM_NCLIB30_QUERY_DVSEVENT_RES, ack);
     EXPECT_EQ(ctx().aPanes[0].byKinds, 5);
     StoreLe16(&ack[11], 0);
-    Send(5545, ack);
+    Send(WM_NCLIB30_QUERY_DVSEVENT_RES, ack);
     EXPECT_EQ(ctx().aPanes[0].byKinds, 0);
     EXPECT_TRUE(link.record.queries.empty());
 }
@@ -149,10 +150,10 @@ TEST_F(RecordSearchTest, LargeDayArrivesInPagesOf512) {
     TNcRecPlayView& v = ctx().aPanes[0];
     Camera(v, 1);
     v.byPending = 1;
-    Send(5546, Batch(0, 1, 0, 512, 1300));
-    Send(5546, Batch(0, 1, 512, 512, 1300));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, 1, 0, 512, 1300));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, 1, 512, 512, 1300));
     EXPECT_EQ(v.byKinds, 0);
-    Send(5546, Batch(0, 1, 1024, 276, 1300));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, 1, 1024, 276, 1300));
     EXPECT_EQ(v.byKinds, 1);
     ASSERT_EQ(link.record.queries.size(), 2u);
     for (int i = 0; i < 2; ++i) {
@@ -163,8 +164,8 @@ TEST_F(RecordSearchTest, LargeDayArrivesInPagesOf512) {
     EXPECT_TRUE(frame.tab.Has("items 1 k0 d5 n512 clear"));
     EXPECT_TRUE(frame.tab.Has("items 1 k0 d5 n276"));
     // Alarm events and tags page with their own kind bytes.
-    Send(5547, Batch(1, 1, 0, 512, 600));
-    Send(5548, Batch(2, 1, 0, 512, 513));
+    Send(WM_NCLIB30_QUERY_ALARM_NTY, Batch(1, 1, 0, 512, 600));
+    Send(WM_NCLIB30_QUERY_TAG_NTY, Batch(2, 1, 0, 512, 513));
     EXPECT_EQ(link.record.queries[2][2], 30);
     EXPECT_EQ(link.record.queries[3][2], 1);
     EXPECT_EQ(v.byPending, 1);
@@ -191,18 +192,18 @@ TEST_F(RecordSearchTest, CompleteDayStartsAutoPlayOrShowsThePane) {
 
 TEST_F(RecordSearchTest, BatchCountAboveTheTotalIsStoredAndEndsTheKind) {
     Camera(ctx().aPanes[0], 1);
-    Send(5548, Batch(2, 1, 0, 4, 2));
+    Send(WM_NCLIB30_QUERY_TAG_NTY, Batch(2, 1, 0, 4, 2));
     EXPECT_TRUE(frame.tab.Has("items 1 k2 d5 n4 clear"));
     EXPECT_EQ(ctx().aPanes[0].byKinds, 4);
     // 801 alarm events stand for "as many as this batch".
-    Send(5547, Batch(1, 1, 0, 20, 801));
+    Send(WM_NCLIB30_QUERY_ALARM_NTY, Batch(1, 1, 0, 20, 801));
     EXPECT_EQ(ctx().aPanes[0].byKinds, 6);
     EXPECT_TRUE(link.record.queries.empty());
 }
 
 TEST_F(RecordSearchTest, BackgroundOwnersStoreTheDayAndDownloadRangesQueue) {
     Camera(ctx().aPanes[4], 3);
-    Send(5546, Batch(0, 1005, 0, 512, 700));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, 1005, 0, 512, 700));
     EXPECT_TRUE(frame.tab.Has("items 5 k0 d5 n512 clear"));
     ASSERT_EQ(link.record.queryOwners.size(), 1u);
     EXPECT_EQ(link.record.queryOwners[0], 1005);
@@ -222,18 +223,18 @@ TEST_F(RecordSearchTest, SynopsisAndAlarmPanesStartWhenTheirDayIsComplete) {
     ctx().tSummary.byPending = 1;
     frame.tab.waitState = 2;
     // A synopsis range over midnight goes into both days.
-    Send(5546, Batch(0, 2022, 0, 2, 2, kDay5 + 80000, kDay5 + 90000));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, 2022, 0, 2, 2, kDay5 + 80000, kDay5 + 90000));
     EXPECT_TRUE(frame.tab.Has("items 2022 k0 d5 n2 clear"));
     EXPECT_TRUE(frame.tab.Has("items 2022 k0 d6 n2 clear"));
     EXPECT_EQ(ctx().tSummary.byState, 1);
-    Send(5547, Batch(1, 2022, 0, 0, 0));
-    Send(5548, Batch(2, 2022, 0, 0, 0));
+    Send(WM_NCLIB30_QUERY_ALARM_NTY, Batch(1, 2022, 0, 0, 0));
+    Send(WM_NCLIB30_QUERY_TAG_NTY, Batch(2, 2022, 0, 0, 0));
     EXPECT_EQ(ctx().tSummary.byPending, 0);
     EXPECT_TRUE(frame.tab.Has("summaryplay"));
     EXPECT_FALSE(frame.tab.Has("summarypage"));  // no synopsis view
     // A batch without records: state 2 and the text on the synopsis screen.
     frame.tab.log.clear();
-    Send(5546, Batch(0, 2022, 0, 0, 0));
+    Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, 2022, 0, 0, 0));
     EXPECT_EQ(ctx().tSummary.byState, 2);
     EXPECT_TRUE(frame.tab.Has("summarytip no records"));
 
@@ -263,11 +264,11 @@ TEST_F(RecordSearchTest, RefusedTagIsOverwrittenOnlyForAnExistingTag) {
     std::vector<uint8_t> ok(41, 0);
     StoreLe32(&ok[2], kDay5 + 60);
     StoreLe16(&ok[39], 1);
-    Send(5553, ok);
+    Send(WM_NCLIB30_SET_RECTAGCONTENT_RES, ok);
     EXPECT_TRUE(frame.tab.Has("items 1 k2 d5 n1"));
     EXPECT_TRUE(frame.tab.Has("redraw 1"));
     StoreLe16(&ok[39], 2022);
-    Send(5553, ok);
+    Send(WM_NCLIB30_SET_RECTAGCONTENT_RES, ok);
     EXPECT_TRUE(frame.tab.Has("items 2022 k2 d5 n1"));
     EXPECT_TRUE(frame.tab.Has("summarycache"));
 
@@ -275,12 +276,12 @@ TEST_F(RecordSearchTest, RefusedTagIsOverwrittenOnlyForAnExistingTag) {
     StoreLe16(&refused[0], 55103);
     refused[2 + 6] = 'x';
     StoreLe16(&refused[41], 1);
-    Send(5553, refused, kIns3 | 51);
+    Send(WM_NCLIB30_SET_RECTAGCONTENT_RES, refused, kIns3 | 51);
     ASSERT_EQ(link.record.tags.size(), 1u);
     EXPECT_EQ(link.record.tags[0][6], 'x');
     EXPECT_EQ(link.record.tagOwners[0], 1);
     StoreLe16(&refused[0], 55102);
-    Send(5553, refused, kIns3 | 51);
+    Send(WM_NCLIB30_SET_RECTAGCONTENT_RES, refused, kIns3 | 51);
     EXPECT_EQ(link.record.tags.size(), 1u);
     EXPECT_TRUE(media[0].tips.empty());
 }
@@ -291,24 +292,24 @@ TEST_F(RecordSearchTest, IntelligentSearchReplacesOrClearsThePaneHits) {
     r[0] = 1;
     StoreLe32(&r[1], 2);
     StoreLe32(&r[5], 3);
-    Send(5571, r);
+    Send(WM_NCLIB30_START_INTELLIGENT_QUERY_NTY, r);
     EXPECT_TRUE(frame.tab.Has("hits 3 2"));
     EXPECT_TRUE(frame.tab.Has("redraw 3"));
     StoreLe32(&r[1], 0);
-    Send(5571, r);
+    Send(WM_NCLIB30_START_INTELLIGENT_QUERY_NTY, r);
     EXPECT_TRUE(frame.tab.Has("clearhits 3"));
     EXPECT_TRUE(frame.tab.Has("tasktip Pane 3: nothing found!"));
     // A failed search keeps the hits.
     frame.tab.log.clear();
     r[0] = 0;
-    Send(5571, r);
+    Send(WM_NCLIB30_START_INTELLIGENT_QUERY_NTY, r);
     EXPECT_TRUE(frame.tab.Has("tasktip search failed"));
     EXPECT_FALSE(frame.tab.Has("clearhits 3"));
     // A refused start shows the code's text; code 0 shows nothing.
     frame.tab.log.clear();
-    handler.Handle(nullptr, 5570, kIns3 | 51, 0);
+    handler.Handle(nullptr, WM_NCLIB30_START_INTELLIGENT_QUERY_RES, kIns3 | 51, 0);
     EXPECT_TRUE(frame.tab.log.empty());
-    handler.Handle(nullptr, 5570, kIns3 | 51, 44001);
+    handler.Handle(nullptr, WM_NCLIB30_START_INTELLIGENT_QUERY_RES, kIns3 | 51, 44001);
     EXPECT_EQ(frame.tab.log.size(), 1u);
 }
 
@@ -321,7 +322,7 @@ TEST_F(RecordSearchTest, SynopsisSpansAndObjectsNeedPositiveBounds) {
         std::memcpy(&spans[30 + i * 14 + 6], &bounds[i][0], 4);
         std::memcpy(&spans[30 + i * 14 + 10], &bounds[i][1], 4);
     }
-    Send(5578, spans);
+    Send(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY, spans);
     EXPECT_TRUE(frame.tab.Has("span 3 1"));
     EXPECT_FALSE(frame.tab.Has("span 3 2"));
     EXPECT_FALSE(frame.tab.Has("span 3 3"));
@@ -333,7 +334,7 @@ TEST_F(RecordSearchTest, SynopsisSpansAndObjectsNeedPositiveBounds) {
         std::memcpy(&objs[30 + i * 31 + 19], &bounds[i][0], 4);
         std::memcpy(&objs[30 + i * 31 + 23], &bounds[i][1], 4);
     }
-    Send(5579, objs);
+    Send(WM_NCLIB_QUERY_RECSUMMARY_MOTION_OBJ_NTY, objs);
     EXPECT_TRUE(frame.tab.Has("object 3 1"));
     EXPECT_FALSE(frame.tab.Has("object 3 2"));
     EXPECT_EQ(frame.tab.objectTail, 0);  // the entry behind the copied object is zeroed

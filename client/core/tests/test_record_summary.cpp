@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "client/core/tests/record_fixture.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using namespace rectest;
 
@@ -106,13 +107,13 @@ TEST_F(RecordSummaryTest, TaskListPagesFillTheirList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
         frame.tab.log.clear();
-        Send(5580, Page(c.inProgress, c.listStart, c.w26, c.w34, c.n), c.ins);
+        Send(WM_NCLIB_QUERY_EXTRACT_TASK_NTY, Page(c.inProgress, c.listStart, c.w26, c.w34, c.n), c.ins);
         EXPECT_EQ(ViewLog(), c.expect);
     }
 }
 
 TEST_F(RecordSummaryTest, FinishedAndFailedTasks) {
-    handler.Handle(nullptr, 5583, kIns3, 10001);
+    handler.Handle(nullptr, WM_NCLIB_TASK_FINISHED_NTY, kIns3, 10001);
     EXPECT_EQ(ViewLog(), (Log{"remove 10001 0", "fill 0"}));
     EXPECT_TRUE(frame.tab.Has("view.select 1"));
 
@@ -127,21 +128,21 @@ TEST_F(RecordSummaryTest, FinishedAndFailedTasks) {
         StoreLe32(&r[0], 10002);
         StoreLe16(&r[183], c.state);
         StoreLe32(&r[721], c.reason);
-        Send(5584, r);
+        Send(WM_NCLIB_TASK_FINISHFAILED_NTY, r);
         EXPECT_EQ(ViewLog(), (Log{c.first, "fill 0"}));
     }
     frame.tab.log.clear();
-    Send(5584, std::vector<uint8_t>(725, 0), 4 << 16);
+    Send(WM_NCLIB_TASK_FINISHFAILED_NTY, std::vector<uint8_t>(725, 0), 4 << 16);
     EXPECT_TRUE(ViewLog().empty());
     // Messages of an instance outside 1 to 254 change nothing.
     frame.tab.log.clear();
-    Send(5584, std::vector<uint8_t>(725, 0), 0);
-    handler.Handle(nullptr, 5583, 255 << 16, 10001);
+    Send(WM_NCLIB_TASK_FINISHFAILED_NTY, std::vector<uint8_t>(725, 0), 0);
+    handler.Handle(nullptr, WM_NCLIB_TASK_FINISHED_NTY, 255 << 16, 10001);
     EXPECT_TRUE(frame.tab.log.empty());
 }
 
 TEST_F(RecordSummaryTest, FinishedSynopsisOpensFromTheNvrShare) {
-    Send(5585, ExtractTask("/VOLX471/disk/3/syn/", "t1.mp4"));
+    Send(WM_NCLIB_GET_EXTRACT_TASK, ExtractTask("/VOLX471/disk/3/syn/", "t1.mp4"));
     ASSERT_EQ(view.paths.size(), 2u);
     EXPECT_EQ(view.paths[0], "/VOLX471/disk/3/syn/");
     EXPECT_EQ(view.paths[1], "\\\\10.0.0.11\\share1\\3\\syn/t1.mp4");
@@ -156,7 +157,7 @@ TEST_F(RecordSummaryTest, FinishedSynopsisOpensFromTheNvrShare) {
                               {"/VOLX471/disk/3/", ""}}) {
         SCOPED_TRACE(path + name);
         frame.tab.log.clear();
-        Send(5585, ExtractTask(path, name));
+        Send(WM_NCLIB_GET_EXTRACT_TASK, ExtractTask(path, name));
         EXPECT_TRUE(frame.tab.log.empty());
     }
 }
@@ -166,18 +167,18 @@ TEST_F(RecordSummaryTest, DiskSpacePlugOutAndUnmount) {
     StoreLe32(&space[0], 500);
     StoreLe32(&space[4], 200);
     StoreLe32(&space[8], 30);
-    Send(5586, space);
-    Send(5587, space);
+    Send(WM_NCLIB_OBTAIN_EXT4_SIZE, space);
+    Send(WM_NCLIB_START_PLUGIN_OUT_NTY, space);
     view.plugOut = true;
-    Send(5587, space);
-    Send(5588, space);
+    Send(WM_NCLIB_START_PLUGIN_OUT_NTY, space);
+    Send(WM_NCLIB_FINISH_PLUGIN_OUT_NTY, space);
     EXPECT_EQ(ViewLog(), (Log{"space 500 200 30", "space 500 200 30", "space 500 200 30", "plugout.begin",
                               "space 500 200 30", "plugout.hide"}));
     frame.tab.log.clear();
-    Send(5586, space, 4 << 16);
+    Send(WM_NCLIB_OBTAIN_EXT4_SIZE, space, 4 << 16);
     EXPECT_TRUE(ViewLog().empty());
 
-    handler.Handle(nullptr, 5589, kIns3, 1);
+    handler.Handle(nullptr, WM_NCLIB_UNMOUNT_EXT4_DISK_NTY, kIns3, 1);
     ASSERT_EQ(frame.infoTips.size(), 1u);
     EXPECT_EQ(frame.infoTips[0].rfind("NVR-A", 0), 0u);
 }
@@ -188,9 +189,9 @@ TEST_F(RecordSummaryTest, SynopsisPlayStaysInsideTheSelectedSpan) {
     ctx().tSummary.pDecoder = &decoders[0];
     frame.tab.spanA = 36000;
     frame.tab.spanB = 36003;
-    Send(5557, Progress(61, 11 | (50 << 16), 36008));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(61, 11 | (50 << 16), 36008));
     EXPECT_FALSE(frame.tab.Has("summaryseek 36000"));
-    Send(5557, Progress(61, 11 | (70 << 16), 36009));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(61, 11 | (70 << 16), 36009));
     EXPECT_TRUE(frame.tab.Has("summaryseek 36000"));
     ASSERT_EQ(link.record.vcr.size(), 1u);
     EXPECT_EQ(link.record.vcr[0][6], 50);
@@ -200,10 +201,10 @@ TEST_F(RecordSummaryTest, SynopsisPlayStaysInsideTheSelectedSpan) {
 TEST_F(RecordSummaryTest, PaneProgressRefreshesTheExpandedPaneItShowsAndJumpsSegmentsOnce) {
     Playing(2, 20);
     frame.tab.expanded = 5;
-    Send(5557, Progress(20, 11 | (50 << 16), 100));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(20, 11 | (50 << 16), 100));
     EXPECT_FALSE(frame.tab.Has("expanded 2"));
     frame.tab.expanded = 2;
-    Send(5557, Progress(20, 11 | (50 << 16), 100));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(20, 11 | (50 << 16), 100));
     EXPECT_TRUE(frame.tab.Has("expanded 2"));
 
     ctx().bSegMerge = true;
@@ -211,14 +212,14 @@ TEST_F(RecordSummaryTest, PaneProgressRefreshesTheExpandedPaneItShowsAndJumpsSeg
     frame.tab.segFrom = 200;
     frame.tab.segTo = 300;
     frame.tab.nextSeg = 200;
-    Send(5557, Progress(20, 11 | (50 << 16), 250));  // inside a segment: no jump
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(20, 11 | (50 << 16), 250));  // inside a segment: no jump
     EXPECT_FALSE(frame.tab.Has("seek 2 200"));
-    Send(5557, Progress(20, 11 | (50 << 16), 150));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(20, 11 | (50 << 16), 150));
     EXPECT_TRUE(frame.tab.Has("seek 2 200"));
     EXPECT_TRUE(frame.tab.Has("marks 2"));
     EXPECT_FALSE(ctx().aPanes[1].bJump);
     frame.tab.log.clear();
-    Send(5557, Progress(20, 11 | (50 << 16), 150));
+    Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(20, 11 | (50 << 16), 150));
     EXPECT_FALSE(frame.tab.Has("seek 2 200"));
 }
 

@@ -12,6 +12,7 @@
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
 #include "nvrlink/core/msg/name_table.h"
+#include "nvrlink/core/nclib_wm.h"
 
 using win32test::Handler;
 using win32test::MakeWindow;
@@ -58,7 +59,7 @@ TEST_F(ResultPath, ResultsArriveInOrderThroughFullQueuesAndRecordsAreFreedOnce) 
     std::vector<std::string> records;
     std::multiset<LPARAM> freed;
     Handler target = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (msg == 5051) {
+        if (msg == WM_NCLIB_LOGIN_RES) {
             (hwnd == m_wnds[0] ? gotA : gotB).push_back(static_cast<uint32_t>(wp));
             if (lp && hwnd == m_wnds[0]) records.emplace_back(reinterpret_cast<const char*>(lp));
             return 0;

@@ -6,6 +6,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -58,33 +59,33 @@ TEST(ViewHandler, RepliesReachThePaneOfTheirDestinationChannel) {
     std::vector<std::string> log;
     CViewFrame f(&log, hostWnd);
     CNclibMsgViewHandle h(&f);
-    EXPECT_EQ(h.Handle(nullptr, 5301, W(0, 1), 3), 0);
-    EXPECT_EQ(h.Handle(nullptr, 5301, W(0, 1), 68), 0);
-    EXPECT_EQ(h.Handle(nullptr, 5301, W(0, 1), 4), 7);
+    EXPECT_EQ(h.Handle(nullptr, WM_NCLIB_BEG_VIEW_RES, W(0, 1), 3), 0);
+    EXPECT_EQ(h.Handle(nullptr, WM_NCLIB_BEG_VIEW_RES, W(0, 1), 68), 0);
+    EXPECT_EQ(h.Handle(nullptr, WM_NCLIB_BEG_VIEW_RES, W(0, 1), 4), 7);
     const LPARAM refused = (7 << 16) | 9;
-    h.Handle(nullptr, 5301, W(51, 1), refused);
-    h.Handle(nullptr, 5344, W(0, 1), 24);  // pane 4 of the second window (global 20)
+    h.Handle(nullptr, WM_NCLIB_BEG_VIEW_RES, W(51, 1), refused);
+    h.Handle(nullptr, WM_NCLIB_SWITCH_VIEW_RES, W(0, 1), 24);  // pane 4 of the second window (global 20)
     uint8_t rec[36] = {};
     rec[21] = 70;
-    EXPECT_EQ(h.Handle(nullptr, 5303, W(0, 1), reinterpret_cast<LPARAM>(rec)), 0);
+    EXPECT_EQ(h.Handle(nullptr, WM_NCLIB_BEG_VIEW_NTY, W(0, 1), reinterpret_cast<LPARAM>(rec)), 0);
     rec[21] = 10;
-    h.Handle(nullptr, 5303, W(0, 1), reinterpret_cast<LPARAM>(rec));
-    h.Handle(nullptr, 5346, W(0, 1), reinterpret_cast<LPARAM>(rec));
-    EXPECT_EQ(h.Handle(nullptr, 5345, W(0, 1), 0), 0);
+    h.Handle(nullptr, WM_NCLIB_BEG_VIEW_NTY, W(0, 1), reinterpret_cast<LPARAM>(rec));
+    h.Handle(nullptr, WM_NCLIB_SENSOR_DATA_NTY, W(0, 1), reinterpret_cast<LPARAM>(rec));
+    EXPECT_EQ(h.Handle(nullptr, WM_NCLIB_SWITCH_VIEW_NTY, W(0, 1), 0), 0);
     EXPECT_EQ(log,
               (Strings{"0:begres:4", "5:begres:" + std::to_string(refused), "20:swres:24", "6:begnty", "6:sensor"}));
     // End of a view: a restart of the PTZ refresh only for a pane that still has its view.
     f.panes[1].entry = false;
-    h.Handle(nullptr, 5302, W(0, 1), 5);
-    h.Handle(nullptr, 5302, W(0, 1), 4);
-    h.Handle(nullptr, 5302, W(10, 1), 4);
-    h.Handle(nullptr, 5302, W(1, 1), 4);
-    h.Handle(nullptr, 5302, W(51, 1), 4);
+    h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(0, 1), 5);
+    h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(0, 1), 4);
+    h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(10, 1), 4);
+    h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(1, 1), 4);
+    h.Handle(nullptr, WM_NCLIB_END_VIEW_RES, W(51, 1), 4);
     win32test::PumpUntil([&] { return false; }, 50);
     EXPECT_EQ(restarts, 1);
-    h.Handle(nullptr, 5322, W(0, 1), 0);
-    h.Handle(nullptr, 5338, W(0, 1), 0);
-    h.Handle(nullptr, 5314, W(0, 1), 0);
+    h.Handle(nullptr, WM_NCLIB_VIEW_STY_CHA_NTY, W(0, 1), 0);
+    h.Handle(nullptr, WM_NCLIB_MUP_STATUS_CHANGED, W(0, 1), 0);
+    h.Handle(nullptr, WM_NCLIB_VIEW_PRO_LOAD_RES, W(0, 1), 0);
     EXPECT_EQ(f.refresh, 2);
     EXPECT_EQ(f.schemeRes, 1);
     SetWindowLongPtrA(hostWnd, GWLP_USERDATA, 0);

@@ -12,6 +12,7 @@
 #include "compat/uitk/render_engine.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(MosaicHosts, PreviewHostsAMarkedMosaicAndClosesOnItsButtonOrNvrLoss) {
         if (byButton)
             ASSERT_TRUE(ua::Click(h, "close11"));
         else
-            SendMessageA(h, 5055, 0, 0);
+            SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, 0, 0);
         ua::PumpMessages();
         EXPECT_FALSE(IsWindow(h)) << byButton;
     }

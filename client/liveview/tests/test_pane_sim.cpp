@@ -69,7 +69,7 @@ TEST_F(PaneSim, ChannelPlaysInAPane) {
 
         ASSERT_EQ(pane.BrowseEncoder(ins, 1, 0, true, false, false, false, false), BROWSE_OK);
         EXPECT_EQ(info.nState, PANE_REQUESTED);
-        EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_BEG_VIEW_NTY)).result, 0);
+        EXPECT_EQ(WaitWm(WM_NCLIB_BEG_VIEW_NTY).result, 0);
         TBrowseParam reply = env.starts.back();  // the simulator echoes the request
         ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
         EXPECT_EQ(info.nState, PANE_VIEWING);
@@ -150,7 +150,7 @@ TEST_F(PaneSim, ChannelPlaysInAPane) {
         play.SetMouseMode(0);
 
         pane.StopBrowse(false, false);
-        EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_END_VIEW_RES)).result, 0);
+        EXPECT_EQ(WaitWm(WM_NCLIB_END_VIEW_RES).result, 0);
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
         EXPECT_FALSE(play.HasDecoder());
         EXPECT_EQ(info.nState, PANE_IDLE);
@@ -223,9 +223,9 @@ TEST_F(PaneSim, VoiceCallStartsAndStopsAtTheNvr) {
     EXPECT_EQ(start[0], 1);
     EXPECT_EQ(start[1], 9);
     EXPECT_EQ(start[2], ins);
-    const TWm res = WaitWm(NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES));
+    const TWm res = WaitWm(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
     ASSERT_EQ(res.result, 0);
-    std::vector<std::vector<uint8_t>> recs = RecsOf(NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES));
+    std::vector<std::vector<uint8_t>> recs = RecsOf(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
     ASSERT_FALSE(recs.empty());
     TNcCallRec reply;
     memcpy(&reply, recs.back().data(), std::min(recs.back().size(), sizeof reply));
@@ -235,9 +235,9 @@ TEST_F(PaneSim, VoiceCallStartsAndStopsAtTheNvr) {
 
     EXPECT_EQ(call.StopVoiceCall(ins), 1);
     EXPECT_EQ(LastBody(NC_NVR_STOP_SENDAUDIOTODVS_REQ)[1], 9);
-    const TWm stop = WaitWm(NCWM(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES));
+    const TWm stop = WaitWm(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES);
     ASSERT_EQ(stop.result, 0);
-    recs = RecsOf(NCWM(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES));
+    recs = RecsOf(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES);
     ASSERT_FALSE(recs.empty());
     memcpy(&reply, recs.back().data(), std::min(recs.back().size(), sizeof reply));
     call.OnStopCallRes((uint32_t)ins << 16, 0, &reply, false);

@@ -107,7 +107,7 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen) {
         CMonitorBodyPaneUI pane(&env);
         pane.AttachPlayWnd(&play, &info);
         ASSERT_EQ(pane.BrowseEncoder(ins, 1, 0, true, false, false, false, false), BROWSE_OK);
-        EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_BEG_VIEW_NTY)).result, 0);
+        EXPECT_EQ(WaitWm(WM_NCLIB_BEG_VIEW_NTY).result, 0);
         TBrowseParam reply = env.starts.back();
         ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
         ASSERT_EQ(info.nState, PANE_VIEWING);

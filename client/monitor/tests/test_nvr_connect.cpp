@@ -78,7 +78,7 @@ TEST_F(NvrConnectTest, ConnectReachesTheMainWindowAndASecondPressDoesNothing) {
     cache->SetConnState(0);
     ASSERT_TRUE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1, &tree2}));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     EXPECT_EQ(conn.wParam & 0xFFFF, 0u);
 }
 
@@ -267,7 +267,7 @@ TEST_F(ConnectNtyTest, ConnectedNvrPassesTheProbeAndEveryTreeShowsTheSuffix) {
     hooks.watched = 1;
     ASSERT_TRUE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1, &tree2}));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     MonitorWndsOnConnectNvrNty(Env(), int(conn.lParam), nvr->m_byInsId, int(conn.wParam & 0xFFFF));
     const std::string label = std::string("sim") + NcFormatLangText(CONNECTED_SUFFIX_STR, {});
     for (CMonitorListUI* t : {&tree1, &tree2}) EXPECT_EQ(Item(t, nvr)->GetDisplayName(), label);
@@ -357,7 +357,7 @@ TEST_F(ConnectNtyTest, ToggleConnectsAsksForLogInAndDisconnectsByState) {
     MonitorWndsToggleNvrConnection(Env(), &tree1, nvr->m_byInsId);
     EXPECT_EQ(hooks.states, (std::vector<int>{1}));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     // The log-in that follows belongs to the main window's result handlers; stand in for it.
     cache->SetConnState(4);
 
@@ -413,7 +413,7 @@ TEST_F(ConnectItemTest, TheConnectButtonConnectsAtOnceOrAfterASecondForDynamicDn
     PressConnect(nvr);
     EXPECT_NE(NvrConnState(nvr), 0);
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     EXPECT_EQ(waits_, 0);
 
     TNvrInfo r = Record("far", "127.0.0.1", m_simPort);
@@ -426,7 +426,7 @@ TEST_F(ConnectItemTest, TheConnectButtonConnectsAtOnceOrAfterASecondForDynamicDn
     EXPECT_EQ(waits_, 1);
     ASSERT_TRUE(win32test::PumpUntil([&] { return NvrConnState(far) != 0; }, 5000));
     EXPECT_TRUE(IsWindowEnabled(wnd_->GetHWND()));
-    ASSERT_TRUE(WaitFor(m_main, 5001, far->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, far->m_byInsId, &conn));
 
     // Web mode delays every connect of a disconnected NVR.
     CNcNvrData* web = AddWithRow(Record("web", "127.0.0.1", m_simPort));
@@ -453,7 +453,7 @@ TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
     BuildDevTree(wnd_->GetDevTree(), treeEnv, nullptr);
     ASSERT_TRUE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {wnd_->GetDevTree()}));
     TGotMsg conn{};
-    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    ASSERT_TRUE(WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &conn));
     ASSERT_NE(NvrConnState(nvr), 0);
 
     CMonitorListUI* tree = wnd_->GetDevTree();
@@ -493,11 +493,12 @@ protected:
         if (tree) tree->AddNode(DEVTREE_NODE_NVR, nullptr, -1, DisconnectedNvrDesc(nvr));
         if (!ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1})) return nullptr;
         TGotMsg got{};
-        if (!WaitFor(m_main, 5001, nvr->m_byInsId, &got)) return nullptr;
+        if (!WaitFor(m_main, WM_NCLIB_CONNECTNVR_NTY, nvr->m_byInsId, &got)) return nullptr;
         TNcLoginInfo login{};
         std::strcpy(login.achUserName, nvr->NvrUserName);
         std::strcpy(login.achPassword, nvr->NvrPwd);
-        if (NcLibTryNat(nvr->m_byInsId, login) != 0 || !WaitFor(m_main, 5051, nvr->m_byInsId, &got)) return nullptr;
+        if (NcLibTryNat(nvr->m_byInsId, login) != 0 || !WaitFor(m_main, WM_NCLIB_LOGIN_RES, nvr->m_byInsId, &got))
+            return nullptr;
         NcLibSyncLibData(nvr->m_byInsId);
         INCLibData* cache = NcGetLibData(nvr->m_byInsId);
         if (!win32test::PumpUntil([&] { return cache->GetConnState() == 4 && cache->GetEncCount() == 3; }, 20000))
@@ -729,7 +730,7 @@ TEST_F(EncoderListTest, ADoubleClickBrowsesInTheFirstIdlePaneAndGrowsTheLayout) 
     EXPECT_EQ(wnd->GetMonitorBody()->Count(), 9);
     for (int i = 0; i < 16; ++i) EXPECT_NE(reg.paneInfos[i].byDevId, 2) << i;
     // The simulator's answers to the browse are taken (and their records freed) first.
-    const UINT begun = NCWM(WM_NCLIB_BEG_VIEW_NTY);
+    const UINT begun = WM_NCLIB_BEG_VIEW_NTY;
     EXPECT_TRUE(win32test::PumpUntil(
         [&] {
             for (const TGotMsg& g : m_got)
@@ -894,7 +895,8 @@ TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
     other.SetCallEnv(&otherEnv);
     std::vector<uint8_t> rec;
     m_onMsg = [&](HWND, UINT msg, WPARAM, LPARAM lp) {
-        if ((msg == 5355 || msg == 5356) && lp) rec.assign((const uint8_t*)lp, (const uint8_t*)lp + 3);
+        if ((msg == WM_NCLIB_AUDIO_START_CALLBROADCAST_RES || msg == WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES) && lp)
+            rec.assign((const uint8_t*)lp, (const uint8_t*)lp + 3);
     };
     auto reply = [&](UINT msg, uint32_t* wParam) {
         m_got.clear();
@@ -917,7 +919,7 @@ TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
     play.Call().SetTarget(ins, 1, 0);
     play.RequestVoiceCall();
     uint32_t w = 0;
-    ASSERT_TRUE(reply(5355, &w));
+    ASSERT_TRUE(reply(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES, &w));
     ASSERT_EQ(w & 0xFFFF, 0u);
     TNcCallRec r{};
     std::memcpy(&r, rec.data(), std::min(rec.size(), sizeof r));
@@ -943,7 +945,7 @@ TEST_F(EncoderListTest, APaneCallSendsTalkBackToTheNvrUntilItStops) {
 
     // The stop through the NVR object (as a disconnect does) asks the owning pane.
     EXPECT_EQ(nvr->StopPaneCall(), 1);
-    ASSERT_TRUE(reply(5356, &w));
+    ASSERT_TRUE(reply(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES, &w));
     ASSERT_EQ(w & 0xFFFF, 0u);
     std::memcpy(&r, rec.data(), std::min(rec.size(), sizeof r));
     play.OnStopCallRes(w, 0, &r, false);

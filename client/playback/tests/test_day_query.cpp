@@ -19,9 +19,9 @@ protected:
         StoreLe32(&req[3], 86400 * 3);
         StoreLe32(&req[7], 86400 * 4 - 1);
         ASSERT_EQ(record->QueryDvsEvent30(req, 1), 0);
-        EXPECT_EQ(WaitWm(NCWM(WM_NCLIB30_QUERY_DVSEVENT_RES)).result, 0);
-        for (int i = 0; i < 3; i++) WaitWm(NCWM(WM_NCLIB30_QUERY_DVSREC_NTY));
-        auto pages = disptest::RecsOf(NCWM(WM_NCLIB30_QUERY_DVSREC_NTY));
+        EXPECT_EQ(WaitWm(WM_NCLIB30_QUERY_DVSEVENT_RES).result, 0);
+        for (int i = 0; i < 3; i++) WaitWm(WM_NCLIB30_QUERY_DVSREC_NTY);
+        auto pages = disptest::RecsOf(WM_NCLIB30_QUERY_DVSREC_NTY);
         for (; *filed < pages.size(); ++*filed) {
             const auto& p = pages[*filed];
             uint32_t count = 0;

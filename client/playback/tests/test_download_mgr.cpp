@@ -17,12 +17,13 @@
 #include "compat/uitk/list.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace ua = corvane::uitk;
 
 namespace {
 
-constexpr uint16_t kMonthListRes = 5544, kDayRecordsNty = 5546;
+constexpr uint16_t kMonthListRes = WM_NCLIB30_GET_RECMONTHLIST_RES, kDayRecordsNty = WM_NCLIB30_QUERY_DVSREC_NTY;
 
 struct TMgrEnv : TEnv {
     bool right = true;

@@ -7,6 +7,7 @@
 
 #include "client/playback/playback_tab.h"
 #include "nvrlink/core/tests/null_record.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST_F(QueueTest, FreeSpaceMustLeave300Megabytes) {
 
     // The NVR refuses it (the failure text is the refusal's).
     uint8_t refused[4] = {0, 0, static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8)};
-    tab.OnRecordQueryMsg(5559, 51, refused, sizeof refused);
+    tab.OnRecordQueryMsg(WM_NCLIB30_NVR_BEG_LOA_REC_RES, 51, refused, sizeof refused);
     EXPECT_EQ(tab.Records().FindDownloadTask(a)->m_nState, 5);
 
     // One megabyte less: the operator is asked; "no" fails the task and sends no start.
@@ -155,7 +156,7 @@ TEST_F(QueueTest, StartRepliesAndReceiverEvents) {
     EXPECT_EQ(env.rec.starts, 1);  // one download at a time
     // A time-out of the start reply fails the task and starts the next one.
     uint8_t timeout[4] = {0, 0, static_cast<uint8_t>(a), static_cast<uint8_t>(a >> 8)};
-    tab.OnRecordQueryMsg(5559, 1, timeout, sizeof timeout);
+    tab.OnRecordQueryMsg(WM_NCLIB30_NVR_BEG_LOA_REC_RES, 1, timeout, sizeof timeout);
     EXPECT_EQ(tab.Records().FindDownloadTask(a)->m_nState, 5);
     EXPECT_EQ(tab.Records().FindDownloadTask(a)->m_strFailText, "StrNum='9328'");
     EXPECT_EQ(env.rec.starts, 2);

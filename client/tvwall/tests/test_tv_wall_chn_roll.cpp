@@ -12,6 +12,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ TEST_F(ChnRollWnd, AnotherOutputsRollIsStoppedOnYesBeforeThisPlanStarts) {
     EXPECT_EQ(+tv_.chnSaved.byOutput, kPane + 1);
     // This plan on this output: Start does nothing, Stop stops it; another plan's Stop nothing.
     Rolling(1, kPane + 1);
-    SendMessageA(h_, 5426, 0, 0);
+    SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
     EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
     const size_t sent = tv_.chnCtrl.size();
     Click("Start");
@@ -272,7 +273,7 @@ TEST_F(ChnRollWnd, AnotherOutputsRollIsStoppedOnYesBeforeThisPlanStarts) {
     Click("Stop");
     EXPECT_EQ(tv_.chnCtrl.back(), (std::pair<int, int>{1, 1}));
     Rolling(1, kPane);  // the same plan on another output
-    SendMessageA(h_, 5426, 0, 0);
+    SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
     EXPECT_TRUE(ua::IsVisible(h_, "Start"));
     Click("Stop");
     EXPECT_EQ(tv_.chnCtrl.size(), sent + 1);

@@ -9,6 +9,7 @@
 #include "base/byte_order.h"
 #include "client/tvwall/tests/fake_record.h"
 #include "client/tvwall/tv_wall_rec_replies.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -121,27 +122,28 @@ TEST_F(TvWallRecRepliesTest, OnlyTheWallsOwnersAndPlayTasksAreTaken) {
         bool taken;
     };
     const Case cases[] = {
-        {5544, MonthRec(1, 2026, 8, 3), false},
-        {5544, MonthRec(1, 2026, 8, 5016), false},
-        {5544, MonthRec(1, 2026, 8, 4999), false},
-        {5544, MonthRec(0, 2026, 8, kOwner), true},
-        {5546, Page(Utc(2026, 8, 3), 0, 0, 0, 42, 1300), false},
-        {5552, PlayNty(77, 0, 1), false},
-        {5557, Progress(78, 11, 50, false, 5), false},  // another play task: the record handler's
-        {5557, Progress(77, 11, 50, false, 5), true},
-        {5520, MonthRec(0, 2026, 8, kOwner), false},  // not a reply of the wall
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, MonthRec(1, 2026, 8, 3), false},
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, MonthRec(1, 2026, 8, 5016), false},
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, MonthRec(1, 2026, 8, 4999), false},
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, MonthRec(0, 2026, 8, kOwner), true},
+        {WM_NCLIB30_QUERY_DVSREC_NTY, Page(Utc(2026, 8, 3), 0, 0, 0, 42, 1300), false},
+        {WM_NCLIB30_STOP_PLAYREC_NTY, PlayNty(77, 0, 1), false},
+        {WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(78, 11, 50, false, 5),
+         false},  // another play task: the record handler's
+        {WM_NCLIB30_PLAY_PROGGRESS_NTY, Progress(77, 11, 50, false, 5), true},
+        {WM_NCLIB_NVR_REC_PAR_CHA_NTY, MonthRec(0, 2026, 8, kOwner), false},  // not a reply of the wall
     };
     for (const Case& c : cases) EXPECT_EQ(Send(c.msg, kOk, c.rec), c.taken) << c.msg;
-    EXPECT_FALSE(replies_->Handle(5544, kOk, nullptr));
+    EXPECT_FALSE(replies_->Handle(WM_NCLIB30_GET_RECMONTHLIST_RES, kOk, nullptr));
     // The same play task id of another NVR is not the task's.
-    EXPECT_FALSE(Send(5557, uintptr_t(kNvr + 1) << 16, Progress(77, 11, 50, false, 5)));
+    EXPECT_FALSE(Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, uintptr_t(kNvr + 1) << 16, Progress(77, 11, 50, false, 5)));
 }
 
 TEST_F(TvWallRecRepliesTest, MonthListDayPagesAndTheirNextPageReachTheTask) {
     const uint32_t day = Utc(2026, 8, 3);
     Task().m_nReqState = kReqMonthList;
     // The shown day has records: the day query follows, with the task's user data.
-    ASSERT_TRUE(Send(5544, kOk, MonthRec(1u << 2, 2026, 8, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_GET_RECMONTHLIST_RES, kOk, MonthRec(1u << 2, 2026, 8, kOwner)));
     EXPECT_EQ(Task().m_nPlayState, kPlayDayHasRecords);
     uint32_t mask = 0;
     EXPECT_TRUE(Task().GetMonthDaysEx(2026, 8, &mask));
@@ -151,15 +153,15 @@ TEST_F(TvWallRecRepliesTest, MonthListDayPagesAndTheirNextPageReachTheTask) {
     EXPECT_EQ(U32(rec_.calls[0].bytes, 3), day);
     // A first page of 512 of 600 records asks for the next page of records.
     rec_.calls.clear();
-    ASSERT_TRUE(Send(5546, kOk, Page(day, 512, 0, 600, 42, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_QUERY_DVSREC_NTY, kOk, Page(day, 512, 0, 600, 42, kOwner)));
     ASSERT_EQ(rec_.Ops(), std::vector<std::string>{"day"});
     EXPECT_EQ(rec_.calls[0].bytes[2], 0);
     EXPECT_EQ(LoadLe16(&rec_.calls[0].bytes[11]), 512);
     EXPECT_EQ(rec_.calls[0].value, kOwner);
-    ASSERT_TRUE(Send(5546, kOk, Page(day, 88, 512, 600, 42, kOwner)));
-    ASSERT_TRUE(Send(5547, kOk, Page(day, 0, 0, 0, 18, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_QUERY_DVSREC_NTY, kOk, Page(day, 88, 512, 600, 42, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_QUERY_ALARM_NTY, kOk, Page(day, 0, 0, 0, 18, kOwner)));
     EXPECT_EQ(Task().m_byKinds, 3);
-    ASSERT_TRUE(Send(5548, kOk, Page(day, 0, 0, 0, 39, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_QUERY_TAG_NTY, kOk, Page(day, 0, 0, 0, 39, kOwner)));
     EXPECT_EQ(Task().m_byKinds, 7);
     const TRecDayInfo* d = Task().FindDayInfo(2026, 8, 3);
     ASSERT_NE(d, nullptr);
@@ -168,12 +170,12 @@ TEST_F(TvWallRecRepliesTest, MonthListDayPagesAndTheirNextPageReachTheTask) {
     ASSERT_TRUE(Task().GetFirstLastRecord(&first, &last));
     EXPECT_EQ(first, day + 3600);
     // The same day asked again replaces the records of its first page.
-    ASSERT_TRUE(Send(5546, kOk, Page(day, 1, 0, 1, 42, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_QUERY_DVSREC_NTY, kOk, Page(day, 1, 0, 1, 42, kOwner)));
     EXPECT_EQ(Task().FindDayInfo(2026, 8, 3)->m_vecRec.size(), 1u);
     // No window shows the task: nothing is started by itself.
     EXPECT_EQ(rec_.Ops().size(), 1u);
     // A reply for the task's camera of another NVR changes nothing.
-    EXPECT_TRUE(Send(5544, uintptr_t(9) << 16, MonthRec(0, 2026, 8, kOwner)));
+    EXPECT_TRUE(Send(WM_NCLIB30_GET_RECMONTHLIST_RES, uintptr_t(9) << 16, MonthRec(0, 2026, 8, kOwner)));
     EXPECT_EQ(Task().m_nPlayState, kPlayDayHasRecords);
 }
 
@@ -181,7 +183,7 @@ TEST_F(TvWallRecRepliesTest, StartProgressEndAndStopOfAPlaybackOnTheOutput) {
     Task().m_nPlayState = kPlayDayHasRecords;
     Task().m_nReqState = kReqStart;
     const uint32_t at = Utc(2026, 8, 3, 9, 30);
-    ASSERT_TRUE(Send(5550, kOk, PlayNty(7001, at, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_START_PLAYREC_NTY, kOk, PlayNty(7001, at, kOwner)));
     EXPECT_EQ(Task().m_dwPlayTaskId, 7001u);
     EXPECT_EQ(Task().m_nPlayState, kPlayPlaying);
     EXPECT_EQ(Task().m_nReqState, kReqNone);
@@ -193,19 +195,19 @@ TEST_F(TvWallRecRepliesTest, StartProgressEndAndStopOfAPlaybackOnTheOutput) {
     EXPECT_EQ(U32(rec_.calls[0].bytes, 7), at);
     EXPECT_EQ(titles_.back(), kTask);
 
-    ASSERT_TRUE(Send(5557, kOk, Progress(7001, 26, 60, false, at + 5)));
+    ASSERT_TRUE(Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, kOk, Progress(7001, 26, 60, false, at + 5)));
     EXPECT_EQ(Task().m_dwCurTime, at + 5);
     EXPECT_EQ(Task().m_byPlayType, 11);
     EXPECT_EQ(Task().m_bySpeedStep, 60);
     EXPECT_EQ(Task().m_nPlayState, kPlayPlaying);
-    ASSERT_TRUE(Send(5557, kOk, Progress(7001, 11, 50, true, at + 9)));
+    ASSERT_TRUE(Send(WM_NCLIB30_PLAY_PROGGRESS_NTY, kOk, Progress(7001, 11, 50, true, at + 9)));
     EXPECT_EQ(Task().m_nPlayState, kPlayDayHasRecords);
     EXPECT_EQ(Task().m_nPlayDay, 0);
 
     // A stop asked on closing resets the task when the NVR confirms it.
     Task().m_nPlayState = kPlayPaused;
     Task().m_nReqState = kReqStopClose;
-    ASSERT_TRUE(Send(5552, kOk, PlayNty(7001, at, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_STOP_PLAYREC_NTY, kOk, PlayNty(7001, at, kOwner)));
     EXPECT_EQ(Task().m_nPlayState, kPlayNoCamera);
     EXPECT_EQ(Task().m_dwPlayTaskId, 0u);
     EXPECT_EQ(Task().m_byNvrId, 0);
@@ -224,7 +226,7 @@ TEST_F(TvWallRecRepliesTest, AGrowingRecordStretchesTheNewestRecordOrFollowsItWi
         r[5] = 1;
         StoreLe32(&r[8], s);
         StoreLe32(&r[12], e);
-        return Send(5565, kOk, r);
+        return Send(WM_NCLIB30_RPREC_PROGRESS_NTY, kOk, r);
     };
     ASSERT_TRUE(grow(nine + 300, nine + 1200));
     const std::vector<TNvrRecItem>& recs = Task().FindDayInfo(2026, 8, 3)->m_vecRec;
@@ -254,11 +256,11 @@ TEST_F(TvWallRecRepliesTest, RefusalsClearThePendingRequestOnly) {
     StoreLe16(&stopRes[8], kOwner);
     StoreLe16(&monthErr[2], kOwner);
     const Case cases[] = {
-        {5550, kOk, PlayNty(0, 0, kOwner, true), kReqStart},
-        {5549, kRefused, startRes, kReqStart},
-        {5551, kRefused, stopRes, kReqStopDay},
-        {5544, kRefused, monthErr, kReqMonthList},
-        {5544, kOk | 1, monthErr, kReqMonthList},  // timed out
+        {WM_NCLIB30_START_PLAYREC_NTY, kOk, PlayNty(0, 0, kOwner, true), kReqStart},
+        {WM_NCLIB30_START_PLAYREC_RES, kRefused, startRes, kReqStart},
+        {WM_NCLIB30_STOP_PLAYREC_RES, kRefused, stopRes, kReqStopDay},
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, kRefused, monthErr, kReqMonthList},
+        {WM_NCLIB30_GET_RECMONTHLIST_RES, kOk | 1, monthErr, kReqMonthList},  // timed out
     };
     for (const Case& c : cases) {
         Task().m_nReqState = c.pending;
@@ -268,11 +270,11 @@ TEST_F(TvWallRecRepliesTest, RefusalsClearThePendingRequestOnly) {
     }
     // A start acknowledged without refusal leaves the pending start for its notification.
     Task().m_nReqState = kReqStart;
-    EXPECT_TRUE(Send(5549, kOk, startRes));
+    EXPECT_TRUE(Send(WM_NCLIB30_START_PLAYREC_RES, kOk, startRes));
     EXPECT_EQ(Task().m_nReqState, kReqStart);
     // An NVR below the version that takes the resume command is not sent one.
     version_ = 12800;
-    ASSERT_TRUE(Send(5550, kOk, PlayNty(7002, 5, kOwner)));
+    ASSERT_TRUE(Send(WM_NCLIB30_START_PLAYREC_NTY, kOk, PlayNty(7002, 5, kOwner)));
     EXPECT_EQ(Task().m_nPlayState, kPlayPlaying);
     EXPECT_TRUE(rec_.calls.empty());
 }

@@ -10,6 +10,7 @@
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/combo.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ protected:
         std::vector<uint8_t> rec(1 + plans.size() * sizeof(TTwProjCyclePlan));
         rec[0] = uint8_t(plans.size());
         if (!plans.empty()) std::memcpy(&rec[1], plans.data(), plans.size() * sizeof(TTwProjCyclePlan));
-        SendMessageA(h_, 5429, WPARAM(ins) << 16, LPARAM(rec.data()));
+        SendMessageA(h_, WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES, WPARAM(ins) << 16, LPARAM(rec.data()));
     }
     // A click with the mouse; an operator clicks only what is shown.
     void Click(const char* name) {
@@ -175,7 +176,7 @@ TEST_F(SchemeRollWnd, StartStopsTheRunningPlanFirstAndStopOnlyTheSelectedOne) {
     Click("Start");
     EXPECT_EQ(tv_.ctrl, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
     runState_ = 2u << 8 | 1u << 16;
-    SendMessageA(h_, 5426, 3 << 16, 0);
+    SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 3 << 16, 0);
     EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
     Click("Stop");
     EXPECT_EQ(tv_.ctrl.back(), (std::pair<int, int>{1, 1}));

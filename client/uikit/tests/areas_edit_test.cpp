@@ -3,6 +3,7 @@
 #include "client/uikit/areas_edit.h"
 #include "client/uikit/data_page.h"
 #include "uikit_test_support.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace uikittest {
 namespace {
@@ -157,9 +158,9 @@ struct Handler : INvrDataPage {
 TEST_F(AreasEditTest, TimerAndLiveViewMessagesGoToThePage) {
     Handler h;
     edit.m_pViewHandler = &h;
-    SendMessageA(edit, 5302, 77, 0);
+    SendMessageA(edit, WM_NCLIB_END_VIEW_RES, 77, 0);
     SendMessageA(edit, WM_TIMER, 9, 0);
-    SendMessageA(edit, 5304, 1, 0);
+    SendMessageA(edit, WM_NCLIB_END_VIEW_NTY, 1, 0);
     EXPECT_EQ(h.seen, (std::vector<std::pair<DWORD, WPARAM>>{{5302, 77}, {WM_TIMER, 9}}));
 }
 

@@ -1,6 +1,8 @@
 // Media type routing, camera metadata lookup in H.264 frames and the bounded copy.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "media/codec/media_helpers.h"
 
 namespace {
@@ -18,6 +20,23 @@ TEST(MediaHelpers, ClassifiesByLowByte) {
         EXPECT_EQ(flag, c.audio) << c.type;
     }
     EXPECT_EQ(IsAudioMediaType(0, nullptr), 1);
+}
+
+// Every low byte against the decoder's lists, which the transport's table must give.
+TEST(MediaHelpers, ClassifiesEveryTypeAsTheDecoderLists) {
+    const std::set<int> audio = {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 104, 108, 109, 112, 113, 114, 115};
+    const std::set<int> video = {26, 31, 33, 34, 97, 101, 106, 107, 111};
+    for (int t = 0; t < 256; t++) {
+        BOOL32 flag = 7;
+        const s32 rc = IsAudioMediaType(0x300 | t, &flag);
+        if (audio.count(t) || video.count(t)) {
+            EXPECT_EQ(rc, 0) << t;
+            EXPECT_EQ(flag, audio.count(t) ? 1 : 0) << t;
+        } else {
+            EXPECT_EQ(rc, 1) << t;
+            EXPECT_EQ(flag, 7) << t;
+        }
+    }
 }
 
 TEST(MediaHelpers, FindsCameraMetadataUnit) {

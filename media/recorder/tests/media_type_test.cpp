@@ -2,10 +2,29 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "media/recorder/rp_media_type.h"
 
 namespace {
+
+// The recorder's own lists differ from the transport's table (103, 105, 117 audio, the
+// program stream video, no AAC-LC at 32 or 48 kHz); every type against them.
+TEST(RpMediaType, ClassifiesEveryTypeAsTheRecorderLists) {
+    const std::set<int> audio = {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 103, 104, 105, 112, 113, 114, 115, 117};
+    const std::set<int> video = {26, 31, 33, 34, 96, 97, 101, 106, 107, 111};
+    for (int t = 0; t < 256; t++) {
+        int flag = 7;
+        const int rc = JdgAudio(static_cast<u8>(t), &flag);
+        if (audio.count(t) || video.count(t)) {
+            EXPECT_EQ(rc, 1) << t;
+            EXPECT_EQ(flag, audio.count(t) ? 1 : 0) << t;
+        } else {
+            EXPECT_EQ(rc, 0) << t;
+            EXPECT_EQ(flag, 7) << t;
+        }
+    }
+}
 
 TEST(RpMediaType, VideoDescription) {
     TRpStreamDesc d{};

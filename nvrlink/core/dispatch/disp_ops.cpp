@@ -21,6 +21,17 @@ const std::map<TKey, const TDispOpRow*>& Index() {
 
 }  // namespace
 
+extern const char* const g_apszDispOpName[kOpCount];
+
+const char* NcLibDispOpName(EDispOpId id) { return id < kOpCount ? g_apszDispOpName[id] : ""; }
+
+EDispOpId NcLibDispOpId(const char* op) {
+    if (!op || !*op) return kOpNone;
+    for (uint16_t i = 1; i < kOpCount; i++)
+        if (strcmp(g_apszDispOpName[i], op) == 0) return static_cast<EDispOpId>(i);
+    return kOpNone;
+}
+
 const TDispOpRow* NcLibFindDispOp(const char* iface, const char* op) {
     if (!iface || !op) return nullptr;
     auto it = Index().find(TKey(iface, op));

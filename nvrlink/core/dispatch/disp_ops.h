@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "nvrlink/core/disp_op_ids.h"
+
 enum EDispOpMode : uint8_t {
     DISP_OP_WAITS,    // blocks until the reply handler has filled the caller's buffer
     DISP_OP_TRACKED,  // awaited events registered; the reply reaches the windows
@@ -19,6 +21,7 @@ struct TDispOpRow {
     const char* pszIface;  // "IPUDisp", "INVRDisp", ...
     uint16_t wIndex;       // 1-based, after the seven base operations
     const char* pszOp;
+    EDispOpId eId;
     EDispOpMode eMode;
     uint8_t byEventNum;   // 0 to 3 request events
     uint16_t awEvent[3];  // in the order the operation sends them
@@ -32,6 +35,10 @@ extern const unsigned g_atDispOpsCount;
 const TDispOpRow* NcLibFindDispOp(const char* iface, const char* op);
 // Number of operations of an interface after the base operations (0 for an unknown name).
 unsigned NcLibDispOpCount(const char* iface);
+// Name of an operation id ("" for kOpNone or an id outside the tables).
+const char* NcLibDispOpName(EDispOpId id);
+// Id of an operation name, kOpNone for an unknown one (for tests and the debug shell).
+EDispOpId NcLibDispOpId(const char* op);
 // Text of a mode: "waits", "tracked", "posts", "flag" or "none".
 const char* NcLibDispOpModeName(EDispOpMode mode);
 

@@ -1,5 +1,5 @@
 // Numbers of the client library: result codes, OSP addressing, the events it sends and
-// handles itself, and the window messages of the connection.
+// handles itself, and the window messages of its results.
 #ifndef NVRLINK_CORE_NCLIB_DEFS_H
 #define NVRLINK_CORE_NCLIB_DEFS_H
 
@@ -39,11 +39,7 @@ constexpr uint16_t EV_NCLIB_SET_DELAY_TIMER = 45011;
 constexpr uint16_t EV_NCLIB_DELAY_TIMER = 45012;
 constexpr uint16_t EV_NCLIB_CHECK_TIMER = 45013;
 
-// Window messages of the connection.
-constexpr uint16_t WM_NCLIB_CONNECTNVR_NTY = 5001;
-constexpr uint16_t WM_NCLIB_LOGIN_RES = 5051;
-constexpr uint16_t WM_NCLIB_SYNCDATA_STATE_NTY = 5053;
-constexpr uint16_t WM_NCLIB_DISC_OSP_NTY = 5055;
-constexpr uint16_t WM_NCLIB_LOGOUT_RES = 5057;
+// Window messages of the results, named as in the window-message table.
+#include "nvrlink/core/nclib_wm.h"
 
 #endif

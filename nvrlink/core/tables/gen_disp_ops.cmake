@@ -1,7 +1,10 @@
 # Turns the operation tables of the dispatch interfaces ("<interface> <#> <operation> <mode>
 # <EVENT[,EVENT...]|->" lines) into a C++ table of TDispOpRow, with each request event's
-# number looked up in the event-name data files.
-# cmake -DIN=<ops file> -DEVENTS=<file;file> -DOUT=<file.cpp> -P gen_disp_ops.cmake
+# number looked up in the event-name data files; and a header of operation ids, one per
+# operation name of those tables and of the operations dispatchers carry beyond them
+# ("<interface> <operation>" lines of OWN), so a request names a constant and not a text.
+# cmake -DIN=<ops file> -DOWN=<file> -DEVENTS=<file;file> -DOUT=<file.cpp> -DOUT_IDS=<file.h>
+#       -P gen_disp_ops.cmake
 foreach(events_file IN LISTS EVENTS)
   file(STRINGS ${events_file} event_rows)
   foreach(row IN LISTS event_rows)
@@ -10,6 +13,18 @@ foreach(events_file IN LISTS EVENTS)
     endif()
   endforeach()
 endforeach()
+
+set(ids "")
+set(op_names "")
+set(id_count 1)
+macro(add_id op)
+  if(NOT DEFINED id_${op})
+    set(id_${op} ${id_count})
+    string(APPEND ids "    kOp${op} = ${id_count},\n")
+    string(APPEND op_names "    \"${op}\",\n")
+    math(EXPR id_count "${id_count} + 1")
+  endif()
+endmacro()
 
 file(STRINGS ${IN} rows)
 set(body "")
@@ -41,9 +56,27 @@ foreach(row IN LISTS rows)
   if(n GREATER 3)
     message(FATAL_ERROR "${IN}: ${iface}::${op} sends more than three events")
   endif()
-  string(APPEND body "    {\"${iface}\", ${index}, \"${op}\", DISP_OP_${mode}, ${n}, {${numbers}}},\n")
+  add_id(${op})
+  string(APPEND body "    {\"${iface}\", ${index}, \"${op}\", kOp${op}, DISP_OP_${mode}, ${n}, {${numbers}}},\n")
   math(EXPR count "${count} + 1")
 endforeach()
-file(WRITE ${OUT}.tmp "// Generated from ${IN}; do not edit.\n#include \"nvrlink/core/dispatch/disp_ops.h\"\n\nextern const TDispOpRow g_atDispOps[] = {\n${body}};\nextern const unsigned g_atDispOpsCount = ${count};\n")
+file(STRINGS ${OWN} own_rows)
+foreach(row IN LISTS own_rows)
+  if(row MATCHES "^(I[A-Za-z]+) ([A-Za-z0-9_]+)$")
+    if(DEFINED id_${CMAKE_MATCH_2})
+      message(FATAL_ERROR "${OWN}: ${CMAKE_MATCH_2} is already an operation of ${IN}")
+    endif()
+    add_id(${CMAKE_MATCH_2})
+  elseif(NOT row STREQUAL "")
+    message(FATAL_ERROR "${OWN}: bad row '${row}'")
+  endif()
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from ${IN}; do not edit.\n#include \"nvrlink/core/dispatch/disp_ops.h\"\n\nextern const TDispOpRow g_atDispOps[] = {\n${body}};\nextern const unsigned g_atDispOpsCount = ${count};\n"
+  "\nextern const char* const g_apszDispOpName[kOpCount] = {\n    \"\",\n${op_names}};\n")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.tmp)
+file(WRITE ${OUT_IDS}.tmp "// Generated from the operation tables in nvrlink/core/tables; do not edit.\n"
+  "#ifndef NVRLINK_CORE_DISP_OP_IDS_H\n#define NVRLINK_CORE_DISP_OP_IDS_H\n\n#include <cstdint>\n\n"
+  "// One id per operation name of the dispatch interfaces.\nenum EDispOpId : uint16_t {\n    kOpNone = 0,\n${ids}    kOpCount = ${id_count}\n};\n\n#endif\n")
+file(COPY_FILE ${OUT_IDS}.tmp ${OUT_IDS} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT_IDS}.tmp)

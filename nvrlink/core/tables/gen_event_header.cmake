@@ -1,7 +1,10 @@
-# Turns the "<number> <NAME>" event tables into one header of named event numbers, so no
-# event number is typed by hand. A name may stand only once in all the tables; a number may
+# Turns "<number> <NAME>" tables into one header of named numbers, so no event or window
+# message number is typed by hand. A name may stand only once in all the tables; a number may
 # carry several names.
-# cmake "-DIN=<file>;<file>..." -DOUT=<header> -P gen_event_header.cmake
+# cmake "-DIN=<file>;<file>..." -DOUT=<header> [-DGUARD=<include guard>] -P gen_event_header.cmake
+if(NOT DEFINED GUARD)
+  set(GUARD NVRLINK_CORE_NVR_EVENTS_H)
+endif()
 set(body "")
 foreach(table IN LISTS IN)
   get_filename_component(table_name ${table} NAME)
@@ -12,7 +15,7 @@ foreach(table IN LISTS IN)
       set(number ${CMAKE_MATCH_1})
       set(name ${CMAKE_MATCH_2})
       if(number GREATER 65535)
-        message(FATAL_ERROR "${table}: event number ${number} of ${name} does not fit 16 bits")
+        message(FATAL_ERROR "${table}: number ${number} of ${name} does not fit 16 bits")
       endif()
       if(DEFINED seen_${name})
         message(FATAL_ERROR "${table}: ${name} is named twice (first in ${seen_${name}})")
@@ -24,7 +27,7 @@ foreach(table IN LISTS IN)
     endif()
   endforeach()
 endforeach()
-file(WRITE ${OUT}.tmp "// Generated from the event tables in nvrlink/core/tables; do not edit.\n"
-  "#ifndef NVRLINK_CORE_NVR_EVENTS_H\n#define NVRLINK_CORE_NVR_EVENTS_H\n\n#include <cstdint>\n${body}\n#endif\n")
+file(WRITE ${OUT}.tmp "// Generated from the tables in nvrlink/core/tables; do not edit.\n"
+  "#ifndef ${GUARD}\n#define ${GUARD}\n\n#include <cstdint>\n${body}\n#endif\n")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUT}.tmp)

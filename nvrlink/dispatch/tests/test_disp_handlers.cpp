@@ -31,12 +31,12 @@ TEST_F(VideoUnit, MonitorResultsPackTheDestinationChannel) {
     ASSERT_EQ(Feed(NCEV(NVR_NC_SWITCH_MONITOR_ACK), View(2, 5)), 1);
     ASSERT_EQ(Timeout(NCEV(NVR_NC_STOP_MONITOR_ACK)), 1);
     ASSERT_EQ(Got().size(), 3u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_BEG_VIEW_RES));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_BEG_VIEW_RES);
     EXPECT_EQ(Got()[0].result, 51);
     EXPECT_EQ(Got()[0].lParam, (7u << 16) | 9u);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_SWITCH_VIEW_RES));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_SWITCH_VIEW_RES);
     EXPECT_EQ(Got()[1].lParam, 5u);
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_END_VIEW_RES));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_END_VIEW_RES);
     EXPECT_EQ(Got()[2].result, 1);
     EXPECT_EQ(Got()[2].lParam, 0u);
 }
@@ -48,10 +48,10 @@ TEST_F(VideoUnit, ViewNotificationsFilteredAndSized) {
     Feed(NCEV(NVR_NC_SWITCH_MONITOR_NTY), View(2, 6, 40), 7);
     Feed(NCEV(NVR_NC_SWITCH_MONITOR_NTY), View(2, 6, 3));  // short: padded to the record
     ASSERT_EQ(Got().size(), 3u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_BEG_VIEW_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_BEG_VIEW_NTY);
     EXPECT_EQ(Got()[0].result, NCLIB_FAIL);
     EXPECT_EQ(Got()[0].rec.size(), 40u);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_SWITCH_VIEW_NTY));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_SWITCH_VIEW_NTY);
     EXPECT_EQ(Got()[1].result, 51);
     EXPECT_EQ(Got()[1].rec.size(), 36u);
     EXPECT_EQ(Got()[2].rec.size(), 36u);
@@ -63,7 +63,7 @@ TEST_F(VideoUnit, OutputStatusAndStyle) {
     Feed(NCEV(NVR_NC_ADD_MPUCYCLEPLAN_ACK), {0, 2});
     Feed(NCEV(NVR_NC_ADD_MPUCYCLEPLAN_ACK), {0, 1});
     ASSERT_EQ(Got().size(), 4u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_MUP_STATUS_CHANGED));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_MUP_STATUS_CHANGED);
     EXPECT_EQ(Got()[0].lParam, 4u);
     EXPECT_EQ(data->Outputs().GetMpuStyle(), 9u);
     EXPECT_EQ(Got()[2].lParam, 0u);
@@ -76,7 +76,7 @@ TEST_F(VideoUnit, SchemePartsAssembleOncePerTable) {
                            NCEV(NVR30_NC_GET_MPUSCHEME3_ACK), NCEV(NVR30_NC_GET_MPUSCHEME4_ACK)};
     for (uint16_t e : {p[0], p[1], p[2], p[3]}) Feed(e, std::vector<uint8_t>(100, 1), 6);
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_VIEW_ALL_PRO_LOAD_RES));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_VIEW_ALL_PRO_LOAD_RES);
     EXPECT_EQ(Got()[0].result, 51);
     EXPECT_EQ(Got()[0].lParam, 6u);
     // Parts 1, 2, 4: the fourth is refused. The long form gives no message at all.
@@ -92,7 +92,7 @@ TEST_F(VideoUnit, CyclePlanPartsGiveThePlanKind) {
     Feed(p[0], {0, 2});  // first plan: a scheme cycle plan
     for (int i = 1; i < 4; i++) Feed(p[i], {});
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES);
     EXPECT_EQ(Got()[0].lParam, 1u);
 }
 
@@ -103,9 +103,9 @@ TEST_F(AudioUnit, CallResultsAndVolumes) {
     Feed(NCEV(NVR40_NC_BROADCASTINFO_NTY), {1, 2});
     Feed(NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), {3, 1, 2, 0, 9, 9});
     ASSERT_EQ(Got().size(), 4u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
     EXPECT_EQ(Got()[0].lParam, (7u << 16) | (1u << 8) | 3u);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ);
     uint32_t w = 0;
     uint8_t b = 0;
     data->Outputs().GetDecVolume(&w, &b);
@@ -206,7 +206,7 @@ TEST_F(PicUnit, PicturePagesAndDeletion) {
     EXPECT_EQ(U32At(Got()[0].rec, 0), 2u);
     EXPECT_EQ(Got()[0].rec.size(), 1056u);
     EXPECT_FALSE(Got()[1].sent);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_DEL_PIC_RES));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_DEL_PIC_RES);
     EXPECT_EQ(Got()[1].lParam, 0u);
     EXPECT_FALSE(Got()[2].sent);
     EXPECT_EQ(Got()[3].result, 51);
@@ -228,7 +228,7 @@ TEST_F(RecordUnit, BackupNotifications) {
     data->SetVersion(12821);
     Feed(NCEV(NVR_NC_DVD_BURN_FAILED_NTY), std::vector<uint8_t>(24, 0xAB), 6);
     ASSERT_EQ(Got().size(), 4u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_BAC_PRO_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_BAC_PRO_NTY);
     EXPECT_FALSE(Got()[1].sent);
     EXPECT_EQ(Got()[1].lParam, 0u);
     EXPECT_EQ(Got()[2].rec, (std::vector<uint8_t>{1, 5}));
@@ -248,7 +248,7 @@ TEST_F(RecordUnit, RecordingNoticesAndParameterChanges) {
     Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), change);
     Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), {4, 2});  // too short for the cache: still told
     ASSERT_EQ(Got().size(), 2u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_NVR_REC_PAR_CHA_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_NVR_REC_PAR_CHA_NTY);
     EXPECT_EQ(Got()[0].lParam, 4u | 2u << 16);
     uint8_t entry[145] = {};
     ASSERT_TRUE(data->FindRecParam(4, 2, entry));
@@ -293,12 +293,12 @@ TEST_F(RecordUnit, AnnouncedItemCountsAreCutToTheBody) {
     FeedEx(NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY), withCount(38 + 721, 30, 25));
     FeedEx(NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY), std::vector<uint8_t>(20, 7));  // no room for the count
     ASSERT_EQ(Got().size(), 5u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY);
     EXPECT_EQ(countIn(Got()[0].rec, 22), 2u);
     EXPECT_EQ(countIn(Got()[1].rec, 22), 1u);
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB30_START_INTELLIGENT_QUERY_NTY));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB30_START_INTELLIGENT_QUERY_NTY);
     EXPECT_EQ(countIn(Got()[2].rec, 1), 3u);
-    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY));
+    EXPECT_EQ(Got()[3].msg, WM_NCLIB_QUERY_EXTRACT_TASK_NTY);
     EXPECT_EQ(countIn(Got()[3].rec, 30), 1u);
     EXPECT_EQ(Got()[4].rec.size(), 20u);
 }

@@ -38,7 +38,7 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     view.tDst.dwReserved8 = mntest::Loopback();
     view.tDst.wReserved12 = port;
     ASSERT_EQ(video->StartMonitor(view, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_BEG_VIEW_NTY)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_BEG_VIEW_NTY).result, 0);
     ASSERT_TRUE(got.WaitFor(12));
     // Every frame that arrived is the clip's frame of its time stamp (3,600 per frame at
     // 90 kHz), byte for byte.
@@ -48,7 +48,7 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     }
 
     ASSERT_EQ(video->StopMonitor(view, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_END_VIEW_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_END_VIEW_RES).result, 0);
     EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last datagram in flight
     const size_t stopped = got.Take().size();

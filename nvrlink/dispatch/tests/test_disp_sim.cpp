@@ -26,24 +26,24 @@ TEST_F(DispSimTest, MonitorStartSwitchStop) {
     const std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0,    0, 0, 0, 0,    0,    0, 0, 0, 0, 0, 2,
                                          0, 0, 0, 7, 0, 0, 0x7F, 0, 0, 1, 0x30, 0x75, 0, 0, 3, 0, 0, 0};
     EXPECT_EQ(LastBody(NCEV(NC_NVR_START_MONITOR_REQ)), golden);
-    TWm res = WaitWm(NCWM(WM_NCLIB_BEG_VIEW_RES));
+    TWm res = WaitWm(WM_NCLIB_BEG_VIEW_RES);
     EXPECT_EQ(res.result, 0);
     EXPECT_EQ(res.lParam, 7u);
-    TWm nty = WaitWm(NCWM(WM_NCLIB_BEG_VIEW_NTY));
+    TWm nty = WaitWm(WM_NCLIB_BEG_VIEW_NTY);
     EXPECT_EQ(nty.result, 0);
-    ASSERT_EQ(RecsOf(NCWM(WM_NCLIB_BEG_VIEW_NTY)).size(), 1u);
-    EXPECT_EQ(RecsOf(NCWM(WM_NCLIB_BEG_VIEW_NTY))[0], golden);  // the TBrowseParam echo
+    ASSERT_EQ(RecsOf(WM_NCLIB_BEG_VIEW_NTY).size(), 1u);
+    EXPECT_EQ(RecsOf(WM_NCLIB_BEG_VIEW_NTY)[0], golden);  // the TBrowseParam echo
 
     TBrowseParam sw = v;
     sw.tSrc.ChnIdx = 1;
     ASSERT_EQ(video->SwitchMonitor(sw, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SWITCH_VIEW_RES)).lParam, 7u);
-    WaitWm(NCWM(WM_NCLIB_SWITCH_VIEW_NTY));
-    ASSERT_EQ(RecsOf(NCWM(WM_NCLIB_SWITCH_VIEW_NTY)).size(), 1u);
-    EXPECT_EQ(RecsOf(NCWM(WM_NCLIB_SWITCH_VIEW_NTY))[0][5], 1);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SWITCH_VIEW_RES).lParam, 7u);
+    WaitWm(WM_NCLIB_SWITCH_VIEW_NTY);
+    ASSERT_EQ(RecsOf(WM_NCLIB_SWITCH_VIEW_NTY).size(), 1u);
+    EXPECT_EQ(RecsOf(WM_NCLIB_SWITCH_VIEW_NTY)[0][5], 1);
 
     ASSERT_EQ(video->StopMonitor(sw, 0), 0);
-    TWm end = WaitWm(NCWM(WM_NCLIB_END_VIEW_RES));
+    TWm end = WaitWm(WM_NCLIB_END_VIEW_RES);
     EXPECT_EQ(end.result, 0);
     EXPECT_EQ(end.lParam, 7u);
     // Extra data that does not fit the 200-byte body is refused, nothing sent.
@@ -56,19 +56,19 @@ TEST_F(DispSimTest, MonitorStartSwitchStop) {
 TEST_F(DispSimTest, NackAndTimeoutReachTheWindows) {
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_STOP_MONITOR_REQ), {nvrsim::EFault::Nack, 7, 0, 1});
     ASSERT_EQ(video->StopMonitor(View(), 0), 0);
-    TWm nack = WaitWm(NCWM(WM_NCLIB_END_VIEW_RES));
+    TWm nack = WaitWm(WM_NCLIB_END_VIEW_RES);
     EXPECT_EQ(nack.result, 51);
     EXPECT_EQ(nack.lParam, 7u << 16);
     // No reply at all: the response timer ends the wait and the result says so.
     Cfg()->m_dwRspTimeout = 300;
     ASSERT_EQ(video->Stop3mPlayBack(3), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_STOP_3MPLAYBACK_REQ)), (std::vector<uint8_t>{3, 0, 0, 0, 0xB4, 0, 0, 0}));
-    TWm to = WaitWm(NCWM(WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES));
+    TWm to = WaitWm(WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES);
     EXPECT_EQ(to.result, 1);
     EXPECT_EQ(to.lParam, 0u);
     // The wait slot is free again: the next awaited request goes out.
     ASSERT_EQ(video->StopMonitor(View(), 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_END_VIEW_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_END_VIEW_RES).result, 0);
 }
 
 // Pages of 512 items: compact items (short messages) from version 12820, full items
@@ -90,9 +90,9 @@ TEST_P(DispSimVersionTest, EventSearchPagesOf512) {
     StoreLe32(&req[3], 86400 * 3);
     StoreLe32(&req[7], 86400 * 4 - 1);
     ASSERT_EQ(record->QueryDvsEvent30(req, 9), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB30_QUERY_DVSEVENT_RES)).result, 0);
-    for (int i = 0; i < 3; i++) WaitWm(NCWM(WM_NCLIB30_QUERY_DVSREC_NTY));
-    std::vector<std::vector<uint8_t>> pages = RecsOf(NCWM(WM_NCLIB30_QUERY_DVSREC_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB30_QUERY_DVSEVENT_RES).result, 0);
+    for (int i = 0; i < 3; i++) WaitWm(WM_NCLIB30_QUERY_DVSREC_NTY);
+    std::vector<std::vector<uint8_t>> pages = RecsOf(WM_NCLIB30_QUERY_DVSREC_NTY);
     ASSERT_EQ(pages.size(), 3u);
     const uint32_t want[3] = {512, 512, 276};
     for (int i = 0; i < 3; i++) {
@@ -112,7 +112,7 @@ TEST_P(DispSimVersionTest, EventSearchPagesOf512) {
     // The month list: day 3 has records; the cache keeps the map.
     uint8_t month[8] = {};
     ASSERT_EQ(record->GetRecMonthList30(month, 4), 0);
-    WaitWm(NCWM(WM_NCLIB30_GET_RECMONTHLIST_RES));
+    WaitWm(WM_NCLIB30_GET_RECMONTHLIST_RES);
     EXPECT_EQ(Data()->GetMonthMap(), 1u << 3);
 }
 
@@ -127,13 +127,13 @@ TEST_F(DispSimTest, PlaybackStartVcrStop) {
     EXPECT_EQ(body[34], 2);
     EXPECT_EQ(body[35], 1);
     EXPECT_EQ(std::count(body.begin(), body.end(), 0), 601);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_STA_NOR_PLA_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_STA_NOR_PLA_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_STA_NOR_PLA_RES).result, 0);
+    WaitWm(WM_NCLIB_STA_NOR_PLA_NTY);
 
     TNcPtzCmd cmd{0x01020304, 0x0506, 7};
     ASSERT_EQ(record->PlayVcrCtrl(cmd), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_PLAY_VCRCTRL_CMD)), (std::vector<uint8_t>{4, 3, 2, 1, 6, 5, 7, 0, 0}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_CTRL_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_NVR_CTRL_RES).result, 0);
 
     uint8_t vcr30[11] = {1, 0, 0, 0, 2, 0, 60, 0, 0, 0, 0};
     ASSERT_EQ(record->PlayRecVcrCtrl30(vcr30, 1), 0);
@@ -144,7 +144,7 @@ TEST_F(DispSimTest, PlaybackStartVcrStop) {
 
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_STOP_PLAY_REQ), {nvrsim::EFault::Nack, 5, 0, 1});
     ASSERT_EQ(record->StopPlay(play), 0);
-    TWm stop = WaitWm(NCWM(WM_NCLIB_END_NOR_PLA_RES));
+    TWm stop = WaitWm(WM_NCLIB_END_NOR_PLA_RES);
     EXPECT_EQ(stop.result, 51);
     EXPECT_EQ(stop.lParam, 5u << 16);  // the NACK carries no echoed request
 }
@@ -159,11 +159,11 @@ TEST_F(DispSimTest, DownloadScramblesACopy) {
     EXPECT_STREQ(head.achPassword, "admin123");  // the caller's record stays clear
     ASSERT_EQ(first.size(), 74u);
     EXPECT_EQ(std::search(first.begin(), first.end(), head.achPassword, head.achPassword + 8), first.end());
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_END_LOA_REC_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_NVR_END_LOA_REC_RES).result, 0);
     // Sent twice with the same record: the same scrambled fields.
     ASSERT_EQ(record->StopDownload(head), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_STOP_DOWNLOAD_REQ)), first);
-    WaitWm(NCWM(WM_NCLIB_NVR_END_LOA_REC_RES));
+    WaitWm(WM_NCLIB_NVR_END_LOA_REC_RES);
     // The NVR-30 backup returns the post's code, with the item form of version 12821.
     Data()->SetVersion(12821);
     TNvrRecItem item;
@@ -196,8 +196,8 @@ TEST_F(DispSimTest, SnapshotSynchronousForms) {
     ASSERT_EQ(pic->SnapSyn(p), 0);
     EXPECT_EQ(p.abyData[0], 0xEE);
     EXPECT_EQ(p.abyData[523], 0x22);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_FIN_SNA_PIC_RES)).result, 0);
-    EXPECT_TRUE(WmLog::Get().Of(ins, NCWM(WM_NCLIB_BEG_SNA_PIC_RES)).empty());  // the ACK went to the caller
+    EXPECT_EQ(WaitWm(WM_NCLIB_FIN_SNA_PIC_RES).result, 0);
+    EXPECT_TRUE(WmLog::Get().Of(ins, WM_NCLIB_BEG_SNA_PIC_RES).empty());  // the ACK went to the caller
     // An ACK one size short: 51, the record unchanged.
     nvrsim::CNvrSim::Instance().SetHandler(
         NCEV(NC_NVR_START_GRABP_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
@@ -225,10 +225,10 @@ TEST_F(DispSimTest, RecordParameterWrites) {
     uint8_t rec[20] = {1, 2, 3};
     // Waiting: the reply is the result, and the windows hear of it too.
     EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), true), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_RECORD_CONFIG_RES).result, 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_RECORD_CONFIG_REQ)).size(), 20u);
     EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), false), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_RECORD_CONFIG_RES).result, 0);
     // The channel record mode goes in 16 bytes to an NVR below version 12820.
     TNcChnRecMode mode;
     mode.abyData[31] = 9;
@@ -248,10 +248,10 @@ TEST_F(DispSimTest, RecordParameterWrites) {
                    });
     uint8_t ctl[16] = {1};
     ASSERT_EQ(record->StartRecord(ctl), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_BEGIN_REC_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY));
-    ASSERT_EQ(RecsOf(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY)).size(), 1u);
-    EXPECT_EQ(RecsOf(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY))[0][0], 1);
+    EXPECT_EQ(WaitWm(WM_NCLIB_NVR_BEGIN_REC_RES).result, 0);
+    WaitWm(WM_NCLIB_NVR_BEGIN_REC_NTY);
+    ASSERT_EQ(RecsOf(WM_NCLIB_NVR_BEGIN_REC_NTY).size(), 1u);
+    EXPECT_EQ(RecsOf(WM_NCLIB_NVR_BEGIN_REC_NTY)[0][0], 1);
 }
 
 TEST_F(DispSimTest, SynopsisTasks) {
@@ -264,8 +264,8 @@ TEST_F(DispSimTest, SynopsisTasks) {
     // The list page arrives after the ACK in the long format and reaches the windows whole.
     uint8_t query[38] = {};
     EXPECT_EQ(record->QueryExtractTask(query), 0);
-    WaitWm(NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY));
-    auto pages = RecsOf(NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY));
+    WaitWm(WM_NCLIB_QUERY_EXTRACT_TASK_NTY);
+    auto pages = RecsOf(WM_NCLIB_QUERY_EXTRACT_TASK_NTY);
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 38u + 25 * 721);
     EXPECT_EQ(pages[0][38 + 24 * 721], 124);
@@ -282,13 +282,13 @@ TEST_F(DispSimTest, VersionFormsOfRequests) {
     std::vector<uint8_t> compact = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
     ASSERT_EQ(compact.size(), 595u);
     EXPECT_EQ(compact[35 + 69 * 8 + 5], 7);
-    WaitWm(NCWM(WM_NCLIB_VIEW_PRO_ADD_RES));
+    WaitWm(WM_NCLIB_VIEW_PRO_ADD_RES);
     Data()->SetVersion(12820);
     ASSERT_EQ(video->AddMpuScheme(scheme), 0);
     std::vector<uint8_t> full = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
     ASSERT_EQ(full.size(), 1155u);
     EXPECT_EQ(full[35 + 70 * 8 + 5], 9);
-    WaitWm(NCWM(WM_NCLIB_VIEW_PRO_ADD_RES));
+    WaitWm(WM_NCLIB_VIEW_PRO_ADD_RES);
     // NVR-30 downloads: the compact item up to 12821, the full one above.
     TNvrDownloadHead head;
     TNvrRecItem item;
@@ -296,16 +296,16 @@ TEST_F(DispSimTest, VersionFormsOfRequests) {
     Data()->SetVersion(12821);
     ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ)).size(), 98u);
-    WaitWm(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    WaitWm(WM_NCLIB30_NVR_BEG_LOA_REC_RES);
     Data()->SetVersion(12822);
     ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
     std::vector<uint8_t> dl = LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ));
     ASSERT_EQ(dl.size(), 116u);
     EXPECT_EQ(dl[74 + 16], 4);
     // The time-out reaches the download window as a 4-byte record (code 0, caller value).
-    TWm to = WaitWm(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    TWm to = WaitWm(WM_NCLIB30_NVR_BEG_LOA_REC_RES);
     EXPECT_EQ(to.result, 1);
-    auto recs = RecsOf(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    auto recs = RecsOf(WM_NCLIB30_NVR_BEG_LOA_REC_RES);
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs.back().size(), 4u);
 }
@@ -457,7 +457,7 @@ void AwaitEveryOperation(IDispEvent* disp, IManagerDisp* manager, CNCInsCfg* cfg
     CDispCore probe(disp);
     for (const TDispOpDef& op : D::Ops()) {
         if (op.eMode != DISP_OP_TRACKED && op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) continue;
-        SCOPED_TRACE(op.pszOp);
+        SCOPED_TRACE(op.Name());
         for (uint16_t ev : op.awWait) EXPECT_EQ(manager->FindDispByEvent(ev), disp) << ev;
         const uint16_t ack = op.awWait[0];
         nvrsim::CNvrSim::Instance().SetHandler(

@@ -58,8 +58,8 @@ void WalkTable(const char* iface, const std::set<std::string>& pending, unsigned
         const TDispOpRow& row = g_atDispOps[i];
         if (std::strcmp(row.pszIface, iface) != 0) continue;
         SCOPED_TRACE(row.pszOp);
-        const TDispOpDef& op = D::Op(row.pszOp);
-        if (op.pszOp[0] == 0) {
+        const TDispOpDef& op = D::Op(row.eId);
+        if (op.eOp == kOpNone) {
             EXPECT_TRUE(pending.count(row.pszOp)) << "operation missing";
             continue;
         }
@@ -96,14 +96,10 @@ TEST(DispTables, EveryOperationMatchesItsTableRow) {
     // The picture dispatcher's operation list has DownloadGrabPic (a request of its own)
     // where the operation table has a third query form.
     WalkTable<CPicDisp>("IPicDisp", {"QueryGrabPicEx"}, 1);
-    EXPECT_EQ(CPicDisp::Op("DownloadGrabPic").wReq, NCEV(NC_NVR_DOWNLOAD_GRABP_REQ));
+    EXPECT_EQ(CPicDisp::Op(kOpDownloadGrabPic).wReq, NCEV(NC_NVR_DOWNLOAD_GRABP_REQ));
 }
 
-TEST(DispTables, EveryNameResolves) {
-    // Touch every table; a name missing from the name tables is counted.
-    (void)CAudioDisp::Events(), (void)CCameraDisp::Events(), (void)CVideoDisp::Events(), (void)CNVRRecord::Events();
-    (void)CPicDisp::Events(), (void)CPicDisp::Ops();
-    EXPECT_EQ(NcDispUnknownNames(), 0u);
+TEST(DispTables, EveryEventIsNamed) {
     for (const auto& r : CVideoDisp::Events()) EXPECT_NE(r.wEvent, 0);
     for (const auto& r : CNVRRecord::Events()) EXPECT_NE(r.wEvent, 0);
 }

@@ -16,8 +16,8 @@ TEST(LogDispTables, OperationsMatchTheirRows) {
     for (const char* name : {"QueryLog", "DelLog"}) {
         const TDispOpRow* row = NcLibFindDispOp("ILogDisp", name);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(CLogDisp::Op(name).eMode, row->eMode);
-        EXPECT_EQ(CLogDisp::Op(name).wReq, row->awEvent[0]);
+        EXPECT_EQ(CLogDisp::Op(NcLibDispOpId(name)).eMode, row->eMode);
+        EXPECT_EQ(CLogDisp::Op(NcLibDispOpId(name)).wReq, row->awEvent[0]);
     }
     EXPECT_EQ(CLogDisp::Events().size(), 6u);
 }
@@ -38,7 +38,7 @@ TEST_F(LogUnit, ResultsRelayedWithUserFieldsRestoredOnce) {
     Feed(NCEV(NVR_NC_RESULT_LOG_NTY), list);
     ASSERT_EQ(Got().size(), 2u);
     for (const TGot& g : Got()) {
-        EXPECT_EQ(g.msg, NCWM(WM_NCLIB_REC_LOG_NTY));
+        EXPECT_EQ(g.msg, WM_NCLIB_REC_LOG_NTY);
         ASSERT_EQ(g.rec.size(), sent.size());
         EXPECT_STREQ(reinterpret_cast<const char*>(&g.rec[8 + 267]), "admin");
         EXPECT_STREQ(reinterpret_cast<const char*>(&g.rec[8 + 300 + 267]), "guest");
@@ -66,7 +66,7 @@ TEST_F(LogUnit, QueryAndDeleteResults) {
     EXPECT_EQ(Got()[1].result, 51);
     EXPECT_EQ(Got()[1].lParam, 9u);
     EXPECT_EQ(Got()[2].result, 1);
-    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_DEL_LOG_NTY));
+    EXPECT_EQ(Got()[3].msg, WM_NCLIB_DEL_LOG_NTY);
     EXPECT_EQ(Got()[3].rec, (Bytes{4, 0, 0, 0}));
 }
 
@@ -80,17 +80,17 @@ TEST_F(LogSim, QueryAndDeleteAgainstTheNvr) {
     for (int i = 0; i < 53; i++) query[i] = (uint8_t)i;
     EXPECT_EQ(log->QueryLog(query), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_QUERY_LOG_REQ)), Bytes(query, query + 53));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ENQ_LOG_RES)).result, 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_REC_LOG_NTY)).result, 0);
-    const auto recs = RecsOf(NCWM(WM_NCLIB_REC_LOG_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_ENQ_LOG_RES).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_REC_LOG_NTY).result, 0);
+    const auto recs = RecsOf(WM_NCLIB_REC_LOG_NTY);
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&recs[0][8 + 2 * 300 + 267]), "user3");
 
     const uint32_t ids[] = {1, 0x0203, 0xA0B0C0D0};
     EXPECT_EQ(log->DelLog(ids, 3), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DEL_LOG_REQ)), (Bytes{1, 0, 0, 0, 3, 2, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_DEL_LOG_RES)).result, 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_DEL_LOG_NTY)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_DEL_LOG_RES).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_DEL_LOG_NTY).result, 0);
     // More values than one message carries are refused, nothing sent.
     std::vector<uint32_t> many(CLogDisp::kDelMax + 1, 5);
     EXPECT_EQ(log->DelLog(many.data(), (uint32_t)many.size()), 10);

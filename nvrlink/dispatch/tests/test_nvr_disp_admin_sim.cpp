@@ -48,12 +48,12 @@ TEST_F(NvrDispSim, DecoderRequestBytes) {
     const uint32_t v[4] = {1, 0x0200, 0x030000, 0x04000000};
     ASSERT_EQ(nvr->SetSecshow30(1, v), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR30_SET_SECSHOW_REQ)), (Bytes{1, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SETSECSHOW_30)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SETSECSHOW_30).result, 0);
     // Output mode of the 64-output family: the output in the body and as caller value.
     ASSERT_EQ(nvr->Q8XfGetOutputModeInfo(2), 0);
     EXPECT_EQ(LastBody(NCEV(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ)), (Bytes{2}));
     EXPECT_EQ(LastValue(NCEV(NC_Q8XF_GET_OUTPUTMODE_INFO_REQ)), 2);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_Q8XF_VIDOUT_NTY)).lParam, 2u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_Q8XF_VIDOUT_NTY).lParam, 2u);
     // Virtual channel of the decoder: type, u16 length, data.
     uint32_t out = 0;
     const Bytes data = {0xA, 0xB};
@@ -135,9 +135,9 @@ TEST_F(NvrDispSimQ7x, VideoChannelsAndRetransmissionOfTheNarrowFamily) {
 
 TEST_F(NvrDispSim, OutputModesOfTheThreeScreens) {
     ASSERT_EQ(nvr->GetOutputModeInfo30(), 0);
-    WaitWm(NCWM(WM_NCLIB_NVR_MAINSCRMODE_NTY30));
-    WaitWm(NCWM(WM_NCLIB_NVR_MINORSCRMODE_NTY30));
-    WaitWm(NCWM(WM_NCLIB_NVR_MINORTHIRDMODE_NTY30));
+    WaitWm(WM_NCLIB_NVR_MAINSCRMODE_NTY30);
+    WaitWm(WM_NCLIB_NVR_MINORSCRMODE_NTY30);
+    WaitWm(WM_NCLIB_NVR_MINORTHIRDMODE_NTY30);
     TNcScreenInfo main{};
     Data()->GetMainScreenInfo(&main, nullptr, nullptr);
     EXPECT_EQ(main.wWidth, 1920);
@@ -153,19 +153,19 @@ TEST_F(NvrDispSim, StorageRecordsAndTheirNotifications) {
     disk[0] = 2;
     ASSERT_EQ(nvr->ModifyDiskInfo(disk.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_MODIFY_DISKINFO_REQ)), disk);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_MOD_DISK_RES)).result, 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_MOD_DISK_INFO_NTY)).lParam, 2u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_MOD_DISK_RES).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_MOD_DISK_INFO_NTY).lParam, 2u);
     Bytes part = Seq(151);
     ASSERT_EQ(nvr->ModifyPartition(part.data(), 0x0102), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_MODIFY_PARTITION_RES)).result, 0);
-    const auto recs = RecsOf(NCWM(WM_NCLIB_MODIFY_PARTITION_RES));
+    EXPECT_EQ(WaitWm(WM_NCLIB_MODIFY_PARTITION_RES).result, 0);
+    const auto recs = RecsOf(WM_NCLIB_MODIFY_PARTITION_RES);
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0][151], 0x02);
     EXPECT_EQ(recs[0][152], 0x01);
     // The space policy's value does not travel.
     ASSERT_EQ(nvr->SetSpacepolicy(3), 0);
     EXPECT_TRUE(LastBody(NCEV(NC_NVR_SET_SPACEPOLICY_REQ)).empty());
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_DISK_TACTICS_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_DISK_TACTICS_RES).result, 0);
     // The lite model's backup query: 1,072 bytes out, two back into the record.
     Bytes query(1072, 9);
     ASSERT_EQ(nvr->QueryLiteBakup(query.data()), 0);
@@ -175,7 +175,7 @@ TEST_F(NvrDispSim, StorageRecordsAndTheirNotifications) {
     EXPECT_EQ(query[2], 9);
     ASSERT_EQ(nvr->GetPtCapacity(1), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_PTCAPACITY_REQ)), (Bytes{1}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_GET_PTCAPACITY_RES)).lParam, 1u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_GET_PTCAPACITY_RES).lParam, 1u);
 }
 
 TEST_F(NvrDispSim, PowerAndUpgradeSteps) {
@@ -191,7 +191,7 @@ TEST_F(NvrDispSim, PowerAndUpgradeSteps) {
     const Bytes sent = LastBody(NCEV(NC_NVR_SHUTDOWN_REQ));
     EXPECT_EQ(sent, expect);
     EXPECT_NE(Bytes(sent.begin() + 41, sent.begin() + 48), Bytes(clear.begin() + 41, clear.begin() + 48));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SHU_NVR_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SHU_NVR_RES).result, 0);
     Bytes kept = clear;
     ASSERT_EQ(nvr->ScrambleShutdownAuth(kept.data()), 0);
     EXPECT_EQ(kept, expect);
@@ -199,20 +199,20 @@ TEST_F(NvrDispSim, PowerAndUpgradeSteps) {
     const uint32_t list[2] = {1, 0x01020304};
     ASSERT_EQ(nvr->GetVersion(list, 2), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_VERSION_REQ)), (Bytes{1, 0, 0, 0, 4, 3, 2, 1}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_GET_VERSION_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_GET_VERSION_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_GET_VERSION_RES).result, 0);
+    WaitWm(WM_NCLIB_GET_VERSION_NTY);
     ASSERT_EQ(nvr->SysUpgRate(list, 1), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UPGRATE_NTY)).lParam, 100u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_UPGRATE_NTY).lParam, 100u);
     ASSERT_EQ(nvr->BeginUploadPkg(7u), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_BEGIN_UPLOAD_PKG_REQ)), (Bytes{7, 0, 0, 0}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UPDATE_BEGIN_RES)).result, 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UPDATE_HISI_UPLOAD_NTY)).lParam, 40u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_BEGIN_RES).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_HISI_UPLOAD_NTY).lParam, 40u);
     // A package download: 1,041 bytes of the caller's record; none without a record.
     const Bytes pkg = Seq(1041);
     ASSERT_EQ(nvr->DownPkg(pkg.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DOWNPKG_REQ)), pkg);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES)).result, 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES)).result, 152);
+    EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_THROUGHT_URL_RES).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_UPDATE_THROUGHT_URL_RES).result, 152);
     const size_t sent0 = nvrsim::CNvrSim::Instance().Requests().size();
     EXPECT_EQ(nvr->DownPkg(nullptr), 51);
     EXPECT_EQ(nvrsim::CNvrSim::Instance().Requests().size(), sent0);
@@ -221,13 +221,13 @@ TEST_F(NvrDispSim, PowerAndUpgradeSteps) {
     ASSERT_EQ(nvr->GetPtmountDbPath(want.data(), 3, 1), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_PTMOUNT_DBPATH_REQ)), want);
     EXPECT_EQ(LastValue(NCEV(NC_NVR_GET_PTMOUNT_DBPATH_REQ)), 1);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT).result, 0);
     ASSERT_EQ(nvr->Sleep(), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_SLEEP_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_NVR_SLEEP_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_NVR_SLEEP_RES).result, 0);
+    WaitWm(WM_NCLIB_NVR_SLEEP_NTY);
     ASSERT_EQ(nvr->CtrlPrimalSetting(), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_REC_NVR_SET_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_REC_NVR_SET_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_REC_NVR_SET_RES).result, 0);
+    WaitWm(WM_NCLIB_REC_NVR_SET_NTY);
 }
 
 TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
@@ -250,8 +250,8 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     const Bytes target = {10, 0, 0, 1};
     ASSERT_EQ(nvr->PingDecet(target.data(), 4), 0);
     const auto stat = [&] {
-        WaitWm(NCWM(WM_NCLIB_PING_DEC_STAT_NTY));
-        return RecsOf(NCWM(WM_NCLIB_PING_DEC_STAT_NTY));
+        WaitWm(WM_NCLIB_PING_DEC_STAT_NTY);
+        return RecsOf(WM_NCLIB_PING_DEC_STAT_NTY);
     }();
     ASSERT_EQ(stat.size(), 1u);
     EXPECT_EQ(stat[0], (Bytes{5, 0, 0, 0, 3, 0, 0, 0}));
@@ -275,8 +275,8 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     ASSERT_EQ(tb.size(), 78u);
     EXPECT_EQ(Bytes(tb.begin(), tb.begin() + 58), query);
     EXPECT_EQ(Bytes(tb.end() - 4, tb.end()), (Bytes{8, 7, 6, 5}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ITQUERY_PROGRESS_NTY)).lParam, 50u);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ITQUERY_RESULT_NTY)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_ITQUERY_PROGRESS_NTY).lParam, 50u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_ITQUERY_RESULT_NTY).result, 0);
     EXPECT_STREQ(Data()->GetTrackJpegPath(), "/ramdisk/track/1");
     // The monitor body: the byte as u32, 58 bytes of the record, two zero bytes.
     ASSERT_EQ(nvr->IntelligentTrackingMonitor(query.data(), 3), 0);
@@ -285,7 +285,7 @@ TEST_F(NvrDispSim, StatusPingAndTrackingPictures) {
     EXPECT_EQ(Bytes(mb.begin(), mb.begin() + 4), (Bytes{3, 0, 0, 0}));
     EXPECT_EQ(Bytes(mb.begin() + 4, mb.begin() + 62), query);
     EXPECT_EQ(Bytes(mb.begin() + 62, mb.end()), (Bytes{0, 0}));
-    WaitWm(NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY));
+    WaitWm(WM_NCLIB_ITMONITOR_RESULT_NTY);
 }
 
 TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
@@ -293,16 +293,16 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     ASSERT_EQ(nvr->GetInitiatorName(name), 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(name), "iqn.2026-12.lan.nvr:disk");
     ASSERT_EQ(nvr->GetPortalTable30(), 0);
-    WaitWm(NCWM(WM_NCLIB_GET_TARGETPORTAL_LIST_RES));
-    auto portals = RecsOf(NCWM(WM_NCLIB_GET_TARGETPORTAL_LIST_RES));
+    WaitWm(WM_NCLIB_GET_TARGETPORTAL_LIST_RES);
+    auto portals = RecsOf(WM_NCLIB_GET_TARGETPORTAL_LIST_RES);
     ASSERT_EQ(portals.size(), 1u);
     EXPECT_EQ(portals[0].size(), 3220u);
     EXPECT_EQ(portals[0][0], 3);
     // A refresh returns at once: its ACK, then the list in a notification.
     ASSERT_EQ(nvr->RefreshTargetsTable30(), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY));
-    auto targets = RecsOf(NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES).result, 0);
+    WaitWm(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY);
+    auto targets = RecsOf(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY);
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0].size(), 4u + 100 * 174);  // 120 reported, 100 kept
     EXPECT_EQ(targets[0][0], 100);
@@ -311,7 +311,7 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     EXPECT_EQ(LastBody(NCEV(NC_NVR30_GET_TARGETSDETAIL_REQ)), Bytes(target, target + 174));
     EXPECT_EQ(detail[0], 7);
     ASSERT_EQ(nvr->TargetLogon(target), 0);
-    WaitWm(NCWM(WM_NCLIB_TARGET_LOGON_NTY));
+    WaitWm(WM_NCLIB_TARGET_LOGON_NTY);
     uint8_t portal[1072] = {1, 2};
     ASSERT_EQ(nvr->AddTargetPortal(portal), 0);
     nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR30_ADD_TARGETPORTAL_REQ),
@@ -376,10 +376,10 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
     const uint32_t rate[2] = {1, 0x0A0B0C0D};
     ASSERT_EQ(nvr->ReduceVideoRate(rate), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_REDUCE_VIDEORATE_REQ)), (Bytes{1, 0, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_REDUCE_VIDEORATE_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_REDUCE_VIDEORATE_RES).result, 0);
     const uint8_t cut[16] = {1, 0, 0, 0, 2};
     ASSERT_EQ(nvr->SetCutLine30(cut), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB30_SET_CUTLINE_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB30_SET_CUTLINE_RES).result, 0);
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_VIDEO_AREA_REQ), {nvrsim::EFault::Nack, 6, 0, 1});
     EXPECT_EQ(nvr->SetVideoMosaicArea(cut, 16), 10);
 }

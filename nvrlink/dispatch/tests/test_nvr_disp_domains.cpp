@@ -28,13 +28,13 @@ TEST_F(NvrDomains, DiskNotificationsKeepTheCacheTables) {
     table[1] = 4;  // disk id 4
     Feed(NCEV(NVR_NC_CHANGED_HDSTATUS_NTY), table);
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_MOD_DISK_TAB_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_MOD_DISK_TAB_NTY);
     EXPECT_FALSE(Got()[0].sent);
     EXPECT_EQ(data->GetDiskTable(), table);
 
     Bytes disk = Seq(108, 4);
     Feed(NCEV(NVR_NC_CHANGED_DISKINFO_NTY), disk);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_MOD_DISK_INFO_NTY));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_MOD_DISK_INFO_NTY);
     EXPECT_EQ(Got()[1].lParam, 4u);
     const Bytes kept = data->GetDiskTable();
     EXPECT_EQ(Bytes(kept.begin() + 1, kept.begin() + 109), disk);
@@ -47,11 +47,11 @@ TEST_F(NvrDomains, DiskNotificationsKeepTheCacheTables) {
     parts[0] = 1;
     parts[2] = 7;  // partition id 7
     Feed(NCEV(NVR_NC_CHANGED_PARTITIONTABLE_NTY), parts);
-    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_NVR_PAT_CHA_NTY));
+    EXPECT_EQ(Got()[3].msg, WM_NCLIB_NVR_PAT_CHA_NTY);
     EXPECT_EQ(Got()[3].rec, parts);
     Bytes part = Seq(151, 7);
     Feed(NCEV(NVR_NC_CHANGED_PARTITIONINFO_NTY), part);
-    EXPECT_EQ(Got()[4].msg, NCWM(WM_NCLIB_NVR_PAT_INFO_CHA_NTY));
+    EXPECT_EQ(Got()[4].msg, WM_NCLIB_NVR_PAT_INFO_CHA_NTY);
     uint8_t got[151];
     ASSERT_TRUE(data->GetPartitionInfo(7, got));
     EXPECT_EQ(Bytes(got, got + 151), part);
@@ -105,11 +105,11 @@ TEST_F(NvrDomains, DiskRepliesToTheWindows) {
     EXPECT_EQ(Got()[0].rec, (Bytes{1, 2}));
     EXPECT_EQ(Got()[1].result, 6);
     EXPECT_EQ(Got()[1].rec, (Bytes{3, 0, 9, 8, 7}));
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_DEL_DLV));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_DEL_DLV);
     EXPECT_EQ(Got()[2].lParam, 3u);
     EXPECT_EQ(Got()[3].result, 51);
     EXPECT_EQ(Got()[3].rec, (Bytes{5}));
-    EXPECT_EQ(Got()[4].msg, NCWM(WM_NCLIB_CRE_DISK_PAR_FAIL_NTY));
+    EXPECT_EQ(Got()[4].msg, WM_NCLIB_CRE_DISK_PAR_FAIL_NTY);
 }
 
 TEST_F(NvrDomains, UpgradeAndDatabaseReplies) {
@@ -120,20 +120,20 @@ TEST_F(NvrDomains, UpgradeAndDatabaseReplies) {
         int wParam;
         uintptr_t lParam;
     } cases[] = {
-        {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_ACK), 0, 1, {'/', 'a'}, NCWM(WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT), 0, 0},
-        {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_ACK), 0, 2, {'/', 'b'}, NCWM(WM_NCLIB_GET_PTMOUNT_DBPATH_RES), 0, 0},
-        {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_NACK), 5, 2, {}, NCWM(WM_NCLIB_GET_PTMOUNT_DBPATH_RES), 51, 5},
-        {NCEV(NVR_NC_DOWNPKG_NACK), 55363, 0, {1, 2}, NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES), 55371, 0},
-        {NCEV(NVR_NC_DOWNPKG_NACK), 7, 0, {}, NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES), 10, 7},
-        {NCEV(NVR_NC_DOWNPKG_ACK), 3, 0, {}, NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES), 0, 3},
-        {NCEV(NVR_NC_DOWNPKG_PROGGRESS_NTY), 0, 0, {40}, NCWM(WM_NCLIB_UPDATE_THROUGHT_URL_RES), 152, 0},
-        {NCEV(NVR_NC_UPDATE_STATE_NTY), 0, 0, {2, 0, 0, 0, 0}, NCWM(WM_NCLIB_UPDATE_HISI_UPDATE_FAILED_NTY), 10, 0},
-        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NACK), 8, 0, {}, NCWM(WM_NCLIB_UPDATE_BEGIN_RES), 10, 8},
-        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NTY), 0, 0, {0x10, 0x27, 0, 0}, NCWM(WM_NCLIB_UPDATE_HISI_UPLOAD_NTY), 0, 10000},
-        {NCEV(NC_NVR_REBOOT_NTY), 0, 0, {1}, NCWM(WM_NCLIB_RES_NVR_NTY), 51, 0},
-        {NCEV(NVR_NC_SHUTDOWN_NACK), 4, 0, {}, NCWM(WM_NCLIB_SHU_NVR_RES), 51, 0},
-        {NCEV(NVR_NC_MSP_UPGRATE_NTY), 0, 0, {66}, NCWM(WM_NCLIB_UPGRATE_NTY), 0, 66},
-        {NCEV(NVR_NC_RECOVER_FACTORY_SET_ACK), 0, 0, {1}, NCWM(WM_NCLIB_REC_NVR_SET_RES), 0, 0},
+        {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_ACK), 0, 1, {'/', 'a'}, WM_NCLIB_GET_PTMOUNT_DBPATH_RES_IMPORT, 0, 0},
+        {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_ACK), 0, 2, {'/', 'b'}, WM_NCLIB_GET_PTMOUNT_DBPATH_RES, 0, 0},
+        {NCEV(NVR_NC_GET_PTMOUNT_DBPATH_NACK), 5, 2, {}, WM_NCLIB_GET_PTMOUNT_DBPATH_RES, 51, 5},
+        {NCEV(NVR_NC_DOWNPKG_NACK), 55363, 0, {1, 2}, WM_NCLIB_UPDATE_THROUGHT_URL_RES, 55371, 0},
+        {NCEV(NVR_NC_DOWNPKG_NACK), 7, 0, {}, WM_NCLIB_UPDATE_THROUGHT_URL_RES, 10, 7},
+        {NCEV(NVR_NC_DOWNPKG_ACK), 3, 0, {}, WM_NCLIB_UPDATE_THROUGHT_URL_RES, 0, 3},
+        {NCEV(NVR_NC_DOWNPKG_PROGGRESS_NTY), 0, 0, {40}, WM_NCLIB_UPDATE_THROUGHT_URL_RES, 152, 0},
+        {NCEV(NVR_NC_UPDATE_STATE_NTY), 0, 0, {2, 0, 0, 0, 0}, WM_NCLIB_UPDATE_HISI_UPDATE_FAILED_NTY, 10, 0},
+        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NACK), 8, 0, {}, WM_NCLIB_UPDATE_BEGIN_RES, 10, 8},
+        {NCEV(NVR_NC_BEGIN_UPLOAD_PKG_NTY), 0, 0, {0x10, 0x27, 0, 0}, WM_NCLIB_UPDATE_HISI_UPLOAD_NTY, 0, 10000},
+        {NCEV(NC_NVR_REBOOT_NTY), 0, 0, {1}, WM_NCLIB_RES_NVR_NTY, 51, 0},
+        {NCEV(NVR_NC_SHUTDOWN_NACK), 4, 0, {}, WM_NCLIB_SHU_NVR_RES, 51, 0},
+        {NCEV(NVR_NC_MSP_UPGRATE_NTY), 0, 0, {66}, WM_NCLIB_UPGRATE_NTY, 0, 66},
+        {NCEV(NVR_NC_RECOVER_FACTORY_SET_ACK), 0, 0, {1}, WM_NCLIB_REC_NVR_SET_RES, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(NcLibGetWmName(c.wm));
@@ -170,7 +170,7 @@ TEST_F(NvrDomains, TrackingPicturesAndPingStatistics) {
     EXPECT_EQ(Got()[0].result, 0);
     EXPECT_EQ(Got()[1].result, 10);
     EXPECT_EQ(Got()[1].lParam, 3u);
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_ITQUERY_PROGRESS_NTY));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_ITQUERY_PROGRESS_NTY);
     EXPECT_EQ(Got()[2].lParam, 50u);
     EXPECT_EQ(Got()[3].result, 10);
     EXPECT_EQ(Got()[3].lParam, 6u);
@@ -186,7 +186,7 @@ TEST_F(NvrDomains, TrackingPicturesAndPingStatistics) {
     Feed(NCEV(NVR_NC_SUPPORT_MULP2P_NTY), {1});
     EXPECT_EQ(Got()[1].lParam, 1u);
     Feed(NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK), {}, 2);
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_ITMONITOR_RESULT_NTY);
     EXPECT_EQ(Got()[2].result, 10);
 }
 
@@ -201,7 +201,7 @@ TEST_F(NvrDomains, IscsiListsCountAndCapEntries) {
     EXPECT_EQ(Got()[1].rec, (Bytes{0, 0, 0, 0}));
     ASSERT_EQ(Got()[2].rec.size(), 4u + 100 * 174);
     EXPECT_EQ(U32At(Got()[2].rec, 0), 100u);
-    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES));
+    EXPECT_EQ(Got()[3].msg, WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES);
     EXPECT_EQ(Got()[3].lParam, 0x55u);
 }
 
@@ -225,8 +225,8 @@ TEST_F(NvrDomains, OutputsAndOutputModes) {
     Feed(NCEV(NVR30_NC_OUTPUTMODE_INFO_NTY), shorter);
     data->GetMainScreenInfo(&got, nullptr, nullptr);
     EXPECT_EQ(got.wWidth, 1920);
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_NVR_MAINSCRMODE_NTY30));
-    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_NVR_MAINSCRMODE_NTY30));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_NVR_MAINSCRMODE_NTY30);
+    EXPECT_EQ(Got()[3].msg, WM_NCLIB_NVR_MAINSCRMODE_NTY30);
 
     // The 64-output decoder's output mode: the record from byte 1, lParam the caller value.
     data->SetTypeCode(181);
@@ -246,14 +246,14 @@ TEST_F(NvrDomains, RetransmissionEntriesByDecoderFamily) {
     for (size_t i = 0; i < body.size(); i++) body[i] = (uint8_t)(i / 16 + 1);
     Feed(NCEV(NVR_NC_DECODER_RETRANS_CHG_NTY), body);
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_Q7XF_RETRANS_PARAM_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_Q7XF_RETRANS_PARAM_NTY);
     Bytes map(16 * 16);
     data->GetDecOutputMap(map.data());
     EXPECT_EQ(map, Bytes(body.begin(), body.begin() + 256));
     // A 64-output decoder gets its own message; other NVRs nothing.
     data->SetTypeCode(70);
     Feed(NCEV(NVR_NC_DECODER_RETRANS_CHG_NTY), body);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_Q8XF_RETRANS_PARAM_NTY));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_Q8XF_RETRANS_PARAM_NTY);
     Bytes wide(64 * 16);
     data->GetDecOutputMap(wide.data());
     EXPECT_EQ(Bytes(wide.begin(), wide.begin() + body.size()), body);
@@ -270,13 +270,13 @@ TEST_F(NvrDomains, ChannelNotifications) {
     Feed(NCEV(NVR_NC_SET_VIRTUAL_CHN_CFG_NTY), {}, 17);
     Feed(NCEV(NVR_NC_SET_ENCCHANNELBASEINFO_NITY), {1, 2, 3});
     ASSERT_EQ(Got().size(), 5u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB30_SET_CUTLINE_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB30_SET_CUTLINE_NTY);
     EXPECT_EQ(Got()[0].lParam, 0x21u);
     EXPECT_EQ(Got()[1].result, 51);
     EXPECT_EQ(Got()[1].lParam, 0x22u);
     EXPECT_EQ(Got()[2].result, 10);
     EXPECT_EQ(Got()[2].lParam, 0u);
-    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_VIRTUAL_CHN_NOT_ENOUGH_NTY));
+    EXPECT_EQ(Got()[3].msg, WM_NCLIB_VIRTUAL_CHN_NOT_ENOUGH_NTY);
     EXPECT_EQ(Got()[3].lParam, 17u);
     EXPECT_EQ(Got()[4].rec, (Bytes{1, 2, 3}));
 }
@@ -289,7 +289,7 @@ TEST_F(NvrDomains, AlarmLinkageNoticeHandedOver) {
     EXPECT_EQ(disp.HandleAlarmLinkageNty(&m), 0);
     EXPECT_EQ(disp.HandleAlarmLinkageNty(nullptr), 10);
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_NVR_ALARMLINKAGE_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_NVR_ALARMLINKAGE_NTY);
     EXPECT_EQ(Got()[0].rec, body);
 }
 
@@ -306,6 +306,6 @@ TEST_F(NvrDomains, AlarmStatesAndLinkageReachTheCache) {
     const TNvrAlarmInfo info = data->GetAlarmLinkInfo();
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&info)[0], 0x22);
     ASSERT_EQ(Got().size(), 2u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_ALL_ALARM_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_ALL_ALARM_NTY);
     EXPECT_EQ(Got()[1].rec, link);
 }

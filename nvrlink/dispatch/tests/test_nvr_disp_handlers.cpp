@@ -11,7 +11,7 @@ TEST_F(NvrUnit, ConfigChangeRecordsBySize) {
     Bytes body = {44, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(Feed(NCEV(NVR_NC_SET_CONFIG_NTY), body, 0x0B0A, 0x0302), 1);
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_NVR_PAR_CHA_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_NVR_PAR_CHA_NTY);
     ASSERT_EQ(Got()[0].rec.size(), 718u);
     EXPECT_EQ(Got()[0].rec[9], 9);
     EXPECT_EQ(Got()[0].rec[10], 0x0A);
@@ -38,7 +38,7 @@ TEST_F(NvrUnit, UnsolicitedVideoItemReplyReleasesNobody) {
     body[0] = 4;
     EXPECT_EQ(Feed(NCEV(NVR_NC_SET_CONFIG_ACK), body), 1);
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_GET_VIDEOCONFIG_RES));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_GET_VIDEOCONFIG_RES);
     EXPECT_EQ(Got()[0].result, 0);
     EXPECT_EQ(disp.m_bIsUserReq, 0u);
     Feed(NCEV(NVR_NC_SET_CONFIG_NACK), body, 12);
@@ -53,11 +53,11 @@ TEST_F(NvrUnit, OwnNotifications) {
     Feed(NCEV(NVR30_NC_GET_RUNTIME_ACK), {0x10, 0x20, 0, 0});
     Feed(NCEV(NVR30_NC_GET_RUNTIME_NACK), {}, 3);
     ASSERT_EQ(Got().size(), 3u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_GBSPACE_FULL_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_GBSPACE_FULL_NTY);
     EXPECT_EQ(Got()[0].lParam, 0u);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_GB_REG_CM_STATE_NTY));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_GB_REG_CM_STATE_NTY);
     EXPECT_EQ(Got()[1].rec, (Bytes{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_NVR_RUNTIME_NTY));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_NVR_RUNTIME_NTY);
     EXPECT_EQ(Got()[2].lParam, 0x2010u);
     // The time-out message on the space-full event is not the notification.
     Timeout(NCEV(NVR_NC_GBSPACE_FULL_NTY));
@@ -100,7 +100,7 @@ TEST_F(NvrUnit, AlarmDataListsOfBothLayouts) {
     Bytes raw(4 + 2 * 121, 7);
     Feed(NCEV(NVR_NC_QUERY_ALARM_DATA_NTY), raw);
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_ALA_DAT_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_ALA_DAT_NTY);
     ASSERT_EQ(Got()[0].rec.size(), raw.size() + 4);
     EXPECT_EQ(U32At(Got()[0].rec, 0), 2u);
 
@@ -149,12 +149,12 @@ TEST_F(NvrUnit, AlarmRepliesToTheWindows) {
         uint16_t wm;
         uint32_t result;
     } const cases[] = {
-        {NCEV(NVR_NC_SET_ALARM_EXT_DEV_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NC_SAVE_ALARM3TO18_RES), 0},
-        {NCEV(NVR_NC_SET_ALARM_EXT_DEV_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NC_SAVE_ALARM3TO18_RES), 51},
-        {NCEV(NVR_NC_QUERY_ALARM_DATA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ALA_DAT_RES), 0},
-        {NCEV(NVR20_NC_QUERY_ALARM_DATA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ALA_DAT_RES), 51},
-        {NCEV(NVR_NC_SET_ALLDEVALARM_HANDLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_ALLDEVALARM_RES), 0},
-        {NCEV(NVR20_NC_SET_ALARMALIAS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_SRVALARMNAME_RES), 51},
+        {NCEV(NVR_NC_SET_ALARM_EXT_DEV_ACK), DISP_EV_ACK, WM_NCLIB_NC_SAVE_ALARM3TO18_RES, 0},
+        {NCEV(NVR_NC_SET_ALARM_EXT_DEV_NACK), DISP_EV_NACK, WM_NCLIB_NC_SAVE_ALARM3TO18_RES, 51},
+        {NCEV(NVR_NC_QUERY_ALARM_DATA_ACK), DISP_EV_ACK, WM_NCLIB_ALA_DAT_RES, 0},
+        {NCEV(NVR20_NC_QUERY_ALARM_DATA_NACK), DISP_EV_NACK, WM_NCLIB_ALA_DAT_RES, 51},
+        {NCEV(NVR_NC_SET_ALLDEVALARM_HANDLE_ACK), DISP_EV_ACK, WM_NCLIB_SET_ALLDEVALARM_RES, 0},
+        {NCEV(NVR20_NC_SET_ALARMALIAS_NACK), DISP_EV_NACK, WM_NCLIB_SET_SRVALARMNAME_RES, 51},
     };
     disp.m_bSynMode = 0;  // the alias set of mode 0 reports to the windows
     for (const Case& c : cases) {
@@ -165,7 +165,7 @@ TEST_F(NvrUnit, AlarmRepliesToTheWindows) {
         EXPECT_EQ(Got()[0].msg, c.wm);
         EXPECT_EQ(Got()[0].result, c.result);
         // The query and extended-input ACKs carry no data: lParam 0.
-        if (c.kind == DISP_EV_ACK && c.wm != NCWM(WM_NCLIB_SET_ALLDEVALARM_RES)) {
+        if (c.kind == DISP_EV_ACK && c.wm != WM_NCLIB_SET_ALLDEVALARM_RES) {
             EXPECT_EQ(Got()[0].lParam, 0u);
         }
         Got().clear();
@@ -179,9 +179,9 @@ TEST_F(NvrUnit, AlarmRepliesToTheWindows) {
     FeedEx(NCEV(NVR_NC_ALL_ALARM_NTY), {7});
     Feed(NCEV(NVR_NC_ALARMLINKNC_NTY), {8, 9, 10});
     ASSERT_EQ(Got().size(), 3u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_ALL_ALARM_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_ALL_ALARM_NTY);
     EXPECT_EQ(Got()[1].rec, (Bytes{7}));
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_NVR_ALARMLINKAGE_NTY));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_NVR_ALARMLINKAGE_NTY);
     EXPECT_EQ(Got()[2].rec, (Bytes{8, 9, 10}));
 }
 
@@ -202,17 +202,17 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
          7,
          0,
          false,
-         NCWM(WM_NCLIB_UNM_DISK_RES),
+         WM_NCLIB_UNM_DISK_RES,
          51,
          {7, 0, 3, 0}},
-        {"unmount ACK", NCEV(NVR_NC_UNMOUNT_DISK_ACK), {4}, 0, 0, false, NCWM(WM_NCLIB_UNM_DISK_RES), 0, {0, 0, 4, 0}},
+        {"unmount ACK", NCEV(NVR_NC_UNMOUNT_DISK_ACK), {4}, 0, 0, false, WM_NCLIB_UNM_DISK_RES, 0, {0, 0, 4, 0}},
         {"SMART time-out: 0, caller value",
          NCEV(NVR_NC_GET_SMARTINFO_ACK),
          {},
          0,
          9,
          true,
-         NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES),
+         WM_NCLIB_GET_DISK_SMARTINFO_RES,
          1,
          {0, 0, 9, 0}},
         {"SMART NACK",
@@ -221,7 +221,7 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
          12,
          9,
          false,
-         NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES),
+         WM_NCLIB_GET_DISK_SMARTINFO_RES,
          51,
          {12, 0, 9, 0}},
         {"fdisk ACK: first body word, caller value",
@@ -230,7 +230,7 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
          0,
          0x0304,
          false,
-         NCWM(WM_NCLIB_FOR_NVR_PAT_RES),
+         WM_NCLIB_FOR_NVR_PAT_RES,
          0,
          {2, 1, 4, 3}},
         {"fdisk NACK",
@@ -239,7 +239,7 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
          6,
          0x0304,
          false,
-         NCWM(WM_NCLIB_FOR_NVR_PAT_RES),
+         WM_NCLIB_FOR_NVR_PAT_RES,
          51,
          {6, 0, 4, 3}},
         {"create NACK: code, first u32",
@@ -248,7 +248,7 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
          5,
          0,
          false,
-         NCWM(WM_NCLIB_CRE_DISK_PAR_RES),
+         WM_NCLIB_CRE_DISK_PAR_RES,
          51,
          {5, 0, 0x11, 0x22, 0x33, 0x44}},
         {"RAID prepared: u32 100",
@@ -257,7 +257,7 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
          0,
          0,
          false,
-         NCWM(WM_NCLIB_RAID_PREPARE_SUCCESS_NTY),
+         WM_NCLIB_RAID_PREPARE_SUCCESS_NTY,
          0,
          {100, 0, 0, 0}},
         {"RAID recovered",
@@ -266,7 +266,7 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
          0,
          0,
          false,
-         NCWM(WM_NCLIB_RAID_RECOVER_RES),
+         WM_NCLIB_RAID_RECOVER_RES,
          0,
          {1, 0, 0, 0, 8}},
     };
@@ -313,6 +313,6 @@ TEST_F(NvrUnit, PartitionFailuresAndRaidRecoveryStates) {
     // Disk notifications without a body are posted with result 0.
     Feed(NCEV(NVR_NC_DISKSPACEFULL_NTY), {1, 2});
     ASSERT_EQ(Got().size(), 2u);
-    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_DISK_FULL_NTY));
+    EXPECT_EQ(Got()[1].msg, WM_NCLIB_DISK_FULL_NTY);
     EXPECT_FALSE(Got()[1].sent);
 }

@@ -29,7 +29,7 @@ TEST_F(NvrDispSim, EveryItemTypeRoundTripsAndLeavesOtherBytesAlone) {
         ASSERT_EQ(nvr->GetSystemParam(t.byType, again.data(), t.wSize), 0);
         EXPECT_EQ(again, changed);
         // The change is announced to the windows.
-        EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_PAR_CHA_NTY)).result, 0);
+        EXPECT_EQ(WaitWm(WM_NCLIB_NVR_PAR_CHA_NTY).result, 0);
         if (sub) {
             // The other sub-items of the type are untouched.
             for (uint8_t other : {0, 1, 3}) {
@@ -178,23 +178,23 @@ TEST_F(NvrDispSim, NacksGiveTheNvrsCodeOrTheirOwn) {
 TEST_F(NvrDispSim, WindowResultsOfAwaitedRequests) {
     const uint8_t band[19] = {1};
     EXPECT_EQ(nvr->ChangePlyBand(band), 0);
-    TWm w = WaitWm(NCWM(WM_NCLIB_CHANGEPLYBAND_RES));
+    TWm w = WaitWm(WM_NCLIB_CHANGEPLYBAND_RES);
     EXPECT_EQ(w.result, 0);
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_CHANGE_PLYBAND_REQ), {nvrsim::EFault::Nack, 4, 0, 1});
     const uint8_t bandExt[26] = {2};
     EXPECT_EQ(nvr->ChangePlyBandExt(bandExt), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_PLYBAND_REQ)).size(), 19u);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_PLYBAND_REQ)).size(), 26u);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_CHANGEPLYBAND_RES)).result, 51);
+    EXPECT_EQ(WaitWm(WM_NCLIB_CHANGEPLYBAND_RES).result, 51);
     const char rec[] = "smtp";
     EXPECT_EQ(nvr->SmtpVerify(rec, sizeof(rec)), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_MAIL_VERIFY_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_MAIL_VERIFY_RES).result, 0);
 }
 
 TEST_F(NvrDispSim, TimerAndReservedEntry) {
     EXPECT_EQ(nvr->ReservedRequest(), 51);
     EXPECT_EQ(nvr->StartNvrTimer(7, 100, 5), 0);
-    TWm w = WaitWm(NCWM(WM_NCLIB_NVR_TIMER));
+    TWm w = WaitWm(WM_NCLIB_NVR_TIMER);
     EXPECT_EQ(w.result, 0);
     EXPECT_EQ(w.lParam, 7u);
 }
@@ -238,7 +238,7 @@ TEST_F(NvrDispSim, ServerAlarmWithScheduleTravelsInTheLongFormat) {
     EXPECT_EQ(nvr->SetSvrAlarm20(rec.data(), nullptr, 1), 51);
     // Mode 0: the outcome goes to the windows.
     EXPECT_EQ(nvr->SetSvrAlarm20(shade.data(), nullptr, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SRVALARM_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_SRVALARM_RES).result, 0);
 }
 
 TEST_F(NvrDispSimOld, ServerAlarmInTheCompactLayout) {
@@ -306,7 +306,7 @@ TEST_F(NvrDispSim, AlarmRecordsRoundTripWithTheirBytes) {
     Bytes all(3 * 10);
     for (size_t i = 0; i < all.size(); i++) all[i] = (uint8_t)(0x40 + i);
     ASSERT_EQ(nvr->SetAllDevAlarmHandle(all.data(), 3), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_ALLDEVALARM_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_ALLDEVALARM_RES).result, 0);
     Bytes allBack(30, 0);
     ASSERT_EQ(nvr->GetAllDevAlarm(allBack.data(), 3), 0);
     EXPECT_EQ(allBack, all);
@@ -317,7 +317,7 @@ TEST_F(NvrDispSim, AlarmRecordsRoundTripWithTheirBytes) {
     // Extended inputs: the set is answered in a window message with result 0.
     const uint8_t ext[4] = {0xF0, 0x0F, 0, 1};
     ASSERT_EQ(nvr->SetAlarm1to18(ext), 0);
-    TWm w = WaitWm(NCWM(WM_NCLIB_NC_SAVE_ALARM3TO18_RES));
+    TWm w = WaitWm(WM_NCLIB_NC_SAVE_ALARM3TO18_RES);
     EXPECT_EQ(w.result, 0);
     EXPECT_EQ(w.lParam, 0u);
     uint8_t extBack[4] = {};
@@ -362,7 +362,7 @@ TEST_F(NvrDispSim, AlarmAliasInBothModes) {
     EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_ALARMALIAS_REQ)), Bytes(alias, alias + 41));
     // Mode 0 returns at once; the outcome arrives as a window message.
     ASSERT_EQ(nvr->SetSrvAlarmAlias(alias, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SRVALARMNAME_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_SRVALARMNAME_RES).result, 0);
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR20_SET_ALARMALIAS_REQ), {nvrsim::EFault::Nack, 9, 0, 1});
     EXPECT_EQ(nvr->SetSrvAlarmAlias(alias, 1), 9);
 }
@@ -370,8 +370,8 @@ TEST_F(NvrDispSim, AlarmAliasInBothModes) {
 TEST_F(NvrDispSim, AlarmDataQueries) {
     // The list record of a notification: u32 count, then the entries as they came.
     auto listOf = [&](size_t nth) {
-        WaitWm(NCWM(WM_NCLIB_ALA_DAT_NTY));
-        const auto recs = RecsOf(NCWM(WM_NCLIB_ALA_DAT_NTY));
+        WaitWm(WM_NCLIB_ALA_DAT_NTY);
+        const auto recs = RecsOf(WM_NCLIB_ALA_DAT_NTY);
         return recs.size() > nth ? recs[nth] : Bytes();
     };
     auto count = [](const Bytes& r) {
@@ -379,14 +379,14 @@ TEST_F(NvrDispSim, AlarmDataQueries) {
     };
     uint8_t cond[30] = {1, 2, 3};
     ASSERT_EQ(nvr->QueryAlarmData(cond), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ALA_DAT_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_ALA_DAT_RES).result, 0);
     Bytes list = listOf(0);
     ASSERT_EQ(list.size(), 4u + 4 + 2 * 121);
     EXPECT_EQ(count(list), 2u);
     ASSERT_EQ(nvr->QueryAlarmData20(cond, 0x1234), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR20_QUERY_ALARM_DATA_REQ)), Bytes(cond, cond + 30));
     EXPECT_EQ(LastValue(NCEV(NC_NVR20_QUERY_ALARM_DATA_REQ)), 0x1234);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ALA_DAT_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_ALA_DAT_RES).result, 0);
     list = listOf(1);
     ASSERT_EQ(list.size(), 4u + 4 + 2 * 797 + 820 + 2);
     EXPECT_EQ(count(list), 2u);
@@ -452,7 +452,7 @@ TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
     ASSERT_EQ(body.size(), 28u);
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{2, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(Bytes(body.end() - 4, body.end()), (Bytes{0, 0, 0, 1}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_CRE_DISK_PAR_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_CRE_DISK_PAR_RES).result, 0);
     const uint32_t seven[7] = {};
     const size_t sent = nvrsim::CNvrSim::Instance().Requests().size();
     EXPECT_EQ(nvr->CreatePartition(2, 7, seven), 51);
@@ -462,8 +462,8 @@ TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
     disk[0] = 3;
     ASSERT_EQ(nvr->UnmountDisk(disk.data(), 4), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_UNMOUNT_DISK_REQ)), disk);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UNM_DISK_RES)).result, 0);
-    const auto recs = RecsOf(NCWM(WM_NCLIB_UNM_DISK_RES));
+    EXPECT_EQ(WaitWm(WM_NCLIB_UNM_DISK_RES).result, 0);
+    const auto recs = RecsOf(WM_NCLIB_UNM_DISK_RES);
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0], (Bytes{0, 0, 3, 0}));
 }
@@ -478,13 +478,13 @@ TEST_F(NvrDispSim, SntpServerNameInBothModes) {
     // Mode 0 returns at once; the get's reply reaches the windows with the record.
     uint8_t later[256] = {};
     ASSERT_EQ(nvr->GetSntpDns(later, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_GET_SNTPDOMAIN_RES)).result, 0);
-    const auto recs = RecsOf(NCWM(WM_NCLIB_GET_SNTPDOMAIN_RES));
+    EXPECT_EQ(WaitWm(WM_NCLIB_GET_SNTPDOMAIN_RES).result, 0);
+    const auto recs = RecsOf(WM_NCLIB_GET_SNTPDOMAIN_RES);
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0], Bytes(name, name + 256));
     EXPECT_EQ(later[0], 0);  // the caller's record is not filled in mode 0
     ASSERT_EQ(nvr->SetSntpDns(name, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SNTPDOMAIN_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_SET_SNTPDOMAIN_RES).result, 0);
 
     uint8_t on = 0;
     ASSERT_EQ(nvr->GetOnvifTimeSync(&on), 0);

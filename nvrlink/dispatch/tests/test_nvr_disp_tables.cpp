@@ -58,8 +58,8 @@ TEST(NvrDispTables, EveryBuiltOperationMatchesItsTableRow) {
         SCOPED_TRACE(row.pszOp);
         auto renamed = kBuiltAs.find(row.pszOp);
         const bool own = renamed != kBuiltAs.end();
-        const TDispOpDef& op = CNVRDisp::Op(own ? renamed->second.c_str() : row.pszOp);
-        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
+        const TDispOpDef& op = CNVRDisp::Op(own ? NcLibDispOpId(renamed->second.c_str()) : row.eId);
+        ASSERT_NE(op.eOp, kOpNone) << "operation missing";
         found++;
         EXPECT_EQ(NcLibDispOpModeName(op.eMode), std::string(NcLibDispOpModeName(row.eMode)));
         if (!own) {
@@ -87,5 +87,4 @@ TEST(NvrDispTables, EveryBuiltOperationMatchesItsTableRow) {
     std::set<std::pair<uint16_t, int>> seen;
     for (const auto& row : CNVRDisp::Events())
         EXPECT_TRUE(seen.insert({row.wEvent, row.eForm == DISP_LONG}).second) << EventName(row.wEvent) << " twice";
-    EXPECT_EQ(NcDispUnknownNames(), 0u);
 }

@@ -49,8 +49,8 @@ TEST(PuDispTables, BuiltOperationsMatchTheirRows) {
         SCOPED_TRACE(row.pszOp);
         auto renamed = kBuiltAs.find(row.pszOp);
         const bool own = renamed != kBuiltAs.end();
-        const TDispOpDef& op = CPUDisp::Op(own ? renamed->second.c_str() : row.pszOp);
-        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
+        const TDispOpDef& op = CPUDisp::Op(own ? NcLibDispOpId(renamed->second.c_str()) : row.eId);
+        ASSERT_NE(op.eOp, kOpNone) << "operation missing";
         found++;
         EXPECT_EQ(op.eMode, row.eMode);
         if (!own) {
@@ -123,7 +123,7 @@ TEST_F(PuUnit, SearchCollectsAcrossAnnouncedMessages) {
     EXPECT_TRUE(Got().empty());
     Feed(NCEV(NVR_NC_FIND_DEV_NTY), Body({Dev("IPC", 3, "c")}));
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_REC_DEV_INF_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_REC_DEV_INF_NTY);
     EXPECT_EQ(data->GetFindDevCount(), 3);
     TDevInfo third;
     ASSERT_TRUE(data->GetFindDevByIndex(2, &third));
@@ -198,8 +198,8 @@ TEST_F(PuSim, SearchThroughTheNvr) {
     nvrsim::SetSimSearch({Dev("IPC", 1, "a"), Dev("ONVIF", 2, "a"), Dev("IPC", 3, "c")}, {2, 0, 1});
     ASSERT_EQ(pu->DiscovDev(0x01020304, 0x0506, 1), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DISCOV_DEV_REQ)), (Bytes{4, 3, 2, 1, 6, 5, 0, 0, 0, 0}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SER_DEV_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_REC_DEV_INF_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_SER_DEV_RES).result, 0);
+    WaitWm(WM_NCLIB_REC_DEV_INF_NTY);
     EXPECT_EQ(Data()->GetFindDevCount(), 3);
 }
 
@@ -207,7 +207,7 @@ TEST_F(PuSimOld, OlderNvrsSendSixBytesAndOneResultMessage) {
     nvrsim::SetSimSearch({Dev("IPC", 1, "a"), Dev("IPC", 3, "a")}, {});
     ASSERT_EQ(pu->DiscovDev(7, 8, 1), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DISCOV_DEV_REQ)).size(), 6u);
-    WaitWm(NCWM(WM_NCLIB_REC_DEV_INF_NTY));
+    WaitWm(WM_NCLIB_REC_DEV_INF_NTY);
     // The old form goes to the cache as it came, without de-duplication.
     EXPECT_EQ(Data()->GetFindDevCount(), 2);
 }
@@ -221,7 +221,7 @@ TEST_F(PuSim, AddingDevices) {
     const Bytes body = LastBody(NCEV(NC_NVR_ADD_DEV_REQ));
     ASSERT_EQ(body.size(), 189u);
     EXPECT_EQ(Bytes(body.begin() + 123, body.end()), Bytes(login, login + 66));  // as the NVR expects it
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ADD_WOK_DVS_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_ADD_WOK_DVS_RES).result, 0);
     // The synchronous add follows the NVR's answer.
     EXPECT_EQ(pu->AddWorkingDevice(dev, 1), 0);
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_ADD_DEV_REQ), {nvrsim::EFault::Nack, 7, 0, 1});
@@ -230,5 +230,5 @@ TEST_F(PuSim, AddingDevices) {
     const Bytes byId = LastBody(NCEV(NC_NVR_ADD_DEV_ID_REQ));
     ASSERT_EQ(byId.size(), 190u);
     EXPECT_EQ(byId[189], 9);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ADD_DEV_BY_DEVID_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_ADD_DEV_BY_DEVID_RES).result, 0);
 }

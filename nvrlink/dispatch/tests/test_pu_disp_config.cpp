@@ -49,16 +49,16 @@ TEST_F(PuListUnit, ResultsWithoutTheNvrsCode) {
     Feed(NCEV(NVR30_NC_REPLACE_DEV_NTY), {17});
     Timeout(NCEV(NVR_NC_DEL_DEV_ACK_BATCH));
     ASSERT_EQ(Got().size(), 6u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_RECOVERY_ALL_DEV_RES));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_RECOVERY_ALL_DEV_RES);
     EXPECT_EQ(Got()[0].result, 51);
     EXPECT_EQ(Got()[0].lParam, 0u);
     EXPECT_EQ(Got()[1].result, 51);
     EXPECT_EQ(Got()[1].lParam, 0u);
     EXPECT_EQ(Got()[2].rec, (Bytes{1, 2}));
-    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_DEL_DEV_RES));
+    EXPECT_EQ(Got()[3].msg, WM_NCLIB_DEL_DEV_RES);
     EXPECT_EQ(Got()[3].lParam, 6u);
     EXPECT_EQ(Got()[4].lParam, 17u);
-    EXPECT_EQ(Got()[5].msg, NCWM(WM_NCLIB_BATCH_DEL_ALLDEVICE_RES));
+    EXPECT_EQ(Got()[5].msg, WM_NCLIB_BATCH_DEL_ALLDEVICE_RES);
     EXPECT_EQ(Got()[5].result, 1);
 }
 
@@ -71,7 +71,7 @@ TEST_F(PuListUnit, NotificationsTheCacheRefuses) {
     EXPECT_TRUE(Got().empty());
     Feed(NCEV(NVR30_NC_GET_DVS_DEC_CFG_NTY), Bytes(86, 1));
     ASSERT_EQ(Got().size(), 1u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_DEV_INF_CHA_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_DEV_INF_CHA_NTY);
 }
 
 TEST_F(PuSim, GroupsAndChannelMoves) {
@@ -105,7 +105,7 @@ TEST_F(PuSim, ChannelAliasTravelsWithItsLength) {
     EXPECT_EQ(nvrsim::CNvrSim::Instance().Requests().size(), sent);
     ASSERT_EQ(pu->RenameChnAlias(0x01020304, 5, "gate", 4), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_RENAMECHN_REQ)), (Bytes{4, 3, 2, 1, 5, 0, 0, 0, 4, 'g', 'a', 't', 'e'}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_CHN_REN_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_CHN_REN_RES).result, 0);
 }
 
 TEST_F(PuSim, DeviceChangesStatesDeletionAndReplacement) {
@@ -116,12 +116,12 @@ TEST_F(PuSim, DeviceChangesStatesDeletionAndReplacement) {
     ASSERT_EQ(pu->ModifyDev(dev), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_MODIFY_DEV_REQ)),
               Bytes(reinterpret_cast<const uint8_t*>(&dev), reinterpret_cast<const uint8_t*>(&dev) + 123));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_MOD_DEV_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_MOD_DEV_RES).result, 0);
 
     const uint8_t refresh[4] = {1, 2, 0, 0};
     ASSERT_EQ(pu->DvsRefreshStatus(refresh), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_REF_DEV_STA_RES)).result, 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_REF_ENC_STA_NTY)).lParam, 1u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_REF_DEV_STA_RES).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_REF_ENC_STA_NTY).lParam, 1u);
 
     // A waited delete reads the NVR's record back into the caller's.
     TDevInfo back = dev;
@@ -134,7 +134,7 @@ TEST_F(PuSim, DeviceChangesStatesDeletionAndReplacement) {
     ASSERT_EQ(pu->DeleteWorkingDevice(del, 1), 0);
     EXPECT_STREQ(del.achAlias, "removed");
     ASSERT_EQ(pu->DeleteWorkingDevice(del, 0), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_DEL_DEV_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_DEL_DEV_RES).result, 0);
 
     TDevInfo fresh = dev;
     fresh.tDevNo.byDevId = 9;
@@ -143,10 +143,10 @@ TEST_F(PuSim, DeviceChangesStatesDeletionAndReplacement) {
     ASSERT_EQ(body.size(), 246u);
     EXPECT_EQ(body[0], 1);
     EXPECT_EQ(body[123], 9);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_DEV_REPLACE_NTY_30)).lParam, 9u);
+    EXPECT_EQ(WaitWm(WM_NCLIB_DEV_REPLACE_NTY_30).lParam, 9u);
     ASSERT_EQ(pu->RecoveryAllDev(), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_RECOVERY_ALL_DEV_RES)).result, 0);
-    WaitWm(NCWM(WM_NCLIB_RECOVERY_ALL_DEV_NTY));
+    EXPECT_EQ(WaitWm(WM_NCLIB_RECOVERY_ALL_DEV_RES).result, 0);
+    WaitWm(WM_NCLIB_RECOVERY_ALL_DEV_NTY);
 }
 
 TEST_F(PuSimNew, ItemsReadAndWrittenInTheCurrentLayout) {
@@ -236,11 +236,11 @@ TEST_F(PuSimNew, MaintenanceRequests) {
     EXPECT_EQ(u[0], 2);
     EXPECT_EQ(u[1], 5);
     ASSERT_EQ(pu->DvsUpdate30(), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_DVS_UPGRADE_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_DVS_UPGRADE_RES).result, 0);
     const uint32_t rates[2] = {1, 2};
     ASSERT_EQ(pu->DvsGetAllBitRate(rates, 2), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DVS_GET_ALLBITRATE_REQ)), (Bytes{1, 0, 0, 0, 2, 0, 0, 0}));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_GET_ALL_BITRATE_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_GET_ALL_BITRATE_RES).result, 0);
     const uint8_t bmp[1055] = {9};
     ASSERT_EQ(pu->DvsSetBmpOsdEx(kChn, bmp), 0);
     const Bytes b = LastBody(NCEV(NC_NVR_DVS_SET_BMPOSD_REQ));
@@ -250,5 +250,5 @@ TEST_F(PuSimNew, MaintenanceRequests) {
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DVS_REBOOT_CMD)), Bytes(kChn, kChn + 8));
     const uint8_t disk[4] = {1, 0, 0, 0};
     ASSERT_EQ(pu->DvsFormatDisk(disk), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_FOR_DIS_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_FOR_DIS_RES).result, 0);
 }

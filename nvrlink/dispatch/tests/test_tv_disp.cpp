@@ -70,8 +70,8 @@ TEST(TvDispTables, BuiltOperationsMatchTheirRows) {
         const TDispOpRow& row = g_atDispOps[i];
         if (std::strcmp(row.pszIface, "ITVDisp") != 0) continue;
         SCOPED_TRACE(row.pszOp);
-        const TDispOpDef& op = CTVDisp::Op(row.pszOp);
-        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
+        const TDispOpDef& op = CTVDisp::Op(row.eId);
+        ASSERT_NE(op.eOp, kOpNone) << "operation missing";
         found++;
         EXPECT_EQ(op.eMode, row.eMode);
         EXPECT_EQ(op.wReq, row.byEventNum ? row.awEvent[0] : 0);
@@ -132,15 +132,15 @@ TEST_F(TvSim, SavedStyleBodyAndSwitches) {
     EXPECT_EQ(body[2346], 2);
     EXPECT_EQ(body[2857], 2);
     EXPECT_EQ(body[2858], 3);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB40_SAVE_TWSCHEME_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB40_SAVE_TWSCHEME_RES).result, 0);
     EXPECT_EQ(tv->SaveTvWallStyle40(nullptr, panes.data(), details.data()), 10);
 
     uint8_t view[36] = {5};
     ASSERT_EQ(tv->StartTwSwitch(view), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_TV_CHA_CHANGE_RES)).result, 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_TV_CHA_CHANGE_NTY)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_TV_CHA_CHANGE_RES).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_TV_CHA_CHANGE_NTY).result, 0);
     ASSERT_EQ(tv->StopTwSwitch(view), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_STOP_TV_CHA_CHANGE_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_STOP_TV_CHA_CHANGE_RES).result, 0);
 }
 
 using TvUnit = DispUnit<CTVDisp>;
@@ -169,7 +169,7 @@ TEST_F(TvUnit, CurrentStyleChangesAndPlanLists) {
     Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);
     Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);  // the same again: no layout change
     ASSERT_EQ(Got().size(), 3u);
-    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_TV_PRO_SAV_NTY));
+    EXPECT_EQ(Got()[0].msg, WM_NCLIB_TV_PRO_SAV_NTY);
     EXPECT_EQ(Got()[0].lParam, 17u);
     EXPECT_EQ(Got()[1].lParam, 258u);
     EXPECT_EQ(Got()[2].lParam, 2u);
@@ -197,7 +197,7 @@ TEST_F(TvUnit, CurrentStyleChangesAndPlanLists) {
     EXPECT_EQ(data->GetTwCyclePlanCount(), 2u);
     FeedEx(NCEV(NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY), Bytes(17 * NCLIB_TWPLAN_LEN, 0));
     EXPECT_EQ(data->GetTwCyclePlanCount(), 2u);
-    EXPECT_EQ(Got().back().msg, NCWM(WM_NCLIB_TV_CHA_PRO_SAV_NTY));
+    EXPECT_EQ(Got().back().msg, WM_NCLIB_TV_CHA_PRO_SAV_NTY);
 }
 
 TEST_F(TvSim, RefusedPanesAreKeptUntilTheNextClearingRequest) {
@@ -213,7 +213,7 @@ TEST_F(TvSim, RefusedPanesAreKeptUntilTheNextClearingRequest) {
     ASSERT_EQ(tv->StopTvWallScheme(), 0);
     EXPECT_EQ(tv->GetTvWallState(refused.data()), 0);
     EXPECT_EQ(refused, Bytes(2666, 0));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB40_STOP_TWSCHEME_NTY)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB40_STOP_TWSCHEME_NTY).result, 0);
     // The same code with a body of another length keeps nothing.
     nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ),
                                            Refuse(NCEV(NVR_NC_LOAD_TVWALLSCHEME_NACK), 4000, 2346, 0x5A));
@@ -235,7 +235,7 @@ TEST_F(TvSim, StylesLoadedSavedAndChanged) {
     Bytes shortStyle(618, 4);
     ASSERT_EQ(tv->LoadTvWallScheme16(shortStyle.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ)), shortStyle);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB40_LOAD_TWSCHEME_NTY)).lParam, 0x04040404u);
+    EXPECT_EQ(WaitWm(WM_NCLIB40_LOAD_TWSCHEME_NTY).lParam, 0x04040404u);
     ASSERT_EQ(tv->SaveTvWallStyle16(shortStyle.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_SAVE_TVWALLSTYLE_REQ)).size(), 618u);
     // The current style's channels: the cache takes the announced style.
@@ -244,7 +244,7 @@ TEST_F(TvSim, StylesLoadedSavedAndChanged) {
     style[8] ^= 1;
     ASSERT_EQ(tv->ChangeTvWallChn(style.data(), p.data(), d.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_TVWALL_CHN_REQ)).size(), 12074u);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_TV_PRO_SAV_NTY)).lParam, 256u | 4);
+    EXPECT_EQ(WaitWm(WM_NCLIB_TV_PRO_SAV_NTY).lParam, 256u | 4);
     Bytes kept(NCLIB_TWSTYLE_LEN);
     ASSERT_TRUE(Data()->GetTvWallStyle(kept.data(), 5));
     EXPECT_EQ(kept, style);
@@ -260,14 +260,14 @@ TEST_F(TvSim, CyclePlansOfBothKinds) {
     ASSERT_EQ(ctrl.size(), 1324u);
     EXPECT_EQ(ctrl.back(), 2);
     ASSERT_EQ(tv->SaveTwChnCyclePlan(plan.data()), 0);
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_TV_CHA_PRO_SAV_NTY)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_TV_CHA_PRO_SAV_NTY).result, 0);
 
     uint8_t proj[85] = {9};
     ASSERT_EQ(tv->CtrlTwProjCyclePlan40(proj, 1), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ)).size(), 86u);
     ASSERT_EQ(tv->GetTwProjCyclePlan40(), 0);
-    WaitWm(NCWM(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES));
-    const auto recs = RecsOf(NCWM(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES));
+    WaitWm(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES);
+    const auto recs = RecsOf(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES);
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].size(), 171u);
     EXPECT_EQ(recs[0][0], 2);

@@ -50,13 +50,13 @@ TEST(UserDispTables, OperationsMatchTheirRows) {
         const TDispOpRow& row = g_atDispOps[i];
         if (std::strcmp(row.pszIface, "IUserDisp") != 0) continue;
         SCOPED_TRACE(row.pszOp);
-        const TDispOpDef& op = CUserDisp::Op(row.pszOp);
+        const TDispOpDef& op = CUserDisp::Op(row.eId);
         // The table's slot 10 is the operation that sends nothing (GetBlockUserState).
         if (std::string(row.pszOp) == "ScrambleUserPwd") {
-            EXPECT_EQ(op.pszOp[0], 0);
+            EXPECT_EQ(op.eOp, kOpNone);
             continue;
         }
-        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
+        ASSERT_NE(op.eOp, kOpNone) << "operation missing";
         found++;
         EXPECT_EQ(op.eMode, row.eMode);
         EXPECT_EQ(op.wReq, row.byEventNum ? row.awEvent[0] : 0);
@@ -97,7 +97,7 @@ TEST_F(UserUnit, ChangeNotificationsFollowTheSyncSwitches) {
     EXPECT_EQ(Got()[0].result, 4);
     EXPECT_EQ(Got()[0].lParam, 7u);
     EXPECT_EQ(Got()[1].lParam, 4u);
-    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_NVR_LOGOUT_NTY));
+    EXPECT_EQ(Got()[2].msg, WM_NCLIB_NVR_LOGOUT_NTY);
     EXPECT_EQ(Got()[2].rec, (Bytes{1, 2}));
 }
 
@@ -262,7 +262,7 @@ TEST_F(UserSim, OlderRequestsAndTheirResults) {
     EXPECT_EQ(rights[0], 4);
     EXPECT_EQ(rights[1], 1);
     EXPECT_EQ(Bytes(rights.begin() + 2, rights.end()), Bytes(102, 0));
-    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ADD_USER_RES)).result, 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB_ADD_USER_RES).result, 0);
 
     TNcUserBase shortRec = rec.tBase;
     ASSERT_EQ(user->DelUser(shortRec), 0);

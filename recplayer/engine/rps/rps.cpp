@@ -6,8 +6,8 @@
 #include "rps_recorder.h"
 #include "rps_syncgrp.h"
 #include "rps_print.h"
-#include "recplayer/engine/osapi/osapi.h"
-#include "recplayer/engine/osapi/osapi_task.h"
+#include "platform/osapi/osapi.h"
+#include "platform/osapi/osapi_task.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,7 +2,8 @@
 #include "rps_bp2file_internal.h"
 #include "base/byte_order.h"
 #include "rps_print.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
+#include "media/transport/medianet_types.h"
 
 #include <atomic>
 
@@ -38,37 +39,37 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
     static const uint8_t s_abyStart[4] = {0, 0, 0, 1};
     auto append = [&out](const uint8_t* a, size_t k) { out.insert(out.end(), a, a + k); };
     switch (byPt) {
-        case 0:
-        case 4:
-        case 5:
-        case 8:
-        case 9:
-        case 15:
-        case 18:
-        case 96:
-        case 97:
-        case 98:
-        case 99:
-        case 103:
-        case 112:
-        case 113:
-        case 114:
-        case 115: append(d, m); return RPD_OK;
-        case 102:
-        case 108:
-        case 109:
+        case MEDIA_TYPE_PCMU:
+        case MEDIA_TYPE_G7231:
+        case MEDIA_TYPE_ADPCM:
+        case MEDIA_TYPE_PCMA:
+        case MEDIA_TYPE_G722:
+        case MEDIA_TYPE_G728:
+        case MEDIA_TYPE_G729:
+        case MEDIA_TYPE_PS:
+        case MEDIA_TYPE_MP4:
+        case MEDIA_TYPE_G7221C:
+        case MEDIA_TYPE_MP3:
+        case MEDIA_TYPE_AUDIO103:
+        case MEDIA_TYPE_G726_16:
+        case MEDIA_TYPE_G726_24:
+        case MEDIA_TYPE_G726_32:
+        case MEDIA_TYPE_G726_40: append(d, m); return RPD_OK;
+        case MEDIA_TYPE_AACLC:
+        case MEDIA_TYPE_AACLC_32K:
+        case MEDIA_TYPE_AACLC_48K:
             if (m >= 4 && d[0] == 0 && d[1] == 0x10)
                 append(d + 4, m - 4);
             else
                 append(d, m);
             return RPD_OK;
-        case 106:
-        case 107:
-        case 111: {
-            const bool bFu = byPt == 106   ? (d[0] & 0x1F) == 28
-                             : byPt == 107 ? (d[0] & 0x3C) == 0x38
-                                           : (d[0] & 0x7E) == 0x62;
-            const uint32_t dwUnit = byPt == 111 ? 3 : 2;
+        case MEDIA_TYPE_H264:
+        case MEDIA_TYPE_SVAC:
+        case MEDIA_TYPE_H265: {
+            const bool bFu = byPt == MEDIA_TYPE_H264   ? (d[0] & 0x1F) == 28
+                             : byPt == MEDIA_TYPE_SVAC ? (d[0] & 0x3C) == 0x38
+                                                       : (d[0] & 0x7E) == 0x62;
+            const uint32_t dwUnit = byPt == MEDIA_TYPE_H265 ? 3 : 2;
             if (!bFu) {
                 append(s_abyStart, 4);
                 append(d, m);
@@ -78,10 +79,10 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
             bool bStart = (d[dwUnit - 1] & 0x80) != 0;
             if (bStart) {
                 append(s_abyStart, 4);
-                if (byPt == 106) {
+                if (byPt == MEDIA_TYPE_H264) {
                     uint8_t h = uint8_t((d[0] & 0xE0) | (d[1] & 0x1F));
                     append(&h, 1);
-                } else if (byPt == 107) {
+                } else if (byPt == MEDIA_TYPE_SVAC) {
                     uint8_t h = uint8_t((d[0] & ~0x3C) | (d[1] & 0x3C));
                     append(&h, 1);
                 } else {

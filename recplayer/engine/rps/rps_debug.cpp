@@ -1,6 +1,6 @@
 // The service's print routine, gated by the debug level and the switch word, and its debug
 // commands, registered with the OS layer's command table so that the debug shell calls them.
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 #include "rps_player.h"
 #include "rps_print.h"
 #include "rps_recorder.h"

@@ -1,7 +1,7 @@
 // Player commands and the read and send procedures of the frame ring.
 #include "rps_player.h"
 #include "base/byte_order.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 #include "rps_syncgrp.h"
 #include "rps_print.h"
 

@@ -4,7 +4,7 @@
 
 #include "rps_print.h"
 
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <cstring>
 #include <ctime>

@@ -2,7 +2,7 @@
 // or a setting and selects the recorder, player or backuper it is about. The receiving
 // side of the recorders reads none of its switches (rpsigr, rpsref, ...); they only keep
 // an operator's settings and can be shown.
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 #include "rps_bp2file.h"
 #include "rps_print.h"
 

@@ -2,6 +2,7 @@
 #include "rpd_codes.h"
 #include "rpd_format.h"
 #include "rpd_log.h"
+#include "media/transport/medianet_types.h"
 
 #include <algorithm>
 
@@ -230,7 +231,10 @@ bool frmhdr_parse(const uint8_t* p, size_t n, TFrameHeader& t) {
 }
 
 namespace {
-bool IsVideoPt(uint8_t pt) { return pt == 96 || pt == 97 || pt == 106 || pt == 107 || pt == 111; }
+bool IsVideoPt(uint8_t pt) {
+    return pt == MEDIA_TYPE_PS || pt == MEDIA_TYPE_MP4 || pt == MEDIA_TYPE_H264 || pt == MEDIA_TYPE_SVAC ||
+           pt == MEDIA_TYPE_H265;
+}
 }  // namespace
 
 int frmhdr_video_first(const TFrameHeader& t, const uint8_t* d, size_t n) {

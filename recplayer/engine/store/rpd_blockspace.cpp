@@ -5,7 +5,7 @@
 
 #include "rpd_log.h"
 #include "rpd_store_internal.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <cctype>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "rpd_blockspace.h"
 #include "rpd_iostat.h"
 
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,7 +8,7 @@
 
 #include <condition_variable>
 #include <deque>
-#include "recplayer/engine/osapi/osapi_task.h"
+#include "platform/osapi/osapi_task.h"
 
 namespace {
 class CBlkServ {

@@ -1,7 +1,7 @@
 // Store instances, disks and partitions, the block records and the record search.
 #include "rpd_log.h"
 #include "rpd_store_internal.h"
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <algorithm>
 #include <atomic>

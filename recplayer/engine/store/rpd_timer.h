@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include "recplayer/engine/osapi/osapi_task.h"
+#include "platform/osapi/osapi_task.h"
 
 enum : uint8_t { RPD_TMSG_START = 0, RPD_TMSG_STOP = 1, RPD_TMSG_EMPTY = 100 };
 enum : uint32_t { RPD_TIMER_NUM = 136, RPD_TIMER_PASS_MS = 40 };

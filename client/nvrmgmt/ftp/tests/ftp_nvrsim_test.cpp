@@ -29,7 +29,7 @@ class AccountWnd : public uikittest::TestWnd {
 public:
     AccountWnd() : TestWnd(kSkin) {}
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
-        if (uMsg == NCWM(WM_NCLIB_GET_FTP_INFO_RES)) {
+        if (uMsg == WM_NCLIB_GET_FTP_INFO_RES) {
             answers++;
             result = LOWORD(wParam);
             if (lParam) std::memcpy(account, reinterpret_cast<const void*>(lParam), sizeof account);

@@ -1,5 +1,5 @@
 // Players on a generated store: commands, states, pacing at several rates, end of play.
-#include "recplayer/engine/osapi/osapi_internal.h"
+#include "platform/osapi/osapi_internal.h"
 #include "rps.h"
 #include "rps_print.h"
 #include "store_fixture.h"

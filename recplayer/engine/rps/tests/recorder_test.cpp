@@ -1,6 +1,6 @@
 // Recorders of the service: RTP packets put into a recorder's buffer are written into a
 // generated empty store by RecMgrTask and read back byte for byte, with pre-recording.
-#include "recplayer/engine/osapi/osapi_internal.h"
+#include "platform/osapi/osapi_internal.h"
 #include "rps.h"
 #include "rps_print.h"
 #include "rps_bp2file.h"

@@ -1,5 +1,5 @@
 // The receiving side's switch commands, called by name as the debug shell calls them.
-#include "recplayer/engine/osapi/osapi_internal.h"
+#include "platform/osapi/osapi_internal.h"
 #include "rps_bp2file.h"
 #include "rps_print.h"
 

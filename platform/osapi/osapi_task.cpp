@@ -1,5 +1,5 @@
 // Threads, the thread table, semaphores and the tick counter of the OS layer.
-#include "recplayer/engine/osapi/osapi_task.h"
+#include "platform/osapi/osapi_task.h"
 
 #include <pthread.h>
 #include <time.h>

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "recplayer/engine/osapi/osapi.h"
-#include "recplayer/engine/osapi/osapi_internal.h"
+#include "platform/osapi/osapi.h"
+#include "platform/osapi/osapi_internal.h"
 
 namespace osapi {
 

@@ -1,4 +1,4 @@
-#include "recplayer/engine/osapi/osapi_io.h"
+#include "platform/osapi/osapi_io.h"
 
 #include <cinttypes>
 #include <cstdio>

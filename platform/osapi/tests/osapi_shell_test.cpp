@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 namespace {
 

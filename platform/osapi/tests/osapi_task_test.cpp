@@ -1,5 +1,5 @@
 // Threads, the thread table and semaphores of the OS layer.
-#include "recplayer/engine/osapi/osapi_task.h"
+#include "platform/osapi/osapi_task.h"
 
 #include <gtest/gtest.h>
 

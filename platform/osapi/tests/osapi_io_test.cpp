@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "recplayer/engine/osapi/osapi_io.h"
+#include "platform/osapi/osapi_io.h"
 
 namespace {
 

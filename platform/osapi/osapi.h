@@ -6,8 +6,8 @@
 // password come from CORVANE_OSAPI_TELNET_USER and CORVANE_OSAPI_TELNET_PASSWORD; without both
 // it does not listen), and a command line calls only a command registered with
 // OsApi_RegCommand, never an arbitrary exported symbol.
-#ifndef RECPLAYER_ENGINE_OSAPI_OSAPI_H
-#define RECPLAYER_ENGINE_OSAPI_OSAPI_H
+#ifndef PLATFORM_OSAPI_OSAPI_H
+#define PLATFORM_OSAPI_OSAPI_H
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Shared between the layer's start-up and its debug shell.
-#ifndef RECPLAYER_ENGINE_OSAPI_OSAPI_INTERNAL_H
-#define RECPLAYER_ENGINE_OSAPI_OSAPI_INTERNAL_H
+#ifndef PLATFORM_OSAPI_OSAPI_INTERNAL_H
+#define PLATFORM_OSAPI_OSAPI_INTERNAL_H
 
 #include <cstdint>
 #include <string>

@@ -4,10 +4,10 @@
 // Serial ports: port n is the device that CORVANE_OSAPI_COM_PATH names with %d replaced by n
 // (for example "/dev/ttyUSB%d"); without the setting, COMn is /dev/ttyS(n-1). A port is
 // opened exclusively (a second open of the same device fails while the first is open).
-#ifndef RECPLAYER_ENGINE_OSAPI_OSAPI_IO_H
-#define RECPLAYER_ENGINE_OSAPI_OSAPI_IO_H
+#ifndef PLATFORM_OSAPI_OSAPI_IO_H
+#define PLATFORM_OSAPI_OSAPI_IO_H
 
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <cstdint>
 

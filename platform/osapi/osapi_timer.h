@@ -1,10 +1,10 @@
 // OsApi timers: one-shot millisecond timers from a fixed pool, fired by one timer thread
 // ("TimerProc"). Callbacks run on that thread with the timers' lock held; timer calls made
 // from a callback skip the lock, so a callback may set, stop or delete timers.
-#ifndef RECPLAYER_ENGINE_OSAPI_OSAPI_TIMER_H
-#define RECPLAYER_ENGINE_OSAPI_OSAPI_TIMER_H
+#ifndef PLATFORM_OSAPI_OSAPI_TIMER_H
+#define PLATFORM_OSAPI_OSAPI_TIMER_H
 
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <cstdint>
 

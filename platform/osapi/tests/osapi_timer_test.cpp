@@ -1,7 +1,7 @@
 // One-shot timers of the OS layer: order, re-arming from a callback, stop and delete,
 // handle checks and the pool's limits.
-#include "recplayer/engine/osapi/osapi_task.h"
-#include "recplayer/engine/osapi/osapi_timer.h"
+#include "platform/osapi/osapi_task.h"
+#include "platform/osapi/osapi_timer.h"
 
 #include <gtest/gtest.h>
 

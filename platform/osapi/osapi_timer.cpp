@@ -1,7 +1,7 @@
 // The timer pool, its three lists and the timer thread.
-#include "recplayer/engine/osapi/osapi_timer.h"
+#include "platform/osapi/osapi_timer.h"
 
-#include "recplayer/engine/osapi/osapi_task.h"
+#include "platform/osapi/osapi_task.h"
 
 #include <pthread.h>
 

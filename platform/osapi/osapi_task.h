@@ -4,10 +4,10 @@
 // On Linux a task keeps the scheduler's default affinity and priority: the layer does not
 // pin tasks to the first processor or raise them (the priority argument is accepted and
 // not applied), so that the engine's tasks do not crowd one core of a shared machine.
-#ifndef RECPLAYER_ENGINE_OSAPI_OSAPI_TASK_H
-#define RECPLAYER_ENGINE_OSAPI_OSAPI_TASK_H
+#ifndef PLATFORM_OSAPI_OSAPI_TASK_H
+#define PLATFORM_OSAPI_OSAPI_TASK_H
 
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <cstdint>
 #include <functional>

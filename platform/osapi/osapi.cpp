@@ -1,5 +1,5 @@
 // Start-up, shut-down, printing and the command table of the small OS layer.
-#include "recplayer/engine/osapi/osapi.h"
+#include "platform/osapi/osapi.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "recplayer/engine/osapi/osapi_internal.h"
-#include "recplayer/engine/osapi/osapi_timer.h"
+#include "platform/osapi/osapi_internal.h"
+#include "platform/osapi/osapi_timer.h"
 
 namespace {
 
