@@ -14,11 +14,11 @@ void CDialogBase::On(const char* type, const char* name, Handler fn, bool noCase
 
 void CDialogBase::Notify(TNotifyUI& msg) {
     if (HideTip(msg)) return;
-    const char* sender = msg.pSender ? msg.pSender->GetName().GetData() : "";
+    // The control's name is handed out as a copy: keep it for the whole search.
+    const std::string sender = msg.pSender ? msg.pSender->GetName().GetData() : "";
     for (TRoute& r : m_routes) {
         if (std::strcmp(msg.sType.GetData(), r.type) != 0) continue;
-        if (!r.any && (r.noCase ? strcasecmp(sender, r.name.c_str()) : std::strcmp(sender, r.name.c_str())) != 0)
-            continue;
+        if (!r.any && (r.noCase ? strcasecmp(sender.c_str(), r.name.c_str()) : sender.compare(r.name)) != 0) continue;
         return r.fn(msg);
     }
     OnNotify(msg);

@@ -92,18 +92,20 @@ u32 CombineItem(const TMotCutCombineItem& it, const std::string& strDir, TCombin
                 LOG_ERR("Input Dir[%s] is invalid\n", p.c_str());
                 return MOTCUT_ERR_PARAM;
             }
-            if (name.find("bd_td") == std::string::npos) {
+            // A marker not yet combined begins with "bd_td"; a combined one carries its
+            // identifier after "bd_", and an identifier may itself end in "bd".
+            if (name.rfind("bd_td", 0) != 0) {
                 LOG_ERR("Input Dir has already been combined\n");
                 return MOTCUT_ERR_PARAM;
             }
-            newName = name.substr(0, name.rfind("bd_") + 3) + st->strBD + name.substr(td);
+            newName = "bd_" + st->strBD + name.substr(td);
             pDone = &bEnd;
         } else if (name.find("fd_") != std::string::npos) {
-            if (name.find("fd__td") == std::string::npos) {
+            if (name.rfind("fd__td", 0) != 0) {
                 LOG_ERR("Input Dir has already been combined\n");
                 return MOTCUT_ERR_PARAM;
             }
-            newName = name.substr(0, name.rfind("fd_") + 3) + st->strFD + name.substr(td);
+            newName = "fd_" + st->strFD + name.substr(td);
             pDone = &bStart;
         } else {
             continue;

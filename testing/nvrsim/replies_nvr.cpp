@@ -249,8 +249,9 @@ bool LoadSimItemsFile(const std::string& path, std::vector<std::pair<uint8_t, st
         std::vector<uint8_t> bytes;
         unsigned long type = 256;
         if (eq != std::string::npos) {
+            const std::string number_text = line.substr(0, eq);
             char* end = nullptr;
-            type = strtoul(line.substr(0, eq).c_str(), &end, 10);
+            type = strtoul(number_text.c_str(), &end, 10);
             if (eq == 0 || *end) type = 256;
         }
         if (type > 255 || !ParseSimHex(line.substr(eq + 1), &bytes) || bytes.empty() || bytes.size() > 0xFFFF) {

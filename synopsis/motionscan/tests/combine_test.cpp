@@ -106,6 +106,35 @@ TEST(MotionScanCombine, MarkersGetIdentifiersThatChainTheDataDirectories) {
     EXPECT_EQ(Markers(a), ma);
 }
 
+// An identifier is hexadecimal text and may end in "bd": a combined end marker whose identifier
+// does is still seen as combined, and a second combine leaves it as it is.
+TEST(MotionScanCombine, AnIdentifierEndingInBdIsStillCombined) {
+    CTempDir root("motscan");
+    const std::string a = (root / "a").string() + "/", b = (root / "b").string() + "/";
+    fs::create_directories(a);
+    fs::create_directories(b);
+    auto items = ExtractSlices(a, b);
+    ASSERT_EQ(Combine(items), 0u);
+    const std::string id = Markers(a).at("fd1");
+    const std::string endsInBd = id.substr(0, id.size() - 2) + "bd";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(a)) names.push_back(e.path().filename().string());
+    for (const std::string& n : names) {
+        // Without its start marker, the first slice's end marker is the one the combine meets.
+        if (n.rfind("fd_", 0) == 0 && n.find("_std1") != std::string::npos) {
+            fs::remove(a + n);
+            continue;
+        }
+        const size_t at = n.find(id);
+        if (at != std::string::npos) fs::rename(a + n, a + n.substr(0, at) + endsInBd + n.substr(at + id.size()));
+    }
+    const auto before = Markers(a);
+    ASSERT_EQ(before.at("bd1"), endsInBd);
+    ASSERT_EQ(before.count("fd1"), 0u);
+    EXPECT_EQ(Combine(items), MOTCUT_ERR_PARAM);
+    EXPECT_EQ(Markers(a), before);
+}
+
 // A replacement marker that cannot be made (a plain file holds its name) fails the combine and
 // leaves the marker it would replace in place.
 TEST(MotionScanCombine, AMarkerThatCannotBeReplacedStays) {
