@@ -75,8 +75,8 @@ protected:
 };
 
 TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt) {
-    Start(&m_a, "north", "[items]\n13=" + std::string(32, 'a') + "\n");
-    Start(&m_b, "south", "13=" + std::string(32, 'b') + "\n");
+    ASSERT_NO_FATAL_FAILURE(Start(&m_a, "north", "[items]\n13=" + std::string(32, 'a') + "\n"));
+    ASSERT_NO_FATAL_FAILURE(Start(&m_b, "south", "13=" + std::string(32, 'b') + "\n"));
     int rc = -1;
     EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
     EXPECT_EQ(rc, 0);
