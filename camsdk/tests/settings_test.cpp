@@ -223,7 +223,12 @@ namespace {
 // `rec` as a read gives it back after a write: the address field in network order in memory.
 template <typename Rec>
 Rec NetOrderAddr(Rec rec, uint32_t Rec::*field) {
-    rec.*field = htonl(rec.*field);
+    // The records are packed: the field is copied, never loaded in place.
+    void* at = &(rec.*field);
+    uint32_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    value = htonl(value);
+    std::memcpy(at, &value, sizeof value);
     return rec;
 }
 
