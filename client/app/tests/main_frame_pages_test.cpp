@@ -1485,10 +1485,14 @@ TEST_F(MainFrameControls, TheSchemeRollStepsThroughMarkedSchemesAndSigningOutSto
     EXPECT_EQ(t[0].SchemeStyle5, 4);
 
     std::string said;
+    g_pNcGlobal->Profile()->SetInt("AutoLogin", "LoginUsers", 1);
     frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
     f_->OnLocalUserSignOut();
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(30272));
     EXPECT_EQ(dc->m_dwCycleRunning, 0u);
+    // The log-out's login window closed itself with the next start's automatic login off.
+    EXPECT_EQ(FindWindowA(nullptr, "LocalUserLogInOut"), nullptr);
+    EXPECT_EQ(g_pNcGlobal->Profile()->GetAutoLogin(), 0);
     dc->QuitDB();
 }
 
