@@ -275,7 +275,11 @@ void CMainFrame::MonitorWndsToggleNvrConnection(uint16_t insId) {
 void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     CMainConnectHooks hooks(this);
     TMonitorConnectEnv env = ConnectEnv(&hooks);
-    MonitorWndsOnConnectNvrNty(env, int(lParam), uint16_t((wParam >> 16) & 0xFF), int(wParam & 0xFFFF));
+    const uint16_t insId = uint16_t((wParam >> 16) & 0xFF);
+    const int code = int(wParam & 0xFFFF);
+    MonitorWndsOnConnectNvrNty(env, int(lParam), insId, code);
+    // An attempt that failed leaves the NVR's auto-connect entry to be tried again.
+    if (code != NVR_CONNECT_OK) SetAutoConnectState(insId, 0);
 }
 
 INcLivePane* CMainFrame::MonitorWndsFindPane(int index) { return m_pLivePage ? m_pLivePage->Link(index) : nullptr; }

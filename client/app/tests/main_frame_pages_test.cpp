@@ -942,6 +942,13 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
     EXPECT_EQ(f_->AutoConnectList()[0].dwState, 3u);
     core->SetDefaultPwdCheckState(7, 0);
     EXPECT_EQ(f_->AutoConnectList()[0].dwState, 0u);
+    // A connect attempt that failed (message 5001 with its failure code) leaves the entry
+    // to be tried again; a success leaves it as it was.
+    for (auto [code, after] : {std::pair{NVR_CONNECT_OK, 1u}, {NVR_CONNECT_FAILED, 0u}, {NVR_CONNECT_P2P_FAILED, 0u}}) {
+        f_->SetAutoConnectState(7, 1);
+        SendMessageA(hwnd_, WM_NCLIB_CONNECTNVR_NTY, (WPARAM(7) << 16) | WPARAM(code), 0);
+        EXPECT_EQ(f_->AutoConnectList()[0].dwState, after) << code;
+    }
     core->RemoveDefaultPwdCheck(7);
     EXPECT_TRUE(f_->AutoConnectList().empty());
 
