@@ -310,9 +310,8 @@ void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
         if (auto* nvr = reinterpret_cast<CNcNvrData*>(node->key)) MonitorWndsToggleNvrConnection(nvr->m_byInsId);
         return;
     }
-    if (node->type != DEVTREE_NODE_ENC || !m_pLivePage) return;
-    uint32_t key = uint32_t(node->key);
-    m_pLivePage->BrowseOnFocusPane(uint16_t((key >> 16) & 0xFF), uint8_t(key >> 8), uint8_t(key));
+    // A camera row's double click (which its item reports besides): the first idle pane.
+    if (node->type == DEVTREE_NODE_ENC) BrowseEncRowInIdlePane(row);
 }
 
 std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) {

@@ -41,7 +41,8 @@ const TNotifyRow kNotifyTypes[] = {
     {uinotify::kLcenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
     {uinotify::kTvwallSchemeListItemDoubleClick, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
     {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeSelect(m); }},
-    {uinotify::kMonitorEncItemDoubleClick, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    // A camera's double click comes as its row's activation too, which plays it.
+    {uinotify::kMonitorEncItemDoubleClick, [](CMainFrame*, TNotifyUI&) {}},
     // The rows of the device tree report a double click as the activation of their row.
     {uinotify::kLcenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // Rows of the playback page's device list.
