@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/acceptance/desk_view.h"
+
 namespace acceptance {
 
 namespace {
@@ -135,6 +137,7 @@ void CDeskSession::EnterPassword(const TWindow& login, const std::string& passwo
 bool CDeskSession::LogIn() {
     TWindow login;
     if (!WaitLoginWindow(&login)) return false;
+    m_beforeLogin = Screen().Shot();
     // A window mapped a moment ago may not take the first keys yet: enter it again then.
     bool gone = false;
     for (int attempt = 0; attempt < 4 && !gone; attempt++) {
@@ -142,6 +145,11 @@ bool CDeskSession::LogIn() {
         gone = Screen().WaitNoWindow("LocalUserLogInOut", 8000);
     }
     return gone && Sim().WaitClients(1, 30000);
+}
+
+bool CDeskSession::WaitTreeFilled(int timeoutMs) {
+    return corvane_test::WaitUntil([&] { return Screen().Shot().Changed(m_beforeLogin, kTreeArea) > 0.01; }, timeoutMs,
+                                   100);
 }
 
 }  // namespace acceptance

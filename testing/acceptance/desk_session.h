@@ -53,6 +53,9 @@ public:
     void EnterPassword(const TWindow& login, const std::string& password);
     // The login window, the administrator's password, and the NVR connected.
     bool LogIn();
+    // Waits until the device tree shows more than it did before the last login (the NVR's
+    // cameras).
+    bool WaitTreeFilled(int timeoutMs = 20000);
 
 private:
     bool StartSimProcess();
@@ -68,6 +71,7 @@ private:
     std::vector<std::string> m_simArgs;
     uint16_t m_port = 0;
     int m_deskStarts = 0;
+    TShot m_beforeLogin;
     std::string m_run, m_binDir, m_srcDir;
 };
 

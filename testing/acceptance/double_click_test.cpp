@@ -17,9 +17,7 @@ TEST(DoubleClick, TheCameraGoesToTheFirstIdlePaneAndTheLayoutGrowsWhenAllAreBusy
     CDeskSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
-    const TShot empty = s.Screen().Shot();
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kTreeArea) > 0.01; }, 20000, 100));
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
     ASSERT_TRUE(PlaysIn(s, 2, 0)) << "the first camera does not play in the first pane";
 

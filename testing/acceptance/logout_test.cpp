@@ -27,9 +27,7 @@ TEST(Logout, LogOutThenLogInAgain) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
-    const TShot empty = s.Screen().Shot();
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kTreeArea) > 0.01; }, 20000, 100));
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     // The log-out button stays disabled for a few seconds after a login.
     const std::vector<TWindow> before = s.Screen().Windows();
     TWindow box;

@@ -12,9 +12,7 @@ TEST(PaneButtons, TheStopButtonOfAPaneEndsItsView) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
-    const TShot empty = s.Screen().Shot();
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kTreeArea) > 0.01; }, 20000, 100));
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().Click(kFixedBarsX, kBarY);
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100));

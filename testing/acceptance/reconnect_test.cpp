@@ -18,9 +18,7 @@ TEST(Reconnect, TheClientConnectsAgainWhenTheNvrIsBack) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
-    const TShot empty = s.Screen().Shot();
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kTreeArea) > 0.01; }, 20000, 100));
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
     ASSERT_TRUE(PaneShowsVideo(s, 2, 0, 20000)) << "the camera does not play in the first pane";
 
