@@ -125,6 +125,9 @@ public:
     // Sets m_bCpuCoreI7 from the processor's name.
     void DetectCpuKind();
     void InitLogin();
+    // The local login window in `mode` (0 start-up, 1 log-out); a user who logs in takes
+    // over, any other answer ends the client.
+    void RunLocalLogin(BYTE mode);
     void PostLoginSteps();
 
     // The device-list file (the address book of the current local user).

@@ -36,10 +36,24 @@ void CMainFrame::OnLocalUserSignOut() {
     if (CMonitorBodyUI* body = GetMonitorBody()) body->StopSchemeRoll();
     // Signing out ends every view and connection and puts the user's data away.
     if (m_pLivePage) m_pLivePage->StopAll();
+    // Every connected NVR is let go and shown as lost.
+    if (m_pDataCenter) {
+        CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
+        int count = NC_NVR_TABLE_SIZE;
+        m_pDataCenter->GetAllNvrData(nvrs, &count);
+        for (int i = 0; i < count; ++i) {
+            CNCLibData* lib = nvrs[i] && nvrs[i]->m_byInsId != NC_INVALID_INS ? nvrs[i]->GetLibData() : nullptr;
+            if (lib && lib->GetConnState() != 0) m_pDataCenter->NVRFuncDisconnectNvr(nvrs[i]);
+        }
+    }
     DisconnectAllNvrs();
-    if (m_pDataCenter) m_pDataCenter->UDFuncSaveCurUserData();
+    // The user's NVRs go once their data is kept.
+    if (m_pDataCenter && m_pDataCenter->UDFuncSaveCurUserData()) m_pDataCenter->RemoveAllNvr();
     for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
     if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
+    // The login window in its log-out mode keeps the login settings with automatic login
+    // off and closes at once; the client then ends, and its next start asks for a login.
+    RunLocalLogin(1);
 }
 
 void CMainFrame::ShowSkinWnd(CControlUI* button) {

@@ -159,10 +159,15 @@ void CMainFrame::LoggedIn(const std::string& user) {
 void CMainFrame::InitLogin() {
     CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
     if (profile && profile->GetAutoLogin()) return;
+    RunLocalLogin(0);
+}
+
+void CMainFrame::RunLocalLogin(BYTE mode) {
+    CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
     if (!m_PaintManager.FindControl("nvrloginoutbtn")) return;
     SetControlText("nvrloginoutbtn", LangStr(30269));
     SetControlText("NVRuser", "");
-    auto* login = new CLocalUserLogInOut(0);
+    auto* login = new CLocalUserLogInOut(mode);
     if (!login->Create(m_hWnd, "LocalUserLogInOut",
                        WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0)) {
         delete login;

@@ -275,7 +275,11 @@ void CMainFrame::MonitorWndsToggleNvrConnection(uint16_t insId) {
 void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     CMainConnectHooks hooks(this);
     TMonitorConnectEnv env = ConnectEnv(&hooks);
-    MonitorWndsOnConnectNvrNty(env, int(lParam), uint16_t((wParam >> 16) & 0xFF), int(wParam & 0xFFFF));
+    const uint16_t insId = uint16_t((wParam >> 16) & 0xFF);
+    const int code = int(wParam & 0xFFFF);
+    MonitorWndsOnConnectNvrNty(env, int(lParam), insId, code);
+    // An attempt that failed leaves the NVR's auto-connect entry to be tried again.
+    if (code != NVR_CONNECT_OK) SetAutoConnectState(insId, 0);
 }
 
 INcLivePane* CMainFrame::MonitorWndsFindPane(int index) { return m_pLivePage ? m_pLivePage->Link(index) : nullptr; }
@@ -306,9 +310,8 @@ void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
         if (auto* nvr = reinterpret_cast<CNcNvrData*>(node->key)) MonitorWndsToggleNvrConnection(nvr->m_byInsId);
         return;
     }
-    if (node->type != DEVTREE_NODE_ENC || !m_pLivePage) return;
-    uint32_t key = uint32_t(node->key);
-    m_pLivePage->BrowseOnFocusPane(uint16_t((key >> 16) & 0xFF), uint8_t(key >> 8), uint8_t(key));
+    // A camera row's double click (which its item reports besides): the first idle pane.
+    if (node->type == DEVTREE_NODE_ENC) BrowseEncRowInIdlePane(row);
 }
 
 std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) {

@@ -41,7 +41,8 @@ const TNotifyRow kNotifyTypes[] = {
     {uinotify::kLcenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
     {uinotify::kTvwallSchemeListItemDoubleClick, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
     {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeSelect(m); }},
-    {uinotify::kMonitorEncItemDoubleClick, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    // A camera's double click comes as its row's activation too, which plays it.
+    {uinotify::kMonitorEncItemDoubleClick, [](CMainFrame*, TNotifyUI&) {}},
     // The rows of the device tree report a double click as the activation of their row.
     {uinotify::kLcenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // Rows of the playback page's device list.
@@ -100,6 +101,11 @@ void SetLivePanes(CMainFrame* f, int panes) {
     if (f->LivePage()) f->LivePage()->SetPaneCount(panes);
 }
 
+// A button of a live pane's tool bar acts for the pane that holds it.
+void LivePaneButton(CMainFrame* f, TNotifyUI& m) {
+    if (f->GetMonitorBody()) f->HandlePaneNotify(m);
+}
+
 // The click rows, in the order they are compared.
 const TClickRow kClicks[] = {
     {"closebtn", false, [](CMainFrame* f, TNotifyUI&) { f->RequestExit(true); }},
@@ -138,6 +144,25 @@ const TClickRow kClicks[] = {
      [](CMainFrame* f, TNotifyUI&) {
          if (f->TvWallBody()) f->TvWallBody()->AddPane();
      }},
+    // The live panes' tool bars.
+    {"monitor_pane_eptz_stretch", false, LivePaneButton},
+    {"monitor_pane_eptz_drag", false, LivePaneButton},
+    {"monitor_pane_chn_roll_stop", false, LivePaneButton},
+    {"monitor_pane_chn_roll_suspend", false, LivePaneButton},
+    {"monitor_pane_chn_roll_resume", false, LivePaneButton},
+    {"monitor_pane_stop_browser", false, LivePaneButton},
+    {"monitor_pane_tool_setting", false, LivePaneButton},
+    {"monitor_pane_tool_sharpness", false, LivePaneButton},
+    {"monitor_pane_tool_click_stretch", false, LivePaneButton},
+    {"monitor_pane_tool_local_grab", false, LivePaneButton},
+    {"monitor_pane_tool_info", false, LivePaneButton},
+    {"monitor_pane_tool_roll", false, LivePaneButton},
+    {"monitor_pane_tool_call", false, LivePaneButton},
+    {"monitor_pane_tool_local_record", false, LivePaneButton},
+    {"monitor_pane_tool_intelligent_alarm", false, LivePaneButton},
+    {"monitor_pane_tool_volumn", false, LivePaneButton},
+    {"monitor_pane_tool_eptz", false, LivePaneButton},
+    {"monitor_pane_tool_Chart", false, LivePaneButton},
     {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
     {"monitor_search_btn", false, [](CMainFrame* f, TNotifyUI&) { f->DoDevTreeSearch(); }},
     {"monitor_search_tip_btn", false, [](CMainFrame* f, TNotifyUI& m) { SearchTipToEdit(f, m.pSender); }},

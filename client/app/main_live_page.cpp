@@ -158,22 +158,6 @@ void CMainLivePage::SetFocusPane(int index) {
     if (m_pBody) m_pBody->SetFocusPane(index);
 }
 
-uint16_t CMainLivePage::BrowseOnFocusPane(uint16_t ins, uint8_t dev, uint8_t chn) {
-    CMonitorBodyPaneUI* pane = m_pBody ? m_pBody->GetFocusPane() : nullptr;
-    if (!pane) return BROWSE_INVALID_TARGET;
-    const int index = m_pBody->FocusIndex();
-    uint16_t rc = pane->BrowseEncoder(ins, dev, chn, true, false, false, false, false);
-    // The focus moves on to the next pane that is shown.
-    for (int step = 1; step < kPanes; ++step) {
-        CMonitorBodyPaneUI* next = m_pBody->Pane((index + step) % kPanes);
-        if (next && next->IsVisible()) {
-            m_pBody->SetFocusPane((index + step) % kPanes);
-            break;
-        }
-    }
-    return rc;
-}
-
 CMonitorBodyPaneUI* CMainLivePage::Pane(int index) { return m_pBody ? m_pBody->Pane(index) : nullptr; }
 
 CMonitorWndPanePlay* CMainLivePage::PlayWnd(int index) {

@@ -77,9 +77,6 @@ public:
     bool PriorPage();
     bool NextPage();
 
-    // Plays a camera in the focus pane; the next shown pane becomes the focus pane.
-    // Returns the browse result code.
-    uint16_t BrowseOnFocusPane(uint16_t ins, uint8_t dev, uint8_t chn);
     int FocusPane() const;
     void SetFocusPane(int index);
 

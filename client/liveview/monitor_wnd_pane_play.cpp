@@ -104,6 +104,8 @@ int CMonitorWndPanePlay::CreateDecoder() {
 void CMonitorWndPanePlay::ReleaseDecoder() {
     if (!m_pDecoder) return;
     m_pDecoder->Stop();
+    // A pane without a decoder shows no picture: its last frame goes with the decoder.
+    if (m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
     delete m_pDecoder;
     m_pDecoder = nullptr;
     m_bPlaying = false;

@@ -254,6 +254,9 @@ public:
     // A double click on a device row browses it in the first idle pane of the range (the
     // layout grows when that pane is not shown); true when the row was a device row.
     bool OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg);
+    // Plays the camera of a device-tree row in the first idle pane of the window (the
+    // layout grows when that pane lies beyond it); false when the row is not the tree's.
+    bool BrowseEncRowInIdlePane(CControlUI* row);
     // The panes let go of the pool's play windows (before the pool destroys them); a play
     // window that another window of `reg` (default: this window's) shows stays bound there.
     void ReleasePanePlayWnds(const TMonitorWndRegistry* reg = nullptr);

@@ -389,8 +389,12 @@ void CMonitorWndBase::StopAllBrowse() {
 }
 
 bool CMonitorWndBase::OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg) {
-    CMonitorListUI* tree = GetDevTree();
     CControlUI* row = msg.pSender && msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
+    return BrowseEncRowInIdlePane(row);
+}
+
+bool CMonitorWndBase::BrowseEncRowInIdlePane(CControlUI* row) {
+    CMonitorListUI* tree = GetDevTree();
     if (!tree || !row || tree->GetItemIndex(row) < 0) return false;
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
     CNcLocalDataCenter* center = Center(this);

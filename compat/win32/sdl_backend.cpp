@@ -67,6 +67,9 @@ public:
         // with a thread per core.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // A double click is two clicks within 4 pixels of each other, as on Windows (the
+        // rows of a list are closer than the library's own radius).
+        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         thread_ = GetCurrentThreadId();
         SDL_StartTextInput();
@@ -320,7 +323,8 @@ private:
                 int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                 DeliverMouseButton(ScreenPoint(e.button.windowID, e.button.x, e.button.y), button,
                                    e.type == SDL_MOUSEBUTTONDOWN,
-                                   e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks == 2);
+                                   // After a double click the next click starts a new pair.
+                                   e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks >= 2 && e.button.clicks % 2 == 0);
                 break;
             }
             case SDL_MOUSEWHEEL: {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/acceptance/desk_view.h"
+
 namespace acceptance {
 
 namespace {
@@ -30,6 +32,9 @@ CDeskSession::~CDeskSession() {
             std::filesystem::copy(f.path(), dir, std::filesystem::copy_options::overwrite_existing, ec);
         std::filesystem::copy(m_tmp.File("nvrsim.log"), dir, std::filesystem::copy_options::overwrite_existing, ec);
         std::filesystem::copy(m_tmp.File("desk.log"), dir, std::filesystem::copy_options::overwrite_existing, ec);
+        for (int n = 2; n <= m_deskStarts; n++)
+            std::filesystem::copy(m_tmp.File("desk-" + std::to_string(n) + ".log"), dir,
+                                  std::filesystem::copy_options::overwrite_existing, ec);
     }
     m_desk.Stop(5000);
     m_sim.Stop(3000);
@@ -75,7 +80,24 @@ bool CDeskSession::Start(const TSimSpec& sim) {
     unsetenv("CORVANE_LOG_DIR");
     unsetenv("CORVANE_TEST_LOG_DIR");
     unsetenv("WAYLAND_DISPLAY");
-    return m_desk.Start({m_srcDir + "/scripts/run_desk"}, m_tmp.File("desk.log"));
+    return StartDeskProcess("desk.log");
+}
+
+bool CDeskSession::StartDeskProcess(const std::string& logName) {
+    m_deskStarts++;
+    return m_desk.Start({m_srcDir + "/scripts/run_desk"}, m_tmp.File(logName));
+}
+
+bool CDeskSession::RestartDesk() {
+    if (m_desk.Running()) return false;
+    m_desk.Stop();
+    // The user's next start: the client itself on the data folder that the run command's
+    // set-up made (which a second run of that script would make afresh).
+    setenv("HOME", (m_run + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_run + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_run + "/data").c_str(), 1);
+    m_deskStarts++;
+    return m_desk.Start({Bin("corvane_desk")}, m_tmp.File("desk-" + std::to_string(m_deskStarts) + ".log"));
 }
 
 bool CDeskSession::StopSim() {
@@ -115,6 +137,7 @@ void CDeskSession::EnterPassword(const TWindow& login, const std::string& passwo
 bool CDeskSession::LogIn() {
     TWindow login;
     if (!WaitLoginWindow(&login)) return false;
+    m_beforeLogin = Screen().Shot();
     // A window mapped a moment ago may not take the first keys yet: enter it again then.
     bool gone = false;
     for (int attempt = 0; attempt < 4 && !gone; attempt++) {
@@ -122,6 +145,11 @@ bool CDeskSession::LogIn() {
         gone = Screen().WaitNoWindow("LocalUserLogInOut", 8000);
     }
     return gone && Sim().WaitClients(1, 30000);
+}
+
+bool CDeskSession::WaitTreeFilled(int timeoutMs) {
+    return corvane_test::WaitUntil([&] { return Screen().Shot().Changed(m_beforeLogin, kTreeArea) > 0.01; }, timeoutMs,
+                                   100);
 }
 
 }  // namespace acceptance

@@ -34,6 +34,9 @@ public:
     // The simulator alone: stopped, or started again on the port it had.
     bool StopSim();
     bool RestartSim();
+    // The client alone, started again the same way, in the same data folder, once the
+    // earlier one has ended; its output goes to "desk-<n>.log".
+    bool RestartDesk();
 
     CXScreen& Screen() { return *m_screen; }
     CSimWatch& Sim() { return *m_watch; }
@@ -50,9 +53,13 @@ public:
     void EnterPassword(const TWindow& login, const std::string& password);
     // The login window, the administrator's password, and the NVR connected.
     bool LogIn();
+    // Waits until the device tree shows more than it did before the last login (the NVR's
+    // cameras).
+    bool WaitTreeFilled(int timeoutMs = 20000);
 
 private:
     bool StartSimProcess();
+    bool StartDeskProcess(const std::string& logName);
     std::string Bin(const std::string& name) const;
 
     corvane_test::CTempDir m_tmp{"acceptance"};
@@ -63,6 +70,8 @@ private:
     corvane_test::CPeerProcess m_desk;
     std::vector<std::string> m_simArgs;
     uint16_t m_port = 0;
+    int m_deskStarts = 0;
+    TShot m_beforeLogin;
     std::string m_run, m_binDir, m_srcDir;
 };
 

@@ -24,10 +24,20 @@ inline TRect PaneInside(int side, int index) {
     return {r.x + r.w / 4, r.y + r.h / 4, r.w / 2, r.h / 2};
 }
 
+// A pane's bars, when the bottom bar's button shows them fixed: the title bar with the stop
+// button at its right end, the tool bar with its buttons from the left, 24 pixels apart.
+inline int PaneTitleY(int side, int index) { return Pane(side, index).y + 13; }
+inline int PaneStopX(int side, int index) { return Pane(side, index).x + Pane(side, index).w - 18; }
+inline int PaneToolY(int side, int index) { return Pane(side, index).y + Pane(side, index).h - 14; }
+inline constexpr int kPaneGrabButton = 4, kPaneInfoButton = 5, kPaneRecordButton = 7;
+inline int PaneToolX(int side, int index, int button) { return Pane(side, index).x + 17 + 24 * button; }
+
 // The bottom bar.
 inline constexpr int kBarY = 1035;
 inline constexpr int kOnePaneX = 330, kFourPanesX = 435, kNinePanesX = 541, kSixteenPanesX = 647;
 inline constexpr int kNewWindowX = 884, kFullScreenX = 951, kStopAllX = 1836;
+// Shows the panes' bars fixed (they float by default).
+inline constexpr int kFixedBarsX = 1128;
 // The title bar.
 inline constexpr int kTitleY = 13;
 inline constexpr int kLogInOutX = 1775, kCloseX = 1904;

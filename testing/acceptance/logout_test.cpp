@@ -1,6 +1,8 @@
-// Log out and log in again: the log-out asks, lets the NVR go, empties the device tree and
-// shows the login window; the next login brings the tree and the connection back. Disabled
-// until the log-out opens the login window again (today it leaves the client without one).
+// Log out and log in again: the log-out asks, lets the NVR go, keeps the tree's state in the
+// data folder and ends the client with automatic login off; the next start shows the login
+// window, and that login brings the tree and the connection back.
+#include <sys/wait.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -21,13 +23,11 @@ TWindow NewWindow(CXScreen& screen, const std::vector<TWindow>& before) {
     return {};
 }
 
-TEST(Logout, DISABLED_LogOutThenLogInAgain) {
+TEST(Logout, LogOutThenLogInAgain) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
-    const TShot empty = s.Screen().Shot();
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kTreeArea) > 0.01; }, 20000, 100));
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     // The log-out button stays disabled for a few seconds after a login.
     const std::vector<TWindow> before = s.Screen().Windows();
     TWindow box;
@@ -41,16 +41,19 @@ TEST(Logout, DISABLED_LogOutThenLogInAgain) {
     // Yes.
     s.Screen().Click(box.rect.x + box.rect.w - 135, box.rect.y + box.rect.h - 25);
     EXPECT_TRUE(s.Sim().WaitNoClient(10000)) << "the NVR stays connected after the log-out";
-    TWindow login;
-    ASSERT_TRUE(s.WaitLoginWindow(&login)) << "no login window after the log-out";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 15000, 50))
+        << "the client still runs after the log-out";
+    const int status = s.Desk().Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     const std::filesystem::path data = std::filesystem::path(s.RunDir()) / "data" / "corvane";
     EXPECT_TRUE(std::filesystem::exists(data / "mdevtre.exp")) << "the tree's state is not kept in the data folder";
-    const TShot loggedOut = s.Screen().Shot();
-    EXPECT_LT(loggedOut.Colours(kTreeArea, 8), 3) << "the device tree still shows the cameras";
 
-    s.EnterPassword(login, kAdminPassword);
-    EXPECT_TRUE(s.Screen().WaitNoWindow("LocalUserLogInOut", 15000));
-    EXPECT_TRUE(s.Sim().WaitClients(1, 30000)) << "the NVR is not connected after the second login";
+    // The next start asks for a login (no automatic one) and connects the NVR again.
+    ASSERT_TRUE(s.RestartDesk());
+    ASSERT_TRUE(s.WaitLoginWindow()) << "no login window at the next start";
+    EXPECT_EQ(s.Sim().Clients(), 0) << "the NVR was connected before the login";
+    const TShot loggedOut = s.Screen().Shot();
+    ASSERT_TRUE(s.LogIn()) << "the NVR is not connected after the second login";
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(loggedOut, kTreeArea) > 0.01; }, 20000, 100))
         << "the device tree stays empty after the second login";

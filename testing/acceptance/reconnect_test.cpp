@@ -1,6 +1,6 @@
 // The NVR lost and back: with the simulator stopped and started again on its port, the
-// client connects again by itself, and its cameras play again. Disabled until the client
-// handles the loss: today the lost pane keeps its last picture and no reconnect follows.
+// client connects again by itself, and its cameras play again. The lost pane shows no
+// picture; the camera's next double click plays it in a pane.
 #include <gtest/gtest.h>
 
 #include "testing/acceptance/desk_session.h"
@@ -14,13 +14,11 @@ bool PaneShowsVideo(CDeskSession& s, int side, int index, int timeoutMs) {
                                    100);
 }
 
-TEST(Reconnect, DISABLED_TheClientConnectsAgainWhenTheNvrIsBack) {
+TEST(Reconnect, TheClientConnectsAgainWhenTheNvrIsBack) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
-    const TShot empty = s.Screen().Shot();
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kTreeArea) > 0.01; }, 20000, 100));
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
     ASSERT_TRUE(PaneShowsVideo(s, 2, 0, 20000)) << "the camera does not play in the first pane";
 
@@ -30,11 +28,21 @@ TEST(Reconnect, DISABLED_TheClientConnectsAgainWhenTheNvrIsBack) {
         << "the lost camera's pane keeps its last picture";
     ASSERT_TRUE(s.RestartSim());
     EXPECT_TRUE(s.Sim().WaitClients(1, 60000)) << "the client does not connect again to the NVR that is back";
-    // Its cameras play again.
+    // Its cameras play again (once the NVR's data is back, a double click starts a view).
+    auto anyPane = [&](int timeoutMs) {
+        return corvane_test::WaitUntil(
+            [&] {
+                const TShot shot = s.Screen().Shot();
+                for (int i = 0; i < 4; i++)
+                    if (ShowsVideo(shot, PaneInside(2, i))) return true;
+                return false;
+            },
+            timeoutMs, 100);
+    };
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
-            return PaneShowsVideo(s, 2, 0, 3000);
+            return anyPane(3000);
         },
         30000, 10))
         << "the camera does not play after the reconnect";

@@ -951,6 +951,13 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
     EXPECT_EQ(f_->AutoConnectList()[0].dwState, 3u);
     core->SetDefaultPwdCheckState(7, 0);
     EXPECT_EQ(f_->AutoConnectList()[0].dwState, 0u);
+    // A connect attempt that failed (message 5001 with its failure code) leaves the entry
+    // to be tried again; a success leaves it as it was.
+    for (auto [code, after] : {std::pair{NVR_CONNECT_OK, 1u}, {NVR_CONNECT_FAILED, 0u}, {NVR_CONNECT_P2P_FAILED, 0u}}) {
+        f_->SetAutoConnectState(7, 1);
+        SendMessageA(hwnd_, WM_NCLIB_CONNECTNVR_NTY, (WPARAM(7) << 16) | WPARAM(code), 0);
+        EXPECT_EQ(f_->AutoConnectList()[0].dwState, after) << code;
+    }
     core->RemoveDefaultPwdCheck(7);
     EXPECT_TRUE(f_->AutoConnectList().empty());
 
@@ -1494,10 +1501,14 @@ TEST_F(MainFrameControls, TheSchemeRollStepsThroughMarkedSchemesAndSigningOutSto
     EXPECT_EQ(t[0].SchemeStyle5, 4);
 
     std::string said;
+    g_pNcGlobal->Profile()->SetInt("AutoLogin", "LoginUsers", 1);
     frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
     f_->OnLocalUserSignOut();
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(30272));
     EXPECT_EQ(dc->m_dwCycleRunning, 0u);
+    // The log-out's login window closed itself with the next start's automatic login off.
+    EXPECT_EQ(FindWindowA(nullptr, "LocalUserLogInOut"), nullptr);
+    EXPECT_EQ(g_pNcGlobal->Profile()->GetAutoLogin(), 0);
     dc->QuitDB();
 }
 

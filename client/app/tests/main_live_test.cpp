@@ -145,7 +145,6 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     TDecoderStatis st{};
     EXPECT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 25; }, 10000))
         << "frames received: " << st.m_dwVideoRecvFrame;
-    EXPECT_EQ(f->LivePage()->FocusPane(), 1);
     Pump(500);
 
     // The screen: the whole window against the kept picture, and the pane shows a moving

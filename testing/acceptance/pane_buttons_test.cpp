@@ -1,0 +1,26 @@
+// The live panes' bars in the main window, shown fixed by the bottom bar's button: the
+// title bar's stop button ends the pane's view.
+#include <gtest/gtest.h>
+
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+
+namespace acceptance {
+namespace {
+
+TEST(PaneButtons, TheStopButtonOfAPaneEndsItsView) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    s.Screen().Click(kFixedBarsX, kBarY);
+    s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100));
+
+    s.Screen().Click(PaneStopX(2, 0), PaneTitleY(2, 0));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 10000, 100))
+        << "the pane's stop button does not end its view";
+}
+
+}  // namespace
+}  // namespace acceptance
