@@ -366,11 +366,16 @@ void BM_DeskApp(benchmark::State& state) {
         spec.devices.push_back(std::to_string(i) + ":Cam" + std::to_string(i) + ":online:127.0.0.1:1");
     spec.clip = clip;
     spec.clipSize = std::to_string(h * 16 / 9) + "x" + std::to_string(h);
-    acceptance::CDeskSession s;
-    if (!s.Start(spec) || !s.LogIn()) {
-        state.SkipWithError("the client did not start or log in");
-        return;
+    // A loaded machine may miss a login: the whole start is tried once more then.
+    auto session = std::make_unique<acceptance::CDeskSession>();
+    if (!session->Start(spec) || !session->LogIn()) {
+        session = std::make_unique<acceptance::CDeskSession>();
+        if (!session->Start(spec) || !session->LogIn()) {
+            state.SkipWithError("the client did not start or log in");
+            return;
+        }
     }
+    acceptance::CDeskSession& s = *session;
     // The NVR's row in the device tree, once its cameras are listed, dragged onto the panes.
     const TShot before = s.Screen().Shot();
     corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, acceptance::kTreeArea) > 0.01; }, 30000,
