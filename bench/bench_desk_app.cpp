@@ -360,17 +360,17 @@ void BM_DeskApp(benchmark::State& state) {
         state.SkipWithError("no clip (ffmpeg missing?)");
         return;
     }
-    acceptance::TSimSpec spec;
-    spec.devices.clear();
+    acceptance::TSimSpec cams;
+    cams.devices.clear();
     for (int i = 1; i <= panes; ++i)
-        spec.devices.push_back(std::to_string(i) + ":Cam" + std::to_string(i) + ":online:127.0.0.1:1");
-    spec.clip = clip;
-    spec.clipSize = std::to_string(h * 16 / 9) + "x" + std::to_string(h);
+        cams.devices.push_back(std::to_string(i) + ":Cam" + std::to_string(i) + ":online:127.0.0.1:1");
+    cams.clip = clip;
+    cams.clipSize = std::to_string(h * 16 / 9) + "x" + std::to_string(h);
     // A loaded machine may miss a login: the whole start is tried once more then.
     auto session = std::make_unique<acceptance::CDeskSession>();
-    if (!session->Start(spec) || !session->LogIn()) {
+    if (!session->Start(cams) || !session->LogIn()) {
         session = std::make_unique<acceptance::CDeskSession>();
-        if (!session->Start(spec) || !session->LogIn()) {
+        if (!session->Start(cams) || !session->LogIn()) {
             state.SkipWithError("the client did not start or log in");
             return;
         }
