@@ -34,6 +34,7 @@
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "platform/osp/osp.h"
+#include "testing/xvfb/xvfb_server.h"
 
 extern char** environ;
 
@@ -178,8 +179,24 @@ void BM_FfplayPanes(benchmark::State& state) {
         state.SkipWithError("temp");
         return;
     }
+    // ffplay draws on an X server of its own: SDL's dummy video has no renderer, and an ffplay
+    // without one does not decode at all. The players get the display; this process keeps its own.
+    static corvane_test::XvfbServer* xvfb = [] {
+        auto* x = new corvane_test::XvfbServer;
+        if (!x->Start("1920x1080x24")) {
+            delete x;
+            return (corvane_test::XvfbServer*)nullptr;
+        }
+        return x;
+    }();
+    if (!xvfb) {
+        state.SkipWithError("no Xvfb for ffplay");
+        return;
+    }
+    const char* oldDisplay = getenv("DISPLAY");
+    const std::string keptDisplay = oldDisplay ? oldDisplay : "";
+    setenv("DISPLAY", xvfb->Display().c_str(), 1);
     std::vector<pid_t> pids;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     for (int i = 0; i < n; i++) {
         const std::string sdp = std::string(tmpl) + "/s" + std::to_string(i) + ".sdp";
         std::ofstream(sdp) << "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=pane\nc=IN IP4 127.0.0.1\nt=0 0\nm=video "
@@ -192,6 +209,10 @@ void BM_FfplayPanes(benchmark::State& state) {
         }
         pids.push_back(p);
     }
+    if (oldDisplay)
+        setenv("DISPLAY", keptDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     StartStreams(base, n);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -208,6 +229,11 @@ void BM_FfplayPanes(benchmark::State& state) {
     }
     state.counters["cpu_pct"] = wall > 0 ? 100.0 * cpu / wall : 0;
     state.counters["rss_mb"] = rss;
+    // A player that decodes costs CPU; one that only waits (no picture size found in the
+    // stream) is no baseline, and says so rather than give a ratio.
+    if (wall > 0 && 100.0 * cpu / wall < 1.0 * n)
+        state.SkipWithError(
+            ("ffplay did not decode the streams (" + std::to_string(100.0 * cpu / wall) + " %)").c_str());
     nvrsim::CSimLiveMedia::Instance().StopAll();
     for (pid_t p : pids) {
         kill(p, SIGTERM);

@@ -44,6 +44,11 @@ ROWS = [
     ("  frames drawn per pane, read from the screen", "bench_desk_panes", "BM_DeskPanes", "BM_FfplayWall",
      "fps_per_pane", True, "full rate"),
     ("  resident memory", "bench_desk_panes", "BM_DeskPanes", "BM_FfplayWall", "rss_mb", False, "-"),
+    ("the client corvane_desk against ffplay, CPU per pane", "bench_desk_app", "BM_DeskApp", "BM_FfplayApp",
+     "cpu_pct_per_pane", False, "<= 1.5x"),
+    ("  frames drawn per pane, read from the screen", "bench_desk_app", "BM_DeskApp", "BM_FfplayApp",
+     "fps_per_pane", True, "full rate"),
+    ("  resident memory", "bench_desk_app", "BM_DeskApp", "BM_FfplayApp", "rss_mb", False, "-"),
 ]
 
 SUFFIX = re.compile(r"/(real_time|manual_time|iterations:\d+|process_time)")

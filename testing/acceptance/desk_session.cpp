@@ -51,22 +51,22 @@ bool CDeskSession::Start(const TSimSpec& sim) {
     if (!m_xvfb.Start("1920x1080x24")) return false;
     m_screen = std::make_unique<CXScreen>(m_xvfb.Display());
     // The cameras' clip: two seconds of a moving test picture, looped by the simulator.
-    std::string clip = m_tmp.File("clip.h264");
-    if (corvane_test::RunProgram({"ffmpeg",       "-nostdin", "-loglevel",
-                                  "error",        "-y",       "-f",
-                                  "lavfi",        "-i",       "testsrc2=size=352x288:rate=25",
-                                  "-frames:v",    "50",       "-c:v",
-                                  "libx264",      "-preset",  "veryfast",
-                                  "-pix_fmt",     "yuv420p",  "-g",
-                                  "25",           "-bf",      "0",
-                                  "-x264-params", "aud=1",    "-f",
-                                  "h264",         clip}) != 0)
+    std::string clip = sim.clip.empty() ? m_tmp.File("clip.h264") : sim.clip;
+    if (sim.clip.empty() && corvane_test::RunProgram({"ffmpeg",       "-nostdin", "-loglevel",
+                                                      "error",        "-y",       "-f",
+                                                      "lavfi",        "-i",       "testsrc2=size=352x288:rate=25",
+                                                      "-frames:v",    "50",       "-c:v",
+                                                      "libx264",      "-preset",  "veryfast",
+                                                      "-pix_fmt",     "yuv420p",  "-g",
+                                                      "25",           "-bf",      "0",
+                                                      "-x264-params", "aud=1",    "-f",
+                                                      "h264",         clip}) != 0)
         return false;
     m_port = corvane_test::FreeTcpPort();
     m_simArgs = {Bin("nvrsim"), "--listen", "127.0.0.1", "--port", std::to_string(m_port), "--user", "admin:admin123"};
     for (const std::string& d : sim.devices) m_simArgs.insert(m_simArgs.end(), {"--device", d});
     for (const std::string& r : sim.records) m_simArgs.insert(m_simArgs.end(), {"--records", r});
-    m_simArgs.insert(m_simArgs.end(), {"--clip", clip, "352x288"});
+    m_simArgs.insert(m_simArgs.end(), {"--clip", clip, sim.clip.empty() ? "352x288" : sim.clipSize});
     m_watch = std::make_unique<CSimWatch>(m_port, m_tmp.File("nvrsim.log"));
     if (!StartSimProcess()) return false;
 

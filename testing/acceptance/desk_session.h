@@ -22,6 +22,8 @@ struct TSimSpec {
     std::vector<std::string> devices = {"1:Entrance:online:127.0.0.1:1", "2:Lobby:online:127.0.0.1:1",
                                         "3:Parking:online:127.0.0.1:1", "4:Stairs:online:127.0.0.1:1"};
     std::vector<std::string> records;  // "COUNT:START[:SECONDS]"
+    // The cameras' clip (an H.264 file) and its size "WxH"; a moving test picture when empty.
+    std::string clip, clipSize;
 };
 
 class CDeskSession {

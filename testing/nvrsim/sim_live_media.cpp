@@ -95,6 +95,10 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
     const uint16_t w = m_wWidth, h = m_wHeight;
     TStream* raw = s.get();
     s->thread = std::thread([raw, frames, w, h] {
+        // Frames go out on a fixed schedule of 25 a second: the time a send takes is not added
+        // to the period. A sender that fell far behind (a stalled machine) starts a new schedule.
+        constexpr auto kPeriod = std::chrono::milliseconds(40);
+        auto due = std::chrono::steady_clock::now();
         for (uint32_t i = 0; !raw->bStop; ++i) {
             const TSimFrame& fr = frames[i % frames.size()];
             TFrameHdr f{};
@@ -108,7 +112,10 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
             f.m_wVideoWidth = w;
             f.m_wVideoHeight = h;
             raw->snd.Send(&f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            due += kPeriod;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - due > 5 * kPeriod) due = now;
+            std::this_thread::sleep_until(due);
         }
     });
     m_mStreams[key] = s;

@@ -1,0 +1,478 @@
+// The real program at the operator's scale: `corvane_desk` started as the run command starts
+// it (scripts/run_desk with NVR= and a data folder of its own) under an Xvfb of its own,
+// logged in and given a wall of live panes the way an operator does it (the NVR dragged from
+// the device tree onto the pane area opens all its cameras), against a standalone nvrsim whose
+// cameras stream a clip that carries its frame number. Beside it, in the same X server, as
+// many ffplay processes playing the same clip in windows of the panes' sizes at their places.
+//
+// Per size: CPU per pane (the process's CPU over the panes), frames drawn per second per pane
+// (the frame number, a row of black and white blocks, is read back from the screen; each new
+// number counts), the UI thread's and the busiest thread's share of a core (ours), resident
+// memory. Ours and ffplay alternate, size by size, so both see the same load of the machine.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/test_support.h"
+
+// Last: Xlib defines names (None, Window, Status) that the headers above use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using acceptance::TRect;
+using acceptance::TShot;
+
+constexpr int kCodeFrames = 50, kCodeBits = 6;
+constexpr double kWarmSeconds = 3.0, kMeasureSeconds = 5.0;
+
+// Where the frame number sits in a picture of w x h (fractions of the picture).
+struct TCodeLayout {
+    static double BlockW() { return 1.0 / 16; }
+    static double BlockH() { return 1.0 / 8; }
+    static double X(int bit) { return 1.0 / 32 + bit * (3.0 / 40); }
+    static double Y() { return 1.0 / 8; }
+};
+
+// testsrc2 pictures of w x h with the frame number in blocks, as an H.264 file.
+bool MakeCodeClip(const std::string& path, int w, int h) {
+    char cmd[1024];
+    snprintf(cmd, sizeof cmd,
+             "ffmpeg -nostdin -loglevel quiet -f lavfi -i testsrc2=size=%dx%d:rate=25 -frames:v %d -f rawvideo "
+             "-pix_fmt yuv420p -",
+             w, h, kCodeFrames);
+    FILE* in = popen(cmd, "r");
+    snprintf(cmd, sizeof cmd,
+             "ffmpeg -nostdin -loglevel quiet -y -f rawvideo -pix_fmt yuv420p -s %dx%d -r 25 -i - -c:v libx264 "
+             "-preset veryfast -g 25 -bf 0 -x264-params aud=1 -f h264 '%s'",
+             w, h, path.c_str());
+    FILE* enc = popen(cmd, "w");
+    if (!in || !enc) {
+        if (in) pclose(in);
+        if (enc) pclose(enc);
+        return false;
+    }
+    const int bw = int(w * TCodeLayout::BlockW()), y0 = int(h * TCodeLayout::Y()), bh = int(h * TCodeLayout::BlockH());
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2);
+    for (int i = 0; i < kCodeFrames; ++i) {
+        if (fread(pic.data(), 1, pic.size(), in) != pic.size()) break;
+        for (int b = 0; b < kCodeBits; ++b) {
+            const int x = int(w * TCodeLayout::X(b)) & ~1;
+            for (int y = y0; y < y0 + bh; ++y) {
+                std::fill_n(&pic[size_t(y) * w + x], bw, (i >> b & 1) ? 235 : 16);
+                uint8_t* u = &pic[size_t(w) * h + size_t(y / 2) * (w / 2) + x / 2];
+                std::fill_n(u, bw / 2, 128);
+                std::fill_n(u + size_t(w / 2) * (h / 2), bw / 2, 128);
+            }
+        }
+        fwrite(pic.data(), 1, pic.size(), enc);
+    }
+    pclose(in);
+    return pclose(enc) == 0;
+}
+
+// ---- CPU and memory from /proc ----
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+double CpuSeconds(const std::string& statPath) {  // utime + stime of a stat file
+    const std::string stat = ReadAll(statPath);
+    size_t pos = stat.rfind(')');
+    if (pos == std::string::npos) return 0;
+    pos += 2;
+    for (int i = 0; i < 11 && pos != std::string::npos; ++i) pos = stat.find(' ', pos) + 1;
+    if (!pos) return 0;
+    long ut = 0, st = 0;
+    if (sscanf(stat.c_str() + pos, "%ld %ld", &ut, &st) != 2) return 0;
+    return double(ut + st) / double(sysconf(_SC_CLK_TCK));
+}
+
+double ProcCpu(pid_t pid) { return CpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
+struct TThread {
+    std::string name;
+    double seconds;
+};
+
+std::map<int, TThread> ThreadCpu(pid_t pid) {
+    std::map<int, TThread> out;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        std::string comm = ReadAll(dir + "/" + e->d_name + "/comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        out[atoi(e->d_name)] = {comm, CpuSeconds(dir + "/" + e->d_name + "/stat")};
+    }
+    closedir(d);
+    return out;
+}
+
+double RssMb(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/statm");
+    long pages = 0, rss = 0;
+    f >> pages >> rss;
+    return rss * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// ---- the screen ----
+
+bool Colourful(uint32_t p) {
+    const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+    return std::max({r, g, b}) - std::min({r, g, b}) > 60;
+}
+
+// The drawn picture inside a pane: the box of the rows and columns that are mostly colourful
+// (testsrc2 is colour everywhere but on the frame-number blocks; the pane's frame and bars are
+// grey).
+TRect PictureIn(const TShot& s, const TRect& pane) {
+    auto lineColourful = [&](bool row, int at) {
+        const int n = row ? pane.w : pane.h;
+        int c = 0;
+        for (int i = 0; i < n; ++i) c += Colourful(row ? s.At(pane.x + i, at) : s.At(at, pane.y + i));
+        return c * 3 > n;
+    };
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = pane.y; y < pane.y + pane.h; ++y)
+        if (lineColourful(true, y)) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    for (int x = pane.x; x < pane.x + pane.w; ++x)
+        if (lineColourful(false, x)) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    if (top < 0 || left < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// Counts the new frame numbers each picture shows, reading one line of pixels per picture.
+class CScreenReader {
+public:
+    CScreenReader(const std::string& display, std::vector<TRect> pictures)
+        : m_pics(std::move(pictures)), m_seen(m_pics.size(), 0), m_last(m_pics.size(), -1) {
+        m_dpy = XOpenDisplay(display.c_str());
+    }
+    ~CScreenReader() {
+        Stop();
+        if (m_dpy) XCloseDisplay(m_dpy);
+    }
+    bool Ok() const { return m_dpy != nullptr; }
+    void Start() {
+        m_stop = false;
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    void Reset() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        std::fill(m_seen.begin(), m_seen.end(), 0);
+    }
+    std::vector<int> Seen() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        return m_seen;
+    }
+
+private:
+    int LineOf(const TRect& r) const { return r.y + int(r.h * (TCodeLayout::Y() + TCodeLayout::BlockH() / 2)); }
+    void Run() {
+        // One strip of the screen per distinct line, across the pictures on it.
+        std::map<int, std::pair<int, int>> lines;  // y -> [x0, x1)
+        for (const TRect& r : m_pics) {
+            auto [it, fresh] = lines.try_emplace(LineOf(r), r.x, r.x + r.w);
+            if (!fresh) it->second = {std::min(it->second.first, r.x), std::max(it->second.second, r.x + r.w)};
+        }
+        const Window root = DefaultRootWindow(m_dpy);
+        while (!m_stop) {
+            for (const auto& [y, span] : lines) {
+                XImage* img =
+                    XGetImage(m_dpy, root, span.first, y, unsigned(span.second - span.first), 1, AllPlanes, ZPixmap);
+                if (!img) continue;
+                for (size_t i = 0; i < m_pics.size(); ++i) {
+                    if (LineOf(m_pics[i]) != y) continue;
+                    const int code = Code(img, m_pics[i], span.first);
+                    std::lock_guard<std::mutex> g(m_mutex);
+                    if (code >= 0 && code != m_last[i]) ++m_seen[i];
+                    if (code >= 0) m_last[i] = code;
+                }
+                XDestroyImage(img);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+    }
+    static int Code(XImage* img, const TRect& r, int x0) {
+        int code = 0;
+        for (int b = 0; b < kCodeBits; ++b) {
+            const int x = r.x - x0 + int(r.w * (TCodeLayout::X(b) + TCodeLayout::BlockW() / 2));
+            const unsigned long px = XGetPixel(img, x, 0);
+            const int v = int(((px >> 16 & 0xFF) * 3 + (px >> 8 & 0xFF) * 6 + (px & 0xFF)) / 10);
+            if (v > 180)
+                code |= 1 << b;
+            else if (v > 70)
+                return -1;
+        }
+        return code < kCodeFrames ? code : -1;
+    }
+
+    Display* m_dpy = nullptr;
+    std::vector<TRect> m_pics;
+    std::mutex m_mutex;
+    std::vector<int> m_seen, m_last;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// ---- the runs ----
+
+int SideFor(int panes) {
+    int side = 1;
+    while (side * side < panes) ++side;
+    return side;
+}
+
+std::string ClipFor(int h) {
+    static std::map<int, std::string> clips;
+    static corvane_test::CTempDir dir{"bench_desk_app"};
+    auto it = clips.find(h);
+    if (it != clips.end()) return it->second;
+    const std::string path = dir.File("code" + std::to_string(h) + ".h264");
+    clips[h] = MakeCodeClip(path, h * 16 / 9, h) ? path : "";
+    return clips[h];
+}
+
+// The same stream in a container ffplay can seek in, so that it loops (a raw H.264 file
+// cannot be rewound).
+std::string LoopableClip(const std::string& clip) {
+    if (clip.empty()) return clip;
+    const std::string mkv = clip.substr(0, clip.size() - 5) + ".mkv";
+    if (access(mkv.c_str(), R_OK) == 0) return mkv;
+    return corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-framerate", "25", "-i", clip,
+                                     "-c", "copy", mkv}) == 0
+               ? mkv
+               : "";
+}
+
+// Rects of the panes' pictures once every pane shows one; false when they did not in time.
+bool WaitPictures(const acceptance::CXScreen& screen, int panes, std::vector<TRect>* out, int timeoutMs) {
+    const int side = SideFor(panes);
+    return corvane_test::WaitUntil(
+        [&] {
+            const TShot s = screen.Shot();
+            if (s.w == 0) return false;
+            out->clear();
+            for (int i = 0; i < panes; ++i) {
+                const TRect r = PictureIn(s, acceptance::Pane(side, i));
+                if (r.w < 32 || r.h < 18) return false;
+                out->push_back(r);
+            }
+            return true;
+        },
+        timeoutMs, 250);
+}
+
+struct TSample {
+    double cpu = 0, secs = 0, ui = 0, busiest = 0, rss = 0;
+    std::string busiestName;
+    std::vector<int> seen;
+};
+
+// Warms up, then measures the processes for a while with the screen read back.
+TSample Sample(const std::string& display, const std::vector<pid_t>& pids, const std::vector<TRect>& pics,
+               pid_t uiProcess) {
+    TSample out;
+    CScreenReader reader(display, pics);
+    if (reader.Ok()) reader.Start();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kWarmSeconds));
+    std::map<int, TThread> t0;
+    double c0 = 0;
+    for (pid_t p : pids) c0 += ProcCpu(p);
+    if (uiProcess > 0) t0 = ThreadCpu(uiProcess);
+    reader.Reset();
+    const auto w0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
+    out.seen = reader.Seen();
+    double c1 = 0;
+    for (pid_t p : pids) c1 += ProcCpu(p);
+    out.secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    out.cpu = c1 - c0;
+    if (uiProcess > 0)
+        for (const auto& [tid, t] : ThreadCpu(uiProcess)) {
+            const double share = (t.seconds - (t0.count(tid) ? t0[tid].seconds : 0)) / out.secs;
+            if (tid == uiProcess) out.ui = share;
+            if (share > out.busiest) {
+                out.busiest = share;
+                out.busiestName = t.name;
+            }
+        }
+    for (pid_t p : pids) out.rss += RssMb(p);
+    reader.Stop();
+    return out;
+}
+
+void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
+    double frames = 0, worst = 1e9;
+    for (int n : s.seen) {
+        frames += n;
+        worst = std::min<double>(worst, n);
+    }
+    const double secs = s.secs > 0 ? s.secs : 1;
+    state.counters["cpu_pct"] = 100.0 * s.cpu / secs;
+    state.counters["cpu_pct_per_pane"] = 100.0 * s.cpu / secs / panes;
+    state.counters["fps_per_pane"] = frames / secs / panes;
+    state.counters["fps_worst_pane"] = s.seen.empty() ? 0 : worst / secs;
+    state.counters["rss_mb"] = s.rss;
+    if (ours) {
+        state.counters["ui_thread_pct"] = 100.0 * s.ui;
+        state.counters["busiest_thread_pct"] = 100.0 * s.busiest;
+        state.SetLabel("busiest thread: " + s.busiestName);
+    }
+}
+
+void BM_DeskApp(benchmark::State& state) {
+    const int panes = int(state.range(0)), h = int(state.range(1));
+    const std::string clip = ClipFor(h);
+    if (clip.empty()) {
+        state.SkipWithError("no clip (ffmpeg missing?)");
+        return;
+    }
+    acceptance::TSimSpec cams;
+    cams.devices.clear();
+    for (int i = 1; i <= panes; ++i)
+        cams.devices.push_back(std::to_string(i) + ":Cam" + std::to_string(i) + ":online:127.0.0.1:1");
+    cams.clip = clip;
+    cams.clipSize = std::to_string(h * 16 / 9) + "x" + std::to_string(h);
+    // A loaded machine may miss a login: the whole start is tried once more then.
+    auto session = std::make_unique<acceptance::CDeskSession>();
+    if (!session->Start(cams) || !session->LogIn()) {
+        session = std::make_unique<acceptance::CDeskSession>();
+        if (!session->Start(cams) || !session->LogIn()) {
+            state.SkipWithError("the client did not start or log in");
+            return;
+        }
+    }
+    acceptance::CDeskSession& s = *session;
+    // The NVR's row in the device tree, once its cameras are listed, dragged onto the panes.
+    const TShot before = s.Screen().Shot();
+    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, acceptance::kTreeArea) > 0.01; }, 30000,
+                            200);
+    // Each camera's row double-clicked: it plays in the first idle pane, and the layout grows
+    // to the next standard one when the panes are full.
+    // The layout first, by its button on the bottom bar.
+    static const std::map<int, int> kLayoutButton = {
+        {1, acceptance::kOnePaneX}, {4, acceptance::kFourPanesX}, {16, acceptance::kSixteenPanesX}};
+    s.Screen().Click(kLayoutButton.at(panes), acceptance::kBarY);
+    // The window takes no input while a pane starts its view: each camera is waited for.
+    for (int i = 1; i <= panes; ++i) {
+        const int side = SideFor(panes);
+        auto playing = [&] {
+            const TShot shot = s.Screen().Shot();
+            int n = 0;
+            for (int p = 0; p < side * side; ++p) n += acceptance::ShowsVideo(shot, acceptance::PaneInside(side, p));
+            return n >= i;
+        };
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            s.Screen().DoubleClick(acceptance::kTreeX, acceptance::TreeCameraY(i));
+            if (corvane_test::WaitUntil(playing, 15000, 100)) break;
+        }
+    }
+    std::vector<TRect> pics;
+    const bool shown = WaitPictures(s.Screen(), panes, &pics, 30000);
+    if (const char* keep = getenv("BENCH_DESK_SHOT")) s.Screen().Shot().SavePpm(keep);
+    if (!shown) {
+        state.SkipWithError("the panes did not all show video");
+        return;
+    }
+    TSample sample;
+    for (auto _ : state) sample = Sample(s.Screen().Display(), {s.DeskPid()}, pics, s.DeskPid());
+    Report(state, sample, panes, true);
+}
+
+void BM_FfplayApp(benchmark::State& state) {
+    const int panes = int(state.range(0)), h = int(state.range(1));
+    const std::string clip = LoopableClip(ClipFor(h));
+    corvane_test::XvfbServer xvfb;
+    if (clip.empty() || !xvfb.Start("1920x1080x24")) {
+        state.SkipWithError("no clip or no Xvfb");
+        return;
+    }
+    acceptance::CXScreen screen(xvfb.Display());
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    const int side = SideFor(panes);
+    std::vector<std::unique_ptr<corvane_test::CPeerProcess>> players;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < panes; ++i) {
+        const TRect r = acceptance::Pane(side, i);
+        auto p = std::make_unique<corvane_test::CPeerProcess>();
+        if (!p->Start({"ffplay", "-loglevel", "quiet", "-an", "-noborder", "-loop", "0", "-left", std::to_string(r.x),
+                       "-top", std::to_string(r.y), "-x", std::to_string(r.w), "-y", std::to_string(r.h), clip},
+                      "/dev/null")) {
+            state.SkipWithError("ffplay missing");
+            return;
+        }
+        pids.push_back(p->Pid());
+        players.push_back(std::move(p));
+    }
+    std::vector<TRect> pics;
+    const bool shown = WaitPictures(screen, panes, &pics, 30000);
+    if (const char* keep = getenv("BENCH_DESK_SHOT")) screen.Shot().SavePpm(keep);
+    if (!shown) {
+        state.SkipWithError("the ffplay windows did not all show video");
+        return;
+    }
+    TSample sample;
+    for (auto _ : state) sample = Sample(xvfb.Display(), pids, pics, -1);
+    Report(state, sample, panes, false);
+    for (auto& p : players) p->Stop(3000);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The session finds the programs and the run script in the trees this was built from.
+    setenv("CORVANE_BINARY_DIR", CORVANE_BINARY_DIR, 0);
+    setenv("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR, 0);
+    signal(SIGPIPE, SIG_IGN);
+    // The layouts the live page's bottom bar offers.
+    const std::vector<std::pair<int, int>> sizes = {{1, 360}, {4, 360}, {16, 360}, {1, 1080}, {16, 1080}};
+    for (const auto& [panes, h] : sizes) {
+        benchmark::RegisterBenchmark("BM_DeskApp", BM_DeskApp)
+            ->Args({panes, h})
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_FfplayApp", BM_FfplayApp)
+            ->Args({panes, h})
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
