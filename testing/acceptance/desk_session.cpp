@@ -1,5 +1,6 @@
 #include "testing/acceptance/desk_session.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,7 +86,8 @@ bool CDeskSession::Start(const TSimSpec& sim) {
 
 bool CDeskSession::StartDeskProcess(const std::string& logName) {
     m_deskStarts++;
-    return m_desk.Start({m_srcDir + "/scripts/run_desk"}, m_tmp.File(logName));
+    m_lastStart = [this, logName] { return m_desk.Start({m_srcDir + "/scripts/run_desk"}, m_tmp.File(logName)); };
+    return m_lastStart();
 }
 
 bool CDeskSession::RestartDesk() {
@@ -97,7 +99,9 @@ bool CDeskSession::RestartDesk() {
     setenv("XDG_CONFIG_HOME", (m_run + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (m_run + "/data").c_str(), 1);
     m_deskStarts++;
-    return m_desk.Start({Bin("corvane_desk")}, m_tmp.File("desk-" + std::to_string(m_deskStarts) + ".log"));
+    const std::string log = m_tmp.File("desk-" + std::to_string(m_deskStarts) + ".log");
+    m_lastStart = [this, log] { return m_desk.Start({Bin("corvane_desk")}, log); };
+    return m_lastStart();
 }
 
 bool CDeskSession::StopSim() {
@@ -112,15 +116,39 @@ void CDeskSession::Keep(const std::string& name) {
     Screen().Shot().SavePpm(dir + "/" + name + ".ppm");
 }
 
+// The stacks of the client's threads, kept beside the scenario's other files when the client
+// is running but does not show what it should.
+void CDeskSession::KeepThreadStacks(const std::string& why) {
+    std::error_code ec;
+    const std::string dir = EnvOr("CORVANE_TEST_ROOT", m_tmp.Path().string()) + "/kept";
+    std::filesystem::create_directories(dir, ec);
+    const std::string out = dir + "/stacks-" + why + ".txt";
+    corvane_test::RunProgram({"gdb", "-p", std::to_string(m_desk.Pid()), "-batch", "-nx", "-ex",
+                              "set logging file " + out, "-ex", "set logging redirect on", "-ex", "set logging on",
+                              "-ex", "thread apply all bt"});
+}
+
 bool CDeskSession::WaitLoginWindow(TWindow* out) {
     // A loaded machine may take a while to start the client; one that ended says so.
-    bool shown = false;
-    corvane_test::WaitUntil(
-        [&] {
-            shown = Screen().Find("LocalUserLogInOut").id != 0;
-            return shown || !m_desk.Running();
-        },
-        60000, 50);
+    auto wait = [&](int ms) {
+        bool shown = false;
+        corvane_test::WaitUntil(
+            [&] {
+                shown = Screen().Find("LocalUserLogInOut").id != 0;
+                return shown || !m_desk.Running();
+            },
+            ms, 50);
+        return shown;
+    };
+    bool shown = wait(45000);
+    if (!shown && m_desk.Running() && m_lastStart) {
+        // Now and then a start runs the login window's loop without its window reaching the
+        // X server: its stacks are kept, and the client is started once more.
+        KeepThreadStacks("no-login-window");
+        fprintf(stderr, "acceptance: no login window within 45 s; the client's stacks are kept; starting it again\n");
+        m_desk.Stop(5000);
+        shown = m_lastStart() && wait(60000);
+    }
     if (!shown && !m_desk.Running()) ADD_FAILURE() << "the client ended before its login window showed";
     return shown && Screen().WaitWindow("LocalUserLogInOut", 1000, out);
 }

@@ -4,6 +4,7 @@
 #ifndef TESTING_ACCEPTANCE_DESK_SESSION_H
 #define TESTING_ACCEPTANCE_DESK_SESSION_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,7 @@ public:
     pid_t DeskPid() const { return m_desk.Pid(); }
     // Saves a screenshot beside the scenario's logs (for a failure's report).
     void Keep(const std::string& name);
+    void KeepThreadStacks(const std::string& why);
 
     // The local login as an operator does it: the login window, the password, OK. Waits
     // until the login window has gone (or an error shows, when `expectRefusal`).
@@ -73,6 +75,7 @@ private:
     std::vector<std::string> m_simArgs;
     uint16_t m_port = 0;
     int m_deskStarts = 0;
+    std::function<bool()> m_lastStart;  // the client's last start, to make it again
     TShot m_beforeLogin;
     std::string m_run, m_binDir, m_srcDir;
 };
