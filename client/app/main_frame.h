@@ -24,6 +24,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
@@ -94,7 +95,8 @@ class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
                    public IMDLDropWnd,
-                   public IMonitorKeyboards {
+                   public IMonitorKeyboards,
+                   public ITvWallPageFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -420,7 +422,7 @@ public:
     // sixteen schemes, the selected and the running one, apply, stop, save and rename, and
     // the NVR's notifications about them.
     void SetTvWallNvr(CNcNvrData* nvr);
-    CNcNvrData* TvWallNvr() const { return m_pTvWallNvr; }
+    CNcNvrData* TvWallNvr() const override { return m_pTvWallNvr; }
     // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
     void ClearTvWallNvr(uint16_t insId);
     bool LoadTvWallSchemes(CNcNvrData* nvr);
@@ -431,7 +433,7 @@ public:
     void SetTvWallSchemeSaved(bool modified, int index);
     bool HasDuplicateTvWallChannel(int index, int paneCount);
     bool RenameTvWallScheme(int index, const char* name);
-    std::string TvWallBusyText();
+    std::string TvWallBusyText() override;
     void OnTvWallSchemeSavedNty(LPARAM lParam) override;
     int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
     void OnTvWallSchemeStopNtf() override;
@@ -457,10 +459,7 @@ public:
     // button); page switching and the close sequence close them.
     void ShowTvWallLayoutStyleWnd();
     // The wall NVR's scheme roll plans.
-    void ShowTvWallSchemeRollWnd();
-    struct TSchemeRollNvr TvWallRollNvr();
-    void ShowTvWallChnRollWnd(int pane);
-    uint32_t GetCurTvWallSchemeKey();
+    uint32_t GetCurTvWallSchemeKey() override;
     void OnTvWallSchemeItemRename(CControlUI* sender);
     void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
@@ -476,22 +475,12 @@ public:
     CControlUI* FindTvWallPaneAt(POINT screen);
     class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
-    class CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
-    class CTvWallChnRollWnd* m_pTvWallChnRollWnd = nullptr;
-    // Record playback on the wall's outputs: the sixteen play tasks and their window.
-    class TRecPlayTaskInfo* TvWallPlayTask(int task);
-    int FreeRecPlayTask();
-    struct TTvWallPlaybackEnv TvWallPlaybackEnv();
-    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev);
-    void StopTvWallPlayback(int task);
-    std::shared_ptr<std::vector<class TRecPlayTaskInfo>> m_pTvWallPlayTasks;
-    class CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
-    // The NVR's record replies of those tasks, taken before the record handler; pane titles.
-    bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam);
-    void UpdateTvWallPlayTitle(int task);
-    // The name of a camera of the NVR's cache; false when the NVR or the camera is unknown.
-    bool TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name);
-    std::shared_ptr<class CTvWallRecReplies> m_pTvWallReplies;
+    // The TV-wall page's record playback on the wall's outputs.
+    CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
+    CNcNvrData* TvWallNvrData(uint8_t nvr) override;
+    HWND TvWallHostWnd() override { return m_hWnd; }
+    CPlaybackTab* TvWallPlaybackTab() override { return m_pPlaybackTab.get(); }
+    CTVWallBodyUI* TvWallBodyUI() override { return m_pTvWallBody; }
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
@@ -601,6 +590,7 @@ private:
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
+    std::unique_ptr<CTvWallPage> m_pTvWallPage;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;

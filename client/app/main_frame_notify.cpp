@@ -127,7 +127,7 @@ const TClickRow kClicks[] = {
     {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemSave(m.pSender); }},
     {"list_item_rename", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemRename(m.pSender); }},
     {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallLayoutStyleWnd(); }},
-    {"tvwall_btn_scheme_roll", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallSchemeRollWnd(); }},
+    {"tvwall_btn_scheme_roll", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->ShowTvWallSchemeRollWnd(); }},
     {"EncClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"DecClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"TvChnRoll", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},

@@ -3,6 +3,7 @@
 // scheme, the wall-busy message, and the NVR's notifications that bring the list back in
 // step. The schemes live in the NVR's data cache and are edited there in place.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -403,4 +404,12 @@ bool CMainFrame::RenameTvWallScheme(int index, const char* name) {
     CMultiItemTypeListUI* list = TvWallSchemeList();
     if (list && index < list->GetCount()) list->SetItemTitle(list->GetItemAt(index), s->achName);
     return true;
+}
+
+uint32_t CMainFrame::GetCurTvWallSchemeKey() {
+    TNcTvWallTables* t = m_nTvWallRunScheme >= 0 ? TvWallTables(m_nTvWallRunScheme) : nullptr;
+    if (!t) return 0;
+    uint32_t key = 0;
+    std::memcpy(&key, t->abyStyle + offsetof(deskrec::TTvWallScheme, dwSchemeId), sizeof key);
+    return key;
 }

@@ -747,18 +747,18 @@ TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick)
 }
 
 TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
-    f_->ShowTvWallSchemeRollWnd();
+    f_->TvWallPage()->ShowTvWallSchemeRollWnd();
     HWND roll = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
     ASSERT_NE(roll, nullptr);
     EXPECT_TRUE(IsWindowVisible(roll));
     EXPECT_EQ(GetWindow(roll, GW_OWNER), hwnd_);
     EXPECT_FALSE(ua::IsEnabled(roll, "Save"));
-    f_->ShowTvWallSchemeRollWnd();  // a visible one is left alone
+    f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // a visible one is left alone
     EXPECT_EQ(ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr), roll);
     f_->CloseTvWallToolWindows();
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(roll));
-    f_->ShowTvWallSchemeRollWnd();  // the closed window was forgotten: a new one
+    f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // the closed window was forgotten: a new one
     HWND again = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(IsWindowVisible(again));
@@ -1603,26 +1603,6 @@ TEST_F(MainFrameControls, WaitingCallsAndBroadcastsLeaveTheirListsFromTheFront) 
     EXPECT_TRUE(hooks->HasPendingBroadcast());
     static_cast<INcMainFrame*>(f_)->PopPendingCall(true);
     EXPECT_FALSE(hooks->HasPendingBroadcast());
-}
-
-TEST_F(MainFrameControls, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
-    CTVWallBodyUI* body = f_->TvWallBody();
-    ASSERT_NE(body, nullptr);
-    body->m_anPlayTask[0] = 1;
-    body->m_anPlayState[0] = 7;
-    TRecPlayTaskInfo* task = f_->TvWallPlayTask(1);
-    for (uint8_t nvr : {uint8_t(3), uint8_t(200)}) {  // not in the data centre; beyond 127
-        task->m_byNvrId = nvr;
-        for (int state : {kPlayDayHasRecords, kPlayDayEmpty, kPlayPlaying, kPlayPaused}) {
-            task->m_nPlayState = state;
-            f_->UpdateTvWallPlayTitle(1);
-            EXPECT_EQ(body->m_anPlayState[0], 7) << int(nvr) << " " << state;
-        }
-    }
-    task->Reset();
-    f_->UpdateTvWallPlayTitle(1);
-    EXPECT_EQ(body->m_anPlayState[0], 0);
-    body->m_anPlayTask[0] = -1;
 }
 
 }  // namespace

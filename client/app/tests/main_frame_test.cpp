@@ -340,12 +340,12 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     CTVWallBodyUI* body = f->TvWallBody();
     ASSERT_NE(body, nullptr);
     body->m_anPlayTask[0] = 0;  // as the pane's playback button binds it
-    f->ShowTvWallPlaybackWnd(0, 2, ins, 1);
-    CTvWallPlaybackWnd* playback = f->m_pTvWallPlaybackWnd;
+    f->TvWallPage()->ShowTvWallPlaybackWnd(0, 2, ins, 1);
+    CTvWallPlaybackWnd* playback = f->TvWallPage()->PlaybackWnd();
     ASSERT_NE(playback, nullptr);
     HWND playbackWnd = playback->GetHWND();
     ua::PumpMessages();
-    TRecPlayTaskInfo* task = f->TvWallPlayTask(0);
+    TRecPlayTaskInfo* task = f->TvWallPage()->TvWallPlayTask(0);
     ASSERT_NE(task->m_nYear, 0);
     std::tm shown{};
     shown.tm_year = task->m_nYear - 1900;
@@ -385,14 +385,14 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     playback->Ctrl().PausePlay(0);
     EXPECT_EQ(task->m_nPlayState, kPlayPaused);
     EXPECT_EQ(body->m_anPlayState[0], 2);
-    f->StopTvWallPlayback(0);
+    f->TvWallPage()->StopTvWallPlayback(0);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             ua::PumpMessages();
             return task->m_nPlayState == kPlayNoCamera && !IsWindow(playbackWnd);
         },
         5000));
-    EXPECT_EQ(f->m_pTvWallPlaybackWnd, nullptr);
+    EXPECT_EQ(f->TvWallPage()->PlaybackWnd(), nullptr);
     EXPECT_EQ(FindFreeRecPlayTask(task, kTvWallPlayTasks), 0);
     EXPECT_EQ(body->m_anPlayState[0], 0);
     body->m_anPlayTask[0] = -1;
