@@ -382,18 +382,12 @@ public:
     // at the window's top right with the current language marked.
     void ShowLanguageMenu(TNotifyUI& msg);
     class CMenuWnd* ShowSystemMenu();
-    // The TV-wall page's device tree: one subtree per logged-in NVR with its decoder group
-    // (the wall's outputs) and its encoder group (the cameras).
-    CMonitorListUI* TvWallTree();
-    void RebuildTvWallNvrTree(uint16_t insId) override;
-    void RebuildNvrDevTree(uint16_t insId) override;
-    void BuildTvWallDecSubTree(struct TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
-    void BuildTvWallEncSubTree(struct TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
-    bool FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvr, struct TDevTreeNode** node);
-    void RemoveTvWallNvr(uint16_t insId);
-    void RefreshTvWallDecGroup(uint16_t insId);
-    void RefreshTvWallEncGroup(uint16_t insId);
-    void OnTvWallDevItemExpand(TNotifyUI& msg);
+    // The TV-wall page's device tree.
+    void RebuildTvWallNvrTree(uint16_t insId) override { m_pTvWallPage->RebuildTvWallNvrTree(insId); }
+    void RebuildNvrDevTree(uint16_t insId) override { m_pTvWallPage->RebuildNvrDevTree(insId); }
+    CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
+    CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
+    bool TvWallWebMode() override { return m_tWebTarget.bWebMode; }
     // Asks, then signs the local user out: views and connections end, the trees empty.
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
@@ -424,7 +418,7 @@ public:
     void SetTvWallNvr(CNcNvrData* nvr);
     CNcNvrData* TvWallNvr() const override { return m_pTvWallNvr; }
     // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
-    void ClearTvWallNvr(uint16_t insId);
+    void ClearTvWallNvr(uint16_t insId) override;
     bool LoadTvWallSchemes(CNcNvrData* nvr);
     bool ApplyTvWallScheme(int index);
     void OnTvWallSchemeApply();
@@ -555,7 +549,6 @@ private:
 
     void OnConnectNvrNty(WPARAM wParam, LPARAM lParam);
     struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
-    void RefreshTvWallGroup(uint16_t insId, bool decoders);
     CControlUI* PageControl(int tab);
     void LeavePage(int tab);
     void SelectPageTab(int tab);
@@ -619,9 +612,6 @@ private:
 int LanguageMenuResource(int language);
 int SystemMenuResource(const struct TEditionSwitches& sw, bool webMode);
 int SystemMenuOffset(int language);
-
-// The icon number of a camera channel in the TV-wall tree.
-int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam);
 
 // The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
 UINT ResortTimerOfSortType(int sortType);

@@ -29,7 +29,7 @@ const TNotifyRow kNotifyTypes[] = {
     {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
     {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
     {uinotify::kBnClick, [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
-    {uinotify::kTvwallListDevItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
+    {uinotify::kTvwallListDevItemClick, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallDevItemExpand(m); }},
     {uinotify::kOpnSelectchanged, [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
     {uinotify::kCtrlnTimer, [](CMainFrame* f, TNotifyUI& m) { f->OnControlTimer(m); }},
     {uinotify::kMonitorAreaItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnAreaItemNotify(m); }},

@@ -114,13 +114,13 @@ void CMainFrame::SetTvWallNvr(CNcNvrData* nvr) {
     };
     TDevTreeNode* node = nullptr;
     if (CNcNvrData* old = m_pTvWallNvr) {
-        if (FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
+        if (m_pTvWallPage->FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
             if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(old, false));
         if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(old))) ev->UnSetWnd(wnd);
     }
     m_pTvWallNvr = nvr;
     node = nullptr;
-    if (!FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
+    if (!m_pTvWallPage->FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(nvr, true));
     if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(nvr))) ev->SetWnd(wnd);
 }

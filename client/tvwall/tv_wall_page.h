@@ -11,6 +11,9 @@
 
 #include "compat/win32/win32_types.h"
 
+class CControlUI;
+class CMonitorListUI;
+class CNcLocalDataCenter;
 class CNcNvrData;
 class CPlaybackTab;
 class CTVWallBodyUI;
@@ -19,6 +22,8 @@ class CTvWallPlaybackWnd;
 class CTvWallRecReplies;
 class CTvWallSchemeRollWnd;
 class TRecPlayTaskInfo;
+struct TDevTreeNode;
+struct TNotifyUI;
 struct TSchemeRollNvr;
 struct TTvWallPlaybackEnv;
 
@@ -42,6 +47,12 @@ public:
     virtual uint32_t GetCurTvWallSchemeKey() = 0;
     // The wall NVR's schemes changed: the scheme list loads them again.
     virtual void OnTvWallSchemeLoadNtf() = 0;
+    // The page's tree: the window's controls, its data centre and web mode, and the wall NVR
+    // given up when its subtree goes.
+    virtual CControlUI* TvWallFindControl(const char* name) = 0;
+    virtual CNcLocalDataCenter* TvWallDataCenter() = 0;
+    virtual bool TvWallWebMode() = 0;
+    virtual void ClearTvWallNvr(uint16_t insId) = 0;
 };
 
 class CTvWallPage {
@@ -69,7 +80,22 @@ public:
     // Asks both roll windows to close.
     void CloseRollWnds();
 
+    // The device tree "TvwallDeviceTree": one subtree per logged-in NVR with its decoder
+    // group (the wall's outputs) and its encoder group (the cameras).
+    CMonitorListUI* TvWallTree();
+    void RebuildTvWallNvrTree(uint16_t insId);
+    void RebuildNvrDevTree(uint16_t insId);
+    void BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
+    void BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
+    bool FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvr, TDevTreeNode** node);
+    void RemoveTvWallNvr(uint16_t insId);
+    void RefreshTvWallDecGroup(uint16_t insId);
+    void RefreshTvWallEncGroup(uint16_t insId);
+    void OnTvWallDevItemExpand(TNotifyUI& msg);
+
 private:
+    void RefreshTvWallGroup(uint16_t insId, bool decoders);
+
     ITvWallPageFrame* m_pFrame;
     std::shared_ptr<std::vector<TRecPlayTaskInfo>> m_pTvWallPlayTasks;
     CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
@@ -77,3 +103,6 @@ private:
     CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
     CTvWallChnRollWnd* m_pTvWallChnRollWnd = nullptr;
 };
+
+// The icon number of a camera channel in the TV-wall tree.
+int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam);

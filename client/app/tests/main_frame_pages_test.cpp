@@ -481,7 +481,7 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
     EXPECT_EQ(f_->TvWallNvr(), nullptr);
-    CMonitorListUI* wall = f_->TvWallTree();
+    CMonitorListUI* wall = f_->TvWallPage()->TvWallTree();
     ASSERT_NE(wall, nullptr);
     TDevTreeNode* wallNvr = wall->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc);
     ASSERT_NE(wallNvr, nullptr);
@@ -887,20 +887,6 @@ TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
     EXPECT_EQ(rc.top, wnd.top + 23);
     DestroyWindow(menu->GetHWND());
     ua::PumpMessages();
-}
-
-TEST(MainFrameTvWallTree, CameraIcons) {
-    const struct {
-        bool online, right, recording, virtualCam;
-        int icon;
-    } cases[] = {
-        {true, true, false, false, 387},  {true, false, false, false, 454}, {true, true, true, false, 390},
-        {true, false, true, false, 453},  {false, true, true, false, 386},  {true, true, false, true, 620},
-        {true, false, false, true, 616},  {true, true, true, true, 614},    {true, false, true, true, 615},
-        {false, false, false, true, 621},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
 }
 
 TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {

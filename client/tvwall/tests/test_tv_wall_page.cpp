@@ -22,6 +22,10 @@ public:
     std::string TvWallBusyText() override { return std::string(); }
     uint32_t GetCurTvWallSchemeKey() override { return 0; }
     void OnTvWallSchemeLoadNtf() override {}
+    CControlUI* TvWallFindControl(const char*) override { return nullptr; }
+    CNcLocalDataCenter* TvWallDataCenter() override { return nullptr; }
+    bool TvWallWebMode() override { return false; }
+    void ClearTvWallNvr(uint16_t) override {}
     std::unique_ptr<CTVWallBodyUI> body = std::make_unique<CTVWallBodyUI>();
 };
 
@@ -63,6 +67,20 @@ TEST(TvWallPage, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
     // Without the body nothing is shown and nothing breaks.
     frame.body.reset();
     page.UpdateTvWallPlayTitle(1);
+}
+
+TEST(TvWallPageTree, CameraIcons) {
+    const struct {
+        bool online, right, recording, virtualCam;
+        int icon;
+    } cases[] = {
+        {true, true, false, false, 387},  {true, false, false, false, 454}, {true, true, true, false, 390},
+        {true, false, true, false, 453},  {false, true, true, false, 386},  {true, true, false, true, 620},
+        {true, false, false, true, 616},  {true, true, true, true, 614},    {true, false, true, true, 615},
+        {false, false, false, true, 621},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
 }
 
 }  // namespace
