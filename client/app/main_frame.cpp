@@ -58,6 +58,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     BindCoreHooks();
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
+    m_pTvWallPage = std::make_unique<CTvWallPage>(this);
     m_pPlaybackEnv = CreateMainPlaybackEnv(m_pDataCenter, PlaybackEnvHooks());
     m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
     INcMainFrame* self = this;

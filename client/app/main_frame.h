@@ -24,6 +24,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
@@ -94,7 +95,8 @@ class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
                    public IMDLDropWnd,
-                   public IMonitorKeyboards {
+                   public IMonitorKeyboards,
+                   public ITvWallPageFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -383,18 +385,12 @@ public:
     // at the window's top right with the current language marked.
     void ShowLanguageMenu(TNotifyUI& msg);
     class CMenuWnd* ShowSystemMenu();
-    // The TV-wall page's device tree: one subtree per logged-in NVR with its decoder group
-    // (the wall's outputs) and its encoder group (the cameras).
-    CMonitorListUI* TvWallTree();
-    void RebuildTvWallNvrTree(uint16_t insId) override;
-    void RebuildNvrDevTree(uint16_t insId) override;
-    void BuildTvWallDecSubTree(struct TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
-    void BuildTvWallEncSubTree(struct TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
-    bool FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvr, struct TDevTreeNode** node);
-    void RemoveTvWallNvr(uint16_t insId);
-    void RefreshTvWallDecGroup(uint16_t insId);
-    void RefreshTvWallEncGroup(uint16_t insId);
-    void OnTvWallDevItemExpand(TNotifyUI& msg);
+    // The TV-wall page's device tree.
+    void RebuildTvWallNvrTree(uint16_t insId) override { m_pTvWallPage->RebuildTvWallNvrTree(insId); }
+    void RebuildNvrDevTree(uint16_t insId) override { m_pTvWallPage->RebuildNvrDevTree(insId); }
+    CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
+    CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
+    bool TvWallWebMode() override { return m_tWebTarget.bWebMode; }
     // Asks, then signs the local user out: views and connections end, the trees empty.
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
@@ -423,9 +419,9 @@ public:
     // sixteen schemes, the selected and the running one, apply, stop, save and rename, and
     // the NVR's notifications about them.
     void SetTvWallNvr(CNcNvrData* nvr);
-    CNcNvrData* TvWallNvr() const { return m_pTvWallNvr; }
+    CNcNvrData* TvWallNvr() const override { return m_pTvWallNvr; }
     // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
-    void ClearTvWallNvr(uint16_t insId);
+    void ClearTvWallNvr(uint16_t insId) override;
     bool LoadTvWallSchemes(CNcNvrData* nvr);
     bool ApplyTvWallScheme(int index);
     void OnTvWallSchemeApply();
@@ -434,7 +430,7 @@ public:
     void SetTvWallSchemeSaved(bool modified, int index);
     bool HasDuplicateTvWallChannel(int index, int paneCount);
     bool RenameTvWallScheme(int index, const char* name);
-    std::string TvWallBusyText();
+    std::string TvWallBusyText() override;
     void OnTvWallSchemeSavedNty(LPARAM lParam) override;
     int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
     void OnTvWallSchemeStopNtf() override;
@@ -460,10 +456,7 @@ public:
     // button); page switching and the close sequence close them.
     void ShowTvWallLayoutStyleWnd();
     // The wall NVR's scheme roll plans.
-    void ShowTvWallSchemeRollWnd();
-    struct TSchemeRollNvr TvWallRollNvr();
-    void ShowTvWallChnRollWnd(int pane);
-    uint32_t GetCurTvWallSchemeKey();
+    uint32_t GetCurTvWallSchemeKey() override;
     void OnTvWallSchemeItemRename(CControlUI* sender);
     void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
@@ -479,22 +472,12 @@ public:
     CControlUI* FindTvWallPaneAt(POINT screen);
     class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
-    class CTvWallSchemeRollWnd* m_pTvWallSchemeRollWnd = nullptr;
-    class CTvWallChnRollWnd* m_pTvWallChnRollWnd = nullptr;
-    // Record playback on the wall's outputs: the sixteen play tasks and their window.
-    class TRecPlayTaskInfo* TvWallPlayTask(int task);
-    int FreeRecPlayTask();
-    struct TTvWallPlaybackEnv TvWallPlaybackEnv();
-    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev);
-    void StopTvWallPlayback(int task);
-    std::shared_ptr<std::vector<class TRecPlayTaskInfo>> m_pTvWallPlayTasks;
-    class CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
-    // The NVR's record replies of those tasks, taken before the record handler; pane titles.
-    bool OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam);
-    void UpdateTvWallPlayTitle(int task);
-    // The name of a camera of the NVR's cache; false when the NVR or the camera is unknown.
-    bool TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name);
-    std::shared_ptr<class CTvWallRecReplies> m_pTvWallReplies;
+    // The TV-wall page's record playback on the wall's outputs.
+    CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
+    CNcNvrData* TvWallNvrData(uint8_t nvr) override;
+    HWND TvWallHostWnd() override { return m_hWnd; }
+    CPlaybackTab* TvWallPlaybackTab() override { return m_pPlaybackTab.get(); }
+    CTVWallBodyUI* TvWallBodyUI() override { return m_pTvWallBody; }
     int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
@@ -569,7 +552,6 @@ private:
 
     void OnConnectNvrNty(WPARAM wParam, LPARAM lParam);
     struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
-    void RefreshTvWallGroup(uint16_t insId, bool decoders);
     CControlUI* PageControl(int tab);
     void LeavePage(int tab);
     void SelectPageTab(int tab);
@@ -604,6 +586,7 @@ private:
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
+    std::unique_ptr<CTvWallPage> m_pTvWallPage;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
@@ -632,9 +615,6 @@ private:
 int LanguageMenuResource(int language);
 int SystemMenuResource(const struct TEditionSwitches& sw, bool webMode);
 int SystemMenuOffset(int language);
-
-// The icon number of a camera channel in the TV-wall tree.
-int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam);
 
 // The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
 UINT ResortTimerOfSortType(int sortType);

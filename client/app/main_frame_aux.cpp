@@ -75,7 +75,7 @@ void CMainFrame::OnResortTick(UINT timer) {
     const uint16_t ins = m_vecSortRequests.front().first;
     // The device level is built in the order of the profile's sort type.
     MonitorWndsRebuildNvrTree(ins);
-    RefreshTvWallEncGroup(ins);
+    m_pTvWallPage->RefreshTvWallEncGroup(ins);
     RefreshPlaybackList(ins);
     m_vecSortRequests.erase(m_vecSortRequests.begin());
 }
@@ -85,7 +85,7 @@ void CMainFrame::OnDecGroupRefreshTick() {
         KillTimer(m_hWnd, TIMER_DEC_GROUP_REFRESH);
         return;
     }
-    RefreshTvWallDecGroup(m_vecDecGroupRequests.front().first);
+    m_pTvWallPage->RefreshTvWallDecGroup(m_vecDecGroupRequests.front().first);
     m_vecDecGroupRequests.erase(m_vecDecGroupRequests.begin());
 }
 

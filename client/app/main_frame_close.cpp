@@ -128,7 +128,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     nvr->StopPaneCall();
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
-    RemoveTvWallNvr(insId);
+    m_pTvWallPage->RemoveTvWallNvr(insId);
     if (m_pPlaybackTab) m_pPlaybackTab->OnPlaybackNvrDisconnect(uint8_t(insId));
     StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect)

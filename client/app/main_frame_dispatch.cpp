@@ -43,7 +43,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     int slot = NclibHandlerSlotOf(uMsg);
     if (slot >= 0 && !m_bQuitting && OnRecordQueryMsg(uMsg, wParam, lParam)) return 0;
-    if (slot == NCH_NVRRECORD && !m_bQuitting && OnTvWallRecordMsg(uMsg, wParam, lParam)) return 0;
+    if (slot == NCH_NVRRECORD && !m_bQuitting && m_pTvWallPage->OnTvWallRecordMsg(uMsg, wParam, lParam)) return 0;
     if (slot >= 0 && !m_bQuitting && m_apHandlers[slot])
         return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);
     return CWndBase::HandleMessage(uMsg, wParam, lParam);

@@ -64,7 +64,7 @@ public:
     }
     bool IsCurTvWallScheme(int scheme) override { return m_pFrame->IsCurTvWallScheme(scheme); }
     void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pFrame->SetTvWallSchemeSaved(modified, scheme); }
-    void UpdateTvWallPlayTitle(int task) override { m_pFrame->UpdateTvWallPlayTitle(task); }
+    void UpdateTvWallPlayTitle(int task) override { m_pFrame->TvWallPage()->UpdateTvWallPlayTitle(task); }
     bool ApplyTvWallScheme(int scheme) override { return m_pFrame->ApplyTvWallScheme(scheme); }
     bool ChnRollRunsOnOutput(uint16_t nvr, int output) override {
         CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
@@ -97,12 +97,12 @@ public:
         put(76, src->NvrName, sizeof src->NvrName);
         return true;
     }
-    void ShowTvWallChnRollWnd(int pane) override { m_pFrame->ShowTvWallChnRollWnd(pane); }
-    int FreeRecPlayTask() override { return m_pFrame->FreeRecPlayTask(); }
+    void ShowTvWallChnRollWnd(int pane) override { m_pFrame->TvWallPage()->ShowTvWallChnRollWnd(pane); }
+    int FreeRecPlayTask() override { return m_pFrame->TvWallPage()->FreeRecPlayTask(); }
     void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) override {
-        m_pFrame->ShowTvWallPlaybackWnd(task, decChn, nvr, decDev);
+        m_pFrame->TvWallPage()->ShowTvWallPlaybackWnd(task, decChn, nvr, decDev);
     }
-    void StopTvWallPlayback(int task) override { m_pFrame->StopTvWallPlayback(task); }
+    void StopTvWallPlayback(int task) override { m_pFrame->TvWallPage()->StopTvWallPlayback(task); }
     int StopChnRollOnOutput(uint16_t nvr, int output) override {
         CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
@@ -150,6 +150,10 @@ CControlUI* CMainFrame::CreateTvWallControl(const char* cls) {
     if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
     if (std::strcmp(cls, CTvWallSchemeListItemUI::kTag) == 0) return new CTvWallSchemeListItemUI;
     return nullptr;
+}
+
+CNcNvrData* CMainFrame::TvWallNvrData(uint8_t nvr) {
+    return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
 }
 
 bool CMainFrame::HasTvWallBody() { return m_pTvWallBody != nullptr; }
@@ -265,8 +269,7 @@ void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
 }
 
 void CMainFrame::CloseTvWallToolWindows() {
-    for (CWindowWnd* w :
-         {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd),
-          static_cast<CWindowWnd*>(m_pTvWallSchemeRollWnd), static_cast<CWindowWnd*>(m_pTvWallChnRollWnd)})
+    for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd)})
         if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
+    m_pTvWallPage->CloseRollWnds();
 }

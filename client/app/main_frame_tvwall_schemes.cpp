@@ -3,6 +3,7 @@
 // scheme, the wall-busy message, and the NVR's notifications that bring the list back in
 // step. The schemes live in the NVR's data cache and are edited there in place.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -113,13 +114,13 @@ void CMainFrame::SetTvWallNvr(CNcNvrData* nvr) {
     };
     TDevTreeNode* node = nullptr;
     if (CNcNvrData* old = m_pTvWallNvr) {
-        if (FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
+        if (m_pTvWallPage->FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
             if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(old, false));
         if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(old))) ev->UnSetWnd(wnd);
     }
     m_pTvWallNvr = nvr;
     node = nullptr;
-    if (!FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
+    if (!m_pTvWallPage->FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(nvr, true));
     if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(nvr))) ev->SetWnd(wnd);
 }
@@ -403,4 +404,12 @@ bool CMainFrame::RenameTvWallScheme(int index, const char* name) {
     CMultiItemTypeListUI* list = TvWallSchemeList();
     if (list && index < list->GetCount()) list->SetItemTitle(list->GetItemAt(index), s->achName);
     return true;
+}
+
+uint32_t CMainFrame::GetCurTvWallSchemeKey() {
+    TNcTvWallTables* t = m_nTvWallRunScheme >= 0 ? TvWallTables(m_nTvWallRunScheme) : nullptr;
+    if (!t) return 0;
+    uint32_t key = 0;
+    std::memcpy(&key, t->abyStyle + offsetof(deskrec::TTvWallScheme, dwSchemeId), sizeof key);
+    return key;
 }

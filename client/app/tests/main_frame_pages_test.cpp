@@ -481,7 +481,7 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
     EXPECT_EQ(f_->TvWallNvr(), nullptr);
-    CMonitorListUI* wall = f_->TvWallTree();
+    CMonitorListUI* wall = f_->TvWallPage()->TvWallTree();
     ASSERT_NE(wall, nullptr);
     TDevTreeNode* wallNvr = wall->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc);
     ASSERT_NE(wallNvr, nullptr);
@@ -747,18 +747,18 @@ TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick)
 }
 
 TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
-    f_->ShowTvWallSchemeRollWnd();
+    f_->TvWallPage()->ShowTvWallSchemeRollWnd();
     HWND roll = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
     ASSERT_NE(roll, nullptr);
     EXPECT_TRUE(IsWindowVisible(roll));
     EXPECT_EQ(GetWindow(roll, GW_OWNER), hwnd_);
     EXPECT_FALSE(ua::IsEnabled(roll, "Save"));
-    f_->ShowTvWallSchemeRollWnd();  // a visible one is left alone
+    f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // a visible one is left alone
     EXPECT_EQ(ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr), roll);
     f_->CloseTvWallToolWindows();
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(roll));
-    f_->ShowTvWallSchemeRollWnd();  // the closed window was forgotten: a new one
+    f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // the closed window was forgotten: a new one
     HWND again = ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(IsWindowVisible(again));
@@ -887,20 +887,6 @@ TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
     EXPECT_EQ(rc.top, wnd.top + 23);
     DestroyWindow(menu->GetHWND());
     ua::PumpMessages();
-}
-
-TEST(MainFrameTvWallTree, CameraIcons) {
-    const struct {
-        bool online, right, recording, virtualCam;
-        int icon;
-    } cases[] = {
-        {true, true, false, false, 387},  {true, false, false, false, 454}, {true, true, true, false, 390},
-        {true, false, true, false, 453},  {false, true, true, false, 386},  {true, true, false, true, 620},
-        {true, false, false, true, 616},  {true, true, true, true, 614},    {true, false, true, true, 615},
-        {false, false, false, true, 621},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
 }
 
 TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
@@ -1614,26 +1600,6 @@ TEST_F(MainFrameControls, WaitingCallsAndBroadcastsLeaveTheirListsFromTheFront) 
     EXPECT_TRUE(hooks->HasPendingBroadcast());
     static_cast<INcMainFrame*>(f_)->PopPendingCall(true);
     EXPECT_FALSE(hooks->HasPendingBroadcast());
-}
-
-TEST_F(MainFrameControls, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
-    CTVWallBodyUI* body = f_->TvWallBody();
-    ASSERT_NE(body, nullptr);
-    body->m_anPlayTask[0] = 1;
-    body->m_anPlayState[0] = 7;
-    TRecPlayTaskInfo* task = f_->TvWallPlayTask(1);
-    for (uint8_t nvr : {uint8_t(3), uint8_t(200)}) {  // not in the data centre; beyond 127
-        task->m_byNvrId = nvr;
-        for (int state : {kPlayDayHasRecords, kPlayDayEmpty, kPlayPlaying, kPlayPaused}) {
-            task->m_nPlayState = state;
-            f_->UpdateTvWallPlayTitle(1);
-            EXPECT_EQ(body->m_anPlayState[0], 7) << int(nvr) << " " << state;
-        }
-    }
-    task->Reset();
-    f_->UpdateTvWallPlayTitle(1);
-    EXPECT_EQ(body->m_anPlayState[0], 0);
-    body->m_anPlayTask[0] = -1;
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
             ua::PumpMessages();
             // The synchronisation's end reaches the window after the library's state changed.
             return nvr->GetLibData()->GetConnState() == 4 && f->GetLoggedInNvrs() == std::vector<uint16_t>{ins} &&
-                   f->FindTvWallNvrItem(ins, nullptr, nullptr) && f->TvWallTree()->GetCount() == 5;
+                   f->TvWallPage()->FindTvWallNvrItem(ins, nullptr, nullptr) &&
+                   f->TvWallPage()->TvWallTree()->GetCount() == 5;
         },
         10000));
     EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
@@ -317,7 +318,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_KEYBOARD_MSG_REQ), 5000, 1), 1);
 
     // The TV-wall tree: the NVR (folded) with its decoder group and its camera channels.
-    CMonitorListUI* wall = f->TvWallTree();
+    CMonitorListUI* wall = f->TvWallPage()->TvWallTree();
     ASSERT_NE(wall, nullptr);
     std::string rows;
     for (int i = 0; i < wall->GetCount(); ++i) {
@@ -330,7 +331,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                         "8:02 cam-2/res='386' restype='png';");  // channel numbers and names
     ASSERT_EQ(wall->GetCount(), 5);
     EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
-    f->RefreshTvWallEncGroup(ins);
+    f->TvWallPage()->RefreshTvWallEncGroup(ins);
     EXPECT_EQ(wall->GetCount(), 5);
 
     // Record playback on a wall output: a pane's playback window for task 0 on decoder 1
@@ -340,12 +341,12 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     CTVWallBodyUI* body = f->TvWallBody();
     ASSERT_NE(body, nullptr);
     body->m_anPlayTask[0] = 0;  // as the pane's playback button binds it
-    f->ShowTvWallPlaybackWnd(0, 2, ins, 1);
-    CTvWallPlaybackWnd* playback = f->m_pTvWallPlaybackWnd;
+    f->TvWallPage()->ShowTvWallPlaybackWnd(0, 2, ins, 1);
+    CTvWallPlaybackWnd* playback = f->TvWallPage()->PlaybackWnd();
     ASSERT_NE(playback, nullptr);
     HWND playbackWnd = playback->GetHWND();
     ua::PumpMessages();
-    TRecPlayTaskInfo* task = f->TvWallPlayTask(0);
+    TRecPlayTaskInfo* task = f->TvWallPage()->TvWallPlayTask(0);
     ASSERT_NE(task->m_nYear, 0);
     std::tm shown{};
     shown.tm_year = task->m_nYear - 1900;
@@ -385,14 +386,14 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     playback->Ctrl().PausePlay(0);
     EXPECT_EQ(task->m_nPlayState, kPlayPaused);
     EXPECT_EQ(body->m_anPlayState[0], 2);
-    f->StopTvWallPlayback(0);
+    f->TvWallPage()->StopTvWallPlayback(0);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             ua::PumpMessages();
             return task->m_nPlayState == kPlayNoCamera && !IsWindow(playbackWnd);
         },
         5000));
-    EXPECT_EQ(f->m_pTvWallPlaybackWnd, nullptr);
+    EXPECT_EQ(f->TvWallPage()->PlaybackWnd(), nullptr);
     EXPECT_EQ(FindFreeRecPlayTask(task, kTvWallPlayTasks), 0);
     EXPECT_EQ(body->m_anPlayState[0], 0);
     body->m_anPlayTask[0] = -1;

@@ -1,15 +1,13 @@
-// The TV-wall page's record playback on an output: the main window's sixteen record-play
-// tasks, the playback window it opens for a pane's task, and the stop of a task's playback.
+// The TV-wall page's record playback on an output: the page's sixteen record-play tasks, the playback window it opens for a pane's task, and the stop of a task's playback.
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "client/app/main_frame.h"
-#include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/playback/playback_tab.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -28,16 +26,16 @@ std::string ChnName(const uint8_t* rec) {
 
 }  // namespace
 
-TRecPlayTaskInfo* CMainFrame::TvWallPlayTask(int task) {
+TRecPlayTaskInfo* CTvWallPage::TvWallPlayTask(int task) {
     if (task < 0 || task >= kTvWallPlayTasks) return nullptr;
     if (!m_pTvWallPlayTasks) m_pTvWallPlayTasks = std::make_shared<std::vector<TRecPlayTaskInfo>>(kTvWallPlayTasks);
     return &(*m_pTvWallPlayTasks)[size_t(task)];
 }
 
-int CMainFrame::FreeRecPlayTask() { return FindFreeRecPlayTask(TvWallPlayTask(0), kTvWallPlayTasks); }
+int CTvWallPage::FreeRecPlayTask() { return FindFreeRecPlayTask(TvWallPlayTask(0), kTvWallPlayTasks); }
 
-bool CMainFrame::TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name) {
-    CNcNvrData* d = m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
+bool CTvWallPage::TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::string* name) {
+    CNcNvrData* d = m_pFrame->TvWallNvrData(nvr);
     CNCLibData* lib = d ? d->GetLibData() : nullptr;
     uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
     if (!lib || lib->GetEncChnInfo(chn, dev, rec) != 1) return false;
@@ -45,11 +43,9 @@ bool CMainFrame::TvWallCameraName(uint8_t nvr, uint8_t dev, uint8_t chn, std::st
     return true;
 }
 
-TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
+TTvWallPlaybackEnv CTvWallPage::TvWallPlaybackEnv() {
     TTvWallPlaybackEnv e;
-    auto nvrData = [this](uint8_t nvr) -> CNcNvrData* {
-        return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
-    };
+    auto nvrData = [this](uint8_t nvr) -> CNcNvrData* { return m_pFrame->TvWallNvrData(nvr); };
     e.play.fnRecord = [nvrData](uint8_t nvr) -> INVRRecord* {
         CNcNvrData* d = nvrData(nvr);
         IManagerDisp* m = d ? d->GetManagerDisp() : nullptr;
@@ -57,15 +53,15 @@ TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
     };
     e.play.fnTask = [this](int i) { return TvWallPlayTask(i); };
     e.play.fnMakeNvrTime = [this](int y, int mo, int d, int h, int mi, int s, uint8_t nvr) {
-        if (m_pPlaybackTab) return m_pPlaybackTab->MakeNvrTime(y, mo, d, h, mi, s, nvr);
+        if (CPlaybackTab* tab = m_pFrame->TvWallPlaybackTab()) return tab->MakeNvrTime(y, mo, d, h, mi, s, nvr);
         std::tm tm{};
         tm.tm_year = y - 1900, tm.tm_mon = mo - 1, tm.tm_mday = d;
         tm.tm_hour = h, tm.tm_min = mi, tm.tm_sec = s, tm.tm_isdst = -1;
         return uint32_t(std::mktime(&tm));
     };
     e.play.fnSplitNvrTime = [this](uint32_t t, uint8_t nvr, int v[6]) {
-        if (m_pPlaybackTab) {
-            m_pPlaybackTab->SplitNvrTime(t, nvr, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
+        if (CPlaybackTab* tab = m_pFrame->TvWallPlaybackTab()) {
+            tab->SplitNvrTime(t, nvr, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]);
             return;
         }
         const std::time_t tt = t;
@@ -75,7 +71,10 @@ TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
         std::memcpy(v, out, sizeof out);
     };
     e.play.fnUpdatePlayTitle = [this](int task) { UpdateTvWallPlayTitle(task); };
-    e.play.fnAutoPlay = [this] { return !m_pPlaybackTab || m_pPlaybackTab->Records().m_bAutoPlay != 0; };
+    e.play.fnAutoPlay = [this] {
+        CPlaybackTab* tab = m_pFrame->TvWallPlaybackTab();
+        return !tab || tab->Records().m_bAutoPlay != 0;
+    };
     e.play.fnChnName = [this](uint8_t nvr, uint8_t dev, uint8_t chn) {
         std::string name;
         TvWallCameraName(nvr, dev, chn, &name);
@@ -102,7 +101,7 @@ TTvWallPlaybackEnv CMainFrame::TvWallPlaybackEnv() {
     return e;
 }
 
-void CMainFrame::ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) {
+void CTvWallPage::ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) {
     TRecPlayTaskInfo* t = TvWallPlayTask(task);
     if (!t || nvr < 1 || nvr > 128) return;
     t->m_bBound = true;
@@ -114,22 +113,23 @@ void CMainFrame::ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, u
     t->m_byDecChn = decChn;
     auto* w =
         new CTvWallPlaybackWnd(TvWallPlaybackEnv(), uint8_t(nvr), task, [this] { m_pTvWallPlaybackWnd = nullptr; });
-    if (!w->Create(m_hWnd, "TvWallPlaybackWnd", kPlaybackWndStyle, 0, 0, 0, 0, 0)) {
+    const HWND host = m_pFrame->TvWallHostWnd();
+    if (!w->Create(host, "TvWallPlaybackWnd", kPlaybackWndStyle, 0, 0, 0, 0, 0)) {
         delete w;
         return;
     }
     m_pTvWallPlaybackWnd = w;
-    CenterWindowOnOwner(w, m_hWnd);
+    CenterWindowOnOwner(w, host);
     w->ShowWindow(true);
 }
 
-void CMainFrame::StopTvWallPlayback(int task) {
+void CTvWallPage::StopTvWallPlayback(int task) {
     TRecPlayTaskInfo* t = TvWallPlayTask(task);
     if (t) t->m_bBound = false;
     if (t && !t->IsActive()) {
         t->Reset();
     } else if (t && t->m_nReqState == kReqNone) {
-        CNcNvrData* d = m_pDataCenter && t->m_byNvrId >= 1 ? m_pDataCenter->GetNvrData(t->m_byNvrId) : nullptr;
+        CNcNvrData* d = m_pFrame->TvWallNvrData(t->m_byNvrId);
         IManagerDisp* m = d ? d->GetManagerDisp() : nullptr;
         INVRRecord* rec = m ? m->GetNVRRecord() : nullptr;
         if (rec && t->m_dwPlayTaskId) {

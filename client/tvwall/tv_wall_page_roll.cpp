@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "client/app/main_frame.h"
 #include "client/core/nc_nvr_data.h"
-#include "client/app/shared_records.h"
+#include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -21,9 +21,9 @@ constexpr DWORD kToolWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | 
 
 }  // namespace
 
-TSchemeRollNvr CMainFrame::TvWallRollNvr() {
+TSchemeRollNvr CTvWallPage::TvWallRollNvr() {
     TSchemeRollNvr r;
-    CNcNvrData* nvr = m_pTvWallNvr;
+    CNcNvrData* nvr = m_pFrame->TvWallNvr();
     if (!nvr) return r;
     r.byInsId = nvr->m_byInsId;
     r.fnTvDisp = [nvr] {
@@ -41,15 +41,16 @@ TSchemeRollNvr CMainFrame::TvWallRollNvr() {
         const char* name = reinterpret_cast<const char*>(t->abyStyle + 9);
         return std::string(name, strnlen(name, 33));
     };
-    r.fnBusyText = [this] { return TvWallBusyText(); };
+    r.fnBusyText = [this] { return m_pFrame->TvWallBusyText(); };
     return r;
 }
 
-void CMainFrame::ShowTvWallSchemeRollWnd() {
+void CTvWallPage::ShowTvWallSchemeRollWnd() {
+    const HWND host = m_pFrame->TvWallHostWnd();
     if (!m_pTvWallSchemeRollWnd) {
         m_pTvWallSchemeRollWnd =
             new CTvWallSchemeRollWnd(TvWallRollNvr(), [this] { m_pTvWallSchemeRollWnd = nullptr; });
-        if (!m_pTvWallSchemeRollWnd->Create(m_hWnd, "TvWallSchemeRollWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+        if (!m_pTvWallSchemeRollWnd->Create(host, "TvWallSchemeRollWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
             delete m_pTvWallSchemeRollWnd;
             m_pTvWallSchemeRollWnd = nullptr;
             return;
@@ -59,22 +60,15 @@ void CMainFrame::ShowTvWallSchemeRollWnd() {
     } else {
         m_pTvWallSchemeRollWnd->SetNvr(TvWallRollNvr());
     }
-    CenterWindowOnOwner(m_pTvWallSchemeRollWnd, m_hWnd);
+    CenterWindowOnOwner(m_pTvWallSchemeRollWnd, host);
     m_pTvWallSchemeRollWnd->ShowWindow(true);
 }
 
-uint32_t CMainFrame::GetCurTvWallSchemeKey() {
-    TNcTvWallTables* t = m_nTvWallRunScheme >= 0 ? TvWallTables(m_nTvWallRunScheme) : nullptr;
-    if (!t) return 0;
-    uint32_t key = 0;
-    std::memcpy(&key, t->abyStyle + offsetof(deskrec::TTvWallScheme, dwSchemeId), sizeof key);
-    return key;
-}
-
-void CMainFrame::ShowTvWallChnRollWnd(int pane) {
+void CTvWallPage::ShowTvWallChnRollWnd(int pane) {
     if (m_pTvWallChnRollWnd && m_pTvWallChnRollWnd->GetHWND()) ::DestroyWindow(m_pTvWallChnRollWnd->GetHWND());
-    CNcNvrData* nvr = m_pTvWallNvr;
-    if (!nvr || pane < 0 || pane >= TvWallBodyPaneCount()) return;
+    CNcNvrData* nvr = m_pFrame->TvWallNvr();
+    CTVWallBodyUI* body = m_pFrame->TvWallBodyUI();
+    if (!nvr || !body || pane < 0 || pane >= body->PaneCount()) return;
     TChnRollNvr r;
     r.fnTvDisp = [nvr] {
         IManagerDisp* m = nvr->GetManagerDisp();
@@ -107,17 +101,24 @@ void CMainFrame::ShowTvWallChnRollWnd(int pane) {
         CNCLibData* lib = nvr->GetLibData();
         return lib && lib->GetEncChnInfo(chn, dev, rec) == 1;
     };
-    r.fnSchemeKey = [this] { return GetCurTvWallSchemeKey(); };
-    r.fnBusyText = [this] { return TvWallBusyText(); };
+    r.fnSchemeKey = [this] { return m_pFrame->GetCurTvWallSchemeKey(); };
+    r.fnBusyText = [this] { return m_pFrame->TvWallBusyText(); };
     r.fnReloadSchemes = [this] {
-        if (m_pTvWallNvr) OnTvWallSchemeLoadNtf();
+        if (m_pFrame->TvWallNvr()) m_pFrame->OnTvWallSchemeLoadNtf();
     };
     auto* w = new CTvWallChnRollWnd(std::move(r), pane, [this] { m_pTvWallChnRollWnd = nullptr; });
-    if (!w->Create(m_hWnd, "TvWallChnRollWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+    const HWND host = m_pFrame->TvWallHostWnd();
+    if (!w->Create(host, "TvWallChnRollWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
         delete w;
         return;
     }
     m_pTvWallChnRollWnd = w;
-    CenterWindowOnOwner(w, m_hWnd);
+    CenterWindowOnOwner(w, host);
     w->ShowWindow(true);
+}
+
+void CTvWallPage::CloseRollWnds() {
+    for (CWindowWnd* w :
+         {static_cast<CWindowWnd*>(m_pTvWallSchemeRollWnd), static_cast<CWindowWnd*>(m_pTvWallChnRollWnd)})
+        if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
 }

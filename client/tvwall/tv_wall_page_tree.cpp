@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/tvwall/tv_wall_page.h"
+#include "compat/uitk/uitk.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -60,12 +61,12 @@ int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam) {
     return recording ? (virtualCam ? 615 : 453) : (virtualCam ? 616 : 454);
 }
 
-CMonitorListUI* CMainFrame::TvWallTree() {
-    CControlUI* c = m_PaintManager.FindControl("TvwallDeviceTree");
+CMonitorListUI* CTvWallPage::TvWallTree() {
+    CControlUI* c = m_pFrame->TvWallFindControl("TvwallDeviceTree");
     return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
 }
 
-bool CMainFrame::FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvrOut, TDevTreeNode** nodeOut) {
+bool CTvWallPage::FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvrOut, TDevTreeNode** nodeOut) {
     CMonitorListUI* tree = TvWallTree();
     for (int i = 0; tree && i < tree->GetCount(); ++i) {
         TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
@@ -78,10 +79,11 @@ bool CMainFrame::FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvrOut, TDevTree
     return false;
 }
 
-void CMainFrame::RebuildTvWallNvrTree(uint16_t insId) {
+void CTvWallPage::RebuildTvWallNvrTree(uint16_t insId) {
     CMonitorListUI* tree = TvWallTree();
-    if (insId < 1 || insId > 128 || !tree || !m_pDataCenter) return;
-    CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
+    CNcLocalDataCenter* dc = m_pFrame->TvWallDataCenter();
+    if (insId < 1 || insId > 128 || !tree || !dc) return;
+    CNcNvrData* nvr = dc->GetNvrData(insId);
     if (!nvr || FindTvWallNvrItem(insId, nullptr, nullptr)) return;
     // The row after the subtree of the last NVR whose name comes before the new one.
     int row = 0;
@@ -95,7 +97,7 @@ void CMainFrame::RebuildTvWallNvrTree(uint16_t insId) {
                                            : "";
     d.name = nvr->NvrName;
     d.key = reinterpret_cast<uintptr_t>(nvr);
-    d.flags[5] = m_tWebTarget.bWebMode ? 1 : 0;
+    d.flags[5] = m_pFrame->TvWallWebMode() ? 1 : 0;
     TDevTreeNode* node = tree->AddNode(TW_NVR, nullptr, row, d);
     if (!node) return;
     Styled(node);
@@ -117,7 +119,7 @@ void CMainFrame::RebuildTvWallNvrTree(uint16_t insId) {
     tree->SetItemExpanded(node, false);
 }
 
-void CMainFrame::BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded) {
+void CTvWallPage::BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded) {
     CMonitorListUI* tree = TvWallTree();
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
     if (!tree || !group || !lib) return;
@@ -159,10 +161,11 @@ void CMainFrame::BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, boo
     tree->SetItemExpanded(group, expanded);
 }
 
-void CMainFrame::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded) {
+void CTvWallPage::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded) {
     CMonitorListUI* tree = TvWallTree();
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
-    if (!tree || !group || !lib || !m_pDataCenter) return;
+    CNcLocalDataCenter* dc = m_pFrame->TvWallDataCenter();
+    if (!tree || !group || !lib || !dc) return;
     struct TEntry {
         uint8_t chnNo;
         std::string name;
@@ -182,7 +185,7 @@ void CMainFrame::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, boo
                 lib->GetEncChnState(uint8_t(chn), uint8_t(dev), &st);
                 const int recording = st.abyState[3];
                 NcLogInfo(" CMainFrame::BuildTvWallEncSubTree 设备录像状态 = %d\n", recording);
-                const bool right = m_pDataCenter->CheckNvrChnPri(nvr->m_byInsId, uint8_t(dev), uint8_t(chn), 2, false);
+                const bool right = dc->CheckNvrChnPri(nvr->m_byInsId, uint8_t(dev), uint8_t(chn), 2, false);
                 TDevTreeNodeDesc d = LeafDesc(TvWallEncIcon(up != 0, right, recording == 1, virtualCam),
                                               CNcGlobal::GetChnDisplayName(rec),
                                               Key(kEncChnKey, nvr->m_byInsId, uint8_t(dev), uint8_t(chn)));
@@ -209,7 +212,7 @@ void CMainFrame::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, boo
     tree->SetItemExpanded(group, expanded);
 }
 
-void CMainFrame::RefreshTvWallGroup(uint16_t insId, bool decoders) {
+void CTvWallPage::RefreshTvWallGroup(uint16_t insId, bool decoders) {
     CMonitorListUI* tree = TvWallTree();
     CNcNvrData* nvr = nullptr;
     TDevTreeNode* node = nullptr;
@@ -234,18 +237,18 @@ void CMainFrame::RefreshTvWallGroup(uint16_t insId, bool decoders) {
     tree->SetScrollPos(scroll);
 }
 
-void CMainFrame::RefreshTvWallDecGroup(uint16_t insId) { RefreshTvWallGroup(insId, true); }
-void CMainFrame::RefreshTvWallEncGroup(uint16_t insId) { RefreshTvWallGroup(insId, false); }
+void CTvWallPage::RefreshTvWallDecGroup(uint16_t insId) { RefreshTvWallGroup(insId, true); }
+void CTvWallPage::RefreshTvWallEncGroup(uint16_t insId) { RefreshTvWallGroup(insId, false); }
 
-void CMainFrame::RemoveTvWallNvr(uint16_t insId) {
-    ClearTvWallNvr(insId);
+void CTvWallPage::RemoveTvWallNvr(uint16_t insId) {
+    m_pFrame->ClearTvWallNvr(insId);
     TDevTreeNode* node = nullptr;
     CMonitorListUI* tree = TvWallTree();
     if (!tree || !FindTvWallNvrItem(insId, nullptr, &node)) return;
     tree->RemoveItem(node);
 }
 
-void CMainFrame::OnTvWallDevItemExpand(TNotifyUI& msg) {
+void CTvWallPage::OnTvWallDevItemExpand(TNotifyUI& msg) {
     if (!msg.pSender || std::strcmp(msg.pSender->GetName().GetData(), "tvwall_list_dev_item_expand") != 0) return;
     CMonitorListUI* tree = TvWallTree();
     for (CControlUI* c = msg.pSender->GetParent(); c && tree; c = c->GetParent()) {
@@ -256,7 +259,7 @@ void CMainFrame::OnTvWallDevItemExpand(TNotifyUI& msg) {
     }
 }
 
-void CMainFrame::RebuildNvrDevTree(uint16_t insId) {
+void CTvWallPage::RebuildNvrDevTree(uint16_t insId) {
     // After a data synchronisation the NVR's wall and cameras are read again.
     RemoveTvWallNvr(insId);
     RebuildTvWallNvrTree(insId);

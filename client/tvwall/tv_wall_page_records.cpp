@@ -4,20 +4,20 @@
 #include <memory>
 #include <string>
 
-#include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
-#include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/tvwall/tv_wall_rec_replies.h"
 #include "nvrlink/core/data/nclib_data.h"
 
-bool CMainFrame::OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
+bool CTvWallPage::OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pTvWallReplies) {
         TTvWallReplyEnv e;
         e.play = TvWallPlaybackEnv().play;
         e.fnNvrVersion = [this](uint8_t nvr) -> uint16_t {
-            CNcNvrData* d = m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
+            CNcNvrData* d = m_pFrame->TvWallNvrData(nvr);
             CNCLibData* lib = d ? d->GetLibData() : nullptr;
             return lib ? lib->GetNvrVersion() : 0;
         };
@@ -32,17 +32,18 @@ bool CMainFrame::OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // The pane of a task shows the play state (mark 0 none, 1 ready, 2 paused, 3 playing) and the
 // camera's name; a task whose NVR or camera the cache does not know keeps its title.
-void CMainFrame::UpdateTvWallPlayTitle(int task) {
+void CTvWallPage::UpdateTvWallPlayTitle(int task) {
     TRecPlayTaskInfo* t = TvWallPlayTask(task);
-    if (!t || !m_pTvWallBody) return;
+    CTVWallBodyUI* body = m_pFrame->TvWallBodyUI();
+    if (!t || !body) return;
     static constexpr int kMark[5] = {0, 1, 1, 3, 2};
     const int state = t->m_nPlayState;
     if (state < 0 || state > 4) return;
     if (state == kPlayNoCamera) {
-        m_pTvWallBody->SetPanePlayState(task, 0, std::string(), false);
+        body->SetPanePlayState(task, 0, std::string(), false);
         return;
     }
     std::string name;
     if (t->m_byNvrId >= 128 || !TvWallCameraName(t->m_byNvrId, t->m_byDevId, t->m_byChnId, &name)) return;
-    m_pTvWallBody->SetPanePlayState(task, kMark[state], name, true);
+    body->SetPanePlayState(task, kMark[state], name, true);
 }
