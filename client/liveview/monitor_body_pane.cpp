@@ -281,7 +281,15 @@ int CMonitorBodyPaneUI::OnBeginViewNty(uint32_t wParam, const TBrowseParam* repl
     if (!SendKeyFrame("OnBeginViewNty")) return 0;
     info->nState = PANE_VIEWING;
     RefreshTitle();
+    AudioByFocus();
     return 0;
+}
+
+void CMonitorBodyPaneUI::AudioByFocus() {
+    if (IsFocusPane())
+        StartAudioDec();
+    else
+        StopAudioDec();
 }
 
 bool CMonitorBodyPaneUI::SendKeyFrame(const char* who) {
@@ -476,6 +484,7 @@ void CMonitorBodyPaneUI::ResumeBrowse() {
         m_pEnv->TryNat(info->wNvrInsId, info->tParam.tDst.wReserved12);
         StartPlay(info->tParam);
         SendKeyFrame("ApplyKeyFrameCmd");
+        AudioByFocus();
         return;
     }
     if (info->wNvrInsId >= 1 && info->wNvrInsId <= 254 && info->byDevId != PANE_NO_DEVICE &&

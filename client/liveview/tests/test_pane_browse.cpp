@@ -346,6 +346,38 @@ TEST_F(PaneBrowse, P2PStreamsAreRegisteredWithTheProxyAndRemovedAtStop) {
     EXPECT_TRUE(env.p2pDels[0].audio);
 }
 
+// Only the focus pane is heard: a stream that starts, or resumes, in another pane is muted.
+TEST_F(PaneBrowse, OnlyTheFocusPaneIsHeard) {
+    FakePlayWnd otherWnd;
+    otherWnd.index = 1;
+    TPaneBrowseInfo otherInfo;
+    CMonitorBodyPaneUI other{&env};
+    other.AttachPlayWnd(&otherWnd, &otherInfo);
+    pane.SetFocusPane(true);
+    for (bool resume : {false, true}) {
+        SCOPED_TRACE(resume ? "resume" : "begin view");
+        if (!resume) {
+            ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
+            ASSERT_EQ(BeginView(1, 2), 0);
+            ASSERT_EQ(other.BrowseEncoder(1, 3, 1, true, false, false, false, false), BROWSE_OK);
+            TBrowseParam r = env.starts.back();
+            r.abyReserved[BP_TRAMODE] = 1;
+            ASSERT_EQ(other.OnBeginViewNty(1u << 16, &r), 0);
+        } else {
+            wnd.muted = true;
+            otherWnd.muted = false;
+            pane.PauseBrowse();
+            other.PauseBrowse();
+            pane.ResumeBrowse();
+            other.ResumeBrowse();
+        }
+        ASSERT_EQ(info.nState, PANE_VIEWING);
+        ASSERT_EQ(otherInfo.nState, PANE_VIEWING);
+        EXPECT_FALSE(wnd.muted);
+        EXPECT_TRUE(otherWnd.muted);
+    }
+}
+
 TEST_F(PaneBrowse, BeginViewResultsTimeOutAndNvrErrors) {
     struct {
         uint32_t wParam, lParam;
