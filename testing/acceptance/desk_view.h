@@ -35,9 +35,9 @@ inline int PaneToolX(int side, int index, int button) { return Pane(side, index)
 // The bottom bar.
 inline constexpr int kBarY = 1035;
 inline constexpr int kOnePaneX = 330, kFourPanesX = 435, kNinePanesX = 541, kSixteenPanesX = 647;
-inline constexpr int kNewWindowX = 884, kFullScreenX = 951, kStopAllX = 1836;
+inline constexpr int kNewWindowX = 900, kFullScreenX = 979, kStopAllX = 1836;
 // Shows the panes' bars fixed (they float by default).
-inline constexpr int kFixedBarsX = 1128;
+inline constexpr int kFixedBarsX = 1098;
 // The title bar.
 inline constexpr int kTitleY = 13;
 inline constexpr int kLogInOutX = 1775, kCloseX = 1904;
