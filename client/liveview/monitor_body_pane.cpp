@@ -259,17 +259,37 @@ int CMonitorBodyPaneUI::OnBeginViewNty(uint32_t wParam, const TBrowseParam* repl
                       m_nPaneIndex);
             r.abyReserved[BP_MODE] = info->tParam.abyReserved[BP_MODE];
             if (info->nState != PANE_REQUESTED) return 0;
+            // A stream carried by the P2P proxy reaches the receive port only once the proxy
+            // knows it; the proxy carries the video of a video-only exchange.
+            if (mode == XMODE_VIDEO && r.abyReserved[BP_SCREEID] == SCREEN_P2P &&
+                !m_pEnv->P2PAddStream(ins, wantIdx, info->byDevId, r.tDst.wReserved12, false)) {
+                NcLogInfo("Video AddStream failed\n");
+                m_pEnv->P2PDelStream(ins, info->byChnId, info->byDevId, false);
+                return 0;
+            }
             started = StartPlay(r);
             if (started && mode == XMODE_VIDEO) m_pEnv->PostPaneRefresh(m_nPaneIndex);
             break;
-        case XMODE_AUDIO: NcLogInfo("Pane%d OnBeginViewNty交换模式: 2-音频\n", m_nPaneIndex); return 0;
+        case XMODE_AUDIO:
+            if (r.abyReserved[BP_SCREEID] == SCREEN_P2P)
+                m_pEnv->P2PAddStream(ins, info->byChnId, info->byDevId, (uint16_t)(r.tDst.wReserved12 + 2), true);
+            NcLogInfo("Pane%d OnBeginViewNty交换模式: 2-音频\n", m_nPaneIndex);
+            return 0;
         default: return 0;
     }
     if (!started) return 0;
     if (!SendKeyFrame("OnBeginViewNty")) return 0;
     info->nState = PANE_VIEWING;
     RefreshTitle();
+    AudioByFocus();
     return 0;
+}
+
+void CMonitorBodyPaneUI::AudioByFocus() {
+    if (IsFocusPane())
+        StartAudioDec();
+    else
+        StopAudioDec();
 }
 
 bool CMonitorBodyPaneUI::SendKeyFrame(const char* who) {
@@ -381,6 +401,8 @@ void CMonitorBodyPaneUI::StopBrowse(bool pauseOnly, bool keepDecoder) {
     if (info->nState != PANE_IDLE) StopNvrStream();
     if (m_pPlayWnd) {
         m_pPlayWnd->EndVoiceCall(info->wNvrInsId);
+        m_pEnv->P2PDelStream(info->wNvrInsId, info->byChnId, info->byDevId, false);
+        m_pEnv->P2PDelStream(info->wNvrInsId, (uint16_t)(info->byChnId + info->byMinor), info->byDevId, true);
         if (pauseOnly) {
             PauseBrowse();
         } else {
@@ -462,6 +484,7 @@ void CMonitorBodyPaneUI::ResumeBrowse() {
         m_pEnv->TryNat(info->wNvrInsId, info->tParam.tDst.wReserved12);
         StartPlay(info->tParam);
         SendKeyFrame("ApplyKeyFrameCmd");
+        AudioByFocus();
         return;
     }
     if (info->wNvrInsId >= 1 && info->wNvrInsId <= 254 && info->byDevId != PANE_NO_DEVICE &&

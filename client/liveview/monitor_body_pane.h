@@ -61,6 +61,8 @@ public:
     // The focus pane is heard: its audio plays, the others are muted.
     void StartAudioDec();
     void StopAudioDec();
+    // After a start or a resume: heard when it is its container's focus pane, else muted.
+    void AudioByFocus();
     // The NVR local id of the record from the data centre's NVR table.
     void RefreshLocalId();
     void RefreshTitle();

@@ -30,6 +30,8 @@ CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index),
     if (wnd && IsWindow(wnd)) {
         m_bTakenOver = Subclass(wnd) != nullptr;
         if (!m_bTakenOver) m_hWnd = wnd;
+        // A window taken over accepts device drags as one it creates does.
+        AddDropWnd(m_hWnd, this);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/liveview/monitor_local_recorder.h"
 #include "client/liveview/pane_ports.h"
+#include "nvrlink/core/conn/nc_p2p_hook.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/msg/nc_records.h"
@@ -73,6 +74,18 @@ bool CNcPaneEnv::IsP2PConnected(uint16_t ins) const {
     CNcNvrData* nvr = Nvr(ins);
     CNCLibData* data = nvr ? nvr->GetLibData() : nullptr;
     return data && data->GetP2pFlag() != 0;
+}
+
+bool CNcPaneEnv::P2PAddStream(uint16_t ins, uint16_t stream, uint8_t dev, uint16_t port, bool audio) {
+    const TNcP2PConnector* p2p = NcLibGetP2PConnector();
+    void* proxy = NcLibGetNcProxy(ins);
+    return p2p && p2p->pfnProxyAddStream && proxy && p2p->pfnProxyAddStream(proxy, stream, dev, port, audio ? 1 : 0);
+}
+
+bool CNcPaneEnv::P2PDelStream(uint16_t ins, uint16_t stream, uint8_t dev, bool video) {
+    const TNcP2PConnector* p2p = NcLibGetP2PConnector();
+    void* proxy = NcLibGetNcProxy(ins);
+    return p2p && p2p->pfnProxyDelStream && proxy && p2p->pfnProxyDelStream(proxy, stream, dev, video ? 1 : 0);
 }
 
 bool CNcPaneEnv::IsDvsOnline(uint16_t ins, uint8_t dev) const {

@@ -44,6 +44,8 @@ public:
     uint16_t NvrLocalId(uint16_t ins) const override;
     bool IsTypeCode20Or33(uint16_t ins) const override;
     bool IsP2PConnected(uint16_t ins) const override;
+    bool P2PAddStream(uint16_t ins, uint16_t stream, uint8_t dev, uint16_t port, bool audio) override;
+    bool P2PDelStream(uint16_t ins, uint16_t stream, uint8_t dev, bool video) override;
     bool IsDvsOnline(uint16_t ins, uint8_t dev) const override;
     bool CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr) override;
     int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) override;

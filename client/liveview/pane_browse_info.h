@@ -50,6 +50,8 @@ enum EPaneState : int32_t { PANE_IDLE = 0, PANE_REQUESTED = 1, PANE_VIEWING = 2 
 // Bytes of TBrowseParam's last four: exchange mode, transfer mode, proxy marker, channel type.
 enum EBrowseTail { BP_MODE = 0, BP_TRAMODE = 1, BP_SCREEID = 2, BP_CHNTYPE = 3 };
 enum EExchangeMode : uint8_t { XMODE_NONE = 0, XMODE_VIDEO = 1, XMODE_AUDIO = 2, XMODE_AV = 3 };
+// "ScreeID" of a stream carried by the P2P proxy.
+constexpr uint8_t SCREEN_P2P = 2;
 
 struct TPaneBrowseInfo {
     int32_t nWndId = 0;  // play-window index + 4

@@ -83,6 +83,16 @@ public:
     virtual int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) = 0;
     // Message 6127 to the window that shows the pane.
     virtual void PostPaneRefresh(int pane) = 0;
+    // The NVR connection's P2P stream proxy: a stream of a device delivered to a local port,
+    // and its end (video true: the video entry, false: the audio entry). False without a proxy.
+    virtual bool P2PAddStream(uint16_t ins, uint16_t stream, uint8_t dev, uint16_t port, bool audio) {
+        (void)ins, (void)stream, (void)dev, (void)port, (void)audio;
+        return false;
+    }
+    virtual bool P2PDelStream(uint16_t ins, uint16_t stream, uint8_t dev, bool video) {
+        (void)ins, (void)stream, (void)dev, (void)video;
+        return false;
+    }
 
     // The NVR's name in the address book, and whether its library instance has a data cache.
     virtual std::string NvrName(uint16_t ins) const {

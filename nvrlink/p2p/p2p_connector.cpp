@@ -52,7 +52,15 @@ uint32_t ConnectNode(uint16_t port, uint16_t hb, uint8_t hbCount, const char* id
     return OspConnectIceNode(0, port, hb, hbCount, id1, id2);
 }
 
-const TNcP2PConnector kConnector = {&ProxyNew, &ProxyDelete, &ProxyConnect, &ProxyClose, &ConnectNode, &GetLocalId};
+int ProxyAddStream(void* p, uint16_t stream, uint16_t device, uint16_t port, int audio) {
+    return P2PProxyAddStream(stream, static_cast<p2p_nc_proxy*>(p), device, port, audio) ? 1 : 0;
+}
+int ProxyDelStream(void* p, uint16_t stream, uint16_t device, int video) {
+    return P2PProxyDelStream(stream, static_cast<p2p_nc_proxy*>(p), device, video) ? 1 : 0;
+}
+
+const TNcP2PConnector kConnector = {&ProxyNew,    &ProxyDelete, &ProxyConnect,   &ProxyClose,
+                                    &ConnectNode, &GetLocalId,  &ProxyAddStream, &ProxyDelStream};
 
 }  // namespace
 

@@ -120,6 +120,27 @@ struct FakePaneEnv : IPaneEnv {
         return keyRc;
     }
     void PostPaneRefresh(int) override { refreshes++; }
+    // The P2P proxy's stream table: {stream, device, port, audio}; adds fail while !p2pOk.
+    struct P2PEntry {
+        uint16_t stream;
+        uint8_t dev;
+        uint16_t port;
+        bool audio;
+    };
+    bool p2pOk = true;
+    std::vector<P2PEntry> p2pStreams;
+    std::vector<P2PEntry> p2pDels;  // port 0; audio = the audio entry was named
+    bool P2PAddStream(uint16_t, uint16_t stream, uint8_t dev, uint16_t port, bool audio) override {
+        if (!p2pOk) return false;
+        p2pStreams.push_back({stream, dev, port, audio});
+        return true;
+    }
+    bool P2PDelStream(uint16_t, uint16_t stream, uint8_t dev, bool video) override {
+        p2pDels.push_back({stream, dev, 0, !video});
+        std::erase_if(p2pStreams,
+                      [&](const P2PEntry& e) { return e.stream == stream && e.dev == dev && e.audio == !video; });
+        return true;
+    }
 
     std::map<std::string, int> profile;
     std::vector<TBrowseParam> switches;

@@ -297,6 +297,87 @@ TEST_F(PaneBrowse, ResumeRebindsOrDropsToIdle) {
     EXPECT_EQ(info.nState, PANE_REQUESTED);
 }
 
+// An NVR reached over P2P announces video and audio in two notifications, both marked as
+// carried by the P2P proxy: the proxy learns each stream's receive port, and forgets both
+// when the view stops.
+TEST_F(PaneBrowse, P2PStreamsAreRegisteredWithTheProxyAndRemovedAtStop) {
+    auto notify = [&](uint8_t mode, uint8_t screen, uint8_t streamIdx) {
+        TBrowseParam r = env.starts.back();
+        r.tSrc.ChnIdx = streamIdx;
+        r.abyReserved[BP_MODE] = mode;
+        r.abyReserved[BP_TRAMODE] = 1;
+        r.abyReserved[BP_SCREEID] = screen;
+        return pane.OnBeginViewNty(1u << 16, &r);
+    };
+    env.useMinor = true;  // channel 2's minor stream travels as stream 3
+    ASSERT_EQ(Browse(1, 3, 2, false), BROWSE_OK);
+    ASSERT_EQ(notify(XMODE_VIDEO, SCREEN_P2P, 3), 0);
+    EXPECT_EQ(info.nState, PANE_VIEWING);
+    EXPECT_TRUE(wnd.playing);
+    ASSERT_EQ(notify(XMODE_AUDIO, SCREEN_P2P, 3), 0);
+    ASSERT_EQ(env.p2pStreams.size(), 2u);
+    EXPECT_EQ(env.p2pStreams[0].stream, 3);
+    EXPECT_EQ(env.p2pStreams[0].dev, 3);
+    EXPECT_EQ(env.p2pStreams[0].port, 20016);
+    EXPECT_FALSE(env.p2pStreams[0].audio);
+    EXPECT_EQ(env.p2pStreams[1].stream, 2);
+    EXPECT_EQ(env.p2pStreams[1].port, 20018);
+    EXPECT_TRUE(env.p2pStreams[1].audio);
+    pane.StopBrowse(false, false);
+    EXPECT_TRUE(env.p2pStreams.empty());
+
+    // Without P2P nothing is registered.
+    env.p2pDels.clear();
+    ASSERT_EQ(Browse(1, 3, 2, false), BROWSE_OK);
+    ASSERT_EQ(notify(XMODE_VIDEO, 0, 3), 0);
+    EXPECT_EQ(info.nState, PANE_VIEWING);
+    EXPECT_TRUE(env.p2pStreams.empty());
+    pane.StopBrowse(false, false);
+
+    // A proxy that refuses the stream: nothing plays and the channel's streams are removed.
+    env.p2pOk = false;
+    env.p2pDels.clear();
+    ASSERT_EQ(Browse(1, 3, 2, false), BROWSE_OK);
+    ASSERT_EQ(notify(XMODE_VIDEO, SCREEN_P2P, 3), 0);
+    EXPECT_EQ(info.nState, PANE_REQUESTED);
+    EXPECT_FALSE(wnd.playing);
+    ASSERT_EQ(env.p2pDels.size(), 1u);
+    EXPECT_EQ(env.p2pDels[0].stream, 2);
+    EXPECT_TRUE(env.p2pDels[0].audio);
+}
+
+// Only the focus pane is heard: a stream that starts, or resumes, in another pane is muted.
+TEST_F(PaneBrowse, OnlyTheFocusPaneIsHeard) {
+    FakePlayWnd otherWnd;
+    otherWnd.index = 1;
+    TPaneBrowseInfo otherInfo;
+    CMonitorBodyPaneUI other{&env};
+    other.AttachPlayWnd(&otherWnd, &otherInfo);
+    pane.SetFocusPane(true);
+    for (bool resume : {false, true}) {
+        SCOPED_TRACE(resume ? "resume" : "begin view");
+        if (!resume) {
+            ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
+            ASSERT_EQ(BeginView(1, 2), 0);
+            ASSERT_EQ(other.BrowseEncoder(1, 3, 1, true, false, false, false, false), BROWSE_OK);
+            TBrowseParam r = env.starts.back();
+            r.abyReserved[BP_TRAMODE] = 1;
+            ASSERT_EQ(other.OnBeginViewNty(1u << 16, &r), 0);
+        } else {
+            wnd.muted = true;
+            otherWnd.muted = false;
+            pane.PauseBrowse();
+            other.PauseBrowse();
+            pane.ResumeBrowse();
+            other.ResumeBrowse();
+        }
+        ASSERT_EQ(info.nState, PANE_VIEWING);
+        ASSERT_EQ(otherInfo.nState, PANE_VIEWING);
+        EXPECT_FALSE(wnd.muted);
+        EXPECT_TRUE(otherWnd.muted);
+    }
+}
+
 TEST_F(PaneBrowse, BeginViewResultsTimeOutAndNvrErrors) {
     struct {
         uint32_t wParam, lParam;

@@ -19,6 +19,11 @@ struct TNcP2PConnector {
     uint32_t (*pfnConnectNode)(uint16_t port, uint16_t hbInterval, uint8_t hbCount, const char* id1, const char* id2);
     // The client's own signalling id (64 bytes); non-zero when there is one.
     int (*pfnGetLocalId)(char id[64]);
+    // Opens the proxy's delivery of one stream of a device to a local UDP port (audio: 1
+    // audio, 0 video); non-zero on success.
+    int (*pfnProxyAddStream)(void* proxy, uint16_t stream, uint16_t device, uint16_t port, int audio);
+    // Ends the delivery of a device's stream (video: non-zero the video entry, 0 the audio entry).
+    int (*pfnProxyDelStream)(void* proxy, uint16_t stream, uint16_t device, int video);
 };
 
 // Installs the connector (null removes it). The table must live as long as the library.

@@ -43,7 +43,8 @@ int GetLocalId(char id[64]) {
     strcpy(id, "tmp-user-77");
     return 1;
 }
-const TNcP2PConnector kFake = {&ProxyNew, &ProxyDelete, &ProxyConnect, &ProxyClose, &ConnectNode, &GetLocalId};
+const TNcP2PConnector kFake = {&ProxyNew,    &ProxyDelete, &ProxyConnect, &ProxyClose,
+                               &ConnectNode, &GetLocalId,  nullptr,       nullptr};
 
 class P2PConnect : public SimTest {
 protected:
