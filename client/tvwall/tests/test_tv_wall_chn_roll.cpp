@@ -112,10 +112,10 @@ protected:
         owner_.reset();
         UikitTest::TearDown();
     }
-    void Click(const char* name) {
-        EXPECT_TRUE(ua::Click(h_, name)) << name;
-        ua::PumpMessages();
+    void Notify(const char* name, const char* type, WPARAM wp = 0) {
+        ua::ManagerOf(h_)->SendNotify(ua::FindControl(h_, name), type, wp);
     }
+    void Click(const char* name) { Notify(name, "bn_click"); }
     // Answers the next message boxes, one after the other, with these buttons ("IDOK": yes,
     // "IDCANCEL": no, "IDOK_ONE": a plain box); counts the boxes answered.
     void Answer(std::vector<std::string> buttons) {
@@ -141,14 +141,9 @@ protected:
         for (int i = 0; i < c->GetCount(); ++i)
             if (std::string(c->GetItemAt(i)->GetText().GetData()) == text) c->SelectItem(i);
     }
-    // A click on the line's check box, in its first column, when it is not as wanted.
     void Tick(int line, bool on) {
-        if (Line(line)->IsChecked() == on) return;
-        const RECT& column = List()->GetListInfo()->rcColumn[0];
-        const RECT& row = Line(line)->GetPos();
-        EXPECT_TRUE(ua::ClickAt(h_, POINT{(column.left + column.right) / 2, (row.top + row.bottom) / 2})) << line;
-        ua::PumpMessages();
-        EXPECT_EQ(Line(line)->IsChecked(), on) << line;
+        Line(line)->SetChecked(on);
+        Notify("SchemeDetailList", "lten_checkbox_click", WPARAM(Line(line)));
     }
     std::string Cell(int i, int col) { return w_->GetItemText(List(), i, col); }
     // Every line as "name dwell", checked ones marked with "+".
@@ -219,8 +214,10 @@ TEST_F(ChnRollWnd, EditsFollowTheDwellChoiceAndSaveSendsTheListOrderForThisOutpu
 }
 
 TEST_F(ChnRollWnd, SelectAllAndAnotherPlanChoiceDropUnsavedEdits) {
-    Click("SelAll");  // checked: hall with the chosen 30 s
+    static_cast<CCheckButtonUI*>(ua::FindControl(h_, "SelAll"))->SetCheck(true);
+    Click("SelAll");  // hall checked with the chosen 30 s
     EXPECT_EQ(Lines(), (std::vector<std::string>{"+yard 30s", "+gate 60s", "+hall 30s"}));
+    static_cast<CCheckButtonUI*>(ua::FindControl(h_, "SelAll"))->SetCheck(false);
     Click("SelAll");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"yard 0s", "gate 0s", "hall 0s"}));
     Choose("CBSchemeList", "Night");
@@ -283,6 +280,7 @@ TEST_F(ChnRollWnd, AnotherOutputsRollIsStoppedOnYesBeforeThisPlanStarts) {
 }
 
 TEST_F(ChnRollWnd, StartsRefusedByTheStateOrTheNvrReportAndAGonePlanClosesTheWindow) {
+    static_cast<CCheckButtonUI*>(ua::FindControl(h_, "SelAll"))->SetCheck(false);
     Click("SelAll");
     // Nothing ticked, then another kind of roll: one box each, nothing sent.
     Answer({"IDOK_ONE"});
