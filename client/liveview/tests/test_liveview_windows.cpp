@@ -4,6 +4,7 @@
 
 #include "client/liveview/monitor_wnd_layout_style.h"
 #include "client/liveview/my_button.h"
+#include <algorithm>
 #include <cstring>
 #include "client/liveview/monitor_wnd_nvr_broadcast.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
@@ -26,6 +27,21 @@
 namespace {
 
 namespace ua = corvane::uitk;
+
+// A click on a slider where it shows `v`; the value the slider took.
+int ClickSlider(HWND hwnd, CSliderUI* slider, int v) {
+    const RECT rc = slider->GetPos();
+    const int span = std::max(1, slider->GetMaxValue() - slider->GetMinValue());
+    const int from = v - slider->GetMinValue();
+    POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    if (slider->IsHorizontal())
+        at.x = rc.left + (from * (rc.right - rc.left) + span - 1) / span;
+    else
+        at.y = rc.bottom - (from * (rc.bottom - rc.top) + span - 1) / span;
+    EXPECT_TRUE(ua::ClickAt(hwnd, at));
+    ua::PumpMessages();
+    return slider->GetValue();
+}
 
 class LiveWindows : public ::testing::Test {
 protected:
@@ -143,10 +159,10 @@ TEST_F(LiveWindows, BroadcastVolumeFollowsTheBroadcast) {
     EXPECT_TRUE(ua::IsEnabled(*wnd, "monitor_wnd_broadcast_volumn_slider"));
     EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "100");
     auto* slider = static_cast<CSliderUI*>(ua::FindControl(*wnd, "monitor_wnd_broadcast_volumn_slider"));
-    slider->SetValue(40);
-    wnd->m_PaintManager.SendNotify(slider, uinotify::kSnValuechanged);
-    EXPECT_EQ(env.set, std::vector<int>{40});
-    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "40");
+    const int level = ClickSlider(*wnd, slider, 40);
+    EXPECT_NEAR(level, 40, 2);
+    EXPECT_EQ(env.set, std::vector<int>{level});
+    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), std::to_string(level));
     ASSERT_TRUE(ua::Click(*wnd, "Cancel"));
     ua::PumpMessages();
     EXPECT_TRUE(env.closed);
@@ -531,7 +547,8 @@ TEST_F(LiveWindows, PresetWindowSavesCallsAndDeletesPresets) {
 
     // A preset button moves the camera and becomes the selected one, even without the right.
     owner.right = false;
-    wnd.m_PaintManager.SendNotify(wnd.PresetButton(2), uinotify::kPtzBnClick, 2);
+    ASSERT_TRUE(ua::Click(wnd, wnd.PresetButton(2)));
+    ua::PumpMessages();
     EXPECT_EQ(owner.sent.size(), 3u);
     EXPECT_TRUE(wnd.PresetButton(2)->IsSelected());
     EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "2");

@@ -333,14 +333,19 @@ TEST_F(MonitorSplitTest, ThePanesNotificationsActOnTheirPane) {
     ASSERT_NE(body, nullptr);
     CControlUI* region = body->Pane(2)->FindPaneControl("MonitorBodyPanePlayRgn");
     ASSERT_NE(region, nullptr);
-    split->m_PaintManager.SendNotify(region, uinotify::kSetfocus);
+    HWND hwnd = split->GetHWND();
+    ASSERT_TRUE(ua::Click(hwnd, region));
+    ua::PumpMessages();
     EXPECT_EQ(body->FocusIndex(), 2);
-    split->m_PaintManager.SendNotify(region, uinotify::kMonitorBodyPanePlayRgnDoubleClick);
+    ASSERT_TRUE(ua::DoubleClick(hwnd, region));
+    ua::PumpMessages();
     EXPECT_EQ(body->MaxPane(), 2);
-    split->m_PaintManager.SendNotify(region, uinotify::kMonitorBodyPanePlayRgnDoubleClick);
+    ASSERT_TRUE(ua::DoubleClick(hwnd, region));
+    ua::PumpMessages();
     EXPECT_EQ(body->MaxPane(), -1);
     CControlUI* other = body->Pane(5)->FindPaneControl("MonitorBodyPanePlayRgn");
-    split->m_PaintManager.SendNotify(other, uinotify::kMonitorBodyPanePlayRgnClick);
+    ASSERT_TRUE(ua::Click(hwnd, other));
+    ua::PumpMessages();
     EXPECT_EQ(body->FocusIndex(), 5);
 }
 
