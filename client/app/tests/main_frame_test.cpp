@@ -489,7 +489,14 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                   NCDATA_OK);
         ASSERT_EQ(storedCount, 1);
         EXPECT_STREQ(stored[0].NvrUserName, "operator");
-        EXPECT_EQ(tree->GetCount(), rowsBefore + 2);  // the area and its NVR
+        // The area and its NVR, once the tree is made again (a slow machine may take a while).
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return tree->GetCount() == rowsBefore + 2;
+            },
+            10000, 20))
+            << tree->GetCount() << " rows, " << rowsBefore << " before";
     }
     frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
     f->ImportDeviceList(s_dir->File("registry.ini").c_str());

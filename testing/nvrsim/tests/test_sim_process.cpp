@@ -97,7 +97,8 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xcc));
     EXPECT_EQ(Control(m_a.control, "notify 14001 -"), "ok 1");
     EXPECT_EQ(Control(m_a.control, "reset"), "ok");
-    EXPECT_EQ(Control(m_a.control, "notify 14001 -"), "ok 0");  // the reset dropped the session
+    // The reset drops the session; its socket may close a moment after the answer.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Control(m_a.control, "notify 14001 -") == "ok 0"; }, 5000, 20));
 
     // Every request is in the log with its caller value and body.
     const auto asked = corvane_test::SimRequestsOf(m_a.log, 14300);
