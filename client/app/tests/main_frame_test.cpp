@@ -448,6 +448,22 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     int nvrsBefore = 0;
     CNcNvrData* all[NC_NVR_TABLE_SIZE]{};
     f->DataCenter()->GetAllNvrData(all, &nvrsBefore);
+    ASSERT_NE(f->GetDevTree(), nullptr);
+    // The tree's rows once it has been still for half a second.
+    const auto settledRows = [&] {
+        int last = -1, still = 0;
+        corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                const int now = f->GetDevTree()->GetCount();
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 25;
+            },
+            10000, 20);
+        return last;
+    };
+    const int rowsAtStart = settledRows();
     std::string said;
     frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
     f->ImportDeviceList(list.c_str());
@@ -460,7 +476,15 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     {
         CMonitorListUI* tree = f->GetDevTree();
         ASSERT_NE(tree, nullptr);
-        const int rowsBefore = tree->GetCount();
+        // The import above made the tree again with what it had (a slow machine may take a
+        // while).
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return tree->GetCount() == rowsAtStart;
+            },
+            10000, 20));
+        const int rowsBefore = rowsAtStart;
         const std::string door = s_dir->File("door.xml");
         std::ofstream(door) << "<default>\n"
                                "    <AREA ItemType=\"2\" AreaName=\"Door\">\n"
