@@ -10,7 +10,6 @@
 // number counts), the UI thread's and the busiest thread's share of a core (ours), resident
 // memory. Ours and ffplay alternate, size by size, so both see the same load of the machine.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_cpu.h"
+#include "bench/bench_memory.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
 #include "testing/support/test_support.h"
@@ -87,54 +88,6 @@ bool MakeCodeClip(const std::string& path, int w, int h) {
     }
     pclose(in);
     return pclose(enc) == 0;
-}
-
-// ---- CPU and memory from /proc ----
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
-}
-
-double CpuSeconds(const std::string& statPath) {  // utime + stime of a stat file
-    const std::string stat = ReadAll(statPath);
-    size_t pos = stat.rfind(')');
-    if (pos == std::string::npos) return 0;
-    pos += 2;
-    for (int i = 0; i < 11 && pos != std::string::npos; ++i) pos = stat.find(' ', pos) + 1;
-    if (!pos) return 0;
-    long ut = 0, st = 0;
-    if (sscanf(stat.c_str() + pos, "%ld %ld", &ut, &st) != 2) return 0;
-    return double(ut + st) / double(sysconf(_SC_CLK_TCK));
-}
-
-double ProcCpu(pid_t pid) { return CpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
-
-struct TThread {
-    std::string name;
-    double seconds;
-};
-
-std::map<int, TThread> ThreadCpu(pid_t pid) {
-    std::map<int, TThread> out;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR* d = opendir(dir.c_str());
-    if (!d) return out;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::string comm = ReadAll(dir + "/" + e->d_name + "/comm");
-        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-        out[atoi(e->d_name)] = {comm, CpuSeconds(dir + "/" + e->d_name + "/stat")};
-    }
-    closedir(d);
-    return out;
-}
-
-double RssMb(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/statm");
-    long pages = 0, rss = 0;
-    f >> pages >> rss;
-    return rss * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
 // ---- the screen ----
@@ -308,20 +261,20 @@ TSample Sample(const std::string& display, const std::vector<pid_t>& pids, const
     CScreenReader reader(display, pics);
     if (reader.Ok()) reader.Start();
     std::this_thread::sleep_for(std::chrono::duration<double>(kWarmSeconds));
-    std::map<int, TThread> t0;
+    std::map<int, bench::TThreadCpu> t0;
     double c0 = 0;
-    for (pid_t p : pids) c0 += ProcCpu(p);
-    if (uiProcess > 0) t0 = ThreadCpu(uiProcess);
+    for (pid_t p : pids) c0 += bench::ChildCpuSeconds(p);
+    if (uiProcess > 0) t0 = bench::ThreadCpuSeconds(uiProcess);
     reader.Reset();
     const auto w0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
     out.seen = reader.Seen();
     double c1 = 0;
-    for (pid_t p : pids) c1 += ProcCpu(p);
+    for (pid_t p : pids) c1 += bench::ChildCpuSeconds(p);
     out.secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     out.cpu = c1 - c0;
     if (uiProcess > 0)
-        for (const auto& [tid, t] : ThreadCpu(uiProcess)) {
+        for (const auto& [tid, t] : bench::ThreadCpuSeconds(uiProcess)) {
             const double share = (t.seconds - (t0.count(tid) ? t0[tid].seconds : 0)) / out.secs;
             if (tid == uiProcess) out.ui = share;
             if (share > out.busiest) {
@@ -329,7 +282,7 @@ TSample Sample(const std::string& display, const std::vector<pid_t>& pids, const
                 out.busiestName = t.name;
             }
         }
-    for (pid_t p : pids) out.rss += RssMb(p);
+    for (pid_t p : pids) out.rss += bench::ProcessRssMiB(p);
     reader.Stop();
     return out;
 }

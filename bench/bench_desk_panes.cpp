@@ -13,7 +13,6 @@
 // child process): it plays until its standard input closes.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -35,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_cpu.h"
+#include "bench/bench_memory.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_ports.h"
 #include "compat/win32/win32.h"
@@ -157,53 +158,6 @@ bool MakeCodeClip(const std::string& dir, int w, int h, std::vector<nvrsim::TSim
 }
 
 // ---- measuring ----
-
-struct TThreadCpu {
-    std::string name;
-    double seconds;
-};
-
-double Field(const std::string& stat, int index) {  // fields after the name, from 0 = state
-    size_t pos = stat.rfind(')');
-    if (pos == std::string::npos) return 0;
-    pos += 2;
-    for (int i = 0; i < index && pos != std::string::npos; ++i) pos = stat.find(' ', pos) + 1;
-    return pos ? std::atof(stat.c_str() + pos) : 0;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
-}
-
-// CPU seconds of every thread of a process, by thread id.
-std::map<int, TThreadCpu> ThreadCpu(pid_t pid) {
-    std::map<int, TThreadCpu> out;
-    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR* d = opendir(dir.c_str());
-    if (!d) return out;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        const std::string stat = ReadAll(dir + "/" + e->d_name + "/stat");
-        std::string comm = ReadAll(dir + "/" + e->d_name + "/comm");
-        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-        out[std::atoi(e->d_name)] = {comm, (Field(stat, 11) + Field(stat, 12)) / double(sysconf(_SC_CLK_TCK))};
-    }
-    closedir(d);
-    return out;
-}
-
-double ProcCpu(pid_t pid) {
-    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
-    return (Field(stat, 11) + Field(stat, 12)) / double(sysconf(_SC_CLK_TCK));
-}
-
-double RssMb(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/statm");
-    long pages = 0, rss = 0;
-    f >> pages >> rss;
-    return rss * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
 
 // Counts the new frame numbers each pane shows, reading one line of pixels per row of panes.
 class CScreenReader {
@@ -436,21 +390,21 @@ void Measure(benchmark::State& state, bool ours) {
     std::string busiestName;
     std::vector<int> seen;
     for (auto _ : state) {
-        std::map<int, TThreadCpu> t0;
+        std::map<int, bench::TThreadCpu> t0;
         double c0 = 0;
-        for (pid_t p : pids) c0 += ProcCpu(p);
-        if (ours) t0 = ThreadCpu(pids[0]);
+        for (pid_t p : pids) c0 += bench::ChildCpuSeconds(p);
+        if (ours) t0 = bench::ThreadCpuSeconds(pids[0]);
         reader.Reset();
         const auto w0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
         seen = reader.Seen();
         double c1 = 0;
-        for (pid_t p : pids) c1 += ProcCpu(p);
+        for (pid_t p : pids) c1 += bench::ChildCpuSeconds(p);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
         wall += secs;
         cpu += c1 - c0;
         if (ours) {
-            for (const auto& [tid, t] : ThreadCpu(pids[0])) {
+            for (const auto& [tid, t] : bench::ThreadCpuSeconds(pids[0])) {
                 const double share = (t.seconds - (t0.count(tid) ? t0[tid].seconds : 0)) / secs;
                 if (tid == pids[0]) uiShare = share;
                 if (share > busiest) {
@@ -459,7 +413,7 @@ void Measure(benchmark::State& state, bool ours) {
                 }
             }
         }
-        for (pid_t p : pids) rss += RssMb(p);
+        for (pid_t p : pids) rss += bench::ProcessRssMiB(p);
     }
     reader.Stop();
     nvrsim::CSimLiveMedia::Instance().StopAll();
