@@ -5,6 +5,7 @@
 // reply names, and the language refresh of the window's playback controls.
 #include <algorithm>
 
+#include "client/uikit/lang_str.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/core/nc_global.h"
@@ -135,6 +136,11 @@ CMonitorBodyPaneUI* CMainFrame::FindBroadcastPane(int key) {
 // detached copy's.
 LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const LRESULT r = CMonitorWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    // The skin gives the log-in button its logged-out text: a logged-in user (named beside
+    // it) keeps the log-out text in the new language.
+    CControlUI* user = m_PaintManager.FindControl("NVRuser");
+    const bool loggedIn = user && !user->GetText().IsEmpty();
+    SetControlText("nvrloginoutbtn", loggedIn ? LangStr(30271) : LangStr(30269));
     const char* search = CPaintManagerUI::GetLangString(kPlaybackSearchText);
     if (CControlUI* edit = m_PaintManager.FindControl("playback_search_edit")) edit->SetText(search ? search : "");
     return r;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/uikit/lang_str.h"
 #include "client/app/asset_list.h"
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
@@ -510,11 +511,21 @@ TEST_F(MainFrameControls, MenuItemCommandsActWithTheClientsSettings) {
     EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 2);
     SendMenuCommand(hwnd_, "monitor_list_nvr_sortencbyName");
     EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 0);
-    // A language item switches the language and keeps it in the profile.
+    // A language item switches the language and keeps it in the profile; the log-in button
+    // keeps saying what it does for the user shown beside it.
+    CControlUI* button = ua::FindControl(hwnd_, "nvrloginoutbtn");
+    CControlUI* user = ua::FindControl(hwnd_, "NVRuser");
+    ASSERT_TRUE(button && user);
+    user->SetText("admin");
     SendMenuCommand(hwnd_, "Lang_RUS");
+    ua::PumpMessages();  // the windows take the new texts from a posted notice
     EXPECT_EQ(CPaintManagerUI::GetLanguage(), 9);
+    EXPECT_STREQ(button->GetText().GetData(), LangStr(30271));
+    user->SetText("");
     SendMenuCommand(hwnd_, "Lang_EN");
+    ua::PumpMessages();
     EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+    EXPECT_STREQ(button->GetText().GetData(), LangStr(30269));
     SendMenuCommand(hwnd_, "NoSuchItem");  // ignored
     EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
 }
