@@ -10,6 +10,7 @@
 #include "client/app/main_live_page.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_panes.h"
+#include "client/monitor/tool_launchers.h"
 #include "client/monitor/tree_menus.h"
 #include "client/uikit/client_notify.h"
 
@@ -164,6 +165,7 @@ const TClickRow kClicks[] = {
     {"monitor_pane_tool_eptz", false, LivePaneButton},
     {"monitor_pane_tool_Chart", false, LivePaneButton},
     {"monitor_btn_scheme_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowDesktopSchemeWnd(); }},
+    {"monitor_list_add_nvr", false, [](CMainFrame* f, TNotifyUI&) { RunToolCommand(f, "monitor_list_add_nvr", {}); }},
     {"monitor_search_btn", false, [](CMainFrame* f, TNotifyUI&) { f->DoDevTreeSearch(); }},
     {"monitor_search_tip_btn", false, [](CMainFrame* f, TNotifyUI& m) { SearchTipToEdit(f, m.pSender); }},
     {"MonitorSplitWnd", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSplitMonitorWnd(); }},

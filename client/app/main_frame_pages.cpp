@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/monitor/tool_launchers.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
@@ -159,6 +160,8 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
         m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_READY);
         m_bPlaybackReady = true;
     }
+    if (msg.wParam == TIMER_ID_PLAYBACK_BAR && sender == "playbackfunc_seperator")
+        OnPlaybackBarTimer(this, msg.pSender);
     if (msg.wParam == TIMER_PLAYBACK_SEARCH && sender == "playback_search_edit") {
         m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_SEARCH);
         OnPlaybackSearchEdit();

@@ -74,7 +74,10 @@ void CMainFrame::OnAreaItemNotify(TNotifyUI& msg) {
     } else if (cmd == "group_rename") {
         ShowGroupRenameWnd(msg.pSender);
     } else if (cmd == "area_add_nvr") {
-        RunToolCommand(this, cmd, {});
+        TToolTarget target;
+        target.tree = TreeOfItem(msg.pSender);
+        target.row = Ancestor(msg.pSender, 2);
+        RunToolCommand(this, cmd, target);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "client/monitor/monitor_split_wnd.h"
+#include "client/monitor/tool_launchers.h"
 
 #include <cstring>
 
@@ -370,8 +371,9 @@ void CWndSplitMonitor::OnClick(TNotifyUI& msg) {
         ShowControl("LeftListHide", !show);
     } else if (name == "MonitorPtzBtn") {
         ToggleMonitorPtzPane(&m_PaintManager);
+    } else if (name == "monitor_list_add_nvr") {
+        RunToolCommand(this, name, {});
     }
-    // The local user manager and the add-area and add-NVR windows are not part of this client.
 }
 
 void CWndSplitMonitor::OnTreeItemClick(TNotifyUI& msg, bool areaItem) {
@@ -387,6 +389,11 @@ void CWndSplitMonitor::OnTreeItemClick(TNotifyUI& msg, bool areaItem) {
         ::DeleteArea(
             tree, TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
             [](CNcNvrData*) {});
+    } else if (areaItem && cmd == "area_add_nvr") {
+        TToolTarget target;
+        target.tree = tree;
+        target.row = node->row;
+        RunToolCommand(this, cmd, target);
     } else if (!areaItem) {
         // Connect or disconnect, and delete; the property, device and system windows of an
         // NVR are not part of this client.

@@ -1,54 +1,174 @@
 #include "client/monitor/tool_launchers.h"
 
 #include <array>
+#include <cstring>
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_global.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/connect_property_param.h"
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
+#include "client/uikit/lang_str.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 
 using C = EToolCheck;
 using K = EMonitorTool;
 using P = EToolLaunch;
+using S = EToolStyle;
+using St = EToolStep;
 
 constexpr int kTextTableFull = 203;
 constexpr int kCaptionClient = 168;
+constexpr int kTextNoSystemRight = 252;
+constexpr int kTextNoDeviceRight = 249;
+constexpr int kTextNoThisDeviceRight = 10087;
+constexpr int kCaptionWarning = 10732;
 constexpr uint8_t kStateReady = 4;
+constexpr uint32_t kMustBeOnline = 1;
+constexpr uint8_t kAllNvrsIns = 255;
 
 const std::vector<TToolCommand> kCommands = {
     // NVR menu entries.
-    {"monitor_list_nvr_alarm_mgr", K::AlarmMgr, P::CreateOnce, {{C::RightOnCreate, 4}, {}}},
+    {"monitor_list_nvr_alarm_mgr", K::AlarmMgr, P::CreateOnce, {{C::RightOnCreate, 4}, {}}, S::Bordered},
     {"monitor_list_nvr_user_mgr", K::NvrUserMgr, P::Fresh, {{C::Ready}, {}}},
     {"monitor_list_nvr_log_mgr", K::LogMgr, P::CreateOnce, {{C::RightOnCreate, 64}, {}}},
-    {"monitor_list_nvr_disk_mgr", K::DiskMgr, P::CreateOnce, {{C::Right, 16}, {}}},
+    {"monitor_list_nvr_disk_mgr", K::DiskMgr, P::CreateOnce, {{C::Right, 16}, {}}, S::Bordered},
     {"monitor_list_nvr_import_export", K::DbImportExport, P::Recreate, {{C::Admin}, {}}},
     {"monitor_list_nvr_net_test", K::NetworkTest, P::CreateOnce, {{}, {}}},
-    {"monitor_list_nvr_layout_style", K::MpuStyle, P::CreateOnce, {{C::Admin}, {}}},
-    {"monitor_list_nvr_sys_upgrade", K::NvrUpgrade, P::Keep, {{C::Right, 16}, {}}},
+    {"monitor_list_nvr_layout_style", K::MpuStyle, P::CreateOnce, {{C::Admin}, {}}, S::Bordered},
+    {"monitor_list_nvr_sys_upgrade",
+     K::NvrUpgrade,
+     P::Keep,
+     {{C::Right, 16}, {}},
+     S::Dialog,
+     St::DisableMain,
+     S::Overlapped},
     {"monitor_list_nvr_reboot_shutdown", K::RebootShutdown, P::CreateOnce, {{C::AdminOnCreate}, {}}},
     {"monitor_list_nvr_sys_recover", K::SysAdmin, P::CreateOnce, {{C::AdminOnCreate}, {}}},
     {"monitor_list_nvr_sys_status", K::SysStatus, P::CreateOnce, {{}, {}}},
-    {"monitor_list_nvr_device_mgr", K::AddDevice, P::Fresh, {{C::Ready}, {C::Right, 2}}},
-    {"monitor_list_nvr_sys_mgr", K::NvrSysMgr, P::Keep, {{C::Right, 16}, {C::Ready}}},
+    {"monitor_list_nvr_device_mgr",
+     K::AddDevice,
+     P::Fresh,
+     {{C::Ready}, {C::Right, 2}},
+     S::Dialog,
+     St::PlaybackBarTimer},
+    {"monitor_list_nvr_sys_mgr",
+     K::NvrSysMgr,
+     P::Keep,
+     {{C::Right, 16}, {C::Ready}},
+     S::Overlapped,
+     St::None,
+     S::Overlapped,
+     400,
+     400},
     {"moitor_list_nvr_plantranining", K::PlanWnd, P::Recreate, {{}, {}}},
+    {"moitor_list_nvr_virtualchnnsetting",
+     K::VirtualChannel,
+     P::Recreate,
+     {{C::LoginRight, 16, kTextNoSystemRight, 0}, {}},
+     S::Captioned,
+     St::None,
+     S::Captioned,
+     600,
+     700},
+    {"moitor_list_nvr_pipsetting",
+     K::PipSetting,
+     P::Recreate,
+     {{C::LoginRight, 16, kTextNoSystemRight, 0}, {}},
+     S::Captioned,
+     St::None,
+     S::Captioned},
+    {"monitor_list_nvr_sortencbyCustom",
+     K::CustomSort,
+     P::CreateOnce,
+     {{C::RightOrBox, 2, kTextNoDeviceRight, kCaptionClient}, {}}},
     // Buttons of an NVR row and of an area row.
-    {"nvr_item_connect_property", K::ConnectProperty, P::CreateOnce, {{}, {}}},
+    {"nvr_item_connect_property", K::ConnectProperty, P::CreateOnce, {{}, {}}, S::Dialog, St::EditConnect},
     {"nvr_item_add_and_del_dev", K::AddDevice, P::Fresh, {{C::Ready}, {C::Right, 2}}},
-    {"nvr_item_sys_mgr", K::NvrSysMgr, P::Keep, {{C::Right, 16}, {C::Ready}}},
-    {"area_add_nvr", K::AreaAddNvr, P::CreateOnce, {{C::TableFull}, {}}},
-    {"area_rename", K::AreaRename, P::CreateOnce, {{}, {}}},
+    {"nvr_item_sys_mgr",
+     K::NvrSysMgr,
+     P::Keep,
+     {{C::Right, 16}, {C::Ready}},
+     S::Overlapped,
+     St::None,
+     S::Overlapped,
+     400,
+     400},
+    {"area_add_nvr", K::AreaAddNvr, P::CreateOnce, {{C::AreaRow}, {C::TableFull}}, S::Dialog, St::AddNvrToArea},
+    {"area_rename", K::AreaRename, P::CreateOnce, {{C::AreaRow}, {}}},
+    // The client's own buttons.
+    {"monitor_list_add_nvr", K::AddNvr, P::CreateOnce, {{C::TableFull}, {}}, S::Dialog, St::AddNvr},
     // Encoder menu entries.
-    {"monitor_list_enc_status", K::ChnStatus, P::CreateOnce, {{}, {}}},
-    {"monitor_list_enc_record_setting", K::RecStatus, P::CreateOnce, {{C::Right, 1}, {}}},
-    {"monitor_list_enc_pic_snap", K::PicSnapShot, P::CreateOnce, {{C::Right, 1}, {}}},
-    {"monitor_list_enc_pic_query", K::PicSnapShotQuery, P::CreateOnce, {{C::Right, 1}, {}}},
-    {"monitor_list_enc_reboot", K::DeviceReboot, P::CreateOnce, {{C::Right, 2}, {}}},
-    {"monitor_list_enc_upgrade", K::DvsUpgrade, P::Keep, {{}, {}}},
+    {"monitor_list_enc_status", K::ChnStatus, P::CreateOnce, {{}, {}}, S::Bordered, St::EvenChannel},
+    {"monitor_list_enc_record_setting", K::RecStatus, P::CreateOnce, {{C::Right, 1}, {}}, S::Bordered},
+    {"monitor_list_enc_pic_snap", K::PicSnapShot, P::CreateOnce, {{C::DevOnline}, {C::Right, 1}}, S::Bordered},
+    {"monitor_list_enc_pic_query", K::PicSnapShotQuery, P::CreateOnce, {{C::DevOnline}, {C::Right, 1}}, S::Bordered},
+    {"monitor_list_enc_reboot",
+     K::DeviceReboot,
+     P::CreateOnce,
+     {{C::LoginRight, 2, kTextNoThisDeviceRight, kCaptionWarning}, {}},
+     S::Bordered},
+    {"monitor_list_enc_upgrade", K::DvsUpgrade, P::Keep, {{}, {}}, S::Dialog, St::None, S::Overlapped},
     {"monitor_list_enc_param_setting", K::DvsCfg, P::Fresh, {{C::Right, 2}, {}}},
 };
+
+struct TStyleBits {
+    DWORD style;
+    DWORD exStyle;
+};
+constexpr TStyleBits kStyles[] = {
+    {WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0},
+    {WS_POPUP | WS_VISIBLE | WS_BORDER, 0},
+    {WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE},
+    {WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU, 0},
+};
+
+CMonitorWndBase* MainWnd(CMonitorWndBase* wnd) {
+    if (wnd->m_pRegistry && !wnd->m_pRegistry->monitorWnds.empty()) return wnd->m_pRegistry->monitorWnds.front();
+    return wnd;
+}
+
+// A refusal box of a check; the boxes without a caption are bound to the target's NVR, the
+// others are over all NVRs.
+void RefusalBox(CMonitorWndBase* wnd, const TToolCheck& check, uint8_t insId) {
+    TDevTreeEnv env = wnd->TreeEnv();
+    const std::string text = LangStr(check.text);
+    if (env.box) {
+        env.box(check.text, check.caption, text, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (env.global)
+        env.global->NvrMessageBox(env.owner, insId, text, check.caption ? LangStr(check.caption) : "",
+                                  MB_OK | MB_ICONWARNING, false, -1, false);
+}
+
+bool LoginHolds(const TToolTarget& target, uint16_t bit) {
+    CNCLibData* data = target.nvr ? target.nvr->GetLibData() : nullptr;
+    return data && (data->GetLoginUserInfo().wNvrPri & bit) != 0;
+}
+
+bool DeviceOnline(const TToolTarget& target) {
+    CNCLibData* data = target.nvr ? target.nvr->GetLibData() : nullptr;
+    int notFound = 0;
+    return data && data->IsDvsExist(target.devId, kMustBeOnline, &notFound) == 1;
+}
+
+// An area row of the window's device tree; its name goes to the target.
+bool IsAreaRow(TToolTarget& target) {
+    if (!target.tree || target.tree->GetName() != "MonitorDeviceTree" || !target.row) return false;
+    if (std::strcmp(target.row->GetClass(), "ListContainerElementUI") != 0) return false;
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(target.row);
+    if (!node || node->type != DEVTREE_NODE_AREA) return false;
+    target.area = node->name;
+    return true;
+}
 
 std::array<TToolWindowFactory, kMonitorToolCount>& Factories() {
     static std::array<TToolWindowFactory, kMonitorToolCount> factories;
@@ -56,7 +176,7 @@ std::array<TToolWindowFactory, kMonitorToolCount>& Factories() {
 }
 
 // One check; false when it refuses (its text already shown).
-bool Passes(CMonitorWndBase* wnd, const TToolCheck& check, const TToolTarget& target, bool open) {
+bool Passes(CMonitorWndBase* wnd, const TToolCheck& check, TToolTarget& target, bool open) {
     CNcLocalDataCenter* center = wnd->m_pServices ? wnd->m_pServices->center : nullptr;
     switch (check.kind) {
         case C::None: return true;
@@ -74,6 +194,16 @@ bool Passes(CMonitorWndBase* wnd, const TToolCheck& check, const TToolTarget& ta
             if (!center) return false;
             if (!center->IsNvrTableFull()) return true;
             MonitorBox(wnd->TreeEnv(), kTextTableFull, kCaptionClient, MB_OK);
+            return false;
+        case C::AreaRow: return IsAreaRow(target);
+        case C::DevOnline: return DeviceOnline(target);
+        case C::LoginRight:
+            if (LoginHolds(target, check.right)) return true;
+            RefusalBox(wnd, check, check.caption ? kAllNvrsIns : uint8_t(target.insId));
+            return false;
+        case C::RightOrBox:
+            if (center && center->CheckNvrPri(false, target.insId, check.right)) return true;
+            RefusalBox(wnd, check, kAllNvrsIns);
             return false;
     }
     return false;
@@ -93,15 +223,66 @@ void SetMonitorToolFactory(EMonitorTool kind, TToolWindowFactory factory) {
     Factories()[static_cast<size_t>(kind)] = std::move(factory);
 }
 
-bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToolTarget& target) {
+TToolWndSpec ToolWndSpec(EToolStyle style, EToolLaunch pattern, int cx, int cy) {
+    TToolWndSpec spec;
+    spec.style = kStyles[static_cast<size_t>(style)].style;
+    spec.exStyle = kStyles[static_cast<size_t>(style)].exStyle;
+    spec.cx = cx;
+    spec.cy = cy;
+    if (pattern == EToolLaunch::Fresh) spec.x = spec.y = spec.cx = spec.cy = CW_USEDEFAULT;
+    return spec;
+}
+
+bool CreateToolWindow(CWindowWnd* tool, CMonitorWndBase* owner, const TToolTarget& target, const char* name) {
+    if (!tool || !owner) return false;
+    const TToolWndSpec& w = target.wnd;
+    return tool->Create(owner->GetHWND(), name, w.style, w.exStyle, w.x, w.y, w.cx, w.cy) != nullptr;
+}
+
+void RestartPlaybackBarTimer(CMonitorWndBase* main) {
+    if (!main) return;
+    CControlUI* bar = main->m_PaintManager.FindControl("playbackfunc_seperator");
+    if (!bar) return;
+    main->m_PaintManager.KillTimer(bar, TIMER_ID_PLAYBACK_BAR);
+    main->m_PaintManager.SetTimer(bar, TIMER_ID_PLAYBACK_BAR, PLAYBACK_BAR_TIMER_MS);
+    CMonitorListNvrItemUI::s_bIgnoreClicks = true;
+}
+
+void OnPlaybackBarTimer(CMonitorWndBase* main, CControlUI* sender) {
+    if (!main || !sender) return;
+    main->m_PaintManager.KillTimer(sender, TIMER_ID_PLAYBACK_BAR);
+    CMonitorListNvrItemUI::s_bIgnoreClicks = false;
+}
+
+bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToolTarget& asked) {
     const TToolCommand* row = FindToolCommand(command);
     if (!row) return false;
     const TToolWindowFactory& factory = Factories()[static_cast<size_t>(row->kind)];
     if (!factory) return true;  // a window this program does not have
-    const bool open = MonitorToolSlot(wnd, row->kind) != nullptr;
+    if (row->step == St::PlaybackBarTimer) RestartPlaybackBarTimer(MainWnd(wnd));
+    CWindowWnd* existing = MonitorToolSlot(wnd, row->kind);
+    const bool open = existing != nullptr;
+    TToolTarget target = asked;
     for (const TToolCheck& check : row->checks)
         if (!Passes(wnd, check, target, open)) return true;
+    // A window of pattern Keep whose native window is gone is made again in its second style.
+    const bool remade = row->pattern == P::Keep && existing && !::IsWindow(existing->GetHWND());
+    target.wnd = ToolWndSpec(remade ? row->recreated : row->style, row->pattern, row->cx, row->cy);
+    switch (row->step) {
+        case St::EvenChannel: target.chn &= 0xFE; break;
+        case St::EditConnect:
+            if (!target.nvr) return true;
+            SetConnectPropertyParam(static_cast<const TNvrInfo&>(*target.nvr), target.insId);
+            target.mode = 1;
+            break;
+        case St::AddNvr: target.mode = 2; break;
+        case St::AddNvrToArea: target.mode = 3; break;
+        default: break;
+    }
     MonitorWndsShowTool(wnd->m_pRegistry, wnd, row->kind, row->pattern,
-                        [&factory, target](CMonitorWndBase* owner) { return factory(owner, target); });
+                        [&factory, &target](CMonitorWndBase* owner) { return factory(owner, target); });
+    CWindowWnd* shown = MonitorToolSlot(wnd, row->kind);
+    if (row->step == St::DisableMain && shown && ::IsWindow(shown->GetHWND()))
+        ::EnableWindow(MainWnd(wnd)->GetHWND(), FALSE);
     return true;
 }

@@ -12,13 +12,39 @@
 #include "client/monitor/monitor_tool_wnds.h"
 
 class CNcNvrData;
+class CControlUI;
+class CMonitorListUI;
 
-// What a tool is opened for: the NVR, and for device commands the device and channel.
+// How a tool's native window is made: styles, position and size (0 lets the skin size it).
+struct TToolWndSpec {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+};
+
+// The window styles of the table's rows.
+enum class EToolStyle : uint8_t {
+    Dialog,      // popup window with a dialog frame, clipping siblings and children
+    Bordered,    // plain bordered popup
+    Overlapped,  // overlapped popup with the window edge
+    Captioned,   // popup with caption and system menu, clipping siblings and children
+};
+
+// What a tool is opened for: the NVR, and for device commands the device and channel; for
+// an area's commands the area row, its tree and its name. The launcher fills `wnd` from its
+// table and `mode` for the connection property window (1 edit, 2 add, 3 add into an area).
 struct TToolTarget {
+    TToolTarget(CNcNvrData* n = nullptr, uint16_t ins = 0, uint8_t dev = 0, uint8_t c = 0)
+        : nvr(n), insId(ins), devId(dev), chn(c) {}
     CNcNvrData* nvr = nullptr;
     uint16_t insId = 0;
     uint8_t devId = 0;
     uint8_t chn = 0;
+    CControlUI* row = nullptr;
+    CMonitorListUI* tree = nullptr;
+    std::string area;
+    TToolWndSpec wnd;
+    int mode = 0;
 };
 
 // The checks before a tool opens, in the order of the row.
@@ -31,11 +57,28 @@ enum class EToolCheck : uint8_t {
     Admin,          // an administrator; the refusal text is shown
     AdminOnCreate,  // Admin, only when the tool is not open yet
     TableFull,      // refused with text 203 when all NVR slots are used
+    AreaRow,        // the command comes from an area row of "MonitorDeviceTree"
+    DevOnline,      // the device is in the NVR's cache and online
+    LoginRight,     // the login user's rights word holds the bit; else the box `text`/`caption`
+    RightOrBox,     // Right without its text; else the box `text`/`caption`
 };
 
 struct TToolCheck {
     EToolCheck kind = EToolCheck::None;
     uint16_t right = 0;
+    int text = 0;
+    int caption = 0;
+};
+
+// Steps a row takes around the launch.
+enum class EToolStep : uint8_t {
+    None,
+    EvenChannel,      // the channel index rounded down to an even number
+    EditConnect,      // copies the NVR's record into the connect parameters; mode 1
+    AddNvr,           // mode 2
+    AddNvrToArea,     // mode 3, with the area's name
+    DisableMain,      // after showing, the main window stays disabled until the tool enables it
+    PlaybackBarTimer  // the main window first restarts its playback bar timer
 };
 
 struct TToolCommand {
@@ -43,7 +86,27 @@ struct TToolCommand {
     EMonitorTool kind;
     EToolLaunch pattern;
     TToolCheck checks[2];
+    EToolStyle style = EToolStyle::Dialog;
+    EToolStep step = EToolStep::None;
+    // A window made again for a row of pattern Keep takes this style, when it differs.
+    EToolStyle recreated = EToolStyle::Dialog;
+    int cx = 0, cy = 0;
 };
+
+// The window spec of a style: the styles of the Parts' windows and, for pattern Fresh, the
+// default position and size.
+TToolWndSpec ToolWndSpec(EToolStyle style, EToolLaunch pattern, int cx, int cy);
+
+// Creates the tool's native window owned by the monitor window with the target's spec.
+bool CreateToolWindow(CWindowWnd* tool, CMonitorWndBase* owner, const TToolTarget& target, const char* name);
+
+// The playback bar timer of the main window's "playbackfunc_seperator": 100 ms, id 2021;
+// while it runs the tree's NVR rows ignore clicks on their icons. `OnPlaybackBarTimer` is the
+// timer's handling.
+constexpr UINT TIMER_ID_PLAYBACK_BAR = 2021;
+constexpr UINT PLAYBACK_BAR_TIMER_MS = 100;
+void RestartPlaybackBarTimer(CMonitorWndBase* main);
+void OnPlaybackBarTimer(CMonitorWndBase* main, CControlUI* sender);
 
 // The table, for tests and for the program's menus.
 const std::vector<TToolCommand>& ToolCommands();

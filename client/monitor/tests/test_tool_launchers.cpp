@@ -11,6 +11,9 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/connect_property_param.h"
+#include "client/monitor/dev_tree_build.h"
+#include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/tool_launchers.h"
@@ -33,20 +36,47 @@ TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
         C first;
         uint16_t right;
         C second;
+        EToolStyle style = EToolStyle::Dialog;
+        EToolStep step = EToolStep::None;
+        EToolStyle recreated = EToolStyle::Dialog;
     } cases[] = {
-        {"monitor_list_nvr_alarm_mgr", EMonitorTool::AlarmMgr, EToolLaunch::CreateOnce, C::RightOnCreate, 4, C::None},
+        {"monitor_list_nvr_alarm_mgr", EMonitorTool::AlarmMgr, EToolLaunch::CreateOnce, C::RightOnCreate, 4, C::None,
+         EToolStyle::Bordered},
         {"monitor_list_nvr_log_mgr", EMonitorTool::LogMgr, EToolLaunch::CreateOnce, C::RightOnCreate, 64, C::None},
-        {"monitor_list_nvr_disk_mgr", EMonitorTool::DiskMgr, EToolLaunch::CreateOnce, C::Right, 16, C::None},
+        {"monitor_list_nvr_disk_mgr", EMonitorTool::DiskMgr, EToolLaunch::CreateOnce, C::Right, 16, C::None,
+         EToolStyle::Bordered},
         {"monitor_list_nvr_import_export", EMonitorTool::DbImportExport, EToolLaunch::Recreate, C::Admin, 0, C::None},
-        {"monitor_list_nvr_sys_upgrade", EMonitorTool::NvrUpgrade, EToolLaunch::Keep, C::Right, 16, C::None},
+        {"monitor_list_nvr_sys_upgrade", EMonitorTool::NvrUpgrade, EToolLaunch::Keep, C::Right, 16, C::None,
+         EToolStyle::Dialog, EToolStep::DisableMain, EToolStyle::Overlapped},
         {"monitor_list_nvr_user_mgr", EMonitorTool::NvrUserMgr, EToolLaunch::Fresh, C::Ready, 0, C::None},
-        {"nvr_item_sys_mgr", EMonitorTool::NvrSysMgr, EToolLaunch::Keep, C::Right, 16, C::Ready},
-        {"monitor_list_nvr_sys_mgr", EMonitorTool::NvrSysMgr, EToolLaunch::Keep, C::Right, 16, C::Ready},
+        {"nvr_item_sys_mgr", EMonitorTool::NvrSysMgr, EToolLaunch::Keep, C::Right, 16, C::Ready, EToolStyle::Overlapped,
+         EToolStep::None, EToolStyle::Overlapped},
+        {"monitor_list_nvr_sys_mgr", EMonitorTool::NvrSysMgr, EToolLaunch::Keep, C::Right, 16, C::Ready,
+         EToolStyle::Overlapped, EToolStep::None, EToolStyle::Overlapped},
+        {"monitor_list_nvr_device_mgr", EMonitorTool::AddDevice, EToolLaunch::Fresh, C::Ready, 0, C::Right,
+         EToolStyle::Dialog, EToolStep::PlaybackBarTimer},
         {"nvr_item_add_and_del_dev", EMonitorTool::AddDevice, EToolLaunch::Fresh, C::Ready, 0, C::Right},
-        {"nvr_item_connect_property", EMonitorTool::ConnectProperty, EToolLaunch::CreateOnce, C::None, 0, C::None},
-        {"area_add_nvr", EMonitorTool::AreaAddNvr, EToolLaunch::CreateOnce, C::TableFull, 0, C::None},
+        {"nvr_item_connect_property", EMonitorTool::ConnectProperty, EToolLaunch::CreateOnce, C::None, 0, C::None,
+         EToolStyle::Dialog, EToolStep::EditConnect},
+        {"area_add_nvr", EMonitorTool::AreaAddNvr, EToolLaunch::CreateOnce, C::AreaRow, 0, C::TableFull,
+         EToolStyle::Dialog, EToolStep::AddNvrToArea},
+        {"monitor_list_add_nvr", EMonitorTool::AddNvr, EToolLaunch::CreateOnce, C::TableFull, 0, C::None,
+         EToolStyle::Dialog, EToolStep::AddNvr},
+        {"moitor_list_nvr_virtualchnnsetting", EMonitorTool::VirtualChannel, EToolLaunch::Recreate, C::LoginRight, 16,
+         C::None, EToolStyle::Captioned, EToolStep::None, EToolStyle::Captioned},
+        {"moitor_list_nvr_pipsetting", EMonitorTool::PipSetting, EToolLaunch::Recreate, C::LoginRight, 16, C::None,
+         EToolStyle::Captioned, EToolStep::None, EToolStyle::Captioned},
+        {"monitor_list_nvr_sortencbyCustom", EMonitorTool::CustomSort, EToolLaunch::CreateOnce, C::RightOrBox, 2,
+         C::None},
+        {"monitor_list_enc_status", EMonitorTool::ChnStatus, EToolLaunch::CreateOnce, C::None, 0, C::None,
+         EToolStyle::Bordered, EToolStep::EvenChannel},
+        {"monitor_list_enc_pic_snap", EMonitorTool::PicSnapShot, EToolLaunch::CreateOnce, C::DevOnline, 0, C::Right,
+         EToolStyle::Bordered},
+        {"monitor_list_enc_reboot", EMonitorTool::DeviceReboot, EToolLaunch::CreateOnce, C::LoginRight, 2, C::None,
+         EToolStyle::Bordered},
         {"monitor_list_enc_param_setting", EMonitorTool::DvsCfg, EToolLaunch::Fresh, C::Right, 2, C::None},
-        {"monitor_list_enc_upgrade", EMonitorTool::DvsUpgrade, EToolLaunch::Keep, C::None, 0, C::None},
+        {"monitor_list_enc_upgrade", EMonitorTool::DvsUpgrade, EToolLaunch::Keep, C::None, 0, C::None,
+         EToolStyle::Dialog, EToolStep::None, EToolStyle::Overlapped},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -57,8 +87,37 @@ TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
         EXPECT_EQ(row->checks[0].kind, c.first);
         EXPECT_EQ(row->checks[0].right, c.right);
         EXPECT_EQ(row->checks[1].kind, c.second);
+        EXPECT_EQ(row->style, c.style);
+        EXPECT_EQ(row->step, c.step);
+        EXPECT_EQ(row->recreated, c.recreated);
     }
     EXPECT_EQ(FindToolCommand("monitor_list_nvr_broadcast"), nullptr);  // acts directly, opens no tool
+    // The refusal boxes: the device reboot's text and caption, the virtual channel's without
+    // a caption, the custom order's over the client caption.
+    EXPECT_EQ(FindToolCommand("monitor_list_enc_reboot")->checks[0].text, 10087);
+    EXPECT_EQ(FindToolCommand("monitor_list_enc_reboot")->checks[0].caption, 10732);
+    EXPECT_EQ(FindToolCommand("moitor_list_nvr_pipsetting")->checks[0].text, 252);
+    EXPECT_EQ(FindToolCommand("moitor_list_nvr_pipsetting")->checks[0].caption, 0);
+    EXPECT_EQ(FindToolCommand("monitor_list_nvr_sortencbyCustom")->checks[0].text, 249);
+}
+
+TEST(ToolCommandTable, WindowSpecsOfTheStyles) {
+    const TToolWndSpec dialog = ToolWndSpec(EToolStyle::Dialog, EToolLaunch::CreateOnce, 0, 0);
+    EXPECT_EQ(dialog.style, DWORD(WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME));
+    EXPECT_EQ(dialog.exStyle, 0u);
+    EXPECT_EQ(ToolWndSpec(EToolStyle::Bordered, EToolLaunch::CreateOnce, 0, 0).style,
+              DWORD(WS_POPUP | WS_VISIBLE | WS_BORDER));
+    const TToolWndSpec sys = ToolWndSpec(EToolStyle::Overlapped, EToolLaunch::Keep, 400, 400);
+    EXPECT_EQ(sys.style, DWORD(WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(sys.exStyle, DWORD(WS_EX_WINDOWEDGE));
+    EXPECT_EQ(sys.x, 0);
+    EXPECT_EQ(sys.cx, 400);
+    EXPECT_EQ(ToolWndSpec(EToolStyle::Captioned, EToolLaunch::Recreate, 600, 700).style,
+              DWORD(WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU));
+    // A fresh object's window takes the default position and size.
+    const TToolWndSpec fresh = ToolWndSpec(EToolStyle::Dialog, EToolLaunch::Fresh, 0, 0);
+    EXPECT_EQ(fresh.x, CW_USEDEFAULT);
+    EXPECT_EQ(fresh.cy, CW_USEDEFAULT);
 }
 
 const char kToolSkin[] = "<Window size=\"200,120\"><VerticalLayout bkcolor=\"#FFF3F5F8\" /></Window>";
@@ -95,16 +154,17 @@ protected:
         ASSERT_TRUE(m_wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 640, 480));
         m_wnd->m_pServices = &m_services;
         MonitorWndsAdd(&m_reg, m_wnd.get());
-        for (EMonitorTool kind : {EMonitorTool::LogMgr, EMonitorTool::AreaAddNvr})
+        for (EMonitorTool kind : kKinds)
             SetMonitorToolFactory(kind, [this, kind](CMonitorWndBase* owner, const TToolTarget& target) -> CWindowWnd* {
                 m_targets.push_back(target.insId);
+                m_opened.push_back(target);
                 auto* t = new LaunchedTool(kind, &m_reg);
-                t->Create(owner->GetHWND(), "Tool", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+                CreateToolWindow(t, owner, target, "Tool");
                 return t;
             });
     }
     void TearDown() override {
-        for (EMonitorTool kind : {EMonitorTool::LogMgr, EMonitorTool::AreaAddNvr}) SetMonitorToolFactory(kind, nullptr);
+        for (EMonitorTool kind : kKinds) SetMonitorToolFactory(kind, nullptr);
         m_wnd.reset();
         ua::PumpMessages();
         m_center->RemoveAllNvr();
@@ -132,7 +192,14 @@ protected:
         u.abyReserved3[0] = 2;
         m_center->GetNvrData(ins)->GetLibData()->SetLoginUserInfo(u);
     }
-    TToolTarget Target(uint16_t ins) { return {m_center->GetNvrData(ins), ins, 0, 0}; }
+    TToolTarget Target(uint16_t ins, uint8_t dev = 0, uint8_t chn = 0) {
+        return {m_center->GetNvrData(ins), ins, dev, chn};
+    }
+
+    static constexpr EMonitorTool kKinds[] = {
+        EMonitorTool::LogMgr,     EMonitorTool::AreaAddNvr,      EMonitorTool::DeviceReboot,
+        EMonitorTool::NvrUpgrade, EMonitorTool::ConnectProperty, EMonitorTool::PicSnapShot,
+        EMonitorTool::ChnStatus,  EMonitorTool::VirtualChannel,  EMonitorTool::AddNvr};
 
     corvane_test::CTempDir m_dir;
     std::unique_ptr<CNcGlobal> m_global;
@@ -142,6 +209,7 @@ protected:
     std::unique_ptr<CMonitorWndBase> m_wnd;
     std::vector<int> m_texts;
     std::vector<uint16_t> m_targets;
+    std::vector<TToolTarget> m_opened;
 };
 
 TEST_F(ToolLauncherTest, FactoryOpensOnceAfterTheRightCheck) {
@@ -169,15 +237,87 @@ TEST_F(ToolLauncherTest, FactoryOpensOnceAfterTheRightCheck) {
 }
 
 TEST_F(ToolLauncherTest, FullNvrTableRefusesAddingWithText203) {
-    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "area_add_nvr", {}));
-    EXPECT_EQ(m_targets.size(), 1u);
-    MonitorToolDestroy(m_wnd.get(), EMonitorTool::AreaAddNvr);
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_add_nvr", {}));
+    ASSERT_EQ(m_targets.size(), 1u);
+    EXPECT_EQ(m_opened[0].mode, 2);
+    MonitorToolDestroy(m_wnd.get(), EMonitorTool::AddNvr);
     ua::PumpMessages();
     for (int i = 0; i < 128; ++i) AddNvr("nvr" + std::to_string(i));
     ASSERT_TRUE(m_center->IsNvrTableFull());
-    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "area_add_nvr", {}));
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_add_nvr", {}));
     EXPECT_EQ(m_texts, std::vector<int>{203});
     EXPECT_EQ(m_targets.size(), 1u);
+}
+
+TEST_F(ToolLauncherTest, RightsWordRefusalsShowTheirBoxes) {
+    const uint16_t ins = AddNvr("hall");
+    SetRights(ins, 0x10);  // no device right (2)
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_reboot", Target(ins, 3)));
+    EXPECT_EQ(m_texts, std::vector<int>{10087});
+    EXPECT_TRUE(m_opened.empty());
+
+    SetRights(ins, 0x02);  // no system right (16)
+    m_texts.clear();
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "moitor_list_nvr_virtualchnnsetting", Target(ins)));
+    EXPECT_EQ(m_texts, std::vector<int>{252});
+    EXPECT_TRUE(m_opened.empty());
+
+    m_texts.clear();
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_reboot", Target(ins, 3)));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].devId, 3);
+    EXPECT_EQ(m_opened[0].wnd.style, DWORD(WS_POPUP | WS_VISIBLE | WS_BORDER));
+    EXPECT_TRUE(m_texts.empty());
+}
+
+TEST_F(ToolLauncherTest, TargetsCarryTheirRowsSteps) {
+    const uint16_t ins = AddNvr("hall");
+    SetRights(ins, 0xFF);
+    // The channel status works on the even channel below the one asked.
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_status", Target(ins, 1, 3)));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].chn, 2);
+
+    // The connection property edits a copy of the NVR's record.
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "nvr_item_connect_property", Target(ins)));
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened[1].mode, 1);
+    uint16_t copied = 0;
+    EXPECT_STREQ(GetConnectPropertyParam(&copied).NvrName, "hall");
+    EXPECT_EQ(copied, ins);
+
+    // A device missing from the NVR's cache opens no snapshot window and asks nothing.
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_pic_snap", Target(ins, 5)));
+    EXPECT_EQ(m_opened.size(), 2u);
+    EXPECT_TRUE(m_texts.empty());
+}
+
+TEST_F(ToolLauncherTest, UpgradeWindowLeavesTheMainWindowDisabled) {
+    const uint16_t ins = AddNvr("hall");
+    SetRights(ins, 0x10);
+    ASSERT_TRUE(::IsWindowEnabled(m_wnd->GetHWND()));
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_nvr_sys_upgrade", Target(ins)));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].wnd.style,
+              DWORD(WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME));
+    EXPECT_FALSE(::IsWindowEnabled(m_wnd->GetHWND()));
+    ::EnableWindow(m_wnd->GetHWND(), TRUE);
+}
+
+TEST_F(ToolLauncherTest, AddingIntoAnAreaNeedsAnAreaRowOfTheDeviceTree) {
+    CMonitorListUI tree;
+    TDevTreeNode* area = AddAreaItem(&tree, "North");
+    ASSERT_NE(area, nullptr);
+    TToolTarget target;
+    target.tree = &tree;
+    target.row = area->row;
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "area_add_nvr", target));  // the tree has another name
+    EXPECT_TRUE(m_opened.empty());
+    tree.SetName("MonitorDeviceTree");
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "area_add_nvr", target));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].area, "North");
+    EXPECT_EQ(m_opened[0].mode, 3);
 }
 
 }  // namespace
