@@ -49,6 +49,7 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
     EXPECT_EQ(nvrsim::SimItem(13), (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99,
                                                          0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}));
     nvrsim::ResetSimItems();
+    EXPECT_EQ(nvrsim::SimItem(50).size(), 1u);  // the disk sleep switch
 }
 
 }  // namespace
