@@ -92,6 +92,16 @@ uint32_t CDeskUikitNvr::GetNvrVersion() const {
     return lib ? lib->GetNvrVersion() : 0;
 }
 
+int CDeskUikitNvr::GetNvrType() const {
+    CNCLibData* lib = LibData(m_pFrame, m_nIndex);
+    return lib ? lib->GetNvrType() : 0;
+}
+
+int CDeskUikitNvr::GetMaxChnNum() const {
+    CNCLibData* lib = LibData(m_pFrame, m_nIndex);
+    return lib ? lib->GetMaxChnNum() : 0;
+}
+
 bool CDeskUikitNvr::HasCache() const { return LibData(m_pFrame, m_nIndex) != nullptr; }
 
 std::string CDeskUikitNvr::GetName() const {

@@ -26,6 +26,8 @@ public:
     uint16_t GetCmsiExtparam(void* record) override;
     uint16_t SetCmsiExtparam(void* record) override;
     uint32_t GetNvrVersion() const override;
+    int GetNvrType() const override;
+    int GetMaxChnNum() const override;
     bool HasCache() const override;
     std::string GetName() const override;
     int GetTimeOffsetHours() const override;

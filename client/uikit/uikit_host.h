@@ -24,6 +24,9 @@ public:
     virtual uint16_t GetCmsiExtparam(void* record) = 0;
     virtual uint16_t SetCmsiExtparam(void* record) = 0;
     virtual uint32_t GetNvrVersion() const = 0;
+    // The NVR's device-type code and the channel capacity of that type (0 when unknown).
+    virtual int GetNvrType() const { return 0; }
+    virtual int GetMaxChnNum() const { return 0; }
     // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".
     virtual bool HasCache() const { return false; }
     virtual std::string GetName() const { return std::string(); }

@@ -1,0 +1,64 @@
+// CNcSysMgr: the system management dialog of one NVR ("SysMgrDialog", skin "SysMgr.xml").
+// It makes the pages the NVR's type and version call for, shows one page container at a time
+// behind the options of "sysmgrlist", asks before leaving a page with unsaved changes, saves
+// and reloads the page in view, and hands the NVR's notices to its pages. Its balloons and
+// save button belong to this dialog alone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
+#include "client/uikit/data_page.h"
+#include "client/uikit/wnd_base.h"
+
+// What the dialog asks of the program.
+struct TSysMgrEnv {
+    // The main window has begun to quit: page switches stop.
+    std::function<bool()> appQuitting;
+};
+
+class CNcSysMgr : public CWndBase {
+public:
+    explicit CNcSysMgr(uint8_t nvrIndex, TSysMgrEnv env = {});
+    ~CNcSysMgr() override;
+    const char* GetWindowClassName() const override { return "SysMgrDialog"; }
+    LPCSTR GetSkinFile() override { return "SysMgr.xml"; }
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    CControlUI* CreateControl(const char* pstrClass) override;
+
+    uint8_t NvrIndex() const { return m_byNvrIndex; }
+    int CurrentPage() const { return m_nCurPage; }
+    const TSysMgrPlan& Plan() const { return m_tPlan; }
+    const TSysMgrTips& Tips() const { return m_tTips; }
+    IDataPage* Page(const char* container) const;
+
+private:
+    CControlUI* Container(int page) const;
+    void HideOption(const std::string& option);
+    void MakePages();
+    void OnPageSelect(TNotifyUI& msg);
+    void OnClick(TNotifyUI& msg);
+    void OnTextChanged(TNotifyUI& msg);
+    void ShowButtons();
+    void PassNotice(UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnParamChanged(WPARAM wParam, LPARAM lParam);
+    void SelectOption(int page);
+
+    uint8_t m_byNvrIndex;
+    TSysMgrEnv m_tEnv;
+    int m_nCurPage = -1;
+    std::string m_strParamName[SYSMGR_PAGE_COUNT];
+    std::unique_ptr<CDataCtrl> m_pDataCtrl;
+    std::vector<std::unique_ptr<IDataPage>> m_vPages;
+    TSysMgrTips m_tTips;
+    TSysMgrPlan m_tPlan;
+    HWND m_hRegistered = nullptr;
+};

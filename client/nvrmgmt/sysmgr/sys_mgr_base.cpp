@@ -1,0 +1,357 @@
+#include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
+#include "client/uikit/data_exchange.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/uikit_host.h"
+#include "compat/uitk/notify_types.h"
+
+using namespace sysmgr_base;
+
+namespace {
+
+using G = ESysMgrGroup;
+
+constexpr uint16_t kAutoFrameVersion = 10243, kRecLevelVersion = 10242;
+constexpr uint16_t kRecSpeedVersion = 12811, kMergeVersion = 12830, kCloudVersion = 12833;
+constexpr uint16_t kBeepVersion = 12837, kShellVersion = 12839, kGatewayVersion = 12840;
+constexpr int kGatewayChannels = 32;
+constexpr int kMergeMin = 1, kMergeMax = 60;
+constexpr uint8_t kTypeNoTimeZone = 33;
+
+// The record download speeds of the four radios.
+const struct {
+    const char* radio;
+    uint8_t speed;
+} kSpeeds[] = {{"baserecrds1", 1}, {"baserecrds2", 2}, {"baserecrds3", 4}, {"baserecrds4", 8}};
+
+// Half-hour zones after the whole hour of the same sign and hour.
+const struct {
+    int after;  // the value of the whole-hour item
+    const char* text;
+    int value;
+} kHalfHours[] = {{3, "GMT+03:30", 32}, {4, "GMT+04:30", 33}, {5, "GMT+05:30", 34},  {5, "GMT+05:45", 35},
+                  {6, "GMT+06:30", 36}, {9, "GMT+09:30", 37}, {15, "GMT-03:30", 30}, {16, "GMT-04:30", 31}};
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void PutLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+template <size_t N>
+bool Differs(const uint8_t (&a)[N], const uint8_t (&b)[N]) {
+    return std::memcmp(a, b, N) != 0;
+}
+
+}  // namespace
+
+CNcSysMgrBase::CNcSysMgrBase(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
+    : INvrDataPage("baseparam", owner, nvrIndex), m_pTips(tips) {
+    UpdateData(nullptr, false);
+    InitPage();
+}
+
+bool CNcSysMgrBase::NvrKind(TNvrKind* kind) const {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return false;
+    kind->version = uint16_t(nvr->GetNvrVersion());
+    kind->type = nvr->GetNvrType();
+    kind->channels = nvr->GetMaxChnNum();
+    return true;
+}
+
+void CNcSysMgrBase::Show(const char* name, bool shown) {
+    if (CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr) c->SetVisible(shown);
+}
+
+void CNcSysMgrBase::Enable(const char* name, bool enabled) {
+    if (CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr) c->SetEnabled(enabled);
+}
+
+bool CNcSysMgrBase::Checked(const char* name) {
+    CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr;
+    auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
+    return box && box->GetCheck();
+}
+
+void CNcSysMgrBase::Check(const char* name, bool on) {
+    CControlUI* c = m_pOwner ? m_pOwner->FindControl(name) : nullptr;
+    if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
+}
+
+bool CNcSysMgrBase::HasTelnetOrSsh(const TNvrKind& k, bool* ssh) const {
+    *ssh = IsTypeInGroup(G::A2, k.type);
+    return k.version >= kShellVersion && (IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type));
+}
+
+void CNcSysMgrBase::FillTimeZones(bool halfHours) {
+    CControlUI* c = m_pOwner ? m_pOwner->FindControl("basecmbtimezone") : nullptr;
+    auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
+    if (!combo) return;
+    combo->RemoveAll();
+    const auto add = [combo](const char* text, int value) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(text);
+        item->SetUserData(std::to_string(value).c_str());
+        combo->Add(item);
+    };
+    add("UTC", 0);
+    for (int n = 1; n <= 24; ++n) {
+        char text[16];
+        std::snprintf(text, sizeof text, n <= 12 ? "GMT+%.2d:00" : "GMT-%.2d:00", n <= 12 ? n : n - 12);
+        add(text, n);
+        if (!halfHours) continue;
+        for (const auto& h : kHalfHours)
+            if (h.after == n) add(h.text, h.value);
+    }
+    combo->SelectItem(0);
+}
+
+bool CNcSysMgrBase::InitPage() {
+    if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("dvsname") : nullptr)
+        if (auto* edit = static_cast<CEditUI*>(c->GetInterface("Edit"))) edit->SetMaxChar(kNameLen - 1);
+    TNvrKind k;
+    if (!NvrKind(&k)) return true;
+    const bool a2 = IsTypeInGroup(G::A2, k.type);
+    Show("horconnectcloudserver", k.version >= kCloudVersion);
+    Show("horBitrateControl", k.version >= kCloudVersion);
+    Show("horgatewaymode",
+         k.version >= kCloudVersion && a2 && k.channels > kGatewayChannels && k.version >= kGatewayVersion);
+    Show("baseautoframe", k.version >= kAutoFrameVersion);
+    for (const char* name : {"basestaticrec", "baserecslider", "baserecinfo"})
+        Show(name, k.version >= kRecLevelVersion);
+    Show("gatewaymode", k.version >= kGatewayVersion);
+    Enable("basecmbtimezone", k.type != kTypeNoTimeZone);
+    if (IsTypeInGroup(G::C, k.type))
+        for (const char* name : {"basehornvrid", "basehorstandardrec", "basehorlabelrec", "basehoronvifminor"})
+            Show(name, false);
+    Show("basehoralarm", k.version >= kMergeVersion);
+    m_bRecSpeed = k.version >= kRecSpeedVersion;
+    Show("baserds", m_bRecSpeed);
+    if (m_bRecSpeed)
+        for (const auto& s : kSpeeds)
+            if (CControlUI* c = m_pOwner->FindControl(s.radio)) c->SetTag(s.speed);
+    Show("horbaseflowcontrol", false);
+    FillTimeZones(IsTypeInGroup(G::J, k.type) || IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type));
+    for (const char* name : {"basebeepsupport", "baselabelbeeptip", "basehorbeep"})
+        Show(name, k.version >= kBeepVersion);
+    bool ssh = false;
+    if (HasTelnetOrSsh(k, &ssh)) {
+        Show("horSSH", ssh);
+        Show("horTELNET", !ssh);
+        if (ssh)
+            Show("checkBtnFTP", false);
+        else
+            Show("checkBtn3535FTP", false);
+    } else {
+        Show("horSSH", false);
+        Show("horTELNET", false);
+    }
+    return true;
+}
+
+bool CNcSysMgrBase::UpdateData(CControlUI*, bool bSave) {
+    TDataExchange dx;
+    dx.bSave = bSave ? 1 : 0;
+    dx.pManager = m_pOwner;
+    ExchangeEditText(&dx, "dvsname", reinterpret_cast<char*>(m_tEdit.cfg + kNameAt), int(kNameLen));
+    ExchangeByte(&dx, "basenvrid", m_tEdit.sys[0]);
+    for (const auto& s : kSpeeds) ExchangeRadio(&dx, s.radio, m_tEdit.net[kRecSpeedAt]);
+    // The zone code is 32 bits; the list's values fit in its first byte.
+    uint8_t zone = uint8_t(Le32(m_tEdit.cfg + kTimeZoneAt));
+    const uint8_t before = zone;
+    ExchangeComboData(&dx, "basecmbtimezone", zone);
+    if (bSave && zone != before) PutLe32(m_tEdit.cfg + kTimeZoneAt, zone);
+    return true;
+}
+
+void CNcSysMgrBase::ShowRecLevel() {
+    CControlUI* c = m_pOwner ? m_pOwner->FindControl("baserecslider") : nullptr;
+    auto* slider = c ? static_cast<CSliderUI*>(c->GetInterface("Slider")) : nullptr;
+    const int level = m_tEdit.cfg[kRecLevelAt] & 0x0F;
+    if (slider) {
+        slider->SetMinValue(0);
+        slider->SetMaxValue(5);
+        slider->SetValue(level - 1);
+    }
+    if (CControlUI* info = m_pOwner->FindControl("baserecinfo")) info->SetText(std::to_string(level).c_str());
+    Check("baseautoframe", (m_tEdit.cfg[kRecLevelAt] >> 4) != 0);
+}
+
+bool CNcSysMgrBase::LoadData(CControlUI*) {
+    TNvrKind k;
+    if (!NvrKind(&k)) return false;
+    if (k.version >= kCloudVersion && SysMgrGetBlock(this, kCloudType, m_tEdit.cloud, kCloudLen)) {
+        std::memcpy(m_tLoaded.cloud, m_tEdit.cloud, kCloudLen);
+        TDataExchange dx;
+        dx.pManager = m_pOwner;
+        ExchangeComboData(&dx, "BitrateControlCombo", m_tEdit.cloud[kBitrateAt]);
+        Check("baseconnectcloudserver", m_tEdit.cloud[kCloudAt] != 0);
+        if (k.version >= kGatewayVersion) Check("gatewaymode", m_tEdit.cloud[kGatewayAt] != 0);
+    }
+    if (SysMgrGetBlock(this, kCfgType, m_tEdit.cfg, kCfgLen)) {
+        std::memcpy(m_tLoaded.cfg, m_tEdit.cfg, kCfgLen);
+        ShowRecLevel();
+    }
+    if (SysMgrGetBlock(this, kSysType, m_tEdit.sys, kSysLen)) std::memcpy(m_tLoaded.sys, m_tEdit.sys, kSysLen);
+    if (k.version >= kBeepVersion && SysMgrGetBlock(this, kBeepType, &m_tEdit.beep, 1)) {
+        m_tLoaded.beep = m_tEdit.beep;
+        Check("basebeepsupport", m_tEdit.beep != 0);
+    }
+    if (m_bRecSpeed) {
+        if (!SysMgrGetBlock(this, kNetType, m_tEdit.net, kNetLen)) {
+            UikitLogError("base page: the record download speed was not read\n");
+        } else {
+            if (m_tEdit.net[kRecSpeedAt] == 0) m_tEdit.net[kRecSpeedAt] = 1;
+            std::memcpy(m_tLoaded.net, m_tEdit.net, kNetLen);
+        }
+    }
+    if (k.version >= kMergeVersion && SysMgrGetBlock(this, kMergeType, m_tEdit.merge, kMergeLen)) {
+        Check("basecheckmergealarm", m_tEdit.merge[0] != 0);
+        if (CControlUI* edit = m_pOwner->FindControl("baseeditmergealarm")) {
+            edit->SetText(std::to_string(int32_t(Le32(m_tEdit.merge + 1))).c_str());
+            edit->SetEnabled(m_tEdit.merge[0] != 0);
+        }
+        Check("baseonvifsupportalarm", Le32(m_tEdit.merge + 5) != 0);
+        std::memcpy(m_tLoaded.merge, m_tEdit.merge, kMergeLen);
+    }
+    bool ssh = false;
+    if (HasTelnetOrSsh(k, &ssh)) {
+        uint8_t& flag = ssh ? m_tEdit.ssh : m_tEdit.telnet;
+        if (SysMgrGetBlock(this, ssh ? kSshType : kTelnetType, &flag, 1)) {
+            Check(ssh ? "checkBtnSSH" : "checkBtnTELNET", flag != 0);
+            (ssh ? m_tLoaded.ssh : m_tLoaded.telnet) = flag;
+        }
+    }
+    UpdateData(nullptr, false);
+    SetChannel(0);
+    return true;
+}
+
+bool CNcSysMgrBase::Notify(TNotifyUI& msg) {
+    if (!msg.pSender) return false;
+    const std::string name = msg.pSender->GetName().GetData();
+    const std::string type = msg.sType.GetData();
+    const auto is = [&](const char* t) { return strcasecmp(type.c_str(), t) == 0; };
+    if (name == "baserecslider" && is(uinotify::kSnValuechanged)) {
+        auto* slider = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider"));
+        if (!slider) return false;
+        const int level = slider->GetValue() + 1;
+        if (CControlUI* info = m_pOwner->FindControl("baserecinfo")) info->SetText(std::to_string(level).c_str());
+        m_tEdit.cfg[kRecLevelAt] = uint8_t((m_tEdit.cfg[kRecLevelAt] & 0xF0) | (level & 0x0F));
+        SetChannel(1);
+        return true;
+    }
+    if (name == "basecheckmergealarm" && is(uinotify::kBnClick)) {
+        const bool on = Checked("basecheckmergealarm");
+        Enable("baseeditmergealarm", on);
+        m_tEdit.merge[0] = on ? 1 : 0;
+        SetChannel(1);
+        return true;
+    }
+    if (name == "baseeditmergealarm" && is(uinotify::kEnTextchanged)) {
+        PutLe32(m_tEdit.merge + 1, uint32_t(std::atoi(msg.pSender->GetText().GetData())));
+        SetChannel(1);
+        return true;
+    }
+    if (name == "basebeepsupport" && is(uinotify::kBnClick)) {
+        m_tEdit.beep = Checked("basebeepsupport") ? 1 : 0;
+        SetChannel(1);
+        return true;
+    }
+    return false;
+}
+
+bool CNcSysMgrBase::CheckData(CControlUI*) {
+    const uint8_t autoFrame = Checked("baseautoframe") ? 1 : 0;
+    m_tEdit.cfg[kRecLevelAt] = uint8_t((m_tEdit.cfg[kRecLevelAt] & 0x0F) | autoFrame << 4);
+    CControlUI* edit = m_pOwner ? m_pOwner->FindControl("baseeditmergealarm") : nullptr;
+    if (edit && edit->IsVisible() && Checked("basecheckmergealarm")) {
+        const int value = std::atoi(edit->GetText().GetData());
+        if (value < kMergeMin || value > kMergeMax) {
+            if (m_pTips) m_pTips->ShowError(LangStr(28062), edit);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
+    UpdateData(pageCtrl, true);
+    CControlUI* name = m_pOwner ? m_pOwner->FindControl("dvsname") : nullptr;
+    if (name && name->GetText().IsEmpty()) {
+        if (m_pTips) m_pTips->ShowError(LangStr(29004), name);
+        return false;
+    }
+    if (!CheckData(pageCtrl)) return false;
+    static const TSysMgrTips kNoTips;
+    const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
+    bool saved = false;
+    const auto send = [&](uint32_t type, const void* edit, void* loaded, uint32_t len) {
+        if (std::memcmp(edit, loaded, len) == 0) return false;
+        if (!SysMgrSetBlock(this, tips, type, edit, len)) return false;
+        std::memcpy(loaded, edit, len);
+        saved = true;
+        return true;
+    };
+    send(kCfgType, m_tEdit.cfg, m_tLoaded.cfg, kCfgLen);
+    TNvrKind k;
+    if (!NvrKind(&k)) return false;
+    if (k.version >= kCloudVersion) {
+        m_tEdit.cloud[kCloudAt] = Checked("baseconnectcloudserver") ? 1 : 0;
+        TDataExchange dx;
+        dx.bSave = 1;
+        dx.pManager = m_pOwner;
+        ExchangeComboData(&dx, "BitrateControlCombo", m_tEdit.cloud[kBitrateAt]);
+        if (k.version >= kGatewayVersion) m_tEdit.cloud[kGatewayAt] = Checked("gatewaymode") ? 1 : 0;
+        if (send(kCloudType, m_tEdit.cloud, m_tLoaded.cloud, kCloudLen)) SetPageFlag(true);
+    }
+    send(kSysType, m_tEdit.sys, m_tLoaded.sys, kSysLen);
+    if (k.version >= kBeepVersion) {
+        m_tEdit.beep = Checked("basebeepsupport") ? 1 : 0;
+        send(kBeepType, &m_tEdit.beep, &m_tLoaded.beep, 1);
+    }
+    if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net) && !send(kNetType, m_tEdit.net, m_tLoaded.net, kNetLen))
+        UikitLogError("base page: the record download speed was not saved\n");
+    if (k.version >= kMergeVersion) {
+        PutLe32(m_tEdit.merge + 5, Checked("baseonvifsupportalarm") ? 1 : 0);
+        if (Differs(m_tEdit.merge, m_tLoaded.merge) && !send(kMergeType, m_tEdit.merge, m_tLoaded.merge, kMergeLen))
+            UikitLogError("base page: alarm merging was not saved\n");
+    }
+    bool ssh = false;
+    if (HasTelnetOrSsh(k, &ssh)) {
+        if (ssh) {
+            m_tEdit.ssh = Checked("checkBtnSSH") ? 1 : 0;
+            if (m_tEdit.ssh != m_tLoaded.ssh && !send(kSshType, &m_tEdit.ssh, &m_tLoaded.ssh, 1))
+                UikitLogError("base page: the SSH service was not saved\n");
+        } else {
+            m_tEdit.telnet = Checked("checkBtnTELNET") ? 1 : 0;
+            if (m_tEdit.telnet != m_tLoaded.telnet && !send(kTelnetType, &m_tEdit.telnet, &m_tLoaded.telnet, 1))
+                UikitLogError("base page: the Telnet service was not saved\n");
+        }
+    }
+    if (GetPageFlag()) {
+        SetPageFlag(false);
+        ConfirmNvrAction();
+    }
+    if (saved) {
+        tips.ShowSuccess(LangStr(29112));
+        SetChannel(0);
+    }
+    return true;
+}
+
+bool CNcSysMgrBase::IsModified(CControlUI* pageCtrl) {
+    UpdateData(pageCtrl, true);
+    if (Differs(m_tEdit.cfg, m_tLoaded.cfg) || Differs(m_tEdit.sys, m_tLoaded.sys)) return true;
+    if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net)) return true;
+    return Differs(m_tEdit.merge, m_tLoaded.merge);
+}

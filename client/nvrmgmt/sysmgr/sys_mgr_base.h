@@ -1,0 +1,70 @@
+// CNcSysMgrBase: the base page of an NVR's system management, container "baseparam". It
+// edits the NVR's name and number, time zone, recording level and automatic frame rate, the
+// record download speed, alarm merging, the buzzer, the cloud connection with bit-rate
+// control and gateway mode, and the SSH and Telnet services. Each block is kept as edited and
+// as last read or written, and a save sends only the blocks that differ.
+#pragma once
+
+#include <cstdint>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
+#include "client/uikit/data_page.h"
+
+// The blocks of the page and the bytes it uses.
+namespace sysmgr_base {
+constexpr uint32_t kCfgType = 0, kCfgLen = 119;
+constexpr size_t kNameAt = 9, kNameLen = 33, kTimeZoneAt = 43, kRecLevelAt = 118;
+constexpr uint32_t kSysType = 1, kSysLen = 352;
+constexpr uint32_t kNetType = 2, kNetLen = 971;
+constexpr size_t kRecSpeedAt = 968;
+constexpr uint32_t kMergeType = 53, kMergeLen = 17;
+constexpr uint32_t kCloudType = 54, kCloudLen = 1042;
+constexpr size_t kCloudAt = 16, kBitrateAt = 17, kGatewayAt = 18;
+constexpr uint32_t kBeepType = 60, kSshType = 62, kTelnetType = 63;
+}  // namespace sysmgr_base
+
+struct TSysMgrBaseBlocks {
+    uint8_t cfg[sysmgr_base::kCfgLen] = {};
+    uint8_t sys[sysmgr_base::kSysLen] = {};
+    uint8_t net[sysmgr_base::kNetLen] = {};
+    uint8_t merge[sysmgr_base::kMergeLen] = {};
+    uint8_t cloud[sysmgr_base::kCloudLen] = {};
+    uint8_t beep = 0;
+    uint8_t ssh = 0;
+    uint8_t telnet = 0;
+};
+
+class CNcSysMgrBase : public INvrDataPage {
+public:
+    CNcSysMgrBase(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips);
+    bool InitPage() override;
+    bool LoadData(CControlUI* pageCtrl) override;
+    bool SaveData(CControlUI* pageCtrl) override;
+    bool UpdateData(CControlUI* pageCtrl, bool bSave) override;
+    bool CheckData(CControlUI* pageCtrl) override;
+    bool Notify(TNotifyUI& msg) override;
+    bool IsModified(CControlUI* pageCtrl) override;
+
+    const TSysMgrBaseBlocks& Edited() const { return m_tEdit; }
+    const TSysMgrBaseBlocks& Loaded() const { return m_tLoaded; }
+
+private:
+    struct TNvrKind {
+        uint16_t version = 0;
+        int type = 0;
+        int channels = 0;
+    };
+    bool NvrKind(TNvrKind* kind) const;
+    void FillTimeZones(bool halfHours);
+    void Show(const char* name, bool shown);
+    void Enable(const char* name, bool enabled);
+    bool Checked(const char* name);
+    void Check(const char* name, bool on);
+    void ShowRecLevel();
+    bool HasTelnetOrSsh(const TNvrKind& k, bool* ssh) const;
+
+    const TSysMgrTips* m_pTips;
+    TSysMgrBaseBlocks m_tEdit;
+    TSysMgrBaseBlocks m_tLoaded;
+    bool m_bRecSpeed = false;
+};

@@ -1,0 +1,52 @@
+#include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
+
+#include <string>
+
+#include "client/uikit/animate_hor.h"
+#include "client/uikit/data_exchange.h"
+#include "client/uikit/data_page.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/uikit_host.h"
+
+namespace {
+
+constexpr uint16_t kErrTooManyItems = 42167;
+constexpr int kMaxItems = 256;
+
+void Show(CAnimateHorUI* tip, const char* text, CControlUI* beside) {
+    if (!tip) return;
+    tip->SetText(text ? text : "");
+    tip->ShowBeside(beside);
+    tip->SetVisible(true);
+}
+
+}  // namespace
+
+void TSysMgrTips::ShowError(const char* text, CControlUI* beside) const { Show(error, text, beside ? beside : save); }
+
+void TSysMgrTips::ShowSuccess(const char* text) const { Show(success, text, save); }
+
+void TSysMgrTips::HideError() const {
+    if (error) error->SetVisible(false);
+}
+
+std::string TSysMgrTips::ResultText(uint16_t code) {
+    if (code == kErrTooManyItems) return FormatLangInt(29105, kMaxItems);
+    const TUikitHost& host = UikitHost();
+    return host.errorText ? host.errorText(code) : std::string();
+}
+
+bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len) {
+    IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
+    if (!nvr) return true;
+    const uint16_t r = nvr->SetSystemParam(type, buf, len);
+    if (r == 0) return true;
+    UikitLogError("system block %u refused, code %u\n", type, r);
+    tips.ShowError(TSysMgrTips::ResultText(r).c_str());
+    return false;
+}
+
+bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size) {
+    IUikitNvr* nvr = page ? UikitNvr(page->GetNvrIndex()) : nullptr;
+    return nvr && nvr->GetSystemParam(type, buf, size) == 0;
+}

@@ -1,0 +1,31 @@
+// The balloons and buttons of one system management dialog that its pages use: the error
+// and success balloons, shown beside the save button or a control of the page. Each dialog
+// has its own, so two dialogs of two NVRs never show each other's messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compat/uitk/uitk.h"
+
+class CAnimateHorUI;
+class INvrDataPage;
+
+struct TSysMgrTips {
+    CAnimateHorUI* error = nullptr;
+    CAnimateHorUI* success = nullptr;
+    CControlUI* save = nullptr;
+    CControlUI* quit = nullptr;
+
+    // The text in the balloon beside `beside` (the save button when null), made visible.
+    void ShowError(const char* text, CControlUI* beside = nullptr) const;
+    void ShowSuccess(const char* text) const;
+    void HideError() const;
+    // The error text of an NVR result code (29105 with 256 for 42167, the too-many-items code).
+    static std::string ResultText(uint16_t code);
+};
+
+// Sends one configuration block of the page's NVR; a refusal shows its text in the error
+// balloon. True when the NVR took it (and when the page has no NVR, as the shared save does).
+bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len);
+bool SysMgrGetBlock(INvrDataPage* page, uint32_t type, void* buf, uint32_t size);

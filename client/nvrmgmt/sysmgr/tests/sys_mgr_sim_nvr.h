@@ -1,0 +1,35 @@
+// The NVR of a system management test as the window foundation sees it: the logged-in
+// library instance of the test's nvrsim, reached through its dispatcher.
+#pragma once
+
+#include "client/uikit/uikit_host.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+
+namespace sysmgr_test {
+
+class CSimUikitNvr : public IUikitNvr {
+public:
+    explicit CSimUikitNvr(CNCInsCfg* cfg) : m_pCfg(cfg) {}
+    INVRDisp* Disp() const { return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetNVRDisp() : nullptr; }
+    void SetWnd(HWND hwnd) override { Disp()->SetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
+    void UnSetWnd(HWND hwnd) override { Disp()->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
+    uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) override {
+        return uint16_t(Disp()->GetSystemParam(type, buf, size));
+    }
+    uint16_t SetSystemParam(uint32_t type, const void* buf, uint32_t len) override {
+        return uint16_t(Disp()->SetSystemParam(uint8_t(type), buf, uint16_t(len)));
+    }
+    uint16_t Reboot() override { return uint16_t(Disp()->Reboot()); }
+    uint16_t GetCmsiExtparam(void*) override { return 56; }
+    uint16_t SetCmsiExtparam(void*) override { return 56; }
+    uint32_t GetNvrVersion() const override { return m_pCfg->m_pcLibData->GetNvrVersion(); }
+    int GetNvrType() const override { return m_pCfg->m_pcLibData->GetNvrType(); }
+    int GetMaxChnNum() const override { return m_pCfg->m_pcLibData->GetMaxChnNum(); }
+
+private:
+    CNCInsCfg* m_pCfg;
+};
+
+}  // namespace sysmgr_test
