@@ -67,6 +67,7 @@ bool CDeskSession::Start(const TSimSpec& sim) {
     m_simArgs = {Bin("nvrsim"), "--listen", "127.0.0.1", "--port", std::to_string(m_port), "--user", "admin:admin123"};
     for (const std::string& d : sim.devices) m_simArgs.insert(m_simArgs.end(), {"--device", d});
     for (const std::string& r : sim.records) m_simArgs.insert(m_simArgs.end(), {"--records", r});
+    m_simArgs.insert(m_simArgs.end(), sim.args.begin(), sim.args.end());
     m_simArgs.insert(m_simArgs.end(), {"--clip", clip, sim.clip.empty() ? "352x288" : sim.clipSize});
     m_watch = std::make_unique<CSimWatch>(m_port, m_tmp.File("nvrsim.log"));
     if (!StartSimProcess()) return false;

@@ -25,6 +25,8 @@ struct TSimSpec {
     std::vector<std::string> records;  // "COUNT:START[:SECONDS]"
     // The cameras' clip (an H.264 file) and its size "WxH"; a moving test picture when empty.
     std::string clip, clipSize;
+    // Further simulator options (items, request log).
+    std::vector<std::string> args;
 };
 
 class CDeskSession {

@@ -47,6 +47,9 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     // (user type 1, after the channel rights: byte 838 of the full record, 582 of the
     // compact one).
     constexpr size_t kChnPriAt = 326;
+    // The NVR rights word before them holds every right (bits 1 to 64), as an administrator has.
+    constexpr size_t kNvrPriAt = 324;
+    user[kNvrPriAt] = 0x7F;
     size_t entry = 0;
     for (const TSimDevice& d : c.devices)
         for (uint8_t chn = 0; chn < d.byChannels && entry < 128; chn++, entry++) {

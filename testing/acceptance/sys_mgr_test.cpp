@@ -1,0 +1,75 @@
+// The NVR's system management from the device tree: the NVR's menu opens the dialog on the
+// base page with the name the NVR holds; the operator types a new name and saves; block 0
+// goes to the NVR with the new name and every other byte as it was loaded, and the success
+// balloon shows beside the save button.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The NVR menu's entry, beside the point of the right click, and the dialog centred over the
+// main window: its caption, the name edit, the save button and the balloon's place above it.
+inline constexpr int kMenuSysMgrDx = 85, kMenuSysMgrY = 465;
+inline const TRect kDialogCaption{610, 285, 700, 20};
+inline constexpr int kNameEditX = 1042, kNameEditY = 338;
+inline constexpr int kSaveX = 1070, kSaveY = 780;
+inline const TRect kAboveSave{960, 690, 220, 75};
+
+std::vector<uint8_t> LoggedBlock0(const std::string& log) {
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR_SET_CONFIG_REQ && !r.body.empty() && r.body[0] == 0) return r.body;
+    return {};
+}
+
+TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
+    corvane_test::CTempDir dir("acc_sysmgr");
+    const std::string log = dir.File("requests.log");
+    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    TSimSpec sim;
+    sim.args = {"--items", items, "--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, kTreeNvrY, 3);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+        << "the NVR's menu does not open";
+    s.Screen().Click(kTreeX + kMenuSysMgrDx, kMenuSysMgrY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50))
+        << "the system management dialog does not open";
+    s.Keep("sys_mgr_base_page");
+
+    const TShot opened = s.Screen().Shot();
+    s.Screen().Click(kNameEditX, kNameEditY);
+    s.Screen().Key("End");
+    for (int i = 0; i < 20; ++i) s.Screen().Key("BackSpace");
+    s.Screen().Type("Gate House NVR 2");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedBlock0(log).empty(); }, 10000, 50))
+        << "no block 0 reached the NVR";
+    // Type 0, length 119, the name in bytes 9 to 41, the rest as desk.ini gives it.
+    std::vector<uint8_t> golden(3 + 119, 0);
+    golden[1] = 119;
+    const std::string name = "Gate House NVR 2";
+    for (size_t i = 0; i < name.size(); ++i) golden[3 + 9 + i] = uint8_t(name[i]);
+    golden[3 + 43] = 8;
+    golden[3 + 118] = 0x13;
+    EXPECT_EQ(LoggedBlock0(log), golden);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+        << "no success balloon beside the save button";
+    s.Keep("sys_mgr_saved");
+}
+
+}  // namespace
+}  // namespace acceptance
