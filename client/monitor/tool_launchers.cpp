@@ -34,6 +34,12 @@ constexpr uint8_t kStateReady = 4;
 constexpr uint32_t kMustBeOnline = 1;
 constexpr uint8_t kAllNvrsIns = 255;
 
+// The system management dialog, from the NVR's menu and from the button of its row.
+TToolCommand SysMgrRow(const char* command) {
+    return {command,       K::NvrSysMgr, P::Keep, {{C::Right, 16}, {C::Ready}}, S::Overlapped, St::None,
+            S::Overlapped, 400,          400};
+}
+
 const std::vector<TToolCommand> kCommands = {
     // NVR menu entries.
     {"monitor_list_nvr_alarm_mgr", K::AlarmMgr, P::CreateOnce, {{C::RightOnCreate, 4}, {}}, S::Bordered},
@@ -59,15 +65,7 @@ const std::vector<TToolCommand> kCommands = {
      {{C::Ready}, {C::Right, 2}},
      S::Dialog,
      St::PlaybackBarTimer},
-    {"monitor_list_nvr_sys_mgr",
-     K::NvrSysMgr,
-     P::Keep,
-     {{C::Right, 16}, {C::Ready}},
-     S::Overlapped,
-     St::None,
-     S::Overlapped,
-     400,
-     400},
+    SysMgrRow("monitor_list_nvr_sys_mgr"),
     {"moitor_list_nvr_plantranining", K::PlanWnd, P::Recreate, {{}, {}}},
     {"moitor_list_nvr_virtualchnnsetting",
      K::VirtualChannel,
@@ -92,15 +90,7 @@ const std::vector<TToolCommand> kCommands = {
     // Buttons of an NVR row and of an area row.
     {"nvr_item_connect_property", K::ConnectProperty, P::CreateOnce, {{}, {}}, S::Dialog, St::EditConnect},
     {"nvr_item_add_and_del_dev", K::AddDevice, P::Fresh, {{C::Ready}, {C::Right, 2}}},
-    {"nvr_item_sys_mgr",
-     K::NvrSysMgr,
-     P::Keep,
-     {{C::Right, 16}, {C::Ready}},
-     S::Overlapped,
-     St::None,
-     S::Overlapped,
-     400,
-     400},
+    SysMgrRow("nvr_item_sys_mgr"),
     {"area_add_nvr", K::AreaAddNvr, P::CreateOnce, {{C::AreaRow}, {C::TableFull}}, S::Dialog, St::AddNvrToArea},
     {"area_rename", K::AreaRename, P::CreateOnce, {{C::AreaRow}, {}}},
     // The client's own buttons.
