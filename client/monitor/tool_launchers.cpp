@@ -213,19 +213,19 @@ void SetMonitorToolFactory(EMonitorTool kind, TToolWindowFactory factory) {
     Factories()[static_cast<size_t>(kind)] = std::move(factory);
 }
 
-TToolWndSpec ToolWndSpec(EToolStyle style, EToolLaunch pattern, int cx, int cy) {
-    TToolWndSpec spec;
-    spec.style = kStyles[static_cast<size_t>(style)].style;
-    spec.exStyle = kStyles[static_cast<size_t>(style)].exStyle;
-    spec.cx = cx;
-    spec.cy = cy;
-    if (pattern == EToolLaunch::Fresh) spec.x = spec.y = spec.cx = spec.cy = CW_USEDEFAULT;
-    return spec;
+TToolWndParams ToolWndParams(EToolStyle style, EToolLaunch pattern, int cx, int cy) {
+    TToolWndParams params;
+    params.style = kStyles[static_cast<size_t>(style)].style;
+    params.exStyle = kStyles[static_cast<size_t>(style)].exStyle;
+    params.cx = cx;
+    params.cy = cy;
+    if (pattern == EToolLaunch::Fresh) params.x = params.y = params.cx = params.cy = CW_USEDEFAULT;
+    return params;
 }
 
 bool CreateToolWindow(CWindowWnd* tool, CMonitorWndBase* owner, const TToolTarget& target, const char* name) {
     if (!tool || !owner) return false;
-    const TToolWndSpec& w = target.wnd;
+    const TToolWndParams& w = target.wnd;
     return tool->Create(owner->GetHWND(), name, w.style, w.exStyle, w.x, w.y, w.cx, w.cy) != nullptr;
 }
 
@@ -257,7 +257,7 @@ bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToo
         if (!Passes(wnd, check, target, open)) return true;
     // A window of pattern Keep whose native window is gone is made again in its second style.
     const bool remade = row->pattern == P::Keep && existing && !::IsWindow(existing->GetHWND());
-    target.wnd = ToolWndSpec(remade ? row->recreated : row->style, row->pattern, row->cx, row->cy);
+    target.wnd = ToolWndParams(remade ? row->recreated : row->style, row->pattern, row->cx, row->cy);
     switch (row->step) {
         case St::EvenChannel: target.chn &= 0xFE; break;
         case St::EditConnect:

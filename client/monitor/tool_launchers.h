@@ -16,7 +16,7 @@ class CControlUI;
 class CMonitorListUI;
 
 // How a tool's native window is made: styles, position and size (0 lets the skin size it).
-struct TToolWndSpec {
+struct TToolWndParams {
     DWORD style = 0;
     DWORD exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0;
@@ -43,7 +43,7 @@ struct TToolTarget {
     CControlUI* row = nullptr;
     CMonitorListUI* tree = nullptr;
     std::string area;
-    TToolWndSpec wnd;
+    TToolWndParams wnd;
     int mode = 0;
 };
 
@@ -93,11 +93,11 @@ struct TToolCommand {
     int cx = 0, cy = 0;
 };
 
-// The window spec of a style: the styles of the Parts' windows and, for pattern Fresh, the
+// The creation parameters of a style: the tool windows' styles and, for pattern Fresh, the
 // default position and size.
-TToolWndSpec ToolWndSpec(EToolStyle style, EToolLaunch pattern, int cx, int cy);
+TToolWndParams ToolWndParams(EToolStyle style, EToolLaunch pattern, int cx, int cy);
 
-// Creates the tool's native window owned by the monitor window with the target's spec.
+// Creates the tool's native window owned by the monitor window with the target's parameters.
 bool CreateToolWindow(CWindowWnd* tool, CMonitorWndBase* owner, const TToolTarget& target, const char* name);
 
 // The playback bar timer of the main window's "playbackfunc_seperator": 100 ms, id 2021;

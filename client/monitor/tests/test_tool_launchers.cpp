@@ -102,20 +102,20 @@ TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
 }
 
 TEST(ToolCommandTable, WindowSpecsOfTheStyles) {
-    const TToolWndSpec dialog = ToolWndSpec(EToolStyle::Dialog, EToolLaunch::CreateOnce, 0, 0);
+    const TToolWndParams dialog = ToolWndParams(EToolStyle::Dialog, EToolLaunch::CreateOnce, 0, 0);
     EXPECT_EQ(dialog.style, DWORD(WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME));
     EXPECT_EQ(dialog.exStyle, 0u);
-    EXPECT_EQ(ToolWndSpec(EToolStyle::Bordered, EToolLaunch::CreateOnce, 0, 0).style,
+    EXPECT_EQ(ToolWndParams(EToolStyle::Bordered, EToolLaunch::CreateOnce, 0, 0).style,
               DWORD(WS_POPUP | WS_VISIBLE | WS_BORDER));
-    const TToolWndSpec sys = ToolWndSpec(EToolStyle::Overlapped, EToolLaunch::Keep, 400, 400);
+    const TToolWndParams sys = ToolWndParams(EToolStyle::Overlapped, EToolLaunch::Keep, 400, 400);
     EXPECT_EQ(sys.style, DWORD(WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW));
     EXPECT_EQ(sys.exStyle, DWORD(WS_EX_WINDOWEDGE));
     EXPECT_EQ(sys.x, 0);
     EXPECT_EQ(sys.cx, 400);
-    EXPECT_EQ(ToolWndSpec(EToolStyle::Captioned, EToolLaunch::Recreate, 600, 700).style,
+    EXPECT_EQ(ToolWndParams(EToolStyle::Captioned, EToolLaunch::Recreate, 600, 700).style,
               DWORD(WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU));
     // A fresh object's window takes the default position and size.
-    const TToolWndSpec fresh = ToolWndSpec(EToolStyle::Dialog, EToolLaunch::Fresh, 0, 0);
+    const TToolWndParams fresh = ToolWndParams(EToolStyle::Dialog, EToolLaunch::Fresh, 0, 0);
     EXPECT_EQ(fresh.x, CW_USEDEFAULT);
     EXPECT_EQ(fresh.cy, CW_USEDEFAULT);
 }
