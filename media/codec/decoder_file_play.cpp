@@ -87,8 +87,8 @@ void CVxvDecoder::SetFileRecvFlags(BOOL32 bOn) {
 
 void CVxvDecoder::StopFileDecoders() {
     SetFileRecvFlags(0);
-    if ((m_byParts & 2) && m_pcAudio) m_pcAudio->StopAudioDec();
-    if ((m_byParts & 1) && m_pcVideo) m_pcVideo->StopVideoDec();
+    if (m_byParts & 2) StopAudioDec();
+    if (m_byParts & 1) StopVideoDec();
     SetDecodeMode(m_nSavedMode, m_fSavedSpeed);
 }
 
@@ -185,8 +185,8 @@ u16 CVxvDecoder::StartPlayFile() {
     if (m_byFileState != DEC_FILE_STOPPED) return DEC_ERR_WRONG_STATE;
     CSemHold hold(m_hSem);
     SetFileRecvFlags(1);
-    if ((m_byParts & 1) && m_pcVideo) m_pcVideo->StartVideoDec();
-    if ((m_byParts & 2) && m_pcAudio) m_pcAudio->StartAudioDec();
+    if (m_byParts & 1) StartVideoDec();
+    if (m_byParts & 2) StartAudioDec();
     m_nSavedMode = m_nDecodeMode;
     m_fSavedSpeed = m_fDecodeSpeed;
     SetDecodeMode(1, 1.0f);
