@@ -14,6 +14,7 @@
 #include "media/record/asf_file_reader.h"
 #include "media/record/record_timer.h"
 #include "media/record/vxs_lib.h"
+#include "media/record/vxs_lib_file.h"
 #include "media/record/zrt_head.h"
 #include "platform/osp/osp.h"
 
@@ -163,6 +164,9 @@ u16 CVxvDecoder::OpenFile(TDecFileParam* ptParam) {
                 m_pcVxsLib->BeginRead(m_tFileParam.szFileName, &VxsPacketTrampoline, reinterpret_cast<uintptr_t>(this)))
             return rc;
         if (const u16 rc = m_pcVxsLib->SetReadPos(0)) return rc;
+        // A VXS file has no property record: its index holds one entry per second.
+        m_tFileInfo = TDecFileInfo{};
+        m_tFileInfo.dwDuration = m_pcVxsLib->File()->IndexEntries();
         return m_pcUdp2Asf->Create(&VxsFrameCallBack, reinterpret_cast<uintptr_t>(this));
     }
     TZrtFileHead zrt{};

@@ -1,5 +1,6 @@
 #include "media/codec/udp2asf.h"
 
+#include <mutex>
 #include <new>
 
 #include "media/codec/codec_log.h"
@@ -53,7 +54,20 @@ u16 CUdp2Asf::Flush() {
     return m_pcGen->Flush();
 }
 
-u16 U2aStartup() { return VxvSocketStartup(); }
+u16 U2aStartup() {
+    static std::once_flag commands;
+    std::call_once(commands, [] {
+        OspRegCommand(
+            "u2aver",
+            [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+               intptr_t) -> intptr_t {
+                u2aver();
+                return 0;
+            },
+            "u2aver()");
+    });
+    return VxvSocketStartup();
+}
 
 extern "C" __attribute__((visibility("default"))) void u2aver() {
     OspPrintf(1, 0, "svr_cbb udp2asf version:  %s  compile time:  %s %s\n", kU2aVersion, __DATE__, __TIME__);

@@ -18,6 +18,25 @@ constexpr size_t kVxsPrintMax = 1024;
 
 }  // namespace
 
+extern "C" {
+void vxsver();
+void vxswrite();
+}
+
+namespace {
+
+#define VXS_CMD(fn)                                                                              \
+    [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, \
+       intptr_t) -> intptr_t {                                                                   \
+        fn();                                                                                    \
+        return 0;                                                                                \
+    }
+const TOspCmdFunc kVxsVer = VXS_CMD(vxsver);
+const TOspCmdFunc kVxsWrite = VXS_CMD(vxswrite);
+#undef VXS_CMD
+
+}  // namespace
+
 void VxsPrint(const char* format, ...) {
     char text[kVxsPrintMax + 1];
     va_list args;
@@ -32,7 +51,11 @@ bool VxsLockSwitch() { return g_bLockSwitch; }
 u16 VxsLibStartup(const u32* pdwLock) {
     if (!pdwLock) return VXS_ERR_PARAM;
     static std::once_flag first;
-    std::call_once(first, [pdwLock] { g_bLockSwitch = *pdwLock != 0; });
+    std::call_once(first, [pdwLock] {
+        g_bLockSwitch = *pdwLock != 0;
+        OspRegCommand("vxsver", kVxsVer, "vxsver()");
+        OspRegCommand("vxswrite", kVxsWrite, "vxswrite()");
+    });
     // One task serves the one list, however often the library is started.
     return VxsTimerStart() ? 0 : VXS_ERR_SEM;
 }

@@ -59,6 +59,9 @@ TEST_F(FilePlay, EveryKindPlaysEveryFrameInOrderAndDrawsTheLast) {
         ASSERT_EQ(p.created, 0);
         TDecFileParam req = Request(Path(c.file), c.type, &p.seen);
         ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        TDecFileInfo info{};
+        ASSERT_EQ(p.dec.GetFileInfo(&info), 0);
+        EXPECT_EQ(info.dwDuration, 4u);  // seconds 0 to 3
         ASSERT_EQ(p.dec.StartPlayFile(), 0);
         EXPECT_EQ(p.dec.FilePlayRate(), 1);
         ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1 && o.video.size() >= size_t(kFrames); }));
