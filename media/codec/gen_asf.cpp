@@ -26,7 +26,7 @@ constexpr u32 kRtpLeast = 8;
 
 }  // namespace
 
-u16 JdgAudio(u8 byType, BOOL32* pbAudio) {
+u16 CGenAsf::JdgAudio(u8 byType, BOOL32* pbAudio) {
     for (u8 t : kAudioTypes)
         if (t == byType) return *pbAudio = 1, 0;
     for (u8 t : kVideoTypes)

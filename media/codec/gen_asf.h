@@ -25,6 +25,9 @@ public:
     // Delivers every frame still buffered, in time-stamp order (at the end of the input).
     u16 Flush();
     bool Stopped() const { return m_bStopped; }
+    // 0 with *pbAudio set for the media types the converter takes, 7307 for any other
+    // type (the recorder has a classification of its own under the same name).
+    static u16 JdgAudio(u8 byMediaType, BOOL32* pbAudio);
 
 private:
     void Close();
@@ -51,5 +54,3 @@ private:
     bool m_bStopped = false;
 };
 
-// 0 with *pbAudio set for the media types the converter takes, 7307 for any other type.
-u16 JdgAudio(u8 byMediaType, BOOL32* pbAudio);
