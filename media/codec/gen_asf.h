@@ -53,4 +53,3 @@ private:
     u8 m_byAudioMode = 0;
     bool m_bStopped = false;
 };
-
