@@ -261,6 +261,56 @@ TEST_F(FilePlay, OperationsCheckTheirArgumentsAndStates) {
     EXPECT_EQ(o.audio.size(), 2 * oneTrack);
 }
 
+TEST_F(FilePlay, CutAndDamagedFilesEndTheOpenWithTheSourcesCode) {
+    TPlayer p;
+    const auto asf = rectest::ReadBytes(Path("aac.asf"));
+    const auto vxs = rectest::ReadBytes(Path("av.vxs"));
+    const u32 indexAt = vxs[61] | (vxs[62] << 8) | (vxs[63] << 16) | (u32(vxs[64]) << 24);
+    struct TCase {
+        const char* name;
+        u8 type;
+        std::vector<u8> bytes;
+        bool refused;
+    };
+    std::vector<TCase> cases = {
+        {"asf head only", DEC_FILE_ASF, std::vector<u8>(asf.begin(), asf.begin() + 100), true},
+        {"zrt without its head", DEC_FILE_ZRT, asf, true},
+        {"vxs head only", DEC_FILE_VXS, std::vector<u8>(vxs.begin(), vxs.begin() + 1000), true},
+        {"vxs without its index", DEC_FILE_VXS, std::vector<u8>(vxs.begin(), vxs.begin() + indexAt), true},
+        // Packets cut in the middle: the file opens, plays what is whole and stops.
+        {"vxs packets cut", DEC_FILE_VXS, {}, false},
+    };
+    {
+        auto cut = std::vector<u8>(vxs.begin(), vxs.begin() + indexAt / 2);
+        cut.insert(cut.end(), vxs.begin() + indexAt, vxs.end());
+        // The index moves with the cut.
+        const u32 at = u32(indexAt / 2);
+        for (int i = 0; i < 4; ++i) cut[61 + i] = u8(at >> (8 * i));
+        // Entries past the cut point beyond the data; keep only the first second.
+        cut[at + 24] = 1;
+        cut[at + 25] = cut[at + 26] = cut[at + 27] = 0;
+        cases.back().bytes = cut;
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("damaged.bin");
+        rectest::WriteBytes(path, c.bytes);
+        TDecFileParam req = Request(path, c.type, &p.seen);
+        const u16 rc = p.dec.OpenFile(&req);
+        if (c.refused) {
+            EXPECT_NE(rc, 0);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        // Delivery ends at the cut (no end mark): the frames before it came, and no more.
+        const size_t before = p.seen.Videos();
+        EXPECT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.size() > before; }));
+        EXPECT_FALSE(p.seen.Wait([](TObserver& o) { return o.video.size() >= size_t(kFrames); }, 3000));
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
+}
+
 TEST_F(FilePlay, AFailingSourceStartLeavesTheDecodersStopped) {
     // A file with a stream and no frame: the reader has nothing to start from.
     const std::string path = Path("empty.asf");
