@@ -203,6 +203,8 @@ public:
     // The rate the played file's frames are thinned by: 0 while no file plays, 1 at normal
     // and slow rates, the rate at fast rates.
     u8 FilePlayRate() const { return m_byFileRate; }
+    // The last slow divisor or fast rate set (1 before any).
+    u8 FilePlayCurRate() const { return m_byCurRate; }
     u32 FilePlaySecond() const { return m_dwFileSecond; }
     u8 FileStreamCount() const { return m_byStreamCount; }
     const TFileStreamInfo& FileStream(u8 byIndex) const { return m_atStreams[byIndex % kDecFileMaxStreams]; }

@@ -123,6 +123,7 @@ TEST_F(FilePlay, RatesPaceTheFramesAndThinThemAtHighSpeed) {
         const bool keyOnly = c.fast && c.value >= 8;
         for (size_t i = start + 1; keyOnly && i < v.size(); ++i) EXPECT_TRUE(v[i].key) << i;
         EXPECT_EQ(p.dec.FilePlayRate(), c.fast ? c.value : 1);
+        EXPECT_EQ(p.dec.FilePlayCurRate(), c.value);
         // Audio goes on only at the normal rate.
         const size_t audio = p.seen.audio.size();
         EXPECT_TRUE(audio == 0 || p.seen.audio.back().when < a.when);
