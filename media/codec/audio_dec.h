@@ -26,6 +26,8 @@ public:
     BOOL32 Create(TDecoderParam* ptParam, TDecoderState* ptState);
     BOOL32 SetAudioRcvAddress(const TLocalNetParam* ptParam);
     BOOL32 StartRcvAudio();
+    // The receiving flag alone, for frames handed in by file play (no receiver starts).
+    void SetFileReceiving(BOOL32 bOn) { m_bReceiving = bOn; }
     BOOL32 StopRcvAudio();
     BOOL32 StartAudioDec();
     BOOL32 StopAudioDec();

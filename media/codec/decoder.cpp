@@ -10,6 +10,9 @@
 #include "media/codec/codec_log.h"
 #include "media/codec/decoder_debug_cmd.h"
 #include "media/codec/media_helpers.h"
+#include "media/codec/udp2asf.h"
+#include "media/record/asf_file_reader.h"
+#include "media/record/vxs_lib.h"
 #include "media/codec/video_dec.h"
 #include "media/transport/media_rcv.h"
 #include "media/transport/medianet.h"
@@ -68,6 +71,14 @@ CVxvDecoder::CVxvDecoder() {
         DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败7(空指针)===================\n");
         return;
     }
+    // The sources of file play live as long as the decoder.
+    m_pcFileReader.reset(new (std::nothrow) CVxvASFFileReader);
+    m_pcVxsLib.reset(new (std::nothrow) CVxsLib);
+    m_pcUdp2Asf.reset(new (std::nothrow) CUdp2Asf);
+    if (!m_pcFileReader || !m_pcVxsLib || !m_pcUdp2Asf) {
+        DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败8(空指针)===================\n");
+        return;
+    }
     {
         std::lock_guard<std::mutex> g(RegistryMutex());
         g_ptCurrentState = m_ptState.get();
@@ -86,6 +97,10 @@ CVxvDecoder::CVxvDecoder() {
 
 CVxvDecoder::~CVxvDecoder() {
     DecPrintf(2, "注销\n");
+    // The sources' timers end before the parts they feed go away.
+    m_pcFileReader.reset();
+    m_pcVxsLib.reset();
+    m_pcUdp2Asf.reset();
     m_dwMark = 0;
     {
         std::lock_guard<std::mutex> g(RegistryMutex());

@@ -3,14 +3,21 @@
 // parameters and forwards.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
 #include "media/codec/decoder_types.h"
 #include "media/codec/dshow_draw.h"
+#include "media/codec/file_play_types.h"
 
 class CVxvVideoDec;
 class CVxvAudioDec;
+class CVxvASFFileReader;
+class CVxsLib;
+class CUdp2Asf;
+struct TStreamDataPayload;
+struct TVxsPacket;
 struct WAVEFORMATEX;
 struct OspWaitable;
 
@@ -39,6 +46,11 @@ struct TAudioDecoder {
     s32 m_nAudioStartPlayBufNum;
     u8 m_byAudioMode;
 };
+
+// Starts what file play stands on, once before any file is opened: OSP (when nothing
+// started it yet), the record-file timers, the VXS library and medianet for the converter.
+// 0 or the first failing code.
+u16 FilePlayStartup();
 
 class CVxvDecoder {
 public:
@@ -172,6 +184,81 @@ private:
     OspWaitable* m_hSem = nullptr;
     u32 m_bSemOk = 0;
     u32 m_bCreated = 0;
+
+public:
+    // File play (decoder_file_play.cpp): a record file is read by the decoder's own reader
+    // (ASF and ZRT files) or by its VXS library and converter (VXS files) and its frames go
+    // straight to the video and audio parts. 0 on success; 10001 bad parameter, 10037 not
+    // created, 10038 wrong play state, else the source's own code.
+    u16 OpenFile(TDecFileParam* ptParam);
+    u16 StartPlayFile();
+    u16 StopPlayFile();
+    u16 PausePlayFile();
+    u16 ResumePlayFile();
+    u16 SetPlayFileSlow(u8 byDivisor);
+    u16 SetPlayFileFast(u8 byRate);
+    u16 SeekPlayFile(u32 dwSeconds);
+    u16 GetFileInfo(TDecFileInfo* ptInfo);
+    u8 FilePlayState() const { return m_byFileState; }
+    // The rate the played file's frames are thinned by: 0 while no file plays, 1 at normal
+    // and slow rates, the rate at fast rates.
+    u8 FilePlayRate() const { return m_byFileRate; }
+    // The last slow divisor or fast rate set (1 before any).
+    u8 FilePlayCurRate() const { return m_byCurRate; }
+    u32 FilePlaySecond() const { return m_dwFileSecond; }
+    u8 FileStreamCount() const { return m_byStreamCount; }
+    const TFileStreamInfo& FileStream(u8 byIndex) const { return m_atStreams[byIndex % kDecFileMaxStreams]; }
+    // Where file-play frames go: the video and audio parts unless an observer is set (the
+    // observer then gets every frame that would have gone on, with the audio flag).
+    typedef void (*PFILEFRAMESINK)(TFrameHdr* ptFrame, BOOL32 bAudio, uintptr_t dwContext);
+    void SetFileFrameSink(PFILEFRAMESINK pfSink, uintptr_t dwContext);
+
+    // Frame functions of the sources; the context is the decoder.
+    static void ASFReadCallBack(uintptr_t dwContext, u16 wCode, u32 dwTime, TStreamDataPayload* ptFrame);
+    static void VXSReadCallBack(uintptr_t dwContext, u16 wCode, TVxsPacket* ptPacket);
+    static void VxsFrameCallBack(TFrameHdr* ptFrame, uintptr_t dwContext);
+
+private:
+    struct TReportClock {
+        bool bStarted = false;
+        u32 dwBase = 0;
+        u32 dwVideoFrames = 0;
+        u32 dwAudioFrames = 0;
+    };
+    u16 FileStreamTable();
+    void FilePlayReport(TReportClock& clock, u32 dwSecond, bool bScaled);
+    void FileEndReport();
+    void HandOn(TFrameHdr* ptFrame, bool bAudio);
+    void SetFileRecvFlags(BOOL32 bOn);
+    void StopFileDecoders();
+    void SetFileDecMul(u8 byRate);
+
+    std::unique_ptr<CVxvASFFileReader> m_pcFileReader;
+    std::unique_ptr<CVxsLib> m_pcVxsLib;
+    std::unique_ptr<CUdp2Asf> m_pcUdp2Asf;
+    TDecFileParam m_tFileParam{};
+    std::atomic<u8> m_byFileState{DEC_FILE_STOPPED};
+    std::atomic<u8> m_bAudioSkip{0};
+    u8 m_byCurRate = 1;
+    std::atomic<u8> m_byFileRate{0};
+    bool m_bFileDecMul = false;
+    u8 m_byStreamCount = 0;
+    TFileStreamInfo m_atStreams[kDecFileMaxStreams] = {};
+    TDecFileInfo m_tFileInfo{};
+    std::atomic<u32> m_dwFileSecond{0};
+    std::atomic<u32> m_dwVideoFrameId{0};
+    std::atomic<u32> m_dwAudioFrameId{0};
+    TReportClock m_tAsfClock;
+    TReportClock m_tVxsClock;
+    // The reader hands its last frame once more with the end code.
+    bool m_bHaveLastFrame = false;
+    u8 m_byLastStream = 0;
+    u32 m_dwLastFrameNo = 0;
+    u32 m_dwLastFrameTime = 0;
+    s32 m_nSavedMode = 2;
+    float m_fSavedSpeed = 1.0f;
+    std::atomic<PFILEFRAMESINK> m_pfFileSink{nullptr};
+    std::atomic<uintptr_t> m_dwFileSinkCtx{0};
 
 public:
     // Video pass-throughs (decoder_video_calls.cpp).

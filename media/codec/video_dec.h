@@ -55,6 +55,8 @@ public:
     s32 SetPlayHwnd(HWND hwnd, BOOL32 bKeepLastFrame);
     u16 SetNetParam(const TLocalNetParam* ptParam);
     s32 StartRcvVideo();
+    // The receiving flag alone, for frames handed in by file play (no receiver starts).
+    void SetFileReceiving(BOOL32 bOn) { m_bReceiving = bOn; }
     s32 StopRcvVideo();
     s32 StartVideoDec();
     s32 StopVideoDec();

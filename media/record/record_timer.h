@@ -19,6 +19,12 @@ class CRecordTimerMgr {
 public:
     static constexpr u32 kMaxTimers = 400;
 
+    CRecordTimerMgr() = default;
+    // A manager still running at the end of the process stops its thread first.
+    ~CRecordTimerMgr() { Stop(); }
+    CRecordTimerMgr(const CRecordTimerMgr&) = delete;
+    CRecordTimerMgr& operator=(const CRecordTimerMgr&) = delete;
+
     bool Start();
     void Stop();
     // Adds a timer; false when the manager is not running or holds 400 timers. From inside a

@@ -1,0 +1,342 @@
+// File play end to end: an H.264 clip made by ffmpeg, stored in ASF and ZRT files by the
+// record writer and in VXS files as the RTP packets our sender makes, played by a decoder
+// into a headless window: every frame reaches the video part in time order and the last
+// one is drawn as ffmpeg decodes it. Then rates, seek, pause and the operations' states.
+#include <gtest/gtest.h>
+
+#include "media/codec/tests/file_play_support.h"
+#include "media/codec/vxv_mp4_codec.h"
+#include "media/record/tests/record_test_util.h"
+#include "testing/support/test_support.h"
+
+using namespace fileplay;
+
+namespace {
+
+class FilePlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(FilePlayStartup(), 0);
+        s_dir = new corvane_test::CTempDir("fileplay");
+        s_clip = new TClip;
+        ASSERT_TRUE(MakeClip(s_dir->Path(), s_clip));
+        ASSERT_EQ(s_clip->probed, kFrames);
+        const std::string d = s_dir->Path().string();
+        ASSERT_TRUE(WriteAsf(d + "/aac.asf", *s_clip, kTagAac));
+        ASSERT_TRUE(WriteAsf(d + "/aac.zrt", *s_clip, kTagAac, true));
+        ASSERT_TRUE(WriteAsf(d + "/alaw.asf", *s_clip, kTagAlaw));
+        ASSERT_TRUE(WriteAsf(d + "/four.asf", *s_clip, kTagAlaw, false, 2));
+        rectest::WriteBytes(d + "/av.vxs", vxstest::Build(RtpPackets(*s_clip, true)));
+        rectest::WriteBytes(d + "/v.vxs", vxstest::Build(RtpPackets(*s_clip, false)));
+    }
+    static void TearDownTestSuite() {
+        delete s_clip;
+        delete s_dir;
+    }
+    static std::string Path(const char* name) { return s_dir->Path().string() + "/" + name; }
+
+    static corvane_test::CTempDir* s_dir;
+    static TClip* s_clip;
+};
+corvane_test::CTempDir* FilePlay::s_dir = nullptr;
+TClip* FilePlay::s_clip = nullptr;
+
+TEST_F(FilePlay, EveryKindPlaysEveryFrameInOrderAndDrawsTheLast) {
+    struct TCase {
+        const char* file;
+        u8 type;
+        bool audio;
+        u8 audioType;
+    } const cases[] = {
+        {"aac.asf", DEC_FILE_ASF, true, MEDIA_TYPE_AACLC},
+        {"aac.zrt", DEC_FILE_ZRT, true, MEDIA_TYPE_AACLC},
+        {"av.vxs", DEC_FILE_VXS, true, MEDIA_TYPE_PCMA},
+        {"v.vxs", DEC_FILE_VXS, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        TPlayer p;
+        ASSERT_EQ(p.created, 0);
+        TDecFileParam req = Request(Path(c.file), c.type, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        TDecFileInfo info{};
+        ASSERT_EQ(p.dec.GetFileInfo(&info), 0);
+        EXPECT_EQ(info.dwDuration, 4u);  // seconds 0 to 3
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        EXPECT_EQ(p.dec.FilePlayRate(), 1);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1 && o.video.size() >= size_t(kFrames); }));
+        {
+            std::lock_guard<std::mutex> g(p.seen.lock);
+            ASSERT_EQ(p.seen.video.size(), size_t(kFrames));
+            for (size_t i = 0; i < p.seen.video.size(); ++i) {
+                EXPECT_EQ(p.seen.video[i].ts, u32(i) * kFrameMs);
+                EXPECT_EQ(p.seen.video[i].id, u32(i));
+                EXPECT_EQ(p.seen.video[i].type, MEDIA_TYPE_H264);
+            }
+            if (c.audio) {
+                ASSERT_FALSE(p.seen.audio.empty());
+                EXPECT_EQ(p.seen.audio.front().type, c.audioType);
+                for (size_t i = 1; i < p.seen.audio.size(); ++i) EXPECT_GT(p.seen.audio[i].ts, p.seen.audio[i - 1].ts);
+            } else {
+                EXPECT_TRUE(p.seen.audio.empty());
+            }
+        }
+        CVxvVideoDec* video = p.dec.VideoPart();
+        for (int i = 0; i < 500 && video->DecodedFrames() < u32(kFrames); ++i) codectest::Pump(10);
+        EXPECT_EQ(video->DecodedFrames(), u32(kFrames));
+        // The player redraws the last picture while it waits at the end.
+        ASSERT_EQ(p.dec.RedrawLastFrame(), 0);
+        EXPECT_GT(codectest::SurfacePsnr(p.hwnd, kW, kH, s_clip->reference, kFrames - 1), 30.0);
+        EXPECT_EQ(p.dec.FilePlayState(), DEC_FILE_PLAYING);  // the end is only reported
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+        EXPECT_EQ(p.dec.FilePlayRate(), 0);
+    }
+}
+
+TEST_F(FilePlay, RatesPaceTheFramesAndThinThemAtHighSpeed) {
+    struct TCase {
+        bool fast;
+        u8 value;
+        size_t frames;  // frames measured
+    } const cases[] = {
+        {false, 2, 12}, {false, 4, 8}, {false, 8, 6}, {false, 16, 5},
+        {true, 2, 60},  {true, 4, 60}, {true, 8, 7},  {true, 16, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE((c.fast ? "fast " : "slow ") + std::to_string(c.value));
+        TPlayer p;
+        TDecFileParam req = Request(Path("aac.asf"), DEC_FILE_ASF, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_EQ(c.fast ? p.dec.SetPlayFileFast(c.value) : p.dec.SetPlayFileSlow(c.value), 0);
+        const size_t start = p.seen.Videos();
+        ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.size() >= start + c.frames + 1; }, 30000));
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        // From the first frame after the change on.
+        const auto& v = p.seen.video;
+        const TSeen& a = v[start + 1];
+        const TSeen& b = v[start + c.frames];
+        const double media = double(b.ts - a.ts);
+        const double real = std::chrono::duration<double, std::milli>(b.when - a.when).count();
+        const double expected = c.fast ? media / c.value : media * c.value;
+        EXPECT_NEAR(real, expected, expected * 0.1);
+        const bool keyOnly = c.fast && c.value >= 8;
+        for (size_t i = start + 1; keyOnly && i < v.size(); ++i) EXPECT_TRUE(v[i].key) << i;
+        EXPECT_EQ(p.dec.FilePlayRate(), c.fast ? c.value : 1);
+        EXPECT_EQ(p.dec.FilePlayCurRate(), c.value);
+        // Audio goes on only at the normal rate.
+        const size_t audio = p.seen.audio.size();
+        EXPECT_TRUE(audio == 0 || p.seen.audio.back().when < a.when);
+        EXPECT_EQ(p.dec.VideoPart()->Codec()->m_bMultiThread, c.fast && c.value == 4 ? 1 : 0);
+    }
+}
+
+TEST_F(FilePlay, SlowDivisorOneRestoresAudioAndTheDecMulSwitchFollowsTheRate) {
+    TPlayer p;
+    TDecFileParam req = Request(Path("alaw.asf"), DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_EQ(p.dec.SetPlayFileFast(4), 0);
+    EXPECT_EQ(p.dec.VideoPart()->Codec()->m_bMultiThread, 1);
+    ASSERT_EQ(p.dec.SetPlayFileSlow(2), 0);
+    EXPECT_EQ(p.dec.VideoPart()->Codec()->m_bMultiThread, 0);
+    const size_t audio = [&] {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        return p.seen.audio.size();
+    }();
+    ASSERT_EQ(p.dec.SetPlayFileSlow(1), 0);
+    ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.audio.size() > audio; }));
+    std::lock_guard<std::mutex> g(p.seen.lock);
+    EXPECT_EQ(p.seen.audio.back().type, MEDIA_TYPE_PCMA);
+}
+
+TEST_F(FilePlay, SeekLandsOnTheIndexedSecondAndSkipsOneFrameNumber) {
+    TPlayer p;
+    TDecFileParam req = Request(Path("aac.asf"), DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 3; }));
+    size_t before = 0;
+    u32 lastId = 0;
+    {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        ASSERT_EQ(p.dec.SeekPlayFile(3), 0);
+        before = p.seen.video.size();
+        lastId = p.seen.video.back().id;
+    }
+    ASSERT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.size() > before; }));
+    std::lock_guard<std::mutex> g(p.seen.lock);
+    EXPECT_EQ(p.seen.video[before].ts, 3000u);
+    EXPECT_EQ(p.seen.video[before].id, lastId + 2);
+}
+
+TEST_F(FilePlay, PauseHoldsTheFramesAndResumeGoesOn) {
+    for (const char* file : {"aac.asf", "av.vxs"}) {
+        SCOPED_TRACE(file);
+        TPlayer p;
+        TDecFileParam req = Request(Path(file), file[3] == 'v' ? DEC_FILE_VXS : DEC_FILE_ASF, &p.seen);
+        ASSERT_EQ(p.dec.OpenFile(&req), 0);
+        EXPECT_EQ(p.dec.PausePlayFile(), DEC_ERR_WRONG_STATE);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.video.size() >= 5; }));
+        ASSERT_EQ(p.dec.PausePlayFile(), 0);
+        EXPECT_EQ(p.dec.PausePlayFile(), DEC_ERR_WRONG_STATE);
+        EXPECT_EQ(p.dec.FilePlayState(), DEC_FILE_PAUSED);
+        EXPECT_EQ(p.dec.SetPlayFileFast(2), DEC_ERR_WRONG_STATE);
+        const size_t held = p.seen.Videos();
+        EXPECT_FALSE(p.seen.Wait([&](TObserver& o) { return o.video.size() > held + 1; }, 400));
+        ASSERT_EQ(p.dec.ResumePlayFile(), 0);
+        ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1 && o.video.size() >= size_t(kFrames); }));
+        EXPECT_EQ(p.seen.Videos(), size_t(kFrames));
+    }
+}
+
+TEST_F(FilePlay, OperationsCheckTheirArgumentsAndStates) {
+    TPlayer p;
+    CVxvDecoder bare;
+    TDecFileParam req = Request(Path("aac.asf"), DEC_FILE_ASF, &p.seen, 0);
+    EXPECT_EQ(bare.OpenFile(&req), DEC_ERR_NOT_CREATED);
+    EXPECT_EQ(bare.StartPlayFile(), DEC_ERR_NOT_CREATED);
+    EXPECT_EQ(p.dec.OpenFile(nullptr), DEC_ERR_PARAM);
+    EXPECT_EQ(p.dec.GetFileInfo(nullptr), DEC_ERR_PARAM);
+    TDecFileParam bad = req;
+    bad.byFileType = 3;
+    EXPECT_EQ(p.dec.OpenFile(&bad), DEC_ERR_PARAM);
+    // A path of 511 characters is taken (the file is missing: the reader's code), 512 is not.
+    std::memset(bad.szFileName, 'a', sizeof bad.szFileName);
+    bad.byFileType = DEC_FILE_ASF;
+    bad.szFileName[511] = '\0';
+    EXPECT_EQ(p.dec.OpenFile(&bad), ASF_ERR_OPEN);
+    bad.szFileName[511] = 'a';
+    EXPECT_EQ(p.dec.OpenFile(&bad), DEC_ERR_PARAM);
+    for (auto op : {&CVxvDecoder::StopPlayFile, &CVxvDecoder::PausePlayFile, &CVxvDecoder::ResumePlayFile})
+        EXPECT_EQ((p.dec.*op)(), DEC_ERR_WRONG_STATE);
+    EXPECT_EQ(p.dec.SeekPlayFile(1), DEC_ERR_WRONG_STATE);
+
+    // An interval of 0 is taken as 1 second, in the caller's record too.
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    EXPECT_EQ(req.dwStatInterval, 1u);
+    TDecFileInfo info{};
+    ASSERT_EQ(p.dec.GetFileInfo(&info), 0);
+    EXPECT_EQ(info.dwDuration, 4u);
+    EXPECT_EQ(info.dwReserved, 0u);
+    ASSERT_EQ(p.dec.FileStreamCount(), 2);
+    EXPECT_EQ(p.dec.FileStream(0).byMediaType, MEDIA_TYPE_H264);
+    EXPECT_EQ(p.dec.FileStream(0).wWidthOrMode, kW);
+    EXPECT_EQ(p.dec.FileStream(1).byMediaType, MEDIA_TYPE_AACLC);
+    EXPECT_EQ(p.dec.FileStream(1).byFrameAudioMode, 0x14);  // 16 kHz, one channel
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    EXPECT_EQ(p.dec.StartPlayFile(), DEC_ERR_WRONG_STATE);
+    EXPECT_EQ(p.dec.OpenFile(&req), DEC_ERR_WRONG_STATE);  // not while a file plays
+    EXPECT_EQ(p.dec.SetPlayFileSlow(0), DEC_ERR_PARAM);
+    ASSERT_TRUE(p.seen.Wait([](TObserver& o) { return o.ends == 1; }));
+    {
+        std::lock_guard<std::mutex> g(p.seen.lock);
+        EXPECT_GE(p.seen.reports.size(), 3u);
+        EXPECT_LE(p.seen.reports.size(), 4u);
+        for (size_t i = 1; i < p.seen.reports.size(); ++i) EXPECT_GT(p.seen.reports[i], p.seen.reports[i - 1]);
+        for (const TSeen& a : p.seen.audio) EXPECT_EQ(a.mode, 0x14);
+    }
+    ASSERT_EQ(p.dec.StopPlayFile(), 0);
+
+    // Four streams: the first three are kept, frames of the fourth are dropped.
+    TObserver& o = p.seen;
+    {
+        std::lock_guard<std::mutex> g(o.lock);
+        o.video.clear();
+        o.audio.clear();
+        o.ends = 0;
+    }
+    TDecFileParam four = Request(Path("four.asf"), DEC_FILE_ASF, &o);
+    ASSERT_EQ(p.dec.OpenFile(&four), 0);
+    ASSERT_EQ(p.dec.FileStreamCount(), 3);
+    EXPECT_EQ(p.dec.FileStream(2).byStreamNumber, 3);
+    EXPECT_EQ(p.dec.FileStream(2).byMediaType, MEDIA_TYPE_PCMA);
+    ASSERT_EQ(p.dec.StartPlayFile(), 0);
+    ASSERT_TRUE(o.Wait([](TObserver& x) { return x.ends == 1; }));
+    std::lock_guard<std::mutex> g(o.lock);
+    EXPECT_EQ(o.video.size(), size_t(kFrames));
+    // Two audio tracks of the same frames are kept: twice the frames of one.
+    size_t oneTrack = 0;
+    for (const auto& a : s_clip->alaw) oneTrack += a.ts <= u32(kFrames - 1) * kFrameMs;
+    EXPECT_EQ(o.audio.size(), 2 * oneTrack);
+}
+
+TEST_F(FilePlay, CutAndDamagedFilesEndTheOpenWithTheSourcesCode) {
+    TPlayer p;
+    const auto asf = rectest::ReadBytes(Path("aac.asf"));
+    const auto vxs = rectest::ReadBytes(Path("av.vxs"));
+    const u32 indexAt = vxs[61] | (vxs[62] << 8) | (vxs[63] << 16) | (u32(vxs[64]) << 24);
+    struct TCase {
+        const char* name;
+        u8 type;
+        std::vector<u8> bytes;
+        bool refused;
+    };
+    std::vector<TCase> cases = {
+        {"asf head only", DEC_FILE_ASF, std::vector<u8>(asf.begin(), asf.begin() + 100), true},
+        {"zrt without its head", DEC_FILE_ZRT, asf, true},
+        {"vxs head only", DEC_FILE_VXS, std::vector<u8>(vxs.begin(), vxs.begin() + 1000), true},
+        {"vxs without its index", DEC_FILE_VXS, std::vector<u8>(vxs.begin(), vxs.begin() + indexAt), true},
+        // Packets cut in the middle: the file opens, plays what is whole and stops.
+        {"vxs packets cut", DEC_FILE_VXS, {}, false},
+    };
+    {
+        auto cut = std::vector<u8>(vxs.begin(), vxs.begin() + indexAt / 2);
+        cut.insert(cut.end(), vxs.begin() + indexAt, vxs.end());
+        // The index moves with the cut.
+        const u32 at = u32(indexAt / 2);
+        for (int i = 0; i < 4; ++i) cut[61 + i] = u8(at >> (8 * i));
+        // Entries past the cut point beyond the data; keep only the first second.
+        cut[at + 24] = 1;
+        cut[at + 25] = cut[at + 26] = cut[at + 27] = 0;
+        cases.back().bytes = cut;
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("damaged.bin");
+        rectest::WriteBytes(path, c.bytes);
+        TDecFileParam req = Request(path, c.type, &p.seen);
+        const u16 rc = p.dec.OpenFile(&req);
+        if (c.refused) {
+            EXPECT_NE(rc, 0);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(p.dec.StartPlayFile(), 0);
+        // Delivery ends at the cut (no end mark): the frames before it came, and no more.
+        const size_t before = p.seen.Videos();
+        EXPECT_TRUE(p.seen.Wait([&](TObserver& o) { return o.video.size() > before; }));
+        EXPECT_FALSE(p.seen.Wait([](TObserver& o) { return o.video.size() >= size_t(kFrames); }, 3000));
+        EXPECT_EQ(p.dec.StopPlayFile(), 0);
+    }
+}
+
+TEST_F(FilePlay, AFailingSourceStartLeavesTheDecodersStopped) {
+    // A file with a stream and no frame: the reader has nothing to start from.
+    const std::string path = Path("empty.asf");
+    {
+        CVxvASFFileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = Video();
+        ASSERT_EQ(w.AddStream(&v), 0);
+        ASSERT_EQ(w.BeginWriting(), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+        ASSERT_EQ(w.Close(), 0);
+    }
+    TPlayer p;
+    TDecFileParam req = Request(path, DEC_FILE_ASF, &p.seen);
+    ASSERT_EQ(p.dec.OpenFile(&req), 0);
+    ASSERT_EQ(p.dec.SetDecodeMode(3, 2.0f), 0);
+    EXPECT_NE(p.dec.StartPlayFile(), 0);
+    EXPECT_EQ(p.dec.FilePlayState(), DEC_FILE_STOPPED);
+    EXPECT_EQ(p.dec.FilePlayRate(), 0);
+    EXPECT_EQ(p.dec.DecodeMode(), 3);
+    EXPECT_EQ(p.dec.DecodeSpeed(), 2.0f);
+    TDecoderStatus status{};
+    p.dec.GetDecoderStatus(&status);
+    EXPECT_EQ(status.m_bVideoDecStart, 0u);
+    EXPECT_EQ(status.m_bAudioDecStart, 0u);
+}
+
+}  // namespace
