@@ -1,0 +1,105 @@
+// The settings window: one window at a time, the page switching with the Save and Reset
+// buttons of each page, Save of the page shown only, Reset and the reload on every switch,
+// the closing without saving, and the hosted start.
+#include <filesystem>
+
+#include "client/uikit/lang_str.h"
+#include "test_settings_support.h"
+
+namespace settingstest {
+namespace {
+
+using SystemSettingWnd = SettingsTest;
+
+TEST_F(SystemSettingWnd, OneWindowThatShowsAgainWhenHidden) {
+    CNvrSystemSetting* first = Open();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->CurrentPage(), 0);
+    EXPECT_EQ(Open(), first);
+    ::ShowWindow(Wnd(), SW_HIDE);
+    EXPECT_EQ(Open(), first);
+    EXPECT_TRUE(::IsWindowVisible(Wnd()));
+    // Centred over the main window.
+    RECT rc{};
+    ::GetWindowRect(Wnd(), &rc);
+    EXPECT_NEAR((rc.left + rc.right) / 2, 500, 1);
+}
+
+TEST_F(SystemSettingWnd, EveryButtonShowsItsPageWithSaveAndResetOnTheFirstFive) {
+    const struct {
+        const char* button;
+        const char* container;
+        bool saves;
+    } pages[] = {
+        {"SysVideoBrowsefunc", "SysVideobrowse", true},
+        {"SysVideoRecordfunc", "SysVideorecord", true},
+        {"SysAssistfunc", "SysAssist", true},
+        {"SysEMapfunc", "SysEMap", true},
+        {"SysImportExportfunc", "SysImportExport", false},
+        {"MonitorKeyBoardfunc", "MonitorKeyBoard", false},
+        {"SysMultiScreenfunc", "SysMultiScreen", false},
+        {"SysNAdd1Backupfunc", "SysNAdd1Backup", false},
+        {"SysCommonfunc", "SysCommon", true},
+    };
+    ASSERT_TRUE(Open());
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.button);
+        Click(p.button);
+        for (const auto& other : pages)
+            EXPECT_EQ(ua::IsVisible(Wnd(), other.container), other.container == p.container);
+        EXPECT_EQ(ua::IsVisible(Wnd(), "Savebtn"), p.saves);
+        EXPECT_EQ(ua::IsVisible(Wnd(), "Resetbtn"), p.saves);
+    }
+}
+
+TEST_F(SystemSettingWnd, SaveWritesThePageShownAndASwitchOrResetShowsWhatIsStored) {
+    ASSERT_TRUE(Open());
+    Retype("smoothness", "15");
+    ShowPage("SysVideoBrowsefunc");
+    Click("CheckBrowseMode");
+    Click("Savebtn");
+    EXPECT_EQ(m_profile->GetInt("BrowsePage", "Set", 0), 1);
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"browsePage on"}));
+    // The general page was not saved, and its edit shows the stored value again.
+    ShowPage("SysCommonfunc");
+    EXPECT_EQ(ua::GetText(Wnd(), "smoothness"), "10");
+    int vs = 0, vp = 0, as = 0, ap = 0;
+    m_profile->GetDecoderBuf(&vs, &vp, &as, &ap);
+    EXPECT_EQ(vp, 10);
+    Retype("smoothness", "7");
+    Click("Resetbtn");
+    EXPECT_EQ(ua::GetText(Wnd(), "smoothness"), "10");
+}
+
+TEST_F(SystemSettingWnd, ReturnCloseAndEscapeEndTheWindowWithoutSaving) {
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(Open());
+        Retype("smoothness", "3");
+        if (how == 0) Click("Returnbtn");
+        if (how == 1) Click("Closebtn");
+        if (how == 2) ua::PressKey(VK_ESCAPE);
+        ua::PumpMessages();
+        EXPECT_EQ(m_pWnd, nullptr);
+        int vs = 0, vp = 0, as = 0, ap = 0;
+        m_profile->GetDecoderBuf(&vs, &vp, &as, &ap);
+        EXPECT_EQ(vp, 10);
+    }
+}
+
+TEST_F(SystemSettingWnd, HostedStartHidesImportExportAndTheDesktopAndLockParts) {
+    m_env.hosted = true;
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(ua::IsVisible(Wnd(), "SysImportExportfunc"));
+    EXPECT_TRUE(ua::IsVisible(Wnd(), "MonitorKeyBoardfunc"));
+    for (const char* hidden : {"startwithwindows", "startNVR", "SingleProcess", "enableLockNC"})
+        EXPECT_FALSE(ua::IsVisible(Wnd(), hidden)) << hidden;
+    Click("check_directdraw");
+    Click("Savebtn");
+    EXPECT_EQ(m_profile->GetInt("IsDirectDraw", "Set", 0), 1);
+    EXPECT_EQ(m_profile->GetString("LockScreen", "Lock", "unset"), "unset");
+    EXPECT_TRUE(m_calls.empty());
+}
+
+}  // namespace
+}  // namespace settingstest
