@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,10 @@ int IsUsableLocalFolder(const std::string& path) {
     }
     if (!fs::is_directory(p, ec) || IsSystemFolder(p.string()) || !Writable(p)) return 0;
     return 1;
+}
+
+bool IsDriveLetterPath(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' && isalpha(static_cast<unsigned char>(path[0]));
 }
 
 bool MakeLocalFolder(const std::string& path) {

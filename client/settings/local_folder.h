@@ -8,6 +8,9 @@
 // absolute folder outside the system's folders that exists and this user may write, or that
 // the user may create below such a folder; 0 otherwise.
 int IsUsableLocalFolder(const std::string& path);
+// True for a folder on a Windows drive ("C:\\NVRSnapshot\\"), which the client's defaults
+// carried and which names no folder here; the pages take their default folder for it.
+bool IsDriveLetterPath(const std::string& path);
 // Creates the folder with every missing level; true when it exists afterwards.
 bool MakeLocalFolder(const std::string& path);
 // The folder with one "/" at its end.

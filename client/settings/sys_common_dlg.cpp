@@ -75,7 +75,7 @@ bool CSysCommonDlg::UpdateData(CControlUI*, bool save) {
 void CSysCommonDlg::LoadSetting() {
     CNcDataProfile* profile = m_pEnv->profile;
     std::string pic = m_pEnv->getPicPath ? m_pEnv->getPicPath() : "";
-    if (pic.empty()) pic = DefaultPicFolder();
+    if (pic.empty() || IsDriveLetterPath(pic)) pic = DefaultPicFolder();
     MakeLocalFolder(pic);
     if (m_pEnv->setPicPath) m_pEnv->setPicPath(pic);
     SetTextOf("picturesavepath", pic);

@@ -30,7 +30,9 @@ CSysImportExport::CSysImportExport(CPaintManagerUI* manager, HWND owner, const T
 
 bool CSysImportExport::LoadData(CControlUI*) {
     UpdateData(nullptr, true);
-    SetShownOf("groupinfo", !m_pEnv->hosted);
+    // The group data file's export and import are not in this client yet: their area stays
+    // hidden, as in the hosted start.
+    SetShownOf("groupinfo", false);
     LoadSetting();
     UpdateData(nullptr, false);
     return true;

@@ -27,7 +27,7 @@ bool CSysVideoRecord::UpdateData(CControlUI*, bool save) {
 
 void CSysVideoRecord::LoadSetting() {
     std::string rec = m_pEnv->getRecPath ? m_pEnv->getRecPath().substr(0, 250) : "";
-    if (rec.empty()) rec = DefaultRecFolder();
+    if (rec.empty() || IsDriveLetterPath(rec)) rec = DefaultRecFolder();
     MakeLocalFolder(rec);
     if (m_pEnv->setRecPath) m_pEnv->setRecPath(rec);
     m_strRecPath = rec;

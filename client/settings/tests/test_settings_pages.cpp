@@ -145,7 +145,9 @@ TEST_F(SettingsPages, TypedFoldersAreCheckedLikeChosenOnes) {
     EXPECT_EQ(m_boxes[1], LangStr(38201));
 }
 
-TEST_F(SettingsPages, EmptyFoldersBecomeTheDefaultsAndAreMade) {
+TEST_F(SettingsPages, EmptyAndDriveLetterFoldersBecomeTheDefaultsAndAreMade) {
+    // The data centre's own fallback for the record folder is a drive letter path.
+    m_recPath = "D:\\NVRRecord\\";
     ASSERT_TRUE(Open());
     std::string home = getenv("HOME");
     EXPECT_EQ(m_picPath, home + "/Pictures/NVRPicPath/");
