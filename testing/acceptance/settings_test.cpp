@@ -18,13 +18,24 @@ inline constexpr int kDirectDrawX = 270, kDirectDrawY = 186;
 inline constexpr int kSaveX = 541, kReturnX = 757, kButtonsY = 519;
 const char kSettingsTitle[] = "NVRSystemSettingWnd";
 
+// Whether a window that was not there before is mapped (the menu).
+bool NewWindowShows(const CXScreen& screen, const std::vector<TWindow>& before) {
+    for (const TWindow& w : screen.Windows()) {
+        bool known = false;
+        for (const TWindow& b : before) known = known || b.id == w.id;
+        if (!known) return true;
+    }
+    return false;
+}
+
 bool OpenSettings(CDeskSession& s, TWindow* wnd) {
     return corvane_test::WaitUntil(
         [&] {
+            const std::vector<TWindow> before = s.Screen().Windows();
             s.Screen().Click(kMenuX, kTitleY);
-            corvane_test::WaitUntil([] { return false; }, 300, 50);
+            if (!corvane_test::WaitUntil([&] { return NewWindowShows(s.Screen(), before); }, 3000, 50)) return false;
             s.Screen().Click(kSettingEntryX, kSettingEntryY);
-            return s.Screen().WaitWindow(kSettingsTitle, 2000, wnd);
+            return s.Screen().WaitWindow(kSettingsTitle, 3000, wnd);
         },
         20000, 10);
 }
