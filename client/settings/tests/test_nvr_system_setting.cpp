@@ -3,6 +3,7 @@
 // the closing without saving, and the hosted start.
 #include <filesystem>
 
+#include "client/liveview/monitor_key_page.h"
 #include "client/uikit/lang_str.h"
 #include "test_settings_support.h"
 
@@ -99,6 +100,35 @@ TEST_F(SystemSettingWnd, HostedStartHidesImportExportAndTheDesktopAndLockParts) 
     EXPECT_EQ(m_profile->GetInt("IsDirectDraw", "Set", 0), 1);
     EXPECT_EQ(m_profile->GetString("LockScreen", "Lock", "unset"), "unset");
     EXPECT_TRUE(m_calls.empty());
+}
+
+// Ports 3 and 7 open; one NVR logged in; no keyboard runs.
+class CKeyOwner : public IMonitorKeyOwner {
+public:
+    bool KeyboardOf(uint8_t, TOspCommState*, uint16_t*) override { return false; }
+    bool StartMonitorKeyboard(SERIALHANDLE, uint16_t, uint8_t, const TOspCommState&) override { return false; }
+    bool StopMonitorKeyboard(uint8_t) override { return false; }
+    bool CanOpenPort(int port) override { return port == 3 || port == 7; }
+    std::vector<std::pair<uint16_t, std::string>> LoggedInNvrs() override { return {{5, "North"}}; }
+    bool NvrExists(uint16_t ins) override { return ins == 5; }
+    int ConnectState(uint16_t) override { return 4; }
+    void ShowBox(const std::string&, const std::string&) override {}
+    std::string LangText(uint32_t) override { return ""; }
+};
+
+TEST_F(SystemSettingWnd, TheKeyboardPageIsHostedAndListsThePortsAndNvrs) {
+    CKeyOwner owner;
+    m_env.keyOwner = &owner;
+    ASSERT_TRUE(Open());
+    Click("MonitorKeyBoardfunc");
+    auto* ports = dynamic_cast<CComboUI*>(Control("monitorkeyserialport"));
+    auto* nvrs = dynamic_cast<CComboUI*>(Control("monitorkeyselectednvr"));
+    ASSERT_TRUE(ports && nvrs);
+    ASSERT_EQ(ports->GetCount(), 2);
+    EXPECT_EQ(ports->GetItemAt(1)->GetText().Str(), "COM7");
+    ASSERT_EQ(nvrs->GetCount(), 1);
+    EXPECT_EQ(nvrs->GetItemAt(0)->GetText().Str(), "North");
+    EXPECT_FALSE(ua::IsVisible(Wnd(), "Savebtn"));
 }
 
 }  // namespace
