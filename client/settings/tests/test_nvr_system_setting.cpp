@@ -102,6 +102,22 @@ TEST_F(SystemSettingWnd, HostedStartHidesImportExportAndTheDesktopAndLockParts) 
     EXPECT_TRUE(m_calls.empty());
 }
 
+TEST_F(SystemSettingWnd, ALanguageChangeReloadsTheTextsAndTheGeneralPagesOwnParts) {
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), "Receive ports: 21000 to 22024");
+    CPaintManagerUI::SetLanguage(1);
+    ua::PumpMessages();
+    char expected[256];
+    snprintf(expected, sizeof expected, CPaintManagerUI::GetLangString(30190), 21000u, 22024u);
+    EXPECT_EQ(ua::GetText(Wnd(), "ReceivePortLabel"), expected);
+    EXPECT_EQ(ua::GetText(Wnd(), "SysCommonfunc"), CPaintManagerUI::GetLangString(59921));
+    EXPECT_EQ(Control("SingleProcess")->GetFixedWidth(), 115);
+    CPaintManagerUI::SetLanguage(3);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(Wnd(), "SysCommonfunc"), "General");
+    EXPECT_EQ(Control("SingleProcess")->GetFixedWidth(), 190);
+}
+
 // Ports 3 and 7 open; one NVR logged in; no keyboard runs.
 class CKeyOwner : public IMonitorKeyOwner {
 public:

@@ -88,6 +88,15 @@ TEST(SettingsXvfb, EveryPageAndTheChooserOnTheScreen) {
         EXPECT_TRUE(cw::WritePng(shot, (out / p.file).string()));
     }
 
+    // The general page in Chinese.
+    CPaintManagerUI::SetLanguage(1);
+    ASSERT_TRUE(ua::Click(h, "SysCommonfunc"));
+    cw::Image chinese;
+    EXPECT_TRUE(corvane_test::WindowOnScreen(h, &chinese, temp.string()));
+    EXPECT_TRUE(cw::WritePng(chinese, (out / "common_cn.png").string()));
+    CPaintManagerUI::SetLanguage(3);
+    ua::PumpMessages();
+
     // The chooser over the record page, opened by its browse button, pictured, cancelled.
     ASSERT_TRUE(ua::Click(h, "SysVideoRecordfunc"));
     static cw::Image s_chooser;
