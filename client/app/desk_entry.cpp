@@ -16,6 +16,7 @@
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "client/uikit/file_chooser.h"
 #include "client/uikit/lang_str.h"
 
 namespace {
@@ -65,6 +66,7 @@ void PrepareToolkit(const std::string& dir, const std::string& cfgIni) {
     CPaintManagerUI::SetLanguage(SelectDeskLanguage(name, ReadEditionSwitches(cfgIni)));
     CPaintManagerUI::LoadLangStrings();
     CPaintManagerUI::SetSkinImage(g_pNcGlobal->Profile()->GetBkImage().c_str());
+    InstallFileChooser();
 }
 
 // After the window: library start-up, the start-up timer, the loop. Then the shut-down.

@@ -510,6 +510,12 @@ public:
     void OpenSplitMonitorWnd();
     // "nvrskinbtn": the background chooser below the button.
     void ShowSkinWnd(CControlUI* button);
+    // "nvrsettingbtn" and the monitor windows' command "SystemSetting": the client settings
+    // window, one at a time.
+    void OpenSystemSetting();
+    class CNvrSystemSetting* SystemSettingWnd() const {
+        return m_pSystemSetting;
+    }
     // "monitor_btn_single_full_scr": the focus pane in full screen (refused while page browsing).
     void OnSingleFullScreenBtn();
     // "toolbar_fix" / "toolbar_float": the panes' title and tool bars stand fixed or float.
@@ -583,6 +589,7 @@ private:
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     TMonitorConnectEnv* BroadcastServices();
     std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
+    class CNvrSystemSetting* m_pSystemSetting = nullptr;
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;

@@ -48,6 +48,7 @@ public:
     void AddPendingCallWnd(void* call) override { m_pFrame->AddCallPane(call); }
     bool HasPendingBroadcast() override { return m_pFrame->HasBroadcastEntries(); }
     void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->AddBroadcastEntry(wnd, nvr); }
+    void OpenSystemSetting() override { m_pFrame->OpenSystemSetting(); }
 
 private:
     CMainFrame* m_pFrame;

@@ -117,6 +117,7 @@ const TClickRow kClicks[] = {
     {"nvrexpandbtn", false, [](CMainFrame* f, TNotifyUI&) { f->ShowSystemMenu(); }},
     {"nvrloginoutbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnLocalUserSignOut(); }},
     {"nvrskinbtn", false, [](CMainFrame* f, TNotifyUI& m) { f->ShowSkinWnd(m.pSender); }},
+    {"nvrsettingbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSystemSetting(); }},
     {"monitor_btn_mpu_style_1", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 1); }},
     {"monitor_btn_mpu_style_4", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 4); }},
     {"monitor_btn_mpu_style_9_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 9); }},

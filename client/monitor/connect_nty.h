@@ -40,6 +40,8 @@ public:
     // synchronisation timers and progress, its tool windows, the local login window).
     virtual void OnNvrDisconnect(uint16_t insId) { (void)insId; }
     virtual void OnAllNvrsClosed() {}
+    // The monitor windows' command "SystemSetting": the main window's client settings window.
+    virtual void OpenSystemSetting() {}
     // The play windows waiting for a call reply are dropped; with `tell` the first hears that
     // its call is over.
     virtual void ResetPendingCallWnds(bool tell) { (void)tell; }

@@ -284,6 +284,8 @@ LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL&
     } else if (name == "Help") {
         OpenHelp(TreeEnv(), m_pServices ? m_pServices->programDir : "", m_pServices ? m_pServices->systemDir : "",
                  CPaintManagerUI::GetLanguage());
+    } else if (name == "SystemSetting") {
+        if (IMonitorMainHooks* main = MonitorWndsConnectEnv(this).main) main->OpenSystemSetting();
     } else if (name == "ExternalProgram") {
         RunExternalProgram(TreeEnv(), global ? global->Profile() : nullptr);
     } else if (name == "monitor_list_nvr_broadcast" || name == "monitor_list_nvr_broadcast_ctrl_stop") {

@@ -15,6 +15,7 @@ namespace {
 std::mutex g_providerMutex;
 MessageBoxProvider g_boxProvider;
 ChooserProvider g_chooserProvider;
+ChooserWindowProvider g_chooserWindow;
 thread_local DWORD t_dialogError = 0;
 
 const UINT kAnswerMessage = WM_APP + 0x3F00;
@@ -68,6 +69,11 @@ void SetMessageBoxProvider(MessageBoxProvider provider) {
 void SetChooserProvider(ChooserProvider provider) {
     std::lock_guard<std::mutex> lock(g_providerMutex);
     g_chooserProvider = std::move(provider);
+}
+
+void SetChooserWindowProvider(ChooserWindowProvider provider) {
+    std::lock_guard<std::mutex> lock(g_providerMutex);
+    g_chooserWindow = std::move(provider);
 }
 
 bool AnswerMessageBox(HWND box, int id) {
@@ -142,22 +148,43 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 
 namespace {
 
-bool Choose(ChooserKind kind, HWND owner, const char* title, const char* dir, std::vector<std::string>* chosen) {
+bool Choose(const ChooserRequest& request, std::vector<std::string>* chosen) {
     ChooserProvider provider;
+    ChooserWindowProvider window;
     {
         std::lock_guard<std::mutex> lock(g_providerMutex);
         provider = g_chooserProvider;
+        window = g_chooserWindow;
     }
     t_dialogError = 0;
-    if (!provider) {
+    if (!provider && !window) {
         fprintf(stderr, "win32: no file chooser is installed; the choice is cancelled\n");
         return false;
     }
-    HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    HWND top = request.owner ? GetAncestor(request.owner, GA_ROOT) : nullptr;
     bool reenable = top && !EnableWindow(top, FALSE);
-    bool ok = provider(kind, owner, title ? title : "", dir ? dir : "", chosen) && !chosen->empty();
+    bool ok = provider ? provider(request.kind, request.owner, request.title, request.initialDir, chosen)
+                       : window(request, chosen);
+    ok = ok && !chosen->empty();
     if (reenable) EnableWindow(top, TRUE);
     return ok;
+}
+
+// The filter text of a file dialog: description and patterns, each ending in a zero, and
+// one more zero at the end.
+std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!filter) return out;
+    const size_t kMaxPairs = 64;
+    while (*filter && out.size() < kMaxPairs) {
+        std::string description = filter;
+        filter += description.size() + 1;
+        if (!*filter) break;
+        std::string patterns = filter;
+        filter += patterns.size() + 1;
+        out.emplace_back(std::move(description), std::move(patterns));
+    }
+    return out;
 }
 
 BOOL FileDialog(OPENFILENAMEA* ofn, ChooserKind kind) {
@@ -166,8 +193,18 @@ BOOL FileDialog(OPENFILENAMEA* ofn, ChooserKind kind) {
         t_dialogError = 0xFFFF;
         return FALSE;
     }
+    ChooserRequest request;
+    request.kind = kind;
+    request.owner = ofn->hwndOwner;
+    request.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+    request.initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+    request.filters = ParseFilter(ofn->lpstrFilter);
+    request.filterIndex = ofn->nFilterIndex > 0 ? int(ofn->nFilterIndex) - 1 : 0;
+    request.fileMustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+    request.overwritePrompt = (ofn->Flags & OFN_OVERWRITEPROMPT) != 0;
+    request.defaultExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
     std::vector<std::string> chosen;
-    if (!Choose(kind, ofn->hwndOwner, ofn->lpstrTitle, ofn->lpstrInitialDir, &chosen)) return FALSE;
+    if (!Choose(request, &chosen)) return FALSE;
     std::string out;
     bool multi = kind == ChooserKind::Open && (ofn->Flags & OFN_ALLOWMULTISELECT) && chosen.size() > 1;
     if (multi) {
@@ -214,9 +251,12 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return FileDialog(ofn, ChooserKind::
 DWORD CommDlgExtendedError() { return t_dialogError; }
 
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
+    ChooserRequest request;
+    request.kind = ChooserKind::Folder;
+    request.owner = bi ? bi->hwndOwner : nullptr;
+    request.title = bi && bi->lpszTitle ? bi->lpszTitle : "";
     std::vector<std::string> chosen;
-    if (!Choose(ChooserKind::Folder, bi ? bi->hwndOwner : nullptr, bi ? bi->lpszTitle : nullptr, nullptr, &chosen))
-        return nullptr;
+    if (!Choose(request, &chosen)) return nullptr;
     if (chosen[0].size() >= MAX_PATH) return nullptr;
     auto* item = new ITEMIDLIST;
     snprintf(item->path, sizeof(item->path), "%s", chosen[0].c_str());

@@ -67,6 +67,22 @@ enum class ChooserKind { Open, Save, Folder };
 using ChooserProvider = std::function<bool(ChooserKind kind, HWND owner, const std::string& title,
                                            const std::string& initialDir, std::vector<std::string>* chosen)>;
 void SetChooserProvider(ChooserProvider provider);
+// What a caller asked of a chooser, for the toolkit's chooser window: the filters are
+// (description, patterns) pairs, patterns separated by ';' ("*.wav;*.mp3"), and the filter
+// index counts from 0. A provider set by SetChooserProvider (tests' answers) comes first.
+struct ChooserRequest {
+    ChooserKind kind = ChooserKind::Open;
+    HWND owner = nullptr;
+    std::string title;
+    std::string initialDir;
+    std::vector<std::pair<std::string, std::string>> filters;
+    int filterIndex = 0;
+    bool fileMustExist = false;
+    bool overwritePrompt = false;
+    std::string defaultExt;
+};
+using ChooserWindowProvider = std::function<bool(const ChooserRequest& request, std::vector<std::string>* chosen)>;
+void SetChooserWindowProvider(ChooserWindowProvider provider);
 
 // Monitors of the headless back end, the first one primary.
 struct MonitorDesc {

@@ -20,6 +20,7 @@
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
+#include "client/settings/nvr_system_setting.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -40,6 +41,31 @@ protected:
     }
     std::string Tip() { return ua::GetText(hwnd_, "mainframe_info_tips"); }
 };
+
+TEST_F(MainFrameWiring, TheSettingsButtonAndTheSystemMenuOpenOneSettingsWindow) {
+    ASSERT_TRUE(ua::Click(hwnd_, "nvrsettingbtn"));
+    ua::PumpMessages();
+    CNvrSystemSetting* wnd = f_->SystemSettingWnd();
+    ASSERT_TRUE(wnd);
+    EXPECT_EQ(ua::FindWindowByClassOrTitle("NvrSystemSetting", nullptr), wnd->GetHWND());
+    ASSERT_TRUE(ua::Click(wnd->GetHWND(), "Returnbtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->SystemSettingWnd(), nullptr);
+    // The caption bar's menu and its first entry.
+    ASSERT_TRUE(ua::Click(hwnd_, "nvrexpandbtn"));
+    ua::PumpMessages();
+    HWND menu = ua::FindWindowByClassOrTitle("MenuWnd", nullptr);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(ua::Click(menu, "SystemSetting"));
+    ua::PumpMessages();
+    ASSERT_TRUE(f_->SystemSettingWnd());
+    ASSERT_TRUE(ua::Click(hwnd_, "nvrsettingbtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->SystemSettingWnd()->GetHWND(), ua::FindWindowByClassOrTitle("NvrSystemSetting", nullptr));
+    DestroyWindow(f_->SystemSettingWnd()->GetHWND());
+    ua::PumpMessages();
+    EXPECT_EQ(f_->SystemSettingWnd(), nullptr);
+}
 
 TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
     CMainLivePage* live = f_->LivePage();
