@@ -83,9 +83,7 @@ TEST_F(P2PPeers, APaneBrowsedThroughTheProxyRegistersItsStreamAndDrawsFrames) {
     ASSERT_NE(hwnd, nullptr);
     {
         P2PPaneEnv env;
-        env.video = video;
-        env.port = (uint16_t)(mntest::FreePortPair() & ~1);
-        env.chnAudio = 0;
+        env.UseVideoDisp(video);
         CMonitorWndPanePlay play(0, hwnd);
         TPaneBrowseInfo info;
         CMonitorBodyPaneUI pane(&env);
