@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 class CPaneVoiceCall;
 
@@ -11,7 +12,7 @@ class CWndMonitorCallVolume : public CWndBase {
 public:
     ~CWndMonitorCallVolume() override;
     const char* GetWindowClassName() const override { return "WndMonitorCallVolume"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(517); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinCallVolume>(); }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     // A hidden child of the monitor window.

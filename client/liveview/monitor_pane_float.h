@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 class CMonitorBodyPaneUI;
 
@@ -32,7 +33,7 @@ class CWndMonitorPaneFloatTitle : public CWndMonitorPaneFloatBase {
 public:
     ~CWndMonitorPaneFloatTitle() override;
     const char* GetWindowClassName() const override { return "WndMonitorPaneFloatTitle"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(512); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinPaneFloatTitle>(); }
     void Notify(TNotifyUI& msg) override;
     LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -50,7 +51,7 @@ class CWndMonitorPaneFloatToolbar : public CWndMonitorPaneFloatBase {
 public:
     ~CWndMonitorPaneFloatToolbar() override;
     const char* GetWindowClassName() const override { return "WndMonitorPaneFloatToolbar"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(513); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinPaneFloatToolbar>(); }
     void Notify(TNotifyUI& msg) override;
 
     void AttachToPane(CMonitorBodyPaneUI* pane);

@@ -11,6 +11,7 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/mdl_drop_target.h"
+#include "client/uikit/skin_files.h"
 #include "client/uikit/wnd_base.h"
 
 class CMonitorBodyPaneUI;
@@ -61,7 +62,7 @@ class CMonitorWndEncChnRollVisit : public CWndBase, public IMDLDropWnd {
 public:
     CMonitorWndEncChnRollVisit(IChnRollHost* host, CNcLocalDataCenter* center) : m_pHost(host), m_pCenter(center) {}
     const char* GetWindowClassName() const override { return "MonitorWndEncChnRollVisit"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(376); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinChnRollVisit>(); }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -132,7 +133,7 @@ class CMonitorWndECRNewScheme : public CWndBase {
 public:
     explicit CMonitorWndECRNewScheme(CMonitorWndEncChnRollVisit* owner) : m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndECRNewScheme"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(374); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinChnRollNewScheme>(); }
     void OnFinalMessage(HWND hWnd) override;
     void Notify(TNotifyUI& msg) override;
     void OnOk();

@@ -8,6 +8,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 // What the dialog needs of the scheme manager that opened it.
 class IDesktopSchemeNameOwner {
@@ -35,7 +36,7 @@ class CMonitorWndDesktopNewScheme : public CWndBase {
 public:
     CMonitorWndDesktopNewScheme(bool newMode, IDesktopSchemeNameOwner* owner) : m_bNewMode(newMode), m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndDesktopNewScheme"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(372); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinDesktopNewScheme>(); }
     void Notify(TNotifyUI& msg) override;
     void OnFinalMessage(HWND hWnd) override;
 

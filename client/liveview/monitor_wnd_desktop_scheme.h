@@ -11,6 +11,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_wnd_desktop_new_scheme.h"
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 class CMonitorBodyUI;
 class CMultiItemTypeListUI;
@@ -37,7 +38,7 @@ public:
     CMonitorWndDesktopScheme(IDesktopSchemeHost* host, CNcLocalDataCenter* center, CMonitorBodyUI* body)
         : m_pHost(host), m_pCenter(center), m_pBody(body) {}
     const char* GetWindowClassName() const override { return "MonitorWndDesktopScheme"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(373); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinDesktopScheme>(); }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

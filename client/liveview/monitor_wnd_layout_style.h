@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 // What the layout-style window needs of its monitor window.
 class ILayoutStyleOwner {
@@ -28,7 +29,7 @@ class CMonitorWndLayoutStyle : public CWndBase {
 public:
     explicit CMonitorWndLayoutStyle(ILayoutStyleOwner* owner) : m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorLayoutStyleWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(368); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinLayoutStyle>(); }
     void OnFinalMessage(HWND hWnd) override;
     void Notify(TNotifyUI& msg) override;
     // Shows the buttons the owner's pane range can hold.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 class IBroadcastEnv {
 public:
@@ -24,7 +25,7 @@ class CMonitorWndNvrBroadcast : public CWndBase {
 public:
     CMonitorWndNvrBroadcast(uint16_t ins, IBroadcastEnv* owner) : m_wIns(ins), m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndNvrBroadcast"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(377); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinNvrBroadcast>(); }
     void OnFinalMessage(HWND hWnd) override;
     void Notify(TNotifyUI& msg) override;
     // Enabled exactly when `disable` is false; enabling takes the encoder's volume.

@@ -19,6 +19,7 @@
 #include "client/liveview/pane_play_overlay.h"
 #include "client/liveview/pane_voice_call.h"
 #include "client/uikit/mdl_drop_target.h"
+#include "client/uikit/skin_files.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/win32/win32_types.h"
 
@@ -51,7 +52,7 @@ public:
     // The window: "MonitorWndPanePlay", a child of `parent`.
     HWND Create(HWND parent);
     const char* GetWindowClassName() const override { return "MonitorPanePlayWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(284); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinPanePlay>(); }
     // The window procedure (sizes, cursor, timers, 6067 and 7001), then the base's.
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     // Escape never closes a play window; Return is not handled.

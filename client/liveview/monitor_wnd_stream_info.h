@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 class CMonitorWndPanePlay;
 
@@ -16,7 +17,7 @@ public:
     CMonitroWndStreamInfo(CMonitorWndPanePlay* play, CMonitroWndStreamInfo** ownerPointer)
         : m_pPlay(play), m_ppOwner(ownerPointer) {}
     const char* GetWindowClassName() const override { return "MonitroWndStreamInfo"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(378); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinStreamInfo>(); }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     void Notify(TNotifyUI& msg) override;

@@ -12,6 +12,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_wnd_chn_roll_visit.h"
 #include "client/uikit/mdl_drop_target.h"
+#include "client/uikit/skin_files.h"
 #include "client/uikit/name_dialog.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/list.h"
@@ -53,7 +54,7 @@ class CWndNvrGroupSetting : public CWndBase, public IListCallbackUI, public IMDL
 public:
     CWndNvrGroupSetting(IGroupSettingHost* host, CNcLocalDataCenter* center) : m_pHost(host), m_pCenter(center) {}
     const char* GetWindowClassName() const override { return "WndNvrGroupSetting"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(632); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinNvrGroupSetting>(); }
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     CControlUI* CreateControl(const char* pstrClass) override;
@@ -110,7 +111,7 @@ public:
     explicit CMonitorWndNewGroup(CWndNvrGroupSetting* owner)
         : CNameDialog({"GroupName", "Ok", "Cancel", "closebtn", true}), m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndNewGroup"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(645); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinNewGroup>(); }
     void OnFinalMessage(HWND hWnd) override;
     bool Commit() override;
     void ForgetOwner() { m_pOwner = nullptr; }

@@ -10,6 +10,7 @@
 #include "client/tvwall/tv_wall_chn_plan.h"
 #include "client/tvwall/tv_wall_roll_parts.h"
 #include "nvrlink/core/data/nc_output_data.h"
+#include "client/uikit/skin_files.h"
 
 class ITVDisp;
 class CTvWallChnRollRenameWnd;
@@ -40,7 +41,7 @@ public:
     CTvWallChnRollWnd(TChnRollNvr nvr, int pane, std::function<void()> closed)
         : CTvWallRollWnd(std::move(closed)), m_tNvr(std::move(nvr)), m_nPane(pane) {}
     const char* GetWindowClassName() const override { return "TvWallChnRollWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(446); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinTvWallChnRoll>(); }
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     const char* GetItemText(CControlUI* list, int item, int subItem) override;

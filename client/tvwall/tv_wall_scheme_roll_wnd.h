@@ -7,6 +7,7 @@
 
 #include "client/tvwall/tv_wall_roll_plan.h"
 #include "client/tvwall/tv_wall_roll_parts.h"
+#include "client/uikit/skin_files.h"
 
 class ITVDisp;
 
@@ -27,7 +28,7 @@ public:
     CTvWallSchemeRollWnd(TSchemeRollNvr nvr, std::function<void()> closed)
         : CTvWallRollWnd(std::move(closed)), m_tNvr(std::move(nvr)) {}
     const char* GetWindowClassName() const override { return "TvWallSchemeRollWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(438); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinTvWallSchemeRoll>(); }
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     const char* GetItemText(CControlUI* list, int item, int subItem) override;

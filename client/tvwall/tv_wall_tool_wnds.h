@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/uikit/name_dialog.h"
+#include "client/uikit/skin_files.h"
 #include "client/uikit/wnd_base.h"
 
 class CTVWallBodyUI;
@@ -17,7 +18,7 @@ public:
     CTvWallSchemeLayoutStyleWnd(std::function<CTVWallBodyUI*()> body, std::function<void()> closed)
         : m_fnBody(std::move(body)), m_fnClosed(std::move(closed)) {}
     const char* GetWindowClassName() const override { return "TvWallSchemeLayoutStyleWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(436); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinTvWallLayoutStyle>(); }
     void Notify(TNotifyUI& msg) override;
     void OnFinalMessage(HWND hWnd) override;
     // The layouts the NVR's model can show, by its channel capacity (the 1-pane layout is left
@@ -62,7 +63,7 @@ public:
     CTvWallSchemeRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
         : CTvWallNameWnd(s_strName, std::move(rename), std::move(closed)) {}
     const char* GetWindowClassName() const override { return "TvWallSchemeRenameWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(448); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinTvWallSchemeRename>(); }
     static std::string s_strName;
 };
 
@@ -72,7 +73,7 @@ public:
     CTvWallSchemeRollRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
         : CTvWallNameWnd(s_strName, std::move(rename), std::move(closed)) {}
     const char* GetWindowClassName() const override { return "TvWallSchemeRollRenameWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(445); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinTvWallSchemeRollRename>(); }
     static std::string s_strName;
 };
 
@@ -82,6 +83,6 @@ public:
     CTvWallChnRollRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
         : CTvWallNameWnd(s_strName, std::move(rename), std::move(closed)) {}
     const char* GetWindowClassName() const override { return "TvWallChnRollRenameWnd"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(447); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinTvWallChnRollRename>(); }
     static std::string s_strName;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/uikit/uikit_host.h"
+#include "client/uikit/skin_files.h"
 #include "client/uikit/wnd_base.h"
 
 // Offsets in the NVR's alarm record.
@@ -30,7 +31,7 @@ public:
     // the window is gone.
     explicit CWndAlarmInfo(CWndAlarmInfo** pOwnerPointer = nullptr) : m_ppOwner(pOwnerPointer) {}
     const char* GetWindowClassName() const override { return "WndAlarmInfo"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(340); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinAlarmInfo>(); }
     void Notify(TNotifyUI& msg) override;
     void OnFinalMessage(HWND hWnd) override;
     const char* GetItemText(CControlUI* list, int item, int subItem) override;

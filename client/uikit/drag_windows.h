@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 class CFloatWndBkCtrlUI : public CHorizontalLayoutUI {
 public:
@@ -15,7 +16,7 @@ class CWndFloatDraggingUI : public CWndBase {
 public:
     explicit CWndFloatDraggingUI(const TImageInfo* image) : m_hDragImage(image) {}
     const char* GetWindowClassName() const override { return "WndFloatDraggingUI"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(451); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinFloatDragging>(); }
     void Notify(TNotifyUI& msg) override;
     CControlUI* CreateControl(const char* pstrClass) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override { return wParam == VK_ESCAPE ? 1 : 0; }

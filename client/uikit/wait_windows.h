@@ -3,6 +3,7 @@
 #pragma once
 
 #include "client/uikit/wnd_base.h"
+#include "client/uikit/skin_files.h"
 
 class CWaitInfoWnd : public CWndBase {
 public:
@@ -23,7 +24,7 @@ CWaitInfoWnd* CurrentWaitInfo();
 class CWndFloatWait : public CWndBase {
 public:
     const char* GetWindowClassName() const override { return "WndFloatWait"; }
-    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(636); }
+    LPCSTR GetSkinFile() override { return SkinFile<kSkinFloatWait>(); }
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override { return wParam == VK_ESCAPE ? 1 : 0; }

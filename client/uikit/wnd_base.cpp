@@ -216,7 +216,13 @@ LRESULT CWndBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_PaintManager.AddPreMessageFilter(this);
     CPaintManagerUI::SetResourcePath(GetSkinFolder());
     CDialogBuilder builder;
-    CControlUI* root = builder.Create(GetSkinFile(), "XML", this, &m_PaintManager);
+    CControlUI* root = nullptr;
+    LPCSTR skin = GetSkinFile();
+    if (!skin || IS_INTRESOURCE(skin))
+        UikitLogError("%s: skin %u is a number, not a file of the skin folder (see skin_files.h)\n",
+                      GetWindowClassName(), unsigned(ULONG_PTR(skin)));
+    else
+        root = builder.Create(skin, "XML", this, &m_PaintManager);
     m_PaintManager.AttachDialog(root);
     m_PaintManager.AddNotifier(this);
     ApplySkinBackground();

@@ -48,7 +48,8 @@ public:
     virtual LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled);
     virtual LRESULT OnSkinChanged(UINT, WPARAM, LPARAM, BOOL& bHandled);
     virtual CDuiString GetSkinFolder();
-    // A skin file name, or a number of a program resource of type "XML" (MAKEINTRESOURCE).
+    // The skin: a file name in the skin folder (a numbered skin gives SkinFile<kSkin...>() of
+    // skin_files.h), or XML text starting with '<'. A resource number is refused.
     virtual LPCSTR GetSkinFile() = 0;
     virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam);
 

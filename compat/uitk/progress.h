@@ -50,9 +50,10 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const char* name, const char* value) override;
     void PaintStatusImage(CUiCanvas* dc) override;
+    // The value a press at this point (in window client coordinates) gives.
+    int ValueAt(POINT pt) const;
 
 private:
-    int ValueAt(POINT pt) const;
     SIZE m_szThumb{10, 10};
     int m_nStep = 1;
     UINT m_uButtonState = 0;

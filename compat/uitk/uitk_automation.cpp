@@ -1,5 +1,6 @@
 #include "compat/uitk/uitk_automation.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "compat/win32/win32_automation.h"
@@ -72,6 +73,26 @@ bool ClickAt(HWND hwnd, POINT client) {
     corvane::win32::InjectMouseButton(client.x, client.y, 0, false);
     PumpMessages();
     return true;
+}
+
+int SlideTo(HWND hwnd, const char* name, int value) {
+    CControlUI* control = FindControl(hwnd, name);
+    auto* slider = control ? static_cast<CSliderUI*>(control->GetInterface("Slider")) : nullptr;
+    if (!slider) return -1;
+    ManagerOf(hwnd)->PaintNow();  // lays the window out
+    const RECT rc = slider->GetPos();
+    const bool horizontal = slider->IsHorizontal();
+    const int from = horizontal ? rc.left : rc.top, to = horizontal ? rc.right : rc.bottom;
+    POINT best{};
+    int bestValue = -1;
+    for (int at = from; at < to; ++at) {
+        const POINT pt = horizontal ? POINT{at, (rc.top + rc.bottom) / 2} : POINT{(rc.left + rc.right) / 2, at};
+        const int v = slider->ValueAt(pt);
+        if (bestValue < 0 || std::abs(v - value) < std::abs(bestValue - value)) best = pt, bestValue = v;
+    }
+    if (bestValue < 0) return -1;
+    ClickAt(hwnd, best);
+    return bestValue;
 }
 
 bool Wheel(HWND hwnd, const char* name, int delta) {

@@ -25,6 +25,9 @@ bool Click(HWND hwnd, CControlUI* control);
 bool DoubleClick(HWND hwnd, CControlUI* control);
 bool ClickAt(HWND hwnd, POINT client);
 bool Wheel(HWND hwnd, const char* name, int delta);
+// Clicks a slider at the point whose value is nearest to `value` (the release reports the
+// change); returns the value clicked, or -1 when there is no such slider.
+int SlideTo(HWND hwnd, const char* name, int value);
 bool Drag(HWND hwnd, POINT fromClient, POINT toClient);
 // A drag from one window to another (or the same): the whole gesture is queued before the
 // messages run, as a user's input would be, so a drag loop that the source starts (an OLE

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "testing/support/clip_support.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -17,6 +16,7 @@
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_control.h"
 #include "testing/nvrsim/sim_request_log.h"
+#include "testing/nvrsim/sim_clip_file.h"
 #include "testing/nvrsim/sim_download_service.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_options.h"
@@ -40,13 +40,7 @@ bool TakeClipOption(int* argc, char** argv, TClip* out, std::string* error) {
             *error = "option '--clip' needs a file and a size WIDTHxHEIGHT";
             return false;
         }
-        std::vector<nvrsim::TSimFrame> clip;
-        for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(argv[i + 1]))) {
-            nvrsim::TSimFrame f;
-            f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-            f.bKey = u.key;
-            clip.push_back(std::move(f));
-        }
+        std::vector<nvrsim::TSimFrame> clip = nvrsim::SimClipFrames(argv[i + 1]);
         if (clip.empty()) {
             *error = std::string("no H.264 frames in '") + argv[i + 1] + "'";
             return false;

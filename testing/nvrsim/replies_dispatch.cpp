@@ -67,8 +67,15 @@ void SetSimRecords(std::vector<TSimRecord> records) {
 
 namespace {
 
+// The view record's marker byte of a stream carried by the P2P proxy, and its value.
+constexpr size_t kViewScreeIdAt = 34;
+constexpr uint8_t kViewByP2PProxy = 2;
+
+// The view echoed; a stream that goes through the P2P proxy is marked as such.
 void OnStartMonitor(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    Echo(NVR_NC_START_MONITOR_ACK, NVR_NC_START_MONITOR_NTY)(sim, s, r);
+    TSimRequest reply = r;
+    if (CSimLiveMedia::Instance().Routed() && reply.body.size() >= 36) reply.body[kViewScreeIdAt] = kViewByP2PProxy;
+    Echo(NVR_NC_START_MONITOR_ACK, NVR_NC_START_MONITOR_NTY)(sim, s, reply);
     CSimLiveMedia::Instance().Start(ViewDstIp(r.body), ViewDstPort(r.body));
 }
 

@@ -67,6 +67,9 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
     std::lock_guard<std::mutex> g(m_mutex);
     const uint64_t key = (uint64_t)ip << 16 | port;
     if (m_vFrames.empty() || !port || m_mStreams.count(key)) return false;
+    uint32_t toIp = ip;
+    uint16_t toPort = port;
+    if (m_fnRoute && !m_fnRoute(ip, port, &toIp, &toPort)) return false;
     // The local pair is probed before the sender binds it; on a busy machine it can be gone
     // by then, so a failed bind is tried again with a fresh sender and a new pair.
     std::shared_ptr<TStream> s;
@@ -81,10 +84,10 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
         p.m_tLocalNet.m_wRTPPort = local;
         p.m_tLocalNet.m_dwRTCPAddr = htonl(INADDR_LOOPBACK);
         p.m_tLocalNet.m_wRTCPPort = (uint16_t)(local + 1);
-        p.m_tRemoteNet[0].m_dwRTPAddr = ip;
-        p.m_tRemoteNet[0].m_wRTPPort = port;
-        p.m_tRemoteNet[0].m_dwRTCPAddr = ip;
-        p.m_tRemoteNet[0].m_wRTCPPort = (uint16_t)(port + 1);
+        p.m_tRemoteNet[0].m_dwRTPAddr = toIp;
+        p.m_tRemoteNet[0].m_wRTPPort = toPort;
+        p.m_tRemoteNet[0].m_dwRTCPAddr = toIp;
+        p.m_tRemoteNet[0].m_wRTCPPort = (uint16_t)(toPort + 1);
         if (t->snd.SetNetSndParam(p) == 0) s = t;
     }
     if (!s) {
@@ -145,6 +148,16 @@ void CSimLiveMedia::StopAll() {
         s->bStop = true;
         if (s->thread.joinable()) s->thread.join();
     }
+}
+
+void CSimLiveMedia::SetRoute(TRoute route) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_fnRoute = std::move(route);
+}
+
+bool CSimLiveMedia::Routed() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_fnRoute != nullptr;
 }
 
 size_t CSimLiveMedia::Streams() {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,13 @@ public:
     void Stop(uint32_t ip, uint16_t port);
     void StopAll();
     size_t Streams();
+    // An NVR reached through the P2P proxy sends each view's stream into the proxy's channel
+    // instead of to the view's address: the route takes the view's address and RTP port and
+    // gives where the sender sends (a relay into the channel); false refuses the view. With a
+    // route the NVR answers views as carried by the proxy. Null sends to the views again.
+    using TRoute = std::function<bool(uint32_t ip, uint16_t port, uint32_t* toIp, uint16_t* toPort)>;
+    void SetRoute(TRoute route);
+    bool Routed();
 
 private:
     struct TStream;
@@ -36,6 +44,7 @@ private:
     std::vector<TSimFrame> m_vFrames;
     uint16_t m_wWidth = 0, m_wHeight = 0;
     std::map<uint64_t, std::shared_ptr<TStream>> m_mStreams;
+    TRoute m_fnRoute;
 };
 
 }  // namespace nvrsim

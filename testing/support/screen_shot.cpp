@@ -11,32 +11,46 @@ namespace corvane_test {
 
 namespace ua = corvane::uitk;
 
+bool ScreenPart(const RECT& rc, corvane::win32::Image* shot, const std::string& temp, int screenW, int screenH) {
+    if (rc.left < 0 || rc.top < 0 || rc.right > screenW || rc.bottom > screenH || rc.right <= rc.left ||
+        rc.bottom <= rc.top)
+        return false;
+    const std::string file = temp + "/screen.rgb";
+    if (!GrabRootRgb(file)) return false;
+    std::ifstream in(file, std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), {});
+    if (raw.size() != size_t(screenW) * size_t(screenH) * 3) return false;
+    shot->width = rc.right - rc.left;
+    shot->height = rc.bottom - rc.top;
+    shot->pixels.resize(size_t(shot->width) * size_t(shot->height));
+    for (int y = 0; y < shot->height; ++y)
+        for (int x = 0; x < shot->width; ++x) {
+            const size_t o = (size_t(rc.top + y) * size_t(screenW) + size_t(rc.left + x)) * 3;
+            shot->pixels[size_t(y) * size_t(shot->width) + size_t(x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
+                                                                        uint32_t(uint8_t(raw[o + 1])) << 8 |
+                                                                        uint8_t(raw[o + 2]);
+        }
+    return true;
+}
+
 bool WindowOnScreen(HWND hwnd, corvane::win32::Image* shot, const std::string& temp, int screenW, int screenH) {
     corvane::win32::Image drawn;
     if (!ua::Capture(hwnd, &drawn)) return false;
     RECT rc{};
     GetWindowRect(hwnd, &rc);
-    if (rc.left < 0 || rc.top < 0 || rc.left + drawn.width > screenW || rc.top + drawn.height > screenH) return false;
-    const std::string file = temp + "/screen.rgb";
+    const RECT part{rc.left, rc.top, rc.left + drawn.width, rc.top + drawn.height};
     for (int attempt = 0; attempt < 20; ++attempt) {
         ua::PumpMessages();
         usleep(100000);
         ua::PumpMessages();
-        if (!GrabRootRgb(file)) return false;
-        std::ifstream in(file, std::ios::binary);
-        const std::string raw((std::istreambuf_iterator<char>(in)), {});
-        if (raw.size() != size_t(screenW) * size_t(screenH) * 3) return false;
-        *shot = drawn;
+        corvane::win32::Image screen;
+        if (!ScreenPart(part, &screen, temp, screenW, screenH)) return false;
         bool same = true;
-        for (int y = 0; y < drawn.height; ++y)
-            for (int x = 0; x < drawn.width; ++x) {
-                const size_t o = (size_t(rc.top + y) * size_t(screenW) + size_t(rc.left + x)) * 3;
-                const uint32_t s = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 |
-                                   uint8_t(raw[o + 2]);
-                uint32_t& p = shot->pixels[size_t(y * drawn.width + x)];
-                if ((p >> 24) == 255 && p != s) same = false;
-                p = s;
-            }
+        for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+            const uint32_t p = drawn.pixels[i];
+            if ((p >> 24) == 255 && p != screen.pixels[i]) same = false;
+        }
+        *shot = std::move(screen);
         if (same) return true;
     }
     return false;

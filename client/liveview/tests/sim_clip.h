@@ -7,20 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "testing/nvrsim/sim_clip_file.h"
 #include "testing/support/clip_support.h"
-#include "testing/nvrsim/sim_live_media.h"
 
 inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int h) {
     const auto clipPath = dir / "clip.h264";
     if (!codectest::MakeH264Clip(clipPath, frames, w, h, 10, 0)) return false;
-    std::vector<nvrsim::TSimFrame> clip;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clipPath))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        clip.push_back(std::move(f));
-    }
-    nvrsim::CSimLiveMedia::Instance().SetClip(clip, w, h);
+    nvrsim::CSimLiveMedia::Instance().SetClip(nvrsim::SimClipFrames(clipPath), w, h);
     return true;
 }
 

@@ -13,6 +13,13 @@ struct SimPaneEnv : FakePaneEnv {
     uint16_t port = 0;
     std::vector<TNcChnEntry> keyEntries;
 
+    // Requests go to `disp`; the pane receives video only, on a free port pair.
+    void UseVideoDisp(IVideoDisp* disp) {
+        video = disp;
+        port = (uint16_t)(mntest::FreePortPair() & ~1);
+        chnAudio = 0;
+    }
+
     uint16_t MediaPortBase() const override { return (uint16_t)(port - 16); }
     // The simulated NVR (and the devices behind it) send from loopback: the pane accepts its
     // stream only from there.

@@ -430,27 +430,29 @@ TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume) {
         EXPECT_EQ(at.x, 210);
         EXPECT_EQ(at.y, 269);
         EXPECT_EQ(rc.right - rc.left, 120);
+        ShowWindow(volume, SW_SHOWNOACTIVATE);  // as the pane shows it
 
-        auto slide = [&](int v) {
-            auto* slider = static_cast<CSliderUI*>(volume.m_PaintManager.FindControl("monitor_call_volumn_slider"));
-            slider->SetValue(v);
-            volume.m_PaintManager.SendNotify(slider, uinotify::kSnValuechanged);
+        // The slider's steps are wider than one level: the level clicked is near the one aimed at.
+        auto slide = [&](int aim) {
+            const int v = ua::SlideTo(volume, "monitor_call_volumn_slider", aim);
+            EXPECT_NEAR(v, aim, 4);
+            return v;
         };
-        slide(90);  // no call running: only stored
-        EXPECT_EQ(call.Volume(), 90);
+        const int low = slide(90);  // no call running: only stored
+        EXPECT_EQ(call.Volume(), low);
         EXPECT_TRUE(env.encoderVolumes.empty());
-        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "90");
+        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), std::to_string(low));
         // A running call takes the new volume at once.
         ASSERT_EQ(call.StartVoiceCall(255), 1);
         TNcCallRec mine;
         mine.byDvsId = 3, mine.byChnId = 5, mine.byInsId = 2;
         call.OnStartCallRes(2u << 16, 0, &mine);
         ASSERT_TRUE(call.IsCalling());
-        slide(40);
-        EXPECT_EQ(env.encoderVolumes, std::vector<int>{40});
+        const int lower = slide(40);
+        EXPECT_EQ(env.encoderVolumes, std::vector<int>{lower});
         volume.SetVolume(200);  // shown, the call unchanged
         EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "200");
-        EXPECT_EQ(call.Volume(), 40);
+        EXPECT_EQ(call.Volume(), lower);
     }
     DestroyWindow(host);
 }

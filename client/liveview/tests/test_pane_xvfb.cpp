@@ -20,6 +20,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/screen_shot.h"
 #include "testing/xvfb/xvfb_server.h"
 
 extern char** environ;
@@ -38,22 +39,6 @@ constexpr int kScreenW = 1280, kScreenH = 800;
 struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 } g_audio;
-
-bool GrabScreen(const std::string& out, std::string* raw) {
-    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return false;
-    std::ifstream in(out, std::ios::binary);
-    raw->assign(std::istreambuf_iterator<char>(in), {});
-    return raw->size() == size_t(kScreenW * kScreenH * 3);
-}
 
 void Pump(int ms) {
     for (int i = 0; i < ms / 10; i++) {
@@ -114,24 +99,16 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen) {
         ASSERT_TRUE(WaitSimStreams(1));
 
         Pump(1500);
-        std::string first, second;
-        ASSERT_TRUE(GrabScreen(dir.File("a.rgb"), &first));
+        const RECT part{kX, kY, kX + kW, kY + kH};
+        corvane::win32::Image first, shot;
+        ASSERT_TRUE(corvane_test::ScreenPart(part, &first, dir.Path().string(), kScreenW, kScreenH));
         Pump(1000);
-        ASSERT_TRUE(GrabScreen(dir.File("b.rgb"), &second));
+        ASSERT_TRUE(corvane_test::ScreenPart(part, &shot, dir.Path().string(), kScreenW, kScreenH));
         size_t inside = 0, lit = 0;
-        corvane::win32::Image shot;
-        shot.width = kW;
-        shot.height = kH;
-        shot.pixels.resize(size_t(kW * kH));
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                size_t o = (size_t(kY + y) * kScreenW + size_t(kX + x)) * 3;
-                inside += first.compare(o, 3, second, o, 3) != 0;
-                uint32_t p = (uint32_t(uint8_t(second[o])) << 16) | (uint32_t(uint8_t(second[o + 1])) << 8) |
-                             uint8_t(second[o + 2]);
-                lit += p != 0;
-                shot.pixels[size_t(y * kW + x)] = 0xFF000000u | p;
-            }
+        for (size_t i = 0; i < shot.pixels.size(); ++i) {
+            inside += first.pixels[i] != shot.pixels[i];
+            lit += (shot.pixels[i] & 0xFFFFFF) != 0;
+        }
         EXPECT_GT(lit, size_t(kW * kH / 2)) << "the pane shows a picture";
         EXPECT_GT(inside, size_t(kW * kH / 50)) << "the picture moves";
 
@@ -153,8 +130,8 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen) {
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x)
                     for (int c = 0; c < 3; ++c) {
-                        const size_t o = (size_t(kY + y) * kScreenW + size_t(kX + x)) * 3 + c;
-                        const double d = double(uint8_t(second[o])) -
+                        const uint32_t p = shot.pixels[size_t(y * kW + x)];
+                        const double d = double((p >> (16 - 8 * c)) & 0xFF) -
                                          double(uint8_t(frames[f + size_t(y * kW + x) * 3 + size_t(c)]));
                         se += d * d;
                     }
@@ -189,8 +166,8 @@ TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows) {
         ASSERT_TRUE(rig.PlayPanes(ins, 0, 15));
         ASSERT_TRUE(rig.WaitFrames(0, 15, std::vector<uint32_t>(64, 0), 10, 20000));
         Pump(1500);
-        std::string raw;
-        ASSERT_TRUE(GrabScreen(dir.File("grid.rgb"), &raw));
+        corvane::win32::Image shot;
+        ASSERT_TRUE(corvane_test::ScreenPart(RECT{0, 0, 800, 600}, &shot, dir.Path().string(), kScreenW, kScreenH));
         // Every pane shows a picture: most of a 9 x 9 grid of points inside each cell is lit.
         int lit = 0;
         for (int i = 0; i < 16; i++) {
@@ -198,22 +175,11 @@ TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows) {
             for (int gy = 1; gy <= 9; gy++)
                 for (int gx = 1; gx <= 9; gx++) {
                     const int x = (i % 4) * 200 + gx * 20, y = (i / 4) * 150 + gy * 15;
-                    const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
-                    points += raw[o] || raw[o + 1] || raw[o + 2];
+                    points += (shot.pixels[size_t(y * 800 + x)] & 0xFFFFFF) != 0;
                 }
             lit += points > 60;
         }
         EXPECT_EQ(lit, 16);
-        corvane::win32::Image shot;
-        shot.width = 800;
-        shot.height = 600;
-        shot.pixels.resize(size_t(800 * 600));
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
-                shot.pixels[size_t(y * 800 + x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
-                                                   uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
-            }
         EXPECT_TRUE(corvane::win32::WritePng(shot, outDir + "/liveview_grid16.png"));
 
         struct Owner : ILayoutStyleOwner {

@@ -105,13 +105,37 @@ protected:
         ua::PumpMessages();
         CPaintManagerUI::FreeLangStrings();
     }
-    void Notify(const char* type, const char* sender, WPARAM w = 0) {
-        TNotifyUI msg;
-        msg.sType = type;
-        msg.pSender = host.m_PaintManager.FindControl(sender);
-        ASSERT_NE(msg.pSender, nullptr) << sender;
-        msg.wParam = w;
-        panel->HandleNotify(msg);
+    // The mouse at a point of a control, relative to its top left, in screen coordinates.
+    POINT At(const char* name, POINT offset) {
+        host.m_PaintManager.PaintNow();  // lays the panel out
+        const RECT rc = host.m_PaintManager.FindControl(name)->GetPos();
+        POINT pt{rc.left + offset.x, rc.top + offset.y};
+        ClientToScreen(host, &pt);
+        return pt;
+    }
+    POINT Centre(const char* name) {
+        const RECT rc = host.m_PaintManager.FindControl(name)->GetPos();
+        return POINT{(rc.right - rc.left) / 2, (rc.bottom - rc.top) / 2};
+    }
+    void Press(POINT pt) {
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+        ua::PumpMessages();
+    }
+    void Release(POINT pt) {
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+        ua::PumpMessages();
+    }
+    // A press and release on a pad area, at a point of the area relative to the pad.
+    void ClickPad(POINT offset) {
+        const POINT pt = At("monitor_ptz_zoomctrl_bk", offset);
+        Press(pt);
+        Release(pt);
+    }
+    // A click with the mouse; an operator clicks only what is shown.
+    void Click(const char* name) {
+        ASSERT_TRUE(ua::IsVisible(host, name)) << name;
+        ASSERT_TRUE(ua::Click(host, name)) << name;
     }
     void Timer(UINT id) {
         TEventUI e;
@@ -132,21 +156,22 @@ protected:
 };
 
 TEST_F(PtzPanel, PadZoomPressEndsWithOneStopAtTheNextTick) {
-    Notify(uinotify::kLbuttonDown, "monitor_ptz_zoomctrl_bk", 7);
+    panel->EnableForCamera(true);
+    const POINT zoomIn = At("monitor_ptz_zoomctrl_bk", {160, 40});  // area 7
+    Press(zoomIn);
     Timer(1);  // still pressed: nothing
-    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 7);
+    Release(zoomIn);
     Timer(1);
-    Notify(uinotify::kLbuttonDown, "monitor_ptz_zoomctrl_bk", 3);
-    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 3);
-    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 6);  // activated without a press
+    ClickPad({20, 70});      // area 3
+    ua::PressKey(VK_SPACE);  // activated without a press
     EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{7, 9, 3, 6, 6}));
 
     // The centre sends 5 only with the right; without it the tip 257 shows.
     owner.right = false;
-    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 5);
+    ClickPad({70, 70});
     EXPECT_EQ(owner.tips, std::vector<std::string>{"T257"});
     owner.right = true;
-    Notify(uinotify::kBnClick, "monitor_ptz_zoomctrl_bk", 5);
+    ClickPad({70, 70});
     EXPECT_EQ(owner.Codes().back(), 5);
 }
 
@@ -163,50 +188,61 @@ TEST_F(PtzPanel, PadAreasComeFromTheKeyBitmap) {
 
 TEST_F(PtzPanel, FocusHoldReleasedWithinTenMillisecondsSendsOnlyTheStop) {
     Select("monitor_ptz_combox_focus", 0);  // near (tag 4)
-    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 2);
-    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 3);
+    panel->EnableForCamera(true);
+    Click("monitor_ptz_btn_page_third");
+    const POINT focusSet = At("monitor_ptz_btn_focus_set", Centre("monitor_ptz_btn_focus_set"));
+    Press(focusSet);
+    Release(focusSet);
     Timer(10);
     Timer(13);
     EXPECT_EQ(owner.Codes(), std::vector<uint8_t>{13});
     // Held longer: the move, then the stop.
     Select("monitor_ptz_combox_focus", 1);  // far (tag 3)
-    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 2);
+    Press(focusSet);
     Timer(11);
     EXPECT_EQ(CMonitorPtz::HoldState(false), HOLD_SENT);
-    Notify(uinotify::kBnLbutton, "monitor_ptz_btn_focus_set", 3);
+    Release(focusSet);
     Timer(15);
     EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{13, 11, 13}));
     EXPECT_EQ(CMonitorPtz::HoldState(false), HOLD_IDLE);
 }
 
 TEST_F(PtzPanel, SetButtonsSendTheCommandOfTheSelectedTag) {
+    const char* third = "monitor_ptz_btn_page_third";
+    const char* fourth = "monitor_ptz_btn_page_fourth";
     const struct {
-        const char *combo, *button;
+        const char *page, *combo, *button;
         int index;
         int code;  // 0: nothing
     } cases[] = {
-        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 0, 52},  // tag 2
-        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 2, 54},  // tag 1
-        {"monitor_ptz_combox_zoomspeed", "monitor_ptz_btn_zoomspeed_set", 1, 93},
-        {"monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 0, 0},  // tag 0
-        {"monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 1, 107},
-        {"monitor_ptz_combox_wiper", "monitor_ptz_btn_wiper_set", 1, 106},
-        {"monitor_ptz_combox_reverse", "monitor_ptz_btn_reverse_set", 0, 85},
+        {third, "monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 0, 52},  // tag 2
+        {third, "monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 2, 54},  // tag 1
+        {third, "monitor_ptz_combox_zoomspeed", "monitor_ptz_btn_zoomspeed_set", 1, 93},
+        {fourth, "monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 0, 0},  // tag 0
+        {fourth, "monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 1, 107},
+        {fourth, "monitor_ptz_combox_wiper", "monitor_ptz_btn_wiper_set", 1, 106},
+        {fourth, "monitor_ptz_combox_reverse", "monitor_ptz_btn_reverse_set", 0, 85},
     };
+    panel->EnableForCamera(true);
     for (const auto& c : cases) {
+        Click(c.page);
         owner.sent.clear();
         Select(c.combo, c.index);
-        Notify(uinotify::kBnClick, c.button);
+        Click(c.button);
         EXPECT_EQ(owner.Codes(), c.code ? std::vector<uint8_t>{(uint8_t)c.code} : std::vector<uint8_t>{}) << c.button;
     }
 }
 
 TEST_F(PtzPanel, SpeedSnapsAndValidTimeIsClamped) {
+    // The valid time shows for an ONVIF camera behind an NVR that knows it.
+    owner.type = "ONVIF";
+    owner.version = 13000;
+    panel->EnableForCamera(true);
     auto* slider = Find<CSliderUI>("monitor_ptz_slider_step");
     const struct { int value, speed, snapped; } cases[] = {{50, 8, 50}, {3, 1, 0}, {97, 15, 100}, {0, 1, 0}};
+    host.m_PaintManager.PaintNow();
     for (const auto& c : cases) {
-        slider->SetValue(c.value);
-        Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_step");
+        ASSERT_EQ(ua::SlideTo(host, "monitor_ptz_slider_step", c.value), c.value);
         EXPECT_EQ(owner.speed, c.speed) << c.value;
         EXPECT_EQ(slider->GetValue(), c.snapped) << c.value;
     }
@@ -216,8 +252,9 @@ TEST_F(PtzPanel, SpeedSnapsAndValidTimeIsClamped) {
         int stored;
     } times[] = {{"300", "255", 255}, {"abc", "0", 0}, {"42", "42", 42}, {"0", "0", 0}};
     for (const auto& t : times) {
-        edit->SetText(t.typed);
-        Notify(uinotify::kEnTextchanged, "monitor_ptz_edit_valid_time");
+        Click("monitor_ptz_edit_valid_time");
+        edit->SetSel(0, -1);
+        ua::TypeText(t.typed);
         EXPECT_STREQ(edit->GetText().GetData(), t.shown) << t.typed;
         EXPECT_EQ(owner.profile["PtzValidTime"], t.stored) << t.typed;
         EXPECT_EQ(panel->ValidTime(), t.stored);
@@ -232,7 +269,7 @@ TEST_F(PtzPanel, PagesSwitch) {
         ua::PumpMessages();
         EXPECT_TRUE(ua::Snapshot(host, out));
     }
-    Notify(uinotify::kBnClick, "monitor_ptz_btn_page_third");
+    Click("monitor_ptz_btn_page_third");
     EXPECT_TRUE(Find<CControlUI>("monitor_ptz_page_3")->IsVisible());
     EXPECT_FALSE(Find<CControlUI>("monitor_ptz_page_1")->IsVisible());
     EXPECT_EQ(Find<CTabLayoutUI>("ptzmodeswitchpane")->GetCurSel(), 2);
@@ -290,9 +327,10 @@ TEST_F(PtzPanel, FunctionsFollowTheNvrAndTheDevice) {
     EXPECT_EQ(list->GetCount(), 3);
 
     // Starting the selected path, stopping with "none".
-    Notify(uinotify::kBnClick, "monitor_ptz_btn_patrol_set");
+    Click("monitor_ptz_btn_page_fourth");
+    Click("monitor_ptz_btn_patrol_set");
     list->SelectItem(0);
-    Notify(uinotify::kBnClick, "monitor_ptz_btn_patrol_set");
+    Click("monitor_ptz_btn_patrol_set");
     ASSERT_EQ(owner.configs.size(), 2u);
     EXPECT_EQ(owner.configs[0].first, 59);
     EXPECT_EQ(owner.configs[0].second, (std::vector<uint8_t>{5, 0, 1, 0, 0, 0}));
@@ -334,16 +372,13 @@ TEST_F(PtzPanel, ImageValuesAreScaledPerKindOfCamera) {
     EXPECT_FALSE(Enabled("monitor_ptz_slider_Sharpness"));
 
     // Two slider changes within 200 ms write once; a third after the spacing writes again.
-    auto* bright = Find<CSliderUI>("monitor_ptz_slider_brightness");
-    bright->SetValue(40);
-    Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_brightness");
+    Click("monitor_ptz_btn_page_second");
+    ASSERT_EQ(ua::SlideTo(host, "monitor_ptz_slider_brightness", 40), 40);
     corvane::win32::AdvanceTestClock(100);
-    bright->SetValue(50);
-    Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_brightness");
+    ASSERT_EQ(ua::SlideTo(host, "monitor_ptz_slider_brightness", 50), 50);
     EXPECT_EQ(owner.imageWrites, 1);
     corvane::win32::AdvanceTestClock(250);
-    bright->SetValue(60);
-    Notify(uinotify::kSnValuechanged, "monitor_ptz_slider_brightness");
+    ASSERT_EQ(ua::SlideTo(host, "monitor_ptz_slider_brightness", 60), 60);
     EXPECT_EQ(owner.imageWrites, 2);
     EXPECT_EQ(panel->ImageBlock()[13], 60);
     EXPECT_STREQ(Find<CControlUI>("monitor_ptz_label_brightness")->GetText().GetData(), "60");
@@ -381,7 +416,7 @@ TEST_F(PtzPanel, BackgroundPictureKeepsThePadAndTheFilledSliders) {
     EXPECT_EQ(at(px, step.right - 2, step.top + 8), 0xFF123456u);  // filled to the end
     EXPECT_NE(at(px, step.right - 2, step.top + 2), 0xFF123456u);  // above the filled rows
 
-    Notify(uinotify::kBnClick, "monitor_ptz_btn_page_second");
+    Click("monitor_ptz_btn_page_second");
     ASSERT_EQ(static_cast<CTabLayoutUI*>(host.m_PaintManager.FindControl("ptzmodeswitchpane"))->GetCurSel(), 1);
     auto* bright = Find<CSliderUI>("monitor_ptz_slider_brightness");
     bright->SetValue(bright->GetMinValue());

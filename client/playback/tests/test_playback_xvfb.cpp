@@ -12,6 +12,7 @@
 #include "client/playback/tests/playback_sim_env.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/screen_shot.h"
 #include "testing/xvfb/xvfb_server.h"
 
 // SDL2's D-Bus connection keeps a buffer for the life of the process.
@@ -110,23 +111,9 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
         // The top-left kPageW x kPageH of the screen, written out; every pane picture of the
         // window on it mostly not black.
         auto shoot = [&](HWND wnd, const char* file) {
-            std::string raw;
-            ASSERT_TRUE(corvane_test::GrabRootRgb(dir.File("screen.rgb")));
-            {
-                std::ifstream in(dir.File("screen.rgb"), std::ios::binary);
-                raw.assign(std::istreambuf_iterator<char>(in), {});
-            }
-            ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
             corvane::win32::Image shot;
-            shot.width = kPageW;
-            shot.height = kPageH;
-            shot.pixels.resize(size_t(kPageW * kPageH));
-            for (int yy = 0; yy < kPageH; ++yy)
-                for (int x = 0; x < kPageW; ++x) {
-                    const size_t o = (size_t(yy) * kScreenW + size_t(x)) * 3;
-                    shot.pixels[size_t(yy * kPageW + x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
-                                                           uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
-                }
+            ASSERT_TRUE(
+                corvane_test::ScreenPart(RECT{0, 0, kPageW, kPageH}, &shot, dir.Path().string(), kScreenW, kScreenH));
             EXPECT_TRUE(corvane::win32::WritePng(shot, (out / file).string()));
             for (int i = 0; i < 4; ++i) {
                 char name[32];

@@ -12,6 +12,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
+#include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -112,12 +113,28 @@ protected:
         owner_.reset();
         UikitTest::TearDown();
     }
-    void Notify(const char* name, const char* type, WPARAM wp = 0) {
-        ua::ManagerOf(h_)->SendNotify(ua::FindControl(h_, name), type, wp);
+    // A click with the mouse; an operator clicks only what is shown.
+    void Click(const char* name) {
+        ASSERT_TRUE(ua::IsVisible(h_, name)) << name;
+        ASSERT_TRUE(ua::Click(h_, name)) << name;
     }
-    void Click(const char* name) { Notify(name, "bn_click"); }
-    // Answers the next message boxes, one after the other, with these buttons ("IDOK": yes,
-    // "IDCANCEL": no, "IDOK_ONE": a plain box); counts the boxes answered.
+    // Clicks a shown button and answers the message boxes the click opens, one after the
+    // other, with these buttons ("IDOK": yes, "IDCANCEL": no, "IDOK_ONE": a plain box); counts
+    // the boxes answered. The answerer starts between the button's press and its release, so
+    // that it waits inside the boxes' modal loops and not in the pumping before the click.
+    void ClickAnswering(const char* name, std::vector<std::string> buttons) {
+        ASSERT_TRUE(ua::IsVisible(h_, name)) << name;
+        POINT pt{};
+        ASSERT_TRUE(ua::ControlCenter(h_, ua::FindControl(h_, name), &pt)) << name;
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+        ua::PumpMessages();
+        Answer(std::move(buttons));
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+        ua::PumpMessages();
+        EXPECT_EQ(next_, answers_.size()) << name << ": boxes not answered";
+    }
+    // Answers the next message boxes with these buttons, as above.
     void Answer(std::vector<std::string> buttons) {
         answers_ = std::move(buttons);
         next_ = 0;
@@ -141,9 +158,21 @@ protected:
         for (int i = 0; i < c->GetCount(); ++i)
             if (std::string(c->GetItemAt(i)->GetText().GetData()) == text) c->SelectItem(i);
     }
+    // Ticks or clears a line with a click in its check box column.
     void Tick(int line, bool on) {
-        Line(line)->SetChecked(on);
-        Notify("SchemeDetailList", "lten_checkbox_click", WPARAM(Line(line)));
+        if (Line(line)->IsChecked() == on) return;
+        ua::ManagerOf(h_)->PaintNow();  // lays the list out
+        const RECT rc = Line(line)->GetPos();
+        const TListInfoUI* info = List()->GetListInfo();
+        ASSERT_TRUE(
+            ua::ClickAt(h_, POINT{(info->rcColumn[0].left + info->rcColumn[0].right) / 2, (rc.top + rc.bottom) / 2}));
+        ASSERT_EQ(Line(line)->IsChecked(), on) << line;
+    }
+    // Sets a check box by clicking it when it shows the other state.
+    void SetCheck(const char* name, bool on) {
+        auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h_, name));
+        if (box->GetCheck() != on) Click(name);
+        ASSERT_EQ(box->GetCheck(), on) << name;
     }
     std::string Cell(int i, int col) { return w_->GetItemText(List(), i, col); }
     // Every line as "name dwell", checked ones marked with "+".
@@ -192,11 +221,12 @@ TEST_F(ChnRollWnd, EditsFollowTheDwellChoiceAndSaveSendsTheListOrderForThisOutpu
     EXPECT_TRUE(w_->IsChanged(0));
     EXPECT_TRUE(ua::IsEnabled(h_, "Save"));
     // With "PresidentTime" ticked a choice goes to every checked line.
-    static_cast<CCheckButtonUI*>(ua::FindControl(h_, "PresidentTime"))->SetCheck(true);
+    SetCheck("PresidentTime", true);
     Choose("CBPresidentTime", "10min");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"+yard 600s", "gate 0s", "+hall 600s"}));
     // Hall to the top, then save.
-    List()->SelectItem(2);
+    ASSERT_TRUE(ua::Click(h_, Line(2)));
+    ASSERT_EQ(List()->GetCurSel(), 2);
     Click("Up");
     Click("Up");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"+hall 600s", "+yard 600s", "gate 0s"}));
@@ -214,11 +244,9 @@ TEST_F(ChnRollWnd, EditsFollowTheDwellChoiceAndSaveSendsTheListOrderForThisOutpu
 }
 
 TEST_F(ChnRollWnd, SelectAllAndAnotherPlanChoiceDropUnsavedEdits) {
-    static_cast<CCheckButtonUI*>(ua::FindControl(h_, "SelAll"))->SetCheck(true);
-    Click("SelAll");  // hall checked with the chosen 30 s
+    SetCheck("SelAll", true);  // hall checked with the chosen 30 s
     EXPECT_EQ(Lines(), (std::vector<std::string>{"+yard 30s", "+gate 60s", "+hall 30s"}));
-    static_cast<CCheckButtonUI*>(ua::FindControl(h_, "SelAll"))->SetCheck(false);
-    Click("SelAll");
+    SetCheck("SelAll", false);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"yard 0s", "gate 0s", "hall 0s"}));
     Choose("CBSchemeList", "Night");
     EXPECT_EQ(Lines(), (std::vector<std::string>{"+hall 10s", "gate 0s", "yard 0s"}));
@@ -230,75 +258,70 @@ TEST_F(ChnRollWnd, SelectAllAndAnotherPlanChoiceDropUnsavedEdits) {
 
 TEST_F(ChnRollWnd, StartingAChangedPlanAsksToSaveAndNoStartsNothing) {
     Tick(2, true);
-    Answer({"IDCANCEL"});
-    Click("Start");
+    ClickAnswering("Start", {"IDCANCEL"});
     EXPECT_EQ(boxes_, 1);
     EXPECT_TRUE(tv_.chnCtrl.empty());
     EXPECT_EQ(tv_.chnSaves, 0);
     // Yes: saved, then started; Start gives way to Stop.
-    Answer({"IDOK"});
-    Click("Start");
+    ClickAnswering("Start", {"IDOK"});
     EXPECT_EQ(tv_.chnSaves, 1);
     EXPECT_EQ(tv_.chnCtrl, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_FALSE(ua::IsVisible(h_, "Start"));
     EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
-    // A failed save starts nothing.
+    // The NVR reports the roll; stopped and changed again, a failed save starts nothing.
+    Rolling(1, kPane + 1);
+    SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
+    Click("Stop");
+    ASSERT_EQ(tv_.chnCtrl.size(), 2u);
+    state_ = {};
+    SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
     Tick(2, false);
     tv_.chnSaveRc = 1;
-    Answer({"IDOK", "IDOK_ONE"});  // save it; the save's error
-    Click("Start");
+    ClickAnswering("Start", {"IDOK", "IDOK_ONE"});  // save it; the save's error
     EXPECT_EQ(boxes_, 4);
-    EXPECT_EQ(tv_.chnCtrl.size(), 1u);
+    EXPECT_EQ(tv_.chnCtrl.size(), 2u);
 }
 
 TEST_F(ChnRollWnd, AnotherOutputsRollIsStoppedOnYesBeforeThisPlanStarts) {
     Rolling(2, 1);
-    Answer({"IDCANCEL"});
-    Click("Start");
+    ClickAnswering("Start", {"IDCANCEL"});
     EXPECT_EQ(boxes_, 1);
     EXPECT_TRUE(tv_.chnCtrl.empty());
-    Answer({"IDOK"});
-    Click("Start");
+    ClickAnswering("Start", {"IDOK"});
     // Unchanged: the plan is sent as the list shows it before it starts.
     EXPECT_EQ(tv_.chnCtrl, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
     EXPECT_EQ(tv_.chnSaves, 1);
     EXPECT_EQ(+tv_.chnSaved.byOutput, kPane + 1);
-    // This plan on this output: Start does nothing, Stop stops it; another plan's Stop nothing.
+    // This plan on this output: Stop stops it; on another output Start shows and Stop is gone.
     Rolling(1, kPane + 1);
     SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
     EXPECT_TRUE(ua::IsVisible(h_, "Stop"));
+    EXPECT_FALSE(ua::IsVisible(h_, "Start"));
     const size_t sent = tv_.chnCtrl.size();
-    Click("Start");
-    EXPECT_EQ(tv_.chnCtrl.size(), sent);
     Click("Stop");
     EXPECT_EQ(tv_.chnCtrl.back(), (std::pair<int, int>{1, 1}));
     Rolling(1, kPane);  // the same plan on another output
     SendMessageA(h_, WM_NCLIB_TV_UPD_STA_RES, 0, 0);
     EXPECT_TRUE(ua::IsVisible(h_, "Start"));
-    Click("Stop");
+    EXPECT_FALSE(ua::IsVisible(h_, "Stop"));
     EXPECT_EQ(tv_.chnCtrl.size(), sent + 1);
 }
 
 TEST_F(ChnRollWnd, StartsRefusedByTheStateOrTheNvrReportAndAGonePlanClosesTheWindow) {
-    static_cast<CCheckButtonUI*>(ua::FindControl(h_, "SelAll"))->SetCheck(false);
-    Click("SelAll");
+    SetCheck("SelAll", true);
+    SetCheck("SelAll", false);
     // Nothing ticked, then another kind of roll: one box each, nothing sent.
-    Answer({"IDOK_ONE"});
-    Click("Start");
+    ClickAnswering("Start", {"IDOK_ONE"});
     Tick(0, true);
     state_ = TNcTvWallState{2u << 8, 0};
-    Answer({"IDOK_ONE"});
-    Click("Start");
+    ClickAnswering("Start", {"IDOK_ONE"});
     EXPECT_EQ(boxes_, 2);
     EXPECT_TRUE(tv_.chnCtrl.empty());
     // The NVR no longer has the plan's scheme: box, scheme list reloaded, window closed.
     state_ = {};
-    Answer({"IDOK"});  // save the ticked line
-    Click("Start");
-    EXPECT_EQ(tv_.chnCtrl, (std::vector<std::pair<int, int>>{{1, 0}}));
     tv_.chnStartRc = 51018;
-    Answer({"IDOK_ONE"});
-    Click("Start");
+    ClickAnswering("Start", {"IDOK", "IDOK_ONE"});  // save the ticked line; the refusal
+    EXPECT_EQ(tv_.chnCtrl, (std::vector<std::pair<int, int>>{{1, 0}}));
     EXPECT_EQ(boxes_, 4);
     ua::PumpMessages();
     EXPECT_EQ(reloads_, 1);

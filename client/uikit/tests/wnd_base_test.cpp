@@ -2,7 +2,10 @@
 #include "uikit_test_support.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 
+#include "client/uikit/skin_files.h"
 #include "compat/win32/win32_automation.h"
 
 namespace uikittest {
@@ -241,6 +244,40 @@ TEST_F(WndBaseTest, MessagesWithoutAHandlerReachTheCustomHandler) {
     w.custom.clear();
     SendMessageA(w, WM_USER + 5, 0, 0);
     EXPECT_EQ(std::count(w.custom.begin(), w.custom.end(), UINT(WM_USER + 5)), 1);
+}
+
+// Every numbered skin has one file of its own in exactly one module's skin folder.
+TEST(SkinFiles, EachNumberHasItsOwnFileInOneSkinFolder) {
+    std::set<unsigned> numbers;
+    std::set<std::string> files;
+    for (const TSkinResFile& row : kSkinResFiles) {
+        EXPECT_TRUE(numbers.insert(row.res).second) << row.res;
+        EXPECT_TRUE(files.insert(row.file).second) << row.file;
+        int found = 0;
+        for (const auto& module : std::filesystem::directory_iterator(UIKIT_CLIENT_DIR))
+            found += std::filesystem::exists(module.path() / "skin" / row.file);
+        EXPECT_EQ(found, 1) << row.res << " " << row.file;
+    }
+    EXPECT_EQ(SkinFileOrNull(1), nullptr);
+}
+
+class NumberedSkinWnd : public TestWnd {
+public:
+    explicit NumberedSkinWnd(LPCSTR skin) : TestWnd(""), skin_(skin) {}
+    LPCSTR GetSkinFile() override { return skin_; }
+
+private:
+    LPCSTR skin_;
+};
+
+// A window names its numbered skin through the table and is built from the file; a bare
+// resource number builds nothing.
+TEST_F(WndBaseTest, ANumberedSkinIsBuiltFromItsFileAndABareNumberIsRefused) {
+    NumberedSkinWnd byFile(SkinFile<kSkinFloatWait>());
+    EXPECT_TRUE(byFile.Open());
+    EXPECT_NE(ua::FindControl(byFile, "label_wait_text"), nullptr);
+    NumberedSkinWnd byNumber(MAKEINTRESOURCEA(kSkinFloatWait));
+    EXPECT_FALSE(byNumber.Open());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // offers services over P2P channels.
 //   p2p_peer --server HOST:PORT --ca FILE --account ID --credentials USER:PASS
 //            [--local-address IP] [--sink-port N] [--stream-port N --media-port P
-//            --frames K] [--osp-port N] [--ready-file F]
+//            --frames K] [--osp-port N [--clip FILE WxH]] [--ready-file F]
 //   p2p_peer ... --call-sink N   (the client side: logs in through the account, sends
 //            1 MiB to the sink service N of the account and prints "sink sha ok" or
 //            "sink sha bad", and "relayed=0|1")
@@ -10,11 +10,18 @@
 // the 64 hex digits of their SHA-256. The stream service sends K media frames for
 // 127.0.0.1:P (and every fifth for P + 1), 100 ms apart, then stays silent and logs the
 // keep-alives it receives. With --osp-port the NVR simulator answers OSP nodes that come
-// over P2P channels to that service.
+// over P2P channels to that service. With --clip as well, the simulator's live views stream
+// the clip through the stream service instead (as an NVR behind P2P does): each view's RTP
+// is sent to a loopback socket of this process and goes into the last stream channel
+// opened, one frame per datagram for the view's port; no text frames are sent then.
 #include <openssl/evp.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +33,10 @@
 #include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_proxy.h"
 #include "platform/osp/osp_ice.h"
+#include "media/transport/medianet.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_clip_file.h"
+#include "testing/nvrsim/sim_live_media.h"
 
 namespace {
 
@@ -34,6 +44,13 @@ std::string Arg(int argc, char** argv, const char* name, const char* def = "") {
     for (int i = 1; i + 1 < argc; i++)
         if (strcmp(argv[i], name) == 0) return argv[i + 1];
     return def;
+}
+
+// The size that follows the file of "--clip FILE WxH".
+std::string ClipSizeArg(int argc, char** argv) {
+    for (int i = 1; i + 2 < argc; i++)
+        if (strcmp(argv[i], "--clip") == 0) return argv[i + 2];
+    return "";
 }
 
 bool SendAll(int ch, const void* data, int len) {
@@ -105,6 +122,60 @@ void Streamer(int ch, uint16_t mediaPort, int frames) {
         if (!SendAll(ch, frame, (int)P2P_FRAME_HEAD + len)) return;
         OspTaskDelay(100);
     }
+    unsigned char head[P2P_FRAME_HEAD];
+    while (RecvAll(ch, head, sizeof(head))) {
+        if (head[0] == 0 && head[1] == 0 && head[2] == 0 && head[3] == 0 && head[4] == 0 && head[5] == 0)
+            printf("keep-alive %u\n", (unsigned)(head[6] << 8 | head[7]));
+    }
+}
+
+// The simulator's live RTP into the stream channel of the client's proxy.
+class CLiveRelay {
+public:
+    // The channel the frames go into from now on.
+    void SetChannel(int ch) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_nChannel = ch;
+    }
+    // A loopback socket for the view at `port`, read by a thread of its own for ever.
+    bool Route(uint16_t port, uint32_t* toIp, uint16_t* toPort) {
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || bind(fd, (sockaddr*)&a, sizeof a) != 0 || getsockname(fd, (sockaddr*)&a, &len) != 0) {
+            if (fd >= 0) close(fd);
+            return false;
+        }
+        *toIp = htonl(INADDR_LOOPBACK);
+        *toPort = ntohs(a.sin_port);
+        std::thread([this, fd, port] { Pass(fd, port); }).detach();
+        return true;
+    }
+
+private:
+    void Pass(int fd, uint16_t port) {
+        std::vector<uint8_t> frame(P2P_FRAME_HEAD + 65535);
+        uint8_t packet[65535];
+        for (;;) {
+            ssize_t n = recv(fd, packet, sizeof packet, 0);
+            if (n <= 0) continue;
+            std::lock_guard<std::mutex> g(m_mutex);
+            if (m_nChannel < 0) continue;
+            P2PProxyPutFrame(frame.data(), (uint32_t)port << 16, (uint16_t)n, m_wTrans++, packet);
+            if (!SendAll(m_nChannel, frame.data(), (int)(P2P_FRAME_HEAD + n))) m_nChannel = -1;
+        }
+    }
+
+    std::mutex m_mutex;
+    int m_nChannel = -1;
+    uint16_t m_wTrans = 0;
+};
+
+// Relays the live views into the channel; logs the keep-alives it receives.
+void RelayStream(CLiveRelay* relay, int ch) {
+    relay->SetChannel(ch);
     unsigned char head[P2P_FRAME_HEAD];
     while (RecvAll(ch, head, sizeof(head))) {
         if (head[0] == 0 && head[1] == 0 && head[2] == 0 && head[3] == 0 && head[4] == 0 && head[5] == 0)
@@ -191,13 +262,27 @@ int main(int argc, char** argv) {
     uint16_t mediaPort = (uint16_t)atoi(Arg(argc, argv, "--media-port", "0").c_str());
     int frames = atoi(Arg(argc, argv, "--frames", "20").c_str());
     uint16_t ospPort = (uint16_t)atoi(Arg(argc, argv, "--osp-port", "0").c_str());
+    static CLiveRelay relay;
+    const std::string clip = Arg(argc, argv, "--clip");
+    if (!clip.empty()) {
+        unsigned w = 0, h = 0;
+        std::vector<nvrsim::TSimFrame> frames = nvrsim::SimClipFrames(clip);
+        if (sscanf(ClipSizeArg(argc, argv).c_str(), "%ux%u", &w, &h) != 2 || frames.empty()) return 6;
+        VxvSocketStartup();
+        nvrsim::CSimLiveMedia::Instance().SetClip(std::move(frames), (uint16_t)w, (uint16_t)h);
+        nvrsim::CSimLiveMedia::Instance().SetRoute(
+            [](uint32_t, uint16_t port, uint32_t* toIp, uint16_t* toPort) { return relay.Route(port, toIp, toPort); });
+    }
     if (ospPort) {
         if (OspCreateTcpNodeWithIce(0, ospPort, 1) < 0 || nvrsim::CNvrSim::Instance().Start(ospPort) != ospPort)
             return 5;
     }
     std::vector<std::thread> services;
     if (sinkPort) services.emplace_back([=] { Service((uint16_t)sinkPort, "sink", &Sink); });
-    if (streamPort)
+    if (streamPort && !clip.empty())
+        services.emplace_back(
+            [=] { Service((uint16_t)streamPort, "stream", [](int ch) { RelayStream(&relay, ch); }); });
+    else if (streamPort)
         services.emplace_back(
             [=] { Service((uint16_t)streamPort, "stream", [=](int ch) { Streamer(ch, mediaPort, frames); }); });
     OspTaskDelay(200);
