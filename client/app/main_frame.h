@@ -199,9 +199,7 @@ public:
     void ShowInfoTips(const std::string& text, bool show) override { ShowInfoTips(text, show, false); }
     // A long notice stays ten minutes, another eight seconds (control timer 2014).
     void ShowInfoTips(const std::string& text, bool show, bool longTip);
-    bool HasTvWallBody() override;
-    void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) override;
-    void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) override;
+    INcTvWallSink* TvWallSink() override { return m_pTvWallPage.get(); }
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
     void QueueDecListRefresh(WPARAM wParam) override;
     void SyncNetPortConfig(uint16_t insId) override;
@@ -385,9 +383,7 @@ public:
     // at the window's top right with the current language marked.
     void ShowLanguageMenu(TNotifyUI& msg);
     class CMenuWnd* ShowSystemMenu();
-    // The TV-wall page's device tree.
-    void RebuildTvWallNvrTree(uint16_t insId) override { m_pTvWallPage->RebuildTvWallNvrTree(insId); }
-    void RebuildNvrDevTree(uint16_t insId) override { m_pTvWallPage->RebuildNvrDevTree(insId); }
+    // What the TV-wall page asks of this window.
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
     CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
     bool TvWallWebMode() override { return m_tWebTarget.bWebMode; }
@@ -415,50 +411,6 @@ public:
     void OnEncItemIconClick(TNotifyUI& msg);
     void ToggleTreeItemExpand(TNotifyUI& msg);
     void OnTreeItemDragStart(TNotifyUI& msg);
-    // The TV-wall scheme list: the wall NVR (whose outputs the TV-wall page shows) and its
-    // sixteen schemes, the selected and the running one, apply, stop, save and rename, and
-    // the NVR's notifications about them.
-    void SetTvWallNvr(CNcNvrData* nvr);
-    CNcNvrData* TvWallNvr() const override { return m_pTvWallNvr; }
-    // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
-    void ClearTvWallNvr(uint16_t insId) override;
-    bool LoadTvWallSchemes(CNcNvrData* nvr);
-    bool ApplyTvWallScheme(int index);
-    void OnTvWallSchemeApply();
-    void StopTvWallScheme();
-    bool SaveTvWallScheme(int index);
-    void SetTvWallSchemeSaved(bool modified, int index);
-    bool HasDuplicateTvWallChannel(int index, int paneCount);
-    bool RenameTvWallScheme(int index, const char* name);
-    std::string TvWallBusyText() override;
-    void OnTvWallSchemeSavedNty(LPARAM lParam) override;
-    int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
-    void OnTvWallSchemeStopNtf() override;
-    void OnTvWallSchemeLoadNtf() override;
-    int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
-    bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
-    class CMultiItemTypeListUI* TvWallSchemeList();
-    // A row of the scheme list made from the row template (null for other kinds of row).
-    class CListContainerElementUI* BuildTvWallSchemeRow(int kind);
-    static constexpr int kTvWallSchemeRowRes = 423;
-    // The TV-wall body ("TvwallBody") and the scheme it shows; the scheme list's selection
-    // ("ln_itemselect") shows the chosen scheme there.
-    CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }
-    void OnTvWallSchemeSelect(TNotifyUI& msg);
-    // The save button of a scheme row: the scheme goes to the NVR and is no longer modified.
-    void OnTvWallSchemeItemSave(CControlUI* sender);
-    void ShowTvWallBodyScheme(bool again);
-    bool IsCurTvWallScheme(int index) const;
-    int GetRunningTvWallSchemeNo() const;
-    // Sends the running scheme again after a pane of it changed in the body.
-    bool UpdateRunningTvWallScheme(int index);
-    // The page's tool windows: the square layouts, a scheme's new name (its row's rename
-    // button); page switching and the close sequence close them.
-    void ShowTvWallLayoutStyleWnd();
-    // The wall NVR's scheme roll plans.
-    uint32_t GetCurTvWallSchemeKey() override;
-    void OnTvWallSchemeItemRename(CControlUI* sender);
-    void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
     // item ("TDLDragDataObject") on a pane of the TV-wall body; true when taken.
     // The window's entry in the drop-window table, from window init to its end.
@@ -470,15 +422,13 @@ public:
     // The visible pane under a screen point (strictly inside), or null.
     class CMonitorBodyPaneUI* FindLivePaneAt(POINT screen);
     CControlUI* FindTvWallPaneAt(POINT screen);
-    class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
-    class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     // The TV-wall page's record playback on the wall's outputs.
     CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
     HWND TvWallHostWnd() override { return m_hWnd; }
     CPlaybackTab* TvWallPlaybackTab() override { return m_pPlaybackTab.get(); }
-    CTVWallBodyUI* TvWallBodyUI() override { return m_pTvWallBody; }
-    int m_nTvWallRenameScheme = -1;
+    CPaintManagerUI* TvWallPaintManager() override { return &m_PaintManager; }
+    IDialogBuilderCallback* TvWallBuilderCallback() override { return this; }
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);
@@ -557,21 +507,6 @@ private:
     void SelectPageTab(int tab);
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
-    CNcNvrData* m_pTvWallNvr = nullptr;
-    int m_nTvWallSelScheme = 0;
-    int m_nTvWallRunScheme = -1;
-    bool m_abTvWallModified[16] = {};
-    bool m_bTvWallPending = false;
-    struct TNcTvWallTables* TvWallTables(int index);
-    // The pane count of the TV-wall body; -1 while the window has no body.
-    int TvWallBodyPaneCount() const;
-    CControlUI* CreateTvWallControl(const char* cls);
-    CTVWallBodyUI* m_pTvWallBody = nullptr;  // owned by the page's controls
-    std::unique_ptr<ITvWallBodyEnv> m_pTvWallEnv;
-    void SetTvWallSchemeIcon(int index, bool running);
-    void UpdateTvWallButtons();
-    void ShowTvWallBox(const std::string& text);
-    void ReportTvWallResult(int rc);
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
@@ -655,10 +590,6 @@ bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
 // the slot to ask for (0 when every slot is taken).
 int AutoDownloadChannel(int minute, int interval, bool* weekScan);
 uint32_t AutoDownloadSlot(bool weekScan, uint32_t hourStart, uint32_t span, const std::function<bool(uint32_t)>& taken);
-// A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
-// the panes past them are emptied with their table entries, and the head takes the pane
-// count and the scheme number index + 1.
-void PrepareTvWallScheme(struct TNcTvWallTables* tables, int index, int paneCount);
 
 // The name a camera channel shows in the device tree.
 std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);

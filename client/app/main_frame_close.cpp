@@ -91,8 +91,8 @@ void CMainFrame::OnCloseMainFrame() {
     m_vecAutoConnect.clear();
     m_nAutoConnectPos = 0;
     StopAlarmWatch();
-    CloseTvWallToolWindows();
-    ClearTvWallNvr(0);
+    m_pTvWallPage->CloseTvWallToolWindows();
+    m_pTvWallPage->ClearTvWallNvr(0);
     ReleasePlaybackTab();
     if (m_pDataCenter) {
         m_pDataCenter->UDFuncSaveCurUserData();

@@ -125,7 +125,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
         return m_pPtz;
     }
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
-    if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? m_pTvWallPage->CreateTvWallControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 

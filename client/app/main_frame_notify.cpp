@@ -39,8 +39,9 @@ const TNotifyRow kNotifyTypes[] = {
     {uinotify::kMonitorEncItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnEncItemIconClick(m); }},
     {uinotify::kMonitorEncItemContextmenu, [](CMainFrame* f, TNotifyUI& m) { OnEncItemContextMenu(f, m); }},
     {uinotify::kLcenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
-    {uinotify::kTvwallSchemeListItemDoubleClick, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
-    {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeSelect(m); }},
+    {uinotify::kTvwallSchemeListItemDoubleClick,
+     [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->OnTvWallSchemeApply(); }},
+    {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallSchemeSelect(m); }},
     // A camera's double click comes as its row's activation too, which plays it.
     {uinotify::kMonitorEncItemDoubleClick, [](CMainFrame*, TNotifyUI&) {}},
     // The rows of the device tree report a double click as the activation of their row.
@@ -83,7 +84,7 @@ void GroupTreeShown(CMainFrame* f, bool shown) {
 
 // A button of a TV-wall pane: the body acts on the pane that holds it.
 void TvWallPaneButton(CMainFrame* f, TNotifyUI& m) {
-    if (CTVWallBodyUI* body = f->TvWallBody(); body && body->PaneIndexOf(m.pSender) >= 0)
+    if (CTVWallBodyUI* body = f->TvWallPage()->TvWallBody(); body && body->PaneIndexOf(m.pSender) >= 0)
         body->OnPaneButtonClick(m.pSender);
 }
 
@@ -128,11 +129,12 @@ const TClickRow kClicks[] = {
      [](CMainFrame* f, TNotifyUI&) {
          if (f->LivePage()) f->LivePage()->StopAll();
      }},
-    {"tvwall_btn_scheme_apply", false, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
-    {"tvwall_btn_scheme_stop", false, [](CMainFrame* f, TNotifyUI&) { f->StopTvWallScheme(); }},
-    {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemSave(m.pSender); }},
-    {"list_item_rename", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemRename(m.pSender); }},
-    {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallLayoutStyleWnd(); }},
+    {"tvwall_btn_scheme_apply", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->OnTvWallSchemeApply(); }},
+    {"tvwall_btn_scheme_stop", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->StopTvWallScheme(); }},
+    {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallSchemeItemSave(m.pSender); }},
+    {"list_item_rename", false,
+     [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallSchemeItemRename(m.pSender); }},
+    {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->ShowTvWallLayoutStyleWnd(); }},
     {"tvwall_btn_scheme_roll", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->ShowTvWallSchemeRollWnd(); }},
     {"EncClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"DecClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
@@ -142,7 +144,7 @@ const TClickRow kClicks[] = {
     {"TvPaneClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"tvwall_btn_add_pane", false,
      [](CMainFrame* f, TNotifyUI&) {
-         if (f->TvWallBody()) f->TvWallBody()->AddPane();
+         if (f->TvWallPage()->TvWallBody()) f->TvWallPage()->TvWallBody()->AddPane();
      }},
     // The live panes' tool bars.
     {"monitor_pane_eptz_stretch", false, LivePaneButton},

@@ -8,6 +8,7 @@
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/alarm_info_wnd.h"
 
@@ -51,7 +52,7 @@ void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
     if (tab == kPlayback) PausePlaybackAudio();
-    CloseTvWallToolWindows();
+    m_pTvWallPage->CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
 
@@ -167,4 +168,8 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
         m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);
         ShowInfoTips(std::string(), false);
     }
+}
+
+CNcNvrData* CMainFrame::TvWallNvrData(uint8_t nvr) {
+    return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
 }

@@ -167,7 +167,7 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
                                ins);
     f.OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
-    f.RebuildNvrDevTree(ins);
+    if (INcTvWallSink* tv = f.TvWallSink()) tv->RebuildNvrDevTree(ins);
     f.RefreshPlayback(ins);
     ForMainWndDisps(nvr->GetManagerDisp(), [&](IDispEvent* d) { d->SetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
     f.SyncNetPortConfig(ins);

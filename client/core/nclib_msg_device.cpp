@@ -19,8 +19,10 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
                                  : sort == 2 ? INcMainFrame::SORT_BY_DEVID
                                              : INcMainFrame::SORT_BY_ID,
                                  ins);
-            f.RebuildTvWallNvrTree(ins);
-            f.RebuildNvrDevTree(ins);
+            if (INcTvWallSink* tv = f.TvWallSink()) {
+                tv->RebuildTvWallNvrTree(ins);
+                tv->RebuildNvrDevTree(ins);
+            }
             f.RefreshTrackingIfCurrentNvr(ins);
             if (f.HasEMapTree() && r == 0) f.EMapNotifyNvrChanged(ins);
             break;

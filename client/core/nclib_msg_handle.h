@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compat/win32/win32_types.h"
+#include "client/core/nc_tvwall_sink.h"
 
 class CNcLocalDataCenter;
 class CNcNvrData;
@@ -100,23 +101,15 @@ public:
     virtual ~INcMainFrame() = default;
     virtual CNcLocalDataCenter* DataCenter() = 0;
     virtual void ShowInfoTips(const std::string& text, bool show) = 0;
-    virtual void OnTvWallSchemeSavedNty(LPARAM lParam) = 0;
-    // The TV-wall body and the current TV-wall scheme (index -1 when none).
-    virtual bool HasTvWallBody() = 0;
-    virtual void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) = 0;
-    virtual void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) = 0;
-    virtual int CurrentTvWallScheme() = 0;
-    virtual void OnTvWallSchemeStopNtf() = 0;
-    virtual void OnTvWallSchemeLoadNtf() = 0;
+    // The TV-wall page, null when the window has none.
+    virtual INcTvWallSink* TvWallSink() { return nullptr; }
     virtual void QueueEncListRefresh(UINT msg, WPARAM wParam) = 0;
     virtual void MonitorWndsOnUserInfoChanged(WPARAM wParam) = 0;
-    // Device trees and lists of the monitor windows, the TV-wall tree, the tracking view,
+    // Device trees and lists of the monitor windows, the tracking view,
     // the PTZ panel, the e-map and the camera plug-in.
     virtual void QueueDecListRefresh(WPARAM) {}
     enum ESortBy { SORT_BY_NAME, SORT_BY_ID, SORT_BY_DEVID };
     virtual void MonitorWndsSortEnc(ESortBy, uint16_t) {}
-    virtual void RebuildTvWallNvrTree(uint16_t) {}
-    virtual void RebuildNvrDevTree(uint16_t) {}
     virtual void RefreshTrackingIfCurrentNvr(uint16_t) {}
     virtual void PtzOnDevInfoChanged(LPARAM, WPARAM) {}
     virtual void MonitorWndsOnDevReplaced(WPARAM, LPARAM) {}

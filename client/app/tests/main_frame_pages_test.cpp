@@ -18,7 +18,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
-#include "client/app/shared_records.h"
+#include "client/core/shared_records.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/pane_voice_call.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
@@ -481,14 +481,14 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     // nothing.
     msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
-    EXPECT_EQ(f_->TvWallNvr(), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
     CMonitorListUI* wall = f_->TvWallPage()->TvWallTree();
     ASSERT_NE(wall, nullptr);
     TDevTreeNode* wallNvr = wall->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc);
     ASSERT_NE(wallNvr, nullptr);
     msg = ItemNotify(wallNvr, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
-    EXPECT_EQ(f_->TvWallNvr(), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
     EXPECT_FALSE(TreeDragOf("TvwallDeviceTree", wallNvr->row, &drag));
     tree->RemoveAll();
     wall->RemoveAll();
@@ -679,41 +679,18 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyText
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
 }
 
-TEST(TvWallSchemes, PreparingForSendingKeepsTheBodysPanesAndEmptiesTheRest) {
-    auto t = std::make_unique<TNcTvWallTables>();
-    std::memset(t.get(), 0xAB, sizeof *t);
-    auto* s = reinterpret_cast<deskrec::TTvWallScheme*>(t->abyStyle);
-    auto pane = [&](int i) { return reinterpret_cast<uint8_t*>(&s->atPane[i]); };
-    pane(1)[0] = 0;  // an unused pane among the nine
-    PrepareTvWallScheme(t.get(), 4, 9);
-    EXPECT_EQ(s->byPaneNum, 9);
-    EXPECT_EQ(s->dwSchemeId, 5u);
-    EXPECT_EQ(pane(0)[32], 3);     // used: state 3
-    EXPECT_EQ(pane(1)[32], 0xAB);  // unused: unchanged
-    EXPECT_EQ(pane(8)[32], 3);
-    for (int i = 9; i < 64; ++i) {
-        EXPECT_EQ(std::count(pane(i), pane(i) + 32, 0), 32) << i;
-        EXPECT_EQ(pane(i)[32], 0xAB) << i;  // the four bytes after the halves stay
-        EXPECT_EQ(std::count(t->abyPane + i * 8, t->abyPane + i * 8 + 8, 0), 8) << i;
-        EXPECT_EQ(t->abyDetail[i], 0) << i;
-        EXPECT_EQ(std::count(t->abyDetail + 64 + i * 143, t->abyDetail + 64 + (i + 1) * 143, 0), 143) << i;
-    }
-    EXPECT_EQ(t->abyPane[8 * 8 + 7], 0xAB);  // pane 8's entry stays
-    EXPECT_EQ(t->abyDetail[8], 0xAB);
-}
-
 TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
-    EXPECT_EQ(f_->TvWallNvr(), nullptr);
-    EXPECT_FALSE(f_->LoadTvWallSchemes(nullptr));
-    EXPECT_FALSE(f_->SaveTvWallScheme(0));
-    EXPECT_FALSE(f_->ApplyTvWallScheme(0));
-    EXPECT_FALSE(f_->RenameTvWallScheme(0, "Hall"));
-    f_->StopTvWallScheme();
-    f_->OnTvWallSchemeLoadNtf();
-    f_->OnTvWallSchemeSavedNty(0);
-    EXPECT_EQ(f_->CurrentTvWallScheme(), -1);
-    ASSERT_NE(f_->TvWallSchemeList(), nullptr);
-    EXPECT_EQ(f_->TvWallSchemeList()->GetCount(), 0);
+    EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
+    EXPECT_FALSE(f_->TvWallPage()->LoadTvWallSchemes(nullptr));
+    EXPECT_FALSE(f_->TvWallPage()->SaveTvWallScheme(0));
+    EXPECT_FALSE(f_->TvWallPage()->ApplyTvWallScheme(0));
+    EXPECT_FALSE(f_->TvWallPage()->RenameTvWallScheme(0, "Hall"));
+    f_->TvWallPage()->StopTvWallScheme();
+    f_->TvWallPage()->OnTvWallSchemeLoadNtf();
+    f_->TvWallPage()->OnTvWallSchemeSavedNty(0);
+    EXPECT_EQ(f_->TvWallPage()->CurrentTvWallScheme(), -1);
+    ASSERT_NE(f_->TvWallPage()->TvWallSchemeList(), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallSchemeList()->GetCount(), 0);
     for (const char* b : {"tvwall_btn_scheme_apply", "tvwall_btn_scheme_stop", "tvwall_btn_layout_style",
                           "tvwall_btn_scheme_roll", "tvwall_btn_add_pane"})
         EXPECT_FALSE(ua::IsEnabled(hwnd_, b)) << b;
@@ -722,7 +699,7 @@ TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
 TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick) {
     ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
     ua::PumpMessages();
-    CMultiItemTypeListUI* list = f_->TvWallSchemeList();
+    CMultiItemTypeListUI* list = f_->TvWallPage()->TvWallSchemeList();
     ASSERT_NE(list, nullptr);
     TMultiListItem item;
     item.title = "Hall";
@@ -754,7 +731,7 @@ TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick)
     f_->m_PaintManager.RemoveNotifier(&seen);
     EXPECT_EQ(std::count(seen.types.begin(), seen.types.end(), "tvwall_scheme_list_item_double_click"), 1);
     // Other lists keep their built-in rows.
-    EXPECT_EQ(f_->BuildTvWallSchemeRow(MULTI_ITEM_DESKTOP_SCHEME), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->BuildTvWallSchemeRow(MULTI_ITEM_DESKTOP_SCHEME), nullptr);
 }
 
 TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
@@ -766,7 +743,7 @@ TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindo
     EXPECT_FALSE(ua::IsEnabled(roll, "Save"));
     f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // a visible one is left alone
     EXPECT_EQ(ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr), roll);
-    f_->CloseTvWallToolWindows();
+    f_->TvWallPage()->CloseTvWallToolWindows();
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(roll));
     f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // the closed window was forgotten: a new one
@@ -971,9 +948,9 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
 namespace {
 
 TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEmptyTip) {
-    CTVWallBodyUI* body = f_->TvWallBody();
+    CTVWallBodyUI* body = f_->TvWallPage()->TvWallBody();
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(static_cast<INcMainFrame*>(f_)->HasTvWallBody());
+    EXPECT_TRUE(static_cast<INcMainFrame*>(f_)->TvWallSink()->HasTvWallBody());
     ASSERT_EQ(body->GetCount(), 65);
     for (int i : {0, 63}) {
         CControlUI* pane = body->GetItemAt(i);
@@ -1327,7 +1304,7 @@ TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneU
     EXPECT_FALSE(f_->OnMDLDrop(nullptr, 0, 0, inside));
     // A TV-wall NVR dropped without a synchronised NVR changes nothing.
     EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 1, 0, inside));
-    EXPECT_EQ(f_->TvWallBody()->Nvr(), CTVWallBodyUI::kNoNvr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallBody()->Nvr(), CTVWallBodyUI::kNoNvr);
     HWND gone = hwnd_;
     DestroyWindow(hwnd_);
     ua::PumpMessages();

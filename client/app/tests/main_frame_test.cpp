@@ -338,7 +338,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // output 2, a camera chosen; the NVR's month list, day records and start reach the task
     // through the main window, the records lie on the window's scale and the playback starts
     // on the output by itself; closing the window's task stops it and frees the task.
-    CTVWallBodyUI* body = f->TvWallBody();
+    CTVWallBodyUI* body = f->TvWallPage()->TvWallBody();
     ASSERT_NE(body, nullptr);
     body->m_anPlayTask[0] = 0;  // as the pane's playback button binds it
     f->TvWallPage()->ShowTvWallPlaybackWnd(0, 2, ins, 1);

@@ -12,6 +12,15 @@ public:
     explicit CFakeMainFrame(CNcLocalDataCenter* dc = nullptr) : m_dc(dc) {}
     CNcLocalDataCenter* DataCenter() override { return m_dc; }
     void ShowInfoTips(const std::string&, bool) override {}
+    void QueueEncListRefresh(UINT, WPARAM) override {}
+    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+
+    CNcLocalDataCenter* m_dc;
+};
+
+// A TV-wall page that does nothing, for the tests that watch some of its calls.
+class CFakeTvWallSink : public INcTvWallSink {
+public:
     void OnTvWallSchemeSavedNty(LPARAM) override {}
     bool HasTvWallBody() override { return false; }
     void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
@@ -19,10 +28,8 @@ public:
     int CurrentTvWallScheme() override { return -1; }
     void OnTvWallSchemeStopNtf() override {}
     void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
-
-    CNcLocalDataCenter* m_dc;
+    void RebuildTvWallNvrTree(uint16_t) override {}
+    void RebuildNvrDevTree(uint16_t) override {}
 };
 
 #endif

@@ -13,8 +13,9 @@
 
 namespace {
 
-class CDevFrame : public CFakeMainFrame {
+class CDevFrame : public CFakeMainFrame, public CFakeTvWallSink {
 public:
+    INcTvWallSink* TvWallSink() override { return this; }
     void ShowInfoTips(const std::string& t, bool) override {
         log.push_back("tip");
         (void)t;
