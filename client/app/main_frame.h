@@ -23,6 +23,7 @@
 #include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/playback/playback_main_page.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
@@ -96,7 +97,8 @@ class CMainFrame : public CMonitorWndBase,
                    public INcMainFrame,
                    public IMDLDropWnd,
                    public IMonitorKeyboards,
-                   public ITvWallPageFrame {
+                   public ITvWallPageFrame,
+                   public IPlaybackPageFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -265,77 +267,17 @@ public:
     TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
-    // The playback tab the main window holds.
+    // The playback page, and its tab and device list as the result handlers know them.
+    CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     INcPlaybackTab* PlaybackTab() override;
-    class IPlaybackTabEnv* PlaybackEnv() {
-        return m_pPlaybackEnv.get();
-    }
-    // A record-query result (5544..5548, 5559) whose caller is the playback tab goes to the
-    // tab; false leaves it to the record handler.
-    bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
-    // A report of the tab's record download (message 6201: event, session).
-    void OnRecDownloadEvent(WPARAM wParam, LPARAM lParam);
-    // What the playback tab's environment asks of this window: tips, boxes, questions and
-    // result texts.
-    struct TPlaybackEnvHooks PlaybackEnvHooks();
-    // The playback page's device list "playbacklist": an NVR joins it when its login data
-    // are synchronised (later synchronisations refresh its cameras) and leaves it with its
-    // connection. A double click puts a camera into the first free pane, a click on an
-    // NVR's expander folds it and a click elsewhere on a camera drags the camera's id, a
-    // right click on an NVR opens its deleted-devices menu.
-    CPlaybackListUI* PlaybackList();
     void RefreshPlayback(uint16_t insId) override;
-    void RefreshPlaybackList(uint16_t insId);
-    void OnPlaybackListItemActivate(TNotifyUI& msg);
-    void OnPlaybackListItemClick(TNotifyUI& msg);
-    // The menu it opened, null when none.
-    class CMenuWnd* OnPlaybackListItemRClick(TNotifyUI& msg);
-    // Find next in the device list by the text of "playback_search_edit"; a camera under a
-    // folded NVR unfolds it and the search runs again on timer 2015.
-    void OnPlaybackSearchEdit();
-    static constexpr UINT TIMER_PLAYBACK_SEARCH = 2015;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    // The download manager over the main window, made at its first use: opening it clears
-    // the count of new downloads and hides their badge.
-    void ShowPlaybackDownloadMgr();
-    // The tab's hooks into this window: the tracking cameras' download and the device list's
-    // play marks.
-    void BindPlaybackHooks();
-    // The playback page once made, and the time tip over its scales (a child of the page,
-    // which holds the scales).
-    CPlaybackPageWnd* PlaybackPage();
-    void BindPlaybackPage(CPlaybackPageWnd* page);
-    void OnScaleTimeTipShow(uint32_t t, int paneNo);
-    void OnScaleTimeTipHide();
-    void CreateScaleTip(CPlaybackPageWnd* page);
-    // The tip over a motion object: its details asked of the NVR and the object handed to the
-    // tip; false (nothing asked) without the NVR.
-    bool ShowMotionObjectTip(const struct TSummaryMotionObj& obj, uint16_t insId);
-    // The page's detached window: open (its device list and the one of the main window
-    // stay in step), its opening and closing, and the page's full screen.
-    bool IsPlaybackFullScreenWnd();
-    CPlaybackListUI* ExpandPlaybackList();
-    void FillPlaybackExpandWnd();
-    void OnPlaybackExpandWndOpened();
-    void OnPlaybackExpandWndClosed();
-    void ShowPlaybackFullScreen();
-    // A mouse move of this window (client coordinates) while the playback page shows and its
-    // pane toolbars float: to the page's floating toolbars.
-    void OnPlaybackMouseMove(LPARAM lParam);
-    // An NVR's library cache for the playback lists (null outside 1..128 or without one).
-    const class INCLibData* PlaybackLibOf(uint8_t nvr);
-    class CRecScaleTimeTipWnd* ScaleTip() const {
-        return m_pScaleTip.get();
-    }
-    // Leaving the playback page: every pane's audio pauses, also when the page was hidden.
-    void PausePlaybackAudio();
-    class CRecPlaybackDownloadMgrWnd* DownloadMgr() const {
-        return m_pDownloadMgr.get();
-    }
-    // The playback page, the tab and its environment go before the data centre does.
-    void ReleasePlaybackTab();
-    // The badge of new downloads beside the tab button "playbackfunc", shown and hidden by the tab.
-    void BindPlaybackBadge();
+    // What the playback page asks of this window.
+    HWND PlaybackHostWnd() override { return m_hWnd; }
+    CPaintManagerUI* PlaybackPaintManager() override { return &m_PaintManager; }
+    CNcLocalDataCenter* PlaybackDataCenter() override { return m_pDataCenter; }
+    void PlaybackShowTip(const std::string& text) override { ShowInfoTips(text, true); }
+    void PlaybackSwitchToLive() override { SwitchToLivePage(); }
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -426,7 +368,7 @@ public:
     CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
     HWND TvWallHostWnd() override { return m_hWnd; }
-    CPlaybackTab* TvWallPlaybackTab() override { return m_pPlaybackTab.get(); }
+    CPlaybackTab* TvWallPlaybackTab() override;
     CPaintManagerUI* TvWallPaintManager() override { return &m_PaintManager; }
     IDialogBuilderCallback* TvWallBuilderCallback() override { return this; }
     // Device tree and group tree tabs, and the channel groups of the current local user.
@@ -518,14 +460,10 @@ private:
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     TMonitorConnectEnv* BroadcastServices();
     std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
-    CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<CTvWallPage> m_pTvWallPage;
-    std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
-    std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
-    std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
-    std::unique_ptr<class CRecScaleTimeTipWnd> m_pScaleTip;
+    std::unique_ptr<CPlaybackPage> m_pPlaybackPage;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     struct TAlarmDamping {
@@ -559,22 +497,6 @@ uint32_t NvrAlarmKey(const uint8_t* record, uint16_t insId);
 
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);
-
-// The playback tab's record-query results: which messages they are, the length of their
-// record as the library sends it (0 for none), and whether a caller value is the tab's.
-bool IsRecordQueryMsg(UINT msg);
-uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
-bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
-// The playback tab's environment over the data centre, with the NVRs' device types.
-std::unique_ptr<class IPlaybackTabEnv> CreateMainPlaybackEnv(class CNcLocalDataCenter* dc,
-                                                             struct TPlaybackEnvHooks hooks);
-
-// What a click at `x` pixels from a playback-list row's left edge does: fold or unfold an
-// NVR in its expander, drag a camera anywhere on its row, nothing else.
-enum class EPlaybackListClick { kNone, kToggle, kDrag };
-// Whether a playback list has the row of an NVR.
-bool PlaybackListHolds(CPlaybackListUI* list, uint8_t nvr);
-EPlaybackListClick PlaybackListClickAction(const struct TreeNode* node, SIZE expander, int x);
 
 // What a drag of a tree row carries: the data object's text, the kind of the row and the
 // node's data (the NVR object or the device key). False when the row starts no drag.

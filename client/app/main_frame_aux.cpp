@@ -77,7 +77,7 @@ void CMainFrame::OnResortTick(UINT timer) {
     // The device level is built in the order of the profile's sort type.
     MonitorWndsRebuildNvrTree(ins);
     m_pTvWallPage->RefreshTvWallEncGroup(ins);
-    RefreshPlaybackList(ins);
+    m_pPlaybackPage->RefreshPlaybackList(ins);
     m_vecSortRequests.erase(m_vecSortRequests.begin());
 }
 

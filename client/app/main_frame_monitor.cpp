@@ -6,7 +6,6 @@
 #include "client/app/main_frame.h"
 #include "client/playback/playback_anim.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -113,11 +112,7 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
-    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) {
-        auto* host = new CMainPlaybackHostUI();
-        host->m_fnPageMade = [this](CPlaybackPageWnd* page) { BindPlaybackPage(page); };
-        return host;
-    }
+    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return m_pPlaybackPage->CreateHost();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
         m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
@@ -146,14 +141,7 @@ void CMainFrame::InitWindow() {
         });
     }
     m_pLivePage->Attach();
-    // The tab's record receivers report to this window (message 6201).
-    m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
-    BindPlaybackBadge();
-    m_pPlaybackTab->m_fnRemoveListNvr = [this](uint8_t nvr) {
-        RemovePlaybackListNvr(PlaybackList(), nvr);
-        if (CPlaybackListUI* twin = ExpandPlaybackList()) RemovePlaybackListNvr(twin, nvr);
-    };
-    BindPlaybackHooks();
+    m_pPlaybackPage->Attach();
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -162,7 +150,7 @@ LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
         CControlUI* page = PageControl(1);
         CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
         if (page && page->IsVisible() && page->IsEnabled() && edit && m_PaintManager.GetFocus() == edit) {
-            OnPlaybackSearchEdit();
+            m_pPlaybackPage->OnPlaybackSearchEdit();
             return TRUE;
         }
         // Return in the device tree's search edit searches the tree.

@@ -47,9 +47,9 @@ const TNotifyRow kNotifyTypes[] = {
     // The rows of the device tree report a double click as the activation of their row.
     {uinotify::kLcenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // Rows of the playback page's device list.
-    {uinotify::kLenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemActivate(m); }},
-    {uinotify::kLlenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemClick(m); }},
-    {uinotify::kLlenItemrclick, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemRClick(m); }},
+    {uinotify::kLenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->PlaybackPage()->OnPlaybackListItemActivate(m); }},
+    {uinotify::kLlenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->PlaybackPage()->OnPlaybackListItemClick(m); }},
+    {uinotify::kLlenItemrclick, [](CMainFrame* f, TNotifyUI& m) { f->PlaybackPage()->OnPlaybackListItemRClick(m); }},
 };
 
 struct TClickRow {
@@ -180,8 +180,9 @@ const TClickRow kClicks[] = {
     {"toolbar_float", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
     {"group_list_group_set", false, [](CMainFrame* f, TNotifyUI&) { f->ShowGroupSetting(); }},
     {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->ShowNvrAddGroupWnd(); }},
-    {"playbacktoolbarbtndonwload", false, [](CMainFrame* f, TNotifyUI&) { f->ShowPlaybackDownloadMgr(); }},
-    {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnPlaybackSearchEdit(); }},
+    {"playbacktoolbarbtndonwload", false,
+     [](CMainFrame* f, TNotifyUI&) { f->PlaybackPage()->ShowPlaybackDownloadMgr(); }},
+    {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->PlaybackPage()->OnPlaybackSearchEdit(); }},
     {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
     {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
     {"MonitorPtzZoomCtrlUI", false, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }, true},

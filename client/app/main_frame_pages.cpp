@@ -6,7 +6,6 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/playback/playback_tab.h"
@@ -51,7 +50,7 @@ CControlUI* CMainFrame::PageControl(int tab) {
 void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
-    if (tab == kPlayback) PausePlaybackAudio();
+    if (tab == kPlayback) m_pPlaybackPage->PausePlaybackAudio();
     m_pTvWallPage->CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
@@ -83,16 +82,12 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         SwitchToEMapPage();
         return;
     }
-    if (std::strcmp(name, "playbackfunc") == 0 && !m_pPlaybackPage) {
-        // The first switch to playback: the page's ready timer runs once.
-        m_pPlaybackPage = m_PaintManager.FindControl("playback");
-        if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
-        // The pane toolbars' pin as the profile keeps it, before the page lays them out.
-        if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr)
-            m_pPlaybackTab->ReadToolbarFloat(*profile);
-        // The page of the playback tab, over the container.
-        if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage))
-            host->CreatePage(m_hWnd, m_pPlaybackTab.get());
+    if (std::strcmp(name, "playbackfunc") == 0 && !m_pPlaybackPage->Host()) {
+        // The first switch to playback: the page's ready timer runs once, and the page's
+        // window is made over the container.
+        CControlUI* host = m_PaintManager.FindControl("playback");
+        if (host) m_PaintManager.SetTimer(host, TIMER_PLAYBACK_READY, 2000);
+        m_pPlaybackPage->CreatePageWnd(host);
     }
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
@@ -160,9 +155,9 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
         m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_READY);
         m_bPlaybackReady = true;
     }
-    if (msg.wParam == TIMER_PLAYBACK_SEARCH && sender == "playback_search_edit") {
-        m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_SEARCH);
-        OnPlaybackSearchEdit();
+    if (msg.wParam == CPlaybackPage::TIMER_PLAYBACK_SEARCH && sender == "playback_search_edit") {
+        m_PaintManager.KillTimer(msg.pSender, CPlaybackPage::TIMER_PLAYBACK_SEARCH);
+        m_pPlaybackPage->OnPlaybackSearchEdit();
     }
     if (msg.wParam == TIMER_INFO_TIPS && sender == "mainframe_info_tips") {
         m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);

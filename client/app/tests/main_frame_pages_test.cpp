@@ -17,7 +17,7 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
+#include "client/playback/playback_main_host.h"
 #include "client/core/shared_records.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/pane_voice_call.h"
@@ -631,14 +631,14 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
     ClickNamed("playbacktoolbarbtndonwload");
     EXPECT_EQ(tab->Records().m_nNewTaskCount, 0);
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
-    ASSERT_NE(f_->DownloadMgr(), nullptr);
-    HWND mgr = f_->DownloadMgr()->GetHWND();
+    ASSERT_NE(f_->PlaybackPage()->DownloadMgr(), nullptr);
+    HWND mgr = f_->PlaybackPage()->DownloadMgr()->GetHWND();
     EXPECT_TRUE(IsWindowVisible(mgr));
     SendMessageA(mgr, WM_CLOSE, 0, 0);
     ua::PumpMessages();
     ClickNamed("playbacktoolbarbtndonwload");
-    ASSERT_NE(f_->DownloadMgr(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
+    ASSERT_NE(f_->PlaybackPage()->DownloadMgr(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->PlaybackPage()->DownloadMgr()->GetHWND()));
 }
 
 TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyTextHidesIt) {
@@ -1010,7 +1010,7 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     ua::PumpMessages();
 
     // The list stands beside the playback host on the playback page.
-    CPlaybackListUI* list = f_->PlaybackList();
+    CPlaybackListUI* list = f_->PlaybackPage()->PlaybackList();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playbacklist"));
     EXPECT_LE(list->GetPos().right, f_->m_PaintManager.FindControl("playback")->GetPos().left);
@@ -1077,10 +1077,10 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     EXPECT_EQ(tab->View(2).wInsId, ins);
     EXPECT_EQ(tab->View(2).byChnType, 4);
     msg = RowNotify(cams[0], "llen_itemrclick");
-    EXPECT_EQ(f_->OnPlaybackListItemRClick(msg), nullptr);
+    EXPECT_EQ(f_->PlaybackPage()->OnPlaybackListItemRClick(msg), nullptr);
     nvr->userValue = PlaybackNvrNodeId(uint8_t(ins), true);
     msg = RowNotify(nvr, "llen_itemrclick");
-    CMenuWnd* menu = f_->OnPlaybackListItemRClick(msg);
+    CMenuWnd* menu = f_->PlaybackPage()->OnPlaybackListItemRClick(msg);
     ASSERT_NE(menu, nullptr);
     ua::PumpMessages();
     ASSERT_NE(menu->GetManager(), nullptr);

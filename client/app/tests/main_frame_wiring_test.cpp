@@ -11,7 +11,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
+#include "client/playback/playback_main_host.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_secret.h"
@@ -36,7 +36,7 @@ protected:
     CPlaybackPageWnd* OpenPlaybackPage() {
         EXPECT_TRUE(ua::Click(hwnd_, "playbackfunc"));
         ua::PumpMessages();
-        return f_->PlaybackPage();
+        return f_->PlaybackPage()->PageWnd();
     }
     std::string Tip() { return ua::GetText(hwnd_, "mainframe_info_tips"); }
 };
@@ -93,7 +93,7 @@ TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
 // true when the time tip shows beside it with the time under the mouse.
 bool TipShowsOverScale1(CMainFrame* f, HWND owner) {
     CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
-    CRecScaleTimeTipWnd* tip = f->ScaleTip();
+    CRecScaleTimeTipWnd* tip = f->PlaybackPage()->ScaleTip();
     if (!tab || !tip || GetParent(tip->GetHWND()) != owner) return false;
     CControlUI* c = ua::FindControl(owner, "scale1");
     if (!c) return false;
@@ -116,7 +116,7 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
     CPlaybackPageWnd* page = OpenPlaybackPage();
     ASSERT_NE(page, nullptr);
     ua::PumpMessages();
-    CRecScaleTimeTipWnd* tip = f_->ScaleTip();
+    CRecScaleTimeTipWnd* tip = f_->PlaybackPage()->ScaleTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(GetParent(tip->GetHWND()), page->GetHWND());
     EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
@@ -159,11 +159,11 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
 TEST_F(MainFrameWiring, TheTrackingDownloadOpensTheBatchWindow) {
     CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
     ASSERT_TRUE(tab->m_fnDownloadITRecord && tab->m_fnUpdateListPlayMarks);
-    EXPECT_EQ(f_->DownloadMgr(), nullptr);
+    EXPECT_EQ(f_->PlaybackPage()->DownloadMgr(), nullptr);
     const uint8_t types[4] = {};
     tab->m_fnDownloadITRecord(0, types, 0);  // no NVR: the window only
-    ASSERT_NE(f_->DownloadMgr(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
+    ASSERT_NE(f_->PlaybackPage()->DownloadMgr(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->PlaybackPage()->DownloadMgr()->GetHWND()));
     tab->m_fnUpdateListPlayMarks();  // an empty list: nothing to mark
 }
 
@@ -184,21 +184,21 @@ TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
     EXPECT_EQ(tab->m_bToolbarPinned, 1);
     EXPECT_TRUE(ua::IsVisible(page->GetHWND(), "playbacktoolbartoppane1"));  // pinned: in-pane bars
     EXPECT_EQ(page->Profile().Path(), g_pNcGlobal->Profile()->Path());
-    EXPECT_FALSE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_FALSE(f_->PlaybackPage()->IsPlaybackFullScreenWnd());
     EXPECT_EQ(f_->CurrentPage(), 1);
 
     ASSERT_TRUE(ua::Click(page->GetHWND(), "playbacktoolbarbtnsingle"));
     ua::PumpMessages();
     ASSERT_NE(page->Twin(), nullptr);
     const HWND twin = page->Twin()->GetHWND();
-    EXPECT_TRUE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_TRUE(f_->PlaybackPage()->IsPlaybackFullScreenWnd());
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playbackfunc_ctrl"));
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playbackfunc_seperator"));
     EXPECT_EQ(f_->CurrentPage(), 0);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
     EXPECT_TRUE(TipShowsOverScale1(f_, twin));
     // Full screen goes over the detached window.
-    f_->ShowPlaybackFullScreen();
+    f_->PlaybackPage()->ShowPlaybackFullScreen();
     ASSERT_NE(page->FullScreenWnd(), nullptr);
     EXPECT_EQ(GetParent(page->FullScreenWnd()->GetHWND()), twin);
     DestroyWindow(page->FullScreenWnd()->GetHWND());
@@ -207,7 +207,7 @@ TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
     ASSERT_TRUE(ua::Click(twin, "singleplayback_closebtn"));
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(twin));
-    EXPECT_FALSE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_FALSE(f_->PlaybackPage()->IsPlaybackFullScreenWnd());
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playbackfunc_ctrl"));
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playbackfunc_seperator"));
     ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
