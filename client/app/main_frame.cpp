@@ -105,11 +105,7 @@ CMainFrame::~CMainFrame() {
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
-INcPlaybackTab* CMainFrame::PlaybackTab() { return m_pPlaybackPage->Tab(); }
-
 CPlaybackTab* CMainFrame::TvWallPlaybackTab() { return m_pPlaybackPage->Tab(); }
-
-void CMainFrame::RefreshPlayback(uint16_t insId) { m_pPlaybackPage->RefreshPlayback(insId); }
 
 void CMainFrame::SetMsgHandler(int slot, CNclibMsgHandleBase* handler) {
     if (slot >= 0 && slot < NCH_COUNT) m_apHandlers[slot].reset(handler);

@@ -267,10 +267,9 @@ public:
     TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
-    // The playback page, and its tab and device list as the result handlers know them.
+    // The playback page, also as the result handlers know it.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
-    INcPlaybackTab* PlaybackTab() override;
-    void RefreshPlayback(uint16_t insId) override;
+    INcPlaybackSink* PlaybackSink() override { return m_pPlaybackPage.get(); }
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }

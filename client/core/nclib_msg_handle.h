@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compat/win32/win32_types.h"
+#include "client/core/nc_playback_sink.h"
 #include "client/core/nc_tvwall_sink.h"
 
 class CNcLocalDataCenter;
@@ -149,7 +150,6 @@ public:
     virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
     virtual void OnSyncEndViews(uint16_t) {}
     virtual void MonitorWndsRebuildNvrTree(uint16_t) {}
-    virtual void RefreshPlayback(uint16_t) {}
     virtual void SyncNetPortConfig(uint16_t) {}
     // The two default-password dialogs; 2 when the user declined.
     virtual int RunDefaultPwdTips(uint16_t, const uint8_t*) { return 0; }
@@ -177,9 +177,9 @@ public:
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
     virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
     virtual INcPictureWnd* DiskWnd2() { return nullptr; }
-    // Record playback: the playback tab, and the record-mode marks of the monitor windows'
-    // device trees (lParam: device in the low, channel in the high 16 bits).
-    virtual INcPlaybackTab* PlaybackTab() { return nullptr; }
+    // The playback page, null when the window has none; the record-mode marks of the
+    // monitor windows' device trees (lParam: device in the low, channel in the high 16 bits).
+    virtual INcPlaybackSink* PlaybackSink() { return nullptr; }
     virtual void MonitorWndsUpdateRecMode(LPARAM, WPARAM) {}
 };
 

@@ -96,6 +96,8 @@ CPlaybackPage::CPlaybackPage(IPlaybackPageFrame* frame) : m_pFrame(frame) {
 
 CPlaybackPage::~CPlaybackPage() { ReleasePlaybackTab(); }
 
+INcPlaybackTab* CPlaybackPage::PlaybackTab() { return m_pPlaybackTab.get(); }
+
 void CPlaybackPage::Attach() {
     // The tab's record receivers report to the window (message 6201).
     m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_pFrame->PlaybackHostWnd();

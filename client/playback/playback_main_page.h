@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_playback_sink.h"
 #include "compat/win32/win32_types.h"
 
 class CControlUI;
@@ -40,15 +41,16 @@ public:
     virtual void PlaybackSwitchToLive() = 0;
 };
 
-class CPlaybackPage {
+class CPlaybackPage : public INcPlaybackSink {
 public:
     explicit CPlaybackPage(IPlaybackPageFrame* frame);
-    ~CPlaybackPage();
+    ~CPlaybackPage() override;
     CPlaybackPage(const CPlaybackPage&) = delete;
     CPlaybackPage& operator=(const CPlaybackPage&) = delete;
 
     // The playback tab and its environment over the data centre; null once released.
     CPlaybackTab* Tab() const { return m_pPlaybackTab.get(); }
+    INcPlaybackTab* PlaybackTab() override;
     IPlaybackTabEnv* Env() const { return m_pPlaybackEnv.get(); }
     // The tab's hooks into the window, once the window's skin is made: its record receivers
     // report to the window (message 6201), the download badge, the device lists.
@@ -68,7 +70,7 @@ public:
     // folds it and a click elsewhere on a camera drags the camera's id, a right click on an
     // NVR opens its deleted-devices menu.
     CPlaybackListUI* PlaybackList();
-    void RefreshPlayback(uint16_t insId);
+    void RefreshPlayback(uint16_t insId) override;
     void RefreshPlaybackList(uint16_t insId);
     void OnPlaybackListItemActivate(TNotifyUI& msg);
     void OnPlaybackListItemClick(TNotifyUI& msg);

@@ -253,9 +253,9 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
 
 TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
     INcMainFrame* frame = f_;
-    INcPlaybackTab* tab = frame->PlaybackTab();
+    INcPlaybackTab* tab = frame->PlaybackSink()->PlaybackTab();
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab, frame->PlaybackTab());
+    EXPECT_EQ(tab, frame->PlaybackSink()->PlaybackTab());
     EXPECT_EQ(tab->Context().nSelPane, 1);
     // Without NVRs the tab finds no record dispatcher and no play channel.
     CPlaybackTab* playback = dynamic_cast<CPlaybackTab*>(tab);
@@ -285,7 +285,7 @@ std::vector<uint8_t> CallerRecord(size_t len, uint16_t caller) {
 TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
     std::vector<UINT> seen;
     f_->SetMsgHandler(NCH_NVRRECORD, new SeenHandler(f_, &seen));
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_NE(tab, nullptr);
     tab->PlaceCamera(0, 3, 0, 1);  // no NVR 3: no month list is asked for
     const TNcRecDate shown = tab->View(0).tShownDate;
@@ -336,7 +336,7 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
 }
 
 TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->DownloadTool().m_hNotifyWnd, hwnd_);
     TRecDownloadTask task;
@@ -537,7 +537,7 @@ TEST_F(MainFrameControls, ThePlaybackPageShowsOverItsContainerWhileThePageIsShow
 }
 
 TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackButton) {
-    auto* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    auto* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_NE(tab, nullptr);
     CControlUI* badge = f_->m_PaintManager.FindControl("playback_recdownload_count");
     ASSERT_NE(badge, nullptr);
@@ -952,8 +952,8 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playbacklist"));
     EXPECT_LE(list->GetPos().right, f_->m_PaintManager.FindControl("playback")->GetPos().left);
     // The end of a synchronisation adds the NVR once, folded (no cache: no cameras yet).
-    f_->RefreshPlayback(ins);
-    f_->RefreshPlayback(ins);
+    f_->PlaybackPage()->RefreshPlayback(ins);
+    f_->PlaybackPage()->RefreshPlayback(ins);
     ASSERT_EQ(list->GetRoot()->children.size(), 1u);
     TreeNode* nvr = list->GetRoot()->children[0].get();
     EXPECT_EQ(nvr->userValue, PlaybackNvrNodeId(uint8_t(ins), false));
@@ -968,7 +968,7 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     TNotifyUI msg = RowNotify(nvr, "len_itemactivate");
     f_->Notify(msg);
     EXPECT_TRUE(nvr->expanded);
-    auto* tab = static_cast<CPlaybackTab*>(f_->PlaybackTab());
+    auto* tab = static_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     msg = RowNotify(cams[0], "len_itemactivate");
     f_->Notify(msg);
     EXPECT_EQ(tab->View(0).wInsId, ins);

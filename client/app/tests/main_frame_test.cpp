@@ -217,10 +217,10 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     };
     EXPECT_EQ(listRows(twinList), listRows(playbackList));
     EXPECT_TRUE(twinList->GetRoot()->children[0]->expanded);
-    auto* playbackTab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
+    auto* playbackTab = dynamic_cast<CPlaybackTab*>(f->PlaybackPage()->Tab());
     playbackTab->m_fnRemoveListNvr(uint8_t(ins));
     EXPECT_TRUE(twinList->GetRoot()->children.empty());
-    f->RefreshPlayback(ins);
+    f->PlaybackPage()->RefreshPlayback(ins);
     ASSERT_EQ(twinList->GetRoot()->children.size(), 1u);
     EXPECT_EQ(listRows(twinList), listRows(playbackList));
     const HWND twin = f->PlaybackPage()->PageWnd()->Twin()->GetHWND();

@@ -92,7 +92,7 @@ TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
 // Moves the mouse over the middle of pane 1's scale strip as the window `owner` shows it;
 // true when the time tip shows beside it with the time under the mouse.
 bool TipShowsOverScale1(CMainFrame* f, HWND owner) {
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f->PlaybackPage()->Tab());
     CRecScaleTimeTipWnd* tip = f->PlaybackPage()->ScaleTip();
     if (!tab || !tip || GetParent(tip->GetHWND()) != owner) return false;
     CControlUI* c = ua::FindControl(owner, "scale1");
@@ -120,7 +120,7 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(GetParent(tip->GetHWND()), page->GetHWND());
     EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     const RECT rc = page->m_PaintManager.FindControl("scale1")->GetPos();
     const int x = rc.right - 100, y = (rc.top + rc.bottom) / 2;
     CPlaybackScaleUI& scale = tab->Scale(0);
@@ -157,7 +157,7 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
 }
 
 TEST_F(MainFrameWiring, TheTrackingDownloadOpensTheBatchWindow) {
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_TRUE(tab->m_fnDownloadITRecord && tab->m_fnUpdateListPlayMarks);
     EXPECT_EQ(f_->PlaybackPage()->DownloadMgr(), nullptr);
     const uint8_t types[4] = {};
@@ -180,7 +180,7 @@ TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
     CPlaybackPageWnd* page = OpenPlaybackPage();
     g_pNcGlobal->Profile()->SetInt("floatstatus", "nvrplaybacktoolbarstatus", 0);
     ASSERT_NE(page, nullptr);
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     EXPECT_EQ(tab->m_bToolbarPinned, 1);
     EXPECT_TRUE(ua::IsVisible(page->GetHWND(), "playbacktoolbartoppane1"));  // pinned: in-pane bars
     EXPECT_EQ(page->Profile().Path(), g_pNcGlobal->Profile()->Path());
@@ -221,7 +221,7 @@ TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
 TEST_F(MainFrameWiring, MainWindowMouseMovesPlaceThePagesFloatingToolbars) {
     CPlaybackPageWnd* page = OpenPlaybackPage();
     ASSERT_NE(page, nullptr);
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_EQ(tab->m_bToolbarPinned, 0);
     const RECT player = ua::FindControl(page->GetHWND(), "playbackplayer2")->GetPos();
     POINT p{(player.left + player.right) / 2, (player.top + player.bottom) / 2};
