@@ -222,20 +222,7 @@ public:
     void AutoDownloadRecords();
     bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
     int m_nAutoDownloadMinutes = 60;
-    // Talk and broadcast waits, each consumed from the front: play-window calls waiting for a
-    // broadcast of their NVR to end, and broadcasts (window, NVR) waiting for a call to end.
-    void AddCallPane(void* call) { m_lstCallPanes.push_back(call); }
-    bool HasCallPanes() const { return !m_lstCallPanes.empty(); }
-    void PopCallPane(bool reset);
-    void AddBroadcastEntry(void* wnd, CNcNvrData* nvr) { m_lstBroadcastEntries.emplace_back(wnd, nvr); }
-    bool HasBroadcastEntries() const { return !m_lstBroadcastEntries.empty(); }
-    void PopBroadcastEntry(bool end);
-    void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
-    // The live page's pane of a talk or broadcast entry (its number in the body), or null.
-    class CMonitorBodyPaneUI* FindBroadcastPane(int key);
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    std::deque<void*> m_lstCallPanes;
-    std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
     void UpdateNvrAlarmData(uint16_t insId);
     void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
@@ -244,15 +231,12 @@ public:
     void MonitorWndsRebuildNvrTree(uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
-    INcLivePane* MonitorWndsFindPane(int index) override;
-    // Voice calls: the pool play window of a call's reply (by its cookie, the play window's
-    // number; a call the NVR ended by the NVR's call owner), the broadcast replies over the
-    // monitor windows, and the display margins of message 5221.
-    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint8_t chn, bool inCall) override;
-    void OnStartBroadcastRes(WPARAM wParam, LPARAM lParam) override;
-    void OnStopBroadcastRes(LPARAM lParam, int result) override;
-    void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
-    void MonitorWndsOnCutLineNty(WPARAM wParam) override;
+    INcLiveSink* LiveSink() override;
+    // The broadcast replies and ends change the NVR row's picture in the trees of every open
+    // monitor window: the services with the current list of trees, and the services as they
+    // are.
+    TMonitorConnectEnv* BroadcastServices();
+    TMonitorConnectEnv* ServicesEnv() { return m_pServicesEnv.get(); }
     // The reconnect list as the result handlers know it: a refused login takes the NVR off
     // it, a timed-out or lost one waits for its next try (0), a logged-in one is done (3).
     void RemoveDefaultPwdCheck(uint16_t insId) override { RemoveAutoConnect(insId); }
@@ -457,7 +441,6 @@ private:
     CMonitorPtzOwner m_ptzOwner{this};
     CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
-    TMonitorConnectEnv* BroadcastServices();
     std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;

@@ -106,31 +106,6 @@ void CMainFrame::SyncNetPortConfig(uint16_t insId) {
     if (rc != 0) NcLogInfo("SyncNetPortConfig NVR_CONFIG_ETH3 failed, Error code = %d\n", rc);
 }
 
-// The broadcast's stop was answered: the first waiting play-window call starts (volume 255)
-// when the stop was confirmed, and leaves the list either way.
-void CMainFrame::PopCallPane(bool reset) {
-    if (m_lstCallPanes.empty()) return;
-    auto* call = static_cast<CPaneVoiceCall*>(m_lstCallPanes.front());
-    m_lstCallPanes.pop_front();
-    if (reset && call) call->StartVoiceCall(255);
-}
-
-// A voice call's stop was answered: the first waiting broadcast starts when the stop was
-// confirmed and both its window and NVR are known, and leaves the list either way.
-void CMainFrame::PopBroadcastEntry(bool end) {
-    if (m_lstBroadcastEntries.empty()) return;
-    const auto [wnd, nvr] = m_lstBroadcastEntries.front();
-    m_lstBroadcastEntries.pop_front();
-    if (!end || !wnd || !nvr || !m_pServicesEnv) return;
-    if (nvr->m_byCallState == 0) StartBroadcastReq(*m_pServicesEnv, nvr->m_byInsId, wnd);
-}
-
-// A pane of the live page's body by its number there (0..63), or null.
-CMonitorBodyPaneUI* CMainFrame::FindBroadcastPane(int key) {
-    CMonitorBodyUI* body = m_pLivePage ? m_pLivePage->Body() : nullptr;
-    return body ? body->Pane(key) : nullptr;
-}
-
 // A new language: the window's texts (and the device tree's search tip), then the playback
 // list's search field of this window; the playback page refreshes its own controls and its
 // detached copy's.

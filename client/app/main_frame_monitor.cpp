@@ -42,11 +42,11 @@ public:
     void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
     void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
     void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
-    void ResetPendingCallWnds(bool tell) override { m_pFrame->PopCallPane(tell); }
-    bool HasPendingCallWnds() override { return m_pFrame->HasCallPanes(); }
-    void AddPendingCallWnd(void* call) override { m_pFrame->AddCallPane(call); }
-    bool HasPendingBroadcast() override { return m_pFrame->HasBroadcastEntries(); }
-    void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->AddBroadcastEntry(wnd, nvr); }
+    void ResetPendingCallWnds(bool tell) override { m_pFrame->LivePage()->PopCallPane(tell); }
+    bool HasPendingCallWnds() override { return m_pFrame->LivePage()->HasCallPanes(); }
+    void AddPendingCallWnd(void* call) override { m_pFrame->LivePage()->AddCallPane(call); }
+    bool HasPendingBroadcast() override { return m_pFrame->LivePage()->HasBroadcastEntries(); }
+    void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->LivePage()->AddBroadcastEntry(wnd, nvr); }
 
 private:
     CMainFrame* m_pFrame;
@@ -270,7 +270,7 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     if (code != NVR_CONNECT_OK) SetAutoConnectState(insId, 0);
 }
 
-INcLivePane* CMainFrame::MonitorWndsFindPane(int index) { return m_pLivePage ? m_pLivePage->Link(index) : nullptr; }
+INcLiveSink* CMainFrame::LiveSink() { return m_pLivePage.get(); }
 
 int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {
     static bool s_bSingleUp = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compat/win32/win32_types.h"
+#include "client/core/nc_live_sink.h"
 #include "client/core/nc_playback_sink.h"
 #include "client/core/nc_tvwall_sink.h"
 
@@ -118,21 +119,12 @@ public:
     virtual void EMapNotifyNvrChanged(uint16_t) {}
     virtual void EMapNotifyObservers(uint32_t, uint32_t) {}
     virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
-    // The live-view pane of a global pane index (0-63) in the monitor windows, and the
-    // decoder-output notices for all monitor windows.
-    virtual INcLivePane* MonitorWndsFindPane(int) { return nullptr; }
-    virtual void MonitorWndsOnViewSchemeRes(WPARAM, LPARAM) {}
-    virtual void MonitorWndsRefreshMpuStyle(WPARAM) {}
-    virtual void MonitorWndsOnViewUpdateState(WPARAM, LPARAM) {}
-    // Voice calls and broadcasts: the monitor windows' broadcast, the requesting windows, the
-    // pending-call queue, and the message box over the call-owner window (false when there
-    // is no call-owner window; after the box the window held for the call gets the focus).
-    virtual void OnStartBroadcastRes(WPARAM, LPARAM) {}
-    virtual void OnStopBroadcastRes(LPARAM, int) {}
+    // The live page (panes, voice calls and broadcasts), null when the window has none.
+    virtual INcLiveSink* LiveSink() { return nullptr; }
+    // The e-map's call windows, and the message box over the call-owner window (false when
+    // there is no call-owner window; after the box the window held for the call gets the
+    // focus).
     virtual INcCallWnd* FindEMapMediaCtrl(uint8_t) { return nullptr; }
-    virtual INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t, uint8_t, bool /*inCall*/) { return nullptr; }
-    virtual void PopPendingCall(bool /*start*/) {}
-    virtual void MonitorWndsOnBroadcastEnd(uint16_t) {}
     virtual bool CallOwnerMessageBox(const std::string&) { return false; }
     // Login, synchronisation and connection loss of an NVR (the base handler).
     virtual HWND MainWnd() { return nullptr; }
@@ -168,7 +160,6 @@ public:
     virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
     virtual void OnRestoreNty(WPARAM) {}
     virtual void OnNvrRebootNty(WPARAM) {}
-    virtual void MonitorWndsOnCutLineNty(WPARAM) {}
     virtual void PingNvr(uint16_t) {}
     virtual void MonitorWndsToggleNvrConnection(uint16_t) {}
     virtual void TrackingOnQueryNty(UINT, WPARAM) {}

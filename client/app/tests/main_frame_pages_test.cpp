@@ -1523,7 +1523,7 @@ TEST_F(MainFrameControls, WaitingCallsAndBroadcastsLeaveTheirListsFromTheFront) 
     // Broadcasts waiting for a call: one entry per stop reply, none started without an NVR.
     hooks->AddPendingBroadcast(f_, nullptr);
     EXPECT_TRUE(hooks->HasPendingBroadcast());
-    static_cast<INcMainFrame*>(f_)->PopPendingCall(true);
+    static_cast<INcMainFrame*>(f_)->LiveSink()->PopPendingCall(true);
     EXPECT_FALSE(hooks->HasPendingBroadcast());
 }
 

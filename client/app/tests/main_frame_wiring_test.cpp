@@ -49,16 +49,16 @@ TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
     for (int i : {0, 5, 63}) {
         ASSERT_NE(live->CallEnv(i), nullptr);
         EXPECT_EQ(reg->panePlays[i]->Call().Env(), live->CallEnv(i));
-        ASSERT_NE(f_->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false), nullptr);
-        EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false)->ChannelNo(), i);
+        ASSERT_NE(f_->LivePage()->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false), nullptr);
+        EXPECT_EQ(f_->LivePage()->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false)->ChannelNo(), i);
     }
-    EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, 64, false), nullptr);
+    EXPECT_EQ(f_->LivePage()->MonitorWndsFindPlayWnd(0, 2, 64, false), nullptr);
     // The live body's panes by their number there.
-    EXPECT_EQ(f_->FindBroadcastPane(0), live->Body()->Pane(0));
-    EXPECT_NE(f_->FindBroadcastPane(63), nullptr);
-    EXPECT_EQ(f_->FindBroadcastPane(64), nullptr);
-    EXPECT_EQ(f_->FindBroadcastPane(-1), nullptr);
-    EXPECT_EQ(f_->MonitorWndsFindPlayWnd(1, 2, 5, true), nullptr);  // no NVR, no call it could end
+    EXPECT_EQ(f_->LivePage()->FindBroadcastPane(0), live->Body()->Pane(0));
+    EXPECT_NE(f_->LivePage()->FindBroadcastPane(63), nullptr);
+    EXPECT_EQ(f_->LivePage()->FindBroadcastPane(64), nullptr);
+    EXPECT_EQ(f_->LivePage()->FindBroadcastPane(-1), nullptr);
+    EXPECT_EQ(f_->LivePage()->MonitorWndsFindPlayWnd(1, 2, 5, true), nullptr);  // no NVR, no call it could end
 
     // A refused start (51) of the call of play window 5 (device 2): the handler finds the
     // window by the cookie in lParam and the window's call shows the NVR's error as a tip.

@@ -18,6 +18,18 @@ public:
     CNcLocalDataCenter* m_dc;
 };
 
+// A live page that does nothing, for the tests that watch some of its calls.
+class CFakeLiveSink : public INcLiveSink {
+public:
+    INcLivePane* MonitorWndsFindPane(int) override { return nullptr; }
+    void OnStartBroadcastRes(WPARAM, LPARAM) override {}
+    void OnStopBroadcastRes(LPARAM, int) override {}
+    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t, uint8_t, bool) override { return nullptr; }
+    void PopPendingCall(bool) override {}
+    void MonitorWndsOnBroadcastEnd(uint16_t) override {}
+    void MonitorWndsOnCutLineNty(WPARAM) override {}
+};
+
 // A TV-wall page that does nothing, for the tests that watch some of its calls.
 class CFakeTvWallSink : public INcTvWallSink {
 public:

@@ -26,8 +26,9 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class CAudioFrame : public CFakeMainFrame {
+class CAudioFrame : public CFakeMainFrame, public CFakeLiveSink {
 public:
+    INcLiveSink* LiveSink() override { return this; }
     explicit CAudioFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc), emap("emap", &log), pane("pane", &log) {}
     void OnStartBroadcastRes(WPARAM, LPARAM) override { log.push_back("bc.start"); }
     void OnStopBroadcastRes(LPARAM, int code) override { log.push_back("bc.stop:" + std::to_string(code)); }
