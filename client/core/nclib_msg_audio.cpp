@@ -18,6 +18,11 @@ constexpr uint16_t kRefused = 51;
 
 bool IsEMapWnd(uint8_t chn) { return chn >= 84 && chn <= 99; }
 
+INcCallWnd* EMapWndOf(INcMainFrame& f, uint8_t chn) {
+    INcEMapSink* emap = f.EMapSink();
+    return emap ? emap->FindEMapMediaCtrl(chn) : nullptr;
+}
+
 INcCallWnd* PlayWndOf(INcLiveSink* live, uint16_t ins, uint8_t dev, uint8_t chn, bool inCall) {
     return live ? live->MonitorWndsFindPlayWnd(ins, dev, chn, inCall) : nullptr;
 }
@@ -53,8 +58,7 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
             if (dev == 0) {
                 if (live) live->OnStartBroadcastRes(wParam, lParam);
-            } else if (INcCallWnd* w =
-                           IsEMapWnd(chn) ? f.FindEMapMediaCtrl(chn) : PlayWndOf(live, ins, dev, chn, false)) {
+            } else if (INcCallWnd* w = IsEMapWnd(chn) ? EMapWndOf(f, chn) : PlayWndOf(live, ins, dev, chn, false)) {
                 w->OnStartCallRes(wParam, lParam);
             }
             return 0;
@@ -71,7 +75,7 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (IsEMapWnd(chn)) {
-                if (INcCallWnd* w = f.FindEMapMediaCtrl(chn)) w->OnStopCallRes(wParam, lParam, 0);
+                if (INcCallWnd* w = EMapWndOf(f, chn)) w->OnStopCallRes(wParam, lParam, 0);
             } else if (INcCallWnd* w = PlayWndOf(live, ins, dev, chn, false)) {
                 w->OnStopCallRes(wParam, r == kOk ? lParam : static_cast<LPARAM>(w->ChannelNo()), 0);
             }
@@ -93,7 +97,7 @@ void CNclibMsgAudioHandle::OnCallStatusNty(WPARAM wParam, const uint8_t* rec) {
     INcMainFrame& f = *m_pMainFrame;
     if (nvr->m_byCallDvsId != 0) {
         if (IsEMapWnd(nvr->m_byCallChnId)) {
-            if (INcCallWnd* w = f.FindEMapMediaCtrl(rec[1])) w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
+            if (INcCallWnd* w = EMapWndOf(f, rec[1])) w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
             return;
         }
         if (INcCallWnd* w = PlayWndOf(f.LiveSink(), ins, rec[0], rec[1], true))

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "compat/win32/win32_types.h"
+#include "client/core/nc_emap_sink.h"
 #include "client/core/nc_live_sink.h"
 #include "client/core/nc_playback_sink.h"
+#include "client/core/nc_tracking_sink.h"
 #include "client/core/nc_tvwall_sink.h"
 
 class CNcLocalDataCenter;
@@ -107,24 +109,20 @@ public:
     virtual INcTvWallSink* TvWallSink() { return nullptr; }
     virtual void QueueEncListRefresh(UINT msg, WPARAM wParam) = 0;
     virtual void MonitorWndsOnUserInfoChanged(WPARAM wParam) = 0;
-    // Device trees and lists of the monitor windows, the tracking view,
-    // the PTZ panel, the e-map and the camera plug-in.
+    // Device trees and lists of the monitor windows, the PTZ panel and the camera plug-in.
     virtual void QueueDecListRefresh(WPARAM) {}
     enum ESortBy { SORT_BY_NAME, SORT_BY_ID, SORT_BY_DEVID };
     virtual void MonitorWndsSortEnc(ESortBy, uint16_t) {}
-    virtual void RefreshTrackingIfCurrentNvr(uint16_t) {}
     virtual void PtzOnDevInfoChanged(LPARAM, WPARAM) {}
     virtual void MonitorWndsOnDevReplaced(WPARAM, LPARAM) {}
-    virtual bool HasEMapTree() { return false; }
-    virtual void EMapNotifyNvrChanged(uint16_t) {}
-    virtual void EMapNotifyObservers(uint32_t, uint32_t) {}
     virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
     // The live page (panes, voice calls and broadcasts), null when the window has none.
     virtual INcLiveSink* LiveSink() { return nullptr; }
-    // The e-map's call windows, and the message box over the call-owner window (false when
-    // there is no call-owner window; after the box the window held for the call gets the
-    // focus).
-    virtual INcCallWnd* FindEMapMediaCtrl(uint8_t) { return nullptr; }
+    // The e-map and tracking pages, null while the window has none.
+    virtual INcEMapSink* EMapSink() { return nullptr; }
+    virtual INcTrackingSink* TrackingSink() { return nullptr; }
+    // The message box over the call-owner window (false when there is no call-owner window;
+    // after the box the window held for the call gets the focus).
     virtual bool CallOwnerMessageBox(const std::string&) { return false; }
     // Login, synchronisation and connection loss of an NVR (the base handler).
     virtual HWND MainWnd() { return nullptr; }
@@ -150,8 +148,7 @@ public:
     virtual void OnNvrDisconnect(uint16_t) {}
     virtual void OnNvrSleepNty(WPARAM) {}
     virtual void OnAlarmLinkageNty(WPARAM) {}
-    // NVR settings: the disk and alarm windows, restore, reboot, upgrade, ping, cut lines and
-    // tracking queries. Later runs the work after the delay without blocking the UI thread.
+    // NVR settings: the disk and alarm windows, restore, reboot, upgrade and ping. Later runs the work after the delay without blocking the UI thread.
     virtual INcDiskWnd* DiskManager() { return nullptr; }
     virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
     virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
@@ -162,7 +159,6 @@ public:
     virtual void OnNvrRebootNty(WPARAM) {}
     virtual void PingNvr(uint16_t) {}
     virtual void MonitorWndsToggleNvrConnection(uint16_t) {}
-    virtual void TrackingOnQueryNty(UINT, WPARAM) {}
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }

@@ -256,7 +256,9 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_NCLIB_ITQUERY_PROGRESS_NTY:
-        case WM_NCLIB_ITQUERY_RESULT_NTY: f.TrackingOnQueryNty(msg, wParam); break;
+        case WM_NCLIB_ITQUERY_RESULT_NTY:
+            if (INcTrackingSink* tracking = f.TrackingSink()) tracking->TrackingOnQueryNty(msg, wParam);
+            break;
         default: break;
     }
     return 0;
