@@ -80,6 +80,31 @@ TEST(TvWallPage, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
     bare.UpdateTvWallPlayTitle(1);
 }
 
+// A page whose window has no scheme list and no wall NVR: every scheme operation refuses,
+// and the notices and the clearing of the wall NVR leave it as it was.
+TEST(TvWallPage, SchemeOperationsWithoutAWallNvrRefuseAndChangeNothing) {
+    TPageWithBody p;
+    CTvWallPage& page = p.page;
+    EXPECT_EQ(page.TvWallNvr(), nullptr);
+    EXPECT_FALSE(page.LoadTvWallSchemes(nullptr));
+    EXPECT_FALSE(page.SaveTvWallScheme(0));
+    EXPECT_FALSE(page.ApplyTvWallScheme(0));
+    EXPECT_FALSE(page.RenameTvWallScheme(0, "Hall"));
+    EXPECT_FALSE(page.UpdateRunningTvWallScheme(0));
+    page.StopTvWallScheme();
+    page.OnTvWallSchemeLoadNtf();
+    page.OnTvWallSchemeSavedNty(0);
+    page.OnTvWallSchemeStopNtf();
+    page.SetTvWallSchemeSaved(true, 3);
+    EXPECT_TRUE(page.IsTvWallSchemeModified(3));
+    page.ClearTvWallNvr(0);
+    EXPECT_EQ(page.CurrentTvWallScheme(), -1);
+    EXPECT_EQ(page.GetCurTvWallSchemeKey(), 0u);
+    EXPECT_EQ(page.GetRunningTvWallSchemeNo(), 0);
+    EXPECT_EQ(page.TvWallSchemeList(), nullptr);
+    page.CloseTvWallToolWindows();
+}
+
 TEST(TvWallPageTree, CameraIcons) {
     const struct {
         bool online, right, recording, virtualCam;
