@@ -81,9 +81,11 @@ public:
     uint8_t item[42] = {};
 };
 
-class CFrame : public CFakeMainFrame {
+class CFrame : public CFakeMainFrame, public INcPlaybackSink {
 public:
+    INcPlaybackSink* PlaybackSink() override { return this; }
     INcPlaybackTab* PlaybackTab() override { return &tab; }
+    void RefreshPlayback(uint16_t) override {}
     CTab tab;
 };
 

@@ -8,7 +8,6 @@
 #include "client/app/http_request.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
 #include "client/app/tool_factories.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -59,8 +58,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
     m_pTvWallPage = std::make_unique<CTvWallPage>(this);
-    m_pPlaybackEnv = CreateMainPlaybackEnv(m_pDataCenter, PlaybackEnvHooks());
-    m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
+    m_pPlaybackPage = std::make_unique<CPlaybackPage>(this);
     INcMainFrame* self = this;
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
     m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(self);
@@ -83,7 +81,7 @@ CMainFrame::~CMainFrame() {
     m_pUikitHost.reset();
     UnbindCoreHooks();
     m_pLivePage.reset();
-    ReleasePlaybackTab();
+    m_pPlaybackPage->ReleasePlaybackTab();
     StopKeyboardThreads();
     {
         std::lock_guard<std::recursive_mutex> lk(m_frameLock);
@@ -107,7 +105,7 @@ CMainFrame::~CMainFrame() {
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
-INcPlaybackTab* CMainFrame::PlaybackTab() { return m_pPlaybackTab.get(); }
+CPlaybackTab* CMainFrame::TvWallPlaybackTab() { return m_pPlaybackPage->Tab(); }
 
 void CMainFrame::SetMsgHandler(int slot, CNclibMsgHandleBase* handler) {
     if (slot >= 0 && slot < NCH_COUNT) m_apHandlers[slot].reset(handler);

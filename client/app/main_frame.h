@@ -23,6 +23,7 @@
 #include "client/monitor/monitor_ptz_owner.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/playback/playback_main_page.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
@@ -96,7 +97,8 @@ class CMainFrame : public CMonitorWndBase,
                    public INcMainFrame,
                    public IMDLDropWnd,
                    public IMonitorKeyboards,
-                   public ITvWallPageFrame {
+                   public ITvWallPageFrame,
+                   public IPlaybackPageFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -199,9 +201,7 @@ public:
     void ShowInfoTips(const std::string& text, bool show) override { ShowInfoTips(text, show, false); }
     // A long notice stays ten minutes, another eight seconds (control timer 2014).
     void ShowInfoTips(const std::string& text, bool show, bool longTip);
-    bool HasTvWallBody() override;
-    void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) override;
-    void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) override;
+    INcTvWallSink* TvWallSink() override { return m_pTvWallPage.get(); }
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
     void QueueDecListRefresh(WPARAM wParam) override;
     void SyncNetPortConfig(uint16_t insId) override;
@@ -222,20 +222,7 @@ public:
     void AutoDownloadRecords();
     bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
     int m_nAutoDownloadMinutes = 60;
-    // Talk and broadcast waits, each consumed from the front: play-window calls waiting for a
-    // broadcast of their NVR to end, and broadcasts (window, NVR) waiting for a call to end.
-    void AddCallPane(void* call) { m_lstCallPanes.push_back(call); }
-    bool HasCallPanes() const { return !m_lstCallPanes.empty(); }
-    void PopCallPane(bool reset);
-    void AddBroadcastEntry(void* wnd, CNcNvrData* nvr) { m_lstBroadcastEntries.emplace_back(wnd, nvr); }
-    bool HasBroadcastEntries() const { return !m_lstBroadcastEntries.empty(); }
-    void PopBroadcastEntry(bool end);
-    void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
-    // The live page's pane of a talk or broadcast entry (its number in the body), or null.
-    class CMonitorBodyPaneUI* FindBroadcastPane(int key);
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    std::deque<void*> m_lstCallPanes;
-    std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
     void UpdateNvrAlarmData(uint16_t insId);
     void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
@@ -244,15 +231,12 @@ public:
     void MonitorWndsRebuildNvrTree(uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
-    INcLivePane* MonitorWndsFindPane(int index) override;
-    // Voice calls: the pool play window of a call's reply (by its cookie, the play window's
-    // number; a call the NVR ended by the NVR's call owner), the broadcast replies over the
-    // monitor windows, and the display margins of message 5221.
-    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint8_t chn, bool inCall) override;
-    void OnStartBroadcastRes(WPARAM wParam, LPARAM lParam) override;
-    void OnStopBroadcastRes(LPARAM lParam, int result) override;
-    void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
-    void MonitorWndsOnCutLineNty(WPARAM wParam) override;
+    INcLiveSink* LiveSink() override;
+    // The broadcast replies and ends change the NVR row's picture in the trees of every open
+    // monitor window: the services with the current list of trees, and the services as they
+    // are.
+    TMonitorConnectEnv* BroadcastServices();
+    TMonitorConnectEnv* ServicesEnv() { return m_pServicesEnv.get(); }
     // The reconnect list as the result handlers know it: a refused login takes the NVR off
     // it, a timed-out or lost one waits for its next try (0), a logged-in one is done (3).
     void RemoveDefaultPwdCheck(uint16_t insId) override { RemoveAutoConnect(insId); }
@@ -267,77 +251,16 @@ public:
     TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
-    // The playback tab the main window holds.
-    INcPlaybackTab* PlaybackTab() override;
-    class IPlaybackTabEnv* PlaybackEnv() {
-        return m_pPlaybackEnv.get();
-    }
-    // A record-query result (5544..5548, 5559) whose caller is the playback tab goes to the
-    // tab; false leaves it to the record handler.
-    bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
-    // A report of the tab's record download (message 6201: event, session).
-    void OnRecDownloadEvent(WPARAM wParam, LPARAM lParam);
-    // What the playback tab's environment asks of this window: tips, boxes, questions and
-    // result texts.
-    struct TPlaybackEnvHooks PlaybackEnvHooks();
-    // The playback page's device list "playbacklist": an NVR joins it when its login data
-    // are synchronised (later synchronisations refresh its cameras) and leaves it with its
-    // connection. A double click puts a camera into the first free pane, a click on an
-    // NVR's expander folds it and a click elsewhere on a camera drags the camera's id, a
-    // right click on an NVR opens its deleted-devices menu.
-    CPlaybackListUI* PlaybackList();
-    void RefreshPlayback(uint16_t insId) override;
-    void RefreshPlaybackList(uint16_t insId);
-    void OnPlaybackListItemActivate(TNotifyUI& msg);
-    void OnPlaybackListItemClick(TNotifyUI& msg);
-    // The menu it opened, null when none.
-    class CMenuWnd* OnPlaybackListItemRClick(TNotifyUI& msg);
-    // Find next in the device list by the text of "playback_search_edit"; a camera under a
-    // folded NVR unfolds it and the search runs again on timer 2015.
-    void OnPlaybackSearchEdit();
-    static constexpr UINT TIMER_PLAYBACK_SEARCH = 2015;
+    // The playback page, also as the result handlers know it.
+    CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
+    INcPlaybackSink* PlaybackSink() override { return m_pPlaybackPage.get(); }
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    // The download manager over the main window, made at its first use: opening it clears
-    // the count of new downloads and hides their badge.
-    void ShowPlaybackDownloadMgr();
-    // The tab's hooks into this window: the tracking cameras' download and the device list's
-    // play marks.
-    void BindPlaybackHooks();
-    // The playback page once made, and the time tip over its scales (a child of the page,
-    // which holds the scales).
-    CPlaybackPageWnd* PlaybackPage();
-    void BindPlaybackPage(CPlaybackPageWnd* page);
-    void OnScaleTimeTipShow(uint32_t t, int paneNo);
-    void OnScaleTimeTipHide();
-    void CreateScaleTip(CPlaybackPageWnd* page);
-    // The tip over a motion object: its details asked of the NVR and the object handed to the
-    // tip; false (nothing asked) without the NVR.
-    bool ShowMotionObjectTip(const struct TSummaryMotionObj& obj, uint16_t insId);
-    // The page's detached window: open (its device list and the one of the main window
-    // stay in step), its opening and closing, and the page's full screen.
-    bool IsPlaybackFullScreenWnd();
-    CPlaybackListUI* ExpandPlaybackList();
-    void FillPlaybackExpandWnd();
-    void OnPlaybackExpandWndOpened();
-    void OnPlaybackExpandWndClosed();
-    void ShowPlaybackFullScreen();
-    // A mouse move of this window (client coordinates) while the playback page shows and its
-    // pane toolbars float: to the page's floating toolbars.
-    void OnPlaybackMouseMove(LPARAM lParam);
-    // An NVR's library cache for the playback lists (null outside 1..128 or without one).
-    const class INCLibData* PlaybackLibOf(uint8_t nvr);
-    class CRecScaleTimeTipWnd* ScaleTip() const {
-        return m_pScaleTip.get();
-    }
-    // Leaving the playback page: every pane's audio pauses, also when the page was hidden.
-    void PausePlaybackAudio();
-    class CRecPlaybackDownloadMgrWnd* DownloadMgr() const {
-        return m_pDownloadMgr.get();
-    }
-    // The playback page, the tab and its environment go before the data centre does.
-    void ReleasePlaybackTab();
-    // The badge of new downloads beside the tab button "playbackfunc", shown and hidden by the tab.
-    void BindPlaybackBadge();
+    // What the playback page asks of this window.
+    HWND PlaybackHostWnd() override { return m_hWnd; }
+    CPaintManagerUI* PlaybackPaintManager() override { return &m_PaintManager; }
+    CNcLocalDataCenter* PlaybackDataCenter() override { return m_pDataCenter; }
+    void PlaybackShowTip(const std::string& text) override { ShowInfoTips(text, true); }
+    void PlaybackSwitchToLive() override { SwitchToLivePage(); }
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -385,9 +308,7 @@ public:
     // at the window's top right with the current language marked.
     void ShowLanguageMenu(TNotifyUI& msg);
     class CMenuWnd* ShowSystemMenu();
-    // The TV-wall page's device tree.
-    void RebuildTvWallNvrTree(uint16_t insId) override { m_pTvWallPage->RebuildTvWallNvrTree(insId); }
-    void RebuildNvrDevTree(uint16_t insId) override { m_pTvWallPage->RebuildNvrDevTree(insId); }
+    // What the TV-wall page asks of this window.
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
     CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
     bool TvWallWebMode() override { return m_tWebTarget.bWebMode; }
@@ -415,50 +336,6 @@ public:
     void OnEncItemIconClick(TNotifyUI& msg);
     void ToggleTreeItemExpand(TNotifyUI& msg);
     void OnTreeItemDragStart(TNotifyUI& msg);
-    // The TV-wall scheme list: the wall NVR (whose outputs the TV-wall page shows) and its
-    // sixteen schemes, the selected and the running one, apply, stop, save and rename, and
-    // the NVR's notifications about them.
-    void SetTvWallNvr(CNcNvrData* nvr);
-    CNcNvrData* TvWallNvr() const override { return m_pTvWallNvr; }
-    // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
-    void ClearTvWallNvr(uint16_t insId) override;
-    bool LoadTvWallSchemes(CNcNvrData* nvr);
-    bool ApplyTvWallScheme(int index);
-    void OnTvWallSchemeApply();
-    void StopTvWallScheme();
-    bool SaveTvWallScheme(int index);
-    void SetTvWallSchemeSaved(bool modified, int index);
-    bool HasDuplicateTvWallChannel(int index, int paneCount);
-    bool RenameTvWallScheme(int index, const char* name);
-    std::string TvWallBusyText() override;
-    void OnTvWallSchemeSavedNty(LPARAM lParam) override;
-    int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
-    void OnTvWallSchemeStopNtf() override;
-    void OnTvWallSchemeLoadNtf() override;
-    int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
-    bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
-    class CMultiItemTypeListUI* TvWallSchemeList();
-    // A row of the scheme list made from the row template (null for other kinds of row).
-    class CListContainerElementUI* BuildTvWallSchemeRow(int kind);
-    static constexpr int kTvWallSchemeRowRes = 423;
-    // The TV-wall body ("TvwallBody") and the scheme it shows; the scheme list's selection
-    // ("ln_itemselect") shows the chosen scheme there.
-    CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }
-    void OnTvWallSchemeSelect(TNotifyUI& msg);
-    // The save button of a scheme row: the scheme goes to the NVR and is no longer modified.
-    void OnTvWallSchemeItemSave(CControlUI* sender);
-    void ShowTvWallBodyScheme(bool again);
-    bool IsCurTvWallScheme(int index) const;
-    int GetRunningTvWallSchemeNo() const;
-    // Sends the running scheme again after a pane of it changed in the body.
-    bool UpdateRunningTvWallScheme(int index);
-    // The page's tool windows: the square layouts, a scheme's new name (its row's rename
-    // button); page switching and the close sequence close them.
-    void ShowTvWallLayoutStyleWnd();
-    // The wall NVR's scheme roll plans.
-    uint32_t GetCurTvWallSchemeKey() override;
-    void OnTvWallSchemeItemRename(CControlUI* sender);
-    void CloseTvWallToolWindows();
     // Drops on the main window (its drop target is registered with the window): a TV-wall tree
     // item ("TDLDragDataObject") on a pane of the TV-wall body; true when taken.
     // The window's entry in the drop-window table, from window init to its end.
@@ -470,15 +347,13 @@ public:
     // The visible pane under a screen point (strictly inside), or null.
     class CMonitorBodyPaneUI* FindLivePaneAt(POINT screen);
     CControlUI* FindTvWallPaneAt(POINT screen);
-    class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
-    class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     // The TV-wall page's record playback on the wall's outputs.
     CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
     HWND TvWallHostWnd() override { return m_hWnd; }
-    CPlaybackTab* TvWallPlaybackTab() override { return m_pPlaybackTab.get(); }
-    CTVWallBodyUI* TvWallBodyUI() override { return m_pTvWallBody; }
-    int m_nTvWallRenameScheme = -1;
+    CPlaybackTab* TvWallPlaybackTab() override;
+    CPaintManagerUI* TvWallPaintManager() override { return &m_PaintManager; }
+    IDialogBuilderCallback* TvWallBuilderCallback() override { return this; }
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);
@@ -563,21 +438,6 @@ private:
     void SelectPageTab(int tab);
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
-    CNcNvrData* m_pTvWallNvr = nullptr;
-    int m_nTvWallSelScheme = 0;
-    int m_nTvWallRunScheme = -1;
-    bool m_abTvWallModified[16] = {};
-    bool m_bTvWallPending = false;
-    struct TNcTvWallTables* TvWallTables(int index);
-    // The pane count of the TV-wall body; -1 while the window has no body.
-    int TvWallBodyPaneCount() const;
-    CControlUI* CreateTvWallControl(const char* cls);
-    CTVWallBodyUI* m_pTvWallBody = nullptr;  // owned by the page's controls
-    std::unique_ptr<ITvWallBodyEnv> m_pTvWallEnv;
-    void SetTvWallSchemeIcon(int index, bool running);
-    void UpdateTvWallButtons();
-    void ShowTvWallBox(const std::string& text);
-    void ReportTvWallResult(int rc);
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
@@ -587,17 +447,12 @@ private:
     CMonitorPtzOwner m_ptzOwner{this};
     CMonitorPtz* m_pPtz = nullptr;  // owned by the device column's controls
     std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
-    TMonitorConnectEnv* BroadcastServices();
     std::unique_ptr<CMonitorKeyOwner> m_pKeyOwner;
     class CNvrSystemSetting* m_pSystemSetting = nullptr;
-    CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<CTvWallPage> m_pTvWallPage;
-    std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
-    std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
-    std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
-    std::unique_ptr<class CRecScaleTimeTipWnd> m_pScaleTip;
+    std::unique_ptr<CPlaybackPage> m_pPlaybackPage;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     struct TAlarmDamping {
@@ -632,22 +487,6 @@ uint32_t NvrAlarmKey(const uint8_t* record, uint16_t insId);
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);
 
-// The playback tab's record-query results: which messages they are, the length of their
-// record as the library sends it (0 for none), and whether a caller value is the tab's.
-bool IsRecordQueryMsg(UINT msg);
-uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
-bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
-// The playback tab's environment over the data centre, with the NVRs' device types.
-std::unique_ptr<class IPlaybackTabEnv> CreateMainPlaybackEnv(class CNcLocalDataCenter* dc,
-                                                             struct TPlaybackEnvHooks hooks);
-
-// What a click at `x` pixels from a playback-list row's left edge does: fold or unfold an
-// NVR in its expander, drag a camera anywhere on its row, nothing else.
-enum class EPlaybackListClick { kNone, kToggle, kDrag };
-// Whether a playback list has the row of an NVR.
-bool PlaybackListHolds(CPlaybackListUI* list, uint8_t nvr);
-EPlaybackListClick PlaybackListClickAction(const struct TreeNode* node, SIZE expander, int x);
-
 // What a drag of a tree row carries: the data object's text, the kind of the row and the
 // node's data (the NVR object or the device key). False when the row starts no drag.
 struct TTreeDrag {
@@ -662,10 +501,6 @@ bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
 // the slot to ask for (0 when every slot is taken).
 int AutoDownloadChannel(int minute, int interval, bool* weekScan);
 uint32_t AutoDownloadSlot(bool weekScan, uint32_t hourStart, uint32_t span, const std::function<bool(uint32_t)>& taken);
-// A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
-// the panes past them are emptied with their table entries, and the head takes the pane
-// count and the scheme number index + 1.
-void PrepareTvWallScheme(struct TNcTvWallTables* tables, int index, int paneCount);
 
 // The name a camera channel shows in the device tree.
 std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);

@@ -72,19 +72,20 @@ static bool KthChannelDevice(CNCLibData* lib, int k, uint8_t* dev) {
 }
 
 bool CMainFrame::AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute) {
-    if (!m_pPlaybackTab || !m_pDataCenter || !m_pPlaybackTab->AutoDownloadSwitch()) return false;
+    CPlaybackTab* tab = m_pPlaybackPage->Tab();
+    if (!tab || !m_pDataCenter || !tab->AutoDownloadSwitch()) return false;
     bool week = false;
     const int channel = AutoDownloadChannel(minute, m_nAutoDownloadMinutes, &week);
-    CPlaybackListUI* list = channel ? PlaybackList() : nullptr;
+    CPlaybackListUI* list = channel ? m_pPlaybackPage->PlaybackList() : nullptr;
     if (!list || list->GetRoot()->children.empty()) return false;
     const uint32_t ins = (list->GetRoot()->children[0]->userValue >> 16) & 0xFF;
     CNcNvrData* nvr = ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
     uint8_t dev = 0;
     if (!lib || !KthChannelDevice(lib, channel, &dev)) return false;
-    const uint32_t hourStart = m_pPlaybackTab->MakeNvrTime(year, month, day, hour, 0, 0, uint8_t(ins));
+    const uint32_t hourStart = tab->MakeNvrTime(year, month, day, hour, 0, 0, uint8_t(ins));
     const uint32_t span = uint32_t(m_nAutoDownloadMinutes) * 60;
-    const std::list<TNcRecDownloadTask>& tasks = m_pPlaybackTab->Context().lstDownload;
+    const std::list<TNcRecDownloadTask>& tasks = tab->Context().lstDownload;
     std::vector<TRecAutoDownload> done;
     if (week) NcDataQueryRecAutoDownload(&done, hourStart - kWeekSeconds, hourStart);
     const uint32_t start = AutoDownloadSlot(week, hourStart, span, [&](uint32_t s) {

@@ -77,7 +77,7 @@ void CMainFrame::OnResortTick(UINT timer) {
     // The device level is built in the order of the profile's sort type.
     MonitorWndsRebuildNvrTree(ins);
     m_pTvWallPage->RefreshTvWallEncGroup(ins);
-    RefreshPlaybackList(ins);
+    m_pPlaybackPage->RefreshPlaybackList(ins);
     m_vecSortRequests.erase(m_vecSortRequests.begin());
 }
 
@@ -104,31 +104,6 @@ void CMainFrame::SyncNetPortConfig(uint16_t insId) {
     block.assign(kConfigEth3Len, 0);
     rc = disp->GetSystemParam(kConfigEth3, block.data(), uint32_t(block.size()));
     if (rc != 0) NcLogInfo("SyncNetPortConfig NVR_CONFIG_ETH3 failed, Error code = %d\n", rc);
-}
-
-// The broadcast's stop was answered: the first waiting play-window call starts (volume 255)
-// when the stop was confirmed, and leaves the list either way.
-void CMainFrame::PopCallPane(bool reset) {
-    if (m_lstCallPanes.empty()) return;
-    auto* call = static_cast<CPaneVoiceCall*>(m_lstCallPanes.front());
-    m_lstCallPanes.pop_front();
-    if (reset && call) call->StartVoiceCall(255);
-}
-
-// A voice call's stop was answered: the first waiting broadcast starts when the stop was
-// confirmed and both its window and NVR are known, and leaves the list either way.
-void CMainFrame::PopBroadcastEntry(bool end) {
-    if (m_lstBroadcastEntries.empty()) return;
-    const auto [wnd, nvr] = m_lstBroadcastEntries.front();
-    m_lstBroadcastEntries.pop_front();
-    if (!end || !wnd || !nvr || !m_pServicesEnv) return;
-    if (nvr->m_byCallState == 0) StartBroadcastReq(*m_pServicesEnv, nvr->m_byInsId, wnd);
-}
-
-// A pane of the live page's body by its number there (0..63), or null.
-CMonitorBodyPaneUI* CMainFrame::FindBroadcastPane(int key) {
-    CMonitorBodyUI* body = m_pLivePage ? m_pLivePage->Body() : nullptr;
-    return body ? body->Pane(key) : nullptr;
 }
 
 // A new language: the window's texts (and the device tree's search tip), then the playback

@@ -91,9 +91,9 @@ void CMainFrame::OnCloseMainFrame() {
     m_vecAutoConnect.clear();
     m_nAutoConnectPos = 0;
     StopAlarmWatch();
-    CloseTvWallToolWindows();
-    ClearTvWallNvr(0);
-    ReleasePlaybackTab();
+    m_pTvWallPage->CloseTvWallToolWindows();
+    m_pTvWallPage->ClearTvWallNvr(0);
+    m_pPlaybackPage->ReleasePlaybackTab();
     if (m_pDataCenter) {
         m_pDataCenter->UDFuncSaveCurUserData();
         m_pDataCenter->QuitDB();
@@ -129,7 +129,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);
-    if (m_pPlaybackTab) m_pPlaybackTab->OnPlaybackNvrDisconnect(uint8_t(insId));
+    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect)
         AddAutoConnect(insId);

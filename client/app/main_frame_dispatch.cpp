@@ -16,7 +16,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_TIMER: OnTimerEx(wParam, lParam); break;
         case WM_MOUSEMOVE:
-            OnPlaybackMouseMove(lParam);
+            m_pPlaybackPage->OnPlaybackMouseMove(lParam);
             RestartScreenLock();
             break;
         case WM_LBUTTONDOWN:
@@ -33,7 +33,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             // The e-map page is not part of this window.
             return 0;
         case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_pPtz); return 0;
-        case WM_NC_RECDOWNLOAD_EVENT: OnRecDownloadEvent(wParam, lParam); return 0;
+        case WM_NC_RECDOWNLOAD_EVENT: m_pPlaybackPage->OnRecDownloadEvent(wParam, lParam); return 0;
         case WM_NCLIB_CONNECTNVR_NTY:
             // Every monitor window's tree shows the result; then the window base.
             OnConnectNvrNty(wParam, lParam);
@@ -42,7 +42,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         default: break;
     }
     int slot = NclibHandlerSlotOf(uMsg);
-    if (slot >= 0 && !m_bQuitting && OnRecordQueryMsg(uMsg, wParam, lParam)) return 0;
+    if (slot >= 0 && !m_bQuitting && m_pPlaybackPage->OnRecordQueryMsg(uMsg, wParam, lParam)) return 0;
     if (slot == NCH_NVRRECORD && !m_bQuitting && m_pTvWallPage->OnTvWallRecordMsg(uMsg, wParam, lParam)) return 0;
     if (slot >= 0 && !m_bQuitting && m_apHandlers[slot])
         return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);

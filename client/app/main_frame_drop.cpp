@@ -44,10 +44,10 @@ CMonitorBodyPaneUI* CMainFrame::FindLivePaneAt(POINT screen) {
 
 CControlUI* CMainFrame::FindTvWallPaneAt(POINT screen) {
     int index = -1;
-    for (int i = 0; m_pTvWallBody && i < m_pTvWallBody->PaneCount(); ++i)
-        if (CControlUI* pane = m_pTvWallBody->Item(i)->pPane; pane && pane->IsVisible() &&
-                                                              m_pTvWallBody->FindPaneIndex(pane, &index) &&
-                                                              StrictlyInside(m_hWnd, pane, screen))
+    CTVWallBodyUI* body = m_pTvWallPage->TvWallBody();
+    for (int i = 0; body && i < body->PaneCount(); ++i)
+        if (CControlUI* pane = body->Item(i)->pPane;
+            pane && pane->IsVisible() && body->FindPaneIndex(pane, &index) && StrictlyInside(m_hWnd, pane, screen))
             return pane;
     return nullptr;
 }
@@ -63,11 +63,12 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
         if (kind == 1) {
             // An NVR of the TV-wall tree on the wall: its TV wall is the one edited.
             auto* nvr = reinterpret_cast<CNcNvrData*>(item);
-            if (m_pTvWallBody && StrictlyInside(m_hWnd, m_pTvWallBody, screen) && nvr &&
-                NvrConnState(nvr) == kNvrSynchronised && nvr != m_pTvWallNvr)
-                SetTvWallNvr(nvr);
+            CTVWallBodyUI* body = m_pTvWallPage->TvWallBody();
+            if (body && StrictlyInside(m_hWnd, body, screen) && nvr && NvrConnState(nvr) == kNvrSynchronised &&
+                nvr != m_pTvWallPage->TvWallNvr())
+                m_pTvWallPage->SetTvWallNvr(nvr);
         } else if (CControlUI* pane = FindTvWallPaneAt(screen)) {
-            m_pTvWallBody->DropOnPane(text, int(kind), uint32_t(item), pane);
+            m_pTvWallPage->TvWallBody()->DropOnPane(text, int(kind), uint32_t(item), pane);
         }
         return true;
     }

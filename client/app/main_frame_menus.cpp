@@ -66,3 +66,12 @@ CMenuWnd* CMainFrame::ShowSystemMenu() {
             if (std::strcmp(label->GetBkImage(), kCheckMark) != 0) label->SetBkImage(kCheckMark);
     return menu;
 }
+
+LRESULT CMainFrame::OnMenuCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    auto* param = reinterpret_cast<ContextMenuParam*>(wParam);
+    if (!param || !m_pPlaybackPage->OnPlaybackListMenuCommand(param->szItemName, lParam))
+        return CMonitorWndBase::OnMenuCommand(uMsg, wParam, lParam, bHandled);
+    bHandled = TRUE;
+    delete param;
+    return 0;
+}

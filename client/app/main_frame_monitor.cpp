@@ -6,7 +6,6 @@
 #include "client/app/main_frame.h"
 #include "client/playback/playback_anim.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -43,11 +42,11 @@ public:
     void OnDesktopSchemeRolled(uint8_t id) override { m_pFrame->OnDesktopSchemeRolled(id); }
     void UpdateSplitWndButtons(int registered) override { m_pFrame->UpdateSplitWndButtons(registered); }
     void InitSplitMonitorWnd(CMonitorWndBase* wnd) override { m_pFrame->CopyNvrTreeToWnd(wnd); }
-    void ResetPendingCallWnds(bool tell) override { m_pFrame->PopCallPane(tell); }
-    bool HasPendingCallWnds() override { return m_pFrame->HasCallPanes(); }
-    void AddPendingCallWnd(void* call) override { m_pFrame->AddCallPane(call); }
-    bool HasPendingBroadcast() override { return m_pFrame->HasBroadcastEntries(); }
-    void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->AddBroadcastEntry(wnd, nvr); }
+    void ResetPendingCallWnds(bool tell) override { m_pFrame->LivePage()->PopCallPane(tell); }
+    bool HasPendingCallWnds() override { return m_pFrame->LivePage()->HasCallPanes(); }
+    void AddPendingCallWnd(void* call) override { m_pFrame->LivePage()->AddCallPane(call); }
+    bool HasPendingBroadcast() override { return m_pFrame->LivePage()->HasBroadcastEntries(); }
+    void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) override { m_pFrame->LivePage()->AddBroadcastEntry(wnd, nvr); }
     void OpenSystemSetting() override { m_pFrame->OpenSystemSetting(); }
 
 private:
@@ -114,11 +113,7 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
-    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) {
-        auto* host = new CMainPlaybackHostUI();
-        host->m_fnPageMade = [this](CPlaybackPageWnd* page) { BindPlaybackPage(page); };
-        return host;
-    }
+    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return m_pPlaybackPage->CreateHost();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtz") == 0 && !m_pPtz) {
         m_pPtz = new CMonitorPtz(&m_ptzOwner, &m_PaintManager);
@@ -126,7 +121,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
         return m_pPtz;
     }
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
-    if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? m_pTvWallPage->CreateTvWallControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
@@ -147,14 +142,7 @@ void CMainFrame::InitWindow() {
         });
     }
     m_pLivePage->Attach();
-    // The tab's record receivers report to this window (message 6201).
-    m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
-    BindPlaybackBadge();
-    m_pPlaybackTab->m_fnRemoveListNvr = [this](uint8_t nvr) {
-        RemovePlaybackListNvr(PlaybackList(), nvr);
-        if (CPlaybackListUI* twin = ExpandPlaybackList()) RemovePlaybackListNvr(twin, nvr);
-    };
-    BindPlaybackHooks();
+    m_pPlaybackPage->Attach();
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -163,7 +151,7 @@ LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
         CControlUI* page = PageControl(1);
         CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
         if (page && page->IsVisible() && page->IsEnabled() && edit && m_PaintManager.GetFocus() == edit) {
-            OnPlaybackSearchEdit();
+            m_pPlaybackPage->OnPlaybackSearchEdit();
             return TRUE;
         }
         // Return in the device tree's search edit searches the tree.
@@ -283,7 +271,7 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     if (code != NVR_CONNECT_OK) SetAutoConnectState(insId, 0);
 }
 
-INcLivePane* CMainFrame::MonitorWndsFindPane(int index) { return m_pLivePage ? m_pLivePage->Link(index) : nullptr; }
+INcLiveSink* CMainFrame::LiveSink() { return m_pLivePage.get(); }
 
 int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {
     static bool s_bSingleUp = false;

@@ -40,16 +40,17 @@ const TNotifyRow kNotifyTypes[] = {
     {uinotify::kMonitorEncItemClick, [](CMainFrame* f, TNotifyUI& m) { f->OnEncItemIconClick(m); }},
     {uinotify::kMonitorEncItemContextmenu, [](CMainFrame* f, TNotifyUI& m) { OnEncItemContextMenu(f, m); }},
     {uinotify::kLcenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
-    {uinotify::kTvwallSchemeListItemDoubleClick, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
-    {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeSelect(m); }},
+    {uinotify::kTvwallSchemeListItemDoubleClick,
+     [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->OnTvWallSchemeApply(); }},
+    {uinotify::kLnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallSchemeSelect(m); }},
     // A camera's double click comes as its row's activation too, which plays it.
     {uinotify::kMonitorEncItemDoubleClick, [](CMainFrame*, TNotifyUI&) {}},
     // The rows of the device tree report a double click as the activation of their row.
     {uinotify::kLcenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // Rows of the playback page's device list.
-    {uinotify::kLenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemActivate(m); }},
-    {uinotify::kLlenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemClick(m); }},
-    {uinotify::kLlenItemrclick, [](CMainFrame* f, TNotifyUI& m) { f->OnPlaybackListItemRClick(m); }},
+    {uinotify::kLenItemactivate, [](CMainFrame* f, TNotifyUI& m) { f->PlaybackPage()->OnPlaybackListItemActivate(m); }},
+    {uinotify::kLlenItemclick, [](CMainFrame* f, TNotifyUI& m) { f->PlaybackPage()->OnPlaybackListItemClick(m); }},
+    {uinotify::kLlenItemrclick, [](CMainFrame* f, TNotifyUI& m) { f->PlaybackPage()->OnPlaybackListItemRClick(m); }},
 };
 
 struct TClickRow {
@@ -84,7 +85,7 @@ void GroupTreeShown(CMainFrame* f, bool shown) {
 
 // A button of a TV-wall pane: the body acts on the pane that holds it.
 void TvWallPaneButton(CMainFrame* f, TNotifyUI& m) {
-    if (CTVWallBodyUI* body = f->TvWallBody(); body && body->PaneIndexOf(m.pSender) >= 0)
+    if (CTVWallBodyUI* body = f->TvWallPage()->TvWallBody(); body && body->PaneIndexOf(m.pSender) >= 0)
         body->OnPaneButtonClick(m.pSender);
 }
 
@@ -130,11 +131,12 @@ const TClickRow kClicks[] = {
      [](CMainFrame* f, TNotifyUI&) {
          if (f->LivePage()) f->LivePage()->StopAll();
      }},
-    {"tvwall_btn_scheme_apply", false, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
-    {"tvwall_btn_scheme_stop", false, [](CMainFrame* f, TNotifyUI&) { f->StopTvWallScheme(); }},
-    {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemSave(m.pSender); }},
-    {"list_item_rename", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemRename(m.pSender); }},
-    {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallLayoutStyleWnd(); }},
+    {"tvwall_btn_scheme_apply", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->OnTvWallSchemeApply(); }},
+    {"tvwall_btn_scheme_stop", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->StopTvWallScheme(); }},
+    {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallSchemeItemSave(m.pSender); }},
+    {"list_item_rename", false,
+     [](CMainFrame* f, TNotifyUI& m) { f->TvWallPage()->OnTvWallSchemeItemRename(m.pSender); }},
+    {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->ShowTvWallLayoutStyleWnd(); }},
     {"tvwall_btn_scheme_roll", false, [](CMainFrame* f, TNotifyUI&) { f->TvWallPage()->ShowTvWallSchemeRollWnd(); }},
     {"EncClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"DecClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
@@ -144,7 +146,7 @@ const TClickRow kClicks[] = {
     {"TvPaneClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"tvwall_btn_add_pane", false,
      [](CMainFrame* f, TNotifyUI&) {
-         if (f->TvWallBody()) f->TvWallBody()->AddPane();
+         if (f->TvWallPage()->TvWallBody()) f->TvWallPage()->TvWallBody()->AddPane();
      }},
     // The live panes' tool bars.
     {"monitor_pane_eptz_stretch", false, LivePaneButton},
@@ -181,8 +183,9 @@ const TClickRow kClicks[] = {
     {"toolbar_float", false, [](CMainFrame* f, TNotifyUI&) { f->ToggleToolbarFloat(); }},
     {"group_list_group_set", false, [](CMainFrame* f, TNotifyUI&) { f->ShowGroupSetting(); }},
     {"group_list_group_add", false, [](CMainFrame* f, TNotifyUI&) { f->ShowNvrAddGroupWnd(); }},
-    {"playbacktoolbarbtndonwload", false, [](CMainFrame* f, TNotifyUI&) { f->ShowPlaybackDownloadMgr(); }},
-    {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnPlaybackSearchEdit(); }},
+    {"playbacktoolbarbtndonwload", false,
+     [](CMainFrame* f, TNotifyUI&) { f->PlaybackPage()->ShowPlaybackDownloadMgr(); }},
+    {"playback_searchbtn", false, [](CMainFrame* f, TNotifyUI&) { f->PlaybackPage()->OnPlaybackSearchEdit(); }},
     {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
     {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
     {"MonitorPtzZoomCtrlUI", false, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }, true},

@@ -7,8 +7,8 @@
 #include "client/app/main_frame.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/alarm_info_wnd.h"
 
@@ -51,8 +51,8 @@ CControlUI* CMainFrame::PageControl(int tab) {
 void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
-    if (tab == kPlayback) PausePlaybackAudio();
-    CloseTvWallToolWindows();
+    if (tab == kPlayback) m_pPlaybackPage->PausePlaybackAudio();
+    m_pTvWallPage->CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
 
@@ -83,16 +83,12 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         SwitchToEMapPage();
         return;
     }
-    if (std::strcmp(name, "playbackfunc") == 0 && !m_pPlaybackPage) {
-        // The first switch to playback: the page's ready timer runs once.
-        m_pPlaybackPage = m_PaintManager.FindControl("playback");
-        if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
-        // The pane toolbars' pin as the profile keeps it, before the page lays them out.
-        if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr)
-            m_pPlaybackTab->ReadToolbarFloat(*profile);
-        // The page of the playback tab, over the container.
-        if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage))
-            host->CreatePage(m_hWnd, m_pPlaybackTab.get());
+    if (std::strcmp(name, "playbackfunc") == 0 && !m_pPlaybackPage->Host()) {
+        // The first switch to playback: the page's ready timer runs once, and the page's
+        // window is made over the container.
+        CControlUI* host = m_PaintManager.FindControl("playback");
+        if (host) m_PaintManager.SetTimer(host, TIMER_PLAYBACK_READY, 2000);
+        m_pPlaybackPage->CreatePageWnd(host);
     }
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
@@ -162,12 +158,16 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
     }
     if (msg.wParam == TIMER_ID_PLAYBACK_BAR && sender == "playbackfunc_seperator")
         OnPlaybackBarTimer(this, msg.pSender);
-    if (msg.wParam == TIMER_PLAYBACK_SEARCH && sender == "playback_search_edit") {
-        m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_SEARCH);
-        OnPlaybackSearchEdit();
+    if (msg.wParam == CPlaybackPage::TIMER_PLAYBACK_SEARCH && sender == "playback_search_edit") {
+        m_PaintManager.KillTimer(msg.pSender, CPlaybackPage::TIMER_PLAYBACK_SEARCH);
+        m_pPlaybackPage->OnPlaybackSearchEdit();
     }
     if (msg.wParam == TIMER_INFO_TIPS && sender == "mainframe_info_tips") {
         m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);
         ShowInfoTips(std::string(), false);
     }
+}
+
+CNcNvrData* CMainFrame::TvWallNvrData(uint8_t nvr) {
+    return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
 }

@@ -107,7 +107,7 @@ void CMainFrame::OnNvrItemDblClick(TNotifyUI& msg) {
     TDevTreeNode* node = NodeOfItem(msg.pSender, tree);
     if (!node || node->type != DEVTREE_NODE_NVR || !node->key) return;
     auto* nvr = reinterpret_cast<CNcNvrData*>(node->key);
-    if (nvr != m_pTvWallNvr) SetTvWallNvr(nvr);
+    if (nvr != m_pTvWallPage->TvWallNvr()) m_pTvWallPage->SetTvWallNvr(nvr);
 }
 
 void CMainFrame::OnEncItemIconClick(TNotifyUI& msg) {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "client/core/nclib_msg_handle.h"
@@ -49,7 +51,7 @@ private:
     HWND m_hHost;
 };
 
-class CMainLivePage : public IMonitorBodyOwner {
+class CMainLivePage : public IMonitorBodyOwner, public INcLiveSink {
 public:
     static constexpr int kPanes = MONITOR_BODY_PANES;
 
@@ -91,6 +93,28 @@ public:
     void StopOnNvrDisconnect(uint16_t ins);
     void StopAll();
 
+    // What the result handlers hand to the page: the pane of a global pane index, the pool
+    // play window of a call's reply (by its cookie, the play window's number; a call the NVR
+    // ended by the NVR's call owner), the broadcast replies over the monitor windows, and the
+    // display margins of message 5221.
+    INcLivePane* MonitorWndsFindPane(int index) override { return Link(index); }
+    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t insId, uint8_t dev, uint8_t chn, bool inCall) override;
+    void OnStartBroadcastRes(WPARAM wParam, LPARAM lParam) override;
+    void OnStopBroadcastRes(LPARAM lParam, int result) override;
+    void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
+    void MonitorWndsOnCutLineNty(WPARAM wParam) override;
+    void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
+    // Talk and broadcast waits, each consumed from the front: play-window calls waiting for a
+    // broadcast of their NVR to end, and broadcasts (window, NVR) waiting for a call to end.
+    void AddCallPane(void* call) { m_lstCallPanes.push_back(call); }
+    bool HasCallPanes() const { return !m_lstCallPanes.empty(); }
+    void PopCallPane(bool reset);
+    void AddBroadcastEntry(void* wnd, CNcNvrData* nvr) { m_lstBroadcastEntries.emplace_back(wnd, nvr); }
+    bool HasBroadcastEntries() const { return !m_lstBroadcastEntries.empty(); }
+    void PopBroadcastEntry(bool end);
+    // The pane of a talk or broadcast entry (its number in the body), or null.
+    CMonitorBodyPaneUI* FindBroadcastPane(int key);
+
     // What the container asks of its window.
     int ProfileSetInt(const char* key) override { return m_env.ProfileSetInt(key); }
     bool IsSingleFullScreen() const override { return false; }
@@ -129,4 +153,6 @@ private:
     std::vector<std::unique_ptr<CPlayCallWnd>> m_vecCallWnds;
     CMonitorBodyUI* m_pBody = nullptr;
     bool m_bHidden = false;
+    std::deque<void*> m_lstCallPanes;
+    std::deque<std::pair<void*, CNcNvrData*>> m_lstBroadcastEntries;
 };

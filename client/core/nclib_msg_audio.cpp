@@ -18,11 +18,21 @@ constexpr uint16_t kRefused = 51;
 
 bool IsEMapWnd(uint8_t chn) { return chn >= 84 && chn <= 99; }
 
+INcCallWnd* EMapWndOf(INcMainFrame& f, uint8_t chn) {
+    INcEMapSink* emap = f.EMapSink();
+    return emap ? emap->FindEMapMediaCtrl(chn) : nullptr;
+}
+
+INcCallWnd* PlayWndOf(INcLiveSink* live, uint16_t ins, uint8_t dev, uint8_t chn, bool inCall) {
+    return live ? live->MonitorWndsFindPlayWnd(ins, dev, chn, inCall) : nullptr;
+}
+
 }  // namespace
 
 int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
     INcMainFrame& f = *m_pMainFrame;
+    INcLiveSink* live = f.LiveSink();
     const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
@@ -47,9 +57,8 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             uint8_t dev = 0, chn = 0;
             if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
             if (dev == 0) {
-                f.OnStartBroadcastRes(wParam, lParam);
-            } else if (INcCallWnd* w =
-                           IsEMapWnd(chn) ? f.FindEMapMediaCtrl(chn) : f.MonitorWndsFindPlayWnd(ins, dev, chn, false)) {
+                if (live) live->OnStartBroadcastRes(wParam, lParam);
+            } else if (INcCallWnd* w = IsEMapWnd(chn) ? EMapWndOf(f, chn) : PlayWndOf(live, ins, dev, chn, false)) {
                 w->OnStartCallRes(wParam, lParam);
             }
             return 0;
@@ -62,16 +71,16 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             uint8_t dev = 0, chn = 0;
             if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
             if (dev == 0) {
-                f.OnStopBroadcastRes(lParam, r);
+                if (live) live->OnStopBroadcastRes(lParam, r);
                 return 0;
             }
             if (IsEMapWnd(chn)) {
-                if (INcCallWnd* w = f.FindEMapMediaCtrl(chn)) w->OnStopCallRes(wParam, lParam, 0);
-            } else if (INcCallWnd* w = f.MonitorWndsFindPlayWnd(ins, dev, chn, false)) {
+                if (INcCallWnd* w = EMapWndOf(f, chn)) w->OnStopCallRes(wParam, lParam, 0);
+            } else if (INcCallWnd* w = PlayWndOf(live, ins, dev, chn, false)) {
                 w->OnStopCallRes(wParam, r == kOk ? lParam : static_cast<LPARAM>(w->ChannelNo()), 0);
             }
             // The next waiting call is started after a stopped call, and dropped after a refusal.
-            f.PopPendingCall(r == kOk);
+            if (live) live->PopPendingCall(r == kOk);
             return 0;
         }
         case WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY: OnCallStatusNty(wParam, rec); return 0;
@@ -88,10 +97,10 @@ void CNclibMsgAudioHandle::OnCallStatusNty(WPARAM wParam, const uint8_t* rec) {
     INcMainFrame& f = *m_pMainFrame;
     if (nvr->m_byCallDvsId != 0) {
         if (IsEMapWnd(nvr->m_byCallChnId)) {
-            if (INcCallWnd* w = f.FindEMapMediaCtrl(rec[1])) w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
+            if (INcCallWnd* w = EMapWndOf(f, rec[1])) w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
             return;
         }
-        if (INcCallWnd* w = f.MonitorWndsFindPlayWnd(ins, rec[0], rec[1], true))
+        if (INcCallWnd* w = PlayWndOf(f.LiveSink(), ins, rec[0], rec[1], true))
             w->OnStopCallRes(wParam, reinterpret_cast<LPARAM>(rec), 1);
         std::string name;
         if (CNCLibData* data = nvr->GetLibData()) {
@@ -101,7 +110,7 @@ void CNclibMsgAudioHandle::OnCallStatusNty(WPARAM wParam, const uint8_t* rec) {
         f.CallOwnerMessageBox(NcFormatLangText(292, {name}));
         return;
     }
-    f.MonitorWndsOnBroadcastEnd(ins);
+    if (INcLiveSink* live = f.LiveSink()) live->MonitorWndsOnBroadcastEnd(ins);
     f.CallOwnerMessageBox(NcFormatLangText(293, {nvr->NvrName}));
 }
 

@@ -167,8 +167,8 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
                                ins);
     f.OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
-    f.RebuildNvrDevTree(ins);
-    f.RefreshPlayback(ins);
+    if (INcTvWallSink* tv = f.TvWallSink()) tv->RebuildNvrDevTree(ins);
+    if (INcPlaybackSink* playback = f.PlaybackSink()) playback->RefreshPlayback(ins);
     ForMainWndDisps(nvr->GetManagerDisp(), [&](IDispEvent* d) { d->SetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
     f.SyncNetPortConfig(ins);
     CNcLocalDataCenter* dc = f.DataCenter();

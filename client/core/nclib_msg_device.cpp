@@ -10,6 +10,7 @@
 int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
     INcMainFrame& f = *m_pMainFrame;
+    INcEMapSink* emap = f.EMapSink();
     const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     switch (msg) {
@@ -19,14 +20,16 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
                                  : sort == 2 ? INcMainFrame::SORT_BY_DEVID
                                              : INcMainFrame::SORT_BY_ID,
                                  ins);
-            f.RebuildTvWallNvrTree(ins);
-            f.RebuildNvrDevTree(ins);
-            f.RefreshTrackingIfCurrentNvr(ins);
-            if (f.HasEMapTree() && r == 0) f.EMapNotifyNvrChanged(ins);
+            if (INcTvWallSink* tv = f.TvWallSink()) {
+                tv->RebuildTvWallNvrTree(ins);
+                tv->RebuildNvrDevTree(ins);
+            }
+            if (INcTrackingSink* tracking = f.TrackingSink()) tracking->RefreshTrackingIfCurrentNvr(ins);
+            if (emap && emap->HasEMapTree() && r == 0) emap->EMapNotifyNvrChanged(ins);
             break;
         }
         case WM_NCLIB_REF_ENC_STA_NTY:
-            if (f.HasEMapTree() && r == 0) f.EMapNotifyNvrChanged(ins);
+            if (emap && emap->HasEMapTree() && r == 0) emap->EMapNotifyNvrChanged(ins);
             f.QueueEncListRefresh(msg, wParam);
             break;
         case WM_NCLIB_DEV_PAR_ENC_NTY:
@@ -37,8 +40,8 @@ int CNclibMsgDeviceHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_NCLIB_DEC_CHA_PAR_CHA_NTY: f.QueueDecListRefresh(wParam); break;
         case WM_NCLIB_DEV_REPLACE_NTY_30:
             f.MonitorWndsOnDevReplaced(wParam, lParam);
-            if (f.HasEMapTree())
-                f.EMapNotifyObservers(
+            if (emap && emap->HasEMapTree())
+                emap->EMapNotifyObservers(
                     425, static_cast<uint32_t>(ins) * 65536u + static_cast<uint32_t>(lParam & 0xFF) * 256u);
             break;
         case WM_NCLIB_DEV_INF_CHA_NTY: f.PtzOnDevInfoChanged(lParam, wParam); break;

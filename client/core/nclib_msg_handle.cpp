@@ -47,18 +47,19 @@ int CNclibMsgCameraHandle::OnCamComRes(LPARAM code) {
 }
 
 int CNclibMsgTVHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (!m_pMainFrame) return 0;
+    INcTvWallSink* tv = m_pMainFrame ? m_pMainFrame->TvWallSink() : nullptr;
+    if (!tv) return 0;
     switch (msg) {
-        case WM_NCLIB_TV_PRO_SAV_NTY: m_pMainFrame->OnTvWallSchemeSavedNty(lParam); break;
+        case WM_NCLIB_TV_PRO_SAV_NTY: tv->OnTvWallSchemeSavedNty(lParam); break;
         case WM_NCLIB40_SAVE_TWSCHEME_RES:
-            if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnSaveSchemeRes(wParam, lParam);
+            if (tv->HasTvWallBody()) tv->TvWallOnSaveSchemeRes(wParam, lParam);
             break;
         case WM_NCLIB40_STOP_TWSCHEME_NTY:
-            if (m_pMainFrame->CurrentTvWallScheme() != -1) m_pMainFrame->OnTvWallSchemeStopNtf();
+            if (tv->CurrentTvWallScheme() != -1) tv->OnTvWallSchemeStopNtf();
             break;
-        case WM_NCLIB40_LOAD_TWSCHEME_NTY: m_pMainFrame->OnTvWallSchemeLoadNtf(); break;
+        case WM_NCLIB40_LOAD_TWSCHEME_NTY: tv->OnTvWallSchemeLoadNtf(); break;
         case WM_NCLIB40_ONDS_LOGIN_AUTHORIZED_STATUS_NTY:
-            if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnLoginAuthorizedNty(wParam, lParam);
+            if (tv->HasTvWallBody()) tv->TvWallOnLoginAuthorizedNty(wParam, lParam);
             break;
         default: break;
     }

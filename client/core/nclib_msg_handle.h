@@ -9,6 +9,11 @@
 #include <string>
 
 #include "compat/win32/win32_types.h"
+#include "client/core/nc_emap_sink.h"
+#include "client/core/nc_live_sink.h"
+#include "client/core/nc_playback_sink.h"
+#include "client/core/nc_tracking_sink.h"
+#include "client/core/nc_tvwall_sink.h"
 
 class CNcLocalDataCenter;
 class CNcNvrData;
@@ -100,45 +105,24 @@ public:
     virtual ~INcMainFrame() = default;
     virtual CNcLocalDataCenter* DataCenter() = 0;
     virtual void ShowInfoTips(const std::string& text, bool show) = 0;
-    virtual void OnTvWallSchemeSavedNty(LPARAM lParam) = 0;
-    // The TV-wall body and the current TV-wall scheme (index -1 when none).
-    virtual bool HasTvWallBody() = 0;
-    virtual void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) = 0;
-    virtual void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) = 0;
-    virtual int CurrentTvWallScheme() = 0;
-    virtual void OnTvWallSchemeStopNtf() = 0;
-    virtual void OnTvWallSchemeLoadNtf() = 0;
+    // The TV-wall page, null when the window has none.
+    virtual INcTvWallSink* TvWallSink() { return nullptr; }
     virtual void QueueEncListRefresh(UINT msg, WPARAM wParam) = 0;
     virtual void MonitorWndsOnUserInfoChanged(WPARAM wParam) = 0;
-    // Device trees and lists of the monitor windows, the TV-wall tree, the tracking view,
-    // the PTZ panel, the e-map and the camera plug-in.
+    // Device trees and lists of the monitor windows, the PTZ panel and the camera plug-in.
     virtual void QueueDecListRefresh(WPARAM) {}
     enum ESortBy { SORT_BY_NAME, SORT_BY_ID, SORT_BY_DEVID };
     virtual void MonitorWndsSortEnc(ESortBy, uint16_t) {}
-    virtual void RebuildTvWallNvrTree(uint16_t) {}
-    virtual void RebuildNvrDevTree(uint16_t) {}
-    virtual void RefreshTrackingIfCurrentNvr(uint16_t) {}
     virtual void PtzOnDevInfoChanged(LPARAM, WPARAM) {}
     virtual void MonitorWndsOnDevReplaced(WPARAM, LPARAM) {}
-    virtual bool HasEMapTree() { return false; }
-    virtual void EMapNotifyNvrChanged(uint16_t) {}
-    virtual void EMapNotifyObservers(uint32_t, uint32_t) {}
     virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
-    // The live-view pane of a global pane index (0-63) in the monitor windows, and the
-    // decoder-output notices for all monitor windows.
-    virtual INcLivePane* MonitorWndsFindPane(int) { return nullptr; }
-    virtual void MonitorWndsOnViewSchemeRes(WPARAM, LPARAM) {}
-    virtual void MonitorWndsRefreshMpuStyle(WPARAM) {}
-    virtual void MonitorWndsOnViewUpdateState(WPARAM, LPARAM) {}
-    // Voice calls and broadcasts: the monitor windows' broadcast, the requesting windows, the
-    // pending-call queue, and the message box over the call-owner window (false when there
-    // is no call-owner window; after the box the window held for the call gets the focus).
-    virtual void OnStartBroadcastRes(WPARAM, LPARAM) {}
-    virtual void OnStopBroadcastRes(LPARAM, int) {}
-    virtual INcCallWnd* FindEMapMediaCtrl(uint8_t) { return nullptr; }
-    virtual INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t, uint8_t, bool /*inCall*/) { return nullptr; }
-    virtual void PopPendingCall(bool /*start*/) {}
-    virtual void MonitorWndsOnBroadcastEnd(uint16_t) {}
+    // The live page (panes, voice calls and broadcasts), null when the window has none.
+    virtual INcLiveSink* LiveSink() { return nullptr; }
+    // The e-map and tracking pages, null while the window has none.
+    virtual INcEMapSink* EMapSink() { return nullptr; }
+    virtual INcTrackingSink* TrackingSink() { return nullptr; }
+    // The message box over the call-owner window (false when there is no call-owner window;
+    // after the box the window held for the call gets the focus).
     virtual bool CallOwnerMessageBox(const std::string&) { return false; }
     // Login, synchronisation and connection loss of an NVR (the base handler).
     virtual HWND MainWnd() { return nullptr; }
@@ -156,7 +140,6 @@ public:
     virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
     virtual void OnSyncEndViews(uint16_t) {}
     virtual void MonitorWndsRebuildNvrTree(uint16_t) {}
-    virtual void RefreshPlayback(uint16_t) {}
     virtual void SyncNetPortConfig(uint16_t) {}
     // The two default-password dialogs; 2 when the user declined.
     virtual int RunDefaultPwdTips(uint16_t, const uint8_t*) { return 0; }
@@ -165,8 +148,7 @@ public:
     virtual void OnNvrDisconnect(uint16_t) {}
     virtual void OnNvrSleepNty(WPARAM) {}
     virtual void OnAlarmLinkageNty(WPARAM) {}
-    // NVR settings: the disk and alarm windows, restore, reboot, upgrade, ping, cut lines and
-    // tracking queries. Later runs the work after the delay without blocking the UI thread.
+    // NVR settings: the disk and alarm windows, restore, reboot, upgrade and ping. Later runs the work after the delay without blocking the UI thread.
     virtual INcDiskWnd* DiskManager() { return nullptr; }
     virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
     virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
@@ -175,18 +157,16 @@ public:
     virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
     virtual void OnRestoreNty(WPARAM) {}
     virtual void OnNvrRebootNty(WPARAM) {}
-    virtual void MonitorWndsOnCutLineNty(WPARAM) {}
     virtual void PingNvr(uint16_t) {}
     virtual void MonitorWndsToggleNvrConnection(uint16_t) {}
-    virtual void TrackingOnQueryNty(UINT, WPARAM) {}
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
     virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
     virtual INcPictureWnd* DiskWnd2() { return nullptr; }
-    // Record playback: the playback tab, and the record-mode marks of the monitor windows'
-    // device trees (lParam: device in the low, channel in the high 16 bits).
-    virtual INcPlaybackTab* PlaybackTab() { return nullptr; }
+    // The playback page, null when the window has none; the record-mode marks of the
+    // monitor windows' device trees (lParam: device in the low, channel in the high 16 bits).
+    virtual INcPlaybackSink* PlaybackSink() { return nullptr; }
     virtual void MonitorWndsUpdateRecMode(LPARAM, WPARAM) {}
 };
 

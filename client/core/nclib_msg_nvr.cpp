@@ -230,7 +230,9 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLIB_ALL_ALARM_NTY: f.OnAllAlarmNty(wParam, lParam); break;
         case WM_NCLIB_REC_NVR_SET_NTY: f.OnRestoreNty(wParam); break;
         case WM_NCLIB_NC_REBOOT_NTY: f.OnNvrRebootNty(wParam); break;
-        case WM_NCLIB30_SET_CUTLINE_NTY: f.MonitorWndsOnCutLineNty(wParam); break;
+        case WM_NCLIB30_SET_CUTLINE_NTY:
+            if (INcLiveSink* live = f.LiveSink()) live->MonitorWndsOnCutLineNty(wParam);
+            break;
         case WM_NCLIB_NVRTONC_PING_NTY: {
             CNcLocalDataCenter* dc = f.DataCenter();
             CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr;
@@ -254,7 +256,9 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_NCLIB_ITQUERY_PROGRESS_NTY:
-        case WM_NCLIB_ITQUERY_RESULT_NTY: f.TrackingOnQueryNty(msg, wParam); break;
+        case WM_NCLIB_ITQUERY_RESULT_NTY:
+            if (INcTrackingSink* tracking = f.TrackingSink()) tracking->TrackingOnQueryNty(msg, wParam);
+            break;
         default: break;
     }
     return 0;

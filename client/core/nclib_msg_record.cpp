@@ -113,7 +113,10 @@ CNclibMsgNVRRecordHandle::CNclibMsgNVRRecordHandle(INcMainFrame* frame, INcRecLi
 
 CNclibMsgNVRRecordHandle::~CNclibMsgNVRRecordHandle() { delete m_pOwnLink; }
 
-INcPlaybackTab* CNclibMsgNVRRecordHandle::Tab() { return m_pMainFrame ? m_pMainFrame->PlaybackTab() : nullptr; }
+INcPlaybackTab* CNclibMsgNVRRecordHandle::Tab() {
+    INcPlaybackSink* playback = m_pMainFrame ? m_pMainFrame->PlaybackSink() : nullptr;
+    return playback ? playback->PlaybackTab() : nullptr;
+}
 
 TNcRecPlayView* CNclibMsgNVRRecordHandle::ViewOf(TNcPlaybackContext& ctx, uint16_t owner) {
     if (IsPaneOwner(owner)) return &ctx.aPanes[owner - 1];

@@ -12,7 +12,7 @@ constexpr int kDstChnAt = 21;
 constexpr UINT kRestartPtzRefresh = 6127;
 
 // The pane a destination channel names; null outside the 64 panes.
-INcLivePane* PaneOf(INcMainFrame& f, int dstChn) {
+INcLivePane* PaneOf(INcLiveSink& f, int dstChn) {
     int index = dstChn - kFirstDstChn;
     return index >= 0 && index < kPanes ? f.MonitorWndsFindPane(index) : nullptr;
 }
@@ -20,8 +20,9 @@ INcLivePane* PaneOf(INcMainFrame& f, int dstChn) {
 }  // namespace
 
 int CNclibMsgViewHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (!m_pMainFrame) return 0;
-    INcMainFrame& f = *m_pMainFrame;
+    INcLiveSink* live = m_pMainFrame ? m_pMainFrame->LiveSink() : nullptr;
+    if (!live) return 0;
+    INcLiveSink& f = *live;
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     const int fromValue = static_cast<int>(lParam & 0xFFFF);
     switch (msg) {

@@ -1,6 +1,7 @@
-// The TV-wall page of the main window: its sixteen record-play tasks, the playback window it
-// opens for a pane's task, the NVR's record replies of those tasks, and the scheme and
-// channel roll windows of the wall NVR. The page reaches the
+// The TV-wall page of the main window: the wall NVR and its sixteen schemes in the scheme
+// list, the body that shows and edits one of them, its sixteen record-play tasks, the
+// playback window it opens for a pane's task, the NVR's record replies of those tasks, the
+// scheme and channel roll windows of the wall NVR, and its device tree. The page reaches the
 // window that holds it only through ITvWallPageFrame.
 #pragma once
 
@@ -9,9 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_tvwall_sink.h"
 #include "compat/win32/win32_types.h"
 
 class CControlUI;
+class CListContainerElementUI;
+class CMultiItemTypeListUI;
+class CPaintManagerUI;
+class IDialogBuilderCallback;
+class ITvWallBodyEnv;
+class CTvWallSchemeLayoutStyleWnd;
+class CTvWallSchemeRenameWnd;
+struct TNcTvWallTables;
 class CMonitorListUI;
 class CNcLocalDataCenter;
 class CNcNvrData;
@@ -37,29 +47,73 @@ public:
     virtual HWND TvWallHostWnd() = 0;
     // The playback page's record tab (its NVR time rule and auto-play flag), or null.
     virtual CPlaybackTab* TvWallPlaybackTab() = 0;
-    // The page's body, or null before the skin made it.
-    virtual CTVWallBodyUI* TvWallBodyUI() = 0;
-    // The wall NVR (the one the page's tree chose), or null.
-    virtual CNcNvrData* TvWallNvr() const = 0;
-    // The box text of a wall that is busy with another operator.
-    virtual std::string TvWallBusyText() = 0;
-    // The key of the running scheme, 0 when none runs.
-    virtual uint32_t GetCurTvWallSchemeKey() = 0;
-    // The wall NVR's schemes changed: the scheme list loads them again.
-    virtual void OnTvWallSchemeLoadNtf() = 0;
-    // The page's tree: the window's controls, its data centre and web mode, and the wall NVR
-    // given up when its subtree goes.
+    // The window's paint manager, and what makes the skin's controls (for the scheme rows).
+    virtual CPaintManagerUI* TvWallPaintManager() = 0;
+    virtual IDialogBuilderCallback* TvWallBuilderCallback() = 0;
+    // The window's controls, its data centre and web mode.
     virtual CControlUI* TvWallFindControl(const char* name) = 0;
     virtual CNcLocalDataCenter* TvWallDataCenter() = 0;
     virtual bool TvWallWebMode() = 0;
-    virtual void ClearTvWallNvr(uint16_t insId) = 0;
 };
 
-class CTvWallPage {
+class CTvWallPage : public INcTvWallSink {
 public:
-    explicit CTvWallPage(ITvWallPageFrame* frame) : m_pFrame(frame) {}
+    explicit CTvWallPage(ITvWallPageFrame* frame);
+    ~CTvWallPage() override;
     CTvWallPage(const CTvWallPage&) = delete;
     CTvWallPage& operator=(const CTvWallPage&) = delete;
+
+    // The page's own controls of the skin: the body and its panes, the auto-size label and
+    // the scheme rows' item; null for any other class.
+    CControlUI* CreateTvWallControl(const char* cls);
+    // The TV-wall body ("TvwallBody"), owned by the page's controls; null before the skin.
+    CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }
+    bool HasTvWallBody() override { return m_pTvWallBody != nullptr; }
+    void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) override;
+    void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) override;
+
+    // The wall NVR (whose outputs the page shows) and its sixteen schemes, the selected and
+    // the running one, apply, stop, save and rename, and the NVR's notifications about them.
+    void SetTvWallNvr(CNcNvrData* nvr);
+    CNcNvrData* TvWallNvr() const { return m_pTvWallNvr; }
+    // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
+    void ClearTvWallNvr(uint16_t insId);
+    bool LoadTvWallSchemes(CNcNvrData* nvr);
+    bool ApplyTvWallScheme(int index);
+    void OnTvWallSchemeApply();
+    void StopTvWallScheme();
+    bool SaveTvWallScheme(int index);
+    void SetTvWallSchemeSaved(bool modified, int index);
+    bool HasDuplicateTvWallChannel(int index, int paneCount);
+    bool RenameTvWallScheme(int index, const char* name);
+    // The box text of a wall that is busy with another operator.
+    std::string TvWallBusyText();
+    void OnTvWallSchemeSavedNty(LPARAM lParam) override;
+    int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
+    void OnTvWallSchemeStopNtf() override;
+    void OnTvWallSchemeLoadNtf() override;
+    int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
+    bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
+    CMultiItemTypeListUI* TvWallSchemeList();
+    // A row of the scheme list made from the row template (null for other kinds of row).
+    CListContainerElementUI* BuildTvWallSchemeRow(int kind);
+    static constexpr int kTvWallSchemeRowRes = 423;
+    // The scheme list's selection ("ln_itemselect") shows the chosen scheme in the body.
+    void OnTvWallSchemeSelect(TNotifyUI& msg);
+    // The save button of a scheme row: the scheme goes to the NVR and is no longer modified.
+    void OnTvWallSchemeItemSave(CControlUI* sender);
+    void ShowTvWallBodyScheme(bool again);
+    bool IsCurTvWallScheme(int index) const;
+    int GetRunningTvWallSchemeNo() const;
+    // Sends the running scheme again after a pane of it changed in the body.
+    bool UpdateRunningTvWallScheme(int index);
+    // The key of the running scheme, 0 when none runs.
+    uint32_t GetCurTvWallSchemeKey();
+    // The page's tool windows: the square layouts, a scheme's new name (its row's rename
+    // button); page switching and the close sequence close them with the roll windows.
+    void ShowTvWallLayoutStyleWnd();
+    void OnTvWallSchemeItemRename(CControlUI* sender);
+    void CloseTvWallToolWindows();
 
     TRecPlayTaskInfo* TvWallPlayTask(int task);
     int FreeRecPlayTask();
@@ -83,8 +137,8 @@ public:
     // The device tree "TvwallDeviceTree": one subtree per logged-in NVR with its decoder
     // group (the wall's outputs) and its encoder group (the cameras).
     CMonitorListUI* TvWallTree();
-    void RebuildTvWallNvrTree(uint16_t insId);
-    void RebuildNvrDevTree(uint16_t insId);
+    void RebuildTvWallNvrTree(uint16_t insId) override;
+    void RebuildNvrDevTree(uint16_t insId) override;
     void BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
     void BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
     bool FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvr, TDevTreeNode** node);
@@ -95,8 +149,26 @@ public:
 
 private:
     void RefreshTvWallGroup(uint16_t insId, bool decoders);
+    TNcTvWallTables* TvWallTables(int index);
+    // The pane count of the body; -1 while the window has no body.
+    int TvWallBodyPaneCount() const;
+    void SetTvWallSchemeIcon(int index, bool running);
+    void UpdateTvWallButtons();
+    void EnableControl(const char* name, bool enable);
+    void ShowTvWallBox(const std::string& text);
+    void ReportTvWallResult(int rc);
 
     ITvWallPageFrame* m_pFrame;
+    CNcNvrData* m_pTvWallNvr = nullptr;
+    int m_nTvWallSelScheme = 0;
+    int m_nTvWallRunScheme = -1;
+    int m_nTvWallRenameScheme = -1;
+    bool m_abTvWallModified[16] = {};
+    bool m_bTvWallPending = false;
+    CTVWallBodyUI* m_pTvWallBody = nullptr;  // owned by the page's controls
+    std::unique_ptr<ITvWallBodyEnv> m_pTvWallEnv;
+    CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
+    CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     std::shared_ptr<std::vector<TRecPlayTaskInfo>> m_pTvWallPlayTasks;
     CTvWallPlaybackWnd* m_pTvWallPlaybackWnd = nullptr;
     std::shared_ptr<CTvWallRecReplies> m_pTvWallReplies;
@@ -106,3 +178,8 @@ private:
 
 // The icon number of a camera channel in the TV-wall tree.
 int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam);
+
+// A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
+// the panes past them are emptied with their table entries, and the head takes the pane
+// count and the scheme number index + 1.
+void PrepareTvWallScheme(TNcTvWallTables* tables, int index, int paneCount);

@@ -34,7 +34,7 @@ bool CTvWallPage::OnTvWallRecordMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
 // camera's name; a task whose NVR or camera the cache does not know keeps its title.
 void CTvWallPage::UpdateTvWallPlayTitle(int task) {
     TRecPlayTaskInfo* t = TvWallPlayTask(task);
-    CTVWallBodyUI* body = m_pFrame->TvWallBodyUI();
+    CTVWallBodyUI* body = m_pTvWallBody;
     if (!t || !body) return;
     static constexpr int kMark[5] = {0, 1, 1, 3, 2};
     const int state = t->m_nPlayState;

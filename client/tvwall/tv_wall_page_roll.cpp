@@ -23,7 +23,7 @@ constexpr DWORD kToolWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | 
 
 TSchemeRollNvr CTvWallPage::TvWallRollNvr() {
     TSchemeRollNvr r;
-    CNcNvrData* nvr = m_pFrame->TvWallNvr();
+    CNcNvrData* nvr = m_pTvWallNvr;
     if (!nvr) return r;
     r.byInsId = nvr->m_byInsId;
     r.fnTvDisp = [nvr] {
@@ -41,7 +41,7 @@ TSchemeRollNvr CTvWallPage::TvWallRollNvr() {
         const char* name = reinterpret_cast<const char*>(t->abyStyle + 9);
         return std::string(name, strnlen(name, 33));
     };
-    r.fnBusyText = [this] { return m_pFrame->TvWallBusyText(); };
+    r.fnBusyText = [this] { return TvWallBusyText(); };
     return r;
 }
 
@@ -66,8 +66,8 @@ void CTvWallPage::ShowTvWallSchemeRollWnd() {
 
 void CTvWallPage::ShowTvWallChnRollWnd(int pane) {
     if (m_pTvWallChnRollWnd && m_pTvWallChnRollWnd->GetHWND()) ::DestroyWindow(m_pTvWallChnRollWnd->GetHWND());
-    CNcNvrData* nvr = m_pFrame->TvWallNvr();
-    CTVWallBodyUI* body = m_pFrame->TvWallBodyUI();
+    CNcNvrData* nvr = m_pTvWallNvr;
+    CTVWallBodyUI* body = m_pTvWallBody;
     if (!nvr || !body || pane < 0 || pane >= body->PaneCount()) return;
     TChnRollNvr r;
     r.fnTvDisp = [nvr] {
@@ -101,10 +101,10 @@ void CTvWallPage::ShowTvWallChnRollWnd(int pane) {
         CNCLibData* lib = nvr->GetLibData();
         return lib && lib->GetEncChnInfo(chn, dev, rec) == 1;
     };
-    r.fnSchemeKey = [this] { return m_pFrame->GetCurTvWallSchemeKey(); };
-    r.fnBusyText = [this] { return m_pFrame->TvWallBusyText(); };
+    r.fnSchemeKey = [this] { return GetCurTvWallSchemeKey(); };
+    r.fnBusyText = [this] { return TvWallBusyText(); };
     r.fnReloadSchemes = [this] {
-        if (m_pFrame->TvWallNvr()) m_pFrame->OnTvWallSchemeLoadNtf();
+        if (m_pTvWallNvr) OnTvWallSchemeLoadNtf();
     };
     auto* w = new CTvWallChnRollWnd(std::move(r), pane, [this] { m_pTvWallChnRollWnd = nullptr; });
     const HWND host = m_pFrame->TvWallHostWnd();

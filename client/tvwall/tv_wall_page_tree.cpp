@@ -241,7 +241,7 @@ void CTvWallPage::RefreshTvWallDecGroup(uint16_t insId) { RefreshTvWallGroup(ins
 void CTvWallPage::RefreshTvWallEncGroup(uint16_t insId) { RefreshTvWallGroup(insId, false); }
 
 void CTvWallPage::RemoveTvWallNvr(uint16_t insId) {
-    m_pFrame->ClearTvWallNvr(insId);
+    ClearTvWallNvr(insId);
     TDevTreeNode* node = nullptr;
     CMonitorListUI* tree = TvWallTree();
     if (!tree || !FindTvWallNvrItem(insId, nullptr, &node)) return;

@@ -17,8 +17,8 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
-#include "client/app/shared_records.h"
+#include "client/playback/playback_main_host.h"
+#include "client/core/shared_records.h"
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/pane_voice_call.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
@@ -253,9 +253,9 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
 
 TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
     INcMainFrame* frame = f_;
-    INcPlaybackTab* tab = frame->PlaybackTab();
+    INcPlaybackTab* tab = frame->PlaybackSink()->PlaybackTab();
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(tab, frame->PlaybackTab());
+    EXPECT_EQ(tab, frame->PlaybackSink()->PlaybackTab());
     EXPECT_EQ(tab->Context().nSelPane, 1);
     // Without NVRs the tab finds no record dispatcher and no play channel.
     CPlaybackTab* playback = dynamic_cast<CPlaybackTab*>(tab);
@@ -282,55 +282,10 @@ std::vector<uint8_t> CallerRecord(size_t len, uint16_t caller) {
     return r;
 }
 
-TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
-    struct Case {
-        UINT msg;
-        uint16_t result;
-        uint32_t count;  // items of a batch
-        uint32_t len;
-    } cases[] = {
-        {WM_NCLIB30_GET_RECMONTHLIST_RES, 0, 0, 14},
-        {WM_NCLIB30_GET_RECMONTHLIST_RES, 51, 0, 4},
-        {WM_NCLIB30_QUERY_DVSEVENT_RES, 0, 0, 17},
-        {WM_NCLIB30_QUERY_DVSEVENT_RES, 1, 0, 4},
-        {WM_NCLIB30_QUERY_DVSREC_NTY, 0, 2, 109},
-        {WM_NCLIB30_QUERY_DVSREC_NTY, 0, 0, 25},
-        {WM_NCLIB30_QUERY_DVSREC_NTY, 0, 9999, 25 + 512 * 42},
-        {WM_NCLIB30_QUERY_ALARM_NTY, 0, 3, 79},
-        {WM_NCLIB30_QUERY_TAG_NTY, 0, 1, 64},
-        {WM_NCLIB30_NVR_BEG_LOA_REC_RES, 0, 0, 118},
-        {WM_NCLIB30_NVR_BEG_LOA_REC_RES, 1, 0, 4},
-        {WM_NCLIB30_START_PLAYREC_RES, 0, 0, 0},
-        {WM_NCLIB_NVR_MULTI_CTRL_RES, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        uint8_t rec[4];
-        std::memcpy(rec, &c.count, 4);
-        EXPECT_EQ(RecordQueryLength(c.msg, c.result, rec), c.len) << c.msg << "/" << c.result << "/" << c.count;
-    }
-    EXPECT_EQ(RecordQueryLength(WM_NCLIB30_GET_RECMONTHLIST_RES, 1, nullptr),
-              0u);  // a time-out posted without a record
-    // Batch download tasks (ids from 10000) ask month lists and days of their own.
-    EXPECT_TRUE(IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 16) &&
-                IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSREC_NTY, 1001) &&
-                IsPlaybackTabCaller(WM_NCLIB30_NVR_BEG_LOA_REC_RES, 10000) &&
-                IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 10000) &&
-                IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSEVENT_RES, 10001) &&
-                IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSREC_NTY, 65535));
-    EXPECT_FALSE(IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 0) ||
-                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 17) ||
-                 IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSEVENT_RES, 1017) ||
-                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 2003) ||
-                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 5000) ||
-                 IsPlaybackTabCaller(WM_NCLIB30_GET_RECMONTHLIST_RES, 1300) ||
-                 IsPlaybackTabCaller(WM_NCLIB30_QUERY_DVSREC_NTY, 9999) ||
-                 IsPlaybackTabCaller(WM_NCLIB30_QUERY_ALARM_NTY, 10000));
-}
-
 TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
     std::vector<UINT> seen;
     f_->SetMsgHandler(NCH_NVRRECORD, new SeenHandler(f_, &seen));
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_NE(tab, nullptr);
     tab->PlaceCamera(0, 3, 0, 1);  // no NVR 3: no month list is asked for
     const TNcRecDate shown = tab->View(0).tShownDate;
@@ -381,7 +336,7 @@ TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestT
 }
 
 TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->DownloadTool().m_hNotifyWnd, hwnd_);
     TRecDownloadTask task;
@@ -481,14 +436,14 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     // nothing.
     msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
-    EXPECT_EQ(f_->TvWallNvr(), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
     CMonitorListUI* wall = f_->TvWallPage()->TvWallTree();
     ASSERT_NE(wall, nullptr);
     TDevTreeNode* wallNvr = wall->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc);
     ASSERT_NE(wallNvr, nullptr);
     msg = ItemNotify(wallNvr, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
-    EXPECT_EQ(f_->TvWallNvr(), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
     EXPECT_FALSE(TreeDragOf("TvwallDeviceTree", wallNvr->row, &drag));
     tree->RemoveAll();
     wall->RemoveAll();
@@ -582,7 +537,7 @@ TEST_F(MainFrameControls, ThePlaybackPageShowsOverItsContainerWhileThePageIsShow
 }
 
 TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackButton) {
-    auto* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    auto* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_NE(tab, nullptr);
     CControlUI* badge = f_->m_PaintManager.FindControl("playback_recdownload_count");
     ASSERT_NE(badge, nullptr);
@@ -631,14 +586,14 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
     ClickNamed("playbacktoolbarbtndonwload");
     EXPECT_EQ(tab->Records().m_nNewTaskCount, 0);
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
-    ASSERT_NE(f_->DownloadMgr(), nullptr);
-    HWND mgr = f_->DownloadMgr()->GetHWND();
+    ASSERT_NE(f_->PlaybackPage()->DownloadMgr(), nullptr);
+    HWND mgr = f_->PlaybackPage()->DownloadMgr()->GetHWND();
     EXPECT_TRUE(IsWindowVisible(mgr));
     SendMessageA(mgr, WM_CLOSE, 0, 0);
     ua::PumpMessages();
     ClickNamed("playbacktoolbarbtndonwload");
-    ASSERT_NE(f_->DownloadMgr(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
+    ASSERT_NE(f_->PlaybackPage()->DownloadMgr(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->PlaybackPage()->DownloadMgr()->GetHWND()));
 }
 
 TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyTextHidesIt) {
@@ -679,41 +634,18 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterEightSecondsAndAnEmptyText
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
 }
 
-TEST(TvWallSchemes, PreparingForSendingKeepsTheBodysPanesAndEmptiesTheRest) {
-    auto t = std::make_unique<TNcTvWallTables>();
-    std::memset(t.get(), 0xAB, sizeof *t);
-    auto* s = reinterpret_cast<deskrec::TTvWallScheme*>(t->abyStyle);
-    auto pane = [&](int i) { return reinterpret_cast<uint8_t*>(&s->atPane[i]); };
-    pane(1)[0] = 0;  // an unused pane among the nine
-    PrepareTvWallScheme(t.get(), 4, 9);
-    EXPECT_EQ(s->byPaneNum, 9);
-    EXPECT_EQ(s->dwSchemeId, 5u);
-    EXPECT_EQ(pane(0)[32], 3);     // used: state 3
-    EXPECT_EQ(pane(1)[32], 0xAB);  // unused: unchanged
-    EXPECT_EQ(pane(8)[32], 3);
-    for (int i = 9; i < 64; ++i) {
-        EXPECT_EQ(std::count(pane(i), pane(i) + 32, 0), 32) << i;
-        EXPECT_EQ(pane(i)[32], 0xAB) << i;  // the four bytes after the halves stay
-        EXPECT_EQ(std::count(t->abyPane + i * 8, t->abyPane + i * 8 + 8, 0), 8) << i;
-        EXPECT_EQ(t->abyDetail[i], 0) << i;
-        EXPECT_EQ(std::count(t->abyDetail + 64 + i * 143, t->abyDetail + 64 + (i + 1) * 143, 0), 143) << i;
-    }
-    EXPECT_EQ(t->abyPane[8 * 8 + 7], 0xAB);  // pane 8's entry stays
-    EXPECT_EQ(t->abyDetail[8], 0xAB);
-}
-
 TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
-    EXPECT_EQ(f_->TvWallNvr(), nullptr);
-    EXPECT_FALSE(f_->LoadTvWallSchemes(nullptr));
-    EXPECT_FALSE(f_->SaveTvWallScheme(0));
-    EXPECT_FALSE(f_->ApplyTvWallScheme(0));
-    EXPECT_FALSE(f_->RenameTvWallScheme(0, "Hall"));
-    f_->StopTvWallScheme();
-    f_->OnTvWallSchemeLoadNtf();
-    f_->OnTvWallSchemeSavedNty(0);
-    EXPECT_EQ(f_->CurrentTvWallScheme(), -1);
-    ASSERT_NE(f_->TvWallSchemeList(), nullptr);
-    EXPECT_EQ(f_->TvWallSchemeList()->GetCount(), 0);
+    EXPECT_EQ(f_->TvWallPage()->TvWallNvr(), nullptr);
+    EXPECT_FALSE(f_->TvWallPage()->LoadTvWallSchemes(nullptr));
+    EXPECT_FALSE(f_->TvWallPage()->SaveTvWallScheme(0));
+    EXPECT_FALSE(f_->TvWallPage()->ApplyTvWallScheme(0));
+    EXPECT_FALSE(f_->TvWallPage()->RenameTvWallScheme(0, "Hall"));
+    f_->TvWallPage()->StopTvWallScheme();
+    f_->TvWallPage()->OnTvWallSchemeLoadNtf();
+    f_->TvWallPage()->OnTvWallSchemeSavedNty(0);
+    EXPECT_EQ(f_->TvWallPage()->CurrentTvWallScheme(), -1);
+    ASSERT_NE(f_->TvWallPage()->TvWallSchemeList(), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallSchemeList()->GetCount(), 0);
     for (const char* b : {"tvwall_btn_scheme_apply", "tvwall_btn_scheme_stop", "tvwall_btn_layout_style",
                           "tvwall_btn_scheme_roll", "tvwall_btn_add_pane"})
         EXPECT_FALSE(ua::IsEnabled(hwnd_, b)) << b;
@@ -722,7 +654,7 @@ TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
 TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick) {
     ASSERT_TRUE(ua::Click(hwnd_, "tvwallfunc"));
     ua::PumpMessages();
-    CMultiItemTypeListUI* list = f_->TvWallSchemeList();
+    CMultiItemTypeListUI* list = f_->TvWallPage()->TvWallSchemeList();
     ASSERT_NE(list, nullptr);
     TMultiListItem item;
     item.title = "Hall";
@@ -754,7 +686,7 @@ TEST_F(MainFrameControls, SchemeRowsComeFromTheRowTemplateAndReportADoubleClick)
     f_->m_PaintManager.RemoveNotifier(&seen);
     EXPECT_EQ(std::count(seen.types.begin(), seen.types.end(), "tvwall_scheme_list_item_double_click"), 1);
     // Other lists keep their built-in rows.
-    EXPECT_EQ(f_->BuildTvWallSchemeRow(MULTI_ITEM_DESKTOP_SCHEME), nullptr);
+    EXPECT_EQ(f_->TvWallPage()->BuildTvWallSchemeRow(MULTI_ITEM_DESKTOP_SCHEME), nullptr);
 }
 
 TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindows) {
@@ -766,7 +698,7 @@ TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindo
     EXPECT_FALSE(ua::IsEnabled(roll, "Save"));
     f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // a visible one is left alone
     EXPECT_EQ(ua::FindWindowByClassOrTitle("TvWallSchemeRollWnd", nullptr), roll);
-    f_->CloseTvWallToolWindows();
+    f_->TvWallPage()->CloseTvWallToolWindows();
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(roll));
     f_->TvWallPage()->ShowTvWallSchemeRollWnd();  // the closed window was forgotten: a new one
@@ -971,9 +903,9 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
 namespace {
 
 TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEmptyTip) {
-    CTVWallBodyUI* body = f_->TvWallBody();
+    CTVWallBodyUI* body = f_->TvWallPage()->TvWallBody();
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(static_cast<INcMainFrame*>(f_)->HasTvWallBody());
+    EXPECT_TRUE(static_cast<INcMainFrame*>(f_)->TvWallSink()->HasTvWallBody());
     ASSERT_EQ(body->GetCount(), 65);
     for (int i : {0, 63}) {
         CControlUI* pane = body->GetItemAt(i);
@@ -1007,24 +939,6 @@ TNotifyUI RowNotify(TreeNode* node, const char* type, int x = 100) {
     return msg;
 }
 
-TEST(PlaybackListClicks, TheExpanderFoldsNvrsAndCamerasDragAnywhere) {
-    TreeNode nvr, cam;
-    nvr.level = 0;
-    cam.level = 1;
-    const struct {
-        TreeNode* node;
-        SIZE expander;
-        int x;
-        EPlaybackListClick want;
-    } cases[] = {
-        {&nvr, {2, 26}, 1, EPlaybackListClick::kNone},     {&nvr, {2, 26}, 2, EPlaybackListClick::kToggle},
-        {&nvr, {2, 26}, 25, EPlaybackListClick::kToggle},  {&nvr, {2, 26}, 26, EPlaybackListClick::kNone},
-        {&cam, {26, 50}, 30, EPlaybackListClick::kDrag},   {&cam, {26, 50}, 80, EPlaybackListClick::kDrag},
-        {nullptr, {2, 26}, 10, EPlaybackListClick::kNone},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PlaybackListClickAction(c.node, c.expander, c.x), c.want) << c.x;
-}
-
 TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithItsNvr) {
     CNcLocalDataCenter* dc = f_->DataCenter();
     uint16_t ins = 0;
@@ -1033,13 +947,13 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     ua::PumpMessages();
 
     // The list stands beside the playback host on the playback page.
-    CPlaybackListUI* list = f_->PlaybackList();
+    CPlaybackListUI* list = f_->PlaybackPage()->PlaybackList();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playbacklist"));
     EXPECT_LE(list->GetPos().right, f_->m_PaintManager.FindControl("playback")->GetPos().left);
     // The end of a synchronisation adds the NVR once, folded (no cache: no cameras yet).
-    f_->RefreshPlayback(ins);
-    f_->RefreshPlayback(ins);
+    f_->PlaybackPage()->RefreshPlayback(ins);
+    f_->PlaybackPage()->RefreshPlayback(ins);
     ASSERT_EQ(list->GetRoot()->children.size(), 1u);
     TreeNode* nvr = list->GetRoot()->children[0].get();
     EXPECT_EQ(nvr->userValue, PlaybackNvrNodeId(uint8_t(ins), false));
@@ -1054,7 +968,7 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     TNotifyUI msg = RowNotify(nvr, "len_itemactivate");
     f_->Notify(msg);
     EXPECT_TRUE(nvr->expanded);
-    auto* tab = static_cast<CPlaybackTab*>(f_->PlaybackTab());
+    auto* tab = static_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     msg = RowNotify(cams[0], "len_itemactivate");
     f_->Notify(msg);
     EXPECT_EQ(tab->View(0).wInsId, ins);
@@ -1100,10 +1014,10 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     EXPECT_EQ(tab->View(2).wInsId, ins);
     EXPECT_EQ(tab->View(2).byChnType, 4);
     msg = RowNotify(cams[0], "llen_itemrclick");
-    EXPECT_EQ(f_->OnPlaybackListItemRClick(msg), nullptr);
+    EXPECT_EQ(f_->PlaybackPage()->OnPlaybackListItemRClick(msg), nullptr);
     nvr->userValue = PlaybackNvrNodeId(uint8_t(ins), true);
     msg = RowNotify(nvr, "llen_itemrclick");
-    CMenuWnd* menu = f_->OnPlaybackListItemRClick(msg);
+    CMenuWnd* menu = f_->PlaybackPage()->OnPlaybackListItemRClick(msg);
     ASSERT_NE(menu, nullptr);
     ua::PumpMessages();
     ASSERT_NE(menu->GetManager(), nullptr);
@@ -1327,7 +1241,7 @@ TEST_F(MainFrameControls, TheWindowTakesDropsThroughTheDropTableAndFindsThePaneU
     EXPECT_FALSE(f_->OnMDLDrop(nullptr, 0, 0, inside));
     // A TV-wall NVR dropped without a synchronised NVR changes nothing.
     EXPECT_TRUE(f_->OnMDLDrop(TDL_DRAG_TAG, 1, 0, inside));
-    EXPECT_EQ(f_->TvWallBody()->Nvr(), CTVWallBodyUI::kNoNvr);
+    EXPECT_EQ(f_->TvWallPage()->TvWallBody()->Nvr(), CTVWallBodyUI::kNoNvr);
     HWND gone = hwnd_;
     DestroyWindow(hwnd_);
     ua::PumpMessages();
@@ -1609,7 +1523,7 @@ TEST_F(MainFrameControls, WaitingCallsAndBroadcastsLeaveTheirListsFromTheFront) 
     // Broadcasts waiting for a call: one entry per stop reply, none started without an NVR.
     hooks->AddPendingBroadcast(f_, nullptr);
     EXPECT_TRUE(hooks->HasPendingBroadcast());
-    static_cast<INcMainFrame*>(f_)->PopPendingCall(true);
+    static_cast<INcMainFrame*>(f_)->LiveSink()->PopPendingCall(true);
     EXPECT_FALSE(hooks->HasPendingBroadcast());
 }
 

@@ -170,10 +170,10 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
     // The playback tab learns the NVR's device type.
     EXPECT_NE(nvr->GetLibData()->GetNvrType(), 0);
-    EXPECT_EQ(f->PlaybackEnv()->NvrDeviceType(uint8_t(ins)), nvr->GetLibData()->GetNvrType());
+    EXPECT_EQ(f->PlaybackPage()->Env()->NvrDeviceType(uint8_t(ins)), nvr->GetLibData()->GetNvrType());
     // The playback page's device list holds the NVR with one row per camera of its cache;
     // finding a camera's name unfolds the NVR and selects the camera on the retry.
-    CPlaybackListUI* playbackList = f->PlaybackList();
+    CPlaybackListUI* playbackList = f->PlaybackPage()->PlaybackList();
     ASSERT_NE(playbackList, nullptr);
     ASSERT_EQ(playbackList->GetRoot()->children.size(), 1u);
     TreeNode* playbackNvr = playbackList->GetRoot()->children[0].get();
@@ -187,7 +187,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_EQ(int(playbackNvr->children.size()), slotsUsed);
     std::memcpy(chnRec, firstRec, sizeof chnRec);
     f->m_PaintManager.FindControl("playback_search_edit")->SetText(CNcGlobal::GetChnDisplayName(chnRec).c_str());
-    f->OnPlaybackSearchEdit();
+    f->PlaybackPage()->OnPlaybackSearchEdit();
     EXPECT_TRUE(playbackNvr->expanded);
     ua::AdvanceClock(150);
     ua::PumpMessages();
@@ -202,10 +202,10 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // the cursor: the mouse moves that follow would count as activity for the screen lock below.)
     static_cast<COptionUI*>(ua::FindControl(hwnd, "playbackfunc"))->Selected(true);
     ua::AdvanceClock(2100);
-    ASSERT_NE(f->PlaybackPage(), nullptr);
-    f->PlaybackPage()->ShowPlaybackExpandWnd();
+    ASSERT_NE(f->PlaybackPage()->PageWnd(), nullptr);
+    f->PlaybackPage()->PageWnd()->ShowPlaybackExpandWnd();
     ua::PumpMessages();
-    CPlaybackListUI* twinList = f->ExpandPlaybackList();
+    CPlaybackListUI* twinList = f->PlaybackPage()->ExpandPlaybackList();
     ASSERT_NE(twinList, nullptr);
     auto listRows = [](CPlaybackListUI* l) {
         std::vector<std::string> v;
@@ -217,23 +217,23 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     };
     EXPECT_EQ(listRows(twinList), listRows(playbackList));
     EXPECT_TRUE(twinList->GetRoot()->children[0]->expanded);
-    auto* playbackTab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
+    auto* playbackTab = dynamic_cast<CPlaybackTab*>(f->PlaybackPage()->Tab());
     playbackTab->m_fnRemoveListNvr(uint8_t(ins));
     EXPECT_TRUE(twinList->GetRoot()->children.empty());
-    f->RefreshPlayback(ins);
+    f->PlaybackPage()->RefreshPlayback(ins);
     ASSERT_EQ(twinList->GetRoot()->children.size(), 1u);
     EXPECT_EQ(listRows(twinList), listRows(playbackList));
-    const HWND twin = f->PlaybackPage()->Twin()->GetHWND();
+    const HWND twin = f->PlaybackPage()->PageWnd()->Twin()->GetHWND();
     SendMessageA(twin, WM_CLOSE, 0, 0);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(twin));
     EXPECT_EQ(f->CurrentPage(), 0);
-    EXPECT_EQ(f->ExpandPlaybackList(), nullptr);
+    EXPECT_EQ(f->PlaybackPage()->ExpandPlaybackList(), nullptr);
     // The tab showing synopsis motion objects, one of them of pane 1's camera under the mouse
     // on the pane's scale: the tip takes the snapshot's size above the scale and the NVR is
     // asked for the object's details, whose answer gives the tip the picture on the NVR's share.
     {
-        CPlaybackPageWnd* page = f->PlaybackPage();
+        CPlaybackPageWnd* page = f->PlaybackPage()->PageWnd();
         const RECT strip = page->m_PaintManager.FindControl("scale1")->GetPos();
         const int x = strip.right - 100;
         const uint32_t t = playbackTab->Scale(0).TimeAtX(x);
@@ -257,8 +257,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
                        });
         static_cast<COptionUI*>(ua::FindControl(hwnd, "playbackfunc"))->Selected(true);
         ua::PumpMessages();
-        f->OnScaleTimeTipShow(t, 1);
-        HWND tip = f->ScaleTip()->GetHWND();
+        f->PlaybackPage()->OnScaleTimeTipShow(t, 1);
+        HWND tip = f->PlaybackPage()->ScaleTip()->GetHWND();
         EXPECT_TRUE(IsWindowVisible(tip));
         EXPECT_TRUE(ua::IsVisible(tip, "playbacksummaryshotwnd"));
         RECT placed{}, pageRc{};
@@ -283,8 +283,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         std::strcpy(reinterpret_cast<char*>(reply + 35), "/RECBASE/disk/obj");
         std::strcpy(reinterpret_cast<char*>(reply + 285), "shot1");
         playbackTab->ShowObjectSnapshot(reply);
-        EXPECT_EQ(f->ScaleTip()->MotionObject().strPicName, "shot1");
-        EXPECT_FALSE(f->ScaleTip()->PicturePath().empty());
+        EXPECT_EQ(f->PlaybackPage()->ScaleTip()->MotionObject().strPicName, "shot1");
+        EXPECT_FALSE(f->PlaybackPage()->ScaleTip()->PicturePath().empty());
         // The mouse moving on over the same object asks nothing more and keeps the picture.
         auto askedCount = [&] {
             int n = 0;
@@ -293,19 +293,19 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
             return n;
         };
         const int askedBefore = askedCount();
-        f->OnScaleTimeTipShow(t + 1, 1);
+        f->PlaybackPage()->OnScaleTimeTipShow(t + 1, 1);
         ua::PumpMessages();
         EXPECT_EQ(askedCount(), askedBefore);
-        EXPECT_EQ(f->ScaleTip()->MotionObject().strPicName, "shot1");
+        EXPECT_EQ(f->PlaybackPage()->ScaleTip()->MotionObject().strPicName, "shot1");
         // Beside the object: the plain tip.
         playbackTab->Records().m_vecMotionObj.clear();
-        f->OnScaleTimeTipShow(t, 1);
+        f->PlaybackPage()->OnScaleTimeTipShow(t, 1);
         EXPECT_FALSE(ua::IsVisible(tip, "playbacksummaryshotwnd"));
         GetWindowRect(tip, &placed);
         EXPECT_EQ(placed.right - placed.left, 76);
         playbackTab->Records().m_bMotionObjMode = 0;
         pane = TNcRecPlayView{};
-        f->OnScaleTimeTipHide();
+        f->PlaybackPage()->OnScaleTimeTipHide();
         static_cast<COptionUI*>(ua::FindControl(hwnd, "livefunc"))->Selected(true);
         ua::PumpMessages();
     }
@@ -338,7 +338,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // output 2, a camera chosen; the NVR's month list, day records and start reach the task
     // through the main window, the records lie on the window's scale and the playback starts
     // on the output by itself; closing the window's task stops it and frees the task.
-    CTVWallBodyUI* body = f->TvWallBody();
+    CTVWallBodyUI* body = f->TvWallPage()->TvWallBody();
     ASSERT_NE(body, nullptr);
     body->m_anPlayTask[0] = 0;  // as the pane's playback button binds it
     f->TvWallPage()->ShowTvWallPlaybackWnd(0, 2, ins, 1);

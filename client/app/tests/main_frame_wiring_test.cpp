@@ -11,7 +11,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_page.h"
+#include "client/playback/playback_main_host.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_secret.h"
@@ -37,7 +37,7 @@ protected:
     CPlaybackPageWnd* OpenPlaybackPage() {
         EXPECT_TRUE(ua::Click(hwnd_, "playbackfunc"));
         ua::PumpMessages();
-        return f_->PlaybackPage();
+        return f_->PlaybackPage()->PageWnd();
     }
     std::string Tip() { return ua::GetText(hwnd_, "mainframe_info_tips"); }
 };
@@ -75,16 +75,16 @@ TEST_F(MainFrameWiring, CallRepliesReachThePlayWindowOfTheirCookie) {
     for (int i : {0, 5, 63}) {
         ASSERT_NE(live->CallEnv(i), nullptr);
         EXPECT_EQ(reg->panePlays[i]->Call().Env(), live->CallEnv(i));
-        ASSERT_NE(f_->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false), nullptr);
-        EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false)->ChannelNo(), i);
+        ASSERT_NE(f_->LivePage()->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false), nullptr);
+        EXPECT_EQ(f_->LivePage()->MonitorWndsFindPlayWnd(0, 2, uint8_t(i), false)->ChannelNo(), i);
     }
-    EXPECT_EQ(f_->MonitorWndsFindPlayWnd(0, 2, 64, false), nullptr);
+    EXPECT_EQ(f_->LivePage()->MonitorWndsFindPlayWnd(0, 2, 64, false), nullptr);
     // The live body's panes by their number there.
-    EXPECT_EQ(f_->FindBroadcastPane(0), live->Body()->Pane(0));
-    EXPECT_NE(f_->FindBroadcastPane(63), nullptr);
-    EXPECT_EQ(f_->FindBroadcastPane(64), nullptr);
-    EXPECT_EQ(f_->FindBroadcastPane(-1), nullptr);
-    EXPECT_EQ(f_->MonitorWndsFindPlayWnd(1, 2, 5, true), nullptr);  // no NVR, no call it could end
+    EXPECT_EQ(f_->LivePage()->FindBroadcastPane(0), live->Body()->Pane(0));
+    EXPECT_NE(f_->LivePage()->FindBroadcastPane(63), nullptr);
+    EXPECT_EQ(f_->LivePage()->FindBroadcastPane(64), nullptr);
+    EXPECT_EQ(f_->LivePage()->FindBroadcastPane(-1), nullptr);
+    EXPECT_EQ(f_->LivePage()->MonitorWndsFindPlayWnd(1, 2, 5, true), nullptr);  // no NVR, no call it could end
 
     // A refused start (51) of the call of play window 5 (device 2): the handler finds the
     // window by the cookie in lParam and the window's call shows the NVR's error as a tip.
@@ -118,8 +118,8 @@ TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
 // Moves the mouse over the middle of pane 1's scale strip as the window `owner` shows it;
 // true when the time tip shows beside it with the time under the mouse.
 bool TipShowsOverScale1(CMainFrame* f, HWND owner) {
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f->PlaybackTab());
-    CRecScaleTimeTipWnd* tip = f->ScaleTip();
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f->PlaybackPage()->Tab());
+    CRecScaleTimeTipWnd* tip = f->PlaybackPage()->ScaleTip();
     if (!tab || !tip || GetParent(tip->GetHWND()) != owner) return false;
     CControlUI* c = ua::FindControl(owner, "scale1");
     if (!c) return false;
@@ -142,11 +142,11 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
     CPlaybackPageWnd* page = OpenPlaybackPage();
     ASSERT_NE(page, nullptr);
     ua::PumpMessages();
-    CRecScaleTimeTipWnd* tip = f_->ScaleTip();
+    CRecScaleTimeTipWnd* tip = f_->PlaybackPage()->ScaleTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(GetParent(tip->GetHWND()), page->GetHWND());
     EXPECT_FALSE(IsWindowVisible(tip->GetHWND()));
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     const RECT rc = page->m_PaintManager.FindControl("scale1")->GetPos();
     const int x = rc.right - 100, y = (rc.top + rc.bottom) / 2;
     CPlaybackScaleUI& scale = tab->Scale(0);
@@ -183,13 +183,13 @@ TEST_F(MainFrameWiring, TheTimeTipFollowsTheMouseOverAPaneScale) {
 }
 
 TEST_F(MainFrameWiring, TheTrackingDownloadOpensTheBatchWindow) {
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_TRUE(tab->m_fnDownloadITRecord && tab->m_fnUpdateListPlayMarks);
-    EXPECT_EQ(f_->DownloadMgr(), nullptr);
+    EXPECT_EQ(f_->PlaybackPage()->DownloadMgr(), nullptr);
     const uint8_t types[4] = {};
     tab->m_fnDownloadITRecord(0, types, 0);  // no NVR: the window only
-    ASSERT_NE(f_->DownloadMgr(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
+    ASSERT_NE(f_->PlaybackPage()->DownloadMgr(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->PlaybackPage()->DownloadMgr()->GetHWND()));
     tab->m_fnUpdateListPlayMarks();  // an empty list: nothing to mark
 }
 
@@ -206,25 +206,25 @@ TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
     CPlaybackPageWnd* page = OpenPlaybackPage();
     g_pNcGlobal->Profile()->SetInt("floatstatus", "nvrplaybacktoolbarstatus", 0);
     ASSERT_NE(page, nullptr);
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     EXPECT_EQ(tab->m_bToolbarPinned, 1);
     EXPECT_TRUE(ua::IsVisible(page->GetHWND(), "playbacktoolbartoppane1"));  // pinned: in-pane bars
     EXPECT_EQ(page->Profile().Path(), g_pNcGlobal->Profile()->Path());
-    EXPECT_FALSE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_FALSE(f_->PlaybackPage()->IsPlaybackFullScreenWnd());
     EXPECT_EQ(f_->CurrentPage(), 1);
 
     ASSERT_TRUE(ua::Click(page->GetHWND(), "playbacktoolbarbtnsingle"));
     ua::PumpMessages();
     ASSERT_NE(page->Twin(), nullptr);
     const HWND twin = page->Twin()->GetHWND();
-    EXPECT_TRUE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_TRUE(f_->PlaybackPage()->IsPlaybackFullScreenWnd());
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playbackfunc_ctrl"));
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playbackfunc_seperator"));
     EXPECT_EQ(f_->CurrentPage(), 0);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
     EXPECT_TRUE(TipShowsOverScale1(f_, twin));
     // Full screen goes over the detached window.
-    f_->ShowPlaybackFullScreen();
+    f_->PlaybackPage()->ShowPlaybackFullScreen();
     ASSERT_NE(page->FullScreenWnd(), nullptr);
     EXPECT_EQ(GetParent(page->FullScreenWnd()->GetHWND()), twin);
     DestroyWindow(page->FullScreenWnd()->GetHWND());
@@ -233,7 +233,7 @@ TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
     ASSERT_TRUE(ua::Click(twin, "singleplayback_closebtn"));
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(twin));
-    EXPECT_FALSE(f_->IsPlaybackFullScreenWnd());
+    EXPECT_FALSE(f_->PlaybackPage()->IsPlaybackFullScreenWnd());
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playbackfunc_ctrl"));
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playbackfunc_seperator"));
     ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
@@ -247,7 +247,7 @@ TEST_F(MainFrameWiring, TheDetachedWindowTakesThePlaybackTabAndGivesItBack) {
 TEST_F(MainFrameWiring, MainWindowMouseMovesPlaceThePagesFloatingToolbars) {
     CPlaybackPageWnd* page = OpenPlaybackPage();
     ASSERT_NE(page, nullptr);
-    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_EQ(tab->m_bToolbarPinned, 0);
     const RECT player = ua::FindControl(page->GetHWND(), "playbackplayer2")->GetPos();
     POINT p{(player.left + player.right) / 2, (player.top + player.bottom) / 2};

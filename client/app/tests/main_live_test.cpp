@@ -180,7 +180,11 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     // The playback page: the device list beside the panes holds the NVR with its cameras.
     // Only the list's column is compared: the panes show today's calendar.
     ASSERT_TRUE(ua::Click(hwnd, "playbackfunc"));
-    ASSERT_TRUE(PumpUntil([&] { return f->PlaybackList() && !f->PlaybackList()->GetRoot()->children.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return f->PlaybackPage()->PlaybackList() && !f->PlaybackPage()->PlaybackList()->GetRoot()->children.empty();
+        },
+        5000));
     Pump(500);
     screentest::Picture page;
     ASSERT_TRUE(GrabScreen(dir.File("c.png"), &page));

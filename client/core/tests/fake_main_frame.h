@@ -12,6 +12,27 @@ public:
     explicit CFakeMainFrame(CNcLocalDataCenter* dc = nullptr) : m_dc(dc) {}
     CNcLocalDataCenter* DataCenter() override { return m_dc; }
     void ShowInfoTips(const std::string&, bool) override {}
+    void QueueEncListRefresh(UINT, WPARAM) override {}
+    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+
+    CNcLocalDataCenter* m_dc;
+};
+
+// A live page that does nothing, for the tests that watch some of its calls.
+class CFakeLiveSink : public INcLiveSink {
+public:
+    INcLivePane* MonitorWndsFindPane(int) override { return nullptr; }
+    void OnStartBroadcastRes(WPARAM, LPARAM) override {}
+    void OnStopBroadcastRes(LPARAM, int) override {}
+    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t, uint8_t, bool) override { return nullptr; }
+    void PopPendingCall(bool) override {}
+    void MonitorWndsOnBroadcastEnd(uint16_t) override {}
+    void MonitorWndsOnCutLineNty(WPARAM) override {}
+};
+
+// A TV-wall page that does nothing, for the tests that watch some of its calls.
+class CFakeTvWallSink : public INcTvWallSink {
+public:
     void OnTvWallSchemeSavedNty(LPARAM) override {}
     bool HasTvWallBody() override { return false; }
     void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
@@ -19,10 +40,8 @@ public:
     int CurrentTvWallScheme() override { return -1; }
     void OnTvWallSchemeStopNtf() override {}
     void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
-
-    CNcLocalDataCenter* m_dc;
+    void RebuildTvWallNvrTree(uint16_t) override {}
+    void RebuildNvrDevTree(uint16_t) override {}
 };
 
 #endif

@@ -244,10 +244,12 @@ public:
     uint32_t coveredAt = 0, barA = 0, barB = 0, recordsEnd = 0xFFFFFFFF;
 };
 
-class CRecFrame : public CFakeMainFrame {
+class CRecFrame : public CFakeMainFrame, public INcPlaybackSink {
 public:
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
+    INcPlaybackSink* PlaybackSink() override { return this; }
     INcPlaybackTab* PlaybackTab() override { return &tab; }
+    void RefreshPlayback(uint16_t) override {}
     void MonitorWndsUpdateRecMode(LPARAM l, WPARAM w) override { recMode.push_back({l, w}); }
     void ShowInfoTips(const std::string& t, bool) override { infoTips.push_back(t); }
     std::vector<std::string> infoTips;

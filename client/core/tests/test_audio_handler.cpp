@@ -26,8 +26,13 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class CAudioFrame : public CFakeMainFrame {
+class CAudioFrame : public CFakeMainFrame, public CFakeLiveSink, public INcEMapSink {
 public:
+    INcLiveSink* LiveSink() override { return this; }
+    INcEMapSink* EMapSink() override { return this; }
+    bool HasEMapTree() override { return false; }
+    void EMapNotifyNvrChanged(uint16_t) override {}
+    void EMapNotifyObservers(uint32_t, uint32_t) override {}
     explicit CAudioFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc), emap("emap", &log), pane("pane", &log) {}
     void OnStartBroadcastRes(WPARAM, LPARAM) override { log.push_back("bc.start"); }
     void OnStopBroadcastRes(LPARAM, int code) override { log.push_back("bc.stop:" + std::to_string(code)); }

@@ -13,8 +13,13 @@
 
 namespace {
 
-class CDevFrame : public CFakeMainFrame {
+class CDevFrame : public CFakeMainFrame, public CFakeTvWallSink, public INcEMapSink, public INcTrackingSink {
 public:
+    INcTvWallSink* TvWallSink() override { return this; }
+    INcEMapSink* EMapSink() override { return this; }
+    INcTrackingSink* TrackingSink() override { return this; }
+    INcCallWnd* FindEMapMediaCtrl(uint8_t) override { return nullptr; }
+    void TrackingOnQueryNty(UINT, WPARAM) override {}
     void ShowInfoTips(const std::string& t, bool) override {
         log.push_back("tip");
         (void)t;

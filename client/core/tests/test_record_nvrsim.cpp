@@ -41,10 +41,12 @@ public:
     INcSummaryView* summary = nullptr;
 };
 
-class CSimFrame : public CFakeMainFrame {
+class CSimFrame : public CFakeMainFrame, public INcPlaybackSink {
 public:
     using CFakeMainFrame::CFakeMainFrame;
+    INcPlaybackSink* PlaybackSink() override { return this; }
     INcPlaybackTab* PlaybackTab() override { return &tab; }
+    void RefreshPlayback(uint16_t) override {}
     CSimTab tab;
 };
 

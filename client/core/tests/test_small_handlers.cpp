@@ -11,9 +11,10 @@
 namespace {
 
 // A main window that records what the handlers ask of it.
-class CFakeFrame : public CFakeMainFrame {
+class CFakeFrame : public CFakeMainFrame, public CFakeTvWallSink {
 public:
     explicit CFakeFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
+    INcTvWallSink* TvWallSink() override { return this; }
     void ShowInfoTips(const std::string& text, bool show) override {
         calls.push_back("tip:" + text + (show ? ":1" : ":0"));
     }

@@ -59,9 +59,11 @@ struct TSimRecLink : INcRecLink {
     INVRRecord* Record(uint16_t) override { return record; }
 };
 
-struct TTabFrame : CFakeMainFrame {
+struct TTabFrame : CFakeMainFrame, INcPlaybackSink {
     INcPlaybackTab* tab = nullptr;
+    INcPlaybackSink* PlaybackSink() override { return this; }
     INcPlaybackTab* PlaybackTab() override { return tab; }
+    void RefreshPlayback(uint16_t) override {}
 };
 
 // The clip the simulator streams: testsrc2 frames made with ffmpeg.

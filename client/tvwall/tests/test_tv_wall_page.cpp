@@ -3,12 +3,16 @@
 // wall panes' titles of tasks whose camera the cache does not know.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "client/core/shared_records.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_play_task.h"
+#include "nvrlink/core/data/nc_output_data.h"
 
 namespace {
 
@@ -17,16 +21,18 @@ public:
     CNcNvrData* TvWallNvrData(uint8_t) override { return nullptr; }
     HWND TvWallHostWnd() override { return nullptr; }
     CPlaybackTab* TvWallPlaybackTab() override { return nullptr; }
-    CTVWallBodyUI* TvWallBodyUI() override { return body.get(); }
-    CNcNvrData* TvWallNvr() const override { return nullptr; }
-    std::string TvWallBusyText() override { return std::string(); }
-    uint32_t GetCurTvWallSchemeKey() override { return 0; }
-    void OnTvWallSchemeLoadNtf() override {}
+    CPaintManagerUI* TvWallPaintManager() override { return nullptr; }
+    IDialogBuilderCallback* TvWallBuilderCallback() override { return nullptr; }
     CControlUI* TvWallFindControl(const char*) override { return nullptr; }
     CNcLocalDataCenter* TvWallDataCenter() override { return nullptr; }
     bool TvWallWebMode() override { return false; }
-    void ClearTvWallNvr(uint16_t) override {}
-    std::unique_ptr<CTVWallBodyUI> body = std::make_unique<CTVWallBodyUI>();
+};
+
+// The page with the body its skin would make (the body is owned by the page's controls).
+struct TPageWithBody {
+    FakePageFrame frame;
+    CTvWallPage page{&frame};
+    std::unique_ptr<CControlUI> body{page.CreateTvWallControl("TVWallBody")};
 };
 
 TEST(TvWallPage, SixteenTasksTheFirstFreeOneAndTheStopOfAnIdleTask) {
@@ -47,9 +53,11 @@ TEST(TvWallPage, SixteenTasksTheFirstFreeOneAndTheStopOfAnIdleTask) {
 }
 
 TEST(TvWallPage, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
-    FakePageFrame frame;
-    CTvWallPage page(&frame);
-    CTVWallBodyUI* body = frame.body.get();
+    TPageWithBody p;
+    CTvWallPage& page = p.page;
+    CTVWallBodyUI* body = page.TvWallBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(page.HasTvWallBody());
     body->m_anPlayTask[0] = 1;
     body->m_anPlayState[0] = 7;
     TRecPlayTaskInfo* task = page.TvWallPlayTask(1);
@@ -65,8 +73,36 @@ TEST(TvWallPage, AWallPanesTitleStaysForAnUnknownCameraAndClearsWithoutOne) {
     page.UpdateTvWallPlayTitle(1);
     EXPECT_EQ(body->m_anPlayState[0], 0);
     // Without the body nothing is shown and nothing breaks.
-    frame.body.reset();
-    page.UpdateTvWallPlayTitle(1);
+    FakePageFrame frame;
+    CTvWallPage bare(&frame);
+    EXPECT_FALSE(bare.HasTvWallBody());
+    bare.TvWallPlayTask(1)->m_nPlayState = kPlayPlaying;
+    bare.UpdateTvWallPlayTitle(1);
+}
+
+// A page whose window has no scheme list and no wall NVR: every scheme operation refuses,
+// and the notices and the clearing of the wall NVR leave it as it was.
+TEST(TvWallPage, SchemeOperationsWithoutAWallNvrRefuseAndChangeNothing) {
+    TPageWithBody p;
+    CTvWallPage& page = p.page;
+    EXPECT_EQ(page.TvWallNvr(), nullptr);
+    EXPECT_FALSE(page.LoadTvWallSchemes(nullptr));
+    EXPECT_FALSE(page.SaveTvWallScheme(0));
+    EXPECT_FALSE(page.ApplyTvWallScheme(0));
+    EXPECT_FALSE(page.RenameTvWallScheme(0, "Hall"));
+    EXPECT_FALSE(page.UpdateRunningTvWallScheme(0));
+    page.StopTvWallScheme();
+    page.OnTvWallSchemeLoadNtf();
+    page.OnTvWallSchemeSavedNty(0);
+    page.OnTvWallSchemeStopNtf();
+    page.SetTvWallSchemeSaved(true, 3);
+    EXPECT_TRUE(page.IsTvWallSchemeModified(3));
+    page.ClearTvWallNvr(0);
+    EXPECT_EQ(page.CurrentTvWallScheme(), -1);
+    EXPECT_EQ(page.GetCurTvWallSchemeKey(), 0u);
+    EXPECT_EQ(page.GetRunningTvWallSchemeNo(), 0);
+    EXPECT_EQ(page.TvWallSchemeList(), nullptr);
+    page.CloseTvWallToolWindows();
 }
 
 TEST(TvWallPageTree, CameraIcons) {
@@ -81,6 +117,29 @@ TEST(TvWallPageTree, CameraIcons) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
+}
+
+TEST(TvWallSchemes, PreparingForSendingKeepsTheBodysPanesAndEmptiesTheRest) {
+    auto t = std::make_unique<TNcTvWallTables>();
+    std::memset(t.get(), 0xAB, sizeof *t);
+    auto* s = reinterpret_cast<deskrec::TTvWallScheme*>(t->abyStyle);
+    auto pane = [&](int i) { return reinterpret_cast<uint8_t*>(&s->atPane[i]); };
+    pane(1)[0] = 0;  // an unused pane among the nine
+    PrepareTvWallScheme(t.get(), 4, 9);
+    EXPECT_EQ(s->byPaneNum, 9);
+    EXPECT_EQ(s->dwSchemeId, 5u);
+    EXPECT_EQ(pane(0)[32], 3);     // used: state 3
+    EXPECT_EQ(pane(1)[32], 0xAB);  // unused: unchanged
+    EXPECT_EQ(pane(8)[32], 3);
+    for (int i = 9; i < 64; ++i) {
+        EXPECT_EQ(std::count(pane(i), pane(i) + 32, 0), 32) << i;
+        EXPECT_EQ(pane(i)[32], 0xAB) << i;  // the four bytes after the halves stay
+        EXPECT_EQ(std::count(t->abyPane + i * 8, t->abyPane + i * 8 + 8, 0), 8) << i;
+        EXPECT_EQ(t->abyDetail[i], 0) << i;
+        EXPECT_EQ(std::count(t->abyDetail + 64 + i * 143, t->abyDetail + 64 + (i + 1) * 143, 0), 143) << i;
+    }
+    EXPECT_EQ(t->abyPane[8 * 8 + 7], 0xAB);  // pane 8's entry stays
+    EXPECT_EQ(t->abyDetail[8], 0xAB);
 }
 
 }  // namespace

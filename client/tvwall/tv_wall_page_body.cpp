@@ -1,19 +1,19 @@
-// The TV-wall body of the main window's TV-wall page: what it reads of the wall NVR's cache and
-// of this window, the choice of a scheme in the scheme list, the TV results that reach it, and
-// the running scheme sent again after a pane of it changed.
+// The TV-wall page's body: what it reads of the wall NVR's cache and of the page, the choice
+// of a scheme in the scheme list, the TV results that reach it, the running scheme sent
+// again after a pane of it changed, and the page's tool windows.
 #include <arpa/inet.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/multi_item_list.h"
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
@@ -38,36 +38,36 @@ CNCLibData* LibOf(CNcLocalDataCenter* dc, uint16_t nvr) {
 
 }  // namespace
 
-// The wall NVR's cache and this window's scheme state, as the body asks for them.
-class CMainTvWallEnv : public ITvWallBodyEnv {
+// The wall NVR's cache and the page's scheme state, as the body asks for them.
+class CTvWallPageBodyEnv : public ITvWallBodyEnv {
 public:
-    explicit CMainTvWallEnv(CMainFrame* f) : m_pFrame(f) {}
+    CTvWallPageBodyEnv(CTvWallPage* page, ITvWallPageFrame* frame) : m_pPage(page), m_pFrame(frame) {}
     TNcTvWallTables* SchemeBlocks(uint16_t nvr, int scheme) override {
-        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        CNCLibData* lib = LibOf(m_pFrame->TvWallDataCenter(), nvr);
         return lib && scheme >= 0 && scheme < kSchemes ? lib->GetTvWallStylePtrs(uint32_t(scheme)) : nullptr;
     }
     bool EncChnRecord(uint16_t nvr, uint8_t dev, uint8_t chn, uint8_t* rec) override {
-        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        CNCLibData* lib = LibOf(m_pFrame->TvWallDataCenter(), nvr);
         return lib && lib->GetEncChnInfo(chn, dev, rec) == 1;
     }
     bool DecChnRecord(uint16_t nvr, uint8_t dev, uint8_t chn, uint8_t* rec) override {
-        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        CNCLibData* lib = LibOf(m_pFrame->TvWallDataCenter(), nvr);
         return lib && lib->GetDecChnInfo(chn, dev, rec) == 1;
     }
     bool CommitScheme(uint16_t nvr, uint32_t key) override {
-        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        CNCLibData* lib = LibOf(m_pFrame->TvWallDataCenter(), nvr);
         return lib && lib->SaveTvWallStyle(key) == 1;
     }
     bool RevertScheme(uint16_t nvr, uint32_t key) override {
-        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        CNCLibData* lib = LibOf(m_pFrame->TvWallDataCenter(), nvr);
         return lib && lib->RestoreTvWallStyle(key) == 1;
     }
-    bool IsCurTvWallScheme(int scheme) override { return m_pFrame->IsCurTvWallScheme(scheme); }
-    void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pFrame->SetTvWallSchemeSaved(modified, scheme); }
-    void UpdateTvWallPlayTitle(int task) override { m_pFrame->TvWallPage()->UpdateTvWallPlayTitle(task); }
-    bool ApplyTvWallScheme(int scheme) override { return m_pFrame->ApplyTvWallScheme(scheme); }
+    bool IsCurTvWallScheme(int scheme) override { return m_pPage->IsCurTvWallScheme(scheme); }
+    void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pPage->SetTvWallSchemeSaved(modified, scheme); }
+    void UpdateTvWallPlayTitle(int task) override { m_pPage->UpdateTvWallPlayTitle(task); }
+    bool ApplyTvWallScheme(int scheme) override { return m_pPage->ApplyTvWallScheme(scheme); }
     bool ChnRollRunsOnOutput(uint16_t nvr, int output) override {
-        CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
+        CNcNvrData* data = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
         IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
         ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
@@ -78,7 +78,7 @@ public:
         return ((st.dwStyle >> 8) & 0xFF) == 1 && st.byFlag == output;
     }
     bool RemoteSourceRecord(uint16_t srcNvr, uint8_t* record) override {
-        CNcNvrData* src = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(srcNvr) : nullptr;
+        CNcNvrData* src = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(srcNvr) : nullptr;
         if (!src) return false;
         std::memset(record, 0, 143);
         // The address the client reaches that NVR at (by its login mode), when it is dotted.
@@ -97,14 +97,14 @@ public:
         put(76, src->NvrName, sizeof src->NvrName);
         return true;
     }
-    void ShowTvWallChnRollWnd(int pane) override { m_pFrame->TvWallPage()->ShowTvWallChnRollWnd(pane); }
-    int FreeRecPlayTask() override { return m_pFrame->TvWallPage()->FreeRecPlayTask(); }
+    void ShowTvWallChnRollWnd(int pane) override { m_pPage->ShowTvWallChnRollWnd(pane); }
+    int FreeRecPlayTask() override { return m_pPage->FreeRecPlayTask(); }
     void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) override {
-        m_pFrame->TvWallPage()->ShowTvWallPlaybackWnd(task, decChn, nvr, decDev);
+        m_pPage->ShowTvWallPlaybackWnd(task, decChn, nvr, decDev);
     }
-    void StopTvWallPlayback(int task) override { m_pFrame->TvWallPage()->StopTvWallPlayback(task); }
+    void StopTvWallPlayback(int task) override { m_pPage->StopTvWallPlayback(task); }
     int StopChnRollOnOutput(uint16_t nvr, int output) override {
-        CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
+        CNcNvrData* data = m_pFrame->TvWallDataCenter() ? m_pFrame->TvWallDataCenter()->GetNvrData(nvr) : nullptr;
         CNCLibData* lib = data ? data->GetLibData() : nullptr;
         IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
         ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
@@ -125,7 +125,7 @@ public:
     // The client library knows no model groups that refuse other NVRs' channels.
     bool RemoteSourcesRefused(uint16_t) override { return false; }
     int ModelChnCapacity(uint16_t nvr) override {
-        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        CNCLibData* lib = LibOf(m_pFrame->TvWallDataCenter(), nvr);
         return lib ? lib->GetMaxChnNum() : 0;
     }
     std::string TxtResource(uint32_t code) override {
@@ -137,12 +137,17 @@ public:
     }
 
 private:
-    CMainFrame* m_pFrame;
+    CTvWallPage* m_pPage;
+    ITvWallPageFrame* m_pFrame;
 };
 
-CControlUI* CMainFrame::CreateTvWallControl(const char* cls) {
+CTvWallPage::CTvWallPage(ITvWallPageFrame* frame) : m_pFrame(frame) {}
+
+CTvWallPage::~CTvWallPage() = default;
+
+CControlUI* CTvWallPage::CreateTvWallControl(const char* cls) {
     if (std::strcmp(cls, "TVWallBody") == 0 && !m_pTvWallBody) {
-        if (!m_pTvWallEnv) m_pTvWallEnv = std::make_unique<CMainTvWallEnv>(this);
+        if (!m_pTvWallEnv) m_pTvWallEnv = std::make_unique<CTvWallPageBodyEnv>(this, m_pFrame);
         m_pTvWallBody = new CTVWallBodyUI(m_pTvWallEnv.get());
         return m_pTvWallBody;
     }
@@ -152,31 +157,25 @@ CControlUI* CMainFrame::CreateTvWallControl(const char* cls) {
     return nullptr;
 }
 
-CNcNvrData* CMainFrame::TvWallNvrData(uint8_t nvr) {
-    return m_pDataCenter && nvr >= 1 && nvr <= 128 ? m_pDataCenter->GetNvrData(nvr) : nullptr;
-}
+int CTvWallPage::TvWallBodyPaneCount() const { return m_pTvWallBody ? m_pTvWallBody->PaneCount() : -1; }
 
-bool CMainFrame::HasTvWallBody() { return m_pTvWallBody != nullptr; }
-
-int CMainFrame::TvWallBodyPaneCount() const { return m_pTvWallBody ? m_pTvWallBody->PaneCount() : -1; }
-
-void CMainFrame::TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) {
+void CTvWallPage::TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) {
     if (m_pTvWallBody) m_pTvWallBody->OnSchemeSaveResult(wParam, lParam);
 }
 
-void CMainFrame::TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) {
+void CTvWallPage::TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) {
     if (m_pTvWallBody) m_pTvWallBody->OnRemoteLoginStatus(uint32_t(lParam), wParam);
 }
 
-bool CMainFrame::IsCurTvWallScheme(int index) const { return index >= 0 && index == m_nTvWallRunScheme; }
+bool CTvWallPage::IsCurTvWallScheme(int index) const { return index >= 0 && index == m_nTvWallRunScheme; }
 
-int CMainFrame::GetRunningTvWallSchemeNo() const { return m_nTvWallRunScheme >= 0 ? m_nTvWallRunScheme + 1 : 0; }
+int CTvWallPage::GetRunningTvWallSchemeNo() const { return m_nTvWallRunScheme >= 0 ? m_nTvWallRunScheme + 1 : 0; }
 
-void CMainFrame::ShowTvWallBodyScheme(bool again) {
+void CTvWallPage::ShowTvWallBodyScheme(bool again) {
     if (m_pTvWallBody && m_pTvWallNvr) m_pTvWallBody->ShowScheme(m_pTvWallNvr->m_byInsId, m_nTvWallSelScheme, again);
 }
 
-void CMainFrame::OnTvWallSchemeSelect(TNotifyUI& msg) {
+void CTvWallPage::OnTvWallSchemeSelect(TNotifyUI& msg) {
     if (!msg.pSender || std::strcmp(msg.pSender->GetName().GetData(), "TvwallSchemeList") != 0) return;
     CMultiItemTypeListUI* list = TvWallSchemeList();
     const int sel = list ? list->GetCurSel() : -1;
@@ -192,20 +191,20 @@ void CMainFrame::OnTvWallSchemeSelect(TNotifyUI& msg) {
     const uint16_t d = m_pTvWallNvr->m_byInsId;
     if (d >= 1 && d <= 254 && c >= 0 && c < kSchemes) {
         m_pTvWallBody->ShowScheme(d, c, false);
-        if (CControlUI* overlay = m_PaintManager.FindSubControlByName(m_pTvWallBody, "TvEmptyTip"))
+        if (CControlUI* overlay = m_pFrame->TvWallPaintManager()->FindSubControlByName(m_pTvWallBody, "TvEmptyTip"))
             overlay->SetVisible(m_pTvWallBody->PaneCount() == 0);
     }
     UpdateTvWallButtons();
 }
 
-void CMainFrame::OnTvWallSchemeItemSave(CControlUI* sender) {
+void CTvWallPage::OnTvWallSchemeItemSave(CControlUI* sender) {
     TMultiListNode* node = nullptr;
     for (CControlUI* c = sender; c && !node; c = c->GetParent()) node = CMultiItemTypeListUI::NodeOfRow(c);
     if (!node || node->kind != MULTI_ITEM_TVWALL_SCHEME) return;
     if (SaveTvWallScheme(node->value1)) SetTvWallSchemeSaved(false, node->value1);
 }
 
-bool CMainFrame::UpdateRunningTvWallScheme(int index) {
+bool CTvWallPage::UpdateRunningTvWallScheme(int index) {
     if (!IsCurTvWallScheme(index)) return false;
     const int panes = TvWallBodyPaneCount();
     TNcTvWallTables* t = TvWallTables(index);
@@ -226,12 +225,13 @@ bool CMainFrame::UpdateRunningTvWallScheme(int index) {
     return false;
 }
 
-void CMainFrame::ShowTvWallLayoutStyleWnd() {
+void CTvWallPage::ShowTvWallLayoutStyleWnd() {
     const bool made = !m_pTvWallLayoutWnd;
     if (made) {
         m_pTvWallLayoutWnd =
             new CTvWallSchemeLayoutStyleWnd([this] { return m_pTvWallBody; }, [this] { m_pTvWallLayoutWnd = nullptr; });
-        if (!m_pTvWallLayoutWnd->Create(m_hWnd, "TvWallSchemeLayoutStyleWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+        if (!m_pTvWallLayoutWnd->Create(m_pFrame->TvWallHostWnd(), "TvWallSchemeLayoutStyleWnd", kToolWndStyle, 0, 0, 0,
+                                        0, 0)) {
             delete m_pTvWallLayoutWnd;
             m_pTvWallLayoutWnd = nullptr;
             return;
@@ -239,13 +239,13 @@ void CMainFrame::ShowTvWallLayoutStyleWnd() {
     } else if (IsWindowVisible(m_pTvWallLayoutWnd->GetHWND())) {
         return;
     }
-    CenterWindowOnOwner(m_pTvWallLayoutWnd, m_hWnd);
+    CenterWindowOnOwner(m_pTvWallLayoutWnd, m_pFrame->TvWallHostWnd());
     CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
     m_pTvWallLayoutWnd->EnableLayoutStyles(lib && lib->GetConnState() == 4, lib ? lib->GetMaxChnNum() : 0);
     m_pTvWallLayoutWnd->ShowWindow(true);
 }
 
-void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
+void CTvWallPage::OnTvWallSchemeItemRename(CControlUI* sender) {
     TMultiListNode* node = nullptr;
     for (CControlUI* c = sender; c && !node; c = c->GetParent()) node = CMultiItemTypeListUI::NodeOfRow(c);
     TNcTvWallTables* t = node && node->kind == MULTI_ITEM_TVWALL_SCHEME ? TvWallTables(node->value1) : nullptr;
@@ -257,19 +257,20 @@ void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
         m_pTvWallRenameWnd = new CTvWallSchemeRenameWnd(
             [this](const std::string& n) { return RenameTvWallScheme(m_nTvWallRenameScheme, n.c_str()); },
             [this] { m_pTvWallRenameWnd = nullptr; });
-        if (!m_pTvWallRenameWnd->Create(m_hWnd, "TvWallSchemeRenameWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+        if (!m_pTvWallRenameWnd->Create(m_pFrame->TvWallHostWnd(), "TvWallSchemeRenameWnd", kToolWndStyle, 0, 0, 0, 0,
+                                        0)) {
             delete m_pTvWallRenameWnd;
             m_pTvWallRenameWnd = nullptr;
             return;
         }
     }
-    CenterWindowOnOwner(m_pTvWallRenameWnd, m_hWnd);
+    CenterWindowOnOwner(m_pTvWallRenameWnd, m_pFrame->TvWallHostWnd());
     m_pTvWallRenameWnd->SetSchemeName();
     m_pTvWallRenameWnd->ShowWindow(true);
 }
 
-void CMainFrame::CloseTvWallToolWindows() {
+void CTvWallPage::CloseTvWallToolWindows() {
     for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd)})
         if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
-    m_pTvWallPage->CloseRollWnds();
+    CloseRollWnds();
 }

@@ -1,4 +1,4 @@
-#include "client/app/main_playback_page.h"
+#include "client/playback/playback_main_host.h"
 
 #include "client/playback/playback_page_wnd.h"
 

@@ -1,9 +1,9 @@
-// The playback page's device list in the main window: NVRs join it at the end of their
+// The playback page's device list: NVRs join it at the end of their
 // synchronisation and leave it with their connection; its rows put cameras into the
 // playback tab's panes by double click or by drag, and the find control searches it.
 #include <cstring>
 
-#include "client/app/main_frame.h"
+#include "client/playback/playback_main_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -33,8 +33,8 @@ EPlaybackListClick PlaybackListClickAction(const TreeNode* node, SIZE expander, 
     return IsCameraRow(node) ? EPlaybackListClick::kDrag : EPlaybackListClick::kNone;
 }
 
-CPlaybackListUI* CMainFrame::PlaybackList() {
-    CControlUI* c = m_PaintManager.FindControl("playbacklist");
+CPlaybackListUI* CPlaybackPage::PlaybackList() {
+    CControlUI* c = m_pFrame->PlaybackPaintManager()->FindControl("playbacklist");
     return c ? static_cast<CPlaybackListUI*>(c->GetInterface("PlaybackList")) : nullptr;
 }
 
@@ -45,8 +45,10 @@ bool PlaybackListHolds(CPlaybackListUI* list, uint8_t nvr) {
     return false;
 }
 
-void CMainFrame::RefreshPlayback(uint16_t insId) {
-    CNcNvrData* nvr = m_pDataCenter && insId >= 1 && insId <= 128 ? m_pDataCenter->GetNvrData(insId) : nullptr;
+void CPlaybackPage::RefreshPlayback(uint16_t insId) {
+    CNcNvrData* nvr = m_pFrame->PlaybackDataCenter() && insId >= 1 && insId <= 128
+                          ? m_pFrame->PlaybackDataCenter()->GetNvrData(insId)
+                          : nullptr;
     if (!nvr) return;
     // The first synchronisation of a login adds the NVR; later ones refresh its cameras. The
     // detached window's list, while it is open, follows the main window's.
@@ -59,7 +61,7 @@ void CMainFrame::RefreshPlayback(uint16_t insId) {
     }
 }
 
-void CMainFrame::RefreshPlaybackList(uint16_t insId) {
+void CPlaybackPage::RefreshPlaybackList(uint16_t insId) {
     const INCLibData* lib = PlaybackLibOf(uint8_t(insId));
     ::RefreshPlaybackList(PlaybackList(), uint8_t(insId), lib);
     if (CPlaybackListUI* twin = ExpandPlaybackList()) ::RefreshPlaybackList(twin, uint8_t(insId), lib);
@@ -76,7 +78,7 @@ TreeNode* PlaybackListNode(CPlaybackListUI* list, CControlUI* sender) {
 
 }  // namespace
 
-void CMainFrame::OnPlaybackListItemActivate(TNotifyUI& msg) {
+void CPlaybackPage::OnPlaybackListItemActivate(TNotifyUI& msg) {
     CPlaybackListUI* list = PlaybackList();
     TreeNode* node = PlaybackListNode(list, msg.pSender);
     if (!node || !m_pPlaybackTab) return;
@@ -98,7 +100,7 @@ void CMainFrame::OnPlaybackListItemActivate(TNotifyUI& msg) {
     m_pPlaybackTab->PlacePaneCamera(pane, uint16_t(v >> 16 & 0xFF), uint8_t(v >> 8), uint8_t(v));
 }
 
-void CMainFrame::OnPlaybackListItemClick(TNotifyUI& msg) {
+void CPlaybackPage::OnPlaybackListItemClick(TNotifyUI& msg) {
     CPlaybackListUI* list = PlaybackList();
     TreeNode* node = PlaybackListNode(list, msg.pSender);
     if (!node) return;
@@ -117,13 +119,13 @@ void CMainFrame::OnPlaybackListItemClick(TNotifyUI& msg) {
     }
 }
 
-CMenuWnd* CMainFrame::OnPlaybackListItemRClick(TNotifyUI& msg) {
+CMenuWnd* CPlaybackPage::OnPlaybackListItemRClick(TNotifyUI& msg) {
     TreeNode* node = PlaybackListNode(PlaybackList(), msg.pSender);
     if (!node || !IsNvrRow(node)) return nullptr;
     POINT pt{};
     GetCursorPos(&pt);
-    auto* menu = new CMenuWnd(m_hWnd);
-    g_hMenuOwner = m_hWnd;
+    auto* menu = new CMenuWnd(m_pFrame->PlaybackHostWnd());
+    g_hMenuOwner = m_pFrame->PlaybackHostWnd();
     g_lMenuOwnerParam = static_cast<LPARAM>(node->userValue);
     menu->Init("xml", nullptr, MAKEINTRESOURCEA(kNvrMenuRes), pt.x, pt.y);
     CPaintManagerUI* pm = menu->GetManager();
@@ -132,25 +134,23 @@ CMenuWnd* CMainFrame::OnPlaybackListItemRClick(TNotifyUI& msg) {
     return menu;
 }
 
-LRESULT CMainFrame::OnMenuCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    auto* param = reinterpret_cast<ContextMenuParam*>(wParam);
-    if (!param || std::strcmp(param->szItemName, "playback_list_show_deleteddev") != 0)
-        return CMonitorWndBase::OnMenuCommand(uMsg, wParam, lParam, bHandled);
-    bHandled = TRUE;
-    delete param;
+bool CPlaybackPage::OnPlaybackListMenuCommand(const char* item, LPARAM lParam) {
+    if (!item || std::strcmp(item, "playback_list_show_deleteddev") != 0) return false;
     const uint8_t nvr = TogglePlaybackListDeletedDevs(PlaybackList(), static_cast<uint32_t>(lParam));
     if (nvr) RefreshPlaybackList(nvr);
-    return 0;
+    return true;
 }
 
-void CMainFrame::OnPlaybackSearchEdit() {
-    CControlUI* edit = m_PaintManager.FindControl("playback_search_edit");
+void CPlaybackPage::OnPlaybackSearchEdit() {
+    CControlUI* edit = m_pFrame->PlaybackPaintManager()->FindControl("playback_search_edit");
     CPlaybackListUI* list = PlaybackList();
     if (!edit || !list) return;
     const std::string text = edit->GetText().GetData();
     if (text.empty()) return;
     auto nameOf = [this](uint32_t id, std::string* name) {
-        CNcNvrData* nvr = m_pDataCenter ? m_pDataCenter->GetNvrData(uint16_t(id >> 16 & 0xFF)) : nullptr;
+        CNcNvrData* nvr = m_pFrame->PlaybackDataCenter()
+                              ? m_pFrame->PlaybackDataCenter()->GetNvrData(uint16_t(id >> 16 & 0xFF))
+                              : nullptr;
         if (!nvr) return false;
         if (id >> 24 == 0x12) {
             *name = nvr->NvrName;
@@ -165,14 +165,16 @@ void CMainFrame::OnPlaybackSearchEdit() {
     };
     const TPlaybackListFind found = FindNextInPlaybackList(list, text, nameOf);
     if (found.result == TPlaybackListFind::kUnfolded) {
-        m_PaintManager.KillTimer(edit, TIMER_PLAYBACK_SEARCH);
-        m_PaintManager.SetTimer(edit, TIMER_PLAYBACK_SEARCH, 100);
+        m_pFrame->PlaybackPaintManager()->KillTimer(edit, TIMER_PLAYBACK_SEARCH);
+        m_pFrame->PlaybackPaintManager()->SetTimer(edit, TIMER_PLAYBACK_SEARCH, 100);
     } else if (found.result == TPlaybackListFind::kSelected) {
         // The found row flies in.
-        if (CControlUI* row = list->GetItemAt(found.row)) PlayPlaybackFlyIn(&m_PaintManager, row->GetPos());
+        if (CControlUI* row = list->GetItemAt(found.row))
+            PlayPlaybackFlyIn(m_pFrame->PlaybackPaintManager(), row->GetPos());
     } else if (found.result == TPlaybackListFind::kNotFound && g_pNcGlobal) {
         const char* t = LangStr(38321);
         const char* caption = LangStr(168);
-        g_pNcGlobal->NvrMessageBox(m_hWnd, 255, t ? t : "", caption ? caption : "", MB_TASKMODAL, false, -1, false);
+        g_pNcGlobal->NvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, t ? t : "", caption ? caption : "", MB_TASKMODAL,
+                                   false, -1, false);
     }
 }

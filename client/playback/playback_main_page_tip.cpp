@@ -1,13 +1,13 @@
-// The playback page's hooks into the main window, and the time tip over a pane's time scale:
-// the scales report to the page (or its detached copy), which passes the tip notifications
-// on to this window, which shows the tip (with the snapshot of a synopsis motion object under
-// the mouse while the tab shows motion objects).
+// The playback page's window and the time tip over a pane's time scale: the scales report to
+// the page's window (or its detached copy), which passes the tip notifications on to the
+// page, which shows the tip (with the snapshot of a synopsis motion object under the mouse
+// while the tab shows motion objects).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "client/app/main_frame.h"
-#include "client/app/main_playback_page.h"
+#include "client/playback/playback_main_host.h"
+#include "client/playback/playback_main_page.h"
 #include "base/byte_order.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -39,13 +39,28 @@ constexpr int kShotWidth = 170, kShotHeight = 120, kShotLeft = 80;
 
 }  // namespace
 
-CPlaybackPageWnd* CMainFrame::PlaybackPage() { return PageOf(m_pPlaybackPage); }
+CPlaybackPageWnd* CPlaybackPage::PageWnd() { return PageOf(m_pHost); }
 
-void CMainFrame::BindPlaybackPage(CPlaybackPageWnd* page) {
+CControlUI* CPlaybackPage::CreateHost() {
+    auto* host = new CMainPlaybackHostUI();
+    host->m_fnPageMade = [this](CPlaybackPageWnd* page) { BindPlaybackPage(page); };
+    return host;
+}
+
+void CPlaybackPage::CreatePageWnd(CControlUI* host) {
+    m_pHost = host;
+    // The pane toolbars' pin as the profile keeps it, before the page lays them out.
+    if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr)
+        m_pPlaybackTab->ReadToolbarFloat(*profile);
+    if (auto* h = dynamic_cast<CMainPlaybackHostUI*>(m_pHost))
+        h->CreatePage(m_pFrame->PlaybackHostWnd(), m_pPlaybackTab.get());
+}
+
+void CPlaybackPage::BindPlaybackPage(CPlaybackPageWnd* page) {
     if (!page || !m_pPlaybackTab) return;
     if (CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr) page->SetProfile(*profile);
     // The scales report to the page (or to its detached copy while that is open), which
-    // passes the tip notifications on; the time tip over them is this window's.
+    // passes the tip notifications on; the time tip over them is the page's.
     page->m_fnScaleTimeTip = [this](bool show, uint32_t t, int paneNo) {
         if (show)
             OnScaleTimeTipShow(t, paneNo);
@@ -62,14 +77,14 @@ void CMainFrame::BindPlaybackPage(CPlaybackPageWnd* page) {
     CreateScaleTip(page);
 }
 
-void CMainFrame::CreateScaleTip(CPlaybackPageWnd* page) {
+void CPlaybackPage::CreateScaleTip(CPlaybackPageWnd* page) {
     m_pScaleTip = std::make_unique<CRecScaleTimeTipWnd>();
     if (!m_pScaleTip->Create(page->GetHWND(), "RecScaleTipWnd", WS_CHILD, 0, 0, 0, 76, 20)) m_pScaleTip.reset();
 }
 
-void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
+void CPlaybackPage::OnScaleTimeTipShow(uint32_t t, int paneNo) {
     // The scales show in the detached window while it is open, and the tip is its child then.
-    CPlaybackPageWnd* page = PlaybackPage() ? PlaybackPage()->Front() : nullptr;
+    CPlaybackPageWnd* page = PageWnd() ? PageWnd()->Front() : nullptr;
     if (!m_pScaleTip || !::IsWindow(m_pScaleTip->GetHWND()) || !page || paneNo < 1 || paneNo > CPlaybackTab::kPanes ||
         !t)
         return;
@@ -100,10 +115,12 @@ void CMainFrame::OnScaleTimeTipShow(uint32_t t, int paneNo) {
         ::MoveWindow(tip, x - kTipLeft, top - kTipHeight, kTipWidth, kTipHeight, TRUE);
 }
 
-bool CMainFrame::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t insId) {
+bool CPlaybackPage::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t insId) {
     // The object's records here carry no picture folder or name: the NVR is asked for them
     // (its answer reaches the tip through the tab), and without the NVR the tip stays as it is.
-    CNcNvrData* nvr = m_pDataCenter && insId >= 1 && insId <= 128 ? m_pDataCenter->GetNvrData(insId) : nullptr;
+    CNcNvrData* nvr = m_pFrame->PlaybackDataCenter() && insId >= 1 && insId <= 128
+                          ? m_pFrame->PlaybackDataCenter()->GetNvrData(insId)
+                          : nullptr;
     IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
     INVRRecord* record = disp ? disp->GetNVRRecord() : nullptr;
     if (!record) return false;
@@ -130,7 +147,7 @@ bool CMainFrame::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t insI
     return true;
 }
 
-void CMainFrame::OnScaleTimeTipHide() {
+void CPlaybackPage::OnScaleTimeTipHide() {
     if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()) && IsWindowVisible(m_pScaleTip->GetHWND()))
         ::ShowWindow(m_pScaleTip->GetHWND(), SW_HIDE);
 }

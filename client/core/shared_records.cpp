@@ -1,4 +1,4 @@
-#include "client/app/shared_records.h"
+#include "client/core/shared_records.h"
 
 #include <dlfcn.h>
 

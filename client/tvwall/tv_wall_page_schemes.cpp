@@ -1,4 +1,4 @@
-// The TV-wall scheme list of the main window: the wall NVR's sixteen schemes in
+// The TV-wall page's scheme list: the wall NVR's sixteen schemes in
 // "TvwallSchemeList" with the running one marked, apply and stop, saving and renaming a
 // scheme, the wall-busy message, and the NVR's notifications that bring the list back in
 // step. The schemes live in the NVR's data cache and are edited there in place.
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "client/app/main_frame.h"
-#include "client/app/shared_records.h"
+#include "client/core/shared_records.h"
+#include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -18,6 +19,7 @@
 #include "client/monitor/multi_item_list.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/dialog_builder.h"
+#include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -53,20 +55,21 @@ TTvWallScheme* SchemeOf(TNcTvWallTables* t) { return t ? reinterpret_cast<TTvWal
 
 static_assert(sizeof(TTvWallScheme) == NCLIB_TWSTYLE_LEN, "a scheme record fills its cache entry");
 
-CMultiItemTypeListUI* CMainFrame::TvWallSchemeList() {
-    CControlUI* c = m_PaintManager.FindControl("TvwallSchemeList");
+CMultiItemTypeListUI* CTvWallPage::TvWallSchemeList() {
+    CControlUI* c = m_pFrame->TvWallFindControl("TvwallSchemeList");
     auto* list =
         c && std::strcmp(c->GetClass(), "MultiItemTypeListUI") == 0 ? static_cast<CMultiItemTypeListUI*>(c) : nullptr;
     if (list && !list->HasRowBuilder()) list->SetRowBuilder([this](int kind) { return BuildTvWallSchemeRow(kind); });
     return list;
 }
 
-CListContainerElementUI* CMainFrame::BuildTvWallSchemeRow(int kind) {
+CListContainerElementUI* CTvWallPage::BuildTvWallSchemeRow(int kind) {
     if (kind != MULTI_ITEM_TVWALL_SCHEME) return nullptr;
     CDialogBuilder builder;
-    CControlUI* c = builder.Create(MAKEINTRESOURCEA(kTvWallSchemeRowRes), "XML", this, &m_PaintManager);
+    CControlUI* c = builder.Create(MAKEINTRESOURCEA(kTvWallSchemeRowRes), "XML", m_pFrame->TvWallBuilderCallback(),
+                                   m_pFrame->TvWallPaintManager());
     if (!c) {
-        NcLogInfo("CMainFrame: scheme row template %d not loaded\n", kTvWallSchemeRowRes);
+        NcLogInfo("CTvWallPage: scheme row template %d not loaded\n", kTvWallSchemeRowRes);
         return nullptr;
     }
     if (auto* row = dynamic_cast<CListContainerElementUI*>(c)) return row;
@@ -79,32 +82,36 @@ CListContainerElementUI* CMainFrame::BuildTvWallSchemeRow(int kind) {
     return row;
 }
 
-void CMainFrame::ShowTvWallBox(const std::string& text) {
-    ShowNvrMessageBox(m_hWnd, 255, text.c_str(), LangStr(168), MB_OK | MB_TASKMODAL);
+void CTvWallPage::ShowTvWallBox(const std::string& text) {
+    ShowNvrMessageBox(m_pFrame->TvWallHostWnd(), 255, text.c_str(), LangStr(168), MB_OK | MB_TASKMODAL);
 }
 
-TNcTvWallTables* CMainFrame::TvWallTables(int index) {
+TNcTvWallTables* CTvWallPage::TvWallTables(int index) {
     CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
     return lib && index >= 0 && index < kSchemes ? lib->GetTvWallStylePtrs(uint32_t(index)) : nullptr;
 }
 
-void CMainFrame::SetTvWallSchemeIcon(int index, bool running) {
+void CTvWallPage::SetTvWallSchemeIcon(int index, bool running) {
     CMultiItemTypeListUI* list = TvWallSchemeList();
     CControlUI* row = list && index >= 0 && index < list->GetCount() ? list->GetItemAt(index) : nullptr;
-    if (CControlUI* icon = row ? m_PaintManager.FindSubControlByName(row, "IconLabel") : nullptr)
+    if (CControlUI* icon = row ? m_pFrame->TvWallPaintManager()->FindSubControlByName(row, "IconLabel") : nullptr)
         icon->SetBkImage(running ? kRunningIcon : kIdleIcon);
 }
 
-void CMainFrame::UpdateTvWallButtons() {
+void CTvWallPage::EnableControl(const char* name, bool enable) {
+    if (CControlUI* c = m_pFrame->TvWallFindControl(name)) c->SetEnabled(enable);
+}
+
+void CTvWallPage::UpdateTvWallButtons() {
     for (const char* b : kButtons) EnableControl(b, true);
     const bool runs = m_nTvWallRunScheme >= 0;
     EnableControl("tvwall_btn_scheme_apply", !runs || m_nTvWallRunScheme != m_nTvWallSelScheme);
     EnableControl("tvwall_btn_scheme_stop", runs);
 }
 
-void CMainFrame::SetTvWallNvr(CNcNvrData* nvr) {
+void CTvWallPage::SetTvWallNvr(CNcNvrData* nvr) {
     if (!LoadTvWallSchemes(nvr)) return;
-    const uintptr_t wnd = reinterpret_cast<uintptr_t>(m_hWnd);
+    const uintptr_t wnd = reinterpret_cast<uintptr_t>(m_pFrame->TvWallHostWnd());
     auto loginIcon = [](CNcNvrData* n, bool editing) {
         const bool remote = n->DefaultLoginMode == 1;
         if (editing)
@@ -114,21 +121,21 @@ void CMainFrame::SetTvWallNvr(CNcNvrData* nvr) {
     };
     TDevTreeNode* node = nullptr;
     if (CNcNvrData* old = m_pTvWallNvr) {
-        if (m_pTvWallPage->FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
+        if (FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
             if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(old, false));
         if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(old))) ev->UnSetWnd(wnd);
     }
     m_pTvWallNvr = nvr;
     node = nullptr;
-    if (!m_pTvWallPage->FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
+    if (!FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(nvr, true));
     if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(nvr))) ev->SetWnd(wnd);
 }
 
-bool CMainFrame::LoadTvWallSchemes(CNcNvrData* nvr) {
+bool CTvWallPage::LoadTvWallSchemes(CNcNvrData* nvr) {
     CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
-    if (!lib || lib->GetConnState() != 4 || !m_pDataCenter) return false;
-    if (!m_pDataCenter->CheckNvrPri(false, nvr->m_byInsId, kTvWallRight)) {
+    if (!lib || lib->GetConnState() != 4 || !m_pFrame->TvWallDataCenter()) return false;
+    if (!m_pFrame->TvWallDataCenter()->CheckNvrPri(false, nvr->m_byInsId, kTvWallRight)) {
         ShowTvWallBox(LangStr(172));
         return false;
     }
@@ -191,7 +198,7 @@ bool CMainFrame::LoadTvWallSchemes(CNcNvrData* nvr) {
     return true;
 }
 
-bool CMainFrame::HasDuplicateTvWallChannel(int index, int paneCount) {
+bool CTvWallPage::HasDuplicateTvWallChannel(int index, int paneCount) {
     TTvWallScheme* s = SchemeOf(TvWallTables(index));
     if (!s) return false;
     const int n = std::min(paneCount, 64);
@@ -223,7 +230,7 @@ void PrepareTvWallScheme(TNcTvWallTables* t, int index, int paneCount) {
     s->dwSchemeId = uint32_t(index + 1);
 }
 
-bool CMainFrame::SaveTvWallScheme(int index) {
+bool CTvWallPage::SaveTvWallScheme(int index) {
     const int panes = TvWallBodyPaneCount();
     TNcTvWallTables* t = TvWallTables(index);
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
@@ -240,7 +247,7 @@ bool CMainFrame::SaveTvWallScheme(int index) {
     return true;
 }
 
-void CMainFrame::ClearTvWallNvr(uint16_t insId) {
+void CTvWallPage::ClearTvWallNvr(uint16_t insId) {
     if (!m_pTvWallNvr || (insId != 0 && m_pTvWallNvr->m_byInsId != insId)) return;
     m_pTvWallNvr = nullptr;
     m_nTvWallRunScheme = -1;
@@ -254,16 +261,16 @@ void CMainFrame::ClearTvWallNvr(uint16_t insId) {
     EnableControl("tvwall_btn_scheme_stop", false);
 }
 
-void CMainFrame::SetTvWallSchemeSaved(bool modified, int index) {
+void CTvWallPage::SetTvWallSchemeSaved(bool modified, int index) {
     if (index < 0 || index >= kSchemes) return;
     m_abTvWallModified[index] = modified;
     CMultiItemTypeListUI* list = TvWallSchemeList();
     CControlUI* row = list && index < list->GetCount() ? list->GetItemAt(index) : nullptr;
-    if (CControlUI* save = row ? m_PaintManager.FindSubControlByName(row, "list_item_save") : nullptr)
+    if (CControlUI* save = row ? m_pFrame->TvWallPaintManager()->FindSubControlByName(row, "list_item_save") : nullptr)
         save->SetEnabled(modified);
 }
 
-std::string CMainFrame::TvWallBusyText() {
+std::string CTvWallPage::TvWallBusyText() {
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     TTvWallState state;
     static_assert(sizeof(TTvWallState) == 2666, "the wall state record");
@@ -288,9 +295,9 @@ std::string CMainFrame::TvWallBusyText() {
     return text;
 }
 
-void CMainFrame::ReportTvWallResult(int rc) { ShowTvWallBox(rc == kWallBusy ? TvWallBusyText() : ErrorText(rc)); }
+void CTvWallPage::ReportTvWallResult(int rc) { ShowTvWallBox(rc == kWallBusy ? TvWallBusyText() : ErrorText(rc)); }
 
-bool CMainFrame::ApplyTvWallScheme(int index) {
+bool CTvWallPage::ApplyTvWallScheme(int index) {
     TNcTvWallTables* t = TvWallTables(index);
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     if (!t || !tv) return false;
@@ -307,7 +314,7 @@ bool CMainFrame::ApplyTvWallScheme(int index) {
     return true;
 }
 
-void CMainFrame::OnTvWallSchemeApply() {
+void CTvWallPage::OnTvWallSchemeApply() {
     CMultiItemTypeListUI* list = TvWallSchemeList();
     const int sel = list ? list->GetCurSel() : -1;
     TMultiListNode* node = sel >= 0 ? CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(sel)) : nullptr;
@@ -321,7 +328,7 @@ void CMainFrame::OnTvWallSchemeApply() {
     EnableControl("tvwall_btn_scheme_stop", true);
 }
 
-void CMainFrame::StopTvWallScheme() {
+void CTvWallPage::StopTvWallScheme() {
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     if (!tv) return;
     if (int rc = tv->StopTvWallScheme(); rc != 0) {
@@ -335,7 +342,7 @@ void CMainFrame::StopTvWallScheme() {
     }
 }
 
-void CMainFrame::OnTvWallSchemeStopNtf() {
+void CTvWallPage::OnTvWallSchemeStopNtf() {
     if (m_nTvWallRunScheme >= 0) SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
     if (m_nTvWallRunScheme == m_nTvWallSelScheme && m_pTvWallBody) {
         if (m_pTvWallBody->m_nPlaybackScheme >= 0) m_pTvWallBody->ResetPlayback();
@@ -346,7 +353,7 @@ void CMainFrame::OnTvWallSchemeStopNtf() {
     EnableControl("tvwall_btn_scheme_stop", false);
 }
 
-void CMainFrame::OnTvWallSchemeLoadNtf() {
+void CTvWallPage::OnTvWallSchemeLoadNtf() {
     ITVDisp* tv = TvDispOf(m_pTvWallNvr);
     CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
     if (!tv || !lib) return;
@@ -370,7 +377,7 @@ void CMainFrame::OnTvWallSchemeLoadNtf() {
     }
 }
 
-void CMainFrame::OnTvWallSchemeSavedNty(LPARAM lParam) {
+void CTvWallPage::OnTvWallSchemeSavedNty(LPARAM lParam) {
     // The library's value: the scheme's index (17 when the cache does not hold it), and 256
     // when its pane layout changed.
     const int index = int(lParam & 0xFF);
@@ -387,7 +394,7 @@ void CMainFrame::OnTvWallSchemeSavedNty(LPARAM lParam) {
         ShowTvWallBodyScheme(true);
 }
 
-bool CMainFrame::RenameTvWallScheme(int index, const char* name) {
+bool CTvWallPage::RenameTvWallScheme(int index, const char* name) {
     TTvWallScheme* s = SchemeOf(TvWallTables(index));
     if (!s || !name) return false;
     for (int i = 0; i < kSchemes; ++i) {
@@ -406,7 +413,7 @@ bool CMainFrame::RenameTvWallScheme(int index, const char* name) {
     return true;
 }
 
-uint32_t CMainFrame::GetCurTvWallSchemeKey() {
+uint32_t CTvWallPage::GetCurTvWallSchemeKey() {
     TNcTvWallTables* t = m_nTvWallRunScheme >= 0 ? TvWallTables(m_nTvWallRunScheme) : nullptr;
     if (!t) return 0;
     uint32_t key = 0;

@@ -1,5 +1,4 @@
-// The playback page of the main window: the skin's "playback" control hosts the playback
-// tab's page, a native child window of the main window made at the first switch to the
+// The playback page's host: the skin's "playback" control hosts the playback tab's page, a native child window of the main window made at the first switch to the
 // page, placed over the control and shown only while the control shows.
 #pragma once
 

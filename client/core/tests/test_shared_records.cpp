@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "client/app/shared_records.h"
+#include "client/core/shared_records.h"
 #include "compat/win32/win32_module.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST(SharedRecords, MonitorsByLeftThenTopAndTheOwnModule) {
     EXPECT_EQ(GetOwnModuleHandle(), GetModuleHandleA(nullptr));
     char path[1024] = {};
     EXPECT_GT(GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path), 0u);
-    EXPECT_NE(std::strstr(path, "mainwindow_startup_tests"), nullptr) << path;
+    EXPECT_NE(std::strstr(path, "clientcore_data_tests"), nullptr) << path;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The playback tab's share of the main window's messages: the record-query results whose
-// caller is one of the tab's panes, the tab's download start replies, and the download
-// reports of the tab's record receivers (message 6201).
+// The playback page's tab: made over the data centre, its share of the window's messages
+// (the record-query results whose caller is one of the tab's panes, the tab's download start
+// replies, and the download reports of the tab's record receivers, message 6201), its hooks
+// into the window, the download manager and the tab's release.
 #include <algorithm>
 
-#include "client/app/main_frame.h"
 #include "client/core/nclib_msg_record_bytes.h"
-#include "client/app/main_playback_page.h"
+#include "client/playback/playback_main_host.h"
+#include "client/playback/playback_main_page.h"
+#include "client/playback/playback_page_wnd.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -87,7 +89,27 @@ bool IsPlaybackTabCaller(UINT msg, uint16_t caller) {
     return (caller >= 1 && caller <= CPlaybackTab::kPanes) || (caller >= 1001 && caller <= 1000 + CPlaybackTab::kPanes);
 }
 
-bool CMainFrame::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
+CPlaybackPage::CPlaybackPage(IPlaybackPageFrame* frame) : m_pFrame(frame) {
+    m_pPlaybackEnv = CreateMainPlaybackEnv(m_pFrame->PlaybackDataCenter(), PlaybackEnvHooks());
+    m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
+}
+
+CPlaybackPage::~CPlaybackPage() { ReleasePlaybackTab(); }
+
+INcPlaybackTab* CPlaybackPage::PlaybackTab() { return m_pPlaybackTab.get(); }
+
+void CPlaybackPage::Attach() {
+    // The tab's record receivers report to the window (message 6201).
+    m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_pFrame->PlaybackHostWnd();
+    BindPlaybackBadge();
+    m_pPlaybackTab->m_fnRemoveListNvr = [this](uint8_t nvr) {
+        RemovePlaybackListNvr(PlaybackList(), nvr);
+        if (CPlaybackListUI* twin = ExpandPlaybackList()) RemovePlaybackListNvr(twin, nvr);
+    };
+    BindPlaybackHooks();
+}
+
+bool CPlaybackPage::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pPlaybackTab || !IsRecordQueryMsg(msg)) return false;
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     const uint16_t result = ncrec::ResultOf(wParam);
@@ -97,7 +119,7 @@ bool CMainFrame::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
     return m_pPlaybackTab->OnRecordQueryMsg(static_cast<uint16_t>(msg), result, rec, len) != 0;
 }
 
-void CMainFrame::OnRecDownloadEvent(WPARAM wParam, LPARAM lParam) {
+void CPlaybackPage::OnRecDownloadEvent(WPARAM wParam, LPARAM lParam) {
     if (m_pPlaybackTab)
         m_pPlaybackTab->OnRecDownloadEvent(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
 }
@@ -106,28 +128,28 @@ std::unique_ptr<IPlaybackTabEnv> CreateMainPlaybackEnv(CNcLocalDataCenter* dc, T
     return std::make_unique<CMainPlaybackEnv>(dc, std::move(hooks));
 }
 
-TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
+TPlaybackEnvHooks CPlaybackPage::PlaybackEnvHooks() {
     TPlaybackEnvHooks h;
-    h.fnShowTaskTip = [this](const std::string& text) { ShowInfoTips(text, true); };
+    h.fnShowTaskTip = [this](const std::string& text) { m_pFrame->PlaybackShowTip(text); };
     h.fnShowMessage = [this](const std::string& text) {
         const char* caption = LangStr(168);
-        ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption ? caption : "", MB_TASKMODAL);
+        ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption ? caption : "", MB_TASKMODAL);
     };
     h.fnShowMessageBox = [this](const std::string& text, const std::string& caption) {
-        ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), MB_TASKMODAL);
+        ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption.c_str(), MB_TASKMODAL);
     };
     h.fnAskQuestion = [this](const std::string& text, const std::string& caption) {
-        return ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(),
+        return ShowNvrMessageBox(m_pFrame->PlaybackHostWnd(), 255, text.c_str(), caption.c_str(),
                                  MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
     };
     h.fnResultText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
     return h;
 }
 
-void CMainFrame::BindPlaybackBadge() {
+void CPlaybackPage::BindPlaybackBadge() {
     m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool animate) {
-        CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count");
-        CControlUI* button = m_PaintManager.FindControl("playbackfunc");
+        CControlUI* badge = m_pFrame->PlaybackPaintManager()->FindControl("playback_recdownload_count");
+        CControlUI* button = m_pFrame->PlaybackPaintManager()->FindControl("playbackfunc");
         if (!badge || !button) return;
         const RECT tab = button->GetPos();
         const RECT rc = RecDownloadCountRect(tab.left, tab.top, m_pPlaybackTab->Records().m_nPlayMode);
@@ -140,14 +162,15 @@ void CMainFrame::BindPlaybackBadge() {
         badge->SetText(std::to_string(count).c_str());
         badge->SetVisible(true);
         // A new commit flies in, unless the playback page plays in its own window.
-        if (animate && !IsPlaybackFullScreenWnd()) PlayPlaybackFlyIn(&m_PaintManager, badge->GetPos());
+        if (animate && !IsPlaybackFullScreenWnd()) PlayPlaybackFlyIn(m_pFrame->PlaybackPaintManager(), badge->GetPos());
     };
     m_pPlaybackTab->m_fnHideDownloadCount = [this] {
-        if (CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count")) badge->SetVisible(false);
+        if (CControlUI* badge = m_pFrame->PlaybackPaintManager()->FindControl("playback_recdownload_count"))
+            badge->SetVisible(false);
     };
 }
 
-void CMainFrame::ShowPlaybackDownloadMgr() {
+void CPlaybackPage::ShowPlaybackDownloadMgr() {
     if (!m_pPlaybackTab) return;
     m_pPlaybackTab->Records().m_nNewTaskCount = 0;
     m_pPlaybackTab->HideRecDownloadCount();
@@ -159,15 +182,16 @@ void CMainFrame::ShowPlaybackDownloadMgr() {
     }
     // The first use, or the window was closed: a new one over the main window.
     m_pDownloadMgr = std::make_unique<CRecPlaybackDownloadMgrWnd>(m_pPlaybackTab.get());
-    if (!m_pDownloadMgr->Create(m_hWnd, "PlaybackDownloadMgrWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0)) {
+    if (!m_pDownloadMgr->Create(m_pFrame->PlaybackHostWnd(), "PlaybackDownloadMgrWnd",
+                                WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0)) {
         m_pDownloadMgr.reset();
         return;
     }
-    CenterWindowOnOwner(m_pDownloadMgr.get(), m_hWnd);
+    CenterWindowOnOwner(m_pDownloadMgr.get(), m_pFrame->PlaybackHostWnd());
     m_pDownloadMgr->ShowWindow(true);
 }
 
-void CMainFrame::BindPlaybackHooks() {
+void CPlaybackPage::BindPlaybackHooks() {
     // The tracking group's cameras go to the batch download window, opened or shown first.
     m_pPlaybackTab->m_fnDownloadITRecord = [this](uint8_t nvr, const uint8_t types[4], uint32_t t) {
         ShowPlaybackDownloadMgr();
@@ -185,19 +209,19 @@ void CMainFrame::BindPlaybackHooks() {
     };
 }
 
-void CMainFrame::PausePlaybackAudio() {
+void CPlaybackPage::PausePlaybackAudio() {
     for (int i = 0; m_pPlaybackTab && i < CPlaybackTab::kPanes; ++i)
         if (m_pPlaybackTab->Decoder(i).HasCodec()) m_pPlaybackTab->Decoder(i).PauseAudio();
 }
 
-void CMainFrame::ReleasePlaybackTab() {
+void CPlaybackPage::ReleasePlaybackTab() {
     // The time tip is a child of the page.
     if (m_pScaleTip && IsWindow(m_pScaleTip->GetHWND())) DestroyWindow(m_pScaleTip->GetHWND());
     m_pScaleTip.reset();
     // The download manager's rows are views of the tab's tasks.
     if (m_pDownloadMgr && IsWindow(m_pDownloadMgr->GetHWND())) DestroyWindow(m_pDownloadMgr->GetHWND());
     m_pDownloadMgr.reset();
-    if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->DestroyPage();
+    if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pHost)) host->DestroyPage();
     m_pPlaybackTab.reset();
     m_pPlaybackEnv.reset();
 }
