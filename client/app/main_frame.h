@@ -91,6 +91,7 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
+class CNCDataEMapManagerEx;
 class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
@@ -386,6 +387,14 @@ public:
     void ShowLanguageMenu(TNotifyUI& msg);
     class CMenuWnd* ShowSystemMenu();
     // The TV-wall page's device tree.
+    // The e-map's data manager and what the client core asks of it.
+    CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
+    bool HasEMapTree() override { return m_pEMapManager != nullptr; }
+    void EMapNotifyNvrChanged(uint16_t insId) override;
+    void EMapNotifyObservers(uint32_t event, uint32_t value) override;
+    void CreateEMapManager();
+    void ReleaseEMapManager();
+    void BindEMapHooks();
     void RebuildTvWallNvrTree(uint16_t insId) override { m_pTvWallPage->RebuildTvWallNvrTree(insId); }
     void RebuildNvrDevTree(uint16_t insId) override { m_pTvWallPage->RebuildNvrDevTree(insId); }
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
@@ -587,6 +596,7 @@ private:
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<CTvWallPage> m_pTvWallPage;
+    std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
@@ -120,6 +121,7 @@ void CMainFrame::SwitchToEMapPage() {
     auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("emapfunc"));
     if (option && !option->IsSelected()) option->Selected(true);
     SelectPageTab(kEMap);
+    if (CNCDataEMapManagerEx* emap = EMapManager()) emap->NotifyMapListChanged();
 }
 
 int CMainFrame::CurrentPage() {
