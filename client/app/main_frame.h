@@ -92,6 +92,7 @@ TMonitorWndRegistry* NcMonitorWnds();
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
 class CNCDataEMapManagerEx;
+class EMapUI;
 class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
@@ -395,6 +396,8 @@ public:
     void CreateEMapManager();
     void ReleaseEMapManager();
     void BindEMapHooks();
+    EMapUI* CreateEMapPage();
+    EMapUI* EMapPage() const { return m_pEMapPage; }
     void RebuildTvWallNvrTree(uint16_t insId) override { m_pTvWallPage->RebuildTvWallNvrTree(insId); }
     void RebuildNvrDevTree(uint16_t insId) override { m_pTvWallPage->RebuildNvrDevTree(insId); }
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
@@ -597,6 +600,7 @@ private:
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<CTvWallPage> m_pTvWallPage;
     std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
+    EMapUI* m_pEMapPage = nullptr;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;

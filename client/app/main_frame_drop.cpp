@@ -6,6 +6,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/emap/emap_ui.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
@@ -70,6 +71,15 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
             m_pTvWallBody->DropOnPane(text, int(kind), uint32_t(item), pane);
         }
         return true;
+    }
+    // An e-map drag code (kind 20 to 22) on the map body.
+    if (value >> 24 >= 20 && value >> 24 <= 22 && m_pEMapPage && m_pEMapPage->Body()) {
+        CEMapBodyUI* body = m_pEMapPage->Body();
+        if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
+            POINT client = screen;
+            ::ScreenToClient(m_hWnd, &client);
+            return body->OnDrop(text, client);
+        }
     }
     // Playback-list rows (top byte 18, 19) drop on the playback page's own pane windows, and
     // this window has no map lists: a number reaching the window itself is not taken.

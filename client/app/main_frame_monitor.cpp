@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
@@ -126,6 +127,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     }
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
+    if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMapPage) return m_pEMapPage = CreateEMapPage();
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
@@ -122,6 +123,7 @@ void CMainFrame::SwitchToEMapPage() {
     if (option && !option->IsSelected()) option->Selected(true);
     SelectPageTab(kEMap);
     if (CNCDataEMapManagerEx* emap = EMapManager()) emap->NotifyMapListChanged();
+    if (m_pEMapPage) m_pEMapPage->OnPageShown();
 }
 
 int CMainFrame::CurrentPage() {

@@ -124,6 +124,8 @@ public:
     void LocateCamera(uint32_t key);
     void LocateCameraParts(uint8_t map, uint8_t nvr, uint8_t dev, uint8_t chn);
     std::vector<TEMapCameraInfoEx> MapPoints(uint8_t id) const;
+    // The map body's state refresh of a point: offline, shown and alarm, with no event.
+    void RefreshPointState(uint32_t key, int32_t offline, int32_t shown, int32_t alarm);
     int MapPointCount(uint8_t id) const;
     int AddAlarmData(uint32_t alarmId, const TEMapAlarmInfo& info);
     int DisposeAlarmData(uint32_t alarmId, const TEMapAlarmInfo& info);

@@ -87,6 +87,15 @@ std::vector<TEMapCameraInfoEx> CNCDataEMapManagerEx::MapPoints(uint8_t id) const
     return out;
 }
 
+void CNCDataEMapManagerEx::RefreshPointState(uint32_t key, int32_t offline, int32_t shown, int32_t alarm) {
+    CCriticalLock lock(&m_csPoint);
+    auto it = m_mapPoints.find(key);
+    if (it == m_mapPoints.end()) return;
+    it->second.dwImgID = offline;
+    it->second.bShow = shown;
+    it->second.nAlarmState = alarm;
+}
+
 int CNCDataEMapManagerEx::MapPointCount(uint8_t id) const {
     CCriticalLock lock(&m_csPoint);
     int n = 0;
