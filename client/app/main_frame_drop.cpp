@@ -3,6 +3,7 @@
 // text, the number at the start of the text, and the dragged item.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
@@ -56,6 +57,17 @@ CControlUI* CMainFrame::FindTvWallPaneAt(POINT screen) {
 bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, uintptr_t item, POINT screen) {
     if (!text || !*text) return false;
     if (std::strcmp(text, MDL_DRAG_TAG) == 0) {
+        // A channel of the device tree on the map body: its e-map drag code.
+        if (kind >= 2 && kind <= 4 && m_pEMapPage && m_pEMapPage->Body()) {
+            CEMapBodyUI* body = m_pEMapPage->Body();
+            if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
+                const std::string code = std::to_string(
+                    EMapDragCode(EMAP_DRAG_CAMERA, uint8_t(item >> 16), uint8_t(item >> 8), uint8_t(item)));
+                POINT client = screen;
+                ::ScreenToClient(m_hWnd, &client);
+                return body->OnDrop(code.c_str(), client);
+            }
+        }
         // A device-tree item on a live pane outside its play window.
         if (CMonitorBodyPaneUI* pane = FindLivePaneAt(screen)) pane->OnMDLDropTargetDrop(text, kind, item);
         return true;
