@@ -36,6 +36,8 @@ void CMainFrame::CreateEMapManager() {
 }
 
 void CMainFrame::ReleaseEMapManager() {
+    // The page's controls live until the window's paint manager goes, after the manager.
+    if (m_pEMapPage) m_pEMapPage->ReleaseManager();
     if (m_pDataCenter) m_pDataCenter->SetEMapHooks({});
     if (g_pEMapManager == m_pEMapManager.get()) g_pEMapManager = nullptr;
     m_pEMapManager.reset();

@@ -54,6 +54,13 @@ CEMapBodyUI::~CEMapBodyUI() {
     if (GetManager()) GetManager()->KillTimer(this);
 }
 
+void CEMapBodyUI::ReleaseManager() {
+    if (m_pManager) m_pManager->Detach(this);
+    if (GetManager()) GetManager()->KillTimer(this);
+    m_pManager = nullptr;
+    m_pPicture.reset();
+}
+
 LPVOID CEMapBodyUI::GetInterface(const char* name) {
     if (strcmp(name, "EMapBody") == 0) return this;
     return CContainerUI::GetInterface(name);
@@ -68,7 +75,7 @@ void CEMapBodyUI::SetPos(RECT rc, bool needInvalidate) {
 }
 
 void CEMapBodyUI::ShowMap(uint8_t id) {
-    if (id == m_byMapId && id != 0) return;
+    if (!m_pManager || (id == m_byMapId && id != 0)) return;
     if (GetManager()) {
         GetManager()->KillTimer(this, kTimerLoad);
         GetManager()->KillTimer(this, kTimerRepaint);
@@ -215,14 +222,19 @@ void CEMapBodyUI::DrawCameras(CUiCanvas* dc, const RECT& rcPaint) {
     }
 }
 
-void CEMapBodyUI::DrawZones(CUiCanvas* dc) {
+std::vector<TEMapInfo> CEMapBodyUI::ChildMaps() const {
     uint8_t ids[EMAP_MAX_MAPS];
     int n = 0;
     m_pManager->GetChildIds(m_byMapId, ids, &n);
-    for (int i = 0; i < n; ++i) {
-        TEMapInfo child;
-        if (!m_pManager->GetEMapInfo(ids[i], &child)) continue;
-        const bool dragged = (m_eDrag == DRAG_ZONE_MOVE || m_eDrag == DRAG_ZONE_RESIZE) && m_byDragZone == ids[i];
+    std::vector<TEMapInfo> children;
+    for (int i = 0; i < n; ++i)
+        if (TEMapInfo child; m_pManager->GetEMapInfo(ids[i], &child)) children.push_back(child);
+    return children;
+}
+
+void CEMapBodyUI::DrawZones(CUiCanvas* dc) {
+    for (TEMapInfo child : ChildMaps()) {
+        const bool dragged = (m_eDrag == DRAG_ZONE_MOVE || m_eDrag == DRAG_ZONE_RESIZE) && m_byDragZone == child.EMapID;
         if (dragged)
             child.LeftPos = m_tDragRect.left, child.RightPos = m_tDragRect.right, child.TopPos = m_tDragRect.top,
             child.BottomPos = m_tDragRect.bottom;
@@ -254,12 +266,7 @@ bool CEMapBodyUI::HitTestCamera(int x, int y, uint32_t* key, POINT* offset, bool
 }
 
 uint8_t CEMapBodyUI::ZoneAt(int x, int y, int* handle) const {
-    uint8_t ids[EMAP_MAX_MAPS];
-    int n = 0;
-    m_pManager->GetChildIds(m_byMapId, ids, &n);
-    for (int i = 0; i < n; ++i) {
-        TEMapInfo child;
-        if (!m_pManager->GetEMapInfo(ids[i], &child)) continue;
+    for (const TEMapInfo& child : ChildMaps()) {
         const TEMapRect z = ZoneInView(child);
         const int l = int(z.left), t = int(z.top), r = int(z.right), b = int(z.bottom);
         // The resize handles, in the order they are tested.
@@ -272,9 +279,9 @@ uint8_t CEMapBodyUI::ZoneAt(int x, int y, int* handle) const {
         for (auto& [id, box] : handles)
             if (In(box, x, y)) {
                 *handle = id;
-                return ids[i];
+                return child.EMapID;
             }
-        if (In(RECT{l, t, r, b}, x, y)) return ids[i];
+        if (In(RECT{l, t, r, b}, x, y)) return child.EMapID;
     }
     *handle = 0;
     return 0;
@@ -448,13 +455,14 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
 
 void CEMapBodyUI::GoToParentMap() {
     TEMapInfo map;
-    if (m_pManager->GetEMapInfo(m_byMapId, &map) && map.ParentEMapID) m_pManager->SelectMap(map.ParentEMapID);
+    if (m_pManager && m_pManager->GetEMapInfo(m_byMapId, &map) && map.ParentEMapID)
+        m_pManager->SelectMap(map.ParentEMapID);
 }
 
 bool CEMapBodyUI::OnDrop(const char* text, POINT client) {
     char* end = nullptr;
     const unsigned long code = text ? strtoul(text, &end, 10) : 0;
-    if (!text || end == text || *end || code > 0xFFFFFFFFul) return false;
+    if (!m_pManager || !text || end == text || *end || code > 0xFFFFFFFFul) return false;
     const uint32_t kind = uint32_t(code) >> 24;
     if (kind < EMAP_DRAG_NVR || kind > EMAP_DRAG_MAP || !m_byMapId) return false;
     if (kind == EMAP_DRAG_CAMERA && m_pManager->m_byEditMode != 1) m_pManager->SetEditMode(1);

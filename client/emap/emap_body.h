@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/emap/emap_records.h"
 #include "client/uikit/subject.h"
@@ -47,6 +48,8 @@ public:
     void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
 
     void ShowMap(uint8_t id);
+    // The data manager goes away before the view: the view forgets it and shows nothing.
+    void ReleaseManager();
     // A drop of an e-map drag code (decimal text) at a point of the window.
     bool OnDrop(const char* text, POINT client);
     void PlaceDroppedCamera(uint32_t code, int x, int y);
@@ -74,6 +77,8 @@ private:
     void RefreshCameraStates();
     bool HitTestCamera(int x, int y, uint32_t* key, POINT* offset, bool* onDelete) const;
     uint8_t ZoneAt(int x, int y, int* handle) const;
+    // The records of the child maps of the map shown, in the data tree's order.
+    std::vector<TEMapInfo> ChildMaps() const;
     void DrawPicture(CUiCanvas* dc, const RECT& rcPaint);
     void DrawCameras(CUiCanvas* dc, const RECT& rcPaint);
     void DrawZones(CUiCanvas* dc);

@@ -37,7 +37,15 @@ void EMapUI::DoInit() {
         m_bBuilt = true;
         if (m_pManager) m_pManager->Attach(this);
     }
-    if (BindViews() && m_pManager) ApplyView(m_pManager->m_byCurMapId);
+    if (m_pManager && BindViews()) ApplyView(m_pManager->m_byCurMapId);
+}
+
+void EMapUI::ReleaseManager() {
+    if (m_pBody) m_pBody->ReleaseManager();
+    if (m_bBuilt && m_pManager) m_pManager->Detach(this);
+    if (GetManager()) GetManager()->KillTimer(this);
+    m_pManager = nullptr;
+    m_bReady = 0;
 }
 
 int EMapUI::BindViews() {
@@ -82,12 +90,13 @@ void EMapUI::Update(CObserver*, uint32_t event, uint32_t, uint32_t) {
 }
 
 void EMapUI::OnPageShown() {
+    if (!m_bReady) return;
     ApplyView(m_pManager->m_byCurMapId);
     if (m_pManager->m_byStartMapId && GetManager()) GetManager()->SetTimer(this, kTimerStartMap, 500);
 }
 
 void EMapUI::OnTimer(UINT id) {
-    if (!GetManager()) return;
+    if (!GetManager() || !m_pManager) return;
     if (id == kTimerStartMap) {
         GetManager()->KillTimer(this, kTimerStartMap);
         if (m_pManager->m_byStartMapId) {

@@ -22,6 +22,8 @@ public:
     // Called by the main window right after it shows the page.
     void OnPageShown();
     void OnKeyDown(int key);
+    // The data manager goes away before the page (the main window's end).
+    void ReleaseManager();
     CEMapBodyUI* Body() const { return m_pBody; }
     CEMapBodyRootUI* RootView() const { return m_pRoot; }
 
