@@ -1,4 +1,5 @@
 #include "client/app/main_frame.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 
 #include <cstring>
@@ -54,6 +55,7 @@ CMainFrame* NcMainFrame() { return g_pMainFrame; }
 CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter = new CNcLocalDataCenter(g_pNcGlobal);
     m_pDataCenter->Attach(this);
+    CreateEMapManager();
     BindCoreHooks();
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
@@ -80,6 +82,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
 CMainFrame::~CMainFrame() {
     m_pUikitHost.reset();
     UnbindCoreHooks();
+    ReleaseEMapManager();
     m_pLivePage.reset();
     m_pPlaybackPage->ReleasePlaybackTab();
     StopKeyboardThreads();

@@ -18,6 +18,7 @@
 
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
+#include "client/core/nc_emap_sink.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/monitor_ptz_owner.h"
@@ -92,6 +93,8 @@ TMonitorWndRegistry* NcMonitorWnds();
 // then WM_CLOSE with wParam 1 when its window still exists.
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
+class CNCDataEMapManagerEx;
+class EMapUI;
 class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
@@ -309,6 +312,16 @@ public:
     void ShowLanguageMenu(TNotifyUI& msg);
     class CMenuWnd* ShowSystemMenu();
     // What the TV-wall page asks of this window.
+    // The e-map's data manager and what the client core asks of it.
+    CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
+    INcEMapSink* EMapSink() override { return m_pEMapSink.get(); }
+    void EMapNotifyNvrChanged(uint16_t insId);
+    void EMapNotifyObservers(uint32_t event, uint32_t value);
+    void CreateEMapManager();
+    void ReleaseEMapManager();
+    void BindEMapHooks();
+    EMapUI* CreateEMapPage();
+    EMapUI* EMapPage() const { return m_pEMapPage; }
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
     CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
     bool TvWallWebMode() override { return m_tWebTarget.bWebMode; }
@@ -453,6 +466,9 @@ private:
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<CTvWallPage> m_pTvWallPage;
     std::unique_ptr<CPlaybackPage> m_pPlaybackPage;
+    std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
+    std::unique_ptr<INcEMapSink> m_pEMapSink;
+    EMapUI* m_pEMapPage = nullptr;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     struct TAlarmDamping {

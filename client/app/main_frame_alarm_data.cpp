@@ -6,6 +6,7 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_alarm_notice.h"
 #include "client/uikit/alarm_info_wnd.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -67,4 +68,6 @@ void CMainFrame::UpdateNvrAlarmData(uint16_t insId) {
         m_pDataCenter->AddAlarmItem(&record, key);
     }
     if (m_pAlarmInfoWnd && IsWindow(m_pAlarmInfoWnd->GetHWND())) m_pAlarmInfoWnd->RefreshList();
+    // The e-map follows the alarms of its cameras.
+    EMapOnNvrAlarmNty(EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
 }

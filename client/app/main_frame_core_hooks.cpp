@@ -78,6 +78,7 @@ void CMainFrame::BindCoreHooks() {
         main.showInfoTips = &ShowTip;
         main.ctx = this;
         m_pDataCenter->SetMainWndHooks(main);
+        BindEMapHooks();
     }
     if (!g_pNcGlobal) return;
     g_pBoundFrame = this;

@@ -3,9 +3,11 @@
 // text, the number at the start of the text, and the dragged item.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/emap/emap_ui.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
@@ -55,6 +57,17 @@ CControlUI* CMainFrame::FindTvWallPaneAt(POINT screen) {
 bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, uintptr_t item, POINT screen) {
     if (!text || !*text) return false;
     if (std::strcmp(text, MDL_DRAG_TAG) == 0) {
+        // A channel of the device tree on the map body: its e-map drag code.
+        if (kind >= 2 && kind <= 4 && m_pEMapPage && m_pEMapPage->Body()) {
+            CEMapBodyUI* body = m_pEMapPage->Body();
+            if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
+                const std::string code = std::to_string(
+                    EMapDragCode(EMAP_DRAG_CAMERA, uint8_t(item >> 16), uint8_t(item >> 8), uint8_t(item)));
+                POINT client = screen;
+                ::ScreenToClient(m_hWnd, &client);
+                return body->OnDrop(code.c_str(), client);
+            }
+        }
         // A device-tree item on a live pane outside its play window.
         if (CMonitorBodyPaneUI* pane = FindLivePaneAt(screen)) pane->OnMDLDropTargetDrop(text, kind, item);
         return true;
@@ -71,6 +84,15 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
             m_pTvWallPage->TvWallBody()->DropOnPane(text, int(kind), uint32_t(item), pane);
         }
         return true;
+    }
+    // An e-map drag code (kind 20 to 22) on the map body.
+    if (value >> 24 >= 20 && value >> 24 <= 22 && m_pEMapPage && m_pEMapPage->Body()) {
+        CEMapBodyUI* body = m_pEMapPage->Body();
+        if (body->IsVisible() && StrictlyInside(m_hWnd, body, screen)) {
+            POINT client = screen;
+            ::ScreenToClient(m_hWnd, &client);
+            return body->OnDrop(text, client);
+        }
     }
     // Playback-list rows (top byte 18, 19) drop on the playback page's own pane windows, and
     // this window has no map lists: a number reaching the window itself is not taken.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/emap/emap_ui.h"
 #include "client/playback/playback_anim.h"
 #include "client/app/main_live_page.h"
 #include "client/core/nc_global.h"
@@ -122,6 +123,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     }
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? m_pTvWallPage->CreateTvWallControl(pstrClass) : nullptr) return c;
+    if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMapPage) return m_pEMapPage = CreateEMapPage();
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 

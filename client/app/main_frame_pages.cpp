@@ -6,6 +6,8 @@
 
 #include "client/app/main_frame.h"
 #include "client/monitor/tool_launchers.h"
+#include "client/emap/emap_ui.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/app/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -117,6 +119,8 @@ void CMainFrame::SwitchToEMapPage() {
     auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("emapfunc"));
     if (option && !option->IsSelected()) option->Selected(true);
     SelectPageTab(kEMap);
+    if (CNCDataEMapManagerEx* emap = EMapManager()) emap->NotifyMapListChanged();
+    if (m_pEMapPage) m_pEMapPage->OnPageShown();
 }
 
 int CMainFrame::CurrentPage() {

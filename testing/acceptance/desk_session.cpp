@@ -64,7 +64,16 @@ bool CDeskSession::Start(const TSimSpec& sim) {
                                                       "h264",         clip}) != 0)
         return false;
     m_port = corvane_test::FreeTcpPort();
-    m_simArgs = {Bin("nvrsim"), "--listen", "127.0.0.1", "--port", std::to_string(m_port), "--user", "admin:admin123"};
+    m_controlPort = corvane_test::FreeTcpPort();
+    m_simArgs = {Bin("nvrsim"),
+                 "--listen",
+                 "127.0.0.1",
+                 "--port",
+                 std::to_string(m_port),
+                 "--user",
+                 "admin:admin123",
+                 "--control",
+                 std::to_string(m_controlPort)};
     for (const std::string& d : sim.devices) m_simArgs.insert(m_simArgs.end(), {"--device", d});
     for (const std::string& r : sim.records) m_simArgs.insert(m_simArgs.end(), {"--records", r});
     m_simArgs.insert(m_simArgs.end(), sim.args.begin(), sim.args.end());

@@ -45,6 +45,8 @@ public:
 
     CXScreen& Screen() { return *m_screen; }
     CSimWatch& Sim() { return *m_watch; }
+    // The simulator's control channel (testing/nvrsim/sim_control.h).
+    uint16_t SimControlPort() const { return m_controlPort; }
     corvane_test::CPeerProcess& Desk() { return m_desk; }
     const std::string& RunDir() const { return m_run; }
     // The process of corvane_desk itself (run_desk hands its process over to it).
@@ -76,6 +78,7 @@ private:
     corvane_test::CPeerProcess m_desk;
     std::vector<std::string> m_simArgs;
     uint16_t m_port = 0;
+    uint16_t m_controlPort = 0;
     int m_deskStarts = 0;
     std::function<bool()> m_lastStart;  // the client's last start, to make it again
     TShot m_beforeLogin;

@@ -1,0 +1,112 @@
+// The main window's e-map: it makes the one data manager, hands the data centre the
+// loading and releasing of a user's maps, and passes the client core's device-state news on.
+#include "client/app/main_frame.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_ui.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+
+namespace {
+
+CNCDataEMapManagerEx* Manager(void* ctx) { return static_cast<CMainFrame*>(ctx)->EMapManager(); }
+
+// Connection state of an NVR that is logged in with its data synchronised.
+constexpr int kNvrSynchronised = 4;
+
+// The NVR of a local number in the data centre's table.
+CNcNvrData* NvrOfLocal(CNcLocalDataCenter* center, uint8_t local) {
+    for (uint16_t ins = 1; center && ins <= 128; ++ins)
+        if (CNcNvrData* nvr = center->GetNvrData(ins); nvr && nvr->NcNvrId == local) return nvr;
+    return nullptr;
+}
+
+bool DeviceOf(CNcLocalDataCenter* center, uint8_t local, uint8_t dev, TDevFullInfo* out) {
+    CNcNvrData* nvr = NvrOfLocal(center, local);
+    INCLibData* cache = nvr ? NcGetLibData(nvr->m_byInsId) : nullptr;
+    return cache && cache->GetConnState() == kNvrSynchronised && cache->GetDvsInfo(dev, out) == 1;
+}
+
+// What the client core's result handlers reach of the e-map while its manager lives.
+class CMainEMapSink : public INcEMapSink {
+public:
+    explicit CMainEMapSink(CMainFrame* frame) : m_pFrame(frame) {}
+    bool HasEMapTree() override { return m_pFrame->EMapManager() != nullptr; }
+    void EMapNotifyNvrChanged(uint16_t insId) override { m_pFrame->EMapNotifyNvrChanged(insId); }
+    void EMapNotifyObservers(uint32_t event, uint32_t value) override { m_pFrame->EMapNotifyObservers(event, value); }
+    INcCallWnd* FindEMapMediaCtrl(uint8_t) override { return nullptr; }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+}  // namespace
+
+void CMainFrame::CreateEMapManager() {
+    m_pEMapManager = std::make_unique<CNCDataEMapManagerEx>(m_hWnd, m_pDataCenter);
+    g_pEMapManager = m_pEMapManager.get();
+    m_pEMapSink = std::make_unique<CMainEMapSink>(this);
+}
+
+void CMainFrame::ReleaseEMapManager() {
+    // The page's controls live until the window's paint manager goes, after the manager.
+    if (m_pEMapPage) m_pEMapPage->ReleaseManager();
+    if (m_pDataCenter) m_pDataCenter->SetEMapHooks({});
+    if (g_pEMapManager == m_pEMapManager.get()) g_pEMapManager = nullptr;
+    m_pEMapSink.reset();
+    m_pEMapManager.reset();
+}
+
+void CMainFrame::BindEMapHooks() {
+    CNcLocalDataCenter::TEMapHooks hooks;
+    hooks.userLoaded = [](void* ctx) { return Manager(ctx) && Manager(ctx)->IsLoaded(); };
+    hooks.reloadForUser = [](void* ctx, uint8_t user) {
+        if (Manager(ctx)) Manager(ctx)->ReloadForUser(user);
+    };
+    hooks.unloadUser = [](void* ctx) {
+        if (Manager(ctx)) Manager(ctx)->ReleaseUserData();
+    };
+    hooks.ctx = this;
+    m_pDataCenter->SetEMapHooks(hooks);
+}
+
+EMapUI* CMainFrame::CreateEMapPage() {
+    CNcLocalDataCenter* center = m_pDataCenter;
+    TEMapBodyEnv env;
+    env.cameraState = [center](uint8_t nvr, uint8_t dev, uint8_t, bool* online) {
+        TDevFullInfo info;
+        if (!DeviceOf(center, nvr, dev, &info)) return false;
+        *online = info.bOnline != 0;
+        return true;
+    };
+    env.nvrOfIns = [center](uint8_t ins) {
+        CNcNvrData* nvr = center ? center->GetNvrData(ins) : nullptr;
+        return nvr ? int(nvr->NcNvrId) : -1;
+    };
+    env.channelName = [center](uint8_t nvr, uint8_t dev, uint8_t) {
+        TDevFullInfo info;
+        if (!DeviceOf(center, nvr, dev, &info)) return std::string();
+        return std::string(info.tInfo.achAlias[0] ? info.tInfo.achAlias : info.tInfo.achTypeName);
+    };
+    env.nvrName = [center](uint8_t local) {
+        CNcNvrData* nvr = NvrOfLocal(center, local);
+        return nvr ? std::string(nvr->NvrName) : std::string();
+    };
+    HWND wnd = m_hWnd;
+    env.message = [wnd](const std::string& text, const std::string& caption) {
+        ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), MB_OK | 0x2000);
+    };
+    env.confirm = [wnd](const std::string& text, const std::string& caption) {
+        return ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), 0x2024) == IDYES;
+    };
+    return new EMapUI(m_pEMapManager.get(), std::move(env));
+}
+
+void CMainFrame::EMapNotifyNvrChanged(uint16_t insId) {
+    if (m_pEMapManager) m_pEMapManager->NotifyNvrChanged(insId);
+}
+
+void CMainFrame::EMapNotifyObservers(uint32_t event, uint32_t value) {
+    if (m_pEMapManager) m_pEMapManager->NotifyObservers(nullptr, event, value, 0);
+}

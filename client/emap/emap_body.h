@@ -1,0 +1,104 @@
+// The map body view: the current picture map zoomed and panned, its cameras as icons that
+// show their online and alarm states (alarm icons blink), and, in edit mode, the placing,
+// moving and deleting of cameras and the moving and resizing of child-map zones.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/emap/emap_records.h"
+#include "client/uikit/subject.h"
+#include "compat/uitk/container.h"
+#include "compat/uitk/render_engine.h"
+
+class CNCDataEMapManagerEx;
+
+// What the view asks of the data centre and the client's boxes.
+struct TEMapBodyEnv {
+    // The camera's NVR (by local number): whether it is connected and logged in with the
+    // channel in its list, and whether the device is online.
+    std::function<bool(uint8_t nvr, uint8_t dev, uint8_t chn, bool* online)> cameraState;
+    // The local number of the NVR at a position of the NVR table; -1 when empty.
+    std::function<int(uint8_t ins)> nvrOfIns;
+    std::function<std::string(uint8_t nvr, uint8_t dev, uint8_t chn)> channelName;
+    std::function<std::string(uint8_t nvr)> nvrName;
+    std::function<void(const std::string& text, const std::string& caption)> message;
+    // A yes/no question; true for yes.
+    std::function<bool(const std::string& text, const std::string& caption)> confirm;
+};
+
+// Drag codes of the e-map: kind in bits 24 to 31.
+constexpr uint32_t EMAP_DRAG_NVR = 20, EMAP_DRAG_CAMERA = 21, EMAP_DRAG_MAP = 22;
+inline uint32_t EMapDragCode(uint32_t kind, uint8_t ins, uint8_t dev, uint8_t chn) {
+    return kind << 24 | uint32_t(ins) << 16 | uint32_t(dev) << 8 | chn;
+}
+
+class CEMapBodyUI : public CContainerUI, public CObserver {
+public:
+    CEMapBodyUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env);
+    ~CEMapBodyUI() override;
+    const char* GetClass() const override { return "EMapBodyUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void SetPos(RECT rc, bool needInvalidate = true) override;
+    void DoEvent(TEventUI& event) override;
+    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
+
+    void ShowMap(uint8_t id);
+    // The data manager goes away before the view: the view forgets it and shows nothing.
+    void ReleaseManager();
+    // A drop of an e-map drag code (decimal text) at a point of the window.
+    bool OnDrop(const char* text, POINT client);
+    void PlaceDroppedCamera(uint32_t code, int x, int y);
+    void GoToParentMap();
+
+    // What a paint shows, for the tests and the benchmark.
+    uint8_t MapShown() const { return m_byMapId; }
+    bool PictureLoaded() const { return m_pPicture != nullptr; }
+    int BlinkPhase() const { return m_nBlink; }
+    // The icon box of a camera in window coordinates.
+    RECT CameraBox(uint32_t key) const;
+    // The icon the camera shows now (its image name).
+    std::string CameraIcon(const TEMapCameraInfoEx& camera) const;
+    void LoadMapPicture();
+
+    static constexpr UINT kTimerLoad = 1, kTimerBlink = 5, kTimerRepaint = 6;
+    static constexpr int kIconBox = 64;
+
+private:
+    enum EDragMode { DRAG_NONE, DRAG_CAMERA, DRAG_ZONE_MOVE, DRAG_ZONE_RESIZE, DRAG_PICTURE };
+    POINT ToView(POINT p) const { return {p.x - m_rcItem.left, p.y - m_rcItem.top}; }
+    POINT CameraPoint(const TEMapCameraInfoEx& camera) const;
+    TEMapRect ZoneInView(const TEMapInfo& map) const;
+    void ToFraction(int x, int y, float* fx, float* fy) const;
+    void RefreshCameraStates();
+    bool HitTestCamera(int x, int y, uint32_t* key, POINT* offset, bool* onDelete) const;
+    uint8_t ZoneAt(int x, int y, int* handle) const;
+    // The records of the child maps of the map shown, in the data tree's order.
+    std::vector<TEMapInfo> ChildMaps() const;
+    void DrawPicture(CUiCanvas* dc, const RECT& rcPaint);
+    void DrawCameras(CUiCanvas* dc, const RECT& rcPaint);
+    void DrawZones(CUiCanvas* dc);
+    void OnButtonDown(POINT view);
+    void OnMouseMove(POINT view, bool leftDown);
+    void OnButtonUp(POINT view);
+
+    CNCDataEMapManagerEx* m_pManager;
+    TEMapBodyEnv m_env;
+    uint8_t m_byMapId = 0;
+    std::unique_ptr<TImageInfo> m_pPicture;
+    int m_nBlink = 0;
+    bool m_bBlinkRunning = false;
+    // Editing.
+    EDragMode m_eDrag = DRAG_NONE;
+    uint32_t m_dwDragKey = 0;
+    uint8_t m_byDragZone = 0;
+    int m_nHandle = 0;
+    POINT m_ptGrab{}, m_ptStart{}, m_ptDrag{};
+    float m_fStartCx = 0.5f, m_fStartCy = 0.5f;
+    TEMapRect m_tDragRect;
+    uint32_t m_dwHotKey = 0;
+};

@@ -1,0 +1,125 @@
+#include "client/emap/emap_ui.h"
+
+#include "client/emap/dialog_builder_emap_callback.h"
+#include "client/emap/emap_body_root.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "compat/uitk/paint_manager.h"
+#include "compat/win32/win32.h"
+
+namespace {
+
+// A control below the parent by name, shown or hidden.
+CControlUI* FindByName(CControlUI* parent, const char* name) {
+    if (!parent) return nullptr;
+    if (parent->GetName() == name) return parent;
+    auto* container = static_cast<IContainerUI*>(parent->GetInterface(DUI_CTR_ICONTAINER));
+    for (int i = 0; container && i < container->GetCount(); ++i)
+        if (CControlUI* found = FindByName(container->GetItemAt(i), name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+EMapUI::EMapUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pManager(manager), m_env(std::move(env)) {}
+
+EMapUI::~EMapUI() {
+    if (m_bBuilt && m_pManager) m_pManager->Detach(this);
+    if (GetManager()) GetManager()->KillTimer(this);
+}
+
+void EMapUI::DoInit() {
+    CContainerUI::DoInit();
+    if (m_bBuilt || !GetManager()) return;
+    CDialogBuilder builder;
+    CDialogBuilderEmapCallback callback(m_pManager, m_env);
+    if (CControlUI* root = builder.Create("EMap.xml", nullptr, &callback, GetManager(), nullptr)) {
+        Add(root);
+        m_bBuilt = true;
+        if (m_pManager) m_pManager->Attach(this);
+    }
+    if (m_pManager && BindViews()) ApplyView(m_pManager->m_byCurMapId);
+}
+
+void EMapUI::ReleaseManager() {
+    if (m_pBody) m_pBody->ReleaseManager();
+    if (m_bBuilt && m_pManager) m_pManager->Detach(this);
+    if (GetManager()) GetManager()->KillTimer(this);
+    m_pManager = nullptr;
+    m_bReady = 0;
+}
+
+int EMapUI::BindViews() {
+    if (!GetManager()) return 0;
+    m_pBody = dynamic_cast<CEMapBodyUI*>(FindByName(this, "emapbody"));
+    m_pRoot = dynamic_cast<CEMapBodyRootUI*>(FindByName(this, "emapbodyroot"));
+    m_bReady = m_pBody && m_pRoot ? 1 : 0;
+    return int(m_bReady);
+}
+
+void EMapUI::ApplyView(uint8_t id) {
+    if (!m_bReady) return;
+    TEMapInfo map;
+    if (!m_pManager->GetEMapInfo(id, &map)) {
+        if (m_pRoot->IsVisible()) return;
+        m_pBody->SetVisible(false);
+        m_pRoot->SetVisible(false);
+        m_pRoot->SetVisible(true);
+        return;
+    }
+    if (map.Type == EMAP_TYPE_PICTURE) {
+        if (m_pBody->IsVisible()) return;
+        m_pBody->SetVisible(true);
+        m_pRoot->SetVisible(false);
+    } else {
+        // Areas are shown by the root view until the area view takes them.
+        if (m_pRoot->IsVisible()) return;
+        m_pRoot->SetVisible(true);
+        m_pBody->SetVisible(false);
+    }
+    m_pManager->NotifyViewType();
+}
+
+void EMapUI::Update(CObserver*, uint32_t event, uint32_t, uint32_t) {
+    if (event == HINT_EMAP_RELEASE) {
+        ApplyView(m_pManager->m_byCurMapId);
+    } else if (event == HINT_EMAP_VIEWTYPE_CHANGE) {
+        ApplyView(m_pManager->m_byCurMapId);
+        if (m_pBody && m_pBody->IsVisible()) m_pBody->Invalidate();
+        if (GetManager()) GetManager()->SetTimer(this, kTimerTreeSync, 100);
+    }
+}
+
+void EMapUI::OnPageShown() {
+    if (!m_bReady) return;
+    ApplyView(m_pManager->m_byCurMapId);
+    if (m_pManager->m_byStartMapId && GetManager()) GetManager()->SetTimer(this, kTimerStartMap, 500);
+}
+
+void EMapUI::OnTimer(UINT id) {
+    if (!GetManager() || !m_pManager) return;
+    if (id == kTimerStartMap) {
+        GetManager()->KillTimer(this, kTimerStartMap);
+        if (m_pManager->m_byStartMapId) {
+            const uint8_t start = m_pManager->m_byStartMapId;
+            m_pManager->m_byStartMapId = 0;
+            m_pManager->SelectMap(start);
+        }
+    } else if (id == kTimerTreeSync) {
+        GetManager()->KillTimer(this, kTimerTreeSync);
+        m_pManager->NotifyCurrentMap();
+    }
+}
+
+void EMapUI::OnKeyDown(int key) {
+    if (key == VK_ESCAPE && m_pBody && m_pBody->IsVisible() && m_pBody->IsEnabled()) m_pBody->GoToParentMap();
+}
+
+void EMapUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_TIMER) {
+        OnTimer(UINT(event.wParam));
+    } else if (event.Type == UIEVENT_KEYDOWN) {
+        OnKeyDown(event.chKey);
+        return;
+    }
+    CContainerUI::DoEvent(event);
+}

@@ -1,0 +1,41 @@
+// The e-map page of the main window: it holds the page's views and shows the one that
+// fits the current map of the data manager (the root view, or the map body for a map).
+#pragma once
+
+#include "client/emap/emap_body.h"
+#include "client/uikit/subject.h"
+#include "compat/uitk/container.h"
+
+class CEMapBodyRootUI;
+
+class EMapUI : public CContainerUI, public CObserver {
+public:
+    EMapUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env);
+    ~EMapUI() override;
+    const char* GetClass() const override { return "EMapUI"; }
+    void DoInit() override;
+    void DoEvent(TEventUI& event) override;
+    void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
+
+    int BindViews();
+    void ApplyView(uint8_t id);
+    // Called by the main window right after it shows the page.
+    void OnPageShown();
+    void OnKeyDown(int key);
+    // The data manager goes away before the page (the main window's end).
+    void ReleaseManager();
+    CEMapBodyUI* Body() const { return m_pBody; }
+    CEMapBodyRootUI* RootView() const { return m_pRoot; }
+
+    static constexpr UINT kTimerStartMap = 1, kTimerTreeSync = 2;
+
+private:
+    void OnTimer(UINT id);
+
+    CNCDataEMapManagerEx* m_pManager;
+    TEMapBodyEnv m_env;
+    CEMapBodyUI* m_pBody = nullptr;
+    CEMapBodyRootUI* m_pRoot = nullptr;
+    uint32_t m_bReady = 0;
+    bool m_bBuilt = false;
+};

@@ -1,0 +1,115 @@
+// A window that holds the e-map page as the main window does: it makes the page by its class
+// name, takes device drags on its drop target and hands them to the map body, and has a drag
+// source that starts an e-map drag of a camera.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "client/emap/emap_body_root.h"
+#include "client/emap/emap_ui.h"
+#include "client/uikit/mdl_drop_target.h"
+#include "client/uikit/wnd_base.h"
+#include "compat/uitk/data_object.h"
+#include "compat/uitk/drop_source.h"
+
+class CEMapHostWnd : public CWndBase, public IMDLDropWnd {
+public:
+    CEMapHostWnd(CNCDataEMapManagerEx* manager, uint32_t dragCode) : m_pManager(manager), m_dwDragCode(dragCode) {}
+    ~CEMapHostWnd() override {
+        m_drop.Revoke();
+        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+        if (m_pSource) m_pSource->Release();
+    }
+    const char* GetWindowClassName() const override { return "EMapHostWnd"; }
+    LPCSTR GetSkinFile() override {
+        return "<Window size=\"900,700\"><VerticalLayout><Button name=\"dragsrc\" height=\"24\" bkcolor=\"#FF2F7BD6\" "
+               "/>"
+               "<EMap name=\"emap\" /></VerticalLayout></Window>";
+    }
+    CControlUI* CreateControl(const char* cls) override {
+        if (cls && std::string(cls) == "EMap") return m_pPage = new EMapUI(m_pManager, Env());
+        return CWndBase::CreateControl(cls);
+    }
+    void InitWindow() override { m_drop.Register(m_hWnd, this); }
+    void Notify(TNotifyUI&) override {}
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_LBUTTONDOWN) {
+            POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+            CControlUI* c = m_PaintManager.FindControl(pt);
+            if (c && c->GetName() == "dragsrc") {
+                if (!m_pSource) m_pSource = new CDropSource;
+                char text[16];
+                snprintf(text, sizeof text, "%u", m_dwDragCode);
+                DWORD effect = 0;
+                UiDoDragText(text, m_pSource, &effect);
+                return 0;
+            }
+        }
+        return CWndBase::HandleMessage(msg, wParam, lParam);
+    }
+    bool OnMDLDrop(const char* text, uint32_t, uintptr_t, POINT screen) override {
+        ::ScreenToClient(m_hWnd, &screen);
+        return m_pPage && m_pPage->Body() && m_pPage->Body()->OnDrop(text, screen);
+    }
+    bool Open() {
+        if (!Create(nullptr, "emap host", WS_POPUP | WS_VISIBLE, 0, 0, 0, 900, 700)) return false;
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+        return true;
+    }
+
+    EMapUI* Page() const { return m_pPage; }
+    // The cameras' NVR states the data centre would report: online unless listed offline.
+    std::map<uint8_t, bool> offlineDevices;
+    bool answerYes = true;
+    std::vector<std::string> messages;
+    std::string dragName = "Gate camera";
+
+private:
+    TEMapBodyEnv Env() {
+        TEMapBodyEnv env;
+        env.cameraState = [this](uint8_t, uint8_t dev, uint8_t, bool* online) {
+            *online = !offlineDevices.count(dev);
+            return true;
+        };
+        env.nvrOfIns = [](uint8_t ins) { return ins == 1 ? 1 : -1; };
+        env.channelName = [this](uint8_t, uint8_t, uint8_t) { return dragName; };
+        env.nvrName = [](uint8_t) { return std::string("NVR 1"); };
+        env.message = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        env.confirm = [this](const std::string& text, const std::string&) {
+            messages.push_back(text);
+            return answerYes;
+        };
+        return env;
+    }
+
+    CNCDataEMapManagerEx* m_pManager;
+    uint32_t m_dwDragCode;
+    EMapUI* m_pPage = nullptr;
+    CMDLDropRegistration m_drop;
+    CDropSource* m_pSource = nullptr;
+};
+
+// A 24-bit BMP of w x h pixels: a colour ramp, so that every part of it differs.
+inline std::string RampBmp(int w, int h) {
+    const int row = (w * 3 + 3) & ~3;
+    std::string b(54 + size_t(row) * h, '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, uint32_t(b.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(w), 4);
+    put(22, uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t at = 54 + size_t(y) * row + size_t(x) * 3;
+            b[at] = char(x * 255 / w), b[at + 1] = char(y * 255 / h), b[at + 2] = char(128);
+        }
+    return b;
+}

@@ -1,0 +1,61 @@
+// An NVR alarm record reaching the e-map: what is stored, what is disposed of, and the
+// linked cameras the NVR's version reports.
+#include <gtest/gtest.h>
+
+#include "client/emap/emap_alarm_notice.h"
+#include "client/emap/tests/emap_test_support.h"
+
+namespace {
+
+TNvrAlarmInfo Record(uint8_t state, uint8_t dev, uint32_t type) {
+    TNvrAlarmInfo r;
+    r.abyHead[0] = state;
+    r.abyHead[1] = 1;
+    for (int i = 0; i < 4; ++i) r.abyHead[2 + i] = uint8_t(type >> (8 * i));
+    r.abyHead[10] = dev;
+    r.abyHead[17] = 0x44;
+    for (int i = 0; i < 128; ++i) r.aLink[i] = {uint32_t(i + 1), 1, 2};
+    r.adwTail[0] = 7, r.adwTail[1] = 9;
+    return r;
+}
+
+TEST(EMapAlarmNotice, RecordFields) {
+    const TEMapAlarmInfo a = EMapAlarmOfNvrRecord(Record(0, 5, 0x01020304), 12820);
+    EXPECT_EQ(a.byCategory, 1);
+    EXPECT_EQ(a.dwAlarmType, 0x01020304u);
+    EXPECT_EQ(a.byDevId, 5);
+    EXPECT_EQ(a.dwValue3, 0x44u);
+    EXPECT_EQ(a.atLink[127].dwValue, 128u);
+    EXPECT_EQ(a.dwValue4, 7u);
+    EXPECT_EQ(a.dwValue5, 9u);
+    const TEMapAlarmInfo older = EMapAlarmOfNvrRecord(Record(0, 5, 3), 12819);
+    EXPECT_EQ(older.atLink[63].dwValue, 64u);
+    EXPECT_EQ(older.atLink[64].dwValue, 0u);
+}
+
+TEST(EMapAlarmNotice, OnlyPlacedCamerasKeepAnAlarm) {
+    CTempDir dir{"emapalarm"};
+    CRecordingEMapManager mgr(dir.Path().string());
+    WriteBytes(dir.File("p.jpg"), FakeJpeg(100));
+    mgr.ReloadForUser(1);
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    mgr.CreateMap(a, 0);
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "m");
+    CopyEMapText(a.szPicPath, dir.File("p.jpg").c_str());
+    mgr.CreateMap(a, 1);
+    TEMapCameraInfoEx c;
+    c.byEMapId = 2, c.byNvrId = 3, c.byDevId = 5;
+    mgr.AddMonitorPoint(c);
+    mgr.Take();
+    EMapOnNvrAlarmNty(&mgr, Record(0, 6, 2), 3, 12820);  // no camera of device 6 on a map
+    EMapOnNvrAlarmNty(&mgr, Record(0, 0, 2), 3, 12820);  // device 0
+    EXPECT_TRUE(mgr.Take().empty());
+    EMapOnNvrAlarmNty(&mgr, Record(0, 5, 2), 3, 12820);
+    EMapOnNvrAlarmNty(&mgr, Record(1, 5, 2), 3, 12820);
+    EXPECT_EQ(mgr.Take(),
+              (EMapEvents{{HINT_EMAP_ALARM_ADD, EMapAlarmId(3, 5)}, {HINT_EMAP_ALARM_DEL, EMapAlarmId(3, 5)}}));
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The e-map page and its map body in a window, driven by real input on the headless back
+// end: showing a map, dropping, moving and deleting a camera, moving and resizing a child
+// map's zone, and the blinking of an alarmed camera.
+#include <gtest/gtest.h>
+
+#include "client/emap/tests/emap_host_wnd.h"
+#include "client/emap/tests/emap_test_support.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class EMapBodyTest : public uikittest::UikitTest {
+protected:
+    CTempDir dir{"emapbody"};
+    CRecordingEMapManager mgr{dir.Path().string()};
+    std::unique_ptr<CEMapHostWnd> host;
+    uint8_t area = 0, map = 0;
+
+    void SetUp() override {
+        UikitTest::SetUp();
+        CPaintManagerUI::SetResourcePath(EMAP_BIN_SKIN_DIR "/");
+        CPaintManagerUI::FreeLangStrings();
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        CPaintManagerUI::SetLanguage(3);
+        WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
+        mgr.ReloadForUser(1);
+        area = MakeMap(EMAP_TYPE_AREA, "Plant", 0, {});
+        map = MakeMap(EMAP_TYPE_PICTURE, "Gate", area, {});
+        mgr.SetEditMode(0);
+        host = std::make_unique<CEMapHostWnd>(&mgr, EMapDragCode(EMAP_DRAG_CAMERA, 1, 1, 0));
+        ASSERT_TRUE(host->Open());
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        host.reset();
+        UikitTest::TearDown();
+    }
+    uint8_t MakeMap(uint8_t type, const char* name, uint8_t parent, TEMapRect zone) {
+        TEMapAddInfo a;
+        a.Type = type;
+        a.LeftPos = zone.left, a.RightPos = zone.right, a.TopPos = zone.top, a.BottomPos = zone.bottom;
+        CopyEMapText(a.szName, name);
+        CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+        EXPECT_EQ(mgr.CreateMap(a, parent), 1);
+        return mgr.MapIds().back();
+    }
+    CEMapBodyUI* Body() { return host->Page()->Body(); }
+    // Selects the map and lets the body load its picture (a few of its 10 ms timer steps).
+    void Show(uint8_t id) {
+        mgr.SelectMap(id);
+        for (int i = 0; i < 20 && !(Body()->IsVisible() && Body()->PictureLoaded()); ++i) {
+            ua::PumpMessages();
+            ua::AdvanceClock(10);
+            ua::PumpMessages();
+        }
+    }
+    POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+    TEMapCameraInfoEx Camera() {
+        TEMapCameraInfoEx c;
+        EXPECT_EQ(mgr.GetMonitorPoint(EMapPointKey(map, 1, 1, 0), &c), 1);
+        return c;
+    }
+    corvane::win32::Image Shot() {
+        corvane::win32::Image img;
+        EXPECT_TRUE(ua::Capture(host->GetHWND(), &img));
+        return img;
+    }
+    // The box holding every pixel that differs between two pictures; empty when none.
+    RECT Difference(const corvane::win32::Image& a, const corvane::win32::Image& b) {
+        RECT d{INT32_MAX, INT32_MAX, -1, -1};
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (a.pixels[size_t(y) * a.width + x] != b.pixels[size_t(y) * a.width + x])
+                    d = {std::min<LONG>(d.left, x), std::min<LONG>(d.top, y), std::max<LONG>(d.right, x + 1),
+                         std::max<LONG>(d.bottom, y + 1)};
+        return d.right < 0 ? RECT{} : d;
+    }
+};
+
+TEST_F(EMapBodyTest, ThePageShowsTheRootViewOrThePictureOfTheCurrentMap) {
+    EXPECT_TRUE(host->Page()->RootView()->IsVisible());
+    EXPECT_FALSE(Body()->IsVisible());
+    Show(map);
+    EXPECT_TRUE(Body()->IsVisible());
+    EXPECT_FALSE(host->Page()->RootView()->IsVisible());
+    EXPECT_TRUE(Body()->PictureLoaded());
+    EXPECT_EQ(mgr.m_nPicWidth, 400);
+    Show(area);
+    EXPECT_FALSE(Body()->IsVisible());
+
+    // A data file whose picture is damaged leaves an empty view.
+    TEMapInfo r;
+    mgr.GetEMapInfo(map, &r);
+    std::string bytes = ReadBytes(r.EMapConfigFile);
+    bytes.resize(10240 + 100);
+    WriteBytes(r.EMapConfigFile, bytes);
+    Show(map);
+    EXPECT_TRUE(Body()->IsVisible());
+    EXPECT_FALSE(Body()->PictureLoaded());
+    Shot();
+}
+
+TEST_F(EMapBodyTest, DropMoveAndDeleteACamera) {
+    Show(map);
+    const RECT body = Body()->GetPos();
+    const POINT target{body.left + 300, body.top + 200};
+    ASSERT_TRUE(ua::DragBetween(host->GetHWND(), Centre(ua::FindControl(host->GetHWND(), "dragsrc")->GetPos()),
+                                host->GetHWND(), target));
+    ua::PumpMessages();
+    ASSERT_EQ(mgr.MapPointCount(map), 1);
+    EXPECT_EQ(mgr.m_byEditMode, 1) << "a drop switches editing on";
+    TEMapCameraInfoEx c = Camera();
+    EXPECT_STREQ(c.abyEleName, "Gate camera");
+    const POINT placed = Centre(Body()->CameraBox(c.Key()));
+    EXPECT_LE(std::abs(placed.x - target.x), 2);
+    EXPECT_LE(std::abs(placed.y - target.y), 2);
+    TEMapPointList back;
+    TEMapInfo r;
+    mgr.GetEMapInfo(map, &r);
+    ReadMapPoints(r.EMapConfigFile, map, 0, nullptr, back);
+    EXPECT_EQ(back.size(), 1u) << "the new camera is in the map's file";
+
+    // The same camera again is refused with the text of the camera already on this map.
+    ua::DragBetween(host->GetHWND(), Centre(ua::FindControl(host->GetHWND(), "dragsrc")->GetPos()), host->GetHWND(),
+                    {target.x + 100, target.y});
+    ua::PumpMessages();
+    ASSERT_EQ(host->messages.size(), 1u);
+    EXPECT_EQ(mgr.MapPointCount(map), 1);
+
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), placed, {placed.x + 120, placed.y + 60}));
+    ua::PumpMessages();
+    const POINT moved = Centre(Body()->CameraBox(c.Key()));
+    EXPECT_LE(std::abs(moved.x - (placed.x + 120)), 2);
+    EXPECT_LE(std::abs(moved.y - (placed.y + 60)), 2);
+
+    // The delete box above the icon's right side asks first; "no" keeps the camera.
+    const POINT del{moved.x + 20 - 1, moved.y - 19 - 1};
+    host->answerYes = false;
+    ua::ClickAt(host->GetHWND(), del);
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.MapPointCount(map), 1);
+    host->answerYes = true;
+    ua::ClickAt(host->GetHWND(), del);
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.MapPointCount(map), 0);
+}
+
+TEST_F(EMapBodyTest, ChildZonesMoveAndResize) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    mgr.SetEditMode(1);
+    ua::PumpMessages();
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const float w = float(p.right - p.left), h = float(p.bottom - p.top);
+    auto at = [&](float fx, float fy) {
+        return POINT{body.left + p.left + int(w * fx), body.top + p.top + int(h * fy)};
+    };
+    const POINT from = at(0.2f, 0.2f);
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), from, {from.x + int(w * 0.2f), from.y + int(h * 0.1f)}));
+    ua::PumpMessages();
+    TEMapInfo r;
+    mgr.GetEMapInfo(child, &r);
+    EXPECT_NEAR(r.LeftPos, 0.3f, 0.01f);
+    EXPECT_NEAR(r.RightPos, 0.5f, 0.01f);
+    EXPECT_NEAR(r.TopPos, 0.2f, 0.01f);
+    EXPECT_NEAR(r.BottomPos, 0.4f, 0.01f);
+
+    // The bottom-right handle resizes.
+    const POINT corner = at(r.RightPos, r.BottomPos);
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), corner, at(0.7f, 0.6f)));
+    ua::PumpMessages();
+    mgr.GetEMapInfo(child, &r);
+    EXPECT_NEAR(r.LeftPos, 0.3f, 0.01f);
+    EXPECT_NEAR(r.RightPos, 0.7f, 0.01f);
+    EXPECT_NEAR(r.BottomPos, 0.6f, 0.01f);
+}
+
+TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
+    TEMapCameraInfoEx c;
+    c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.5f, c.fYPos = 0.5f;
+    CopyEMapText(c.abyEleName, "Gate camera");
+    mgr.AddMonitorPoint(c);
+    mgr.SetEditMode(0);
+    Show(map);
+    TEMapAlarmInfo alarm;
+    alarm.dwAlarmType = 2, alarm.byDevId = 1;
+    mgr.AddAlarmData(EMapAlarmId(1, 1), alarm);
+    ua::PumpMessages();
+    const corvane::win32::Image a = Shot();
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    const corvane::win32::Image b = Shot();
+    RECT icon = Body()->CameraBox(c.Key());
+    const RECT d = Difference(a, b);
+    ASSERT_GT(d.right, 0) << "the icon changed";
+    EXPECT_GE(d.left, icon.left);
+    EXPECT_GE(d.top, icon.top);
+    EXPECT_LE(d.right, icon.right);
+    EXPECT_LE(d.bottom, icon.bottom);
+
+    mgr.DisposeAlarmData(EMapAlarmId(1, 1), alarm);
+    ua::PumpMessages();
+    const corvane::win32::Image still = Shot();
+    ua::AdvanceClock(500);
+    ua::PumpMessages();
+    EXPECT_EQ(Difference(still, Shot()).right, 0) << "the blinking ended";
+}
+
+}  // namespace

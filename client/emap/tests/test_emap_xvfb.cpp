@@ -1,0 +1,120 @@
+// The map body on an Xvfb screen through SDL2, in English: a map with an online, an offline
+// and an alarmed camera in browse and in edit mode (kept as tests/fixtures/emap_body_browse.png and emap_body_edit.png,
+// looked at by eye), and the alarmed icon blinking on the screen and nowhere else.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "client/emap/tests/emap_host_wnd.h"
+#include "client/emap/tests/emap_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/support/screen_shot.h"
+#include "testing/xvfb/xvfb_server.h"
+
+// SDL2's D-Bus connection keeps a buffer for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+namespace ua = corvane::uitk;
+namespace cw = corvane::win32;
+
+class EMapXvfbTest : public ::testing::Test {
+protected:
+    corvane_test::XvfbServer xvfb;
+    CTempDir dir{"emapxvfb"};
+    std::filesystem::path temp = dir.Path() / "grab";
+
+    bool StartScreen() {
+        if (!xvfb.Start()) return false;
+        setenv("DISPLAY", xvfb.Display().c_str(), 1);
+        EXPECT_TRUE(cw::SelectBackend("sdl"));
+        cw::UseRealClock();
+        CPaintManagerUI::SetResourcePath(EMAP_BIN_SKIN_DIR "/");
+        CPaintManagerUI::FreeLangStrings();
+        EXPECT_TRUE(CPaintManagerUI::LoadLangStrings());
+        CPaintManagerUI::SetLanguage(3);
+        std::filesystem::create_directories(temp);
+        return true;
+    }
+    cw::Image OnScreen(HWND hwnd) {
+        cw::Image shot;
+        EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &shot, temp.string()));
+        return shot;
+    }
+    void Keep(const cw::Image& shot, const char* file) {
+        const std::filesystem::path out =
+            std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "emap_screens";
+        std::filesystem::create_directories(out);
+        EXPECT_TRUE(cw::WritePng(shot, (out / file).string()));
+    }
+};
+
+TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
+    if (!StartScreen()) GTEST_SKIP() << "Xvfb could not start";
+    CRecordingEMapManager mgr(dir.Path().string());
+    WriteBytes(dir.File("plan.bmp"), RampBmp(640, 400));
+    mgr.ReloadForUser(1);
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Gate");
+    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+    ASSERT_EQ(mgr.CreateMap(a, 1), 1);
+    const uint8_t map = 2;
+    const char* names[] = {"Online", "Offline", "Alarm"};
+    for (uint8_t dev = 1; dev <= 3; ++dev) {
+        TEMapCameraInfoEx c;
+        c.byEMapId = map, c.byNvrId = 1, c.byDevId = dev, c.bShow = 1;
+        c.fXPos = 0.2f * dev, c.fYPos = 0.3f + 0.15f * dev;
+        CopyEMapText(c.abyEleName, names[dev - 1]);
+        ASSERT_EQ(mgr.AddMonitorPoint(c), 1);
+    }
+    mgr.SetEditMode(0);
+    CEMapHostWnd host(&mgr, 0);
+    host.offlineDevices[2] = true;
+    ASSERT_TRUE(host.Open());
+    HWND hwnd = host.GetHWND();
+    SetWindowPos(hwnd, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    mgr.SelectMap(map);
+    CEMapBodyUI* body = host.Page()->Body();
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return body->PictureLoaded();
+    }));
+    TEMapAlarmInfo alarm;
+    alarm.byDevId = 3;
+    mgr.AddAlarmData(EMapAlarmId(1, 3), alarm);
+    ua::PumpMessages();
+
+    // Two pictures of the screen half a blink apart differ inside the alarmed icon only.
+    const int phase = body->BlinkPhase();
+    cw::Image first = OnScreen(hwnd);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return body->BlinkPhase() != phase;
+    }));
+    cw::Image second = OnScreen(hwnd);
+    ASSERT_EQ(first.width, second.width);
+    RECT icon = body->CameraBox(EMapPointKey(map, 1, 3, 0));
+    bool changed = false;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x)
+            if (first.pixels[size_t(y) * first.width + x] != second.pixels[size_t(y) * first.width + x]) {
+                changed = true;
+                ASSERT_TRUE(x >= icon.left && x < icon.right && y >= icon.top && y < icon.bottom) << x << "," << y;
+            }
+    EXPECT_TRUE(changed);
+    Keep(first, "emap_body_browse.png");
+    mgr.SetEditMode(1);
+    ua::PumpMessages();
+    Keep(OnScreen(hwnd), "emap_body_edit.png");
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The e-map page against the simulated NVR: a map made through the data manager from a JPEG,
+// camera 1 dragged from the device tree onto it (its data file and companion as the layout
+// gives them), and an alarm of that camera sent by the simulator making its icon blink, and
+// only its icon, until the alarm ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "client/emap/emap_ini_file.h"
+#include "client/emap/emap_map_file.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+
+namespace acceptance {
+namespace {
+
+// The e-map page's option in the title bar, and the map body beside the device tree.
+constexpr int kEMapTabX = 495;
+const TRect kBody{282, 38, 1628, 978};
+
+std::string Bytes(const std::string& path) {
+    std::string out;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        fclose(f);
+    }
+    return out;
+}
+
+void Put32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+}
+
+// The simulator's alarm linkage notice of a device: raised (state 0) or cleared (1).
+std::string AlarmNotice(uint8_t state, uint8_t dev) {
+    std::string body(798, '\0');
+    body[0] = char(state);
+    body[1] = 1;
+    body[2] = 1;  // alarm type 1
+    body[10] = char(dev);
+    std::string hex;
+    char two[3];
+    for (unsigned char c : body) snprintf(two, sizeof two, "%02x", c), hex += two;
+    return "notify 16419 " + hex;
+}
+
+// Every pixel of the body that differs between two shots lies inside `box`; false when
+// nothing differs at all.
+bool DiffersOnlyInside(const TShot& a, const TShot& b, const TRect& box) {
+    bool any = false;
+    for (int y = kBody.y; y < kBody.y + kBody.h; ++y)
+        for (int x = kBody.x; x < kBody.x + kBody.w; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                if (x < box.x || x >= box.x + box.w || y < box.y || y >= box.y + box.h) return false;
+                any = true;
+            }
+    return any;
+}
+
+TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    // The client ends; a map of the administrator (user 1) is made from a JPEG.
+    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 10000, 20));
+    s.Desk().Stop();
+    const std::string data = s.RunDir() + "/data/corvane";
+    const std::string jpeg = s.RunDir() + "/plan.jpg";
+    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "testsrc2=size=800x600", "-frames:v", "1", jpeg}),
+              0);
+    std::string file;
+    {
+        CNCDataEMapManagerEx manager(nullptr, nullptr, data);
+        manager.ReloadForUser(1);
+        TEMapAddInfo a;
+        a.Type = EMAP_TYPE_AREA;
+        CopyEMapText(a.szName, "Plant");
+        ASSERT_EQ(manager.CreateMap(a, 0), 1);
+        a.Type = EMAP_TYPE_PICTURE;
+        CopyEMapText(a.szName, "Gate");
+        CopyEMapText(a.szPicPath, jpeg.c_str());
+        ASSERT_EQ(manager.CreateMap(a, 1), 1);
+        TEMapInfo gate;
+        ASSERT_EQ(manager.GetEMapInfo(2, &gate), 1);
+        file = gate.EMapConfigFile;
+        manager.SelectMap(2);
+        manager.ReleaseUserData();
+    }
+    ASSERT_TRUE(s.RestartDesk());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+
+    // The e-map page opens the map last shown; camera 1 is dropped on its middle.
+    s.Screen().Click(kEMapTabX, kTitleY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 10000, 100))
+        << "the map's picture is not shown";
+    const int x = kBody.CenterX(), y = kBody.CenterY();
+    s.Screen().Drag(kTreeX, TreeCameraY(1), x, y);
+    const std::string ini = CompanionIniPath(file);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        << "the dropped camera is not in the map's file";
+    s.Keep("emap_camera_placed");
+
+    // The data file: the head, the picture and one point item, as the layout gives them.
+    const std::string picture = Bytes(jpeg), got = Bytes(file);
+    ASSERT_EQ(got.size(), 10240 + picture.size() + 824);
+    CEMapIniFile text(ini);
+    const std::string cam = "TEMapCameraInfoEx10";
+    const uint8_t nvr = uint8_t(text.GetInt(cam, "byNvrId")), dev = uint8_t(text.GetInt(cam, "byDevId"));
+    const uint32_t key = 2u << 24 | uint32_t(nvr) << 16 | uint32_t(dev) << 8;
+    std::string head(10240, '\0');
+    Put32(head, 0, 11);
+    const uint32_t entries[3][9] = {{0, 1, 8192, 1, 0, 0, 0, 0, 0},
+                                    {1, 2, 10240, uint32_t(picture.size()), 0, 0, 0, 0, 0},
+                                    {10, 3, uint32_t(10240 + picture.size()), 824, key, 0, 0, 0, 0}};
+    for (const auto& e : entries)
+        for (int i = 0; i < 9; ++i) Put32(head, 128 + 36 * e[0] + 4 * i, e[i]);
+    EXPECT_EQ(got.substr(0, 10240), head);
+    EXPECT_EQ(got.substr(10240, picture.size()), picture);
+    std::string item = got.substr(10240 + picture.size());
+    EXPECT_EQ(uint8_t(item[4]), 2);
+    EXPECT_EQ(uint8_t(item[5]), 2) << "the map's top map";
+    EXPECT_EQ(uint8_t(item[6]), nvr);
+    EXPECT_EQ(uint8_t(item[7]), dev);
+    EXPECT_EQ(item[8], 0);
+    EXPECT_EQ(item.substr(20, 4), std::string(4, '\0')) << "the alarm state is stored as 0";
+    EXPECT_EQ(uint8_t(item[28]), 1) << "shown";
+    EXPECT_NEAR(text.GetFloat(cam, "fXPos"), 0.5f, 0.03f) << "dropped on the middle of the body";
+    EXPECT_NEAR(text.GetFloat(cam, "fYPos"), 0.5f, 0.03f);
+    EXPECT_EQ(text.GetInt("TEMapFileIndex10", "Value1"), int(key));
+    EXPECT_EQ(text.GetInt("TEMapFileIndex1", "Len"), int(picture.size()));
+
+    // The simulator raises the camera's alarm: its icon blinks, and nothing else changes.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), AlarmNotice(0, dev)).rfind("ok", 0), 0u);
+    const TRect icon{x - 34, y - 34, 68, 68};
+    bool blinked = corvane_test::WaitUntil(
+        [&] {
+            const TShot a = s.Screen().Shot();
+            usleep(500 * 1000);
+            return DiffersOnlyInside(a, s.Screen().Shot(), icon);
+        },
+        15000, 10);
+    EXPECT_TRUE(blinked) << "the alarmed camera's icon does not blink alone";
+    s.Keep("emap_camera_alarm");
+
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), AlarmNotice(1, dev)).rfind("ok", 0), 0u);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot a = s.Screen().Shot();
+            usleep(600 * 1000);
+            const TShot b = s.Screen().Shot();
+            return b.Changed(a, kBody) == 0.0;
+        },
+        15000, 10))
+        << "the icon still blinks after the alarm ended";
+}
+
+}  // namespace
+}  // namespace acceptance
