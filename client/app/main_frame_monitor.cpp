@@ -306,6 +306,10 @@ void CMainFrame::ShowInfoTips(const std::string& text, bool show, bool longTip) 
 void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
     if (!node) return;
+    // The TV-wall tree's NVR rows share the node kind; their double click only picks the
+    // wall's NVR (the item's own notification).
+    CMonitorListUI* wallTree = m_pTvWallPage ? m_pTvWallPage->TvWallTree() : nullptr;
+    if (wallTree && wallTree->GetItemIndex(row) >= 0) return;
     if (node->type == DEVTREE_NODE_NVR) {
         if (auto* nvr = reinterpret_cast<CNcNvrData*>(node->key)) MonitorWndsToggleNvrConnection(nvr->m_byInsId);
         return;
