@@ -90,6 +90,7 @@ public:
     // title's arrow keys for its focus pane's camera.
     void BeginPaneDrag(CMonitorBodyPaneUI* pane) override;
     void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override;
+    void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
     void CloseSingleFullScreen() override;
     bool IsVisibleFullScreen() const override;
     void OnPaneKey(UINT msg, WPARAM key) override;

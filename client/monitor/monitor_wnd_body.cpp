@@ -65,6 +65,8 @@ bool CMonitorWndBodyOwner::IsDevInAlarm(uint16_t ins, uint8_t dev) {
 
 void CMonitorWndBodyOwner::ShowChnRollVisit(CMonitorBodyPaneUI* pane) { MonitorWndsShowChnRollVisit(m_pWnd, pane); }
 
+void CMonitorWndBodyOwner::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pWnd, pane); }
+
 bool CMonitorWndBodyOwner::SchemeRollFlag() {
     CNcLocalDataCenter* center = Center(m_pWnd);
     return center ? center->m_dwCycleRunning != 0 : m_bSchemeRoll;
@@ -180,6 +182,16 @@ void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
         wnd->CenterWindow();
     }
     ShowWindow(slot->GetHWND(), SW_SHOW);
+}
+
+void MonitorWndsShowStreamInfo(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane) {
+    if (!asking || !pane) return;
+    CMonitorWndBase* shows = MonitorWndsFindByPaneIndex(pane->PaneIndex(), asking->m_pRegistry);
+    if (!shows) shows = asking;
+    if (TMonitorWndRegistry* reg = shows->m_pRegistry)
+        for (CMonitorWndBase* w : reg->monitorWnds)
+            if (w != shows) MonitorToolDestroy(w, EMonitorTool::StreamInfo);
+    shows->ShowStreamInfo(pane);
 }
 
 // ---- the window's pane side ----

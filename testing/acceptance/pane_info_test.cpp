@@ -1,0 +1,33 @@
+// The information button of a live pane in the main window opens the stream information of
+// the camera that the pane plays: its window shows, with its values drawn.
+#include <gtest/gtest.h>
+
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+
+namespace acceptance {
+namespace {
+
+TEST(PaneInfo, TheInformationButtonOpensTheStreamInformation) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    s.Screen().Click(kFixedBarsX, kBarY);
+    s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100));
+
+    // As with the stop button, a loaded machine may show the pane's bar a moment late.
+    TWindow info;
+    for (int attempt = 0; attempt < 5 && !info.id; attempt++) {
+        s.Screen().Click(PaneToolX(2, 0, kPaneInfoButton), PaneToolY(2, 0));
+        s.Screen().WaitWindow("MonitroWndStreamInfo", 4000, &info);
+    }
+    ASSERT_NE(info.id, 0u) << "the pane's information button opens no window";
+    // Its caption, labels and values are drawn (a window that never painted is one colour).
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(info.rect, 8) >= 4; }, 10000, 100))
+        << "the stream information window shows nothing";
+}
+
+}  // namespace
+}  // namespace acceptance
