@@ -15,6 +15,7 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
@@ -250,6 +251,8 @@ void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
         AddEncoderItems(tree, node, nvr);
     }
 }
+
+void CMainFrame::MonitorWndsRebrowseNvrPanes(uint16_t insId) { ::MonitorWndsRebrowseNvrPanes(m_pRegistry, insId); }
 
 void CMainFrame::MonitorWndsOnUserInfoChanged(WPARAM wParam) {
     MonitorWndsRebuildNvrTree(uint16_t((wParam >> 16) & 0xFF));

@@ -168,6 +168,7 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
     f.OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
     f.RebuildNvrDevTree(ins);
+    f.MonitorWndsRebrowseNvrPanes(ins);
     f.RefreshPlayback(ins);
     ForMainWndDisps(nvr->GetManagerDisp(), [&](IDispEvent* d) { d->SetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
     f.SyncNetPortConfig(ins);

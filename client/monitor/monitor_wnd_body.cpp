@@ -2,6 +2,8 @@
 // panes it shows with the pool's play windows, the layout of the range, the picture style
 // and the focus pane's play info.
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -17,6 +19,7 @@
 #include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -192,6 +195,21 @@ void MonitorWndsShowStreamInfo(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane
         for (CMonitorWndBase* w : reg->monitorWnds)
             if (w != shows) MonitorToolDestroy(w, EMonitorTool::StreamInfo);
     shows->ShowStreamInfo(pane);
+}
+
+void CMonitorWndBase::OnEncoderListBuilt(uint16_t insId) {
+    CMonitorBodyUI* body = GetMonitorBody();
+    CNcLocalDataCenter* center = Center(this);
+    const TSchemeInfo* current = center ? center->GetViewSchemeByIndex(0) : nullptr;
+    if (!body || !current || !FindNvrTreeItem(GetDevTree(), insId, nullptr, nullptr)) return;
+    // A copy: each pane takes its entry out of the table and writes it back.
+    std::vector<TPaneViewInfo> views(std::begin(current->atPane), std::end(current->atPane));
+    body->OnSyncDataSucceed(insId, views.data(), int(views.size()));
+}
+
+void MonitorWndsRebrowseNvrPanes(const TMonitorWndRegistry* reg, uint16_t insId) {
+    if (!reg || insId == 0 || insId == 255) return;
+    for (CMonitorWndBase* w : reg->monitorWnds) w->OnEncoderListBuilt(insId);
 }
 
 // ---- the window's pane side ----
