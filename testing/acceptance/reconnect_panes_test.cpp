@@ -17,13 +17,7 @@ TRect PaneTitle(int side, int index) {
 
 TEST(ReconnectPanes, ALostPanePlaysAgainOnceTheNvrIsBack) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    s.Screen().Click(kFixedBarsX, kBarY);
-    s.Screen().DoubleClick(kTreeX, TreeCameraY(2));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100))
-        << "the camera does not play in the first pane";
+    ASSERT_TRUE(s.StartPlaying(2, true));
 
     ASSERT_TRUE(s.StopSim());
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(PaneInside(2, 0), 8) < 3; }, 60000, 200))

@@ -48,12 +48,7 @@ TEST(TvWall, TheEncodersGroupOpensOnTheNvrsCameras) {
 
 TEST(TvWall, OkOnTheNoRightMessageOnlyClosesIt) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100))
-        << "the camera does not play";
+    ASSERT_TRUE(s.StartPlaying(1, false));
     const TShot live = s.Screen().Shot();
     s.Screen().Click(kTvWallTabX, kTitleY);
     ASSERT_TRUE(ShowsTvWallPage(s, live)) << "the TV-wall page does not show";
