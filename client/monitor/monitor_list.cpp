@@ -5,6 +5,7 @@
 
 #include "client/monitor/enc_list_order.h"
 #include "client/uikit/client_notify.h"
+#include "compat/uitk/paint_manager.h"
 
 const char kMonitorListExpandImage[] = "monitor_list_expand_icon.png";
 const char kMonitorListFoldImage[] = "monitor_list_fold_icon.png";
@@ -19,6 +20,9 @@ const char* const kItemNames[DEVTREE_NODE_LAST + 1] = {
     nullptr,        "AreaItemLabel", "NvrItemLabel", "EncItemLabel", "DevItemLabel",
     "DevItemLabel", "DevItemLabel",  "ChnItemLabel", "ChnItemLabel",
 };
+
+// The TV-wall tree's decoder and encoder groups.
+constexpr int kDecGroupType = 4, kEncGroupType = 6;
 
 bool IsTvWallDev(int type) { return type >= DEVTREE_NODE_TVWALL_DEV_FIRST && type <= DEVTREE_NODE_TVWALL_DEV_LAST; }
 
@@ -53,6 +57,16 @@ public:
         if (OnExpandIcon()) m_sCommand = kTvWallDevItemExpand;
         ReportCommand(uinotify::kTvwallListDevItemClick);
         return true;
+    }
+    // The two group rows under an NVR take their names from the language tables.
+    void ReloadLangText() override {
+        CMonitorListItemUI::ReloadLangText();
+        TDevTreeNode* node = m_bDevice && m_pRow ? CMonitorListUI::NodeOfRow(m_pRow) : nullptr;
+        const int text = !node ? 0 : node->type == kDecGroupType ? 57 : node->type == kEncGroupType ? 58 : 0;
+        if (!text) return;
+        const char* name = CPaintManagerUI::GetLangString(text);
+        node->name = name ? name : "";
+        SetDisplayName(node->name);
     }
     void DoEvent(TEventUI& event) override {
         if (PassOnUnwantedMouse(event)) return;
