@@ -160,7 +160,7 @@ void CMonitorWndBase::ShowLayoutStyleWnd() {
     auto* wnd = static_cast<CMonitorWndLayoutStyle*>(slot);
     wnd->CenterWindow();
     wnd->InitButtons();
-    ShowWindow(wnd->GetHWND(), SW_SHOW);
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
 }
 
 void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
@@ -184,7 +184,7 @@ void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
         slot = wnd;
         wnd->CenterWindow();
     }
-    ShowWindow(slot->GetHWND(), SW_SHOW);
+    ::ShowWindow(slot->GetHWND(), SW_SHOW);
 }
 
 void MonitorWndsShowStreamInfo(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane) {

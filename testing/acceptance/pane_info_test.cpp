@@ -19,6 +19,8 @@ TEST(PaneInfo, TheInformationButtonOpensTheStreamInformation) {
         s.Screen().WaitWindow("MonitroWndStreamInfo", 4000, &info);
     }
     ASSERT_NE(info.id, 0u) << "the pane's information button opens no window";
+    // The main window stays as it was, filling the screen.
+    EXPECT_EQ(s.Screen().Find("Corvane Desk").rect.w, s.Screen().Shot().w) << "the main window changes its size";
     // Its caption, labels and values are drawn (a window that never painted is one colour).
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(info.rect, 8) >= 4; }, 10000, 100))
         << "the stream information window shows nothing";
