@@ -232,6 +232,7 @@ public:
     CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
     void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
     void MonitorWndsRebuildNvrTree(uint16_t insId) override;
+    void MonitorWndsRebrowseNvrPanes(uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     INcLiveSink* LiveSink() override;

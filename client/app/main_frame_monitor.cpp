@@ -15,6 +15,7 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
@@ -242,6 +243,8 @@ void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
     }
 }
 
+void CMainFrame::MonitorWndsRebrowseNvrPanes(uint16_t insId) { ::MonitorWndsRebrowseNvrPanes(m_pRegistry, insId); }
+
 void CMainFrame::MonitorWndsOnUserInfoChanged(WPARAM wParam) {
     MonitorWndsRebuildNvrTree(uint16_t((wParam >> 16) & 0xFF));
 }
@@ -297,6 +300,10 @@ void CMainFrame::ShowInfoTips(const std::string& text, bool show, bool longTip) 
 void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
     if (!node) return;
+    // The TV-wall tree's NVR rows share the node kind; their double click only picks the
+    // wall's NVR (the item's own notification).
+    CMonitorListUI* wallTree = m_pTvWallPage ? m_pTvWallPage->TvWallTree() : nullptr;
+    if (wallTree && wallTree->GetItemIndex(row) >= 0) return;
     if (node->type == DEVTREE_NODE_NVR) {
         if (auto* nvr = reinterpret_cast<CNcNvrData*>(node->key)) MonitorWndsToggleNvrConnection(nvr->m_byInsId);
         return;

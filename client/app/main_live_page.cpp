@@ -8,6 +8,7 @@
 #include "client/liveview/monitor_local_recorder.h"
 #include "client/monitor/pane_split.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/uikit/nvr_message_box.h"
 
 int CLivePaneLink::OnBeginViewRes(WPARAM wParam, LPARAM lParam) {
@@ -197,6 +198,8 @@ void CMainLivePage::ShowPaneTitleBars() {
     for (int i = 0; m_pBody && i < m_pBody->RangeSize(); ++i)
         if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->ShowTitleBars(m_pFrame->m_bFloatingBars);
 }
+
+void CMainLivePage::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pFrame, pane); }
 
 void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
 

@@ -168,6 +168,7 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
     f.OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
     if (INcTvWallSink* tv = f.TvWallSink()) tv->RebuildNvrDevTree(ins);
+    f.MonitorWndsRebrowseNvrPanes(ins);
     if (INcPlaybackSink* playback = f.PlaybackSink()) playback->RefreshPlayback(ins);
     ForMainWndDisps(nvr->GetManagerDisp(), [&](IDispEvent* d) { d->SetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
     f.SyncNetPortConfig(ins);

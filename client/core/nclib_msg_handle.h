@@ -140,6 +140,8 @@ public:
     virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
     virtual void OnSyncEndViews(uint16_t) {}
     virtual void MonitorWndsRebuildNvrTree(uint16_t) {}
+    // The panes of every monitor window that show the NVR's cameras browse them again.
+    virtual void MonitorWndsRebrowseNvrPanes(uint16_t) {}
     virtual void SyncNetPortConfig(uint16_t) {}
     // The two default-password dialogs; 2 when the user declined.
     virtual int RunDefaultPwdTips(uint16_t, const uint8_t*) { return 0; }

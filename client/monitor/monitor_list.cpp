@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "client/monitor/enc_list_order.h"
+#include "client/uikit/client_notify.h"
+#include "compat/uitk/paint_manager.h"
 
 const char kMonitorListExpandImage[] = "monitor_list_expand_icon.png";
 const char kMonitorListFoldImage[] = "monitor_list_fold_icon.png";
+const char kTvWallDevItemExpand[] = "tvwall_list_dev_item_expand";
 
 namespace {
 
@@ -17,6 +20,9 @@ const char* const kItemNames[DEVTREE_NODE_LAST + 1] = {
     nullptr,        "AreaItemLabel", "NvrItemLabel", "EncItemLabel", "DevItemLabel",
     "DevItemLabel", "DevItemLabel",  "ChnItemLabel", "ChnItemLabel",
 };
+
+// The TV-wall tree's decoder and encoder groups.
+constexpr int kDecGroupType = 4, kEncGroupType = 6;
 
 bool IsTvWallDev(int type) { return type >= DEVTREE_NODE_TVWALL_DEV_FIRST && type <= DEVTREE_NODE_TVWALL_DEV_LAST; }
 
@@ -35,13 +41,41 @@ CControlUI* FindByName(CControlUI* parent, const char* name) {
     return nullptr;
 }
 
-// The item of a TV-wall decoder or channel row: expand icon, picture and name.
+// The item of a TV-wall decoder or channel row: expand icon, picture and name. A device row
+// (a group or a decoder) reports a click on its expand icon.
 class CTvWallListItemUI : public CMonitorListItemUI {
 public:
+    explicit CTvWallListItemUI(bool device) : m_bDevice(device) {}
     const char* GetClass() const override { return "TvWallListItemUI"; }
     void LayoutParts() override {
         LayoutLeadingParts(false);
         m_rcText = RECT{m_rcPicture.right + m_nGap, m_rcItem.top + 2, m_rcItem.right - m_nGap, m_rcItem.bottom - 1};
+    }
+    bool Activate() override {
+        if (!IsVisible() || !IsEnabled()) return false;
+        if (!GetManager() || !m_bDevice) return true;
+        if (OnExpandIcon()) m_sCommand = kTvWallDevItemExpand;
+        ReportCommand(uinotify::kTvwallListDevItemClick);
+        return true;
+    }
+    // The two group rows under an NVR take their names from the language tables.
+    void ReloadLangText() override {
+        CMonitorListItemUI::ReloadLangText();
+        TDevTreeNode* node = m_bDevice && m_pRow ? CMonitorListUI::NodeOfRow(m_pRow) : nullptr;
+        const int text = !node ? 0 : node->type == kDecGroupType ? 57 : node->type == kEncGroupType ? 58 : 0;
+        if (!text) return;
+        const char* name = CPaintManagerUI::GetLangString(text);
+        node->name = name ? name : "";
+        SetDisplayName(node->name);
+    }
+    void DoEvent(TEventUI& event) override {
+        if (PassOnUnwantedMouse(event)) return;
+        if (m_bDevice && event.Type == UIEVENT_BUTTONUP && GetManager() && OnExpandIcon()) Activate();
+        if (m_bDevice && event.Type == UIEVENT_SETCURSOR && GetManager()) {
+            SetCursor(LoadCursor(nullptr, OnExpandIcon() ? IDC_HAND : IDC_ARROW));
+            return;
+        }
+        CMonitorListItemUI::DoEvent(event);
     }
 
 protected:
@@ -50,6 +84,10 @@ protected:
         if (!m_sPicture.empty()) DrawPart(dc, m_rcPicture, PictureHtml(m_sPicture), color);
         DrawPart(dc, m_rcText, m_sName, color);
     }
+
+private:
+    bool OnExpandIcon() { return !m_sExpandIcon.empty() && CursorIn(m_rcExpand); }
+    bool m_bDevice;
 };
 
 CMonitorListItemUI* NewItem(int type) {
@@ -57,7 +95,7 @@ CMonitorListItemUI* NewItem(int type) {
         case DEVTREE_NODE_AREA: return new CMonitorListAreaItemUI();
         case DEVTREE_NODE_NVR: return new CMonitorListNvrItemUI();
         case DEVTREE_NODE_ENC: return new CMonitorListEncItemUI();
-        default: return new CTvWallListItemUI();
+        default: return new CTvWallListItemUI(IsTvWallDev(type));
     }
 }
 

@@ -123,6 +123,8 @@ private:
 
 extern const char kMonitorListExpandImage[];
 extern const char kMonitorListFoldImage[];
+// The command a TV-wall device row reports for a click on its expand icon.
+extern const char kTvWallDevItemExpand[];
 
 // The record-mode icon of a device node's record-mode state: 1 -> 381, 2 -> 384, 3 -> 383,
 // anything else 382.

@@ -90,6 +90,7 @@ public:
     // title's arrow keys for its focus pane's camera.
     void BeginPaneDrag(CMonitorBodyPaneUI* pane) override;
     void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override;
+    void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
     void CloseSingleFullScreen() override;
     bool IsVisibleFullScreen() const override;
     void OnPaneKey(UINT msg, WPARAM key) override;
@@ -251,6 +252,9 @@ public:
     void ShowLayoutStyleWnd();
     // The stream information of a pane's play window (one window, moved to the new pane).
     void ShowStreamInfo(CMonitorBodyPaneUI* pane);
+    // The NVR's device level is built again after its data was synchronised: every pane of
+    // this window that the current view gives a camera of that NVR browses it again.
+    void OnEncoderListBuilt(uint16_t insId);
     // A double click on a device row browses it in the first idle pane of the range (the
     // layout grows when that pane is not shown); true when the row was a device row.
     bool OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg);

@@ -2,6 +2,8 @@
 // panes it shows with the pool's play windows, the layout of the range, the picture style
 // and the focus pane's play info.
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -17,6 +19,7 @@
 #include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -64,6 +67,8 @@ bool CMonitorWndBodyOwner::IsDevInAlarm(uint16_t ins, uint8_t dev) {
 }
 
 void CMonitorWndBodyOwner::ShowChnRollVisit(CMonitorBodyPaneUI* pane) { MonitorWndsShowChnRollVisit(m_pWnd, pane); }
+
+void CMonitorWndBodyOwner::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pWnd, pane); }
 
 bool CMonitorWndBodyOwner::SchemeRollFlag() {
     CNcLocalDataCenter* center = Center(m_pWnd);
@@ -155,7 +160,7 @@ void CMonitorWndBase::ShowLayoutStyleWnd() {
     auto* wnd = static_cast<CMonitorWndLayoutStyle*>(slot);
     wnd->CenterWindow();
     wnd->InitButtons();
-    ShowWindow(wnd->GetHWND(), SW_SHOW);
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
 }
 
 void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
@@ -179,7 +184,32 @@ void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
         slot = wnd;
         wnd->CenterWindow();
     }
-    ShowWindow(slot->GetHWND(), SW_SHOW);
+    ::ShowWindow(slot->GetHWND(), SW_SHOW);
+}
+
+void MonitorWndsShowStreamInfo(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane) {
+    if (!asking || !pane) return;
+    CMonitorWndBase* shows = MonitorWndsFindByPaneIndex(pane->PaneIndex(), asking->m_pRegistry);
+    if (!shows) shows = asking;
+    if (TMonitorWndRegistry* reg = shows->m_pRegistry)
+        for (CMonitorWndBase* w : reg->monitorWnds)
+            if (w != shows) MonitorToolDestroy(w, EMonitorTool::StreamInfo);
+    shows->ShowStreamInfo(pane);
+}
+
+void CMonitorWndBase::OnEncoderListBuilt(uint16_t insId) {
+    CMonitorBodyUI* body = GetMonitorBody();
+    CNcLocalDataCenter* center = Center(this);
+    const TSchemeInfo* current = center ? center->GetViewSchemeByIndex(0) : nullptr;
+    if (!body || !current || !FindNvrTreeItem(GetDevTree(), insId, nullptr, nullptr)) return;
+    // A copy: each pane takes its entry out of the table and writes it back.
+    std::vector<TPaneViewInfo> views(std::begin(current->atPane), std::end(current->atPane));
+    body->OnSyncDataSucceed(insId, views.data(), int(views.size()));
+}
+
+void MonitorWndsRebrowseNvrPanes(const TMonitorWndRegistry* reg, uint16_t insId) {
+    if (!reg || insId == 0 || insId == 255) return;
+    for (CMonitorWndBase* w : reg->monitorWnds) w->OnEncoderListBuilt(insId);
 }
 
 // ---- the window's pane side ----
@@ -368,7 +398,7 @@ bool CMonitorWndBase::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t*
 
 void CMonitorWndBase::HideAllPanePlayWnds() {
     for (HWND play : m_vecHostedPlayWnds)
-        if (IsWindow(play)) ShowWindow(play, SW_HIDE);
+        if (IsWindow(play)) ::ShowWindow(play, SW_HIDE);
 }
 
 void CMonitorWndBase::ShowAllPanePlayWnds() {

@@ -77,7 +77,7 @@ void CMonitorWndBase::BeginPaneDrag(CMonitorBodyPaneUI* pane, int dx, int dy) {
     const RECT at = ToScreen(m_hWnd, rc);
     SetWindowPos(m_pDragWnd->GetHWND(), HWND_TOP, at.left + dx, at.top + dy, at.right - at.left, at.bottom - at.top,
                  SWP_NOACTIVATE);
-    ShowWindow(m_pDragWnd->GetHWND(), SW_SHOWNOACTIVATE);
+    ::ShowWindow(m_pDragWnd->GetHWND(), SW_SHOWNOACTIVATE);
 }
 
 void CMonitorWndBase::MoveDragPicture() {

@@ -22,6 +22,13 @@ CMonitorBodyPaneUI* MonitorWndsGetPaneByIndex(const TMonitorWndRegistry* reg, in
 // or 255 or when none matches.
 CMonitorWndPanePlay* MonitorWndsFindPanePlayWnd(uint16_t insId, const TMonitorWndRegistry* reg, uint8_t dev,
                                                 uint8_t chn, bool inCall);
+// A pane's stream information: the window that shows the pane (the asking one when none is
+// registered for it, as a full-screen window) opens it for the pane's play window, every
+// other registered window closes its own.
+void MonitorWndsShowStreamInfo(CMonitorWndBase* asking, CMonitorBodyPaneUI* pane);
+// An NVR's data was synchronised: the panes of every window that show its cameras browse
+// them again.
+void MonitorWndsRebrowseNvrPanes(const TMonitorWndRegistry* reg, uint16_t insId);
 // Every split window is pre-closed and told to close.
 void MonitorWndsCloseSplitWnds(const TMonitorWndRegistry* reg);
 

@@ -249,7 +249,8 @@ void CTvWallPage::RemoveTvWallNvr(uint16_t insId) {
 }
 
 void CTvWallPage::OnTvWallDevItemExpand(TNotifyUI& msg) {
-    if (!msg.pSender || std::strcmp(msg.pSender->GetName().GetData(), "tvwall_list_dev_item_expand") != 0) return;
+    auto* item = dynamic_cast<CMonitorListItemUI*>(msg.pSender);
+    if (!item || item->GetCommand() != kTvWallDevItemExpand) return;
     CMonitorListUI* tree = TvWallTree();
     for (CControlUI* c = msg.pSender->GetParent(); c && tree; c = c->GetParent()) {
         TDevTreeNode* node = CMonitorListUI::NodeOfRow(c);

@@ -190,4 +190,19 @@ bool CDeskSession::WaitTreeFilled(int timeoutMs) {
                                    100);
 }
 
+bool CDeskSession::StartPlaying(int camera, bool fixedBars) {
+    if (!Start() || !LogIn()) return false;
+    if (!WaitTreeFilled()) {
+        ADD_FAILURE() << "the device tree shows no cameras";
+        return false;
+    }
+    if (fixedBars) Screen().Click(kFixedBarsX, kBarY);
+    Screen().DoubleClick(kTreeX, TreeCameraY(camera));
+    if (!corvane_test::WaitUntil([&] { return ShowsVideo(Screen().Shot(), PaneInside(2, 0)); }, 20000, 100)) {
+        ADD_FAILURE() << "the camera does not play in the first pane";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace acceptance

@@ -64,6 +64,10 @@ public:
     // Waits until the device tree shows more than it did before the last login (the NVR's
     // cameras).
     bool WaitTreeFilled(int timeoutMs = 20000);
+    // Started and logged in, then camera `n` of the tree double-clicked (the panes' bars
+    // shown fixed first when `fixedBars`) until it plays in the first of the four panes;
+    // the step that failed is reported.
+    bool StartPlaying(int camera, bool fixedBars);
 
 private:
     bool StartSimProcess();

@@ -32,6 +32,17 @@ inline int PaneToolY(int side, int index) { return Pane(side, index).y + Pane(si
 inline constexpr int kPaneGrabButton = 4, kPaneInfoButton = 5, kPaneRecordButton = 7;
 inline int PaneToolX(int side, int index, int button) { return Pane(side, index).x + 17 + 24 * button; }
 
+// The title bar's page tabs.
+inline constexpr int kLiveTabX = 240, kTvWallTabX = 625;
+// The TV-wall page's device tree: the NVR's row with its expand icon, then its decoder and
+// encoder groups one row below the other (the encoder group's expand icon a little further
+// in), and the rows under them: the third and fourth camera rows, clear of a tooltip that
+// the rows above may show.
+inline constexpr int kWallTreeNvrX = 337, kWallTreeNvrY = 47, kWallTreeExpandX = 294;
+inline constexpr int kWallTreeEncodersExpandX = 306, kWallTreeEncodersY = 100;
+inline const TRect kWallTreeGroups{285, 56, 230, 52};
+inline const TRect kWallTreeUnderEncoders{285, 165, 230, 50};
+
 // The bottom bar.
 inline constexpr int kBarY = 1035;
 inline constexpr int kOnePaneX = 330, kFourPanesX = 435, kNinePanesX = 541, kSixteenPanesX = 647;

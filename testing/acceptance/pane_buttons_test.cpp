@@ -10,12 +10,7 @@ namespace {
 
 TEST(PaneButtons, TheStopButtonOfAPaneEndsItsView) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    s.Screen().Click(kFixedBarsX, kBarY);
-    s.Screen().DoubleClick(kTreeX, TreeCameraY(1));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), PaneInside(2, 0)); }, 20000, 100));
+    ASSERT_TRUE(s.StartPlaying(1, true));
 
     // A loaded machine may show the pane's bar a moment after its video: click again then,
     // as an operator would.

@@ -22,6 +22,7 @@ public:
         return 1;
     }
     void OnSyncEndViews(uint16_t) override { log.push_back("views"); }
+    void MonitorWndsRebrowseNvrPanes(uint16_t) override { log.push_back("rebrowse"); }
     int RunDefaultPwdTips(uint16_t, const uint8_t*) override {
         log.push_back("tips");
         return tips;
@@ -102,12 +103,12 @@ TEST_F(BaseHandler, SynchronisationStatesAndTheDefaultPasswordCheck) {
     std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
     f.tips = 2;  // the operator declines
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
-    EXPECT_EQ(f.log, (Strings{"label", "views", "tips"}));
+    EXPECT_EQ(f.log, (Strings{"label", "views", "rebrowse", "tips"}));
     f.log.clear();
     f.tips = 1;
     std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
     h.Handle(nullptr, WM_NCLIB_SYNCDATA_STATE_NTY, W(0, m_ins), 22);
-    EXPECT_EQ(f.log, (Strings{"label", "views", "tips", "modify"}));
+    EXPECT_EQ(f.log, (Strings{"label", "views", "rebrowse", "tips", "modify"}));
     f.log.clear();
     h.Handle(nullptr, WM_NCLIB_DISC_OSP_NTY, W(0, m_ins), 0);
     EXPECT_EQ(f.log, (Strings{"disconnected"}));

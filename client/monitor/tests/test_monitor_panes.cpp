@@ -360,6 +360,18 @@ TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsBut
     uikittest::ua::PumpMessages();
     EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::RollVisit), nullptr);
 
+    // The pane's stream window, asked from any window, opens in the window that shows the
+    // pane and closes the one the other window had.
+    main->ShowStreamInfo(main->GetPaneByIndex(0));
+    ASSERT_NE(MonitorToolSlot(main, EMonitorTool::StreamInfo), nullptr);
+    MonitorWndsShowStreamInfo(main, splitPane);
+    uikittest::ua::PumpMessages();
+    EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::StreamInfo), nullptr);
+    CWindowWnd* splitInfo = MonitorToolSlot(split, EMonitorTool::StreamInfo);
+    ASSERT_NE(splitInfo, nullptr);
+    EXPECT_TRUE(IsWindowVisible(splitInfo->GetHWND()));
+    DestroyWindow(splitInfo->GetHWND());
+
     // One channel-group window: opening it again replaces the old one; its end clears the slot.
     MonitorWndShowGroupSetting(main);
     CWindowWnd* group = MonitorToolSlot(main, EMonitorTool::GroupSetting);
