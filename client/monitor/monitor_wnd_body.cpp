@@ -368,7 +368,7 @@ bool CMonitorWndBase::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t*
 
 void CMonitorWndBase::HideAllPanePlayWnds() {
     for (HWND play : m_vecHostedPlayWnds)
-        if (IsWindow(play)) ShowWindow(play, SW_HIDE);
+        if (IsWindow(play)) ::ShowWindow(play, SW_HIDE);
 }
 
 void CMonitorWndBase::ShowAllPanePlayWnds() {
