@@ -11,20 +11,9 @@
 namespace acceptance {
 namespace {
 
-constexpr int kPlaybackTabX = 372, kPlaybackListX = 360, kPlaybackNvrY = 74, kPlaybackFirstCameraY = 98;
-
 // The width of the dark text drawn on the row centred at `y` between x0 and x1 (0 for none).
 int TextWidth(const TShot& s, int x0, int x1, int y) {
-    int left = x1, right = x0 - 1;
-    for (int yy = y - 7; yy <= y + 7; yy++)
-        for (int x = x0; x <= x1; x++) {
-            const uint32_t p = s.At(x, yy);
-            if (((p >> 16) & 0xFF) < 110 && ((p >> 8) & 0xFF) < 110 && (p & 0xFF) < 110) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-    return right >= left ? right - left + 1 : 0;
+    return DarkTextWidth(s, TRect{x0, y - 7, x1 - x0 + 1, 15}, 0x6E6E6E);
 }
 
 TEST(CameraNames, TheTreeAndThePlaybackListNameACameraAlike) {
@@ -37,15 +26,7 @@ TEST(CameraNames, TheTreeAndThePlaybackListNameACameraAlike) {
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] { return (inTree = TextWidth(s.Screen().Shot(), 58, 260, TreeCameraY(1))) > 0; }, 10000, 100));
 
-    s.Screen().Click(kPlaybackTabX, kTitleY);
-    const TRect firstCamera{kPlaybackListX - 20, kPlaybackFirstCameraY - 8, 80, 16};
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            s.Screen().DoubleClick(kPlaybackListX - 50, kPlaybackNvrY);
-            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(firstCamera, 8) >= 3; }, 2000, 100);
-        },
-        20000, 100))
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
     const int inList = TextWidth(s.Screen().Shot(), 333, 515, kPlaybackFirstCameraY);
     s.Keep("playback_list");
     EXPECT_GT(inList, 0);

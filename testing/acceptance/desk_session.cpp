@@ -209,4 +209,15 @@ bool CDeskSession::WaitTreeFilled(int timeoutMs) {
                                    100);
 }
 
+bool CDeskSession::OpenPlaybackList() {
+    Screen().Click(kPlaybackTabX, kTitleY);
+    const TRect firstCamera{kPlaybackListX - 20, kPlaybackFirstCameraY - 8, 80, 16};
+    return corvane_test::WaitUntil(
+        [&] {
+            Screen().DoubleClick(kPlaybackListX - 50, kPlaybackNvrY);
+            return corvane_test::WaitUntil([&] { return Screen().Shot().Colours(firstCamera, 8) >= 3; }, 2000, 100);
+        },
+        20000, 100);
+}
+
 }  // namespace acceptance

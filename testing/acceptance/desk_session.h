@@ -65,6 +65,8 @@ public:
     // Waits until the device tree shows more than it did before the last login (the NVR's
     // cameras).
     bool WaitTreeFilled(int timeoutMs = 20000);
+    // The playback page, with its device list's NVR row opened to its cameras.
+    bool OpenPlaybackList();
 
 private:
     bool StartSimProcess();

@@ -2,8 +2,6 @@
 // box empty for what the operator types.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
 
@@ -13,18 +11,7 @@ namespace {
 const TRect kSearchBox{12, 66, 156, 20};
 
 // The width of the text drawn in the box's own (dark) text colour; the hint is lighter.
-int DarkTextWidth(const TShot& s) {
-    int left = kSearchBox.x + kSearchBox.w, right = kSearchBox.x - 1;
-    for (int y = kSearchBox.y; y < kSearchBox.y + kSearchBox.h; y++)
-        for (int x = kSearchBox.x; x < kSearchBox.x + kSearchBox.w; x++) {
-            const uint32_t p = s.At(x, y);
-            if (((p >> 16) & 0xFF) < 120 && ((p >> 8) & 0xFF) < 130 && (p & 0xFF) < 140) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-    return right >= left ? right - left + 1 : 0;
-}
+int DarkTextWidth(const TShot& s) { return DarkTextWidth(s, kSearchBox, 0x78828C); }
 
 TEST(SearchHint, TheSearchBoxShowsAHintAndIsEmptyForTyping) {
     CDeskSession s;
