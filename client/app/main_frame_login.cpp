@@ -9,6 +9,7 @@
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/edit.h"
 
 void CMainFrame::SetControlText(const char* name, const char* text) {
     if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text ? text : "");
@@ -63,7 +64,9 @@ void CMainFrame::OnStartupTick() {
             m_pAlarmIcon->SetAttribute("normalimage", "");
         }
         ShowControl("loading_tip", true);
-        SetControlText("monitor_search_edit", LangStr(90));
+        // The search box's word is a hint: typing goes into an empty box.
+        if (auto* edit = dynamic_cast<CEditUI*>(m_PaintManager.FindControl("monitor_search_edit")))
+            edit->SetTipValue(LangStr(90));
         ShowControl("MissionRunning", false);
         ShowControl("MissionDone", true);
     }

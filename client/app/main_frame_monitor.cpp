@@ -86,7 +86,9 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
         lib->GetDvsOnline(dev, &online);
         TEncEntry e;
         e.devId = dev;
-        e.name = NcEncChnName(lib, dev, chn);
+        // A camera shows the same name here as in every other list: its number and its name.
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        e.name = lib->GetEncChnInfo(chn, dev, rec) ? CNcGlobal::GetChnDisplayName(rec) : NcEncChnName(lib, dev, chn);
         e.registered = true;
         e.chnNo = uint8_t(i + 1);
         entries.push_back(e);

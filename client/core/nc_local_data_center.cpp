@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -54,6 +55,16 @@ bool SetPath(const char* name, const char* path, char* field) {
     std::memcpy(field, path, n);
     field[n] = '\0';
     return true;
+}
+
+// The default folders of snapshots and local recordings: a folder of the suite in the user's
+// pictures and videos folders. The Windows defaults an earlier start may have stored ("C:\..."
+// and "D:\...") name no folder here and give way to them.
+void DefaultFolder(char* field, int csidl, const char* name, const char* windowsDefault) {
+    if (field[0] && std::strcmp(field, windowsDefault) != 0) return;
+    char base[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, csidl, nullptr, 0, base) != 0) return;
+    std::snprintf(field, 260, "%s/%s/", base, name);
 }
 
 // Texts the address book stores as a single blank read back empty.
@@ -119,9 +130,9 @@ bool CNcLocalDataCenter::InitDB(bool webMode) {
         return false;
     }
     GetPicPath(m_szPicPath);
-    if (!m_szPicPath[0]) std::strcpy(m_szPicPath, "C:\\NVRSnapshot\\");
+    DefaultFolder(m_szPicPath, CSIDL_MYPICTURES, "NVRSnapshot", "C:\\NVRSnapshot\\");
     GetRecPath(m_szRecPath);
-    if (!m_szRecPath[0]) std::strcpy(m_szRecPath, "D:\\NVRRecord\\");
+    DefaultFolder(m_szRecPath, CSIDL_MYVIDEO, "NVRRecord", "D:\\NVRRecord\\");
     return true;
 }
 

@@ -69,6 +69,9 @@ public:
     // The pane number, the title text and the tool buttons that fit the pane's state; `text`
     // is the stored text of a device over its view limit (result 28).
     void UpdateTitle(const char* text);
+    // The record button's look and tooltip follow the pane's local recording; the float tool
+    // bar is refreshed with it.
+    void RefreshLocalRecordButton();
     const std::string& TitleText() const { return m_strTitle; }
     CControlUI* FindPaneControl(const char* name);
     // Hides or shows the title bar and the tool bar.
@@ -172,6 +175,10 @@ public:
     static uint32_t s_dwLastStartTick;
 
 private:
+    // The two halves of the record button and of a new file: starting, then the button.
+    void StartLocalRecByButton();
+    void StartNewLocalRecordFile();
+
     bool CreatePlayDecoder();
     bool StopNvrStream();
     bool SendKeyFrame(const char* who);

@@ -97,8 +97,14 @@ void CMonitorBodyPaneUI::OnStartLocalRec() {
     if (IsLocalRecording()) {
         StopLocalRec();
         if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
+        RefreshLocalRecordButton();
         return;
     }
+    StartLocalRecByButton();
+    RefreshLocalRecordButton();
+}
+
+void CMonitorBodyPaneUI::StartLocalRecByButton() {
     if (m_pEnv->LocalRecordCount() >= kMaxRecordings) {
         m_pEnv->ShowMessage(180);
         return;
@@ -128,6 +134,11 @@ void CMonitorBodyPaneUI::ReBuildLocalRecordDownload() {
         NcLogInfo("ReBuildLocalRecordDownload return at 1\n");
         return;
     }
+    StartNewLocalRecordFile();
+    RefreshLocalRecordButton();
+}
+
+void CMonitorBodyPaneUI::StartNewLocalRecordFile() {
     if (IsLocalRecording()) {
         StopLocalRec();
         if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
@@ -176,6 +187,7 @@ void CMonitorBodyPaneUI::RecorderStateCallBack(const TPaneRecorderState& st) {
                 if (IsLocalRecording()) {
                     StopLocalRec();
                     if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
+                    RefreshLocalRecordButton();
                 }
             }
             break;

@@ -111,6 +111,15 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text) {
     }
     set("monitor_pane_tool_volumn_slider", viewing && !(m_pPlayWnd && m_pPlayWnd->IsMuted()));
     if (m_pFloatTitle) m_pFloatTitle->Refresh();
+    RefreshLocalRecordButton();
+}
+
+void CMonitorBodyPaneUI::RefreshLocalRecordButton() {
+    const bool recording = IsLocalRecording();
+    if (CControlUI* rec = FindPaneControl("monitor_pane_tool_local_record")) {
+        SetPaneButtonActive(rec, recording);
+        rec->SetToolTip(m_pEnv->LangText(recording ? 288 : 287).c_str());
+    }
     if (m_pFloatToolbar) m_pFloatToolbar->Refresh();
 }
 

@@ -158,7 +158,7 @@ void CMonitorWndBase::ShowMulMonitorFullScr() {
         HWND h = m_pMulFullScr->GetHWND();
         if (!IsWindow(h) || IsWindowVisible(h)) return;
         FitToMonitorOf(m_hWnd, h);
-        ShowWindow(h, SW_SHOW);
+        ::ShowWindow(h, SW_SHOW);
         FillMulMonitorFullScr();
         return;
     }
@@ -169,7 +169,7 @@ void CMonitorWndBase::ShowMulMonitorFullScr() {
         return;
     }
     FitToMonitorOf(m_hWnd, m_pMulFullScr->GetHWND());
-    ShowWindow(m_pMulFullScr->GetHWND(), SW_SHOW);
+    ::ShowWindow(m_pMulFullScr->GetHWND(), SW_SHOW);
     FillMulMonitorFullScr();
 }
 
@@ -230,7 +230,7 @@ void CMonitorWndBase::ShowSingleMonitorFullScr() {
         if (!IsWindow(h) || IsWindowVisible(h)) return;
         FitToMonitorOf(m_hWnd, h);
         FillSingleMonitorFullScr();
-        ShowWindow(h, SW_SHOW);
+        ::ShowWindow(h, SW_SHOW);
         return;
     }
     m_pSingleFullScr = new CWndSingleMonitorFullScr(this);
@@ -241,7 +241,7 @@ void CMonitorWndBase::ShowSingleMonitorFullScr() {
     }
     FitToMonitorOf(m_hWnd, m_pSingleFullScr->GetHWND());
     FillSingleMonitorFullScr();
-    ShowWindow(m_pSingleFullScr->GetHWND(), SW_SHOW);
+    ::ShowWindow(m_pSingleFullScr->GetHWND(), SW_SHOW);
 }
 
 void CMonitorWndBase::FillSingleMonitorFullScr() {

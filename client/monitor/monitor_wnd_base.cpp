@@ -1,5 +1,6 @@
 #include "client/monitor/monitor_wnd_base.h"
 
+#include "compat/uitk/edit.h"
 #include "compat/uitk/button.h"
 
 #include "client/core/nc_monitors.h"
@@ -370,6 +371,8 @@ LRESULT CMonitorWndBase::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled)
     if (CControlUI* edit = m_PaintManager.FindControl("monitor_search_edit")) {
         const char* tip = LangStr(90);
         edit->SetToolTip(tip ? tip : "");
+        // A search box that shows its word as a hint shows it in the new language.
+        if (auto* box = dynamic_cast<CEditUI*>(edit); box && !box->GetTipValue().IsEmpty()) box->SetTipValue(tip);
     }
     bHandled = TRUE;
     return 0;

@@ -493,6 +493,10 @@ void CEditUI::SetAttribute(const char* name, const char* value) {
         m_nMaxNumber = atoi(value);
     else if (n == "multiline")
         SetMultiLine(UiParseBool(value));
+    else if (n == "tipvalue")
+        SetTipValue(value);
+    else if (n == "tipvaluecolor")
+        m_dwTipValueColor = UiParseColor(value);
     else if (n == "showTip")
         m_bShowTip = UiParseBool(value);
     else
@@ -645,6 +649,12 @@ void CEditUI::PaintText(CUiCanvas* dc) {
         return;
     }
     std::string shown = m_sText.Str();
+    if (shown.empty() && !m_sTipValue.IsEmpty()) {
+        RECT rc = UiDeflateRect(m_rcItem, m_rcTextPadding);
+        CRenderEngine::DrawText(dc, m_pManager, rc, m_sTipValue.GetData(), m_dwTipValueColor, m_iFont,
+                                DT_SINGLELINE | (m_uTextStyle & ~DT_WORDBREAK));
+        return;
+    }
     if (m_bPasswordMode) {
         std::u32string p = Shown(shown.size());
         shown.assign(p.size(), m_cPasswordChar);

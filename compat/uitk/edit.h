@@ -51,6 +51,13 @@ public:
     RECT GetNativeRect() const;
     void AddFilterChars(const char* chars);
     CDuiString GetFilterChars() const { return m_sFilterChars; }
+    // A hint shown in a lighter colour while the edit is empty and has no focus; it is never
+    // the edit's text.
+    void SetTipValue(const char* tip) {
+        m_sTipValue = tip ? tip : "";
+        Invalidate();
+    }
+    CDuiString GetTipValue() const { return m_sTipValue; }
     bool IsCharAllowed(BYTE ch) const;
     // Replaces the selection by text as pasting would (with every check); what does not fit
     // the character limit is left out.
@@ -108,6 +115,8 @@ private:
     CDuiString m_sNormalImage, m_sHotImage, m_sFocusedImage, m_sDisabledImage;
     DWORD m_dwEditbkColor = 0xFFFFFFFF;
     CDuiString m_sFilterChars;
+    CDuiString m_sTipValue;
+    DWORD m_dwTipValueColor = 0xFFA0A8B2;
     size_t m_nCaret = 0, m_nAnchor = 0;
     BYTE m_leadByte = 0;
     bool m_bNativeNumber = false;  // the number style the native window was made with

@@ -22,6 +22,30 @@ std::string Home() {
     return h && *h ? h : "/tmp";
 }
 
+// A folder of the user's desktop (XDG_PICTURES_DIR, XDG_VIDEOS_DIR...): the line of
+// user-dirs.dirs in the configuration folder ("$HOME/..." or an absolute path), else the
+// variable of that name, else the usual folder under the home folder.
+std::string UserDir(const char* key, const char* fallback, const std::string& config) {
+    std::string file;
+    if (detail::ReadWholeFile(config + "/user-dirs.dirs", &file)) {
+        const std::string lead = std::string(key) + "=\"";
+        size_t at = 0;
+        while (at < file.size()) {
+            size_t end = file.find('\n', at);
+            if (end == std::string::npos) end = file.size();
+            std::string line = file.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind(lead, 0) != 0 || line.size() < lead.size() + 1 || line.back() != '"') continue;
+            std::string v = line.substr(lead.size(), line.size() - lead.size() - 1);
+            if (v.rfind("$HOME", 0) == 0 && (v.size() == 5 || v[5] == '/')) return Home() + v.substr(5);
+            if (!v.empty() && v[0] == '/') return v;
+        }
+    }
+    const char* env = getenv(key);
+    if (env && env[0] == '/') return env;
+    return Home() + "/" + fallback;
+}
+
 UINT CopyOut(const std::string& s, LPSTR buffer, UINT size) {
     // Returns the length copied, or the size needed (with its zero) when it does not fit.
     if (!buffer || size <= s.size()) return UINT(s.size() + 1);
@@ -159,6 +183,8 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
         case CSIDL_COMMON_APPDATA: d = detail::DataFolder() + "/common"; break;
         case CSIDL_PERSONAL: d = Home() + "/Documents"; break;
         case CSIDL_DESKTOPDIRECTORY: d = Home() + "/Desktop"; break;
+        case CSIDL_MYPICTURES: d = UserDir("XDG_PICTURES_DIR", "Pictures", config); break;
+        case CSIDL_MYVIDEO: d = UserDir("XDG_VIDEOS_DIR", "Videos", config); break;
         case CSIDL_PROGRAM_FILES: d = detail::DataFolder() + "/programs"; break;
         case CSIDL_SYSTEM: d = detail::DataFolder() + "/system"; break;
         case CSIDL_WINDOWS: d = detail::DataFolder(); break;

@@ -24,5 +24,7 @@ BOOL SetCurrentDirectoryA(LPCSTR path);
 #define CSIDL_PROGRAM_FILES 0x0026
 #define CSIDL_SYSTEM 0x0025
 #define CSIDL_WINDOWS 0x0024
+#define CSIDL_MYPICTURES 0x0027
+#define CSIDL_MYVIDEO 0x000e
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);

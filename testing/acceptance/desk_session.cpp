@@ -91,7 +91,36 @@ bool CDeskSession::Start(const TSimSpec& sim) {
     unsetenv("CORVANE_LOG_DIR");
     unsetenv("CORVANE_TEST_LOG_DIR");
     unsetenv("WAYLAND_DISPLAY");
+    if (!InstallDesktopOpener()) return false;
     return StartDeskProcess("desk.log");
+}
+
+// The desktop's opener (xdg-open) of this scenario: it notes each request instead of starting
+// a file manager, so that a scenario can see what the operator would have been shown.
+bool CDeskSession::InstallDesktopOpener() {
+    const std::string dir = m_tmp.File("desktop-bin");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string opener = dir + "/xdg-open";
+    FILE* f = fopen(opener.c_str(), "w");
+    if (!f) return false;
+    fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n", m_tmp.File("desktop-opened.txt").c_str());
+    fclose(f);
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all, ec);
+    const char* path = getenv("PATH");
+    setenv("PATH", (dir + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    return !ec;
+}
+
+std::string CDeskSession::DesktopOpened() const {
+    std::string text;
+    FILE* f = fopen(m_tmp.File("desktop-opened.txt").c_str(), "r");
+    if (!f) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    fclose(f);
+    return text;
 }
 
 bool CDeskSession::StartDeskProcess(const std::string& logName) {
@@ -203,6 +232,17 @@ bool CDeskSession::StartPlaying(int camera, bool fixedBars) {
         return false;
     }
     return true;
+}
+
+bool CDeskSession::OpenPlaybackList() {
+    Screen().Click(kPlaybackTabX, kTitleY);
+    const TRect firstCamera{kPlaybackListX - 20, kPlaybackFirstCameraY - 8, 80, 16};
+    return corvane_test::WaitUntil(
+        [&] {
+            Screen().DoubleClick(kPlaybackListX - 50, kPlaybackNvrY);
+            return corvane_test::WaitUntil([&] { return Screen().Shot().Colours(firstCamera, 8) >= 3; }, 2000, 100);
+        },
+        20000, 100);
 }
 
 }  // namespace acceptance

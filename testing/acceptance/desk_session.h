@@ -51,6 +51,11 @@ public:
     const std::string& RunDir() const { return m_run; }
     // The process of corvane_desk itself (run_desk hands its process over to it).
     pid_t DeskPid() const { return m_desk.Pid(); }
+    // The user's home folder of the client's session (the run command's set-up).
+    std::string HomeDir() const { return m_run + "/home"; }
+    // What the client asked the desktop to open (its file manager or browser), one line per
+    // request, through a stand-in of the desktop's opener on the client's search path.
+    std::string DesktopOpened() const;
     // Saves a screenshot beside the scenario's logs (for a failure's report).
     void Keep(const std::string& name);
     void KeepThreadStacks(const std::string& why);
@@ -69,9 +74,13 @@ public:
     // the step that failed is reported.
     bool StartPlaying(int camera, bool fixedBars);
 
+    // The playback page, with its device list's NVR row opened to its cameras.
+    bool OpenPlaybackList();
+
 private:
     bool StartSimProcess();
     bool StartDeskProcess(const std::string& logName);
+    bool InstallDesktopOpener();
     std::string Bin(const std::string& name) const;
 
     corvane_test::CTempDir m_tmp{"acceptance"};

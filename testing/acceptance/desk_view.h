@@ -53,6 +53,25 @@ inline constexpr int kFixedBarsX = 1098;
 inline constexpr int kTitleY = 13;
 inline constexpr int kLogInOutX = 1763, kCloseX = 1904;
 
+// The playback page's tab, its device list with the NVR's row and its first camera below.
+inline constexpr int kPlaybackTabX = 372, kPlaybackListX = 360, kPlaybackNvrY = 74, kPlaybackFirstCameraY = 98;
+
+// The width of the text drawn inside `r` in a colour no lighter than `limit` in each channel
+// (0xRRGGBB), from its leftmost to its rightmost such pixel; 0 for none.
+inline int DarkTextWidth(const TShot& s, const TRect& r, uint32_t limit) {
+    int left = r.x + r.w, right = r.x - 1;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) {
+            const uint32_t p = s.At(x, y);
+            if (((p >> 16) & 0xFF) < ((limit >> 16) & 0xFF) && ((p >> 8) & 0xFF) < ((limit >> 8) & 0xFF) &&
+                (p & 0xFF) < (limit & 0xFF)) {
+                left = left < x ? left : x;
+                right = right > x ? right : x;
+            }
+        }
+    return right >= left ? right - left + 1 : 0;
+}
+
 // A pane shows video when its inside holds many colours (an idle pane is one flat colour).
 inline bool ShowsVideo(const TShot& s, const TRect& inside) { return s.Colours(inside, 32) >= 32; }
 

@@ -20,9 +20,8 @@ TEST(DragDrop, ACameraDraggedFromTheTreePlaysInThePaneItIsDroppedOn) {
     s.Keep("dropped_on_fourth_pane");
 }
 
-// The playback page's device list, its download manager, and the manager's batch list with
+// The playback page's download manager, and the manager's batch list with
 // the place of its first row.
-constexpr int kPlaybackTabX = 372, kPlaybackListX = 360, kPlaybackNvrY = 74, kPlaybackFirstCameraY = 98;
 constexpr int kDownloadManagerX = 400, kDownloadManagerY = 1034;
 const TRect kBatchList{490, 370, 940, 260};
 const TRect kBatchHeader{490, 346, 940, 20};
@@ -33,16 +32,7 @@ TEST(DragDrop, ACameraDraggedFromThePlaybackListBecomesABatchDownloadTask) {
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    s.Screen().Click(kPlaybackTabX, kTitleY);
-    // The NVR's row opens to its cameras.
-    const TRect firstCamera{kPlaybackListX - 20, kPlaybackFirstCameraY - 8, 80, 16};
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] {
-            s.Screen().DoubleClick(kPlaybackListX - 50, kPlaybackNvrY);
-            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(firstCamera, 8) >= 3; }, 2000, 100);
-        },
-        20000, 100))
-        << "the playback list shows no cameras";
+    ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
     s.Screen().Click(kDownloadManagerX, kDownloadManagerY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchHeader, 8) >= 4; }, 10000, 100))
         << "no download manager";

@@ -32,8 +32,39 @@ TEST_F(CenterTest, MissingDatabaseIsCopiedFromTheNewestOlderOne) {
     EXPECT_TRUE(HasTable(CNcLocalDataCenter::GetDbPath(), "Marker201"));
     EXPECT_FALSE(HasTable(CNcLocalDataCenter::GetDbPath(), "Marker101"));
     EXPECT_TRUE(HasTable(CNcLocalDataCenter::GetDbPath(), "UserTable"));
-    EXPECT_STREQ(m_center->m_szPicPath, "C:\\NVRSnapshot\\");
-    EXPECT_STREQ(m_center->m_szRecPath, "D:\\NVRRecord\\");
+}
+
+// Snapshots and local recordings go into the user's pictures and videos folders; a folder the
+// user chose is kept, the Windows defaults an earlier start stored are not.
+TEST_F(CenterTest, SnapshotAndRecordFoldersAreTheUsersPicturesAndVideos) {
+    const std::string home = m_dir.File("home"), config = m_dir.File("config");
+    std::filesystem::create_directories(config);
+    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    const std::string oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::FILE* dirs = std::fopen((config + "/user-dirs.dirs").c_str(), "w");
+    std::fputs("XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", dirs);
+    std::fclose(dirs);
+    struct Case {
+        const char *storedPic, *storedRec;
+        std::string pic, rec;
+    };
+    const Case cases[] = {
+        {"", "", home + "/Pictures/NVRSnapshot/", home + "/Filme/NVRRecord/"},
+        {"C:\\NVRSnapshot\\", "D:\\NVRRecord\\", home + "/Pictures/NVRSnapshot/", home + "/Filme/NVRRecord/"},
+        {"/srv/pics/", "/srv/rec/", "/srv/pics/", "/srv/rec/"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_center->SetPicPath(c.storedPic));
+        ASSERT_TRUE(m_center->SetRecPath(c.storedRec));
+        m_center->m_szPicPath[0] = m_center->m_szRecPath[0] = '\0';
+        ASSERT_TRUE(m_center->InitDB(false));
+        EXPECT_EQ(std::string(m_center->m_szPicPath), c.pic);
+        EXPECT_EQ(std::string(m_center->m_szRecPath), c.rec);
+    }
+    setenv("HOME", oldHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
 }
 
 TEST_F(CenterTest, BrokenDatabaseIsReplacedAtTheNextStart) {

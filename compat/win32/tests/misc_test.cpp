@@ -133,6 +133,50 @@ TEST(Folders, SystemAndProgramFoldersMapToTheDataFolder) {
     EXPECT_EQ(std::string(buf).back(), '/');
 }
 
+// The pictures and videos folders follow the desktop's user-dirs.dirs, then the variable,
+// then the home folder's usual names.
+TEST(Folders, PicturesAndVideosAreTheUsersDesktopFolders) {
+    win32test::TempDir dir;
+    const std::string home = dir.File("home"), config = dir.File("config"), shots = dir.File("shots");
+    const std::string other = dir.File("other");
+    std::filesystem::create_directories(config);
+    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "",
+                      oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    struct Case {
+        std::string file;      // user-dirs.dirs, or empty for none
+        const char* variable;  // XDG_PICTURES_DIR, or null
+        std::string pictures;
+    };
+    const Case cases[] = {
+        {"", nullptr, home + "/Pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", nullptr, home + "/Bilder"},
+        {"# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"" + shots + "\"\n", "/elsewhere", shots},
+        {"XDG_PICTURES_DIR=\"relative\"\n", nullptr, home + "/Pictures"},  // not a form the file may hold
+        {"XDG_DOWNLOAD_DIR=\"$HOME/dl\"\n", other.c_str(), other},
+        {"XDG_PICTURES_DIR=\"$HOMEX/x\"\n", nullptr, home + "/Pictures"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(config + "/user-dirs.dirs");
+        if (!c.file.empty()) std::ofstream(config + "/user-dirs.dirs") << c.file;
+        if (c.variable)
+            setenv("XDG_PICTURES_DIR", c.variable, 1);
+        else
+            unsetenv("XDG_PICTURES_DIR");
+        char buf[MAX_PATH] = {};
+        ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, buf), 0);
+        EXPECT_EQ(std::string(buf), c.pictures) << c.file;
+    }
+    unsetenv("XDG_PICTURES_DIR");
+    std::ofstream(config + "/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n";
+    char buf[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_MYVIDEO, nullptr, 0, buf), 0);
+    EXPECT_EQ(std::string(buf), home + "/Filme");
+    setenv("HOME", oldHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+}
+
 TEST(Clipboard, TextRoundTrips) {
     ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
     ASSERT_TRUE(OpenClipboard(nullptr));
