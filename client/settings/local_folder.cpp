@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "client/uikit/file_chooser.h"
+#include "compat/win32/win32.h"
 
 namespace fs = std::filesystem;
 
@@ -16,21 +17,13 @@ namespace {
 
 bool Writable(const fs::path& dir) { return access(dir.c_str(), W_OK | X_OK) == 0; }
 
-// The user folder of a kind ("PICTURES", "VIDEOS") from the user's folder list, else the
-// home folder and the usual name.
-std::string UserFolder(const char* kind, const char* fallback) {
-    std::string home = UserHomeFolder();
-    const char* config = getenv("XDG_CONFIG_HOME");
-    fs::path list = config && *config ? fs::path(config) / "user-dirs.dirs" : fs::path(home) / ".config/user-dirs.dirs";
-    std::ifstream in(list);
-    std::string line, key = std::string("XDG_") + kind + "_DIR=\"";
-    while (std::getline(in, line)) {
-        if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
-        if (!value.empty() && value[0] == '/') return value;
-    }
-    return home + "/" + fallback;
+// A folder of `name` below one of the user's folders (pictures, videos), as the data centre
+// makes its defaults.
+std::string UserSubFolder(int csidl, const char* name) {
+    char base[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, csidl, nullptr, 0, base) != 0)
+        std::snprintf(base, sizeof base, "%s", UserHomeFolder().c_str());
+    return std::string(base) + "/" + name + "/";
 }
 
 }  // namespace
@@ -65,5 +58,5 @@ std::string WithFolderSlash(std::string path) {
     return path;
 }
 
-std::string DefaultPicFolder() { return Utf8ToAcpText(UserFolder("PICTURES", "Pictures") + "/NVRPicPath/"); }
-std::string DefaultRecFolder() { return Utf8ToAcpText(UserFolder("VIDEOS", "Videos") + "/NVRRecord/"); }
+std::string DefaultPicFolder() { return Utf8ToAcpText(UserSubFolder(CSIDL_MYPICTURES, "NVRSnapshot")); }
+std::string DefaultRecFolder() { return Utf8ToAcpText(UserSubFolder(CSIDL_MYVIDEO, "NVRRecord")); }

@@ -15,7 +15,7 @@ bool IsDriveLetterPath(const std::string& path);
 bool MakeLocalFolder(const std::string& path);
 // The folder with one "/" at its end.
 std::string WithFolderSlash(std::string path);
-// The default snapshot and record folders ("NVRPicPath/" below the user's pictures folder,
+// The default snapshot and record folders ("NVRSnapshot/" below the user's pictures folder,
 // "NVRRecord/" below the videos folder), in the ANSI code page.
 std::string DefaultPicFolder();
 std::string DefaultRecFolder();

@@ -150,7 +150,7 @@ TEST_F(SettingsPages, EmptyAndDriveLetterFoldersBecomeTheDefaultsAndAreMade) {
     m_recPath = "D:\\NVRRecord\\";
     ASSERT_TRUE(Open());
     std::string home = getenv("HOME");
-    EXPECT_EQ(m_picPath, home + "/Pictures/NVRPicPath/");
+    EXPECT_EQ(m_picPath, home + "/Pictures/NVRSnapshot/");
     EXPECT_TRUE(fs::is_directory(m_picPath));
     ShowPage("SysVideoRecordfunc");
     EXPECT_EQ(m_recPath, home + "/Videos/NVRRecord/");
