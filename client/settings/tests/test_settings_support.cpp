@@ -3,17 +3,14 @@
 #include <cstdlib>
 
 #include "compat/win32/win32_automation.h"
+#include "testing/support/window_skins.h"
 
 namespace settingstest {
 
 void SettingsTest::SetUpTestSuite() {
     corvane::win32::SelectBackend("headless");
     corvane::win32::UseTestClock();
-    const std::string skin = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-    CPaintManagerUI::SetResourcePath(skin.c_str());
-    CPaintManagerUI::SetResourceZip("");
-    CPaintManagerUI::SetLanguage(3);
-    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
 }
 
 void SettingsTest::SetUp() {
