@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <filesystem>
 
 #include "client/core/nc_data_profile.h"
@@ -64,7 +65,9 @@ void DefaultFolder(char* field, int csidl, const char* name, const char* windows
     if (field[0] && std::strcmp(field, windowsDefault) != 0) return;
     char base[MAX_PATH] = {};
     if (SHGetFolderPathA(nullptr, csidl, nullptr, 0, base) != 0) return;
-    std::snprintf(field, 260, "%s/%s/", base, name);
+    const std::string folder = std::string(base) + "/" + name + "/";
+    if (folder.size() >= 260) return;  // the field keeps its value rather than a cut path
+    std::memcpy(field, folder.c_str(), folder.size() + 1);
 }
 
 // Texts the address book stores as a single blank read back empty.

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -21,9 +20,8 @@ bool Writable(const fs::path& dir) { return access(dir.c_str(), W_OK | X_OK) == 
 // makes its defaults.
 std::string UserSubFolder(int csidl, const char* name) {
     char base[MAX_PATH] = {};
-    if (SHGetFolderPathA(nullptr, csidl, nullptr, 0, base) != 0)
-        std::snprintf(base, sizeof base, "%s", UserHomeFolder().c_str());
-    return std::string(base) + "/" + name + "/";
+    const std::string root = SHGetFolderPathA(nullptr, csidl, nullptr, 0, base) == 0 ? base : UserHomeFolder();
+    return root + "/" + name + "/";
 }
 
 }  // namespace
