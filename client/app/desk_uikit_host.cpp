@@ -70,6 +70,8 @@ uint16_t CDeskUikitNvr::Reboot() {
     return disp ? uint16_t(disp->Reboot()) : kNotConnected;
 }
 
+INVRDisp* CDeskUikitNvr::Dispatcher() const { return NvrDisp(m_pFrame, m_nIndex); }
+
 uint16_t CDeskUikitNvr::GetCmsiExtparam(void* record) {
     INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex);
     return disp && record ? uint16_t(disp->GetCmsiExtparam(static_cast<uint8_t*>(record))) : kNotConnected;

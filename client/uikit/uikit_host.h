@@ -11,6 +11,8 @@
 
 #include "compat/win32/win32.h"
 
+class INVRDisp;
+
 // The NVR requests the configuration pages and the message box use, for one NVR.
 class IUikitNvr {
 public:
@@ -27,6 +29,8 @@ public:
     // The NVR's device-type code and the channel capacity of that type (0 when unknown).
     virtual int GetNvrType() const { return 0; }
     virtual int GetMaxChnNum() const { return 0; }
+    // The NVR's own requests for the pages that speak to it directly; null when none.
+    virtual INVRDisp* Dispatcher() const { return nullptr; }
     // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".
     virtual bool HasCache() const { return false; }
     virtual std::string GetName() const { return std::string(); }

@@ -82,8 +82,8 @@ TEST_F(SysSettings, BasicSettingsRead) {
     EXPECT_EQ(+b.abyValue34[0], 0x5A);
     EXPECT_EQ(+b.abyValue34[1], Seed(1, 0));    // platform item byte 0
     EXPECT_EQ(+b.abyValue34[2], Seed(13, 11));  // system flags byte 11
-    EXPECT_EQ(+b.abyValue34[3], 0x21);          // ONVIF/mobile switches, three bytes
-    EXPECT_EQ(+b.abyValue34[5], 0x23);
+    EXPECT_EQ(+b.abyValue34[3], 1);             // ONVIF/mobile switches, three bytes: on
+    EXPECT_EQ(+b.abyValue34[5], 2);             // 64-channel ONVIF off
     EXPECT_EQ(+b.dwValue40, LoadLe32(SeededItem(2, 971).data() + 967));
     EXPECT_EQ(+b.byValue44, 1);  // adaptive resolution
     EXPECT_EQ(+b.byValue45, 1);  // ONVIF time sync

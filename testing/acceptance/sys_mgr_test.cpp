@@ -18,10 +18,10 @@ namespace {
 // The NVR menu's entry, beside the point of the right click, and the dialog centred over the
 // main window: its caption, the name edit, the save button and the balloon's place above it.
 inline constexpr int kMenuSysMgrDx = 85, kMenuSysMgrY = 465;
-inline const TRect kDialogCaption{610, 285, 700, 20};
-inline constexpr int kNameEditX = 1042, kNameEditY = 338;
-inline constexpr int kSaveX = 1070, kSaveY = 780;
-inline const TRect kAboveSave{960, 690, 220, 75};
+inline const TRect kDialogCaption{610, 225, 700, 20};
+inline constexpr int kNameEditX = 1042, kNameEditY = 278;
+inline constexpr int kSaveX = 1070, kSaveY = 840;
+inline const TRect kAboveSave{960, 750, 220, 75};
 
 std::vector<uint8_t> LoggedBlock0(const std::string& log) {
     for (const auto& r : corvane_test::ReadSimRequestLog(log))

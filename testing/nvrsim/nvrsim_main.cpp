@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
         sim.Reset();
         sim.Configure(options.config);
         nvrsim::ResetSimItems();
+        nvrsim::ResetSimSettings();
         nvrsim::SetSimRecords(options.records);
     });
     if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {

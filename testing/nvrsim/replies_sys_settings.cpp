@@ -7,6 +7,7 @@
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 
 namespace nvrsim {
 namespace {
@@ -23,25 +24,28 @@ Bytes Seeded(uint8_t seed, size_t n) {
     return b;
 }
 
-TSimHandler Read(uint16_t get, uint16_t ack, uint8_t seed, size_t n) {
+TSimHandler ReadInit(uint16_t get, uint16_t ack, const Bytes& initial) {
     return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         Bytes b;
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_values.find(get);
-            b = it != g_values.end() ? it->second : Seeded(seed, n);
+            b = it != g_values.end() ? it->second : initial;
         }
         sim.Reply(s, ack, b.data(), (uint32_t)b.size(), r.wValue);
     };
 }
 
+TSimHandler Read(uint16_t get, uint16_t ack, uint8_t seed, size_t n) { return ReadInit(get, ack, Seeded(seed, n)); }
+
 // A write of the value's bytes from `at` on.
-TSimHandler Write(uint16_t get, uint16_t ack, uint8_t seed, size_t n, size_t at) {
+TSimHandler WriteInit(uint16_t get, uint16_t ack, const Bytes& initial, size_t at) {
     return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_values.find(get);
-            if (it == g_values.end()) it = g_values.emplace(get, Seeded(seed, n)).first;
+            if (it == g_values.end()) it = g_values.emplace(get, initial).first;
+            const size_t n = initial.size();
             const size_t room = n > at ? n - at : 0;
             std::copy_n(r.body.begin(), std::min(room, r.body.size()), it->second.begin() + at);
         }
@@ -49,8 +53,18 @@ TSimHandler Write(uint16_t get, uint16_t ack, uint8_t seed, size_t n, size_t at)
     };
 }
 
+TSimHandler Write(uint16_t get, uint16_t ack, uint8_t seed, size_t n, size_t at) {
+    return WriteInit(get, ack, Seeded(seed, n), at);
+}
+
+// The ONVIF setting: access on, byte 1 always 1, 64-channel ONVIF off (2), one spare byte.
+const Bytes kOnvifWms = {1, 1, 2, 0};
+
 const CSimReplyTable kSysSettingReplies{
-    {NC_NVR_GET_ONVIF_WMS_STATUS_REQ, Read(NC_NVR_GET_ONVIF_WMS_STATUS_REQ, NVR_NC_GET_ONVIF_WMS_STATUS_ACK, 0x21, 4)},
+    {NC_NVR_GET_ONVIF_WMS_STATUS_REQ,
+     ReadInit(NC_NVR_GET_ONVIF_WMS_STATUS_REQ, NVR_NC_GET_ONVIF_WMS_STATUS_ACK, kOnvifWms)},
+    {NC_NVR_SET_ONVIF_WMS_STATUS_REQ,
+     WriteInit(NC_NVR_GET_ONVIF_WMS_STATUS_REQ, NVR_NC_SET_ONVIF_WMS_STATUS_ACK, kOnvifWms, 0)},
     {NC_NVR_GET_GRABP_CONFIG_REQ, Read(NC_NVR_GET_GRABP_CONFIG_REQ, NVR_NC_GET_GRABP_CONFIG_ACK, 0x41, 12)},
     {NC_NVR_SET_GRABP_CONFIG_REQ, Write(NC_NVR_GET_GRABP_CONFIG_REQ, NVR_NC_SET_GRABP_CONFIG_ACK, 0x41, 12, 4)},
     {NC_NVR30_GET_GLOBALRECPARAM_REQ, Read(NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_GET_GLOBALRECPARAM_ACK, 0x61, 9)},
@@ -60,4 +74,10 @@ const CSimReplyTable kSysSettingReplies{
 };
 
 }  // namespace
+
+void ResetSimSettings() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_values.clear();
+}
+
 }  // namespace nvrsim

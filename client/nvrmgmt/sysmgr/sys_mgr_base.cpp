@@ -139,6 +139,7 @@ bool CNcSysMgrBase::InitPage() {
     if (m_bRecSpeed)
         for (const auto& s : kSpeeds)
             if (CControlUI* c = m_pOwner->FindControl(s.radio)) c->SetTag(s.speed);
+    InitOnvifRows(k);
     Show("horbaseflowcontrol", false);
     FillTimeZones(IsTypeInGroup(G::J, k.type) || IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type));
     for (const char* name : {"basebeepsupport", "baselabelbeeptip", "basehorbeep"})
@@ -164,6 +165,14 @@ bool CNcSysMgrBase::UpdateData(CControlUI*, bool bSave) {
     dx.pManager = m_pOwner;
     ExchangeEditText(&dx, "dvsname", reinterpret_cast<char*>(m_tEdit.cfg + kNameAt), int(kNameLen));
     ExchangeByte(&dx, "basenvrid", m_tEdit.sys[0]);
+    bool adaptive = m_tEdit.adaptive != 0, onvif = m_tEdit.onvif[kOnvifOn] != 0;
+    ExchangeCheck(&dx, "baseautoresolution", adaptive);
+    ExchangeCheck(&dx, "baseonvifsupport", onvif);
+    if (bSave) {
+        m_tEdit.adaptive = adaptive ? 1 : 0;
+        m_tEdit.onvif[kOnvifOn] = onvif ? 1 : 0;
+    }
+    ExchangeComboData(&dx, "baseminorstreamresolution", m_tEdit.ext[kMinorResAt]);
     for (const auto& s : kSpeeds) ExchangeRadio(&dx, s.radio, m_tEdit.net[kRecSpeedAt]);
     // The zone code is 32 bits; the list's values fit in its first byte.
     uint8_t zone = uint8_t(Le32(m_tEdit.cfg + kTimeZoneAt));
@@ -206,6 +215,8 @@ bool CNcSysMgrBase::LoadData(CControlUI*) {
         m_tLoaded.beep = m_tEdit.beep;
         Check("basebeepsupport", m_tEdit.beep != 0);
     }
+    LoadExtension(k);
+    LoadOnvif(k);
     if (m_bRecSpeed) {
         if (!SysMgrGetBlock(this, kNetType, m_tEdit.net, kNetLen)) {
             UikitLogError("base page: the record download speed was not read\n");
@@ -214,6 +225,7 @@ bool CNcSysMgrBase::LoadData(CControlUI*) {
             std::memcpy(m_tLoaded.net, m_tEdit.net, kNetLen);
         }
     }
+    LoadStreamAndFlow(k);
     if (k.version >= kMergeVersion && SysMgrGetBlock(this, kMergeType, m_tEdit.merge, kMergeLen)) {
         Check("basecheckmergealarm", m_tEdit.merge[0] != 0);
         if (CControlUI* edit = m_pOwner->FindControl("baseeditmergealarm")) {
@@ -247,6 +259,24 @@ bool CNcSysMgrBase::Notify(TNotifyUI& msg) {
         const int level = slider->GetValue() + 1;
         if (CControlUI* info = m_pOwner->FindControl("baserecinfo")) info->SetText(std::to_string(level).c_str());
         m_tEdit.cfg[kRecLevelAt] = uint8_t((m_tEdit.cfg[kRecLevelAt] & 0xF0) | (level & 0x0F));
+        SetChannel(1);
+        return true;
+    }
+    if (name == "baseonvifsupport" && is(uinotify::kBnClick)) {
+        const bool on = Checked("baseonvifsupport");
+        Enable("baseminorstreamresolution", on);
+        Enable("baseonvifsyntime", on);
+        return true;
+    }
+    if (name == "baseonvif64support" && is(uinotify::kBnClick)) {
+        m_tEdit.onvif[kOnvif64] = Checked("baseonvif64support") ? kOnvif64On : kOnvif64Off;
+        SetChannel(1);
+        return true;
+    }
+    if (name == "editbaseflowcontrol" && is(uinotify::kEnTextchanged)) {
+        char* text = reinterpret_cast<char*>(m_tEdit.userData + kUserTextAt);
+        std::memset(text, 0, kUserTextLen);
+        std::strncpy(text, msg.pSender->GetText().GetData(), kUserTextLen - 1);
         SetChannel(1);
         return true;
     }
@@ -321,6 +351,11 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
     }
     if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net) && !send(kNetType, m_tEdit.net, m_tLoaded.net, kNetLen))
         UikitLogError("base page: the record download speed was not saved\n");
+    if (SaveExtension(k, tips)) saved = true;
+    // A changed 64-channel ONVIF switch needs a restart like the other settings above: the
+    // sent setting raises the page flag, so the question below covers it.
+    if (SaveOnvif(k, tips)) saved = true;
+    SaveStreamAndFlow(k, tips);
     if (k.version >= kMergeVersion) {
         PutLe32(m_tEdit.merge + 5, Checked("baseonvifsupportalarm") ? 1 : 0);
         if (Differs(m_tEdit.merge, m_tLoaded.merge) && !send(kMergeType, m_tEdit.merge, m_tLoaded.merge, kMergeLen))
@@ -353,5 +388,6 @@ bool CNcSysMgrBase::IsModified(CControlUI* pageCtrl) {
     UpdateData(pageCtrl, true);
     if (Differs(m_tEdit.cfg, m_tLoaded.cfg) || Differs(m_tEdit.sys, m_tLoaded.sys)) return true;
     if (m_bRecSpeed && Differs(m_tEdit.net, m_tLoaded.net)) return true;
+    if (OnvifModified()) return true;
     return Differs(m_tEdit.merge, m_tLoaded.merge);
 }

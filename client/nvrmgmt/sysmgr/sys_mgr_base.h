@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
@@ -21,6 +22,12 @@ constexpr uint32_t kMergeType = 53, kMergeLen = 17;
 constexpr uint32_t kCloudType = 54, kCloudLen = 1042;
 constexpr size_t kCloudAt = 16, kBitrateAt = 17, kGatewayAt = 18;
 constexpr uint32_t kBeepType = 60, kSshType = 62, kTelnetType = 63;
+constexpr uint32_t kExtType = 13, kExtLen = 16;
+constexpr size_t kMinorResAt = 11;
+constexpr size_t kOnvifLen = 4, kOnvifOn = 0, kOnvifFixed = 1, kOnvif64 = 2;
+constexpr uint8_t kOnvif64On = 1, kOnvif64Off = 2;
+constexpr size_t kUserDataLen = 291, kUserNameAt = 2, kUserNameLen = 33, kUserTextAt = 35, kUserTextLen = 256;
+constexpr char kFlowControlName[] = "VQYHHVKA";
 }  // namespace sysmgr_base
 
 struct TSysMgrBaseBlocks {
@@ -32,6 +39,11 @@ struct TSysMgrBaseBlocks {
     uint8_t beep = 0;
     uint8_t ssh = 0;
     uint8_t telnet = 0;
+    uint8_t ext[sysmgr_base::kExtLen] = {};
+    uint8_t onvif[sysmgr_base::kOnvifLen] = {};
+    uint8_t adaptive = 0;
+    uint8_t timeSync = 0;
+    uint8_t userData[sysmgr_base::kUserDataLen] = {};
 };
 
 class CNcSysMgrBase : public INvrDataPage {
@@ -44,6 +56,11 @@ public:
     bool CheckData(CControlUI* pageCtrl) override;
     bool Notify(TNotifyUI& msg) override;
     bool IsModified(CControlUI* pageCtrl) override;
+    void UpdateLanguage(CControlUI* pageCtrl) override;
+
+    // Whether the NVR takes the secondary-stream resolution (block 13) and shows the ONVIF
+    // row: by version, and between versions by the NVR's status text.
+    bool IsOnvifResolutionNvr() const;
 
     const TSysMgrBaseBlocks& Edited() const { return m_tEdit; }
     const TSysMgrBaseBlocks& Loaded() const { return m_tLoaded; }
@@ -62,6 +79,19 @@ private:
     void Check(const char* name, bool on);
     void ShowRecLevel();
     bool HasTelnetOrSsh(const TNvrKind& k, bool* ssh) const;
+    // The ONVIF switches, the secondary stream and the flow-control text, read and
+    // written through the NVR's own requests.
+    void InitOnvifRows(const TNvrKind& k);
+    void LoadExtension(const TNvrKind& k);
+    void LoadOnvif(const TNvrKind& k);
+    void LoadStreamAndFlow(const TNvrKind& k);
+    bool SaveExtension(const TNvrKind& k, const TSysMgrTips& tips);
+    // Each returns true when it sent something the NVR took.
+    bool SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips);
+    void SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips);
+    bool OnvifModified();
+    bool StatusText(std::string* text) const;
+    bool OnvifRowShown() const;
 
     const TSysMgrTips* m_pTips;
     TSysMgrBaseBlocks m_tEdit;

@@ -12,6 +12,7 @@ namespace sysmgr_test {
 class CSimUikitNvr : public IUikitNvr {
 public:
     explicit CSimUikitNvr(CNCInsCfg* cfg) : m_pCfg(cfg) {}
+    INVRDisp* Dispatcher() const override { return Disp(); }
     INVRDisp* Disp() const { return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetNVRDisp() : nullptr; }
     void SetWnd(HWND hwnd) override { Disp()->SetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
     void UnSetWnd(HWND hwnd) override { Disp()->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd)); }

@@ -1,0 +1,292 @@
+// The base page's ONVIF switches, the secondary stream (resolution in block 13 and the
+// adaptive flag), ONVIF time synchronisation and the flow-control text. These go through
+// the NVR's own requests rather than the configuration blocks.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
+#include "client/uikit/data_exchange.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/uikit_host.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+using namespace sysmgr_base;
+
+namespace {
+
+using G = ESysMgrGroup;
+
+constexpr uint16_t kMinVersion = 12811, kWmsVersion = 12813, kOnvif64Version = 12816;
+constexpr uint16_t kTimeSyncSetVersion = 12815, kFlowVersion = 12820, kNewVersion = 12826;
+constexpr uint16_t kMoreResVersion = 12836;
+constexpr uint16_t kOnvifOnlyVersion = 12812;
+constexpr size_t kStatusLen = 42, kStatusTextAt = 6;
+constexpr int kCodeFlowRefused = 56000;
+constexpr char kStatusOldNvr[] = "nvr50.10";
+constexpr int kFirstTextMinor = 12, kLastTextMinor = 20;
+constexpr char kThirdPart[] = "10";
+const char* const kDstTexts[] = {"nvr50.17", "nvr50.18", "nvr50.23", "nvr50.24", "nvr50.25"};
+
+// The width of the 64-channel ONVIF box by the client's language.
+const struct {
+    int language;
+    int width;
+} kOnvif64Widths[] = {{1, 130}, {2, 130}, {3, 210}, {4, 150}, {5, 150}, {6, 150}, {7, 170}, {8, 200}, {9, 250}};
+constexpr int kOnvif64Width = 150;
+
+// The third dot-separated part of a version text is "10".
+bool ThirdPartIsTen(const std::string& text) {
+    size_t start = 0;
+    for (int part = 0; part < 2; ++part) {
+        start = text.find('.', start);
+        if (start == std::string::npos) return false;
+        ++start;
+    }
+    const size_t end = text.find('.', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start) == kThirdPart;
+}
+
+bool HasAny(const std::string& text, const std::vector<std::string>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return text.find(p) != text.npos; });
+}
+
+std::vector<std::string> TextMinors() {
+    std::vector<std::string> out;
+    for (int m = kFirstTextMinor; m <= kLastTextMinor; ++m) out.push_back("nvr50." + std::to_string(m));
+    return out;
+}
+
+bool IsOnvif64Type(int type) {
+    for (G g : {G::J, G::I, G::N, G::H, G::S})
+        if (IsTypeInGroup(g, type)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool CNcSysMgrBase::StatusText(std::string* text) const {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    uint8_t status[kStatusLen] = {};
+    if (!disp || disp->GetNvrStatus(status) != 0) return false;
+    const char* at = reinterpret_cast<const char*>(status + kStatusTextAt);
+    text->assign(at, strnlen(at, kStatusLen - kStatusTextAt));
+    std::transform(text->begin(), text->end(), text->begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return true;
+}
+
+bool CNcSysMgrBase::IsOnvifResolutionNvr() const {
+    TNvrKind k;
+    if (!NvrKind(&k) || k.version < kMinVersion) return false;
+    if (k.version >= kNewVersion) return true;
+    std::string text;
+    if (!StatusText(&text)) return false;
+    if (text.find(kStatusOldNvr) != text.npos) return false;
+    if (HasAny(text, TextMinors())) return ThirdPartIsTen(text);
+    return k.version >= kOnvif64Version && ThirdPartIsTen(text);
+}
+
+bool CNcSysMgrBase::OnvifRowShown() const {
+    CControlUI* c = m_pOwner ? m_pOwner->FindControl("baseonvifsupport") : nullptr;
+    return c && c->IsVisible();
+}
+
+void CNcSysMgrBase::InitOnvifRows(const TNvrKind& k) {
+    Show("baseautoresolution", k.version >= kWmsVersion && !IsTypeInGroup(G::E, k.type));
+    if (k.version < kOnvifOnlyVersion)
+        Show("baseonvif", false);
+    else if (k.version == kOnvifOnlyVersion)
+        Show("baseonvifsupport", false);
+    else
+        Show("baseonvif", IsOnvifResolutionNvr());
+    const char* const onvif64[] = {"basehoronvif", "baseonvif64support", "baselabelonvif64support"};
+    if (k.version < kOnvif64Version) {
+        for (const char* name : onvif64) Show(name, false);
+    } else {
+        const bool jihs = IsTypeInGroup(G::J, k.type) || IsTypeInGroup(G::I, k.type) || IsTypeInGroup(G::H, k.type) ||
+                          IsTypeInGroup(G::S, k.type);
+        if (jihs)
+            for (const char* name : onvif64) Show(name, true);
+        else
+            Show("basehoronvif", false);
+        if (IsTypeInGroup(G::N, k.type))
+            for (const char* name : onvif64) Show(name, true);
+    }
+    if (k.version >= kFlowVersion) {
+        Show("baseonvifsupport", false);
+        Enable("baseminorstreamresolution", true);
+        Enable("baseonvifsyntime", true);
+    }
+    std::string text;
+    const bool status = StatusText(&text);
+    if (status) {
+        if (k.version < kOnvif64Version)
+            Show("baseonvifsyntime", false);
+        else
+            Show("baseonvifsyntime", k.version >= kNewVersion || ThirdPartIsTen(text));
+    }
+    const bool ab = IsTypeInGroup(G::A, k.type) || IsTypeInGroup(G::B, k.type);
+    const std::vector<std::string> dstTexts(std::begin(kDstTexts), std::end(kDstTexts));
+    Show("basecmbtimedst", ab && (k.version >= kNewVersion || (status && HasAny(text, dstTexts))));
+    if (k.version >= kMoreResVersion) {
+        CControlUI* c = m_pOwner ? m_pOwner->FindControl("baseminorstreamresolution") : nullptr;
+        if (auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr) {
+            for (const auto& item : {std::pair<const char*, const char*>{"720P", "9"}, {"960P", "99"}}) {
+                auto* e = new CListLabelElementUI;
+                e->SetText(item.first);
+                e->SetUserData(item.second);
+                combo->Add(e);
+            }
+        }
+    }
+    Show("baseonvifsupportalarm", k.version >= kMoreResVersion);
+}
+
+void CNcSysMgrBase::UpdateLanguage(CControlUI*) {
+    int width = kOnvif64Width;
+    for (const auto& w : kOnvif64Widths)
+        if (w.language == CPaintManagerUI::GetLanguage()) width = w.width;
+    if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("baseonvif64support") : nullptr) c->SetFixedWidth(width);
+}
+
+void CNcSysMgrBase::LoadExtension(const TNvrKind& k) {
+    if (!IsOnvifResolutionNvr()) return;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    const int r = disp ? disp->GetSystemParam(kExtType, m_tEdit.ext, kExtLen) : -1;
+    if (r != 0)
+        UikitLogError("base page: the secondary-stream resolution was not read, result %d\n", r);
+    else
+        std::memcpy(m_tLoaded.ext, m_tEdit.ext, kExtLen);
+    if (k.version < kOnvif64Version || !disp) return;
+    if (disp->GetOnvifTimeSync(&m_tEdit.timeSync) != 0) {
+        UikitLogError("base page: the ONVIF time synchronisation was not read\n");
+        return;
+    }
+    m_tLoaded.timeSync = m_tEdit.timeSync;
+    Check("baseonvifsyntime", m_tEdit.timeSync != 0);
+}
+
+void CNcSysMgrBase::LoadOnvif(const TNvrKind& k) {
+    if (k.version < kWmsVersion) return;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    const int r = disp ? disp->GetSystemOnvifWmsCfg(m_tEdit.onvif, kOnvifLen) : -1;
+    if (r != 0)
+        UikitLogInfo("base page: the ONVIF setting was not read, result %d\n", r);
+    else
+        std::memcpy(m_tLoaded.onvif, m_tEdit.onvif, kOnvifLen);
+    UpdateData(nullptr, false);
+    const bool on = Checked("baseonvifsupport");
+    Enable("baseminorstreamresolution", on);
+    Enable("baseonvifsyntime", on);
+    if (k.version >= kOnvif64Version && IsOnvif64Type(k.type))
+        Check("baseonvif64support", m_tEdit.onvif[kOnvif64] == kOnvif64On);
+    else
+        Enable("baseonvif64support", false);
+}
+
+void CNcSysMgrBase::LoadStreamAndFlow(const TNvrKind& k) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (!disp) return;
+    if (k.version >= kWmsVersion) {
+        if (disp->GetSecResAdaptive(&m_tEdit.adaptive) != 0)
+            UikitLogError("base page: the adaptive secondary stream was not read\n");
+        else
+            m_tLoaded.adaptive = m_tEdit.adaptive;
+    }
+    if (k.version < kFlowVersion) return;
+    uint8_t rec[kUserDataLen] = {};
+    std::memcpy(rec + kUserNameAt, kFlowControlName, sizeof kFlowControlName);
+    if (disp->GetUserDefineData(rec) != 0) {
+        UikitLogError("base page: the flow control was not read\n");
+        return;
+    }
+    std::memcpy(m_tEdit.userData, rec, kUserDataLen);
+    std::memcpy(m_tLoaded.userData, rec, kUserDataLen);
+    const char* text = reinterpret_cast<const char*>(rec + kUserTextAt);
+    if (CControlUI* edit = m_pOwner ? m_pOwner->FindControl("editbaseflowcontrol") : nullptr)
+        edit->SetText(std::string(text, strnlen(text, 4)).c_str());
+}
+
+bool CNcSysMgrBase::SaveExtension(const TNvrKind& k, const TSysMgrTips& tips) {
+    if (!IsOnvifResolutionNvr()) return false;
+    bool saved = false;
+    if (std::memcmp(m_tEdit.ext, m_tLoaded.ext, kExtLen) != 0) {
+        if (SysMgrSetBlock(this, tips, kExtType, m_tEdit.ext, kExtLen)) {
+            std::memcpy(m_tLoaded.ext, m_tEdit.ext, kExtLen);
+            SetPageFlag(true);
+            saved = true;
+        } else {
+            UikitLogError("base page: the secondary-stream resolution was not saved\n");
+        }
+    }
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (k.version < kTimeSyncSetVersion || !disp) return saved;
+    m_tEdit.timeSync = Checked("baseonvifsyntime") ? 1 : 0;
+    if (m_tEdit.timeSync == m_tLoaded.timeSync) return saved;
+    if (disp->SetOnvifTimeSync(m_tEdit.timeSync) != 0) {
+        UikitLogError("base page: the ONVIF time synchronisation was not saved\n");
+        return saved;
+    }
+    m_tLoaded.timeSync = m_tEdit.timeSync;
+    return true;
+}
+
+bool CNcSysMgrBase::SaveOnvif(const TNvrKind& k, const TSysMgrTips& tips) {
+    if (!OnvifRowShown() && k.version < kFlowVersion) return false;
+    m_tEdit.onvif[kOnvifFixed] = 1;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (k.version < kWmsVersion || !disp || std::memcmp(m_tEdit.onvif, m_tLoaded.onvif, kOnvifLen) == 0) return false;
+    const int r = disp->SetSystemOnvifWmsCfg(m_tEdit.onvif, kOnvifLen);
+    if (r != 0) {
+        tips.ShowError(UikitHost().errorText ? UikitHost().errorText(uint32_t(r)).c_str() : "");
+        UikitLogError("base page: the ONVIF setting was not saved, result %d\n", r);
+        return false;
+    }
+    std::memcpy(m_tLoaded.onvif, m_tEdit.onvif, kOnvifLen);
+    SetPageFlag(true);
+    return true;
+}
+
+void CNcSysMgrBase::SaveStreamAndFlow(const TNvrKind& k, const TSysMgrTips& tips) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (!disp) return;
+    if (k.version >= kWmsVersion && m_tEdit.adaptive != m_tLoaded.adaptive) {
+        if (disp->SetSecResAdaptive(m_tEdit.adaptive) != 0)
+            UikitLogError("base page: the adaptive secondary stream was not saved\n");
+        else
+            m_tLoaded.adaptive = m_tEdit.adaptive;
+    }
+    if (k.version < kFlowVersion || std::memcmp(m_tEdit.userData, m_tLoaded.userData, kUserDataLen) == 0) return;
+    uint8_t rec[kUserDataLen];
+    std::memcpy(rec, m_tEdit.userData, kUserDataLen);
+    const int r = disp->SaveUserDefineData(rec);
+    if (r == 0) {
+        std::memcpy(m_tLoaded.userData, m_tEdit.userData, kUserDataLen);
+        return;
+    }
+    UikitLogError("base page: the flow control was not saved\n");
+    if (r == kCodeFlowRefused && UikitHost().errorText) tips.ShowError(UikitHost().errorText(uint32_t(r)).c_str());
+}
+
+bool CNcSysMgrBase::OnvifModified() {
+    if (!IsOnvifResolutionNvr()) return false;
+    if (std::memcmp(m_tEdit.ext, m_tLoaded.ext, kExtLen) != 0) return true;
+    TNvrKind k;
+    if (!NvrKind(&k)) return false;
+    const bool checked = Checked("baseonvifsupport");
+    if (OnvifRowShown() || (checked && k.version >= kFlowVersion)) {
+        if (checked) m_tEdit.onvif[kOnvifFixed] = 1;
+        if (std::memcmp(m_tEdit.onvif, m_tLoaded.onvif, kOnvifLen) != 0) return true;
+    }
+    return (Checked("baseonvifsyntime") ? 1 : 0) != m_tLoaded.timeSync;
+}

@@ -1,0 +1,116 @@
+// The system management dialog against a standalone nvrsim: the seeded blocks 0 and 1, the
+// dialog open on the NVR logged in, typing into its edits and the requests sent since a mark.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_sim_nvr.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+
+namespace sysmgr_test {
+
+namespace ua = corvane::uitk;
+
+// Block 0 as the simulator is given it: nine header bytes, the name "Hall NVR" in its 33
+// bytes, one byte, time zone 8 (GMT+08:00), 71 bytes the page does not touch, and byte 118
+// with recording level 3 and the automatic frame rate on.
+inline std::vector<uint8_t> Block0(const std::string& name) {
+    std::vector<uint8_t> b = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
+    for (size_t i = 0; i < 33; ++i) b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+    b.push_back(0x00);
+    for (uint8_t z : {0x08, 0x00, 0x00, 0x00}) b.push_back(z);
+    for (int i = 0; i < 71; ++i) b.push_back(0xA5);
+    b.push_back(0x13);
+    return b;
+}
+
+inline std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) out += {kDigits[b >> 4], kDigits[b & 15]};
+    return out;
+}
+
+// The dialog, noting the NVR's parameter-change notices that reach it.
+class CTestSysMgr : public CNcSysMgr {
+public:
+    using CNcSysMgr::CNcSysMgr;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) changeNotices++;
+        return CNcSysMgr::HandleMessage(uMsg, wParam, lParam);
+    }
+    void OnFinalMessage(HWND) override {}
+    int changeNotices = 0;
+};
+
+class SysMgrNvrsim : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string skin = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+        CPaintManagerUI::SetResourcePath(skin.c_str());
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        env = corvane_test::CNvrSimEnv::Get();
+        ASSERT_EQ(env->Control("item 0 " + Hex(Block0("Hall NVR"))), "ok");
+        // Block 1 at the page's size, NVR number 5.
+        std::vector<uint8_t> block1(352, 0);
+        block1[0] = 5;
+        ASSERT_EQ(env->Control("item 1 " + Hex(block1)), "ok");
+        SeedMore();
+        nvr = std::make_unique<sysmgr_test::CSimUikitNvr>(Cfg());
+        TUikitHost host;
+        const int index = ins;
+        host.nvr = [this, index](int i) -> IUikitNvr* { return i == index ? nvr.get() : nullptr; };
+        host.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
+        SetUikitHost(host);
+        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
+        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
+                        400, 400);
+        ASSERT_NE(h, nullptr);
+        ::ShowWindow(h, SW_SHOW);
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        if (h) ::DestroyWindow(h);
+        ua::PumpMessages();
+        dlg.reset();
+        SetUikitHost(TUikitHost{});
+        if (env) env->Control("reset");
+        CNvrSimClientTest::TearDown();
+    }
+    void Retype(const char* edit, const std::string& text) {
+        ASSERT_TRUE(ua::Click(h, edit)) << edit;
+        ua::PressKey(VK_END);
+        for (size_t i = 0; i < 40; ++i) ua::PressKey(VK_BACK);
+        ua::TypeText(text);
+        ua::PumpMessages();
+    }
+    std::vector<corvane_test::TLoggedRequest> SentSince(size_t mark, uint16_t event) {
+        std::vector<corvane_test::TLoggedRequest> out;
+        const auto all = env->Requests();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].wEvent == event) out.push_back(all[i]);
+        return out;
+    }
+    std::vector<corvane_test::TLoggedRequest> SetsSince(size_t mark) { return SentSince(mark, NC_NVR_SET_CONFIG_REQ); }
+    // Puts further blocks into the simulator before the dialog opens.
+    virtual void SeedMore() {}
+
+    corvane_test::CNvrSimEnv* env = nullptr;
+    std::unique_ptr<sysmgr_test::CSimUikitNvr> nvr;
+    std::unique_ptr<CTestSysMgr> dlg;
+    HWND h = nullptr;
+};
+
+}  // namespace sysmgr_test

@@ -1,0 +1,114 @@
+// The base page's ONVIF switches against nvrsim as an NVR of version 12840 whose type takes
+// 64-channel ONVIF: the switch loads from the NVR's ONVIF setting, a change goes out as that
+// setting and asks before the NVR restarts, and a refused setting shows its text in the
+// error balloon and is sent again by the next save.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "client/uikit/lang_str.h"
+
+namespace {
+
+using namespace sysmgr_test;
+
+constexpr int kVersion = 12840, kTypeWith64 = 131;
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(
+    {.args = {"--nvr-version", std::to_string(kVersion), "--type-code", std::to_string(kTypeWith64)}}));
+
+class SysMgrOnvif : public SysMgrNvrsim {
+protected:
+    bool Checked(const char* name) {
+        CControlUI* c = ua::FindControl(h, name);
+        auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
+        return box && box->GetCheck();
+    }
+    void SeedMore() override {
+        // The other blocks the page reads at this version, as an NVR has them: zero but the
+        // download speed x1, the buzzer on and the secondary-stream resolution D1.
+        std::vector<uint8_t> net(971, 0), ext(16, 0);
+        net[968] = 1;
+        ext[11] = 2;
+        for (const auto& item : std::vector<std::pair<int, std::vector<uint8_t>>>{{2, net},
+                                                                                  {13, ext},
+                                                                                  {53, std::vector<uint8_t>(17, 0)},
+                                                                                  {54, std::vector<uint8_t>(1042, 0)},
+                                                                                  {60, {1}}})
+            ASSERT_EQ(env->Control("item " + std::to_string(item.first) + " " + Hex(item.second)), "ok");
+    }
+    // Saves and answers the restart question; returns its text ("" when none came). The
+    // answer looks for the box on timers until the save has ended; its state outlives the
+    // save, as a timer may still be queued then.
+    struct TAnswer {
+        std::string answer, text;
+        bool done = false;
+    };
+    static void AnswerSoon(HWND h, std::shared_ptr<TAnswer> a) {
+        uikittest::RunSoon(h, [h, a] {
+            if (a->done) return;
+            if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
+                a->text = ua::GetText(box, "label_text");
+                uikittest::QueueClick(box, a->answer.c_str());
+                a->done = true;
+                return;
+            }
+            AnswerSoon(h, a);
+        });
+    }
+    std::string SaveAnswering(const char* answer) {
+        auto a = std::make_shared<TAnswer>();
+        a->answer = answer;
+        AnswerSoon(h, a);
+        EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
+        ua::PumpMessages();
+        a->done = true;
+        return a->text;
+    }
+};
+
+TEST_F(SysMgrOnvif, TheSixtyFourChannelSwitchIsSentAndTheRestartAsked) {
+    EXPECT_TRUE(ua::IsVisible(h, "baseonvif64support"));
+    EXPECT_FALSE(Checked("baseonvif64support"));         // byte 2 is 2: off
+    EXPECT_FALSE(ua::IsVisible(h, "baseonvifsupport"));  // from version 12820 on
+    EXPECT_TRUE(Checked("baseonvifsyntime"));
+    EXPECT_EQ(ua::GetText(h, "baseminorstreamresolution"), "D1");
+
+    ASSERT_TRUE(ua::Click(h, "baseonvif64support"));
+    size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(9356));
+    ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }));
+    const auto sent = SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Access on, byte 1 always 1, 64-channel ONVIF on (1), the spare byte as loaded.
+    EXPECT_EQ(Hex(sent[0].body), "01010100");
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_TRUE(SentSince(mark, NC_NVR_REBOOT_CMD).empty());
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+
+    // Off again, and Yes restarts the NVR.
+    ASSERT_TRUE(ua::Click(h, "baseonvif64support"));
+    mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDOK"), LangStr(9356));
+    ASSERT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_REBOOT_CMD).empty(); }));
+    EXPECT_EQ(Hex(SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).at(0).body), "01010200");
+}
+
+TEST_F(SysMgrOnvif, ARefusedSettingShowsItsTextAndIsSentAgain) {
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_SET_ONVIF_WMS_STATUS_REQ) + " nack 42101"), "ok");
+    ASSERT_TRUE(ua::Click(h, "baseonvif64support"));
+    size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDOK"), "");  // nothing changed on the NVR: no question
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsVisible(h, "Animate_tip"); }));
+    EXPECT_NE(ua::GetText(h, "Animate_tip").find("refused 42101"), std::string::npos);
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+    EXPECT_TRUE(SentSince(mark, NC_NVR_REBOOT_CMD).empty());
+
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    ASSERT_TRUE(PumpUntil([&] { return SentSince(mark, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).size() == 1; }));
+}
+
+}  // namespace
