@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace ua = uikittest::ua;
+
 struct TRequest {
     int ins, flag;
     TITQueryBytes query;
@@ -70,7 +72,7 @@ protected:
         env.message = [this](int n) { messages.push_back(n); };
         wnd = std::make_unique<PageWnd>(env);
         ASSERT_TRUE(wnd->Create(nullptr, "FacePage", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1500, 900));
-        uikittest::ua::PumpMessages();
+        ua::PumpMessages();
         ASSERT_NE(wnd->page, nullptr);
     }
     void TearDown() override {
@@ -173,13 +175,24 @@ TEST_F(FacePageTest, AVerifiedMatchRaisesTheAlarmAndAnUnverifiedOneDoesNot) {
               "\\\\127.0.0.1\\share\\faces\\n_5.jpg");
 }
 
-TEST_F(FacePageTest, TheMonitorRequestsOfTheTickedCamerasAndTheRefusalOfNoneOrTooMany) {
+TEST_F(FacePageTest, TheMonitorButtonSendsTheTickedCamerasAndRefusesNoneOrTooMany) {
+    const HWND h = wnd->GetHWND();
+    auto click = [h](auto target) {
+        ASSERT_TRUE(ua::Click(h, target));
+        ua::PumpMessages();
+    };
+    // The camera column is hidden in the delivered skin; the test shows it.
+    wnd->page->FindSubControl("listIpc")->GetParent()->SetVisible(true);
     wnd->page->SetCameras({{"cam1", (3u << 16) | 7}, {"cam2", (3u << 16) | 9}});
-    EXPECT_FALSE(wnd->page->StartCheckedMonitor());
+    ua::PumpMessages();
+    click("btnFRMonitor");
     EXPECT_EQ(messages, std::vector<int>{60215});
+    EXPECT_TRUE(requests.empty());
     auto* list = dynamic_cast<CListUI*>(wnd->page->FindSubControl("listIpc"));
-    for (int i = 0; i < 2; ++i) static_cast<CListTextElementUI*>(list->GetItemAt(i))->SetChecked(true);
-    ASSERT_TRUE(wnd->page->StartCheckedMonitor());
+    click(list->GetItemAt(0));
+    click(list->GetItemAt(1));
+    EXPECT_EQ(Text("labelIpcFRCount"), "2/2");
+    click("btnFRMonitor");
     ASSERT_EQ(requests.size(), 2u);
     const uint8_t start[58] = {0xA1, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0,
                                0,    0,    1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -187,21 +200,39 @@ TEST_F(FacePageTest, TheMonitorRequestsOfTheTickedCamerasAndTheRefusalOfNoneOrTo
     EXPECT_EQ(requests[1].flag, 1);
     EXPECT_EQ(0, std::memcmp(requests[1].query.data(), start, 58));
     EXPECT_TRUE(wnd->page->m_bMonitoring);
-    ASSERT_TRUE(wnd->page->StopCheckedMonitor());
+    EXPECT_FALSE(wnd->page->FindSubControl("btnFRMonitor")->IsVisible());
+    click("btnFRStopMonitor");
     ASSERT_EQ(requests.size(), 4u);
     TITQueryBytes stop{};
     stop[18] = 7;
     EXPECT_EQ(requests[2].query, stop);
     EXPECT_EQ(requests[2].flag, 0);
     EXPECT_FALSE(wnd->page->m_bMonitoring);
+    EXPECT_TRUE(wnd->page->FindSubControl("btnFRMonitor")->IsVisible());
 
     std::vector<std::pair<std::string, uint32_t>> many;
     for (uint32_t i = 0; i < 33; ++i) many.push_back({"c" + std::to_string(i), (3u << 16) | i});
     wnd->page->SetCameras(many);
     for (int i = 0; i < 33; ++i) static_cast<CListTextElementUI*>(list->GetItemAt(i))->SetChecked(true);
-    EXPECT_FALSE(wnd->page->StartCheckedMonitor());
+    ua::PumpMessages();
+    click("btnFRMonitor");
     EXPECT_EQ(messages.back(), 60214);
     EXPECT_EQ(requests.size(), 4u);
+}
+
+TEST_F(FacePageTest, TheTabsSwitchBetweenMonitoringAndTheLibrariesWithTheBlacklistFirst) {
+    const HWND h = wnd->GetHWND();
+    ASSERT_TRUE(ua::Click(h, "optionFRFeatureLibConfig"));
+    ua::PumpMessages();
+    EXPECT_FALSE(wnd->page->FindSubControl("horFRMotior")->IsVisible());
+    EXPECT_TRUE(wnd->page->FindSubControl("horFeatureLibConfig")->IsVisible());
+    EXPECT_EQ(wnd->page->m_nCurLib, 1);
+    ASSERT_TRUE(ua::Click(h, "radioBtnRealTimeLib"));
+    ua::PumpMessages();
+    EXPECT_EQ(wnd->page->m_nCurLib, 3);
+    ASSERT_TRUE(ua::Click(h, "optionFRMotior"));
+    ua::PumpMessages();
+    EXPECT_TRUE(wnd->page->FindSubControl("horFRMotior")->IsVisible());
 }
 
 TEST(FRMonitorImagePane, ThePictureTakesThePaneHeightAndAtMostItsWidthCentred) {
