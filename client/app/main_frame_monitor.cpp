@@ -126,6 +126,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     }
     if (pstrClass && std::strcmp(pstrClass, "MonitorPtzBar") == 0) return new CMonitorPtzBar();
     if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? CreateFaceControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 

@@ -29,5 +29,5 @@ struct TFacePageEnv {
     std::function<bool(const std::string& path, float threshold, TFaceMatch& match)> compareBlacklist;
     // The looping alarm sound; false stops it.
     std::function<void(bool on)> alarmSound;
-    std::function<void(int textNumber)> message;
+    std::function<void(const std::string& text)> message;
 };

@@ -19,8 +19,6 @@ constexpr uint32_t kObjectPeople = 1;
 constexpr uint32_t kDirectionDown = 2;
 constexpr uint32_t kHeadShoulders = 1;
 constexpr int kMaxCameras = 32;
-constexpr int kTxtNoneChecked = 60215;
-constexpr int kTxtTooMany = 60214;
 constexpr DWORD kAlarmFrameColour = 0xFFFF0000;
 
 void PutU32(TITQueryBytes& q, size_t at, uint32_t v) {
@@ -54,7 +52,7 @@ void SetLabel(CControlUI* c, const std::string& text) {
 bool CFaceRecognition::StartCheckedMonitor() {
     const std::vector<int> checked = CheckedItems();
     if (checked.empty() || checked.size() > kMaxCameras) {
-        if (m_env.message) m_env.message(checked.empty() ? kTxtNoneChecked : kTxtTooMany);
+        if (m_env.message) m_env.message(checked.empty() ? LangStr(60215) : LangStr(60214));
         return false;
     }
     auto* list = Ctl<CListUI>("listIpc");

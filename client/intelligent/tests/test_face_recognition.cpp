@@ -69,7 +69,7 @@ protected:
             return true;
         };
         env.alarmSound = [this](bool on) { sounds.push_back(on); };
-        env.message = [this](int n) { messages.push_back(n); };
+        env.message = [this](const std::string& text) { messages.push_back(text); };
         wnd = std::make_unique<PageWnd>(env);
         ASSERT_TRUE(wnd->Create(nullptr, "FacePage", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1500, 900));
         ua::PumpMessages();
@@ -94,7 +94,7 @@ protected:
     std::vector<TRequest> requests;
     std::vector<std::string> enrolled, compared;
     std::vector<bool> sounds;
-    std::vector<int> messages;
+    std::vector<std::string> messages;
     TFaceMatch match;
 };
 
@@ -186,7 +186,7 @@ TEST_F(FacePageTest, TheMonitorButtonSendsTheTickedCamerasAndRefusesNoneOrTooMan
     wnd->page->SetCameras({{"cam1", (3u << 16) | 7}, {"cam2", (3u << 16) | 9}});
     ua::PumpMessages();
     click("btnFRMonitor");
-    EXPECT_EQ(messages, std::vector<int>{60215});
+    EXPECT_EQ(messages, std::vector<std::string>{LangStr(60215)});
     EXPECT_TRUE(requests.empty());
     auto* list = dynamic_cast<CListUI*>(wnd->page->FindSubControl("listIpc"));
     click(list->GetItemAt(0));
@@ -216,7 +216,7 @@ TEST_F(FacePageTest, TheMonitorButtonSendsTheTickedCamerasAndRefusesNoneOrTooMan
     for (int i = 0; i < 33; ++i) static_cast<CListTextElementUI*>(list->GetItemAt(i))->SetChecked(true);
     ua::PumpMessages();
     click("btnFRMonitor");
-    EXPECT_EQ(messages.back(), 60214);
+    EXPECT_EQ(messages.back(), LangStr(60214));
     EXPECT_EQ(requests.size(), 4u);
 }
 
