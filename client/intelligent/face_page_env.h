@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/intelligent/face_person.h"
+#include "client/intelligent/fr_monitor_play_wnd.h"
 
 // The 58-byte tracking query record the monitor requests carry.
 using TITQueryBytes = std::array<uint8_t, 58>;
@@ -21,9 +22,8 @@ struct TFacePageEnv {
     // Sends one start (flag 1) or stop (flag 0); the NVR's result code.
     std::function<int(int ins, const TITQueryBytes& query, int flag)> monitorRequest;
     std::function<std::string(int ins)> nvrAddress;
-    // The live video of one camera in the monitor area; stop ends it.
-    std::function<void(int ins, int dev)> startLive;
-    std::function<void()> stopLive;
+    // The NVR side of the monitor area's play window.
+    TFRPlayEnv play;
     // The comparison client: enrolment into the real-time library and the blacklist check.
     std::function<bool(const std::string& path)> putRealTime;
     std::function<bool(const std::string& path, float threshold, TFaceMatch& match)> compareBlacklist;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/intelligent/fr_container_monitor_ctrl.h"
 #include "client/intelligent/fr_monitor_image_pane.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/dialog_builder.h"
@@ -29,8 +30,7 @@ struct TFaceCallback : IDialogBuilderCallback {
 
 CControlUI* CFaceRecognition::CreateFaceControl(const char* cls) {
     if (std::strcmp(cls, CFRMonitorImagePane::kTag) == 0) return new CFRMonitorImagePane;
-    // The monitor area is a plain container until its live view is bound.
-    if (std::strcmp(cls, "FRContainerMonitorCtrl") == 0) return new CContainerUI;
+    if (std::strcmp(cls, CFRContainerMonitorCtrl::kTag) == 0) return new CFRContainerMonitorCtrl;
     return nullptr;
 }
 
@@ -57,7 +57,10 @@ CFRMonitorImagePane* CFaceRecognition::Pane(const std::string& name) const {
     return Ctl<CFRMonitorImagePane>(name.c_str());
 }
 
-void CFaceRecognition::InitPage() {}
+void CFaceRecognition::InitPage() {
+    m_pMonitorCtrl = Ctl<CFRContainerMonitorCtrl>("ContainerMonitorCtrl");
+    if (m_pMonitorCtrl) m_pMonitorCtrl->CreatePlayWnd(m_env.play);
+}
 
 void CFaceRecognition::SetCameras(const std::vector<std::pair<std::string, uint32_t>>& cameras) {
     auto* list = Ctl<CListUI>("listIpc");
@@ -117,9 +120,11 @@ bool CFaceRecognition::Notify(TNotifyUI& msg) {
     if (msg.sType == uinotify::kOpnSelectchanged) {
         if (name == "optionFRMotior") {
             SelectTab(true);
+            if (m_pMonitorCtrl) m_pMonitorCtrl->ShowPlayWnd(true);
             if (!m_bMonitoring && m_nCurNvr != 255) AutoStartMonitor();
         } else if (name == "optionFRFeatureLibConfig") {
             SelectTab(false);
+            if (m_pMonitorCtrl) m_pMonitorCtrl->ShowPlayWnd(false);
             const char* libs[] = {"radioBtnBlackLib", "radioBtnWhiteLib", "radioBtnRealTimeLib"};
             bool any = false;
             for (const char* l : libs)

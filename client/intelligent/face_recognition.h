@@ -10,6 +10,7 @@
 #include "compat/uitk/container.h"
 
 class CFRMonitorImagePane;
+class CFRContainerMonitorCtrl;
 class IDialogBuilderCallback;
 
 class CFaceRecognition : public CVerticalLayoutUI {
@@ -63,6 +64,7 @@ private:
     void SelectTab(bool monitoring);
 
     TFacePageEnv m_env;
+    CFRContainerMonitorCtrl* m_pMonitorCtrl = nullptr;
 };
 
 // Builds the three children of one alarm entry from its resource.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/intelligent/face_recognition.h"
+#include "client/intelligent/fr_container_monitor_ctrl.h"
 #include "client/intelligent/fr_monitor_image_pane.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/label.h"
@@ -62,7 +63,7 @@ bool CFaceRecognition::StartCheckedMonitor() {
         const uint16_t dev = tag & 0xFFFF;
         if (ins < 1 || ins > 128 || !m_env.nvrExists || !m_env.nvrExists(ins)) return false;
         if (!m_env.deviceOnline(ins, dev) || !m_env.hasMonitorRight(ins)) continue;
-        if (m_env.startLive) m_env.startLive(ins, dev);
+        if (m_pMonitorCtrl) m_pMonitorCtrl->StartMonitor(ins, dev);
         const int ret = m_env.monitorRequest(ins, MonitorQuery(dev, true), 1);
         if (ret != 0) {
             std::fprintf(stderr, "IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
@@ -92,7 +93,7 @@ bool CFaceRecognition::StopCheckedMonitor() {
     }
     m_nChecked = m_nTotal = 0;
     m_bMonitoring = false;
-    if (m_env.stopLive) m_env.stopLive();
+    if (m_pMonitorCtrl && m_pMonitorCtrl->PlayWnd()) m_pMonitorCtrl->PlayWnd()->StopMonitor();
     return true;
 }
 
@@ -184,7 +185,12 @@ void CFaceRecognition::ShowAlarm(const std::string& captured, const std::string&
 }
 
 void CFaceRecognition::Reset(int ins) {
-    (void)ins;
+    if (CFRMonitorPlayWnd* play = m_pMonitorCtrl ? m_pMonitorCtrl->PlayWnd() : nullptr; play && play->m_nIns == ins) {
+        play->StopMonitor();
+        play->MarkIdle();
+    }
+    // Another NVR's disconnect leaves the page's own monitoring as it is.
+    if (ins != m_nCurNvr) return;
     m_nChecked = m_nTotal = 0;
     m_bMonitoring = false;
     m_nCurLib = 0;

@@ -70,10 +70,14 @@ protected:
         };
         env.alarmSound = [this](bool on) { sounds.push_back(on); };
         env.message = [this](const std::string& text) { messages.push_back(text); };
+        env.play.nvrExists = env.nvrExists;
+        env.play.startStream = [this](int ins, int dev) { return streams.push_back({ins, dev}), 0; };
+        env.play.stopStream = [this](int ins, int dev) { return stopped.push_back({ins, dev}), 0; };
         wnd = std::make_unique<PageWnd>(env);
         ASSERT_TRUE(wnd->Create(nullptr, "FacePage", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1500, 900));
         ua::PumpMessages();
         ASSERT_NE(wnd->page, nullptr);
+        wnd->page->InitPage();
     }
     void TearDown() override {
         wnd.reset();
@@ -96,6 +100,7 @@ protected:
     std::vector<bool> sounds;
     std::vector<std::string> messages;
     TFaceMatch match;
+    std::vector<std::pair<int, int>> streams, stopped;
 };
 
 TEST_F(FacePageTest, AnnouncedCapturesFillTheRingInOrderAndAFullRingStartsAgain) {
@@ -201,6 +206,9 @@ TEST_F(FacePageTest, TheMonitorButtonSendsTheTickedCamerasAndRefusesNoneOrTooMan
     EXPECT_EQ(0, std::memcmp(requests[1].query.data(), start, 58));
     EXPECT_TRUE(wnd->page->m_bMonitoring);
     EXPECT_FALSE(wnd->page->FindSubControl("btnFRMonitor")->IsVisible());
+    // The monitor area plays the last camera started.
+    EXPECT_EQ(streams, (std::vector<std::pair<int, int>>{{3, 7}, {3, 9}}));
+    EXPECT_EQ(stopped, (std::vector<std::pair<int, int>>{{3, 7}}));
     click("btnFRStopMonitor");
     ASSERT_EQ(requests.size(), 4u);
     TITQueryBytes stop{};
@@ -233,6 +241,23 @@ TEST_F(FacePageTest, TheTabsSwitchBetweenMonitoringAndTheLibrariesWithTheBlackli
     ASSERT_TRUE(ua::Click(h, "optionFRMotior"));
     ua::PumpMessages();
     EXPECT_TRUE(wnd->page->FindSubControl("horFRMotior")->IsVisible());
+}
+
+TEST_F(FacePageTest, ADisconnectResetsThePageOnlyForItsOwnNvrAndStopsOnlyItsOwnStream) {
+    wnd->page->m_nCurNvr = 3;
+    wnd->page->FindSubControl("listIpc")->GetParent()->SetVisible(true);
+    wnd->page->SetCameras({{"cam1", (3u << 16) | 7}});
+    auto* list = dynamic_cast<CListUI*>(wnd->page->FindSubControl("listIpc"));
+    static_cast<CListTextElementUI*>(list->GetItemAt(0))->SetChecked(true);
+    ASSERT_TRUE(wnd->page->StartCheckedMonitor());
+    wnd->page->Reset(5);
+    EXPECT_TRUE(wnd->page->m_bMonitoring);
+    EXPECT_EQ(wnd->page->m_nCurNvr, 3);
+    EXPECT_TRUE(stopped.empty());
+    wnd->page->Reset(3);
+    EXPECT_FALSE(wnd->page->m_bMonitoring);
+    EXPECT_EQ(wnd->page->m_nCurNvr, 255);
+    EXPECT_EQ(stopped, (std::vector<std::pair<int, int>>{{3, 7}}));
 }
 
 TEST(FRMonitorImagePane, ThePictureTakesThePaneHeightAndAtMostItsWidthCentred) {
