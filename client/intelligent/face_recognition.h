@@ -59,6 +59,9 @@ private:
     }
     CFRMonitorImagePane* Pane(const std::string& name) const;
     std::vector<int> CheckedItems() const;
+    // The start or stop requests of the ticked cameras that are online and allowed; false
+    // when a tag names no NVR or a request fails.
+    bool SendChecked(const std::vector<int>& checked, bool start);
     void ShowCount();
     void ShowAlarm(const std::string& captured, const std::string& fileName, const TFaceMatch& match);
     void SelectTab(bool monitoring);

@@ -50,12 +50,7 @@ void SetLabel(CControlUI* c, const std::string& text) {
 
 }  // namespace
 
-bool CFaceRecognition::StartCheckedMonitor() {
-    const std::vector<int> checked = CheckedItems();
-    if (checked.empty() || checked.size() > kMaxCameras) {
-        if (m_env.message) m_env.message(checked.empty() ? LangStr(60215) : LangStr(60214));
-        return false;
-    }
+bool CFaceRecognition::SendChecked(const std::vector<int>& checked, bool start) {
     auto* list = Ctl<CListUI>("listIpc");
     for (int index : checked) {
         const uint32_t tag = static_cast<uint32_t>(list->GetItemAt(index)->GetTag());
@@ -63,34 +58,29 @@ bool CFaceRecognition::StartCheckedMonitor() {
         const uint16_t dev = tag & 0xFFFF;
         if (ins < 1 || ins > 128 || !m_env.nvrExists || !m_env.nvrExists(ins)) return false;
         if (!m_env.deviceOnline(ins, dev) || !m_env.hasMonitorRight(ins)) continue;
-        if (m_pMonitorCtrl) m_pMonitorCtrl->StartMonitor(ins, dev);
-        const int ret = m_env.monitorRequest(ins, MonitorQuery(dev, true), 1);
+        if (start && m_pMonitorCtrl) m_pMonitorCtrl->StartMonitor(ins, dev);
+        const int ret = m_env.monitorRequest(ins, MonitorQuery(dev, start), start ? 1 : 0);
         if (ret != 0) {
             std::fprintf(stderr, "IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
             return false;
         }
-        m_bMonitoring = true;
+        if (start) m_bMonitoring = true;
     }
     return true;
 }
 
+bool CFaceRecognition::StartCheckedMonitor() {
+    const std::vector<int> checked = CheckedItems();
+    if (checked.empty() || checked.size() > kMaxCameras) {
+        if (m_env.message) m_env.message(checked.empty() ? LangStr(60215) : LangStr(60214));
+        return false;
+    }
+    return SendChecked(checked, true);
+}
+
 bool CFaceRecognition::StopCheckedMonitor() {
     const std::vector<int> checked = CheckedItems();
-    if (!checked.empty() && checked.size() <= kMaxCameras) {
-        auto* list = Ctl<CListUI>("listIpc");
-        for (int index : checked) {
-            const uint32_t tag = static_cast<uint32_t>(list->GetItemAt(index)->GetTag());
-            const int ins = (tag >> 16) & 0xFF;
-            const uint16_t dev = tag & 0xFFFF;
-            if (ins < 1 || ins > 128 || !m_env.nvrExists || !m_env.nvrExists(ins)) return false;
-            if (!m_env.deviceOnline(ins, dev) || !m_env.hasMonitorRight(ins)) continue;
-            const int ret = m_env.monitorRequest(ins, MonitorQuery(dev, false), 0);
-            if (ret != 0) {
-                std::fprintf(stderr, "IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
-                return false;
-            }
-        }
-    }
+    if (!checked.empty() && checked.size() <= kMaxCameras && !SendChecked(checked, false)) return false;
     m_nChecked = m_nTotal = 0;
     m_bMonitoring = false;
     if (m_pMonitorCtrl && m_pMonitorCtrl->PlayWnd()) m_pMonitorCtrl->PlayWnd()->StopMonitor();
