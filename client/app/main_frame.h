@@ -19,6 +19,7 @@
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/core/nc_emap_sink.h"
+#include "client/intelligent/face_page_env.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_key_owner.h"
 #include "client/monitor/monitor_ptz_owner.h"
@@ -30,6 +31,8 @@
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
+
+class CFaceRecognition;
 
 class CNcLocalDataCenter;
 class CNcResultPath;
@@ -363,6 +366,11 @@ public:
     CControlUI* FindTvWallPaneAt(POINT screen);
     // The TV-wall page's record playback on the wall's outputs.
     CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
+    // The face-recognition page and its controls; the page is null until the skin made it.
+    CControlUI* CreateFaceControl(const char* cls);
+    TFacePageEnv FacePageEnv();
+    void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
+    CFaceRecognition* m_pFaceRecognition = nullptr;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
     HWND TvWallHostWnd() override { return m_hWnd; }
     CPlaybackTab* TvWallPlaybackTab() override;

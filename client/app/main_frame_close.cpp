@@ -2,6 +2,7 @@
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
+#include "client/intelligent/face_recognition.h"
 #include "client/app/main_live_page.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_tab.h"
@@ -129,6 +130,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);
+    if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect)

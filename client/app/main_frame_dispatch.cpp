@@ -38,6 +38,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             // Every monitor window's tree shows the result; then the window base.
             OnConnectNvrNty(wParam, lParam);
             return CWndBase::HandleMessage(uMsg, wParam, lParam);
+        case WM_NCLIB_ITMONITOR_RESULT_NTY: OnFaceMonitorResult(wParam, lParam); return 0;
         case WM_NC_MKB_READ_ERROR: StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
         default: break;
     }

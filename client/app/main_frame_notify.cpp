@@ -8,6 +8,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/intelligent/face_recognition.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/tool_launchers.h"
@@ -209,6 +210,7 @@ const TClickRow kClicks[] = {
 void CMainFrame::Notify(TNotifyUI& msg) {
     RestartScreenLock();
     if (PtzTakesNotify(msg)) return;
+    if (m_pFaceRecognition && m_pFaceRecognition->Notify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)
         if (SameText(type, row.type)) {

@@ -11,6 +11,7 @@
 #include "client/app/main_live_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/intelligent/face_recognition.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/alarm_info_wnd.h"
 
@@ -33,7 +34,7 @@ const TPage kPages[] = {
     {"IntelligentTracking", "IntelligentTracking", 5},
     {"FaceRecognition", "FaceRecognition", 6},
 };
-constexpr int kLive = 0, kPlayback = 1, kEMap = 2;
+constexpr int kLive = 0, kPlayback = 1, kEMap = 2, kFace = 6;
 
 void Toggle(CControlUI* page) {
     if (page) page->SetVisible(!page->IsVisible());
@@ -42,6 +43,8 @@ void Toggle(CControlUI* page) {
 }  // namespace
 
 CControlUI* CMainFrame::PageControl(int tab) {
+    // The face page shares its name with its option: it is known by its pointer.
+    if (tab == kFace) return m_pFaceRecognition;
     for (const TPage& p : kPages)
         if (p.tab == tab) {
             CControlUI* c = m_PaintManager.FindControl(p.control);
@@ -95,6 +98,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
         Toggle(PageControl(p.tab));
+        if (p.tab == kFace && m_pFaceRecognition) m_pFaceRecognition->InitPage();
         for (const TPage& other : kPages)
             if (other.tab != p.tab) LeavePage(other.tab);
         SelectPageTab(p.tab);

@@ -1,0 +1,79 @@
+// The face-recognition page of the main window: watching an NVR's cameras for faces, the
+// ring of captures, the comparison with the blacklist and the alarm list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/intelligent/face_page_env.h"
+#include "compat/uitk/container.h"
+
+class CFRMonitorImagePane;
+class CFRContainerMonitorCtrl;
+class IDialogBuilderCallback;
+
+class CFaceRecognition : public CVerticalLayoutUI {
+public:
+    static constexpr char kTag[] = "FaceRecognition";
+    static constexpr int kRingPanes = 24;
+    static constexpr int kAlarmEntries = 12;
+    static constexpr int kAlarmTimer = 4002;
+    static constexpr int kAlarmMs = 8000;
+    static constexpr size_t kResultBody = 512 + 5 * 1024;
+    static constexpr float kThreshold = 0.81f;
+
+    CFaceRecognition(TFacePageEnv env, CPaintManagerUI* manager);
+    const char* GetClass() const override { return "FaceRecognitionUI"; }
+    LPVOID GetInterface(const char* name) override;
+
+    void InitPage();
+    // Notifications of the page's controls; false for those of other controls.
+    bool Notify(TNotifyUI& msg);
+    void OnMonitorResult(WPARAM wParam, const uint8_t* body);
+    void AutoStartMonitor();
+    void Reset(int ins);
+
+    bool StartCheckedMonitor();
+    bool StopCheckedMonitor();
+    int HandleCapture(const std::string& path, const std::string& fileName);
+    int AddAlarmRecord(const std::string& captured, const std::string& matched, float similarity,
+                       const std::string& fileName);
+    void ClearAlarmRecords();
+
+    // Fills "listIpc" with cameras: name and tag (instance in bits 16..23, device in 0..15).
+    void SetCameras(const std::vector<std::pair<std::string, uint32_t>>& cameras);
+
+    int m_nCurNvr = 255;
+    bool m_bMonitoring = false;
+    uint32_t m_nChecked = 0, m_nTotal = 0;
+    int m_nCurLib = 0;
+
+    // Callback of the page's skin for the face controls; the main window's factory uses it.
+    static CControlUI* CreateFaceControl(const char* cls);
+
+private:
+    template <class T>
+    T* Ctl(const char* name) const {
+        return dynamic_cast<T*>(const_cast<CFaceRecognition*>(this)->FindSubControl(name));
+    }
+    CFRMonitorImagePane* Pane(const std::string& name) const;
+    std::vector<int> CheckedItems() const;
+    // The start or stop requests of the ticked cameras that are online and allowed; false
+    // when a tag names no NVR or a request fails.
+    bool SendChecked(const std::vector<int>& checked, bool start);
+    void ShowCount();
+    void ShowAlarm(const std::string& captured, const std::string& fileName, const TFaceMatch& match);
+    void SelectTab(bool monitoring);
+
+    TFacePageEnv m_env;
+    CFRContainerMonitorCtrl* m_pMonitorCtrl = nullptr;
+};
+
+// Builds the three children of one alarm entry from its resource.
+class CFaceRecognitionAlarmSection : public CVerticalLayoutUI {
+public:
+    static constexpr char kTag[] = "FRMonitorAlarmSection";
+    explicit CFaceRecognitionAlarmSection(CPaintManagerUI* manager);
+    const char* GetClass() const override { return "FaceRecognitionAlarmSectionUI"; }
+};

@@ -1,0 +1,85 @@
+#include "client/intelligent/fr_monitor_image_pane.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "compat/uitk/render_engine.h"
+
+CFRMonitorImagePane::CFRMonitorImagePane() = default;
+CFRMonitorImagePane::~CFRMonitorImagePane() = default;
+
+LPVOID CFRMonitorImagePane::GetInterface(const char* name) {
+    if (name && std::strcmp(name, kTag) == 0) return this;
+    return CContainerUI::GetInterface(name);
+}
+
+void CFRMonitorImagePane::SetAttribute(const char* name, const char* value) {
+    if (std::strcmp(name, "needfocus") == 0)
+        m_bNeedFocus = std::strcmp(value, "true") == 0;
+    else if (std::strcmp(name, "showFileDlgType") == 0)
+        m_nFileDlgType = std::atoi(value);
+    else
+        CContainerUI::SetAttribute(name, value);
+}
+
+void CFRMonitorImagePane::SetImagePath(const std::string& path) {
+    m_path = path;
+    m_bPathChanged = true;
+}
+
+bool CFRMonitorImagePane::LoadImage() {
+    if (m_path.empty() || !m_bPathChanged) return false;
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in) return false;
+    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.empty()) return false;
+    auto picture = CRenderEngine::LoadImageFromMemory(data.data(), data.size());
+    if (!picture || picture->nX <= 0 || picture->nY <= 0) return false;
+    m_picture = std::move(picture);
+    m_bPathChanged = false;
+    NeedUpdate();
+    Invalidate();
+    return true;
+}
+
+void CFRMonitorImagePane::UnloadImage() {
+    m_picture.reset();
+    m_path.clear();
+    m_bPathChanged = false;
+    m_record = TFacePerson{};
+    Invalidate();
+}
+
+void CFRMonitorImagePane::ShowPicture(const std::string& path) {
+    UnloadImage();
+    SetImagePath(path);
+    LoadImage();
+    m_bShown = true;
+}
+
+void CFRMonitorImagePane::Clear() {
+    UnloadImage();
+    m_bShown = false;
+}
+
+RECT CFRMonitorImagePane::TargetRect(const RECT& pane, int w, int h) {
+    const int paneW = pane.right - pane.left, paneH = pane.bottom - pane.top;
+    int width = h > 0 ? static_cast<int>(static_cast<float>(w) * paneH / h) : 0;
+    width = std::min(width, paneW);
+    const int left = pane.left + (paneW - width) / 2;
+    return RECT{left, pane.top, left + width, pane.bottom};
+}
+
+void CFRMonitorImagePane::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
+    CContainerUI::DoPaint(dc, rcPaint);
+    if (!m_picture) return;
+    RECT meet;
+    if (!IntersectRect(&meet, &rcPaint, &m_rcItem)) return;
+    const RECT target = TargetRect(m_rcItem, m_picture->nX, m_picture->nY);
+    const RECT whole{0, 0, m_picture->nX, m_picture->nY};
+    const RECT none{0, 0, 0, 0};
+    CRenderEngine::DrawImage(dc, m_picture.get(), target, rcPaint, whole, none);
+}
