@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "client/app/com_mgr.h"
+#include "client/app/dev_tree_queues.h"
+#include "client/app/main_keyboards.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/core/nc_emap_sink.h"
 #include "client/monitor/connect_nty.h"
@@ -99,7 +100,6 @@ class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
                    public IMDLDropWnd,
-                   public IMonitorKeyboards,
                    public ITvWallPageFrame,
                    public IPlaybackPageFrame {
 public:
@@ -172,21 +172,9 @@ public:
     void OnNvrDisconnect(uint16_t insId) override;
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
-    bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TMkbSerialSettings& settings);
-    bool StopMonitorKeyboard(uint8_t port) override;
-    // The keyboard page's view of the map: a port's line settings and NVR, and a start with
-    // the page's line settings.
-    bool KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) override;
-    bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TOspCommState& line) override;
+    CMainKeyboards* Keyboards() const { return m_pKeyboards.get(); }
     // What the client settings window's keyboard page is given as its owner.
     IMonitorKeyOwner* MonitorKeyOwner() { return m_pKeyOwner.get(); }
-    void StopMonitorKeyboardOfNvr(uint16_t insId);
-    bool SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size);
-    // The keyboard thread delivers one queued event per keyboard every 10 ms.
-    void StartKeyboardThreads();
-    void StopKeyboardThreads();
-    static void s_ThreadMonitorKeyboard(CMainFrame* frame);
-    size_t KeyboardCount();
 
     // The window base's handling of a message, for the handler objects.
     LRESULT CallWndBase(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -205,16 +193,11 @@ public:
     // A long notice stays ten minutes, another eight seconds (control timer 2014).
     void ShowInfoTips(const std::string& text, bool show, bool longTip);
     INcTvWallSink* TvWallSink() override { return m_pTvWallPage.get(); }
-    void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
-    void QueueDecListRefresh(WPARAM wParam) override;
+    void QueueEncListRefresh(UINT msg, WPARAM wParam) override { m_pTreeQueues->QueueDevTreeResort(msg, wParam); }
+    void QueueDecListRefresh(WPARAM wParam) override { m_pTreeQueues->QueueDevTreeRefresh(wParam); }
     void SyncNetPortConfig(uint16_t insId) override;
-    // Deferred device-tree work: one queued request per tick of the re-sort timer chosen by
-    // the profile's sort type (1018, 1022, 1024) or of the decoder-group timer 1019.
-    void QueueDevTreeResort(UINT msg, WPARAM wParam);
-    void QueueDevTreeRefresh(WPARAM wParam);
-    void OnResortTick(UINT timer);
-    void OnDecGroupRefreshTick();
-    const std::vector<std::pair<uint16_t, int>>& SortRequests() const { return m_vecSortRequests; }
+    // Deferred device-tree work: re-sorts and decoder-group refreshes, one per timer tick.
+    CDevTreeQueues* DevTreeQueues() const { return m_pTreeQueues.get(); }
     // NVR alarm bookkeeping: the library's alarm notice is damped per NVR (100 ms, timer
     // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
     // takes it out.
@@ -470,8 +453,7 @@ private:
     std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
     std::unique_ptr<INcEMapSink> m_pEMapSink;
     EMapUI* m_pEMapPage = nullptr;
-    std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
-    std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
+    std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     struct TAlarmDamping {
         DWORD dwTick = 0;
         WPARAM wParam = 0;
@@ -481,11 +463,7 @@ private:
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
     std::vector<TAutoConnectEntry> m_vecAutoConnect;
-    std::recursive_mutex m_frameLock;
-    void OnKeyboardReopenTick(uint8_t port);
-    std::map<uint8_t, std::unique_ptr<CComMgr>> m_mapKeyboards;  // under m_frameLock
-    std::atomic<bool> m_bKeyboardQuit{false};
-    std::thread m_keyboardThread;
+    std::unique_ptr<CMainKeyboards> m_pKeyboards;
 };
 
 // The menus of the caption: the language menu's resource by language number, the system

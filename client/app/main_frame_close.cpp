@@ -85,7 +85,7 @@ void CMainFrame::OnCloseMainFrame() {
     // UninitLibs); the processor sampler is stopped here and waited for.
     m_bThreadQuit = true;
     m_pCpuSampler.reset();
-    StopKeyboardThreads();
+    m_pKeyboards->StopKeyboardThreads();
     KillTimer(m_hWnd, TIMER_AUTO_CONNECT);
     m_bAutoConnect = false;
     m_vecAutoConnect.clear();
@@ -130,7 +130,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
-    StopMonitorKeyboardOfNvr(insId);
+    m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect)
         AddAutoConnect(insId);
     else

@@ -38,7 +38,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             // Every monitor window's tree shows the result; then the window base.
             OnConnectNvrNty(wParam, lParam);
             return CWndBase::HandleMessage(uMsg, wParam, lParam);
-        case WM_NC_MKB_READ_ERROR: StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
+        case WM_NC_MKB_READ_ERROR: m_pKeyboards->StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
         default: break;
     }
     int slot = NclibHandlerSlotOf(uMsg);
@@ -71,12 +71,12 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_SCREEN_LOCK: OnScreenLockTick(); return;
         case TIMER_KEYBOARDS:
             once();
-            StartKeyboardThreads();
+            m_pKeyboards->StartKeyboardThreads();
             return;
         case TIMER_RESORT_BY_NAME:
         case TIMER_RESORT_BY_ID:
-        case TIMER_RESORT_BY_DEVID: OnResortTick(low); return;
-        case TIMER_DEC_GROUP_REFRESH: OnDecGroupRefreshTick(); return;
+        case TIMER_RESORT_BY_DEVID: m_pTreeQueues->OnResortTick(low); return;
+        case TIMER_DEC_GROUP_REFRESH: m_pTreeQueues->OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
         case TIMER_AUTO_DOWNLOAD: AutoDownloadRecords(); return;
         case TIMER_EXIT_QUESTION:
@@ -85,7 +85,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
             return;
         default:
             if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
-                OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
+                m_pKeyboards->OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
             else if (low > TIMER_ALARM_DAMPING_BASE && low <= TIMER_ALARM_DAMPING_BASE + 254)
                 OnAlarmDampingTick(uint16_t(low - TIMER_ALARM_DAMPING_BASE));
             return;

@@ -137,7 +137,7 @@ void CMainFrame::InitWindow() {
     m_pMainHooks = std::make_unique<CMainConnectHooks>(this);
     m_pServicesEnv = std::make_unique<TMonitorConnectEnv>(ConnectEnv(m_pMainHooks.get()));
     m_pServices = m_pServicesEnv.get();
-    m_pKeyOwner = std::make_unique<CMonitorKeyOwner>(m_pServices, this, GetDevTree());
+    m_pKeyOwner = std::make_unique<CMonitorKeyOwner>(m_pServices, m_pKeyboards.get(), GetDevTree());
     MonitorWndsAdd(m_pRegistry, this);
     BindCoreHooks();
     RegisterDropTarget();
