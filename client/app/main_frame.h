@@ -18,6 +18,7 @@
 
 #include "client/app/dev_tree_queues.h"
 #include "client/app/main_keyboards.h"
+#include "client/app/main_live_page.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/core/nc_emap_sink.h"
 #include "client/monitor/connect_nty.h"
@@ -35,7 +36,6 @@
 class CNcLocalDataCenter;
 class CNcResultPath;
 class CCpuSampler;
-class CMainLivePage;
 class CPlaybackPageWnd;
 class CMonitorListUI;
 class CPlaybackListUI;
@@ -313,18 +313,12 @@ public:
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
-    // The pane count saved for the main window's live page.
-    void RestoreSavedLayout();
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
-    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override;
-    // A local recorder's state (message 6064) for the pane it names; frees the record.
-    void OnRecorderState(struct TPaneRecorderState* state);
-    // Live panes shown page by page: the previous and the next page of panes.
-    void OnPriorPage();
-    void OnNextPage();
-    void WaitForPageViews(int mode);
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override {
+        return m_pLivePage && m_pLivePage->GetFocusPanePlayInfo(ins, dev, chn, state);
+    }
     // The device trees' item commands: inline buttons of area, group, NVR and camera rows,
     // the expander, a double click on an NVR of the TV-wall tree, and the drag of a row.
     void OnAreaItemNotify(TNotifyUI& msg);

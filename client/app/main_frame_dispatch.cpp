@@ -27,7 +27,12 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK: ToggleDeviceList(false, lParam); break;
         case WM_NC_QUIT_REQ: SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr); return 1;
         case WM_NC_FREE_MSG_BUF: NcFreeMsgBuf(lParam); return 0;
-        case WM_NC_RECORDER_STATE: OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam)); return 0;
+        case WM_NC_RECORDER_STATE:
+            if (m_pLivePage)
+                m_pLivePage->OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam));
+            else
+                delete reinterpret_cast<TPaneRecorderState*>(lParam);
+            return 0;
         case WM_NC_EMAP_VIEW_REG:
         case WM_NC_EMAP_PAGE_STATE:
             // The e-map page is not part of this window.
