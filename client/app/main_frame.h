@@ -110,7 +110,7 @@ public:
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
     CControlUI* CreateControl(const char* pstrClass) override;
     // The live page's pane world, shared by the full-screen windows of this window.
-    IPaneEnv* PaneEnv() override;
+    IPaneEnv* PaneEnv() override { return m_pLivePage ? &m_pLivePage->Env() : CMonitorWndBase::PaneEnv(); }
     void InitWindow() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -218,7 +218,7 @@ public:
     void MonitorWndsRebrowseNvrPanes(uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
-    INcLiveSink* LiveSink() override;
+    INcLiveSink* LiveSink() override { return m_pLivePage.get(); }
     // The broadcast replies and ends change the NVR row's picture in the trees of every open
     // monitor window: the services with the current list of trees, and the services as they
     // are.
