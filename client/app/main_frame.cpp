@@ -61,6 +61,16 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pLivePage = std::make_unique<CMainLivePage>(this);
     m_pTvWallPage = std::make_unique<CTvWallPage>(this);
     m_pPlaybackPage = std::make_unique<CPlaybackPage>(this);
+    m_pKeyboards = std::make_unique<CMainKeyboards>([this] { return m_hWnd; }, [this] { return m_pDataCenter; });
+    m_pTreeQueues =
+        std::make_unique<CDevTreeQueues>([this] { return m_hWnd; },
+                                         [this](uint16_t ins) {
+                                             // The device level is built in the order of the profile's sort type.
+                                             MonitorWndsRebuildNvrTree(ins);
+                                             m_pTvWallPage->RefreshTvWallEncGroup(ins);
+                                             m_pPlaybackPage->RefreshPlaybackList(ins);
+                                         },
+                                         [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
     INcMainFrame* self = this;
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
     m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(self);
@@ -85,11 +95,7 @@ CMainFrame::~CMainFrame() {
     ReleaseEMapManager();
     m_pLivePage.reset();
     m_pPlaybackPage->ReleasePlaybackTab();
-    StopKeyboardThreads();
-    {
-        std::lock_guard<std::recursive_mutex> lk(m_frameLock);
-        m_mapKeyboards.clear();
-    }
+    m_pKeyboards->Clear();
     for (auto& h : m_apHandlers) h.reset();
     if (m_pLockPane) {
         if (IsWindow(m_pLockPane->GetHWND())) DestroyWindow(m_pLockPane->GetHWND());

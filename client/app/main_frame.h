@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "client/app/com_mgr.h"
+#include "client/app/dev_tree_queues.h"
+#include "client/app/main_keyboards.h"
+#include "client/app/main_live_page.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/core/nc_emap_sink.h"
 #include "client/intelligent/face_page_env.h"
@@ -37,7 +39,6 @@ class CFaceRecognition;
 class CNcLocalDataCenter;
 class CNcResultPath;
 class CCpuSampler;
-class CMainLivePage;
 class CPlaybackPageWnd;
 class CMonitorListUI;
 class CPlaybackListUI;
@@ -102,7 +103,6 @@ class CMainFrame : public CMonitorWndBase,
                    public CObserver,
                    public INcMainFrame,
                    public IMDLDropWnd,
-                   public IMonitorKeyboards,
                    public ITvWallPageFrame,
                    public IPlaybackPageFrame {
 public:
@@ -113,7 +113,7 @@ public:
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
     CControlUI* CreateControl(const char* pstrClass) override;
     // The live page's pane world, shared by the full-screen windows of this window.
-    IPaneEnv* PaneEnv() override;
+    IPaneEnv* PaneEnv() override { return m_pLivePage ? &m_pLivePage->Env() : CMonitorWndBase::PaneEnv(); }
     void InitWindow() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -175,21 +175,9 @@ public:
     void OnNvrDisconnect(uint16_t insId) override;
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
-    bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TMkbSerialSettings& settings);
-    bool StopMonitorKeyboard(uint8_t port) override;
-    // The keyboard page's view of the map: a port's line settings and NVR, and a start with
-    // the page's line settings.
-    bool KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) override;
-    bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TOspCommState& line) override;
+    CMainKeyboards* Keyboards() const { return m_pKeyboards.get(); }
     // What the client settings window's keyboard page is given as its owner.
     IMonitorKeyOwner* MonitorKeyOwner() { return m_pKeyOwner.get(); }
-    void StopMonitorKeyboardOfNvr(uint16_t insId);
-    bool SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size);
-    // The keyboard thread delivers one queued event per keyboard every 10 ms.
-    void StartKeyboardThreads();
-    void StopKeyboardThreads();
-    static void s_ThreadMonitorKeyboard(CMainFrame* frame);
-    size_t KeyboardCount();
 
     // The window base's handling of a message, for the handler objects.
     LRESULT CallWndBase(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -208,16 +196,11 @@ public:
     // A long notice stays ten minutes, another eight seconds (control timer 2014).
     void ShowInfoTips(const std::string& text, bool show, bool longTip);
     INcTvWallSink* TvWallSink() override { return m_pTvWallPage.get(); }
-    void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
-    void QueueDecListRefresh(WPARAM wParam) override;
+    void QueueEncListRefresh(UINT msg, WPARAM wParam) override { m_pTreeQueues->QueueDevTreeResort(msg, wParam); }
+    void QueueDecListRefresh(WPARAM wParam) override { m_pTreeQueues->QueueDevTreeRefresh(wParam); }
     void SyncNetPortConfig(uint16_t insId) override;
-    // Deferred device-tree work: one queued request per tick of the re-sort timer chosen by
-    // the profile's sort type (1018, 1022, 1024) or of the decoder-group timer 1019.
-    void QueueDevTreeResort(UINT msg, WPARAM wParam);
-    void QueueDevTreeRefresh(WPARAM wParam);
-    void OnResortTick(UINT timer);
-    void OnDecGroupRefreshTick();
-    const std::vector<std::pair<uint16_t, int>>& SortRequests() const { return m_vecSortRequests; }
+    // Deferred device-tree work: re-sorts and decoder-group refreshes, one per timer tick.
+    CDevTreeQueues* DevTreeQueues() const { return m_pTreeQueues.get(); }
     // NVR alarm bookkeeping: the library's alarm notice is damped per NVR (100 ms, timer
     // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
     // takes it out.
@@ -238,7 +221,7 @@ public:
     void MonitorWndsRebrowseNvrPanes(uint16_t insId) override;
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
-    INcLiveSink* LiveSink() override;
+    INcLiveSink* LiveSink() override { return m_pLivePage.get(); }
     // The broadcast replies and ends change the NVR row's picture in the trees of every open
     // monitor window: the services with the current list of trees, and the services as they
     // are.
@@ -333,18 +316,12 @@ public:
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
-    // The pane count saved for the main window's live page.
-    void RestoreSavedLayout();
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
-    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override;
-    // A local recorder's state (message 6064) for the pane it names; frees the record.
-    void OnRecorderState(struct TPaneRecorderState* state);
-    // Live panes shown page by page: the previous and the next page of panes.
-    void OnPriorPage();
-    void OnNextPage();
-    void WaitForPageViews(int mode);
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override {
+        return m_pLivePage && m_pLivePage->GetFocusPanePlayInfo(ins, dev, chn, state);
+    }
     // The device trees' item commands: inline buttons of area, group, NVR and camera rows,
     // the expander, a double click on an NVR of the TV-wall tree, and the drag of a row.
     void OnAreaItemNotify(TNotifyUI& msg);
@@ -478,8 +455,7 @@ private:
     std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
     std::unique_ptr<INcEMapSink> m_pEMapSink;
     EMapUI* m_pEMapPage = nullptr;
-    std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
-    std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
+    std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     struct TAlarmDamping {
         DWORD dwTick = 0;
         WPARAM wParam = 0;
@@ -489,11 +465,7 @@ private:
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
     std::vector<TAutoConnectEntry> m_vecAutoConnect;
-    std::recursive_mutex m_frameLock;
-    void OnKeyboardReopenTick(uint8_t port);
-    std::map<uint8_t, std::unique_ptr<CComMgr>> m_mapKeyboards;  // under m_frameLock
-    std::atomic<bool> m_bKeyboardQuit{false};
-    std::thread m_keyboardThread;
+    std::unique_ptr<CMainKeyboards> m_pKeyboards;
 };
 
 // The menus of the caption: the language menu's resource by language number, the system

@@ -1,6 +1,4 @@
-// Deferred device-tree work of the main window: result handlers queue an NVR for a re-sort
-// or a decoder-group refresh of the TV-wall tree, and a 50 ms timer takes one request per tick. Also the
-// network configuration an NVR's dispatcher keeps after its data synchronisation, and the
+// The network configuration an NVR's dispatcher keeps after its data synchronisation, and the
 // calls and broadcasts that wait for another one of their NVR to end, the live pane a call
 // reply names, and the language refresh of the window's playback controls.
 #include <algorithm>
@@ -21,13 +19,10 @@
 
 namespace {
 
-constexpr UINT kQueueTickMs = 50;
 constexpr int kPlaybackSearchText = 50013;
 constexpr uint32_t kConfigNetwork = 2, kConfigNetworkLen = 971;
 constexpr uint32_t kConfigEth3 = 18, kConfigEth3Len = 60;
 constexpr uint16_t kEth3Version = 10242;
-
-uint16_t InsOf(WPARAM wParam) { return uint16_t((wParam >> 16) & 0xFF); }
 
 bool HasThirdEthernet(int code) {
     return (code >= 29 && code <= 32) || (code >= 84 && code <= 88) || (code >= 115 && code <= 117);
@@ -43,51 +38,6 @@ UINT ResortTimerOfSortType(int sortType) {
         case 2: return TIMER_RESORT_BY_DEVID;
         default: return 0;
     }
-}
-
-void CMainFrame::QueueDevTreeResort(UINT msg, WPARAM wParam) {
-    const int flag =
-        msg == WM_NCLIB_DEV_PAR_ENC_NTY || msg == WM_NCLIB_GET_WOR_ENC_LIS_NTY || msg == WM_NCLIB_ENC_CHA_PAR_CHA_NTY
-            ? 1
-            : 0;
-    const std::pair<uint16_t, int> request{InsOf(wParam), flag};
-    if (std::find(m_vecSortRequests.begin(), m_vecSortRequests.end(), request) == m_vecSortRequests.end())
-        m_vecSortRequests.push_back(request);
-    if (UINT timer = ResortTimerOfSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0))
-        SetTimer(m_hWnd, timer, kQueueTickMs, nullptr);
-}
-
-void CMainFrame::QueueDevTreeRefresh(WPARAM wParam) {
-    const uint16_t ins = InsOf(wParam);
-    auto known = [&](const std::pair<uint16_t, int>& r) { return r.first == ins; };
-    if (std::none_of(m_vecDecGroupRequests.begin(), m_vecDecGroupRequests.end(), known))
-        m_vecDecGroupRequests.push_back({ins, 0});
-    SetTimer(m_hWnd, TIMER_DEC_GROUP_REFRESH, kQueueTickMs, nullptr);
-}
-
-void CMainFrame::QueueEncListRefresh(UINT msg, WPARAM wParam) { QueueDevTreeResort(msg, wParam); }
-void CMainFrame::QueueDecListRefresh(WPARAM wParam) { QueueDevTreeRefresh(wParam); }
-
-void CMainFrame::OnResortTick(UINT timer) {
-    if (m_vecSortRequests.empty()) {
-        KillTimer(m_hWnd, timer);
-        return;
-    }
-    const uint16_t ins = m_vecSortRequests.front().first;
-    // The device level is built in the order of the profile's sort type.
-    MonitorWndsRebuildNvrTree(ins);
-    m_pTvWallPage->RefreshTvWallEncGroup(ins);
-    m_pPlaybackPage->RefreshPlaybackList(ins);
-    m_vecSortRequests.erase(m_vecSortRequests.begin());
-}
-
-void CMainFrame::OnDecGroupRefreshTick() {
-    if (m_vecDecGroupRequests.empty()) {
-        KillTimer(m_hWnd, TIMER_DEC_GROUP_REFRESH);
-        return;
-    }
-    m_pTvWallPage->RefreshTvWallDecGroup(m_vecDecGroupRequests.front().first);
-    m_vecDecGroupRequests.erase(m_vecDecGroupRequests.begin());
 }
 
 void CMainFrame::SyncNetPortConfig(uint16_t insId) {

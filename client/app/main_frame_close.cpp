@@ -86,7 +86,7 @@ void CMainFrame::OnCloseMainFrame() {
     // UninitLibs); the processor sampler is stopped here and waited for.
     m_bThreadQuit = true;
     m_pCpuSampler.reset();
-    StopKeyboardThreads();
+    m_pKeyboards->StopKeyboardThreads();
     KillTimer(m_hWnd, TIMER_AUTO_CONNECT);
     m_bAutoConnect = false;
     m_vecAutoConnect.clear();
@@ -132,7 +132,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     m_pTvWallPage->RemoveTvWallNvr(insId);
     if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
-    StopMonitorKeyboardOfNvr(insId);
+    m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect)
         AddAutoConnect(insId);
     else

@@ -1,5 +1,5 @@
-// Small commands of the main window: sign-out of the local user, page browsing of the live
-// panes, the web-mode download button, the saved pane layout and the focus pane's camera.
+// Small commands of the main window: sign-out of the local user, the web-mode download button
+// and the live page shown after NVRs were added.
 #include <cstring>
 
 #include "client/app/main_frame.h"
@@ -65,25 +65,6 @@ void CMainFrame::ShowSkinWnd(CControlUI* button) {
     new CWndSkinCfg(wnd.left + b.left - 60, wnd.top + b.bottom);
 }
 
-void CMainFrame::OnPriorPage() {
-    if (m_pLivePage && m_pLivePage->PriorPage()) WaitForPageViews(2);
-}
-
-void CMainFrame::OnNextPage() {
-    if (m_pLivePage && m_pLivePage->NextPage()) WaitForPageViews(1);
-}
-
-// While a pane of the page just turned to is still starting its view, the window takes no
-// input and the floating wait lies over the panes; the wait enables the window again when it
-// hides itself.
-void CMainFrame::WaitForPageViews(int mode) {
-    CMonitorBodyUI* body = m_pLivePage ? m_pLivePage->Body() : nullptr;
-    if (!body || !body->IsPageViewStarting()) return;
-    auto* wait = static_cast<CWndFloatWait*>(MonitorToolSlot(this, EMonitorTool::WaitWnd));
-    EnableWindow(m_hWnd, FALSE);
-    if (!PlaceFloatWait(mode, wait)) EnableWindow(m_hWnd, TRUE);  // never left disabled without a wait
-}
-
 void CMainFrame::UpdateDeskDownButton(uint16_t insId, bool show) {
     CControlUI* button = m_PaintManager.FindControl("Corvane_desk_down");
     if (!m_tWebTarget.bWebMode || !button) return;
@@ -94,35 +75,8 @@ void CMainFrame::UpdateDeskDownButton(uint16_t insId, bool show) {
     if (lib && HidesDeskDownload(lib->GetTypeCode())) button->SetVisible(false);
 }
 
-void CMainFrame::RestoreSavedLayout() {
-    uint8_t variant = 0;
-    uint32_t panes = 0;
-    if (!m_PaintManager.FindControl("MonitorBody") || !m_pDataCenter || !m_pLivePage) return;
-    if (!m_pDataCenter->GetSchemeStyle(0, 0, &variant, &panes)) return;
-    m_pLivePage->SetPaneCount(int(panes));
-    m_pLivePage->SetFocusPane(0);
-}
-
 void CMainFrame::ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds) {
     CControlUI* live = PageControl(0);
     if (live && !live->IsVisible()) SwitchToLivePage();
     for (uint16_t ins : insIds) MonitorWndsRebuildNvrTree(ins);
-}
-
-bool CMainFrame::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) {
-    CMonitorBodyPaneUI* pane = m_pLivePage ? m_pLivePage->Pane(m_pLivePage->FocusPane()) : nullptr;
-    TPaneBrowseInfo* info = pane ? pane->BrowseInfo() : nullptr;
-    if (!info || info->wNvrInsId == PANE_NO_INSTANCE || info->byDevId == PANE_NO_DEVICE) return false;
-    *ins = info->wNvrInsId;
-    *dev = info->byDevId;
-    *chn = info->byChnId;
-    *state = info->nState;
-    return true;
-}
-
-void CMainFrame::OnRecorderState(TPaneRecorderState* state) {
-    // The record names its pane by number: a pane that is gone finds nothing.
-    std::unique_ptr<TPaneRecorderState> owned(state);
-    CMonitorBodyPaneUI* pane = owned && m_pLivePage ? m_pLivePage->Pane(owned->nPane) : nullptr;
-    if (pane) pane->RecorderStateCallBack(*owned);
 }

@@ -108,7 +108,7 @@ void CMainFrame::ApplyAlarmView(const std::vector<uint16_t>& insIds) {
     // involved NVR take their views from it.
     CControlUI* live = PageControl(0);
     if (live && !live->IsVisible()) SwitchToLivePage();
-    RestoreSavedLayout();
+    if (m_pLivePage) m_pLivePage->RestoreSavedLayout();
     CMonitorBodyUI* body = m_pLivePage ? m_pLivePage->Body() : nullptr;
     if (!body) return;
     for (uint16_t ins : insIds) body->UpdateAllBrowser(ins);

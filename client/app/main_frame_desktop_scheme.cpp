@@ -20,7 +20,9 @@ public:
     void StopAllBrowse() override {
         if (m_pFrame->LivePage()) m_pFrame->LivePage()->StopAll();
     }
-    void RestoreSavedLayout() override { m_pFrame->RestoreSavedLayout(); }
+    void RestoreSavedLayout() override {
+        if (m_pFrame->LivePage()) m_pFrame->LivePage()->RestoreSavedLayout();
+    }
     int MessageBox(HWND over, const std::string& text, UINT style) override {
         return ShowNvrMessageBox(over, 255, text.c_str(), LangStr(168), style);
     }
@@ -56,7 +58,7 @@ void CMainFrame::OnDesktopSchemeWndGone(CMonitorWndDesktopScheme* wnd) {
 }
 
 void CMainFrame::OnDesktopSchemeRolled(uint8_t id) {
-    RestoreSavedLayout();
+    if (m_pLivePage) m_pLivePage->RestoreSavedLayout();
     if (m_pDesktopSchemeWnd && IsWindow(m_pDesktopSchemeWnd->GetHWND()) &&
         IsWindowVisible(m_pDesktopSchemeWnd->GetHWND()))
         m_pDesktopSchemeWnd->SelectSchemeItem(id);

@@ -27,7 +27,12 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK: ToggleDeviceList(false, lParam); break;
         case WM_NC_QUIT_REQ: SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr); return 1;
         case WM_NC_FREE_MSG_BUF: NcFreeMsgBuf(lParam); return 0;
-        case WM_NC_RECORDER_STATE: OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam)); return 0;
+        case WM_NC_RECORDER_STATE:
+            if (m_pLivePage)
+                m_pLivePage->OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam));
+            else
+                delete reinterpret_cast<TPaneRecorderState*>(lParam);
+            return 0;
         case WM_NC_EMAP_VIEW_REG:
         case WM_NC_EMAP_PAGE_STATE:
             // The e-map page is not part of this window.
@@ -39,7 +44,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnConnectNvrNty(wParam, lParam);
             return CWndBase::HandleMessage(uMsg, wParam, lParam);
         case WM_NCLIB_ITMONITOR_RESULT_NTY: OnFaceMonitorResult(wParam, lParam); return 0;
-        case WM_NC_MKB_READ_ERROR: StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
+        case WM_NC_MKB_READ_ERROR: m_pKeyboards->StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
         default: break;
     }
     int slot = NclibHandlerSlotOf(uMsg);
@@ -72,12 +77,12 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_SCREEN_LOCK: OnScreenLockTick(); return;
         case TIMER_KEYBOARDS:
             once();
-            StartKeyboardThreads();
+            m_pKeyboards->StartKeyboardThreads();
             return;
         case TIMER_RESORT_BY_NAME:
         case TIMER_RESORT_BY_ID:
-        case TIMER_RESORT_BY_DEVID: OnResortTick(low); return;
-        case TIMER_DEC_GROUP_REFRESH: OnDecGroupRefreshTick(); return;
+        case TIMER_RESORT_BY_DEVID: m_pTreeQueues->OnResortTick(low); return;
+        case TIMER_DEC_GROUP_REFRESH: m_pTreeQueues->OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
         case TIMER_AUTO_DOWNLOAD: AutoDownloadRecords(); return;
         case TIMER_EXIT_QUESTION:
@@ -86,7 +91,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
             return;
         default:
             if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
-                OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
+                m_pKeyboards->OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
             else if (low > TIMER_ALARM_DAMPING_BASE && low <= TIMER_ALARM_DAMPING_BASE + 254)
                 OnAlarmDampingTick(uint16_t(low - TIMER_ALARM_DAMPING_BASE));
             return;

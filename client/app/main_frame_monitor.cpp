@@ -131,14 +131,12 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
-IPaneEnv* CMainFrame::PaneEnv() { return m_pLivePage ? &m_pLivePage->Env() : CMonitorWndBase::PaneEnv(); }
-
 void CMainFrame::InitWindow() {
     CMonitorWndBase::InitWindow();
     m_pMainHooks = std::make_unique<CMainConnectHooks>(this);
     m_pServicesEnv = std::make_unique<TMonitorConnectEnv>(ConnectEnv(m_pMainHooks.get()));
     m_pServices = m_pServicesEnv.get();
-    m_pKeyOwner = std::make_unique<CMonitorKeyOwner>(m_pServices, this, GetDevTree());
+    m_pKeyOwner = std::make_unique<CMonitorKeyOwner>(m_pServices, m_pKeyboards.get(), GetDevTree());
     MonitorWndsAdd(m_pRegistry, this);
     BindCoreHooks();
     RegisterDropTarget();
@@ -278,8 +276,6 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     // An attempt that failed leaves the NVR's auto-connect entry to be tried again.
     if (code != NVR_CONNECT_OK) SetAutoConnectState(insId, 0);
 }
-
-INcLiveSink* CMainFrame::LiveSink() { return m_pLivePage.get(); }
 
 int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {
     static bool s_bSingleUp = false;

@@ -126,8 +126,14 @@ const TClickRow kClicks[] = {
     {"monitor_btn_mpu_style_16_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 16); }},
     {"monitor_btn_stop_browser", false, [](CMainFrame*, TNotifyUI&) {}},
     {"monitor_btn_start_record", false, [](CMainFrame*, TNotifyUI&) {}},
-    {"MonitorPriorPage", false, [](CMainFrame* f, TNotifyUI&) { f->OnPriorPage(); }},
-    {"MonitorNextPage", false, [](CMainFrame* f, TNotifyUI&) { f->OnNextPage(); }},
+    {"MonitorPriorPage", false,
+     [](CMainFrame* f, TNotifyUI&) {
+         if (f->LivePage()) f->LivePage()->OnPriorPage();
+     }},
+    {"MonitorNextPage", false,
+     [](CMainFrame* f, TNotifyUI&) {
+         if (f->LivePage()) f->LivePage()->OnNextPage();
+     }},
     {"MonitorStopAllBrowse", false,
      [](CMainFrame* f, TNotifyUI&) {
          if (f->LivePage()) f->LivePage()->StopAll();

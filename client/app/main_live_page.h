@@ -92,6 +92,17 @@ public:
     CMonitorCallEnv* CallEnv(int number);
     void StopOnNvrDisconnect(uint16_t ins);
     void StopAll();
+    // Live panes shown page by page: the previous and the next page of panes, each waiting
+    // for the views the page starts.
+    void OnPriorPage();
+    void OnNextPage();
+    void WaitForPageViews(int mode);
+    // The pane count saved for the main window's live page.
+    void RestoreSavedLayout();
+    // The camera and browse state of the focus pane; false when it shows none.
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state);
+    // A local recorder's state (message 6064) for the pane it names; frees the record.
+    void OnRecorderState(struct TPaneRecorderState* state);
 
     // What the result handlers hand to the page: the pane of a global pane index, the pool
     // play window of a call's reply (by its cookie, the play window's number; a call the NVR

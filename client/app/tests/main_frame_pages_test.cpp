@@ -710,21 +710,21 @@ TEST_F(MainFrameControls, TheSchemeRollWindowIsMadeOnceAndClosedWithTheToolWindo
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
     CNcDataProfile* profile = g_pNcGlobal->Profile();
     profile->SetInt("DevSortType", "Sort", 4);  // no re-sort timer for this sort type
-    f_->QueueDevTreeResort(WM_NCLIB_DEV_PAR_ENC_NTY, WPARAM(3) << 16);
-    f_->QueueDevTreeResort(WM_NCLIB_DEV_PAR_ENC_NTY, WPARAM(3) << 16 | 7);
-    f_->QueueDevTreeResort(WM_NCLIB_REF_ENC_STA_NTY, WPARAM(3) << 16);
-    ASSERT_EQ(f_->SortRequests().size(), 2u);
-    EXPECT_EQ(f_->SortRequests()[0], (std::pair<uint16_t, int>{3, 1}));
-    EXPECT_EQ(f_->SortRequests()[1], (std::pair<uint16_t, int>{3, 0}));
+    f_->DevTreeQueues()->QueueDevTreeResort(WM_NCLIB_DEV_PAR_ENC_NTY, WPARAM(3) << 16);
+    f_->DevTreeQueues()->QueueDevTreeResort(WM_NCLIB_DEV_PAR_ENC_NTY, WPARAM(3) << 16 | 7);
+    f_->DevTreeQueues()->QueueDevTreeResort(WM_NCLIB_REF_ENC_STA_NTY, WPARAM(3) << 16);
+    ASSERT_EQ(f_->DevTreeQueues()->SortRequests().size(), 2u);
+    EXPECT_EQ(f_->DevTreeQueues()->SortRequests()[0], (std::pair<uint16_t, int>{3, 1}));
+    EXPECT_EQ(f_->DevTreeQueues()->SortRequests()[1], (std::pair<uint16_t, int>{3, 0}));
     ua::AdvanceClock(200);
     ua::PumpMessages();
-    EXPECT_EQ(f_->SortRequests().size(), 2u);
+    EXPECT_EQ(f_->DevTreeQueues()->SortRequests().size(), 2u);
     profile->SetInt("DevSortType", "Sort", 0);
-    f_->QueueDevTreeResort(WM_NCLIB_ENC_CHA_PAR_CHA_NTY, WPARAM(5) << 16);
+    f_->DevTreeQueues()->QueueDevTreeResort(WM_NCLIB_ENC_CHA_PAR_CHA_NTY, WPARAM(5) << 16);
     for (size_t left : {2u, 1u, 0u}) {
         ua::AdvanceClock(50);
         ua::PumpMessages();
-        EXPECT_EQ(f_->SortRequests().size(), left);
+        EXPECT_EQ(f_->DevTreeQueues()->SortRequests().size(), left);
     }
     const struct {
         int sort;

@@ -312,9 +312,9 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // The login result marked the reconnect entry as connected.
     EXPECT_EQ(f->AutoConnectList()[0].dwState, 3u);
     uint8_t key[256] = {0x21, 0x05};
-    EXPECT_FALSE(f->SendKeyToNvr(0, key, sizeof key));
-    EXPECT_FALSE(f->SendKeyToNvr(ins, nullptr, sizeof key));
-    EXPECT_TRUE(f->SendKeyToNvr(ins, key, sizeof key));
+    EXPECT_FALSE(f->Keyboards()->SendKeyToNvr(0, key, sizeof key));
+    EXPECT_FALSE(f->Keyboards()->SendKeyToNvr(ins, nullptr, sizeof key));
+    EXPECT_TRUE(f->Keyboards()->SendKeyToNvr(ins, key, sizeof key));
     EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_KEYBOARD_MSG_REQ), 5000, 1), 1);
 
     // The TV-wall tree: the NVR (folded) with its decoder group and its camera channels.
@@ -432,12 +432,12 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // without a keyboard finds nothing to stop.
     int port[2];
     ASSERT_EQ(pipe(port), 0);
-    EXPECT_FALSE(f->StartMonitorKeyboard(port[0], 0, 3, TMkbSerialSettings{}));
-    EXPECT_FALSE(f->StartMonitorKeyboard(port[0], 99, 3, TMkbSerialSettings{}));
-    EXPECT_EQ(f->KeyboardCount(), 0u);
+    EXPECT_FALSE(f->Keyboards()->StartMonitorKeyboard(port[0], 0, 3, TMkbSerialSettings{}));
+    EXPECT_FALSE(f->Keyboards()->StartMonitorKeyboard(port[0], 99, 3, TMkbSerialSettings{}));
+    EXPECT_EQ(f->Keyboards()->KeyboardCount(), 0u);
     PostMessageA(hwnd, WM_NC_MKB_READ_ERROR, 99, 0);
     ua::PumpMessages();
-    EXPECT_FALSE(f->StopMonitorKeyboard(3));
+    EXPECT_FALSE(f->Keyboards()->StopMonitorKeyboard(3));
     close(port[0]);
     close(port[1]);
 

@@ -111,7 +111,7 @@ TEST_F(MainFrameWiring, TheKeyboardPageSeesTheMainWindowsKeyboardMap) {
     // No such NVR (and none logged in): the keyboard does not start, the map stays empty.
     EXPECT_FALSE(owner->StartMonitorKeyboard(INVALID_SERIALHANDLE, 200, 3, line));
     EXPECT_FALSE(owner->StopMonitorKeyboard(3));
-    EXPECT_EQ(f_->KeyboardCount(), 0u);
+    EXPECT_EQ(f_->Keyboards()->KeyboardCount(), 0u);
     EXPECT_TRUE(owner->LoggedInNvrs().empty());
 }
 

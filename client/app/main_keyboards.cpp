@@ -1,5 +1,5 @@
-// The main window's serial control keyboards: the keyboard map, the five-minute reopen of
-// their ports and the keyboard thread that hands their events to the NVRs.
+#include "client/app/main_keyboards.h"
+
 #include <cstdio>
 
 #include "client/app/main_frame.h"
@@ -22,9 +22,20 @@ INVRDisp* NvrDispOf(CNcLocalDataCenter* dc, uint16_t insId) {
 
 }  // namespace
 
-bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port,
-                                      const TMkbSerialSettings& settings) {
-    INVRDisp* disp = NvrDispOf(m_pDataCenter, insId);
+CMainKeyboards::CMainKeyboards(std::function<HWND()> wnd, std::function<CNcLocalDataCenter*()> dataCenter)
+    : m_wnd(std::move(wnd)), m_dataCenter(std::move(dataCenter)) {}
+
+CMainKeyboards::~CMainKeyboards() { Clear(); }
+
+void CMainKeyboards::Clear() {
+    StopKeyboardThreads();
+    std::lock_guard<std::recursive_mutex> lk(m_lock);
+    m_mapKeyboards.clear();
+}
+
+bool CMainKeyboards::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port,
+                                          const TMkbSerialSettings& settings) {
+    INVRDisp* disp = NvrDispOf(m_dataCenter(), insId);
     if (!disp) return false;
     uint8_t params[SYS_PARAM_BASE_LEN] = {};
     if (disp->GetSystemParam(SYS_PARAM_BASE, params, sizeof params) != 0) {
@@ -33,33 +44,33 @@ bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t
         return false;
     }
     auto keyboard = std::make_unique<CComMgr>(hCom, params[0], insId, settings);
-    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+    std::lock_guard<std::recursive_mutex> lk(m_lock);
     m_mapKeyboards[port] = std::move(keyboard);
-    SetTimer(m_hWnd, TIMER_KEYBOARD_REOPEN_BASE + port, KEYBOARD_REOPEN_MS, nullptr);
+    SetTimer(m_wnd(), TIMER_KEYBOARD_REOPEN_BASE + port, KEYBOARD_REOPEN_MS, nullptr);
     return true;
 }
 
-bool CMainFrame::StopMonitorKeyboard(uint8_t port) {
-    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+bool CMainKeyboards::StopMonitorKeyboard(uint8_t port) {
+    std::lock_guard<std::recursive_mutex> lk(m_lock);
     auto it = m_mapKeyboards.find(port);
     if (it == m_mapKeyboards.end()) return false;
-    KillTimer(m_hWnd, TIMER_KEYBOARD_REOPEN_BASE + port);
+    KillTimer(m_wnd(), TIMER_KEYBOARD_REOPEN_BASE + port);
     m_mapKeyboards.erase(it);  // its task ends, its port closes
     return true;
 }
 
-void CMainFrame::StopMonitorKeyboardOfNvr(uint16_t insId) {
-    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+void CMainKeyboards::StopMonitorKeyboardOfNvr(uint16_t insId) {
+    std::lock_guard<std::recursive_mutex> lk(m_lock);
     for (auto it = m_mapKeyboards.begin(); it != m_mapKeyboards.end(); ++it) {
         if (it->second->InsId() != insId) continue;
-        KillTimer(m_hWnd, TIMER_KEYBOARD_REOPEN_BASE + it->first);
+        KillTimer(m_wnd(), TIMER_KEYBOARD_REOPEN_BASE + it->first);
         m_mapKeyboards.erase(it);
         return;
     }
 }
 
-bool CMainFrame::KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) {
-    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+bool CMainKeyboards::KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) {
+    std::lock_guard<std::recursive_mutex> lk(m_lock);
     auto it = m_mapKeyboards.find(port);
     if (it == m_mapKeyboards.end()) return false;
     const TMkbSerialSettings& s = it->second->Settings();
@@ -74,7 +85,7 @@ bool CMainFrame::KeyboardOf(uint8_t port, TOspCommState* line, uint16_t* ins) {
     return true;
 }
 
-bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TOspCommState& line) {
+bool CMainKeyboards::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TOspCommState& line) {
     TMkbSerialSettings settings;
     settings.dwBaudRate = line.BaudRate;
     settings.byDataBits = line.ByteSize;
@@ -83,44 +94,44 @@ bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t
     return StartMonitorKeyboard(hCom, insId, port, settings);
 }
 
-size_t CMainFrame::KeyboardCount() {
-    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+size_t CMainKeyboards::KeyboardCount() {
+    std::lock_guard<std::recursive_mutex> lk(m_lock);
     return m_mapKeyboards.size();
 }
 
-void CMainFrame::OnKeyboardReopenTick(uint8_t port) {
-    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+void CMainKeyboards::OnKeyboardReopenTick(uint8_t port) {
+    std::lock_guard<std::recursive_mutex> lk(m_lock);
     auto it = m_mapKeyboards.find(port);
     if (it != m_mapKeyboards.end()) it->second->Reopen(port);
 }
 
-bool CMainFrame::SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size) {
-    INVRDisp* disp = NvrDispOf(m_pDataCenter, insId);
+bool CMainKeyboards::SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size) {
+    INVRDisp* disp = NvrDispOf(m_dataCenter(), insId);
     if (!disp || !body || size == 0) return false;
     // True only when the dispatcher took the request (it refuses one while a synchronous
     // request of the NVR is outstanding).
     return disp->KeyBoardMsg(body, size) == 0;
 }
 
-void CMainFrame::StartKeyboardThreads() {
+void CMainKeyboards::StartKeyboardThreads() {
     if (m_keyboardThread.joinable()) return;
     m_bKeyboardQuit = false;
     m_keyboardThread = std::thread(s_ThreadMonitorKeyboard, this);
 }
 
-void CMainFrame::StopKeyboardThreads() {
+void CMainKeyboards::StopKeyboardThreads() {
     m_bKeyboardQuit = true;
     if (m_keyboardThread.joinable()) m_keyboardThread.join();
 }
 
-void CMainFrame::s_ThreadMonitorKeyboard(CMainFrame* frame) {
+void CMainKeyboards::s_ThreadMonitorKeyboard(CMainKeyboards* self) {
     uint8_t body[MKB_REQUEST_LEN];
-    while (!frame->m_bKeyboardQuit) {
+    while (!self->m_bKeyboardQuit) {
         OspTaskDelay(10);
-        std::lock_guard<std::recursive_mutex> lk(frame->m_frameLock);
-        for (auto& [port, keyboard] : frame->m_mapKeyboards) {
+        std::lock_guard<std::recursive_mutex> lk(self->m_lock);
+        for (auto& [port, keyboard] : self->m_mapKeyboards) {
             uint32_t size = 0;
-            if (keyboard->GetKeyEvent(body, &size)) frame->SendKeyToNvr(keyboard->InsId(), body, size);
+            if (keyboard->GetKeyEvent(body, &size)) self->SendKeyToNvr(keyboard->InsId(), body, size);
         }
     }
 }
