@@ -28,6 +28,10 @@ constexpr int kPaneToolPlayX = 548, kPaneToolY = 552;
 constexpr int kPaneToolPause = 13, kPaneToolFast = 86, kScaleDragY = 535;
 const TRect kScaleTime{540, 540, 70, 22};
 
+// The page's synchronous mode button, the list's second camera and the second pane's inside.
+constexpr int kSyncModeX = 810, kSyncModeY = 85, kPlaybackSecondCameraY = 124;
+const TRect kSecondPaneInside{1200, 150, 340, 300};
+
 // Today's records, one a minute from local midnight (the page searches today at first).
 uint32_t TodaysStart() {
     time_t now = time(nullptr);
@@ -191,6 +195,47 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(beforeSeek, kScaleTime) > 0.05; }, 10000, 100))
         << "the time on the scale does not move";
     s.Keep("after_seek");
+}
+
+// The cameras of a group start that reached the NVR: its entries taken for a camera.
+int GroupStartCameras(const std::string& log) {
+    constexpr size_t kEntriesAt = 1 + 13, kEntryLen = 34;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log)) {
+        if (r.wEvent != NC_NVR30_START_PLAYREC_REQ || r.body.empty() || r.body[0] != 2) continue;
+        int n = 0;
+        for (size_t k = 0; k < 4 && kEntriesAt + k * kEntryLen + 1 < r.body.size(); k++)
+            n += r.body[kEntriesAt + k * kEntryLen + 1] == 3 ? 1 : 0;
+        return n;
+    }
+    return 0;
+}
+
+TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
+    corvane_test::CTempDir tmp("playback_sync");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
+    s.Screen().Click(kSyncModeX, kSyncModeY);
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 20000, 100));
+    const TRect secondScale{kScaleAfterDayStart.x + 560, kScaleAfterDayStart.y, kScaleAfterDayStart.w,
+                            kScaleAfterDayStart.h};
+    const TShot before = s.Screen().Shot();
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, secondScale) > 0.5; }, 20000, 100))
+        << "the second camera's records do not show on the second pane's scale";
+
+    ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play";
+    EXPECT_EQ(GroupStartCameras(log), 2) << "the two cameras were not started as one group";
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return ShowsVideo(shot, kPlaybackPaneInside) && ShowsVideo(shot, kSecondPaneInside);
+        },
+        20000, 100))
+        << "the two panes do not both show recorded video";
+    s.Keep("synchronous");
 }
 
 }  // namespace
