@@ -106,6 +106,12 @@ bool OpenPlayback(CDeskSession& s, const std::string& log) {
     return s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList();
 }
 
+// The first camera of the list double-clicked, until the NVR is asked for its records.
+bool SearchFirstCamera(CDeskSession& s, const std::string& log) {
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 20000, 100);
+}
+
 // The play button, again until the NVR is asked to play (the bar shows a moment late).
 bool ClickPlay(CDeskSession& s, const std::string& log) {
     return corvane_test::WaitUntil(
@@ -123,9 +129,7 @@ TEST(Playback, ADoubleClickedCameraSearchesItsDayAndThePlayButtonPlaysIt) {
     ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
 
     const TShot before = s.Screen().Shot();
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 20000, 100))
-        << "the NVR was not asked for the camera's records";
+    EXPECT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kScaleAfterDayStart) > 0.5; },
                                         20000, 100))
         << "the day's records do not show on the pane's time scale";
@@ -146,8 +150,7 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
     ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 20000, 100));
+    ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     ASSERT_TRUE(ClickPlay(s, log));
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 20000, 100))
         << "the pane shows no recorded video";
@@ -216,8 +219,7 @@ TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
     CDeskSession s;
     ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
     s.Screen().Click(kSyncModeX, kSyncModeY);
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 20000, 100));
+    ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
     const TRect secondScale{kScaleAfterDayStart.x + 560, kScaleAfterDayStart.y, kScaleAfterDayStart.w,
                             kScaleAfterDayStart.h};
     const TShot before = s.Screen().Shot();
