@@ -5,7 +5,8 @@
 // on a decoder output streams nothing.
 // Each start and VCR command is answered with a progress notification that carries the
 // task's play type, speed step and position, so the client sees pause, seek and speed take
-// effect. A stop ends the stream and sends the stop notification.
+// effect; a paused task streams nothing until it plays again. A stop ends the stream and
+// sends the stop notification.
 #include <arpa/inet.h>
 
 #include <cstring>
@@ -138,11 +139,13 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint8_t code = r.body[4];
     const uint32_t param = LoadLe32(&r.body[7]);
     TPlayTask t;
+    bool wasPaused = false;
     {
         std::lock_guard<std::mutex> g(g_mutex);
         auto it = g_tasks.find(id);
         if (it == g_tasks.end()) return;
         TPlayTask& k = it->second;
+        wasPaused = k.bPaused;
         switch (code) {
             case 1:
                 k.bPaused = true;
@@ -158,6 +161,11 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             default: break;
         }
         t = k;
+    }
+    // A paused task sends nothing until it plays again, as a recorder's stream stands still.
+    for (uint16_t port : t.vPorts) {
+        if (t.bPaused && !wasPaused) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
+        if (!t.bPaused && wasPaused) CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), port);
     }
     SendProgress(sim, s, id, t);
 }

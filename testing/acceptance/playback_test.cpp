@@ -1,0 +1,244 @@
+// The playback page as an operator uses it: a camera double-clicked in the playback list
+// searches its day (the NVR is asked, the records fill the pane's time scale), the pane's
+// play button starts the recording (the NVR is asked to play it, the pane shows moving
+// video), and pause, the faster speed and a drag of the time scale reach the NVR and show.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The first playback pane of four, its inside, the strip of its time scale right of the
+// current day's start, and the play button of the tool bar that shows over the scale while
+// the pointer is on the pane.
+const TRect kPlaybackPaneInside{640, 150, 340, 300};
+const TRect kScaleAfterDayStart{860, 535, 200, 25};
+constexpr int kPaneToolPlayX = 548, kPaneToolY = 552;
+// While the pane plays its tool bar holds play or pause, stop, slower and faster from its
+// left end (which moves with the buttons the bar shows); the scale shows above it (dragged
+// to seek), its time at the left end.
+constexpr int kPaneToolPause = 13, kPaneToolFast = 86, kScaleDragY = 535;
+const TRect kScaleTime{540, 540, 70, 22};
+
+// The page's synchronous mode button, the list's second camera and the second pane's inside.
+constexpr int kSyncModeX = 810, kSyncModeY = 85, kPlaybackSecondCameraY = 124;
+const TRect kSecondPaneInside{1200, 150, 340, 300};
+
+// Today's records, one a minute from local midnight (the page searches today at first).
+uint32_t TodaysStart() {
+    time_t now = time(nullptr);
+    struct tm lt {};
+    localtime_r(&now, &lt);
+    lt.tm_hour = lt.tm_min = lt.tm_sec = 0;
+    return static_cast<uint32_t>(mktime(&lt));
+}
+
+bool Requested(const std::string& log, uint16_t event) {
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) return true;
+    return false;
+}
+
+// The VCR commands that reached the NVR: code, speed step and the time they carry.
+struct TVcr {
+    uint8_t code = 0, step = 0;
+    uint32_t time = 0;
+};
+std::vector<TVcr> VcrCommands(const std::string& log) {
+    std::vector<TVcr> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11)
+            out.push_back({r.body[4], r.body[6],
+                           static_cast<uint32_t>(r.body[7] | r.body[8] << 8 | r.body[9] << 16 |
+                                                 static_cast<uint32_t>(r.body[10]) << 24)});
+    return out;
+}
+// Waits for a command of `code` after the first `seen` ones.
+bool WaitVcr(const std::string& log, size_t seen, uint8_t code, TVcr* out = nullptr) {
+    return corvane_test::WaitUntil(
+        [&] {
+            const std::vector<TVcr> all = VcrCommands(log);
+            for (size_t i = seen; i < all.size(); i++)
+                if (all[i].code == code) {
+                    if (out) *out = all[i];
+                    return true;
+                }
+            return false;
+        },
+        10000, 100);
+}
+
+// The left end of the pane's tool bar, the first dark pixel of its row from the page's
+// light background left of the pane.
+int ToolBarLeft(const TShot& shot) {
+    for (int x = 500; x < 560; x++) {
+        const uint32_t p = shot.At(x, kPaneToolY);
+        if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) return x;
+    }
+    return 534;
+}
+
+// Clicks a button of the pane's tool bar, with the pointer on the pane first so that the
+// bar shows; `offset` from the bar's left end, or at `x` when not negative.
+void ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
+    s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
+    if (x < 0) {
+        corvane_test::WaitUntil([&] { return ToolBarLeft(s.Screen().Shot()) < 540; }, 3000, 100);
+        x = ToolBarLeft(s.Screen().Shot()) + offset;
+    }
+    s.Screen().Move(x, kPaneToolY);
+    s.Screen().Click(x, kPaneToolY);
+}
+
+// Started, logged in, and the playback list open, with today's records on the simulator.
+bool OpenPlayback(CDeskSession& s, const std::string& log) {
+    TSimSpec sim;
+    sim.records = {"1400:" + std::to_string(TodaysStart())};
+    sim.args = {"--request-log", log};
+    return s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList();
+}
+
+// The first camera of the list double-clicked, until the NVR is asked for its records.
+bool SearchFirstCamera(CDeskSession& s, const std::string& log) {
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_QUERY_DVSEVENT_REQ); }, 20000, 100);
+}
+
+// The play button, again until the NVR is asked to play (the bar shows a moment late).
+bool ClickPlay(CDeskSession& s, const std::string& log) {
+    return corvane_test::WaitUntil(
+        [&] {
+            ClickPaneTool(s, 0, kPaneToolPlayX);
+            return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 3000, 100);
+        },
+        20000, 100);
+}
+
+TEST(Playback, ADoubleClickedCameraSearchesItsDayAndThePlayButtonPlaysIt) {
+    corvane_test::CTempDir tmp("playback");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
+
+    const TShot before = s.Screen().Shot();
+    EXPECT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kScaleAfterDayStart) > 0.5; },
+                                        20000, 100))
+        << "the day's records do not show on the pane's time scale";
+    EXPECT_FALSE(ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside)) << "the pane plays before it is asked to";
+
+    ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play the recording";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 20000, 100))
+        << "the pane shows no recorded video";
+    const TShot playing = s.Screen().Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlaybackPaneInside) > 0.01; },
+                                        10000, 100))
+        << "the pane's picture does not move";
+    s.Keep("playing");
+}
+
+TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
+    corvane_test::CTempDir tmp("playback_vcr");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
+    ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
+    ASSERT_TRUE(ClickPlay(s, log));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 20000, 100))
+        << "the pane shows no recorded video";
+
+    // Pause: the NVR is told, and the picture stands still.
+    size_t seen = VcrCommands(log).size();
+    ClickPaneTool(s, kPaneToolPause);
+    ASSERT_TRUE(WaitVcr(log, seen, 1)) << "pause did not reach the NVR";
+    TShot last = s.Screen().Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            const bool still = now.Changed(last, kPlaybackPaneInside) == 0;
+            last = now;
+            return still && ShowsVideo(now, kPlaybackPaneInside);
+        },
+        10000, 500))
+        << "the paused pane's picture does not stand still";
+
+    // Play again, then faster: twice the normal speed.
+    seen = VcrCommands(log).size();
+    ClickPaneTool(s, kPaneToolPause);
+    ASSERT_TRUE(WaitVcr(log, seen, 2)) << "play after pause did not reach the NVR";
+    const TShot resumed = s.Screen().Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(resumed, kPlaybackPaneInside) > 0.01; },
+                                        10000, 100))
+        << "the picture does not move again";
+    seen = VcrCommands(log).size();
+    ClickPaneTool(s, kPaneToolFast);
+    TVcr fast;
+    ASSERT_TRUE(WaitVcr(log, seen, 3, &fast)) << "the faster speed did not reach the NVR";
+    EXPECT_EQ(fast.step, 60) << "faster from the normal speed is not twice the speed";
+
+    // A drag of the scale to the left seeks later in the day, and the scale shows the time.
+    seen = VcrCommands(log).size();
+    s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
+    const TShot beforeSeek = s.Screen().Shot();
+    s.Screen().Drag(1000, kScaleDragY, 900, kScaleDragY);
+    TVcr seek;
+    ASSERT_TRUE(WaitVcr(log, seen, 4, &seek)) << "the drag of the scale did not seek";
+    EXPECT_GT(seek.time, TodaysStart() + 3600) << "the seek does not go later in the day";
+    EXPECT_LT(seek.time, TodaysStart() + 86400);
+    s.Screen().Move(kPlaybackPaneInside.CenterX(), 900);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(beforeSeek, kScaleTime) > 0.05; }, 10000, 100))
+        << "the time on the scale does not move";
+    s.Keep("after_seek");
+}
+
+// The cameras of a group start that reached the NVR: its entries taken for a camera.
+int GroupStartCameras(const std::string& log) {
+    constexpr size_t kEntriesAt = 1 + 13, kEntryLen = 34;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log)) {
+        if (r.wEvent != NC_NVR30_START_PLAYREC_REQ || r.body.empty() || r.body[0] != 2) continue;
+        int n = 0;
+        for (size_t k = 0; k < 4 && kEntriesAt + k * kEntryLen + 1 < r.body.size(); k++)
+            n += r.body[kEntriesAt + k * kEntryLen + 1] == 3 ? 1 : 0;
+        return n;
+    }
+    return 0;
+}
+
+TEST(Playback, TwoCamerasPlayTogetherInSynchronousMode) {
+    corvane_test::CTempDir tmp("playback_sync");
+    const std::string log = tmp.File("requests.log");
+    CDeskSession s;
+    ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
+    s.Screen().Click(kSyncModeX, kSyncModeY);
+    ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
+    const TRect secondScale{kScaleAfterDayStart.x + 560, kScaleAfterDayStart.y, kScaleAfterDayStart.w,
+                            kScaleAfterDayStart.h};
+    const TShot before = s.Screen().Shot();
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, secondScale) > 0.5; }, 20000, 100))
+        << "the second camera's records do not show on the second pane's scale";
+
+    ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play";
+    EXPECT_EQ(GroupStartCameras(log), 2) << "the two cameras were not started as one group";
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return ShowsVideo(shot, kPlaybackPaneInside) && ShowsVideo(shot, kSecondPaneInside);
+        },
+        20000, 100))
+        << "the two panes do not both show recorded video";
+    s.Keep("synchronous");
+}
+
+}  // namespace
+}  // namespace acceptance
