@@ -97,6 +97,24 @@ void DeliverMouseMove(POINT screen) {
     if (target) PostInput(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, screen), screen);
 }
 
+void DeliverMouseLeave() {
+    if (GetCapture()) return;  // a captured pointer still belongs to its window
+    HWND leave = nullptr;
+    POINT screen{};
+    {
+        std::lock_guard<std::mutex> lock(g_inputMutex);
+        screen = g_cursor;
+        std::lock_guard<std::shared_mutex> table(TableLock());
+        auto old = FindLocked(g_hover);
+        if (old && old->trackLeave) {
+            leave = g_hover;
+            old->trackLeave = false;
+        }
+        g_hover = nullptr;
+    }
+    if (leave) PostInput(leave, WM_MOUSELEAVE, 0, 0, screen);
+}
+
 void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {
     static const UINT kDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT kUp[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
