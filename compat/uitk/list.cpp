@@ -568,15 +568,18 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
         CContainerUI::DoEvent(event);
 }
 
+void CListContainerElementUI::DrawItemBk(CUiCanvas* dc) {
+    if (!m_pOwner) return;
+    TListInfoUI* info = m_pOwner->GetListInfo();
+    DWORD bk = m_bSelected                      ? info->dwSelectedBkColor
+               : (m_uButtonState & UISTATE_HOT) ? info->dwHotBkColor
+                                                : info->dwBkColor;
+    CRenderClip clip(dc, m_rcPaint);
+    if (bk) CRenderEngine::DrawColor(dc, m_rcPaint, bk);
+}
+
 void CListContainerElementUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     if (!IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
-    if (m_pOwner) {
-        TListInfoUI* info = m_pOwner->GetListInfo();
-        DWORD bk = m_bSelected                      ? info->dwSelectedBkColor
-                   : (m_uButtonState & UISTATE_HOT) ? info->dwHotBkColor
-                                                    : info->dwBkColor;
-        CRenderClip clip(dc, m_rcPaint);
-        if (bk) CRenderEngine::DrawColor(dc, m_rcPaint, bk);
-    }
+    DrawItemBk(dc);
     CContainerUI::DoPaint(dc, rcPaint);
 }

@@ -229,5 +229,7 @@ public:
     }
 
 protected:
+    // The row's background for its state (selected, hot or plain), clipped to m_rcPaint.
+    void DrawItemBk(CUiCanvas* dc);
     bool m_bExpanded = false;
 };

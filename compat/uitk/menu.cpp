@@ -350,7 +350,21 @@ SIZE CMenuElementUI::EstimateSize(SIZE available) {
 
 void CMenuElementUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     if (!IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
-    CListContainerElementUI::DoPaint(dc, rcPaint);
+    if (!HasSubItems()) {
+        CListContainerElementUI::DoPaint(dc, rcPaint);
+    } else {
+        // The sub-items are drawn by their own menu only: while it is open they carry its
+        // positions, which mean nothing in this window.
+        DrawItemBk(dc);
+        CRenderClip own(dc, m_rcPaint);
+        CControlUI::DoPaint(dc, rcPaint);
+        for (int i = 0; i < GetCount(); ++i) {
+            CControlUI* c = GetItemAt(i);
+            RECT pos = c->GetPos(), r{};
+            if (!c->IsVisible() || c->GetInterface("MenuElement") || !IntersectRect(&r, &m_rcPaint, &pos)) continue;
+            c->DoPaint(dc, m_rcPaint);
+        }
+    }
     CRenderClip clip(dc, m_rcPaint);
     DrawItemText(dc, m_rcItem);
     if (HasSubItems()) {

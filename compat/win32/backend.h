@@ -22,6 +22,7 @@ struct NativeState {
     bool toolWindow = false;
     bool maximized = false;
     bool minimized = false;
+    bool active = false;  // the active window: it gets the keyboard
     BYTE alpha = 255;
     bool layered = false;
     bool colorKey = false;  // layered with a colour key: the picture's transparent pixels are cut out
@@ -62,6 +63,8 @@ Backend* MakeSdlBackend();  // null when SDL cannot open a display
 
 // Input delivery shared by the back ends and the automation interface.
 void DeliverMouseMove(POINT screen);
+// The pointer has left every window of the process (to the desktop or another program).
+void DeliverMouseLeave();
 void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick);
 void DeliverWheel(POINT screen, int delta);
 void DeliverKey(int vk, bool down);

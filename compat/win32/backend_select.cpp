@@ -83,6 +83,7 @@ void IdleWork() {
             s.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
             s.maximized = w->maximized;
             s.minimized = w->minimized;
+            s.active = h == ActiveLocked();
             s.layered = (w->exStyle & WS_EX_LAYERED) != 0;
             s.alpha = (w->layeredFlags & LWA_ALPHA) ? w->alpha : 255;
             s.colorKey = s.layered && (w->layeredFlags & LWA_COLORKEY) != 0;

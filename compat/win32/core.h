@@ -95,6 +95,7 @@ std::shared_ptr<Window> Find(HWND hwnd);
 HWND RootLocked(HWND hwnd);  // top-level ancestor, TableLock held
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 std::vector<HWND> TopLevelsLocked();
+HWND ActiveLocked();  // the active top-level window, TableLock held
 RECT ScreenRectLocked(const Window& w);
 void MarkPresentDue(HWND hwnd);  // marks the top-level and wakes its thread
 // Marks the part of the top-level that the window covers as changed and wakes its thread.

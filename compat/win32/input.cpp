@@ -75,26 +75,45 @@ HWND MouseTargetAt(POINT screen) {
     }
 }
 
+namespace {
+
+// The pointer is now over `target` (or no window of ours): the window it was over gets
+// WM_MOUSELEAVE when it asked for it.
+void MoveHover(HWND target) {
+    HWND leave = nullptr;
+    POINT screen{};
+    {
+        std::lock_guard<std::mutex> lock(g_inputMutex);
+        screen = g_cursor;
+        if (g_hover == target) return;
+        std::lock_guard<std::shared_mutex> table(TableLock());
+        auto old = FindLocked(g_hover);
+        if (old && old->trackLeave) {
+            leave = g_hover;
+            old->trackLeave = false;
+        }
+        g_hover = target;
+    }
+    if (leave) PostInput(leave, WM_MOUSELEAVE, 0, 0, screen);
+}
+
+}  // namespace
+
 void DeliverMouseMove(POINT screen) {
     // A cursor outside the confinement is put back at its edge.
     if (ClampToCursorClip(&screen)) ActiveBackend().SetCursorPos(screen);
     HWND target = MouseTargetAt(screen);
-    HWND leave = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_inputMutex);
         g_cursor = screen;
-        if (g_hover != target) {
-            std::lock_guard<std::shared_mutex> table(TableLock());
-            auto old = FindLocked(g_hover);
-            if (old && old->trackLeave) {
-                leave = g_hover;
-                old->trackLeave = false;
-            }
-            g_hover = target;
-        }
     }
-    if (leave) PostInput(leave, WM_MOUSELEAVE, 0, 0, screen);
+    MoveHover(target);
     if (target) PostInput(target, WM_MOUSEMOVE, MouseKeys(), ClientPoint(target, screen), screen);
+}
+
+void DeliverMouseLeave() {
+    if (GetCapture()) return;  // a captured pointer still belongs to its window
+    MoveHover(nullptr);
 }
 
 void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {

@@ -11,7 +11,8 @@ namespace corvane::win32::detail {
 namespace {
 
 // Hover tracking: a window timer checks, after the hover time, that the pointer is still on
-// the window and within the hover rectangle (4 x 4 pixels) of where it was; then the window
+// the window (the one its mouse input goes to: a disabled or hit-transparent child lets the
+// input through to its parent, so the parent still counts as under the pointer) and within the hover rectangle (4 x 4 pixels) of where it was; then the window
 // gets WM_MOUSEHOVER and tracking ends. A pointer that moved on starts the wait again there.
 const UINT_PTR kHoverTrackTimer = 0x7FFFFE01;
 constexpr UINT kDefaultHoverTime = 400;
@@ -30,7 +31,7 @@ void CALLBACK HoverTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD) {
             return;
         }
         POINT start = it->second;
-        if (WindowFromPoint(now) != hwnd) {
+        if (MouseTargetAt(now) != hwnd) {
             g_hover.erase(it);  // off the window: tracking ends
         } else if (std::abs(now.x - start.x) <= 2 && std::abs(now.y - start.y) <= 2) {
             g_hover.erase(it);

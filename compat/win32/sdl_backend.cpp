@@ -123,6 +123,10 @@ public:
         if (s.visible && (f & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(win);
         if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) SDL_HideWindow(win);
         if (s.visible && s.minimized && !(f & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(win);
+        // Without a window manager nobody else hands the keyboard over: when a window closes
+        // the X focus goes nowhere, so the window made active asks for it itself.
+        if (s.visible && s.active && !s.minimized && !(SDL_GetWindowFlags(win) & SDL_WINDOW_INPUT_FOCUS))
+            SDL_SetWindowInputFocus(win);
     }
 
     void Destroy(HWND top) override {
@@ -373,6 +377,7 @@ private:
                 break;
             }
             case SDL_WINDOWEVENT_EXPOSED: MarkPresentDue(top); break;
+            case SDL_WINDOWEVENT_LEAVE: DeliverMouseLeave(); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverActivate(top, true); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: DeliverActivate(top, false); break;
             case SDL_WINDOWEVENT_MINIMIZED: DeliverNativeShown(top, true, false); break;

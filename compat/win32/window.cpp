@@ -755,6 +755,10 @@ HWND GetCapture() {
     return g_capture;
 }
 
+namespace corvane::win32::detail {
+HWND ActiveLocked() { return g_active; }
+}  // namespace corvane::win32::detail
+
 HWND SetActiveWindow(HWND hwnd) {
     HWND old;
     {
@@ -762,9 +766,12 @@ HWND SetActiveWindow(HWND hwnd) {
         if (hwnd) hwnd = RootLocked(hwnd);
         old = g_active;
         if (old == hwnd) return old;
-        if (hwnd && !FindLocked(hwnd)) return nullptr;
+        auto w = hwnd ? FindLocked(hwnd) : nullptr;
+        if (hwnd && !w) return nullptr;
         g_active = hwnd;
+        if (w) w->nativeDirty = true;  // the native window takes the input focus
     }
+    if (hwnd) WakeOwner(hwnd);
     if (old && IsWindow(old)) {
         SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
         SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), LPARAM(hwnd));

@@ -346,6 +346,45 @@ TEST_F(SkinTest, MenuItemWithAnIconIsAsWideAsItsText) {
     ua::PumpMessages();
 }
 
+// An item's sub-items belong to its sub-menu: the item's own row shows only its own text, also
+// while the sub-menu is open and its items sit at the sub-menu's positions.
+TEST_F(SkinTest, ItemWithSubItemsShowsOnlyItsOwnText) {
+    auto w = OpenMain();
+    auto* menu = new CMenuWnd(*w);
+    const char* xml =
+        "<Window><Menu bkcolor=\"#FFFFFFFF\"><MenuElement name=\"m_first\" text=\"A rather long first entry\" />"
+        "<MenuElement name=\"m_lang\" text=\"Dil\"><MenuElement name=\"m_a\" text=\"WWWWWWWWWWWWWWWWWW\" />"
+        "<MenuElement name=\"m_b\" text=\"WWWWWWWWWWWWWWWWWW\" /></MenuElement></Menu></Window>";
+    menu->Init("xml", nullptr, xml, 100, 100);
+    ua::PumpMessages();
+    HWND mh = menu->GetHWND();
+    CControlUI* row = ua::FindControl(mh, "m_lang");
+    ASSERT_NE(row, nullptr);
+    // Ink right of the row's own short text, short of the arrow.
+    auto inkBesideText = [&] {
+        InvalidateRect(mh, nullptr, TRUE);
+        ua::PumpMessages();
+        corvane::win32::Image img;
+        EXPECT_TRUE(corvane::win32::CaptureWindow(mh, &img));
+        RECT rc = row->GetPos();
+        const SIZE own = CRenderEngine::GetTextSize(menu->GetManager(), "Dil", -1, DT_SINGLELINE);
+        int ink = 0;
+        for (int y = rc.top; y < rc.bottom && y < img.height; ++y)
+            for (int x = rc.left + 8 + own.cx + 20; x < rc.right - 16 && x < img.width; ++x)
+                ink += (img.pixels[size_t(y) * img.width + x] & 0xFF) < 0x60;
+        return ink;
+    };
+    EXPECT_EQ(inkBesideText(), 0);
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(mh, row, &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    ua::PumpMessages();
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 2u);
+    EXPECT_EQ(inkBesideText(), 0);
+    CMenuWnd::Broadcast(ContextMenuParam{nullptr, 1, {0}, nullptr});
+    ua::PumpMessages();
+}
+
 TEST_F(SkinTest, ModalDialogReturnsItsCloseValue) {
     auto w = OpenMain();
     class Dialog : public SkinWindow {

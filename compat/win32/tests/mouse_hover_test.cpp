@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "compat/win32/backend.h"
 #include "test_support.h"
 
 namespace {
@@ -85,6 +86,52 @@ TEST_F(MouseHoverTest, MovingOnWaitsAgainLeavingOrCancellingEndsTracking) {
 
     TRACKMOUSEEVENT none{sizeof none, TME_HOVER, nullptr, 100};
     EXPECT_FALSE(TrackMouseEvent(&none));
+}
+
+// A child that lets the mouse through (hit-transparent, or disabled) leaves the input, and
+// so the hover, with its parent.
+TEST_F(MouseHoverTest, ChildThatPassesInputOnKeepsTheParentsHover) {
+    Handler through = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_NCHITTEST) return HTTRANSPARENT;
+        return DefWindowProcA(h, m, wp, lp);
+    };
+    struct Case {
+        const char* name;
+        Handler* handler;
+        DWORD style;
+    } cases[] = {
+        {"hit-transparent", &through, WS_CHILD | WS_VISIBLE},
+        {"disabled", nullptr, WS_CHILD | WS_VISIBLE | WS_DISABLED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hovers_.clear();
+        HWND child = MakeWindow(c.handler, c.style, hwnd_, 20, 20, 100, 80);
+        ASSERT_NE(child, nullptr);
+        Move(60, 60);  // over the child
+        ASSERT_TRUE(Track(TME_HOVER, 100));
+        Wait(150);
+        ASSERT_EQ(hovers_.size(), 1u);
+        EXPECT_EQ(hovers_[0], MAKELPARAM(50, 50));
+        DestroyWindow(child);
+    }
+}
+
+// The pointer leaving for the desktop (the back end sees no window under it) ends a
+// tracked window's stay as a move off it does.
+TEST_F(MouseHoverTest, PointerLeavingEveryWindowSendsTheLeave) {
+    int leaves = 0;
+    handler_ = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_MOUSELEAVE) ++leaves;
+        return DefWindowProcA(h, m, wp, lp);
+    };
+    ASSERT_TRUE(Track(TME_LEAVE, 0));
+    corvane::win32::detail::DeliverMouseLeave();
+    DrainMessages();
+    EXPECT_EQ(leaves, 1);
+    corvane::win32::detail::DeliverMouseLeave();  // tracking ended with the message
+    DrainMessages();
+    EXPECT_EQ(leaves, 1);
 }
 
 }  // namespace
