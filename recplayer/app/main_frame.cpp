@@ -4,6 +4,7 @@
 
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
+#include "recplayer/app/instance_handoff.h"
 #include "platform/osp/osp.h"
 
 namespace {
@@ -83,6 +84,9 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_PLAYER_PLAYTIME: OnPlayTime(unsigned(wParam)); return 0;
         case WM_PLAYER_FILEEND: OnStop(); return 0;
+        case WM_PLAYER_OPENFILE:
+            if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
+            return 0;
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
         case WM_CLOSE: SaveWindowRect(); break;
         default: break;

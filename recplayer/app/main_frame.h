@@ -2,6 +2,7 @@
 // file's name and the elapsed time.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "client/uikit/dialog_base.h"
@@ -32,6 +33,8 @@ public:
     HWND MediaWnd() const { return m_hMedia; }
     CPaintManagerUI* PaintManager() { return &m_PaintManager; }
     std::string m_strStartPath;
+    // The path a later start handed over ("" when none waits).
+    std::function<std::string()> m_fnTakeHandoff;
 
 private:
     void PlayCurrent();

@@ -5,12 +5,13 @@
 #include "client/uikit/file_chooser.h"
 #include "compat/win32/win32.h"
 #include "media/codec/decoder.h"
+#include "recplayer/app/instance_handoff.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
 
 namespace {
 
-constexpr char kInstanceMutex[] = "LocalPlayer Loading";
+constexpr char kInstanceName[] = "localplayer";
 constexpr char kWindowTitle[] = "Local Player";
 constexpr char kWindowSection[] = "localplayerwindowpos";
 constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
@@ -22,15 +23,6 @@ std::string ProgramDir() {
     size_t cut = p.find_last_of("/\\");
     return cut == std::string::npos ? std::string(".") : p.substr(0, cut);
 }
-
-// The mutex of the first instance; held until the process ends.
-struct TInstanceMutex {
-    HANDLE handle = CreateMutexA(nullptr, FALSE, kInstanceMutex);
-    bool second = handle && GetLastError() == ERROR_ALREADY_EXISTS;
-    ~TInstanceMutex() {
-        if (handle) CloseHandle(handle);
-    }
-};
 
 void PrepareToolkit(const CNcDataProfile& profile) {
     CPaintManagerUI::SetResourcePath((ProgramDir() + "/skin/").c_str());
@@ -54,13 +46,19 @@ void PlaceWindow(CMainFrame* frame, const CNcDataProfile& profile) {
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
-    TInstanceMutex mutex;
-    if (mutex.second) return 0;
+    CInstanceHandoff handoff(kInstanceName);
+    if (!handoff.First()) {
+        // A later start: its path goes to the running player; without one nothing happens.
+        const std::string path = argc > 1 && argv[1] ? TrimSpaces(argv[1]) : std::string();
+        if (!path.empty()) handoff.HandOver(path);
+        return 0;
+    }
 
     CNcDataProfile profile;
     PrepareToolkit(profile);
     auto* frame = new CMainFrame(&profile);
     if (argc > 1 && argv[1]) frame->m_strStartPath = argv[1];
+    frame->m_fnTakeHandoff = [&handoff] { return handoff.TakePath(); };
     frame->Create(nullptr, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0,
                   kDefaultWidth, kDefaultHeight);
     if (!IsWindow(frame->GetHWND())) {
@@ -69,6 +67,7 @@ int RunPlayer(int argc, char** argv) {
         return 0;
     }
     PlaceWindow(frame, profile);
+    handoff.Serve(frame->GetHWND());
     if (FilePlayStartup() == 0) {
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
