@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
@@ -55,6 +56,7 @@ CInstanceHandoff::CInstanceHandoff(std::string name)
     sockaddr_un a{};
     socklen_t len = Address(m_strAddress, &a);
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd, 8) != 0) {
+        m_bTaken = errno == EADDRINUSE;
         close(fd);
         return;
     }

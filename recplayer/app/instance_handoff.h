@@ -28,6 +28,9 @@ public:
 
     // True when this process took the name: it is the first instance.
     bool First() const { return m_nListen >= 0; }
+    // True when a running player holds the name (a socket that could not be made at all
+    // leaves this process to run as the first instance without hand-offs).
+    bool Taken() const { return m_bTaken; }
     // The first instance: starts delivering records to `wnd` (WM_PLAYER_OPENFILE, then
     // TakePath on the UI thread).
     void Serve(HWND wnd);
@@ -41,6 +44,7 @@ private:
     void Listen();
     std::string m_strAddress;
     int m_nListen = -1;
+    bool m_bTaken = false;
     int m_anWake[2] = {-1, -1};
     std::atomic<HWND> m_hWnd{nullptr};
     std::thread m_thread;

@@ -47,7 +47,7 @@ void PlaceWindow(CMainFrame* frame, const CNcDataProfile& profile) {
 
 int RunPlayer(int argc, char** argv) {
     CInstanceHandoff handoff(kInstanceName);
-    if (!handoff.First()) {
+    if (handoff.Taken()) {
         // A later start: its path goes to the running player; without one nothing happens.
         const std::string path = argc > 1 && argv[1] ? TrimSpaces(argv[1]) : std::string();
         if (!path.empty()) handoff.HandOver(path);

@@ -38,6 +38,8 @@ TEST(InstanceHandoff, LaterStartHandsItsPathToTheWindowThread) {
     first.Serve(wnd);
     CInstanceHandoff later(name);
     EXPECT_FALSE(later.First());
+    EXPECT_TRUE(later.Taken());
+    EXPECT_FALSE(first.Taken());
 
     const std::string path = "/video/\xe4\xb8\xad b.zrt";
     auto sent = std::async(std::launch::async, [&] { return later.HandOver(path); });
