@@ -1,9 +1,9 @@
-// recplayer_make_clip OUT.asf: a four-second H.264 clip with AAC sound made by ffmpeg and
+// recplayer_make_clip OUT.asf: a four-second H.264 clip made by ffmpeg and
 // stored by the record writer, for starting the player by hand and for its acceptance run.
 #include <cstdio>
 #include <filesystem>
 
-#include "media/codec/tests/file_play_support.h"
+#include "recplayer/tests/clip_asf.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = std::filesystem::absolute(argv[1]);
     const std::filesystem::path work = out.parent_path() / (out.filename().string() + ".parts");
     std::filesystem::create_directories(work);
-    fileplay::TClip clip;
-    const bool ok = fileplay::MakeClip(work, &clip) && fileplay::WriteAsf(out.string(), clip, fileplay::kTagAac);
+    const bool ok = recplayertest::WriteClipAsf(work, out.string());
     std::error_code ec;
     std::filesystem::remove_all(work, ec);
     if (!ok) fprintf(stderr, "recplayer_make_clip: could not make %s\n", out.c_str());

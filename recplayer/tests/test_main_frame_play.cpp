@@ -9,7 +9,9 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
-#include "media/codec/tests/file_play_support.h"
+#include "media/codec/decoder.h"
+#include "media/codec/file_play_types.h"
+#include "recplayer/tests/clip_asf.h"
 #include "recplayer/app/main_frame.h"
 #include "testing/support/test_support.h"
 
@@ -24,9 +26,7 @@ protected:
         corvane::win32::SelectBackend("headless");
         ASSERT_EQ(FilePlayStartup(), 0);
         s_dir = new corvane_test::CTempDir("recplayer");
-        fileplay::TClip clip;
-        ASSERT_TRUE(fileplay::MakeClip(s_dir->Path(), &clip));
-        ASSERT_TRUE(fileplay::WriteAsf(Path("clip.asf"), clip, fileplay::kTagAac));
+        ASSERT_TRUE(recplayertest::WriteClipAsf(s_dir->Path(), Path("clip.asf")));
         std::ofstream(Path("bad.asf")) << "not a record file";
     }
     static void TearDownTestSuite() { delete s_dir; }
