@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
+.PHONY: run run-recplayer test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
         tsan-tests fuzz fuzz-build fuzz-run bench clean format
 
 bootstrap:
@@ -103,6 +103,10 @@ bench: build
 # that NVR instead), with a fresh data folder under the build folder.
 run: bootstrap build
 	BUILD=$(BUILD) NVR=$(NVR) scripts/run_desk
+
+# The local player on FILE=..., or on a test clip it makes when none is given.
+run-recplayer: bootstrap build
+	BUILD=$(BUILD) FILE=$(FILE) recplayer/run_recplayer
 
 # The house format (.clang-format) applied to every C and C++ source of the tree.
 format:

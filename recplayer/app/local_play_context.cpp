@@ -1,0 +1,80 @@
+#include "recplayer/app/local_play_context.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "compat/win32/win32.h"
+#include "media/codec/file_play_types.h"
+
+namespace {
+
+constexpr u16 kOk = 0;
+constexpr u16 kErrNoDecoder = 10037;
+
+bool EndsWith(const std::string& path, const char* tail) {
+    const size_t n = strlen(tail);
+    return path.size() >= n && strcasecmp(path.c_str() + path.size() - n, tail) == 0;
+}
+
+}  // namespace
+
+bool IsRecordFile(const std::string& path) { return EndsWith(path, ".asf") || EndsWith(path, ".zrt"); }
+
+void TLocalPlayContext::OnFileReport(u32 type, u32 value, uintptr_t context) {
+    HWND notify = reinterpret_cast<HWND>(context);
+    if (type == DEC_FILE_REPORT_TIME)
+        PostMessageA(notify, WM_PLAYER_PLAYTIME, value, 0);
+    else if (type == DEC_FILE_REPORT_END && value == DEC_FILE_END_VALUE)
+        PostMessageA(notify, WM_PLAYER_FILEEND, 0, 0);
+}
+
+int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notify, int vStart, int vPlay, int aStart,
+                                   int aPlay) {
+    Stop();
+    if (!IsRecordFile(path)) return kErrNoDecoder;
+    TDecFileParam req{};
+    if (path.size() >= sizeof req.szFileName) return kErrNoDecoder;
+    auto dec = std::make_unique<CVxvDecoder>();
+    TVideoDecoder v{};
+    v.m_hwPlayVideo = wnd;
+    v.m_byMask = 1;
+    v.m_nVideoPlayBufNum = vPlay;
+    v.m_nVideoStartPlayBufNum = vStart;
+    v.m_dbDecTimer = 40;
+    TAudioDecoder a{};
+    a.m_nAudioPlayBufNum = aPlay;
+    a.m_nAudioStartPlayBufNum = aStart;
+    u16 rc = dec->CreateDecoder(&v, &a, 0, 0, 4, 4);
+    if (rc != kOk) return rc;
+    dec->SetPlayHwnd(wnd, 1);
+    req.dwStatInterval = 1;
+    req.dwContext = reinterpret_cast<uintptr_t>(notify);
+    req.pfnFileCallBack = &TLocalPlayContext::OnFileReport;
+    req.byFileType = EndsWith(path, ".zrt") ? DEC_FILE_ZRT : DEC_FILE_ASF;
+    snprintf(req.szFileName, sizeof req.szFileName, "%s", path.c_str());
+    rc = dec->OpenFile(&req);
+    if (rc == kOk) rc = dec->StartPlayFile();
+    if (rc != kOk) return rc;  // the decoder goes with `dec`
+    TDecFileInfo info{};
+    if (dec->GetFileInfo(&info) == kOk) m_dwTotalSeconds = info.dwDuration;
+    m_pDecoder = std::move(dec);
+    m_hNotify = notify;
+    m_nPlayMode = kPlayModeRecordFile;
+    m_nPlayState = kPlayStatePlaying;
+    return kOk;
+}
+
+int TLocalPlayContext::Pause() { return m_pDecoder ? m_pDecoder->PausePlayFile() : kErrNoDecoder; }
+
+int TLocalPlayContext::Resume() { return m_pDecoder ? m_pDecoder->ResumePlayFile() : kErrNoDecoder; }
+
+int TLocalPlayContext::Stop() {
+    if (!m_pDecoder) return kOk;
+    if (m_pDecoder->FilePlayState() != DEC_FILE_STOPPED) m_pDecoder->StopPlayFile();
+    m_pDecoder.reset();
+    m_nSpeed = 16;
+    m_dwTotalSeconds = 0;
+    return kOk;
+}

@@ -1,0 +1,37 @@
+// CNcDataProfile: the player's settings file "localplayer.ini" in the user's configuration
+// folder, and its typed reads.
+#pragma once
+
+#include <string>
+
+class CNcDataProfile {
+public:
+    CNcDataProfile();
+    explicit CNcDataProfile(std::string path) : m_strPath(std::move(path)) {}
+    virtual ~CNcDataProfile() = default;
+
+    const std::string& Path() const { return m_strPath; }
+    std::string GetString(const char* section, const char* key, const char* def) const;
+    int GetInt(const char* section, const char* key, int def) const;
+    void SetString(const char* section, const char* key, const char* value) const;
+    std::string GetLanguage() const;
+    std::string GetBkImage() const;
+    void SetWindowPos(const char* key, int value) const;
+    int GetDecoderBuf(int* vStart, int* vPlay, int* aStart, int* aPlay) const;
+
+    // The language of the user's locale ("zh_CN.UTF-8" and the like): simplified Chinese,
+    // traditional Chinese (Taiwan, Hong Kong, Macao) or English.
+    static std::string GetDefaultLanguage(const std::string& locale);
+    // The locale the user runs under (LC_ALL, LC_MESSAGES, then LANG).
+    static std::string UserLocale();
+    // "<configuration folder>/localplayer.ini": $XDG_CONFIG_HOME, else ~/.config.
+    static std::string DefaultPath();
+
+private:
+    std::string m_strPath;
+};
+
+// The toolkit's language number of a profile language name: 1, 2, 3, else 0.
+int PlayerLanguageNumber(const std::string& name);
+// The path the command line hands over: the first argument without its outer blanks.
+std::string TrimSpaces(const std::string& text);

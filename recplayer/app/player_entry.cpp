@@ -1,0 +1,83 @@
+#include "recplayer/app/player_entry.h"
+
+#include <string>
+
+#include "client/uikit/file_chooser.h"
+#include "compat/win32/win32.h"
+#include "media/codec/decoder.h"
+#include "recplayer/app/instance_handoff.h"
+#include "recplayer/app/main_frame.h"
+#include "recplayer/app/nc_data_profile.h"
+
+namespace {
+
+constexpr char kInstanceName[] = "localplayer";
+constexpr char kWindowTitle[] = "Local Player";
+constexpr char kWindowSection[] = "localplayerwindowpos";
+constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
+
+std::string ProgramDir() {
+    char path[1024] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path - 1);
+    std::string p = path;
+    size_t cut = p.find_last_of("/\\");
+    return cut == std::string::npos ? std::string(".") : p.substr(0, cut);
+}
+
+void PrepareToolkit(const CNcDataProfile& profile) {
+    CPaintManagerUI::SetResourcePath((ProgramDir() + "/skin/").c_str());
+    CPaintManagerUI::SetResourceZip("nvrplayer.zip");
+    CPaintManagerUI::SetLanguage(PlayerLanguageNumber(profile.GetLanguage()));
+    CPaintManagerUI::LoadLangStrings();
+    CPaintManagerUI::SetSkinImage(profile.GetBkImage().c_str());
+    InstallFileChooser();
+}
+
+void PlaceWindow(CMainFrame* frame, const CNcDataProfile& profile) {
+    const int left = profile.GetInt(kWindowSection, "localplayerleft", 0);
+    const int top = profile.GetInt(kWindowSection, "localplayertop", 0);
+    const int width = profile.GetInt(kWindowSection, "localplayerwidth", 0);
+    const int height = profile.GetInt(kWindowSection, "localplayerheight", 0);
+    if (width != 0 && height != 0) MoveWindow(frame->GetHWND(), left, top, width, height, FALSE);
+    frame->CenterWindow();
+    ::ShowWindow(frame->GetHWND(), SW_SHOW);
+}
+
+}  // namespace
+
+int RunPlayer(int argc, char** argv) {
+    CInstanceHandoff handoff(kInstanceName);
+    if (handoff.Taken()) {
+        // A later start: its path goes to the running player; without one nothing happens.
+        const std::string path = argc > 1 && argv[1] ? TrimSpaces(argv[1]) : std::string();
+        if (!path.empty()) handoff.HandOver(path);
+        return 0;
+    }
+
+    CNcDataProfile profile;
+    PrepareToolkit(profile);
+    auto* frame = new CMainFrame(&profile);
+    if (argc > 1 && argv[1]) frame->m_strStartPath = argv[1];
+    frame->m_fnTakeHandoff = [&handoff] { return handoff.TakePath(); };
+    frame->Create(nullptr, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0,
+                  kDefaultWidth, kDefaultHeight);
+    if (!IsWindow(frame->GetHWND())) {
+        delete frame;
+        CPaintManagerUI::FreeLangStrings();
+        return 0;
+    }
+    PlaceWindow(frame, profile);
+    handoff.Serve(frame->GetHWND());
+    if (FilePlayStartup() == 0) {
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            if (CPaintManagerUI::TranslateMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    } else {
+        DestroyWindow(frame->GetHWND());
+    }
+    CPaintManagerUI::FreeLangStrings();
+    return 0;
+}

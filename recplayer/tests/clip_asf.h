@@ -1,0 +1,42 @@
+// A record file of an ffmpeg test clip for the player's tests and hand runs: H.264 video
+// (320 x 240, 25 frames a second, four seconds) stored by the record writer.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "media/record/asf_file_writer.h"
+#include "testing/support/clip_support.h"
+
+namespace recplayertest {
+
+constexpr int kClipFrames = 100, kClipW = 320, kClipH = 240, kClipGop = 25;
+constexpr u32 kClipFrameMs = 40;
+
+inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& out) {
+    const auto h264 = work / "clip.h264";
+    if (!codectest::MakeH264Clip(h264, kClipFrames, kClipW, kClipH, kClipGop, 0)) return false;
+    const auto units = codectest::SplitAccessUnits(codectest::ReadFile(h264));
+    if (units.empty()) return false;
+    CVxvASFFileWriter w;
+    if (w.Open(out.c_str(), nullptr, 0) != 0) return false;
+    TStreamProperty v{};
+    v.wStreamType = 1;
+    v.byStreamNumber = 1;
+    v.dwAverageBitrate = 1000000;
+    v.tVideo.dwEncodedImageWidth = v.tVideo.dwImageWidth = kClipW;
+    v.tVideo.dwEncodedImageHeight = v.tVideo.dwImageHeight = kClipH;
+    v.tVideo.wFormatDataSize = v.tVideo.dwFormatDataSize = 40;
+    v.tVideo.wBitsPerPixelCount = 24;
+    v.tVideo.dwCompressionID = 'V' | ('X' << 8) | ('H' << 16) | (u32('4') << 24);
+    if (w.AddStream(&v) != 0 || w.BeginWriting() != 0) return false;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto f = codectest::FourByteStartCodes(units[i].bytes, 6);
+        if (w.WriteSample(1, f.data(), u32(f.size()), units[i].key, u32(i) * kClipFrameMs, 40, nullptr) != 0)
+            return false;
+    }
+    return w.EndWriting() == 0 && w.Close() == 0;
+}
+
+}  // namespace recplayertest
