@@ -28,7 +28,6 @@ namespace {
 constexpr int kBalloonWrap = 150;
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr const char* kSelectorIcon = "playback_camera_online.png";
 
 CAnimateHorUI* PrepareBalloon(CPaintManagerUI& pm, const char* name, const char* icon) {
     CControlUI* c = pm.FindControl(name);
@@ -113,9 +112,8 @@ void CDvsCfgDlg::FillDeviceSelector() {
     int preselect = -1;
     for (const TDvsCfgChannel& chn : m_tEnv.channels(m_byInsId)) {
         auto* item = new CListLabelElementUI;
-        char text[160];
-        std::snprintf(text, sizeof text, "{x %d}{i %s}{x %d} %s", 0, kSelectorIcon, 0, chn.label.c_str());
-        item->SetText(text);
+        // The combo draws no inline markup: the label alone.
+        item->SetText(chn.label.c_str());
         item->SetTag(chn.tag);
         combo->Add(item);
         if (preselect < 0 && uint8_t(chn.tag) == m_byCfgDvsId) preselect = combo->GetCount() - 1;

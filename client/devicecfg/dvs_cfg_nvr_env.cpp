@@ -62,7 +62,7 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
                                          ? Text(reinterpret_cast<const char*>(rec + kChnNameAt), kChnNameLen)
                                          : Text(dev.achAlias, sizeof dev.achAlias);
             char label[96];
-            std::snprintf(label, sizeof label, "%.2d %s", no + 1, name.c_str());
+            std::snprintf(label, sizeof label, "%.2d %s", no, name.c_str());
             out.push_back({uint32_t(ins) << 16 | uint32_t(rec[kChnIdxAt]) << 8 | rec[kChnDevAt], label});
         }
         return out;
