@@ -25,20 +25,8 @@ const TDvsCfgPageRow kDvsCfgPages[kDvsCfgPageCount] = {
 
 namespace {
 
-constexpr int kBalloonWrap = 150;
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-
-CAnimateHorUI* PrepareBalloon(CPaintManagerUI& pm, const char* name, const char* icon) {
-    CControlUI* c = pm.FindControl(name);
-    auto* tip = c ? static_cast<CAnimateHorUI*>(c->GetInterface("AnimateEdit")) : nullptr;
-    if (!tip) return nullptr;
-    tip->SetStyle(tip->GetStyle() | CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
-    tip->SetWrapWidth(kBalloonWrap);
-    tip->SetTipText(icon, true);
-    tip->InitTipColors();
-    return tip;
-}
 
 }  // namespace
 
@@ -88,8 +76,8 @@ CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
 }
 
 void CDvsCfgDlg::InitWindow() {
-    m_tTips.error = PrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
-    m_tTips.success = PrepareBalloon(m_PaintManager, "AnimateSuc_tip", "success_tip.png");
+    m_tTips.error = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
+    m_tTips.success = PrepareResultBalloon(m_PaintManager, "AnimateSuc_tip", "success_tip.png");
     m_pDataCtrl = std::make_unique<CDvsDataCtrl>(&m_PaintManager);
     // The pages this client has; the options of the others stay hidden.
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
