@@ -63,9 +63,7 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
     // name "Gate_East" (the inner space as underscore) in bytes 9 to 41; zero filling to 1,024.
     std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, 0, 119, 0};
     std::vector<uint8_t> block(119);
-    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(0x40 + i % 32);
-    block[5] = 4;
-    block[6] = 1;
+    for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i);
     const std::string name = "Gate_East", version = "V3.2.1 build 0705";
     for (size_t i = 9; i < 42; ++i) block[i] = i - 9 < name.size() ? uint8_t(name[i - 9]) : 0;
     block[44] = 10;

@@ -24,13 +24,11 @@ std::map<uint8_t, Bytes> g_items;  // device configuration data by item
 
 constexpr size_t kBaseBlockLen = 119;
 
-// The device's base block: four alarm inputs, one output, the device's name, a restore time
-// of 10 s and a software version; the other bytes count up.
+// The device's base block: the bytes count up as in every other item, with the device's
+// name, a restore time of 10 s and a software version in their fields.
 Bytes BaseBlock(CNvrSim& sim, uint8_t dev) {
     Bytes b(kBaseBlockLen);
-    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(0x40 + i % 32);
-    b[5] = 4;
-    b[6] = 1;
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)i;
     std::string name = "dev-" + std::to_string(dev);
     for (const TSimDevice& d : sim.Config().devices)
         if (d.byId == dev) name = d.alias.substr(0, 32);
