@@ -241,3 +241,15 @@ void CAnimateHorUI::DoEvent(TEventUI& event) {
     }
     CContainerUI::DoEvent(event);
 }
+
+CAnimateHorUI* PrepareResultBalloon(CPaintManagerUI& pm, const char* name, const char* icon) {
+    constexpr int kWrap = 150;
+    CControlUI* c = pm.FindControl(name);
+    auto* tip = c ? static_cast<CAnimateHorUI*>(c->GetInterface("AnimateEdit")) : nullptr;
+    if (!tip) return nullptr;
+    tip->SetStyle(tip->GetStyle() | CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
+    tip->SetWrapWidth(kWrap);
+    tip->SetTipText(icon, true);
+    tip->InitTipColors();
+    return tip;
+}

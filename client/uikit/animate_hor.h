@@ -67,3 +67,7 @@ private:
     std::vector<DWORD> m_vBlink;
     size_t m_nBlink = 0;
 };
+
+// The balloon of that name in a dialog's skin made ready for results: text wrapped at 150
+// pixels, hidden when it loses the focus, the icon before the text. Null without it.
+CAnimateHorUI* PrepareResultBalloon(CPaintManagerUI& pm, const char* name, const char* icon);

@@ -3,8 +3,10 @@
 // answered with the notifications a real NVR sends, and device configuration items kept
 // per item and read back behind the echoed request head.
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "nvrlink/core/msg/dev_records.h"
@@ -20,8 +22,30 @@ using Bytes = std::vector<uint8_t>;
 std::mutex g_mutex;
 std::map<uint8_t, Bytes> g_items;  // device configuration data by item
 
-// Default data of an item: resolution lists (33, 34) five 10-byte entries, others 120 bytes.
-Bytes DefaultItem(uint8_t item) {
+constexpr size_t kBaseBlockLen = 119;
+
+// The device's base block: the bytes count up as in every other item, with the device's
+// name, a restore time of 10 s and a software version in their fields.
+Bytes BaseBlock(CNvrSim& sim, uint8_t dev) {
+    Bytes b(kBaseBlockLen);
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)i;
+    std::string name = "dev-" + std::to_string(dev);
+    for (const TSimDevice& d : sim.Config().devices)
+        if (d.byId == dev) name = d.alias.substr(0, 32);
+    std::fill(b.begin() + 9, b.begin() + 42, 0);
+    std::copy(name.begin(), name.end(), b.begin() + 9);
+    b[44] = 10;
+    b[45] = 0;
+    const std::string version = "V3.2.1 build 0705";
+    std::fill(b.begin() + 46, b.begin() + 111, 0);
+    std::copy(version.begin(), version.end(), b.begin() + 46);
+    return b;
+}
+
+// Default data of an item: the base block (0), resolution lists (33, 34) five 10-byte
+// entries, others 120 bytes.
+Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev) {
+    if (item == 0) return BaseBlock(sim, dev);
     Bytes b(item == 33 || item == 34 ? 50 : 120);
     for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(item + i);
     return b;
@@ -34,8 +58,9 @@ void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     {
         std::lock_guard<std::mutex> g(g_mutex);
         auto it = g_items.find(item);
-        data = it != g_items.end() ? it->second : DefaultItem(item);
+        if (it != g_items.end()) data = it->second;
     }
+    if (data.empty()) data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0]);
     Bytes b = r.body;
     b.resize(11, 0);
     b.insert(b.end(), data.begin(), data.end());

@@ -1,0 +1,180 @@
+#include "client/devicecfg/dvs_cfg_dlg.h"
+
+#include <strings.h>
+
+#include "client/devicecfg/dvs_param_base.h"
+#include "client/uikit/animate_hor.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/notify_types.h"
+
+const TDvsCfgPageRow kDvsCfgPages[kDvsCfgPageCount] = {
+    {"base_config", "baseconfig"},
+    {"net_config", "netconfig"},
+    {"main_video_encoding", "mainvideo"},
+    {"aux_video_coding", "assistvideo"},
+    {"audio_coding", "audiocoding"},
+    {"osd_paramsetting", "osdparam"},
+    {"alarm_setting", "alarmconfig"},
+    {"Serial_port_parameter", "comparam"},
+    {"camera_settings", "ptzconfig"},
+    {"motion_detection", "mobilemeasuring"},
+    {"image_masking", "imagemasking"},
+    {"HOR_DNS", "dvs_dns"},
+    {"HOR_NTP", "dvs_ntp"},
+};
+
+namespace {
+
+constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
+constexpr UINT kOfflineBoxStyle = 0x2000;
+
+}  // namespace
+
+CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
+    On(uinotify::kCbnItemselect, "dvsSelect", [this](TNotifyUI&) { OnDeviceSelected(); });
+    On(uinotify::kOpnSelectchanged, nullptr, [this](TNotifyUI& msg) { OnPageSwitch(msg); });
+    On(
+        uinotify::kBnClick, "Save",
+        [this](TNotifyUI&) {
+            if (!RefuseOffline() && m_pDataCtrl) m_pDataCtrl->SaveData(m_PaintManager.FindControl("mainoption"));
+        },
+        true);
+    On(
+        uinotify::kBnClick, "Refresh",
+        [this](TNotifyUI& msg) {
+            if (RefuseOffline() || !m_pDataCtrl) return;
+            m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption"));
+            m_pDataCtrl->Notify(msg);
+        },
+        true);
+    On(
+        uinotify::kBnClick, "cancel",
+        [this](TNotifyUI&) {
+            m_bKeepPage = false;
+            ::PostMessage(m_hWnd, WM_CLOSE, 2, 0);
+        },
+        true);
+    On(
+        uinotify::kBnClick, "close11",
+        [this](TNotifyUI&) {
+            m_bKeepPage = false;
+            CloseWith(1);
+        },
+        true);
+}
+
+CDvsCfgDlg::~CDvsCfgDlg() = default;
+
+void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
+    CDialogBase::OnFinalMessage(hWnd);
+    if (m_tEnv.closed) m_tEnv.closed();
+}
+
+CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
+    if (pstrClass && strcasecmp(pstrClass, "AnimateEditUI") == 0) return new CAnimateHorUI;
+    return nullptr;
+}
+
+void CDvsCfgDlg::InitWindow() {
+    m_tTips.error = PrepareResultBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
+    m_tTips.success = PrepareResultBalloon(m_PaintManager, "AnimateSuc_tip", "success_tip.png");
+    m_pDataCtrl = std::make_unique<CDvsDataCtrl>(&m_PaintManager);
+    // The pages this client has; the options of the others stay hidden.
+    m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
+    for (IDataPage* p : m_apPages)
+        if (p) m_pDataCtrl->AddPage(p);
+    ::SetTimer(m_hWnd, kPreviewTimer, kPreviewMs, nullptr);
+    FillDeviceSelector();
+}
+
+uint32_t CDvsCfgDlg::SelectedTag() {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("dvsSelect"));
+    CControlUI* item = combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    return item ? uint32_t(item->GetTag()) : 0;
+}
+
+void CDvsCfgDlg::FillDeviceSelector() {
+    auto* combo = Ctl<CComboUI>("dvsSelect");
+    if (!combo || !m_tEnv.channels) return;
+    combo->RemoveAll();
+    int preselect = -1;
+    for (const TDvsCfgChannel& chn : m_tEnv.channels(m_byInsId)) {
+        auto* item = new CListLabelElementUI;
+        // The combo draws no inline markup: the label alone.
+        item->SetText(chn.label.c_str());
+        item->SetTag(chn.tag);
+        combo->Add(item);
+        if (preselect < 0 && uint8_t(chn.tag) == m_byCfgDvsId) preselect = combo->GetCount() - 1;
+    }
+    if (combo->GetCount() == 0) {
+        ::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+        return;
+    }
+    m_bKeepPage = preselect >= 0 && m_pDataCtrl && m_pDataCtrl->m_nCurPage != 0;
+    combo->SelectItem(preselect >= 0 ? preselect : 0, false);
+    m_bKeepPage = false;
+}
+
+bool CDvsCfgDlg::IsSelectedDeviceOnline() {
+    const uint32_t tag = SelectedTag();
+    TDvsCfgDevice dev;
+    if (tag && m_tEnv.device && m_tEnv.device(m_byInsId, uint8_t(tag), &dev) && dev.online) return true;
+    m_byCfgDvsId = 0;
+    return false;
+}
+
+void CDvsCfgDlg::ShowPage(int index) {
+    for (int i = 0; i < kDvsCfgPageCount; ++i)
+        if (CControlUI* c = m_PaintManager.FindControl(kDvsCfgPages[i].container)) c->SetVisible(i == index);
+}
+
+void CDvsCfgDlg::OnDeviceSelected() {
+    if (!IsSelectedDeviceOnline()) {
+        for (const TDvsCfgPageRow& row : kDvsCfgPages) {
+            SetShown(row.container, false);
+            SetShown(row.option, false);
+        }
+        return;
+    }
+    for (int i = 0; i < kDvsCfgPageCount; ++i) SetShown(kDvsCfgPages[i].option, m_apPages[i] != nullptr);
+    m_pDataCtrl->SetContext(m_PaintManager.FindControl("base_config"), int(SelectedTag()));
+    if (!m_bKeepPage) m_pDataCtrl->m_nCurPage = 0;
+    ShowPage(m_pDataCtrl->m_nCurPage);
+    m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption"));
+    if (!m_bKeepPage)
+        if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("baseconfig"))) option->Selected(true);
+}
+
+bool CDvsCfgDlg::RefuseOffline() {
+    if (IsSelectedDeviceOnline()) return false;
+    ShowMessage(LangStr(372), "", kOfflineBoxStyle);
+    FillDeviceSelector();
+    return true;
+}
+
+void CDvsCfgDlg::OnPageSwitch(TNotifyUI& msg) {
+    if (!m_pDataCtrl || !m_PaintManager.FindControl("mainoption") || !m_PaintManager.FindControl("dvsconfigct")) return;
+    if (RefuseOffline()) return;
+    const CDuiString sender = msg.pSender ? msg.pSender->GetName() : CDuiString();
+    for (int i = 0; i < kDvsCfgPageCount; ++i) {
+        auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(kDvsCfgPages[i].option));
+        if (!option || sender != kDvsCfgPages[i].option || !option->IsSelected()) continue;
+        ShowPage(i);
+        if (i != m_pDataCtrl->m_nCurPage) {
+            m_pDataCtrl->m_nCurPage = i;
+            m_pDataCtrl->LoadData(m_PaintManager.FindControl("dvsconfigct"));
+        }
+        break;
+    }
+    m_pDataCtrl->Notify(msg);
+}
+
+LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_DESTROY && m_pDataCtrl) {
+        ::KillTimer(m_hWnd, kPreviewTimer);
+        m_pDataCtrl->OnPageClose(0);
+        m_pDataCtrl.reset();
+        for (IDataPage*& p : m_apPages) p = nullptr;
+    }
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
+}

@@ -1,0 +1,45 @@
+// What the device configuration dialog and its pages ask of the data centre, filled by the
+// opener: the NVR's parameter requests, its cache of channels and devices, and the texts of
+// its result codes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CAnimateHorUI;
+
+// One entry of the channel selector.
+struct TDvsCfgChannel {
+    uint32_t tag = 0;  // NVR instance << 16 | channel << 8 | device
+    std::string label;
+};
+
+// What the pages read of the device record and its cache entry.
+struct TDvsCfgDevice {
+    std::string typeText;
+    std::string name;
+    bool online = false;
+};
+
+struct TDvsCfgEnv {
+    // The NVR is there and connected.
+    std::function<bool(uint8_t ins)> nvrReady;
+    std::function<uint32_t(uint8_t ins)> nvrVersion;
+    // A block read into the buffer; 0 when read.
+    std::function<int(uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size)> getConfig;
+    // A whole write body sent, waiting for the answer; 0 when accepted.
+    std::function<int(uint8_t ins, const uint8_t* body, uint32_t len)> sendConfig;
+    // The online channels the login user may configure, in channel order.
+    std::function<std::vector<TDvsCfgChannel>(uint8_t ins)> channels;
+    std::function<bool(uint8_t ins, uint8_t dev, TDvsCfgDevice* out)> device;
+    std::function<std::string(uint32_t code)> errorText;
+    std::function<void()> closed;
+};
+
+// The dialog's balloons, through which every page reports.
+struct TDvsCfgTips {
+    CAnimateHorUI* error = nullptr;
+    CAnimateHorUI* success = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "client/devicecfg/dvs_cfg_nvr_env.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/core/nc_nvr_data.h"
+#include "client/monitor/dev_tree_build.h"
+#include "client/uikit/uikit_host.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+
+namespace {
+
+constexpr int kStateReady = 4;
+constexpr int kNoDispatcher = 56;
+// The channel record: device number, channel index within the device, name.
+constexpr size_t kChnDevAt = 0, kChnIdxAt = 5, kChnNameAt = 26, kChnNameLen = 32;
+// Online, and the login user may configure the device.
+constexpr uint32_t kOnlineAndPermitted = 17;
+constexpr const char* kSkippedTypes[] = {"RTSP", "VXVIRTUAL-IPC"};
+
+std::string Text(const char* s, size_t n) { return std::string(s, strnlen(s, n)); }
+
+IPUDisp* PuOf(CNcNvrData* nvr) {
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    return m ? m->GetPUDisp() : nullptr;
+}
+
+}  // namespace
+
+bool IsDvsCfgRefusedType(const char* typeText) { return typeText && std::strcmp(typeText, "VXVIRTUAL-IPC") == 0; }
+
+TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
+    TDvsCfgEnv env;
+    env.nvrReady = [nvr](uint8_t) { return nvr && nvr->GetLibData() && NvrConnState(nvr) == kStateReady; };
+    env.nvrVersion = [nvr](uint8_t) {
+        return nvr && nvr->GetLibData() ? uint32_t(nvr->GetLibData()->GetNvrVersion()) : 0u;
+    };
+    env.getConfig = [nvr](uint8_t, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
+        IPUDisp* pu = PuOf(nvr);
+        return pu ? pu->GetDvsConfiguration(addr, type, buf, size) : kNoDispatcher;
+    };
+    env.sendConfig = [nvr](uint8_t, const uint8_t* body, uint32_t len) {
+        IPUDisp* pu = PuOf(nvr);
+        return pu ? pu->DvsSetConfig(body, len) : kNoDispatcher;
+    };
+    env.channels = [nvr](uint8_t ins) {
+        std::vector<TDvsCfgChannel> out;
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        if (!lib) return out;
+        const int capacity = lib->GetMaxChnNum();
+        for (int no = 0; no <= capacity && no < 256; ++no) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (lib->GetEncChnByNo(uint8_t(no), rec) != 1) continue;
+            TDevInfo dev;
+            if (lib->GetDvsBaseInfo(rec[kChnDevAt], &dev) != 1) continue;
+            const std::string type = Text(dev.achTypeName, sizeof dev.achTypeName);
+            bool skipped = false;
+            for (const char* t : kSkippedTypes) skipped = skipped || type == t;
+            if (skipped || lib->IsDvsExist(rec[kChnDevAt], kOnlineAndPermitted, nullptr) != 1) continue;
+            const std::string name = type.rfind("ONVIF", 0) == 0
+                                         ? Text(reinterpret_cast<const char*>(rec + kChnNameAt), kChnNameLen)
+                                         : Text(dev.achAlias, sizeof dev.achAlias);
+            char label[96];
+            std::snprintf(label, sizeof label, "%.2d %s", no, name.c_str());
+            out.push_back({uint32_t(ins) << 16 | uint32_t(rec[kChnIdxAt]) << 8 | rec[kChnDevAt], label});
+        }
+        return out;
+    };
+    env.device = [nvr](uint8_t, uint8_t dev, TDvsCfgDevice* out) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TDevFullInfo info;
+        if (!lib || lib->GetDvsInfo(dev, &info) != 1) return false;
+        out->typeText = Text(info.tInfo.achTypeName, sizeof info.tInfo.achTypeName);
+        out->name = Text(info.tInfo.achAlias, sizeof info.tInfo.achAlias);
+        out->online = info.bOnline != 0;
+        return true;
+    };
+    env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };
+    return env;
+}

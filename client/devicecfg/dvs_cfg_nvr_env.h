@@ -1,0 +1,12 @@
+// The configuration dialog's hooks over one NVR of the data centre: its dispatcher for the
+// parameter blocks and its cache for the channels and devices.
+#pragma once
+
+#include "client/devicecfg/dvs_cfg_env.h"
+
+class CNcNvrData;
+
+// The device type texts the dialog is never opened for.
+bool IsDvsCfgRefusedType(const char* typeText);
+
+TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr);

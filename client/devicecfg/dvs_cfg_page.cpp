@@ -1,0 +1,81 @@
+#include "client/devicecfg/dvs_cfg_page.h"
+
+#include "client/uikit/animate_hor.h"
+#include "client/uikit/uikit_host.h"
+
+namespace {
+
+constexpr int kRefusedCodes[] = {43013, 43014};
+
+bool ShownInBalloon(int code) {
+    for (int c : kRefusedCodes)
+        if (c == code) return true;
+    return false;
+}
+
+void ShowBalloon(CAnimateHorUI* tip, CPaintManagerUI* pm, const char* text, const char* beside) {
+    if (!tip || !pm) return;
+    tip->SetText(text);
+    tip->ShowBeside(pm->FindControl(beside));
+    tip->SetVisible(true);
+}
+
+void HideBalloon(CAnimateHorUI* tip) {
+    if (tip) tip->SetVisible(false);
+}
+
+}  // namespace
+
+void CDvsCfgPage::SetContext(CControlUI* ctrl, int context) {
+    IDvsConfigPage::SetContext(ctrl, context);
+    m_tCtx = TDvsPageContext::Of(uint32_t(context));
+}
+
+bool CDvsCfgPage::NvrReady() const {
+    return m_tCtx.insId >= 1 && m_tCtx.insId <= 128 && m_pEnv && m_pEnv->nvrReady && m_pEnv->nvrReady(m_tCtx.insId);
+}
+
+uint32_t CDvsCfgPage::NvrVersion() const { return m_pEnv->nvrVersion ? m_pEnv->nvrVersion(m_tCtx.insId) : 0; }
+
+bool CDvsCfgPage::GetDvsParam(int type, void* buf, int size) {
+    if (!NvrReady() || !m_pEnv->getConfig) return false;
+    uint8_t addr[kDvsChnAddrLen];
+    BuildDvsChnAddr(m_tCtx, uint8_t(type), addr);
+    const int rc = m_pEnv->getConfig(m_tCtx.insId, addr, uint8_t(type), buf, uint32_t(size));
+    if (rc == 0) return true;
+    UikitLogError("取得设备参数失败, 类型: %d\n", type);
+    return false;
+}
+
+bool CDvsCfgPage::SetDvsParam(int type, const void* buf, int len) {
+    m_bRefusalShown = false;
+    if (!NvrReady() || !m_pEnv->sendConfig) return false;
+    const std::vector<uint8_t> body = len < 0 || len > 0xFFFF
+                                          ? std::vector<uint8_t>()
+                                          : BuildDvsCfgBody(m_tCtx, uint8_t(type), buf, uint16_t(len), NvrVersion());
+    if (body.empty()) {
+        UikitLogError("设置设备参数失败, 类型: %d, %d 字节过长\n", type, len);
+        return false;
+    }
+    const int rc = m_pEnv->sendConfig(m_tCtx.insId, body.data(), uint32_t(body.size()));
+    if (rc == 0) return true;
+    UikitLogError("设置设备参数失败, 类型: %d\n", type);
+    const std::string text = m_pEnv->errorText ? m_pEnv->errorText(uint32_t(rc)) : std::string();
+    UikitLogError(" %s\n", text.c_str());
+    if (ShownInBalloon(rc) && m_pTips && m_pTips->error) {
+        HideBalloon(m_pTips->success);
+        ShowBalloon(m_pTips->error, GetOwner(), text.c_str(), "save");
+        m_bRefusalShown = true;
+    }
+    return false;
+}
+
+void CDvsCfgPage::ShowError(const char* text, const char* beside) {
+    if (m_pTips) HideBalloon(m_pTips->success);
+    if (m_pTips) ShowBalloon(m_pTips->error, GetOwner(), text, beside);
+}
+
+void CDvsCfgPage::ShowSuccess(const char* text, const char* beside) {
+    if (m_pTips) HideBalloon(m_pTips->error);
+    if (m_pTips) ShowBalloon(m_pTips->success, GetOwner(), text, beside);
+}

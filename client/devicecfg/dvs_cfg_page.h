@@ -1,0 +1,34 @@
+// The common part of the device configuration pages: the page context, reading and writing
+// one parameter block of the page's device through its NVR, and the result balloons.
+#pragma once
+
+#include <cstdint>
+
+#include "client/devicecfg/dvs_cfg_body.h"
+#include "client/devicecfg/dvs_cfg_env.h"
+#include "client/uikit/data_page.h"
+
+class CDvsCfgPage : public IDvsConfigPage {
+public:
+    CDvsCfgPage(const char* name, CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
+        : IDvsConfigPage(name, owner), m_pEnv(env), m_pTips(tips) {}
+    void SetContext(CControlUI* ctrl, int context) override;
+    bool GetDvsParam(int type, void* buf, int size) override;
+    bool SetDvsParam(int type, const void* buf, int len) override;
+    bool Notify(TNotifyUI&) override { return false; }
+
+    const TDvsPageContext& Context() const { return m_tCtx; }
+
+protected:
+    bool NvrReady() const;
+    uint32_t NvrVersion() const;
+    void ShowError(const char* text, const char* beside = "save");
+    void ShowSuccess(const char* text, const char* beside = "save");
+    // The last write failed with a refusal whose text is in the error balloon.
+    bool LastRefusalShown() const { return m_bRefusalShown; }
+
+    const TDvsCfgEnv* m_pEnv;
+    const TDvsCfgTips* m_pTips;
+    TDvsPageContext m_tCtx;
+    bool m_bRefusalShown = false;
+};
