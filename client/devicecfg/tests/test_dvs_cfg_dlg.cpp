@@ -11,6 +11,7 @@
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -82,11 +83,7 @@ protected:
     static void SetUpTestSuite() {
         corvane::win32::SelectBackend("headless");
         corvane::win32::UseTestClock();
-        const std::string skin = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
     }
     void Open() {
         dlg = new CDvsCfgDlg(EnvOf(nvr));

@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/sysmgr/tests/image_cut_host.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ protected:
     static void SetUpTestSuite() {
         corvane::win32::SelectBackend("headless");
         corvane::win32::UseTestClock();
-        const std::string skin = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
     }
     void SetUp() override {
         host = new CImageCutHost(nvr);

@@ -14,6 +14,7 @@
 #include "compat/win32/win32_automation.h"
 #include "testing/support/screen_shot.h"
 #include "testing/xvfb/xvfb_server.h"
+#include "testing/support/window_skins.h"
 
 // SDL2's D-Bus connection keeps a buffer for the life of the process.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
@@ -29,15 +30,9 @@ using namespace image_cut_test;
 TEST(ImageCutXvfb, ThePageTakesTypedCutLinesAndTheDefaultSharpness) {
     corvane_test::XvfbServer xvfb;
     if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    ASSERT_TRUE(cw::SelectBackend("sdl"));
-    cw::UseRealClock();
+    ASSERT_TRUE(corvane_test::UseXDisplay(xvfb.Display()));
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
     const std::string bin = std::getenv("CORVANE_BINARY_DIR") ? std::getenv("CORVANE_BINARY_DIR") : ".";
-    CPaintManagerUI::SetResourcePath((bin + "/bin/skin/").c_str());
-    CPaintManagerUI::SetResourceZip("");
-    CPaintManagerUI::FreeLangStrings();
-    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-    CPaintManagerUI::SetLanguage(3);  // English
 
     TFakeNvr nvr;
     auto* host = new CImageCutHost(nvr);
