@@ -95,6 +95,7 @@ protected:
     void TearDown() override {
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
+        delete dlg;  // the dialog leaves its deletion to its owner, the launcher in the program
     }
     void TypeName(const std::string& text) {
         ASSERT_TRUE(ua::Click(h, "IDC_EDIT_DVS_NAME"));
