@@ -24,16 +24,16 @@ TRect PictureOf(const TWindow& w) { return {w.rect.x + 10, w.rect.y + 40, w.rect
 
 // Waits (bounded) until the picture area holds a drawn picture that differs from `before`.
 bool WaitNewPicture(const CXScreen& screen, const TRect& r, const TShot& before, TShot* now) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
-        *now = screen.Shot();
-        if (now->Colours(r) > 16 && (before.px.empty() || now->Changed(before, r) > 0.05)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return corvane_test::WaitUntil(
+        [&] {
+            *now = screen.Shot();
+            return now->Colours(r) > 16 && (before.px.empty() || now->Changed(before, r) > 0.05);
+        },
+        20000, 50);
 }
 
-// Waits (bounded) until the picture stands still: the played file has ended.
+// Waits (bounded) until the picture stands still: the played file has ended. Two shots half a
+// second apart that are the same are what "still" means here, so the gap is the measurement.
 bool WaitStill(const CXScreen& screen, const TRect& r, TShot* still) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     TShot last = screen.Shot();
