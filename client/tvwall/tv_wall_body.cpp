@@ -32,10 +32,7 @@ const uint8_t* RemoteRecord(const TNcTvWallTables* t, int i) {
     return t->abyDetail + kRemoteRecordsAt + size_t(i) * kRemoteSize;
 }
 
-std::string Text(const uint8_t* p, size_t n) {
-    const char* s = reinterpret_cast<const char*>(p);
-    return std::string(s, strnlen(s, n));
-}
+std::string Text(const uint8_t* p, size_t n) { return TvWallRecordText(p, n); }
 
 std::string Lang(int number) { return LangStr(number); }
 
@@ -197,18 +194,14 @@ void CTVWallBodyUI::RefreshPaneLabels(CControlUI* pane, int index, int scheme) {
         const bool playing = scheme == m_nPlaybackScheme && m_anPlayState[index] != 0 && m_anPlayTask[index] != -1;
         if (RemoteFlag(t, index)) {
             const uint8_t* r = RemoteRecord(t, index);
-            std::snprintf(text, sizeof text, "%s-%s-%s", Text(r + kRemoteNvrNameAt, kRemoteNameLen).c_str(),
-                          Text(r + kRemoteChnNameAt, kRemoteNameLen).c_str(), stream.c_str());
-            label->SetLabelText(text);
+            label->SetLabelText(TvWallFitLabel(Text(r + kRemoteNvrNameAt, kRemoteNameLen) + "-" +
+                                         Text(r + kRemoteChnNameAt, kRemoteNameLen) + "-" + stream));
         } else if (playing) {
             m_pEnv->UpdateTvWallPlayTitle(m_anPlayTask[index]);
         } else {
             uint8_t rec[kEncRecord] = {};
-            if (m_pEnv->EncChnRecord(m_wNvr, enc[kRefDev], enc[kRefChn], rec))
-                std::snprintf(text, sizeof text, "%s-%s", Text(rec + kEncNameAt, kEncNameLen).c_str(), stream.c_str());
-            else
-                text[0] = 0;
-            label->SetLabelText(text);
+            const bool known = m_pEnv->EncChnRecord(m_wNvr, enc[kRefDev], enc[kRefChn], rec);
+            label->SetLabelText(known ? TvWallFitLabel(Text(rec + kEncNameAt, kEncNameLen) + "-" + stream) : std::string());
         }
     }
     if (CTVWallAutoSizeLabelUI* label = TvWallPaneLabel(pane, "AutoSizeLabelDec")) {
@@ -298,33 +291,31 @@ void CTVWallBodyUI::OnSchemeSaveResult(WPARAM wParam, LPARAM lParam) {
 }
 
 void CTVWallBodyUI::OnRemoteLoginStatus(uint32_t address, WPARAM wParam) {
-    TNcTvWallTables* t = Blocks(m_nScheme);
+    // Only reports of the shown NVR count, and only the panes whose source is the remote NVR
+    // at that address: a name match would also catch panes of NVRs whose names contain it.
+    const uint16_t ins = uint16_t((wParam >> 16) & 0xFF);
+    TNcTvWallTables* t = ins == m_wNvr ? Blocks(m_nScheme) : nullptr;
     if (!t) return;
     const uint16_t r = uint16_t(wParam & 0xFFFF);
-    std::string nvrName;
-    for (int i = 0; i < PaneCount() && nvrName.empty(); ++i) {
+    bool failed = false;
+    for (int i = 0; i < PaneCount(); ++i) {
         const uint8_t* rec = RemoteRecord(t, i);
         uint32_t a = 0;
         std::memcpy(&a, rec, 4);
-        if (a == address) nvrName = Text(rec + kRemoteNvrNameAt, kRemoteNameLen);
-    }
-    if (nvrName.empty()) return;
-    bool failed = false;
-    for (auto& item : m_vecItems) {
-        CTVWallAutoSizeLabelUI* enc = TvWallPaneLabel(item->pPane, "AutoSizeLabelEnc");
-        if (!enc || enc->GetLabelText().find(nvrName) == std::string::npos) continue;
-        CControlUI* e = TvWallPanePart(item->pPane, "ErrText");
+        TTvWallPaneItem& item = *m_vecItems[size_t(i)];
+        if (t->abyDetail[i] != 1 || a != address || !item.pPane) continue;
+        CControlUI* e = TvWallPanePart(item.pPane, "ErrText");
         if (r != 0) {
-            item->nRemote = item->nRemoteFailed = 1;
+            item.nRemote = item.nRemoteFailed = 1;
             failed = true;
             if (e && (r == 48006 || r == 48007)) {
                 e->SetText(m_pEnv->TxtResource(r).c_str());
                 e->SetVisible(true);
             } else {
-                HideErrText(item->pPane);
+                HideErrText(item.pPane);
             }
         } else {
-            item->nRemote = item->nRemoteFailed = 0;
+            item.nRemote = item.nRemoteFailed = 0;
             if (e) e->SetVisible(false);
         }
     }

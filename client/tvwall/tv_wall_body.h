@@ -183,8 +183,6 @@ private:
     void FillItems(TNcTvWallTables* blocks, int count);
     // The first pane control that no item holds.
     CControlUI* FreePane() const;
-    // The selected pane's border (the mouse selection itself is not built).
-    void SelectPaneForEdit(CControlUI* pane);
     // Sends the changed pane i of the running scheme; when the wall refuses, the pane's saved
     // state goes back.
     void ApplyOrPutBack(TNcTvWallTables* t, int i, const void* saved);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "client/tvwall/tv_wall_auto_size_label.h"
@@ -68,7 +69,7 @@ void CTVWallBodyUI::AddPane() {
         std::memset(t->abyDetail + kRemoteRecordsAt + size_t(n) * kRemoteSize, 0, kRemoteSize);
     }
     std::memcpy(Geometry(t, n), kNewPaneGeometry, sizeof kNewPaneGeometry);
-    m_pSelectedPane = pane;
+    SelectPane(pane);
     RefreshPaneLabels(pane, n, m_nScheme);
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
     NeedUpdate();
@@ -115,9 +116,10 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
         m_pEnv->ShowBox(LangStr(338));
         return;
     }
-    std::vector<TNcTvWallTables> saved;
+    // The copy is kept by scheme number: a scheme the cache lacks must not shift the others.
+    std::map<int, TNcTvWallTables> saved;
     for (int s = 0; s < 16; ++s)
-        if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) saved.push_back(*b);
+        if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) saved.emplace(s, *b);
     uint8_t* entries = t->abyStyle + kPanesAt;
     const bool inUse = entries[size_t(i) * kPaneSize] != 0 || entries[size_t(i) * kPaneSize + 16] != 0;
     for (int k = i; k < kMaxPanes; ++k) {
@@ -136,8 +138,8 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
         }
     }
     if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) && !m_pEnv->ApplyTvWallScheme(m_nScheme)) {
-        for (int s = 0; s < 16 && s < int(saved.size()); ++s)
-            if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) *b = saved[size_t(s)];
+        for (const auto& [s, copy] : saved)
+            if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) *b = copy;
         return;
     }
     CControlUI* pane = m_vecItems[size_t(i)]->pPane;

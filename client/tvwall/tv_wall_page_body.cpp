@@ -15,6 +15,7 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
+#include "client/tvwall/tv_wall_pane_decor.h"
 #include "client/tvwall/tv_wall_scheme_list_item.h"
 #include "client/tvwall/tv_wall_scheme_roll_wnd.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
@@ -154,7 +155,7 @@ CControlUI* CTvWallPage::CreateTvWallControl(const char* cls) {
     if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
     if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
     if (std::strcmp(cls, CTvWallSchemeListItemUI::kTag) == 0) return new CTvWallSchemeListItemUI;
-    return nullptr;
+    return CreateTvWallPaneDecor(cls);
 }
 
 int CTvWallPage::TvWallBodyPaneCount() const { return m_pTvWallBody ? m_pTvWallBody->PaneCount() : -1; }

@@ -73,10 +73,7 @@ void MakeRef(uint8_t* ref, const uint8_t* rec) {
 
 std::string Lang(int number) { return LangStr(number); }
 
-std::string Text(const uint8_t* p, size_t n) {
-    const char* s = reinterpret_cast<const char*>(p);
-    return std::string(s, strnlen(s, n));
-}
+std::string Text(const uint8_t* p, size_t n) { return TvWallRecordText(p, n); }
 
 constexpr size_t kEncNameAt = 26, kDecNameAt = 40, kNameLen = 32, kRemoteChnNameAt = 109, kRemoteNvrNameAt = 76;
 
@@ -87,12 +84,6 @@ bool CTVWallBodyUI::DropOnPane(const char* tag, int kind, uint32_t key, CControl
     if (kind >= 2 && kind <= 4) PaneSelEncChn(pane, kind, key);
     if (kind == 5) AssignDecoderChannel(key, pane);
     return true;
-}
-
-void CTVWallBodyUI::SelectPaneForEdit(CControlUI* pane) {
-    if (m_pSelectedPane && m_pSelectedPane != pane) m_pSelectedPane->SetBorderColor(kBorderNormal);
-    m_pSelectedPane = pane;
-    if (pane) pane->SetBorderColor(kBorderSelected);
 }
 
 void CTVWallBodyUI::ApplyOrPutBack(TNcTvWallTables* t, int i, const void* saved) {
@@ -153,10 +144,10 @@ void CTVWallBodyUI::PaneSelEncChn(CControlUI* pane, int kind, uint32_t key) {
         item.byRollAllowed = IsPaneRollAllowed(i) ? 1 : 0;
         item.byPlaybackAllowed = IsPanePlaybackAllowed(i) ? 1 : 0;
     }
-    if (auto* enc = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) enc->SetLabelText(label);
+    if (auto* enc = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) enc->SetLabelText(TvWallFitLabel(label));
     PaneButtons(item);
     HideErrText(pane);
-    SelectPaneForEdit(pane);
+    SelectPane(pane);
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
     // A channel roll on this output would switch the new source away again: it is stopped
     // (not restarted) before the running scheme is sent.
@@ -193,7 +184,7 @@ void CTVWallBodyUI::AssignDecoderChannel(uint32_t key, CControlUI* pane) {
     item.byPlaybackAllowed = IsPanePlaybackAllowed(i) ? 1 : 0;
     PaneButtons(item);
     HideErrText(pane);
-    SelectPaneForEdit(pane);
+    SelectPane(pane);
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
     ApplyOrPutBack(t, i, &saved);
 }

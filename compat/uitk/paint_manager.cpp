@@ -774,6 +774,26 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             }
             return false;
         }
+        case WM_SETCURSOR: {
+            // The control under the pointer sets the shape when it asks for it; otherwise the
+            // window's default applies.
+            if (LOWORD(lParam) != HTCLIENT || m_pEventClick) return false;
+            POINT pt{};
+            GetCursorPos(&pt);
+            ScreenToClient(m_hWndPaint, &pt);
+            CControlUI* control = FindControl(pt);
+            if (!control || !(control->GetControlFlags() & UIFLAG_SETCURSOR)) return false;
+            TEventUI e;
+            e.Type = UIEVENT_SETCURSOR;
+            e.pSender = control;
+            e.ptMouse = pt;
+            e.wParam = wParam;
+            e.lParam = lParam;
+            e.dwTimestamp = DWORD(GetTickCount());
+            control->Event(e);
+            lRes = TRUE;
+            return true;
+        }
         case WM_MOUSELEAVE:
             m_bMouseTracking = false;
             if (m_pEventHover && !m_pEventClick) {

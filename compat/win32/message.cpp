@@ -186,6 +186,10 @@ LRESULT DispatchMessageA(const MSG* msg) {
         return 0;
     }
     if (!msg->hwnd) return 0;
+    // The pointer's shape is asked of the window under it before each move, unless a window
+    // holds the mouse captured.
+    if (msg->message == WM_MOUSEMOVE && !GetCapture())
+        SendMessageA(msg->hwnd, WM_SETCURSOR, WPARAM(msg->hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     LRESULT r = CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_PAINT) {
         // A window procedure that painted without BeginPaint would be asked again at once;

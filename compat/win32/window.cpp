@@ -301,6 +301,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             auto w = FindLocked(hwnd);
             return w ? LRESULT(w->title.size()) : 0;
         }
+        case WM_SETCURSOR: {
+            // A child's parent may set the shape first; otherwise the class cursor is shown
+            // over the client area.
+            HWND parent = (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+            if (parent && SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+            if (LOWORD(lParam) != HTCLIENT) return FALSE;
+            WindowClass wc;
+            std::string name;
+            {
+                std::shared_lock<std::shared_mutex> lock(TableLock());
+                if (const Window* w = PeekLocked(hwnd)) name = w->className;
+            }
+            if (!name.empty() && LookupClass(name.c_str(), &wc) && wc.cursor) SetCursor(wc.cursor);
+            return FALSE;
+        }
         case WM_MOUSEWHEEL: {
             // Wheel messages climb to the parent when a child leaves them unhandled.
             HWND parent = GetParent(hwnd);

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_pane_decor.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 
@@ -23,7 +25,7 @@ class FakeEnv : public ITvWallBodyEnv {
 public:
     FakeEnv() : schemes(16) {}
     TNcTvWallTables* SchemeBlocks(uint16_t nvr, int scheme) override {
-        return nvr == kNvr && scheme >= 0 && scheme < 16 ? &schemes[scheme] : nullptr;
+        return nvr == kNvr && scheme >= 0 && scheme < 16 && !missing.count(scheme) ? &schemes[scheme] : nullptr;
     }
     bool EncChnRecord(uint16_t, uint8_t dev, uint8_t chn, uint8_t* rec) override {
         auto it = enc.find(dev * 256 + chn);
@@ -94,6 +96,7 @@ public:
     uint16_t* Geo(int scheme, int i) { return reinterpret_cast<uint16_t*>(schemes[scheme].abyPane) + i * 4; }
 
     std::vector<TNcTvWallTables> schemes;
+    std::set<int> missing;  // schemes the cache does not hold
     std::map<int, std::string> enc, dec;
     std::vector<uint32_t> commits, reverts;
     std::vector<std::pair<bool, int>> saved;
@@ -128,7 +131,7 @@ public:
         if (std::strcmp(cls, "TVWallBody") == 0) return new CTVWallBodyUI(env_);
         if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
         if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
-        return nullptr;
+        return CreateTvWallPaneDecor(cls);
     }
 
 private:
@@ -242,6 +245,14 @@ TEST_F(TvWallBody, LabelsAndButtonsOfLocalAndRemoteSources) {
     EXPECT_FALSE(Sub(2, "TvChnPlayback")->IsEnabled());  // no output found
     EXPECT_FALSE(Sub(2, "DecClose")->IsVisible());
 
+    // A remote NVR name filling its 33 bytes and ending on the first byte of a two-byte
+    // character: the label drops that half instead of showing a broken character.
+    char* far = reinterpret_cast<char*>(t.abyDetail + 64 + 143 + 76);
+    std::memset(far, 'N', 32);
+    far[32] = char(0xB0);
+    body_->ShowScheme(kNvr, 0, true);
+    EXPECT_EQ(Enc(1).rfind(std::string(32, 'N') + "-cam-", 0), 0u);
+
     // A scheme that is not the running one offers neither roll nor playback.
     env_.current = 5;
     body_->ShowScheme(kNvr, 0, true);
@@ -267,7 +278,12 @@ TEST_F(TvWallBody, ARefusedRemoteLoginBlinksThePanesOfThatNvrUntilItSucceeds) {
     std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 109), "cam");
     body_->ShowScheme(kNvr, 0, false);
 
-    body_->OnRemoteLoginStatus(0x01010101, 48006);  // no pane shows that address
+    // A pane of a local camera on a label holding the remote NVR's name: not that NVR's pane.
+    env_.enc[1 * 256 + 0] = "far gate";
+    body_->ShowScheme(kNvr, 0, true);
+    body_->OnRemoteLoginStatus(0x01010101, (uint32_t(kNvr) << 16) | 48006);  // no pane shows that address
+    EXPECT_FALSE(body_->BlinkRunning());
+    body_->OnRemoteLoginStatus(address, (uint32_t(kNvr + 1) << 16) | 48006);  // another NVR's report
     EXPECT_FALSE(body_->BlinkRunning());
     body_->OnRemoteLoginStatus(address, (uint32_t(kNvr) << 16) | 48006);
     ASSERT_TRUE(body_->BlinkRunning());
@@ -284,7 +300,7 @@ TEST_F(TvWallBody, ARefusedRemoteLoginBlinksThePanesOfThatNvrUntilItSucceeds) {
               (std::vector<DWORD>{CTVWallBodyUI::kBlinkGreen, CTVWallBodyUI::kBlinkRed, CTVWallBodyUI::kBlinkGreen}));
     EXPECT_EQ(body_->GetItemAt(1)->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
 
-    body_->OnRemoteLoginStatus(address, 0);
+    body_->OnRemoteLoginStatus(address, uint32_t(kNvr) << 16);
     EXPECT_FALSE(Sub(0, "ErrText")->IsVisible());
     corvane::win32::AdvanceTestClock(CTVWallBodyUI::kBlinkMs);
     uikittest::ua::PumpMessages();
@@ -444,6 +460,22 @@ TEST_F(TvWallBody, AClosedPaneLeavesTheSchemeAndThePanesAfterItMoveUp) {
     EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
 }
 
+// The put-back after a refused close restores every scheme onto itself, also when the cache
+// lacks a scheme in between.
+TEST_F(TvWallBody, ARefusedClosePutsEverySchemeBackOntoItselfPastAMissingOne) {
+    for (int s = 0; s < 16; ++s) env_.Pane(s, 0, 1, uint8_t(s % 2), 200, uint8_t(s % 4), {uint16_t(10 + s), 10, 250, 150});
+    env_.Pane(4, 1, 2, 0, 200, 1, {400, 10, 250, 150});
+    env_.missing = {2};
+    env_.current = 4;
+    env_.applyOk = false;
+    const std::vector<TNcTvWallTables> before = env_.schemes;
+    body_->ShowScheme(kNvr, 4, false);
+    body_->OnPaneButtonClick(Sub(0, "TvPaneClose"));
+    EXPECT_EQ(body_->PaneCount(), 2);
+    for (int s = 0; s < 16; ++s)
+        EXPECT_EQ(std::memcmp(&before[size_t(s)], &env_.schemes[size_t(s)], sizeof before[0]), 0) << "scheme " << s;
+}
+
 TEST_F(TvWallBody, DroppedChannelsTakeTheirPaneAndARefusedOneShowsItsTextForFourSeconds) {
     env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
     env_.Pane(0, 1, 1, 1, 200, 1, {400, 10, 300, 200});
@@ -584,6 +616,69 @@ TEST_F(TvWallBody, APaneIsSelectedMovedSnappedToItsNeighbourAndResizedWithinItsL
     Mouse(a, UIEVENT_BUTTONUP, POINT{0, 0});
     EXPECT_EQ(env_.Geo(0, 0)[2], 185);
     EXPECT_EQ(env_.Geo(0, 0)[3], 125);
+}
+
+// A pane that an edit selects (added, or given a camera or an output by a drop) is selected
+// for the mouse too: the first press moves it, and the pane selected before loses its handles.
+TEST_F(TvWallBody, AnAddedOrDroppedOnPaneMovesAtTheFirstPress) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {700, 500, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    const RECT r = body_->GetPos();
+    auto pane = [&](int i) { return static_cast<CTVWallBodyPaneUI*>(body_->GetItemAt(i)); };
+    auto geo = [&](int i) { return std::vector<uint16_t>(env_.Geo(0, i), env_.Geo(0, i) + 4); };
+    HWND h = wnd_->GetHWND();
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{r.left + 800, r.top + 600}, POINT{r.left + 810, r.top + 600}));
+    ASSERT_TRUE(pane(0)->m_bSelected);
+
+    body_->AddPane();
+    uikittest::ua::PumpMessages();  // laid out
+    EXPECT_TRUE(pane(1)->m_bSelected);
+    EXPECT_FALSE(pane(0)->m_bSelected);
+    EXPECT_EQ(pane(0)->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{r.left + 100, r.top + 100}, POINT{r.left + 140, r.top + 140}));
+    EXPECT_EQ(geo(1), (std::vector<uint16_t>{50, 50, 277, 187}));
+
+    ASSERT_TRUE(body_->DropOnPane("TDLDragDataObject", 2, (uint32_t(kNvr) << 16) | (2 << 8) | 0, pane(0)));
+    EXPECT_EQ(Enc(0).rfind("hall-", 0), 0u);
+    EXPECT_TRUE(pane(0)->m_bSelected);
+    EXPECT_FALSE(pane(1)->m_bSelected);
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{r.left + 850, r.top + 600}, POINT{r.left + 800, r.top + 560}));
+    EXPECT_EQ(geo(0), (std::vector<uint16_t>{660, 460, 300, 200}));
+}
+
+// The pane's decorations hand the mouse and the pointer's shape to the pane: over the
+// selected pane's corner the size cursor shows, over its tool bar filler the hand, and a
+// drag that starts on the filler moves the pane.
+TEST_F(TvWallBody, ThePanesDecorationsPassThePointerShapeAndTheMouseToThePane) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {100, 100, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    CControlUI* pane = body_->GetItemAt(0);
+    HWND h = wnd_->GetHWND();
+    const RECT p = pane->GetPos();
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{p.left + 150, p.top + 60}, POINT{p.left + 150, p.top + 60}));
+    ASSERT_TRUE(static_cast<CTVWallBodyPaneUI*>(pane)->m_bSelected);
+    auto shapeAt = [&](POINT client) {
+        POINT screen = client;
+        ClientToScreen(h, &screen);
+        corvane::win32::InjectMouseMove(screen.x, screen.y);
+        uikittest::ua::PumpMessages();
+        return GetCursor();
+    };
+    EXPECT_EQ(shapeAt(POINT{p.left + 2, p.top + 2}), LoadCursorA(nullptr, IDC_SIZENWSE));
+    CControlUI* filler = wnd_->m_PaintManager.FindSubControlByName(pane, "TVWallToolbarExt");
+    ASSERT_NE(filler, nullptr);
+    const RECT f = filler->GetPos();
+    const POINT mid{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
+    EXPECT_EQ(wnd_->m_PaintManager.FindControl(mid), filler);
+    EXPECT_EQ(shapeAt(mid), LoadCursorA(nullptr, IDC_HAND));
+    // A drag from the channel region's filler (three levels below the pane) moves it.
+    CControlUI* gap = wnd_->m_PaintManager.FindSubControlByName(pane, "TVWallRgnExt");
+    ASSERT_NE(gap, nullptr);
+    const RECT g = gap->GetPos();
+    const POINT from{(g.left + g.right) / 2, (g.top + g.bottom) / 2};
+    EXPECT_EQ(wnd_->m_PaintManager.FindControl(from), gap);
+    ASSERT_TRUE(uikittest::ua::Drag(h, from, POINT{from.x + 30, from.y + 20}));
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(0, 0), env_.Geo(0, 0) + 4), (std::vector<uint16_t>{130, 120, 300, 200}));
 }
 
 }  // namespace

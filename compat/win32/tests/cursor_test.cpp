@@ -135,6 +135,57 @@ TEST_F(CursorTest, StandardCursorsLoadAndSetCursorSwapsThem) {
     EXPECT_EQ(GetCursor(), arrow);
 }
 
+// Before each move the window under the pointer is asked for the pointer's shape (a child's
+// parent first, then the class cursor); a captured mouse is not asked.
+TEST_F(CursorTest, MovesAskTheWindowUnderThePointerForItsShapeUnlessTheMouseIsCaptured) {
+    HWND sizer = nullptr, plain = nullptr;
+    int asked = 0;
+    Handler parent = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_SETCURSOR && HWND(wp) == plain && LOWORD(lp) == HTCLIENT) {
+            SetCursor(LoadCursorA(nullptr, IDC_CROSS));
+            return TRUE;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    Handler own = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_SETCURSOR) {
+            ++asked;
+            SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+            return TRUE;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    Handler def = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); };
+    HWND top = MakeWindow(&parent, WS_POPUP | WS_VISIBLE, nullptr, 100, 100, 400, 300);
+    sizer = MakeWindow(&own, WS_CHILD | WS_VISIBLE, top, 0, 0, 100, 100);
+    plain = MakeWindow(&def, WS_CHILD | WS_VISIBLE, top, 200, 0, 100, 100);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "CursorTestNoEntry";
+    wc.hCursor = LoadCursorA(nullptr, IDC_NO);
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND barred = CreateWindowExA(0, "CursorTestNoEntry", "", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top && sizer && plain && barred);
+    auto moveTo = [](int x, int y) {
+        InjectMouseMove(x, y);
+        DrainMessages();
+        return GetCursor();
+    };
+    EXPECT_EQ(moveTo(150, 150), LoadCursorA(nullptr, IDC_SIZEWE));
+    EXPECT_EQ(moveTo(350, 150), LoadCursorA(nullptr, IDC_CROSS));
+    EXPECT_EQ(moveTo(650, 150), LoadCursorA(nullptr, IDC_NO));
+    EXPECT_EQ(moveTo(350, 150), LoadCursorA(nullptr, IDC_CROSS));
+    const int before = asked;
+    SetCapture(sizer);
+    EXPECT_EQ(moveTo(160, 160), LoadCursorA(nullptr, IDC_CROSS));
+    EXPECT_EQ(asked, before);
+    ReleaseCapture();
+    EXPECT_EQ(moveTo(170, 170), LoadCursorA(nullptr, IDC_SIZEWE));
+    DestroyWindow(barred);
+    UnregisterClassA("CursorTestNoEntry", nullptr);
+}
+
 TEST_F(CursorTest, TransparentWindowsPassMouseInputToTheWindowBeneath) {
     std::vector<HWND> hits;
     Handler record = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
