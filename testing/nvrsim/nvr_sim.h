@@ -55,6 +55,9 @@ struct TSimConfig {
     uint8_t byRefuse96 = 0, byRefuse100 = 0;
     std::vector<TSimUser> users{{"admin", "admin123", 1}};
     std::vector<TSimDevice> devices{{1, 2, "cam-1", true, 0x0100000a, 1}, {2, 2, "cam-2", false, 0x0200000a, 1}};
+    // Decoders of the TV wall (numbers 129..255), their channels the wall's outputs; with
+    // decoders the sixteen wall schemes show cameras on those outputs.
+    std::vector<TSimDevice> decoders;
     uint32_t dwDiskBytes = 3457;
     uint32_t dwPartitionBytes = 9730;
     uint32_t dwGroupBytes = 545;
@@ -171,6 +174,10 @@ private:
 // Builders of reply bodies shared by the default handlers and tests.
 std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs);
 std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32_t stateBytes);
+// The decoder list: one state byte per decoder number after `base`, then the records.
+std::vector<uint8_t> BuildDecListBin(const std::vector<TSimDevice>& decs, uint32_t stateBytes, uint32_t base);
+// The decoder channel records (75 bytes: device, channel at 5, name at 40).
+std::vector<uint8_t> BuildDecChnList(const std::vector<TSimDevice>& decs);
 std::vector<uint8_t> BuildWire(uint16_t insId, uint16_t value, uint16_t connWord, uint16_t event, uint16_t result,
                                uint16_t maxDevWord, const void* body, uint32_t len);
 // An alarm notification of the NVR in its long form (797 bytes): start (end 0) or end

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
                 "              [--max-dev N] [--user NAME:PASSWORD[:ID]]... "
                 "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...\n"
+                "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]\n");
         return 2;

@@ -27,7 +27,7 @@ void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
     uint32_t decStates = c.wVersion >= 12820 ? 127 : 64;
     if (c.wVersion < 5120) decStates = 16;
-    std::vector<uint8_t> dec(decStates, 0);
+    const std::vector<uint8_t> dec = BuildDecListBin(c.decoders, decStates, c.wVersion < 5120 ? 200 : 128);
     sim.Reply(s, NVR_NC_LIST_DECODERINFO_NTY, dec.data(), (uint32_t)dec.size());
     // One encoder channel record per channel of every device: the device at byte 0, the
     // channel within it at 5, its name at 26 and the NVR's channel number (from 1) at 62.
@@ -45,7 +45,8 @@ void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             chn.insert(chn.end(), item.begin(), item.end());
         }
     sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
-    sim.Reply(s, NVR_NC_DECODER_CHNINFO_NTY, nullptr, 0);
+    const std::vector<uint8_t> outputs = BuildDecChnList(c.decoders);
+    sim.Reply(s, NVR_NC_DECODER_CHNINFO_NTY, outputs.data(), (uint32_t)outputs.size());
 }
 
 void OnRefreshStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {

@@ -1,8 +1,11 @@
 // The simulated NVR's TV wall: the style set in its parts (style n numbered n, its bytes
-// a pattern of n, until a saved style of that number takes its place), output switches
+// a pattern of n, or with decoders a scheme over their outputs, until a saved style of that
+// number takes its place), output switches
 // echoed and announced, the run state (style 3 running), loading and stopping styles,
 // channel cycle plans and project cycle plans.
+#include <cstring>
 #include <map>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +28,49 @@ std::vector<uint8_t> Pattern(uint32_t len, uint32_t n) {
     return b;
 }
 
+// A wall scheme over the simulator's decoders: key n, a name, pane entries of 36 bytes from
+// byte 42 (camera at 0/5, output at 16/21), then the geometry block (x, y, width, height)
+// and the remote-source block. The running scheme (3) shows two panes low on the right,
+// the others a 2 x 2 grid.
+constexpr uint32_t kStyleRecord = 2346, kPanesAt = 42, kPaneSize = 36, kGeometryAt = kStyleRecord;
+
+std::vector<uint8_t> WallScheme(const TSimConfig& c, uint32_t n) {
+    std::vector<uint8_t> b(kStyle40, 0);
+    StoreLe32(b.data(), n);
+    const std::string name = "Scheme " + std::to_string(n);
+    memcpy(&b[9], name.data(), name.size());
+    std::vector<std::pair<uint8_t, uint8_t>> outputs, cameras;
+    for (const TSimDevice& d : c.decoders)
+        for (uint8_t k = 0; k < d.byChannels; k++) outputs.push_back({d.byId, k});
+    for (const TSimDevice& d : c.devices)
+        for (uint8_t k = 0; k < d.byChannels; k++) cameras.push_back({d.byId, k});
+    struct Geo {
+        uint16_t x, y, w, h;
+    };
+    std::vector<Geo> panes;
+    if (n == 3)
+        panes = {{1200, 700, 300, 200}, {1550, 700, 300, 200}};
+    else
+        for (uint16_t i = 0; i < 4; i++) panes.push_back({uint16_t(20 + 420 * (i % 2)), uint16_t(20 + 300 * (i / 2)), 400, 280});
+    if (panes.size() > outputs.size()) panes.resize(outputs.size());
+    b[8] = uint8_t(panes.size());
+    for (size_t i = 0; i < panes.size(); i++) {
+        uint8_t* e = &b[kPanesAt + i * kPaneSize];
+        if (!cameras.empty() && i == 0) {
+            e[0] = cameras[(n - 1) % cameras.size()].first;
+            e[5] = cameras[(n - 1) % cameras.size()].second;
+        }
+        e[16] = outputs[i].first;
+        e[21] = outputs[i].second;
+        uint8_t* g = &b[kGeometryAt + i * 8];
+        StoreLe16(g, panes[i].x);
+        StoreLe16(g + 2, panes[i].y);
+        StoreLe16(g + 4, panes[i].w);
+        StoreLe16(g + 6, panes[i].h);
+    }
+    return b;
+}
+
 std::mutex g_mutex;
 std::map<uint32_t, std::vector<uint8_t>> g_saved;  // saved generation-40 styles by number
 
@@ -35,8 +81,9 @@ uint32_t FirstWord(const std::vector<uint8_t>& b) {
 }
 
 void OnStyleSet40(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const TSimConfig c = sim.Config();
     for (uint32_t n = 1; n <= 16; n++) {
-        std::vector<uint8_t> b = Pattern(kStyle40, n);
+        std::vector<uint8_t> b = c.decoders.empty() ? Pattern(kStyle40, n) : WallScheme(c, n);
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_saved.find(n);

@@ -79,19 +79,52 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+namespace {
+
+void FillDevRecord(uint8_t* r, const TSimDevice& d) {
+    r[0] = d.byId;
+    r[1] = d.byType;
+    r[3] = d.byChannels;
+    StoreLe32(r + 4, d.dwIp);
+    memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
+    r[115] = d.byChannels;
+    r[118] = d.byAudioDecoders;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildDecListBin(const std::vector<TSimDevice>& decs, uint32_t stateBytes, uint32_t base) {
+    std::vector<uint8_t> b(stateBytes + decs.size() * 123, 0);
+    for (size_t k = 0; k < decs.size(); k++) {
+        const TSimDevice& d = decs[k];
+        if (d.byId > base && d.byId - base <= stateBytes) b[d.byId - base - 1] = d.bOnline ? 1 : 2;
+        FillDevRecord(&b[stateBytes + k * 123], d);
+    }
+    return b;
+}
+
+std::vector<uint8_t> BuildDecChnList(const std::vector<TSimDevice>& decs) {
+    constexpr size_t kRecord = 75, kNameAt = 40, kNameLen = 32;
+    std::vector<uint8_t> b;
+    for (const TSimDevice& d : decs)
+        for (uint8_t k = 0; k < d.byChannels; k++) {
+            uint8_t r[kRecord] = {};
+            r[0] = d.byId;
+            r[1] = d.byType;
+            r[5] = k;
+            const std::string name = d.alias + "-" + std::to_string(k + 1);
+            memcpy(r + kNameAt, name.data(), name.size() < kNameLen ? name.size() : kNameLen);
+            b.insert(b.end(), r, r + kRecord);
+        }
+    return b;
+}
+
 std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32_t stateBytes) {
     std::vector<uint8_t> b(stateBytes + devs.size() * 123, 0);
     for (size_t k = 0; k < devs.size(); k++) {
         const TSimDevice& d = devs[k];
         if (d.byId >= 1 && d.byId <= stateBytes) b[d.byId - 1] = d.bOnline ? 1 : 2;
-        uint8_t* r = &b[stateBytes + k * 123];
-        r[0] = d.byId;
-        r[1] = d.byType;
-        r[3] = d.byChannels;
-        StoreLe32(r + 4, d.dwIp);
-        memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
-        r[115] = d.byChannels;
-        r[118] = d.byAudioDecoders;
+        FillDevRecord(&b[stateBytes + k * 123], d);
     }
     return b;
 }

@@ -60,6 +60,16 @@ bool AddDevice(const std::string& text, TSimOptions* o, std::string* error) {
     return true;
 }
 
+bool AddDecoder(const std::string& text, TSimOptions* o, std::string* error) {
+    TSimDevice d;
+    if (!ParseSimDecoder(text, &d)) {
+        *error = "bad decoder '" + text + "' (ID 129..255:ALIAS[:online|offline[:IP[:OUTPUTS]]])";
+        return false;
+    }
+    o->config.decoders.push_back(d);
+    return true;
+}
+
 // One setting by its INI key; the command line's options map onto the same keys.
 bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std::string* error) {
     unsigned long n = 0;
@@ -74,6 +84,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     }
     if (key == "user") return AddUser(value, o, error);
     if (key == "device") return AddDevice(value, o, error);
+    if (key == "decoder") return AddDecoder(value, o, error);
     if (key == "requestlog") {
         o->requestLog = value;
         return !value.empty() || (*error = "option '--request-log' needs a file", false);
@@ -132,11 +143,13 @@ bool ParseSimUser(const std::string& text, uint8_t defaultId, TSimUser* out) {
     return true;
 }
 
-bool ParseSimDevice(const std::string& text, TSimDevice* out) {
+namespace {
+
+bool ParseSimUnit(const std::string& text, unsigned long firstId, unsigned long lastId, TSimDevice* out) {
     std::vector<std::string> p = Split(text);
     if (p.size() < 2 || p.size() > 5) return false;
     unsigned long id = 0, channels = 1;
-    if (!ParseNumber(p[0], 128, &id) || id == 0 || p[1].size() > 32) return false;
+    if (!ParseNumber(p[0], lastId, &id) || id < firstId || p[1].size() > 32) return false;
     TSimDevice d;
     d.byId = (uint8_t)id;
     d.alias = p[1];
@@ -154,6 +167,12 @@ bool ParseSimDevice(const std::string& text, TSimDevice* out) {
     *out = d;
     return true;
 }
+
+}  // namespace
+
+bool ParseSimDevice(const std::string& text, TSimDevice* out) { return ParseSimUnit(text, 1, 128, out); }
+
+bool ParseSimDecoder(const std::string& text, TSimDevice* out) { return ParseSimUnit(text, 129, 255, out); }
 
 bool ParseSimRecords(const std::string& text, std::vector<TSimRecord>* out) {
     constexpr unsigned long kMaxRecords = 100000;
@@ -202,7 +221,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
         const char* key;
     } const flags[] = {{"--listen", "listen"},      {"--port", "port"},       {"--nvr-version", "version"},
                        {"--type-code", "typecode"}, {"--max-dev", "maxdev"},  {"--user", "user"},
-                       {"--device", "device"},      {"--records", "records"}, {"--request-log", "requestlog"},
+                       {"--device", "device"},      {"--decoder", "decoder"}, {"--records", "records"},
+                       {"--request-log", "requestlog"},
                        {"--control", "control"},    {"--ftp", "ftp"},         {"--items", "items"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];

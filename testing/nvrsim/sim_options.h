@@ -3,6 +3,7 @@
 //
 //   nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]
 //          [--max-dev N] [--user NAME:PASSWORD[:ID]]... [--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...
+//          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--request-log FILE] [--control PORT]
 //          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]
 //
@@ -52,6 +53,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
 bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error);
 bool ParseSimUser(const std::string& text, uint8_t defaultId, TSimUser* out);
 bool ParseSimDevice(const std::string& text, TSimDevice* out);
+// A decoder in the device's form, numbered 129..255; its channels are the wall's outputs.
+bool ParseSimDecoder(const std::string& text, TSimDevice* out);
 // Appends the recordings of "COUNT:START[:SECONDS]".
 bool ParseSimRecords(const std::string& text, std::vector<TSimRecord>* out);
 

@@ -50,6 +50,15 @@ protected:
     }
 };
 
+// An NVR with a decoder of four outputs: its schemes show cameras on those outputs.
+class TvSimWall : public TvSim {
+protected:
+    void SetUp() override {
+        m_tConfig.decoders = {{200, 2, "wall", true, 0x0900000a, 4}};
+        TvSim::SetUp();
+    }
+};
+
 // A NACK with the NVR's capacity refusal and a body of `len` bytes whose refusal record
 // (at `at`) begins with `mark`.
 nvrsim::TSimHandler Refuse(uint16_t nack, uint32_t len, uint32_t at, uint8_t mark) {
@@ -99,6 +108,53 @@ TEST_F(TvSim, SixteenPartStyleSetReachesTheCache) {
     }
     // The four-part set of generation 20 ends its wait with the fourth part.
     EXPECT_EQ(tv->GetTvWallStyleSet(), 0);
+}
+
+TEST_F(TvSimWall, DecodersTheirOutputsAndSchemesOverThemReachTheCache) {
+    TDevInfo info;
+    uint32_t online = 0;
+    ASSERT_TRUE(Data()->GetDecInfo(200, &info, &online));
+    EXPECT_EQ(online, 1u);
+    EXPECT_STREQ(info.achAlias, "wall");
+    for (uint8_t k = 0; k < 4; k++) {
+        uint8_t rec[NCLIB_DECCHN_ITEM] = {};
+        ASSERT_TRUE(Data()->GetDecChnInfo(k, 200, rec)) << int(k);
+        EXPECT_EQ(rec[0], 200);
+        EXPECT_EQ(rec[5], k);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec + 40)), "wall-" + std::to_string(k + 1));
+    }
+    ASSERT_EQ(tv->GetTvWallStyleSet40(), 0);
+    struct Pane {
+        uint8_t camera, output;
+        uint16_t x, y, w, h;
+    };
+    const struct {
+        uint32_t scheme;
+        std::vector<Pane> panes;
+    } cases[] = {
+        // The running scheme: two panes low on the right, a camera on the first.
+        {3, {{1, 0, 1200, 700, 300, 200}, {0, 1, 1550, 700, 300, 200}}},
+        {1, {{1, 0, 20, 20, 400, 280}, {0, 1, 440, 20, 400, 280}, {0, 2, 20, 320, 400, 280}, {0, 3, 440, 320, 400, 280}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        const TNcTvWallTables* t = Data()->GetTvWallStylePtrs(c.scheme - 1);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->abyStyle[0], c.scheme);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(t->abyStyle + 9)), "Scheme " + std::to_string(c.scheme));
+        ASSERT_EQ(t->abyStyle[8], c.panes.size());
+        for (size_t i = 0; i < c.panes.size(); i++) {
+            const uint8_t* e = t->abyStyle + 42 + i * 36;
+            EXPECT_EQ(e[0] != 0, c.panes[i].camera != 0) << i;
+            EXPECT_EQ(e[16], 200) << i;
+            EXPECT_EQ(e[21], c.panes[i].output) << i;
+            uint16_t g[4];
+            std::memcpy(g, t->abyPane + i * 8, 8);
+            EXPECT_EQ(std::vector<uint16_t>(g, g + 4),
+                      (std::vector<uint16_t>{c.panes[i].x, c.panes[i].y, c.panes[i].w, c.panes[i].h}))
+                << i;
+        }
+    }
 }
 
 TEST_F(TvSim, SetWithAShortPartLeavesTheCacheAlone) {

@@ -25,7 +25,8 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     std::string error;
     ASSERT_TRUE(Parse(
         {"--listen", "127.0.0.2", "--port", "4100", "--nvr-version", "0x3214", "--type-code", "96", "--max-dev", "64",
-         "--user", "alice:secret", "--user", "bob:pw:7", "--device", "3:yard:offline:10.1.2.3:4", "--device", "9:door"},
+         "--user", "alice:secret", "--user", "bob:pw:7", "--device", "3:yard:offline:10.1.2.3:4", "--device", "9:door",
+         "--decoder", "200:wall:online:10.1.2.9:4"},
         &o, &error))
         << error;
     EXPECT_EQ(o.listen, "127.0.0.2");
@@ -47,6 +48,11 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.devices[0].byChannels, 4);
     EXPECT_TRUE(o.config.devices[1].bOnline);
     EXPECT_EQ(o.config.devices[1].byChannels, 1);
+    // Decoders are a list of their own; their channels are the wall's outputs.
+    ASSERT_EQ(o.config.decoders.size(), 1u);
+    EXPECT_EQ(o.config.decoders[0].byId, 200);
+    EXPECT_EQ(o.config.decoders[0].alias, "wall");
+    EXPECT_EQ(o.config.decoders[0].byChannels, 4);
 }
 
 TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
@@ -69,6 +75,9 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--device", "1:cam:maybe"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0.1:0"}, "bad device"},
+        {{"--decoder", "128:low"}, "bad decoder"},
+        {{"--decoder", "256:high"}, "bad decoder"},
+        {{"--decoder", "200:wall:online:10.0.0.1:0"}, "bad decoder"},
         {{"--records", "0:1700000000"}, "bad records"},
         {{"--records", "5"}, "bad records"},
         {{"--records", "5:1700000000:60"}, "bad records"},
