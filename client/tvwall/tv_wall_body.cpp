@@ -195,13 +195,14 @@ void CTVWallBodyUI::RefreshPaneLabels(CControlUI* pane, int index, int scheme) {
         if (RemoteFlag(t, index)) {
             const uint8_t* r = RemoteRecord(t, index);
             label->SetLabelText(TvWallFitLabel(Text(r + kRemoteNvrNameAt, kRemoteNameLen) + "-" +
-                                         Text(r + kRemoteChnNameAt, kRemoteNameLen) + "-" + stream));
+                                               Text(r + kRemoteChnNameAt, kRemoteNameLen) + "-" + stream));
         } else if (playing) {
             m_pEnv->UpdateTvWallPlayTitle(m_anPlayTask[index]);
         } else {
             uint8_t rec[kEncRecord] = {};
             const bool known = m_pEnv->EncChnRecord(m_wNvr, enc[kRefDev], enc[kRefChn], rec);
-            label->SetLabelText(known ? TvWallFitLabel(Text(rec + kEncNameAt, kEncNameLen) + "-" + stream) : std::string());
+            label->SetLabelText(known ? TvWallFitLabel(Text(rec + kEncNameAt, kEncNameLen) + "-" + stream)
+                                      : std::string());
         }
     }
     if (CTVWallAutoSizeLabelUI* label = TvWallPaneLabel(pane, "AutoSizeLabelDec")) {

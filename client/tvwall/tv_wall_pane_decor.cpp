@@ -3,8 +3,8 @@
 #include <cstring>
 
 bool IsTvWallPaneForwardedEvent(int type) {
-    static const int kForwarded[] = {UIEVENT_MOUSEMOVE,  UIEVENT_MOUSELEAVE,  UIEVENT_MOUSEENTER, UIEVENT_MOUSEHOVER,
-                                     UIEVENT_BUTTONDOWN, UIEVENT_BUTTONUP,    UIEVENT_DBLCLICK,   UIEVENT_CONTEXTMENU,
+    static const int kForwarded[] = {UIEVENT_MOUSEMOVE,   UIEVENT_MOUSELEAVE, UIEVENT_MOUSEENTER, UIEVENT_MOUSEHOVER,
+                                     UIEVENT_BUTTONDOWN,  UIEVENT_BUTTONUP,   UIEVENT_DBLCLICK,   UIEVENT_CONTEXTMENU,
                                      UIEVENT_SCROLLWHEEL, UIEVENT_SETCURSOR};
     for (int t : kForwarded)
         if (t == type) return true;

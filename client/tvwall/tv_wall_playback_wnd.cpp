@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "client/playback/playback_progress_bar.h"
 #include "client/tvwall/tv_wall_rec_scale.h"
 #include "client/tvwall/tv_wall_roll_parts.h"
 #include "compat/uitk/label.h"
@@ -73,6 +74,7 @@ CControlUI* CTvWallPlaybackWnd::CreateControl(const char* pstrClass) {
         return scale;
     }
     if (std::strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI();
+    if (std::strcmp(pstrClass, "PlaybackProgressBar") == 0) return new CPlaybackProgressBarUI();
     return CWndBase::CreateControl(pstrClass);
 }
 

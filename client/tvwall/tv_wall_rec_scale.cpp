@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "client/playback/playback_progress_bar.h"
 #include "client/tvwall/tv_wall_play_task.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
@@ -101,11 +102,24 @@ void CTvWallRecScaleUI::SetCurTime(uint32_t t, bool force) {
     if (t < m_dwViewStart || t > m_dwViewStart + Span()) {
         if (force)
             PlaceHandle(axis - kHandleWidth / 2);
-        else if (!m_bDragging)
+        else if (!m_bDragging && !HandleDragged())
             PlaceHandle(t < m_dwViewStart ? axis - kHandleWidth / 2 : m_rcItem.right - kHandleWidth / 2);
         return;
     }
-    if (!m_bDragging) PlaceHandle(XOfTime(t) - kHandleWidth / 2);
+    if (!m_bDragging && !HandleDragged()) PlaceHandle(XOfTime(t) - kHandleWidth / 2);
+}
+
+void CTvWallRecScaleUI::SetTaskNumber(int n) {
+    m_nTask = n;
+    CControlUI* h = Handle();
+    if (auto* bar = h ? static_cast<CPlaybackProgressBarUI*>(h->GetInterface("PlaybackProgressBar")) : nullptr)
+        bar->SetOwnerPane(n);
+}
+
+bool CTvWallRecScaleUI::HandleDragged() const {
+    CControlUI* h = Handle();
+    auto* bar = h ? static_cast<CPlaybackProgressBarUI*>(h->GetInterface("PlaybackProgressBar")) : nullptr;
+    return bar && bar->IsDragging();
 }
 
 void CTvWallRecScaleUI::ResetPaintCache() {

@@ -39,7 +39,8 @@ public:
     uint32_t ViewStart() const { return m_dwViewStart; }
     void SetViewStart(uint32_t t) { m_dwViewStart = t; }
     int TaskNumber() const { return m_nTask; }
-    void SetTaskNumber(int n) { m_nTask = n; }
+    // The task shown; the progress handle reports it with its moves.
+    void SetTaskNumber(int n);
     int AxisWidth() const;
     uint32_t Span() const;
     int XOfTime(uint32_t t) const;
@@ -55,6 +56,8 @@ public:
 
 private:
     CControlUI* Handle() const;
+    // The progress handle is being dragged by the user: the play time does not move it.
+    bool HandleDragged() const;
     void PlaceHandle(int left);
     TRecPlayTaskInfo* Task() const;
     void BuildBars();

@@ -39,6 +39,8 @@ inline constexpr char kRecscaleTimechangedquery[] = "recscale_timechangedquery";
 inline constexpr char kRecscaleTimechangedmove[] = "recscale_timechangedmove";
 inline constexpr char kRecscaleTimechangedfinish[] = "recscale_timechangedfinish";
 inline constexpr char kRecscaleProgressbarchanged[] = "recscale_progressbarchanged";
+// The draggable bar of a time scale (client/playback/playback_progress_bar.cpp).
+inline constexpr char kRecscaleProgressbarmove[] = "recscale_progressbarmove";
 // Download scale and bars (client/playback/playback_download_scale.cpp).
 inline constexpr char kRecscaleRecdownloadbarmove[] = "recscale_recdownloadbarmove";
 inline constexpr char kRecscaleRecdownloadbarchanged[] = "recscale_recdownloadbarchanged";

@@ -51,7 +51,8 @@ std::vector<uint8_t> WallScheme(const TSimConfig& c, uint32_t n) {
     if (n == 3)
         panes = {{1200, 700, 300, 200}, {1550, 700, 300, 200}};
     else
-        for (uint16_t i = 0; i < 4; i++) panes.push_back({uint16_t(20 + 420 * (i % 2)), uint16_t(20 + 300 * (i / 2)), 400, 280});
+        for (uint16_t i = 0; i < 4; i++)
+            panes.push_back({uint16_t(20 + 420 * (i % 2)), uint16_t(20 + 300 * (i / 2)), 400, 280});
     if (panes.size() > outputs.size()) panes.resize(outputs.size());
     b[8] = uint8_t(panes.size());
     for (size_t i = 0; i < panes.size(); i++) {

@@ -463,7 +463,8 @@ TEST_F(TvWallBody, AClosedPaneLeavesTheSchemeAndThePanesAfterItMoveUp) {
 // The put-back after a refused close restores every scheme onto itself, also when the cache
 // lacks a scheme in between.
 TEST_F(TvWallBody, ARefusedClosePutsEverySchemeBackOntoItselfPastAMissingOne) {
-    for (int s = 0; s < 16; ++s) env_.Pane(s, 0, 1, uint8_t(s % 2), 200, uint8_t(s % 4), {uint16_t(10 + s), 10, 250, 150});
+    for (int s = 0; s < 16; ++s)
+        env_.Pane(s, 0, 1, uint8_t(s % 2), 200, uint8_t(s % 4), {uint16_t(10 + s), 10, 250, 150});
     env_.Pane(4, 1, 2, 0, 200, 1, {400, 10, 250, 150});
     env_.missing = {2};
     env_.current = 4;

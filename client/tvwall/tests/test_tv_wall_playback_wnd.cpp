@@ -234,6 +234,48 @@ TEST_F(TvWallPlaybackWndTest, RecordBarsOfTheScale) {
     EXPECT_EQ(Scale()->Bars()[0].rc.right, 93);
 }
 
+// The progress handle dragged by the mouse past both ends of the axis stops at them (left +
+// 74 and right + 6) and, released, seeks the playing record to the time under its centre.
+TEST_F(TvWallPlaybackWndTest, TheProgressHandleDraggedStopsAtTheAxisEndsAndSeeksOnRelease) {
+    ChooseCameraWithRecords(1u << 9);
+    Task().AddDayRecords(2026, 8, 10, std::array{Rec(Local(2026, 8, 10, 0), Local(2026, 8, 10, 23))}.data(), 1, 1);
+    Click("tvwall_ctrl_play");
+    w_->Ctrl().OnStartReply(kTask, 77);
+    Task().m_byPlayType = 11;
+    ua::PumpMessages();
+    const RECT r = Scale()->GetPos();
+    CControlUI* handle = C("tvwall_progress");
+    ASSERT_NE(handle->GetInterface("PlaybackProgressBar"), nullptr);
+    auto centre = [&] {
+        const RECT h = handle->GetPos();
+        return POINT{(h.left + h.right) / 2, (h.top + h.bottom) / 2};
+    };
+    // Left past the axis start: the handle stops at left + 74.
+    Mouse(UIEVENT_BUTTONDOWN, r.left + 400, r.top + 10);
+    Mouse(UIEVENT_BUTTONUP, r.left + 400, r.top + 10);
+    rec_.calls.clear();
+    POINT c = centre();
+    ASSERT_TRUE(ua::Drag(h_, c, POINT{r.left + 10, c.y}));
+    EXPECT_EQ(handle->GetPos().left, r.left + 74);
+    // Right past the end: it stops with its right edge at right + 6.
+    c = centre();
+    ASSERT_TRUE(ua::Drag(h_, c, POINT{r.right + 200, c.y}));
+    EXPECT_EQ(handle->GetPos().right, r.right + 6);
+    // Back into the axis (grabbed on its half inside the scale): the release seeks to the
+    // time under the handle.
+    c = centre();
+    c.x -= 3;
+    const POINT to{r.left + 80 + Scale()->AxisWidth() / 2, c.y};
+    ASSERT_TRUE(ua::Drag(h_, c, to));
+    EXPECT_EQ(handle->GetPos().left, to.x - 3);
+    ASSERT_FALSE(rec_.calls.empty());
+    EXPECT_EQ(rec_.calls.back().op, "vcr");
+    EXPECT_EQ(rec_.calls.back().bytes[4], kVcrSeek);
+    uint32_t seek = 0;
+    std::memcpy(&seek, rec_.calls.back().bytes.data() + 7, 4);
+    EXPECT_EQ(seek, Scale()->GetProgressTime());
+}
+
 TEST_F(TvWallPlaybackWndTest, DragsClicksAndTheWheelOnTheScale) {
     ChooseCameraWithRecords((1u << 9) | (1u << 10));
     rec_.calls.clear();

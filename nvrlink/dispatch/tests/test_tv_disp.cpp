@@ -134,7 +134,8 @@ TEST_F(TvSimWall, DecodersTheirOutputsAndSchemesOverThemReachTheCache) {
     } cases[] = {
         // The running scheme: two panes low on the right, a camera on the first.
         {3, {{1, 0, 1200, 700, 300, 200}, {0, 1, 1550, 700, 300, 200}}},
-        {1, {{1, 0, 20, 20, 400, 280}, {0, 1, 440, 20, 400, 280}, {0, 2, 20, 320, 400, 280}, {0, 3, 440, 320, 400, 280}}},
+        {1,
+         {{1, 0, 20, 20, 400, 280}, {0, 1, 440, 20, 400, 280}, {0, 2, 20, 320, 400, 280}, {0, 3, 440, 320, 400, 280}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scheme);

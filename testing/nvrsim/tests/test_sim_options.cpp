@@ -23,11 +23,12 @@ bool Parse(std::vector<const char*> args, TSimOptions* o, std::string* error) {
 TEST(SimOptions, CommandLineSetsTheNvr) {
     TSimOptions o;
     std::string error;
-    ASSERT_TRUE(Parse(
-        {"--listen", "127.0.0.2", "--port", "4100", "--nvr-version", "0x3214", "--type-code", "96", "--max-dev", "64",
-         "--user", "alice:secret", "--user", "bob:pw:7", "--device", "3:yard:offline:10.1.2.3:4", "--device", "9:door",
-         "--decoder", "200:wall:online:10.1.2.9:4"},
-        &o, &error))
+    ASSERT_TRUE(Parse({"--listen",      "127.0.0.2", "--port",      "4100",
+                       "--nvr-version", "0x3214",    "--type-code", "96",
+                       "--max-dev",     "64",        "--user",      "alice:secret",
+                       "--user",        "bob:pw:7",  "--device",    "3:yard:offline:10.1.2.3:4",
+                       "--device",      "9:door",    "--decoder",   "200:wall:online:10.1.2.9:4"},
+                      &o, &error))
         << error;
     EXPECT_EQ(o.listen, "127.0.0.2");
     EXPECT_EQ(o.wPort, 4100);
