@@ -1,5 +1,5 @@
-// The NVR auto-connect list of the main window: marked NVRs are connected one at a time,
-// each at most once every 3 seconds, while they are not connected.
+#include "client/app/auto_connect.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,7 +7,6 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_connect_property.h"
 #include "client/core/nc_local_data_center.h"
-#include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -24,42 +23,50 @@ uint16_t LibConnState(const CNcNvrData* nvr) {
 
 }  // namespace
 
-void CMainFrame::StartAutoConnect() {
+void CAutoConnectList::StartAutoConnect() {
     if (m_bAutoConnect) {
-        KillTimer(m_hWnd, TIMER_AUTO_CONNECT);
+        KillTimer(m_tEnv.wnd(), TIMER_AUTO_CONNECT);
         m_bAutoConnect = false;
     }
     m_vecAutoConnect.clear();
     m_nAutoConnectPos = 0;
-    if (!m_pDataCenter) return;
+    CNcLocalDataCenter* center = m_tEnv.center();
+    if (!center) return;
     CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
     int count = 0;
-    m_pDataCenter->GetAllNvrData(nvrs, &count);
+    center->GetAllNvrData(nvrs, &count);
     for (int i = 0; i < count; ++i) {
         CNcNvrData* nvr = nvrs[i];
         if (!nvr->IsAutoConnect) continue;
         if (HasFactoryCredentials(nvr)) {
             nvr->IsAutoConnect = 0;
-            m_pDataCenter->NVRFuncSaveNvr(nvr);
+            center->NVRFuncSaveNvr(nvr);
             continue;
         }
         AddAutoConnect(nvr->m_byInsId);
     }
     if (!m_bAutoConnect) {
-        SetTimer(m_hWnd, TIMER_AUTO_CONNECT, 500, nullptr);
+        SetTimer(m_tEnv.wnd(), TIMER_AUTO_CONNECT, 500, nullptr);
         m_bAutoConnect = true;
     }
 }
 
-void CMainFrame::StopAutoConnect() {
+void CAutoConnectList::StopAutoConnect() {
     if (!m_bAutoConnect) return;
-    KillTimer(m_hWnd, TIMER_AUTO_CONNECT);
+    KillTimer(m_tEnv.wnd(), TIMER_AUTO_CONNECT);
     m_bAutoConnect = false;
     m_vecAutoConnect.clear();
     m_nAutoConnectPos = 0;
 }
 
-void CMainFrame::AddAutoConnect(uint16_t insId) {
+void CAutoConnectList::ClearAutoConnect() {
+    KillTimer(m_tEnv.wnd(), TIMER_AUTO_CONNECT);
+    m_bAutoConnect = false;
+    m_vecAutoConnect.clear();
+    m_nAutoConnectPos = 0;
+}
+
+void CAutoConnectList::AddAutoConnect(uint16_t insId) {
     for (auto& e : m_vecAutoConnect)
         if (e.dwInsId == insId) {
             e.dwTick = GetTickCount();
@@ -67,12 +74,13 @@ void CMainFrame::AddAutoConnect(uint16_t insId) {
             e.dwState = 0;
             return;
         }
-    if (insId >= 1 && insId <= 128 && m_pDataCenter) {
-        CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
+    CNcLocalDataCenter* center = m_tEnv.center();
+    if (insId >= 1 && insId <= 128 && center) {
+        CNcNvrData* nvr = center->GetNvrData(insId);
         if (nvr && HasFactoryCredentials(nvr)) {
             if (nvr->IsAutoConnect) {
                 nvr->IsAutoConnect = 0;
-                m_pDataCenter->NVRFuncSaveNvr(nvr);
+                center->NVRFuncSaveNvr(nvr);
             }
             return;
         }
@@ -80,33 +88,34 @@ void CMainFrame::AddAutoConnect(uint16_t insId) {
     m_vecAutoConnect.push_back(TAutoConnectEntry{insId, GetTickCount(), 1, 0, false});
 }
 
-bool CMainFrame::RemoveAutoConnect(uint16_t insId) {
+bool CAutoConnectList::RemoveAutoConnect(uint16_t insId) {
     auto it = std::find_if(m_vecAutoConnect.begin(), m_vecAutoConnect.end(),
                            [&](const TAutoConnectEntry& e) { return e.dwInsId == insId; });
     if (it == m_vecAutoConnect.end()) return false;
     m_vecAutoConnect.erase(it);
-    if (CNcNvrData* nvr = m_pDataCenter ? m_pDataCenter->GetNvrData(insId) : nullptr)
-        MonitorWndsSetNvrItemText(insId, nvr->NvrName);
+    CNcLocalDataCenter* center = m_tEnv.center();
+    if (CNcNvrData* nvr = center ? center->GetNvrData(insId) : nullptr) m_tEnv.setItemText(insId, nvr->NvrName);
     return true;
 }
 
-void CMainFrame::SetAutoConnectState(uint16_t insId, uint32_t state) {
+void CAutoConnectList::SetAutoConnectState(uint16_t insId, uint32_t state) {
     for (auto& e : m_vecAutoConnect)
         if (e.dwInsId == insId) e.dwState = state;
 }
 
-int CMainFrame::GetAutoConnectCount(uint16_t insId) const {
+int CAutoConnectList::GetAutoConnectCount(uint16_t insId) const {
     for (const auto& e : m_vecAutoConnect)
         if (e.dwInsId == insId) return e.nCount;
     return 0;
 }
 
-void CMainFrame::OnAutoConnectTick() {
-    if (!m_bAutoConnect || !m_pDataCenter || m_vecAutoConnect.empty()) return;
+void CAutoConnectList::OnAutoConnectTick() {
+    CNcLocalDataCenter* center = m_tEnv.center();
+    if (!m_bAutoConnect || !center || m_vecAutoConnect.empty()) return;
     if (m_nAutoConnectPos >= m_vecAutoConnect.size()) m_nAutoConnectPos = 0;
     size_t index = m_vecAutoConnect.size();
     for (size_t i = m_nAutoConnectPos; i < m_vecAutoConnect.size(); ++i) {
-        CNcNvrData* nvr = m_pDataCenter->GetNvrData(uint16_t(m_vecAutoConnect[i].dwInsId));
+        CNcNvrData* nvr = center->GetNvrData(uint16_t(m_vecAutoConnect[i].dwInsId));
         if (!nvr) continue;
         ++m_nAutoConnectPos;
         if (m_vecAutoConnect[i].dwState == 0 && LibConnState(nvr) == 0) {
@@ -123,7 +132,7 @@ void CMainFrame::OnAutoConnectTick() {
               int(e.dwInsId), now, e.dwTick, elapsed, int(due));
     if (!due) return;
     uint16_t insId = uint16_t(e.dwInsId);
-    CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
+    CNcNvrData* nvr = center->GetNvrData(insId);
     if (HasFactoryCredentials(nvr)) {
         RemoveAutoConnect(insId);
         return;
@@ -135,7 +144,7 @@ void CMainFrame::OnAutoConnectTick() {
         uint16_t port = CNvrConnectProperty::GetDdnsMapPort(nvr->P2PServerID);
         nvr->NvrPortRemote = port ? port : nvr->NvrPortRemote ? nvr->NvrPortRemote : 1730;
     }
-    if (!ConnectNvrFromTree(m_pDataCenter, nvr, m_hWnd, MonitorTrees())) {
+    if (!m_tEnv.connect(nvr)) {
         if (p2p) RemoveAutoConnect(insId);
         return;
     }
@@ -144,7 +153,7 @@ void CMainFrame::OnAutoConnectTick() {
     if (e.nCount > 0) {
         // The count as the text's one number; the text itself is never a format.
         std::string suffix = NcFormatLangText(170, {std::to_string(e.nCount)});
-        MonitorWndsSetNvrItemText(insId, std::string(nvr->NvrName) + suffix);
+        m_tEnv.setItemText(insId, std::string(nvr->NvrName) + suffix);
     }
     ++e.nCount;
     e.bLookup = false;

@@ -1,4 +1,9 @@
 #include "client/app/main_frame.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "client/uikit/alarm_info_wnd.h"
+#include "client/emap/emap_alarm_notice.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
 
@@ -62,6 +67,19 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pTvWallPage = std::make_unique<CTvWallPage>(this);
     m_pPlaybackPage = std::make_unique<CPlaybackPage>(this);
     m_pKeyboards = std::make_unique<CMainKeyboards>([this] { return m_hWnd; }, [this] { return m_pDataCenter; });
+    m_pGroups = std::make_unique<CMainGroupTree>(this);
+    m_pAlarmData = std::make_unique<CNvrAlarmData>(
+        TNvrAlarmDataEnv{[this] { return m_hWnd; }, [this] { return m_pDataCenter; },
+                         [this](const TNvrAlarmInfo& alarm, CNcNvrData* nvr, CNCLibData* lib) {
+                             if (m_pAlarmInfoWnd && IsWindow(m_pAlarmInfoWnd->GetHWND()))
+                                 m_pAlarmInfoWnd->RefreshList();
+                             // The e-map follows the alarms of its cameras.
+                             EMapOnNvrAlarmNty(EMapManager(), alarm, nvr->NcNvrId, lib->GetNvrVersion());
+                         }});
+    m_pAutoConnect = std::make_unique<CAutoConnectList>(TAutoConnectEnv{
+        [this] { return m_hWnd; }, [this] { return m_pDataCenter; },
+        [this](uint16_t ins, const std::string& text) { MonitorWndsSetNvrItemText(ins, text); },
+        [this](CNcNvrData* nvr) { return ConnectNvrFromTree(m_pDataCenter, nvr, m_hWnd, MonitorTrees()); }});
     m_pTreeQueues =
         std::make_unique<CDevTreeQueues>([this] { return m_hWnd; },
                                          [this](uint16_t ins) {

@@ -16,10 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/auto_connect.h"
 #include "client/app/dev_tree_queues.h"
+#include "client/app/main_group_tree.h"
 #include "client/app/main_keyboards.h"
 #include "client/app/main_live_page.h"
 #include "client/app/nclib_msg_handles.h"
+#include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_emap_sink.h"
 #include "client/intelligent/face_page_env.h"
 #include "client/monitor/connect_nty.h"
@@ -81,14 +84,6 @@ struct TWebTarget {
     uint16_t wHttpPort = 0;
     uint16_t wNvrPort = 0;
     std::string strHost;
-};
-
-struct TAutoConnectEntry {
-    uint32_t dwInsId;
-    uint32_t dwTick;
-    int32_t nCount;
-    uint32_t dwState;
-    bool bLookup;
 };
 
 // The monitor windows of the client: the main window first, then the split windows.
@@ -153,12 +148,8 @@ public:
     void OpenMobileClientDownload();
     void SetBrowsePageMode(bool on);
 
-    void StartAutoConnect();
-    void StopAutoConnect();
-    void AddAutoConnect(uint16_t insId);
-    bool RemoveAutoConnect(uint16_t insId);
-    void SetAutoConnectState(uint16_t insId, uint32_t state);
-    int GetAutoConnectCount(uint16_t insId) const;
+    // The NVR auto-connect list.
+    CAutoConnectList* AutoConnect() const { return m_pAutoConnect.get(); }
 
     // Kills timer 1026 and sets it with the profile's LockTime minutes.
     void RestartLockTimer();
@@ -187,7 +178,6 @@ public:
     void SetMsgHandler(int slot, CNclibMsgHandleBase* handler);
 
     CNcLocalDataCenter* DataCenter() const { return m_pDataCenter; }
-    const std::vector<TAutoConnectEntry>& AutoConnectList() const { return m_vecAutoConnect; }
 
     // What the result handlers ask of the main window.
     CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
@@ -204,16 +194,13 @@ public:
     // NVR alarm bookkeeping: the library's alarm notice is damped per NVR (100 ms, timer
     // 6000 + instance) and then puts the NVR's last alarm into the data centre's alarm list or
     // takes it out.
-    void OnAlarmLinkageNty(WPARAM wParam) override { OnNvrAlarmDataNty(wParam); }
-    void OnNvrAlarmDataNty(WPARAM wParam);
+    void OnAlarmLinkageNty(WPARAM wParam) override { m_pAlarmData->OnNvrAlarmDataNty(wParam); }
     // The automatic record download's step by the clock (at minutes 11, 19, 29, 39, 49 and 59
     // of the interval); the step at a given local time is true when a query was sent.
     void AutoDownloadRecords();
     bool AutoDownloadRecordsAt(int year, int month, int day, int hour, int minute);
     int m_nAutoDownloadMinutes = 60;
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    void UpdateNvrAlarmData(uint16_t insId);
-    void OnAlarmDampingTick(uint16_t insId);
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
     CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
     void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
@@ -229,8 +216,10 @@ public:
     TMonitorConnectEnv* ServicesEnv() { return m_pServicesEnv.get(); }
     // The reconnect list as the result handlers know it: a refused login takes the NVR off
     // it, a timed-out or lost one waits for its next try (0), a logged-in one is done (3).
-    void RemoveDefaultPwdCheck(uint16_t insId) override { RemoveAutoConnect(insId); }
-    void SetDefaultPwdCheckState(uint16_t insId, int state) override { SetAutoConnectState(insId, uint32_t(state)); }
+    void RemoveDefaultPwdCheck(uint16_t insId) override { m_pAutoConnect->RemoveAutoConnect(insId); }
+    void SetDefaultPwdCheckState(uint16_t insId, int state) override {
+        m_pAutoConnect->SetAutoConnectState(insId, uint32_t(state));
+    }
     // The client core's hooks into this window (global object, data centre); the global
     // object's are let go when the window ends.
     void BindCoreHooks();
@@ -354,18 +343,8 @@ public:
     CPaintManagerUI* TvWallPaintManager() override { return &m_PaintManager; }
     IDialogBuilderCallback* TvWallBuilderCallback() override { return this; }
     // Device tree and group tree tabs, and the channel groups of the current local user.
-    void SelectMonitorTreeTab(bool groupTab, bool mark);
-    bool AddGroupNode(const char* name);
-    bool RenameGroupNode(const char* newName, const char* oldName);
-    bool DeleteGroupNode(CControlUI* sender);
-    // The name windows over the main window, each made once: a visible one is left alone, a
-    // hidden one is centred and shown again. The area rename takes the area item's name.
-    void ShowNvrAddGroupWnd();
-    void ShowGroupRenameWnd(CControlUI* item);
-    void MonitorWndsRenameArea(CControlUI* item);
-    class CNvrAddGroup* m_pAddGroupWnd = nullptr;
-    class CNvrAddGroup* m_pRenameGroupWnd = nullptr;
-    class CNcAreaRename* m_pAreaRenameWnd = nullptr;
+    // The name windows of the trees over the main window, each made once, belong to it too.
+    CMainGroupTree* Groups() const { return m_pGroups.get(); }
     // The desktop scheme manager over the main window, made again at each opening; the
     // scheme roll's loaded scheme is applied to the panes and selected in the manager.
     void ShowDesktopSchemeWnd();
@@ -375,8 +354,6 @@ public:
     std::unique_ptr<class IDesktopSchemeHost> m_pDesktopSchemeHost;
     // The window foundation's host services, installed while this window lives.
     std::unique_ptr<class CDeskUikitHost> m_pUikitHost;
-    // The channel-group window ("group_list_group_set").
-    void ShowGroupSetting();
     // The buttons that depend on the number of open monitor windows (the desktop scheme
     // manager closes when more than this window is open).
     void UpdateSplitWndButtons(int registered);
@@ -398,9 +375,6 @@ public:
     bool GetMonitorRect(int n, RECT* rc) const;
     // A monitor window that opened gets the encoders of the NVRs logged in here.
     void CopyNvrTreeToWnd(CMonitorWndBase* wnd);
-    // The group list of an open channel-group window follows the main window's changes.
-    void ReloadGroupSettingWnd();
-    CMonitorListUI* GroupTree();
 
     TWebTarget m_tWebTarget;
     bool m_bStartupDone = false;
@@ -409,14 +383,11 @@ public:
     bool m_bAlarmWatch = false, m_bAlarmBlink = false, m_bAlarmSound = false;
     int m_nAlarmFrame = 331;
     COptionUI* m_pAlarmIcon = nullptr;
-    bool m_bAutoConnect = false;
-    size_t m_nAutoConnectPos = 0;
     bool m_bLockPending = false;
     bool m_bCpuCoreI7 = false;
     class CNcLockPane* m_pLockPane = nullptr;
 
 private:
-    void OnAutoConnectTick();
     void OnAlarmWatchTick();
     void OnAlarmBlinkTick();
     void OnCloseRepeatTick();
@@ -456,15 +427,12 @@ private:
     std::unique_ptr<INcEMapSink> m_pEMapSink;
     EMapUI* m_pEMapPage = nullptr;
     std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
-    struct TAlarmDamping {
-        DWORD dwTick = 0;
-        WPARAM wParam = 0;
-    };
-    std::map<uint16_t, TAlarmDamping> m_mapAlarmDamping;
+    std::unique_ptr<CNvrAlarmData> m_pAlarmData;
     CNcLocalDataCenter* m_pDataCenter = nullptr;
     std::unique_ptr<CCpuSampler> m_pCpuSampler;
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
-    std::vector<TAutoConnectEntry> m_vecAutoConnect;
+    std::unique_ptr<CAutoConnectList> m_pAutoConnect;
+    std::unique_ptr<CMainGroupTree> m_pGroups;
     std::unique_ptr<CMainKeyboards> m_pKeyboards;
 };
 
@@ -477,9 +445,6 @@ int SystemMenuOffset(int language);
 
 // The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
 UINT ResortTimerOfSortType(int sortType);
-
-// The alarm-list key of an NVR's alarm record: origin device, instance, alarm type, number.
-uint32_t NvrAlarmKey(const uint8_t* record, uint16_t insId);
 
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);

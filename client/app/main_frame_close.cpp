@@ -24,7 +24,7 @@ void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
             NcLogInfo("%s", m_pDataCenter->GetConnectFailText().c_str());
         if (nvr) MonitorWndsSetNvrItemText(uint16_t(value1), nvr->NvrName);
         // A connect that failed leaves the auto-connect entry to be tried again.
-        SetAutoConnectState(uint16_t(value1), 0);
+        m_pAutoConnect->SetAutoConnectState(uint16_t(value1), 0);
     }
 }
 
@@ -87,10 +87,7 @@ void CMainFrame::OnCloseMainFrame() {
     m_bThreadQuit = true;
     m_pCpuSampler.reset();
     m_pKeyboards->StopKeyboardThreads();
-    KillTimer(m_hWnd, TIMER_AUTO_CONNECT);
-    m_bAutoConnect = false;
-    m_vecAutoConnect.clear();
-    m_nAutoConnectPos = 0;
+    m_pAutoConnect->ClearAutoConnect();
     StopAlarmWatch();
     m_pTvWallPage->CloseTvWallToolWindows();
     m_pTvWallPage->ClearTvWallNvr(0);
@@ -134,9 +131,9 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect)
-        AddAutoConnect(insId);
+        m_pAutoConnect->AddAutoConnect(insId);
     else
-        RemoveAutoConnect(insId);
+        m_pAutoConnect->RemoveAutoConnect(insId);
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {

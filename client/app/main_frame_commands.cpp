@@ -32,7 +32,7 @@ void CMainFrame::OnLocalUserSignOut() {
     SetControlText("nvrloginoutbtn", LangStr(30269));
     SetControlText("NVRuser", "");
     if (!m_tWebTarget.bWebMode) SaveTreeExpandStatus();
-    StopAutoConnect();
+    m_pAutoConnect->StopAutoConnect();
     if (CMonitorBodyUI* body = GetMonitorBody()) body->StopSchemeRoll();
     // Signing out ends every view and connection and puts the user's data away.
     if (m_pLivePage) m_pLivePage->StopAll();
@@ -50,7 +50,7 @@ void CMainFrame::OnLocalUserSignOut() {
     // The user's NVRs go once their data is kept.
     if (m_pDataCenter && m_pDataCenter->UDFuncSaveCurUserData()) m_pDataCenter->RemoveAllNvr();
     for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
-    if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
+    if (CMonitorListUI* groups = m_pGroups->GroupTree()) groups->RemoveAll();
     // The login window in its log-out mode keeps the login settings with automatic login
     // off and closes at once; the client then ends, and its next start asks for a login.
     RunLocalLogin(1);

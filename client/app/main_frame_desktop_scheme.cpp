@@ -1,6 +1,5 @@
-// The main window's openers of the live-view tool windows: the desktop scheme manager, which
-// it forgets when the manager goes and informs when the scheme roll loads a scheme, and the
-// channel-group window.
+// The main window's opener of the desktop scheme manager, which it forgets when the manager
+// goes and informs when the scheme roll loads a scheme.
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/liveview/monitor_wnd_desktop_scheme.h"
@@ -63,5 +62,3 @@ void CMainFrame::OnDesktopSchemeRolled(uint8_t id) {
         IsWindowVisible(m_pDesktopSchemeWnd->GetHWND()))
         m_pDesktopSchemeWnd->SelectSchemeItem(id);
 }
-
-void CMainFrame::ShowGroupSetting() { MonitorWndShowGroupSetting(this); }

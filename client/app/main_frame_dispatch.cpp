@@ -66,7 +66,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
             return;
         case TIMER_ALARM_BLINK: OnAlarmBlinkTick(); return;
         case TIMER_ALARM_WATCH: OnAlarmWatchTick(); return;
-        case TIMER_AUTO_CONNECT: OnAutoConnectTick(); return;
+        case TIMER_AUTO_CONNECT: m_pAutoConnect->OnAutoConnectTick(); return;
         case TIMER_LOGIN_ENABLE:
             once();
             EnableControl("nvrloginoutbtn", true);
@@ -93,7 +93,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
             if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
                 m_pKeyboards->OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
             else if (low > TIMER_ALARM_DAMPING_BASE && low <= TIMER_ALARM_DAMPING_BASE + 254)
-                OnAlarmDampingTick(uint16_t(low - TIMER_ALARM_DAMPING_BASE));
+                m_pAlarmData->OnAlarmDampingTick(uint16_t(low - TIMER_ALARM_DAMPING_BASE));
             return;
     }
 }

@@ -196,7 +196,7 @@ void CMainFrame::RunLocalLogin(BYTE mode) {
 
 void CMainFrame::PostLoginSteps() {
     BuildDevTree();
-    StartAutoConnect();
+    m_pAutoConnect->StartAutoConnect();
     StartAlarmWatch();
     SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
 }

@@ -81,7 +81,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         return;
     }
     if (std::strcmp(name, "monitor_nvr_device_tree") == 0 || std::strcmp(name, "monitor_nc_group_tree") == 0) {
-        SelectMonitorTreeTab(std::strcmp(name, "monitor_nc_group_tree") == 0, false);
+        m_pGroups->SelectMonitorTreeTab(std::strcmp(name, "monitor_nc_group_tree") == 0, false);
         return;
     }
     if (std::strcmp(name, "emapfunc") == 0) {

@@ -68,11 +68,11 @@ void CMainFrame::OnAreaItemNotify(TNotifyUI& msg) {
             tree, TreeEnv(), node, [reg](const std::string& area) { MonitorWndsRemoveAreaItem(reg, area); },
             [](CNcNvrData*) {});
     } else if (cmd == "group_del") {
-        DeleteGroupNode(msg.pSender);
+        m_pGroups->DeleteGroupNode(msg.pSender);
     } else if (cmd == "area_rename") {
-        MonitorWndsRenameArea(msg.pSender);
+        m_pGroups->MonitorWndsRenameArea(msg.pSender);
     } else if (cmd == "group_rename") {
-        ShowGroupRenameWnd(msg.pSender);
+        m_pGroups->ShowGroupRenameWnd(msg.pSender);
     } else if (cmd == "area_add_nvr") {
         TToolTarget target;
         target.tree = TreeOfItem(msg.pSender);
@@ -110,12 +110,7 @@ void CMainFrame::OnNvrItemDblClick(TNotifyUI& msg) {
     if (nvr != m_pTvWallPage->TvWallNvr()) m_pTvWallPage->SetTvWallNvr(nvr);
 }
 
-void CMainFrame::OnEncItemIconClick(TNotifyUI& msg) {
-    if (!msg.pSender) return;
-    if (msg.wParam == 1) SetActiveChnRecordMode(this, msg);
-    // Icons 2 and 3 open the virtual-channel and ONVIF windows, which this client does not
-    // have.
-}
+void CMainFrame::OnEncItemIconClick(TNotifyUI& msg) { ::OnEncItemIconClick(this, msg); }
 
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out) {
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);

@@ -1,5 +1,8 @@
 #include "client/app/tool_factories.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
@@ -8,7 +11,11 @@
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/tool_launchers.h"
+#include "client/nvrmgmt/admin/con_onvif_dev_info.h"
+#include "client/nvrmgmt/admin/dlg_chn_alias.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
 
@@ -68,6 +75,73 @@ CWindowWnd* MakeDvsCfg(CMonitorWndBase* owner, const TToolTarget& target) {
     return dlg;
 }
 
+// The NVR's manager dispatcher as the administration dialogs reach it, looked up each time
+// (the NVR object outlives its windows, its dispatchers may not).
+std::function<IManagerDisp*()> ManagerOf(CNcNvrData* nvr) {
+    return [nvr]() -> IManagerDisp* { return nvr ? nvr->GetManagerDisp() : nullptr; };
+}
+
+// The channel rename as a tool of a monitor window, deleted with its window.
+class CDeskChnAlias : public CDlgChnAlias {
+public:
+    CDeskChnAlias(CNcNvrData* nvr, CMonitorWndBase* owner) : CDlgChnAlias(ManagerOf(nvr)), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CDlgChnAlias::OnFinalMessage(hWnd);
+        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::ChnRename, this);
+        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::ChnRename);
+        if (slot == this) slot = nullptr;
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+// The name a channel record holds (33 bytes from offset 26).
+constexpr size_t kChnNameAt = 26, kChnNameLen = 33;
+
+CWindowWnd* MakeChnRename(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* dlg = new CDeskChnAlias(target.nvr, owner);
+    CNCLibData* lib = target.nvr ? target.nvr->GetLibData() : nullptr;
+    uint8_t record[NCLIB_ENCCHN_ITEM] = {};
+    if (lib && lib->GetEncChnInfo(target.chn, target.devId, record) == 1) {
+        const char* name = reinterpret_cast<const char*>(record + kChnNameAt);
+        dlg->m_strOrgAlias.assign(name, strnlen(name, kChnNameLen - 1));
+    }
+    dlg->m_byChnIdx = target.chn;
+    dlg->m_byDevId = target.devId;
+    dlg->m_byInsId = uint8_t(target.insId);
+    if (!CreateToolWindow(dlg, owner, target, "")) {
+        delete dlg;
+        return nullptr;
+    }
+    return dlg;
+}
+
+// The ONVIF device information runs modally over the monitor window; OK sends the login it
+// took, user name then password in 33 bytes each, with the device's base record. Nothing is
+// kept once it closes.
+constexpr size_t kLoginField = 33;
+
+CWindowWnd* MakeOnvifDevInfo(CMonitorWndBase* owner, const TToolTarget& target) {
+    CNCLibData* lib = target.nvr ? target.nvr->GetLibData() : nullptr;
+    TDevInfo dev;
+    if (!lib || lib->GetDvsBaseInfo(target.devId, &dev) != 1) return nullptr;
+    CConOnvifDevInfo dlg(ManagerOf(target.nvr));
+    dlg.m_byInsId = uint8_t(target.insId);
+    dlg.SetDevInfo(&dev);
+    if (!CreateToolWindow(&dlg, owner, target, "")) return nullptr;
+    if (CControlUI* same = dlg.m_PaintManager.FindControl("IDC_CHECK_SAME_PSW")) same->SetVisible(false);
+    CenterWindowOnOwner(&dlg, owner->GetHWND());
+    if (dlg.ShowModal() != CConOnvifDevInfo::RESULT_OK) return nullptr;
+    uint8_t login[2 * kLoginField] = {};
+    std::memcpy(login, dlg.m_strUser.data(), std::min(dlg.m_strUser.size(), kLoginField - 1));
+    std::memcpy(login + kLoginField, dlg.m_strPwd.data(), std::min(dlg.m_strPwd.size(), kLoginField - 1));
+    IManagerDisp* manager = target.nvr->GetManagerDisp();
+    if (IPUDisp* pu = manager ? manager->GetPUDisp() : nullptr) pu->AddDevNoAuth(dev, login);
+    return nullptr;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -76,4 +150,6 @@ CWindowWnd* MakeDvsCfg(CMonitorWndBase* owner, const TToolTarget& target) {
 void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::NvrSysMgr, MakeSysMgr);
     SetMonitorToolFactory(EMonitorTool::DvsCfg, MakeDvsCfg);
+    SetMonitorToolFactory(EMonitorTool::ChnRename, MakeChnRename);
+    SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
 }

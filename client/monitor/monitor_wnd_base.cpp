@@ -339,7 +339,7 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
     }
     if (msg.sType == uinotify::kMonitorNvrItemContextmenu) return OnNvrItemContextMenu(this, msg);
     if (msg.sType == uinotify::kMonitorEncItemContextmenu) return OnEncItemContextMenu(this, msg);
-    if (msg.sType == uinotify::kMonitorEncItemClick && msg.wParam == 1) return SetActiveChnRecordMode(this, msg);
+    if (msg.sType == uinotify::kMonitorEncItemClick) return OnEncItemIconClick(this, msg);
     if (msg.sType == uinotify::kMonitorEncItemDoubleClick) return OnNtyMonitorListEncItemDbClick(msg);
     if (msg.sType != uinotify::kMonitorNvrItemClick) return false;
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);

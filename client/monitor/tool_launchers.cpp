@@ -9,6 +9,7 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/connect_property_param.h"
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/enc_record_mode.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_wnd_base.h"
@@ -107,6 +108,10 @@ const std::vector<TToolCommand> kCommands = {
      S::Bordered},
     {"monitor_list_enc_upgrade", K::DvsUpgrade, P::Keep, {{}, {}}, S::Dialog, St::None, S::Overlapped},
     {"monitor_list_enc_param_setting", K::DvsCfg, P::Fresh, {{C::Right, 2}, {}}},
+    {"monitor_list_enc_rename", K::ChnRename, P::Recreate, {{C::InsRange}, {}}, S::Captioned, St::None, S::Captioned},
+    // The state icons of a device row.
+    {kToolDvsCfgFromItem, K::DvsCfg, P::Fresh, {{C::DevRow}, {C::Right, 2}, {C::DevEntry}}},
+    {kToolOnvifDevInfo, K::OnvifDevInfo, P::Fresh, {{C::DevRow}, {C::Right, 2}}},
 };
 
 struct TStyleBits {
@@ -160,6 +165,29 @@ bool IsAreaRow(TToolTarget& target) {
     return true;
 }
 
+// A device row of the window's device tree; its key gives the target's NVR, device and
+// channel.
+bool IsDevRow(CMonitorWndBase* wnd, TToolTarget& target) {
+    if (!target.tree || target.tree->GetName() != "MonitorDeviceTree" || !target.row) return false;
+    if (std::strcmp(target.row->GetClass(), "ListContainerElementUI") != 0) return false;
+    if (target.tree->GetItemIndex(target.row) < 0) return false;
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(target.row);
+    if (!node || node->type != DEVTREE_NODE_ENC) return false;
+    const auto key = uint32_t(node->key);
+    CNcLocalDataCenter* center = wnd->m_pServices ? wnd->m_pServices->center : nullptr;
+    target.insId = uint16_t(key >> 16 & 0xFF);
+    target.devId = uint8_t(key >> 8);
+    target.chn = uint8_t(key);
+    target.nvr = center && target.insId >= 1 && target.insId <= 128 ? center->GetNvrData(target.insId) : nullptr;
+    return target.nvr != nullptr;
+}
+
+bool DeviceEntryRead(const TToolTarget& target) {
+    CNCLibData* data = target.nvr ? target.nvr->GetLibData() : nullptr;
+    TDevInfo dev;
+    return data && data->GetDvsInfo(target.devId, &dev) == 1;
+}
+
 std::array<TToolWindowFactory, kMonitorToolCount>& Factories() {
     static std::array<TToolWindowFactory, kMonitorToolCount> factories;
     return factories;
@@ -195,6 +223,9 @@ bool Passes(CMonitorWndBase* wnd, const TToolCheck& check, TToolTarget& target, 
             if (center && center->CheckNvrPri(false, target.insId, check.right)) return true;
             RefusalBox(wnd, check, kAllNvrsIns);
             return false;
+        case C::InsRange: return target.insId >= 1 && target.insId <= 254;
+        case C::DevRow: return IsDevRow(wnd, target);
+        case C::DevEntry: return DeviceEntryRead(target);
     }
     return false;
 }
@@ -275,4 +306,15 @@ bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToo
     if (row->step == St::DisableMain && shown && ::IsWindow(shown->GetHWND()))
         ::EnableWindow(MainWnd(wnd)->GetHWND(), FALSE);
     return true;
+}
+
+bool OnEncItemIconClick(CMonitorWndBase* wnd, const TNotifyUI& msg) {
+    if (!wnd || !msg.pSender) return false;
+    if (msg.wParam == 1) return SetActiveChnRecordMode(wnd, msg);
+    const char* tool = msg.wParam == 2 ? kToolDvsCfgFromItem : msg.wParam == 3 ? kToolOnvifDevInfo : nullptr;
+    if (!tool) return false;
+    TToolTarget target;
+    target.tree = wnd->GetDevTree();
+    target.row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
+    return RunToolCommand(wnd, tool, target);
 }

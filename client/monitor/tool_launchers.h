@@ -14,6 +14,7 @@
 class CNcNvrData;
 class CControlUI;
 class CMonitorListUI;
+struct TNotifyUI;
 
 // How a tool's native window is made: styles, position and size (0 lets the skin size it).
 struct TToolWndParams {
@@ -61,6 +62,10 @@ enum class EToolCheck : uint8_t {
     DevOnline,      // the device is in the NVR's cache and online
     LoginRight,     // the login user's rights word holds the bit; else the box `text`/`caption`
     RightOrBox,     // Right without its text; else the box `text`/`caption`
+    InsRange,       // the NVR instance lies within 1..254
+    DevRow,         // the target's row is a device row of "MonitorDeviceTree"; it gives the
+                    // NVR, device and channel
+    DevEntry,       // the device's entry can be read from the NVR's cache
 };
 
 struct TToolCheck {
@@ -85,7 +90,7 @@ struct TToolCommand {
     const char* command;
     EMonitorTool kind;
     EToolLaunch pattern;
-    TToolCheck checks[2];
+    TToolCheck checks[3];
     EToolStyle style = EToolStyle::Dialog;
     EToolStep step = EToolStep::None;
     // A window made again for a row of pattern Keep takes this style, when it differs.
@@ -108,6 +113,11 @@ constexpr UINT PLAYBACK_BAR_TIMER_MS = 100;
 void RestartPlaybackBarTimer(CMonitorWndBase* main);
 void OnPlaybackBarTimer(CMonitorWndBase* main, CControlUI* sender);
 
+// The launches that come from the state icons of a device row rather than from a command:
+// icon 2 opens the device configuration, icon 3 the ONVIF device information.
+inline constexpr char kToolDvsCfgFromItem[] = "enc_item_icon_dvs_cfg";
+inline constexpr char kToolOnvifDevInfo[] = "enc_item_icon_onvif_info";
+
 // The table, for tests and for the program's menus.
 const std::vector<TToolCommand>& ToolCommands();
 const TToolCommand* FindToolCommand(const std::string& command);
@@ -120,3 +130,7 @@ void SetMonitorToolFactory(EMonitorTool kind, TToolWindowFactory factory);
 // Runs a command of the table in the window that asked: the checks, then the launch through
 // the fan-out of the monitor windows. False when the command is not in the table.
 bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToolTarget& target);
+
+// "monitor_enc_item_click" on a device row of the window's tree: icon 1 switches the record
+// mode, icons 2 and 3 open their tools through the table. False when nothing took it.
+bool OnEncItemIconClick(CMonitorWndBase* wnd, const TNotifyUI& msg);

@@ -50,6 +50,8 @@ public:
     // The area the native window covers while the edit has the focus.
     RECT GetNativeRect() const;
     void AddFilterChars(const char* chars);
+    // Replaces the filter's characters (the list the allowed-list or refused-list mode uses).
+    void SetFilterChars(const char* chars) { m_sFilterChars = chars ? chars : ""; }
     CDuiString GetFilterChars() const { return m_sFilterChars; }
     // A hint shown in a lighter colour while the edit is empty and has no focus; it is never
     // the edit's text.

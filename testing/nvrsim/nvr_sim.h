@@ -178,6 +178,9 @@ std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32
 std::vector<uint8_t> BuildDecListBin(const std::vector<TSimDevice>& decs, uint32_t stateBytes, uint32_t base);
 // The decoder channel records (75 bytes: device, channel at 5, name at 40).
 std::vector<uint8_t> BuildDecChnList(const std::vector<TSimDevice>& decs);
+// The encoder channel records of every device's channels (68 bytes each), with the names
+// that renames gave.
+std::vector<uint8_t> BuildEncChnList(const std::vector<TSimDevice>& devs);
 std::vector<uint8_t> BuildWire(uint16_t insId, uint16_t value, uint16_t connWord, uint16_t event, uint16_t result,
                                uint16_t maxDevWord, const void* body, uint32_t len);
 // An alarm notification of the NVR in its long form (797 bytes): start (end 0) or end

@@ -3,6 +3,7 @@
 #define TESTING_NVRSIM_REPLIES_PU_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "nvrlink/core/msg/dev_records.h"
@@ -15,8 +16,10 @@ namespace nvrsim {
 void SetSimSearch(std::vector<TDevInfo> devices, std::vector<uint32_t> perMessage);
 
 // Device configuration items back to their defaults (item 33 and 34 five 10-byte entries,
-// the others 120 bytes, byte i being item + i).
+// the others 120 bytes, byte i being item + i), and the channels' renames forgotten.
 void ResetSimDeviceItems();
+// The name a rename gave a device's channel ("" when none did).
+std::string SimRenamedChannel(uint8_t dev, uint8_t chn);
 
 }  // namespace nvrsim
 

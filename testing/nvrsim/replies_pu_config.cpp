@@ -12,6 +12,7 @@
 #include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_pu.h"
 
 namespace nvrsim {
 
@@ -20,7 +21,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 std::mutex g_mutex;
-std::map<uint8_t, Bytes> g_items;  // device configuration data by item
+std::map<uint8_t, Bytes> g_items;                               // device configuration data by item
+std::map<std::pair<uint8_t, uint8_t>, std::string> g_chnNames;  // renamed channels by (device, channel)
 
 constexpr size_t kBaseBlockLen = 119;
 
@@ -101,6 +103,19 @@ void OnReplace(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR30_NC_REPLACE_DEV_NTY, &id, 1, r.wValue);
 }
 
+// A channel's new name (device at byte 0, channel at 5, the name's length at 8 and the name
+// from 9): acknowledged, kept, and the channel records sent again as the NVR does.
+void OnRenameChn(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_RENAMECHN_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    if (r.body.size() < 9 || r.body.size() < 9u + r.body[8]) return;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_chnNames[{r.body[0], r.body[5]}].assign(reinterpret_cast<const char*>(&r.body[9]), r.body[8]);
+    }
+    const Bytes chn = BuildEncChnList(sim.Config().devices);
+    sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
+}
+
 const CSimReplyTable kPuConfigReplies{
     {NC_NVR20_ADD_CHHGROUP_REQ, ReplyEcho(NVR20_NC_ADD_CHHGROUP_ACK)},
     {NC_NVR20_DEL_CHHGROUP_REQ, ReplyEcho(NVR20_NC_DEL_CHHGROUP_ACK)},
@@ -115,7 +130,7 @@ const CSimReplyTable kPuConfigReplies{
     {NC_NVR_DVS_REFRESH_STATUS_REQ, OnRefreshStatus},
     {NC_NVR_SET_REGIP_REQ, ReplyWith(NVR_NC_SET_REGIP_ACK)},
     {NC_NVR_DEV_CAPABILITY_REQ, Then(NVR_NC_DEV_CAPABILITY_ACK, NVR_NC_DEV_CAPABILITY_NTY)},
-    {NC_NVR_RENAMECHN_REQ, ReplyEcho(NVR_NC_RENAMECHN_ACK)},
+    {NC_NVR_RENAMECHN_REQ, OnRenameChn},
     {NC_NVR30_REPLACE_DEV_REQ, OnReplace},
     {NC_NVR_DVS_GET_CONFIG_REQ, OnGetConfig},
     {NC_NVR_DVS_SET_CONFIG_REQ, OnSetConfig},
@@ -130,6 +145,13 @@ const CSimReplyTable kPuConfigReplies{
 void ResetSimDeviceItems() {
     std::lock_guard<std::mutex> g(g_mutex);
     g_items.clear();
+    g_chnNames.clear();
+}
+
+std::string SimRenamedChannel(uint8_t dev, uint8_t chn) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    auto it = g_chnNames.find({dev, chn});
+    return it == g_chnNames.end() ? std::string() : it->second;
 }
 
 }  // namespace nvrsim

@@ -6,6 +6,7 @@
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_pu.h"
 
 namespace nvrsim {
 
@@ -29,21 +30,7 @@ void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (c.wVersion < 5120) decStates = 16;
     const std::vector<uint8_t> dec = BuildDecListBin(c.decoders, decStates, c.wVersion < 5120 ? 200 : 128);
     sim.Reply(s, NVR_NC_LIST_DECODERINFO_NTY, dec.data(), (uint32_t)dec.size());
-    // One encoder channel record per channel of every device: the device at byte 0, the
-    // channel within it at 5, its name at 26 and the NVR's channel number (from 1) at 62.
-    std::vector<uint8_t> chn;
-    uint8_t number = 0;
-    for (const TSimDevice& d : c.devices)
-        for (uint8_t k = 0; k < d.byChannels && number < 128; k++) {
-            std::vector<uint8_t> item(68, 0);
-            item[0] = d.byId;
-            item[1] = d.byType;
-            item[5] = k;
-            const std::string name = d.alias + (d.byChannels > 1 ? "-" + std::to_string(k + 1) : "");
-            memcpy(&item[26], name.data(), name.size() < 32 ? name.size() : 32);
-            item[62] = ++number;
-            chn.insert(chn.end(), item.begin(), item.end());
-        }
+    const std::vector<uint8_t> chn = BuildEncChnList(c.devices);
     sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
     const std::vector<uint8_t> outputs = BuildDecChnList(c.decoders);
     sim.Reply(s, NVR_NC_DECODER_CHNINFO_NTY, outputs.data(), (uint32_t)outputs.size());
@@ -126,5 +113,25 @@ const CSimReplyTable kSyncReplies{
 };
 
 }  // namespace
+
+// One encoder channel record per channel of every device: the device at byte 0, the channel
+// within it at 5, its name at 26 and the NVR's channel number (from 1) at 62.
+std::vector<uint8_t> BuildEncChnList(const std::vector<TSimDevice>& devs) {
+    std::vector<uint8_t> chn;
+    uint8_t number = 0;
+    for (const TSimDevice& d : devs)
+        for (uint8_t k = 0; k < d.byChannels && number < 128; k++) {
+            std::vector<uint8_t> item(68, 0);
+            item[0] = d.byId;
+            item[1] = d.byType;
+            item[5] = k;
+            std::string name = d.alias + (d.byChannels > 1 ? "-" + std::to_string(k + 1) : "");
+            if (std::string renamed = SimRenamedChannel(d.byId, k); !renamed.empty()) name = renamed;
+            memcpy(&item[26], name.data(), name.size() < 32 ? name.size() : 32);
+            item[62] = ++number;
+            chn.insert(chn.end(), item.begin(), item.end());
+        }
+    return chn;
+}
 
 }  // namespace nvrsim

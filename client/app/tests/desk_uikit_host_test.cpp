@@ -105,8 +105,8 @@ TEST_F(DeskUikitHost, AnNvrsAdapterSpeaksToTheLoggedInNvr) {
     ua::AdvanceClock(300);  // start-up tick at 200 ms, the login at 260 ms
     ua::PumpMessages();
     ASSERT_TRUE(sawLogin);
-    ASSERT_EQ(f_->AutoConnectList().size(), 1u);
-    const uint16_t ins = uint16_t(f_->AutoConnectList()[0].dwInsId);
+    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
     ua::AdvanceClock(3500);
     ua::PumpMessages();
     CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);

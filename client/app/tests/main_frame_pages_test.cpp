@@ -200,7 +200,7 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
     ASSERT_TRUE(ua::Click(hwnd_, "monitor_nc_group_tree"));
     EXPECT_TRUE(ua::IsVisible(hwnd_, "nvr_group_pane"));
     EXPECT_FALSE(ua::IsVisible(hwnd_, "nvr_tree_pane"));
-    f_->SelectMonitorTreeTab(false, true);
+    f_->Groups()->SelectMonitorTreeTab(false, true);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "nvr_tree_pane"));
     EXPECT_TRUE(ua::IsSelected(hwnd_, "monitor_nvr_device_tree"));
     EXPECT_FALSE(ua::IsSelected(hwnd_, "monitor_nc_group_tree"));
@@ -209,43 +209,43 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
     CNcLocalDataCenter* dc = f_->DataCenter();
     ASSERT_TRUE(dc->InitDB(false));
     ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
-    CMonitorListUI* tree = f_->GroupTree();
+    CMonitorListUI* tree = f_->Groups()->GroupTree();
     ASSERT_NE(tree, nullptr);
     auto names = [&] {
         std::string all;
         for (int i = 0; i < tree->GetCount(); ++i) all += CMonitorListUI::NodeOfRow(tree->GetItemAt(i))->name + ",";
         return all;
     };
-    EXPECT_FALSE(f_->AddGroupNode(nullptr));
-    EXPECT_TRUE(f_->AddGroupNode("Gate B"));
-    EXPECT_TRUE(f_->AddGroupNode("Gate A"));
-    EXPECT_TRUE(f_->AddGroupNode("Yard"));
+    EXPECT_FALSE(f_->Groups()->AddGroupNode(nullptr));
+    EXPECT_TRUE(f_->Groups()->AddGroupNode("Gate B"));
+    EXPECT_TRUE(f_->Groups()->AddGroupNode("Gate A"));
+    EXPECT_TRUE(f_->Groups()->AddGroupNode("Yard"));
     EXPECT_EQ(names(), "Gate A,Gate B,Yard,");
-    EXPECT_FALSE(f_->AddGroupNode("Yard"));  // the name exists: nothing, no box
+    EXPECT_FALSE(f_->Groups()->AddGroupNode("Yard"));  // the name exists: nothing, no box
     EXPECT_EQ(tree->GetCount(), 3);
 
-    EXPECT_TRUE(f_->RenameGroupNode("Hall", "Gate B"));
+    EXPECT_TRUE(f_->Groups()->RenameGroupNode("Hall", "Gate B"));
     EXPECT_EQ(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(1)))->GetDisplayName(), "Hall");
-    EXPECT_FALSE(f_->RenameGroupNode("Other", "Gate B"));
+    EXPECT_FALSE(f_->Groups()->RenameGroupNode("Other", "Gate B"));
     EXPECT_EQ(names(), "Gate A,Hall,Yard,");
     ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));  // the names went into the database
 
     // The 33rd group is refused with text 350.
-    for (int i = 3; i < 32; ++i) ASSERT_TRUE(f_->AddGroupNode(("Z" + std::to_string(100 + i)).c_str()));
+    for (int i = 3; i < 32; ++i) ASSERT_TRUE(f_->Groups()->AddGroupNode(("Z" + std::to_string(100 + i)).c_str()));
     std::string said;
     frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
-    EXPECT_FALSE(f_->AddGroupNode("One too many"));
+    EXPECT_FALSE(f_->Groups()->AddGroupNode("One too many"));
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(350));
     EXPECT_EQ(tree->GetCount(), 32);
 
     // Deleting asks first: No keeps the group, Yes removes it.
     CControlUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(0)));
     frametest::AnswerBoxSoon(hwnd_, "IDCANCEL", &said);
-    EXPECT_FALSE(f_->DeleteGroupNode(item));
+    EXPECT_FALSE(f_->Groups()->DeleteGroupNode(item));
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(353));
     EXPECT_EQ(tree->GetCount(), 32);
     frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
-    EXPECT_TRUE(f_->DeleteGroupNode(item));
+    EXPECT_TRUE(f_->Groups()->DeleteGroupNode(item));
     EXPECT_EQ(tree->GetCount(), 31);
     EXPECT_EQ(CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->name, "Hall");
     dc->QuitDB();
@@ -874,21 +874,21 @@ TEST_F(MainFrameControls, TheClientCoreReachesTheWindowThroughItsHooks) {
 
 TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWithTheWindow) {
     INcMainFrame* core = f_;
-    f_->AddAutoConnect(7);
-    ASSERT_EQ(f_->AutoConnectList().size(), 1u);
+    f_->AutoConnect()->AddAutoConnect(7);
+    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
     core->SetDefaultPwdCheckState(7, 3);
-    EXPECT_EQ(f_->AutoConnectList()[0].dwState, 3u);
+    EXPECT_EQ(f_->AutoConnect()->AutoConnectList()[0].dwState, 3u);
     core->SetDefaultPwdCheckState(7, 0);
-    EXPECT_EQ(f_->AutoConnectList()[0].dwState, 0u);
+    EXPECT_EQ(f_->AutoConnect()->AutoConnectList()[0].dwState, 0u);
     // A connect attempt that failed (message 5001 with its failure code) leaves the entry
     // to be tried again; a success leaves it as it was.
     for (auto [code, after] : {std::pair{NVR_CONNECT_OK, 1u}, {NVR_CONNECT_FAILED, 0u}, {NVR_CONNECT_P2P_FAILED, 0u}}) {
-        f_->SetAutoConnectState(7, 1);
+        f_->AutoConnect()->SetAutoConnectState(7, 1);
         SendMessageA(hwnd_, WM_NCLIB_CONNECTNVR_NTY, (WPARAM(7) << 16) | WPARAM(code), 0);
-        EXPECT_EQ(f_->AutoConnectList()[0].dwState, after) << code;
+        EXPECT_EQ(f_->AutoConnect()->AutoConnectList()[0].dwState, after) << code;
     }
     core->RemoveDefaultPwdCheck(7);
-    EXPECT_TRUE(f_->AutoConnectList().empty());
+    EXPECT_TRUE(f_->AutoConnect()->AutoConnectList().empty());
 
     DestroyWindow(hwnd_);
     ua::PumpMessages();
@@ -1104,13 +1104,14 @@ TEST_F(MainFrameControls, TheGroupSetButtonOpensTheChannelGroupWindowWhichFollow
         return list ? list->GetCount() : -1;
     };
     EXPECT_EQ(rows(), 0);
-    EXPECT_TRUE(f_->AddGroupNode("Gate"));
-    EXPECT_TRUE(f_->AddGroupNode("Yard"));
+    EXPECT_TRUE(f_->Groups()->AddGroupNode("Gate"));
+    EXPECT_TRUE(f_->Groups()->AddGroupNode("Yard"));
     EXPECT_EQ(rows(), 2);
-    CMonitorListUI* tree = f_->GroupTree();
+    CMonitorListUI* tree = f_->Groups()->GroupTree();
     std::string said;
     frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
-    EXPECT_TRUE(f_->DeleteGroupNode(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(0)))));
+    EXPECT_TRUE(
+        f_->Groups()->DeleteGroupNode(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(0)))));
     EXPECT_EQ(rows(), 1);
     DestroyWindow(group->GetHWND());
     ua::PumpMessages();
@@ -1122,33 +1123,33 @@ TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
     CNcLocalDataCenter* dc = f_->DataCenter();
     uint16_t ins = 0;
     ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
-    CMonitorListUI* groups = f_->GroupTree();
+    CMonitorListUI* groups = f_->Groups()->GroupTree();
     ASSERT_NE(groups, nullptr);
 
     // The add-group button opens its window once; OK adds the group node.
     ClickNamed("group_list_group_add");
-    CNvrAddGroup* add = f_->m_pAddGroupWnd;
+    CNvrAddGroup* add = f_->Groups()->m_pAddGroupWnd;
     ASSERT_NE(add, nullptr);
     EXPECT_EQ(add->Mode(), CNvrAddGroup::MODE_ADD);
     ClickNamed("group_list_group_add");
-    EXPECT_EQ(f_->m_pAddGroupWnd, add);
+    EXPECT_EQ(f_->Groups()->m_pAddGroupWnd, add);
     add->m_PaintManager.FindControl("GroupNameEdit")->SetText("Gate");
     ASSERT_TRUE(ua::Click(add->GetHWND(), "OKBtn"));
     ua::PumpMessages();
-    EXPECT_EQ(f_->m_pAddGroupWnd, nullptr);
+    EXPECT_EQ(f_->Groups()->m_pAddGroupWnd, nullptr);
     ASSERT_EQ(groups->GetCount(), 1);
     EXPECT_EQ(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))->name, "Gate");
 
     // A group item's rename opens with its name and renames the node.
-    f_->ShowGroupRenameWnd(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))));
+    f_->Groups()->ShowGroupRenameWnd(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))));
     ua::PumpMessages();
-    CNvrAddGroup* rename = f_->m_pRenameGroupWnd;
+    CNvrAddGroup* rename = f_->Groups()->m_pRenameGroupWnd;
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(ua::GetText(rename->GetHWND(), "GroupNameEdit"), "Gate");
     rename->m_PaintManager.FindControl("GroupNameEdit")->SetText("Lobby");
     ASSERT_TRUE(ua::Click(rename->GetHWND(), "OKBtn"));
     ua::PumpMessages();
-    EXPECT_EQ(f_->m_pRenameGroupWnd, nullptr);
+    EXPECT_EQ(f_->Groups()->m_pRenameGroupWnd, nullptr);
     EXPECT_EQ(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))->name, "Lobby");
 
     // An area item's rename renames the area's row and moves its NVR.
@@ -1161,15 +1162,15 @@ TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
     for (TDevTreeNode* n : tree->GetRoot()->children)
         if (n->type == DEVTREE_NODE_AREA && n->name == "east") area = n;
     ASSERT_NE(area, nullptr);
-    f_->MonitorWndsRenameArea(CMonitorListUI::ItemOfNode(area));
+    f_->Groups()->MonitorWndsRenameArea(CMonitorListUI::ItemOfNode(area));
     ua::PumpMessages();
-    CNcAreaRename* areaWnd = f_->m_pAreaRenameWnd;
+    CNcAreaRename* areaWnd = f_->Groups()->m_pAreaRenameWnd;
     ASSERT_NE(areaWnd, nullptr);
     EXPECT_EQ(ua::GetText(areaWnd->GetHWND(), "OldAreaNameEdit"), "east");
     areaWnd->m_PaintManager.FindControl("NewAreaNameEdit")->SetText("north");
     ASSERT_TRUE(ua::Click(areaWnd->GetHWND(), "OKBtn"));
     ua::PumpMessages();
-    EXPECT_EQ(f_->m_pAreaRenameWnd, nullptr);
+    EXPECT_EQ(f_->Groups()->m_pAreaRenameWnd, nullptr);
     EXPECT_EQ(area->name, "north");
     EXPECT_STREQ(dc->GetNvrData(ins)->AreaName, "north");
     tree->RemoveAll();

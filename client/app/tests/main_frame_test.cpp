@@ -130,20 +130,20 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_EQ(ua::GetText(hwnd, "nvrloginoutbtn"), CPaintManagerUI::GetLangString(30271));
     EXPECT_FALSE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "loading_tip"));
-    ASSERT_EQ(f->AutoConnectList().size(), 1u);
-    EXPECT_EQ(f->AutoConnectList()[0].dwState, 0u);
+    ASSERT_EQ(f->AutoConnect()->AutoConnectList().size(), 1u);
+    EXPECT_EQ(f->AutoConnect()->AutoConnectList()[0].dwState, 0u);
 
     // Within 3 s of the entry's start nothing connects; after it the timer connects once.
     ua::AdvanceClock(2500);
     ua::PumpMessages();
-    EXPECT_EQ(f->AutoConnectList()[0].dwState, 0u);
+    EXPECT_EQ(f->AutoConnect()->AutoConnectList()[0].dwState, 0u);
     ua::AdvanceClock(1000);
     ua::PumpMessages();
     // Connecting (1), or already logged in (3) when the login result came in the same pump.
-    EXPECT_NE(f->AutoConnectList()[0].dwState, 0u);
-    EXPECT_EQ(f->AutoConnectList()[0].nCount, 2);
+    EXPECT_NE(f->AutoConnect()->AutoConnectList()[0].dwState, 0u);
+    EXPECT_EQ(f->AutoConnect()->AutoConnectList()[0].nCount, 2);
     // The client library reports the connection to the window.
-    CNcNvrData* nvr = f->DataCenter()->GetNvrData(uint16_t(f->AutoConnectList()[0].dwInsId));
+    CNcNvrData* nvr = f->DataCenter()->GetNvrData(uint16_t(f->AutoConnect()->AutoConnectList()[0].dwInsId));
     ASSERT_NE(nvr, nullptr);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -310,7 +310,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         ua::PumpMessages();
     }
     // The login result marked the reconnect entry as connected.
-    EXPECT_EQ(f->AutoConnectList()[0].dwState, 3u);
+    EXPECT_EQ(f->AutoConnect()->AutoConnectList()[0].dwState, 3u);
     uint8_t key[256] = {0x21, 0x05};
     EXPECT_FALSE(f->Keyboards()->SendKeyToNvr(0, key, sizeof key));
     EXPECT_FALSE(f->Keyboards()->SendKeyToNvr(ins, nullptr, sizeof key));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,14 +14,18 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/connect_property_param.h"
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_items.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/tool_launchers.h"
+#include "client/uikit/list_item_label.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/msg/user_records.h"
+#include "nvrlink/core/tests/cache_bodies.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -77,6 +82,10 @@ TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
         {"monitor_list_enc_param_setting", EMonitorTool::DvsCfg, EToolLaunch::Fresh, C::Right, 2, C::None},
         {"monitor_list_enc_upgrade", EMonitorTool::DvsUpgrade, EToolLaunch::Keep, C::None, 0, C::None,
          EToolStyle::Dialog, EToolStep::None, EToolStyle::Overlapped},
+        {"monitor_list_enc_rename", EMonitorTool::ChnRename, EToolLaunch::Recreate, C::InsRange, 0, C::None,
+         EToolStyle::Captioned, EToolStep::None, EToolStyle::Captioned},
+        {kToolDvsCfgFromItem, EMonitorTool::DvsCfg, EToolLaunch::Fresh, C::DevRow, 0, C::Right},
+        {kToolOnvifDevInfo, EMonitorTool::OnvifDevInfo, EToolLaunch::Fresh, C::DevRow, 0, C::Right},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -87,10 +96,18 @@ TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
         EXPECT_EQ(row->checks[0].kind, c.first);
         EXPECT_EQ(row->checks[0].right, c.right);
         EXPECT_EQ(row->checks[1].kind, c.second);
+        if (c.command != std::string(kToolDvsCfgFromItem)) {
+            EXPECT_EQ(row->checks[2].kind, C::None);
+        }
         EXPECT_EQ(row->style, c.style);
         EXPECT_EQ(row->step, c.step);
         EXPECT_EQ(row->recreated, c.recreated);
     }
+    // The configuration from the device row's icon also needs the device's entry, after the
+    // right (2) of both icon launches.
+    EXPECT_EQ(FindToolCommand(kToolDvsCfgFromItem)->checks[1].right, 2);
+    EXPECT_EQ(FindToolCommand(kToolDvsCfgFromItem)->checks[2].kind, C::DevEntry);
+    EXPECT_EQ(FindToolCommand(kToolOnvifDevInfo)->checks[1].right, 2);
     EXPECT_EQ(FindToolCommand("monitor_list_nvr_broadcast"), nullptr);  // acts directly, opens no tool
     // The refusal boxes: the device reboot's text and caption, the virtual channel's without
     // a caption, the custom order's over the client caption.
@@ -199,7 +216,8 @@ protected:
     static constexpr EMonitorTool kKinds[] = {
         EMonitorTool::LogMgr,     EMonitorTool::AreaAddNvr,      EMonitorTool::DeviceReboot,
         EMonitorTool::NvrUpgrade, EMonitorTool::ConnectProperty, EMonitorTool::PicSnapShot,
-        EMonitorTool::ChnStatus,  EMonitorTool::VirtualChannel,  EMonitorTool::AddNvr};
+        EMonitorTool::ChnStatus,  EMonitorTool::VirtualChannel,  EMonitorTool::AddNvr,
+        EMonitorTool::DvsCfg,     EMonitorTool::OnvifDevInfo,    EMonitorTool::ChnRename};
 
     corvane_test::CTempDir m_dir;
     std::unique_ptr<CNcGlobal> m_global;
@@ -318,6 +336,128 @@ TEST_F(ToolLauncherTest, AddingIntoAnAreaNeedsAnAreaRowOfTheDeviceTree) {
     ASSERT_EQ(m_opened.size(), 1u);
     EXPECT_EQ(m_opened[0].area, "North");
     EXPECT_EQ(m_opened[0].mode, 3);
+}
+
+TEST_F(ToolLauncherTest, ChannelRenameNeedsAnInstanceOfTheNvrTable) {
+    const uint16_t ins = AddNvr("hall");
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_rename", {nullptr, 0, 1, 0}));
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_rename", {nullptr, 255, 1, 0}));
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_rename", Target(ins, 4, 1)));
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].devId, 4);
+    EXPECT_EQ(m_opened[0].chn, 1);
+    EXPECT_EQ(m_opened[0].wnd.style,
+              DWORD(WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU));
+    EXPECT_TRUE(m_texts.empty());
+}
+
+// The state icons of device rows in the window's own tree, pressed with the mouse: the
+// setting icon opens the device configuration, the ONVIF icon the ONVIF information, each
+// for the row's NVR and device.
+class DeviceRowIcons : public ToolLauncherTest {
+protected:
+    void SetUp() override {
+        ToolLauncherTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (int res : {387, 391, 392, 548}) {
+            corvane::win32::Image img;
+            img.width = img.height = 16;
+            img.pixels.assign(256, 0xFF2F7BD6);
+            const std::string dir = m_dir.File("res/PNG");
+            std::filesystem::create_directories(dir);
+            ASSERT_TRUE(corvane::win32::WritePng(img, dir + "/" + std::to_string(res) + ".png"));
+        }
+        corvane::win32::SetModuleResourceStore(nullptr, m_dir.File("res"));
+        m_ins = AddNvr("hall");
+        tree = m_wnd->GetDevTree();
+        ASSERT_NE(tree, nullptr);
+        tree->SetNvrLookup([](uint8_t, bool) { return true; });
+        tree->SetOnvifCheck([](uint8_t, bool, uint8_t devId, bool) { return devId == 2; });
+        TDevTreeNodeDesc n;
+        n.flags[0] = n.flags[1] = n.flags[5] = 1;
+        n.name = "hall";
+        n.key = uintptr_t(m_center->GetNvrData(m_ins));
+        TDevTreeNode* nvr = tree->AddNode(DEVTREE_NODE_NVR, nullptr, -1, n);
+        tree->SetItemExpanded(nvr, true);
+        const auto ins = uint8_t(m_ins);
+        camera = AddDevice(nvr, "01 door", 387, MakeEncNodeKey(ENC_KEY_ONLINE, ins, 1, 0));
+        onvif = AddDevice(nvr, "02 onvif", 391, MakeEncNodeKey(ENC_KEY_OFFLINE, ins, 2, 255));
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        corvane::win32::SetModuleResourceStore(nullptr, "");
+        ToolLauncherTest::TearDown();
+    }
+    TDevTreeNode* AddDevice(TDevTreeNode* parent, const char* name, int picture, uint32_t key) {
+        TDevTreeNodeDesc d;
+        d.name = name;
+        d.image = ResImageText(picture);
+        d.key = key;
+        return tree->AddNode(DEVTREE_NODE_ENC, parent, -1, d);
+    }
+    void Press(const RECT& rc) {
+        POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(m_wnd->GetHWND(), &p);
+        corvane::win32::InjectMouseMove(p.x, p.y);
+        ua::PumpMessages();
+        corvane::win32::InjectMouseButton(p.x, p.y, 0, true);
+        corvane::win32::InjectMouseButton(p.x, p.y, 0, false);
+        ua::PumpMessages();
+    }
+    void PutDevicesInTheCache() {
+        auto enc = cachetest::EncList({{1, 1, 0, "door"}, {2, 1, 0, "onvif"}});
+        ASSERT_EQ(m_center->GetNvrData(m_ins)->GetLibData()->GetEncBaseInfo(enc.data(), uint32_t(enc.size())), 1);
+    }
+
+    uint16_t m_ins = 0;
+    CMonitorListUI* tree = nullptr;
+    TDevTreeNode* camera = nullptr;
+    TDevTreeNode* onvif = nullptr;
+};
+
+TEST_F(DeviceRowIcons, TheSettingIconOpensTheConfigurationOfACachedDeviceForTheRightHolder) {
+    CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(camera);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->IsSettingIconActive());
+    SetRights(m_ins, 0x02);
+    Press(item->GetSettingRect());  // the device is not in the NVR's cache yet
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_TRUE(m_texts.empty());
+
+    PutDevicesInTheCache();
+    SetRights(m_ins, 0x10);  // no device right
+    Press(item->GetSettingRect());
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(m_texts.size(), 1u);
+
+    SetRights(m_ins, 0x02);
+    Press(item->GetSettingRect());
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].insId, m_ins);
+    EXPECT_EQ(m_opened[0].devId, 1);
+    EXPECT_EQ(m_opened[0].wnd.x, CW_USEDEFAULT);  // a fresh object at the default place
+    EXPECT_NE(MonitorToolSlot(m_wnd.get(), EMonitorTool::DvsCfg), nullptr);
+    Press(item->GetSettingRect());  // its window is open: nothing new
+    EXPECT_EQ(m_opened.size(), 1u);
+}
+
+TEST_F(DeviceRowIcons, TheOnvifIconOpensTheOnvifInformationOfItsDevice) {
+    CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(onvif);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->IsOnvifIconActive());
+    SetRights(m_ins, 0x10);
+    Press(item->GetOnvifRect());
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(m_texts.size(), 1u);
+
+    SetRights(m_ins, 0x02);
+    Press(item->GetOnvifRect());
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].devId, 2);
+    EXPECT_EQ(m_opened[0].insId, m_ins);
+    EXPECT_NE(MonitorToolSlot(m_wnd.get(), EMonitorTool::OnvifDevInfo), nullptr);
+    EXPECT_EQ(MonitorToolSlot(m_wnd.get(), EMonitorTool::DvsCfg), nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// The main window's name windows: a new channel group, a group's new name and an area's new
-// name, each opened from the device trees and kept once.
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_group_tree.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/dev_tree_build.h"
@@ -43,11 +42,11 @@ std::string ItemName(CControlUI* item) {
 
 }  // namespace
 
-void CMainFrame::ShowNvrAddGroupWnd() {
-    ShowOnce(m_pAddGroupWnd, m_hWnd, "NVRAddGroup", [this] {
+void CMainGroupTree::ShowNvrAddGroupWnd() {
+    ShowOnce(m_pAddGroupWnd, m_pFrame->GetHWND(), "NVRAddGroup", [this] {
         TNvrGroupNameEnv env;
         env.nameExists = [this](const std::string& n) {
-            return m_pDataCenter && m_pDataCenter->IsEncGroupNameExist(n.c_str());
+            return m_pFrame->DataCenter() && m_pFrame->DataCenter()->IsEncGroupNameExist(n.c_str());
         };
         env.addGroup = [this](const std::string& n) { AddGroupNode(n.c_str()); };
         env.closed = [this] { m_pAddGroupWnd = nullptr; };
@@ -55,12 +54,12 @@ void CMainFrame::ShowNvrAddGroupWnd() {
     });
 }
 
-void CMainFrame::ShowGroupRenameWnd(CControlUI* item) {
+void CMainGroupTree::ShowGroupRenameWnd(CControlUI* item) {
     const std::string old = ItemName(item);
-    ShowOnce(m_pRenameGroupWnd, m_hWnd, "NVRGroupRenameWnd", [this, &old] {
+    ShowOnce(m_pRenameGroupWnd, m_pFrame->GetHWND(), "NVRGroupRenameWnd", [this, &old] {
         TNvrGroupNameEnv env;
         env.nameExists = [this](const std::string& n) {
-            return m_pDataCenter && m_pDataCenter->IsEncGroupNameExist(n.c_str());
+            return m_pFrame->DataCenter() && m_pFrame->DataCenter()->IsEncGroupNameExist(n.c_str());
         };
         env.renameGroup = [this](const std::string& n, const std::string& o) { RenameGroupNode(n.c_str(), o.c_str()); };
         env.closed = [this] { m_pRenameGroupWnd = nullptr; };
@@ -70,17 +69,17 @@ void CMainFrame::ShowGroupRenameWnd(CControlUI* item) {
     });
 }
 
-void CMainFrame::MonitorWndsRenameArea(CControlUI* item) {
+void CMainGroupTree::MonitorWndsRenameArea(CControlUI* item) {
     const std::string area = ItemName(item);
-    ShowOnce(m_pAreaRenameWnd, m_hWnd, "NVRAreaRenameWnd", [this, &area] {
+    ShowOnce(m_pAreaRenameWnd, m_pFrame->GetHWND(), "NVRAreaRenameWnd", [this, &area] {
         TNcAreaRenameEnv env;
-        env.center = m_pDataCenter;
+        env.center = m_pFrame->DataCenter();
         env.profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
         // The window moves the NVR records itself: the trees only take the new name.
         env.renameTreeNodes = [this](const std::string& o, const std::string& n) {
-            TDevTreeEnv rowsOnly = TreeEnv();
+            TDevTreeEnv rowsOnly = m_pFrame->TreeEnv();
             rowsOnly.center = nullptr;
-            MonitorWndsRenameAreaItem(m_pRegistry, rowsOnly, o, n, 0);
+            MonitorWndsRenameAreaItem(m_pFrame->Registry(), rowsOnly, o, n, 0);
         };
         env.closed = [this] { m_pAreaRenameWnd = nullptr; };
         return new CNcAreaRename(area, env);

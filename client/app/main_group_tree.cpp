@@ -1,6 +1,5 @@
-// The channel groups of the main window's monitor page: the tabs of the device tree and the
-// group tree, and adding, renaming and deleting group nodes. Groups belong to the current
-// local user and are kept by the data centre.
+#include "client/app/main_group_tree.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/wnd_nvr_group_setting.h"
 #include "client/monitor/dev_tree_order.h"
+#include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
@@ -18,6 +18,10 @@ namespace {
 
 // Answers of CNcLocalDataCenter::AddEncGroup.
 enum { GROUP_ADDED = 0, GROUP_NAME_EXISTS = 1, GROUP_TABLE_FULL = 2 };
+
+void ShowControl(CPaintManagerUI& pm, const char* name, bool show) {
+    if (CControlUI* c = pm.FindControl(name)) c->SetVisible(show);
+}
 
 void SelectOption(CPaintManagerUI& pm, const char* name, bool selected) {
     if (auto* o = dynamic_cast<COptionUI*>(pm.FindControl(name))) o->Selected(selected);
@@ -31,28 +35,29 @@ uint8_t CurrentUserId(CNcLocalDataCenter* dc) {
 
 }  // namespace
 
-CMonitorListUI* CMainFrame::GroupTree() {
-    CControlUI* c = m_PaintManager.FindControl("DeviceGroupTree");
+CMonitorListUI* CMainGroupTree::GroupTree() {
+    CControlUI* c = m_pFrame->m_PaintManager.FindControl("DeviceGroupTree");
     return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
 }
 
-void CMainFrame::SelectMonitorTreeTab(bool groupTab, bool mark) {
-    if (auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("monitor_tree_tab")))
+void CMainGroupTree::SelectMonitorTreeTab(bool groupTab, bool mark) {
+    if (auto* tabs = dynamic_cast<CTabLayoutUI*>(m_pFrame->m_PaintManager.FindControl("monitor_tree_tab")))
         tabs->SelectItem(groupTab ? 1 : 0);
-    ShowControl("nvr_group_pane", groupTab);
-    ShowControl("nvr_tree_pane", !groupTab);
+    ShowControl(m_pFrame->m_PaintManager, "nvr_group_pane", groupTab);
+    ShowControl(m_pFrame->m_PaintManager, "nvr_tree_pane", !groupTab);
     if (!mark) return;
-    SelectOption(m_PaintManager, "monitor_nc_group_tree", groupTab);
-    SelectOption(m_PaintManager, "monitor_nvr_device_tree", !groupTab);
+    SelectOption(m_pFrame->m_PaintManager, "monitor_nc_group_tree", groupTab);
+    SelectOption(m_pFrame->m_PaintManager, "monitor_nvr_device_tree", !groupTab);
 }
 
-bool CMainFrame::AddGroupNode(const char* name) {
+bool CMainGroupTree::AddGroupNode(const char* name) {
     CMonitorListUI* tree = GroupTree();
-    if (!name || !m_pDataCenter) return false;
+    CNcLocalDataCenter* center = m_pFrame->DataCenter();
+    if (!name || !center) return false;
     int32_t id = 0;
-    int rc = m_pDataCenter->AddEncGroup(name, CurrentUserId(m_pDataCenter), &id, true);
+    int rc = center->AddEncGroup(name, CurrentUserId(center), &id, true);
     if (rc == GROUP_TABLE_FULL) {
-        ShowNvrMessageBox(m_hWnd, 255, LangStr(350), LangStr(168), MB_OK | MB_TASKMODAL);
+        ShowNvrMessageBox(m_pFrame->GetHWND(), 255, LangStr(350), LangStr(168), MB_OK | MB_TASKMODAL);
         return false;
     }
     if (rc != GROUP_ADDED) return false;
@@ -73,39 +78,42 @@ bool CMainFrame::AddGroupNode(const char* name) {
     return node != nullptr;
 }
 
-bool CMainFrame::RenameGroupNode(const char* newName, const char* oldName) {
+bool CMainGroupTree::RenameGroupNode(const char* newName, const char* oldName) {
     CMonitorListUI* tree = GroupTree();
-    if (!newName || !oldName || !tree || !m_pDataCenter) return false;
+    CNcLocalDataCenter* center = m_pFrame->DataCenter();
+    if (!newName || !oldName || !tree || !center) return false;
     TDevTreeNode* node = nullptr;
     for (int i = tree->GetCount() - 1; i >= 0 && !node; --i) {
         TDevTreeNode* n = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
         if (n && n->type == DEVTREE_NODE_AREA && n->name == oldName) node = n;
     }
     if (!node) return false;
-    if (m_pDataCenter->RenameEncGroup(CurrentUserId(m_pDataCenter), newName, int32_t(node->key)) != NCDATA_OK)
-        return false;
+    if (center->RenameEncGroup(CurrentUserId(center), newName, int32_t(node->key)) != NCDATA_OK) return false;
     node->name = newName;
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetDisplayName(newName);
     return true;
 }
 
-bool CMainFrame::DeleteGroupNode(CControlUI* sender) {
+bool CMainGroupTree::DeleteGroupNode(CControlUI* sender) {
     CMonitorListUI* tree = GroupTree();
+    CNcLocalDataCenter* center = m_pFrame->DataCenter();
     CControlUI* up = sender ? sender->GetParent() : nullptr;
     CControlUI* row = up ? up->GetParent() : nullptr;
     TDevTreeNode* node =
         row && std::strcmp(row->GetClass(), "ListContainerElementUI") == 0 ? CMonitorListUI::NodeOfRow(row) : nullptr;
-    if (!tree || !node || !m_pDataCenter || tree->GetItemIndex(row) < 0) return false;
-    if (ShowNvrMessageBox(m_hWnd, 255, LangStr(353), LangStr(37999), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) !=
-        IDYES)
+    if (!tree || !node || !center || tree->GetItemIndex(row) < 0) return false;
+    if (ShowNvrMessageBox(m_pFrame->GetHWND(), 255, LangStr(353), LangStr(37999),
+                          MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
         return false;
-    const bool removed = m_pDataCenter->DelEncGroup(int32_t(node->key), CurrentUserId(m_pDataCenter)) == NCDATA_OK &&
-                         tree->RemoveItem(node);
+    const bool removed =
+        center->DelEncGroup(int32_t(node->key), CurrentUserId(center)) == NCDATA_OK && tree->RemoveItem(node);
     ReloadGroupSettingWnd();
     return removed;
 }
 
-void CMainFrame::ReloadGroupSettingWnd() {
-    CWindowWnd* wnd = MonitorToolSlot(this, EMonitorTool::GroupSetting);
+void CMainGroupTree::ReloadGroupSettingWnd() {
+    CWindowWnd* wnd = MonitorToolSlot(m_pFrame, EMonitorTool::GroupSetting);
     if (wnd && IsWindow(wnd->GetHWND())) static_cast<CWndNvrGroupSetting*>(wnd)->ReloadGroups();
 }
+
+void CMainGroupTree::ShowGroupSetting() { MonitorWndShowGroupSetting(m_pFrame); }

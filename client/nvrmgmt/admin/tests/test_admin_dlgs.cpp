@@ -1,0 +1,244 @@
+// The camera rename and the ONVIF login dialogs, driven by clicks and typing. The rename runs
+// against a standalone nvrsim: the typed name reaches the NVR as one rename request, byte
+// for byte, and the dialog closes; refused names show their message and send nothing. The
+// ONVIF login collects its two texts within their bounds and cancels on Escape and on the
+// NVR's loss.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/admin/con_onvif_dev_info.h"
+#include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+
+// The result a dialog closed with (-1 while open); the test owns the object.
+template <class Dlg>
+class CClosing : public Dlg {
+public:
+    using Dlg::Dlg;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_CLOSE) closedWith = int(wParam);
+        return Dlg::HandleMessage(uMsg, wParam, lParam);
+    }
+    int closedWith = -1;
+};
+
+class AdminDlgTest : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        env = corvane_test::CNvrSimEnv::Get();
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+        CNvrSimClientTest::TearDown();
+    }
+    template <class W>
+    void Open(W* dlg, DWORD style) {
+        h = dlg->Create(nullptr, "", style, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ::ShowWindow(h, SW_SHOW);
+        ua::PumpMessages();
+    }
+    void TypeInto(const char* edit, const std::string& text) {
+        ASSERT_TRUE(ua::Click(h, edit)) << edit;
+        ua::TypeText(text);
+        ua::PumpMessages();
+    }
+    // Clicks a button whose handling shows a message box, answers the box with its OK and
+    // gives the box's text ("" when none showed). The answerer starts between press and
+    // release, so that it runs inside the box's modal loop.
+    std::string ClickAnsweringBox(const char* button) {
+        POINT pt{};
+        EXPECT_TRUE(ua::ControlCenter(h, ua::FindControl(h, button), &pt)) << button;
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+        ua::PumpMessages();
+        boxText.clear();
+        tries = 0;
+        uikittest::RunSoon(h, [this] { AnswerStep(); });
+        corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+        ua::PumpMessages();
+        return boxText;
+    }
+    void AnswerStep() {
+        if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
+            boxText = ua::GetText(box, "label_text");
+            uikittest::QueueClick(box, "IDOK_ONE");
+            return;
+        }
+        if (++tries < 200) uikittest::RunSoon(h, [this] { AnswerStep(); });
+    }
+    std::vector<corvane_test::TLoggedRequest> RenamesSince(size_t mark) {
+        std::vector<corvane_test::TLoggedRequest> out;
+        const auto all = env->Requests();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].wEvent == NC_NVR_RENAMECHN_REQ) out.push_back(all[i]);
+        return out;
+    }
+    std::function<IManagerDisp*()> Manager() {
+        const uint16_t i = ins;
+        return [i] { return NcLibGetManagerDisp(i); };
+    }
+
+    corvane_test::CNvrSimEnv* env = nullptr;
+    HWND h = nullptr;
+    std::string boxText;
+    int tries = 0;
+};
+
+constexpr DWORD kRenameStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
+
+class ChnAliasDlg : public AdminDlgTest {
+protected:
+    void SetUp() override {
+        AdminDlgTest::SetUp();
+        if (HasFatalFailure()) return;
+        dlg = std::make_unique<CClosing<CDlgChnAlias>>(Manager());
+        dlg->m_strOrgAlias = "01 Entrance";
+        dlg->m_byDevId = 1;
+        dlg->m_byChnIdx = 0;
+        dlg->m_byInsId = uint8_t(ins);
+        Open(dlg.get(), kRenameStyle);
+    }
+    std::unique_ptr<CClosing<CDlgChnAlias>> dlg;
+};
+
+TEST_F(ChnAliasDlg, TheTypedNameGoesToTheNvrAndTheDialogCloses) {
+    EXPECT_EQ(ua::GetText(h, "Edit_OrgAlias"), "01 Entrance");
+    // Refused characters and blanks do not arrive in the new name.
+    TypeInto("Edit_NewAlias", "Gate; East-2");
+    EXPECT_EQ(ua::GetText(h, "Edit_NewAlias"), "GateEast-2");
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "IDOK"));
+    ASSERT_TRUE(PumpUntil([&] { return !RenamesSince(mark).empty(); }));
+    // Device 1 of type 2, the channel word (valid, channel 0), the length and the name.
+    const std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, 10, 'G', 'a', 't', 'e', 'E', 'a', 's', 't', '-', '2'};
+    const auto sent = RenamesSince(mark);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, golden);
+    EXPECT_EQ(dlg->closedWith, 0);
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST_F(ChnAliasDlg, RefusedNamesShowTheirMessageAndSendNothing) {
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(ClickAnsweringBox("IDOK"), LangStr(10561));  // empty
+    TypeInto("Edit_NewAlias", "-gate");
+    EXPECT_EQ(ClickAnsweringBox("IDOK"), LangStr(10562));
+    ua::PumpMessages();
+    EXPECT_TRUE(RenamesSince(mark).empty());
+    EXPECT_EQ(dlg->closedWith, -1);
+    EXPECT_TRUE(::IsWindow(h));
+}
+
+TEST_F(ChnAliasDlg, CancelAndTheNvrsLossCloseWithoutSending) {
+    const size_t mark = env->Requests().size();
+    TypeInto("Edit_NewAlias", "yard");
+    // Another NVR's loss leaves the dialog open; its own closes it.
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(uint8_t(ins + 1)) << 16, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h));
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, 0);
+
+    dlg = std::make_unique<CClosing<CDlgChnAlias>>(Manager());
+    Open(dlg.get(), kRenameStyle);
+    ASSERT_TRUE(ua::Click(h, "IDCANCEL"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_TRUE(RenamesSince(mark).empty());
+}
+
+TEST(ChnAliasNames, RefusedCharactersAndBlanksAreTakenOut) {
+    const struct {
+        const char* text;
+        const char* cleaned;
+    } cases[] = {
+        {"Gate East", "GateEast"},
+        {"a@b#c$d&e(f)g*h/i:j;k~l\\m|n'o[p]q{r}s<t>u!v?w\"x\ty", "abcdefghijklmnopqrstuvwxy"},
+        // Two-byte marks of code page 936 (full-width comma, ellipsis, book-title marks) go
+        // as units; a Chinese character stays.
+        {"\xD6\xD0\xA3\xAC\xA1\xAD\xA1\xAD\xA1\xB6x\xA1\xB7", "\xD6\xD0x"},
+        {"front-door.2", "front-door.2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StripRefusedAliasChars(c.text), c.cleaned) << c.text;
+    EXPECT_EQ(CheckNewAlias(""), 10561);
+    for (const char* bad : {"+a", "-a", ".a"}) EXPECT_EQ(CheckNewAlias(bad), 10562) << bad;
+    EXPECT_EQ(CheckNewAlias("a-b"), 0);  // a minus sign inside the name is accepted
+}
+
+class OnvifLoginDlg : public AdminDlgTest {
+protected:
+    void SetUp() override {
+        AdminDlgTest::SetUp();
+        if (HasFatalFailure()) return;
+        TDevInfo dev;
+        std::strcpy(dev.achAlias, "Lobby IPC");
+        dev.dwIpAddr = 0x1401A8C0;  // 192.168.1.20, first octet in the lowest byte
+        dlg = std::make_unique<CClosing<CConOnvifDevInfo>>(Manager());
+        dlg->m_byInsId = uint8_t(ins);
+        dlg->SetDevInfo(&dev);
+        Open(dlg.get(), WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME);
+    }
+    std::unique_ptr<CClosing<CConOnvifDevInfo>> dlg;
+};
+
+TEST_F(OnvifLoginDlg, LoginTextsWithinTheirBoundsAreTaken) {
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_DEV_NAME"), "Lobby IPC");
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_IP_ADDR"), "192.168.1.20");
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_CHECK_SAME_PSW"));
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_EDIT_DEV_ID"));
+    // Only letters and digits reach the login edits.
+    TypeInto("IDC_EDIT_USER", "ad-min");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_USER"), "admin");
+    EXPECT_EQ(ClickAnsweringBox("idok_onvif"), LangStr(10129));  // an empty password
+    TypeInto("IDC_EDIT_PWD", std::string(33, 'p'));
+    EXPECT_EQ(ClickAnsweringBox("idok_onvif"), LangStr(10130));
+    EXPECT_EQ(dlg->closedWith, -1);
+    ua::PressKey(VK_BACK);
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_SAME_PSW"));
+    ASSERT_TRUE(ua::Click(h, "idok_onvif"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CConOnvifDevInfo::RESULT_OK));
+    EXPECT_EQ(dlg->m_strUser, "admin");
+    EXPECT_EQ(dlg->m_strPwd, std::string(32, 'p'));  // 32 characters are accepted
+    EXPECT_TRUE(dlg->m_bSamePwd);
+}
+
+TEST_F(OnvifLoginDlg, TooLongUserNameIsRefusedAndEscapeCancels) {
+    TypeInto("IDC_EDIT_USER", std::string(33, 'u'));
+    EXPECT_EQ(ClickAnsweringBox("idok_onvif"), LangStr(10128));
+    // Escape is not an OK: the login is not taken.
+    ua::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CConOnvifDevInfo::RESULT_CANCEL));
+}
+
+TEST_F(OnvifLoginDlg, TheNvrsLossCancels) {
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CConOnvifDevInfo::RESULT_CANCEL));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Renaming a camera from the device tree: the camera's menu opens the rename dialog with the
+// name the NVR holds; the operator types a longer name and confirms; one rename request with
+// that name reaches the NVR, the dialog closes and the tree's row shows the longer name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The camera menu's "Rename", beside the point of the right click, and the dialog centred
+// over the main window: its caption, the new name's edit and the OK button.
+inline constexpr int kMenuRenameDx = 79, kMenuRenameDy = 157;
+inline const TRect kDialogCaption{790, 472, 340, 30};
+inline constexpr int kNewNameX = 1013, kNewNameY = 555;
+inline constexpr int kOkX = 990, kOkY = 586;
+
+int TreeTextWidth(const TShot& s) { return DarkTextWidth(s, TRect{58, TreeCameraY(1) - 7, 203, 15}, 0x6E6E6E); }
+
+std::vector<std::vector<uint8_t>> LoggedRenames(const std::string& log) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR_RENAMECHN_REQ) out.push_back(r.body);
+    return out;
+}
+
+TEST(CameraRename, TheTreeShowsTheNewNameAndTheNvrGetsTheRequest) {
+    corvane_test::CTempDir dir("acc_rename");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    int before = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (before = TreeTextWidth(s.Screen().Shot())) > 0; }, 10000, 100));
+
+    const TShot tree = s.Screen().Shot();
+    s.Screen().Click(kTreeX, TreeCameraY(1), 3);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 10000, 50))
+        << "the camera's menu does not open";
+    s.Screen().Click(kTreeX + kMenuRenameDx, TreeCameraY(1) + kMenuRenameDy);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kDialogCaption) > 0.5; }, 10000, 50))
+        << "the rename dialog does not open";
+    s.Keep("chn_rename_dialog");
+
+    s.Screen().Click(kNewNameX, kNewNameY);
+    s.Screen().Type("EntranceNorthGate-2");
+    s.Keep("chn_rename_typed");
+    const TShot typed = s.Screen().Shot();
+    s.Screen().Click(kOkX, kOkY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedRenames(log).empty(); }, 10000, 50))
+        << "no rename reached the NVR";
+    // Device 1 of type 2, the channel word (valid, channel 0), the length, the name.
+    const std::string name = "EntranceNorthGate-2";
+    std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, uint8_t(name.size())};
+    golden.insert(golden.end(), name.begin(), name.end());
+    const auto renames = LoggedRenames(log);
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(renames[0], golden);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kDialogCaption) > 0.5; }, 10000, 50))
+        << "the dialog stays open";
+    // The NVR sends the channel records again; the tree's row takes the longer name.
+    int after = 0;
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return (after = TreeTextWidth(s.Screen().Shot())) > before + 40; }, 10000, 100))
+        << "the row's name is " << after << " px wide, it was " << before;
+    s.Keep("chn_rename_tree");
+}
+
+}  // namespace
+}  // namespace acceptance
