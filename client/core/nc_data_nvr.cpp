@@ -126,7 +126,9 @@ void ReadStoredNvrs(SQLite3DB& db, uint8_t userId, std::vector<TNcStoredNvr>* ou
     }
 }
 
-void InsertStoredNvr(SQLite3DB& db, const TNcStoredNvr& n) { InsertNvrRowAs(db, "NvrTable", n.info, n.pwd, n.socksPwd, true); }
+void InsertStoredNvr(SQLite3DB& db, const TNcStoredNvr& n) {
+    InsertNvrRowAs(db, "NvrTable", n.info, n.pwd, n.socksPwd, true);
+}
 
 }  // namespace ncdata
 

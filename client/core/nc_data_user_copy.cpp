@@ -27,8 +27,9 @@ int NcDataReadStoredUser(uint8_t userId, TNcStoredUser* out) {
         for (int a = 0; a < NCDATA_MAX_AREAS; ++a) CopyText(out->Area[a], user.GetStringField(2 + a));
         user.Finalize();
         ReadStoredNvrs(db, userId, &out->nvrs);
-        for (SQLite3Query q = db.ExecQuery(
-                 "select GroupID, UserID, GroupName from EncGroupInfo where UserID = ? order by rowid", {int64_t{userId}});
+        for (SQLite3Query q =
+                 db.ExecQuery("select GroupID, UserID, GroupName from EncGroupInfo where UserID = ? order by rowid",
+                              {int64_t{userId}});
              !q.Eof(); q.NextRow()) {
             TEncGroupInfo g{};
             g.GroupID = q.GetIntField(0);
@@ -77,7 +78,8 @@ int NcDataReplaceStoredUser(uint8_t userId, const TNcStoredUser& in) {
         db.ExecDml("delete from GroupEncDetailEx where UserID = ?", {int64_t{userId}});
         for (const TGroupEncDetail& d : in.members)
             db.ExecDml(
-                "insert into GroupEncDetailEx (GroupID, UserID, NvrID, DevID, ChnID, DevName) values (?, ?, ?, ?, ?, ?)",
+                "insert into GroupEncDetailEx (GroupID, UserID, NvrID, DevID, ChnID, DevName) values (?, ?, ?, ?, ?, "
+                "?)",
                 {int64_t{d.GroupID}, int64_t{userId}, int64_t{d.NvrID}, int64_t{d.DevID}, int64_t{d.ChnID},
                  Field(d.m_szDevName)});
         tr.Commit();

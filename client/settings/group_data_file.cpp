@@ -79,13 +79,27 @@ void WriteRows(SQLite3DB& db, const TNcStoredUser& data) {
                          ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     for (const TNcStoredNvr& row : data.nvrs) {
         const TNvrInfo& n = row.info;
-        db.ExecDml(insert.c_str(),
-                   {uid, int64_t{n.NcNvrId}, Field(n.AreaName), Field(n.NvrName), Field(n.NvrUserName),
-                    int64_t{n.IsSavNvrUserName}, std::string_view(row.pwd), int64_t{n.IsSavNvrPwd},
-                    int64_t{n.DefaultLoginMode}, int64_t{n.AddrType}, Field(n.NvrAddr), int64_t{n.NvrPort},
-                    int64_t{n.AddrTypeRemote}, Field(n.NvrAddrRemote), int64_t{n.NvrPortRemote},
-                    int64_t{n.IsAutoConnect}, int64_t{n.IsUseSocks5}, Field(n.Socks5Addr), int64_t{n.Socks5Port},
-                    Field(n.Socks5UserName), std::string_view(row.socksPwd)});
+        db.ExecDml(insert.c_str(), {uid,
+                                    int64_t{n.NcNvrId},
+                                    Field(n.AreaName),
+                                    Field(n.NvrName),
+                                    Field(n.NvrUserName),
+                                    int64_t{n.IsSavNvrUserName},
+                                    std::string_view(row.pwd),
+                                    int64_t{n.IsSavNvrPwd},
+                                    int64_t{n.DefaultLoginMode},
+                                    int64_t{n.AddrType},
+                                    Field(n.NvrAddr),
+                                    int64_t{n.NvrPort},
+                                    int64_t{n.AddrTypeRemote},
+                                    Field(n.NvrAddrRemote),
+                                    int64_t{n.NvrPortRemote},
+                                    int64_t{n.IsAutoConnect},
+                                    int64_t{n.IsUseSocks5},
+                                    Field(n.Socks5Addr),
+                                    int64_t{n.Socks5Port},
+                                    Field(n.Socks5UserName),
+                                    std::string_view(row.socksPwd)});
     }
     for (const TEncGroupInfo& g : data.groups)
         db.ExecDml("insert into EncGroupInfo (GroupID, UserID, GroupName) values (?, ?, ?)",

@@ -181,7 +181,8 @@ void CSysImportExport::StartGroupWorker(int direction, const std::string& path) 
 
 void CSysImportExport::RunGroupExport(const std::string& path) {
     TNcStoredUser rows;
-    if (!m_pEnv->readUserData || m_pEnv->readUserData(&rows) != NCDATA_OK) return PostGroupResult(GROUPDATA_EXPORT_FAILED);
+    if (!m_pEnv->readUserData || m_pEnv->readUserData(&rows) != NCDATA_OK)
+        return PostGroupResult(GROUPDATA_EXPORT_FAILED);
     PostGroupResult(WPARAM(WriteGroupDataFile(path, rows)));
 }
 
@@ -228,7 +229,8 @@ void CSysImportExport::OnGroupResult(WPARAM code, LPARAM data) {
     } else if (code == GROUPDATA_OK) {
         Box(LangStr(38207));
     } else if (refusal) {
-        std::string owner(reinterpret_cast<const char*>(refusal + 1), strnlen(reinterpret_cast<const char*>(refusal + 1), kRefusalSize - 1));
+        std::string owner(reinterpret_cast<const char*>(refusal + 1),
+                          strnlen(reinterpret_cast<const char*>(refusal + 1), kRefusalSize - 1));
         Box(refusal[0] ? WithValue(LangStr(30408), owner).c_str() : LangStr(30415));
         delete[] refusal;
     } else {

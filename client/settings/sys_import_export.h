@@ -24,9 +24,6 @@ public:
     void LoadSetting() override;
     bool SaveSetting() override;
 
-    // Whether a group export or import is running.
-    bool IsGroupBusy() const { return m_bBusy; }
-
     // The buffer of a refused import: byte 0 is 1 when the user names differ, 0 when only
     // the passwords do; then the file's user name.
     static constexpr size_t kRefusalSize = 34;

@@ -57,8 +57,8 @@ protected:
         ASSERT_EQ(NcDataAddNvr(&b, &m_data), NCDATA_OK);
         ASSERT_EQ(NcDataAddEncGroup(1, kAdmin, "Doors 'north'"), NCDATA_OK);
         ASSERT_EQ(NcDataAddEncGroup(2, kAdmin, "Yard"), NCDATA_OK);
-        TGroupEncDetail members[3] = {{1, kAdmin, 1, 1, 0, "Front door"}, {1, kAdmin, 2, 3, 0, "Back door"},
-                                      {2, kAdmin, 2, 4, 0, "Yard cam"}};
+        TGroupEncDetail members[3] = {
+            {1, kAdmin, 1, 1, 0, "Front door"}, {1, kAdmin, 2, 3, 0, "Back door"}, {2, kAdmin, 2, 4, 0, "Yard cam"}};
         ASSERT_EQ(NcDataSaveGroupEncDetails(members, 3, kAdmin), NCDATA_OK);
         m_env.readUserData = [](TNcStoredUser* out) { return NcDataReadStoredUser(kAdmin, out); };
         m_env.replaceUserData = [](const TNcStoredUser& in) { return NcDataReplaceStoredUser(kAdmin, in); };
@@ -144,8 +144,9 @@ TEST_F(GroupData, TheExportDeclaresTheFourTablesAndKeepsPasswordsProtected) {
               "admin|default|Lobby's side|0\n");
     EXPECT_EQ(Shell(file, "select NvrName, substr(NvrPwd, 1, 4) from NvrTable order by NcNvrId;"),
               "nvrsim O'Brien|{p1}\nnvrsim two|{p1}\n");
-    EXPECT_EQ(Shell(file, "select GroupName from EncGroupInfo order by GroupID; select count(*) from GroupEncDetailEx;"),
-              "Doors 'north'\nYard\n3\n");
+    EXPECT_EQ(
+        Shell(file, "select GroupName from EncGroupInfo order by GroupID; select count(*) from GroupEncDetailEx;"),
+        "Doors 'north'\nYard\n3\n");
     EXPECT_EQ(m_calls, (std::vector<std::string>{"disable", "enable"}));
 }
 
