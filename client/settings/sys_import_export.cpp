@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/core/nc_data_profile.h"
@@ -54,6 +55,8 @@ CSysImportExport::CSysImportExport(CPaintManagerUI* manager, HWND owner, const T
 
 CSysImportExport::~CSysImportExport() {
     if (m_worker.joinable()) m_worker.join();
+    // A window closed while a group operation ran gives the main window back.
+    if (m_bBusy && m_pEnv->enableMainWnd) m_pEnv->enableMainWnd(true);
 }
 
 bool CSysImportExport::LoadData(CControlUI*) {

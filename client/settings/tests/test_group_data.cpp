@@ -2,8 +2,11 @@
 // tables as declared, an export then an import through the page's buttons that gives back
 // the user's rows byte for byte (passwords still protected, quotes kept), and imports that
 // are refused or fail leaving the user's data and NVR connections as they were.
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 
 #include "client/core/nc_secret.h"
 #include "client/core/sqlite3_db.h"
