@@ -4,10 +4,12 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/settings/nvr_system_setting.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 
@@ -50,6 +52,9 @@ void CMainFrame::OpenSystemSetting() {
     env.stopAllBrowse = [this] {
         if (TMonitorWndRegistry* reg = Registry()) MonitorWndsStopAllBrowse(reg);
     };
+    env.applyStreamSelect = [this] {
+        if (TMonitorWndRegistry* reg = Registry()) MonitorWndsApplyStreamSelect(reg);
+    };
     env.applyBrowsePage = [](bool on) {
         if (g_pNcGlobal) g_pNcGlobal->ApplyBrowsePage(on);
     };
@@ -62,6 +67,38 @@ void CMainFrame::OpenSystemSetting() {
         if (dc) dc->GetCurUserInfo(&user);
         return std::string(user.NcUserName, strnlen(user.NcUserName, sizeof user.NcUserName));
     };
+    env.readUserData = [dc](TNcStoredUser* out) { return dc ? dc->UDFuncReadStoredUser(out) : NCDATA_NO_TABLE; };
+    env.replaceUserData = [this, dc](const TNcStoredUser& in) {
+        int rc = dc ? dc->UDFuncReplaceStoredUser(in) : NCDATA_NO_TABLE;
+        // The NVR objects are gone: so are the trees' items that showed them.
+        if (rc == NCDATA_OK) {
+            for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
+            if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
+        }
+        return rc;
+    };
+    env.disconnectAllNvrs = [this, dc] {
+        std::vector<uint16_t> dropped;
+        CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
+        int count = NC_NVR_TABLE_SIZE;
+        if (dc) dc->GetAllNvrData(nvrs, &count);
+        for (int i = 0; dc && i < count; ++i) {
+            CNCLibData* lib = nvrs[i] && nvrs[i]->m_byInsId != NC_INVALID_INS ? nvrs[i]->GetLibData() : nullptr;
+            if (!lib || lib->GetConnState() == 0) continue;
+            uint16_t ins = nvrs[i]->m_byInsId;
+            if (dc->NVRFuncDisconnectNvr(nvrs[i])) {
+                OnNvrDisconnect(ins);
+                dropped.push_back(ins);
+            }
+        }
+        return dropped;
+    };
+    env.reconnectNvrs = [dc](const std::vector<uint16_t>& insIds) {
+        for (uint16_t ins : insIds)
+            if (CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr) dc->NVRFuncConnectNvr(nvr, nvr->DefaultLoginMode);
+    };
+    env.enableMainWnd = [this](bool on) { ::EnableWindow(m_hWnd, on ? TRUE : FALSE); };
+    env.exitClient = [this] { RequestExit(false); };
     env.keyOwner = MonitorKeyOwner();
     env.messageBox = [](HWND owner, const char* text, UINT flags) {
         return ShowNvrMessageBox(owner, kNoNvrBinding, text, LangStr(37999), flags);

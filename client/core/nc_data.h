@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Result codes.
@@ -195,6 +196,27 @@ int NcDataRenameEncGroup(uint8_t userId, int32_t groupId, const char* name);
 int NcDataDelEncGroup(uint8_t userId, int32_t groupId);
 int NcDataGetGroupEncDetails(TGroupEncDetail* details, uint16_t* count, uint8_t userId);
 int NcDataSaveGroupEncDetails(const TGroupEncDetail* details, int count, uint8_t userId);
+
+// One local user's own rows as the database keeps them, with the passwords in their stored
+// forms (the user's salted hash, the NVRs' protected passwords), read and replaced whole.
+struct TNcStoredNvr {
+    TNvrInfo info;         // NvrPwd and Socks5Pwd stay empty
+    std::string pwd;       // NvrPwd as stored
+    std::string socksPwd;  // Socks5Pwd as stored
+};
+struct TNcStoredUser {
+    uint8_t NcUserId = 0;
+    std::string name;
+    std::string pwd;  // NcUserPwd as stored
+    char Area[NCDATA_MAX_AREAS][250] = {};
+    std::vector<TNcStoredNvr> nvrs;
+    std::vector<TEncGroupInfo> groups;
+    std::vector<TGroupEncDetail> members;
+};
+int NcDataReadStoredUser(uint8_t userId, TNcStoredUser* out);
+// The user's areas, NVRs, groups and group members become those given (their user ids are
+// the user's), in one transaction: on any error nothing changes.
+int NcDataReplaceStoredUser(uint8_t userId, const TNcStoredUser& in);
 
 // Automatic downloads.
 int NcDataAddRecAutoDownload(uint8_t nvrId, uint8_t devId, uint32_t start, uint32_t end, uint32_t finished);

@@ -176,6 +176,26 @@ int CNcLocalDataCenter::UDFuncDelUserData(uint8_t userId) {
     return NCDATA_OK;
 }
 
+int CNcLocalDataCenter::UDFuncReadStoredUser(TNcStoredUser* out) const {
+    return m_pData ? NcDataReadStoredUser(m_tCurUser.NcUserId, out) : NCDATA_NO_TABLE;
+}
+
+int CNcLocalDataCenter::UDFuncReplaceStoredUser(const TNcStoredUser& in) {
+    if (!m_pData) return NCDATA_NO_TABLE;
+    int rc = NcDataReplaceStoredUser(m_tCurUser.NcUserId, in);
+    if (rc != NCDATA_OK) return rc;
+    std::memcpy(m_tCurUser.Area, in.Area, sizeof m_tCurUser.Area);
+    for (int i = 1; i <= NC_MAX_NVR_OBJS; ++i) {
+        delete m_apNvr[i];
+        m_apNvr[i] = nullptr;
+    }
+    m_vecGroups = in.groups;
+    m_vecMembers = in.members;
+    for (TEncGroupInfo& g : m_vecGroups) g.UserID = m_tCurUser.NcUserId;
+    for (TGroupEncDetail& m : m_vecMembers) m.UserID = m_tCurUser.NcUserId;
+    return NCDATA_OK;
+}
+
 int CNcLocalDataCenter::UDFuncCopyUser(const TNcUserInfo& other) {
     const uint8_t uid = m_tCurUser.NcUserId;
     if (uid < 1 || uid > NCDATA_MAX_USERS) return NCDATA_BAD_ARG;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/core/nc_data.h"
 #include "client/core/sqlite3_db.h"
@@ -77,6 +78,10 @@ inline std::string_view Field(const char (&field)[N]) {
 }
 
 inline bool IsUserId(int id) { return id >= 1 && id <= NCDATA_MAX_USERS; }
+
+// The user's NVR rows with their passwords as stored, and the insert of such a row.
+void ReadStoredNvrs(SQLite3DB& db, uint8_t userId, std::vector<TNcStoredNvr>* out);
+void InsertStoredNvr(SQLite3DB& db, const TNcStoredNvr& n);
 
 // Brings clear passwords of an older client into their protected forms (inside the
 // transaction of the opening steps).

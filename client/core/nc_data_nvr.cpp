@@ -66,13 +66,12 @@ std::string Protected(std::string_view clear) {
     return out;
 }
 
-// Inserts the record. spaceForEmpty: empty texts are written as a single space (add and
-// insert); otherwise they stay empty (save).
-void InsertNvrRow(SQLite3DB& db, const char* table, const TNvrInfo& n, bool spaceForEmpty) {
+// Inserts the record with its passwords in their stored forms. spaceForEmpty: empty texts
+// are written as a single space (add and insert); otherwise they stay empty (save).
+void InsertNvrRowAs(SQLite3DB& db, const char* table, const TNvrInfo& n, const std::string& pwd,
+                    const std::string& socksPwd, bool spaceForEmpty) {
     auto text = [spaceForEmpty](std::string_view v) { return v.empty() && spaceForEmpty ? std::string_view(" ") : v; };
     std::string user(n.IsSavNvrUserName ? Field(n.NvrUserName) : std::string_view());
-    std::string pwd = Protected(n.IsSavNvrPwd ? Field(n.NvrPwd) : std::string_view());
-    std::string socksPwd = Protected(Field(n.Socks5Pwd));
     std::string sql = std::string("insert into ") + table + " (" + kNvrCols +
                       ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     db.ExecDml(sql.c_str(), {int64_t{n.NcUserId},
@@ -99,7 +98,39 @@ void InsertNvrRow(SQLite3DB& db, const char* table, const TNvrInfo& n, bool spac
                              text(Field(n.P2PServerID))});
 }
 
+void InsertNvrRow(SQLite3DB& db, const char* table, const TNvrInfo& n, bool spaceForEmpty) {
+    InsertNvrRowAs(db, table, n, Protected(n.IsSavNvrPwd ? Field(n.NvrPwd) : std::string_view()),
+                   Protected(Field(n.Socks5Pwd)), spaceForEmpty);
+}
+
+// A stored password as it is kept: the single space of an empty one reads as empty.
+std::string StoredText(const SQLite3Query& q, int col) {
+    const char* v = q.GetStringField(col);
+    return std::strcmp(v, " ") == 0 ? std::string() : std::string(v);
+}
+
 }  // namespace
+
+namespace ncdata {
+
+void ReadStoredNvrs(SQLite3DB& db, uint8_t userId, std::vector<TNcStoredNvr>* out) {
+    std::string sql = std::string("select ") + kNvrCols + " from NvrTable where NcUserId = ? order by NcNvrId";
+    for (SQLite3Query q = db.ExecQuery(sql.c_str(), {int64_t{userId}}); !q.Eof(); q.NextRow()) {
+        TNcStoredNvr row{};
+        ReadNvrRow(q, &row.info);
+        std::memset(row.info.NvrPwd, 0, sizeof row.info.NvrPwd);
+        std::memset(row.info.Socks5Pwd, 0, sizeof row.info.Socks5Pwd);
+        row.pwd = StoredText(q, 6);
+        row.socksPwd = StoredText(q, 18);
+        out->push_back(std::move(row));
+    }
+}
+
+void InsertStoredNvr(SQLite3DB& db, const TNcStoredNvr& n) {
+    InsertNvrRowAs(db, "NvrTable", n.info, n.pwd, n.socksPwd, true);
+}
+
+}  // namespace ncdata
 
 int NcDataGetNvrByArea(const char* area, TNvrInfo* nvrs, uint16_t capacity, CNcData* data, uint8_t userId,
                        uint8_t* count) {

@@ -149,6 +149,10 @@ public:
     int UDFuncSetUserArea(uint8_t userId, const char* oldName, const char* newName);
     int UDFuncDelUserData(uint8_t userId);
     int UDFuncCopyUser(const TNcUserInfo& other);
+    // The logged-in user's own rows as stored, and their replacement in one transaction; after
+    // a replacement the NVR table is empty until the user's data is loaded again.
+    int UDFuncReadStoredUser(TNcStoredUser* out) const;
+    int UDFuncReplaceStoredUser(const TNcStoredUser& in);
 
     // Channel groups and their members.
     int AddEncGroup(const char* name, uint8_t userId, int32_t* groupId, bool newId);

@@ -1,8 +1,8 @@
 // A thin layer over the SQLite 3 C interface: a connection that throws on every error, a
 // forward-only query cursor, and the exception that carries SQLite's code and message.
 // Every value of a caller is bound to its statement as a parameter; none is ever pasted
-// into statement text. Used inside this module only; the NcData functions turn the
-// exceptions into result codes.
+// into statement text. Used by this module and by the settings window's group data file;
+// the NcData functions turn the exceptions into result codes.
 #pragma once
 
 #include <cstdint>

@@ -129,6 +129,17 @@ void CMonitorBodyUI::RememberVisibility() {
     for (int i = 0; i < MONITOR_BODY_PANES; i++) m_vecWasVisible[i] = m_vecPanes[i]->IsVisible();
 }
 
+void CMonitorBodyUI::ApplyStreamSelect() {
+    if (m_pOwner->ProfileSetInt("StreamSelect") == 0) return;
+    for (int i = 0; i < RangeSize() && i < MONITOR_BODY_PANES; i++) {
+        CMonitorBodyPaneUI* pane = m_vecPanes[i];
+        if (!pane->IsVisible() || !pane->BrowseInfo()) continue;
+        bool major = pane->BrowseInfo()->byMinor == 0;
+        pane->SelectStreamMode(&major);
+        pane->SwitchStreamType(major, false, true);
+    }
+}
+
 void CMonitorBodyUI::ApplyStreams(bool pagedSwitch) {
     const bool select = m_pOwner->ProfileSetInt("StreamSelect") != 0;
     for (int i = 0; i < RangeSize() && i < MONITOR_BODY_PANES; i++) {

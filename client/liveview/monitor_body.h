@@ -121,6 +121,8 @@ public:
     void GetPageRange(int* first, int* last);
 
     void ToggleMaxPane(int index);
+    // A changed stream choice of the settings: every playing pane takes its stream from it.
+    void ApplyStreamSelect();
     void RestoreMaxPane();
     int MaxPane() const { return m_nMaxPane; }
 

@@ -82,6 +82,12 @@ void MonitorWndsStopAllBrowse(const TMonitorWndRegistry* reg) {
     for (CMonitorWndBase* w : reg->monitorWnds) w->StopAllBrowse();
 }
 
+void MonitorWndsApplyStreamSelect(const TMonitorWndRegistry* reg) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds)
+        if (CMonitorBodyUI* body = w->GetMonitorBody()) body->ApplyStreamSelect();
+}
+
 int GetCurLocalRecordCount(const TMonitorWndRegistry* reg) {
     int n = 0;
     ForEachPane(reg,

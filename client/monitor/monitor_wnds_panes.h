@@ -38,6 +38,8 @@ void MonitorWndsBuildDevTrees(const TMonitorWndRegistry* reg);
 void MonitorWndsClearDevTrees(const TMonitorWndRegistry* reg);
 void MonitorWndsStopAllChnRolls(const TMonitorWndRegistry* reg);
 void MonitorWndsStopAllBrowse(const TMonitorWndRegistry* reg);
+// The stream choice of the settings reaches the playing panes of every monitor window.
+void MonitorWndsApplyStreamSelect(const TMonitorWndRegistry* reg);
 // Panes over all windows whose play window records locally.
 int GetCurLocalRecordCount(const TMonitorWndRegistry* reg);
 void MonitorWndsStopAllPanes(const TMonitorWndRegistry* reg);

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "compat/win32/win32.h"
 
 class CNcDataProfile;
+struct TNcStoredUser;
 class IMonitorKeyOwner;
 
 struct TSysSettingEnv {
@@ -35,6 +37,15 @@ struct TSysSettingEnv {
     std::function<void(const char*)> importDeviceList;
     std::function<bool(const char*)> exportAssetList;
     std::function<std::string()> userName;  // the logged-in local user
+    // The group data: the logged-in user's rows as stored (called on the worker thread, a
+    // local database result code), their replacement (on the window's thread), and the NVR
+    // connections an import drops: the ones dropped are given back to be connected again.
+    std::function<int(TNcStoredUser*)> readUserData;
+    std::function<int(const TNcStoredUser&)> replaceUserData;
+    std::function<std::vector<uint16_t>()> disconnectAllNvrs;
+    std::function<void(const std::vector<uint16_t>&)> reconnectNvrs;
+    std::function<void(bool)> enableMainWnd;
+    std::function<void()> exitClient;  // after an import the client ends and reads the new data at its next start
     IMonitorKeyOwner* keyOwner = nullptr;
     // The client's message box with caption 37999 over the settings window (6 OK or Yes).
     std::function<int(HWND owner, const char* text, UINT flags)> messageBox;

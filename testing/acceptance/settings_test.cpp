@@ -1,7 +1,11 @@
 // The client settings window: opened from the caption bar's menu, a switch of the general
 // page changed with the mouse and saved, and still on after the client was closed and
-// started again.
+// started again; the user's group data exported, partly deleted, and imported back from the
+// file chosen in the chooser.
 #include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,116 @@ TEST(Settings, ASwitchSavedInTheSettingsWindowIsKeptAfterARestart) {
         5000, 50))
         << "the switch is off again after the restart";
     s.Keep("settings_after_restart");
+}
+
+// Places on the import and export page: its page button, the group data fields and their
+// Browse and Export or Import buttons (by row); the chooser's name field and OK.
+inline constexpr int kImportPageX = 110, kImportPageY = 224;
+inline constexpr int kGroupExportY = 155, kGroupImportY = 189;
+inline constexpr int kFieldX = 517, kBrowseX = 662, kRunX = 758;
+inline constexpr int kChooserNameX = 326, kChooserNameY = 333, kChooserOkX = 53, kChooserOkY = 397;
+const char kBoxTitle[] = "Corvane Desk";
+
+// Runs Debian's sqlite3 shell on the file and returns what it prints.
+std::string Sqlite(const std::string& file, const std::string& sql) {
+    std::string out;
+    const std::string cmd = "sqlite3 '" + file + "' \"" + sql + "\" 2>&1";
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The client's message box (titled like the main window, but smaller).
+bool WaitBox(CDeskSession& s, TWindow* box) {
+    return corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : s.Screen().Windows())
+                if (w.title == kBoxTitle && w.rect.w < 1000) {
+                    *box = w;
+                    return true;
+                }
+            return false;
+        },
+        15000, 50);
+}
+
+// Answers the box with its first button (OK or Yes) and waits until it is gone.
+bool AnswerBox(CDeskSession& s, bool question) {
+    TWindow box;
+    if (!WaitBox(s, &box)) return false;
+    s.Screen().Click(box.rect.x + box.rect.w - (question ? 135 : 50), box.rect.y + box.rect.h - 25);
+    return corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : s.Screen().Windows())
+                if (w.id == box.id) return false;
+            return true;
+        },
+        10000, 50);
+}
+
+void Retype(CDeskSession& s, int x, int y, const std::string& text) {
+    s.Screen().Click(x, y);
+    s.Screen().Key("End");
+    for (int i = 0; i < 100; i++) s.Screen().Key("BackSpace");
+    s.Screen().Type(text);
+}
+
+const char kUserRows[] =
+    "select * from UserTable where NcUserId = 1; select * from NvrTable where NcUserId = 1 order by NcNvrId; "
+    "select * from EncGroupInfo where UserID = 1 order by GroupID; select * from GroupEncDetailEx where UserID = 1 "
+    "order by GroupID;";
+
+TEST(Settings, GroupDataExportedAndImportedBackGivesTheUsersRowsAsTheyWere) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.WaitLoginWindow());
+    // The simulator listed twice, and two channel groups, before the user logs in.
+    const std::string db = s.RunDir() + "/data/corvane/ncdatahd.dat";
+    ASSERT_TRUE(std::filesystem::exists(db));
+    ASSERT_EQ(Sqlite(db,
+                     "create temp table t as select * from NvrTable where NcNvrId = 1; update t set NcNvrId = 2, "
+                     "NvrName = 'NVR two'; insert into NvrTable select * from t; insert into EncGroupInfo (GroupID, "
+                     "UserID, GroupName) values (1, 1, 'Doors'), (2, 1, 'Yard'); insert into GroupEncDetailEx "
+                     "(GroupID, UserID, NvrID, DevID, ChnID, DevName) values (1, 1, 1, 1, 0, 'Entrance'), (2, 1, 2, "
+                     "2, 0, 'Yard cam');"),
+              "");
+    const std::string before = Sqlite(db, kUserRows);
+    ASSERT_NE(before.find("|NVR two|admin|1|{p1}"), std::string::npos) << before;
+    ASSERT_TRUE(s.LogIn());
+    TWindow wnd;
+    ASSERT_TRUE(OpenSettings(s, &wnd)) << "the menu opens no settings window";
+    s.Screen().Click(wnd.rect.x + kImportPageX, wnd.rect.y + kImportPageY);
+
+    const std::string file = s.RunDir() + "/Group_admin.bak";
+    Retype(s, wnd.rect.x + kFieldX, wnd.rect.y + kGroupExportY, file);
+    s.Screen().Click(wnd.rect.x + kRunX, wnd.rect.y + kGroupExportY);
+    ASSERT_TRUE(AnswerBox(s, true)) << "no export question";
+    ASSERT_TRUE(AnswerBox(s, false)) << "no export result";
+    EXPECT_EQ(Sqlite(file, "select count(*) from NvrTable; select count(*) from EncGroupInfo;"), "2\n2\n");
+
+    // One NVR and one group go; the file chosen in the chooser brings them back.
+    ASSERT_EQ(Sqlite(db, "delete from NvrTable where NcNvrId = 2; delete from EncGroupInfo where GroupID = 2;"), "");
+    s.Screen().Click(wnd.rect.x + kBrowseX, wnd.rect.y + kGroupImportY);
+    TWindow chooser;
+    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser)) << "no file chooser";
+    s.Screen().Click(chooser.rect.x + kChooserNameX, chooser.rect.y + kChooserNameY);
+    s.Screen().Type(file);
+    s.Keep("group_import_chooser");
+    s.Screen().Click(chooser.rect.x + kChooserOkX, chooser.rect.y + kChooserOkY);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
+    s.Screen().Click(wnd.rect.x + kRunX, wnd.rect.y + kGroupImportY);
+    ASSERT_TRUE(AnswerBox(s, true)) << "no import question";
+    TWindow done;
+    ASSERT_TRUE(WaitBox(s, &done)) << "no import result";
+    s.Keep("group_import_done");
+    ASSERT_TRUE(AnswerBox(s, false));
+    // The client ends after the import; the rows are the ones it had, passwords still protected.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 20000, 50)) << "the client goes on";
+    EXPECT_EQ(Sqlite(db, kUserRows), before);
 }
 
 }  // namespace

@@ -55,6 +55,27 @@ TEST(MonitorBody, StreamSelectChoosesByVisiblePanes) {
     EXPECT_FALSE(major);  // other values keep the wish
 }
 
+// A stream choice changed in the settings reaches the playing panes; choice 0 leaves them.
+TEST(MonitorBody, ChangedStreamChoiceSwitchesThePlayingPanes) {
+    BodyRig rig;
+    rig.env.version = 13000;
+    rig.body->SetLayout(1, 4, false, true);
+    rig.View(0, 1, 0, 1);
+    rig.View(1, 1, 1, 0);
+    rig.env.profile["StreamSelect"] = 0;
+    rig.body->ApplyStreamSelect();
+    EXPECT_TRUE(rig.env.switches.empty());
+    rig.env.profile["StreamSelect"] = 1;  // major stream everywhere
+    rig.body->ApplyStreamSelect();
+    ASSERT_EQ(rig.env.switches.size(), 1u);
+    EXPECT_EQ(rig.infos[0].byMinor, 0);
+    rig.env.profile["StreamSelect"] = 2;  // secondary stream everywhere
+    rig.body->ApplyStreamSelect();
+    EXPECT_EQ(rig.env.switches.size(), 3u);
+    EXPECT_EQ(rig.infos[0].byMinor, 1);
+    EXPECT_EQ(rig.infos[1].byMinor, 1);
+}
+
 TEST(MonitorBody, FocusMovesAudioAndBorder) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
