@@ -73,7 +73,7 @@ void CMainFrame::OpenSystemSetting() {
         // The NVR objects are gone: so are the trees' items that showed them.
         if (rc == NCDATA_OK) {
             for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
-            if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
+            if (CMonitorListUI* groups = m_pGroups ? m_pGroups->GroupTree() : nullptr) groups->RemoveAll();
         }
         return rc;
     };
