@@ -176,6 +176,7 @@ void CEMapBodyUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     RefreshCameraStates();
     DrawCameras(dc, rcPaint);
     if (m_pManager->m_byEditMode == 1) DrawZones(dc);
+    DrawNewZone(dc);
 }
 
 void CEMapBodyUI::DrawPicture(CUiCanvas* dc, const RECT& rcPaint) {
@@ -321,6 +322,14 @@ void CEMapBodyUI::OnButtonDown(POINT v) {
             m_ptStart = v;
             return;
         }
+        if (CanDrawNewZone()) {
+            const TEMapPixRect p = m_pManager->GetPictureRect();
+            if (v.x >= p.left && v.x < p.right && v.y >= p.top && v.y < p.bottom) {
+                m_eDrag = DRAG_NEW_ZONE;
+                m_rcBand = RECT{v.x, v.y, v.x, v.y};
+            }
+            return;
+        }
     }
     m_eDrag = DRAG_PICTURE;
     m_ptStart = v;
@@ -373,6 +382,10 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
             Invalidate();
             break;
         }
+        case DRAG_NEW_ZONE:
+            m_rcBand.right = v.x, m_rcBand.bottom = v.y;
+            Invalidate();
+            break;
         case DRAG_PICTURE:
             m_pManager->SetCentre(m_fStartCx - float(v.x - m_ptStart.x) / pw,
                                   m_fStartCy - float(v.y - m_ptStart.y) / ph);
@@ -383,6 +396,7 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
 }
 
 void CEMapBodyUI::OnButtonUp(POINT v) {
+    if (m_eDrag == DRAG_NEW_ZONE) return EndNewZone(v, false);
     if (m_eDrag == DRAG_CAMERA) {
         TEMapCameraInfoEx c;
         if (m_pManager->GetMonitorPoint(m_dwDragKey, &c)) {
@@ -446,6 +460,9 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
                 if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) m_pManager->SelectMap(zone);
             return;
         }
+        case UIEVENT_CONTEXTMENU:
+            if (m_eDrag == DRAG_NEW_ZONE) EndNewZone(ToView(event.ptMouse), true);
+            return;
         case UIEVENT_KEYDOWN:
             if (event.chKey == VK_ESCAPE) GoToParentMap();
             return;

@@ -5,6 +5,7 @@
 
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 
@@ -177,6 +178,71 @@ TEST_F(EMapBodyTest, ChildZonesMoveAndResize) {
     EXPECT_NEAR(r.LeftPos, 0.3f, 0.01f);
     EXPECT_NEAR(r.RightPos, 0.7f, 0.01f);
     EXPECT_NEAR(r.BottomPos, 0.6f, 0.01f);
+}
+
+TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogForItsRectangle) {
+    MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    // The mode bar: zones can be drawn only in edit mode on a picture map.
+    HWND wnd = host->GetHWND();
+    // Clicks a second apart, so that none makes a double click of the one before.
+    auto press = [&](const char* name) {
+        ua::AdvanceClock(1000);
+        const bool clicked = ua::Click(wnd, name);
+        ua::PumpMessages();
+        return clicked;
+    };
+    EXPECT_FALSE(ua::FindControl(wnd, "emapex_btn_setchild")->IsEnabled());
+    ASSERT_TRUE(press("emapex_btn_edit"));
+    EXPECT_EQ(mgr.m_byEditMode, 1);
+    EXPECT_TRUE(ua::FindControl(wnd, "emapex_btn_setchild")->IsEnabled());
+    ASSERT_TRUE(press("emapex_btn_setchild"));
+    EXPECT_EQ(mgr.m_bChildMode, 1u);
+    ASSERT_TRUE(press("emapex_btn_browser"));
+    EXPECT_EQ(mgr.m_byEditMode, 0);
+    EXPECT_EQ(mgr.m_bChildMode, 0u) << "leaving edit mode ends the drawing of zones";
+    EXPECT_FALSE(ua::FindControl(wnd, "emapex_btn_setchild")->IsEnabled());
+    ASSERT_TRUE(press("emapex_btn_edit"));
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const float w = float(p.right - p.left), h = float(p.bottom - p.top);
+    auto at = [&](float fx, float fy) {
+        return POINT{body.left + p.left + int(w * fx), body.top + p.top + int(h * fy)};
+    };
+    const std::string tooSmall = LangStr(41129), overlap = LangStr(41130);
+    struct {
+        const char* what;
+        bool childMode;
+        POINT from, to;
+        std::vector<std::string> messages;
+        bool dialog;
+    } cases[] = {
+        {"child zones off: nothing is drawn", false, at(0.5f, 0.5f), at(0.7f, 0.7f), {}, false},
+        {"a zone of 20 pixels or less", true, at(0.5f, 0.5f), {at(0.5f, 0.5f).x + 15, at(0.5f, 0.5f).y + 40}, {tooSmall},
+         false},
+        {"over the zone of another child", true, at(0.5f, 0.5f), at(0.2f, 0.2f), {overlap}, false},
+        {"a free rectangle", true, at(0.5f, 0.4f), at(0.8f, 0.7f), {}, true},
+    };
+    for (const auto& c : cases) {
+        host->messages.clear();
+        host->addMaps.clear();
+        if ((mgr.m_bChildMode != 0) != c.childMode) {
+            ASSERT_TRUE(press("emapex_btn_setchild"));
+        }
+        mgr.SetCentre(0.5f, 0.5f);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Drag(host->GetHWND(), c.from, c.to)) << c.what;
+        ua::PumpMessages();
+        EXPECT_FALSE(Body()->DrawingNewZone()) << c.what;
+        EXPECT_EQ(host->messages, c.messages) << c.what;
+        ASSERT_EQ(host->addMaps.size(), c.dialog ? 1u : 0u) << c.what;
+    }
+    const auto& [parent, zone] = host->addMaps[0];
+    EXPECT_EQ(parent, map);
+    EXPECT_NEAR(zone.left, 0.5f, 0.01f);
+    EXPECT_NEAR(zone.right, 0.8f, 0.01f);
+    EXPECT_NEAR(zone.top, 0.4f, 0.01f);
+    EXPECT_NEAR(zone.bottom, 0.7f, 0.01f);
 }
 
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
