@@ -168,15 +168,18 @@ RECT CEMapBodyUI::CameraBox(uint32_t key) const {
     return {x - kIconBox / 2, y - kIconBox / 2, x + kIconBox / 2, y + kIconBox / 2};
 }
 
-void CEMapBodyUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
-    CContainerUI::DoPaint(dc, rcPaint);
+// The picture and what lies on it go under the view's own controls (the zoom panel).
+void CEMapBodyUI::PaintStatusImage(CUiCanvas* dc) {
     if (!m_pManager || !m_pPicture || m_pManager->m_byCurMapId != m_byMapId) return;
+    const RECT rcPaint = m_rcPaint;
     CRenderClip clip(dc, m_rcItem);
     DrawPicture(dc, rcPaint);
     RefreshCameraStates();
     DrawCameras(dc, rcPaint);
     if (m_pManager->m_byEditMode == 1) DrawZones(dc);
     DrawNewZone(dc);
+    ShowZoom();
+    if (m_pManager->m_byEditMode == 1) DrawGrid(dc);
 }
 
 void CEMapBodyUI::DrawPicture(CUiCanvas* dc, const RECT& rcPaint) {
@@ -460,6 +463,9 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
                 if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) m_pManager->SelectMap(zone);
             return;
         }
+        case UIEVENT_SCROLLWHEEL:
+            if (LOWORD(event.wParam) == 0) OnWheel(ToView(event.ptMouse), short(HIWORD(event.wParam)));
+            return;
         case UIEVENT_CONTEXTMENU:
             if (m_eDrag == DRAG_NEW_ZONE) EndNewZone(ToView(event.ptMouse), true);
             return;

@@ -15,6 +15,8 @@
 #include "compat/uitk/render_engine.h"
 
 class CNCDataEMapManagerEx;
+class CSliderUI;
+class CLabelUI;
 
 // What the view asks of the data centre and the client's boxes.
 struct TEMapBodyEnv {
@@ -47,7 +49,10 @@ public:
     LPVOID GetInterface(const char* name) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
-    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    void DoInit() override;
+    void PaintStatusImage(CUiCanvas* dc) override;
+    // A notification of the view's own controls (zoom, pan, parent map); true when taken.
+    bool Notify(TNotifyUI& msg);
     void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
 
     void ShowMap(uint8_t id);
@@ -94,6 +99,10 @@ private:
     bool CanDrawNewZone() const;
     void EndNewZone(POINT view, bool cancelled);
     void DrawNewZone(CUiCanvas* dc);
+    void OnWheel(POINT view, int delta);
+    // The zoom label and slider follow the zoom.
+    void ShowZoom();
+    void DrawGrid(CUiCanvas* dc);
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapBodyEnv m_env;
@@ -112,4 +121,7 @@ private:
     uint32_t m_dwHotKey = 0;
     RECT m_rcBand{};
     TEMapRect m_tNewZone{0, 0, 0, 0};
+    bool m_bControlsBuilt = false;
+    CSliderUI* m_pZoomSlider = nullptr;
+    CLabelUI* m_pZoomLabel = nullptr;
 };

@@ -124,7 +124,7 @@ void EMapUI::OnKeyDown(int key) {
 
 bool EMapUI::RouteNotify(TNotifyUI& msg) {
     if (!m_bReady || !m_pPaneMode) return false;
-    if (m_pBody->IsVisible() && ::PtInRect(&m_pBody->GetPos(), msg.ptMouse)) return false;
+    if (m_pBody->IsVisible() && ::PtInRect(&m_pBody->GetPos(), msg.ptMouse)) return m_pBody->Notify(msg);
     const RECT mode = m_pPaneMode->Root()->GetPos();
     if (::PtInRect(&mode, msg.ptMouse)) return m_pPaneMode->Notify(msg);
     return false;

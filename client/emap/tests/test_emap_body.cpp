@@ -245,6 +245,61 @@ TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogF
     EXPECT_NEAR(zone.bottom, 0.7f, 0.01f);
 }
 
+TEST_F(EMapBodyTest, TheZoomPanelZoomsPansFitsAndShowsTheZoom) {
+    Show(map);
+    HWND wnd = host->GetHWND();
+    const float fit = mgr.m_fZoom;
+    ASSERT_GT(fit, 1.0f);
+    auto press = [&](const char* name) {
+        ua::AdvanceClock(1000);
+        ASSERT_TRUE(ua::Click(wnd, name)) << name;
+        ua::PumpMessages();
+    };
+    struct {
+        const char* button;
+        float zoom, cx, cy;
+    } steps[] = {
+        {"emapex_zoomctrl_Out", fit + 0.5f, 0.5f, 0.5f},   {"emapex_zoomctrl_Out", fit + 1.0f, 0.5f, 0.5f},
+        {"emapex_zoomctrl_Right", fit + 1.0f, 0.55f, 0.5f}, {"emapex_zoomctrl_Bottom", fit + 1.0f, 0.55f, 0.55f},
+        {"emapex_zoomctrl_Left", fit + 1.0f, 0.5f, 0.55f},  {"emapex_zoomctrl_Top", fit + 1.0f, 0.5f, 0.5f},
+        {"emapex_zoomctrl_In", fit + 0.5f, 0.5f, 0.5f},     {"emapex_zoomctrl_Center", fit, 0.5f, 0.5f},
+    };
+    for (const auto& st : steps) {
+        press(st.button);
+        EXPECT_NEAR(mgr.m_fZoom, st.zoom, 0.001f) << st.button;
+        EXPECT_NEAR(mgr.m_fCenterX, st.cx, 0.001f) << st.button;
+        EXPECT_NEAR(mgr.m_fCenterY, st.cy, 0.001f) << st.button;
+        char per[16];
+        snprintf(per, sizeof per, "%d%%", int(mgr.m_fZoom * 100.0f));
+        EXPECT_EQ(ua::GetText(wnd, "emapex_zoomctrl_Per"), per) << st.button;
+    }
+    // Below 1 the buttons step by 0.1 and stop at 0.1.
+    mgr.SetView(0.5f, 0.5f, 0.25f);
+    press("emapex_zoomctrl_In");
+    EXPECT_NEAR(mgr.m_fZoom, 0.15f, 0.001f);
+    press("emapex_zoomctrl_In");
+    press("emapex_zoomctrl_In");
+    EXPECT_NEAR(mgr.m_fZoom, 0.1f, 0.001f);
+    press("emapex_zoomctrl_Out");
+    EXPECT_NEAR(mgr.m_fZoom, 0.2f, 0.001f);
+    // The slider: 0 to 100 for 0.1 to 5.
+    const int got = ua::SlideTo(wnd, "emapex_zoomctrl_Slider", 50);
+    ua::PumpMessages();
+    EXPECT_NEAR(mgr.m_fZoom, float(got) / 100.0f * 4.9f + 0.1f, 0.001f);
+
+    // The wheel zooms about the point under the cursor, which keeps its place.
+    press("emapex_zoomctrl_Center");
+    const RECT body = Body()->GetPos();
+    const POINT at{(body.left + body.right) / 2, (body.top + body.bottom) / 2};
+    TEMapPixRect p = mgr.GetPictureRect();
+    const float fx = float(at.x - body.left - p.left) / float(p.right - p.left);
+    ASSERT_TRUE(ua::Wheel(wnd, "emapbody", 240));
+    ua::PumpMessages();
+    EXPECT_NEAR(mgr.m_fZoom, fit + 0.2f, 0.001f);
+    p = mgr.GetPictureRect();
+    EXPECT_NEAR(float(at.x - body.left - p.left) / float(p.right - p.left), fx, 0.01f);
+}
+
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
     TEMapCameraInfoEx c;
     c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.5f, c.fYPos = 0.5f;
