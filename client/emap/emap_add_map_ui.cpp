@@ -154,8 +154,8 @@ bool CEMapAddMapUI::Commit() {
     return m_pManager->CreateMap(a, m_byParentId) != 0;
 }
 
-int RunEMapAddMapDialog(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, POINT screen,
-                        const TEMapRect& rect, TEMapDlgEnv env) {
+int RunEMapAddMapDialog(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, POINT screen, const TEMapRect& rect,
+                        TEMapDlgEnv env) {
     auto dlg = std::make_unique<CEMapAddMapUI>(manager, std::move(env));
     dlg->SetPlacement(parent, screen.x, screen.y, rect);
     if (!dlg->Create(owner, "EMapAddMap", 0x96C80000, 0x20000, 0, 0, CEMapAddMapUI::kWidth, CEMapAddMapUI::kHeight))

@@ -56,5 +56,5 @@ private:
 
 // Creates the add map dialog owned by `owner` at the placement given, runs it modally and
 // returns its result (1: the map was made).
-int RunEMapAddMapDialog(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, POINT screen,
-                        const TEMapRect& rect, TEMapDlgEnv env = {});
+int RunEMapAddMapDialog(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, POINT screen, const TEMapRect& rect,
+                        TEMapDlgEnv env = {});

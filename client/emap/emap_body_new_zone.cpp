@@ -38,8 +38,8 @@ void CEMapBodyUI::DrawNewZone(CUiCanvas* dc) {
         // The zone stays drawn while the add map dialog asks for its map.
         const TEMapPixRect p = m_pManager->GetPictureRect();
         const float w = float(p.right - p.left), h = float(p.bottom - p.top);
-        rc = RECT{p.left + int(w * m_tNewZone.left), p.top + int(h * m_tNewZone.top), p.left + int(w * m_tNewZone.right),
-                  p.top + int(h * m_tNewZone.bottom)};
+        rc = RECT{p.left + int(w * m_tNewZone.left), p.top + int(h * m_tNewZone.top),
+                  p.left + int(w * m_tNewZone.right), p.top + int(h * m_tNewZone.bottom)};
     } else {
         return;
     }
@@ -81,8 +81,8 @@ void CEMapBodyUI::EndNewZone(POINT v, bool cancelled) {
     } else {
         TEMapDlgEnv env;
         env.message = m_env.message;
-        RunEMapAddMapDialog(GetManager() ? GetManager()->GetPaintWindow() : nullptr, m_pManager, m_byMapId, screen, zone,
-                            env);
+        RunEMapAddMapDialog(GetManager() ? GetManager()->GetPaintWindow() : nullptr, m_pManager, m_byMapId, screen,
+                            zone, env);
     }
     m_tNewZone = TEMapRect{0, 0, 0, 0};
     Invalidate();

@@ -124,7 +124,8 @@ void CEMapBodyUI::DrawGrid(CUiCanvas* dc) {
     const int ox = m_rcItem.left + 1, oy = m_rcItem.top + 1;
     auto label = [&](const char* text, RECT rc) {
         OffsetRect(&rc, ox, oy);
-        CRenderEngine::DrawText(dc, GetManager(), rc, text, kGridLabelColour, 2, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        CRenderEngine::DrawText(dc, GetManager(), rc, text, kGridLabelColour, 2,
+                                DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     };
     label("1", RECT{l - 3, p.top + 5, l + 17, p.top + 25});
     label("A", RECT{l + 3, p.top - 2, l + 25, p.top + 18});

@@ -59,13 +59,13 @@ protected:
         CopyEMapText(a.szName, "Plant");
         ASSERT_EQ(mgr.CreateMap(a, 0), 1);
         area = mgr.MapIds().back();
-        cw::SetChooserProvider([this](cw::ChooserKind, HWND, const std::string&, const std::string&,
-                                      std::vector<std::string>* chosen) {
-            if (chooserAnswers.empty()) return false;
-            chosen->push_back(chooserAnswers.front());
-            chooserAnswers.erase(chooserAnswers.begin());
-            return true;
-        });
+        cw::SetChooserProvider(
+            [this](cw::ChooserKind, HWND, const std::string&, const std::string&, std::vector<std::string>* chosen) {
+                if (chooserAnswers.empty()) return false;
+                chosen->push_back(chooserAnswers.front());
+                chooserAnswers.erase(chooserAnswers.begin());
+                return true;
+            });
     }
     void TearDown() override {
         cw::SetChooserProvider(nullptr);

@@ -218,7 +218,11 @@ TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogF
         bool dialog;
     } cases[] = {
         {"child zones off: nothing is drawn", false, at(0.5f, 0.5f), at(0.7f, 0.7f), {}, false},
-        {"a zone of 20 pixels or less", true, at(0.5f, 0.5f), {at(0.5f, 0.5f).x + 15, at(0.5f, 0.5f).y + 40}, {tooSmall},
+        {"a zone of 20 pixels or less",
+         true,
+         at(0.5f, 0.5f),
+         {at(0.5f, 0.5f).x + 15, at(0.5f, 0.5f).y + 40},
+         {tooSmall},
          false},
         {"over the zone of another child", true, at(0.5f, 0.5f), at(0.2f, 0.2f), {overlap}, false},
         {"a free rectangle", true, at(0.5f, 0.4f), at(0.8f, 0.7f), {}, true},
@@ -259,7 +263,7 @@ TEST_F(EMapBodyTest, TheZoomPanelZoomsPansFitsAndShowsTheZoom) {
         const char* button;
         float zoom, cx, cy;
     } steps[] = {
-        {"emapex_zoomctrl_Out", fit + 0.5f, 0.5f, 0.5f},   {"emapex_zoomctrl_Out", fit + 1.0f, 0.5f, 0.5f},
+        {"emapex_zoomctrl_Out", fit + 0.5f, 0.5f, 0.5f},    {"emapex_zoomctrl_Out", fit + 1.0f, 0.5f, 0.5f},
         {"emapex_zoomctrl_Right", fit + 1.0f, 0.55f, 0.5f}, {"emapex_zoomctrl_Bottom", fit + 1.0f, 0.55f, 0.55f},
         {"emapex_zoomctrl_Left", fit + 1.0f, 0.5f, 0.55f},  {"emapex_zoomctrl_Top", fit + 1.0f, 0.5f, 0.5f},
         {"emapex_zoomctrl_In", fit + 0.5f, 0.5f, 0.5f},     {"emapex_zoomctrl_Center", fit, 0.5f, 0.5f},

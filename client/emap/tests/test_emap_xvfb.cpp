@@ -128,15 +128,15 @@ TEST_F(EMapXvfbTest, TheAddMapDialogWithANameAndAPicture) {
     a.Type = EMAP_TYPE_AREA;
     CopyEMapText(a.szName, "Plant");
     ASSERT_EQ(mgr.CreateMap(a, 0), 1);
-    cw::SetChooserProvider([&](cw::ChooserKind, HWND, const std::string&, const std::string&,
-                               std::vector<std::string>* chosen) {
-        chosen->push_back(dir.File("plan.bmp"));
-        return true;
-    });
+    cw::SetChooserProvider(
+        [&](cw::ChooserKind, HWND, const std::string&, const std::string&, std::vector<std::string>* chosen) {
+            chosen->push_back(dir.File("plan.bmp"));
+            return true;
+        });
     CEMapAddMapUI dlg(&mgr);
     dlg.SetPlacement(1, 100, 60);
-    HWND hwnd = dlg.Create(nullptr, "EMapAddMap", 0x96C80000, 0x20000, 0, 0, CEMapAddMapUI::kWidth,
-                           CEMapAddMapUI::kHeight);
+    HWND hwnd =
+        dlg.Create(nullptr, "EMapAddMap", 0x96C80000, 0x20000, 0, 0, CEMapAddMapUI::kWidth, CEMapAddMapUI::kHeight);
     ASSERT_NE(hwnd, nullptr);
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(hwnd, "emap_add_map_name"));
