@@ -109,6 +109,7 @@ void CEMapBodyUI::LoadMapPicture() {
     m_pManager->SetViewSize(vw, vh);
     m_pManager->m_fZoom = fit;
     m_pManager->m_fCenterX = m_pManager->m_fCenterY = 0.5f;
+    m_dwLastJump = GetTickCount() - kParentJumpGapMs / 2;
     SetVisible(true);
     Invalidate();
 }
@@ -477,9 +478,14 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
 }
 
 void CEMapBodyUI::GoToParentMap() {
+    // One jump at a time: a held key or a quick second press does not skip a level.
+    const DWORD now = GetTickCount();
+    if (now - m_dwLastJump < kParentJumpGapMs) return;
     TEMapInfo map;
-    if (m_pManager && m_pManager->GetEMapInfo(m_byMapId, &map) && map.ParentEMapID)
+    if (m_pManager && m_pManager->GetEMapInfo(m_byMapId, &map) && map.ParentEMapID) {
+        m_dwLastJump = now;
         m_pManager->SelectMap(map.ParentEMapID);
+    }
 }
 
 bool CEMapBodyUI::OnDrop(const char* text, POINT client) {

@@ -122,6 +122,8 @@ private:
     RECT m_rcBand{};
     TEMapRect m_tNewZone{0, 0, 0, 0};
     bool m_bControlsBuilt = false;
+    static constexpr DWORD kParentJumpGapMs = 600;
+    DWORD m_dwLastJump = 0;
     CSliderUI* m_pZoomSlider = nullptr;
     CLabelUI* m_pZoomLabel = nullptr;
 };

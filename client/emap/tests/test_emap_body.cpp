@@ -304,6 +304,27 @@ TEST_F(EMapBodyTest, TheZoomPanelZoomsPansFitsAndShowsTheZoom) {
     EXPECT_NEAR(float(at.x - body.left - p.left) / float(p.right - p.left), fx, 0.01f);
 }
 
+TEST_F(EMapBodyTest, BackGoesUpOneLevelAtATime) {
+    const uint8_t hall = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(hall);
+    ASSERT_EQ(Body()->MapShown(), hall);
+    HWND wnd = host->GetHWND();
+    ua::AdvanceClock(700);
+    ASSERT_TRUE(ua::Click(wnd, "emapex_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, map);
+    // A second press within 600 ms of the jump does nothing; a later one goes on up.
+    ua::AdvanceClock(300);
+    ASSERT_TRUE(ua::Click(wnd, "emapex_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, map);
+    ua::AdvanceClock(400);
+    ASSERT_TRUE(ua::Click(wnd, "emapex_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, area);
+    EXPECT_TRUE(host->Page()->RootView()->IsVisible());
+}
+
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
     TEMapCameraInfoEx c;
     c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.5f, c.fYPos = 0.5f;
