@@ -8,6 +8,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/emap/emap_ui.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_panes.h"
@@ -217,6 +218,7 @@ void CMainFrame::Notify(TNotifyUI& msg) {
     RestartScreenLock();
     if (PtzTakesNotify(msg)) return;
     if (m_pFaceRecognition && m_pFaceRecognition->Notify(msg)) return;
+    if (m_pEMapPage && m_pEMapPage->RouteNotify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)
         if (SameText(type, row.type)) {

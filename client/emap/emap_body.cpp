@@ -109,6 +109,7 @@ void CEMapBodyUI::LoadMapPicture() {
     m_pManager->SetViewSize(vw, vh);
     m_pManager->m_fZoom = fit;
     m_pManager->m_fCenterX = m_pManager->m_fCenterY = 0.5f;
+    m_dwLastJump = GetTickCount() - kParentJumpGapMs / 2;
     SetVisible(true);
     Invalidate();
 }
@@ -168,14 +169,18 @@ RECT CEMapBodyUI::CameraBox(uint32_t key) const {
     return {x - kIconBox / 2, y - kIconBox / 2, x + kIconBox / 2, y + kIconBox / 2};
 }
 
-void CEMapBodyUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
-    CContainerUI::DoPaint(dc, rcPaint);
+// The picture and what lies on it go under the view's own controls (the zoom panel).
+void CEMapBodyUI::PaintStatusImage(CUiCanvas* dc) {
     if (!m_pManager || !m_pPicture || m_pManager->m_byCurMapId != m_byMapId) return;
+    const RECT rcPaint = m_rcPaint;
     CRenderClip clip(dc, m_rcItem);
     DrawPicture(dc, rcPaint);
     RefreshCameraStates();
     DrawCameras(dc, rcPaint);
     if (m_pManager->m_byEditMode == 1) DrawZones(dc);
+    DrawNewZone(dc);
+    ShowZoom();
+    if (m_pManager->m_byEditMode == 1) DrawGrid(dc);
 }
 
 void CEMapBodyUI::DrawPicture(CUiCanvas* dc, const RECT& rcPaint) {
@@ -321,6 +326,14 @@ void CEMapBodyUI::OnButtonDown(POINT v) {
             m_ptStart = v;
             return;
         }
+        if (CanDrawNewZone()) {
+            const TEMapPixRect p = m_pManager->GetPictureRect();
+            if (v.x >= p.left && v.x < p.right && v.y >= p.top && v.y < p.bottom) {
+                m_eDrag = DRAG_NEW_ZONE;
+                m_rcBand = RECT{v.x, v.y, v.x, v.y};
+            }
+            return;
+        }
     }
     m_eDrag = DRAG_PICTURE;
     m_ptStart = v;
@@ -373,6 +386,10 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
             Invalidate();
             break;
         }
+        case DRAG_NEW_ZONE:
+            m_rcBand.right = v.x, m_rcBand.bottom = v.y;
+            Invalidate();
+            break;
         case DRAG_PICTURE:
             m_pManager->SetCentre(m_fStartCx - float(v.x - m_ptStart.x) / pw,
                                   m_fStartCy - float(v.y - m_ptStart.y) / ph);
@@ -383,6 +400,7 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
 }
 
 void CEMapBodyUI::OnButtonUp(POINT v) {
+    if (m_eDrag == DRAG_NEW_ZONE) return EndNewZone(v, false);
     if (m_eDrag == DRAG_CAMERA) {
         TEMapCameraInfoEx c;
         if (m_pManager->GetMonitorPoint(m_dwDragKey, &c)) {
@@ -446,6 +464,12 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
                 if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) m_pManager->SelectMap(zone);
             return;
         }
+        case UIEVENT_SCROLLWHEEL:
+            if (LOWORD(event.wParam) == 0) OnWheel(ToView(event.ptMouse), short(HIWORD(event.wParam)));
+            return;
+        case UIEVENT_CONTEXTMENU:
+            if (m_eDrag == DRAG_NEW_ZONE) EndNewZone(ToView(event.ptMouse), true);
+            return;
         case UIEVENT_KEYDOWN:
             if (event.chKey == VK_ESCAPE) GoToParentMap();
             return;
@@ -454,9 +478,14 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
 }
 
 void CEMapBodyUI::GoToParentMap() {
+    // One jump at a time: a held key or a quick second press does not skip a level.
+    const DWORD now = GetTickCount();
+    if (now - m_dwLastJump < kParentJumpGapMs) return;
     TEMapInfo map;
-    if (m_pManager && m_pManager->GetEMapInfo(m_byMapId, &map) && map.ParentEMapID)
+    if (m_pManager && m_pManager->GetEMapInfo(m_byMapId, &map) && map.ParentEMapID) {
+        m_dwLastJump = now;
         m_pManager->SelectMap(map.ParentEMapID);
+    }
 }
 
 bool CEMapBodyUI::OnDrop(const char* text, POINT client) {

@@ -15,6 +15,8 @@
 #include "compat/uitk/render_engine.h"
 
 class CNCDataEMapManagerEx;
+class CSliderUI;
+class CLabelUI;
 
 // What the view asks of the data centre and the client's boxes.
 struct TEMapBodyEnv {
@@ -28,6 +30,9 @@ struct TEMapBodyEnv {
     std::function<void(const std::string& text, const std::string& caption)> message;
     // A yes/no question; true for yes.
     std::function<bool(const std::string& text, const std::string& caption)> confirm;
+    // The add map dialog for a new child map of `parent` whose zone is `zone`, at a screen
+    // point; without a hook the view runs the dialog itself.
+    std::function<void(uint8_t parent, POINT screen, const TEMapRect& zone)> addMap;
 };
 
 // Drag codes of the e-map: kind in bits 24 to 31.
@@ -44,7 +49,10 @@ public:
     LPVOID GetInterface(const char* name) override;
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
-    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    void DoInit() override;
+    void PaintStatusImage(CUiCanvas* dc) override;
+    // A notification of the view's own controls (zoom, pan, parent map); true when taken.
+    bool Notify(TNotifyUI& msg);
     void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
 
     void ShowMap(uint8_t id);
@@ -59,6 +67,7 @@ public:
     uint8_t MapShown() const { return m_byMapId; }
     bool PictureLoaded() const { return m_pPicture != nullptr; }
     int BlinkPhase() const { return m_nBlink; }
+    bool DrawingNewZone() const { return m_eDrag == DRAG_NEW_ZONE; }
     // The icon box of a camera in window coordinates.
     RECT CameraBox(uint32_t key) const;
     // The icon the camera shows now (its image name).
@@ -69,7 +78,7 @@ public:
     static constexpr int kIconBox = 64;
 
 private:
-    enum EDragMode { DRAG_NONE, DRAG_CAMERA, DRAG_ZONE_MOVE, DRAG_ZONE_RESIZE, DRAG_PICTURE };
+    enum EDragMode { DRAG_NONE, DRAG_CAMERA, DRAG_ZONE_MOVE, DRAG_ZONE_RESIZE, DRAG_PICTURE, DRAG_NEW_ZONE };
     POINT ToView(POINT p) const { return {p.x - m_rcItem.left, p.y - m_rcItem.top}; }
     POINT CameraPoint(const TEMapCameraInfoEx& camera) const;
     TEMapRect ZoneInView(const TEMapInfo& map) const;
@@ -85,6 +94,15 @@ private:
     void OnButtonDown(POINT view);
     void OnMouseMove(POINT view, bool leftDown);
     void OnButtonUp(POINT view);
+    // Drawing a new child-map zone: started on an empty spot of the picture while child-zone
+    // editing is on, ended by the button going up (the add map dialog) or a right click.
+    bool CanDrawNewZone() const;
+    void EndNewZone(POINT view, bool cancelled);
+    void DrawNewZone(CUiCanvas* dc);
+    void OnWheel(POINT view, int delta);
+    // The zoom label and slider follow the zoom.
+    void ShowZoom();
+    void DrawGrid(CUiCanvas* dc);
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapBodyEnv m_env;
@@ -101,4 +119,11 @@ private:
     float m_fStartCx = 0.5f, m_fStartCy = 0.5f;
     TEMapRect m_tDragRect;
     uint32_t m_dwHotKey = 0;
+    RECT m_rcBand{};
+    TEMapRect m_tNewZone{0, 0, 0, 0};
+    bool m_bControlsBuilt = false;
+    static constexpr DWORD kParentJumpGapMs = 600;
+    DWORD m_dwLastJump = 0;
+    CSliderUI* m_pZoomSlider = nullptr;
+    CLabelUI* m_pZoomLabel = nullptr;
 };

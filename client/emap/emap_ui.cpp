@@ -23,6 +23,7 @@ CControlUI* FindByName(CControlUI* parent, const char* name) {
 EMapUI::EMapUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pManager(manager), m_env(std::move(env)) {}
 
 EMapUI::~EMapUI() {
+    m_pPaneMode.reset();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
 }
@@ -42,6 +43,7 @@ void EMapUI::DoInit() {
 
 void EMapUI::ReleaseManager() {
     if (m_pBody) m_pBody->ReleaseManager();
+    m_pPaneMode.reset();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
     m_pManager = nullptr;
@@ -52,8 +54,14 @@ int EMapUI::BindViews() {
     if (!GetManager()) return 0;
     m_pBody = dynamic_cast<CEMapBodyUI*>(FindByName(this, "emapbody"));
     m_pRoot = dynamic_cast<CEMapBodyRootUI*>(FindByName(this, "emapbodyroot"));
-    m_bReady = m_pBody && m_pRoot ? 1 : 0;
-    return int(m_bReady);
+    CControlUI* mode = FindByName(this, "emappanemode");
+    if (!m_pBody || !m_pRoot || !mode) return 0;
+    if (!m_pPaneMode) {
+        m_pPaneMode = std::make_unique<CEMapPaneModeUI>(GetManager(), mode, m_pManager);
+        m_pPaneMode->Init();
+    }
+    m_bReady = 1;
+    return 1;
 }
 
 void EMapUI::ApplyView(uint8_t id) {
@@ -112,6 +120,14 @@ void EMapUI::OnTimer(UINT id) {
 
 void EMapUI::OnKeyDown(int key) {
     if (key == VK_ESCAPE && m_pBody && m_pBody->IsVisible() && m_pBody->IsEnabled()) m_pBody->GoToParentMap();
+}
+
+bool EMapUI::RouteNotify(TNotifyUI& msg) {
+    if (!m_bReady || !m_pPaneMode) return false;
+    if (m_pBody->IsVisible() && ::PtInRect(&m_pBody->GetPos(), msg.ptMouse)) return m_pBody->Notify(msg);
+    const RECT mode = m_pPaneMode->Root()->GetPos();
+    if (::PtInRect(&mode, msg.ptMouse)) return m_pPaneMode->Notify(msg);
+    return false;
 }
 
 void EMapUI::DoEvent(TEventUI& event) {

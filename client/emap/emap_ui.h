@@ -2,7 +2,10 @@
 // fits the current map of the data manager (the root view, or the map body for a map).
 #pragma once
 
+#include <memory>
+
 #include "client/emap/emap_body.h"
+#include "client/emap/emap_pane_mode.h"
 #include "client/uikit/subject.h"
 #include "compat/uitk/container.h"
 
@@ -22,10 +25,14 @@ public:
     // Called by the main window right after it shows the page.
     void OnPageShown();
     void OnKeyDown(int key);
+    // A notification of the main window: the view under its mouse point takes it; true when
+    // one did.
+    bool RouteNotify(TNotifyUI& msg);
     // The data manager goes away before the page (the main window's end).
     void ReleaseManager();
     CEMapBodyUI* Body() const { return m_pBody; }
     CEMapBodyRootUI* RootView() const { return m_pRoot; }
+    CEMapPaneModeUI* PaneMode() const { return m_pPaneMode.get(); }
 
     static constexpr UINT kTimerStartMap = 1, kTimerTreeSync = 2;
 
@@ -36,6 +43,7 @@ private:
     TEMapBodyEnv m_env;
     CEMapBodyUI* m_pBody = nullptr;
     CEMapBodyRootUI* m_pRoot = nullptr;
+    std::unique_ptr<CEMapPaneModeUI> m_pPaneMode;
     uint32_t m_bReady = 0;
     bool m_bBuilt = false;
 };

@@ -1,11 +1,14 @@
 // The e-map page against the simulated NVR: a map made through the data manager from a JPEG,
 // camera 1 dragged from the device tree onto it (its data file and companion as the layout
-// gives them), and an alarm of that camera sent by the simulator making its icon blink, and
-// only its icon, until the alarm ends.
+// gives them), an alarm of that camera sent by the simulator making its icon blink, and only
+// its icon, until the alarm ends; then a child map drawn on the map by the operator, named and
+// given a picture through the add map dialog and the file chooser, opened, and camera 2
+// dragged onto it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <glob.h>
 
 #include "client/emap/emap_ini_file.h"
 #include "client/emap/emap_map_file.h"
@@ -17,9 +20,11 @@
 namespace acceptance {
 namespace {
 
-// The e-map page's option in the title bar, and the map body beside the device tree.
+// The e-map page's option in the title bar, its mode bar and the map body below it, beside
+// the device tree.
 constexpr int kEMapTabX = 495;
-const TRect kBody{282, 38, 1628, 978};
+const TRect kBody{282, 70, 1628, 946};
+constexpr int kModeBarY = 54, kEditBtnX = 474, kChildBtnX = 635;
 
 std::string Bytes(const std::string& path) {
     std::string out;
@@ -161,6 +166,55 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
         },
         15000, 10))
         << "the icon still blinks after the alarm ended";
+
+    // "Draw Child Map", then a rectangle on an empty part of the map opens the add map dialog.
+    s.Screen().Click(kChildBtnX, kModeBarY);
+    const TRect zone{kBody.x + 200, kBody.y + 120, 300, 240};
+    s.Screen().Drag(zone.x, zone.y, zone.x + zone.w, zone.y + zone.h);
+    TWindow dlg;
+    ASSERT_TRUE(s.Screen().WaitWindow("EMapAddMap", 10000, &dlg)) << "no add map dialog";
+    s.Screen().Click(dlg.rect.x + 300, dlg.rect.y + 64);
+    s.Screen().Type("Hall");
+    s.Screen().Click(dlg.rect.x + 425, dlg.rect.y + 101);
+    TWindow chooser;
+    ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser)) << "the picture's file chooser does not open";
+    const std::string hallJpeg = s.RunDir() + "/hall.jpg";
+    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "smptebars=size=640x480", "-frames:v", "1", hallJpeg}),
+              0);
+    s.Screen().Click(chooser.rect.x + 300, chooser.rect.y + 334);
+    s.Screen().Type(hallJpeg);
+    s.Keep("emap_add_map_chooser");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
+    s.Keep("emap_add_map_dialog");
+    s.Screen().Click(dlg.rect.x + 336, dlg.rect.y + 211);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("EMapAddMap", 10000)) << "the add map dialog stays open";
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    std::string hallFile;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            glob_t g{};
+            if (glob((folder + "/Gate_Hall_*.vxml").c_str(), 0, nullptr, &g) == 0 && g.gl_pathc == 1)
+                hallFile = g.gl_pathv[0];
+            globfree(&g);
+            return !hallFile.empty();
+        },
+        10000, 100))
+        << "no data file of the new map";
+    EXPECT_EQ(Bytes(hallFile).substr(10240), Bytes(hallJpeg)) << "the new map holds the chosen picture";
+    s.Keep("emap_child_zone");
+
+    // A double click on the zone opens the new map, and camera 2 is dropped on it.
+    const TShot gate = s.Screen().Shot();
+    s.Screen().DoubleClick(zone.CenterX(), zone.CenterY());
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(gate, kBody) > 0.5; }, 10000, 100))
+        << "the new map's picture is not shown";
+    s.Screen().Drag(kTreeX, TreeCameraY(2), kBody.CenterX(), kBody.CenterY());
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return CEMapIniFile(CompanionIniPath(hallFile)).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        << "the camera dropped on the new map is not in its file";
+    s.Keep("emap_child_map_camera");
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ public:
         return CWndBase::CreateControl(cls);
     }
     void InitWindow() override { m_drop.Register(m_hWnd, this); }
-    void Notify(TNotifyUI&) override {}
+    void Notify(TNotifyUI& msg) override {
+        if (m_pPage) m_pPage->RouteNotify(msg);
+    }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
         if (msg == WM_LBUTTONDOWN) {
             POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
@@ -65,6 +67,8 @@ public:
     bool answerYes = true;
     std::vector<std::string> messages;
     std::string dragName = "Gate camera";
+    // The add map dialogs the body asked for: parent and zone.
+    std::vector<std::pair<uint8_t, TEMapRect>> addMaps;
 
 private:
     TEMapBodyEnv Env() {
@@ -81,6 +85,7 @@ private:
             messages.push_back(text);
             return answerYes;
         };
+        env.addMap = [this](uint8_t parent, POINT, const TEMapRect& zone) { addMaps.emplace_back(parent, zone); };
         return env;
     }
 

@@ -5,6 +5,7 @@
 
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 
@@ -177,6 +178,151 @@ TEST_F(EMapBodyTest, ChildZonesMoveAndResize) {
     EXPECT_NEAR(r.LeftPos, 0.3f, 0.01f);
     EXPECT_NEAR(r.RightPos, 0.7f, 0.01f);
     EXPECT_NEAR(r.BottomPos, 0.6f, 0.01f);
+}
+
+TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogForItsRectangle) {
+    MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    // The mode bar: zones can be drawn only in edit mode on a picture map.
+    HWND wnd = host->GetHWND();
+    // Clicks a second apart, so that none makes a double click of the one before.
+    auto press = [&](const char* name) {
+        ua::AdvanceClock(1000);
+        const bool clicked = ua::Click(wnd, name);
+        ua::PumpMessages();
+        return clicked;
+    };
+    EXPECT_FALSE(ua::FindControl(wnd, "emapex_btn_setchild")->IsEnabled());
+    ASSERT_TRUE(press("emapex_btn_edit"));
+    EXPECT_EQ(mgr.m_byEditMode, 1);
+    EXPECT_TRUE(ua::FindControl(wnd, "emapex_btn_setchild")->IsEnabled());
+    ASSERT_TRUE(press("emapex_btn_setchild"));
+    EXPECT_EQ(mgr.m_bChildMode, 1u);
+    ASSERT_TRUE(press("emapex_btn_browser"));
+    EXPECT_EQ(mgr.m_byEditMode, 0);
+    EXPECT_EQ(mgr.m_bChildMode, 0u) << "leaving edit mode ends the drawing of zones";
+    EXPECT_FALSE(ua::FindControl(wnd, "emapex_btn_setchild")->IsEnabled());
+    ASSERT_TRUE(press("emapex_btn_edit"));
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const float w = float(p.right - p.left), h = float(p.bottom - p.top);
+    auto at = [&](float fx, float fy) {
+        return POINT{body.left + p.left + int(w * fx), body.top + p.top + int(h * fy)};
+    };
+    const std::string tooSmall = LangStr(41129), overlap = LangStr(41130);
+    struct {
+        const char* what;
+        bool childMode;
+        POINT from, to;
+        std::vector<std::string> messages;
+        bool dialog;
+    } cases[] = {
+        {"child zones off: nothing is drawn", false, at(0.5f, 0.5f), at(0.7f, 0.7f), {}, false},
+        {"a zone of 20 pixels or less",
+         true,
+         at(0.5f, 0.5f),
+         {at(0.5f, 0.5f).x + 15, at(0.5f, 0.5f).y + 40},
+         {tooSmall},
+         false},
+        {"over the zone of another child", true, at(0.5f, 0.5f), at(0.2f, 0.2f), {overlap}, false},
+        {"a free rectangle", true, at(0.5f, 0.4f), at(0.8f, 0.7f), {}, true},
+    };
+    for (const auto& c : cases) {
+        host->messages.clear();
+        host->addMaps.clear();
+        if ((mgr.m_bChildMode != 0) != c.childMode) {
+            ASSERT_TRUE(press("emapex_btn_setchild"));
+        }
+        mgr.SetCentre(0.5f, 0.5f);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Drag(host->GetHWND(), c.from, c.to)) << c.what;
+        ua::PumpMessages();
+        EXPECT_FALSE(Body()->DrawingNewZone()) << c.what;
+        EXPECT_EQ(host->messages, c.messages) << c.what;
+        ASSERT_EQ(host->addMaps.size(), c.dialog ? 1u : 0u) << c.what;
+    }
+    const auto& [parent, zone] = host->addMaps[0];
+    EXPECT_EQ(parent, map);
+    EXPECT_NEAR(zone.left, 0.5f, 0.01f);
+    EXPECT_NEAR(zone.right, 0.8f, 0.01f);
+    EXPECT_NEAR(zone.top, 0.4f, 0.01f);
+    EXPECT_NEAR(zone.bottom, 0.7f, 0.01f);
+}
+
+TEST_F(EMapBodyTest, TheZoomPanelZoomsPansFitsAndShowsTheZoom) {
+    Show(map);
+    HWND wnd = host->GetHWND();
+    const float fit = mgr.m_fZoom;
+    ASSERT_GT(fit, 1.0f);
+    auto press = [&](const char* name) {
+        ua::AdvanceClock(1000);
+        ASSERT_TRUE(ua::Click(wnd, name)) << name;
+        ua::PumpMessages();
+    };
+    struct {
+        const char* button;
+        float zoom, cx, cy;
+    } steps[] = {
+        {"emapex_zoomctrl_Out", fit + 0.5f, 0.5f, 0.5f},    {"emapex_zoomctrl_Out", fit + 1.0f, 0.5f, 0.5f},
+        {"emapex_zoomctrl_Right", fit + 1.0f, 0.55f, 0.5f}, {"emapex_zoomctrl_Bottom", fit + 1.0f, 0.55f, 0.55f},
+        {"emapex_zoomctrl_Left", fit + 1.0f, 0.5f, 0.55f},  {"emapex_zoomctrl_Top", fit + 1.0f, 0.5f, 0.5f},
+        {"emapex_zoomctrl_In", fit + 0.5f, 0.5f, 0.5f},     {"emapex_zoomctrl_Center", fit, 0.5f, 0.5f},
+    };
+    for (const auto& st : steps) {
+        press(st.button);
+        EXPECT_NEAR(mgr.m_fZoom, st.zoom, 0.001f) << st.button;
+        EXPECT_NEAR(mgr.m_fCenterX, st.cx, 0.001f) << st.button;
+        EXPECT_NEAR(mgr.m_fCenterY, st.cy, 0.001f) << st.button;
+        char per[16];
+        snprintf(per, sizeof per, "%d%%", int(mgr.m_fZoom * 100.0f));
+        EXPECT_EQ(ua::GetText(wnd, "emapex_zoomctrl_Per"), per) << st.button;
+    }
+    // Below 1 the buttons step by 0.1 and stop at 0.1.
+    mgr.SetView(0.5f, 0.5f, 0.25f);
+    press("emapex_zoomctrl_In");
+    EXPECT_NEAR(mgr.m_fZoom, 0.15f, 0.001f);
+    press("emapex_zoomctrl_In");
+    press("emapex_zoomctrl_In");
+    EXPECT_NEAR(mgr.m_fZoom, 0.1f, 0.001f);
+    press("emapex_zoomctrl_Out");
+    EXPECT_NEAR(mgr.m_fZoom, 0.2f, 0.001f);
+    // The slider: 0 to 100 for 0.1 to 5.
+    const int got = ua::SlideTo(wnd, "emapex_zoomctrl_Slider", 50);
+    ua::PumpMessages();
+    EXPECT_NEAR(mgr.m_fZoom, float(got) / 100.0f * 4.9f + 0.1f, 0.001f);
+
+    // The wheel zooms about the point under the cursor, which keeps its place.
+    press("emapex_zoomctrl_Center");
+    const RECT body = Body()->GetPos();
+    const POINT at{(body.left + body.right) / 2, (body.top + body.bottom) / 2};
+    TEMapPixRect p = mgr.GetPictureRect();
+    const float fx = float(at.x - body.left - p.left) / float(p.right - p.left);
+    ASSERT_TRUE(ua::Wheel(wnd, "emapbody", 240));
+    ua::PumpMessages();
+    EXPECT_NEAR(mgr.m_fZoom, fit + 0.2f, 0.001f);
+    p = mgr.GetPictureRect();
+    EXPECT_NEAR(float(at.x - body.left - p.left) / float(p.right - p.left), fx, 0.01f);
+}
+
+TEST_F(EMapBodyTest, BackGoesUpOneLevelAtATime) {
+    const uint8_t hall = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(hall);
+    ASSERT_EQ(Body()->MapShown(), hall);
+    HWND wnd = host->GetHWND();
+    ua::AdvanceClock(700);
+    ASSERT_TRUE(ua::Click(wnd, "emapex_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, map);
+    // A second press within 600 ms of the jump does nothing; a later one goes on up.
+    ua::AdvanceClock(300);
+    ASSERT_TRUE(ua::Click(wnd, "emapex_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, map);
+    ua::AdvanceClock(400);
+    ASSERT_TRUE(ua::Click(wnd, "emapex_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, area);
+    EXPECT_TRUE(host->Page()->RootView()->IsVisible());
 }
 
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {

@@ -1,11 +1,13 @@
 // The map body on an Xvfb screen through SDL2, in English: a map with an online, an offline
 // and an alarmed camera in browse and in edit mode (kept as tests/fixtures/emap_body_browse.png and emap_body_edit.png,
-// looked at by eye), and the alarmed icon blinking on the screen and nowhere else.
+// looked at by eye), the alarmed icon blinking on the screen and nowhere else, and the add map
+// dialog with a name and a picture (kept as tests/fixtures/emap_add_map.png).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "client/emap/emap_add_map_ui.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "compat/uitk/uitk_automation.h"
@@ -115,6 +117,37 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     mgr.SetEditMode(1);
     ua::PumpMessages();
     Keep(OnScreen(hwnd), "emap_body_edit.png");
+}
+
+TEST_F(EMapXvfbTest, TheAddMapDialogWithANameAndAPicture) {
+    if (!StartScreen()) GTEST_SKIP() << "Xvfb could not start";
+    CRecordingEMapManager mgr(dir.Path().string());
+    WriteBytes(dir.File("plan.bmp"), RampBmp(64, 48));
+    mgr.ReloadForUser(1);
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
+    cw::SetChooserProvider(
+        [&](cw::ChooserKind, HWND, const std::string&, const std::string&, std::vector<std::string>* chosen) {
+            chosen->push_back(dir.File("plan.bmp"));
+            return true;
+        });
+    CEMapAddMapUI dlg(&mgr);
+    dlg.SetPlacement(1, 100, 60);
+    HWND hwnd =
+        dlg.Create(nullptr, "EMapAddMap", 0x96C80000, 0x20000, 0, 0, CEMapAddMapUI::kWidth, CEMapAddMapUI::kHeight);
+    ASSERT_NE(hwnd, nullptr);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "emap_add_map_name"));
+    ua::TypeText("Hall 2");
+    ASSERT_TRUE(ua::Click(hwnd, "emap_add_map_open"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(hwnd, "emap_add_map_picpath"), dir.File("plan.bmp"));
+    Keep(OnScreen(hwnd), "emap_add_map.png");
+    cw::SetChooserProvider(nullptr);
+    ASSERT_TRUE(ua::Click(hwnd, "emap_add_map_cancel"));
+    ua::PumpMessages();
 }
 
 }  // namespace
