@@ -286,6 +286,9 @@ public:
     void SwitchToEMapPage();
     int CurrentPage();
     void ApplyFaceRecognitionLayout();
+    bool FaceRecognitionOffered() const;
+    // An NVR logged in: the face page takes it as its current NVR with its cameras.
+    void OnFaceNvrLoggedIn(uint16_t ins);
     void ShowAlarmInfoWnd();
     // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
     // timer, set once at the first switch to it.

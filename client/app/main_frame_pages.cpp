@@ -133,8 +133,7 @@ int CMainFrame::CurrentPage() {
 }
 
 void CMainFrame::ApplyFaceRecognitionLayout() {
-    if (CControlUI* c = m_PaintManager.FindControl("FaceRecognitionHor"))
-        c->SetVisible(GetPrivateProfileIntA("stream", "face_recogniton", 0, CfgIniPath().c_str()) != 0);
+    if (CControlUI* c = m_PaintManager.FindControl("FaceRecognitionHor")) c->SetVisible(FaceRecognitionOffered());
 }
 
 void CMainFrame::ShowAlarmInfoWnd() {
