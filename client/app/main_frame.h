@@ -65,6 +65,7 @@ enum : UINT {
     TIMER_DEC_GROUP_REFRESH = 1019,
     TIMER_RESORT_BY_NAME = 1022,
     TIMER_RESORT_BY_DEVID = 1024,
+    TIMER_FACE_AUTO_START = 4001,  // once: the face page's automatic monitoring start
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
     TIMER_AUTO_DOWNLOAD = 1030,         // once a minute: the automatic record download

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-inline constexpr int kFaceTabX = 775, kLibraryTabX = 614, kMonitoringTabX = 389, kFaceTabsY = 49;
+inline constexpr int kFaceTabX = 775;
 inline const TRect kRingPane0{285, 500, 120, 100}, kRingPane1{421, 500, 120, 100};
 inline const TRect kComparePane0{1032, 76, 312, 188}, kComparePane1{1365, 76, 312, 188};
 inline const TRect kAlarmEntry{1028, 296, 100, 56};
@@ -97,9 +97,7 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     s.Screen().Click(kFaceTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kRingPane0) > 0.5; }, 10000, 100))
         << "the face page does not show";
-    // Back to the monitoring tab: the page starts the NVR's face camera.
-    s.Screen().Click(kLibraryTabX, kFaceTabsY);
-    s.Screen().Click(kMonitoringTabX, kFaceTabsY);
+    // The page opens on its monitoring tab and starts the NVR's face camera by itself.
     std::string answer;
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] { return (answer = corvane_test::SimControl(s.SimControlPort(), "capture " + face.string())) == "ok 1"; },

@@ -117,7 +117,9 @@ TEST_F(FacePageTest, TheMonitoringTabStartsTheFaceCamerasOfTheCurrentNvrOnce) {
     click("optionFRFeatureLibConfig");
     click("optionFRMotior");
     EXPECT_TRUE(requests.empty());  // no current NVR
+    EXPECT_FALSE(wnd->page->OnPageShown());
     wnd->page->m_nCurNvr = 3;
+    EXPECT_TRUE(wnd->page->OnPageShown());  // the main window's timer runs the start
     faceNvr = false;
     click("optionFRFeatureLibConfig");
     click("optionFRMotior");
@@ -134,8 +136,10 @@ TEST_F(FacePageTest, TheMonitoringTabStartsTheFaceCamerasOfTheCurrentNvrOnce) {
     EXPECT_EQ(streams, (std::vector<std::pair<int, int>>{{3, 4}}));
     EXPECT_TRUE(wnd->page->m_bMonitoring);
     click("optionFRFeatureLibConfig");
+    EXPECT_FALSE(wnd->page->OnPageShown());  // the library tab shows
     click("optionFRMotior");
     EXPECT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(wnd->page->OnPageShown());  // monitoring already
 }
 
 TEST_F(FacePageTest, AnnouncedCapturesFillTheRingInOrderAndAFullRingStartsAgain) {
