@@ -22,6 +22,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
+#include "client/intelligent/facecmp/facecmp_client.h"
 #include "media/recorder/rp_api.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/dispatch/disp_factory.h"
@@ -142,6 +143,10 @@ std::string CMainFrame::CfgIniPath() const {
     return std::string(CPaintManagerUI::GetInstancePath().GetData()) + "cfg.ini";
 }
 
+bool CMainFrame::FaceRecognitionOffered() const {
+    return GetPrivateProfileIntA("stream", "face_recogniton", 0, CfgIniPath().c_str()) != 0;
+}
+
 bool CMainFrame::InitLibs() {
     // The data centre's receive port is the claimed range's first port, or 21000 when no
     // range could be claimed; the library and the panes both count from it.
@@ -162,6 +167,9 @@ bool CMainFrame::InitLibs() {
     InstallToolFactories();
     NcLibInit(base);
     OspRegistModule(module);
+    // The face-comparison client, when cfg.ini offers face recognition; its result is not
+    // needed here (the face page reports what fails).
+    if (FaceRecognitionOffered()) NvrFacematchInit();
     // Only errors reach the screen and the log files from here on.
     g_dwNcLibPrintMask = 0;
     g_byNcLogLevel = NCLOG_ERROR;
@@ -205,6 +213,7 @@ bool CMainFrame::UninitLibs() {
     g_pResultPath.reset();
     OspPrintf(1, 0, "P2PModuleUninit\n");
     StopP2pModule();
+    NvrFacematchCleanUp();  // nothing when the face-comparison client was not started
     if (g_bLibsStarted) {
         CMsgQueue::Destroy();
         NcLibQuit();

@@ -68,6 +68,7 @@ enum : UINT {
     TIMER_DEC_GROUP_REFRESH = 1019,
     TIMER_RESORT_BY_NAME = 1022,
     TIMER_RESORT_BY_DEVID = 1024,
+    TIMER_FACE_AUTO_START = 4001,  // once: the face page's automatic monitoring start
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
     TIMER_AUTO_DOWNLOAD = 1030,         // once a minute: the automatic record download
@@ -275,6 +276,9 @@ public:
     void SwitchToEMapPage();
     int CurrentPage();
     void ApplyFaceRecognitionLayout();
+    bool FaceRecognitionOffered() const;
+    // An NVR logged in: the face page takes it as its current NVR with its cameras.
+    void OnFaceNvrLoggedIn(uint16_t ins);
     void ShowAlarmInfoWnd();
     // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
     // timer, set once at the first switch to it.

@@ -5,6 +5,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
+#include "client/intelligent/face_recognition.h"
 #include "nvrlink/core/nclib_wm.h"
 
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -63,6 +64,10 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_STARTUP:
             once();
             OnStartupTick();
+            return;
+        case TIMER_FACE_AUTO_START:
+            once();
+            if (m_pFaceRecognition) m_pFaceRecognition->AutoStartMonitor();
             return;
         case TIMER_ALARM_BLINK: OnAlarmBlinkTick(); return;
         case TIMER_ALARM_WATCH: OnAlarmWatchTick(); return;

@@ -1,13 +1,16 @@
 // The face-recognition page of the main window: its controls, what it asks of the NVRs and
 // the routing of the NVR's capture announcements to it.
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/intelligent/face_recognition.h"
+#include "client/intelligent/facecmp/facecmp_client.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -15,6 +18,62 @@
 namespace {
 
 constexpr uint16_t kMonitorRight = 16;
+
+constexpr uint16_t kFaceNvrVersion = 12841;
+constexpr int kFaceNvrTypes[] = {115, 116, 117};
+
+// The camera models that capture faces: "face_camera_models" of section "stream" in cfg.ini,
+// names separated by commas; every camera when the setting is empty.
+std::vector<std::string> FaceCameraModels(const std::string& cfgIni) {
+    char text[1024] = {};
+    GetPrivateProfileStringA("stream", "face_camera_models", "", text, sizeof text, cfgIni.c_str());
+    std::vector<std::string> models;
+    std::string item;
+    for (const char* p = text;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            if (!item.empty()) models.push_back(item);
+            item.clear();
+            if (!*p) break;
+        } else if (*p != ' ') {
+            item += *p;
+        }
+    }
+    return models;
+}
+
+// The NVR's cameras in channel order, once each: device number and base record.
+std::vector<std::pair<uint16_t, TDevInfo>> NvrCameras(CNCLibData* lib) {
+    std::vector<std::pair<uint16_t, TDevInfo>> out;
+    if (!lib) return out;
+    for (uint16_t i = 0; i < lib->GetEncChnCount(); ++i) {
+        uint8_t chn = 0, dev = 0;
+        TDevInfo info{};
+        if (lib->GetEncChnIdByIndex(&chn, &dev, i) != 1 || lib->GetDvsBaseInfo(dev, &info) != 1) continue;  // 1: found
+        bool seen = false;
+        for (const auto& c : out) seen |= c.first == dev;
+        if (!seen) out.emplace_back(dev, info);
+    }
+    return out;
+}
+
+TFacePerson PersonOf(const TFaceImageInfo& i) {
+    TFacePerson p;
+    auto text = [](const char* s, size_t n) { return std::string(s, strnlen(s, n)); };
+    p.imageId = i.dwImageId;
+    p.gatheringTime = i.time;
+    p.path = text(i.szFeaName, sizeof i.szFeaName);
+    p.name = text(i.PersonName, sizeof i.PersonName);
+    p.idNumber = text(i.PersonId, sizeof i.PersonId);
+    p.address = text(i.PersonAddress, sizeof i.PersonAddress);
+    p.phone = text(i.PersonPhoneNum, sizeof i.PersonPhoneNum);
+    p.job = text(i.PersonJob, sizeof i.PersonJob);
+    p.sex = i.PersonSex;
+    p.age = i.PersonAge;
+    const char* const titles[4] = {i.title1, i.title2, i.title3, i.title4};
+    const char* const values[4] = {i.data1, i.data2, i.data3, i.data4};
+    for (int k = 0; k < 4; ++k) p.custom[k] = {text(titles[k], sizeof i.title1), text(values[k], sizeof i.data1)};
+    return p;
+}
 
 }  // namespace
 
@@ -55,10 +114,61 @@ TFacePageEnv CMainFrame::FacePageEnv() {
         if (!lib || lib->GetConnInfo(&info) != 1) return std::string();
         return std::string(info.achAddr, strnlen(info.achAddr, sizeof info.achAddr));
     };
+    env.faceNvr = [nvr](int ins) {
+        CNcNvrData* data = nvr(ins);
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        if (!lib || lib->GetNvrVersion() < kFaceNvrVersion) return false;
+        for (int t : kFaceNvrTypes)
+            if (lib->GetNvrType() == t) return true;
+        return false;
+    };
+    env.faceCameras = [this, nvr](int ins) {
+        CNcNvrData* data = nvr(ins);
+        const std::vector<std::string> models = FaceCameraModels(CfgIniPath());
+        std::vector<uint16_t> devs;
+        for (const auto& [dev, info] : NvrCameras(data ? data->GetLibData() : nullptr)) {
+            const std::string model(info.achTypeName, strnlen(info.achTypeName, sizeof info.achTypeName));
+            bool face = models.empty();
+            for (const std::string& m : models) face |= m == model;
+            if (face) devs.push_back(dev);
+        }
+        return devs;
+    };
+    env.putRealTime = [](const std::string& path) {
+        static TFaceImageInfo info;
+        info = TFaceImageInfo{};
+        info.time = uint32_t(time(nullptr));
+        snprintf(info.szFeaName, sizeof info.szFeaName, "%s", path.c_str());
+        uint32_t code = 0;
+        return NvrFacematchPutImageInfoInLib(info, FC_LIB_REALTIME, &code);
+    };
+    env.compareBlacklist = [](const std::string& path, float threshold, TFaceMatch& match) {
+        static TFaceCompareResult result;
+        result = TFaceCompareResult{};
+        uint32_t code = 0;
+        const bool ok = NvrFacematchImageCompareWithLib({path, FC_LIB_BLACK, threshold}, &result, &code);
+        match.similarity = result.VerScore;
+        match.verified = ok && result.Verified == 1;
+        if (ok) match.person = PersonOf(result.info);
+        return ok;
+    };
     env.message = [this](const std::string& text) {
         if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(168), MB_OK, false, -1, false);
     };
     return env;
+}
+
+void CMainFrame::OnFaceNvrLoggedIn(uint16_t ins) {
+    if (!m_pFaceRecognition || !m_pDataCenter) return;
+    CNcNvrData* data = m_pDataCenter->GetNvrData(ins);
+    if (!data) return;
+    // The page works with the NVR that logged in last and offers its cameras.
+    m_pFaceRecognition->m_nCurNvr = ins;
+    std::vector<std::pair<std::string, uint32_t>> cameras;
+    for (const auto& [dev, info] : NvrCameras(data->GetLibData()))
+        cameras.emplace_back(std::string(info.achAlias, strnlen(info.achAlias, sizeof info.achAlias)),
+                             (uint32_t(ins) << 16) | dev);
+    m_pFaceRecognition->SetCameras(cameras);
 }
 
 void CMainFrame::OnFaceMonitorResult(WPARAM wParam, LPARAM lParam) {

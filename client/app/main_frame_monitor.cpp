@@ -274,7 +274,10 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     const int code = int(wParam & 0xFFFF);
     MonitorWndsOnConnectNvrNty(env, int(lParam), insId, code);
     // An attempt that failed leaves the NVR's auto-connect entry to be tried again.
-    if (code != NVR_CONNECT_OK) m_pAutoConnect->SetAutoConnectState(insId, 0);
+    if (code != NVR_CONNECT_OK)
+        m_pAutoConnect->SetAutoConnectState(insId, 0);
+    else
+        OnFaceNvrLoggedIn(insId);
 }
 
 int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {

@@ -98,7 +98,10 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
         Toggle(PageControl(p.tab));
-        if (p.tab == kFace && m_pFaceRecognition) m_pFaceRecognition->InitPage();
+        if (p.tab == kFace && m_pFaceRecognition) {
+            m_pFaceRecognition->InitPage();
+            if (m_pFaceRecognition->OnPageShown()) SetTimer(m_hWnd, TIMER_FACE_AUTO_START, 100, nullptr);
+        }
         for (const TPage& other : kPages)
             if (other.tab != p.tab) LeavePage(other.tab);
         SelectPageTab(p.tab);
@@ -133,8 +136,7 @@ int CMainFrame::CurrentPage() {
 }
 
 void CMainFrame::ApplyFaceRecognitionLayout() {
-    if (CControlUI* c = m_PaintManager.FindControl("FaceRecognitionHor"))
-        c->SetVisible(GetPrivateProfileIntA("stream", "face_recogniton", 0, CfgIniPath().c_str()) != 0);
+    if (CControlUI* c = m_PaintManager.FindControl("FaceRecognitionHor")) c->SetVisible(FaceRecognitionOffered());
 }
 
 void CMainFrame::ShowAlarmInfoWnd() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "client/intelligent/face_person.h"
 #include "client/intelligent/fr_monitor_play_wnd.h"
@@ -22,6 +23,10 @@ struct TFacePageEnv {
     // Sends one start (flag 1) or stop (flag 0); the NVR's result code.
     std::function<int(int ins, const TITQueryBytes& query, int flag)> monitorRequest;
     std::function<std::string(int ins)> nvrAddress;
+    // A face NVR: protocol version 12841 or later and device type 115, 116 or 117.
+    std::function<bool(int ins)> faceNvr;
+    // The NVR's face-capture cameras (front-end device numbers), in channel order.
+    std::function<std::vector<uint16_t>(int ins)> faceCameras;
     // The NVR side of the monitor area's play window.
     TFRPlayEnv play;
     // The comparison client: enrolment into the real-time library and the blacklist check.

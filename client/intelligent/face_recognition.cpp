@@ -62,6 +62,13 @@ void CFaceRecognition::InitPage() {
     if (m_pMonitorCtrl) m_pMonitorCtrl->CreatePlayWnd(m_env.play);
 }
 
+bool CFaceRecognition::OnPageShown() {
+    auto* monitoring = Ctl<COptionUI>("optionFRMotior");
+    const bool onMonitoring = monitoring && monitoring->IsSelected();
+    if (m_pMonitorCtrl) m_pMonitorCtrl->ShowPlayWnd(onMonitoring);
+    return onMonitoring && !m_bMonitoring && m_nCurNvr != 255;
+}
+
 void CFaceRecognition::SetCameras(const std::vector<std::pair<std::string, uint32_t>>& cameras) {
     auto* list = Ctl<CListUI>("listIpc");
     if (!list) return;

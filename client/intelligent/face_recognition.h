@@ -28,6 +28,9 @@ public:
     LPVOID GetInterface(const char* name) override;
 
     void InitPage();
+    // The page was shown by the main window's tab: the play window follows the selected tab;
+    // true when the automatic start is due (monitoring tab, not monitoring, a current NVR).
+    bool OnPageShown();
     // Notifications of the page's controls; false for those of other controls.
     bool Notify(TNotifyUI& msg);
     void OnMonitorResult(WPARAM wParam, const uint8_t* body);

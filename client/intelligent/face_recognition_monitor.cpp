@@ -87,7 +87,23 @@ bool CFaceRecognition::StopCheckedMonitor() {
     return true;
 }
 
-void CFaceRecognition::AutoStartMonitor() {}
+void CFaceRecognition::AutoStartMonitor() {
+    const int ins = m_nCurNvr;
+    if (m_bMonitoring || ins < 1 || ins > 128 || !m_env.nvrExists || !m_env.nvrExists(ins)) return;
+    if (!m_env.faceNvr || !m_env.faceNvr(ins) || !m_env.faceCameras) return;
+    bool first = true;
+    for (const uint16_t dev : m_env.faceCameras(ins)) {
+        if (!m_env.deviceOnline(ins, dev) || !m_env.hasMonitorRight(ins)) continue;
+        if (first && m_pMonitorCtrl) m_pMonitorCtrl->StartMonitor(ins, dev);
+        first = false;
+        const int ret = m_env.monitorRequest(ins, MonitorQuery(dev, true), 1);
+        if (ret != 0) {
+            std::fprintf(stderr, "IntelligentTrackingMonitor Failed, Ret = %d\n", ret & 0xFFFF);
+            return;
+        }
+        m_bMonitoring = true;
+    }
+}
 
 void CFaceRecognition::OnMonitorResult(WPARAM wParam, const uint8_t* body) {
     const int ins = (wParam >> 16) & 0xFF;

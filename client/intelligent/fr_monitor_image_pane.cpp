@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "compat/uitk/render_engine.h"
+#include "compat/win32/win32.h"
 
 CFRMonitorImagePane::CFRMonitorImagePane() = default;
 CFRMonitorImagePane::~CFRMonitorImagePane() = default;
@@ -32,10 +31,16 @@ void CFRMonitorImagePane::SetImagePath(const std::string& path) {
 
 bool CFRMonitorImagePane::LoadImage() {
     if (m_path.empty() || !m_bPathChanged) return false;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) return false;
-    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.empty()) return false;
+    // Through the file layer, so that an NVR's share path reaches its mapped folder.
+    HANDLE f = CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    const DWORD size = GetFileSize(f, nullptr);
+    std::vector<BYTE> data(size == INVALID_FILE_SIZE ? 0 : size);
+    DWORD read = 0;
+    const bool ok = !data.empty() && ReadFile(f, data.data(), size, &read, nullptr) && read == size;
+    CloseHandle(f);
+    if (!ok) return false;
     auto picture = CRenderEngine::LoadImageFromMemory(data.data(), data.size());
     if (!picture || picture->nX <= 0 || picture->nY <= 0) return false;
     m_picture = std::move(picture);

@@ -229,6 +229,9 @@ std::string DataFolder();
 // its own folder.
 std::string ProfilePath(const char* name);
 std::string NativePath(const char* path);
+// A network path "\\host\share\rest" in the local folder its share is mapped to; empty
+// when the share is not mapped or a part of the path is empty or "..".
+std::string MapSharePath(const std::string& unc);
 bool ReadWholeFile(const std::string& path, std::string* out);
 // Writes a file atomically: a temporary file beside it, flushed, then renamed over it.
 bool WriteFileAtomically(const std::string& path, const std::string& data);

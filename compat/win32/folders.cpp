@@ -73,6 +73,7 @@ std::string DataFolder() {
 
 std::string NativePath(const char* path) {
     std::string p = path ? path : "";
+    if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') return MapSharePath(p);
     for (auto& c : p)
         if (c == '\\') c = '/';
     return p;

@@ -19,6 +19,7 @@
 #include "testing/nvrsim/sim_clip_file.h"
 #include "testing/nvrsim/sim_download_service.h"
 #include "testing/nvrsim/sim_live_media.h"
+#include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_options.h"
 
 namespace {
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
                 "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
-                "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]\n");
+                "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]\n"
+                "              [--share DIR]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
     if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
     if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
+    nvrsim::SetSimShareDir(options.shareDir);
     nvrsim::CSimRequestLog requestLog;
     if (!options.requestLog.empty()) {
         if (!requestLog.Open(options.requestLog)) {
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
         sim.Configure(options.config);
         nvrsim::ResetSimItems();
         nvrsim::ResetSimSettings();
+        nvrsim::ResetSimFaceMonitor();
         nvrsim::SetSimRecords(options.records);
     });
     if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {

@@ -13,6 +13,7 @@
 
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
+#include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_hex.h"
 #include "testing/nvrsim/sim_options.h"
 
@@ -105,6 +106,11 @@ std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+std::string Capture(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    if (a.size() < 2) return "error usage: capture FILE [FILE]...";
+    return SimFaceCapture(sim, TArgs(a.begin() + 1, a.end()));
+}
+
 std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) {
     if (a.size() != 1) return "error usage: reset";
     reset();
@@ -116,7 +122,8 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify}, {"fault", Fault}, {"clear", Clear}, {"item", Item}, {"records", Records}, {"reset", Reset},
+    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},     {"item", Item},
+    {"records", Records}, {"reset", Reset}, {"capture", Capture},
 };
 
 }  // namespace

@@ -90,6 +90,10 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         return !value.empty() || (*error = "option '--request-log' needs a file", false);
     }
     if (key == "items") return LoadSimItemsFile(value, &o->items, error);
+    if (key == "share") {
+        o->shareDir = value;
+        return !value.empty() || (*error = "option '--share' needs a folder", false);
+    }
     if (key == "ftp") {
         o->bFtpGiven = ParseSimFtp(value, &o->ftp);
         // The test's FTP server is not on port 21: the windows reach it by the mapped port,
@@ -196,8 +200,8 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
         return false;
     }
     fclose(f);
-    for (const char* key :
-         {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control", "ftp", "items"}) {
+    for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control",
+                            "ftp", "items", "share"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -225,7 +229,7 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--device", "device"},       {"--decoder", "decoder"},
                        {"--records", "records"},     {"--request-log", "requestlog"},
                        {"--control", "control"},     {"--ftp", "ftp"},
-                       {"--items", "items"}};
+                       {"--items", "items"},         {"--share", "share"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

@@ -5,7 +5,7 @@
 //          [--max-dev N] [--user NAME:PASSWORD[:ID]]... [--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...
 //          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--request-log FILE] [--control PORT]
-//          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]
+//          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE] [--share DIR]
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
 // maxdev, records) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one
@@ -22,7 +22,9 @@
 //                        reached through NAT, so that windows use its mapped FTP port
 //   --items FILE         configuration items over the seeded ones, lines "TYPE=HEX"
 //                        (replies_nvr.h); a reset puts them back
-// In the INI file: keys requestlog, control, ftp and items of section [nvr].
+//   --share DIR          the folder the NVR shares (its last part names the share); the
+//                        captures it announces are written there (sim_face.h)
+// In the INI file: keys requestlog, control, ftp, items and share of section [nvr].
 #ifndef TESTING_NVRSIM_SIM_OPTIONS_H
 #define TESTING_NVRSIM_SIM_OPTIONS_H
 
@@ -46,6 +48,7 @@ struct TSimOptions {
     bool bFtpGiven = false;
     TSimFtp ftp;
     std::vector<std::pair<uint8_t, std::vector<uint8_t>>> items;
+    std::string shareDir;
 };
 
 // False with a one-line reason in *error on a bad option or value.

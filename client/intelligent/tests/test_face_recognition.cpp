@@ -54,13 +54,15 @@ protected:
         UikitTest::SetUp();
         TFacePageEnv env;
         env.nvrExists = [](int ins) { return ins == 3; };
-        env.deviceOnline = [](int, int) { return true; };
         env.hasMonitorRight = [](int) { return true; };
         env.monitorRequest = [this](int ins, const TITQueryBytes& q, int flag) {
             requests.push_back({ins, flag, q});
             return 0;
         };
         env.nvrAddress = [](int) { return std::string("127.0.0.1"); };
+        env.faceNvr = [this](int) { return faceNvr; };
+        env.faceCameras = [](int) { return std::vector<uint16_t>{4, 6, 9}; };
+        env.deviceOnline = [](int, int dev) { return dev != 6; };
         env.putRealTime = [this](const std::string& p) { return enrolled.push_back(p), true; };
         env.compareBlacklist = [this](const std::string& p, float threshold, TFaceMatch& m) {
             compared.push_back(p);
@@ -101,7 +103,44 @@ protected:
     std::vector<std::string> messages;
     TFaceMatch match;
     std::vector<std::pair<int, int>> streams, stopped;
+    bool faceNvr = true;
 };
+
+// The monitoring tab starts the current NVR's online face cameras once, the first one
+// playing; nothing without a current NVR, on an NVR that is no face NVR, or while monitoring.
+TEST_F(FacePageTest, TheMonitoringTabStartsTheFaceCamerasOfTheCurrentNvrOnce) {
+    const HWND h = wnd->GetHWND();
+    auto click = [h](const char* name) {
+        ASSERT_TRUE(ua::Click(h, name));
+        ua::PumpMessages();
+    };
+    click("optionFRFeatureLibConfig");
+    click("optionFRMotior");
+    EXPECT_TRUE(requests.empty());  // no current NVR
+    EXPECT_FALSE(wnd->page->OnPageShown());
+    wnd->page->m_nCurNvr = 3;
+    EXPECT_TRUE(wnd->page->OnPageShown());  // the main window's timer runs the start
+    faceNvr = false;
+    click("optionFRFeatureLibConfig");
+    click("optionFRMotior");
+    EXPECT_TRUE(requests.empty());
+    faceNvr = true;
+    click("optionFRFeatureLibConfig");
+    click("optionFRMotior");
+    ASSERT_EQ(requests.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(requests[i].ins, 3);
+        EXPECT_EQ(requests[i].flag, 1);
+        EXPECT_EQ(requests[i].query[18], i == 0 ? 4 : 9);
+    }
+    EXPECT_EQ(streams, (std::vector<std::pair<int, int>>{{3, 4}}));
+    EXPECT_TRUE(wnd->page->m_bMonitoring);
+    click("optionFRFeatureLibConfig");
+    EXPECT_FALSE(wnd->page->OnPageShown());  // the library tab shows
+    click("optionFRMotior");
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(wnd->page->OnPageShown());  // monitoring already
+}
 
 TEST_F(FacePageTest, AnnouncedCapturesFillTheRingInOrderAndAFullRingStartsAgain) {
     Announce({"", "", "", "", ""});

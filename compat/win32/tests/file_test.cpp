@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 
 #include "compat/win32/tests/test_support.h"
 
@@ -115,6 +116,33 @@ TEST(Sync, EventsAndThreads) {
     v.dwOSVersionInfoSize = sizeof v;
     EXPECT_TRUE(GetVersionExA(&v));
     EXPECT_EQ(v.dwPlatformId, 2u);
+}
+
+// Network paths reach the folder their share is mapped to; every part is checked.
+TEST(File, SharePathsMapToTheirFolderAndRefuseEscapes) {
+    win32test::TempDir dir;
+    const std::string share = dir.File("nvrshare");
+    ASSERT_TRUE(CreateDirectoryA(share.c_str(), nullptr));
+    setenv("CORVANE_SHARES", ("other/x=/nonexistent;192.168.1.5/Faces=" + share).c_str(), 1);
+    EXPECT_TRUE(CreateDirectoryA("\\\\192.168.1.5\\faces\\lib", nullptr));  // share names in any case
+    HANDLE f = CreateFileA("\\\\192.168.1.5\\Faces\\lib\\a.jpg", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(f, "jpg", 3, &n, nullptr));
+    CloseHandle(f);
+    f = CreateFileA((share + "/lib/a.jpg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(f, nullptr), 3u);
+    CloseHandle(f);
+    EXPECT_EQ(GetFileAttributesA("\\\\192.168.1.5\\Faces\\lib\\"), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    for (const char* refused : {"\\\\192.168.1.5\\Faces\\..\\x.jpg", "\\\\192.168.1.5\\Faces\\lib\\\\a.jpg",
+                                "\\\\192.168.1.5\\Faces\\lib\\..", "\\\\192.168.1.6\\Faces\\lib\\a.jpg",
+                                "\\\\192.168.1.5", "\\\\\\Faces\\a.jpg"}) {
+        EXPECT_EQ(GetFileAttributesA(refused), INVALID_FILE_ATTRIBUTES) << refused;
+        EXPECT_FALSE(CopyFileA((share + "/lib/a.jpg").c_str(), refused, FALSE)) << refused;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.jpg")));
+    unsetenv("CORVANE_SHARES");
 }
 
 }  // namespace

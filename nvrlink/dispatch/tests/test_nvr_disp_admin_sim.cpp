@@ -2,11 +2,13 @@
 // bytes written from the protocol's layouts, the copy rules of the synchronous reads, and
 // the window messages and cache updates that replies and notifications bring.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/dispatch/tests/nvr_disp_sim_fixture.h"
+#include "testing/nvrsim/sim_face.h"
 
 using namespace disptest;
 using Bytes = std::vector<uint8_t>;
@@ -382,4 +384,37 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
     EXPECT_EQ(WaitWm(WM_NCLIB30_SET_CUTLINE_RES).result, 0);
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_VIDEO_AREA_REQ), {nvrsim::EFault::Nack, 6, 0, 1});
     EXPECT_EQ(nvr->SetVideoMosaicArea(cut, 16), 10);
+}
+
+// The face NVR: starts and stops per camera, captures announced from its share folder.
+TEST_F(NvrDispSim, FaceMonitorCapturesReachTheWindowsWithTheirBody) {
+    corvane_test::CTempDir dir("facenvr");
+    const std::string share = (dir.Path() / "faces").string();
+    nvrsim::SetSimShareDir(share);
+    nvrsim::ResetSimFaceMonitor();
+    const size_t before = RecsOf(WM_NCLIB_ITMONITOR_RESULT_NTY).size();
+    Bytes query(58, 0);
+    for (auto [camera, flag] : {std::pair{7, 1}, {9, 1}, {9, 0}}) {
+        query[18] = uint8_t(camera);
+        ASSERT_EQ(nvr->IntelligentTrackingMonitor(query.data(), uint8_t(flag)), 0);
+        LastBody(NCEV(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ));
+    }
+    EXPECT_EQ(nvrsim::SimMonitoredCameras(), (std::vector<uint32_t>{7}));
+    EXPECT_EQ(RecsOf(WM_NCLIB_ITMONITOR_RESULT_NTY).size(), before);  // nothing before a capture
+
+    const std::string picture = (dir.Path() / "cap1.jpg").string();
+    std::ofstream(picture) << "jpeg bytes";
+    EXPECT_EQ(nvrsim::SimFaceCapture(nvrsim::CNvrSim::Instance(), {picture}), "ok 1");
+    EXPECT_EQ(WaitWm(WM_NCLIB_ITMONITOR_RESULT_NTY).result, 0);
+    const auto recs = RecsOf(WM_NCLIB_ITMONITOR_RESULT_NTY);
+    ASSERT_EQ(recs.size(), before + 1);
+    Bytes want(512 + 5 * 1024, 0);
+    const std::string folder = "\\faces\\capture\\", entry = "cap1.jpg#7";
+    std::copy(folder.begin(), folder.end(), want.begin());
+    std::copy(entry.begin(), entry.end(), want.begin() + 512);
+    EXPECT_EQ(recs.back(), want);
+    std::ifstream copy(share + "/capture/cap1.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "jpeg bytes");
+    nvrsim::SetSimShareDir("");
+    nvrsim::ResetSimFaceMonitor();
 }

@@ -39,6 +39,8 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
         {"records 3:1700000000:30", "ok"},
         {"records none", "ok"},
         {"records 0:1", "error usage: records COUNT:START[:SECONDS]|none"},
+        {"capture", "error usage: capture FILE [FILE]..."},
+        {"capture /tmp/a.jpg", "error no share folder (--share DIR)"},
         {"reset", "ok"},
         {"reset now", "error usage: reset"},
         {"", "error empty command"},

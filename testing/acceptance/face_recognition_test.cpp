@@ -1,0 +1,133 @@
+// The face-recognition page as an operator meets it: opened from its tab, the monitoring tab
+// starts the face NVR's camera, and a capture the NVR announces shows in the ring; a capture
+// of a blacklisted face raises the alarm with both pictures framed in red, a face-free one
+// only fills the ring. The program runs from a folder of its own (hard links to the build's
+// programs) whose "cfg.ini" offers the page and which holds a generated feature network.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "client/intelligent/facecmp/facecmp_client.h"
+#include "facematch/tests/model_writer.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+
+namespace acceptance {
+namespace {
+
+namespace fs = std::filesystem;
+
+inline constexpr int kFaceTabX = 775;
+inline const TRect kRingPane0{285, 500, 120, 100}, kRingPane1{421, 500, 120, 100};
+inline const TRect kComparePane0{1032, 76, 312, 188}, kComparePane1{1365, 76, 312, 188};
+inline const TRect kAlarmEntry{1028, 296, 100, 56};
+
+bool RedAt(const TShot& shot, int x0, int x1, int y) {
+    for (int x = x0; x <= x1; ++x) {
+        const uint32_t c = shot.At(x, y);
+        if ((c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60) return true;
+    }
+    return false;
+}
+
+// The program folder: hard links to the build's files, its own "cfg.ini" and feature network.
+bool MakeProgramFolder(const fs::path& build, const fs::path& root) {
+    if (corvane_test::RunProgram({"cp", "-al", (build / "bin").string(), (root / "bin").string()}) != 0) return false;
+    const fs::path bin = root / "bin";
+    std::error_code ec;
+    for (const char* own : {"cfg.ini", "face_resnetv1_17_new.bin", "facematch.db", "Black.bin", "Black.db", "White.bin",
+                            "White.db", "RealTime.bin", "RealTime.db"})
+        fs::remove(bin / own, ec);  // never write through a link into the build
+    std::ofstream(bin / "cfg.ini") << "[stream]\nface_recogniton=1\n";
+    std::mt19937 rng(41);
+    facematch::test::SaveFile((bin / "face_resnetv1_17_new.bin").string(),
+                              facematch::test::WriteModel(5, facematch::test::ResidualTestNet(rng)));
+    return true;
+}
+
+std::string Sqlite(const fs::path& db, const std::string& sql, const fs::path& out) {
+    corvane_test::RunProgram({"sqlite3", db.string(), sql}, out.string());
+    std::string text;
+    {
+        std::ifstream f(out);
+        text.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    fs::remove(out);
+    return text;
+}
+
+TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsTheRing) {
+    const fs::path build = std::getenv("CORVANE_BINARY_DIR") ? std::getenv("CORVANE_BINARY_DIR") : ".";
+    for (const char* model : {"det1.bin", "det2.bin", "det3.bin"})
+        if (!fs::exists(build / "bin" / model))
+            GTEST_SKIP() << "detector models not in " << (build / "bin").string()
+                         << " (scripts/bootstrap.d/facematch fetches and converts them; it needs the npm registry)";
+    corvane_test::CTempDir tmp("facedesk");
+    ASSERT_TRUE(MakeProgramFolder(build, tmp.Path()));
+    const fs::path bin = tmp / "bin", share = tmp / "nvr" / "faces";
+    const fs::path face = fs::path(FACE_PHOTOS) / "astronaut.png", noFace = fs::path(FACE_PHOTOS) / "coffee.png";
+
+    // The blacklist holds the astronaut (the add-picture dialog is not built: the client enrols it).
+    setenv("CORVANE_LOG_DIR", (tmp / "log").c_str(), 1);
+    NvrFacematchSetProgramFolder(bin.string());
+    ASSERT_TRUE(NvrFacematchInit());
+    TFaceImageInfo info{};
+    snprintf(info.szFeaName, sizeof info.szFeaName, "%s", face.c_str());
+    snprintf(info.PersonName, sizeof info.PersonName, "Astronaut");
+    uint32_t code = 0;
+    ASSERT_TRUE(NvrFacematchPutImageInfoInLib(info, FC_LIB_BLACK, &code)) << code;
+    NvrFacematchCleanUp();
+
+    setenv("CORVANE_BINARY_DIR", tmp.Path().c_str(), 1);
+    setenv("CORVANE_SHARES", ("127.0.0.1/faces=" + share.string()).c_str(), 1);
+    CDeskSession s;
+    TSimSpec spec;
+    spec.devices = {"1:FaceCam:online:127.0.0.1:1", "2:Lobby:online:127.0.0.1:1"};
+    spec.args = {"--nvr-version", "12841", "--type-code", "115", "--share", share.string()};
+    const bool started = s.Start(spec);
+    setenv("CORVANE_BINARY_DIR", build.c_str(), 1);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kFaceTabX, kTitleY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kRingPane0) > 0.5; }, 10000, 100))
+        << "the face page does not show";
+    // The page opens on its monitoring tab and starts the NVR's face camera by itself.
+    std::string answer;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return (answer = corvane_test::SimControl(s.SimControlPort(), "capture " + face.string())) == "ok 1"; },
+        10000, 200))
+        << "the NVR monitors no camera: " << answer;
+
+    const TShot before = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            return now.Colours(kRingPane0) > 32 && now.Colours(kComparePane1) > 32 && RedAt(now, 1024, 1032, 170);
+        },
+        20000, 200))
+        << "the capture shows no alarm";
+    const TShot alarm = s.Screen().Shot();
+    EXPECT_GT(alarm.Colours(kComparePane0), 32) << "the captured picture is not compared";
+    EXPECT_TRUE(RedAt(alarm, 1353, 1365, 170)) << "the matched picture has no red frame";
+    EXPECT_GT(alarm.Changed(before, kAlarmEntry), 0.2) << "the alarm list has no entry";
+    EXPECT_EQ(Sqlite(bin / "RealTime.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "1\n");
+    s.Keep("face_alarm");
+
+    // A face-free capture: the next ring pane, no further alarm entry, no real-time row.
+    EXPECT_EQ(corvane_test::SimControl(s.SimControlPort(), "capture " + noFace.string()), "ok 1");
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kRingPane1) > 32; }, 20000, 200))
+        << "the second capture is not in the ring";
+    const TShot after = s.Screen().Shot();
+    EXPECT_LT(after.Changed(alarm, TRect{1140, 296, 100, 56}), 0.05) << "a face-free picture raised an alarm";
+    EXPECT_EQ(Sqlite(bin / "RealTime.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "1\n");
+    unsetenv("CORVANE_SHARES");
+}
+
+}  // namespace
+}  // namespace acceptance
