@@ -24,8 +24,8 @@ struct TSpeedStep {
     int code, label, faster, slower;
 };
 constexpr TSpeedStep kSpeedSteps[] = {
-    {1, 46, 2, 16},    {2, 45, 4, 1},     {4, 44, 8, 2},     {8, 43, 16, 4},      {16, 38, 32, 8},
-    {32, 42, 64, 16},  {64, 41, 128, 32}, {128, 40, 256, 64}, {256, 39, 16, 128},
+    {1, 46, 2, 16},   {2, 45, 4, 1},     {4, 44, 8, 2},      {8, 43, 16, 4},     {16, 38, 32, 8},
+    {32, 42, 64, 16}, {64, 41, 128, 32}, {128, 40, 256, 64}, {256, 39, 16, 128},
 };
 const TSpeedStep* SpeedStep(int code) {
     for (const TSpeedStep& s : kSpeedSteps)
@@ -39,7 +39,8 @@ void SetLook(CControlUI* button, const char* art) {
     static constexpr struct {
         const char* attribute;
         const char* suffix;
-    } kStates[] = {{"normalimage", "_nor"}, {"hotimage", "_highlight"}, {"pushedimage", "_down"}, {"disabledimage", "_dis"}};
+    } kStates[] = {
+        {"normalimage", "_nor"}, {"hotimage", "_highlight"}, {"pushedimage", "_down"}, {"disabledimage", "_dis"}};
     for (const auto& st : kStates)
         button->SetAttribute(st.attribute, (std::string("file='") + art + st.suffix + ".png'").c_str());
 }

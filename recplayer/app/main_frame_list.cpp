@@ -153,8 +153,8 @@ void CMainFrame::OpenLocalFile() {
     char file[MAX_PATH] = {};
     std::string last = m_pProfile->GetString(kListSection, "localfilepath", "");
     if (!last.empty() && last.size() < sizeof file) snprintf(file, sizeof file, "%s", last.c_str());
-    std::string filter = std::string("Asf Files(*.asf)") + '\0' + "*.asf" + '\0' + "Zrt Files(*.zrt)" + '\0' +
-                         "*.zrt" + '\0' + '\0';
+    std::string filter =
+        std::string("Asf Files(*.asf)") + '\0' + "*.asf" + '\0' + "Zrt Files(*.zrt)" + '\0' + "*.zrt" + '\0' + '\0';
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hWnd;

@@ -85,9 +85,9 @@ void CMainFrame::EnterFullScreen() {
     RegisterClassExA(&wc);  // refused harmlessly the second time
     RECT desk{};
     GetWindowRect(GetDesktopWindow(), &desk);
-    m_hFullScreen = CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenClass, WS_POPUP | WS_VISIBLE | WS_BORDER,
-                                    desk.left, desk.top, desk.right - desk.left, desk.bottom - desk.top, m_hWnd,
-                                    nullptr, nullptr, nullptr);
+    m_hFullScreen =
+        CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenClass, WS_POPUP | WS_VISIBLE | WS_BORDER, desk.left,
+                        desk.top, desk.right - desk.left, desk.bottom - desk.top, m_hWnd, nullptr, nullptr, nullptr);
     if (!m_hFullScreen) return;
     SetWindowLongPtrA(m_hFullScreen, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetParent(m_hMedia, m_hFullScreen);

@@ -208,7 +208,8 @@ TEST_F(MainFramePlay, RemoveClearAndTheListKeptWithTheProfile) {
 
 TEST_F(MainFramePlay, DroppedFilesAreAddedAndTheFirstNewOnePlays) {
     frame_->OpenPath(Path("clip.asf"));
-    corvane::win32::InjectDroppedFiles(hwnd_, {Path("clip.asf"), Path("second.asf"), Path("third.asf")}, POINT{100, 100});
+    corvane::win32::InjectDroppedFiles(hwnd_, {Path("clip.asf"), Path("second.asf"), Path("third.asf")},
+                                       POINT{100, 100});
     ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 3; }));
     EXPECT_EQ(Current(), "second.asf");
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
@@ -225,11 +226,10 @@ TEST_F(MainFramePlay, SpeedsStepThroughTheNineAndBackToNormal) {
         const char* label;
         u8 rate;  // the decoder's slow divisor or fast rate
     } const steps[] = {
-        {"player_fast_btn", 32, "2x", 2},       {"player_fast_btn", 64, "4x", 4},
-        {"player_fast_btn", 128, "8x", 8},      {"player_fast_btn", 256, "16x", 16},
-        {"player_fast_btn", 16, "1x", 1},       {"player_slow_btn", 8, "1/2x", 2},
-        {"player_slow_btn", 4, "1/4x", 4},      {"player_slow_btn", 2, "1/8x", 8},
-        {"player_slow_btn", 1, "1/16x", 16},    {"player_slow_btn", 16, "1x", 1},
+        {"player_fast_btn", 32, "2x", 2},    {"player_fast_btn", 64, "4x", 4},  {"player_fast_btn", 128, "8x", 8},
+        {"player_fast_btn", 256, "16x", 16}, {"player_fast_btn", 16, "1x", 1},  {"player_slow_btn", 8, "1/2x", 2},
+        {"player_slow_btn", 4, "1/4x", 4},   {"player_slow_btn", 2, "1/8x", 8}, {"player_slow_btn", 1, "1/16x", 16},
+        {"player_slow_btn", 16, "1x", 1},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.code);
@@ -290,7 +290,8 @@ TEST_F(MainFramePlay, SnapshotsAreJpegFilesOfTheClipsSizeWithTheirOwnNames) {
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(frame_->m_strSnapDir)) files.push_back(e.path().string());
     ASSERT_EQ(files.size(), 2u);
-    for (const auto& f : files) EXPECT_EQ(JpegSize(f), std::make_pair(recplayertest::kClipW, recplayertest::kClipH)) << f;
+    for (const auto& f : files)
+        EXPECT_EQ(JpegSize(f), std::make_pair(recplayertest::kClipW, recplayertest::kClipH)) << f;
     EXPECT_EQ(shown, 1) << "the folder is shown once";
     EXPECT_EQ(std::filesystem::current_path(), cwd);
 }

@@ -99,7 +99,9 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     ASSERT_TRUE(WaitNewPicture(screen, pic, TShot{}, &first)) << "no picture drawn";
     ASSERT_TRUE(WaitNewPicture(screen, pic, first, &later)) << "the picture does not move";
     int rowA = -1;
-    ASSERT_TRUE(WaitPlayingRow(screen, list, [&](int y) { return (rowA = y) >= 0; }, 5000)) << "no row plays";
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return (rowA = y) >= 0; }, 5000))
+        << "no row plays";
 
     // A second start hands b.asf over and ends within a second; the running player lists it
     // below a.asf and plays it.
@@ -108,13 +110,16 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_TRUE(player.Running());
     int rowB = -1;
-    ASSERT_TRUE(WaitPlayingRow(screen, list, [&](int y) { return (rowB = y) > rowA; }, 5000))
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return (rowB = y) > rowA; }, 5000))
         << "the handed-over file is not the playing entry";
     EXPECT_EQ(screen.Windows().size(), 1u) << "one player window only";
 
     // Next from the last entry wraps to the first.
     screen.Click(ButtonX(w, kNextBtn), ButtonY(w));
-    ASSERT_TRUE(WaitPlayingRow(screen, list, [&](int y) { return y == rowA; }, 5000)) << "next did not wrap";
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return y == rowA; }, 5000))
+        << "next did not wrap";
 
     // A snapshot lands in the pictures folder as a JPEG of the clip's size, and the folder
     // is opened once.
@@ -125,7 +130,8 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     const std::string jpeg = std::filesystem::directory_iterator(snaps)->path().string();
     ASSERT_EQ(corvane_test::RunProgram({"sh", "-c",
                                         "ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
-                                        "-of csv=p=0 '" + jpeg + "' > '" + tmp.File("probe.txt") + "'"}),
+                                        "-of csv=p=0 '" +
+                                            jpeg + "' > '" + tmp.File("probe.txt") + "'"}),
               0);
     EXPECT_EQ(ReadAll(tmp.File("probe.txt")), "320,240\n");
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return !ReadAll(tmp.File("opened.txt")).empty(); }, 5000, 50));
@@ -134,14 +140,17 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     // Eight times the speed: the twenty-second file ends within ten seconds and the next
     // entry plays.
     for (int i = 0; i < 3; ++i) screen.Click(ButtonX(w, kFastBtn), ButtonY(w));
-    ASSERT_TRUE(WaitPlayingRow(screen, list, [&](int y) { return y == rowB; }, 10000))
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return y == rowB; }, 10000))
         << "fast play did not end the file";
 
     // A click near the slider's end seeks there: the last entry ends within ten seconds, and
     // playing stops there.
     const int sliderY = w.rect.y + w.rect.h - 47;
     screen.Click(w.rect.x + 8 + (w.rect.w - 16) * 9 / 10, sliderY);
-    ASSERT_TRUE(WaitPlayingRow(screen, list, [&](int y) { return y < 0; }, 10000)) << "the seek did not end the file";
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return y < 0; }, 10000))
+        << "the seek did not end the file";
 
     // SIGTERM ends the player through its close sequence, which saves the list.
     const int status = player.Stop();
