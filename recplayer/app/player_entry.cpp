@@ -29,7 +29,9 @@ std::string ProgramDir() {
 void PrepareToolkit(const CNcDataProfile& profile) {
     CPaintManagerUI::SetResourcePath((ProgramDir() + "/skin/").c_str());
     CPaintManagerUI::SetResourceZip("nvrplayer.zip");
-    CPaintManagerUI::SetLanguage(PlayerLanguageNumber(profile.GetLanguage()));
+    constexpr int kEnglish = 3;
+    const bool english = EditionSwitchSet(ProgramDir() + "/cfg.ini");
+    CPaintManagerUI::SetLanguage(english ? kEnglish : PlayerLanguageNumber(profile.GetLanguage()));
     CPaintManagerUI::LoadLangStrings();
     CPaintManagerUI::SetSkinImage(profile.GetBkImage().c_str());
     InstallFileChooser();
