@@ -140,6 +140,8 @@ void CFileChooserWnd::OnWindowInit() {
     std::error_code ec;
     if (start.empty() || !fs::is_directory(start, ec) || IsSystemFolder(start) || !Enter(start))
         Enter(UserHomeFolder());
+    // Typing goes to the name field from the start, as in any file dialog.
+    if (CControlUI* name = m_PaintManager.FindControl("NameEdit")) name->SetFocus();
 }
 
 bool CFileChooserWnd::Enter(const std::string& folder) {

@@ -198,6 +198,12 @@ std::string CPlaybackListUI::ToggledRowText(Node* node) {
     return s + node->text.Str();
 }
 
+CPlaybackListUI::Node* CPlaybackListUI::AddItem(const char* text) {
+    Node* node = AddNode(text);
+    if (node) node->element->SetText((std::string("<x 6>") + node->text.Str()).c_str());
+    return node;
+}
+
 SIZE CPlaybackListUI::GetExpanderRect(Node* node) const {
     if (!node || node == GetRoot() || node->level >= 3) return SIZE{0, 0};
     return SIZE{24 * node->level + 2, 24 * node->level + 26};

@@ -83,6 +83,9 @@ public:
     const char* GetClass() const override { return "PlaybackListUI"; }
     LPVOID GetInterface(const char* name) override;
     SIZE GetExpanderRect(Node* node) const override;
+    // A flat row below the root, after the last one: no indent and no expander, only the
+    // list's small left gap. None when the row cannot be inserted.
+    Node* AddItem(const char* text);
 
 protected:
     std::string AddedRowText(Node* node) override;

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr u16 kOk = 0;
+constexpr u16 kErrParam = 10001;
 constexpr u16 kErrNoDecoder = 10037;
 
 bool EndsWith(const std::string& path, const char* tail) {
@@ -59,7 +61,10 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     if (rc != kOk) return rc;  // the decoder goes with `dec`
     TDecFileInfo info{};
     if (dec->GetFileInfo(&info) == kOk) m_dwTotalSeconds = info.dwDuration;
+    dec->SetAudioMute(FALSE);
     m_pDecoder = std::move(dec);
+    m_bMute = false;
+    m_nSpeed = kNormalSpeed;
     m_hNotify = notify;
     m_nPlayMode = kPlayModeRecordFile;
     m_nPlayState = kPlayStatePlaying;
@@ -74,7 +79,32 @@ int TLocalPlayContext::Stop() {
     if (!m_pDecoder) return kOk;
     if (m_pDecoder->FilePlayState() != DEC_FILE_STOPPED) m_pDecoder->StopPlayFile();
     m_pDecoder.reset();
-    m_nSpeed = 16;
+    m_nSpeed = kNormalSpeed;
     m_dwTotalSeconds = 0;
+    m_nVolume = 255;
+    m_bMute = true;
     return kOk;
+}
+
+int TLocalPlayContext::SetPlayPos(unsigned seconds) {
+    return m_pDecoder ? m_pDecoder->SeekPlayFile(seconds) : kErrNoDecoder;
+}
+
+int TLocalPlayContext::SetPlaySpeed(int code) {
+    if (!m_pDecoder) return kErrNoDecoder;
+    if (code < 1 || code > 256 || (code & (code - 1)) != 0) return kErrParam;
+    const u16 rc = code <= kNormalSpeed ? m_pDecoder->SetPlayFileSlow(u8(kNormalSpeed / code))
+                                        : m_pDecoder->SetPlayFileFast(u8(code / kNormalSpeed));
+    if (rc == kOk) m_nSpeed = code;
+    return rc;
+}
+
+int TLocalPlayContext::SetVolume(int volume) {
+    m_nVolume = std::clamp(volume, 0, 255);
+    return m_pDecoder ? m_pDecoder->SetAudioVolume(u8(m_nVolume)) : kOk;
+}
+
+int TLocalPlayContext::SetMute(bool mute) {
+    m_bMute = mute;
+    return m_pDecoder ? m_pDecoder->SetAudioMute(mute ? TRUE : FALSE) : kOk;
 }

@@ -4,9 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compat/win32/win32_types.h"
 #include "media/codec/decoder.h"
+#include "recplayer/app/local_play_file.h"
+
+class CNcDataProfile;
 
 // Posted to the main window by the decoder's report thread: wParam the played seconds.
 constexpr UINT WM_PLAYER_PLAYTIME = 2200;
@@ -22,6 +26,9 @@ enum : int {
     kPlayStatePaused = 3,
 };
 
+// Speed codes: 1 is a sixteenth of normal speed, 256 sixteen times it.
+constexpr int kNormalSpeed = 16;
+
 enum : int {
     kPlayModeRecordFile = 0,
     kPlayModeBackup = 1,
@@ -34,8 +41,10 @@ bool IsRecordFile(const std::string& path);
 struct TLocalPlayContext {
     int m_nPlayState = kPlayStateNone;
     int m_nPlayMode = kPlayModeRecordFile;
-    int m_nSpeed = 16;
+    int m_nSpeed = kNormalSpeed;
     unsigned m_dwTotalSeconds = 0;
+    int m_nVolume = 255;
+    bool m_bMute = true;
 
     // Opens a record file into `wnd` and starts it; reports go to `notify` as messages.
     // 0 on success, else the decoder's code (the decoder is freed at once on failure).
@@ -43,10 +52,39 @@ struct TLocalPlayContext {
     int Pause();
     int Resume();
     int Stop();
+    // Seeks to a position in the file, in seconds.
+    int SetPlayPos(unsigned seconds);
+    // Applies a speed code (1 to 256, 16 normal); other codes are refused.
+    int SetPlaySpeed(int code);
+    int SetVolume(int volume);
+    int SetMute(bool mute);
     CVxvDecoder* Decoder() const { return m_pDecoder.get(); }
+
+    // The play list, in order of addition (local_play_file_list.cpp).
+    // 1 a new entry, 0 an existing one (same path without regard to case), -1 a refused
+    // path (empty, 260 bytes or more, or the list full); `id` is set unless refused.
+    int AddFile(const std::string& path, u32* id);
+    int RemoveFile(u32 id);
+    int ClearFileList();
+    TLocalPlayFile* FindFile(u32 id) const;
+    bool SetCurrentFile(u32 id);
+    TLocalPlayFile* GetCurrentFile() const;
+    // The first entry after `id`, else the first entry; false only when the list is empty.
+    bool GetNextFileId(u32 id, u32* next) const;
+    // Next and previous wrap around the list; the automatic advance at a file's end uses
+    // SelectFollowingFile, which stops at the last entry.
+    bool SelectNextFile();
+    bool SelectFileAfter(u32 id);
+    bool SelectPrevFile();
+    bool SelectFollowingFile();
+    void LoadFileList(const CNcDataProfile& profile);
+    void SaveFileList(const CNcDataProfile& profile) const;
+    const std::vector<std::unique_ptr<TLocalPlayFile>>& Files() const { return m_vFiles; }
 
 private:
     static void OnFileReport(u32 type, u32 value, uintptr_t context);
     std::unique_ptr<CVxvDecoder> m_pDecoder;
     HWND m_hNotify = nullptr;
+    std::vector<std::unique_ptr<TLocalPlayFile>> m_vFiles;
+    u32 m_dwNextId = 0;
 };

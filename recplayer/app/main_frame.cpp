@@ -10,14 +10,46 @@
 namespace {
 
 constexpr char kMediaClass[] = "LocalPlayerMediaWnd";
-constexpr char kListSection[] = "nvrplayerlist";
 constexpr char kTimeZero[] = "00:00:00";
+constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
 struct TSysButton {
     const char* name;
     WPARAM command;
 };
 constexpr TSysButton kSysButtons[] = {{"minbtn", SC_MINIMIZE}, {"maxbtn", SC_MAXIMIZE}, {"restorebtn", SC_RESTORE}};
+
+// A speed code, its label and the codes a press of fast and of slow lead to.
+struct TSpeedStep {
+    int code, label, faster, slower;
+};
+constexpr TSpeedStep kSpeedSteps[] = {
+    {1, 46, 2, 16},   {2, 45, 4, 1},     {4, 44, 8, 2},      {8, 43, 16, 4},     {16, 38, 32, 8},
+    {32, 42, 64, 16}, {64, 41, 128, 32}, {128, 40, 256, 64}, {256, 39, 16, 128},
+};
+const TSpeedStep* SpeedStep(int code) {
+    for (const TSpeedStep& s : kSpeedSteps)
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+// A button's look: its images by state, from one art name ("<name>_nor.png" and so on).
+void SetLook(CControlUI* button, const char* art) {
+    if (!button) return;
+    static constexpr struct {
+        const char* attribute;
+        const char* suffix;
+    } kStates[] = {
+        {"normalimage", "_nor"}, {"hotimage", "_highlight"}, {"pushedimage", "_down"}, {"disabledimage", "_dis"}};
+    for (const auto& st : kStates)
+        button->SetAttribute(st.attribute, (std::string("file='") + art + st.suffix + ".png'").c_str());
+}
+constexpr char kLookPlay[] = "localplayer_ctrl_play", kLookPause[] = "localplayer_ctrl_pause";
+constexpr char kLookSoundOn[] = "voice_open", kLookSoundOff[] = "voice_close";
+constexpr char kLookListShown[] = "play_list_close", kLookListHidden[] = "play_list_open";
+
+// The buttons that only work while a file plays.
+constexpr const char* kSpeedButtons[] = {"player_fast_btn", "player_slow_btn"};
 
 std::string DisplayName(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
@@ -32,24 +64,62 @@ std::string FormatPlayedTime(unsigned seconds) {
     return text;
 }
 
+int FasterSpeed(int code) {
+    const TSpeedStep* s = SpeedStep(code);
+    return s ? s->faster : kNormalSpeed;
+}
+int SlowerSpeed(int code) {
+    const TSpeedStep* s = SpeedStep(code);
+    return s ? s->slower : kNormalSpeed;
+}
+int SpeedLabel(int code) {
+    const TSpeedStep* s = SpeedStep(code);
+    return s ? s->label : kStrNormalSpeed;
+}
+
 CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
+    struct TClick {
+        const char* name;
+        void (CMainFrame::*handler)();
+    };
+    static constexpr TClick kClicks[] = {
+        {"player_openfile_btn", &CMainFrame::OpenLocalFile},
+        {"player_play_btn", &CMainFrame::OnPlayButton},
+        {"player_stop_btn", &CMainFrame::OnStop},
+        {"player_last_file_btn", &CMainFrame::OnPrevFile},
+        {"player_next_file_btn", &CMainFrame::OnNextFile},
+        {"player_fast_btn", &CMainFrame::OnFaster},
+        {"player_slow_btn", &CMainFrame::OnSlower},
+        {"player_voice_btn", &CMainFrame::OnVoice},
+        {"player_snap_btn", &CMainFrame::TakeSnapshot},
+        {"player_list_expand_btn", &CMainFrame::ToggleFileList},
+        {"player_fullscreen_btn", &CMainFrame::EnterFullScreen},
+        {"file_sub_btn", &CMainFrame::OnRemoveFile},
+        {"file_clear_btn", &CMainFrame::OnClearFiles},
+    };
     On(
         uinotify::kBnClick, "closebtn", [this](TNotifyUI&) { Close(); }, true);
     for (const TSysButton& b : kSysButtons)
         On(
             uinotify::kBnClick, b.name, [this, b](TNotifyUI&) { ::SendMessageA(m_hWnd, WM_SYSCOMMAND, b.command, 0); },
             true);
-    On(
-        uinotify::kBnClick, "player_openfile_btn", [this](TNotifyUI&) { OpenLocalFile(); }, true);
-    On(
-        uinotify::kBnClick, "player_play_btn", [this](TNotifyUI&) { OnPlayButton(); }, true);
-    On(
-        uinotify::kBnClick, "player_stop_btn", [this](TNotifyUI&) { OnStop(); }, true);
+    for (const TClick& c : kClicks)
+        On(
+            uinotify::kBnClick, c.name, [this, c](TNotifyUI&) { (this->*c.handler)(); }, true);
+    On(uinotify::kSnValuechanged, "playprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
+    On(uinotify::kSnValuechanged, "voiceprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
+    On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
+    On(uinotify::kLenItemactivate, nullptr, [this](TNotifyUI& m) { OnListItemActivate(m); });
 }
 
 CMainFrame::~CMainFrame() {
     m_tContext.Stop();
     PostQuitMessage(0);
+}
+
+CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
+    if (strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI;
+    return CDialogBase::CreateControl(pstrClass);
 }
 
 void CMainFrame::InitWindow() {
@@ -60,6 +130,8 @@ void CMainFrame::InitWindow() {
     RegisterClassExA(&wc);  // refused harmlessly the second time
     m_hMedia =
         CreateWindowExA(0, kMediaClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, m_hWnd, nullptr, nullptr, nullptr);
+    DragAcceptFiles(m_hWnd, TRUE);
+    FillFileList();
     RefreshPlayControls();
     if (!m_strStartPath.empty()) ::PostMessageA(m_hWnd, WM_PLAYER_OPENFILE_START, 0, 0);
 }
@@ -83,12 +155,16 @@ void CMainFrame::SaveWindowRect() {
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_PLAYER_PLAYTIME: OnPlayTime(unsigned(wParam)); return 0;
-        case WM_PLAYER_FILEEND: OnStop(); return 0;
+        case WM_PLAYER_FILEEND: OnFileEnd(); return 0;
         case WM_PLAYER_OPENFILE:
             if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
             return 0;
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
-        case WM_CLOSE: SaveWindowRect(); break;
+        case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_CLOSE:
+            SaveWindowRect();
+            m_tContext.SaveFileList(*m_pProfile);
+            break;
         default: break;
     }
     LRESULT r = CDialogBase::HandleMessage(uMsg, wParam, lParam);
@@ -96,59 +172,19 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
-// The native picture window covers the media control of the skin.
+// The native picture window covers the media control of the skin (unless it is full screen).
 void CMainFrame::PlaceMediaWnd() {
     CControlUI* media = m_PaintManager.FindControl("localplayer_media_ctrl");
-    if (!media || !m_hMedia) return;
+    if (!media || !m_hMedia || m_hFullScreen) return;
     RECT rc = media->GetPos();
     if (EqualRect(&rc, &m_rcMedia)) return;
     m_rcMedia = rc;
     MoveWindow(m_hMedia, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }
 
-void CMainFrame::OpenLocalFile() {
-    char file[MAX_PATH] = {};
-    std::string last = m_pProfile->GetString(kListSection, "localfilepath", "");
-    if (!last.empty() && last.size() < sizeof file) snprintf(file, sizeof file, "%s", last.c_str());
-    std::string filter = std::string("Asf Files(*.asf)") + '\0' + "*.asf" + '\0' + '\0';
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    if (!GetOpenFileNameA(&ofn)) return;
-    m_pProfile->SetString(kListSection, "localfilepath", file);
-    OpenPath(file);
-}
-
-void CMainFrame::OpenPath(const std::string& path) {
-    if (path.empty()) return;
-    m_strCurrent = path;
-    PlayCurrent();
-}
-
-void CMainFrame::PlayCurrent() {
-    PlaceMediaWnd();
-    int vStart = 0, vPlay = 0, aStart = 0, aPlay = 0;
-    m_pProfile->GetDecoderBuf(&vStart, &vPlay, &aStart, &aPlay);
-    int rc = m_tContext.OpenAndPlay(m_strCurrent, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
-    if (rc != 0) {
-        OspPrintf(TRUE, FALSE, "[recplayer] open of %s failed, code %d\n", m_strCurrent.c_str(), rc);
-        m_tContext.m_nPlayState = kPlayStateReady;
-        RefreshPlayControls();
-        SetTextOf("player_file_name", LangStr(37));
-        return;
-    }
-    RefreshPlayControls();
-}
-
 void CMainFrame::OnPlayButton() {
     switch (m_tContext.m_nPlayState) {
-        case kPlayStateReady:
-            if (!m_strCurrent.empty()) PlayCurrent();
-            break;
+        case kPlayStateReady: PlayFileItem(m_tContext.GetCurrentFile()); break;
         case kPlayStatePlaying:
             if (m_tContext.Pause() == 0) m_tContext.m_nPlayState = kPlayStatePaused;
             RefreshPlayControls();
@@ -169,21 +205,103 @@ void CMainFrame::OnStop() {
     RefreshPlayControls();
 }
 
-void CMainFrame::OnPlayTime(unsigned seconds) {
+void CMainFrame::OnFaster() {
     if (m_tContext.m_nPlayState != kPlayStatePlaying) return;
-    SetTextOf("player_time_info", FormatPlayedTime(seconds).c_str());
+    const int code = FasterSpeed(m_tContext.m_nSpeed);
+    if (m_tContext.SetPlaySpeed(code) == 0) SetSpeedText(code);
+}
+
+void CMainFrame::OnSlower() {
+    if (m_tContext.m_nPlayState != kPlayStatePlaying) return;
+    const int code = SlowerSpeed(m_tContext.m_nSpeed);
+    if (m_tContext.SetPlaySpeed(code) == 0) SetSpeedText(code);
+}
+
+void CMainFrame::SetSpeedText(int code) { SetTextOf("player_play_speed", LangStr(SpeedLabel(code))); }
+
+void CMainFrame::ShowSpeedText() {
+    if (m_tContext.m_nPlayState == kPlayStatePlaying) SetSpeedText(m_tContext.m_nSpeed);
+}
+
+void CMainFrame::OnVoice() {
+    const int state = m_tContext.m_nPlayState;
+    if (state != kPlayStatePlaying && state != kPlayStatePaused) return;
+    m_tContext.SetMute(!m_tContext.m_bMute);
+    RefreshPlayControls();
+}
+
+void CMainFrame::OnSliderChanged(TNotifyUI& msg) {
+    auto* slider = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider"));
+    if (!slider) return;
+    const int value = slider->GetValue();
+    const int state = m_tContext.m_nPlayState;
+    if (msg.pSender->GetName() == "voiceprogressslider") {
+        if (state == kPlayStatePlaying || state == kPlayStatePaused) m_tContext.SetVolume(std::min(value, 255));
+        return;
+    }
+    m_bProgressDragging = false;
+    const unsigned total = m_tContext.m_dwTotalSeconds;
+    if (total != 0 && value >= 0 && unsigned(value) <= total && state == kPlayStatePlaying &&
+        m_tContext.SetPlayPos(unsigned(value)) == 0)
+        OnPlayTime(unsigned(value));
+}
+
+void CMainFrame::OnPlayTime(unsigned seconds) {
+    const int state = m_tContext.m_nPlayState;
+    if (state != kPlayStatePlaying && state != kPlayStatePaused) return;
+    const unsigned total = m_tContext.m_dwTotalSeconds;
+    std::string text = FormatPlayedTime(seconds);
+    if (total > 0 && seconds <= total) {
+        if (!m_bProgressDragging)
+            if (auto* slider = static_cast<CSliderUI*>(m_PaintManager.FindControl("playprogressslider")))
+                slider->SetValue(int(seconds));
+        text += " / " + FormatPlayedTime(total);
+    }
+    SetTextOf("player_time_info", text.c_str());
+}
+
+void CMainFrame::ToggleFileList() {
+    m_bListExpanded = !m_bListExpanded;
+    if (CControlUI* area = m_PaintManager.FindControl("localplayer_list_areactrl")) area->SetVisible(m_bListExpanded);
+    if (CControlUI* btn = m_PaintManager.FindControl("player_list_expand_btn")) {
+        btn->SetToolTip(LangStr(m_bListExpanded ? kStrHideList : kStrShowList));
+        SetLook(btn, m_bListExpanded ? kLookListShown : kLookListHidden);
+    }
 }
 
 void CMainFrame::RefreshPlayControls() {
     const int state = m_tContext.m_nPlayState;
     const bool running = state == kPlayStatePlaying || state == kPlayStatePaused;
     if (CControlUI* play = m_PaintManager.FindControl("player_play_btn")) {
-        play->SetText(state == kPlayStatePlaying ? "||" : ">");
-        play->SetToolTip(state == kPlayStatePlaying ? LangStr(36) : LangStr(27));
+        SetLook(play, state == kPlayStatePlaying ? kLookPause : kLookPlay);
+        play->SetToolTip(state == kPlayStatePlaying ? LangStr(kStrPause) : LangStr(kStrPlay));
         play->SetEnabled(state != kPlayStateNone);
     }
     if (CControlUI* stop = m_PaintManager.FindControl("player_stop_btn")) stop->SetEnabled(running);
-    SetTextOf("player_play_speed", state == kPlayStatePaused ? LangStr(36) : LangStr(38));
+    for (const char* name : kSpeedButtons)
+        if (CControlUI* b = m_PaintManager.FindControl(name)) b->SetEnabled(state == kPlayStatePlaying);
+    if (CControlUI* voice = m_PaintManager.FindControl("player_voice_btn")) {
+        voice->SetEnabled(running);
+        SetLook(voice, running && m_tContext.m_bMute ? kLookSoundOff : kLookSoundOn);
+    }
+    if (auto* volume = static_cast<CSliderUI*>(m_PaintManager.FindControl("voiceprogressslider"))) {
+        volume->SetEnabled(running);
+        volume->SetValue(running ? m_tContext.m_nVolume : 0);
+    }
+    if (auto* progress = static_cast<CSliderUI*>(m_PaintManager.FindControl("playprogressslider"))) {
+        if (!running) {
+            m_bProgressDragging = false;
+            progress->SetValue(0);
+        } else if (m_tContext.m_dwTotalSeconds != 0 && int(m_tContext.m_dwTotalSeconds) != progress->GetMaxValue()) {
+            progress->SetMaxValue(int(m_tContext.m_dwTotalSeconds));
+            progress->SetValue(0);
+        }
+        progress->SetEnabled(state == kPlayStatePlaying);
+    }
+    SetTextOf("player_play_speed", state == kPlayStatePaused ? LangStr(kStrPause) : LangStr(kStrNormalSpeed));
     if (!running) SetTextOf("player_time_info", kTimeZero);
-    if (running || m_strCurrent.empty()) SetTextOf("player_file_name", DisplayName(m_strCurrent).c_str());
+    const TLocalPlayFile* cur = m_tContext.GetCurrentFile();
+    if (running) SetTextOf("player_file_name", cur ? DisplayName(cur->m_szPath).c_str() : "");
+    RefreshFileIcons();
+    ShowSpeedText();
 }

@@ -1,11 +1,13 @@
-// CMainFrame: the player's top-level window: the media area, the play buttons, the played
-// file's name and the elapsed time.
+// CMainFrame: the player's top-level window: the media area, the play list, the play and
+// speed buttons, sound, the progress slider, snapshots, the played file's name and the
+// elapsed time.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "client/uikit/dialog_base.h"
+#include "compat/uitk/tree.h"
 #include "recplayer/app/local_play_context.h"
 #include "recplayer/app/nc_data_profile.h"
 
@@ -18,16 +20,39 @@ public:
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
     // The skin folder the start-up chose for the toolkit.
     CDuiString GetSkinFolder() override { return CPaintManagerUI::GetResourcePath(); }
+    CControlUI* CreateControl(const char* pstrClass) override;
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
+    // The play list (main_frame_list.cpp).
     void OpenPath(const std::string& path);
     void OpenLocalFile();
+    void PlayFileItem(TLocalPlayFile* file);
+    void OnPrevFile();
+    void OnNextFile();
+    void OnRemoveFile();
+    void OnClearFiles();
+    void OnListItemActivate(TNotifyUI& msg);
+    void OnDropFiles(HDROP drop);
+
+    // The play controls.
     void OnPlayButton();
     void OnStop();
+    void OnFaster();
+    void OnSlower();
+    void OnVoice();
+    void OnSliderChanged(TNotifyUI& msg);
     void OnPlayTime(unsigned seconds);
+    void ToggleFileList();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    bool IsFullScreen() const { return m_hFullScreen != nullptr; }
+
+    // Snapshots (main_frame_snap.cpp): a JPEG of the shown picture in the snapshot folder.
+    void TakeSnapshot();
+    const std::string& SnapDir() const { return m_strSnapDir; }
 
     const TLocalPlayContext& Context() const { return m_tContext; }
     HWND MediaWnd() const { return m_hMedia; }
@@ -35,19 +60,42 @@ public:
     std::string m_strStartPath;
     // The path a later start handed over ("" when none waits).
     std::function<std::string()> m_fnTakeHandoff;
+    // Opens the snapshot folder for the user (once a run); xdg-open unless replaced.
+    std::function<void(const std::string&)> m_fnShowFolder;
+    // The folder snapshots go to: "LocalplayerSnap/" below the user's pictures folder.
+    std::string m_strSnapDir;
 
 private:
-    void PlayCurrent();
     void RefreshPlayControls();
+    void RefreshFileIcons();
+    void SetSpeedText(int code);
+    void ShowSpeedText();
     void PlaceMediaWnd();
     void SaveWindowRect();
+    // Stops what plays before another entry becomes current.
+    void StopBeforeSwitching();
+    void FillFileList();
+    void AddRow(const TLocalPlayFile& file);
+    void SelectListRow(u32 id);
+    CPlaybackListUI::Node* RowOf(u32 id) const;
+    void OnPlayFailed(TLocalPlayFile* file);
+    void OnFileEnd();
 
     const CNcDataProfile* m_pProfile;
     TLocalPlayContext m_tContext;
-    std::string m_strCurrent;
+    CPlaybackListUI* m_pList = nullptr;
     HWND m_hMedia = nullptr;
+    HWND m_hFullScreen = nullptr;
     RECT m_rcMedia{};
+    bool m_bProgressDragging = false;
+    bool m_bListExpanded = true;
+    bool m_bSnapFolderShown = false;
 };
 
 // "hh:mm:ss" of a played time; the hours go on past 23.
 std::string FormatPlayedTime(unsigned seconds);
+// The speed code after a press of fast or slow; past either end normal speed comes back.
+int FasterSpeed(int code);
+int SlowerSpeed(int code);
+// The string number of a speed code's label.
+int SpeedLabel(int code);

@@ -97,6 +97,13 @@ int PlayerLanguageNumber(const std::string& name) {
     return 0;
 }
 
+bool EditionSwitchSet(const std::string& cfgIni) {
+    static constexpr const char* kEditionKeys[] = {"EditionA", "EditionB", "EditionC", "EditionD"};
+    for (const char* key : kEditionKeys)
+        if (GetPrivateProfileIntA("stream", key, 0, cfgIni.c_str()) == 1) return true;
+    return false;
+}
+
 std::string TrimSpaces(const std::string& text) {
     size_t b = text.find_first_not_of(' ');
     if (b == std::string::npos) return std::string();

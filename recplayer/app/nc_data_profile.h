@@ -33,5 +33,8 @@ private:
 
 // The toolkit's language number of a profile language name: 1, 2, 3, else 0.
 int PlayerLanguageNumber(const std::string& name);
+// True when one of the four edition switches of "cfg.ini" section "stream" is 1 (such an
+// edition shows English only); a missing file or section sets none.
+bool EditionSwitchSet(const std::string& cfgIni);
 // The path the command line hands over: the first argument without its outer blanks.
 std::string TrimSpaces(const std::string& text);

@@ -1,5 +1,6 @@
 #include "recplayer/app/player_entry.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "client/uikit/file_chooser.h"
@@ -8,6 +9,7 @@
 #include "recplayer/app/instance_handoff.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
+#include "recplayer/app/stop_signals.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ std::string ProgramDir() {
 void PrepareToolkit(const CNcDataProfile& profile) {
     CPaintManagerUI::SetResourcePath((ProgramDir() + "/skin/").c_str());
     CPaintManagerUI::SetResourceZip("nvrplayer.zip");
-    CPaintManagerUI::SetLanguage(PlayerLanguageNumber(profile.GetLanguage()));
+    constexpr int kEnglish = 3;
+    const bool english = EditionSwitchSet(ProgramDir() + "/cfg.ini");
+    CPaintManagerUI::SetLanguage(english ? kEnglish : PlayerLanguageNumber(profile.GetLanguage()));
     CPaintManagerUI::LoadLangStrings();
     CPaintManagerUI::SetSkinImage(profile.GetBkImage().c_str());
     InstallFileChooser();
@@ -43,10 +47,18 @@ void PlaceWindow(CMainFrame* frame, const CNcDataProfile& profile) {
     ::ShowWindow(frame->GetHWND(), SW_SHOW);
 }
 
+// One player per user and display: a start on another X display (another session, or a
+// test's own server) is a first start there.
+std::string InstanceName() {
+    const char* display = getenv("DISPLAY");
+    return std::string(kInstanceName) + "@" + (display ? display : "");
+}
+
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
-    CInstanceHandoff handoff(kInstanceName);
+    HoldPlayerStopSignals();
+    CInstanceHandoff handoff(InstanceName());
     if (handoff.Taken()) {
         // A later start: its path goes to the running player; without one nothing happens.
         const std::string path = argc > 1 && argv[1] ? TrimSpaces(argv[1]) : std::string();
@@ -68,6 +80,7 @@ int RunPlayer(int argc, char** argv) {
     }
     PlaceWindow(frame, profile);
     handoff.Serve(frame->GetHWND());
+    StartPlayerStopWatch(frame->GetHWND());
     if (FilePlayStartup() == 0) {
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -78,6 +91,7 @@ int RunPlayer(int argc, char** argv) {
     } else {
         DestroyWindow(frame->GetHWND());
     }
+    StopPlayerStopWatch();
     CPaintManagerUI::FreeLangStrings();
     return 0;
 }

@@ -1,5 +1,5 @@
 // A record file of an ffmpeg test clip for the player's tests and hand runs: H.264 video
-// (320 x 240, 25 frames a second, four seconds) stored by the record writer.
+// (320 x 240, 25 frames a second, four seconds unless asked for more) stored by the record writer.
 #pragma once
 
 #include <cstdio>
@@ -14,9 +14,9 @@ namespace recplayertest {
 constexpr int kClipFrames = 100, kClipW = 320, kClipH = 240, kClipGop = 25;
 constexpr u32 kClipFrameMs = 40;
 
-inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& out) {
+inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& out, int frames = kClipFrames) {
     const auto h264 = work / "clip.h264";
-    if (!codectest::MakeH264Clip(h264, kClipFrames, kClipW, kClipH, kClipGop, 0)) return false;
+    if (!codectest::MakeH264Clip(h264, frames, kClipW, kClipH, kClipGop, 0)) return false;
     const auto units = codectest::SplitAccessUnits(codectest::ReadFile(h264));
     if (units.empty()) return false;
     CVxvASFFileWriter w;

@@ -1,9 +1,11 @@
-// The main frame plays a record file made by the record writer from an ffmpeg clip, and
-// its play and stop buttons pause, resume and stop it; a file that is no record shows the
-// open error.
+// The main frame plays record files made by the record writer from an ffmpeg clip: its
+// buttons pause, resume, stop, change speed, sound and file, its sliders seek and set the
+// volume, its list holds the opened files, and snapshots land as JPEG files; a file that
+// is no record shows the open error.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "compat/uitk/uitk_automation.h"
@@ -27,6 +29,8 @@ protected:
         ASSERT_EQ(FilePlayStartup(), 0);
         s_dir = new corvane_test::CTempDir("recplayer");
         ASSERT_TRUE(recplayertest::WriteClipAsf(s_dir->Path(), Path("clip.asf")));
+        std::filesystem::copy_file(Path("clip.asf"), Path("second.asf"));
+        std::filesystem::copy_file(Path("clip.asf"), Path("third.asf"));
         std::ofstream(Path("bad.asf")) << "not a record file";
     }
     static void TearDownTestSuite() { delete s_dir; }
@@ -37,7 +41,11 @@ protected:
         CPaintManagerUI::SetResourceZip("");
         CPaintManagerUI::SetLanguage(3);
         CPaintManagerUI::LoadLangStrings();
-        profile_ = std::make_unique<CNcDataProfile>(Path("localplayer.ini"));
+        const std::string ini = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini";
+        profile_ = std::make_unique<CNcDataProfile>(Path(ini.c_str()));
+        OpenFrame();
+    }
+    void OpenFrame() {
         frame_ = new CMainFrame(profile_.get());
         frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
         ASSERT_TRUE(IsWindow(frame_->GetHWND()));
@@ -66,6 +74,22 @@ protected:
         return c ? c->GetText().GetData() : std::string();
     }
 
+    std::string Current() {
+        const TLocalPlayFile* f = frame_->Context().GetCurrentFile();
+        return f ? std::filesystem::path(f->m_szPath).filename().string() : std::string();
+    }
+    // The list rows' texts, in order.
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        auto* list = static_cast<CListUI*>(frame_->PaintManager()->FindControl("localplayer_list"));
+        for (int i = 0; list && i < list->GetCount(); ++i) rows.push_back(list->GetItemAt(i)->GetText().GetData());
+        return rows;
+    }
+    void ClickRow(int index) {
+        auto* list = static_cast<CListUI*>(frame_->PaintManager()->FindControl("localplayer_list"));
+        ASSERT_TRUE(ua::Click(hwnd_, list->GetItemAt(index)));
+    }
+
     static corvane_test::CTempDir* s_dir;
     std::unique_ptr<CNcDataProfile> profile_;
     CMainFrame* frame_ = nullptr;
@@ -92,6 +116,207 @@ TEST_F(MainFramePlay, PlaysPausesResumesAndStops) {
     // Ready again: play opens the same file once more.
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+}
+
+// The size a JPEG file's frame header gives, or 0 x 0.
+std::pair<int, int> JpegSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return {0, 0};
+    for (size_t i = 2; i + 9 < b.size();) {
+        if (b[i] != 0xFF) return {0, 0};
+        const int marker = b[i + 1], len = b[i + 2] << 8 | b[i + 3];
+        if (marker >= 0xC0 && marker <= 0xC3) return {b[i + 7] << 8 | b[i + 8], b[i + 5] << 8 | b[i + 6]};
+        i += 2 + len;
+    }
+    return {0, 0};
+}
+
+TEST_F(MainFramePlay, OpenedFilesFillTheListAndNextPreviousAndTheEndWalkIt) {
+    frame_->OpenPath(Path("clip.asf"));
+    frame_->OpenPath(Path("second.asf"));
+    frame_->OpenPath(Path("CLIP.ASF"));  // the listed file, in other letters
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Current(), "clip.asf");
+    EXPECT_EQ(Rows()[1], " {x 0}{i playback_download_file.png}{x 0} second.asf");
+    EXPECT_EQ(Rows()[0], " {x 0}{i playerfileplayicon.png}{x 0} clip.asf");
+
+    ASSERT_TRUE(ua::Click(hwnd_, "player_next_file_btn"));
+    EXPECT_EQ(Current(), "second.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_next_file_btn"));
+    EXPECT_EQ(Current(), "clip.asf") << "next wraps to the first";
+    ASSERT_TRUE(ua::Click(hwnd_, "player_last_file_btn"));
+    EXPECT_EQ(Current(), "second.asf") << "previous wraps to the last";
+    ASSERT_TRUE(ua::Click(hwnd_, "player_last_file_btn"));
+    ASSERT_EQ(Current(), "clip.asf");
+
+    // The end of the first file plays the second; the end of the last one stops there.
+    ASSERT_TRUE(PumpUntil([&] { return Current() == "second.asf"; }));
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Context().m_nPlayState == kPlayStateReady; }));
+    EXPECT_EQ(Current(), "second.asf");
+    EXPECT_EQ(Rows()[1], " {x 0}{i playback_download_flag_finish.png}{x 0} second.asf");
+
+    // A double click on a row plays it.
+    auto* list = static_cast<CListUI*>(frame_->PaintManager()->FindControl("localplayer_list"));
+    ASSERT_TRUE(ua::DoubleClick(hwnd_, list->GetItemAt(0)));
+    EXPECT_EQ(Current(), "clip.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+}
+
+TEST_F(MainFramePlay, RemoveClearAndTheListKeptWithTheProfile) {
+    for (const char* name : {"clip.asf", "second.asf", "third.asf", "missing.asf"}) frame_->OpenPath(Path(name));
+    EXPECT_EQ(Rows()[3], " {x 0}{i playback_download_flag_fail.png}{x 0} missing.asf");
+    ClickRow(1);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));  // plays the current entry, not the selected row
+    EXPECT_EQ(Current(), "missing.asf");
+    frame_->OpenPath(Path("second.asf"));
+    ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    // Removing the playing entry plays the one added after it.
+    ClickRow(1);
+    ASSERT_TRUE(ua::Click(hwnd_, "file_sub_btn"));
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(Current(), "third.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    // Removing an entry that does not play leaves the playing one.
+    ClickRow(0);
+    ASSERT_TRUE(ua::Click(hwnd_, "file_sub_btn"));
+    EXPECT_EQ(Current(), "third.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+
+    // Closing saves the list; the next window reads it back, the first row current, ready.
+    ASSERT_TRUE(ua::Click(hwnd_, "closebtn"));
+    ua::PumpMessages();
+    ASSERT_FALSE(IsWindow(hwnd_));
+    MSG quit;  // the closed frame ends its message loop
+    while (PeekMessageA(&quit, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    OpenFrame();
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Current(), "third.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateReady);
+    EXPECT_EQ(Rows()[1], " {x 0}{i playback_download_file.png}{x 0} missing.asf") << "failed only when opened";
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "file_clear_btn"));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateNone);
+    EXPECT_EQ(frame_->Context().Decoder(), nullptr);
+}
+
+TEST_F(MainFramePlay, DroppedFilesAreAddedAndTheFirstNewOnePlays) {
+    frame_->OpenPath(Path("clip.asf"));
+    corvane::win32::InjectDroppedFiles(hwnd_, {Path("clip.asf"), Path("second.asf"), Path("third.asf")},
+                                       POINT{100, 100});
+    ASSERT_TRUE(PumpUntil([&] { return Rows().size() == 3; }));
+    EXPECT_EQ(Current(), "second.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    corvane::win32::InjectDroppedFiles(hwnd_, {Path("third.asf")}, POINT{100, 100});
+    ua::PumpMessages();
+    EXPECT_EQ(Current(), "second.asf") << "dropping listed files changes nothing";
+}
+
+TEST_F(MainFramePlay, SpeedsStepThroughTheNineAndBackToNormal) {
+    frame_->OpenPath(Path("clip.asf"));
+    struct {
+        const char* button;
+        int code;
+        const char* label;
+        u8 rate;  // the decoder's slow divisor or fast rate
+    } const steps[] = {
+        {"player_fast_btn", 32, "2x", 2},    {"player_fast_btn", 64, "4x", 4},  {"player_fast_btn", 128, "8x", 8},
+        {"player_fast_btn", 256, "16x", 16}, {"player_fast_btn", 16, "1x", 1},  {"player_slow_btn", 8, "1/2x", 2},
+        {"player_slow_btn", 4, "1/4x", 4},   {"player_slow_btn", 2, "1/8x", 8}, {"player_slow_btn", 1, "1/16x", 16},
+        {"player_slow_btn", 16, "1x", 1},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.code);
+        ASSERT_TRUE(ua::Click(hwnd_, s.button));
+        EXPECT_EQ(frame_->Context().m_nSpeed, s.code);
+        EXPECT_EQ(Text("player_play_speed"), s.label);
+        EXPECT_EQ(frame_->Context().Decoder()->FilePlayCurRate(), s.rate);
+    }
+    // Paused, the speed buttons do nothing; stop returns to normal speed.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_fast_btn"));
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(Text("player_play_speed"), "Pause");
+    EXPECT_FALSE(ua::IsEnabled(hwnd_, "player_fast_btn"));
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_EQ(frame_->Context().m_nSpeed, 16);
+}
+
+TEST_F(MainFramePlay, SlidersSeekAndSetTheVolumeAndTheVoiceButtonMutes) {
+    frame_->OpenPath(Path("clip.asf"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("player_time_info") == "00:00:01 / 00:00:04"; }));
+    EXPECT_EQ(ua::SlideTo(hwnd_, "playprogressslider", 3), 3);
+    EXPECT_EQ(Text("player_time_info"), "00:00:03 / 00:00:04");
+    EXPECT_TRUE(PumpUntil([&] { return frame_->Context().Decoder()->FilePlaySecond() >= 3; }));
+
+    EXPECT_FALSE(frame_->Context().m_bMute) << "a new file starts with sound";
+    const int volume = ua::SlideTo(hwnd_, "voiceprogressslider", 128);
+    EXPECT_NEAR(volume, 128, 4);
+    EXPECT_EQ(frame_->Context().m_nVolume, volume);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_voice_btn"));
+    EXPECT_TRUE(frame_->Context().m_bMute);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_voice_btn"));
+    EXPECT_FALSE(frame_->Context().m_bMute);
+
+    // Paused, a release of the progress slider does not seek.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    const u32 at = frame_->Context().Decoder()->FilePlaySecond();
+    ua::SlideTo(hwnd_, "playprogressslider", 0);
+    EXPECT_EQ(frame_->Context().Decoder()->FilePlaySecond(), at);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_FALSE(ua::IsEnabled(hwnd_, "player_voice_btn"));
+    EXPECT_FALSE(ua::IsEnabled(hwnd_, "voiceprogressslider"));
+}
+
+TEST_F(MainFramePlay, SnapshotsAreJpegFilesOfTheClipsSizeWithTheirOwnNames) {
+    frame_->m_strSnapDir = (s_dir->Path() / "snaps").string() + "/";
+    int shown = 0;
+    frame_->m_fnShowFolder = [&](const std::string& dir) {
+        ++shown;
+        EXPECT_EQ(dir, frame_->m_strSnapDir);
+    };
+    ASSERT_TRUE(ua::Click(hwnd_, "player_snap_btn"));
+    EXPECT_FALSE(std::filesystem::exists(frame_->m_strSnapDir)) << "nothing plays: no snapshot";
+    const auto cwd = std::filesystem::current_path();
+    frame_->OpenPath(Path("clip.asf"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("player_time_info") != "00:00:00"; }));
+    ASSERT_TRUE(ua::Click(hwnd_, "player_snap_btn"));
+    ASSERT_TRUE(ua::Click(hwnd_, "player_snap_btn"));
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(frame_->m_strSnapDir)) files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 2u);
+    for (const auto& f : files)
+        EXPECT_EQ(JpegSize(f), std::make_pair(recplayertest::kClipW, recplayertest::kClipH)) << f;
+    EXPECT_EQ(shown, 1) << "the folder is shown once";
+    EXPECT_EQ(std::filesystem::current_path(), cwd);
+}
+
+TEST_F(MainFramePlay, FullScreenAndBackAndTheListHidden) {
+    frame_->OpenPath(Path("clip.asf"));
+    ASSERT_TRUE(ua::Click(hwnd_, "player_fullscreen_btn"));
+    ASSERT_TRUE(frame_->IsFullScreen());
+    HWND full = GetParent(frame_->MediaWnd());
+    EXPECT_NE(full, hwnd_);
+    RECT rc{}, desk{};
+    GetWindowRect(full, &rc);
+    GetWindowRect(GetDesktopWindow(), &desk);
+    EXPECT_TRUE(EqualRect(&rc, &desk));
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_FALSE(frame_->IsFullScreen());
+    EXPECT_EQ(GetParent(frame_->MediaWnd()), hwnd_);
+    EXPECT_FALSE(IsWindow(full));
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "player_list_expand_btn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "localplayer_list_areactrl"));
+    ASSERT_TRUE(ua::Click(hwnd_, "player_list_expand_btn"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "localplayer_list_areactrl"));
 }
 
 TEST_F(MainFramePlay, FilesThatDoNotOpenShowTheOpenError) {

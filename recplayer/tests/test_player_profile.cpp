@@ -18,6 +18,16 @@ TEST(PlayerProfile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(p.GetInt("localplayerwindowpos", "localplayerwidth", 0), 1024);
 }
 
+TEST(PlayerProfile, AnEditionSwitchOfCfgIniMeansEnglish) {
+    corvane_test::CTempDir dir("recedition");
+    const std::string ini = (dir.Path() / "cfg.ini").string();
+    EXPECT_FALSE(EditionSwitchSet(ini)) << "no file";
+    std::ofstream(ini) << "[version]\nEditionA=1\n[stream]\nEditionB=0\nEditionC=2\n";
+    EXPECT_FALSE(EditionSwitchSet(ini)) << "only a value of 1 in section stream counts";
+    std::ofstream(ini, std::ios::app) << "EditionD=1\n";
+    EXPECT_TRUE(EditionSwitchSet(ini));
+}
+
 TEST(PlayerProfile, LanguageFromLocaleAndName) {
     struct {
         const char* locale;

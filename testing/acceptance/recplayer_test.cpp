@@ -1,10 +1,18 @@
-// The local player under an X server of its own: started with a record file it plays it
-// (the picture area fills with changing frames and stands still at its end), and a
-// second start with another file ends at once and the running player plays that one.
+// The local player under an X server of its own: started with a record file it plays it (the
+// picture area fills with changing frames); a second start with another file ends at once
+// and the running player lists and plays that one; then the operator walks the list with
+// next, speeds a file up so that it ends and the next entry plays, takes a snapshot that
+// lands in the pictures folder, and seeks near the end with the slider so the list ends;
+// SIGTERM then closes it as its close button would.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "testing/acceptance/x_screen.h"
@@ -14,13 +22,31 @@
 namespace acceptance {
 namespace {
 
+constexpr int kClipSeconds = 20;
+constexpr uint32_t kPlayIconGreen = 0x2E8B57;
+
 std::string Bin(const std::string& name) {
     const char* dir = getenv("CORVANE_BINARY_DIR");
     return std::string(dir && *dir ? dir : ".") + "/bin/" + name;
 }
 
-// The picture area of the player's 800 x 600 frame: below its title bar, above its buttons.
-TRect PictureOf(const TWindow& w) { return {w.rect.x + 10, w.rect.y + 40, w.rect.w - 20, w.rect.h - 90}; }
+// Places in the player's frame: the picture area (below the title bar, left of the list,
+// above the slider and the buttons), the list, the bottom button row and the slider.
+TRect PictureOf(const TWindow& w) { return {w.rect.x + 10, w.rect.y + 40, w.rect.w - 240, w.rect.h - 110}; }
+TRect ListOf(const TWindow& w) { return {w.rect.x + w.rect.w - 219, w.rect.y + 34, 40, w.rect.h - 120}; }
+// The centre of the n-th 28-pixel button of the bottom row (0 the open button).
+int ButtonX(const TWindow& w, int n) { return w.rect.x + 8 + 14 + 34 * n; }
+int ButtonY(const TWindow& w) { return w.rect.y + w.rect.h - 21; }
+enum { kOpenBtn, kPrevBtn, kPlayBtn, kStopBtn, kNextBtn, kSlowBtn, kFastBtn };
+constexpr int kSnapX = 8 + 14 + 34 * 7 + 66;  // after the speed label
+
+// The height in the list of the row that shows the play icon, or -1 when none does.
+int PlayingRowY(const TShot& s, const TRect& list) {
+    for (int y = list.y; y < list.y + list.h; ++y)
+        for (int x = list.x; x < list.x + list.w; ++x)
+            if ((s.At(x, y) & 0xFFFFFF) == kPlayIconGreen) return y;
+    return -1;
+}
 
 // Waits (bounded) until the picture area holds a drawn picture that differs from `before`.
 bool WaitNewPicture(const CXScreen& screen, const TRect& r, const TShot& before, TShot* now) {
@@ -32,54 +58,106 @@ bool WaitNewPicture(const CXScreen& screen, const TRect& r, const TShot& before,
         20000, 50);
 }
 
-// Waits (bounded) until the picture stands still: the played file has ended. Two shots half a
-// second apart that are the same are what "still" means here, so the gap is the measurement.
-bool WaitStill(const CXScreen& screen, const TRect& r, TShot* still) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    TShot last = screen.Shot();
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        *still = screen.Shot();
-        if (still->Changed(last, r) == 0) return true;
-        last = *still;
-    }
-    return false;
+bool WaitPlayingRow(const CXScreen& screen, const TRect& list, std::function<bool(int)> ok, int timeoutMs) {
+    return corvane_test::WaitUntil([&] { return ok(PlayingRowY(screen.Shot(), list)); }, timeoutMs, 50);
 }
 
-TEST(RecPlayer, PlaysItsFileAndTakesOverALaterStartsFile) {
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     corvane_test::CTempDir tmp("recplayer-acc");
     corvane_test::XvfbServer xvfb;
     ASSERT_TRUE(xvfb.Start("1280x800x24"));
     const std::string a = tmp.File("a.asf"), b = tmp.File("b.asf");
-    ASSERT_EQ(corvane_test::RunProgram({Bin("recplayer_make_clip"), a}), 0);
+    ASSERT_EQ(corvane_test::RunProgram({Bin("recplayer_make_clip"), a, std::to_string(kClipSeconds)}), 0);
     ASSERT_EQ(corvane_test::RunProgram({"cp", a, b}), 0);
 
+    // The user's pictures folder, and a stand-in for the desktop's opener that notes its folder.
+    std::filesystem::create_directories(tmp.File("config"));
+    std::filesystem::create_directories(tmp.File("bin"));
+    std::ofstream(tmp.File("config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"" << tmp.File("Pictures") << "\"\n";
+    const std::string opener = tmp.File("bin/xdg-open");
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << tmp.File("opened.txt") << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    setenv("PATH", (tmp.File("bin") + ":" + getenv("PATH")).c_str(), 1);
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
     setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+
     CXScreen screen(xvfb.Display());
     corvane_test::CPeerProcess player;
     ASSERT_TRUE(player.Start({Bin("recplayer"), a}, tmp.File("player.log")));
     TWindow w;
     ASSERT_TRUE(screen.WaitWindow("Local Player", 20000, &w));
-    const TRect pic = PictureOf(w);
+    const TRect pic = PictureOf(w), list = ListOf(w);
     TShot first, later;
     ASSERT_TRUE(WaitNewPicture(screen, pic, TShot{}, &first)) << "no picture drawn";
     ASSERT_TRUE(WaitNewPicture(screen, pic, first, &later)) << "the picture does not move";
+    int rowA = -1;
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return (rowA = y) >= 0; }, 5000))
+        << "no row plays";
 
-    // The four-second clip ends and its last frame stays; nothing plays next.
-    TShot ended;
-    ASSERT_TRUE(WaitStill(screen, pic, &ended));
-
-    // A second start hands b.asf over and ends within a second; the first one goes on.
+    // A second start hands b.asf over and ends within a second; the running player lists it
+    // below a.asf and plays it.
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(corvane_test::RunProgram({Bin("recplayer"), b}), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_TRUE(player.Running());
-    TShot after;
-    EXPECT_TRUE(WaitNewPicture(screen, pic, ended, &after)) << "the handed-over file does not play";
+    int rowB = -1;
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return (rowB = y) > rowA; }, 5000))
+        << "the handed-over file is not the playing entry";
     EXPECT_EQ(screen.Windows().size(), 1u) << "one player window only";
-    player.Stop();
+
+    // Next from the last entry wraps to the first.
+    screen.Click(ButtonX(w, kNextBtn), ButtonY(w));
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return y == rowA; }, 5000))
+        << "next did not wrap";
+
+    // A snapshot lands in the pictures folder as a JPEG of the clip's size, and the folder
+    // is opened once.
+    const std::string snaps = tmp.File("Pictures/LocalplayerSnap");
+    screen.Click(w.rect.x + kSnapX, ButtonY(w));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return std::filesystem::exists(snaps) && !std::filesystem::is_empty(snaps); }, 5000, 50));
+    const std::string jpeg = std::filesystem::directory_iterator(snaps)->path().string();
+    ASSERT_EQ(corvane_test::RunProgram({"sh", "-c",
+                                        "ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
+                                        "-of csv=p=0 '" +
+                                            jpeg + "' > '" + tmp.File("probe.txt") + "'"}),
+              0);
+    EXPECT_EQ(ReadAll(tmp.File("probe.txt")), "320,240\n");
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !ReadAll(tmp.File("opened.txt")).empty(); }, 5000, 50));
+    EXPECT_EQ(ReadAll(tmp.File("opened.txt")), snaps + "/\n");
+
+    // Eight times the speed: the twenty-second file ends within ten seconds and the next
+    // entry plays.
+    for (int i = 0; i < 3; ++i) screen.Click(ButtonX(w, kFastBtn), ButtonY(w));
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return y == rowB; }, 10000))
+        << "fast play did not end the file";
+
+    // A click near the slider's end seeks there: the last entry ends within ten seconds, and
+    // playing stops there.
+    const int sliderY = w.rect.y + w.rect.h - 47;
+    screen.Click(w.rect.x + 8 + (w.rect.w - 16) * 9 / 10, sliderY);
+    ASSERT_TRUE(WaitPlayingRow(
+        screen, list, [&](int y) { return y < 0; }, 10000))
+        << "the seek did not end the file";
+
+    // SIGTERM ends the player through its close sequence, which saves the list.
+    const int status = player.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const std::string ini = ReadAll(tmp.File("config/localplayer.ini"));
+    EXPECT_NE(ini.find("recfile0=" + a), std::string::npos) << ini.substr(0, 400);
+    EXPECT_NE(ini.find("recfile1=" + b), std::string::npos);
 }
 
 }  // namespace

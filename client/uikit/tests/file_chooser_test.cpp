@@ -126,6 +126,22 @@ TEST_F(FileChooserTest, SecondFilterAndAPathTypedByHand) {
     EXPECT_EQ(std::string(file_), dir_ + "/notes.txt");
 }
 
+TEST_F(FileChooserTest, TypingBeforeAnyClickGoesToTheNameField) {
+    std::string typed;
+    RunSoon(owner_, [&] {
+        HWND h = Chooser();
+        ASSERT_TRUE(h);
+        ua::TypeText("notes.txt");
+        typed = ua::GetText(h, "NameEdit");
+        QueueClick(h, typed == "notes.txt" ? "OKBtn" : "CancelBtn");
+    });
+    OPENFILENAMEA ofn = Request(kFilter, OFN_FILEMUSTEXIST);
+    ofn.nFilterIndex = 2;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(typed, "notes.txt");
+    EXPECT_EQ(std::string(file_), dir_ + "/notes.txt");
+}
+
 TEST_F(FileChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
     struct Case {
         const char* typed;

@@ -1,0 +1,110 @@
+// Snapshots of the shown picture, and the picture alone on the whole screen.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "compat/win32/win32.h"
+#include "platform/osp/osp.h"
+#include "recplayer/app/main_frame.h"
+
+namespace {
+
+constexpr char kSnapFolder[] = "LocalplayerSnap";
+constexpr char kSnapName[] = "%.4d%.2d%.2d%.2d%.2d%.2d";
+constexpr char kSnapExt[] = ".jpg";
+constexpr int kMaxSameSecond = 100;
+constexpr char kFullScreenClass[] = "PlaybackFullScreenWnd";
+
+bool EnsureFolder(const std::string& dir) {
+    struct stat st {};
+    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// A name of the local time that no file has yet: snapshots within one second get "_1", "_2"...
+std::string FreeSnapPath(const std::string& dir) {
+    const time_t now = time(nullptr);
+    struct tm t {};
+    localtime_r(&now, &t);
+    char base[64];
+    snprintf(base, sizeof base, kSnapName, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    for (int n = 0; n < kMaxSameSecond; ++n) {
+        std::string path = dir + base + (n ? "_" + std::to_string(n) : std::string()) + kSnapExt;
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) return path;
+    }
+    return std::string();
+}
+
+LRESULT CALLBACK FullScreenProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* frame = reinterpret_cast<CMainFrame*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (frame && ((msg == WM_KEYDOWN && wParam == VK_ESCAPE) || msg == WM_LBUTTONDBLCLK)) {
+        frame->LeaveFullScreen();
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+void CMainFrame::TakeSnapshot() {
+    const int state = m_tContext.m_nPlayState;
+    if (state != kPlayStatePlaying && state != kPlayStatePaused) return;
+    if (m_strSnapDir.empty()) {
+        char pictures[MAX_PATH] = {};
+        if (SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, 0, pictures) != 0) return;
+        m_strSnapDir = std::string(pictures) + "/" + kSnapFolder + "/";
+    }
+    if (!EnsureFolder(m_strSnapDir)) {
+        OspPrintf(TRUE, FALSE, "[recplayer] snapshot folder %s cannot be made\n", m_strSnapDir.c_str());
+        return;
+    }
+    CVxvDecoder* dec = m_tContext.Decoder();
+    const std::string path = FreeSnapPath(m_strSnapDir);
+    if (dec && !path.empty() && dec->GrabPic(0, FALSE) == 0 && dec->SaveLastFrameAsJpeg(path.c_str(), 1) != 0)
+        OspPrintf(TRUE, FALSE, "[recplayer] snapshot %s not written\n", path.c_str());
+    if (m_bSnapFolderShown) return;
+    m_bSnapFolderShown = true;
+    if (m_fnShowFolder)
+        m_fnShowFolder(m_strSnapDir);
+    else
+        ShellExecuteA(nullptr, "open", m_strSnapDir.c_str(), nullptr, nullptr, SW_SHOWMINIMIZED);
+}
+
+void CMainFrame::EnterFullScreen() {
+    if (m_hFullScreen) {
+        ShowWindow(m_hFullScreen, SW_SHOW);
+        return;
+    }
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = FullScreenProc;
+    wc.lpszClassName = kFullScreenClass;
+    RegisterClassExA(&wc);  // refused harmlessly the second time
+    RECT desk{};
+    GetWindowRect(GetDesktopWindow(), &desk);
+    m_hFullScreen =
+        CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenClass, WS_POPUP | WS_VISIBLE | WS_BORDER, desk.left,
+                        desk.top, desk.right - desk.left, desk.bottom - desk.top, m_hWnd, nullptr, nullptr, nullptr);
+    if (!m_hFullScreen) return;
+    SetWindowLongPtrA(m_hFullScreen, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetParent(m_hMedia, m_hFullScreen);
+    MoveWindow(m_hMedia, 0, 0, desk.right - desk.left, desk.bottom - desk.top, TRUE);
+    EnableWindow(m_hMedia, FALSE);  // clicks and keys go to the full-screen window
+    SetForegroundWindow(m_hFullScreen);
+    SetFocus(m_hFullScreen);
+}
+
+void CMainFrame::LeaveFullScreen() {
+    if (!m_hFullScreen) return;
+    SetParent(m_hMedia, m_hWnd);
+    EnableWindow(m_hMedia, TRUE);
+    HWND wnd = m_hFullScreen;
+    m_hFullScreen = nullptr;
+    DestroyWindow(wnd);
+    m_rcMedia = RECT{};
+    PlaceMediaWnd();
+    SetForegroundWindow(m_hWnd);
+}
