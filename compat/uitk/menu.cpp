@@ -190,6 +190,9 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 cx = std::max<int>(cx, sz.cx);
                 cy += sz.cy;
             }
+            // Every row is as wide as the widest, as in a root menu: a short row takes the
+            // pointer anywhere across the menu, not only over its own text.
+            for (int i = 0; i < m_pLayout->GetCount(); ++i) m_pLayout->GetItemAt(i)->SetFixedWidth(cx);
             m_pm->AttachDialog(m_pLayout);
             cx += 4;
             cy += 4;

@@ -264,6 +264,44 @@ TEST_F(SkinTest, MenuCommandReachesTheOwner) {
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "menu_command"), 1);
 }
 
+// A sub-menu's rows all take the menu's width: the pointer anywhere across a short row, right
+// of its text, lights that row and a click there chooses it.
+TEST_F(SkinTest, SubMenuRowsTakeThePointerAcrossTheMenusWidth) {
+    auto w = OpenMain();
+    auto* menu = new CMenuWnd(*w);
+    g_hMenuOwner = *w;
+    const char* xml =
+        "<Window><Menu><MenuElement name=\"m_lang\" text=\"Language\"><MenuElement name=\"m_long\" "
+        "text=\"A rather long language name\" /><MenuElement name=\"m_short\" text=\"Thai\" />"
+        "</MenuElement></Menu></Window>";
+    menu->Init("xml", nullptr, xml, 100, 100);
+    ua::PumpMessages();
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(menu->GetHWND(), ua::FindControl(menu->GetHWND(), "m_lang"), &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    ua::PumpMessages();
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 2u);
+    HWND sub = CMenuWnd::OpenMenus().back()->GetHWND();
+    auto* shortRow = static_cast<CMenuElementUI*>(ua::FindControl(sub, "m_short"));
+    ASSERT_NE(shortRow, nullptr);
+    RECT subRc{};
+    GetWindowRect(sub, &subRc);
+    POINT row{};
+    ASSERT_TRUE(ua::ControlCenter(sub, shortRow, &row));
+    const int x = subRc.right - 12;
+    ASSERT_GT(x, row.x + 60);  // well right of the short row's text
+    corvane::win32::InjectMouseMove(x, row.y);
+    ua::PumpMessages();
+    EXPECT_TRUE(shortRow->IsSelected());
+    corvane::win32::InjectMouseButton(x, row.y, 0, true);
+    corvane::win32::InjectMouseButton(x, row.y, 0, false);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
+    auto ev = w->Events("m_short");
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "menu_command"), 1);
+    g_hMenuOwner = nullptr;
+}
+
 TEST_F(SkinTest, MenuThatDoesNotBuildStaysEmptyUntilTheFocusMoves) {
     auto w = OpenMain();
     int before = w->captionActivations;
