@@ -302,6 +302,59 @@ TEST_F(SkinTest, SubMenuRowsTakeThePointerAcrossTheMenusWidth) {
     g_hMenuOwner = nullptr;
 }
 
+// A sub-menu that closes (Escape, or the pointer on another row) hands the keyboard back to
+// its menu, which then closes on the next Escape or a click elsewhere, as when no sub-menu
+// had opened.
+TEST_F(SkinTest, MenuClosesAfterItsSubMenuClosed) {
+    auto w = OpenMain();
+    RECT mainRc{};
+    GetWindowRect(*w, &mainRc);
+    const POINT elsewhere{mainRc.left + 20, mainRc.bottom - 20};
+    auto openSub = [&](CMenuWnd** root) {
+        *root = new CMenuWnd(*w);
+        (*root)->Init("xml", nullptr, "menu.xml", 100, 100);
+        ua::PumpMessages();
+        POINT pt{};
+        ASSERT_TRUE(ua::ControlCenter((*root)->GetHWND(), ua::FindControl((*root)->GetHWND(), "m_more"), &pt));
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        ua::PumpMessages();
+        ASSERT_EQ(CMenuWnd::OpenMenus().size(), 2u);
+    };
+    auto press = [](int vk) {
+        corvane::win32::InjectKey(vk, true);
+        corvane::win32::InjectKey(vk, false);
+        ua::PumpMessages();
+    };
+    const struct {
+        const char* how;
+        bool byEscape;
+    } cases[] = {{"Escape, then Escape", true}, {"another row, then a click elsewhere", false}};
+    for (const auto& c : cases) {
+        CMenuWnd* root = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSub(&root));
+        if (c.byEscape) {
+            press(VK_ESCAPE);
+        } else {
+            POINT pt{};
+            ASSERT_TRUE(ua::ControlCenter(root->GetHWND(), ua::FindControl(root->GetHWND(), "m_open"), &pt));
+            corvane::win32::InjectMouseMove(pt.x, pt.y);
+            ua::PumpMessages();
+        }
+        ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u) << c.how;
+        if (c.byEscape) {
+            press(VK_ESCAPE);
+        } else {
+            corvane::win32::InjectMouseMove(elsewhere.x, elsewhere.y);
+            corvane::win32::InjectMouseButton(elsewhere.x, elsewhere.y, 0, true);
+            corvane::win32::InjectMouseButton(elsewhere.x, elsewhere.y, 0, false);
+            ua::PumpMessages();
+        }
+        EXPECT_TRUE(CMenuWnd::OpenMenus().empty()) << c.how;
+        CMenuWnd::Broadcast(ContextMenuParam{nullptr, 1, {0}, nullptr});
+        ua::PumpMessages();
+    }
+}
+
 TEST_F(SkinTest, MenuThatDoesNotBuildStaysEmptyUntilTheFocusMoves) {
     auto w = OpenMain();
     int before = w->captionActivations;
