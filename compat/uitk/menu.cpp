@@ -229,9 +229,9 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         // The menu this one came from takes the keyboard back while it stays open, so that
         // it closes on the next Escape or when the focus moves on.
         HWND from = m_pOwner->GetManager() ? m_pOwner->GetManager()->GetPaintWindow() : nullptr;
-        const bool giveFocusBack = ::GetFocus() == m_hWnd && from &&
-                                   std::any_of(Receivers().begin(), Receivers().end(),
-                                               [from](CMenuWnd* m) { return m->GetHWND() == from; });
+        const bool giveFocusBack =
+            ::GetFocus() == m_hWnd && from &&
+            std::any_of(Receivers().begin(), Receivers().end(), [from](CMenuWnd* m) { return m->GetHWND() == from; });
         // The borrowed sub-items go back to the owner item's menu.
         if (m_pLayout) m_pLayout->GetList()->RemoveAll();
         CMenuElementUI* owner = m_pOwner;

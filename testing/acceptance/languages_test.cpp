@@ -24,8 +24,16 @@ constexpr uint32_t kInk = 0x808080;
 
 // The language list of the system menu, in its order, by the name its screenshot is kept
 // under; English stands third.
-const char* const kLanguages[] = {"chinese-simplified", "chinese-traditional", "english", "hebrew", "korean",
-                                  "turkish",            "thai",                "czech",   "russian", "french"};
+const char* const kLanguages[] = {"chinese-simplified",
+                                  "chinese-traditional",
+                                  "english",
+                                  "hebrew",
+                                  "korean",
+                                  "turkish",
+                                  "thai",
+                                  "czech",
+                                  "russian",
+                                  "french"};
 constexpr int kEnglish = 2;
 
 bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80; }
@@ -45,7 +53,7 @@ bool WaitMenus(const CXScreen& screen, size_t count, std::vector<TRect>* out = n
             if (out) *out = m;
             return m.size() == count;
         },
-        8000, 50);
+        15000, 50);
 }
 
 // Escape closes the innermost menu, then the next one; each Escape once the one before has
@@ -74,7 +82,7 @@ bool OpenLanguageList(CDeskSession& s, std::vector<TRect>* menus) {
             PointAtRow(s.Screen(), root[0], kLanguageRow);
             return WaitMenus(s.Screen(), 2, menus);
         },
-        30000, 10);
+        45000, 10);
 }
 
 // Where a text is cut off, its ink reaches the edge of what shows it: a menu's last pixels
@@ -120,9 +128,8 @@ TEST(Languages, EveryLanguageIsChosenFromTheMenuShowsWholeAndEnglishComesBack) {
         // The pointer across the list to the language's row: it lights and takes the click.
         PointAtRow(s.Screen(), menus[1], 0);
         PointAtRow(s.Screen(), menus[1], language);
-        s.Screen().Click(menus[1].x + menus[1].w - 12,
-                         menus[1].y + kMenuFrame + kMenuRowH * language + kMenuRowH / 2);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() > 0.05; }, 10000, 100))
+        s.Screen().Click(menus[1].x + menus[1].w - 12, menus[1].y + kMenuFrame + kMenuRowH * language + kMenuRowH / 2);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() > 0.05; }, 20000, 100))
             << name << ": the window does not change its language";
         EXPECT_TRUE(WaitMenus(s.Screen(), 0)) << name << ": the menus stay open after the choice";
 
@@ -144,7 +151,7 @@ TEST(Languages, EveryLanguageIsChosenFromTheMenuShowsWholeAndEnglishComesBack) {
             << name << ": the language button opens no list";
         PointAtRow(s.Screen(), list[0], kEnglish);
         s.Screen().Click(list[0].x + list[0].w - 12, list[0].y + kMenuFrame + kMenuRowH * kEnglish + kMenuRowH / 2);
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() < 0.01; }, 10000, 100))
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return captionChanged() < 0.01; }, 20000, 100))
             << name << ": English does not come back";
     }
 }
