@@ -190,6 +190,9 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 cx = std::max<int>(cx, sz.cx);
                 cy += sz.cy;
             }
+            // Every row is as wide as the widest, as in a root menu: a short row takes the
+            // pointer anywhere across the menu, not only over its own text.
+            for (int i = 0; i < m_pLayout->GetCount(); ++i) m_pLayout->GetItemAt(i)->SetFixedWidth(cx);
             m_pm->AttachDialog(m_pLayout);
             cx += 4;
             cy += 4;
@@ -223,6 +226,12 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT res = 0;
     if (m_pm && m_pm->MessageHandler(uMsg, wParam, lParam, res)) return res;
     if (uMsg == WM_CLOSE && m_pOwner) {
+        // The menu this one came from takes the keyboard back while it stays open, so that
+        // it closes on the next Escape or when the focus moves on.
+        HWND from = m_pOwner->GetManager() ? m_pOwner->GetManager()->GetPaintWindow() : nullptr;
+        const bool giveFocusBack =
+            ::GetFocus() == m_hWnd && from &&
+            std::any_of(Receivers().begin(), Receivers().end(), [from](CMenuWnd* m) { return m->GetHWND() == from; });
         // The borrowed sub-items go back to the owner item's menu.
         if (m_pLayout) m_pLayout->GetList()->RemoveAll();
         CMenuElementUI* owner = m_pOwner;
@@ -233,6 +242,7 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             owner->GetItemAt(i)->SetInternVisible(false);
         }
         m_pOwner = nullptr;
+        if (giveFocusBack) ::SetFocus(from);
     }
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }

@@ -218,7 +218,10 @@ public:
     }
 
     POINT CursorPos() override {
-        if (!OnUiThread()) return LastCursor();
+        // Over a window of ours the motion events give the pointer exactly; SDL's global
+        // query may answer from a cache that only a button press refreshes (X servers
+        // without raw motion events), which would leave hover waits at the last click.
+        if (!OnUiThread() || SDL_GetMouseFocus()) return LastCursor();
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         return POINT{x, y};

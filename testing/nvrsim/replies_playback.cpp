@@ -5,19 +5,24 @@
 // on a decoder output streams nothing.
 // Each start and VCR command is answered with a progress notification that carries the
 // task's play type, speed step and position, so the client sees pause, seek and speed take
-// effect; a paused task streams nothing until it plays again. A stop ends the stream and
-// sends the stop notification.
+// effect; while a task plays, its position moves on at its speed and is reported once a
+// second, as a recorder does. A paused task streams nothing and stays where it is until it
+// plays again. A stop ends the stream and sends the stop notification.
 #include <arpa/inet.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/byte_order.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_host.h"
 #include "testing/nvrsim/sim_live_media.h"
 
 namespace nvrsim {
@@ -32,26 +37,127 @@ constexpr size_t kStreamKindAt = 45;
 constexpr size_t kStartAt = 54;
 constexpr uint8_t kPlayTypeRecord = 11;
 
+constexpr uint8_t kNormalSpeed = 50;
+constexpr auto kProgressPeriod = std::chrono::seconds(1);
+
+using TClock = std::chrono::steady_clock;
+
 struct TPlayTask {
     std::vector<uint16_t> vPorts;
     std::vector<uint8_t> vNty;  // the start notification, sent again as the stop notification
-    uint32_t dwTime = 0;
-    uint8_t bySpeed = 50;
+    uint32_t dwTime = 0;        // the position last reported
+    uint8_t bySpeed = kNormalSpeed;
     bool bPaused = false;
+    // The session that started the task (its node tells a later client in the same slot
+    // apart).
+    int nSession = 0;
+    uint32_t dwNode = 0;
+    // Where and when the play last started, seeked or changed speed: the position moves on
+    // from there.
+    uint32_t dwAnchor = 0;
+    TClock::time_point tAnchor = TClock::now();
+
+    void Anchor(uint32_t position) {
+        dwTime = dwAnchor = position;
+        tAnchor = TClock::now();
+    }
 };
 
 std::mutex g_mutex;
 std::map<uint32_t, TPlayTask> g_tasks;
 uint32_t g_nextTask = 7001;
 
-void SendProgress(CNvrSim& sim, TSimSession& s, uint32_t taskId, const TPlayTask& t) {
-    uint8_t body[16] = {};
-    StoreLe32(body, taskId);
+std::vector<uint8_t> ProgressBody(uint32_t taskId, const TPlayTask& t) {
+    std::vector<uint8_t> body(16, 0);
+    StoreLe32(body.data(), taskId);
     body[4] = kPlayTypeRecord;
     body[6] = t.bySpeed;
-    StoreLe32(body + 8, t.dwTime);
-    sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, body, sizeof(body));
+    StoreLe32(body.data() + 8, t.dwTime);
+    return body;
 }
+
+void SendProgress(CNvrSim& sim, TSimSession& s, uint32_t taskId, const TPlayTask& t) {
+    const std::vector<uint8_t> body = ProgressBody(taskId, t);
+    sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, body.data(), (uint32_t)body.size());
+}
+
+// Play seconds per second at a speed step: normal at 50, each step of ten doubles or halves
+// it (10 is 1/16, 90 is 16 times); a step between is played at normal speed.
+double PlayRate(uint8_t step) {
+    if (step < 10 || step > 90 || step % 10 != 0) return 1.0;
+    const int doublings = (int(step) - kNormalSpeed) / 10;
+    return doublings >= 0 ? double(1 << doublings) : 1.0 / double(1 << -doublings);
+}
+
+// The position a task has reached: its anchor moved on by the time since at its speed.
+uint32_t Position(const TPlayTask& t) {
+    if (t.bPaused) return t.dwTime;
+    const double seconds = std::chrono::duration<double>(TClock::now() - t.tAnchor).count();
+    return t.dwAnchor + uint32_t(seconds * PlayRate(t.bySpeed));
+}
+
+// Reports every playing task's position to its client once a second, when it has moved on;
+// the task of a client that has gone is forgotten and its stream stopped.
+class CProgressTicker {
+public:
+    static void Ensure() {
+        static CProgressTicker s_ticker;  // ends with the process, before the session table
+    }
+    ~CProgressTicker() {
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            m_bStop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+
+private:
+    CProgressTicker() : m_thread([this] { Run(); }) {}
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_cv.wait_for(lock, kProgressPeriod, [this] { return m_bStop; })) Tick();
+    }
+
+    static void Tick() {
+        struct TDue {
+            TSimSession session;
+            std::vector<uint8_t> body;
+        };
+        std::vector<TDue> due;
+        std::vector<uint16_t> orphanPorts;
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            for (auto it = g_tasks.begin(); it != g_tasks.end();) {
+                TPlayTask& t = it->second;
+                TSimSession s;
+                if (!CSimHost::Get().Session(t.nSession, &s) || s.dwNode == 0 || s.dwNode != t.dwNode) {
+                    orphanPorts.insert(orphanPorts.end(), t.vPorts.begin(), t.vPorts.end());
+                    it = g_tasks.erase(it);
+                    continue;
+                }
+                const uint32_t now = Position(t);
+                if (!t.bPaused && now != t.dwTime) {
+                    t.dwTime = now;
+                    due.push_back({s, ProgressBody(it->first, t)});
+                }
+                ++it;
+            }
+        }
+        for (uint16_t port : orphanPorts) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
+        for (const TDue& d : due)
+            CSimHost::Get().Deliver(d.session, NVR30_NC_PLAY_PROGGRESS_NTY,
+                                    BuildWire((uint16_t)d.session.nIndex, 0, 0, NVR30_NC_PLAY_PROGGRESS_NTY, 0, 0,
+                                              d.body.data(), (uint32_t)d.body.size()),
+                                    0);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bStop = false;
+    std::thread m_thread;
+};
 
 // One camera: the 59-byte start information with the task id and the stream kind filled in.
 bool SingleStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
@@ -63,7 +169,7 @@ bool SingleStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
     StoreLe32(info, id);
     info[kStreamKindAt] = 1;  // the clip carries video only
     t->vPorts.push_back(LoadLe16(info + kRtpPortAt));
-    t->dwTime = LoadLe32(info + kStartAt);
+    t->Anchor(LoadLe32(info + kStartAt));
     return true;
 }
 
@@ -99,7 +205,7 @@ bool GroupStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
         e[5] = static_cast<uint8_t>(port >> 8);
         t->vPorts.push_back(port);
     }
-    t->dwTime = LoadLe32(grp + kGroupStartAt);
+    t->Anchor(LoadLe32(grp + kGroupStartAt));
     return true;
 }
 
@@ -110,6 +216,8 @@ void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         id = g_nextTask++;
     }
     TPlayTask t;
+    t.nSession = s.nIndex;
+    t.dwNode = s.dwNode;
     const bool ok = !r.body.empty() && (r.body[0] == 1   ? SingleStart(r, id, &t)
                                         : r.body[0] == 3 ? OutputStart(r, id, &t)
                                                          : r.body[0] == 2 && GroupStart(r, id, &t));
@@ -129,6 +237,7 @@ void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         g_tasks[id] = t;
     }
     SendProgress(sim, s, id, t);
+    CProgressTicker::Ensure();
 }
 
 // VCR command: task id, code, 1, speed step, time or parameter (then two bytes when the
@@ -149,15 +258,18 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         switch (code) {
             case 1:
                 k.bPaused = true;
-                k.dwTime = param;
+                k.Anchor(param);
                 break;
             case 2:
                 k.bPaused = false;
-                k.dwTime = param;
+                k.Anchor(param);
                 k.bySpeed = r.body[6];
                 break;
-            case 3: k.bySpeed = r.body[6]; break;
-            case 4: k.dwTime = param; break;
+            case 3:
+                k.Anchor(Position(k));
+                k.bySpeed = r.body[6];
+                break;
+            case 4: k.Anchor(param); break;
             default: break;
         }
         t = k;

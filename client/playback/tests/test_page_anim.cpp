@@ -234,7 +234,7 @@ TEST_F(PageAnimTest, InfoTipsOfTheMainWindow) {
 TEST_F(PageAnimTest, LanguageChangeRereadsThePageTexts) {
     Plays(0, 1);
     tab.UpdatePlaybackPaneCtrls(0);
-    EXPECT_EQ(ua::GetText(hwnd, "playbackcameraname1"), "Lobby(connecting)");
+    EXPECT_EQ(ua::GetText(hwnd, "playbackcameraname1"), "Lobby(Ready)");
     CPlaybackSingleExpandWnd* twin = OpenTwin();
     ASSERT_NE(twin, nullptr);
     const HWND th = twin->GetHWND();
@@ -243,7 +243,7 @@ TEST_F(PageAnimTest, LanguageChangeRereadsThePageTexts) {
     CPaintManagerUI::SetLanguage(10);
     ua::PumpMessages();
     const std::string state = CPaintManagerUI::GetLangString(51403);
-    EXPECT_NE(state, "connecting");
+    EXPECT_NE(state, "Ready");
     EXPECT_EQ(ua::GetText(hwnd, "playbackcameraname1"), "Lobby(" + state + ")");
     EXPECT_EQ(ua::GetText(th, "playbackcameraname1"), "Lobby(" + state + ")");
     EXPECT_EQ(ua::GetText(th, "playback_search_edit"), CPaintManagerUI::GetLangString(50013));

@@ -158,6 +158,9 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         tab.SeekPane(0, target);
         ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) == target; }));
         EXPECT_EQ(tab.Scale(0).GetCurTime(), target);
+        // Played on with no command, the position moves on as the NVR reports it.
+        ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) >= target + 2; }));
+        EXPECT_EQ(tab.Scale(0).GetCurTime(), tab.PlayTime(0));
 
         // Faster: step 60 asked for with the 13-byte form, and reported back.
         tab.FastPlayPane(0);

@@ -264,6 +264,97 @@ TEST_F(SkinTest, MenuCommandReachesTheOwner) {
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "menu_command"), 1);
 }
 
+// A sub-menu's rows all take the menu's width: the pointer anywhere across a short row, right
+// of its text, lights that row and a click there chooses it.
+TEST_F(SkinTest, SubMenuRowsTakeThePointerAcrossTheMenusWidth) {
+    auto w = OpenMain();
+    auto* menu = new CMenuWnd(*w);
+    g_hMenuOwner = *w;
+    const char* xml =
+        "<Window><Menu><MenuElement name=\"m_lang\" text=\"Language\"><MenuElement name=\"m_long\" "
+        "text=\"A rather long language name\" /><MenuElement name=\"m_short\" text=\"Thai\" />"
+        "</MenuElement></Menu></Window>";
+    menu->Init("xml", nullptr, xml, 100, 100);
+    ua::PumpMessages();
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(menu->GetHWND(), ua::FindControl(menu->GetHWND(), "m_lang"), &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    ua::PumpMessages();
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 2u);
+    HWND sub = CMenuWnd::OpenMenus().back()->GetHWND();
+    auto* shortRow = static_cast<CMenuElementUI*>(ua::FindControl(sub, "m_short"));
+    ASSERT_NE(shortRow, nullptr);
+    RECT subRc{};
+    GetWindowRect(sub, &subRc);
+    POINT row{};
+    ASSERT_TRUE(ua::ControlCenter(sub, shortRow, &row));
+    const int x = subRc.right - 12;
+    ASSERT_GT(x, row.x + 60);  // well right of the short row's text
+    corvane::win32::InjectMouseMove(x, row.y);
+    ua::PumpMessages();
+    EXPECT_TRUE(shortRow->IsSelected());
+    corvane::win32::InjectMouseButton(x, row.y, 0, true);
+    corvane::win32::InjectMouseButton(x, row.y, 0, false);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
+    auto ev = w->Events("m_short");
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "menu_command"), 1);
+    g_hMenuOwner = nullptr;
+}
+
+// A sub-menu that closes (Escape, or the pointer on another row) hands the keyboard back to
+// its menu, which then closes on the next Escape or a click elsewhere, as when no sub-menu
+// had opened.
+TEST_F(SkinTest, MenuClosesAfterItsSubMenuClosed) {
+    auto w = OpenMain();
+    RECT mainRc{};
+    GetWindowRect(*w, &mainRc);
+    const POINT elsewhere{mainRc.left + 20, mainRc.bottom - 20};
+    auto openSub = [&](CMenuWnd** root) {
+        *root = new CMenuWnd(*w);
+        (*root)->Init("xml", nullptr, "menu.xml", 100, 100);
+        ua::PumpMessages();
+        POINT pt{};
+        ASSERT_TRUE(ua::ControlCenter((*root)->GetHWND(), ua::FindControl((*root)->GetHWND(), "m_more"), &pt));
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        ua::PumpMessages();
+        ASSERT_EQ(CMenuWnd::OpenMenus().size(), 2u);
+    };
+    auto press = [](int vk) {
+        corvane::win32::InjectKey(vk, true);
+        corvane::win32::InjectKey(vk, false);
+        ua::PumpMessages();
+    };
+    const struct {
+        const char* how;
+        bool byEscape;
+    } cases[] = {{"Escape, then Escape", true}, {"another row, then a click elsewhere", false}};
+    for (const auto& c : cases) {
+        CMenuWnd* root = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSub(&root));
+        if (c.byEscape) {
+            press(VK_ESCAPE);
+        } else {
+            POINT pt{};
+            ASSERT_TRUE(ua::ControlCenter(root->GetHWND(), ua::FindControl(root->GetHWND(), "m_open"), &pt));
+            corvane::win32::InjectMouseMove(pt.x, pt.y);
+            ua::PumpMessages();
+        }
+        ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u) << c.how;
+        if (c.byEscape) {
+            press(VK_ESCAPE);
+        } else {
+            corvane::win32::InjectMouseMove(elsewhere.x, elsewhere.y);
+            corvane::win32::InjectMouseButton(elsewhere.x, elsewhere.y, 0, true);
+            corvane::win32::InjectMouseButton(elsewhere.x, elsewhere.y, 0, false);
+            ua::PumpMessages();
+        }
+        EXPECT_TRUE(CMenuWnd::OpenMenus().empty()) << c.how;
+        CMenuWnd::Broadcast(ContextMenuParam{nullptr, 1, {0}, nullptr});
+        ua::PumpMessages();
+    }
+}
+
 TEST_F(SkinTest, MenuThatDoesNotBuildStaysEmptyUntilTheFocusMoves) {
     auto w = OpenMain();
     int before = w->captionActivations;
