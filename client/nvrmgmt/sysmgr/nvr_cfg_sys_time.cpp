@@ -89,7 +89,8 @@ bool CDlgNvrCfgSysTime::InitPage() {
 }
 
 void CDlgNvrCfgSysTime::StartClock() {
-    if (CControlUI* page = m_pOwner ? m_pOwner->FindControl(kPage) : nullptr) m_pOwner->SetTimer(page, kClockTimer, kClockMs);
+    if (CControlUI* page = m_pOwner ? m_pOwner->FindControl(kPage) : nullptr)
+        m_pOwner->SetTimer(page, kClockTimer, kClockMs);
 }
 
 void CDlgNvrCfgSysTime::StopClock() {

@@ -45,8 +45,7 @@ const TRelease kReleases[] = {
 const struct {
     uint32_t code;
     const char* model;
-} kRevisionCModels[] = {
-    {8656, "NVR2860-C"}, {8657, "NVR2861-C"}, {8658, "NVR2862-C"}, {8659, "NVR2863-C"}};
+} kRevisionCModels[] = {{8656, "NVR2860-C"}, {8657, "NVR2861-C"}, {8658, "NVR2862-C"}, {8659, "NVR2863-C"}};
 
 bool OwnNumbering(int type) { return type >= kOwnNumberingFirst && type <= kOwnNumberingLast; }
 

@@ -46,9 +46,12 @@ TEST_F(SysMgrInfo, ThePageShowsTheNvrsRecordsAndHidesTheSaveButtons) {
         const char* label;
         const char* text;
     } shown[] = {
-        {"sysinfosoftwareversion", "V5.0 R7 (i) GB"}, {"sysinfosoftwarebuildtime", "20230415"},
-        {"sysinfodeviceproducedata", "20221130"},     {"sysinfodeviceserial", "SN0042-7731"},
-        {"sysinfoflowcode", "FC-31"},                 {"sysinfohardwareversion", "HW-2.1"},
+        {"sysinfosoftwareversion", "V5.0 R7 (i) GB"},
+        {"sysinfosoftwarebuildtime", "20230415"},
+        {"sysinfodeviceproducedata", "20221130"},
+        {"sysinfodeviceserial", "SN0042-7731"},
+        {"sysinfoflowcode", "FC-31"},
+        {"sysinfohardwareversion", "HW-2.1"},
         {"sysinfodevicetype", "NVR009-64CH"},
     };
     for (const auto& s : shown) EXPECT_EQ(ua::GetText(h, s.label), s.text) << s.label;
