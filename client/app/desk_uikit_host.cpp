@@ -104,6 +104,11 @@ int CDeskUikitNvr::GetMaxChnNum() const {
     return lib ? lib->GetMaxChnNum() : 0;
 }
 
+bool CDeskUikitNvr::IsHwRevisionC() const {
+    CNCLibData* lib = LibData(m_pFrame, m_nIndex);
+    return lib && lib->GetHwRev();
+}
+
 bool CDeskUikitNvr::HasCache() const { return LibData(m_pFrame, m_nIndex) != nullptr; }
 
 std::string CDeskUikitNvr::GetName() const {

@@ -28,6 +28,7 @@ public:
     uint32_t GetNvrVersion() const override;
     int GetNvrType() const override;
     int GetMaxChnNum() const override;
+    bool IsHwRevisionC() const override;
     INVRDisp* Dispatcher() const override;
     bool HasCache() const override;
     std::string GetName() const override;

@@ -29,6 +29,8 @@ public:
     // The NVR's device-type code and the channel capacity of that type (0 when unknown).
     virtual int GetNvrType() const { return 0; }
     virtual int GetMaxChnNum() const { return 0; }
+    // The cache's flag for the NVRs of hardware revision C.
+    virtual bool IsHwRevisionC() const { return false; }
     // The NVR's own requests for the pages that speak to it directly; null when none.
     virtual INVRDisp* Dispatcher() const { return nullptr; }
     // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".

@@ -1,7 +1,8 @@
 // The NVR's system management from the device tree: the NVR's menu opens the dialog on the
 // base page with the name the NVR holds; the operator types a new name and saves; block 0
 // goes to the NVR with the new name and every other byte as it was loaded, and the success
-// balloon shows beside the save button.
+// balloon shows beside the save button. Then the device information page shows what the
+// NVR's version record says, with the save button gone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,10 @@ inline const TRect kDialogCaption{610, 225, 700, 20};
 inline constexpr int kNameEditX = 1042, kNameEditY = 278;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
+// The page list's device information entry, the page's right part and the save button.
+inline constexpr int kInfoOptionX = 680, kInfoOptionY = 334;
+inline const TRect kPageArea{780, 260, 500, 200};
+inline const TRect kSaveButton{1030, 830, 80, 20};
 
 std::vector<uint8_t> LoggedBlock0(const std::string& log) {
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
@@ -69,6 +74,14 @@ TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_saved");
+
+    const TShot saved = s.Screen().Shot();
+    s.Screen().Click(kInfoOptionX, kInfoOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kPageArea) > 0.02; }, 5000, 20))
+        << "the device information page does not show";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kSaveButton) > 0.2; }, 5000, 20))
+        << "the save button stays on the device information page";
+    s.Keep("sys_mgr_device_info");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -98,6 +100,9 @@ void CNcSysMgr::MakePages() {
         m_vPages.push_back(std::move(page));
     };
     if (m_tPlan.pages.test(SYSMGR_BASE)) add(std::make_unique<CNcSysMgrBase>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SYSTIME))
+        add(std::make_unique<CDlgNvrCfgSysTime>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
 }
 
 void CNcSysMgr::InitWindow() {

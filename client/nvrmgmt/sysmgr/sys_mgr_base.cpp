@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
+#include "client/nvrmgmt/sysmgr/sys_time_dst.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
@@ -266,6 +267,10 @@ bool CNcSysMgrBase::Notify(TNotifyUI& msg) {
         const bool on = Checked("baseonvifsupport");
         Enable("baseminorstreamresolution", on);
         Enable("baseonvifsyntime", on);
+        return true;
+    }
+    if (name == "basecmbtimedst" && is(uinotify::kBnClick)) {
+        CNcSysTimeDst::Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr, m_byNvrIndex);
         return true;
     }
     if (name == "baseonvif64support" && is(uinotify::kBnClick)) {

@@ -15,6 +15,7 @@
 #include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
 
 namespace sysmgr_test {
 
@@ -57,10 +58,8 @@ protected:
     void SetUp() override {
         CNvrSimClientTest::SetUp();
         if (HasFatalFailure()) return;
-        const std::string skin = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        // The built skins and language tables, in place of the base fixture's small test table.
+        ASSERT_TRUE(corvane_test::UseBuiltSkins(3));
         env = corvane_test::CNvrSimEnv::Get();
         ASSERT_EQ(env->Control("item 0 " + Hex(Block0("Hall NVR"))), "ok");
         // Block 1 at the page's size, NVR number 5.

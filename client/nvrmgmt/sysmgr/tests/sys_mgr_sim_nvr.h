@@ -28,6 +28,7 @@ public:
     uint32_t GetNvrVersion() const override { return m_pCfg->m_pcLibData->GetNvrVersion(); }
     int GetNvrType() const override { return m_pCfg->m_pcLibData->GetNvrType(); }
     int GetMaxChnNum() const override { return m_pCfg->m_pcLibData->GetMaxChnNum(); }
+    bool IsHwRevisionC() const override { return m_pCfg->m_pcLibData->GetHwRev(); }
 
 private:
     CNCInsCfg* m_pCfg;

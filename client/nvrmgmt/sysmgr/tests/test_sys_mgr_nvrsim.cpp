@@ -6,6 +6,9 @@
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
 #include "client/uikit/lang_str.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 using namespace sysmgr_test;
@@ -66,7 +69,13 @@ TEST_F(SysMgrNvrsim, AnEmptyNameIsRefusedBeforeAnythingIsSent) {
     ua::PumpMessages();
     EXPECT_TRUE(SetsSince(mark).empty());
     EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
-    EXPECT_NE(ua::GetText(h, "Animate_tip").find(LangStr(29004)), std::string::npos);
+    // The balloon wraps its text at its width: compared without the breaks and spaces.
+    const auto bare = [](std::string t) {
+        t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char c) { return std::isspace(c); }), t.end());
+        return t;
+    };
+    ASSERT_FALSE(bare(LangStr(29004)).empty());
+    EXPECT_NE(bare(ua::GetText(h, "Animate_tip")).find(bare(LangStr(29004))), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "client/core/nc_global.h"
+#include "client/uikit/data_exchange.h"
+#include "client/uikit/uikit_host.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+using namespace sysmgr_version;
+
+namespace {
+
+// Offsets of the two forms of the version block.
+constexpr size_t kVersionAt = 0, kVersionLen = 16, kBuildAt = 16, kTypeAt = 20, kSerialAt = 24, kSerialLen = 16;
+constexpr size_t kOldDateAt = 40, kOldDateLen = 16, kOldFlowAt = 56, kOldFlowLen = 8;
+constexpr size_t kNewDateAt = 40, kNewFlowAt = 44, kNewFlowLen = 8;
+constexpr size_t kStatusLen = 42, kStatusTextAt = 6;
+constexpr int kOwnNumberingFirst = 111, kOwnNumberingLast = 114;
+constexpr char kOwnNumberingLabel[] = "V1.0";
+constexpr char kInternationalPart[] = "10";
+constexpr char kInternationalMark[] = " (i)";
+constexpr char kGbPart[] = "gb";
+constexpr char kGbMark[] = " GB";
+
+// The releases of the NVR software by the text their version block carries; from
+// "nvr50.17" on the NVRs that number their software alone show their own label.
+struct TRelease {
+    const char* part;
+    const char* label;
+    bool ownNumbering;
+};
+const TRelease kReleases[] = {
+    {"nvr50.10", "V5.0 R1", false}, {"nvr50.11", "V5.0 R2", false}, {"nvr50.12", "V5.0 R3", false},
+    {"nvr50.13", "V5.0 R4", false}, {"nvr50.14", "V5.0 R5", false}, {"nvr50.16", "V5.0 R6", false},
+    {"nvr50.17", "V5.0 R7", true},  {"nvr50.18", "V5.0 R8", true},  {"nvr50.19", "V5.0 R9", true},
+    {"nvr50.20", "V5.0 R9", true},  {"nvr50.21", "V5.0 R9", true},  {"nvr50.22", "V5.0 R9", true},
+    {"nvr50.23", "V5.0 R9", true},  {"nvr50.24", "V5.0 R9", true},  {"nvr50.25", "V5.0 R9", true},
+};
+
+// The hardware revision C models, by type code.
+const struct {
+    uint32_t code;
+    const char* model;
+} kRevisionCModels[] = {{8656, "NVR2860-C"}, {8657, "NVR2861-C"}, {8658, "NVR2862-C"}, {8659, "NVR2863-C"}};
+
+bool OwnNumbering(int type) { return type >= kOwnNumberingFirst && type <= kOwnNumberingLast; }
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+std::string Text(const uint8_t* p, size_t len) {
+    const char* s = reinterpret_cast<const char*>(p);
+    return std::string(s, strnlen(s, len));
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// The third dot-separated part of a text, empty when it has none.
+std::string ThirdPart(const std::string& text) {
+    size_t from = 0;
+    for (int i = 0; i < 2; ++i) {
+        from = text.find('.', from);
+        if (from == std::string::npos) return std::string();
+        ++from;
+    }
+    return text.substr(from, text.find('.', from) - from);
+}
+
+std::string Number(const char* format, uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+}  // namespace
+
+std::string SysMgrSoftwareLabel(uint16_t version, int typeCode, const std::string& blockText,
+                                const std::string& statusText) {
+    const std::string text = Lower(blockText);
+    if (version >= kStatusLabelVersion) {
+        if (OwnNumbering(typeCode)) return kOwnNumberingLabel;
+        return statusText.empty() ? text : statusText;
+    }
+    std::string label = text;
+    for (const TRelease& r : kReleases) {
+        if (text.find(r.part) == std::string::npos) continue;
+        if (r.ownNumbering && OwnNumbering(typeCode)) {
+            label = kOwnNumberingLabel;
+        } else {
+            label = r.label;
+            if (ThirdPart(text) == kInternationalPart) label += kInternationalMark;
+        }
+        break;
+    }
+    if (text.find(kGbPart) != std::string::npos) label += kGbMark;
+    return label;
+}
+
+std::string SysMgrDeviceTypeText(uint32_t code, bool hwRevisionC, const std::string& current) {
+    if (!hwRevisionC) return CNcGlobal::GetNvrModelName(int(code));
+    for (const auto& m : kRevisionCModels)
+        if (m.code == code) return m.model;
+    return current;
+}
+
+CNcSysMgrVersion::CNcSysMgrVersion(CPaintManagerUI* owner, uint8_t nvrIndex)
+    : INvrDataPage("sysinfoparam", owner, nvrIndex) {
+    UpdateData(nullptr, false);
+}
+
+bool CNcSysMgrVersion::UpdateData(CControlUI*, bool) {
+    TDataExchange dx;
+    dx.pManager = m_pOwner;
+    BindLabel(&dx, "sysinfodevicetype", m_pDevType);
+    BindLabel(&dx, "sysinfodeviceserial", m_pSerial);
+    BindLabel(&dx, "sysinfodeviceproducedata", m_pProduced);
+    BindLabel(&dx, "sysinfoflowcode", m_pFlowCode);
+    BindLabel(&dx, "sysinfosoftwareversion", m_pSoftware);
+    BindLabel(&dx, "sysinfosoftwarebuildtime", m_pBuildTime);
+    BindLabel(&dx, "sysinfohardwareversion", m_pHardware);
+    return true;
+}
+
+void CNcSysMgrVersion::SetLabel(CLabelUI* label, const std::string& text) {
+    if (label) label->SetText(text.c_str());
+}
+
+bool CNcSysMgrVersion::StatusText(std::string* text) const {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    uint8_t status[kStatusLen] = {};
+    if (!disp || disp->GetNvrStatus(status) != 0) return false;
+    *text = Text(status + kStatusTextAt, kStatusLen - kStatusTextAt);
+    return true;
+}
+
+bool CNcSysMgrVersion::LoadData(CControlUI*) {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    if (!nvr) return false;
+    const uint16_t v = uint16_t(nvr->GetNvrVersion());
+    uint8_t* const info = m_abyInfo;
+    uint32_t typeCode = 0;
+    if (v < kNewFormVersion) {
+        if (GetNvrCfgParam(this, kBlockType, info, kOldLen)) {
+            SetLabel(m_pSoftware, Text(info + kVersionAt, kVersionLen));
+            SetLabel(m_pBuildTime, Number("%u", Le32(info + kBuildAt)));
+            SetLabel(m_pProduced, Text(info + kOldDateAt, kOldDateLen));
+            SetLabel(m_pSerial, Text(info + kSerialAt, kSerialLen));
+            SetLabel(m_pFlowCode, Text(info + kOldFlowAt, kOldFlowLen));
+        }
+    } else if (GetNvrCfgParam(this, kBlockType, info, kNewLen)) {
+        std::string status;
+        if (!(v >= kStatusLabelVersion && !OwnNumbering(nvr->GetNvrType()) && StatusText(&status))) status.clear();
+        SetLabel(m_pSoftware, SysMgrSoftwareLabel(v, nvr->GetNvrType(), Text(info + kVersionAt, kVersionLen), status));
+        SetLabel(m_pBuildTime, Number("%d", Le32(info + kBuildAt)));
+        SetLabel(m_pProduced, Number("%u", Le32(info + kNewDateAt)));
+        SetLabel(m_pSerial, Text(info + kSerialAt, kSerialLen));
+        SetLabel(m_pFlowCode, Text(info + kNewFlowAt, kNewFlowLen));
+        typeCode = Le32(info + kTypeAt);
+    }
+    // The hardware version comes from its own request on the NVRs that have one.
+    CControlUI* row = m_pOwner ? m_pOwner->FindControl("sysinfohorhardwareversion") : nullptr;
+    if (v >= kHardwareVersion) {
+        if (row) row->SetVisible(true);
+        INVRDisp* disp = nvr->Dispatcher();
+        uint8_t* hard = info + kOldLen;
+        std::memset(hard, 0, kHardLen);
+        if (!disp || disp->GetHardwareVersion(hard, kHardLen) != 0) {
+            UikitLogError("获取硬件版本失败\n");
+            return false;
+        }
+        SetLabel(m_pHardware, Text(hard, kHardLen));
+    } else if (row) {
+        row->SetVisible(false);
+    }
+    if (!UikitNvr(m_byNvrIndex)) return true;
+    const std::string current = m_pDevType ? m_pDevType->GetText().GetData() : "";
+    SetLabel(m_pDevType, SysMgrDeviceTypeText(typeCode, nvr->IsHwRevisionC(), current));
+    return true;
+}
