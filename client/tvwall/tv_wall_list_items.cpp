@@ -46,8 +46,8 @@ void CTvWallListDevItemUI::LayoutParts() {
         const int top = r.top + (r.bottom - r.top - kNoExpandHeight) / 2;
         m_rcExpand = RECT{r.left, top, r.left + kNoExpandWidth, top + kNoExpandHeight};
     }
-    m_rcPicture = m_sPicture.empty() ? EmptyAt(m_rcExpand.right, r.top)
-                                     : FromLeft(m_rcExpand.right + m_nGap, m_sPicture, true);
+    m_rcPicture =
+        m_sPicture.empty() ? EmptyAt(m_rcExpand.right, r.top) : FromLeft(m_rcExpand.right + m_nGap, m_sPicture, true);
     m_rcText = RECT{m_rcPicture.right + m_nGap, r.top + 2, r.right - m_nGap, r.bottom - 1};
 }
 

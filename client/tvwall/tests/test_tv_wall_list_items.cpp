@@ -98,8 +98,7 @@ protected:
         WriteIcon(temp_ / kMonitorListExpandImage, 12, 12);
         WriteIcon(temp_ / kMonitorListFoldImage, 12, 12);
         WriteIcon(temp_ / "monitor_icon_nvr_login_local.png", 16, 16);
-        for (int res : {418, 419, 386})
-            WriteIcon(temp_ / "res" / "PNG" / (std::to_string(res) + ".png"), 16, 16);
+        for (int res : {418, 419, 386}) WriteIcon(temp_ / "res" / "PNG" / (std::to_string(res) + ".png"), 16, 16);
         // The row templates beside the pictures, in one resource store.
         fs::copy(TVWALL_RES_DIR "/XML", temp_ / "res" / "XML", fs::copy_options::recursive);
         corvane::win32::SetModuleResourceStore(nullptr, (temp_ / "res").string());
@@ -175,8 +174,7 @@ protected:
 
     std::unique_ptr<TreeWnd> wnd_;
     CMonitorListUI* tree_ = nullptr;
-    TDevTreeNode *nvr_ = nullptr, *decGroup_ = nullptr, *encGroup_ = nullptr, *output_ = nullptr,
-                 *camera_ = nullptr;
+    TDevTreeNode *nvr_ = nullptr, *decGroup_ = nullptr, *encGroup_ = nullptr, *output_ = nullptr, *camera_ = nullptr;
 };
 
 TEST_F(TvWallListItemsTest, RowsComeFromTheTemplatesWithTheirClassesAndParts) {
@@ -187,11 +185,12 @@ TEST_F(TvWallListItemsTest, RowsComeFromTheTemplatesWithTheirClassesAndParts) {
     EXPECT_STREQ(group->GetClass(), "TvWallListDevItemUI");
     EXPECT_EQ(group->GetInterface("TvWallListDevItem"), group);
     EXPECT_EQ(camera->GetInterface("TvWallListChnItem"), camera);
-    EXPECT_STREQ(group->GetText().GetData(),
-                 ("<i " + std::string(kMonitorListExpandImage) + "><x 0><i res='418' restype='png'><x 0>Decoders").c_str());
+    EXPECT_STREQ(
+        group->GetText().GetData(),
+        ("<i " + std::string(kMonitorListExpandImage) + "><x 0><i res='418' restype='png'><x 0>Decoders").c_str());
     EXPECT_STREQ(camera->GetText().GetData(), "<x 0><i res='386' restype='png'><x 0>out 1");
     // The NVR row stays the tree's own.
-    EXPECT_EQ(dynamic_cast<CMonitorListNvrItemUI*>(CMonitorListUI::ItemOfNode(nvr_)) != nullptr, true);
+    EXPECT_NE(dynamic_cast<CMonitorListNvrItemUI*>(CMonitorListUI::ItemOfNode(nvr_)), nullptr);
 
     // An output at level 2 starts its picture 5 x (2 + 1) pixels in; its name follows it.
     ASSERT_EQ(output_->level, 2);
