@@ -9,7 +9,6 @@
 
 const char kMonitorListExpandImage[] = "monitor_list_expand_icon.png";
 const char kMonitorListFoldImage[] = "monitor_list_fold_icon.png";
-const char kTvWallDevItemExpand[] = "tvwall_list_dev_item_expand";
 
 namespace {
 
@@ -21,10 +20,9 @@ const char* const kItemNames[DEVTREE_NODE_LAST + 1] = {
     "DevItemLabel", "DevItemLabel",  "ChnItemLabel", "ChnItemLabel",
 };
 
-// The TV-wall tree's decoder and encoder groups.
-constexpr int kDecGroupType = 4, kEncGroupType = 6;
-
 bool IsTvWallDev(int type) { return type >= DEVTREE_NODE_TVWALL_DEV_FIRST && type <= DEVTREE_NODE_TVWALL_DEV_LAST; }
+
+bool IsTvWallChn(int type) { return type >= DEVTREE_NODE_TVWALL_CHN_FIRST && type <= DEVTREE_NODE_LAST; }
 
 bool IsContainerRow(CControlUI* c) { return c && std::strcmp(c->GetClass(), "ListContainerElementUI") == 0; }
 
@@ -41,61 +39,12 @@ CControlUI* FindByName(CControlUI* parent, const char* name) {
     return nullptr;
 }
 
-// The item of a TV-wall decoder or channel row: expand icon, picture and name. A device row
-// (a group or a decoder) reports a click on its expand icon.
-class CTvWallListItemUI : public CMonitorListItemUI {
-public:
-    explicit CTvWallListItemUI(bool device) : m_bDevice(device) {}
-    const char* GetClass() const override { return "TvWallListItemUI"; }
-    void LayoutParts() override {
-        LayoutLeadingParts(false);
-        m_rcText = RECT{m_rcPicture.right + m_nGap, m_rcItem.top + 2, m_rcItem.right - m_nGap, m_rcItem.bottom - 1};
-    }
-    bool Activate() override {
-        if (!IsVisible() || !IsEnabled()) return false;
-        if (!GetManager() || !m_bDevice) return true;
-        if (OnExpandIcon()) m_sCommand = kTvWallDevItemExpand;
-        ReportCommand(uinotify::kTvwallListDevItemClick);
-        return true;
-    }
-    // The two group rows under an NVR take their names from the language tables.
-    void ReloadLangText() override {
-        CMonitorListItemUI::ReloadLangText();
-        TDevTreeNode* node = m_bDevice && m_pRow ? CMonitorListUI::NodeOfRow(m_pRow) : nullptr;
-        const int text = !node ? 0 : node->type == kDecGroupType ? 57 : node->type == kEncGroupType ? 58 : 0;
-        if (!text) return;
-        const char* name = CPaintManagerUI::GetLangString(text);
-        node->name = name ? name : "";
-        SetDisplayName(node->name);
-    }
-    void DoEvent(TEventUI& event) override {
-        if (PassOnUnwantedMouse(event)) return;
-        if (m_bDevice && event.Type == UIEVENT_BUTTONUP && GetManager() && OnExpandIcon()) Activate();
-        if (m_bDevice && event.Type == UIEVENT_SETCURSOR && GetManager()) {
-            SetCursor(LoadCursor(nullptr, OnExpandIcon() ? IDC_HAND : IDC_ARROW));
-            return;
-        }
-        CMonitorListItemUI::DoEvent(event);
-    }
-
-protected:
-    void PaintParts(CUiCanvas* dc, DWORD color) override {
-        if (!m_sExpandIcon.empty()) DrawPart(dc, m_rcExpand, ExpandHtml(m_sExpandIcon), color);
-        if (!m_sPicture.empty()) DrawPart(dc, m_rcPicture, PictureHtml(m_sPicture), color);
-        DrawPart(dc, m_rcText, m_sName, color);
-    }
-
-private:
-    bool OnExpandIcon() { return !m_sExpandIcon.empty() && CursorIn(m_rcExpand); }
-    bool m_bDevice;
-};
-
 CMonitorListItemUI* NewItem(int type) {
     switch (type) {
         case DEVTREE_NODE_AREA: return new CMonitorListAreaItemUI();
         case DEVTREE_NODE_NVR: return new CMonitorListNvrItemUI();
         case DEVTREE_NODE_ENC: return new CMonitorListEncItemUI();
-        default: return new CTvWallListItemUI(IsTvWallDev(type));
+        default: return nullptr;  // TV-wall rows come from their tree's row builder
     }
 }
 
@@ -105,6 +54,11 @@ CListContainerElementUI* BuildRow(int type, CMonitorListItemUI** itemOut) {
     auto* layout = new CVerticalLayoutUI();
     layout->SetInset(RECT{2, 2, 2, 2});
     CMonitorListItemUI* item = NewItem(type);
+    if (!item) {
+        delete row;
+        delete layout;
+        return nullptr;
+    }
     item->SetName(kItemNames[type]);
     // The house colours of list text (body and disabled text).
     item->SetTextColor(0xFF1E2630);
@@ -219,6 +173,16 @@ CMonitorListItemUI* CMonitorListUI::ItemOfNode(const TDevTreeNode* node) {
     return static_cast<CMonitorListItemUI*>(FindByName(node->row, kItemNames[node->type]));
 }
 
+CListContainerElementUI* CMonitorListUI::BuildRowOf(int type, CMonitorListItemUI** itemOut) const {
+    if (!m_rowBuilder) return BuildRow(type, itemOut);
+    CListContainerElementUI* row = m_rowBuilder(type);
+    if (!row) return BuildRow(type, itemOut);
+    *itemOut = dynamic_cast<CMonitorListItemUI*>(FindByName(row, kItemNames[type]));
+    if (*itemOut) return row;
+    delete row;
+    return nullptr;
+}
+
 TDevTreeNode* CMonitorListUI::AddNode(int type, TDevTreeNode* parent, int index, TDevTreeNodeDesc desc) {
     if (!parent) parent = m_pRoot;
     if (type < 1 || type > DEVTREE_NODE_LAST) return nullptr;
@@ -226,7 +190,8 @@ TDevTreeNode* CMonitorListUI::AddNode(int type, TDevTreeNode* parent, int index,
         return nullptr;  // a device of an unknown NVR is not shown
 
     CMonitorListItemUI* item = nullptr;
-    CListContainerElementUI* row = BuildRow(type, &item);
+    CListContainerElementUI* row = BuildRowOf(type, &item);
+    if (!row) return nullptr;
     auto* node = new TDevTreeNode();
     node->type = type;
     node->level = parent->level + 1;
@@ -452,11 +417,15 @@ bool CMonitorListUI::IsCursorOnEncItemIcon(CControlUI* row) {
 }
 
 bool CMonitorListUI::IsCursorOnEncFirstIcon(CControlUI* row) {
+    if (TDevTreeNode* node = NodeOfRow(row); node && IsTvWallChn(node->type))
+        return ItemOfNode(node) && ItemOfNode(node)->IsCursorOnFirstIcon();
     CMonitorListEncItemUI* item = EncItemOfNode(NodeOfRow(row));
     return item && !item->GetPicture().empty() && IsCursorInItemRect(item, item->GetPictureRect());
 }
 
 bool CMonitorListUI::IsCursorOnEncSecondIcon(CControlUI* row) {
+    if (TDevTreeNode* node = NodeOfRow(row); node && IsTvWallChn(node->type))
+        return ItemOfNode(node) && ItemOfNode(node)->IsCursorOnSecondIcon();
     CMonitorListEncItemUI* item = EncItemOfNode(NodeOfRow(row));
     return item && !item->GetSecondPicture().empty() && IsCursorInItemRect(item, item->GetSecondPictureRect());
 }

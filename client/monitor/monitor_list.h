@@ -69,6 +69,12 @@ public:
     using OnvifCheck = std::function<bool(uint8_t nvrByte, bool isGroup, uint8_t devId, bool checkModel)>;
     void SetOnvifCheck(OnvifCheck check) { m_onvif = std::move(check); }
     TDevTreeNode* GetRoot() const { return m_pRoot; }
+    // Builds the row of a node kind for a tree with rows of its own (the TV-wall tree): a row
+    // holding the kind's item control under its item name. Kinds it gives no row for get the
+    // built-in rows; the TV-wall kinds have no built-in row.
+    using RowBuilder = std::function<CListContainerElementUI*(int type)>;
+    void SetRowBuilder(RowBuilder builder) { m_rowBuilder = std::move(builder); }
+    bool HasRowBuilder() const { return static_cast<bool>(m_rowBuilder); }
 
     TDevTreeNode* AddNode(int type, TDevTreeNode* parent, int index, TDevTreeNodeDesc desc);
     bool UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc desc);
@@ -112,10 +118,12 @@ private:
     // Row range below a node: first child's row .. last descendant's row, or -1 when none.
     bool SubtreeRows(const TDevTreeNode* node, int* first, int* last) const;
     bool RemoveRowOnly(CControlUI* row);
+    CListContainerElementUI* BuildRowOf(int type, CMonitorListItemUI** itemOut) const;
 
     TDevTreeNode* m_pRoot;
     NvrLookup m_lookup;
     OnvifCheck m_onvif;
+    RowBuilder m_rowBuilder;
     CSmoothScroll m_wheel;
     int m_nIndentBase = 8;
     int m_nIndentStep = 8;
@@ -123,8 +131,6 @@ private:
 
 extern const char kMonitorListExpandImage[];
 extern const char kMonitorListFoldImage[];
-// The command a TV-wall device row reports for a click on its expand icon.
-extern const char kTvWallDevItemExpand[];
 
 // The record-mode icon of a device node's record-mode state: 1 -> 381, 2 -> 384, 3 -> 383,
 // anything else 382.

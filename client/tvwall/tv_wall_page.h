@@ -98,6 +98,8 @@ public:
     // A row of the scheme list made from the row template (null for other kinds of row).
     CListContainerElementUI* BuildTvWallSchemeRow(int kind);
     static constexpr int kTvWallSchemeRowRes = 423;
+    // A list row made from a row template resource; null when it cannot be loaded.
+    CListContainerElementUI* BuildTvWallRowFromRes(int res);
     // The scheme list's selection ("ln_itemselect") shows the chosen scheme in the body.
     void OnTvWallSchemeSelect(TNotifyUI& msg);
     // The save button of a scheme row: the scheme goes to the NVR and is no longer modified.
@@ -137,6 +139,10 @@ public:
     // The device tree "TvwallDeviceTree": one subtree per logged-in NVR with its decoder
     // group (the wall's outputs) and its encoder group (the cameras).
     CMonitorListUI* TvWallTree();
+    // The tree's device and channel rows, made from their row templates (null for the NVR
+    // rows, which the tree makes itself).
+    CListContainerElementUI* BuildTvWallTreeRow(int type);
+    static constexpr int kTvWallDevRowRes = 424, kTvWallChnRowRes = 425;
     void RebuildTvWallNvrTree(uint16_t insId) override;
     void RebuildNvrDevTree(uint16_t insId) override;
     void BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);

@@ -13,6 +13,7 @@
 #include "client/monitor/multi_item_list.h"
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_list_items.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "client/tvwall/tv_wall_pane_decor.h"
@@ -155,6 +156,8 @@ CControlUI* CTvWallPage::CreateTvWallControl(const char* cls) {
     if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
     if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
     if (std::strcmp(cls, CTvWallSchemeListItemUI::kTag) == 0) return new CTvWallSchemeListItemUI;
+    if (std::strcmp(cls, CTvWallListDevItemUI::kTag) == 0) return new CTvWallListDevItemUI;
+    if (std::strcmp(cls, CTvWallListChnItemUI::kTag) == 0) return new CTvWallListChnItemUI;
     return CreateTvWallPaneDecor(cls);
 }
 

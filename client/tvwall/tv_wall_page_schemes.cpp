@@ -64,12 +64,15 @@ CMultiItemTypeListUI* CTvWallPage::TvWallSchemeList() {
 }
 
 CListContainerElementUI* CTvWallPage::BuildTvWallSchemeRow(int kind) {
-    if (kind != MULTI_ITEM_TVWALL_SCHEME) return nullptr;
+    return kind == MULTI_ITEM_TVWALL_SCHEME ? BuildTvWallRowFromRes(kTvWallSchemeRowRes) : nullptr;
+}
+
+CListContainerElementUI* CTvWallPage::BuildTvWallRowFromRes(int res) {
     CDialogBuilder builder;
-    CControlUI* c = builder.Create(MAKEINTRESOURCEA(kTvWallSchemeRowRes), "XML", m_pFrame->TvWallBuilderCallback(),
-                                   m_pFrame->TvWallPaintManager());
+    CControlUI* c =
+        builder.Create(MAKEINTRESOURCEA(res), "XML", m_pFrame->TvWallBuilderCallback(), m_pFrame->TvWallPaintManager());
     if (!c) {
-        NcLogInfo("CTvWallPage: scheme row template %d not loaded\n", kTvWallSchemeRowRes);
+        NcLogInfo("CTvWallPage: row template %d not loaded\n", res);
         return nullptr;
     }
     if (auto* row = dynamic_cast<CListContainerElementUI*>(c)) return row;

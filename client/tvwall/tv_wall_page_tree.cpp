@@ -10,6 +10,7 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/tvwall/tv_wall_list_items.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "compat/uitk/uitk.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -41,8 +42,8 @@ TDevTreeNodeDesc LeafDesc(int icon, std::string name, uint32_t key) {
 
 void SetGroupEmpty(TDevTreeNode* group, bool empty) {
     group->hasExpandIcon = empty ? 0 : 1;
-    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(group))
-        item->SetExpandIcon(empty ? "" : group->expanded ? kMonitorListExpandImage : kMonitorListFoldImage);
+    if (auto* item = dynamic_cast<CTvWallListDevItemUI*>(CMonitorListUI::ItemOfNode(group)))
+        item->SetLabelIconText(empty ? "" : group->expanded ? kMonitorListExpandImage : kMonitorListFoldImage, true);
 }
 
 void Styled(TDevTreeNode* node) {
@@ -63,7 +64,15 @@ int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam) {
 
 CMonitorListUI* CTvWallPage::TvWallTree() {
     CControlUI* c = m_pFrame->TvWallFindControl("TvwallDeviceTree");
-    return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
+    auto* tree = c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
+    if (tree && !tree->HasRowBuilder()) tree->SetRowBuilder([this](int type) { return BuildTvWallTreeRow(type); });
+    return tree;
+}
+
+CListContainerElementUI* CTvWallPage::BuildTvWallTreeRow(int type) {
+    if (type >= TW_DEC_GROUP && type <= TW_ENC_GROUP) return BuildTvWallRowFromRes(kTvWallDevRowRes);
+    if (type == TW_DEC || type == TW_ENC) return BuildTvWallRowFromRes(kTvWallChnRowRes);
+    return nullptr;
 }
 
 bool CTvWallPage::FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvrOut, TDevTreeNode** nodeOut) {

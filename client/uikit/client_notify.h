@@ -50,5 +50,6 @@ inline constexpr char kRecscaleRecdownloadscaleTimechangedquery[] = "recscale_re
 // TV-wall scheme rows and device rows.
 inline constexpr char kTvwallSchemeListItemDoubleClick[] = "tvwall_scheme_list_item_double_click";
 inline constexpr char kTvwallListDevItemClick[] = "tvwall_list_dev_item_click";
+inline constexpr char kTvwallListChnItemDoubleClick[] = "tvwall_list_chn_item_double_click";
 
 }  // namespace uinotify

@@ -48,6 +48,10 @@ public:
 
     // Recomputes the part rectangles from the item's rectangle.
     virtual void LayoutParts() = 0;
+    // Whether the cursor is over the first or second picture of a channel row; rows without
+    // such pictures say no.
+    virtual bool IsCursorOnFirstIcon() { return false; }
+    virtual bool IsCursorOnSecondIcon() { return false; }
 
 protected:
     // The size of an image text ("file.png" or "res='N' restype='T'"); 0 x 0 when it cannot be

@@ -269,42 +269,6 @@ TEST_F(MonitorListItemsTest, AreaAndGroupCommands) {
     }
 }
 
-TEST_F(MonitorListItemsTest, TvWallGroupRowsOpenByTheirExpandIconAndFollowTheLanguage) {
-    // An encoder group (node kind 6) with one camera row (kind 8) under it.
-    TDevTreeNodeDesc g;
-    g.flags[0] = 1;
-    g.name = CPaintManagerUI::GetLangString(58);
-    TDevTreeNode* group = tree_->AddNode(6, nullptr, -1, g);
-    ASSERT_NE(group, nullptr);
-    TDevTreeNodeDesc c;
-    c.flags[1] = 1;
-    c.name = "01 cam";
-    TDevTreeNode* camera = tree_->AddNode(8, group, -1, c);
-    ASSERT_NE(camera, nullptr);
-    ua::PumpMessages();
-    CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(group);
-    ASSERT_NE(item, nullptr);
-
-    // Only the group's expand icon reports; its name and the camera row do not.
-    Press(Centre(item->GetTextRect()), 0);
-    Press(Centre(CMonitorListUI::ItemOfNode(camera)->GetTextRect()), 0);
-    EXPECT_TRUE(Take().empty());
-    Press(Centre(item->GetExpandRect()), 0);
-    std::vector<TSeen> seen = Take();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].type, uinotify::kTvwallListDevItemClick);
-    EXPECT_EQ(seen[0].command, kTvWallDevItemExpand);
-
-    // Another language: the group's name is read again, the camera's stays.
-    const std::string english = item->GetDisplayName();
-    CPaintManagerUI::SetLanguage(1);
-    tree_->ReloadLangText();
-    EXPECT_EQ(item->GetDisplayName(), CPaintManagerUI::GetLangString(58));
-    EXPECT_NE(item->GetDisplayName(), english);
-    EXPECT_EQ(CMonitorListUI::ItemOfNode(camera)->GetDisplayName(), "01 cam");
-    CPaintManagerUI::SetLanguage(3);
-}
-
 TEST_F(MonitorListItemsTest, DeviceRowClicksReportTheActiveIcon) {
     TDevTreeNode* nvr = AddNvr(nullptr, "gate");
     tree_->SetItemExpanded(nvr, true);
