@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "client/devicecfg/dvs_param_base.h"
+#include "client/devicecfg/dvs_param_net.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
@@ -81,6 +82,7 @@ void CDvsCfgDlg::InitWindow() {
     m_pDataCtrl = std::make_unique<CDvsDataCtrl>(&m_PaintManager);
     // The pages this client has; the options of the others stay hidden.
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[1] = new CDvsParamNet(&m_PaintManager, &m_tEnv, &m_tTips);
     for (IDataPage* p : m_apPages)
         if (p) m_pDataCtrl->AddPage(p);
     ::SetTimer(m_hWnd, kPreviewTimer, kPreviewMs, nullptr);
@@ -143,6 +145,11 @@ void CDvsCfgDlg::OnDeviceSelected() {
     m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption"));
     if (!m_bKeepPage)
         if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("baseconfig"))) option->Selected(true);
+}
+
+void CDvsCfgDlg::OnNotify(TNotifyUI& msg) {
+    // What the dialog does not take itself goes to the pages (their check boxes and edits).
+    if (m_pDataCtrl) m_pDataCtrl->Notify(msg);
 }
 
 bool CDvsCfgDlg::RefuseOffline() {
