@@ -74,6 +74,8 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         out->typeText = Text(info.tInfo.achTypeName, sizeof info.tInfo.achTypeName);
         out->name = Text(info.tInfo.achAlias, sizeof info.tInfo.achAlias);
         out->online = info.bOnline != 0;
+        static_assert(sizeof out->extCap == sizeof info.abyExtCap);
+        std::memcpy(out->extCap, info.abyExtCap, sizeof out->extCap);
         return true;
     };
     env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };

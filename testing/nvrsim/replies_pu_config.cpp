@@ -94,10 +94,36 @@ Bytes NetBlock(CNvrSim& sim, uint8_t dev) {
     return b;
 }
 
+// The device's name servers: its gateway (.254 of its network) alone; and its time from
+// "pool.ntp.org", synchronisation on.
+Bytes DnsBlock(CNvrSim& sim, uint8_t dev) {
+    Bytes b(ItemSize(35));
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(35 + i);
+    const std::optional<TSimDevice> d = FindDevice(sim, dev);
+    const uint32_t gateway = ((d ? d->dwIp : 0) & 0x00FFFFFFu) | 254u << 24;
+    std::memcpy(&b[1], &gateway, 4);
+    std::fill(b.begin() + 5, b.begin() + 9, 0);
+    b[9] = 1;
+    return b;
+}
+
+Bytes NtpBlock() {
+    Bytes b(ItemSize(36));
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(36 + i);
+    const uint32_t byName = 2, on = 1;
+    std::memcpy(&b[0], &byName, 4);
+    std::fill(b.begin() + 4, b.begin() + 8, 0);
+    PutText(b, 8, 128, "pool.ntp.org");
+    std::memcpy(&b[136], &on, 4);
+    return b;
+}
+
 // Default data of an item: the seeded blocks above, others counting bytes from the type.
 Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev) {
     if (item == 0) return BaseBlock(sim, dev);
     if (item == 2) return NetBlock(sim, dev);
+    if (item == 35) return DnsBlock(sim, dev);
+    if (item == 36) return NtpBlock();
     Bytes b(ItemSize(item));
     for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(item + i);
     return b;

@@ -25,6 +25,9 @@ inline constexpr uint32_t kTagCam1 = 1u << 16 | 0u << 8 | 1u;
 struct TFakeNvr {
     std::vector<uint8_t> base = std::vector<uint8_t>(119, 0);
     std::vector<uint8_t> net = std::vector<uint8_t>(971, 0);
+    std::vector<uint8_t> dns = std::vector<uint8_t>(26, 0);
+    std::vector<uint8_t> ntp = std::vector<uint8_t>(152, 0);
+    uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
     bool online = true;
@@ -54,6 +57,17 @@ struct TFakeNvr {
                       {805, std::vector<uint8_t>(32, 0)}, {837, std::vector<uint8_t>(32, 0)},
                       {869, {0, 0, 0, 0}}, {877, {0, 0, 0, 0}}, {881, {60, 0, 0, 0}}, {885, {3, 0}}, {965, {0}}};
         for (const auto& f : fields) std::memcpy(&net[f.at], f.bytes.data(), f.bytes.size());
+        // Name servers 8.8.8.8 and 8.8.4.4, two given; time from "pool.ntp.org", on.
+        for (size_t i = 0; i < dns.size(); ++i) dns[i] = uint8_t(0x60 + i);
+        const uint8_t servers[] = {8, 8, 8, 8, 8, 8, 4, 4, 2};
+        std::memcpy(&dns[1], servers, sizeof servers);
+        for (size_t i = 0; i < ntp.size(); ++i) ntp[i] = uint8_t(0x70 + i);
+        const uint8_t byName[] = {2, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(&ntp[0], byName, sizeof byName);
+        std::memset(&ntp[8], 0, 128);
+        std::memcpy(&ntp[8], "pool.ntp.org", 12);
+        const uint8_t on[] = {1, 0, 0, 0};
+        std::memcpy(&ntp[136], on, sizeof on);
     }
 };
 
@@ -63,7 +77,11 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
     env.getConfig = [&nvr](uint8_t, const uint8_t*, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
-        const std::vector<uint8_t>* block = type == 0 ? &nvr.base : type == 2 ? &nvr.net : nullptr;
+        const std::vector<uint8_t>* block = type == 0    ? &nvr.base
+                                            : type == 2  ? &nvr.net
+                                            : type == 35 ? &nvr.dns
+                                            : type == 36 ? &nvr.ntp
+                                                         : nullptr;
         if (!block || size < block->size()) return 1;
         std::memcpy(buf, block->data(), block->size());
         return 0;
@@ -78,6 +96,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.device = [&nvr](uint8_t, uint8_t dev, TDvsCfgDevice* out) {
         if (dev != 1) return false;
         out->typeText = nvr.typeText;
+        out->extCap[18] = nvr.nameTimeCaps;
         out->name = "nvrsim-cam1";
         out->online = nvr.online;
         return true;
