@@ -146,7 +146,7 @@ bool CDvsParamNTP::LoadData(CControlUI*) {
     const uint32_t kind = Word(m_abyNtp + kServerKind);
     if (kind == kKindAddress) {
         const uint8_t* b = m_abyNtp + kServerIp;
-        char text[16];
+        char text[20];
         std::snprintf(text, sizeof text, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
         edit->SetText(text);
     } else if (kind == kKindName) {

@@ -39,12 +39,24 @@ constexpr const char* kRetriesEdit = "IDC_EDIT_DIALRETRYTIMES";
 
 // What an ONVIF device on a new NVR does not have.
 constexpr const char* kHiddenForOnvif[] = {
-    kDhcpBox,    kRegCtl,       "IDC_STATIC_REG_IP",        kPppoeBox,       kAutoDialBox,
-    kUserEdit,   kPasswordEdit, "IDC_STATIC_USERNAME",      "IDC_STATIC_PSW", kIntervalEdit,
-    kRetriesEdit, "IDC_STATIC_AUTODIALINTERVAL", "IDC_STATIC_DIALRETRYTIMES", "ppoeconfig", "IDC_STATIC_COMMENT",
+    kDhcpBox,
+    kRegCtl,
+    "IDC_STATIC_REG_IP",
+    kPppoeBox,
+    kAutoDialBox,
+    kUserEdit,
+    kPasswordEdit,
+    "IDC_STATIC_USERNAME",
+    "IDC_STATIC_PSW",
+    kIntervalEdit,
+    kRetriesEdit,
+    "IDC_STATIC_AUTODIALINTERVAL",
+    "IDC_STATIC_DIALRETRYTIMES",
+    "ppoeconfig",
+    "IDC_STATIC_COMMENT",
 };
-constexpr const char* kPppoeControls[] = {kPppoeBox, kUserEdit, kPasswordEdit, kAutoDialBox, kIntervalEdit,
-                                          kRetriesEdit};
+constexpr const char* kPppoeControls[] = {kPppoeBox,    kUserEdit,     kPasswordEdit,
+                                          kAutoDialBox, kIntervalEdit, kRetriesEdit};
 
 // A language text with one "%s" and one "%d", filled in without reading it as a format.
 std::string FillTextAndNumber(const char* text, const char* s, int d) {
@@ -167,18 +179,19 @@ bool CDvsParamNet::LoadData(CControlUI*) {
     const struct {
         const char* box;
         bool on;
-    } boxes[] = {{kDhcpBox, m_abyNet[kDhcp] != 0},
-                 {kPppoeBox, m_abyNet[kPppoe] != 0},
-                 {kDebugBox, (m_abyNet[kDebug] | m_abyNet[kDebug + 1] | m_abyNet[kDebug + 2] | m_abyNet[kDebug + 3]) != 0},
-                 {kAutoDialBox,
-                  (m_abyNet[kAutoDial] | m_abyNet[kAutoDial + 1] | m_abyNet[kAutoDial + 2] | m_abyNet[kAutoDial + 3]) != 0}};
+    } boxes[] = {
+        {kDhcpBox, m_abyNet[kDhcp] != 0},
+        {kPppoeBox, m_abyNet[kPppoe] != 0},
+        {kDebugBox, (m_abyNet[kDebug] | m_abyNet[kDebug + 1] | m_abyNet[kDebug + 2] | m_abyNet[kDebug + 3]) != 0},
+        {kAutoDialBox,
+         (m_abyNet[kAutoDial] | m_abyNet[kAutoDial + 1] | m_abyNet[kAutoDial + 2] | m_abyNet[kAutoDial + 3]) != 0}};
     for (const auto& b : boxes)
         if (auto* box = dynamic_cast<CCheckButtonUI*>(pm->FindControl(b.box))) box->SetCheck(b.on);
     const struct {
         const char* control;
         size_t at;
-    } addresses[] = {{kAddrCtl, kAddr}, {kMaskCtl, kMask}, {kGatewayCtl, kGateway},
-                     {kRegCtl, kRegAddr}, {kMultiCtl, kMultiAddr}};
+    } addresses[] = {
+        {kAddrCtl, kAddr}, {kMaskCtl, kMask}, {kGatewayCtl, kGateway}, {kRegCtl, kRegAddr}, {kMultiCtl, kMultiAddr}};
     for (const auto& a : addresses)
         if (auto* ip = dynamic_cast<CDuiIPAddress*>(pm->FindControl(a.control))) {
             const uint8_t* b = m_abyNet + a.at;
@@ -230,10 +243,12 @@ bool CDvsParamNet::CheckData(CControlUI*) {
         auto* ip = dynamic_cast<CDuiIPAddress*>(pm->FindControl(name));
         return ip ? std::string(ip->GetIPText().GetData()) : std::string();
     };
-    auto zero = [this](size_t at) { return (m_abyNet[at] | m_abyNet[at + 1] | m_abyNet[at + 2] | m_abyNet[at + 3]) == 0; };
+    auto zero = [this](size_t at) {
+        return (m_abyNet[at] | m_abyNet[at + 1] | m_abyNet[at + 2] | m_abyNet[at + 3]) == 0;
+    };
     if (m_bOnvif) {
         auto loaded = [this](size_t at) {
-            char text[16];
+            char text[20];
             const uint8_t* b = m_abyLoaded + at;
             std::snprintf(text, sizeof text, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
             return std::string(text);

@@ -37,8 +37,7 @@ bool OpenDialogOfCamera1(CDeskSession& s, const TSimSpec& sim) {
     if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
         return false;
     s.Screen().Click(kTreeX + kMenuParamDx, TreeCameraY(1) + kMenuParamDy);
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000,
-                                   50);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50);
 }
 
 std::vector<std::vector<uint8_t>> LoggedWrites(const std::string& log) {
@@ -129,9 +128,14 @@ TEST(DeviceConfiguration, TheNetworkPageSavesANewRegistrationAddressInTheOrderIt
     const struct {
         size_t at;
         std::vector<uint8_t> bytes;
-    } fields[] = {{0, {127, 0, 0, 1, 255, 255, 255, 0}}, {120, {127, 0, 0, 9, 239, 1, 1, 1}},
-                  {541, {127, 0, 0, 254}}, {804, std::vector<uint8_t>(65, 0)},
-                  {869, {0, 0, 0, 0}}, {877, {0, 0, 0, 0}}, {881, {60, 0, 0, 0, 3, 0}}, {965, {0}}};
+    } fields[] = {{0, {127, 0, 0, 1, 255, 255, 255, 0}},
+                  {120, {127, 0, 0, 9, 239, 1, 1, 1}},
+                  {541, {127, 0, 0, 254}},
+                  {804, std::vector<uint8_t>(65, 0)},
+                  {869, {0, 0, 0, 0}},
+                  {877, {0, 0, 0, 0}},
+                  {881, {60, 0, 0, 0, 3, 0}},
+                  {965, {0}}};
     for (const auto& f : fields) std::copy(f.bytes.begin(), f.bytes.end(), block + f.at);
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);

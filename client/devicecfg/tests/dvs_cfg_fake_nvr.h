@@ -52,10 +52,19 @@ struct TFakeNvr {
         const struct {
             size_t at;
             std::vector<uint8_t> bytes;
-        } fields[] = {{0, {192, 168, 1, 64}}, {4, {255, 255, 255, 0}}, {120, {192, 168, 1, 10}},
-                      {124, {239, 1, 1, 1}},  {541, {192, 168, 1, 1}},  {804, {0}},
-                      {805, std::vector<uint8_t>(32, 0)}, {837, std::vector<uint8_t>(32, 0)},
-                      {869, {0, 0, 0, 0}}, {877, {0, 0, 0, 0}}, {881, {60, 0, 0, 0}}, {885, {3, 0}}, {965, {0}}};
+        } fields[] = {{0, {192, 168, 1, 64}},
+                      {4, {255, 255, 255, 0}},
+                      {120, {192, 168, 1, 10}},
+                      {124, {239, 1, 1, 1}},
+                      {541, {192, 168, 1, 1}},
+                      {804, {0}},
+                      {805, std::vector<uint8_t>(32, 0)},
+                      {837, std::vector<uint8_t>(32, 0)},
+                      {869, {0, 0, 0, 0}},
+                      {877, {0, 0, 0, 0}},
+                      {881, {60, 0, 0, 0}},
+                      {885, {3, 0}},
+                      {965, {0}}};
         for (const auto& f : fields) std::memcpy(&net[f.at], f.bytes.data(), f.bytes.size());
         // Name servers 8.8.8.8 and 8.8.4.4, two given; time from "pool.ntp.org", on.
         for (size_t i = 0; i < dns.size(); ++i) dns[i] = uint8_t(0x60 + i);

@@ -53,8 +53,11 @@ TEST_F(DvsNameTimePages, TheOptionsFollowTheDevicesCapabilities) {
         uint8_t caps;
         const char* type;
         bool dns, ntp;
-    } rows[] = {{0x0C, "VX-IPC", true, true}, {0x08, "VX-IPC", true, false}, {0x04, "VX-IPC", false, true},
-                {0x00, "VX-IPC", false, false}, {0x0C, "ONVIF", false, false}};
+    } rows[] = {{0x0C, "VX-IPC", true, true},
+                {0x08, "VX-IPC", true, false},
+                {0x04, "VX-IPC", false, true},
+                {0x00, "VX-IPC", false, false},
+                {0x0C, "ONVIF", false, false}};
     for (const auto& r : rows) {
         nvr.nameTimeCaps = r.caps;
         nvr.typeText = r.type;
@@ -98,8 +101,7 @@ TEST_F(DvsNameTimePages, BadServersAreRefusedAndNothingIsSent) {
         std::string text;
     } rows[] = {
         {"dvs_dns", [](DvsNameTimePages* t) { t->TypeAddress("IDC_IPADDRESS_MAINDNS", "0.0.0.0"); }, LangStr(11803)},
-        {"dvs_dns", [](DvsNameTimePages* t) { t->TypeAddress("IDC_IPADDRESS_SECDNS", "230.0.0.1"); },
-         LangStr(29079)},
+        {"dvs_dns", [](DvsNameTimePages* t) { t->TypeAddress("IDC_IPADDRESS_SECDNS", "230.0.0.1"); }, LangStr(29079)},
         {"dvs_ntp", [](DvsNameTimePages* t) { t->TypeInto("IDC_EDIT_NTP", ""); }, LangStr(11853)},
         {"dvs_ntp", [](DvsNameTimePages* t) { t->TypeInto("IDC_EDIT_NTP", "255.255.255.255"); }, LangStr(11855)},
         {"dvs_ntp", [](DvsNameTimePages* t) { t->TypeInto("IDC_EDIT_NTP", "0.0.0.0"); }, LangStr(11855)},
@@ -120,8 +122,10 @@ TEST_F(DvsNameTimePages, TheNtpPageSavesANameAnAddressOrSynchronisationOff) {
         bool untick;
         std::vector<std::pair<size_t, std::vector<uint8_t>>> changes;
     } rows[] = {
-        {"time.example.org", false, {{8, std::vector<uint8_t>(128, 0)}, {8, {'t', 'i', 'm', 'e', '.', 'e', 'x', 'a', 'm',
-                                                                             'p', 'l', 'e', '.', 'o', 'r', 'g'}}}},
+        {"time.example.org",
+         false,
+         {{8, std::vector<uint8_t>(128, 0)},
+          {8, {'t', 'i', 'm', 'e', '.', 'e', 'x', 'a', 'm', 'p', 'l', 'e', '.', 'o', 'r', 'g'}}}},
         {"192.168.1.5", false, {{0, {0, 0, 0, 0, 192, 168, 1, 5}}}},
         {nullptr, true, {{136, {0, 0, 0, 0}}}},
     };

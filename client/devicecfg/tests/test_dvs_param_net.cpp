@@ -66,8 +66,10 @@ TEST_F(DvsNetPage, ShowsTheBlocksAddressesAndWritesAnEditedOneBackInTheSameOrder
     const struct {
         const char* control;
         const char* shown;
-    } rows[] = {{"IDC_IPADDRESS_IPADDRESS", "192.168.1.64"}, {"IDC_IPADDRESS_IPMASK", "255.255.255.0"},
-                {"IDC_IPADDRESS_GATEWAY", "192.168.1.1"},    {"IDC_IPADDRESS_REGISTERIP", "192.168.1.10"},
+    } rows[] = {{"IDC_IPADDRESS_IPADDRESS", "192.168.1.64"},
+                {"IDC_IPADDRESS_IPMASK", "255.255.255.0"},
+                {"IDC_IPADDRESS_GATEWAY", "192.168.1.1"},
+                {"IDC_IPADDRESS_REGISTERIP", "192.168.1.10"},
                 {"IDC_IPADDRESS_MULTIIP", "239.1.1.1"}};
     for (const auto& r : rows) EXPECT_EQ(AddressIn(h, r.control), r.shown) << r.control;
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_AUTODIALINTERVAL"), "60");
@@ -174,8 +176,8 @@ TEST_F(DvsNetPage, AnOnvifDeviceShowsOnlyItsAddressesAndSavesUnchangedOnesWithou
     for (const char* hidden : {"IDC_CHK_ENABLE_DHCP", "IDC_IPADDRESS_REGISTERIP", "IDC_CHECK_PPPOE",
                                "IDC_EDIT_PPPOE_PSW", "ppoeconfig", "IDC_STATIC_COMMENT"})
         EXPECT_FALSE(ua::IsVisible(h, hidden)) << hidden;
-    for (const char* shown : {"IDC_IPADDRESS_IPADDRESS", "IDC_IPADDRESS_IPMASK", "IDC_IPADDRESS_GATEWAY",
-                              "IDC_IPADDRESS_MULTIIP"})
+    for (const char* shown :
+         {"IDC_IPADDRESS_IPADDRESS", "IDC_IPADDRESS_IPMASK", "IDC_IPADDRESS_GATEWAY", "IDC_IPADDRESS_MULTIIP"})
         EXPECT_TRUE(ua::IsVisible(h, shown)) << shown;
     Save();
     EXPECT_TRUE(nvr.sent.empty());
