@@ -183,7 +183,10 @@ bool CDvsModifyIpDlg::Apply() {
         std::memcpy(addr + kMaskAt, &m_dwMask, 4);
         std::memcpy(addr + kGatewayAt, &m_dwGateway, 4);
     }
-    if (!m_tEnv.nvrReady || !m_tEnv.nvrReady(m_byInsId) || !m_tEnv.setDvsIp) return false;
+    if (!m_tEnv.nvrReady || !m_tEnv.nvrReady(m_byInsId) || !m_tEnv.setDvsIp) {
+        ShowMessage(LangStr(kSendFailedText), "", kErrorBoxStyle);
+        return false;
+    }
     if (Checked(kModifyRegBox)) {
         std::memcpy(reg + kRegCurAt, &current, 4);
         if (Checked(kEditBox)) {

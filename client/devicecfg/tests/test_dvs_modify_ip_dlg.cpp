@@ -3,6 +3,7 @@
 // that keep it open.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -211,6 +212,10 @@ TEST_F(DvsModifyIp, NewAddressAndComboRegistrationGoOutInNetworkOrder) {
     TypeAddress("IDC_IPADDRESS_MASK", "255.255.255.0");
     TypeAddress("IDC_IPADDRESS_GATEWAY", "192.168.2.1");
     Tick("IDC_CHECK_MODIFY_REGADDR");
+    // CORVANE_UPDATE_SCREENS=1 keeps the filled dialog as the fixture screenshot.
+    if (std::getenv("CORVANE_UPDATE_SCREENS")) {
+        EXPECT_TRUE(ua::Snapshot(h, std::string(DEVICECFG_SCREENS_DIR) + "/modify_ip_filled.png"));
+    }
     Tick("IDOK_MODIFYIP");
     ASSERT_EQ(nvr.sent.size(), 1u);
     const std::vector<uint8_t> addr = {224, 16, 32, 1, 0x86, 0x15, 192, 168, 1,   64,  192,
