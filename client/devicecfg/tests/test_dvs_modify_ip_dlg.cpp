@@ -127,7 +127,10 @@ TEST_F(DvsModifyIp, OffersTheNvrsOwnAddressesNumberedAsListed) {
         std::function<void(TFakeNvr&)> setup;
         std::vector<std::string> want;
     } rows[] = {
-        {"entries 1 and 3", [](TFakeNvr& n) { n.SetEntry(n.net, 40, {192, 168, 3, 2}); },
+        {"entries 1 and 3",
+         [](TFakeNvr& n) {
+             n.SetEntry(n.net, 40, {192, 168, 3, 2});
+         },
          {Fmt(10111, 1, "192.168.1.2"), Fmt(10111, 2, "192.168.3.2")}},
         {"PPPoE only",
          [](TFakeNvr& n) {
@@ -141,7 +144,10 @@ TEST_F(DvsModifyIp, OffersTheNvrsOwnAddressesNumberedAsListed) {
              n.SetEntry(n.net, 100, {192, 168, 6, 2});
          },
          {Fmt(10111, 1, "192.168.1.2"), Fmt(10111, 2, "192.168.6.2")}},
-        {"sixth entry of a three-address model", [](TFakeNvr& n) { n.SetEntry(n.net, 100, {192, 168, 6, 2}); },
+        {"sixth entry of a three-address model",
+         [](TFakeNvr& n) {
+             n.SetEntry(n.net, 100, {192, 168, 6, 2});
+         },
          {Fmt(10111, 1, "192.168.1.2")}},
         {"extra Ethernet numbered on",
          [](TFakeNvr& n) {
@@ -218,8 +224,8 @@ TEST_F(DvsModifyIp, NewAddressAndComboRegistrationGoOutInNetworkOrder) {
     }
     Tick("IDOK_MODIFYIP");
     ASSERT_EQ(nvr.sent.size(), 1u);
-    const std::vector<uint8_t> addr = {224, 16, 32, 1, 0x86, 0x15, 192, 168, 1,   64,  192,
-                                       168, 2,  70, 255, 255, 255, 0,   192, 168, 2, 1};
+    const std::vector<uint8_t> addr = {224, 16, 32, 1,   0x86, 0x15, 192, 168, 1,   64, 192,
+                                       168, 2,  70, 255, 255,  255,  0,   192, 168, 2,  1};
     std::vector<uint8_t> reg(42, 0);
     const uint8_t current[] = {192, 168, 1, 64}, nvrAddr[] = {192, 168, 1, 2};
     std::memcpy(&reg[0], current, 4);

@@ -66,8 +66,8 @@ TEST_F(DvsModifyIpSim, TheNewAddressAndTheNvrsOwnAddressGoOutInOneRequest) {
     ASSERT_TRUE(PumpUntil([&] { return !Sent().empty(); })) << "no request reached nvrsim";
     // Group 224.16.32.1, port 5510, current, new, mask, gateway; then the current address,
     // 33 zero bytes, the registration address (the NVR's first) and a zero byte.
-    std::vector<uint8_t> golden = {224, 16,  32,  1, 0x86, 0x15, 192, 168, 1, 64,  192,
-                                   168, 2,   70,  255, 255, 255, 0,   192, 168, 2, 1};
+    std::vector<uint8_t> golden = {224, 16, 32, 1,   0x86, 0x15, 192, 168, 1,   64, 192,
+                                   168, 2,  70, 255, 255,  255,  0,   192, 168, 2,  1};
     const std::vector<uint8_t> current = {192, 168, 1, 64};
     golden.insert(golden.end(), current.begin(), current.end());
     golden.insert(golden.end(), 33, 0);
