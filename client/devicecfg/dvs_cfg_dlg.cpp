@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include "client/devicecfg/dvs_param_base.h"
+#include "client/devicecfg/dvs_param_dns_ntp.h"
+#include "client/devicecfg/dvs_param_net.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
@@ -27,6 +29,18 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
+constexpr int kDnsPage = 11, kNtpPage = 12;
+// Byte 18 of the extended capabilities: the device has DNS and NTP settings.
+constexpr size_t kNameTimeCapAt = 18;
+constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
+
+// Whether the page of that index is offered for the device.
+bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
+    const bool onvif = dev.typeText == "ONVIF";
+    if (index == kDnsPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kDnsCapBit);
+    if (index == kNtpPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kNtpCapBit);
+    return true;
+}
 
 }  // namespace
 
@@ -81,8 +95,12 @@ void CDvsCfgDlg::InitWindow() {
     m_pDataCtrl = std::make_unique<CDvsDataCtrl>(&m_PaintManager);
     // The pages this client has; the options of the others stay hidden.
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
-    for (IDataPage* p : m_apPages)
-        if (p) m_pDataCtrl->AddPage(p);
+    m_apPages[1] = new CDvsParamNet(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kNtpPage] = new CDvsParamNTP(&m_PaintManager, &m_tEnv, &m_tTips);
+    // The controller finds a page by its index: the missing ones keep their places.
+    for (int i = 0; i < kDvsCfgPageCount; ++i)
+        m_pDataCtrl->AddPage(m_apPages[i] ? m_apPages[i] : new CDvsNoPage(kDvsCfgPages[i].container));
     ::SetTimer(m_hWnd, kPreviewTimer, kPreviewMs, nullptr);
     FillDeviceSelector();
 }
@@ -136,13 +154,21 @@ void CDvsCfgDlg::OnDeviceSelected() {
         }
         return;
     }
-    for (int i = 0; i < kDvsCfgPageCount; ++i) SetShown(kDvsCfgPages[i].option, m_apPages[i] != nullptr);
+    TDvsCfgDevice dev;
+    if (m_tEnv.device) m_tEnv.device(m_byInsId, uint8_t(SelectedTag()), &dev);
+    for (int i = 0; i < kDvsCfgPageCount; ++i)
+        SetShown(kDvsCfgPages[i].option, m_apPages[i] != nullptr && DeviceHasPage(i, dev));
     m_pDataCtrl->SetContext(m_PaintManager.FindControl("base_config"), int(SelectedTag()));
     if (!m_bKeepPage) m_pDataCtrl->m_nCurPage = 0;
     ShowPage(m_pDataCtrl->m_nCurPage);
     m_pDataCtrl->LoadData(m_PaintManager.FindControl("mainoption"));
     if (!m_bKeepPage)
         if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("baseconfig"))) option->Selected(true);
+}
+
+void CDvsCfgDlg::OnNotify(TNotifyUI& msg) {
+    // What the dialog does not take itself goes to the pages (their check boxes and edits).
+    if (m_pDataCtrl) m_pDataCtrl->Notify(msg);
 }
 
 bool CDvsCfgDlg::RefuseOffline() {

@@ -36,6 +36,9 @@ public:
     int CurrentPage() const { return m_pDataCtrl ? m_pDataCtrl->m_nCurPage : -1; }
     IDataPage* Page(int index) const { return index >= 0 && index < kDvsCfgPageCount ? m_apPages[index] : nullptr; }
 
+protected:
+    void OnNotify(TNotifyUI& msg) override;
+
 private:
     void FillDeviceSelector();
     void OnDeviceSelected();

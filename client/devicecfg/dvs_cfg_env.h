@@ -21,6 +21,7 @@ struct TDvsCfgDevice {
     std::string typeText;
     std::string name;
     bool online = false;
+    uint8_t extCap[32] = {};  // the extended capabilities of the device's cache entry
 };
 
 struct TDvsCfgEnv {

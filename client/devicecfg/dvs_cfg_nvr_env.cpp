@@ -74,8 +74,45 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         out->typeText = Text(info.tInfo.achTypeName, sizeof info.tInfo.achTypeName);
         out->name = Text(info.tInfo.achAlias, sizeof info.tInfo.achAlias);
         out->online = info.bOnline != 0;
+        static_assert(sizeof out->extCap == sizeof info.abyExtCap);
+        std::memcpy(out->extCap, info.abyExtCap, sizeof out->extCap);
         return true;
     };
     env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };
     return env;
+}
+
+TDvsModifyIpEnv DvsModifyIpEnvOf(CNcNvrData* nvr) {
+    TDvsModifyIpEnv env;
+    auto lib = [nvr] { return nvr ? nvr->GetLibData() : nullptr; };
+    env.nvrReady = [nvr, lib](uint8_t) { return lib() && NvrConnState(nvr) == kStateReady; };
+    env.nvrVersion = [lib](uint8_t) { return lib() ? uint32_t(lib()->GetNvrVersion()) : 0u; };
+    env.getSystemParam = [nvr](uint8_t, uint32_t type, void* buf, uint32_t size) {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+        return disp ? disp->GetSystemParam(type, buf, size) : kNoDispatcher;
+    };
+    // The large models keep six addresses and the extra Ethernet block.
+    env.sixAddressModel = [lib](uint8_t) { return lib() && lib()->IsLargeNvr(); };
+    env.extraEthernet = [lib](uint8_t) { return lib() && lib()->IsLargeNvr(); };
+    env.setDvsIp = [nvr](uint8_t, const uint8_t addr[22], const uint8_t reg[42]) {
+        IPUDisp* pu = PuOf(nvr);
+        return pu ? pu->SetDvsIpEx(addr, reg) : kNoDispatcher;
+    };
+    return env;
+}
+
+UINT ShowDvsModifyIpDlg(HWND owner, CNcNvrData* nvr, uint8_t insId, uint32_t dvsIp) {
+    auto* dlg = new CDvsModifyIpDlg(DvsModifyIpEnvOf(nvr));
+    dlg->m_byInsId = insId;
+    dlg->m_dwDvsIp = dvsIp;
+    constexpr DWORD kStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
+    if (!dlg->Create(owner, "dvsmodifyip", kStyle, 0, 0, 0, 0, 0)) {
+        delete dlg;
+        return 0;
+    }
+    CenterWindowOnOwner(dlg, owner);
+    const UINT result = dlg->ShowModal();
+    delete dlg;
+    return result;
 }

@@ -32,3 +32,16 @@ protected:
     TDvsPageContext m_tCtx;
     bool m_bRefusalShown = false;
 };
+
+// The place of a page this client does not have: its option stays hidden, it reads and
+// saves nothing.
+class CDvsNoPage : public IDataPage {
+public:
+    explicit CDvsNoPage(const char* name) : IDataPage(name, nullptr) {}
+    bool LoadData(CControlUI*) override { return false; }
+    bool SaveData(CControlUI*) override { return true; }
+    bool UpdateData(CControlUI*, bool) override { return true; }
+    bool CheckData(CControlUI*) override { return true; }
+    bool InitPage() override { return true; }
+    bool Notify(TNotifyUI&) override { return false; }
+};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/devicecfg/dvs_cfg_text.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 
@@ -14,17 +15,6 @@ constexpr size_t kAlarmIn = 5, kAlarmOut = 6, kName = 9, kNameLen = 33, kRestore
 constexpr size_t kVersionLen = 111 - kVersion;
 constexpr int kNameChars = 32;
 constexpr int kRestoreMin = 3, kRestoreMax = 300;
-
-// Ends trimmed of spaces, inner spaces as underscores.
-std::string TrimToUnderline(const char* text) {
-    std::string s(text);
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return std::string();
-    s = s.substr(b, s.find_last_not_of(' ') - b + 1);
-    for (char& c : s)
-        if (c == ' ') c = '_';
-    return s;
-}
 
 }  // namespace
 

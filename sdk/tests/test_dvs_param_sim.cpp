@@ -73,8 +73,8 @@ TEST_F(DvsParam, CapabilityAndNetReadFromTheCacheAndTheItems) {
     EXPECT_EQ(cap.abyCap[5], 0);  // no serial port
     TSDK_DeviceNetSetting net;
     ASSERT_EQ(NET_NVR_GetDeviceSetting(id, 1, 2, &net), 0);
-    EXPECT_EQ(net.abyFlag[0] + net.abyFlag[1] + net.abyFlag[2], 3);         // not an ONVIF device
-    EXPECT_EQ(+net.adwValue4[0], LoadLe32((const uint8_t[]){2, 3, 4, 5}));  // item 2 bytes 0-3
+    EXPECT_EQ(net.abyFlag[0] + net.abyFlag[1] + net.abyFlag[2], 3);          // not an ONVIF device
+    EXPECT_EQ(+net.adwValue4[0], LoadLe32((const uint8_t[]){10, 0, 0, 1}));  // item 2 bytes 0-3: the address
     EXPECT_EQ(NET_NVR_GetDeviceCapability(id, 1, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetDeviceCapability(0, 1, &cap), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetDeviceCapability(id + 1, 1, &cap), SDK_ERR_NO_INSTANCE);

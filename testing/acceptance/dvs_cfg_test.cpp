@@ -4,6 +4,8 @@
 // changed, and the success balloon shows beside the save button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,20 @@ inline const TRect kDialogCaption{587, 275, 160, 20};
 inline constexpr int kNameEditX = 1042, kNameEditY = 386;
 inline constexpr int kSaveX = 1089, kSaveY = 789;
 inline const TRect kAboveSave{990, 715, 120, 55};
+// The network page: its option, the page's area and the registration address control.
+inline constexpr int kNetOptionX = 624, kNetOptionY = 383;
+inline const TRect kPageArea{780, 345, 400, 300};
+inline constexpr int kRegAddrX = 975, kRegAddrY = 470;
+
+bool OpenDialogOfCamera1(CDeskSession& s, const TSimSpec& sim) {
+    if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled()) return false;
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, TreeCameraY(1), 3);
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+        return false;
+    s.Screen().Click(kTreeX + kMenuParamDx, TreeCameraY(1) + kMenuParamDy);
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50);
+}
 
 std::vector<std::vector<uint8_t>> LoggedWrites(const std::string& log) {
     std::vector<std::vector<uint8_t>> out;
@@ -77,6 +93,56 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_saved");
+}
+
+// The network page shows the addresses nvrsim holds for camera 1 (127.0.0.1); the operator
+// changes the last field of the registration address and saves; the one write is the block
+// as loaded with only those four bytes changed, in the order they were shown.
+TEST(DeviceConfiguration, TheNetworkPageSavesANewRegistrationAddressInTheOrderItShows) {
+    corvane_test::CTempDir dir("acc_dvscfg_net");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kNetOptionX, kNetOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+        << "the network page does not show";
+    s.Keep("dvs_cfg_network_page");
+
+    const TShot opened = s.Screen().Shot();
+    s.Screen().Click(kRegAddrX, kRegAddrY);
+    s.Screen().Type("...9");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+        << "no block reached the NVR";
+    // Device 1, kind 2, channel 0, type 2, length 971; nvrsim's block: counting bytes from 2
+    // with 127.0.0.1 /24, registration 127.0.0.9 (was .200), multicast 239.1.1.1, gateway
+    // 127.0.0.254, PPPoE and DHCP off, empty dial-up texts, 60 s, 3 retries.
+    std::vector<uint8_t> golden(1024, 0);
+    const uint8_t head[] = {1, 2, 0, 0, 1, 0, 0, 0, 2, 0xCB, 0x03};
+    std::copy(std::begin(head), std::end(head), golden.begin());
+    uint8_t* block = golden.data() + sizeof head;
+    for (size_t i = 0; i < 971; ++i) block[i] = uint8_t(2 + i);
+    const struct {
+        size_t at;
+        std::vector<uint8_t> bytes;
+    } fields[] = {{0, {127, 0, 0, 1, 255, 255, 255, 0}},
+                  {120, {127, 0, 0, 9, 239, 1, 1, 1}},
+                  {541, {127, 0, 0, 254}},
+                  {804, std::vector<uint8_t>(65, 0)},
+                  {869, {0, 0, 0, 0}},
+                  {877, {0, 0, 0, 0}},
+                  {881, {60, 0, 0, 0, 3, 0}},
+                  {965, {0}}};
+    for (const auto& f : fields) std::copy(f.bytes.begin(), f.bytes.end(), block + f.at);
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], golden);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+        << "no success balloon beside the save button";
+    s.Keep("dvs_cfg_network_saved");
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ struct TSimDevice {
     bool bOnline = true;
     uint32_t dwIp = 0;
     uint8_t byChannels = 1;
-    uint8_t byAudioDecoders = 0;  // a device with audio decoders takes talk-back calls
+    uint8_t byAudioDecoders = 0;       // a device with audio decoders takes talk-back calls
+    std::string typeName = "IPC2100";  // the model text of the device record
 };
 
 struct TSimConfig {

@@ -1,11 +1,12 @@
 // The simulated NVR's replies to the front-end device upkeep and configuration requests:
 // channel groups echoed, device changes, state refreshes, capabilities and replacements
-// answered with the notifications a real NVR sends, and device configuration items kept
-// per item and read back behind the echoed request head.
+// answered with the notifications a real NVR sends, and device parameter blocks kept per
+// device, channel and type and read back behind the echoed request head.
 #include <cstring>
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,36 +22,117 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 std::mutex g_mutex;
-std::map<uint8_t, Bytes> g_items;                               // device configuration data by item
+// Device configuration data by device << 16 | channel << 8 | parameter type.
+std::map<uint32_t, Bytes> g_items;
 std::map<std::pair<uint8_t, uint8_t>, std::string> g_chnNames;  // renamed channels by (device, channel)
 
 constexpr size_t kBaseBlockLen = 119;
+constexpr size_t kNetBlockLen = 971;
+
+// The sizes of the parameter blocks by type; the resolution lists (33, 34) are five 10-byte
+// entries; other types 120 bytes.
+constexpr struct {
+    uint8_t type;
+    uint16_t len;
+} kItemSizes[] = {{0, 119},  {2, 971},  {3, 23}, {8, 70},   {10, 70}, {11, 39}, {13, 404}, {17, 129}, {20, 4446},
+                  {22, 178}, {23, 642}, {28, 8}, {29, 903}, {30, 12}, {33, 50}, {34, 50},  {35, 26},  {36, 152}};
+
+size_t ItemSize(uint8_t type) {
+    for (const auto& row : kItemSizes)
+        if (row.type == type) return row.len;
+    return 120;
+}
+
+void PutText(Bytes& b, size_t at, size_t len, const std::string& text) {
+    std::fill(b.begin() + long(at), b.begin() + long(at + len), 0);
+    std::copy(text.begin(), text.begin() + long(std::min(text.size(), len - 1)), b.begin() + long(at));
+}
+
+// The device of that number as configured (a copy: the configuration is handed out by value).
+std::optional<TSimDevice> FindDevice(CNvrSim& sim, uint8_t dev) {
+    for (const TSimDevice& d : sim.Config().devices)
+        if (d.byId == dev) return d;
+    return std::nullopt;
+}
 
 // The device's base block: the bytes count up as in every other item, with the device's
 // name, a restore time of 10 s and a software version in their fields.
 Bytes BaseBlock(CNvrSim& sim, uint8_t dev) {
     Bytes b(kBaseBlockLen);
     for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)i;
-    std::string name = "dev-" + std::to_string(dev);
-    for (const TSimDevice& d : sim.Config().devices)
-        if (d.byId == dev) name = d.alias.substr(0, 32);
-    std::fill(b.begin() + 9, b.begin() + 42, 0);
-    std::copy(name.begin(), name.end(), b.begin() + 9);
+    const std::optional<TSimDevice> d = FindDevice(sim, dev);
+    PutText(b, 9, 33, d ? d->alias.substr(0, 32) : "dev-" + std::to_string(dev));
     b[44] = 10;
     b[45] = 0;
-    const std::string version = "V3.2.1 build 0705";
-    std::fill(b.begin() + 46, b.begin() + 111, 0);
-    std::copy(version.begin(), version.end(), b.begin() + 46);
+    PutText(b, 46, 65, "V3.2.1 build 0705");
     return b;
 }
 
-// Default data of an item: the base block (0), resolution lists (33, 34) five 10-byte
-// entries, others 120 bytes.
+// The device's network block: counting bytes with the device's address, mask
+// 255.255.255.0, gateway .254 and registration address .200 of its network (first octet in
+// the lowest byte), multicast 239.1.1.1, PPPoE and DHCP off with the dial-up fields empty,
+// an interval of 60 s and 3 retries.
+Bytes NetBlock(CNvrSim& sim, uint8_t dev) {
+    Bytes b(kNetBlockLen);
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(2 + i);
+    const std::optional<TSimDevice> d = FindDevice(sim, dev);
+    const uint32_t ip = d ? d->dwIp : 0;
+    auto put = [&b](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto host = [ip](uint8_t last) { return (ip & 0x00FFFFFFu) | uint32_t(last) << 24; };
+    put(0, ip);
+    put(4, 0x00FFFFFFu);
+    put(120, host(200));
+    put(124, 0x010101EFu);
+    put(541, host(254));
+    b[804] = 0;
+    PutText(b, 805, 32, "");
+    PutText(b, 837, 32, "");
+    put(869, 0);
+    put(877, 0);
+    put(881, 60);
+    b[885] = 3;
+    b[886] = 0;
+    b[965] = 0;
+    return b;
+}
+
+// The device's name servers: its gateway (.254 of its network) alone; and its time from
+// "pool.ntp.org", synchronisation on.
+Bytes DnsBlock(CNvrSim& sim, uint8_t dev) {
+    Bytes b(ItemSize(35));
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(35 + i);
+    const std::optional<TSimDevice> d = FindDevice(sim, dev);
+    const uint32_t gateway = ((d ? d->dwIp : 0) & 0x00FFFFFFu) | 254u << 24;
+    std::memcpy(&b[1], &gateway, 4);
+    std::fill(b.begin() + 5, b.begin() + 9, 0);
+    b[9] = 1;
+    return b;
+}
+
+Bytes NtpBlock() {
+    Bytes b(ItemSize(36));
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(36 + i);
+    const uint32_t byName = 2, on = 1;
+    std::memcpy(&b[0], &byName, 4);
+    std::fill(b.begin() + 4, b.begin() + 8, 0);
+    PutText(b, 8, 128, "pool.ntp.org");
+    std::memcpy(&b[136], &on, 4);
+    return b;
+}
+
+// Default data of an item: the seeded blocks above, others counting bytes from the type.
 Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev) {
     if (item == 0) return BaseBlock(sim, dev);
-    Bytes b(item == 33 || item == 34 ? 50 : 120);
+    if (item == 2) return NetBlock(sim, dev);
+    if (item == 35) return DnsBlock(sim, dev);
+    if (item == 36) return NtpBlock();
+    Bytes b(ItemSize(item));
     for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(item + i);
     return b;
+}
+
+uint32_t ItemKey(const Bytes& head) {
+    return head.size() > 8 ? uint32_t(head[0]) << 16 | uint32_t(head[5]) << 8 | head[8] : 0;
 }
 
 // The read head echoed, two bytes, then the item's data.
@@ -59,7 +141,7 @@ void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     Bytes data;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        auto it = g_items.find(item);
+        auto it = g_items.find(ItemKey(r.body));
         if (it != g_items.end()) data = it->second;
     }
     if (data.empty()) data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0]);
@@ -73,7 +155,9 @@ void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (r.body.size() >= 11) {
         std::lock_guard<std::mutex> g(g_mutex);
-        g_items[r.body[8]] = Bytes(r.body.begin() + 11, r.body.end());
+        // The data as long as the body's length field says, never past the body.
+        const size_t len = std::min<size_t>(r.body[9] | r.body[10] << 8, r.body.size() - 11);
+        g_items[ItemKey(r.body)] = Bytes(r.body.begin() + 11, r.body.begin() + 11 + long(len));
     }
     sim.Reply(s, NVR_NC_DVS_SET_CONFIG_ACK, nullptr, 0, r.wValue);
 }

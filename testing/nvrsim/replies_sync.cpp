@@ -17,7 +17,8 @@ bool IsLargeNvr(uint8_t typeCode) {
            (typeCode >= 135 && typeCode <= 180) || (typeCode >= 185 && typeCode <= 205);
 }
 
-// Device list: acknowledgement, then the four lists.
+// Device list: acknowledgement, then the four lists (the devices' capabilities after the
+// first).
 void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
     sim.Reply(s, NVR_NC_GET_DEVINFO_ACK, nullptr, 0, r.wValue);
@@ -26,6 +27,14 @@ void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
                                     ? BuildDevListPb(c.devices)
                                     : BuildDevListBin(c.devices, (c.wVersion > 12818 && large) ? 128 : 64);
     sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
+    // The devices' extended capabilities, 32 bytes each: the device number, and byte 18
+    // offering DNS (8) and NTP (4) settings.
+    std::vector<uint8_t> caps(c.devices.size() * 32, 0);
+    for (size_t k = 0; k < c.devices.size(); k++) {
+        caps[k * 32] = c.devices[k].byId;
+        caps[k * 32 + 18] = 0x0C;
+    }
+    sim.Reply(s, NVR30_NC_DVS_EXTCAP_NTY, caps.data(), (uint32_t)caps.size());
     uint32_t decStates = c.wVersion >= 12820 ? 127 : 64;
     if (c.wVersion < 5120) decStates = 16;
     const std::vector<uint8_t> dec = BuildDecListBin(c.decoders, decStates, c.wVersion < 5120 ? 200 : 128);

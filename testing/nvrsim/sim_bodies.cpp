@@ -71,6 +71,7 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs) {
         info->mutable_devno()->set_chnnum(d.byChannels);
         info->set_ipaddr(d.dwIp);
         info->set_alias(d.alias);
+        info->set_typename_(d.typeName);
         info->mutable_devcap()->set_videoencnum(d.byChannels);
         info->mutable_devcap()->set_audiodecnum(d.byAudioDecoders);
         item->set_state(d.bOnline ? PBNclib::TDevInfoDetail::PB_ON_LINE : PBNclib::TDevInfoDetail::PB_OFF_LINE);
@@ -86,6 +87,7 @@ void FillDevRecord(uint8_t* r, const TSimDevice& d) {
     r[1] = d.byType;
     r[3] = d.byChannels;
     StoreLe32(r + 4, d.dwIp);
+    memcpy(r + 13, d.typeName.data(), d.typeName.size() < 32 ? d.typeName.size() : 32);
     memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
     r[115] = d.byChannels;
     r[118] = d.byAudioDecoders;

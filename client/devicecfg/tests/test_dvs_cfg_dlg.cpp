@@ -1,117 +1,10 @@
 // The configuration dialog of a device, driven by clicks and typing, with the NVR's requests
 // answered and recorded by the opener's hooks.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "client/devicecfg/dvs_cfg_dlg.h"
-#include "client/uikit/lang_str.h"
-#include "compat/uitk/uitk_automation.h"
-#include "compat/win32/win32_automation.h"
-#include "testing/support/window_skins.h"
+#include "client/devicecfg/tests/dvs_cfg_fake_nvr.h"
 
 namespace {
 
-namespace ua = corvane::uitk;
-
-constexpr uint32_t kTagCam1 = 1u << 16 | 0u << 8 | 1u;
-
-// The NVR as the hooks see it: one camera, its base block, and the writes it got.
-struct TFakeNvr {
-    std::vector<uint8_t> base = std::vector<uint8_t>(119, 0);
-    bool online = true;
-    int setResult = 0;
-    std::vector<std::vector<uint8_t>> sent;
-    std::vector<int> readTypes;
-    bool closed = false;
-    TFakeNvr() {
-        for (size_t i = 0; i < base.size(); ++i) base[i] = uint8_t(0x40 + i % 64);
-        base[5] = 4;
-        base[6] = 2;
-        std::memset(&base[9], 0, 33);
-        std::memcpy(&base[9], "nvrsim-cam1", 11);
-        base[44] = 10;
-        base[45] = 0;
-        std::memset(&base[46], 0, 65);
-        std::memcpy(&base[46], "V2.1.0", 6);
-    }
-};
-
-TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
-    TDvsCfgEnv env;
-    env.nvrReady = [](uint8_t ins) { return ins == 1; };
-    env.nvrVersion = [](uint8_t) { return 13000u; };
-    env.getConfig = [&nvr](uint8_t, const uint8_t*, uint8_t type, void* buf, uint32_t size) {
-        nvr.readTypes.push_back(type);
-        if (type != 0 || size < nvr.base.size()) return 1;
-        std::memcpy(buf, nvr.base.data(), nvr.base.size());
-        return 0;
-    };
-    env.sendConfig = [&nvr](uint8_t, const uint8_t* body, uint32_t len) {
-        nvr.sent.emplace_back(body, body + len);
-        return nvr.setResult;
-    };
-    env.channels = [&nvr](uint8_t) {
-        return nvr.online ? std::vector<TDvsCfgChannel>{{kTagCam1, "01 nvrsim-cam1"}} : std::vector<TDvsCfgChannel>{};
-    };
-    env.device = [&nvr](uint8_t, uint8_t dev, TDvsCfgDevice* out) {
-        if (dev != 1) return false;
-        out->typeText = "VX-IPC";
-        out->name = "nvrsim-cam1";
-        out->online = nvr.online;
-        return true;
-    };
-    env.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
-    env.closed = [&nvr] { nvr.closed = true; };
-    return env;
-}
-
-// The balloon shows the text (it wraps it and puts its icon before it).
-bool Says(HWND h, const char* balloon, const std::string& text) {
-    std::string shown = ua::GetText(h, balloon);
-    std::string plain;
-    for (char c : shown)
-        if (c != '\n') plain += c;
-    return plain.find(text) != std::string::npos;
-}
-
-class DvsCfgDialog : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        corvane::win32::SelectBackend("headless");
-        corvane::win32::UseTestClock();
-        ASSERT_TRUE(corvane_test::UseBuiltSkins());
-    }
-    void Open() {
-        dlg = new CDvsCfgDlg(EnvOf(nvr));
-        dlg->SetTarget(1, 1);
-        h = dlg->Create(nullptr, "dvscfg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
-        ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
-    }
-    void TearDown() override {
-        if (h && ::IsWindow(h)) DestroyWindow(h);
-        ua::PumpMessages();
-        delete dlg;  // the dialog leaves its deletion to its owner, the launcher in the program
-    }
-    void TypeName(const std::string& text) {
-        ASSERT_TRUE(ua::Click(h, "IDC_EDIT_DVS_NAME"));
-        ua::PressKey(VK_END);
-        for (int i = 0; i < 33; ++i) ua::PressKey(VK_BACK);
-        ua::TypeText(text);
-        ua::PumpMessages();
-    }
-    void Save() {
-        ASSERT_TRUE(ua::Click(h, "save"));
-        ua::PumpMessages();
-    }
-    TFakeNvr nvr;
-    CDvsCfgDlg* dlg = nullptr;
-    HWND h = nullptr;
-};
+using namespace dvscfg_test;
 
 TEST_F(DvsCfgDialog, TheBasePageShowsTheDevicesBlockAndSavesTheChangedNameOnce) {
     Open();
@@ -119,6 +12,7 @@ TEST_F(DvsCfgDialog, TheBasePageShowsTheDevicesBlockAndSavesTheChangedNameOnce) 
     EXPECT_TRUE(ua::IsVisible(h, "base_config"));
     EXPECT_FALSE(ua::IsVisible(h, "net_config"));
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_DVS_NAME"), "nvrsim-cam1");
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_DVS_TYPE2"), "VX-IPC");
     EXPECT_EQ(ua::GetText(h, "IDC_STATIC_DVS_VERSION2"), "V2.1.0");
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ALARM_INPUT_NUM"), "4");
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ALARM_RESTORE_TIME"), "10");

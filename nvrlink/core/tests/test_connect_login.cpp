@@ -60,6 +60,7 @@ TEST_P(ConnectSync, ReachesNormalWithTheMessageSequence) {
     TDevInfo info;
     ASSERT_EQ(d->GetDvsInfo(2, &info, &online), 1);
     EXPECT_STREQ(info.achAlias, "cam-2");
+    EXPECT_STREQ(info.achTypeName, "IPC2100");  // the device's model text, which pages show
     EXPECT_EQ(online, 0u);
     uint8_t user[NVR_USERINFO_LEN];
     d->GetLoginUser(user);

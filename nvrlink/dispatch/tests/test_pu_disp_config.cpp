@@ -151,10 +151,10 @@ TEST_F(PuSim, DeviceChangesStatesDeletionAndReplacement) {
 
 TEST_F(PuSimNew, ItemsReadAndWrittenInTheCurrentLayout) {
     // The read head: device, type, valid flag, channel index, item.
-    Bytes buf(100, 0xEE);
-    ASSERT_EQ(pu->GetDvsConfiguration(kChn, 8, buf.data(), 100), 0);
+    Bytes buf(60, 0xEE);
+    ASSERT_EQ(pu->GetDvsConfiguration(kChn, 8, buf.data(), 60), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DVS_GET_CONFIG_REQ)), (Bytes{1, 2, 0, 0, 1, 3, 0, 0, 8}));
-    EXPECT_EQ(buf[99], (uint8_t)(8 + 99));  // the caller's size governs
+    EXPECT_EQ(buf[59], (uint8_t)(8 + 59));  // the caller's size governs the 70-byte block
     // Written and read back.
     const Bytes data = {9, 8, 7, 6, 5};
     ASSERT_EQ(pu->SetDvsConfiguration(kChn, 12, 5, data.data()), 0);

@@ -108,4 +108,30 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     EXPECT_EQ(Control(m_a.control, "frobnicate"), "error unknown command 'frobnicate'");
 }
 
+// The front-end devices' parameter blocks: seeded from each device's own record, kept per
+// device and type, read back as written.
+TEST_F(SimProcessTest, DeviceBlocksAreSeededFromTheDeviceAndKeptPerDevice) {
+    ASSERT_NO_FATAL_FAILURE(Start(&m_a, "north", ""));
+    IPUDisp* pu = NcLibGetInsCfg(m_a.ins)->m_pcManager->GetPUDisp();
+    ASSERT_NE(pu, nullptr);
+    auto addr = [](uint8_t dev) { return Bytes{dev, 2, 0, 0, 1, 0, 0, 0}; };
+    Bytes base(119, 0), net(971, 0);
+    ASSERT_EQ(pu->GetDvsConfiguration(addr(1).data(), 0, base.data(), 119), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&base[9])), "cam-1");
+    ASSERT_EQ(pu->GetDvsConfiguration(addr(2).data(), 2, net.data(), 971), 0);
+    // Device 2 at 10.0.0.2: its address, mask, registration and gateway addresses.
+    EXPECT_EQ(Bytes(net.begin(), net.begin() + 8), (Bytes{10, 0, 0, 2, 255, 255, 255, 0}));
+    EXPECT_EQ(Bytes(net.begin() + 120, net.begin() + 124), (Bytes{10, 0, 0, 200}));
+    EXPECT_EQ(Bytes(net.begin() + 541, net.begin() + 545), (Bytes{10, 0, 0, 254}));
+
+    Bytes renamed = base;
+    std::memcpy(&renamed[9], "gate\0", 5);
+    ASSERT_EQ(pu->SetDvsConfiguration(addr(1).data(), 0, 119, renamed.data()), 0);
+    Bytes again(119, 0), other(119, 0);
+    ASSERT_EQ(pu->GetDvsConfiguration(addr(1).data(), 0, again.data(), 119), 0);
+    EXPECT_EQ(again, renamed);
+    ASSERT_EQ(pu->GetDvsConfiguration(addr(2).data(), 0, other.data(), 119), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&other[9])), "cam-2");
+}
+
 }  // namespace

@@ -1,0 +1,162 @@
+// The device configuration dialog under test: an NVR whose hooks answer from memory and
+// record every write, and the fixture that opens the dialog over it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/devicecfg/dvs_cfg_dlg.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/support/window_skins.h"
+
+namespace dvscfg_test {
+
+namespace ua = corvane::uitk;
+
+inline constexpr uint32_t kTagCam1 = 1u << 16 | 0u << 8 | 1u;
+
+// The NVR as the hooks see it: one camera, its base and network blocks, and the writes it got.
+struct TFakeNvr {
+    std::vector<uint8_t> base = std::vector<uint8_t>(119, 0);
+    std::vector<uint8_t> net = std::vector<uint8_t>(971, 0);
+    std::vector<uint8_t> dns = std::vector<uint8_t>(26, 0);
+    std::vector<uint8_t> ntp = std::vector<uint8_t>(152, 0);
+    uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
+    std::string typeText = "VX-IPC";
+    uint32_t version = 13000;
+    bool online = true;
+    int setResult = 0;
+    std::vector<std::vector<uint8_t>> sent;
+    std::vector<int> readTypes;
+    bool closed = false;
+    TFakeNvr() {
+        for (size_t i = 0; i < base.size(); ++i) base[i] = uint8_t(0x40 + i % 64);
+        base[5] = 4;
+        base[6] = 2;
+        std::memset(&base[9], 0, 33);
+        std::memcpy(&base[9], "nvrsim-cam1", 11);
+        base[44] = 10;
+        base[45] = 0;
+        std::memset(&base[46], 0, 65);
+        std::memcpy(&base[46], "V2.1.0", 6);
+        // Address 192.168.1.64, mask /24, registration .10, multicast 239.1.1.1, gateway .1
+        // (first octet in the lowest byte), PPPoE, automatic dialling and DHCP off, dial-up
+        // texts empty, interval 60 s, 3 retries.
+        for (size_t i = 0; i < net.size(); ++i) net[i] = uint8_t(0x20 + i % 96);
+        const struct {
+            size_t at;
+            std::vector<uint8_t> bytes;
+        } fields[] = {{0, {192, 168, 1, 64}},
+                      {4, {255, 255, 255, 0}},
+                      {120, {192, 168, 1, 10}},
+                      {124, {239, 1, 1, 1}},
+                      {541, {192, 168, 1, 1}},
+                      {804, {0}},
+                      {805, std::vector<uint8_t>(32, 0)},
+                      {837, std::vector<uint8_t>(32, 0)},
+                      {869, {0, 0, 0, 0}},
+                      {877, {0, 0, 0, 0}},
+                      {881, {60, 0, 0, 0}},
+                      {885, {3, 0}},
+                      {965, {0}}};
+        for (const auto& f : fields) std::memcpy(&net[f.at], f.bytes.data(), f.bytes.size());
+        // Name servers 8.8.8.8 and 8.8.4.4, two given; time from "pool.ntp.org", on.
+        for (size_t i = 0; i < dns.size(); ++i) dns[i] = uint8_t(0x60 + i);
+        const uint8_t servers[] = {8, 8, 8, 8, 8, 8, 4, 4, 2};
+        std::memcpy(&dns[1], servers, sizeof servers);
+        for (size_t i = 0; i < ntp.size(); ++i) ntp[i] = uint8_t(0x70 + i);
+        const uint8_t byName[] = {2, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(&ntp[0], byName, sizeof byName);
+        std::memset(&ntp[8], 0, 128);
+        std::memcpy(&ntp[8], "pool.ntp.org", 12);
+        const uint8_t on[] = {1, 0, 0, 0};
+        std::memcpy(&ntp[136], on, sizeof on);
+    }
+};
+
+inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
+    TDvsCfgEnv env;
+    env.nvrReady = [](uint8_t ins) { return ins == 1; };
+    env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
+    env.getConfig = [&nvr](uint8_t, const uint8_t*, uint8_t type, void* buf, uint32_t size) {
+        nvr.readTypes.push_back(type);
+        const std::vector<uint8_t>* block = type == 0    ? &nvr.base
+                                            : type == 2  ? &nvr.net
+                                            : type == 35 ? &nvr.dns
+                                            : type == 36 ? &nvr.ntp
+                                                         : nullptr;
+        if (!block || size < block->size()) return 1;
+        std::memcpy(buf, block->data(), block->size());
+        return 0;
+    };
+    env.sendConfig = [&nvr](uint8_t, const uint8_t* body, uint32_t len) {
+        nvr.sent.emplace_back(body, body + len);
+        return nvr.setResult;
+    };
+    env.channels = [&nvr](uint8_t) {
+        return nvr.online ? std::vector<TDvsCfgChannel>{{kTagCam1, "01 nvrsim-cam1"}} : std::vector<TDvsCfgChannel>{};
+    };
+    env.device = [&nvr](uint8_t, uint8_t dev, TDvsCfgDevice* out) {
+        if (dev != 1) return false;
+        out->typeText = nvr.typeText;
+        out->extCap[18] = nvr.nameTimeCaps;
+        out->name = "nvrsim-cam1";
+        out->online = nvr.online;
+        return true;
+    };
+    env.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
+    env.closed = [&nvr] { nvr.closed = true; };
+    return env;
+}
+
+// The balloon shows the text (it wraps it and puts its icon before it).
+inline bool Says(HWND h, const char* balloon, const std::string& text) {
+    std::string shown = ua::GetText(h, balloon);
+    std::string plain;
+    for (char c : shown)
+        if (c != '\n') plain += c;
+    return plain.find(text) != std::string::npos;
+}
+
+class DvsCfgDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+    }
+    void Open() {
+        dlg = new CDvsCfgDlg(EnvOf(nvr));
+        dlg->SetTarget(1, 1);
+        h = dlg->Create(nullptr, "dvscfg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) DestroyWindow(h);
+        ua::PumpMessages();
+        delete dlg;  // the dialog leaves its deletion to its owner, the launcher in the program
+    }
+    void TypeName(const std::string& text) {
+        ASSERT_TRUE(ua::Click(h, "IDC_EDIT_DVS_NAME"));
+        ua::PressKey(VK_END);
+        for (int i = 0; i < 33; ++i) ua::PressKey(VK_BACK);
+        ua::TypeText(text);
+        ua::PumpMessages();
+    }
+    void Save() {
+        ASSERT_TRUE(ua::Click(h, "save"));
+        ua::PumpMessages();
+    }
+    TFakeNvr nvr;
+    CDvsCfgDlg* dlg = nullptr;
+    HWND h = nullptr;
+};
+
+}  // namespace dvscfg_test
