@@ -18,9 +18,7 @@ std::atomic<BYTE> g_keys[256];
 // chord that arrives whole still reads as held while its keys are handled.
 std::atomic<BYTE> g_readKeys[256];
 
-bool IsMouseButton(int vk) {
-    return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON;
-}
+bool IsMouseButton(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON; }
 
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT screen) {
     auto w = Find(hwnd);

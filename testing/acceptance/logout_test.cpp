@@ -74,8 +74,7 @@ TEST(Logout, TheQuestionAnswersEscapeAndReturn) {
         corvane_test::WaitUntil(
             [&] {
                 s.Screen().Click(kLogInOutX, kTitleY);
-                return corvane_test::WaitUntil([&] { return (box = NewWindow(s.Screen(), before)).id != 0; }, 1000,
-                                               50);
+                return corvane_test::WaitUntil([&] { return (box = NewWindow(s.Screen(), before)).id != 0; }, 1000, 50);
             },
             15000, 10);
         return box;
