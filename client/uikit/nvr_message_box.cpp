@@ -151,6 +151,20 @@ LRESULT CNvrMessageBox::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
+LRESULT CNvrMessageBox::ResponseDefaultKeyEvent(WPARAM wParam) {
+    CControlUI* two = m_PaintManager.FindControl("HOR_IDOKCANCEL");
+    CControlUI* one = m_PaintManager.FindControl("HOR_IDOK_ONE");
+    bool twoButtons = two && two->IsVisible();
+    if (wParam == VK_ESCAPE && twoButtons) {
+        Close(IDNO);
+        return 1;
+    }
+    if (wParam != VK_RETURN) return CWndBase::ResponseDefaultKeyEvent(wParam);
+    if (!twoButtons && !(one && one->IsVisible())) return 0;
+    Close(IDYES);
+    return 1;
+}
+
 void CNvrMessageBox::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType, uinotify::kBnClick) != 0 || !msg.pSender) return;
     CDuiString name = msg.pSender->GetName();

@@ -20,6 +20,9 @@ public:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     CControlUI* CreateControl(const char* pstrClass) override;
+    // Return answers as the box's first button; Escape answers as the second button of a
+    // two-button box and closes any other box with 1.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     // The width and height of the message in the caption label's font.
     SIZE MeasureText();
@@ -39,6 +42,7 @@ private:
 };
 
 // Creates the box over its owner, runs it modally, deletes it and returns its result
-// (6 OK or Yes, 7 Cancel or No or the NVR disconnected, 1 Escape).
+// (6 OK or Yes, 7 Cancel or No or the NVR disconnected, 1 Escape on a box without a second
+// button).
 int ShowNvrMessageBox(HWND owner, BYTE nvrIndex, const char* text, const char* caption, UINT flags,
                       bool emphasis = false);

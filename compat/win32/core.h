@@ -219,6 +219,8 @@ namespace corvane::win32::detail {
 HWND MouseTargetAt(POINT screen);
 POINT LastCursor();
 BYTE KeyStateByte(int vk);
+// A key message leaves the queue: GetKeyState now reads the keyboard as that key left it.
+void TakeKeyMessage(const MSG& msg);
 }  // namespace corvane::win32::detail
 
 namespace corvane::win32::detail {

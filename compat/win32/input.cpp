@@ -14,6 +14,11 @@ std::mutex g_inputMutex;
 HWND g_hover = nullptr;
 POINT g_cursor{0, 0};
 std::atomic<BYTE> g_keys[256];
+// The keyboard as of the last key message its reader took from the queue (GetKeyState): a
+// chord that arrives whole still reads as held while its keys are handled.
+std::atomic<BYTE> g_readKeys[256];
+
+bool IsMouseButton(int vk) { return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON; }
 
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, POINT screen) {
     auto w = Find(hwnd);
@@ -154,7 +159,10 @@ void DeliverKey(int vk, bool down) {
     if (down && !wasDown) toggled ^= 1;
     g_keys[vk] = BYTE((down ? 0x80 : 0) | toggled);
     HWND target = KeyTarget();
-    if (!target) return;
+    if (!target) {
+        g_readKeys[vk] = g_keys[vk].load();  // no message will carry it
+        return;
+    }
     bool alt = (g_keys[VK_MENU] & 0x80) != 0;
     UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lp = 1 | (wasDown && down ? (1L << 30) : 0) | (down ? 0 : (3L << 30));
@@ -233,6 +241,17 @@ POINT LastCursor() {
 
 BYTE KeyStateByte(int vk) { return (vk > 0 && vk < 256) ? g_keys[vk].load() : 0; }
 
+void TakeKeyMessage(const MSG& msg) {
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (!down && msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP) return;
+    int vk = int(msg.wParam);
+    if (vk <= 0 || vk > 255 || IsMouseButton(vk)) return;
+    BYTE was = g_readKeys[vk];
+    BYTE toggled = was & 1;
+    if (down && !(was & 0x80)) toggled ^= 1;
+    g_readKeys[vk] = BYTE((down ? 0x80 : 0) | toggled);
+}
+
 }  // namespace corvane::win32::detail
 
 using namespace corvane::win32::detail;
@@ -252,7 +271,8 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 SHORT GetKeyState(int vk) {
-    BYTE b = KeyStateByte(vk);
+    if (vk <= 0 || vk > 255) return 0;
+    BYTE b = IsMouseButton(vk) ? KeyStateByte(vk) : g_readKeys[vk].load();
     return SHORT((b & 0x80 ? 0x8000 : 0) | (b & 1));
 }
 

@@ -139,6 +139,7 @@ static BOOL Retrieve(LPMSG msg, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove
         q->Wait(-1);
     }
     q->lastMessageTime = LONG(msg->time);
+    if (remove) TakeKeyMessage(*msg);
     return TRUE;
 }
 

@@ -61,5 +61,42 @@ TEST(Logout, LogOutThenLogInAgain) {
     EXPECT_TRUE(s.Desk().Running());
 }
 
+// The log-out question is a Yes/No box: Escape answers No and leaves the operator logged in;
+// Return answers Yes and logs out.
+TEST(Logout, TheQuestionAnswersEscapeAndReturn) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const std::vector<TWindow> before = s.Screen().Windows();
+    auto ask = [&] {
+        TWindow box;
+        corvane_test::WaitUntil(
+            [&] {
+                s.Screen().Click(kLogInOutX, kTitleY);
+                return corvane_test::WaitUntil([&] { return (box = NewWindow(s.Screen(), before)).id != 0; }, 1000, 50);
+            },
+            15000, 10);
+        return box;
+    };
+    TWindow box = ask();
+    ASSERT_NE(box.id, 0u) << "the log-out button asks nothing";
+    s.Keep("logout_question");
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return NewWindow(s.Screen(), before).id == 0; }, 10000, 50))
+        << "Escape leaves the question open";
+    EXPECT_TRUE(s.Desk().Running()) << "Escape logged out";
+    EXPECT_GE(s.Sim().Clients(), 1) << "Escape let the NVR go";
+
+    box = ask();
+    ASSERT_NE(box.id, 0u) << "the log-out button asks nothing the second time";
+    s.Screen().Key("Return");
+    EXPECT_TRUE(s.Sim().WaitNoClient(10000)) << "Return did not answer Yes";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 15000, 50))
+        << "the client still runs after Return on the question";
+    const int status = s.Desk().Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 }  // namespace
 }  // namespace acceptance

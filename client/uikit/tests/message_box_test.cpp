@@ -96,10 +96,19 @@ TEST_F(MessageBoxTest, FlagsChooseButtonsAndIcon) {
         EXPECT_EQ(b.Size().cx, plain.Size().cx + c.extraWidth) << std::hex << c.flags;
         EXPECT_EQ(b.Find("label_text")->GetFixedWidth(), b.Size().cx - c.labelInset) << std::hex << c.flags;
     }
-    // Flag 0x1 sets the button texts from strings 30158 and 30159 in code.
-    OpenBox b("text", 0x1);
-    b.Find("IDOK")->SetText("changed");
-    EXPECT_EQ(ua::GetText(b.box, "IDCANCEL"), "Cancel");
+    // A Yes/No box says Yes and No; flag 0x1 sets OK and Cancel (strings 30158, 30159) in code.
+    struct Texts {
+        UINT flags;
+        const char* first;
+        const char* second;
+    } texts[] = {{0x4, "Yes", "No"}, {0x24, "Yes", "No"}, {0x1, "OK", "Cancel"}, {0x21, "OK", "Cancel"}};
+    for (const Texts& t : texts) {
+        OpenBox b("text", t.flags);
+        EXPECT_EQ(ua::GetText(b.box, "IDOK"), t.first) << std::hex << t.flags;
+        EXPECT_EQ(ua::GetText(b.box, "IDCANCEL"), t.second) << std::hex << t.flags;
+    }
+    OpenBox one("text", 0);
+    EXPECT_EQ(ua::GetText(one.box, "IDOK_ONE"), "OK");
 }
 
 TEST_F(MessageBoxTest, EmphasisShowsTheTextInRedWithFontOne) {
@@ -118,26 +127,55 @@ TEST_F(MessageBoxTest, EmphasisShowsTheTextInRedWithFontOne) {
 TEST_F(MessageBoxTest, ButtonsAndEscapeGiveTheirResults) {
     TestWnd owner("<Window size=\"300,200\"><VerticalLayout/></Window>");
     ASSERT_TRUE(owner.Open());
+    // A button by a click, or keys: Return presses the first button, Escape answers as the
+    // second button and closes a box without one with 1.
     struct Case {
         UINT flags;
         const char* button;
+        std::vector<int> keys;
         int result;
-    } cases[] = {{0x4, "IDOK", 6}, {0x4, "IDCANCEL", 7}, {0x0, "IDOK_ONE", 6}, {0x2, nullptr, 1}};
+    } cases[] = {
+        {0x4, "IDOK", {}, 6},
+        {0x4, "IDCANCEL", {}, 7},
+        {0x0, "IDOK_ONE", {}, 6},
+        {0x24, nullptr, {VK_RETURN}, 6},
+        {0x1, nullptr, {VK_RETURN}, 6},
+        {0x0, nullptr, {VK_RETURN}, 6},
+        {0x24, nullptr, {VK_ESCAPE}, 7},
+        {0x1, nullptr, {VK_ESCAPE}, 7},
+        {0x0, nullptr, {VK_ESCAPE}, 1},
+        {0x2, nullptr, {VK_ESCAPE}, 1},
+    };
     for (const Case& c : cases) {
         const char* button = c.button;
-        RunSoon(owner, [button] {
+        std::vector<int> keys = c.keys;
+        RunSoon(owner, [button, keys] {
             HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
             ASSERT_TRUE(box);
             if (button) {
                 ASSERT_TRUE(QueueClick(box, button));
             } else {
                 SetFocus(box);
-                corvane::win32::InjectKey(VK_ESCAPE, true);
-                corvane::win32::InjectKey(VK_ESCAPE, false);
+                for (int key : keys) {
+                    corvane::win32::InjectKey(key, true);
+                    corvane::win32::InjectKey(key, false);
+                }
             }
         });
-        EXPECT_EQ(ShowNvrMessageBox(owner, 5, "Proceed?", "Question", c.flags), c.result) << c.button;
+        EXPECT_EQ(ShowNvrMessageBox(owner, 5, "Proceed?", "Question", c.flags), c.result)
+            << std::hex << c.flags << " " << (button ? button : "keys");
     }
+    // Return on a box without buttons does nothing: Escape still closes it.
+    RunSoon(owner, [] {
+        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        ASSERT_TRUE(box);
+        SetFocus(box);
+        for (int key : {VK_RETURN, VK_ESCAPE}) {
+            corvane::win32::InjectKey(key, true);
+            corvane::win32::InjectKey(key, false);
+        }
+    });
+    EXPECT_EQ(ShowNvrMessageBox(owner, 5, "Proceed?", "Question", 0x2), 1);
 }
 
 TEST_F(MessageBoxTest, BoundBoxClosesWhenItsNvrDisconnects) {

@@ -21,6 +21,8 @@ const std::map<int, std::string>& TestStrings() {
         {29105, "At most %d items."},
         {30158, "OK"},
         {30159, "Cancel"},
+        {30160, "Yes"},
+        {30161, "No"},
         {50014, "Ned"},
         {50015, "Pon"},
         {268, "Check an alarm first."},

@@ -133,6 +133,32 @@ TEST_F(EditTest, CaretKeysWalkTheLinesOfAMultiLineEdit) {
     ua::PumpMessages();
 }
 
+// Ctrl+A selects the whole text wherever the caret stands; a later key works on that selection.
+TEST_F(EditTest, CtrlASelectsAllTheText) {
+    struct Case {
+        const char* edit;
+        const char* text;
+        long length;
+    } cases[] = {{"plain", "camera 12", 9}, {"multi", "ab\r\ncd", 6}, {"num", "42", 2}};
+    for (const Case& c : cases) {
+        Focus(c.edit);
+        ua::TypeText(c.text);
+        ua::PressKey(VK_LEFT);
+        // The whole chord arrives before the window reads the first of its keys, as a quick
+        // hand on a busy screen gives it.
+        for (int key : {VK_CONTROL, int('A')}) corvane::win32::InjectKey(key, true);
+        for (int key : {int('A'), VK_CONTROL}) corvane::win32::InjectKey(key, false);
+        ua::PumpMessages();
+        long a = -1, b = -1;
+        Get(c.edit)->GetSel(&a, &b);
+        EXPECT_EQ(a, 0) << c.edit;
+        EXPECT_EQ(b, c.length) << c.edit;
+        EXPECT_EQ(Get(c.edit)->GetText(), c.text) << c.edit;  // no "a" typed into it
+        ua::TypeText("7");
+        EXPECT_EQ(Get(c.edit)->GetText(), "7") << c.edit;
+    }
+}
+
 TEST_F(EditTest, EnterIsAnnouncedByEveryEdit) {
     Focus("plain");
     ua::TypeText("ab");
