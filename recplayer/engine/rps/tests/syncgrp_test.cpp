@@ -117,7 +117,10 @@ TEST(RpsSyncGroup, MembersPlayInStepAndSkipASharedGap) {
         EXPECT_LT(w0 > w1 ? w0 - w1 : w1 - w0, 500u)
             << ms << " w0-w1=" << int64_t(w0 - w1) << " first0=" << int64_t(sent(0, 0) - w0);
     }
-    EXPECT_GE(sent(1, 1000) - sent(0, 0), 800u);
+    // Channel 1's first frame, a second into the media, waits for that second after the
+    // group starts (measured from the start: a late first frame of channel 0 would shorten a
+    // span measured from it).
+    EXPECT_GE(sent(1, 1000) - qwStart, 800u);
     // The shared gap of 25 s is skipped in one move: the two seconds of media take far less
     // than the gap would.
     EXPECT_LT(qwEnd - qwStart, 15000u);
