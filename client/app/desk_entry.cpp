@@ -12,7 +12,7 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/p2p_startup.h"
-#include "client/app/stop_signals.h"
+#include "client/uikit/stop_signals.h"
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -132,7 +132,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
         ExcludeTaskbarFromRect(rc);
         SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
                      SWP_NOZORDER | SWP_NOMOVE);
-        StartStopSignalWatch(frame->GetHWND());
+        StartStopSignalWatch(frame->GetHWND(), WM_NC_QUIT_REQ, [](const char* line) { NcLibLog("%s", line); });
     }
     int r = RunAndShutDown(frame);
     StopStopSignalWatch();

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "client/uikit/file_chooser.h"
+#include "client/uikit/stop_signals.h"
 #include "compat/win32/win32.h"
 #include "media/codec/decoder.h"
+#include "platform/osp/osp.h"
 #include "recplayer/app/instance_handoff.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
-#include "recplayer/app/stop_signals.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::string InstanceName() {
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
-    HoldPlayerStopSignals();
+    HoldStopSignals();
     CInstanceHandoff handoff(InstanceName());
     if (handoff.Taken()) {
         // A later start: its path goes to the running player; without one nothing happens.
@@ -80,7 +81,8 @@ int RunPlayer(int argc, char** argv) {
     }
     PlaceWindow(frame, profile);
     handoff.Serve(frame->GetHWND());
-    StartPlayerStopWatch(frame->GetHWND());
+    StartStopSignalWatch(frame->GetHWND(), WM_CLOSE,
+                         [](const char* line) { OspPrintf(TRUE, FALSE, "[recplayer] %s", line); });
     if (FilePlayStartup() == 0) {
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -91,7 +93,7 @@ int RunPlayer(int argc, char** argv) {
     } else {
         DestroyWindow(frame->GetHWND());
     }
-    StopPlayerStopWatch();
+    StopStopSignalWatch();
     CPaintManagerUI::FreeLangStrings();
     return 0;
 }

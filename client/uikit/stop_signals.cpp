@@ -1,14 +1,12 @@
-#include "client/app/stop_signals.h"
+#include "client/uikit/stop_signals.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
-
-#include "client/app/main_frame.h"
-#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
@@ -27,7 +25,14 @@ sigset_t StopSet() {
     return set;
 }
 
-void Watch(HWND mainWnd) {
+void Say(StopSignalLog log, const char* what, int sig) {
+    if (!log) return;
+    char line[96];
+    std::snprintf(line, sizeof line, what, sig);
+    log(line);
+}
+
+void Watch(HWND mainWnd, UINT closeMsg, StopSignalLog log) {
     const sigset_t set = StopSet();
     const timespec step{0, kPollNs};
     int sig = -1;
@@ -36,15 +41,15 @@ void Watch(HWND mainWnd) {
         if (sig > 0) break;
     }
     if (g_bStop) return;
-    NcLibLog("signal %d: the main window closes\n", sig);
-    ::PostMessageA(mainWnd, WM_NC_QUIT_REQ, 0, 0);
+    Say(log, "signal %d: the main window closes\n", sig);
+    ::PostMessageA(mainWnd, closeMsg, 0, 0);
     const auto deadline = std::chrono::steady_clock::now() + kCloseDeadline;
     while (!g_bStop && std::chrono::steady_clock::now() < deadline) {
         // A second signal while closing ends the process at once.
         if (sigtimedwait(&set, nullptr, &step) > 0) break;
     }
     if (g_bStop) return;
-    NcLibLog("the close sequence did not end in time after signal %d\n", sig);
+    Say(log, "the close sequence did not end in time after signal %d\n", sig);
     _exit(128 + sig);
 }
 
@@ -55,10 +60,10 @@ void HoldStopSignals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void StartStopSignalWatch(HWND mainWnd) {
+void StartStopSignalWatch(HWND mainWnd, UINT closeMsg, StopSignalLog log) {
     if (g_watcher.joinable()) return;
     g_bStop = false;
-    g_watcher = std::thread(Watch, mainWnd);
+    g_watcher = std::thread(Watch, mainWnd, closeMsg, log);
 }
 
 void StopStopSignalWatch() {
