@@ -12,6 +12,8 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/p2p_startup.h"
+#include "client/uikit/colour_chooser.h"
+#include "client/uikit/font_chooser.h"
 #include "client/uikit/stop_signals.h"
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
@@ -67,6 +69,8 @@ void PrepareToolkit(const std::string& dir, const std::string& cfgIni) {
     CPaintManagerUI::LoadLangStrings();
     CPaintManagerUI::SetSkinImage(g_pNcGlobal->Profile()->GetBkImage().c_str());
     InstallFileChooser();
+    InstallColourChooser();
+    InstallFontChooser();
 }
 
 // After the window: library start-up, the start-up timer, the loop. Then the shut-down.

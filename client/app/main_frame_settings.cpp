@@ -100,6 +100,7 @@ void CMainFrame::OpenSystemSetting() {
     env.enableMainWnd = [this](bool on) { ::EnableWindow(m_hWnd, on ? TRUE : FALSE); };
     env.exitClient = [this] { RequestExit(false); };
     env.keyOwner = MonitorKeyOwner();
+    env.emap = EMapManager();
     env.messageBox = [](HWND owner, const char* text, UINT flags) {
         return ShowNvrMessageBox(owner, kNoNvrBinding, text, LangStr(37999), flags);
     };

@@ -3,6 +3,7 @@
 #include "client/liveview/monitor_key_page.h"
 #include "client/settings/sys_assist.h"
 #include "client/settings/sys_common_dlg.h"
+#include "client/settings/sys_emap.h"
 #include "client/settings/sys_import_export.h"
 #include "client/settings/sys_video_browse.h"
 #include "client/settings/sys_video_record.h"
@@ -100,8 +101,7 @@ void CNvrSystemSetting::OnWindowInit() {
     m_pages.push_back(std::make_unique<CSysVideoBrowse>(&m_PaintManager, m_hWnd, &m_env));
     m_pages.push_back(std::make_unique<CSysVideoRecord>(&m_PaintManager, m_hWnd, &m_env));
     m_pages.push_back(std::make_unique<CSysAssist>(&m_PaintManager, m_hWnd, &m_env));
-    // The e-map page waits for the map's data manager: its container stays empty.
-    m_pages.push_back(nullptr);
+    m_pages.push_back(m_env.emap ? std::make_unique<CSysEMap>(&m_PaintManager, m_hWnd, &m_env) : nullptr);
     m_pages.push_back(std::make_unique<CSysImportExport>(&m_PaintManager, m_hWnd, &m_env));
     if (m_env.keyOwner) m_pages.push_back(std::make_unique<CMonitorKey>(&m_PaintManager, m_env.keyOwner));
     for (auto& page : m_pages)

@@ -14,6 +14,7 @@
 class CNcDataProfile;
 struct TNcStoredUser;
 class IMonitorKeyOwner;
+class CNCDataEMapManagerEx;
 
 struct TSysSettingEnv {
     CNcDataProfile* profile = nullptr;
@@ -47,6 +48,8 @@ struct TSysSettingEnv {
     std::function<void(bool)> enableMainWnd;
     std::function<void()> exitClient;  // after an import the client ends and reads the new data at its next start
     IMonitorKeyOwner* keyOwner = nullptr;
+    // The e-map data manager whose settings the e-map page edits (null: the page shows nothing).
+    CNCDataEMapManagerEx* emap = nullptr;
     // The client's message box with caption 37999 over the settings window (6 OK or Yes).
     std::function<int(HWND owner, const char* text, UINT flags)> messageBox;
     std::function<void()> closed;

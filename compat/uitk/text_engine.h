@@ -42,3 +42,5 @@ private:
 // Text of a code page (0 = the system's ANSI code page) as UTF-32.
 std::u32string UiToUtf32(const char* text, int codePage);
 std::u32string UiUtf8ToUtf32(const std::string& utf8);
+// The family names of the scalable fonts installed, sorted, each once (UTF-8).
+std::vector<std::string> UiFontFamilies();

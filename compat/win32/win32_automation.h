@@ -10,6 +10,8 @@
 
 #include "compat/win32/win32_types.h"
 
+struct LOGFONTA;
+
 namespace corvane::win32 {
 
 // Back end. "headless" keeps windows in memory; "sdl" shows them through SDL2. Without a
@@ -83,6 +85,14 @@ struct ChooserRequest {
 };
 using ChooserWindowProvider = std::function<bool(const ChooserRequest& request, std::vector<std::string>* chosen)>;
 void SetChooserWindowProvider(ChooserWindowProvider provider);
+
+// The colour and font choosers: return false for "cancelled". The colour chooser starts
+// on `initial` and may change the 16 custom colours; the font chooser starts on and fills
+// `font`. Tests install answers; the toolkit installs its windows.
+using ColorChooserProvider = std::function<bool(HWND owner, COLORREF initial, COLORREF* custom16, COLORREF* chosen)>;
+void SetColorChooserProvider(ColorChooserProvider provider);
+using FontChooserProvider = std::function<bool(HWND owner, LOGFONTA* font)>;
+void SetFontChooserProvider(FontChooserProvider provider);
 
 // Monitors of the headless back end, the first one primary.
 struct MonitorDesc {

@@ -93,6 +93,62 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi);
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR path);
 void CoTaskMemFree(LPVOID p);
 
+// The colour and font choosers.
+struct LOGFONTA {
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    CHAR lfFaceName[32];
+};
+struct CHOOSECOLORA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HWND hInstance;
+    COLORREF rgbResult;
+    COLORREF* lpCustColors;  // 16 entries
+    DWORD Flags;
+    LPARAM lCustData;
+    void* lpfnHook;
+    LPCSTR lpTemplateName;
+};
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+struct CHOOSEFONTA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HDC hDC;
+    LOGFONTA* lpLogFont;
+    INT iPointSize;
+    DWORD Flags;
+    COLORREF rgbColors;
+    LPARAM lCustData;
+    void* lpfnHook;
+    LPCSTR lpTemplateName;
+    HINSTANCE hInstance;
+    LPSTR lpszStyle;
+    WORD nFontType;
+    WORD wReserved;
+    INT nSizeMin;
+    INT nSizeMax;
+};
+#define CF_SCREENFONTS 0x00000001
+#define CF_INITTOLOGFONTSTRUCT 0x00000040
+#define CF_NOVERTFONTS 0x01000000
+#define FW_NORMAL 400
+#define FW_BOLD 700
+BOOL ChooseColorA(CHOOSECOLORA* cc);
+BOOL ChooseFontA(CHOOSEFONTA* cf);
+
 // Dropped files (WM_DROPFILES carries an HDROP in wParam).
 void DragAcceptFiles(HWND hwnd, BOOL accept);
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
