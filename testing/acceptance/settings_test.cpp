@@ -193,5 +193,52 @@ TEST(Settings, GroupDataExportedAndImportedBackGivesTheUsersRowsAsTheyWere) {
     EXPECT_EQ(Sqlite(db, kUserRows), before);
 }
 
+// Places on the e-map page and in the colour chooser: the page button, the colour button, the
+// pure red of the basic colours and the chooser's OK.
+inline constexpr int kEMapPageX = 110, kEMapPageY = 188, kColourBtnX = 688, kColourBtnY = 208;
+inline constexpr int kRedX = 22, kRedY = 103, kColourOkX = 316, kColourOkY = 357;
+
+std::string ProfileValue(const std::string& ini, const std::string& section, const std::string& key) {
+    FILE* f = std::fopen(ini.c_str(), "r");
+    if (!f) return "";
+    std::string value, current;
+    char line[1024];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string l(line);
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+        if (!l.empty() && l.front() == '[')
+            current = l.substr(1, l.find(']') - 1);
+        else if (current == section && l.rfind(key + "=", 0) == 0)
+            value = l.substr(key.size() + 1);
+    }
+    std::fclose(f);
+    return value;
+}
+
+TEST(Settings, TheEMapLabelColourComesFromTheColourChooserAndIsSaved) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    TWindow wnd;
+    ASSERT_TRUE(OpenSettings(s, &wnd)) << "the menu opens no settings window";
+    s.Screen().Click(wnd.rect.x + kEMapPageX, wnd.rect.y + kEMapPageY);
+    s.Screen().Click(wnd.rect.x + kColourBtnX, wnd.rect.y + kColourBtnY);
+    TWindow chooser;
+    ASSERT_TRUE(s.Screen().WaitWindow("Choose a Colour", 10000, &chooser)) << "no colour chooser";
+    s.Screen().Click(chooser.rect.x + kRedX, chooser.rect.y + kRedY);
+    s.Keep("emap_colour_chooser");
+    s.Screen().Click(chooser.rect.x + kColourOkX, chooser.rect.y + kColourOkY);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Choose a Colour", 10000)) << "the chooser stays open";
+    s.Screen().Click(wnd.rect.x + kSaveX, wnd.rect.y + kButtonsY);
+    const std::string ini = s.RunDir() + "/data/corvane/dovivo.ini";
+    // Alpha 255 over pure red, as the e-map keeps it (a signed number in the profile).
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ProfileValue(ini, "EmapInfo", "CameraFontColorSet") == "-65536"; },
+                                        10000, 50))
+        << ProfileValue(ini, "EmapInfo", "CameraFontColorSet");
+    s.Keep("emap_colour_saved");
+    s.Screen().Click(wnd.rect.x + kReturnX, wnd.rect.y + kButtonsY);
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kSettingsTitle, 10000));
+}
+
 }  // namespace
 }  // namespace acceptance
