@@ -185,7 +185,7 @@ void CTVWallBodyUI::StorePaneGeometry(CControlUI* pane) {
     if (!t) return;
     const RECT p = pane->GetPos();
     uint16_t* g = reinterpret_cast<uint16_t*>(t->abyPane) + size_t(i) * 4;
-    g[0] = uint16_t(p.left - m_rcItem.left);
+    g[0] = uint16_t(m_nHScrollPos + p.left - m_rcItem.left);
     g[1] = uint16_t(p.top - m_rcItem.top);
     g[2] = uint16_t(p.right - p.left);
     g[3] = uint16_t(p.bottom - p.top);

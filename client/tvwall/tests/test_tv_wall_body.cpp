@@ -683,3 +683,54 @@ TEST_F(TvWallBody, ThePanesDecorationsPassThePointerShapeAndTheMouseToThePane) {
 }
 
 }  // namespace
+
+// The canvas is wider than the body: its scroll bar brings the panes on the right into view,
+// a press on the bar is the bar's even over a pane, and what an edit stores stays in canvas
+// pixels.
+TEST_F(TvWallBody, TheScrollBarBringsThePanesOnTheRightIntoView) {
+    body_->SetAttribute("hscrollbar", "true");
+    env_.Pane(0, 0, 1, 0, 200, 0, {1200, 600, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {1550, 100, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    const RECT r = body_->GetPos();
+    const int range = 2000 - (r.right - r.left);
+    ASSERT_TRUE(body_->IsHScrollVisible());
+    EXPECT_EQ(body_->HScrollRange(), range);
+    EXPECT_EQ(body_->MovableArea().bottom, r.bottom - CTVWallBodyUI::kHScrollHeight);
+    CControlUI* a = body_->GetItemAt(0);
+    CControlUI* b = body_->GetItemAt(1);
+    EXPECT_EQ(b->GetPos().left, r.left + 1550);
+    HWND h = wnd_->GetHWND();
+
+    // The thumb dragged past the bar's right end: the canvas's right edge at the body's.
+    const RECT thumb = body_->HScrollThumbRect();
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{thumb.left + 5, thumb.top + 3}, POINT{r.right + 50, thumb.top + 3}));
+    EXPECT_EQ(body_->HScrollPos(), range);
+    EXPECT_EQ(b->GetPos().left, r.left + 1550 - range);
+    EXPECT_EQ(a->GetPos().left, r.left + 1200 - range);
+    EXPECT_EQ(body_->m_pSelectedPane, nullptr);
+
+    // A pane moved there stores its place on the canvas.
+    const POINT in{b->GetPos().left + 150, b->GetPos().top + 100};
+    ASSERT_TRUE(uikittest::ua::Drag(h, in, POINT{in.x + 20, in.y + 30}));
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(0, 1), env_.Geo(0, 1) + 4), (std::vector<uint16_t>{1570, 130, 300, 200}));
+
+    // The wheel scrolls by a line; a press beside the thumb, over the pane that reaches under
+    // the bar, pages back without selecting it.
+    ASSERT_TRUE(uikittest::ua::Wheel(h, "TvwallBody", 120));
+    EXPECT_EQ(body_->HScrollPos(), range - CTVWallBodyUI::kHScrollLine);
+    const POINT bar{a->GetPos().left + 5, r.bottom - CTVWallBodyUI::kHScrollHeight / 2};
+    ASSERT_LT(bar.x, body_->HScrollThumbRect().left);
+    ASSERT_TRUE(uikittest::ua::ClickAt(h, bar));
+    EXPECT_EQ(body_->HScrollPos(), 0);
+    EXPECT_EQ(body_->m_pSelectedPane, b);
+    EXPECT_EQ(b->GetPos().left, r.left + 1570);
+
+    // Shown again by force, the canvas starts at its left edge.
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{body_->HScrollThumbRect().left + 5, thumb.top + 3},
+                                    POINT{r.left + 300, thumb.top + 3}));
+    EXPECT_GT(body_->HScrollPos(), 0);
+    body_->ShowScheme(kNvr, 0, true);
+    EXPECT_EQ(body_->HScrollPos(), 0);
+    EXPECT_EQ(body_->GetItemAt(0)->GetPos().left, r.left + 1200);
+}
