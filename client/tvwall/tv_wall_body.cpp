@@ -142,7 +142,10 @@ void CTVWallBodyUI::ClearScheme() {
     if (CControlUI* tip = EmptyTip()) tip->SetVisible(true);
     m_wNvr = kNoNvr;
     m_nScheme = -1;
-    m_pSnapTarget = m_pSelectedPane = nullptr;
+    // The pane controls are used again by the next scheme: none keeps a selection's handles
+    // or a snap partner's colour.
+    SelectPane(nullptr);
+    ClearSnap();
     LayoutPanes(false);
 }
 

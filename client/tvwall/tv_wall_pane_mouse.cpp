@@ -40,6 +40,9 @@ void CTVWallBodyPaneUI::HandlesOf(const RECT& r, RECT out[8]) {
 
 void CTVWallBodyPaneUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     CVerticalLayoutUI::DoPaint(dc, rcPaint);
+    // The border tells the selected, snapping and blinking panes apart: it lies over the
+    // pane's content, which fills the pane.
+    if (IsVisible()) PaintBorder(dc);
     if (!m_bSelected || !IsVisible()) return;
     HandlesOf(m_rcItem, m_arcHandles);
     for (const RECT& h : m_arcHandles) UiFillRect(dc, h, kHandleColour);

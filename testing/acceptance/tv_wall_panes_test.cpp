@@ -148,13 +148,13 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
         << "the loaded scheme is not shown again";
     s.Screen().Click(kAddPaneX, kAddPaneY);
     const TRect added = OnScreen(TRect{10, 10, 277, 187}, 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x, added.CenterY()); }, 10000,
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x, added.CenterY() - 40); }, 10000,
                                         100))
         << "the new pane does not show selected at (10, 10)";
 
     // Pressed inside and dragged 40 pixels right and down, then the scheme saved from its row.
     s.Screen().Drag(added.CenterX(), added.CenterY(), added.CenterX() + 40, added.CenterY() + 40);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x + 40, added.CenterY() + 40); },
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x + 40, added.CenterY()); },
                                         10000, 100))
         << "the new pane does not follow the drag";
     s.Screen().Click(kSchemeSaveX, runningRowY);
