@@ -91,6 +91,15 @@ public:
         std::memcpy(schemes[scheme].abyPane + i * 8, geo.data(), 8);
         schemes[scheme].abyStyle[8] = uint8_t(std::max<int>(schemes[scheme].abyStyle[8], i + 1));
     }
+    // Pane i's source belongs to another NVR: the remote flag and record (address, NVR and
+    // channel names).
+    void RemotePane(int scheme, int i, uint32_t address, const char* nvr, const char* chn) {
+        uint8_t* record = schemes[scheme].abyDetail + 64 + i * 143;
+        schemes[scheme].abyDetail[i] = 1;
+        std::memcpy(record, &address, 4);
+        std::strcpy(reinterpret_cast<char*>(record + 76), nvr);
+        std::strcpy(reinterpret_cast<char*>(record + 109), chn);
+    }
     uint16_t* Geo(int scheme, int i) { return reinterpret_cast<uint16_t*>(schemes[scheme].abyPane) + i * 4; }
 
     std::vector<TNcTvWallTables> schemes;

@@ -111,9 +111,7 @@ TEST_F(TvWallBody, LabelsAndButtonsOfLocalAndRemoteSources) {
     env_.Pane(0, 1, 9, 0, 200, 1, {400, 10, 300, 200});  // a camera of another NVR
     env_.Pane(0, 2, 2, 0, 0, 0, {10, 300, 300, 200});    // no output
     TNcTvWallTables& t = env_.schemes[0];
-    t.abyDetail[1] = 1;
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 143 + 76), "far");
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 143 + 109), "cam");
+    env_.RemotePane(0, 1, 0, "far", "cam");
     t.abyStyle[42 + 14] = 1;  // pane 0 shows the sub stream
     body_->ShowScheme(kNvr, 0, false);
     const std::string sub = CPaintManagerUI::GetLangString(64) ? CPaintManagerUI::GetLangString(64) : "";
@@ -155,12 +153,8 @@ TEST_F(TvWallBody, LabelsAndButtonsOfLocalAndRemoteSources) {
 TEST_F(TvWallBody, ARefusedRemoteLoginBlinksThePanesOfThatNvrUntilItSucceeds) {
     env_.Pane(0, 0, 9, 0, 200, 0, {10, 10, 300, 200});
     env_.Pane(0, 1, 1, 0, 200, 1, {400, 10, 300, 200});
-    TNcTvWallTables& t = env_.schemes[0];
-    t.abyDetail[0] = 1;
     const uint32_t address = 0x0A00000A;
-    std::memcpy(t.abyDetail + 64, &address, 4);
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 76), "far");
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 109), "cam");
+    env_.RemotePane(0, 0, address, "far", "cam");
     body_->ShowScheme(kNvr, 0, false);
 
     // A pane of a local camera on a label holding the remote NVR's name: not that NVR's pane.

@@ -280,12 +280,8 @@ TEST(TvWallXvfb, WallBody) {
     env.Pane(2, 2, 3, 0, 200, 2, {20, 340, 420, 280});
     env.Pane(3, 0, 9, 0, 200, 0, {20, 20, 420, 280});
     env.Pane(3, 1, 2, 0, 200, 1, {470, 20, 420, 280});
-    TNcTvWallTables& remote = env.schemes[3];
-    remote.abyDetail[0] = 1;
     const uint32_t address = 0x0A00000A;
-    std::memcpy(remote.abyDetail + 64, &address, 4);
-    std::strcpy(reinterpret_cast<char*>(remote.abyDetail + 64 + 76), "Depot NVR");
-    std::strcpy(reinterpret_cast<char*>(remote.abyDetail + 64 + 109), "Gate");
+    env.RemotePane(3, 0, address, "Depot NVR", "Gate");
     env.current = 0;
 
     tvwalltest::BodyWnd wnd(&env, 16, "bkcolor=\"#FF1E2630\"");
