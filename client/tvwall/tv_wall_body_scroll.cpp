@@ -90,8 +90,7 @@ bool CTVWallBodyUI::HScrollEvent(TEventUI& event) {
             const RECT bar = HScrollBarRect(), thumb = HScrollThumbRect();
             const int free = (bar.right - bar.left) - (thumb.right - thumb.left);
             if (free > 0)
-                SetHScrollPos(m_nThumbDragPos +
-                              int(int64_t(event.ptMouse.x - m_nThumbDragX) * m_nHScrollRange / free));
+                SetHScrollPos(m_nThumbDragPos + int(int64_t(event.ptMouse.x - m_nThumbDragX) * m_nHScrollRange / free));
             return true;
         }
         case UIEVENT_BUTTONUP:

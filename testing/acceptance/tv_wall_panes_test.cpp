@@ -38,7 +38,9 @@ inline const TRect kPane1{1200, 700, 300, 200}, kPane2{1550, 700, 300, 200};
 constexpr size_t kPaneCountAt = 8, kPanesAt = 42, kPaneSize = 36, kGeometryAt = 2346;
 
 uint16_t Word(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t Key(const std::vector<uint8_t>& b) { return b.size() >= 4 ? uint32_t(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24) : 0; }
+uint32_t Key(const std::vector<uint8_t>& b) {
+    return b.size() >= 4 ? uint32_t(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24) : 0;
+}
 
 std::vector<uint16_t> Geometry(const std::vector<uint8_t>& b, int pane) {
     const size_t at = kGeometryAt + size_t(pane) * 8;
@@ -114,7 +116,10 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
     s.Screen().Drag(kWallBody.x + 40, kWallBarY, kWallBody.x + kWallBody.w + 100, kWallBarY);
     const TRect pane2 = OnScreen(kPane2, range);
     ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return s.Screen().Shot().Colours(TRect{pane2.x, pane2.y, pane2.w, pane2.h}, 8) >= 2; }, 10000, 100))
+        [&] {
+            return s.Screen().Shot().Colours(TRect{pane2.x, pane2.y, pane2.w, pane2.h}, 8) >= 2;
+        },
+        10000, 100))
         << "the second pane does not come into view";
 
     // The NVR's row unfolds on its groups, the encoders group on its cameras.
@@ -148,14 +153,14 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
         << "the loaded scheme is not shown again";
     s.Screen().Click(kAddPaneX, kAddPaneY);
     const TRect added = OnScreen(TRect{10, 10, 277, 187}, 0);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x, added.CenterY() - 40); }, 10000,
-                                        100))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x, added.CenterY() - 40); }, 10000, 100))
         << "the new pane does not show selected at (10, 10)";
 
     // Pressed inside and dragged 40 pixels right and down, then the scheme saved from its row.
     s.Screen().Drag(added.CenterX(), added.CenterY(), added.CenterX() + 40, added.CenterY() + 40);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x + 40, added.CenterY()); },
-                                        10000, 100))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return YellowAt(s.Screen().Shot(), added.x + 40, added.CenterY()); }, 10000, 100))
         << "the new pane does not follow the drag";
     s.Screen().Click(kSchemeSaveX, runningRowY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Saves(log).size() == 2; }, 15000, 100))

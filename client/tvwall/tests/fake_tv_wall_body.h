@@ -128,14 +128,16 @@ inline std::string BodyXml(int panes, const std::string& attrs = "") {
     std::string xml = "<Window size=\"1200,800\"><VerticalLayout><TVWallBody name=\"TvwallBody\" " + attrs + ">";
     for (int i = 1; i <= panes; ++i)
         xml += "<TVWallBodyPane name=\"TvwallBodyPane_" + std::to_string(i) +
-               "\" bordersize=\"1\" bordercolor=\"#FF2F3235\" visible=\"false\"><Include source=\"TvWallBodyPane.xml\" /></TVWallBodyPane>";
+               "\" bordersize=\"1\" bordercolor=\"#FF2F3235\" visible=\"false\"><Include source=\"TvWallBodyPane.xml\" "
+               "/></TVWallBodyPane>";
     xml += "<Label name=\"TvEmptyTip\" float=\"true\" pos=\"10,10,310,32\" text=\"tip\" />";
     return xml + "</TVWallBody></VerticalLayout></Window>";
 }
 
 class BodyWnd : public uikittest::TestWnd {
 public:
-    BodyWnd(ITvWallBodyEnv* env, int panes, const std::string& attrs = "") : TestWnd(BodyXml(panes, attrs)), env_(env) {}
+    BodyWnd(ITvWallBodyEnv* env, int panes, const std::string& attrs = "")
+        : TestWnd(BodyXml(panes, attrs)), env_(env) {}
     CControlUI* CreateControl(const char* cls) override {
         if (std::strcmp(cls, "TVWallBody") == 0) return new CTVWallBodyUI(env_);
         if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);

@@ -267,7 +267,7 @@ TEST(TvWallXvfb, WallBody) {
     public:
         std::string TxtResource(uint32_t) override { return "Access right error (48006)."; }
     } env;
-    const char* cameras[] = {"Gate", "Yard", "Hall", "Lobby", "Stairs", "Roof", "Dock", "Garage",
+    const char* cameras[] = {"Gate", "Yard",   "Hall",  "Lobby",   "Stairs",   "Roof",  "Dock",  "Garage",
                              "Lift", "Office", "Store", "Canteen", "Car park", "Fence", "Entry", "Exit"};
     for (int i = 0; i < 16; ++i) {
         env.enc[(i + 1) * 256] = cameras[i];
