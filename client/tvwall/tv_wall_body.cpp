@@ -142,7 +142,10 @@ void CTVWallBodyUI::ClearScheme() {
     if (CControlUI* tip = EmptyTip()) tip->SetVisible(true);
     m_wNvr = kNoNvr;
     m_nScheme = -1;
-    m_pSnapTarget = m_pSelectedPane = nullptr;
+    // The pane controls are used again by the next scheme: none keeps a selection's handles
+    // or a snap partner's colour.
+    SelectPane(nullptr);
+    ClearSnap();
     LayoutPanes(false);
 }
 
@@ -220,14 +223,16 @@ void CTVWallBodyUI::RefreshPaneLabels(CControlUI* pane, int index, int scheme) {
 
 void CTVWallBodyUI::PlaceChild(CControlUI* child, const RECT& r, int k, const uint16_t* geo) {
     (void)k;
-    child->SetPos(RECT{r.left + geo[0], r.top + geo[1], r.left + geo[0] + geo[2], r.top + geo[1] + geo[3]});
+    const int left = r.left - m_nHScrollPos;
+    child->SetPos(RECT{left + geo[0], r.top + geo[1], left + geo[0] + geo[2], r.top + geo[1] + geo[3]});
     child->SetVisible(true);
 }
 
 void CTVWallBodyUI::LayoutPanes(bool force) {
-    (void)force;  // the toolkit's body has no scroll bars to set back
     if (GetCount() == 0 || m_vecItems.empty()) return;
     const RECT r = m_rcItem;
+    const RECT a = MovableArea();
+    if (force && IsHScrollVisible()) m_nHScrollPos = 0;
     TNcTvWallTables* t = Blocks(m_nScheme);
     const int n = PaneCount();
     if (!t || n <= 0) return;
@@ -241,7 +246,7 @@ void CTVWallBodyUI::LayoutPanes(bool force) {
         if (!IsGridCount(n)) return;
         int k = 1;
         while (k * k < n) ++k;
-        for (int m = 0; m < n; ++m) TvWallGridCell(k, r.right - r.left, r.bottom - r.top, m, Geometry(t, m));
+        for (int m = 0; m < n; ++m) TvWallGridCell(k, a.right - a.left, a.bottom - a.top, m, Geometry(t, m));
         m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
     }
     for (int c = 0; c < GetCount(); ++c) {
@@ -253,6 +258,7 @@ void CTVWallBodyUI::LayoutPanes(bool force) {
         }
         PlaceChild(child, r, k, Geometry(t, k));
     }
+    UpdateHScrollRange(a);
 }
 
 void CTVWallBodyUI::SetPanePlayState(int task, int state, const std::string& name, bool showName) {
@@ -374,6 +380,7 @@ void CTVWallBodyUI::SetPos(RECT rc, bool needInvalidate) {
 void CTVWallBodyUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER && event.wParam == kBlinkTimer) return OnBlinkTick();
     if (event.Type == UIEVENT_TIMER && event.wParam == kErrTextTimer) return OnErrTextTick();
+    if (HScrollEvent(event)) return;
     CContainerUI::DoEvent(event);
 }
 

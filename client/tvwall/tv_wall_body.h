@@ -127,8 +127,19 @@ public:
     // The pane placed at `moved` snaps to its nearest visible neighbour; true and the snapped
     // rectangle when it did.
     bool SnapPane(CControlUI* pane, const RECT& moved, POINT mouse, RECT* out);
-    // The area the panes move in: the body's rectangle.
-    RECT MovableArea() const { return m_rcItem; }
+    // The area the panes move in: the body's rectangle less its horizontal scroll bar.
+    RECT MovableArea() const;
+    // The horizontal scroll bar over the canvas (skin attribute "hscrollbar"): shown while the
+    // body is narrower than the canvas; its position is the canvas x at the body's left edge.
+    static constexpr int kHScrollHeight = 14, kHScrollLine = 40;
+    bool HasHScrollBar() const { return m_bHScroll; }
+    bool IsHScrollVisible() const { return m_bHScroll && m_nHScrollRange > 0; }
+    int HScrollPos() const { return m_nHScrollPos; }
+    int HScrollRange() const { return m_nHScrollRange; }
+    // Scrolls the canvas: the panes move by the change, none is placed again.
+    void SetHScrollPos(int pos);
+    RECT HScrollBarRect() const;
+    RECT HScrollThumbRect() const;
     bool m_bHSnap = false, m_bVSnap = false;
     POINT m_ptHSnap{}, m_ptVSnap{};
     // Ends the record playback bound to the pane at that position.
@@ -157,6 +168,9 @@ public:
 
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
+    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    void SetAttribute(const char* name, const char* value) override;
+    CControlUI* FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) override;
     void ReloadLangText() override;
 
     uint16_t Nvr() const { return m_wNvr; }
@@ -191,6 +205,10 @@ private:
     void OnBlinkTick();
     void OnErrTextTick();
     void PlaceChild(CControlUI* child, const RECT& r, int k, const uint16_t* geo);
+    // The scroll bar's range after a layout in the movable area `a`.
+    void UpdateHScrollRange(const RECT& a);
+    // The mouse on the scroll bar: true when the event was the bar's.
+    bool HScrollEvent(TEventUI& event);
 
     ITvWallBodyEnv* m_pEnv;
     uint16_t m_wNvr = kNoNvr;
@@ -199,6 +217,10 @@ private:
     bool m_bBlinkRunning = false;
     int32_t m_nBlinkTick = 0;
     CControlUI* m_pEmptyTip = nullptr;
+    bool m_bHScroll = false;
+    int m_nHScrollPos = 0, m_nHScrollRange = 0;
+    bool m_bThumbDrag = false;
+    int m_nThumbDragX = 0, m_nThumbDragPos = 0;
 };
 
 // The default grid of k x k panes in an area of width w and height h: the geometry entry

@@ -94,7 +94,8 @@ void CTVWallBodyUI::SetLayoutStyle(int count) {
     TNcTvWallTables* t = Blocks(m_nScheme);
     if (!t) return;
     t->abyStyle[kPaneCountAt] = uint8_t(count);
-    const RECT r = m_rcItem;
+    const RECT r = MovableArea();
+    SetHScrollPos(0);
     for (int i = 0; i < count; ++i) {
         TTvWallPaneItem& item = *m_vecItems[i];
         if (!item.pPane) item.pPane = FreePane();
@@ -157,4 +158,5 @@ void CTVWallBodyUI::ClosePane(CControlUI* button) {
     }
     t->abyStyle[kPaneCountAt] = uint8_t(PaneCount());
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+    SetHScrollPos(0);
 }

@@ -40,6 +40,9 @@ void CTVWallBodyPaneUI::HandlesOf(const RECT& r, RECT out[8]) {
 
 void CTVWallBodyPaneUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     CVerticalLayoutUI::DoPaint(dc, rcPaint);
+    // The border tells the selected, snapping and blinking panes apart: it lies over the
+    // pane's content, which fills the pane.
+    if (IsVisible()) PaintBorder(dc);
     if (!m_bSelected || !IsVisible()) return;
     HandlesOf(m_rcItem, m_arcHandles);
     for (const RECT& h : m_arcHandles) UiFillRect(dc, h, kHandleColour);
@@ -185,7 +188,7 @@ void CTVWallBodyUI::StorePaneGeometry(CControlUI* pane) {
     if (!t) return;
     const RECT p = pane->GetPos();
     uint16_t* g = reinterpret_cast<uint16_t*>(t->abyPane) + size_t(i) * 4;
-    g[0] = uint16_t(p.left - m_rcItem.left);
+    g[0] = uint16_t(m_nHScrollPos + p.left - m_rcItem.left);
     g[1] = uint16_t(p.top - m_rcItem.top);
     g[2] = uint16_t(p.right - p.left);
     g[3] = uint16_t(p.bottom - p.top);

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kDayCells = 42;
+// The line of the large area above the play state.
+constexpr int kOutputStateText = 51420;
 constexpr DWORD kRed = 0xFFFF0000, kBlack = 0xFF000000;
 
 // Tags of the camera list's nodes.
@@ -293,6 +295,11 @@ void CTvWallPlaybackWnd::SetCameraText(const std::string& text) {
     if (CControlUI* c = Find("tvwall_toolbar_cameraname")) {
         c->SetText(text.c_str());
         c->SetToolTip(text.c_str());
+    }
+    // The video shows on the wall, not here: the window's large area says so, with the state.
+    if (CControlUI* c = Find("tvwall_output_state")) {
+        const std::string where = tvroll::Lang(kOutputStateText);
+        c->SetText((text.empty() ? where : where + "\n" + text).c_str());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/tvwall/tv_wall_auto_size_label.h"
+#include "client/tvwall/tests/fake_tv_wall_body.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_pane_decor.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -18,125 +19,9 @@
 
 namespace {
 
-constexpr uint16_t kNvr = 3;
-
-// The cache of one NVR: its 16 schemes and its channels.
-class FakeEnv : public ITvWallBodyEnv {
-public:
-    FakeEnv() : schemes(16) {}
-    TNcTvWallTables* SchemeBlocks(uint16_t nvr, int scheme) override {
-        return nvr == kNvr && scheme >= 0 && scheme < 16 && !missing.count(scheme) ? &schemes[scheme] : nullptr;
-    }
-    bool EncChnRecord(uint16_t, uint8_t dev, uint8_t chn, uint8_t* rec) override {
-        auto it = enc.find(dev * 256 + chn);
-        if (it == enc.end()) return false;
-        std::memset(rec, 0, 68);
-        rec[0] = dev;
-        rec[5] = chn;
-        std::strcpy(reinterpret_cast<char*>(rec + 26), it->second.c_str());
-        return true;
-    }
-    bool DecChnRecord(uint16_t, uint8_t dev, uint8_t chn, uint8_t* rec) override {
-        auto it = dec.find(dev * 256 + chn);
-        if (it == dec.end()) return false;
-        std::memset(rec, 0, 75);
-        rec[0] = dev;
-        rec[5] = chn;
-        std::strcpy(reinterpret_cast<char*>(rec + 40), it->second.c_str());
-        return true;
-    }
-    bool CommitScheme(uint16_t, uint32_t key) override {
-        commits.push_back(key);
-        return true;
-    }
-    bool RevertScheme(uint16_t, uint32_t key) override {
-        reverts.push_back(key);
-        return revertOk;
-    }
-    bool IsCurTvWallScheme(int scheme) override { return scheme == current; }
-    void SetTvWallSchemeSaved(bool modified, int scheme) override { saved.push_back({modified, scheme}); }
-    void UpdateTvWallPlayTitle(int) override {}
-    int ModelChnCapacity(uint16_t) override { return capacity; }
-    bool ChnRollRunsOnOutput(uint16_t, int output) override { return output == rollOutput; }
-    bool RemoteSourceRecord(uint16_t src, uint8_t* record) override {
-        if (src != 9) return false;
-        std::memset(record, 0, 143);
-        std::strcpy(reinterpret_cast<char*>(record + 76), "far");
-        return true;
-    }
-    bool RemoteSourcesRefused(uint16_t) override { return refuseRemote; }
-    bool ApplyTvWallScheme(int scheme) override {
-        applied.push_back(scheme);
-        return applyOk;
-    }
-    void ShowTvWallChnRollWnd(int pane) override { rollWnds.push_back(pane); }
-    int FreeRecPlayTask() override { return freeTask; }
-    void ShowTvWallPlaybackWnd(int task, uint8_t decChn, uint16_t nvr, uint8_t decDev) override {
-        playbacks.push_back({task, decChn, nvr, decDev});
-    }
-    void StopTvWallPlayback(int task) override { stoppedTasks.push_back(task); }
-    int StopChnRollOnOutput(uint16_t, int output) override {
-        if (output != rollOutput) return -1;
-        rollStops.push_back({output, int(applied.size())});
-        return 0;
-    }
-    std::string TxtResource(uint32_t code) override { return "error " + std::to_string(code); }
-    void ShowBox(const std::string& text) override { boxes.push_back(text); }
-
-    // Pane i of a scheme: camera (dev, chn) on output (ddev, dchn), geometry x, y, w, h.
-    void Pane(int scheme, int i, uint8_t dev, uint8_t chn, uint8_t ddev, uint8_t dchn, std::vector<uint16_t> geo) {
-        uint8_t* e = schemes[scheme].abyStyle + 42 + i * 36;
-        e[0] = dev;
-        e[5] = chn;
-        e[16] = ddev;
-        e[21] = dchn;
-        std::memcpy(schemes[scheme].abyPane + i * 8, geo.data(), 8);
-        schemes[scheme].abyStyle[8] = uint8_t(std::max<int>(schemes[scheme].abyStyle[8], i + 1));
-    }
-    uint16_t* Geo(int scheme, int i) { return reinterpret_cast<uint16_t*>(schemes[scheme].abyPane) + i * 4; }
-
-    std::vector<TNcTvWallTables> schemes;
-    std::set<int> missing;  // schemes the cache does not hold
-    std::map<int, std::string> enc, dec;
-    std::vector<uint32_t> commits, reverts;
-    std::vector<std::pair<bool, int>> saved;
-    std::vector<std::string> boxes;
-    bool revertOk = true;
-    int current = 0;
-    int capacity = 16;
-    std::vector<int> applied;
-    bool applyOk = true;
-    int rollOutput = 0;
-    bool refuseRemote = false;
-    std::vector<int> rollWnds;
-    int freeTask = -1;
-    std::vector<std::vector<int>> playbacks;  // task, decoder channel, NVR, decoder device
-    std::vector<int> stoppedTasks;
-    std::vector<std::pair<int, int>> rollStops;  // output, schemes applied before the stop
-};
-
-std::string BodyXml(int panes) {
-    std::string xml = "<Window size=\"1200,800\"><VerticalLayout><TVWallBody name=\"TvwallBody\">";
-    for (int i = 1; i <= panes; ++i)
-        xml += "<TVWallBodyPane name=\"TvwallBodyPane_" + std::to_string(i) +
-               "\" visible=\"false\"><Include source=\"TvWallBodyPane.xml\" /></TVWallBodyPane>";
-    xml += "<Label name=\"TvEmptyTip\" float=\"true\" pos=\"10,10,310,32\" text=\"tip\" />";
-    return xml + "</TVWallBody></VerticalLayout></Window>";
-}
-
-class BodyWnd : public uikittest::TestWnd {
-public:
-    BodyWnd(ITvWallBodyEnv* env, int panes) : TestWnd(BodyXml(panes)), env_(env) {}
-    CControlUI* CreateControl(const char* cls) override {
-        if (std::strcmp(cls, "TVWallBody") == 0) return new CTVWallBodyUI(env_);
-        if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
-        if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
-        return CreateTvWallPaneDecor(cls);
-    }
-
-private:
-    ITvWallBodyEnv* env_;
-};
+using tvwalltest::BodyWnd;
+using tvwalltest::FakeEnv;
+using tvwalltest::kNvr;
 
 class TvWallBody : public uikittest::UikitTest {
 protected:
@@ -226,9 +111,7 @@ TEST_F(TvWallBody, LabelsAndButtonsOfLocalAndRemoteSources) {
     env_.Pane(0, 1, 9, 0, 200, 1, {400, 10, 300, 200});  // a camera of another NVR
     env_.Pane(0, 2, 2, 0, 0, 0, {10, 300, 300, 200});    // no output
     TNcTvWallTables& t = env_.schemes[0];
-    t.abyDetail[1] = 1;
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 143 + 76), "far");
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 143 + 109), "cam");
+    env_.RemotePane(0, 1, 0, "far", "cam");
     t.abyStyle[42 + 14] = 1;  // pane 0 shows the sub stream
     body_->ShowScheme(kNvr, 0, false);
     const std::string sub = CPaintManagerUI::GetLangString(64) ? CPaintManagerUI::GetLangString(64) : "";
@@ -270,12 +153,8 @@ TEST_F(TvWallBody, LabelsAndButtonsOfLocalAndRemoteSources) {
 TEST_F(TvWallBody, ARefusedRemoteLoginBlinksThePanesOfThatNvrUntilItSucceeds) {
     env_.Pane(0, 0, 9, 0, 200, 0, {10, 10, 300, 200});
     env_.Pane(0, 1, 1, 0, 200, 1, {400, 10, 300, 200});
-    TNcTvWallTables& t = env_.schemes[0];
-    t.abyDetail[0] = 1;
     const uint32_t address = 0x0A00000A;
-    std::memcpy(t.abyDetail + 64, &address, 4);
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 76), "far");
-    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 109), "cam");
+    env_.RemotePane(0, 0, address, "far", "cam");
     body_->ShowScheme(kNvr, 0, false);
 
     // A pane of a local camera on a label holding the remote NVR's name: not that NVR's pane.
@@ -645,6 +524,12 @@ TEST_F(TvWallBody, AnAddedOrDroppedOnPaneMovesAtTheFirstPress) {
     EXPECT_FALSE(pane(1)->m_bSelected);
     ASSERT_TRUE(uikittest::ua::Drag(h, POINT{r.left + 850, r.top + 600}, POINT{r.left + 800, r.top + 560}));
     EXPECT_EQ(geo(0), (std::vector<uint16_t>{660, 460, 300, 200}));
+
+    // Shown again, the scheme starts with no pane selected: the control keeps no handles.
+    body_->ShowScheme(kNvr, 0, true);
+    EXPECT_EQ(body_->m_pSelectedPane, nullptr);
+    EXPECT_FALSE(pane(0)->m_bSelected);
+    EXPECT_EQ(pane(0)->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
 }
 
 // The pane's decorations hand the mouse and the pointer's shape to the pane: over the
@@ -683,3 +568,54 @@ TEST_F(TvWallBody, ThePanesDecorationsPassThePointerShapeAndTheMouseToThePane) {
 }
 
 }  // namespace
+
+// The canvas is wider than the body: its scroll bar brings the panes on the right into view,
+// a press on the bar is the bar's even over a pane, and what an edit stores stays in canvas
+// pixels.
+TEST_F(TvWallBody, TheScrollBarBringsThePanesOnTheRightIntoView) {
+    body_->SetAttribute("hscrollbar", "true");
+    env_.Pane(0, 0, 1, 0, 200, 0, {1200, 600, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {1550, 100, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    const RECT r = body_->GetPos();
+    const int range = 2000 - (r.right - r.left);
+    ASSERT_TRUE(body_->IsHScrollVisible());
+    EXPECT_EQ(body_->HScrollRange(), range);
+    EXPECT_EQ(body_->MovableArea().bottom, r.bottom - CTVWallBodyUI::kHScrollHeight);
+    CControlUI* a = body_->GetItemAt(0);
+    CControlUI* b = body_->GetItemAt(1);
+    EXPECT_EQ(b->GetPos().left, r.left + 1550);
+    HWND h = wnd_->GetHWND();
+
+    // The thumb dragged past the bar's right end: the canvas's right edge at the body's.
+    const RECT thumb = body_->HScrollThumbRect();
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{thumb.left + 5, thumb.top + 3}, POINT{r.right + 50, thumb.top + 3}));
+    EXPECT_EQ(body_->HScrollPos(), range);
+    EXPECT_EQ(b->GetPos().left, r.left + 1550 - range);
+    EXPECT_EQ(a->GetPos().left, r.left + 1200 - range);
+    EXPECT_EQ(body_->m_pSelectedPane, nullptr);
+
+    // A pane moved there stores its place on the canvas.
+    const POINT in{b->GetPos().left + 150, b->GetPos().top + 100};
+    ASSERT_TRUE(uikittest::ua::Drag(h, in, POINT{in.x + 20, in.y + 30}));
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(0, 1), env_.Geo(0, 1) + 4), (std::vector<uint16_t>{1570, 130, 300, 200}));
+
+    // The wheel scrolls by a line; a press beside the thumb, over the pane that reaches under
+    // the bar, pages back without selecting it.
+    ASSERT_TRUE(uikittest::ua::Wheel(h, "TvwallBody", 120));
+    EXPECT_EQ(body_->HScrollPos(), range - CTVWallBodyUI::kHScrollLine);
+    const POINT bar{a->GetPos().left + 5, r.bottom - CTVWallBodyUI::kHScrollHeight / 2};
+    ASSERT_LT(bar.x, body_->HScrollThumbRect().left);
+    ASSERT_TRUE(uikittest::ua::ClickAt(h, bar));
+    EXPECT_EQ(body_->HScrollPos(), 0);
+    EXPECT_EQ(body_->m_pSelectedPane, b);
+    EXPECT_EQ(b->GetPos().left, r.left + 1570);
+
+    // Shown again by force, the canvas starts at its left edge.
+    ASSERT_TRUE(uikittest::ua::Drag(h, POINT{body_->HScrollThumbRect().left + 5, thumb.top + 3},
+                                    POINT{r.left + 300, thumb.top + 3}));
+    EXPECT_GT(body_->HScrollPos(), 0);
+    body_->ShowScheme(kNvr, 0, true);
+    EXPECT_EQ(body_->HScrollPos(), 0);
+    EXPECT_EQ(body_->GetItemAt(0)->GetPos().left, r.left + 1200);
+}

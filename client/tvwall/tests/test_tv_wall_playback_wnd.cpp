@@ -169,6 +169,9 @@ TEST_F(TvWallPlaybackWndTest, ACameraItsRecordDaysAndPlayFromTheWindow) {
     EXPECT_TRUE(Shown("tvwall_ctrl_fast"));
     const char* normal = CPaintManagerUI::GetLangString(51406);
     EXPECT_EQ(Text("tvwall_toolbar_cameraname"), "yard(" + std::string(normal ? normal : "") + ")");
+    // The large area, where no video shows, says where it plays and in what state.
+    const char* where = CPaintManagerUI::GetLangString(51420);
+    EXPECT_EQ(Text("tvwall_output_state"), std::string(where ? where : "") + "\n" + Text("tvwall_toolbar_cameraname"));
     Click("tvwall_ctrl_oneframe");
     EXPECT_EQ(rec_.calls.back().op, "vcr");
     EXPECT_EQ(rec_.calls.back().bytes[4], kVcrPause);

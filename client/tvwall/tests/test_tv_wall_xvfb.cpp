@@ -1,7 +1,8 @@
-// The channel roll window of an output, filled with two plans, and the playback window of an
-// output playing a recording, shown through SDL2 on an Xvfb server in English: the screen shows
-// what the window drew, and that part of the screen is written out as a picture
-// (tests/fixtures/chn_roll_wnd.png and playback_wnd.png are such pictures, looked at by eye).
+// The channel roll window of an output, filled with two plans, the playback window of an
+// output playing a recording and the wall body with its panes, shown through SDL2 on an Xvfb
+// server in English: the screen shows what the window drew, and that part of the screen is
+// written out as a picture (tests/fixtures/chn_roll_wnd.png, playback_wnd.png and wall_*.png
+// are such pictures, looked at by eye).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "client/tvwall/tests/fake_record.h"
 #include "client/tvwall/tests/fake_tv_disp.h"
+#include "client/tvwall/tests/fake_tv_wall_body.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/tvwall/tv_wall_chn_roll_wnd.h"
 #include "compat/uitk/uitk_automation.h"
@@ -254,3 +256,60 @@ TEST(TvWallXvfb, PlaybackWindowTakesRealClicks) {
 }
 
 }  // namespace
+
+// The wall body as the TV-wall page shows it: four and sixteen panes on the default grid with
+// their labels, a selected pane with its handles, and a pane whose source NVR refused the
+// wall NVR's login, blinking with the refusal's text.
+TEST(TvWallXvfb, WallBody) {
+    corvane_test::XvfbServer xvfb;
+    if (!StartScreen(&xvfb)) GTEST_SKIP() << "Xvfb could not start";
+    class Env : public tvwalltest::FakeEnv {
+    public:
+        std::string TxtResource(uint32_t) override { return "Access right error (48006)."; }
+    } env;
+    const char* cameras[] = {"Gate", "Yard",   "Hall",  "Lobby",   "Stairs",   "Roof",  "Dock",  "Garage",
+                             "Lift", "Office", "Store", "Canteen", "Car park", "Fence", "Entry", "Exit"};
+    for (int i = 0; i < 16; ++i) {
+        env.enc[(i + 1) * 256] = cameras[i];
+        env.dec[200 * 256 + i] = "Wall-" + std::to_string(i + 1);
+        for (int scheme : {0, 1}) env.Pane(scheme, i, uint8_t(i + 1), 0, 200, uint8_t(i), {0, 0, 0, 0});
+    }
+    env.schemes[0].abyStyle[8] = 4;
+    env.Pane(2, 0, 1, 0, 200, 0, {20, 20, 420, 280});
+    env.Pane(2, 1, 2, 0, 200, 1, {470, 60, 420, 280});
+    env.Pane(2, 2, 3, 0, 200, 2, {20, 340, 420, 280});
+    env.Pane(3, 0, 9, 0, 200, 0, {20, 20, 420, 280});
+    env.Pane(3, 1, 2, 0, 200, 1, {470, 20, 420, 280});
+    const uint32_t address = 0x0A00000A;
+    env.RemotePane(3, 0, address, "Depot NVR", "Gate");
+    env.current = 0;
+
+    tvwalltest::BodyWnd wnd(&env, 16, "bkcolor=\"#FF1E2630\"");
+    ASSERT_TRUE(wnd.Open(60, 40, 1160, 720));
+    HWND hwnd = wnd.GetHWND();
+    auto* body = static_cast<CTVWallBodyUI*>(wnd.m_PaintManager.FindControl("TvwallBody"));
+    ASSERT_NE(body, nullptr);
+    ua::PumpMessages();
+    body->ShowScheme(tvwalltest::kNvr, 0, false);
+    ua::PumpMessages();
+    KeepPicture(hwnd, 1160, 720, "wall_4_panes.png");
+    body->ShowScheme(tvwalltest::kNvr, 1, false);
+    ua::PumpMessages();
+    KeepPicture(hwnd, 1160, 720, "wall_16_panes.png");
+    body->ShowScheme(tvwalltest::kNvr, 2, false);
+    ua::PumpMessages();
+    POINT in{};
+    ASSERT_TRUE(ua::ControlCenter(hwnd, body->GetItemAt(1), &in));
+    ScreenToClient(hwnd, &in);
+    ASSERT_TRUE(ua::ClickAt(hwnd, in));
+    ASSERT_EQ(body->m_pSelectedPane, body->GetItemAt(1));
+    KeepPicture(hwnd, 1160, 720, "wall_selected_pane.png");
+    body->ShowScheme(tvwalltest::kNvr, 3, false);
+    body->OnRemoteLoginStatus(address, (uint32_t(tvwalltest::kNvr) << 16) | 48006);
+    for (int i = 0; i < 100 && body->GetItemAt(0)->GetBorderColor() == CTVWallBodyUI::kBorderNormal; ++i) {
+        usleep(20000);
+        ua::PumpMessages();
+    }
+    EXPECT_NE(body->GetItemAt(0)->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+    KeepPicture(hwnd, 1160, 720, "wall_remote_blinking.png");
+}
