@@ -101,11 +101,18 @@ void CEMapAddMapUI::OnNameChanged() {
     if (!m_pOpen->IsEnabled()) m_pOpen->SetEnabled(true);
 }
 
+bool ChooseEMapPicture(HWND owner, std::string* path) {
+    CFileDialogST chooser(true, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | kOfnEnableSizing,
+                          kPictureFilter, owner);
+    if (chooser.DoModal() != 1) return false;
+    *path = chooser.GetPathName();
+    return true;
+}
+
 void CEMapAddMapUI::OnBrowse() {
     if (!m_pPicPath) return;
-    CFileDialogST chooser(true, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | kOfnEnableSizing,
-                          kPictureFilter, m_hWnd);
-    if (chooser.DoModal() == 1) m_pPicPath->SetText(chooser.GetPathName().c_str());
+    std::string path;
+    if (ChooseEMapPicture(m_hWnd, &path)) m_pPicPath->SetText(path.c_str());
     m_pOpen->SetFocus();
 }
 

@@ -54,6 +54,9 @@ private:
     CButtonUI* m_pOpen = nullptr;
 };
 
+// The chooser of a map picture (JPEG and BMP files); false when the operator cancels.
+bool ChooseEMapPicture(HWND owner, std::string* path);
+
 // Creates the add map dialog owned by `owner` at the placement given, runs it modally and
 // returns its result (1: the map was made).
 int RunEMapAddMapDialog(HWND owner, CNCDataEMapManagerEx* manager, uint8_t parent, POINT screen, const TEMapRect& rect,

@@ -69,6 +69,10 @@ public:
     std::string dragName = "Gate camera";
     // The add map dialogs the body asked for: parent and zone.
     std::vector<std::pair<uint8_t, TEMapRect>> addMaps;
+    // The tree menu's dialogs: what they were asked (kind, entry) and what they answer.
+    std::vector<std::pair<int, uint8_t>> entryDialogs;
+    int entryResult = 1;
+    TEMapAddInfo entryAnswer;
 
 private:
     TEMapBodyEnv Env() {
@@ -86,6 +90,11 @@ private:
             return answerYes;
         };
         env.addMap = [this](uint8_t parent, POINT, const TEMapRect& zone) { addMaps.emplace_back(parent, zone); };
+        env.entryDialog = [this](int kind, uint8_t id, POINT, TEMapAddInfo* out) {
+            entryDialogs.emplace_back(kind, id);
+            *out = entryAnswer;
+            return entryResult;
+        };
         return env;
     }
 

@@ -332,6 +332,9 @@ TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
     mgr.AddMonitorPoint(c);
     mgr.SetEditMode(0);
     Show(map);
+    // The page settles: the tree follows the map shown (its 100 ms step).
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
     TEMapAlarmInfo alarm;
     alarm.dwAlarmType = 2, alarm.byDevId = 1;
     mgr.AddAlarmData(EMapAlarmId(1, 1), alarm);
