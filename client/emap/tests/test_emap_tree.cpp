@@ -146,6 +146,13 @@ TEST_F(EMapTreeTest, AClickOnTheExpanderFoldsAndRemovingTheLastMapTurnsItIntoInd
     ASSERT_TRUE(ua::DoubleClick(Wnd(), Tree()->FindNode(yard)->element));
     ua::PumpMessages();
     EXPECT_EQ(mgr.m_byCurMapId, yard) << "a double click elsewhere on the row opens the entry";
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    EXPECT_EQ(Rows().back(), "-Yard(" + Lang(41008) + ")");
+    ASSERT_TRUE(ua::DoubleClick(Wnd(), Tree()->FindNode(gate)->element));
+    for (int i = 0; i < 30; ++i) { ua::AdvanceClock(20); ua::PumpMessages(); }
+    EXPECT_EQ(mgr.m_byCurMapId, gate);
+    EXPECT_EQ(Rows()[2], "--Gate(" + Lang(41008) + ")");
 
     UnfoldAll();
     const std::string expander = "<a><i tree_expand.png 2 1></a>";
