@@ -182,24 +182,11 @@ std::map<uint32_t, TEMapInfo> ReadEMapPackageIndex(const std::string& indexText,
     CEMapIniFile ini(tempIndexPath);
     std::remove(Native(tempIndexPath).c_str());
     for (const std::string& s : ini.SectionNames()) {
-        TEMapInfo r;
+        TEMapInfo r = ReadEMapRecord(ini, s);
+        // The maps become the importing user's; what the package cannot carry starts anew.
         r.UserID = userId;
-        r.EMapID = uint8_t(ini.GetInt(s, "EMapID"));
-        r.ParentEMapID = uint8_t(ini.GetInt(s, "ParentEMapID"));
-        r.Type = uint8_t(ini.GetInt(s, "Type"));
-        r.DefaultShow = uint8_t(ini.GetInt(s, "DefaultShow"));
-        r.ShowIndex = uint8_t(ini.GetInt(s, "ShowIndex"));
-        auto pos = [&](const char* key) {
-            const std::string t = ini.GetText(s, key);
-            return EMapTextToFloat(t.empty() ? "0" : t);
-        };
-        r.LeftPos = pos("LeftPos"), r.TopPos = pos("TopPos");
-        r.RightPos = pos("RightPos"), r.BottomPos = pos("BottomPos");
-        CopyEMapText(r.EMapName, ini.GetText(s, "EMapName", EMAP_NAME_LEN - 1).c_str());
-        CopyEMapText(r.EMapConfigFile, ini.GetText(s, "EMapConfigFile", EMAP_NAME_LEN - 1).c_str());
-        r.SrcPointX = ini.GetInt(s, "SrcPointX") & 0xFF;
-        r.SrcPointY = ini.GetInt(s, "SrcPointY") & 0xFF;
-        r.ZoomFactor = EMapTextToFloat(ini.GetText(s, "ZoomFactor"));
+        r.EMapPRI = 255;
+        r.EMapPassword[0] = '\0';
         maps[r.EMapID] = r;
     }
     return maps;

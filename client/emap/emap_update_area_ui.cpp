@@ -9,17 +9,13 @@
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
-
-constexpr UINT kTaskModal = 0x2000;
 constexpr int kNameFieldChars = 79;
 
 }  // namespace
 
 CEMapUpdateAreaUI::CEMapUpdateAreaUI(CNCDataEMapManagerEx* manager, uint8_t areaId, TEMapDlgEnv env)
-    : CNameDialog({"emap_update_area_name", "emap_update_area_ok", "emap_update_area_cancel", "closebtn"}),
-      m_pManager(manager),
-      m_byAreaId(areaId),
-      m_env(std::move(env)) {
+    : CEMapNameDialog({"emap_update_area_name", "emap_update_area_ok", "emap_update_area_cancel", "closebtn"}, manager, std::move(env)),
+      m_byAreaId(areaId) {
     On(uinotify::kEnTextchanged, "emap_update_area_name", [this](TNotifyUI&) { OnNameChanged(); });
 }
 
@@ -27,13 +23,7 @@ void CEMapUpdateAreaUI::InitWindow() {
     const char* names[5] = {"EMapUpdateArea_name", "emap_update_area_name", "emap_update_area_ok",
                             "emap_update_area_cancel", "closebtn"};
     CControlUI* found[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        FindSubControlByNameStr(&m_PaintManager, names[i], nullptr, &found[i]);
-        if (!found[i]) {
-            NcLogError("CEMapUpdateAreaUI: the skin lacks %s", names[i]);
-            return;
-        }
-    }
+    if (!FindControls(names, found, 5)) return;
     m_pName = dynamic_cast<CEditUI*>(found[1]);
     m_pOk = dynamic_cast<CButtonUI*>(found[2]);
     if (!m_pName || !m_pOk) {
@@ -56,35 +46,14 @@ void CEMapUpdateAreaUI::OnWindowInit() {
 
 void CEMapUpdateAreaUI::OnNameChanged() {
     if (!m_bStarted) return;
-    const std::string typed = m_pName->GetText().GetData();
-    const std::string clean = CleanEMapEntryName(typed, EMAP_AREA_NAME_CHARS);
-    if (clean != typed) {
-        m_pName->SetText(clean.c_str());
-        m_pName->SetSel(long(clean.size()), long(clean.size()));
-    }
+    CleanName(m_pName, EMAP_AREA_NAME_CHARS);
     m_pOk->SetEnabled(true);
-}
-
-void CEMapUpdateAreaUI::Say(const char* text) {
-    if (m_env.message)
-        m_env.message(text, LangStr(41102));
-    else
-        ShowMessage(text, LangStr(41102), kTaskModal);
 }
 
 bool CEMapUpdateAreaUI::Commit() {
     if (!m_bStarted) return false;
+    if (!NameFits(m_pName, EMAP_AREA_NAME_CHARS)) return false;
     const std::string name = m_pName->GetText().GetData();
-    if (name.empty()) {
-        m_pName->SetFocus();
-        m_pName->SetSel(0, -1);
-        Say(LangStr(41100));
-        return false;
-    }
-    if (EMapNameChars(name) > EMAP_AREA_NAME_CHARS) {
-        Say(LangStr(41101));
-        return false;
-    }
     TEMapInfo area;
     const bool known = m_pManager->GetEMapInfo(m_byAreaId, &area) != 0;
     if (!(known && name == area.EMapName) && m_pManager->MapNameExists(known ? area.ParentEMapID : 0, name.c_str())) {

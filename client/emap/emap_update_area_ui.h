@@ -4,7 +4,7 @@
 
 #include "client/emap/emap_add_map_ui.h"
 
-class CEMapUpdateAreaUI : public CNameDialog {
+class CEMapUpdateAreaUI : public CEMapNameDialog {
 public:
     CEMapUpdateAreaUI(CNCDataEMapManagerEx* manager, uint8_t areaId, TEMapDlgEnv env = {});
     const char* GetWindowClassName() const override { return "EMapUpdateArea"; }
@@ -19,11 +19,9 @@ public:
 private:
     void OnWindowInit() override;
     void OnNameChanged();
-    void Say(const char* text);
+    void Say(const char* text) { CEMapNameDialog::Say(text, LangStr(41102)); }
 
-    CNCDataEMapManagerEx* m_pManager;
     uint8_t m_byAreaId;
-    TEMapDlgEnv m_env;
     TEMapAddInfo m_tAddInfo;
     bool m_bStarted = false;
     CEditUI* m_pName = nullptr;

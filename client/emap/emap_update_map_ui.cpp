@@ -9,17 +9,13 @@
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
-
-constexpr UINT kTaskModal = 0x2000;
 constexpr int kNameFieldChars = 260;
 
 }  // namespace
 
 CEMapUpdateMapUI::CEMapUpdateMapUI(CNCDataEMapManagerEx* manager, uint8_t mapId, TEMapDlgEnv env)
-    : CNameDialog({"emap_update_map_name", "emap_update_map_ok", "emap_update_map_cancel", "closebtn"}),
-      m_pManager(manager),
-      m_byMapId(mapId),
-      m_env(std::move(env)) {
+    : CEMapNameDialog({"emap_update_map_name", "emap_update_map_ok", "emap_update_map_cancel", "closebtn"}, manager, std::move(env)),
+      m_byMapId(mapId) {
     On(uinotify::kEnTextchanged, "emap_update_map_name", [this](TNotifyUI&) { OnNameChanged(); });
     On(uinotify::kBnClick, "emap_update_map_open", [this](TNotifyUI&) {
         std::string path;
@@ -32,13 +28,7 @@ void CEMapUpdateMapUI::InitWindow() {
                             "EMapUpdateMap_name",   "emap_update_map_ok",      "emap_update_map_cancel",
                             "closebtn"};
     CControlUI* found[7] = {};
-    for (int i = 0; i < 7; ++i) {
-        FindSubControlByNameStr(&m_PaintManager, names[i], nullptr, &found[i]);
-        if (!found[i]) {
-            NcLogError("CEMapUpdateMapUI: the skin lacks %s", names[i]);
-            return;
-        }
-    }
+    if (!FindControls(names, found, 7)) return;
     m_pName = dynamic_cast<CEditUI*>(found[0]);
     m_pPicPath = dynamic_cast<CEditUI*>(found[1]);
     if (!m_pName || !m_pPicPath) {
@@ -67,34 +57,13 @@ void CEMapUpdateMapUI::OnWindowInit() {
 
 void CEMapUpdateMapUI::OnNameChanged() {
     if (!m_bStarted) return;
-    const std::string typed = m_pName->GetText().GetData();
-    const std::string clean = CleanEMapEntryName(typed, EMAP_MAP_NAME_CHARS);
-    if (clean != typed) {
-        m_pName->SetText(clean.c_str());
-        m_pName->SetSel(long(clean.size()), long(clean.size()));
-    }
-}
-
-void CEMapUpdateMapUI::Say(const char* text) {
-    if (m_env.message)
-        m_env.message(text, LangStr(41102));
-    else
-        ShowMessage(text, LangStr(41102), kTaskModal);
+    CleanName(m_pName, EMAP_MAP_NAME_CHARS);
 }
 
 bool CEMapUpdateMapUI::Commit() {
     if (!m_bStarted) return false;
+    if (!NameFits(m_pName, EMAP_MAP_NAME_CHARS)) return false;
     const std::string name = m_pName->GetText().GetData();
-    if (name.empty()) {
-        m_pName->SetFocus();
-        m_pName->SetSel(0, -1);
-        Say(LangStr(41100));
-        return false;
-    }
-    if (EMapNameChars(name) > EMAP_MAP_NAME_CHARS) {
-        Say(LangStr(41101));
-        return false;
-    }
     TEMapInfo map;
     const bool known = m_pManager->GetEMapInfo(m_byMapId, &map) != 0;
     const bool renamed = !(known && name == map.EMapName);

@@ -7,7 +7,7 @@
 
 #include "client/emap/emap_add_map_ui.h"
 
-class CEMapUpdateMapUI : public CNameDialog {
+class CEMapUpdateMapUI : public CEMapNameDialog {
 public:
     CEMapUpdateMapUI(CNCDataEMapManagerEx* manager, uint8_t mapId, TEMapDlgEnv env = {});
     const char* GetWindowClassName() const override { return "EMapAddMap"; }
@@ -22,11 +22,9 @@ public:
 private:
     void OnWindowInit() override;
     void OnNameChanged();
-    void Say(const char* text);
+    void Say(const char* text) { CEMapNameDialog::Say(text, LangStr(41102)); }
 
-    CNCDataEMapManagerEx* m_pManager;
     uint8_t m_byMapId;
-    TEMapDlgEnv m_env;
     TEMapAddInfo m_tAddInfo;
     std::string m_strDataFile;
     bool m_bStarted = false;

@@ -105,6 +105,15 @@ private:
     CDropSource* m_pSource = nullptr;
 };
 
+// The build's e-map skins and the English texts of the language tables.
+inline bool UseEMapSkinsInEnglish() {
+    CPaintManagerUI::SetResourcePath(EMAP_BIN_SKIN_DIR "/");
+    CPaintManagerUI::FreeLangStrings();
+    if (!CPaintManagerUI::LoadLangStrings()) return false;
+    CPaintManagerUI::SetLanguage(3);
+    return true;
+}
+
 // A 24-bit BMP of w x h pixels: a colour ramp, so that every part of it differs.
 inline std::string RampBmp(int w, int h) {
     const int row = (w * 3 + 3) & ~3;

@@ -48,10 +48,7 @@ protected:
 
     void SetUp() override {
         UikitTest::SetUp();
-        CPaintManagerUI::SetResourcePath(EMAP_BIN_SKIN_DIR "/");
-        CPaintManagerUI::FreeLangStrings();
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(UseEMapSkinsInEnglish());
         WriteBytes(dir.File("plan.bmp"), RampBmp(200, 150));
         mgr.ReloadForUser(1);
         TEMapAddInfo a;
