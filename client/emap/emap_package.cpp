@@ -264,26 +264,26 @@ std::vector<TEMapInfo> MergeImportedMaps(const std::map<uint32_t, TEMapInfo>& re
     return out;
 }
 
-int ImportEMapPackage(CNCDataEMapManagerEx* manager, const std::string& packagePath,
-                      const TEMapPackageProgress& progress) {
+int PrepareEMapImport(CNCDataEMapManagerEx* manager, const std::string& packagePath,
+                      std::map<uint32_t, TEMapInfo>* maps) {
     std::string bytes;
     TEMapPackage pkg;
     if (!manager || !ReadFile(packagePath, &bytes) || !ParseEMapPackage(bytes, &pkg)) return EMAP_PKG_CANNOT_OPEN;
     if (int32_t(pkg.count) < 1) return EMAP_PKG_EMPTY;
     manager->ReadConfigPath();
-    const std::string folder = manager->GetConfigPath();
     char temp[64];
     snprintf(temp, sizeof temp, "/%uemaptmp.vxm", unsigned(GetTickCount()));
-    std::map<uint32_t, TEMapInfo> maps = ReadEMapPackageIndex(pkg.index, folder + temp, manager->m_byCurUserId);
+    *maps = ReadEMapPackageIndex(pkg.index, manager->GetConfigPath() + temp, manager->m_byCurUserId);
     // A map ID outside 1..128 names no map here.
-    maps.erase(0);
-    for (auto it = maps.begin(); it != maps.end();) it = it->first > EMAP_MAX_MAPS ? maps.erase(it) : std::next(it);
-    const std::vector<uint8_t> ids = manager->MapIds();
-    if (ids.size() + maps.size() > EMAP_MAX_MAPS) return EMAP_PKG_TOO_MANY;
-    const int extracted = ExtractEMapPackage(packagePath, folder, &maps, progress);
-    if (extracted != EMAP_PKG_OK) return extracted;
+    for (auto it = maps->begin(); it != maps->end();)
+        it = it->first == 0 || it->first > EMAP_MAX_MAPS ? maps->erase(it) : std::next(it);
+    if (manager->MapIds().size() + maps->size() > EMAP_MAX_MAPS) return EMAP_PKG_TOO_MANY;
+    return EMAP_PKG_OK;
+}
+
+void FinishEMapImport(CNCDataEMapManagerEx* manager, const std::map<uint32_t, TEMapInfo>& maps) {
     std::vector<TEMapInfo> existing;
-    for (uint8_t id : ids) {
+    for (uint8_t id : manager->MapIds()) {
         TEMapInfo r;
         if (manager->GetEMapInfo(id, &r)) existing.push_back(r);
     }
@@ -296,5 +296,15 @@ int ImportEMapPackage(CNCDataEMapManagerEx* manager, const std::string& packageP
     if (!manager->GetCurrentMap(&current)) manager->SelectMap(manager->GetNextMapByShowIndex(TEMapInfo{}));
     manager->ResetShowIndex();
     manager->SaveMaps();
+}
+
+int ImportEMapPackage(CNCDataEMapManagerEx* manager, const std::string& packagePath,
+                      const TEMapPackageProgress& progress) {
+    std::map<uint32_t, TEMapInfo> maps;
+    const int prepared = PrepareEMapImport(manager, packagePath, &maps);
+    if (prepared != EMAP_PKG_OK) return prepared;
+    const int extracted = ExtractEMapPackage(packagePath, manager->GetConfigPath(), &maps, progress);
+    if (extracted != EMAP_PKG_OK) return extracted;
+    FinishEMapImport(manager, maps);
     return EMAP_PKG_OK;
 }

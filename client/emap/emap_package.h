@@ -72,6 +72,14 @@ int ExtractEMapPackage(const std::string& packagePath, const std::string& dataFo
 std::vector<TEMapInfo> MergeImportedMaps(const std::map<uint32_t, TEMapInfo>& readIn,
                                          const std::vector<TEMapInfo>& existing);
 
+// The first half of an import, on the UI thread: the package's count and its index read for
+// the current user, and the room for its maps checked.
+int PrepareEMapImport(CNCDataEMapManagerEx* manager, const std::string& packagePath,
+                      std::map<uint32_t, TEMapInfo>* maps);
+// The last half, on the UI thread once the data files are extracted: the maps merged in
+// under new IDs, the current map chosen when there is none, everything saved.
+void FinishEMapImport(CNCDataEMapManagerEx* manager, const std::map<uint32_t, TEMapInfo>& maps);
+
 // The whole import of a package into the data manager's current user.
 int ImportEMapPackage(CNCDataEMapManagerEx* manager, const std::string& packagePath,
                       const TEMapPackageProgress& progress = {});
