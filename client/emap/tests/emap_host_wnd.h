@@ -13,6 +13,7 @@
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/drop_source.h"
+#include "compat/win32/win32_automation.h"
 
 class CEMapHostWnd : public CWndBase, public IMDLDropWnd {
 public:
@@ -103,6 +104,29 @@ private:
     EMapUI* m_pPage = nullptr;
     CMDLDropRegistration m_drop;
     CDropSource* m_pSource = nullptr;
+};
+
+// The file chooser answers with the paths given, one per run, and cancels when none is
+// left; the toolkit's own chooser comes back when the object goes.
+class CChooserAnswers {
+public:
+    CChooserAnswers() {
+        corvane::win32::SetChooserProvider([this](corvane::win32::ChooserKind, HWND, const std::string&,
+                                                  const std::string&, std::vector<std::string>* chosen) {
+            if (answers.empty()) return false;
+            chosen->push_back(answers.front());
+            answers.erase(answers.begin());
+            return true;
+        });
+    }
+    ~CChooserAnswers() { corvane::win32::SetChooserProvider(nullptr); }
+    CChooserAnswers(const CChooserAnswers&) = delete;
+    CChooserAnswers& operator=(const CChooserAnswers&) = delete;
+    CChooserAnswers& operator=(std::vector<std::string> paths) {
+        answers = std::move(paths);
+        return *this;
+    }
+    std::vector<std::string> answers;
 };
 
 // The build's e-map skins and the English texts of the language tables.

@@ -27,7 +27,7 @@ class EMapDataDialogs : public uikittest::UikitTest {
 protected:
     CTempDir from{"emapexp"}, to{"emapimp"};
     std::unique_ptr<CRecordingEMapManager> source, target;
-    std::vector<std::string> chooserAnswers;
+    CChooserAnswers chooserAnswers;
 
     void SetUp() override {
         UikitTest::SetUp();
@@ -40,17 +40,6 @@ protected:
         Make(*source, EMAP_TYPE_AREA, "Plant", 0);
         Make(*source, EMAP_TYPE_PICTURE, "Gate", 1);
         Make(*target, EMAP_TYPE_AREA, "Yard", 0);
-        cw::SetChooserProvider(
-            [this](cw::ChooserKind, HWND, const std::string&, const std::string&, std::vector<std::string>* chosen) {
-                if (chooserAnswers.empty()) return false;
-                chosen->push_back(chooserAnswers.front());
-                chooserAnswers.erase(chooserAnswers.begin());
-                return true;
-            });
-    }
-    void TearDown() override {
-        cw::SetChooserProvider(nullptr);
-        UikitTest::TearDown();
     }
     void Make(CNCDataEMapManagerEx& m, uint8_t type, const char* name, uint8_t parent) {
         TEMapAddInfo a;
