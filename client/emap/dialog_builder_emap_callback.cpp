@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "client/emap/emap_body_root.h"
+#include "client/emap/emap_map_tree_ui.h"
 
 CControlUI* CDialogBuilderEmapCallback::CreateControl(const char* className) {
     if (!className) return nullptr;
     if (strcmp(className, "EMapBody") == 0) return new CEMapBodyUI(m_pManager, m_env);
     if (strcmp(className, "EMapBodyRoot") == 0) return new CEMapBodyRootUI;
+    if (strcmp(className, "EMapTree") == 0) return new CEMapTreeListUI;
     return nullptr;
 }

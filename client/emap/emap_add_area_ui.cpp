@@ -8,16 +8,9 @@
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
-namespace {
-
-constexpr UINT kTaskModal = 0x2000;
-
-}  // namespace
-
 CEMapAddNewAreaUI::CEMapAddNewAreaUI(CNCDataEMapManagerEx* manager, TEMapDlgEnv env)
-    : CNameDialog({"emap_add_area_name", "emap_add_area_ok", "emap_add_area_cancel", "closebtn"}),
-      m_pManager(manager),
-      m_env(std::move(env)) {
+    : CEMapNameDialog({"emap_add_area_name", "emap_add_area_ok", "emap_add_area_cancel", "closebtn"}, manager,
+                      std::move(env)) {
     On(uinotify::kEnTextchanged, "emap_add_area_name", [this](TNotifyUI&) { OnNameChanged(); });
 }
 
@@ -25,13 +18,7 @@ void CEMapAddNewAreaUI::InitWindow() {
     const char* names[5] = {"EMapAddNewArea_name", "emap_add_area_name", "emap_add_area_ok", "emap_add_area_cancel",
                             "closebtn"};
     CControlUI* found[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        FindSubControlByNameStr(&m_PaintManager, names[i], nullptr, &found[i]);
-        if (!found[i]) {
-            NcLogError("CEMapAddNewAreaUI: the skin lacks %s", names[i]);
-            return;
-        }
-    }
+    if (!FindControls(names, found, 5)) return;
     m_pName = dynamic_cast<CEditUI*>(found[1]);
     m_pOk = dynamic_cast<CButtonUI*>(found[2]);
     if (!m_pName || !m_pOk) {
@@ -44,34 +31,14 @@ void CEMapAddNewAreaUI::InitWindow() {
 
 void CEMapAddNewAreaUI::OnNameChanged() {
     if (!m_pName) return;
-    const std::string typed = m_pName->GetText().GetData();
-    const std::string clean = CleanEMapEntryName(typed, EMAP_AREA_NAME_CHARS);
-    if (clean != typed) {
-        m_pName->SetText(clean.c_str());
-        m_pName->SetSel(long(clean.size()), long(clean.size()));
-    }
+    CleanName(m_pName, EMAP_AREA_NAME_CHARS);
     if (!m_pOk->IsEnabled()) m_pOk->SetEnabled(true);
-}
-
-void CEMapAddNewAreaUI::Say(const char* text, const char* caption) {
-    if (m_env.message)
-        m_env.message(text, caption);
-    else
-        ShowMessage(text, caption, kTaskModal);
 }
 
 bool CEMapAddNewAreaUI::Commit() {
     if (!m_bStarted || !m_pManager) return false;
+    if (!NameFits(m_pName, EMAP_AREA_NAME_CHARS)) return false;
     const std::string name = m_pName->GetText().GetData();
-    if (name.empty()) {
-        m_pName->SetFocus();
-        Say(LangStr(41100), LangStr(41102));
-        return false;
-    }
-    if (EMapNameChars(name) > EMAP_AREA_NAME_CHARS) {
-        Say(LangStr(41101), LangStr(41102));
-        return false;
-    }
     m_tAddInfo = TEMapAddInfo{};
     m_tAddInfo.Type = EMAP_TYPE_AREA;
     CopyEMapText(m_tAddInfo.szName, name.c_str());

@@ -4,7 +4,7 @@
 
 #include "client/emap/emap_add_map_ui.h"
 
-class CEMapAddNewAreaUI : public CNameDialog {
+class CEMapAddNewAreaUI : public CEMapNameDialog {
 public:
     CEMapAddNewAreaUI(CNCDataEMapManagerEx* manager, TEMapDlgEnv env = {});
     const char* GetWindowClassName() const override { return "EMapAddNewArea"; }
@@ -17,10 +17,6 @@ public:
 private:
     void OnWindowInit() override { m_bStarted = m_pName != nullptr; }
     void OnNameChanged();
-    void Say(const char* text, const char* caption);
-
-    CNCDataEMapManagerEx* m_pManager;
-    TEMapDlgEnv m_env;
     TEMapAddInfo m_tAddInfo;
     bool m_bStarted = false;
     CEditUI* m_pName = nullptr;

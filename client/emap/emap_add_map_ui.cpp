@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr UINT kTaskModal = 0x2000;
 constexpr int kScreenMargin = 8;
 // The chooser may be resized (the chooser window of the toolkit always can).
 constexpr DWORD kOfnEnableSizing = 0x00800000;
@@ -31,9 +30,8 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 CEMapAddMapUI::CEMapAddMapUI(CNCDataEMapManagerEx* manager, TEMapDlgEnv env)
-    : CNameDialog({"emap_add_map_name", "emap_add_map_ok", "emap_add_map_cancel", "closebtn"}),
-      m_pManager(manager),
-      m_env(std::move(env)) {
+    : CEMapNameDialog({"emap_add_map_name", "emap_add_map_ok", "emap_add_map_cancel", "closebtn"}, manager,
+                      std::move(env)) {
     m_tAddInfo.Type = EMAP_TYPE_PICTURE;
     if (m_pManager) m_strDataFolder = m_pManager->GetConfigPathWithSlash();
     On(uinotify::kEnTextchanged, "emap_add_map_name", [this](TNotifyUI&) { OnNameChanged(); });
@@ -53,13 +51,7 @@ void CEMapAddMapUI::InitWindow() {
     CControlUI* found[6] = {};
     const char* names[6] = {"emap_add_map_name", "emap_add_map_picpath", "emap_add_map_open",
                             "EMapAddMap_name",   "emap_add_map_ok",      "emap_add_map_cancel"};
-    for (int i = 0; i < 6; ++i) {
-        FindSubControlByNameStr(&m_PaintManager, names[i], nullptr, &found[i]);
-        if (!found[i]) {
-            NcLogError("CEMapAddMapUI: the skin lacks %s", names[i]);
-            return;
-        }
-    }
+    if (!FindControls(names, found, 6)) return;
     m_pName = dynamic_cast<CEditUI*>(found[0]);
     m_pPicPath = dynamic_cast<CEditUI*>(found[1]);
     m_pOpen = dynamic_cast<CButtonUI*>(found[2]);
@@ -92,45 +84,30 @@ void CEMapAddMapUI::OnWindowInit() {
 
 void CEMapAddMapUI::OnNameChanged() {
     if (!m_pName) return;
-    const std::string typed = m_pName->GetText().GetData();
-    const std::string clean = CleanEMapEntryName(typed, EMAP_MAP_NAME_CHARS);
-    if (clean != typed) {
-        m_pName->SetText(clean.c_str());
-        m_pName->SetSel(long(clean.size()), long(clean.size()));
-    }
+    CleanName(m_pName, EMAP_MAP_NAME_CHARS);
     if (!m_pOpen->IsEnabled()) m_pOpen->SetEnabled(true);
+}
+
+bool ChooseEMapPicture(HWND owner, std::string* path) {
+    CFileDialogST chooser(true, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | kOfnEnableSizing,
+                          kPictureFilter, owner);
+    if (chooser.DoModal() != 1) return false;
+    *path = chooser.GetPathName();
+    return true;
 }
 
 void CEMapAddMapUI::OnBrowse() {
     if (!m_pPicPath) return;
-    CFileDialogST chooser(true, nullptr, nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | kOfnEnableSizing,
-                          kPictureFilter, m_hWnd);
-    if (chooser.DoModal() == 1) m_pPicPath->SetText(chooser.GetPathName().c_str());
+    std::string path;
+    if (ChooseEMapPicture(m_hWnd, &path)) m_pPicPath->SetText(path.c_str());
     m_pOpen->SetFocus();
-}
-
-void CEMapAddMapUI::Say(const char* text) {
-    const char* caption = LangStr(41102);
-    if (m_env.message)
-        m_env.message(text, caption);
-    else
-        ShowMessage(text, caption, kTaskModal);
 }
 
 bool CEMapAddMapUI::Commit() {
     if (!m_pName || !m_pManager) return false;
     const std::string name = m_pName->GetText().GetData();
     const std::string picture = m_pPicPath->GetText().GetData();
-    if (name.empty()) {
-        m_pName->SetFocus();
-        m_pName->SetSel(0, -1);
-        Say(LangStr(41100));
-        return false;
-    }
-    if (EMapNameChars(name) > EMAP_MAP_NAME_CHARS) {
-        Say(LangStr(41101));
-        return false;
-    }
+    if (!NameFits(m_pName, EMAP_MAP_NAME_CHARS)) return false;
     if (picture.empty()) {
         Say(LangStr(41170));
         return false;

@@ -6,19 +6,13 @@
 #include <string>
 
 #include "client/emap/emap_records.h"
-#include "client/uikit/name_dialog.h"
+#include "client/emap/emap_name_dialog.h"
 
 class CNCDataEMapManagerEx;
 class CEditUI;
 class CButtonUI;
 
-// What the e-map's dialogs ask of their opener: the message box (text, caption). Without a
-// hook the client's task-modal message box is shown.
-struct TEMapDlgEnv {
-    std::function<void(const std::string& text, const std::string& caption)> message;
-};
-
-class CEMapAddMapUI : public CNameDialog {
+class CEMapAddMapUI : public CEMapNameDialog {
 public:
     CEMapAddMapUI(CNCDataEMapManagerEx* manager, TEMapDlgEnv env = {});
     const char* GetWindowClassName() const override { return "EMapAddMap"; }
@@ -39,10 +33,8 @@ private:
     void OnWindowInit() override;
     void OnNameChanged();
     void OnBrowse();
-    void Say(const char* text);
+    void Say(const char* text) { CEMapNameDialog::Say(text, LangStr(41102)); }
 
-    CNCDataEMapManagerEx* m_pManager;
-    TEMapDlgEnv m_env;
     TEMapAddInfo m_tAddInfo;
     uint8_t m_byParentId = 0;
     int32_t m_nPosX = 0, m_nPosY = 0;
@@ -53,6 +45,9 @@ private:
     CEditUI* m_pPicPath = nullptr;
     CButtonUI* m_pOpen = nullptr;
 };
+
+// The chooser of a map picture (JPEG and BMP files); false when the operator cancels.
+bool ChooseEMapPicture(HWND owner, std::string* path);
 
 // Creates the add map dialog owned by `owner` at the placement given, runs it modally and
 // returns its result (1: the map was made).

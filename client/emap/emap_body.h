@@ -33,6 +33,10 @@ struct TEMapBodyEnv {
     // The add map dialog for a new child map of `parent` whose zone is `zone`, at a screen
     // point; without a hook the view runs the dialog itself.
     std::function<void(uint8_t parent, POINT screen, const TEMapRect& zone)> addMap;
+    // The add and edit dialogs of the tree menu (a dialog kind of the menu, the entry, the
+    // point it appears at); returns the result and the dialog's record. Without it the menu
+    // runs the dialogs itself.
+    std::function<int(int kind, uint8_t id, POINT screen, TEMapAddInfo* out)> entryDialog;
 };
 
 // Drag codes of the e-map: kind in bits 24 to 31.

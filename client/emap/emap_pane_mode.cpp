@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/emap/emap_data_export_ui.h"
 #include "client/emap/emap_find_control.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "compat/uitk/button.h"
@@ -68,6 +69,9 @@ bool CEMapPaneModeUI::Notify(TNotifyUI& msg) {
         m_pData->SetEditMode(0);
     } else if (strcasecmp(name, "emapex_btn_setchild") == 0) {
         m_pData->SetChildMode(m_pData->m_bChildMode ? 0 : 1);
+    } else if (strcasecmp(name, "emapex_btn_loaddata") == 0 || strcasecmp(name, "emapex_btn_exportdata") == 0) {
+        RunEMapDataDialog(m_pPaintManager ? m_pPaintManager->GetPaintWindow() : nullptr, m_pData,
+                          strcasecmp(name, "emapex_btn_loaddata") == 0);
     } else {
         return false;
     }

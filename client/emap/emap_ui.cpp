@@ -24,6 +24,7 @@ EMapUI::EMapUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pManager(man
 
 EMapUI::~EMapUI() {
     m_pPaneMode.reset();
+    m_pTreeMenu.reset();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
 }
@@ -44,6 +45,7 @@ void EMapUI::DoInit() {
 void EMapUI::ReleaseManager() {
     if (m_pBody) m_pBody->ReleaseManager();
     m_pPaneMode.reset();
+    m_pTreeMenu.reset();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
     m_pManager = nullptr;
@@ -56,8 +58,22 @@ int EMapUI::BindViews() {
     m_pRoot = dynamic_cast<CEMapBodyRootUI*>(FindByName(this, "emapbodyroot"));
     CControlUI* mode = FindByName(this, "emappanemode");
     if (!m_pBody || !m_pRoot || !mode) return 0;
+    CControlUI* tree = FindByName(this, "emaptreemenu");
+    if (tree && !m_pTreeMenu) {
+        TEMapTreeEnv env;
+        env.message = m_env.message;
+        env.confirm = m_env.confirm;
+        if (m_env.entryDialog)
+            env.dialog = [hook = m_env.entryDialog](EEMapEntryDialog kind, uint8_t id, POINT at, TEMapAddInfo* out) {
+                return hook(kind, id, at, out);
+            };
+        m_pTreeMenu = std::make_unique<CEMapTreeUI>(GetManager(), tree, m_pManager, std::move(env));
+        m_pTreeMenu->Init();
+    }
     if (!m_pPaneMode) {
-        m_pPaneMode = std::make_unique<CEMapPaneModeUI>(GetManager(), mode, m_pManager);
+        std::function<int()> level;
+        if (m_pTreeMenu) level = [menu = m_pTreeMenu.get()] { return menu->SelectedLevel(); };
+        m_pPaneMode = std::make_unique<CEMapPaneModeUI>(GetManager(), mode, m_pManager, std::move(level));
         m_pPaneMode->Init();
     }
     m_bReady = 1;
@@ -127,6 +143,11 @@ bool EMapUI::RouteNotify(TNotifyUI& msg) {
     if (m_pBody->IsVisible() && ::PtInRect(&m_pBody->GetPos(), msg.ptMouse)) return m_pBody->Notify(msg);
     const RECT mode = m_pPaneMode->Root()->GetPos();
     if (::PtInRect(&mode, msg.ptMouse)) return m_pPaneMode->Notify(msg);
+    if (m_pTreeMenu) {
+        const RECT menu = m_pTreeMenu->Root()->GetPos();
+        if (::PtInRect(&menu, msg.ptMouse) || msg.pSender == m_pTreeMenu->Tree()->List())
+            return m_pTreeMenu->Notify(msg);
+    }
     return false;
 }
 

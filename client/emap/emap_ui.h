@@ -6,6 +6,7 @@
 
 #include "client/emap/emap_body.h"
 #include "client/emap/emap_pane_mode.h"
+#include "client/emap/emap_tree_ui.h"
 #include "client/uikit/subject.h"
 #include "compat/uitk/container.h"
 
@@ -33,6 +34,7 @@ public:
     CEMapBodyUI* Body() const { return m_pBody; }
     CEMapBodyRootUI* RootView() const { return m_pRoot; }
     CEMapPaneModeUI* PaneMode() const { return m_pPaneMode.get(); }
+    CEMapTreeUI* TreeMenu() const { return m_pTreeMenu.get(); }
 
     static constexpr UINT kTimerStartMap = 1, kTimerTreeSync = 2;
 
@@ -44,6 +46,7 @@ private:
     CEMapBodyUI* m_pBody = nullptr;
     CEMapBodyRootUI* m_pRoot = nullptr;
     std::unique_ptr<CEMapPaneModeUI> m_pPaneMode;
+    std::unique_ptr<CEMapTreeUI> m_pTreeMenu;
     uint32_t m_bReady = 0;
     bool m_bBuilt = false;
 };

@@ -29,7 +29,9 @@ void StoreRecord(CEMapIniFile& ini, const TEMapInfo& r) {
     NcLogDebug("CNCDataEMapManagerEx: 保存地图'%s'信息到地图配置文件!", r.EMapName);
 }
 
-TEMapInfo ReadRecord(const CEMapIniFile& ini, const std::string& s) {
+}  // namespace
+
+TEMapInfo ReadEMapRecord(const CEMapIniFile& ini, const std::string& s) {
     TEMapInfo r;
     r.EMapID = uint8_t(ini.GetInt(s, "EMapID"));
     r.UserID = uint8_t(ini.GetInt(s, "UserID"));
@@ -55,8 +57,6 @@ TEMapInfo ReadRecord(const CEMapIniFile& ini, const std::string& s) {
     r.bModified = 0;
     return r;
 }
-
-}  // namespace
 
 void CNCDataEMapManagerEx::SaveMapRecord(const TEMapInfo& record) {
     CEMapIniFile ini(m_strMapConfigPath);
@@ -100,7 +100,7 @@ int CNCDataEMapManagerEx::LoadMapConfig(uint8_t userId) {
     // Every section is read, however many the file holds.
     for (const std::string& s : ini.SectionNames()) {
         if (ini.GetInt(s, "UserID") != userId || m_mapMaps.size() >= EMAP_MAX_MAPS) continue;
-        TEMapInfo r = ReadRecord(ini, s);
+        TEMapInfo r = ReadEMapRecord(ini, s);
         if (r.EMapID == 0 || r.EMapID > EMAP_MAX_MAPS) {
             NcLogError("CNCDataEMapManagerEx: section [%s] has no valid map ID", s.c_str());
             continue;

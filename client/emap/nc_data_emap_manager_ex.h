@@ -227,5 +227,8 @@ private:
 // The program's one data manager, set by the main window that makes it.
 extern CNCDataEMapManagerEx* g_pEMapManager;
 
+// The map record of a section of the map configuration "ncemap.map".
+TEMapInfo ReadEMapRecord(const class CEMapIniFile& ini, const std::string& section);
+
 // Whether a map or file name stays inside its folder: no path separator, no "..".
 bool IsSafeEMapName(const char* name);

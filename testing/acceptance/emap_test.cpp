@@ -21,10 +21,10 @@ namespace acceptance {
 namespace {
 
 // The e-map page's option in the title bar, its mode bar and the map body below it, beside
-// the device tree.
+// the device tree and the e-map's tree menu (240 pixels wide).
 constexpr int kEMapTabX = 495;
-const TRect kBody{282, 70, 1628, 946};
-constexpr int kModeBarY = 54, kEditBtnX = 474, kChildBtnX = 635;
+const TRect kBody{522, 70, 1388, 946};
+constexpr int kModeBarY = 54, kEditBtnX = 714, kChildBtnX = 875;
 
 std::string Bytes(const std::string& path) {
     std::string out;

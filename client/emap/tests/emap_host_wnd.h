@@ -13,6 +13,7 @@
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/drop_source.h"
+#include "compat/win32/win32_automation.h"
 
 class CEMapHostWnd : public CWndBase, public IMDLDropWnd {
 public:
@@ -69,6 +70,10 @@ public:
     std::string dragName = "Gate camera";
     // The add map dialogs the body asked for: parent and zone.
     std::vector<std::pair<uint8_t, TEMapRect>> addMaps;
+    // The tree menu's dialogs: what they were asked (kind, entry) and what they answer.
+    std::vector<std::pair<int, uint8_t>> entryDialogs;
+    int entryResult = 1;
+    TEMapAddInfo entryAnswer;
 
 private:
     TEMapBodyEnv Env() {
@@ -86,6 +91,11 @@ private:
             return answerYes;
         };
         env.addMap = [this](uint8_t parent, POINT, const TEMapRect& zone) { addMaps.emplace_back(parent, zone); };
+        env.entryDialog = [this](int kind, uint8_t id, POINT, TEMapAddInfo* out) {
+            entryDialogs.emplace_back(kind, id);
+            *out = entryAnswer;
+            return entryResult;
+        };
         return env;
     }
 
@@ -95,6 +105,38 @@ private:
     CMDLDropRegistration m_drop;
     CDropSource* m_pSource = nullptr;
 };
+
+// The file chooser answers with the paths given, one per run, and cancels when none is
+// left; the toolkit's own chooser comes back when the object goes.
+class CChooserAnswers {
+public:
+    CChooserAnswers() {
+        corvane::win32::SetChooserProvider([this](corvane::win32::ChooserKind, HWND, const std::string&,
+                                                  const std::string&, std::vector<std::string>* chosen) {
+            if (answers.empty()) return false;
+            chosen->push_back(answers.front());
+            answers.erase(answers.begin());
+            return true;
+        });
+    }
+    ~CChooserAnswers() { corvane::win32::SetChooserProvider(nullptr); }
+    CChooserAnswers(const CChooserAnswers&) = delete;
+    CChooserAnswers& operator=(const CChooserAnswers&) = delete;
+    CChooserAnswers& operator=(std::vector<std::string> paths) {
+        answers = std::move(paths);
+        return *this;
+    }
+    std::vector<std::string> answers;
+};
+
+// The build's e-map skins and the English texts of the language tables.
+inline bool UseEMapSkinsInEnglish() {
+    CPaintManagerUI::SetResourcePath(EMAP_BIN_SKIN_DIR "/");
+    CPaintManagerUI::FreeLangStrings();
+    if (!CPaintManagerUI::LoadLangStrings()) return false;
+    CPaintManagerUI::SetLanguage(3);
+    return true;
+}
 
 // A 24-bit BMP of w x h pixels: a colour ramp, so that every part of it differs.
 inline std::string RampBmp(int w, int h) {

@@ -43,15 +43,12 @@ protected:
     CTempDir dir{"emapadd"};
     CRecordingEMapManager mgr{dir.Path().string()};
     std::vector<std::string> messages;
-    std::vector<std::string> chooserAnswers;
+    CChooserAnswers chooserAnswers;
     uint8_t area = 0;
 
     void SetUp() override {
         UikitTest::SetUp();
-        CPaintManagerUI::SetResourcePath(EMAP_BIN_SKIN_DIR "/");
-        CPaintManagerUI::FreeLangStrings();
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(UseEMapSkinsInEnglish());
         WriteBytes(dir.File("plan.bmp"), RampBmp(200, 150));
         mgr.ReloadForUser(1);
         TEMapAddInfo a;
@@ -59,17 +56,6 @@ protected:
         CopyEMapText(a.szName, "Plant");
         ASSERT_EQ(mgr.CreateMap(a, 0), 1);
         area = mgr.MapIds().back();
-        cw::SetChooserProvider(
-            [this](cw::ChooserKind, HWND, const std::string&, const std::string&, std::vector<std::string>* chosen) {
-                if (chooserAnswers.empty()) return false;
-                chosen->push_back(chooserAnswers.front());
-                chooserAnswers.erase(chooserAnswers.begin());
-                return true;
-            });
-    }
-    void TearDown() override {
-        cw::SetChooserProvider(nullptr);
-        UikitTest::TearDown();
     }
     TEMapDlgEnv Env() {
         TEMapDlgEnv env;

@@ -22,10 +22,7 @@ protected:
 
     void SetUp() override {
         UikitTest::SetUp();
-        CPaintManagerUI::SetResourcePath(EMAP_BIN_SKIN_DIR "/");
-        CPaintManagerUI::FreeLangStrings();
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(UseEMapSkinsInEnglish());
         WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
         mgr.ReloadForUser(1);
         area = MakeMap(EMAP_TYPE_AREA, "Plant", 0, {});
@@ -332,6 +329,9 @@ TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
     mgr.AddMonitorPoint(c);
     mgr.SetEditMode(0);
     Show(map);
+    // The page settles: the tree follows the map shown (its 100 ms step).
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
     TEMapAlarmInfo alarm;
     alarm.dwAlarmType = 2, alarm.byDevId = 1;
     mgr.AddAlarmData(EMapAlarmId(1, 1), alarm);

@@ -96,12 +96,18 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     ua::PumpMessages();
 
     // Two pictures of the screen half a blink apart differ inside the alarmed icon only.
-    const int phase = body->BlinkPhase();
+    // Each picture is taken right after a blink step, so that the screen holds still while
+    // it is compared with the drawing.
+    auto nextBlink = [&] {
+        const int phase = body->BlinkPhase();
+        return corvane_test::WaitUntil([&] {
+            ua::PumpMessages();
+            return body->BlinkPhase() != phase;
+        });
+    };
+    ASSERT_TRUE(nextBlink());
     cw::Image first = OnScreen(hwnd);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        ua::PumpMessages();
-        return body->BlinkPhase() != phase;
-    }));
+    ASSERT_TRUE(nextBlink());
     cw::Image second = OnScreen(hwnd);
     ASSERT_EQ(first.width, second.width);
     RECT icon = body->CameraBox(EMapPointKey(map, 1, 3, 0));
@@ -116,6 +122,7 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     Keep(first, "emap_body_browse.png");
     mgr.SetEditMode(1);
     ua::PumpMessages();
+    ASSERT_TRUE(nextBlink());
     Keep(OnScreen(hwnd), "emap_body_edit.png");
 }
 
