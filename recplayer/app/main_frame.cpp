@@ -96,6 +96,18 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
         {"player_fullscreen_btn", &CMainFrame::EnterFullScreen},
         {"file_sub_btn", &CMainFrame::OnRemoveFile},
         {"file_clear_btn", &CMainFrame::OnClearFiles},
+        {"file_backup_add_btn", &CMainFrame::AddBackupFolder},
+        {"player_open_backupfile_btn", &CMainFrame::OpenBackupFolder},
+    };
+    // The pop-ups open where the click was.
+    struct TPopup {
+        const char* name;
+        void (CMainFrame::*handler)(TNotifyUI&);
+    };
+    static constexpr TPopup kPopups[] = {
+        {"file_add_btn", &CMainFrame::ShowAddFileMenu},
+        {"nvrskinbtn", &CMainFrame::ShowSkinPopup},
+        {"nvrlanguagebtn", &CMainFrame::ShowLanguageMenu},
     };
     On(
         uinotify::kBnClick, "closebtn", [this](TNotifyUI&) { Close(); }, true);
@@ -106,6 +118,9 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
     for (const TClick& c : kClicks)
         On(
             uinotify::kBnClick, c.name, [this, c](TNotifyUI&) { (this->*c.handler)(); }, true);
+    for (const TPopup& p : kPopups)
+        On(
+            uinotify::kBnClick, p.name, [this, p](TNotifyUI& m) { (this->*p.handler)(m); }, true);
     On(uinotify::kSnValuechanged, "playprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanged, "voiceprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });

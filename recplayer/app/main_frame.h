@@ -25,6 +25,8 @@ public:
     void OnFinalMessage(HWND hWnd) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    LRESULT OnMenuCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // The play list (main_frame_list.cpp).
     void OpenPath(const std::string& path);
@@ -36,6 +38,16 @@ public:
     void OnClearFiles();
     void OnListItemActivate(TNotifyUI& msg);
     void OnDropFiles(HDROP drop);
+    // The add menu's items: files chosen in the chooser join the list without playing; a
+    // chosen backup folder joins it, or is opened and played.
+    void AddLocalFiles();
+    void AddBackupFolder();
+    void OpenBackupFolder();
+
+    // The pop-ups (main_frame_menus.cpp).
+    void ShowLanguageMenu(TNotifyUI& msg);
+    void ShowAddFileMenu(TNotifyUI& msg);
+    void ShowSkinPopup(TNotifyUI& msg);
 
     // The play controls.
     void OnPlayButton();
@@ -64,6 +76,8 @@ public:
     std::function<void(const std::string&)> m_fnShowFolder;
     // The folder snapshots go to: "LocalplayerSnap/" below the user's pictures folder.
     std::string m_strSnapDir;
+    // The program's "cfg.ini", whose edition switches leave English the only language.
+    std::string m_strCfgIni;
 
 private:
     void RefreshPlayControls();
@@ -79,6 +93,8 @@ private:
     void SelectListRow(u32 id);
     CPlaybackListUI::Node* RowOf(u32 id) const;
     void OnPlayFailed(TLocalPlayFile* file);
+    // The folder picked in the folder chooser, kept in the profile ("" on cancel).
+    std::string ChooseBackupFolder();
     void OnFileEnd();
 
     const CNcDataProfile* m_pProfile;
@@ -99,3 +115,7 @@ int FasterSpeed(int code);
 int SlowerSpeed(int code);
 // The string number of a speed code's label.
 int SpeedLabel(int code);
+// The file dialogs' filter: record files.
+std::string PlayerFileFilter();
+// A folder whose name is a backup folder's.
+bool IsBackupFolder(const std::string& path);

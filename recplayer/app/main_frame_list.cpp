@@ -7,6 +7,7 @@
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
 #include "platform/osp/osp.h"
+#include "recplayer/app/backup_folder_name.h"
 #include "recplayer/app/main_frame.h"
 
 namespace {
@@ -31,10 +32,6 @@ std::string RowText(const char* icon, const char* path) {
     return text;
 }
 
-bool IsFolder(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The icon of an entry that is not current.
 const char* ListIcon(const TLocalPlayFile& f) {
@@ -43,6 +40,11 @@ const char* ListIcon(const TLocalPlayFile& f) {
 }
 
 }  // namespace
+
+bool IsBackupFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && IsBackupFolderName(path);
+}
 
 CPlaybackListUI::Node* CMainFrame::RowOf(u32 id) const {
     if (!m_pList) return nullptr;
@@ -84,11 +86,7 @@ void CMainFrame::FillFileList() {
     m_tContext.LoadFileList(*m_pProfile);
     for (const auto& f : m_tContext.Files()) {
         if (!IsRecordFile(f->m_szPath)) {
-            struct stat st {};
-            if (stat(f->m_szPath, &st) != 0 || !S_ISDIR(st.st_mode))
-                f->m_bFailed = 1;
-            else
-                f->m_bBackup = 1;
+            (IsBackupFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
         }
         AddRow(*f);
     }
@@ -141,7 +139,7 @@ void CMainFrame::OpenPath(const std::string& path) {
     }
     if (added == 1) {
         TLocalPlayFile* f = m_tContext.FindFile(id);
-        if (!IsRecordFile(path)) (IsFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
+        if (!IsRecordFile(path)) (IsBackupFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
         AddRow(*f);
     }
     StopBeforeSwitching();
@@ -153,8 +151,7 @@ void CMainFrame::OpenLocalFile() {
     char file[MAX_PATH] = {};
     std::string last = m_pProfile->GetString(kListSection, "localfilepath", "");
     if (!last.empty() && last.size() < sizeof file) snprintf(file, sizeof file, "%s", last.c_str());
-    std::string filter =
-        std::string("Asf Files(*.asf)") + '\0' + "*.asf" + '\0' + "Zrt Files(*.zrt)" + '\0' + "*.zrt" + '\0' + '\0';
+    const std::string filter = PlayerFileFilter();
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hWnd;
@@ -176,7 +173,7 @@ void CMainFrame::OnDropFiles(HDROP drop) {
         u32 id = 0;
         if (m_tContext.AddFile(path, &id) != 1) continue;
         TLocalPlayFile* f = m_tContext.FindFile(id);
-        if (!IsRecordFile(path)) (IsFolder(path) ? f->m_bBackup : f->m_bFailed) = 1;
+        if (!IsRecordFile(path)) (IsBackupFolder(path) ? f->m_bBackup : f->m_bFailed) = 1;
         AddRow(*f);
         if (!first) first = f;
     }
