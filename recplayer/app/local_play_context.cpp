@@ -81,6 +81,7 @@ int TLocalPlayContext::Stop() {
     m_pDecoder.reset();
     m_nSpeed = kNormalSpeed;
     m_dwTotalSeconds = 0;
+    m_nPicWidth = m_nPicHeight = 0;
     m_nVolume = 255;
     m_bMute = true;
     return kOk;

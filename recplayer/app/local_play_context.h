@@ -45,6 +45,9 @@ struct TLocalPlayContext {
     unsigned m_dwTotalSeconds = 0;
     int m_nVolume = 255;
     bool m_bMute = true;
+    // The played picture's size, as the decoder last told it (0 until it does).
+    int m_nPicWidth = 0;
+    int m_nPicHeight = 0;
 
     // Opens a record file into `wnd` and starts it; reports go to `notify` as messages.
     // 0 on success, else the decoder's code (the decoder is freed at once on failure).

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr char kMediaClass[] = "LocalPlayerMediaWnd";
 constexpr char kTimeZero[] = "00:00:00";
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
@@ -134,19 +133,29 @@ CMainFrame::~CMainFrame() {
 
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI;
+    if (strcmp(pstrClass, "PlayerPane") == 0) return new CPlayerPaneUI;
     return CDialogBase::CreateControl(pstrClass);
 }
 
 void CMainFrame::InitWindow() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = kMediaClass;
-    RegisterClassExA(&wc);  // refused harmlessly the second time
-    m_hMedia =
-        CreateWindowExA(0, kMediaClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, m_hWnd, nullptr, nullptr, nullptr);
     DragAcceptFiles(m_hWnd, TRUE);
+    m_pMediaWnd = new localplayer::CRecMediaWnd;
+    m_pMediaWnd->m_fnPictureSize = [this](int width, int height) {
+        m_tContext.m_nPicWidth = width;
+        m_tContext.m_nPicHeight = height;
+        RelayoutMedia();
+    };
+    m_pMediaWnd->m_fnDoubleClick = [this] { IsFullScreen() ? LeaveFullScreen() : EnterFullScreen(); };
+    m_pMediaWnd->m_fnEscape = [this] { LeaveFullScreen(); };
+    m_hMedia = m_pMediaWnd->Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0);
+    if (!m_hMedia) m_pMediaWnd = nullptr;  // it deleted itself
+    if (CPlayerPaneUI* pane = MediaPane()) {
+        pane->SetMediaWnd(m_hMedia);
+        pane->m_fnView = [this] { return PaneView(); };
+        pane->m_fnDoubleClick = [this] { EnterFullScreen(); };
+    }
     FillFileList();
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
     if (!m_strStartPath.empty()) ::PostMessageA(m_hWnd, WM_PLAYER_OPENFILE_START, 0, 0);
 }
@@ -182,19 +191,27 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             break;
         default: break;
     }
-    LRESULT r = CDialogBase::HandleMessage(uMsg, wParam, lParam);
-    if (uMsg == WM_PAINT || uMsg == WM_SIZE) PlaceMediaWnd();
-    return r;
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-// The native picture window covers the media control of the skin (unless it is full screen).
-void CMainFrame::PlaceMediaWnd() {
-    CControlUI* media = m_PaintManager.FindControl("localplayer_media_ctrl");
-    if (!media || !m_hMedia || m_hFullScreen) return;
-    RECT rc = media->GetPos();
-    if (EqualRect(&rc, &m_rcMedia)) return;
-    m_rcMedia = rc;
-    MoveWindow(m_hMedia, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+CPlayerPaneUI* CMainFrame::MediaPane() {
+    CControlUI* c = m_PaintManager.FindControl("localplayer_media_ctrl");
+    return c ? static_cast<CPlayerPaneUI*>(c->GetInterface("PlayerPane")) : nullptr;
+}
+
+TPaneView CMainFrame::PaneView() const {
+    return TPaneView{m_tContext.m_nPlayState, m_tContext.m_nPicWidth, m_tContext.m_nPicHeight};
+}
+
+void CMainFrame::RelayoutMedia() {
+    if (CPlayerPaneUI* pane = MediaPane()) pane->LayoutMediaWnd();
+    if (!m_hFullScreen || !m_hMedia) return;
+    RECT rc{};
+    GetClientRect(m_hFullScreen, &rc);
+    // The full screen has no border of its own to keep clear.
+    InflateRect(&rc, 1, 1);
+    const RECT r = PlaceInPane(rc, PaneView());
+    MoveWindow(m_hMedia, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void CMainFrame::OnPlayButton() {
@@ -319,4 +336,5 @@ void CMainFrame::RefreshPlayControls() {
     if (running) SetTextOf("player_file_name", cur ? DisplayName(cur->m_szPath).c_str() : "");
     RefreshFileIcons();
     ShowSpeedText();
+    RelayoutMedia();
 }

@@ -10,6 +10,8 @@
 #include "compat/uitk/tree.h"
 #include "recplayer/app/local_play_context.h"
 #include "recplayer/app/nc_data_profile.h"
+#include "recplayer/app/player_pane.h"
+#include "recplayer/app/rec_media_wnd.h"
 
 class CMainFrame : public CDialogBase {
 public:
@@ -68,6 +70,10 @@ public:
 
     const TLocalPlayContext& Context() const { return m_tContext; }
     HWND MediaWnd() const { return m_hMedia; }
+    localplayer::CRecMediaWnd* MediaWindow() const { return m_pMediaWnd; }
+    // Lays the media window out again in its pane (the picture's size or the play state
+    // changed).
+    void RelayoutMedia();
     CPaintManagerUI* PaintManager() { return &m_PaintManager; }
     std::string m_strStartPath;
     // The path a later start handed over ("" when none waits).
@@ -84,7 +90,9 @@ private:
     void RefreshFileIcons();
     void SetSpeedText(int code);
     void ShowSpeedText();
-    void PlaceMediaWnd();
+    void PlaceMediaWnd() { RelayoutMedia(); }
+    CPlayerPaneUI* MediaPane();
+    TPaneView PaneView() const;
     void SaveWindowRect();
     // Stops what plays before another entry becomes current.
     void StopBeforeSwitching();
@@ -100,9 +108,9 @@ private:
     const CNcDataProfile* m_pProfile;
     TLocalPlayContext m_tContext;
     CPlaybackListUI* m_pList = nullptr;
+    localplayer::CRecMediaWnd* m_pMediaWnd = nullptr;
     HWND m_hMedia = nullptr;
     HWND m_hFullScreen = nullptr;
-    RECT m_rcMedia{};
     bool m_bProgressDragging = false;
     bool m_bListExpanded = true;
     bool m_bSnapFolderShown = false;

@@ -112,6 +112,7 @@ void CMainFrame::OnPlayFailed(TLocalPlayFile* file) {
     m_tContext.m_nPlayState = kPlayStateReady;
     RefreshPlayControls();
     SetTextOf("player_file_name", LangStr(kStrOpenError));
+    if (m_pMediaWnd && *LangStr(kStrOpenError)) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
 }
 
 void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
@@ -127,6 +128,7 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
         return;
     }
     file->m_bFailed = 0;
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
 }
 
@@ -134,7 +136,9 @@ void CMainFrame::OpenPath(const std::string& path) {
     u32 id = 0;
     const int added = m_tContext.AddFile(path, &id);
     if (added < 0) {
-        if (!path.empty()) SetTextOf("player_file_name", LangStr(kStrOpenError));
+        if (path.empty()) return;
+        SetTextOf("player_file_name", LangStr(kStrOpenError));
+        if (m_pMediaWnd) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
         return;
     }
     if (added == 1) {
@@ -217,6 +221,7 @@ void CMainFrame::OnFileEnd() {
 }
 
 void CMainFrame::OnRemoveFile() {
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     if (!m_pList) return;
     const int index = m_pList->GetCurSel();
     CControlUI* row = index >= 0 ? m_pList->GetItemAt(index) : nullptr;
