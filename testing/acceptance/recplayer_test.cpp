@@ -160,5 +160,52 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     EXPECT_NE(ini.find("recfile1=" + b), std::string::npos);
 }
 
+// The add menu opens beside the list's "+" button, the language menu at the click; both
+// are chosen with the mouse, the file through the chooser by typing its path.
+TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
+    corvane_test::CTempDir tmp("recplayer-menus");
+    corvane_test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Start("1280x800x24"));
+    const std::string a = tmp.File("a.asf");
+    ASSERT_EQ(corvane_test::RunProgram({Bin("recplayer_make_clip"), a, "2"}), 0);
+    std::filesystem::create_directories(tmp.File("config"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LANG", "en_US.UTF-8", 1);
+
+    CXScreen screen(xvfb.Display());
+    corvane_test::CPeerProcess player;
+    ASSERT_TRUE(player.Start({Bin("recplayer")}, tmp.File("player.log")));
+    TWindow w;
+    ASSERT_TRUE(screen.WaitWindow("Local Player", 20000, &w));
+    const std::string ini = tmp.File("config/localplayer.ini");
+
+    // "+" below the list, then the first item of its menu (52 pixels above the button's
+    // top, 50 to its left), opens the file chooser; the typed path joins the list.
+    const int addX = w.rect.x + w.rect.w - 80, addY = w.rect.y + w.rect.h - 70;
+    screen.Click(addX, addY);
+    screen.Click(addX - 12 - 50 + 40, addY - 12 - 52 + 2 + 13);
+    ASSERT_TRUE(screen.WaitWindow("Open a File", 10000)) << "no chooser";
+    screen.Type(a);
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitNoWindow("Open a File", 10000));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ReadAll(ini).find("localfilepath=" + a) != std::string::npos; },
+                                        5000, 50))
+        << ReadAll(ini);
+
+    // The language button left of the window buttons, then "Traditional Chinese".
+    const int langX = w.rect.x + w.rect.w - 76, langY = w.rect.y + 16;
+    screen.Click(langX, langY);
+    screen.Click(langX + 40, langY + 2 + 26 + 13);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return ReadAll(ini).find("language=Chinese.cht") != std::string::npos; }, 5000, 50))
+        << ReadAll(ini);
+
+    const int status = player.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_NE(ReadAll(ini).find("recfile0=" + a), std::string::npos) << "the added file is saved with the list";
+}
+
 }  // namespace
 }  // namespace acceptance
