@@ -8,6 +8,7 @@
 
 #include "compat/win32/win32.h"
 #include "media/codec/file_play_types.h"
+#include "recplayer/engine/rps/rps.h"
 
 namespace {
 
@@ -71,14 +72,28 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     return kOk;
 }
 
-int TLocalPlayContext::Pause() { return m_pDecoder ? m_pDecoder->PausePlayFile() : kErrNoDecoder; }
+int TLocalPlayContext::Pause() {
+    if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyPause(m_tRecordData.dwPlayer) : kErrNoDecoder;
+    return m_pDecoder ? m_pDecoder->PausePlayFile() : kErrNoDecoder;
+}
 
-int TLocalPlayContext::Resume() { return m_pDecoder ? m_pDecoder->ResumePlayFile() : kErrNoDecoder; }
+int TLocalPlayContext::Resume() {
+    if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyResume(m_tRecordData.dwPlayer) : kErrNoDecoder;
+    return m_pDecoder ? m_pDecoder->ResumePlayFile() : kErrNoDecoder;
+}
 
 int TLocalPlayContext::Stop() {
     if (!m_pDecoder) return kOk;
-    if (m_pDecoder->FilePlayState() != DEC_FILE_STOPPED) m_pDecoder->StopPlayFile();
+    if (m_nPlayMode == kPlayModeBackup) {
+        CloseRecordData();
+        m_pDecoder->StopRcvVideo();
+        m_pDecoder->StopRcvAudio();
+        m_pDecoder->StopVideoDec();
+    } else if (m_pDecoder->FilePlayState() != DEC_FILE_STOPPED) {
+        m_pDecoder->StopPlayFile();
+    }
     m_pDecoder.reset();
+    m_nPlayMode = kPlayModeRecordFile;
     m_nSpeed = kNormalSpeed;
     m_dwTotalSeconds = 0;
     m_nPicWidth = m_nPicHeight = 0;
@@ -88,12 +103,21 @@ int TLocalPlayContext::Stop() {
 }
 
 int TLocalPlayContext::SetPlayPos(unsigned seconds) {
-    return m_pDecoder ? m_pDecoder->SeekPlayFile(seconds) : kErrNoDecoder;
+    if (!m_pDecoder) return kErrNoDecoder;
+    return m_nPlayMode == kPlayModeBackup ? RPPlySetPos(m_tRecordData.dwPlayer, seconds)
+                                          : m_pDecoder->SeekPlayFile(seconds);
 }
 
 int TLocalPlayContext::SetPlaySpeed(int code) {
     if (!m_pDecoder) return kErrNoDecoder;
     if (code < 1 || code > 256 || (code & (code - 1)) != 0) return kErrParam;
+    if (m_nPlayMode == kPlayModeBackup) {
+        const u16 rc = RPPlySetSpeed(m_tRecordData.dwPlayer, u32(code));
+        if (rc == kOk) m_nSpeed = code;
+        // Sound is received at normal speed only.
+        code == kNormalSpeed ? m_pDecoder->StartRcvAudio() : m_pDecoder->StopRcvAudio();
+        return rc;
+    }
     const u16 rc = code <= kNormalSpeed ? m_pDecoder->SetPlayFileSlow(u8(kNormalSpeed / code))
                                         : m_pDecoder->SetPlayFileFast(u8(code / kNormalSpeed));
     if (rc == kOk) m_nSpeed = code;

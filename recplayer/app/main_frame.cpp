@@ -180,6 +180,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_PLAYER_PLAYTIME: OnPlayTime(unsigned(wParam)); return 0;
         case WM_PLAYER_FILEEND: OnFileEnd(); return 0;
+        case WM_PLAYER_RECTIME: OnRecTime(lParam); return 0;
         case WM_PLAYER_OPENFILE:
             if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
             return 0;

@@ -59,6 +59,7 @@ public:
     void OnVoice();
     void OnSliderChanged(TNotifyUI& msg);
     void OnPlayTime(unsigned seconds);
+    void OnRecTime(LPARAM time);
     void ToggleFileList();
     void EnterFullScreen();
     void LeaveFullScreen();

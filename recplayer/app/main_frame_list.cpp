@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
@@ -121,7 +122,13 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
     PlaceMediaWnd();
     int vStart = 0, vPlay = 0, aStart = 0, aPlay = 0;
     m_pProfile->GetDecoderBuf(&vStart, &vPlay, &aStart, &aPlay);
-    const int rc = m_tContext.OpenAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
+    int rc = 0;
+    if (!IsRecordFile(file->m_szPath) && IsBackupFolder(file->m_szPath)) {
+        file->m_bBackup = 1;
+        rc = m_tContext.OpenBackupAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
+    } else {
+        rc = m_tContext.OpenAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
+    }
     if (rc != 0) {
         OspPrintf(TRUE, FALSE, "[recplayer] open of %s failed, code %d\n", file->m_szPath, rc);
         OnPlayFailed(file);
@@ -210,6 +217,20 @@ void CMainFrame::OnPrevFile() {
     if (!m_tContext.SelectPrevFile()) return;
     StopBeforeSwitching();
     PlayFileItem(m_tContext.GetCurrentFile());
+}
+
+// The backup's play time, as the date and time it was recorded; 0 is the end of its data.
+void CMainFrame::OnRecTime(LPARAM time) {
+    const int state = m_tContext.m_nPlayState;
+    if (state != kPlayStatePlaying && state != kPlayStatePaused) return;
+    if (time == 0) return OnFileEnd();
+    const time_t t = time_t(u32(time));
+    struct tm lt {};
+    localtime_r(&t, &lt);
+    char text[64];
+    snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour,
+             lt.tm_min, lt.tm_sec);
+    SetTextOf("player_time_info", text);
 }
 
 // The end of a file plays the entry after it; after the last entry playing stops.

@@ -1,0 +1,156 @@
+// A backup folder written by the record-store fixture opens in play mode 1: its record is
+// found, the relayed RTP reaches the decoder and pictures are drawn, the time display shows
+// the recording's date and time, and stop closes what the open took. Folders that only look
+// like backups fail with the open error and leave the player usable.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+#include "h264_source.h"
+#include "media/codec/decoder.h"
+#include "recplayer/app/main_frame.h"
+#include "testing/support/test_support.h"
+
+namespace ua = corvane::uitk;
+
+namespace {
+
+constexpr uint32_t kT0 = 1700000000;  // 2023-11-14 22:13:20 UTC
+// The name of a backup of channel 1 at UTC (zone code 100) from kT0 + 10 to kT0 + 70.
+constexpr char kBackupName[] = "BKUP100_20231114221330-20231114221430-1_Gate";
+
+class BackupPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        corvane::win32::SelectBackend("headless");
+        ASSERT_EQ(FilePlayStartup(), 0);
+        s_dir = new corvane_test::CTempDir("recplayer_backup");
+        const std::string folder = Path(kBackupName);
+        std::filesystem::create_directory(folder);
+        std::vector<TAccessUnit> units = EncodeH264(s_dir->Path().string(), 75);
+        ASSERT_EQ(units.size(), 75u);
+        CStoreFixture fx(folder, 3, true, 64, 2);
+        TFixBlock block;
+        TFixRecord rec;
+        rec.dwStart = kT0 + 10;
+        rec.wDuration = 3;
+        uint16_t seq = 0;
+        for (size_t i = 0; i < units.size(); ++i)
+            rec.vecFrames.push_back(Frame(units[i], rec.dwStart + uint32_t(i) * 40 / 1000, uint32_t(i) * 40 % 1000, seq));
+        block.vecRecords = {rec};
+        fx.vecBlocks = {block};
+        fx.Write();
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
+
+    void SetUp() override {
+        CPaintManagerUI::SetResourcePath(RECPLAYER_SKIN_DIR "/");
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        CPaintManagerUI::LoadLangStrings();
+        profile_ = std::make_unique<CNcDataProfile>(Path("localplayer.ini"));
+        frame_ = new CMainFrame(profile_.get());
+        frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
+        ASSERT_TRUE(IsWindow(frame_->GetHWND()));
+        hwnd_ = frame_->GetHWND();
+    }
+    void TearDown() override {
+        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    template <class F>
+    bool PumpUntil(F done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            Sleep(10);
+        }
+        return true;
+    }
+
+    static corvane_test::CTempDir* s_dir;
+    std::unique_ptr<CNcDataProfile> profile_;
+    CMainFrame* frame_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+corvane_test::CTempDir* BackupPlay::s_dir = nullptr;
+
+TEST_F(BackupPlay, PlaysTheBackedUpRecordAndStops) {
+    frame_->OpenPath(Path(kBackupName));
+    const TLocalPlayContext& ctx = frame_->Context();
+    ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+    EXPECT_EQ(ctx.m_nPlayMode, kPlayModeBackup);
+    EXPECT_EQ(ctx.m_dwBackupStart, kT0) << "ten seconds before the name's start";
+    EXPECT_EQ(ctx.m_dwBackupEnd, kT0 + 70);
+    EXPECT_EQ(ctx.m_strCameraName, "Gate");
+    ASSERT_EQ(ctx.Records().size(), 1u);
+    EXPECT_EQ(ctx.Records()[0].dwStartTime, kT0 + 10);
+    EXPECT_TRUE(ctx.GetCurrentFile()->m_bBackup);
+
+    // The decoder receives the relayed packets and draws the 352 x 288 pictures.
+    ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPicWidth == 352 && ctx.m_nPicHeight == 288; }));
+    // The time display shows the recording's local date and time.
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd_, "player_time_info").size() == 19; }))
+        << ua::GetText(hwnd_, "player_time_info");
+    const time_t t0 = kT0;
+    struct tm lt {};
+    localtime_r(&t0, &lt);
+    char year[16];
+    snprintf(year, sizeof year, "%.4d-", lt.tm_year + 1900);
+    EXPECT_EQ(ua::GetText(hwnd_, "player_time_info").substr(0, 5), year);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStatePaused);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStateReady);
+    EXPECT_EQ(ctx.Decoder(), nullptr);
+
+    // The same folder opens again on the started store.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+    EXPECT_EQ(ctx.Records().size(), 1u);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+}
+
+TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
+    const std::string empty = Path("BKUP100_20231114221330-20231114221430-2_Empty");
+    const std::string junk = Path("BKUP100_20231114221330-20231114221430-3_Junk");
+    const std::string cut = Path("BKUP100_20231114221330-20231114221430-4_Cut");
+    std::filesystem::create_directory(empty);
+    std::filesystem::create_directory(junk);
+    std::filesystem::create_directory(cut);
+    for (const char* name : {"part.tbl", "blkidx", "0000.blk", "rpd.ptable"})
+        std::ofstream(junk + "/" + name) << std::string(5000, '\xff');
+    // A real store's files, each cut to a few bytes.
+    for (const auto& e : std::filesystem::directory_iterator(Path(kBackupName))) {
+        std::filesystem::copy(e.path(), cut + "/" + e.path().filename().string(),
+                              std::filesystem::copy_options::recursive);
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cut))
+        if (e.is_regular_file()) std::filesystem::resize_file(e.path(), 100);
+    for (const std::string& folder : {empty, junk, cut}) {
+        SCOPED_TRACE(folder);
+        frame_->OpenPath(folder);
+        EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying);
+        EXPECT_EQ(frame_->Context().Decoder(), nullptr);
+        EXPECT_EQ(ua::GetText(frame_->MediaWnd(), "localplayer_alarm_text"), CPaintManagerUI::GetLangString(37));
+    }
+    // The good one still plays afterwards.
+    frame_->OpenPath(Path(kBackupName));
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+}
+
+}  // namespace
