@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/uikit/client_notify.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
 #include "recplayer/app/instance_handoff.h"
@@ -124,6 +125,8 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
     On(uinotify::kSnValuechanged, "voiceprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
     On(uinotify::kLenItemactivate, nullptr, [this](TNotifyUI& m) { OnListItemActivate(m); });
+    On(uinotify::kRecscaleTimechangedfinish, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
+    On(uinotify::kRecscaleProgressbarchanged, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -134,6 +137,8 @@ CMainFrame::~CMainFrame() {
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI;
     if (strcmp(pstrClass, "PlayerPane") == 0) return new CPlayerPaneUI;
+    if (strcmp(pstrClass, "BakcupRecScale") == 0) return new CBakcupRecScaleUI;
+    if (strcmp(pstrClass, "PlaybackProgressBar") == 0) return new localplayer::CPlaybackProgressBarUI;
     return CDialogBase::CreateControl(pstrClass);
 }
 
@@ -154,6 +159,7 @@ void CMainFrame::InitWindow() {
         pane->m_fnView = [this] { return PaneView(); };
         pane->m_fnDoubleClick = [this] { EnterFullScreen(); };
     }
+    if (CBakcupRecScaleUI* scale = BackupScale()) scale->SetRecords(&m_tContext.Records());
     FillFileList();
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
@@ -302,9 +308,28 @@ void CMainFrame::ToggleFileList() {
     }
 }
 
+CBakcupRecScaleUI* CMainFrame::BackupScale() {
+    CControlUI* c = m_PaintManager.FindControl("rec_backup_scale");
+    return c ? static_cast<CBakcupRecScaleUI*>(c->GetInterface("BackupRecScale")) : nullptr;
+}
+
+// A click on the backup scale or the release of its bar seeks to the time chosen.
+void CMainFrame::OnScaleTimeChanged() {
+    const int state = m_tContext.m_nPlayState;
+    CBakcupRecScaleUI* scale = BackupScale();
+    if (!scale || m_tContext.m_nPlayMode != kPlayModeBackup || (state != kPlayStatePlaying && state != kPlayStatePaused))
+        return;
+    if (const uint32_t t = scale->GetProgressTime()) m_tContext.SetPlayPos(t);
+}
+
 void CMainFrame::RefreshPlayControls() {
     const int state = m_tContext.m_nPlayState;
     const bool running = state == kPlayStatePlaying || state == kPlayStatePaused;
+    const bool backup = m_tContext.m_nPlayMode == kPlayModeBackup;
+    SetShown("localplayer_asf_pro_ctrl", !backup);
+    SetShown("localplayer_backup_pro_ctrl", backup);
+    SetShown("recbackup_progressbar", state == kPlayStatePlaying && backup);
+    if (CBakcupRecScaleUI* scale = BackupScale(); scale && !running) scale->SetLevel(2);
     if (CControlUI* play = m_PaintManager.FindControl("player_play_btn")) {
         SetLook(play, state == kPlayStatePlaying ? kLookPause : kLookPlay);
         play->SetToolTip(state == kPlayStatePlaying ? LangStr(kStrPause) : LangStr(kStrPlay));

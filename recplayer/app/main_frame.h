@@ -8,6 +8,7 @@
 
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/tree.h"
+#include "recplayer/app/backup_rec_scale.h"
 #include "recplayer/app/local_play_context.h"
 #include "recplayer/app/nc_data_profile.h"
 #include "recplayer/app/player_pane.h"
@@ -60,6 +61,8 @@ public:
     void OnSliderChanged(TNotifyUI& msg);
     void OnPlayTime(unsigned seconds);
     void OnRecTime(LPARAM time);
+    void OnScaleTimeChanged();
+    CBakcupRecScaleUI* BackupScale();
     void ToggleFileList();
     void EnterFullScreen();
     void LeaveFullScreen();

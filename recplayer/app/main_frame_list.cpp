@@ -126,6 +126,10 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
     if (!IsRecordFile(file->m_szPath) && IsBackupFolder(file->m_szPath)) {
         file->m_bBackup = 1;
         rc = m_tContext.OpenBackupAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
+        // The scale starts at the backup's start, on a whole minute.
+        if (rc == 0)
+            if (CBakcupRecScaleUI* scale = BackupScale())
+                scale->SetViewStart(m_tContext.m_dwBackupStart - m_tContext.m_dwBackupStart % 60);
     } else {
         rc = m_tContext.OpenAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
     }
@@ -231,6 +235,7 @@ void CMainFrame::OnRecTime(LPARAM time) {
     snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour,
              lt.tm_min, lt.tm_sec);
     SetTextOf("player_time_info", text);
+    if (CBakcupRecScaleUI* scale = BackupScale()) scale->SetProgressTime(u32(time));
 }
 
 // The end of a file plays the entry after it; after the last entry playing stops.

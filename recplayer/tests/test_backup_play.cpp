@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t kT0 = 1700000000;  // 2023-11-14 22:13:20 UTC
 // The name of a backup of channel 1 at UTC (zone code 100) from kT0 + 10 to kT0 + 70.
-constexpr char kBackupName[] = "BKUP100_20231114221330-20231114221430-1_Gate";
+constexpr char kBackupName[] = "BKUP100_20231114221330-20231114222530-1_Gate";
 
 class BackupPlay : public ::testing::Test {
 protected:
@@ -43,7 +43,13 @@ protected:
         uint16_t seq = 0;
         for (size_t i = 0; i < units.size(); ++i)
             rec.vecFrames.push_back(Frame(units[i], rec.dwStart + uint32_t(i) * 40 / 1000, uint32_t(i) * 40 % 1000, seq));
-        block.vecRecords = {rec};
+        // A second record ten minutes later, 75 seconds long with a picture every second.
+        TFixRecord late;
+        late.dwStart = kT0 + 600;
+        late.wDuration = 75;
+        for (size_t i = 0; i < units.size(); ++i)
+            late.vecFrames.push_back(Frame(units[i], late.dwStart + uint32_t(i), 0, seq));
+        block.vecRecords = {rec, late};
         fx.vecBlocks = {block};
         fx.Write();
     }
@@ -92,9 +98,9 @@ TEST_F(BackupPlay, PlaysTheBackedUpRecordAndStops) {
     ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
     EXPECT_EQ(ctx.m_nPlayMode, kPlayModeBackup);
     EXPECT_EQ(ctx.m_dwBackupStart, kT0) << "ten seconds before the name's start";
-    EXPECT_EQ(ctx.m_dwBackupEnd, kT0 + 70);
+    EXPECT_EQ(ctx.m_dwBackupEnd, kT0 + 730);
     EXPECT_EQ(ctx.m_strCameraName, "Gate");
-    ASSERT_EQ(ctx.Records().size(), 1u);
+    ASSERT_EQ(ctx.Records().size(), 2u);
     EXPECT_EQ(ctx.Records()[0].dwStartTime, kT0 + 10);
     EXPECT_TRUE(ctx.GetCurrentFile()->m_bBackup);
 
@@ -121,8 +127,51 @@ TEST_F(BackupPlay, PlaysTheBackedUpRecordAndStops) {
     // The same folder opens again on the started store.
     ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
     EXPECT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
-    EXPECT_EQ(ctx.Records().size(), 1u);
+    EXPECT_EQ(ctx.Records().size(), 2u);
     ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+}
+
+// The displayed date and time as seconds since 1970 (0 when it shows none).
+uint32_t ShownTime(HWND hwnd) {
+    std::tm tm{};
+    const std::string text = ua::GetText(hwnd, "player_time_info");
+    if (text.size() != 19 || !strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) return 0;
+    tm.tm_isdst = -1;
+    return uint32_t(mktime(&tm));
+}
+
+TEST_F(BackupPlay, ScaleShowsTheRecordsAndAClickSeeks) {
+    frame_->OpenPath(Path(kBackupName));
+    ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "localplayer_backup_pro_ctrl"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "localplayer_asf_pro_ctrl"));
+    auto* scale = static_cast<CBakcupRecScaleUI*>(ua::FindControl(hwnd_, "rec_backup_scale"));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->ViewStart(), kT0 - kT0 % 60) << "the backup's start on a whole minute";
+    EXPECT_EQ(scale->Level(), 2);
+    // Playing starts at the backup's start: the first record.
+    ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) != 0; }));
+    EXPECT_GE(ShownTime(hwnd_), kT0 + 10);
+    EXPECT_LE(ShownTime(hwnd_), kT0 + 14);
+
+    // The second record is a green segment; before it the scale is empty.
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd_, &img));
+    const RECT pos = scale->GetPos();
+    const int y = (pos.top + pos.bottom) / 2 - 4;
+    auto px = [&](uint32_t t) { return img.pixels[size_t(y) * img.width + scale->XOfTime(t)] & 0xFFFFFF; };
+    EXPECT_EQ(px(kT0 + 640), 0x569E08u);
+    EXPECT_EQ(px(kT0 + 300), 0xFBFBFBu);
+    EXPECT_EQ(px(kT0 + 900), 0xFBFBFBu);
+
+    // A click on the scale inside the second record seeks there.
+    const uint32_t target = kT0 + 640;
+    ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{scale->XOfTime(target), y}));
+    EXPECT_NEAR(double(scale->GetProgressTime()), double(target), 30.0);
+    ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) >= target - 30; })) << ua::GetText(hwnd_, "player_time_info");
+    EXPECT_LE(ShownTime(hwnd_), target + 30);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "recbackup_progressbar"));
 }
 
 TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
