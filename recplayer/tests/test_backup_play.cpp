@@ -11,9 +11,9 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
-#include "h264_source.h"
 #include "media/codec/decoder.h"
 #include "recplayer/app/main_frame.h"
+#include "recplayer/tests/backup_store.h"
 #include "testing/support/test_support.h"
 
 namespace ua = corvane::uitk;
@@ -33,25 +33,7 @@ protected:
         s_dir = new corvane_test::CTempDir("recplayer_backup");
         const std::string folder = Path(kBackupName);
         std::filesystem::create_directory(folder);
-        std::vector<TAccessUnit> units = EncodeH264(s_dir->Path().string(), 75);
-        ASSERT_EQ(units.size(), 75u);
-        CStoreFixture fx(folder, 3, true, 64, 2);
-        TFixBlock block;
-        TFixRecord rec;
-        rec.dwStart = kT0 + 10;
-        rec.wDuration = 3;
-        uint16_t seq = 0;
-        for (size_t i = 0; i < units.size(); ++i)
-            rec.vecFrames.push_back(Frame(units[i], rec.dwStart + uint32_t(i) * 40 / 1000, uint32_t(i) * 40 % 1000, seq));
-        // A second record ten minutes later, 75 seconds long with a picture every second.
-        TFixRecord late;
-        late.dwStart = kT0 + 600;
-        late.wDuration = 75;
-        for (size_t i = 0; i < units.size(); ++i)
-            late.vecFrames.push_back(Frame(units[i], late.dwStart + uint32_t(i), 0, seq));
-        block.vecRecords = {rec, late};
-        fx.vecBlocks = {block};
-        fx.Write();
+        ASSERT_TRUE(recplayertest::WriteBackupStore(folder, s_dir->Path().string(), kT0));
     }
     static void TearDownTestSuite() { delete s_dir; }
     static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
