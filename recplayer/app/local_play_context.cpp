@@ -25,6 +25,24 @@ bool EndsWith(const std::string& path, const char* tail) {
 
 bool IsRecordFile(const std::string& path) { return EndsWith(path, ".asf") || EndsWith(path, ".zrt"); }
 
+std::unique_ptr<CVxvDecoder> TLocalPlayContext::MakeDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay,
+                                                            u16* rc) {
+    auto dec = std::make_unique<CVxvDecoder>();
+    TVideoDecoder v{};
+    v.m_hwPlayVideo = wnd;
+    v.m_byMask = 1;
+    v.m_nVideoPlayBufNum = vPlay;
+    v.m_nVideoStartPlayBufNum = vStart;
+    v.m_dbDecTimer = 40;
+    TAudioDecoder a{};
+    a.m_nAudioPlayBufNum = aPlay;
+    a.m_nAudioStartPlayBufNum = aStart;
+    *rc = dec->CreateDecoder(&v, &a, 0, 0, 4, 4);
+    if (*rc != kOk) return nullptr;
+    dec->SetPlayHwnd(wnd, 1);
+    return dec;
+}
+
 void TLocalPlayContext::OnFileReport(u32 type, u32 value, uintptr_t context) {
     HWND notify = reinterpret_cast<HWND>(context);
     if (type == DEC_FILE_REPORT_TIME)
@@ -39,19 +57,9 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     if (!IsRecordFile(path)) return kErrNoDecoder;
     TDecFileParam req{};
     if (path.size() >= sizeof req.szFileName) return kErrNoDecoder;
-    auto dec = std::make_unique<CVxvDecoder>();
-    TVideoDecoder v{};
-    v.m_hwPlayVideo = wnd;
-    v.m_byMask = 1;
-    v.m_nVideoPlayBufNum = vPlay;
-    v.m_nVideoStartPlayBufNum = vStart;
-    v.m_dbDecTimer = 40;
-    TAudioDecoder a{};
-    a.m_nAudioPlayBufNum = aPlay;
-    a.m_nAudioStartPlayBufNum = aStart;
-    u16 rc = dec->CreateDecoder(&v, &a, 0, 0, 4, 4);
-    if (rc != kOk) return rc;
-    dec->SetPlayHwnd(wnd, 1);
+    u16 rc = kOk;
+    std::unique_ptr<CVxvDecoder> dec = MakeDecoder(wnd, vStart, vPlay, aStart, aPlay, &rc);
+    if (!dec) return rc;
     req.dwStatInterval = 1;
     req.dwContext = reinterpret_cast<uintptr_t>(notify);
     req.pfnFileCallBack = &TLocalPlayContext::OnFileReport;

@@ -114,6 +114,8 @@ private:
         bool bPartAdded = false, bPlayerOpen = false, bPlaying = false;
         std::string strFolder;
     };
+    // A decoder drawing into `wnd` with the profile's buffers; null (and the code) on failure.
+    static std::unique_ptr<CVxvDecoder> MakeDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay, u16* rc);
     bool OpenRecordData(const std::string& path);
     bool CloseRecordData();
     static void SendFramePacks(TRpdFrameInfo* frame, uintptr_t context);

@@ -14,6 +14,7 @@
 #include "media/codec/decoder.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/tests/backup_store.h"
+#include "recplayer/tests/frame_test.h"
 #include "testing/support/test_support.h"
 
 namespace ua = corvane::uitk;
@@ -24,7 +25,7 @@ constexpr uint32_t kT0 = 1700000000;  // 2023-11-14 22:13:20 UTC
 // The name of a backup of channel 1 at UTC (zone code 100) from kT0 + 10 to kT0 + 70.
 constexpr char kBackupName[] = "BKUP100_20231114221330-20231114222530-1_Gate";
 
-class BackupPlay : public ::testing::Test {
+class BackupPlay : public recplayertest::CFrameTest {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -38,39 +39,13 @@ protected:
     static void TearDownTestSuite() { delete s_dir; }
     static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
 
-    void SetUp() override {
-        CPaintManagerUI::SetResourcePath(RECPLAYER_SKIN_DIR "/");
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        CPaintManagerUI::LoadLangStrings();
-        profile_ = std::make_unique<CNcDataProfile>(Path("localplayer.ini"));
-        frame_ = new CMainFrame(profile_.get());
-        frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
-        ASSERT_TRUE(IsWindow(frame_->GetHWND()));
-        hwnd_ = frame_->GetHWND();
-    }
-    void TearDown() override {
-        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
+    void SetUp() override { StartFrame(Path("localplayer.ini")); }
     template <class F>
     bool PumpUntil(F done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-            Sleep(10);
-        }
-        return true;
+        return CFrameTest::PumpUntil(done, 15);
     }
 
     static corvane_test::CTempDir* s_dir;
-    std::unique_ptr<CNcDataProfile> profile_;
-    CMainFrame* frame_ = nullptr;
-    HWND hwnd_ = nullptr;
 };
 corvane_test::CTempDir* BackupPlay::s_dir = nullptr;
 

@@ -14,6 +14,7 @@
 #include "media/codec/decoder.h"
 #include "media/codec/file_play_types.h"
 #include "recplayer/tests/clip_asf.h"
+#include "recplayer/tests/frame_test.h"
 #include "recplayer/app/main_frame.h"
 #include "testing/support/test_support.h"
 
@@ -21,7 +22,7 @@ namespace ua = corvane::uitk;
 
 namespace {
 
-class MainFramePlay : public ::testing::Test {
+class MainFramePlay : public recplayertest::CFrameTest {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -37,37 +38,8 @@ protected:
     static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
 
     void SetUp() override {
-        CPaintManagerUI::SetResourcePath(RECPLAYER_SKIN_DIR "/");
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        CPaintManagerUI::LoadLangStrings();
         const std::string ini = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini";
-        profile_ = std::make_unique<CNcDataProfile>(Path(ini.c_str()));
-        OpenFrame();
-    }
-    void OpenFrame() {
-        frame_ = new CMainFrame(profile_.get());
-        frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
-        ASSERT_TRUE(IsWindow(frame_->GetHWND()));
-        hwnd_ = frame_->GetHWND();
-    }
-    void TearDown() override {
-        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    // Pumps the window's messages until `done` holds, at most ten seconds.
-    template <class F>
-    bool PumpUntil(F done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-            Sleep(10);
-        }
-        return true;
+        StartFrame(Path(ini.c_str()));
     }
     std::string Text(const char* name) {
         CControlUI* c = frame_->PaintManager()->FindControl(name);
@@ -91,9 +63,6 @@ protected:
     }
 
     static corvane_test::CTempDir* s_dir;
-    std::unique_ptr<CNcDataProfile> profile_;
-    CMainFrame* frame_ = nullptr;
-    HWND hwnd_ = nullptr;
 };
 corvane_test::CTempDir* MainFramePlay::s_dir = nullptr;
 
