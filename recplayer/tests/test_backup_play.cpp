@@ -127,6 +127,9 @@ TEST_F(BackupPlay, ScaleShowsTheRecordsAndAClickSeeks) {
     EXPECT_NEAR(double(scale->GetProgressTime()), double(target), 30.0);
     ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) >= target - 30; })) << ua::GetText(hwnd_, "player_time_info");
     EXPECT_LE(ShownTime(hwnd_), target + 30);
+    const uint32_t landed = ShownTime(hwnd_);
+    // The fixture's record has one picture a second, which the engine paces slowly.
+    EXPECT_TRUE(CFrameTest::PumpUntil([&] { return ShownTime(hwnd_) >= landed + 2; }, 30)) << "playing goes on";
     ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
     EXPECT_FALSE(ua::IsVisible(hwnd_, "recbackup_progressbar"));
 }
