@@ -150,7 +150,14 @@ TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
     }
     for (const auto& e : std::filesystem::recursive_directory_iterator(cut))
         if (e.is_regular_file()) std::filesystem::resize_file(e.path(), 100);
-    for (const std::string& folder : {empty, junk, cut}) {
+    // A real store below a path longer than the store takes: refused, not cut.
+    const std::string deep = Path(std::string(200, 'd').c_str()) + "/" + kBackupName;
+    std::filesystem::create_directories(deep);
+    for (const auto& e : std::filesystem::directory_iterator(Path(kBackupName)))
+        std::filesystem::copy(e.path(), deep + "/" + e.path().filename().string(),
+                              std::filesystem::copy_options::recursive);
+    ASSERT_GE(deep.size(), 236u);
+    for (const std::string& folder : {empty, junk, cut, deep}) {
         SCOPED_TRACE(folder);
         frame_->OpenPath(folder);
         EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying);
