@@ -160,6 +160,14 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     EXPECT_NE(ini.find("recfile1=" + b), std::string::npos);
 }
 
+// The player's X server, its own configuration folder and no sound card.
+void UsePlayerEnvironment(const corvane_test::CTempDir& tmp, const corvane_test::XvfbServer& xvfb) {
+    std::filesystem::create_directories(tmp.File("config"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 // The add menu opens beside the list's "+" button, the language menu at the click; both
 // are chosen with the mouse, the file through the chooser by typing its path.
 TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
@@ -168,10 +176,7 @@ TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
     ASSERT_TRUE(xvfb.Start("1280x800x24"));
     const std::string a = tmp.File("a.asf");
     ASSERT_EQ(corvane_test::RunProgram({Bin("recplayer_make_clip"), a, "2"}), 0);
-    std::filesystem::create_directories(tmp.File("config"));
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    UsePlayerEnvironment(tmp, xvfb);
     setenv("LANG", "en_US.UTF-8", 1);
 
     CXScreen screen(xvfb.Display());
@@ -219,10 +224,7 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     std::string folder = ReadAll(out);
     while (!folder.empty() && folder.back() == '\n') folder.pop_back();
     ASSERT_FALSE(folder.empty());
-    std::filesystem::create_directories(tmp.File("config"));
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    UsePlayerEnvironment(tmp, xvfb);
     setenv("TZ", "UTC", 1);
 
     CXScreen screen(xvfb.Display());
