@@ -8,7 +8,7 @@
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
 
-CWndSkinCfg::CWndSkinCfg(int x, int y) : m_nPosX(x), m_nPosY(y) {
+CWndSkinCfg::CWndSkinCfg(int x, int y, TSkinCfgStyle style) : m_nPosX(x), m_nPosY(y), m_tStyle(style) {
     Create(nullptr, "", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
     if (IsWindow(m_hWnd)) ShowWindow(true, true);
 }
@@ -30,10 +30,10 @@ void CWndSkinCfg::Notify(TNotifyUI& msg) {
         if (strcasecmp(name, choice) != 0) continue;
         const char* current = CPaintManagerUI::GetSkinImage();
         if (current && strstr(current, choice)) return;
-        char image[64];
-        snprintf(image, sizeof image, "file='%s.jpg' corner='1920,1200,1,1'", choice);
+        char image[96];
+        snprintf(image, sizeof image, "file='%s.jpg' corner='%s'", choice, m_tStyle.corner);
         CPaintManagerUI::SetSkinImage(image);
-        if (UikitHost().writeProfile) UikitHost().writeProfile("dirirer", "bkimage", image);
+        if (UikitHost().writeProfile) UikitHost().writeProfile(m_tStyle.section, "bkimage", image);
         return;
     }
 }

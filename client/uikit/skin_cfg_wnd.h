@@ -4,11 +4,17 @@
 
 #include "client/uikit/wnd_base.h"
 
+// How a program's chooser stretches its pictures and where its profile keeps the choice.
+struct TSkinCfgStyle {
+    const char* corner = "1920,1200,1,1";
+    const char* section = "dirirer";
+};
+
 class CWndSkinCfg : public CWndBase {
 public:
     // Creates and shows the pop-up at a screen position; it deletes itself when its window
     // is gone.
-    CWndSkinCfg(int x, int y);
+    CWndSkinCfg(int x, int y, TSkinCfgStyle style = {});
     const char* GetWindowClassName() const override { return "WndSkinCfg"; }
     LPCSTR GetSkinFile() override { return "WndSkinCfg.xml"; }
     void Notify(TNotifyUI& msg) override;
@@ -16,4 +22,5 @@ public:
     void OnFinalMessage(HWND hWnd) override;
 
     int m_nPosX, m_nPosY;
+    TSkinCfgStyle m_tStyle;
 };

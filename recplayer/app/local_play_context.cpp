@@ -8,6 +8,7 @@
 
 #include "compat/win32/win32.h"
 #include "media/codec/file_play_types.h"
+#include "recplayer/engine/rps/rps.h"
 
 namespace {
 
@@ -24,6 +25,24 @@ bool EndsWith(const std::string& path, const char* tail) {
 
 bool IsRecordFile(const std::string& path) { return EndsWith(path, ".asf") || EndsWith(path, ".zrt"); }
 
+std::unique_ptr<CVxvDecoder> TLocalPlayContext::MakeDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay,
+                                                            u16* rc) {
+    auto dec = std::make_unique<CVxvDecoder>();
+    TVideoDecoder v{};
+    v.m_hwPlayVideo = wnd;
+    v.m_byMask = 1;
+    v.m_nVideoPlayBufNum = vPlay;
+    v.m_nVideoStartPlayBufNum = vStart;
+    v.m_dbDecTimer = 40;
+    TAudioDecoder a{};
+    a.m_nAudioPlayBufNum = aPlay;
+    a.m_nAudioStartPlayBufNum = aStart;
+    *rc = dec->CreateDecoder(&v, &a, 0, 0, 4, 4);
+    if (*rc != kOk) return nullptr;
+    dec->SetPlayHwnd(wnd, 1);
+    return dec;
+}
+
 void TLocalPlayContext::OnFileReport(u32 type, u32 value, uintptr_t context) {
     HWND notify = reinterpret_cast<HWND>(context);
     if (type == DEC_FILE_REPORT_TIME)
@@ -38,19 +57,9 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     if (!IsRecordFile(path)) return kErrNoDecoder;
     TDecFileParam req{};
     if (path.size() >= sizeof req.szFileName) return kErrNoDecoder;
-    auto dec = std::make_unique<CVxvDecoder>();
-    TVideoDecoder v{};
-    v.m_hwPlayVideo = wnd;
-    v.m_byMask = 1;
-    v.m_nVideoPlayBufNum = vPlay;
-    v.m_nVideoStartPlayBufNum = vStart;
-    v.m_dbDecTimer = 40;
-    TAudioDecoder a{};
-    a.m_nAudioPlayBufNum = aPlay;
-    a.m_nAudioStartPlayBufNum = aStart;
-    u16 rc = dec->CreateDecoder(&v, &a, 0, 0, 4, 4);
-    if (rc != kOk) return rc;
-    dec->SetPlayHwnd(wnd, 1);
+    u16 rc = kOk;
+    std::unique_ptr<CVxvDecoder> dec = MakeDecoder(wnd, vStart, vPlay, aStart, aPlay, &rc);
+    if (!dec) return rc;
     req.dwStatInterval = 1;
     req.dwContext = reinterpret_cast<uintptr_t>(notify);
     req.pfnFileCallBack = &TLocalPlayContext::OnFileReport;
@@ -71,28 +80,52 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     return kOk;
 }
 
-int TLocalPlayContext::Pause() { return m_pDecoder ? m_pDecoder->PausePlayFile() : kErrNoDecoder; }
+int TLocalPlayContext::Pause() {
+    if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyPause(m_tRecordData.dwPlayer) : kErrNoDecoder;
+    return m_pDecoder ? m_pDecoder->PausePlayFile() : kErrNoDecoder;
+}
 
-int TLocalPlayContext::Resume() { return m_pDecoder ? m_pDecoder->ResumePlayFile() : kErrNoDecoder; }
+int TLocalPlayContext::Resume() {
+    if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyResume(m_tRecordData.dwPlayer) : kErrNoDecoder;
+    return m_pDecoder ? m_pDecoder->ResumePlayFile() : kErrNoDecoder;
+}
 
 int TLocalPlayContext::Stop() {
     if (!m_pDecoder) return kOk;
-    if (m_pDecoder->FilePlayState() != DEC_FILE_STOPPED) m_pDecoder->StopPlayFile();
+    if (m_nPlayMode == kPlayModeBackup) {
+        CloseRecordData();
+        m_pDecoder->StopRcvVideo();
+        m_pDecoder->StopRcvAudio();
+        m_pDecoder->StopVideoDec();
+    } else if (m_pDecoder->FilePlayState() != DEC_FILE_STOPPED) {
+        m_pDecoder->StopPlayFile();
+    }
     m_pDecoder.reset();
+    m_nPlayMode = kPlayModeRecordFile;
     m_nSpeed = kNormalSpeed;
     m_dwTotalSeconds = 0;
+    m_nPicWidth = m_nPicHeight = 0;
     m_nVolume = 255;
     m_bMute = true;
     return kOk;
 }
 
 int TLocalPlayContext::SetPlayPos(unsigned seconds) {
-    return m_pDecoder ? m_pDecoder->SeekPlayFile(seconds) : kErrNoDecoder;
+    if (!m_pDecoder) return kErrNoDecoder;
+    return m_nPlayMode == kPlayModeBackup ? RPPlySetPos(m_tRecordData.dwPlayer, seconds)
+                                          : m_pDecoder->SeekPlayFile(seconds);
 }
 
 int TLocalPlayContext::SetPlaySpeed(int code) {
     if (!m_pDecoder) return kErrNoDecoder;
     if (code < 1 || code > 256 || (code & (code - 1)) != 0) return kErrParam;
+    if (m_nPlayMode == kPlayModeBackup) {
+        const u16 rc = RPPlySetSpeed(m_tRecordData.dwPlayer, u32(code));
+        if (rc == kOk) m_nSpeed = code;
+        // Sound is received at normal speed only.
+        code == kNormalSpeed ? m_pDecoder->StartRcvAudio() : m_pDecoder->StopRcvAudio();
+        return rc;
+    }
     const u16 rc = code <= kNormalSpeed ? m_pDecoder->SetPlayFileSlow(u8(kNormalSpeed / code))
                                         : m_pDecoder->SetPlayFileFast(u8(code / kNormalSpeed));
     if (rc == kOk) m_nSpeed = code;

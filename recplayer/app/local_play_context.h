@@ -8,6 +8,7 @@
 
 #include "compat/win32/win32_types.h"
 #include "media/codec/decoder.h"
+#include "recplayer/engine/store/rpdata.h"
 #include "recplayer/app/local_play_file.h"
 
 class CNcDataProfile;
@@ -16,6 +17,9 @@ class CNcDataProfile;
 constexpr UINT WM_PLAYER_PLAYTIME = 2200;
 // The played file reached its end (wParam 0).
 constexpr UINT WM_PLAYER_FILEEND = 2202;
+// Posted by the record engine's player of a backup folder: lParam the played time (seconds
+// since 1970), 0 at the end of the data.
+constexpr UINT WM_PLAYER_RECTIME = 2201;
 // Posted by the main window to itself once it is built, to open the start path.
 constexpr UINT WM_PLAYER_OPENFILE_START = 2203;
 
@@ -45,6 +49,9 @@ struct TLocalPlayContext {
     unsigned m_dwTotalSeconds = 0;
     int m_nVolume = 255;
     bool m_bMute = true;
+    // The played picture's size, as the decoder last told it (0 until it does).
+    int m_nPicWidth = 0;
+    int m_nPicHeight = 0;
 
     // Opens a record file into `wnd` and starts it; reports go to `notify` as messages.
     // 0 on success, else the decoder's code (the decoder is freed at once on failure).
@@ -59,6 +66,21 @@ struct TLocalPlayContext {
     int SetVolume(int volume);
     int SetMute(bool mute);
     CVxvDecoder* Decoder() const { return m_pDecoder.get(); }
+
+    // Play mode 1 (local_play_backup.cpp): a backup folder through the record engine.
+    // 0 on success; the decoder and what the engine opened are closed again on failure.
+    int OpenBackupAndPlay(const std::string& path, HWND wnd, HWND notify, int vStart, int vPlay, int aStart,
+                          int aPlay);
+    // Reads the folder's name into the fields below; false when it is no backup name.
+    bool ParseBackupFolder(const std::string& path);
+    // The records of the channel in the backed-up span.
+    void SearchRecords();
+    const std::vector<TRPDRecordInfo>& Records() const { return m_vRecords; }
+    int m_nTimeZone = 0;
+    u32 m_dwBackupStart = 0;  // seconds since 1970 UTC
+    u32 m_dwBackupEnd = 0;
+    unsigned m_nChannel = 0;  // from 1
+    std::string m_strCameraName;
 
     // The play list, in order of addition (local_play_file_list.cpp).
     // 1 a new entry, 0 an existing one (same path without regard to case), -1 a refused
@@ -82,6 +104,24 @@ struct TLocalPlayContext {
     const std::vector<std::unique_ptr<TLocalPlayFile>>& Files() const { return m_vFiles; }
 
 private:
+    struct TBackupRelay {
+        int fd = -1;
+        u16 videoPort = 0, audioPort = 0;
+    };
+    struct TRecordData {
+        uint32_t dwPlayer = 0;
+        uint16_t wPartId = 0;
+        bool bPartAdded = false, bPlayerOpen = false, bPlaying = false;
+        std::string strFolder;
+    };
+    // A decoder drawing into `wnd` with the profile's buffers; null (and the code) on failure.
+    static std::unique_ptr<CVxvDecoder> MakeDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay, u16* rc);
+    bool OpenRecordData(const std::string& path);
+    bool CloseRecordData();
+    static void SendFramePacks(TRpdFrameInfo* frame, uintptr_t context);
+    TBackupRelay m_tRelay;
+    TRecordData m_tRecordData;
+    std::vector<TRPDRecordInfo> m_vRecords;
     static void OnFileReport(u32 type, u32 value, uintptr_t context);
     std::unique_ptr<CVxvDecoder> m_pDecoder;
     HWND m_hNotify = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client/uikit/client_notify.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
 #include "recplayer/app/instance_handoff.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr char kMediaClass[] = "LocalPlayerMediaWnd";
 constexpr char kTimeZero[] = "00:00:00";
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
@@ -96,6 +96,18 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
         {"player_fullscreen_btn", &CMainFrame::EnterFullScreen},
         {"file_sub_btn", &CMainFrame::OnRemoveFile},
         {"file_clear_btn", &CMainFrame::OnClearFiles},
+        {"file_backup_add_btn", &CMainFrame::AddBackupFolder},
+        {"player_open_backupfile_btn", &CMainFrame::OpenBackupFolder},
+    };
+    // The pop-ups open where the click was.
+    struct TPopup {
+        const char* name;
+        void (CMainFrame::*handler)(TNotifyUI&);
+    };
+    static constexpr TPopup kPopups[] = {
+        {"file_add_btn", &CMainFrame::ShowAddFileMenu},
+        {"nvrskinbtn", &CMainFrame::ShowSkinPopup},
+        {"nvrlanguagebtn", &CMainFrame::ShowLanguageMenu},
     };
     On(
         uinotify::kBnClick, "closebtn", [this](TNotifyUI&) { Close(); }, true);
@@ -106,10 +118,15 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
     for (const TClick& c : kClicks)
         On(
             uinotify::kBnClick, c.name, [this, c](TNotifyUI&) { (this->*c.handler)(); }, true);
+    for (const TPopup& p : kPopups)
+        On(
+            uinotify::kBnClick, p.name, [this, p](TNotifyUI& m) { (this->*p.handler)(m); }, true);
     On(uinotify::kSnValuechanged, "playprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanged, "voiceprogressslider", [this](TNotifyUI& m) { OnSliderChanged(m); });
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
     On(uinotify::kLenItemactivate, nullptr, [this](TNotifyUI& m) { OnListItemActivate(m); });
+    On(uinotify::kRecscaleTimechangedfinish, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
+    On(uinotify::kRecscaleProgressbarchanged, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -119,19 +136,32 @@ CMainFrame::~CMainFrame() {
 
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (strcmp(pstrClass, "PlaybackList") == 0) return new CPlaybackListUI;
+    if (strcmp(pstrClass, "PlayerPane") == 0) return new CPlayerPaneUI;
+    if (strcmp(pstrClass, "BakcupRecScale") == 0) return new CBakcupRecScaleUI;
+    if (strcmp(pstrClass, "PlaybackProgressBar") == 0) return new localplayer::CPlaybackProgressBarUI;
     return CDialogBase::CreateControl(pstrClass);
 }
 
 void CMainFrame::InitWindow() {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = kMediaClass;
-    RegisterClassExA(&wc);  // refused harmlessly the second time
-    m_hMedia =
-        CreateWindowExA(0, kMediaClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, m_hWnd, nullptr, nullptr, nullptr);
     DragAcceptFiles(m_hWnd, TRUE);
+    m_pMediaWnd = new localplayer::CRecMediaWnd;
+    m_pMediaWnd->m_fnPictureSize = [this](int width, int height) {
+        m_tContext.m_nPicWidth = width;
+        m_tContext.m_nPicHeight = height;
+        RelayoutMedia();
+    };
+    m_pMediaWnd->m_fnDoubleClick = [this] { IsFullScreen() ? LeaveFullScreen() : EnterFullScreen(); };
+    m_pMediaWnd->m_fnEscape = [this] { LeaveFullScreen(); };
+    m_hMedia = m_pMediaWnd->Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0);
+    if (!m_hMedia) m_pMediaWnd = nullptr;  // it deleted itself
+    if (CPlayerPaneUI* pane = MediaPane()) {
+        pane->SetMediaWnd(m_hMedia);
+        pane->m_fnView = [this] { return PaneView(); };
+        pane->m_fnDoubleClick = [this] { EnterFullScreen(); };
+    }
+    if (CBakcupRecScaleUI* scale = BackupScale()) scale->SetRecords(&m_tContext.Records());
     FillFileList();
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
     if (!m_strStartPath.empty()) ::PostMessageA(m_hWnd, WM_PLAYER_OPENFILE_START, 0, 0);
 }
@@ -156,6 +186,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_PLAYER_PLAYTIME: OnPlayTime(unsigned(wParam)); return 0;
         case WM_PLAYER_FILEEND: OnFileEnd(); return 0;
+        case WM_PLAYER_RECTIME: OnRecTime(lParam); return 0;
         case WM_PLAYER_OPENFILE:
             if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
             return 0;
@@ -167,19 +198,27 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             break;
         default: break;
     }
-    LRESULT r = CDialogBase::HandleMessage(uMsg, wParam, lParam);
-    if (uMsg == WM_PAINT || uMsg == WM_SIZE) PlaceMediaWnd();
-    return r;
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-// The native picture window covers the media control of the skin (unless it is full screen).
-void CMainFrame::PlaceMediaWnd() {
-    CControlUI* media = m_PaintManager.FindControl("localplayer_media_ctrl");
-    if (!media || !m_hMedia || m_hFullScreen) return;
-    RECT rc = media->GetPos();
-    if (EqualRect(&rc, &m_rcMedia)) return;
-    m_rcMedia = rc;
-    MoveWindow(m_hMedia, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+CPlayerPaneUI* CMainFrame::MediaPane() {
+    CControlUI* c = m_PaintManager.FindControl("localplayer_media_ctrl");
+    return c ? static_cast<CPlayerPaneUI*>(c->GetInterface("PlayerPane")) : nullptr;
+}
+
+TPaneView CMainFrame::PaneView() const {
+    return TPaneView{m_tContext.m_nPlayState, m_tContext.m_nPicWidth, m_tContext.m_nPicHeight};
+}
+
+void CMainFrame::RelayoutMedia() {
+    if (CPlayerPaneUI* pane = MediaPane()) pane->LayoutMediaWnd();
+    if (!m_hFullScreen || !m_hMedia) return;
+    RECT rc{};
+    GetClientRect(m_hFullScreen, &rc);
+    // The full screen has no border of its own to keep clear.
+    InflateRect(&rc, 1, 1);
+    const RECT r = PlaceInPane(rc, PaneView());
+    MoveWindow(m_hMedia, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void CMainFrame::OnPlayButton() {
@@ -269,9 +308,28 @@ void CMainFrame::ToggleFileList() {
     }
 }
 
+CBakcupRecScaleUI* CMainFrame::BackupScale() {
+    CControlUI* c = m_PaintManager.FindControl("rec_backup_scale");
+    return c ? static_cast<CBakcupRecScaleUI*>(c->GetInterface("BackupRecScale")) : nullptr;
+}
+
+// A click on the backup scale or the release of its bar seeks to the time chosen.
+void CMainFrame::OnScaleTimeChanged() {
+    const int state = m_tContext.m_nPlayState;
+    CBakcupRecScaleUI* scale = BackupScale();
+    if (!scale || m_tContext.m_nPlayMode != kPlayModeBackup || (state != kPlayStatePlaying && state != kPlayStatePaused))
+        return;
+    if (const uint32_t t = scale->GetProgressTime()) m_tContext.SetPlayPos(t);
+}
+
 void CMainFrame::RefreshPlayControls() {
     const int state = m_tContext.m_nPlayState;
     const bool running = state == kPlayStatePlaying || state == kPlayStatePaused;
+    const bool backup = m_tContext.m_nPlayMode == kPlayModeBackup;
+    SetShown("localplayer_asf_pro_ctrl", !backup);
+    SetShown("localplayer_backup_pro_ctrl", backup);
+    SetShown("recbackup_progressbar", state == kPlayStatePlaying && backup);
+    if (CBakcupRecScaleUI* scale = BackupScale(); scale && !running) scale->SetLevel(2);
     if (CControlUI* play = m_PaintManager.FindControl("player_play_btn")) {
         SetLook(play, state == kPlayStatePlaying ? kLookPause : kLookPlay);
         play->SetToolTip(state == kPlayStatePlaying ? LangStr(kStrPause) : LangStr(kStrPlay));
@@ -304,4 +362,5 @@ void CMainFrame::RefreshPlayControls() {
     if (running) SetTextOf("player_file_name", cur ? DisplayName(cur->m_szPath).c_str() : "");
     RefreshFileIcons();
     ShowSpeedText();
+    RelayoutMedia();
 }

@@ -8,8 +8,11 @@
 
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/tree.h"
+#include "recplayer/app/backup_rec_scale.h"
 #include "recplayer/app/local_play_context.h"
 #include "recplayer/app/nc_data_profile.h"
+#include "recplayer/app/player_pane.h"
+#include "recplayer/app/rec_media_wnd.h"
 
 class CMainFrame : public CDialogBase {
 public:
@@ -25,6 +28,8 @@ public:
     void OnFinalMessage(HWND hWnd) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    LRESULT OnMenuCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // The play list (main_frame_list.cpp).
     void OpenPath(const std::string& path);
@@ -36,6 +41,16 @@ public:
     void OnClearFiles();
     void OnListItemActivate(TNotifyUI& msg);
     void OnDropFiles(HDROP drop);
+    // The add menu's items: files chosen in the chooser join the list without playing; a
+    // chosen backup folder joins it, or is opened and played.
+    void AddLocalFiles();
+    void AddBackupFolder();
+    void OpenBackupFolder();
+
+    // The pop-ups (main_frame_menus.cpp).
+    void ShowLanguageMenu(TNotifyUI& msg);
+    void ShowAddFileMenu(TNotifyUI& msg);
+    void ShowSkinPopup(TNotifyUI& msg);
 
     // The play controls.
     void OnPlayButton();
@@ -45,6 +60,9 @@ public:
     void OnVoice();
     void OnSliderChanged(TNotifyUI& msg);
     void OnPlayTime(unsigned seconds);
+    void OnRecTime(LPARAM time);
+    void OnScaleTimeChanged();
+    CBakcupRecScaleUI* BackupScale();
     void ToggleFileList();
     void EnterFullScreen();
     void LeaveFullScreen();
@@ -56,6 +74,10 @@ public:
 
     const TLocalPlayContext& Context() const { return m_tContext; }
     HWND MediaWnd() const { return m_hMedia; }
+    localplayer::CRecMediaWnd* MediaWindow() const { return m_pMediaWnd; }
+    // Lays the media window out again in its pane (the picture's size or the play state
+    // changed).
+    void RelayoutMedia();
     CPaintManagerUI* PaintManager() { return &m_PaintManager; }
     std::string m_strStartPath;
     // The path a later start handed over ("" when none waits).
@@ -64,13 +86,17 @@ public:
     std::function<void(const std::string&)> m_fnShowFolder;
     // The folder snapshots go to: "LocalplayerSnap/" below the user's pictures folder.
     std::string m_strSnapDir;
+    // The program's "cfg.ini", whose edition switches leave English the only language.
+    std::string m_strCfgIni;
 
 private:
     void RefreshPlayControls();
     void RefreshFileIcons();
     void SetSpeedText(int code);
     void ShowSpeedText();
-    void PlaceMediaWnd();
+    void PlaceMediaWnd() { RelayoutMedia(); }
+    CPlayerPaneUI* MediaPane();
+    TPaneView PaneView() const;
     void SaveWindowRect();
     // Stops what plays before another entry becomes current.
     void StopBeforeSwitching();
@@ -79,14 +105,16 @@ private:
     void SelectListRow(u32 id);
     CPlaybackListUI::Node* RowOf(u32 id) const;
     void OnPlayFailed(TLocalPlayFile* file);
+    // The folder picked in the folder chooser, kept in the profile ("" on cancel).
+    std::string ChooseBackupFolder();
     void OnFileEnd();
 
     const CNcDataProfile* m_pProfile;
     TLocalPlayContext m_tContext;
     CPlaybackListUI* m_pList = nullptr;
+    localplayer::CRecMediaWnd* m_pMediaWnd = nullptr;
     HWND m_hMedia = nullptr;
     HWND m_hFullScreen = nullptr;
-    RECT m_rcMedia{};
     bool m_bProgressDragging = false;
     bool m_bListExpanded = true;
     bool m_bSnapFolderShown = false;
@@ -99,3 +127,7 @@ int FasterSpeed(int code);
 int SlowerSpeed(int code);
 // The string number of a speed code's label.
 int SpeedLabel(int code);
+// The file dialogs' filter: record files.
+std::string PlayerFileFilter();
+// A folder whose name is a backup folder's.
+bool IsBackupFolder(const std::string& path);

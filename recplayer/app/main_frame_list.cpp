@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
 #include "platform/osp/osp.h"
+#include "recplayer/app/backup_folder_name.h"
 #include "recplayer/app/main_frame.h"
 
 namespace {
@@ -31,10 +33,6 @@ std::string RowText(const char* icon, const char* path) {
     return text;
 }
 
-bool IsFolder(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The icon of an entry that is not current.
 const char* ListIcon(const TLocalPlayFile& f) {
@@ -43,6 +41,11 @@ const char* ListIcon(const TLocalPlayFile& f) {
 }
 
 }  // namespace
+
+bool IsBackupFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && IsBackupFolderName(path);
+}
 
 CPlaybackListUI::Node* CMainFrame::RowOf(u32 id) const {
     if (!m_pList) return nullptr;
@@ -84,11 +87,7 @@ void CMainFrame::FillFileList() {
     m_tContext.LoadFileList(*m_pProfile);
     for (const auto& f : m_tContext.Files()) {
         if (!IsRecordFile(f->m_szPath)) {
-            struct stat st {};
-            if (stat(f->m_szPath, &st) != 0 || !S_ISDIR(st.st_mode))
-                f->m_bFailed = 1;
-            else
-                f->m_bBackup = 1;
+            (IsBackupFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
         }
         AddRow(*f);
     }
@@ -114,6 +113,7 @@ void CMainFrame::OnPlayFailed(TLocalPlayFile* file) {
     m_tContext.m_nPlayState = kPlayStateReady;
     RefreshPlayControls();
     SetTextOf("player_file_name", LangStr(kStrOpenError));
+    if (m_pMediaWnd && *LangStr(kStrOpenError)) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
 }
 
 void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
@@ -122,13 +122,24 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
     PlaceMediaWnd();
     int vStart = 0, vPlay = 0, aStart = 0, aPlay = 0;
     m_pProfile->GetDecoderBuf(&vStart, &vPlay, &aStart, &aPlay);
-    const int rc = m_tContext.OpenAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
+    int rc = 0;
+    if (!IsRecordFile(file->m_szPath) && IsBackupFolder(file->m_szPath)) {
+        file->m_bBackup = 1;
+        rc = m_tContext.OpenBackupAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
+        // The scale starts at the backup's start, on a whole minute.
+        if (rc == 0)
+            if (CBakcupRecScaleUI* scale = BackupScale())
+                scale->SetViewStart(m_tContext.m_dwBackupStart - m_tContext.m_dwBackupStart % 60);
+    } else {
+        rc = m_tContext.OpenAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
+    }
     if (rc != 0) {
         OspPrintf(TRUE, FALSE, "[recplayer] open of %s failed, code %d\n", file->m_szPath, rc);
         OnPlayFailed(file);
         return;
     }
     file->m_bFailed = 0;
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
 }
 
@@ -136,12 +147,14 @@ void CMainFrame::OpenPath(const std::string& path) {
     u32 id = 0;
     const int added = m_tContext.AddFile(path, &id);
     if (added < 0) {
-        if (!path.empty()) SetTextOf("player_file_name", LangStr(kStrOpenError));
+        if (path.empty()) return;
+        SetTextOf("player_file_name", LangStr(kStrOpenError));
+        if (m_pMediaWnd) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
         return;
     }
     if (added == 1) {
         TLocalPlayFile* f = m_tContext.FindFile(id);
-        if (!IsRecordFile(path)) (IsFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
+        if (!IsRecordFile(path)) (IsBackupFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
         AddRow(*f);
     }
     StopBeforeSwitching();
@@ -153,8 +166,7 @@ void CMainFrame::OpenLocalFile() {
     char file[MAX_PATH] = {};
     std::string last = m_pProfile->GetString(kListSection, "localfilepath", "");
     if (!last.empty() && last.size() < sizeof file) snprintf(file, sizeof file, "%s", last.c_str());
-    std::string filter =
-        std::string("Asf Files(*.asf)") + '\0' + "*.asf" + '\0' + "Zrt Files(*.zrt)" + '\0' + "*.zrt" + '\0' + '\0';
+    const std::string filter = PlayerFileFilter();
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = m_hWnd;
@@ -176,7 +188,7 @@ void CMainFrame::OnDropFiles(HDROP drop) {
         u32 id = 0;
         if (m_tContext.AddFile(path, &id) != 1) continue;
         TLocalPlayFile* f = m_tContext.FindFile(id);
-        if (!IsRecordFile(path)) (IsFolder(path) ? f->m_bBackup : f->m_bFailed) = 1;
+        if (!IsRecordFile(path)) (IsBackupFolder(path) ? f->m_bBackup : f->m_bFailed) = 1;
         AddRow(*f);
         if (!first) first = f;
     }
@@ -211,6 +223,21 @@ void CMainFrame::OnPrevFile() {
     PlayFileItem(m_tContext.GetCurrentFile());
 }
 
+// The backup's play time, as the date and time it was recorded; 0 is the end of its data.
+void CMainFrame::OnRecTime(LPARAM time) {
+    const int state = m_tContext.m_nPlayState;
+    if (state != kPlayStatePlaying && state != kPlayStatePaused) return;
+    if (time == 0) return OnFileEnd();
+    const time_t t = time_t(u32(time));
+    struct tm lt {};
+    localtime_r(&t, &lt);
+    char text[64];
+    snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour,
+             lt.tm_min, lt.tm_sec);
+    SetTextOf("player_time_info", text);
+    if (CBakcupRecScaleUI* scale = BackupScale()) scale->SetProgressTime(u32(time));
+}
+
 // The end of a file plays the entry after it; after the last entry playing stops.
 void CMainFrame::OnFileEnd() {
     const int state = m_tContext.m_nPlayState;
@@ -220,6 +247,7 @@ void CMainFrame::OnFileEnd() {
 }
 
 void CMainFrame::OnRemoveFile() {
+    if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     if (!m_pList) return;
     const int index = m_pList->GetCurSel();
     CControlUI* row = index >= 0 ? m_pList->GetItemAt(index) : nullptr;

@@ -90,8 +90,9 @@ void CMainFrame::EnterFullScreen() {
                         desk.top, desk.right - desk.left, desk.bottom - desk.top, m_hWnd, nullptr, nullptr, nullptr);
     if (!m_hFullScreen) return;
     SetWindowLongPtrA(m_hFullScreen, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (CPlayerPaneUI* pane = MediaPane()) pane->SetMediaWnd(nullptr);
     SetParent(m_hMedia, m_hFullScreen);
-    MoveWindow(m_hMedia, 0, 0, desk.right - desk.left, desk.bottom - desk.top, TRUE);
+    RelayoutMedia();
     EnableWindow(m_hMedia, FALSE);  // clicks and keys go to the full-screen window
     SetForegroundWindow(m_hFullScreen);
     SetFocus(m_hFullScreen);
@@ -104,7 +105,7 @@ void CMainFrame::LeaveFullScreen() {
     HWND wnd = m_hFullScreen;
     m_hFullScreen = nullptr;
     DestroyWindow(wnd);
-    m_rcMedia = RECT{};
-    PlaceMediaWnd();
+    if (CPlayerPaneUI* pane = MediaPane()) pane->SetMediaWnd(m_hMedia);
+    RelayoutMedia();
     SetForegroundWindow(m_hWnd);
 }

@@ -11,6 +11,7 @@
 #include "recplayer/app/instance_handoff.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
+#include "recplayer/app/player_codecs.h"
 
 namespace {
 
@@ -67,10 +68,14 @@ int RunPlayer(int argc, char** argv) {
         return 0;
     }
 
+    // The drivers beside the program; there is no DirectX to look for (the drawing layer is
+    // always there).
+    RegisterPlayerCodecs(ProgramDir());
     CNcDataProfile profile;
     PrepareToolkit(profile);
     auto* frame = new CMainFrame(&profile);
     if (argc > 1 && argv[1]) frame->m_strStartPath = argv[1];
+    frame->m_strCfgIni = ProgramDir() + "/cfg.ini";
     frame->m_fnTakeHandoff = [&handoff] { return handoff.TakePath(); };
     frame->Create(nullptr, kWindowTitle, WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0,
                   kDefaultWidth, kDefaultHeight);

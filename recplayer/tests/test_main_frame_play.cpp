@@ -14,6 +14,7 @@
 #include "media/codec/decoder.h"
 #include "media/codec/file_play_types.h"
 #include "recplayer/tests/clip_asf.h"
+#include "recplayer/tests/frame_test.h"
 #include "recplayer/app/main_frame.h"
 #include "testing/support/test_support.h"
 
@@ -21,7 +22,7 @@ namespace ua = corvane::uitk;
 
 namespace {
 
-class MainFramePlay : public ::testing::Test {
+class MainFramePlay : public recplayertest::CFrameTest {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -37,37 +38,8 @@ protected:
     static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
 
     void SetUp() override {
-        CPaintManagerUI::SetResourcePath(RECPLAYER_SKIN_DIR "/");
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        CPaintManagerUI::LoadLangStrings();
         const std::string ini = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini";
-        profile_ = std::make_unique<CNcDataProfile>(Path(ini.c_str()));
-        OpenFrame();
-    }
-    void OpenFrame() {
-        frame_ = new CMainFrame(profile_.get());
-        frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
-        ASSERT_TRUE(IsWindow(frame_->GetHWND()));
-        hwnd_ = frame_->GetHWND();
-    }
-    void TearDown() override {
-        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    // Pumps the window's messages until `done` holds, at most ten seconds.
-    template <class F>
-    bool PumpUntil(F done) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-            Sleep(10);
-        }
-        return true;
+        StartFrame(Path(ini.c_str()));
     }
     std::string Text(const char* name) {
         CControlUI* c = frame_->PaintManager()->FindControl(name);
@@ -91,9 +63,6 @@ protected:
     }
 
     static corvane_test::CTempDir* s_dir;
-    std::unique_ptr<CNcDataProfile> profile_;
-    CMainFrame* frame_ = nullptr;
-    HWND hwnd_ = nullptr;
 };
 corvane_test::CTempDir* MainFramePlay::s_dir = nullptr;
 
@@ -330,3 +299,82 @@ TEST_F(MainFramePlay, FilesThatDoNotOpenShowTheOpenError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlaceInPane, KeepsThePictureShapeWhilePlaying) {
+    const RECT pane{0, 0, 900, 500};
+    const struct {
+        int state, width, height;
+        RECT placed;
+    } kCases[] = {
+        {kPlayStatePlaying, 704, 576, {146, 1, 754, 499}},  // taller than the pane: the height is kept
+        {kPlayStatePaused, 1600, 600, {1, 82, 899, 418}},   // wider: the width is kept
+        {kPlayStateReady, 704, 576, {1, 1, 899, 499}},      // stopped: the whole inside
+        {kPlayStateNone, 704, 576, {1, 1, 899, 499}},
+        {kPlayStatePlaying, 0, 576, {1, 1, 899, 499}},      // no picture size yet
+    };
+    for (const auto& c : kCases) {
+        const RECT r = PlaceInPane(pane, TPaneView{c.state, c.width, c.height});
+        EXPECT_TRUE(EqualRect(&r, &c.placed)) << c.state << " " << c.width << "x" << c.height << ": " << r.left << ","
+                                              << r.top << "," << r.right << "," << r.bottom;
+    }
+}
+
+}  // namespace
+
+TEST_F(MainFramePlay, MediaWindowKeepsThePictureShapeAndShowsTheOpenError) {
+    HWND media = frame_->MediaWnd();
+    ASSERT_NE(media, nullptr);
+    auto placed = [&] {
+        RECT rc{};
+        GetWindowRect(media, &rc);
+        POINT tl{rc.left, rc.top}, br{rc.right, rc.bottom};
+        ScreenToClient(GetParent(media), &tl);
+        ScreenToClient(GetParent(media), &br);
+        return RECT{tl.x, tl.y, br.x, br.y};
+    };
+    auto expected = [&](int state, int w, int h) {
+        return PlaceInPane(ua::FindControl(hwnd_, "localplayer_media_ctrl")->GetPos(), TPaneView{state, w, h});
+    };
+    frame_->OpenPath(Path("clip.asf"));
+    // The decoder tells the clip's size with its first picture.
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Context().m_nPicWidth == recplayertest::kClipW; }));
+    EXPECT_EQ(frame_->Context().m_nPicHeight, recplayertest::kClipH);
+    RECT want = expected(kPlayStatePlaying, recplayertest::kClipW, recplayertest::kClipH), got = placed();
+    EXPECT_TRUE(EqualRect(&got, &want)) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+
+    // A report without a size means 352 x 288; a report for another window changes nothing.
+    PostMessageA(media, WM_VIDEO_RESOLUTION_CHANGED, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(100, 100));
+    PostMessageA(media, WM_VIDEO_RESOLUTION_CHANGED, reinterpret_cast<WPARAM>(media), 0);
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Context().m_nPicWidth == 352; }));
+    EXPECT_EQ(frame_->Context().m_nPicHeight, 288);
+
+    // A double click on the picture goes full screen and keeps the shape there; Escape in
+    // the picture comes back.
+    ASSERT_TRUE(ua::DoubleClick(media, "localplayer_media_bk"));
+    ua::PumpMessages();
+    ASSERT_TRUE(frame_->IsFullScreen());
+    got = placed();
+    EXPECT_EQ((got.right - got.left) * 288 / 352, got.bottom - got.top);
+    frame_->LeaveFullScreen();
+    ua::PumpMessages();
+    ASSERT_FALSE(frame_->IsFullScreen());
+    EXPECT_EQ(GetParent(media), hwnd_);
+
+    // Stopped, the window fills the pane.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    want = expected(kPlayStateReady, 0, 0), got = placed();
+    EXPECT_TRUE(EqualRect(&got, &want));
+
+    // A file that does not open shows the open error in the picture, and the next good one
+    // takes it away.
+    EXPECT_FALSE(ua::IsVisible(media, "localplayer_alarm_text"));
+    frame_->OpenPath(Path("bad.asf"));
+    EXPECT_TRUE(ua::IsVisible(media, "localplayer_alarm_text"));
+    EXPECT_TRUE(ua::IsVisible(media, "localplayer_alarm_icon"));
+    EXPECT_EQ(ua::GetText(media, "localplayer_alarm_text"), CPaintManagerUI::GetLangString(37));
+    EXPECT_TRUE(frame_->MediaWindow()->IsTipShown());
+    frame_->OpenPath(Path("clip.asf"));
+    EXPECT_FALSE(ua::IsVisible(media, "localplayer_alarm_text"));
+}

@@ -1,10 +1,15 @@
 // The player's settings file and the small rules of its start-up.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
+#include "recplayer/app/player_codecs.h"
+#include "compat/acm/acm.h"
 #include "testing/support/test_support.h"
 
 TEST(PlayerProfile, MissingFileGivesTheDefaults) {
@@ -60,4 +65,20 @@ TEST(PlayerStart, TrimAndPlayedTime) {
     EXPECT_EQ(FormatPlayedTime(3661), "01:01:01");
     // A backup of more than a day keeps counting its hours.
     EXPECT_EQ(FormatPlayedTime(25 * 3600 + 5), "25:00:05");
+}
+
+// The player registers the audio drivers found beside it and skips those it does not carry.
+TEST(PlayerCodecs, RegistersTheDriversBesideTheProgram) {
+    corvane_test::CTempDir dir("recplayer_codecs");
+    EXPECT_EQ(RegisterPlayerCodecs(dir.Path().string()), 0);
+    char self[1024] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::filesystem::path g726 = std::filesystem::path(self).parent_path() / "libvxg726.so";
+    if (!std::filesystem::exists(g726)) GTEST_SKIP() << "no G.726 driver in this build";
+    std::filesystem::create_symlink(g726, dir.Path() / "libvxg726.so");
+    EXPECT_EQ(RegisterPlayerCodecs(dir.Path().string()), 1);
+    int drivers = 0;
+    acmDriverEnum([](HACMDRIVERID, DWORD_PTR n, DWORD) -> BOOL { return ++*reinterpret_cast<int*>(n), TRUE; },
+                  DWORD_PTR(&drivers), 0);
+    EXPECT_GE(drivers, 1);
 }

@@ -160,5 +160,132 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     EXPECT_NE(ini.find("recfile1=" + b), std::string::npos);
 }
 
+// The player's X server, its own configuration folder and no sound card.
+void UsePlayerEnvironment(const corvane_test::CTempDir& tmp, const corvane_test::XvfbServer& xvfb) {
+    std::filesystem::create_directories(tmp.File("config"));
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The add menu opens beside the list's "+" button, the language menu at the click; both
+// are chosen with the mouse, the file through the chooser by typing its path.
+TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
+    corvane_test::CTempDir tmp("recplayer-menus");
+    corvane_test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Start("1280x800x24"));
+    const std::string a = tmp.File("a.asf");
+    ASSERT_EQ(corvane_test::RunProgram({Bin("recplayer_make_clip"), a, "2"}), 0);
+    UsePlayerEnvironment(tmp, xvfb);
+    setenv("LANG", "en_US.UTF-8", 1);
+
+    CXScreen screen(xvfb.Display());
+    corvane_test::CPeerProcess player;
+    ASSERT_TRUE(player.Start({Bin("recplayer")}, tmp.File("player.log")));
+    TWindow w;
+    ASSERT_TRUE(screen.WaitWindow("Local Player", 20000, &w));
+    const std::string ini = tmp.File("config/localplayer.ini");
+
+    // "+" below the list, then the first item of its menu (52 pixels above the button's
+    // top, 50 to its left), opens the file chooser; the typed path joins the list.
+    const int addX = w.rect.x + w.rect.w - 80, addY = w.rect.y + w.rect.h - 70;
+    screen.Click(addX, addY);
+    screen.Click(addX - 12 - 50 + 40, addY - 12 - 52 + 2 + 13);
+    ASSERT_TRUE(screen.WaitWindow("Open a File", 10000)) << "no chooser";
+    screen.Type(a);
+    screen.Key("Return");
+    ASSERT_TRUE(screen.WaitNoWindow("Open a File", 10000));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ReadAll(ini).find("localfilepath=" + a) != std::string::npos; },
+                                        5000, 50))
+        << ReadAll(ini);
+
+    // The language button left of the window buttons, then "Traditional Chinese".
+    const int langX = w.rect.x + w.rect.w - 76, langY = w.rect.y + 16;
+    screen.Click(langX, langY);
+    screen.Click(langX + 40, langY + 2 + 26 + 13);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return ReadAll(ini).find("language=Chinese.cht") != std::string::npos; }, 5000, 50))
+        << ReadAll(ini);
+
+    const int status = player.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_NE(ReadAll(ini).find("recfile0=" + a), std::string::npos) << "the added file is saved with the list";
+}
+
+// A backup folder made by the record store's fixture opens in play mode 1: its records show
+// as green segments on the time scale, playing starts at the folder's start, two turns of
+// the wheel zoom in to a second a pixel, and a click on the scale seeks there.
+TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
+    corvane_test::CTempDir tmp("recplayer-backup");
+    corvane_test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Start("1280x800x24"));
+    const std::string out = tmp.File("made.txt");
+    ASSERT_EQ(corvane_test::RunProgram({"sh", "-c", "'" + Bin("recplayer_make_backup") + "' '" + tmp.File("") + "' > '" + out + "'"}), 0);
+    std::string folder = ReadAll(out);
+    while (!folder.empty() && folder.back() == '\n') folder.pop_back();
+    ASSERT_FALSE(folder.empty());
+    UsePlayerEnvironment(tmp, xvfb);
+    setenv("TZ", "UTC", 1);
+
+    CXScreen screen(xvfb.Display());
+    corvane_test::CPeerProcess player;
+    ASSERT_TRUE(player.Start({Bin("recplayer"), folder}, tmp.File("player.log")));
+    TWindow w;
+    ASSERT_TRUE(screen.WaitWindow("Local Player", 20000, &w));
+    TShot shot;
+    ASSERT_TRUE(WaitNewPicture(screen, PictureOf(w), TShot{}, &shot)) << "no picture drawn";
+
+    // The scale: the row above the buttons, its time area 30 pixels in from its left; the
+    // view starts at the backup's start on a whole minute (the fixture's records lie 10 and
+    // 600 seconds after 1700000000, the view starts 20 seconds before that).
+    const int scaleLeft = w.rect.x + 8, scaleRight = w.rect.x + w.rect.w - 8, scaleBottom = w.rect.y + w.rect.h - 42;
+    const int area = scaleLeft + 30, width = scaleRight - area;
+    auto xAt = [&](int secondsAfterStart, int span) { return area + (secondsAfterStart + 20) * width / span; };
+    const int rowY = scaleBottom - 24, barY = scaleBottom - 8;
+    constexpr uint32_t kGreen = 0x569E08, kLayer = 0xFBFBFB;
+    auto colour = [&](const TShot& s, int x, int y) { return s.At(x, y) & 0xFFFFFF; };
+    EXPECT_EQ(colour(shot, xAt(640, 14400), rowY), kGreen) << "the second record";
+    EXPECT_EQ(colour(shot, xAt(300, 14400), rowY), kLayer) << "the gap between the records";
+    // The bar's centre: where the blue of the bar is, in its row.
+    auto barX = [&](const TShot& s) {
+        int first = -1, last = -1;
+        for (int x = scaleLeft; x < scaleRight; ++x) {
+            const uint32_t c = colour(s, x, barY);
+            if (c == 0x2F7BD6 || c == 0x4A90E2) last = x, first = first < 0 ? x : first;
+        }
+        return first < 0 ? -1 : (first + last) / 2;
+    };
+    const int startX = barX(shot);
+    EXPECT_NEAR(startX, xAt(12, 14400), 3) << "playing starts at the first record";
+
+    // Two turns of the wheel over the second record: a second a pixel, with the time under
+    // the mouse kept; a click 28 pixels (seconds) further on seeks there.
+    const int over = xAt(640, 14400);
+    screen.Move(over, rowY);
+    for (int i = 0; i < 2; ++i) {
+        screen.Click(over, rowY, 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const TShot zoomed = screen.Shot();
+    EXPECT_EQ(colour(zoomed, over + 20, rowY), kGreen) << "a second a pixel: the record is 75 pixels wide";
+    EXPECT_EQ(colour(zoomed, over - 60, rowY), kLayer);
+    // The bar goes to the click and stays there: playing goes on from the time clicked.
+    screen.Click(over + 28, rowY);
+    int atX = -1;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            atX = barX(screen.Shot());
+            return std::abs(atX - (over + 28)) <= 8;
+        },
+        5000, 100))
+        << "the bar is at " << atX << ", the click was at " << over + 28;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    atX = barX(screen.Shot());
+    EXPECT_LE(std::abs(atX - (over + 28)), 12) << "the bar went back to " << atX;
+
+    const int status = player.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
 }  // namespace
 }  // namespace acceptance

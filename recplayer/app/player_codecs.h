@@ -1,0 +1,8 @@
+// The audio codec drivers the player carries, registered with the compression manager.
+#pragma once
+
+#include <string>
+
+// Registers each driver found beside the program (a shared library named after its file);
+// a missing one is skipped. Returns how many were registered.
+int RegisterPlayerCodecs(const std::string& programDir);

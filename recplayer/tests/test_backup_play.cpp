@@ -1,0 +1,172 @@
+// A backup folder written by the record-store fixture opens in play mode 1: its record is
+// found, the relayed RTP reaches the decoder and pictures are drawn, the time display shows
+// the recording's date and time, and stop closes what the open took. Folders that only look
+// like backups fail with the open error and leave the player usable.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+#include "media/codec/decoder.h"
+#include "recplayer/app/main_frame.h"
+#include "recplayer/tests/backup_store.h"
+#include "recplayer/tests/frame_test.h"
+#include "testing/support/test_support.h"
+
+namespace ua = corvane::uitk;
+
+namespace {
+
+constexpr uint32_t kT0 = 1700000000;  // 2023-11-14 22:13:20 UTC
+// The name of a backup of channel 1 at UTC (zone code 100) from kT0 + 10 to kT0 + 70.
+constexpr char kBackupName[] = "BKUP100_20231114221330-20231114222530-1_Gate";
+
+class BackupPlay : public recplayertest::CFrameTest {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        corvane::win32::SelectBackend("headless");
+        ASSERT_EQ(FilePlayStartup(), 0);
+        s_dir = new corvane_test::CTempDir("recplayer_backup");
+        const std::string folder = Path(kBackupName);
+        std::filesystem::create_directory(folder);
+        ASSERT_TRUE(recplayertest::WriteBackupStore(folder, s_dir->Path().string(), kT0));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    static std::string Path(const char* name) { return (s_dir->Path() / name).string(); }
+
+    void SetUp() override { StartFrame(Path("localplayer.ini")); }
+    template <class F>
+    bool PumpUntil(F done) {
+        return CFrameTest::PumpUntil(done, 15);
+    }
+
+    static corvane_test::CTempDir* s_dir;
+};
+corvane_test::CTempDir* BackupPlay::s_dir = nullptr;
+
+TEST_F(BackupPlay, PlaysTheBackedUpRecordAndStops) {
+    frame_->OpenPath(Path(kBackupName));
+    const TLocalPlayContext& ctx = frame_->Context();
+    ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+    EXPECT_EQ(ctx.m_nPlayMode, kPlayModeBackup);
+    EXPECT_EQ(ctx.m_dwBackupStart, kT0) << "ten seconds before the name's start";
+    EXPECT_EQ(ctx.m_dwBackupEnd, kT0 + 730);
+    EXPECT_EQ(ctx.m_strCameraName, "Gate");
+    ASSERT_EQ(ctx.Records().size(), 2u);
+    EXPECT_EQ(ctx.Records()[0].dwStartTime, kT0 + 10);
+    EXPECT_TRUE(ctx.GetCurrentFile()->m_bBackup);
+
+    // The decoder receives the relayed packets and draws the 352 x 288 pictures.
+    ASSERT_TRUE(PumpUntil([&] { return ctx.m_nPicWidth == 352 && ctx.m_nPicHeight == 288; }));
+    // The time display shows the recording's local date and time.
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd_, "player_time_info").size() == 19; }))
+        << ua::GetText(hwnd_, "player_time_info");
+    const time_t t0 = kT0;
+    struct tm lt {};
+    localtime_r(&t0, &lt);
+    char year[16];
+    snprintf(year, sizeof year, "%.4d-", lt.tm_year + 1900);
+    EXPECT_EQ(ua::GetText(hwnd_, "player_time_info").substr(0, 5), year);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStatePaused);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStateReady);
+    EXPECT_EQ(ctx.Decoder(), nullptr);
+
+    // The same folder opens again on the started store.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_play_btn"));
+    EXPECT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+    EXPECT_EQ(ctx.Records().size(), 2u);
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+}
+
+// The displayed date and time as seconds since 1970 (0 when it shows none).
+uint32_t ShownTime(HWND hwnd) {
+    std::tm tm{};
+    const std::string text = ua::GetText(hwnd, "player_time_info");
+    if (text.size() != 19 || !strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) return 0;
+    tm.tm_isdst = -1;
+    return uint32_t(mktime(&tm));
+}
+
+TEST_F(BackupPlay, ScaleShowsTheRecordsAndAClickSeeks) {
+    frame_->OpenPath(Path(kBackupName));
+    ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "localplayer_backup_pro_ctrl"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "localplayer_asf_pro_ctrl"));
+    auto* scale = static_cast<CBakcupRecScaleUI*>(ua::FindControl(hwnd_, "rec_backup_scale"));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->ViewStart(), kT0 - kT0 % 60) << "the backup's start on a whole minute";
+    EXPECT_EQ(scale->Level(), 2);
+    // Playing starts at the backup's start: the first record.
+    ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) != 0; }));
+    EXPECT_GE(ShownTime(hwnd_), kT0 + 10);
+    EXPECT_LE(ShownTime(hwnd_), kT0 + 14);
+
+    // The second record is a green segment; before it the scale is empty.
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd_, &img));
+    const RECT pos = scale->GetPos();
+    const int y = (pos.top + pos.bottom) / 2 - 4;
+    auto px = [&](uint32_t t) { return img.pixels[size_t(y) * img.width + scale->XOfTime(t)] & 0xFFFFFF; };
+    EXPECT_EQ(px(kT0 + 640), 0x569E08u);
+    EXPECT_EQ(px(kT0 + 300), 0xFBFBFBu);
+    EXPECT_EQ(px(kT0 + 900), 0xFBFBFBu);
+
+    // A click on the scale inside the second record seeks there.
+    const uint32_t target = kT0 + 640;
+    ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{scale->XOfTime(target), y}));
+    EXPECT_NEAR(double(scale->GetProgressTime()), double(target), 30.0);
+    ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) >= target - 30; })) << ua::GetText(hwnd_, "player_time_info");
+    EXPECT_LE(ShownTime(hwnd_), target + 30);
+    const uint32_t landed = ShownTime(hwnd_);
+    // The fixture's record has one picture a second, which the engine paces slowly.
+    EXPECT_TRUE(CFrameTest::PumpUntil([&] { return ShownTime(hwnd_) >= landed + 2; }, 30)) << "playing goes on";
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "recbackup_progressbar"));
+}
+
+TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
+    const std::string empty = Path("BKUP100_20231114221330-20231114221430-2_Empty");
+    const std::string junk = Path("BKUP100_20231114221330-20231114221430-3_Junk");
+    const std::string cut = Path("BKUP100_20231114221330-20231114221430-4_Cut");
+    std::filesystem::create_directory(empty);
+    std::filesystem::create_directory(junk);
+    std::filesystem::create_directory(cut);
+    for (const char* name : {"part.tbl", "blkidx", "0000.blk", "rpd.ptable"})
+        std::ofstream(junk + "/" + name) << std::string(5000, '\xff');
+    // A real store's files, each cut to a few bytes.
+    for (const auto& e : std::filesystem::directory_iterator(Path(kBackupName))) {
+        std::filesystem::copy(e.path(), cut + "/" + e.path().filename().string(),
+                              std::filesystem::copy_options::recursive);
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cut))
+        if (e.is_regular_file()) std::filesystem::resize_file(e.path(), 100);
+    // A real store below a path longer than the store takes: refused, not cut.
+    const std::string deep = Path(std::string(200, 'd').c_str()) + "/" + kBackupName;
+    std::filesystem::create_directories(deep);
+    for (const auto& e : std::filesystem::directory_iterator(Path(kBackupName)))
+        std::filesystem::copy(e.path(), deep + "/" + e.path().filename().string(),
+                              std::filesystem::copy_options::recursive);
+    ASSERT_GE(deep.size(), 236u);
+    for (const std::string& folder : {empty, junk, cut, deep}) {
+        SCOPED_TRACE(folder);
+        frame_->OpenPath(folder);
+        EXPECT_NE(frame_->Context().m_nPlayState, kPlayStatePlaying);
+        EXPECT_EQ(frame_->Context().Decoder(), nullptr);
+        EXPECT_EQ(ua::GetText(frame_->MediaWnd(), "localplayer_alarm_text"), CPaintManagerUI::GetLangString(37));
+    }
+    // The good one still plays afterwards.
+    frame_->OpenPath(Path(kBackupName));
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+}
+
+}  // namespace

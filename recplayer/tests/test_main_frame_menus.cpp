@@ -1,0 +1,193 @@
+// The main frame's pop-ups, opened and answered with the mouse: the language menu (English
+// only in an edition that says so), the skin chooser kept in the profile, and the add menu
+// whose items add chosen files and a backup folder to the list without playing them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+#include "client/uikit/file_chooser.h"
+#include "compat/uitk/menu.h"
+#include "recplayer/app/main_frame.h"
+#include "testing/support/test_support.h"
+
+namespace ua = corvane::uitk;
+
+namespace {
+
+std::vector<std::function<void()>>& Pending() {
+    static std::vector<std::function<void()>> p;
+    return p;
+}
+
+// A click that the loop running next (the chooser's own) receives as mouse input.
+void QueueClick(HWND hwnd, const char* name) {
+    POINT pt{};
+    if (!ua::ControlCenter(hwnd, ua::FindControl(hwnd, name), &pt)) return;
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+}
+
+class MainFrameMenus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        corvane::win32::SelectBackend("headless");
+        dir_ = std::make_unique<corvane_test::CTempDir>("recplayer_menus");
+        CPaintManagerUI::SetResourcePath(RECPLAYER_SKIN_DIR "/");
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        CPaintManagerUI::LoadLangStrings();
+        InstallFileChooser();
+        profile_ = std::make_unique<CNcDataProfile>(Path("localplayer.ini"));
+        frame_ = new CMainFrame(profile_.get());
+        frame_->m_strCfgIni = Path("cfg.ini");
+        frame_->Create(nullptr, "Local Player", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 800, 600);
+        ASSERT_TRUE(IsWindow(frame_->GetHWND()));
+        hwnd_ = frame_->GetHWND();
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        ContextMenuParam closeAll;
+        closeAll.wParam = 1;
+        CMenuWnd::Broadcast(closeAll);
+        if (HWND pop = ua::FindWindowByClassOrTitle("WndSkinCfg", nullptr)) DestroyWindow(pop);
+        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+        // The frame's end posts the quit of the message loop: drop it with the rest.
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        CPaintManagerUI::SetLanguage(3);
+    }
+    std::string Path(const char* name) const { return (dir_->Path() / name).string(); }
+    static HWND Menu() { return ua::FindWindowByClassOrTitle("MenuWnd", nullptr); }
+    static HWND Chooser() { return ua::FindWindowByClassOrTitle("FileChooserWnd", nullptr); }
+    // Runs `action` from a timer of the frame once `ready` holds (also inside a modal loop).
+    void When(std::function<bool()> ready, std::function<void()> action) {
+        Pending().push_back([this, ready, action] {
+            if (!ready()) return When(ready, action);
+            action();
+        });
+        SetTimer(hwnd_, 0x7777, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
+            KillTimer(h, 0x7777);
+            auto fns = std::move(Pending());
+            Pending().clear();
+            for (auto& f : fns) f();
+            corvane::win32::AdvanceTestClock(20);
+        });
+        corvane::win32::AdvanceTestClock(20);
+    }
+    // Clicks a menu item and lets its command reach the frame.
+    void ChooseMenuItem(const char* button, const char* item) {
+        ASSERT_TRUE(ua::Click(hwnd_, button));
+        ua::PumpMessages();
+        HWND menu = Menu();
+        ASSERT_NE(menu, nullptr) << button;
+        ASSERT_TRUE(ua::Click(menu, item)) << item;
+        ua::PumpMessages();
+    }
+    std::vector<std::string> ListedNames() const {
+        std::vector<std::string> names;
+        for (const auto& f : frame_->Context().Files())
+            names.push_back(std::filesystem::path(f->m_szPath).filename().string());
+        return names;
+    }
+
+    std::unique_ptr<corvane_test::CTempDir> dir_;
+    std::unique_ptr<CNcDataProfile> profile_;
+    CMainFrame* frame_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(MainFrameMenus, LanguageMenuSwitchesAndKeepsTheChoice) {
+    ChooseMenuItem("nvrlanguagebtn", "Lang_TW");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 2);
+    EXPECT_EQ(profile_->GetLanguage(), "Chinese.cht");
+    // The same language again writes nothing.
+    profile_->SetString("nvrplayer", "language", "untouched");
+    ChooseMenuItem("nvrlanguagebtn", "Lang_TW");
+    EXPECT_EQ(profile_->GetLanguage(), "untouched");
+    ChooseMenuItem("nvrlanguagebtn", "Lang_CN");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 1);
+    EXPECT_EQ(profile_->GetLanguage(), "Chinese");
+    // The play button's tooltip follows the language.
+    EXPECT_STREQ(ua::FindControl(hwnd_, "player_play_btn")->GetToolTip().GetData(), CPaintManagerUI::GetLangString(27));
+}
+
+TEST_F(MainFrameMenus, EditionSwitchLeavesEnglishOnly) {
+    std::ofstream(Path("cfg.ini")) << "[stream]\nEditionC=1\n";
+    ASSERT_TRUE(ua::Click(hwnd_, "nvrlanguagebtn"));
+    ua::PumpMessages();
+    HWND menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(ua::FindControl(menu, "Lang_EN"), nullptr);
+    EXPECT_EQ(ua::FindControl(menu, "Lang_CN"), nullptr);
+    EXPECT_EQ(ua::FindControl(menu, "Lang_TW"), nullptr);
+    ASSERT_TRUE(ua::Click(menu, "Lang_EN"));  // already English: nothing changes
+    ua::PumpMessages();
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+    EXPECT_EQ(profile_->GetString("nvrplayer", "language", "none"), "none");
+}
+
+TEST_F(MainFrameMenus, SkinChoiceSurvivesARestart) {
+    ASSERT_TRUE(ua::Click(hwnd_, "nvrskinbtn"));
+    ua::PumpMessages();
+    HWND pop = ua::FindWindowByClassOrTitle("WndSkinCfg", nullptr);
+    ASSERT_NE(pop, nullptr);
+    ASSERT_TRUE(ua::Click(pop, "bg3"));
+    ua::PumpMessages();
+    EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), "file='bg3.jpg' corner='4,4,4,4'");
+    EXPECT_EQ(CNcDataProfile(Path("localplayer.ini")).GetBkImage(), "file='bg3.jpg' corner='4,4,4,4'");
+}
+
+TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
+    std::ofstream(Path("first.asf")) << "x";
+    const std::string backup = Path("BKUP008_20240102030405-20240102040506-1_Gate");
+    std::filesystem::create_directory(backup);
+    const std::string plain = Path("holiday");
+    std::filesystem::create_directory(plain);
+
+    When([] { return Chooser() != nullptr; },
+         [this] {
+             ua::TypeText(Path("first.asf"));
+             QueueClick(Chooser(), "OKBtn");
+         });
+    ChooseMenuItem("file_add_btn", "Add_LocalFile");
+    ASSERT_TRUE(frame_ != nullptr);
+    EXPECT_EQ(ListedNames(), std::vector<std::string>{"first.asf"});
+    EXPECT_EQ(profile_->GetString("nvrplayerlist", "localfilepath", ""), Path("first.asf"));
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateNone) << "adding plays nothing";
+
+    for (const std::string& folder : {backup, plain}) {
+        When([] { return Chooser() != nullptr; },
+             [folder] {
+                 ua::TypeText(folder);
+                 QueueClick(Chooser(), "OKBtn");
+             });
+        ChooseMenuItem("file_add_btn", "Add_BackupFile");
+    }
+    ASSERT_EQ(frame_->Context().Files().size(), 3u);
+    EXPECT_TRUE(frame_->Context().Files()[1]->m_bBackup);
+    EXPECT_FALSE(frame_->Context().Files()[1]->m_bFailed);
+    EXPECT_TRUE(frame_->Context().Files()[2]->m_bFailed) << "a folder without a backup name";
+    EXPECT_EQ(profile_->GetString("nvrplayerlist", "bakcupfilepath", ""), plain);
+
+    // Cancel adds nothing; the same file again adds no second row.
+    When([] { return Chooser() != nullptr; }, [] { QueueClick(Chooser(), "CancelBtn"); });
+    ChooseMenuItem("file_add_btn", "Add_BackupFile");
+    When([] { return Chooser() != nullptr; },
+         [this] {
+             ua::TypeText(Path("first.asf"));
+             QueueClick(Chooser(), "OKBtn");
+         });
+    ChooseMenuItem("file_add_btn", "Add_LocalFile");
+    EXPECT_EQ(frame_->Context().Files().size(), 3u);
+    auto* list = static_cast<CListUI*>(ua::FindControl(hwnd_, "localplayer_list"));
+    EXPECT_EQ(list->GetCount(), 3);
+}
+
+}  // namespace
