@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "client/devicecfg/dvs_param_audio.h"
 #include "client/devicecfg/dvs_param_base.h"
 #include "client/devicecfg/dvs_param_dns_ntp.h"
 #include "client/devicecfg/dvs_param_net.h"
@@ -29,16 +30,19 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr int kDnsPage = 11, kNtpPage = 12;
+constexpr int kAudioPage = 4, kDnsPage = 11, kNtpPage = 12;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
+// The audio encoder count of the device record.
+constexpr size_t kAudioEncCount = 2;
 
 // Whether the page of that index is offered for the device.
 bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     const bool onvif = dev.typeText == "ONVIF";
     if (index == kDnsPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kDnsCapBit);
     if (index == kNtpPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kNtpCapBit);
+    if (index == kAudioPage) return dev.cap[kAudioEncCount] > 0;
     return true;
 }
 
@@ -96,6 +100,7 @@ void CDvsCfgDlg::InitWindow() {
     // The pages this client has; the options of the others stay hidden.
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[1] = new CDvsParamNet(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kAudioPage] = new CDvsParamAudioEnc(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kNtpPage] = new CDvsParamNTP(&m_PaintManager, &m_tEnv, &m_tTips);
     // The controller finds a page by its index: the missing ones keep their places.

@@ -27,6 +27,10 @@ struct TFakeNvr {
     std::vector<uint8_t> net = std::vector<uint8_t>(971, 0);
     std::vector<uint8_t> dns = std::vector<uint8_t>(26, 0);
     std::vector<uint8_t> ntp = std::vector<uint8_t>(152, 0);
+    std::vector<uint8_t> audio = std::vector<uint8_t>(39, 0);
+    // The short audio record NVRs below version 10243 answer with.
+    std::vector<uint8_t> oldAudio = {2, 1, 1, 12, 0, 1, 1, 0, 0, 1, 1};
+    uint8_t audioEncoders = 1;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
@@ -77,6 +81,11 @@ struct TFakeNvr {
         std::memcpy(&ntp[8], "pool.ntp.org", 12);
         const uint8_t on[] = {1, 0, 0, 0};
         std::memcpy(&ntp[136], on, sizeof on);
+        // Audio: G711 from the line input, volume 12, echo cancelling on, mute off; the device
+        // offers PCMA, PCMU, G722, G711 and G726.
+        for (size_t i = 0; i < audio.size(); ++i) audio[i] = uint8_t(0x90 + i);
+        const uint8_t head[] = {9, 0, 0, 0, 0, 1, 12, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 1};
+        std::memcpy(&audio[0], head, sizeof head);
     }
 };
 
@@ -90,6 +99,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
                                             : type == 2  ? &nvr.net
                                             : type == 35 ? &nvr.dns
                                             : type == 36 ? &nvr.ntp
+                                            : type == 11 ? (size == 11 ? &nvr.oldAudio : &nvr.audio)
                                                          : nullptr;
         if (!block || size < block->size()) return 1;
         std::memcpy(buf, block->data(), block->size());
@@ -106,6 +116,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         if (dev != 1) return false;
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
+        out->cap[2] = nvr.audioEncoders;
         out->name = "nvrsim-cam1";
         out->online = nvr.online;
         return true;

@@ -1,0 +1,11 @@
+// Kinds of front-end device the configuration pages tell apart by the device's type text.
+#pragma once
+
+#include <string>
+
+// ONVIF front ends report this type text.
+inline constexpr const char* kOnvifTypeText = "ONVIF";
+
+// Whether the device has the base and network settings of our own front ends: the small
+// models below have neither.
+bool IsDvsWithBaseConfig(const std::string& typeText);
