@@ -31,6 +31,9 @@ struct TFakeNvr {
     // The short audio record NVRs below version 10243 answer with.
     std::vector<uint8_t> oldAudio = {2, 1, 1, 12, 0, 1, 1, 0, 0, 1, 1};
     uint8_t audioEncoders = 1;
+    // The serial blocks by port: RS485 at 9600, local port 2000, to 10.0.0.9:3000, port id = index + 1.
+    std::vector<std::vector<uint8_t>> serial;
+    uint8_t serialPorts = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
@@ -86,6 +89,15 @@ struct TFakeNvr {
         for (size_t i = 0; i < audio.size(); ++i) audio[i] = uint8_t(0x90 + i);
         const uint8_t head[] = {9, 0, 0, 0, 0, 1, 12, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 1};
         std::memcpy(&audio[0], head, sizeof head);
+        for (uint8_t p = 0; p < 9; ++p) {
+            std::vector<uint8_t> s(23);
+            for (size_t i = 0; i < s.size(); ++i) s[i] = uint8_t(0xB0 + i);
+            const uint8_t fields[] = {3, 0x80, 0x25, 0, 0};
+            std::memcpy(&s[1], fields, sizeof fields);
+            const uint8_t ports[] = {0xD0, 0x07, 10, 0, 0, 9, 0xB8, 0x0B, 1, 0, uint8_t(p + 1)};
+            std::memcpy(&s[12], ports, sizeof ports);
+            serial.push_back(s);
+        }
     }
 };
 
@@ -93,8 +105,13 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     TDvsCfgEnv env;
     env.nvrReady = [](uint8_t ins) { return ins == 1; };
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
-    env.getConfig = [&nvr](uint8_t, const uint8_t*, uint8_t type, void* buf, uint32_t size) {
+    env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
+        if (type == 3) {
+            if (addr[5] >= nvr.serial.size() || size < 23) return 1;
+            std::memcpy(buf, nvr.serial[addr[5]].data(), 23);
+            return 0;
+        }
         const std::vector<uint8_t>* block = type == 0    ? &nvr.base
                                             : type == 2  ? &nvr.net
                                             : type == 35 ? &nvr.dns
@@ -117,6 +134,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
         out->cap[2] = nvr.audioEncoders;
+        out->cap[4] = nvr.serialPorts;
         out->name = "nvrsim-cam1";
         out->online = nvr.online;
         return true;
