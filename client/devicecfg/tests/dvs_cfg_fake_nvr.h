@@ -34,6 +34,10 @@ struct TFakeNvr {
     // The serial blocks by port: RS485 at 9600, local port 2000, to 10.0.0.9:3000, port id = index + 1.
     std::vector<std::vector<uint8_t>> serial;
     uint8_t serialPorts = 2;
+    // The camera blocks by input: current entry id 5 in entry 2, PELCO_D at address 12 on
+    // COM2, named "dome-" and the input number; the other entries other ids.
+    std::vector<std::vector<uint8_t>> camera;
+    uint8_t cameraInputs = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
@@ -97,6 +101,18 @@ struct TFakeNvr {
             const uint8_t ports[] = {0xD0, 0x07, 10, 0, 0, 9, 0xB8, 0x0B, 1, 0, uint8_t(p + 1)};
             std::memcpy(&s[12], ports, sizeof ports);
             serial.push_back(s);
+            std::vector<uint8_t> c(642);
+            for (size_t i = 0; i < c.size(); ++i) c[i] = uint8_t(0x11 + i % 200);
+            c[17] = 5;
+            for (size_t e = 0; e < 16; ++e) c[18 + e * 39] = uint8_t(e == 2 ? 5 : 100 + e);
+            uint8_t* cur = &c[18 + 2 * 39];
+            cur[1] = 3;
+            cur[2] = 12;
+            cur[3] = 1;
+            std::memset(cur + 6, 0, 33);
+            const std::string name = "dome-" + std::to_string(p + 1);
+            std::memcpy(cur + 6, name.data(), name.size());
+            camera.push_back(c);
         }
     }
 };
@@ -107,9 +123,10 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
-        if (type == 3) {
-            if (addr[5] >= nvr.serial.size() || size < 23) return 1;
-            std::memcpy(buf, nvr.serial[addr[5]].data(), 23);
+        if (type == 3 || type == 23) {
+            const auto& blocks = type == 3 ? nvr.serial : nvr.camera;
+            if (addr[5] >= blocks.size() || size < blocks[addr[5]].size()) return 1;
+            std::memcpy(buf, blocks[addr[5]].data(), blocks[addr[5]].size());
             return 0;
         }
         const std::vector<uint8_t>* block = type == 0    ? &nvr.base
@@ -135,6 +152,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         out->extCap[18] = nvr.nameTimeCaps;
         out->cap[2] = nvr.audioEncoders;
         out->cap[4] = nvr.serialPorts;
+        out->cap[7] = nvr.cameraInputs;
         out->name = "nvrsim-cam1";
         out->online = nvr.online;
         return true;
