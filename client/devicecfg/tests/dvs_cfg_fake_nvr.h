@@ -162,6 +162,15 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     return env;
 }
 
+// With CORVANE_UPDATE_SCREENS=1 the window's picture is kept as a fixture screenshot.
+#ifdef DEVICECFG_SCREENS_DIR
+inline void KeepScreen(HWND h, const char* file) {
+    if (std::getenv("CORVANE_UPDATE_SCREENS")) {
+        EXPECT_TRUE(ua::Snapshot(h, std::string(DEVICECFG_SCREENS_DIR) + "/" + file));
+    }
+}
+#endif
+
 // The balloon shows the text (it wraps it and puts its icon before it).
 inline bool Says(HWND h, const char* balloon, const std::string& text) {
     std::string shown = ua::GetText(h, balloon);

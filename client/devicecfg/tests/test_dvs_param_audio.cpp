@@ -64,6 +64,7 @@ TEST_F(DvsAudioPage, ShowsTheOfferedCodingsAndSendsNothingUnchanged) {
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_AUDIOENCVOLUME"), "12");
     EXPECT_TRUE(Checked("IDC_CHECK_ACEENABLE"));
     EXPECT_FALSE(Checked("IDC_CHECK_MUTEENABLE"));
+    KeepScreen(h, "audio_page.png");
     Save();
     EXPECT_TRUE(nvr.sent.empty());
 }

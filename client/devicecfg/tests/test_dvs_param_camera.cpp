@@ -60,6 +60,7 @@ TEST_F(DvsCameraPage, ShowsTheCurrentEntryOfEachInputAndSendsNothingUnchanged) {
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ADDRNO"), "12");
     EXPECT_FALSE(ua::IsVisible(h, "IDC_EDIT_CAMERA_NAME"));
     EXPECT_FALSE(ua::IsVisible(h, "IDC_COMBO_COM_NO"));
+    KeepScreen(h, "ptz_page.png");
     Save();
     EXPECT_TRUE(nvr.sent.empty());
 }

@@ -60,6 +60,7 @@ TEST_F(DvsSerialPage, ShowsEachPortAsTheDeviceHoldsItAndSendsNothingUnchanged) {
     ASSERT_TRUE(ua::Click(h, "serial_port_2"));
     ua::PumpMessages();
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_SERIALID"), "2");
+    KeepScreen(h, "serial_page.png");
     Save();
     EXPECT_TRUE(nvr.sent.empty());
 }
