@@ -42,6 +42,14 @@ bool CDvsCfgPage::ReadDevice(TDvsCfgDevice* out) const {
     return m_pEnv && m_pEnv->device && m_pEnv->device(m_tCtx.insId, m_tCtx.dvsId, out);
 }
 
+bool CDvsCfgPage::ChannelParam(uint8_t chn, int type, void* buf, int len, bool write) {
+    const uint8_t own = m_tCtx.chnId;
+    m_tCtx.chnId = chn;
+    const bool ok = write ? SetDvsParam(type, buf, len) : GetDvsParam(type, buf, len);
+    m_tCtx.chnId = own;
+    return ok;
+}
+
 bool CDvsCfgPage::DvsPageHasBaseConfig() const {
     if (!NvrReady()) return false;
     TDvsCfgDevice dev;

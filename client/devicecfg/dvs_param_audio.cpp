@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -37,13 +38,6 @@ constexpr TOldRun kOldForm[] = {{0, kAudioType, 1}, {1, kInputType, 4}, {5, kSup
 constexpr const char* kNotOnvifControls[] = {"IDC_STATIC_AUDIO_INPUT_TYPE", "IDC_COMBO_AUDIOTYPE2",
                                              "IDC_STATIC_AUDIOENCVOLUME", "IDC_EDIT_AUDIOENCVOLUME",
                                              "IDC_CHECK_MUTEENABLE"};
-
-void AddItem(CComboUI* combo, const char* text, int tag) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text);
-    item->SetTag(UINT_PTR(tag));
-    combo->Add(item);
-}
 
 // The item whose tag is given, searched from the last; -1 when there is none.
 int ItemWithTag(CComboUI* combo, int tag) {
@@ -81,19 +75,19 @@ bool CDvsParamAudioEnc::InitPage() {
         m_pAudioType->RemoveAll();
         if (DvsPageHasBaseConfig()) {
             for (int type = 1; type <= int(std::size(kAudioTypeNames)); ++type)
-                if (m_abyAudio[kSupport + type - 1]) AddItem(m_pAudioType, kAudioTypeNames[type - 1], type);
+                if (m_abyAudio[kSupport + type - 1]) AddComboItem(m_pAudioType, kAudioTypeNames[type - 1], type);
             const int at = ItemWithTag(m_pAudioType, m_abyAudio[kAudioType]);
             if (m_pAudioType->GetCount() > 0) m_pAudioType->SelectItem(at >= 0 ? at : 0, false);
             m_pAudioType->SetEnabled(true);
         } else {
-            AddItem(m_pAudioType, "G711", 0);
+            AddComboItem(m_pAudioType, "G711", 0);
             m_pAudioType->SelectItem(0, false);
             m_pAudioType->SetEnabled(false);
         }
     }
     if (m_pInputType) {
         m_pInputType->RemoveAll();
-        for (const char* name : kInputNames) AddItem(m_pInputType, name, 0);
+        for (const char* name : kInputNames) AddComboItem(m_pInputType, name, 0);
         if (m_abyAudio[kInputType] < std::size(kInputNames)) m_pInputType->SelectItem(m_abyAudio[kInputType], false);
         m_pInputType->SetEnabled(false);
     }

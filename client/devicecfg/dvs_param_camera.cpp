@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -40,13 +41,6 @@ struct TAddressRange {
 };
 constexpr TAddressRange kAddressRanges[] = {{3, 1, 254}, {7, 1, 64}};
 
-void AddItem(CComboUI* combo, const char* text, UINT_PTR tag = 0) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text);
-    item->SetTag(tag);
-    combo->Add(item);
-}
-
 std::string Trimmed(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return std::string();
@@ -60,13 +54,7 @@ void SetRowShown(CControlUI* label, bool shown) {
 }  // namespace
 
 CDvsParamCamera::CDvsParamCamera(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsCfgPage("camera_settings", owner, env, tips) {
-    if (auto* tabs = owner ? dynamic_cast<CContainerUI*>(owner->FindControl("camera")) : nullptr)
-        for (int i = 0; i < tabs->GetCount(); ++i)
-            if (auto* tab = dynamic_cast<COptionUI*>(tabs->GetItemAt(i))) {
-                tab->SetVisible(false);
-                m_vecTabs.push_back(tab);
-            }
+    : CDvsCfgPage("camera_settings", owner, env, tips), m_vecTabs(CollectTabs(owner, "camera")) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -107,25 +95,13 @@ void CDvsParamCamera::SetContext(CControlUI* ctrl, int context) {
         UikitLogInfo(" Error： CDvsParamCamera::SetParams byInstId = %d\n", m_tCtx.insId);
         return;
     }
-    for (COptionUI* tab : m_vecTabs) tab->SetVisible(false);
+    ShowTabs(m_vecTabs, 0);
     TDvsCfgDevice dev;
     if (!ReadDevice(&dev)) return;
     // A device with more camera inputs than the page has tabs shows its first ones.
-    const size_t cameras = std::min<size_t>(dev.cap[kCameraCount], m_vecTabs.size());
-    for (size_t i = 0; i < cameras; ++i) {
-        m_vecTabs[i]->SetVisible(true);
-        m_vecEdited.emplace_back();
-        m_vecLoaded.emplace_back();
-    }
-}
-
-bool CDvsParamCamera::InputPort(uint8_t input, bool write) {
-    const uint8_t chn = m_tCtx.chnId;
-    m_tCtx.chnId = input;
-    const bool ok = write ? SetDvsParam(DVS_CONFIG_CAMERA, m_vecEdited[input].rec, kDvsCameraLen)
-                          : GetDvsParam(DVS_CONFIG_CAMERA, m_vecEdited[input].rec, kDvsCameraLen);
-    m_tCtx.chnId = chn;
-    return ok;
+    const size_t cameras = ShowTabs(m_vecTabs, dev.cap[kCameraCount]);
+    m_vecEdited.resize(cameras);
+    m_vecLoaded.resize(cameras);
 }
 
 size_t CDvsParamCamera::FindCurrentEntry() const {
@@ -146,7 +122,7 @@ bool CDvsParamCamera::LoadData(CControlUI*) {
     TDvsCfgDevice dev;
     if (!ReadDevice(&dev)) return false;
     for (size_t i = 0; i < m_vecEdited.size(); ++i) {
-        if (!InputPort(uint8_t(i), false)) return false;
+        if (!ChannelParam(uint8_t(i), DVS_CONFIG_CAMERA, m_vecEdited[i].rec, kDvsCameraLen, false)) return false;
         m_vecLoaded[i] = m_vecEdited[i];
     }
     m_nShown = 0;
@@ -163,16 +139,16 @@ void CDvsParamCamera::FillLists() {
     if (!ReadDevice(&dev)) return;
     if (m_pProtocol) {
         if (IsDvsPelcoPOnly(dev.typeText))
-            AddItem(m_pProtocol, kPelcoP.name, kPelcoP.number);
+            AddComboItem(m_pProtocol, kPelcoP.name, kPelcoP.number);
         else
-            for (const TPtzProtocol& p : kProtocols) AddItem(m_pProtocol, p.name, p.number);
+            for (const TPtzProtocol& p : kProtocols) AddComboItem(m_pProtocol, p.name, p.number);
         m_pProtocol->SetEnabled(true);
     }
     if (m_pAddress) m_pAddress->SetEnabled(true);
     for (int i = 1; m_pComNo && i <= dev.cap[kSerialPortCount]; ++i) {
         char text[16];
         std::snprintf(text, sizeof text, "COM%d", i);
-        AddItem(m_pComNo, text);
+        AddComboItem(m_pComNo, text);
     }
 }
 
@@ -199,12 +175,7 @@ void CDvsParamCamera::ShowRecord() {
 }
 
 void CDvsParamCamera::OnCameraSelected() {
-    size_t input = 0;
-    for (size_t i = 0; i < m_vecTabs.size(); ++i)
-        if (m_vecTabs[i]->IsSelected()) {
-            input = i;
-            break;
-        }
+    const size_t input = SelectedTab(m_vecTabs);
     m_nShown = input < m_vecEdited.size() ? input : 0;
     m_nEntryAt = FindCurrentEntry();
     ShowRecord();
@@ -281,7 +252,7 @@ bool CDvsParamCamera::SaveData(CControlUI*) {
     if (!CheckData(nullptr)) return false;
     for (size_t i = 0; i < m_vecEdited.size(); ++i) {
         if (std::memcmp(m_vecEdited[i].rec, m_vecLoaded[i].rec, kDvsCameraLen) == 0) continue;
-        if (!InputPort(uint8_t(i), true)) return false;
+        if (!ChannelParam(uint8_t(i), DVS_CONFIG_CAMERA, m_vecEdited[i].rec, kDvsCameraLen, true)) return false;
         ShowSuccess(LangStr(29112));
         m_vecLoaded[i] = m_vecEdited[i];
     }

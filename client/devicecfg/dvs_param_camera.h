@@ -34,7 +34,6 @@ private:
     size_t FindCurrentEntry() const;
     uint8_t* Entry();
     bool Refuse(const char* text, CControlUI* beside);
-    bool InputPort(uint8_t input, bool write);
 
     CEditUI* m_pName = nullptr;
     CEditUI* m_pAddress = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
@@ -26,13 +27,6 @@ void Put32(uint8_t* at, uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
 }
 
-void AddItem(CComboUI* combo, const char* text, UINT_PTR tag = 0) {
-    auto* item = new CListLabelElementUI;
-    item->SetText(text);
-    item->SetTag(tag);
-    combo->Add(item);
-}
-
 void SelectIndex(CComboUI* combo, int index) {
     if (combo && index >= 0 && index < combo->GetCount()) combo->SelectItem(index, false);
 }
@@ -40,13 +34,7 @@ void SelectIndex(CComboUI* combo, int index) {
 }  // namespace
 
 CDvsParamSerial::CDvsParamSerial(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
-    : CDvsCfgPage("Serial_port_parameter", owner, env, tips) {
-    if (auto* tabs = owner ? dynamic_cast<CContainerUI*>(owner->FindControl("serial_port")) : nullptr)
-        for (int i = 0; i < tabs->GetCount(); ++i)
-            if (auto* tab = dynamic_cast<COptionUI*>(tabs->GetItemAt(i))) {
-                tab->SetVisible(false);
-                m_vecTabs.push_back(tab);
-            }
+    : CDvsCfgPage("Serial_port_parameter", owner, env, tips), m_vecTabs(CollectTabs(owner, "serial_port")) {
     UpdateData(nullptr, false);
     InitPage();
 }
@@ -76,18 +64,18 @@ bool CDvsParamSerial::UpdateData(CControlUI*, bool bSave) {
 bool CDvsParamSerial::InitPage() {
     if (m_pSerialType) {
         m_pSerialType->RemoveAll();
-        for (const char* name : kSerialTypes) AddItem(m_pSerialType, name);
+        for (const char* name : kSerialTypes) AddComboItem(m_pSerialType, name);
         m_pSerialType->SetEnabled(false);
     }
     if (m_pConnType) {
         m_pConnType->RemoveAll();
         for (const char* text : {LangStr(11219), LangStr(11220), LangStr(11221), LangStr(11222), LangStr(11223)})
-            AddItem(m_pConnType, text);
-        AddItem(m_pConnType, "SSL");
+            AddComboItem(m_pConnType, text);
+        AddComboItem(m_pConnType, "SSL");
     }
     if (m_pProtocol) {
         m_pProtocol->RemoveAll();
-        for (const char* text : {LangStr(11224), LangStr(11225)}) AddItem(m_pProtocol, text);
+        for (const char* text : {LangStr(11224), LangStr(11225)}) AddComboItem(m_pProtocol, text);
     }
     return true;
 }
@@ -95,41 +83,22 @@ bool CDvsParamSerial::InitPage() {
 void CDvsParamSerial::SetContext(CControlUI* ctrl, int context) {
     CDvsCfgPage::SetContext(ctrl, context);
     if (m_tCtx.insId < 1 || m_tCtx.insId > 128) return;
-    for (COptionUI* tab : m_vecTabs) tab->SetVisible(false);
+    ShowTabs(m_vecTabs, 0);
     m_vecEdited.clear();
     m_vecLoaded.clear();
     m_nShown = 0;
     TDvsCfgDevice dev;
     if (!ReadDevice(&dev)) return;
     // A device with more ports than the page has tabs shows its first ones.
-    const size_t ports = std::min<size_t>(dev.cap[kSerialPortCount], m_vecTabs.size());
-    for (size_t i = 0; i < ports; ++i) {
-        m_vecTabs[i]->SetVisible(true);
-        m_vecEdited.emplace_back();
-        m_vecLoaded.emplace_back();
-    }
-}
-
-bool CDvsParamSerial::ReadPort(uint8_t port, uint8_t* rec) {
-    const uint8_t chn = m_tCtx.chnId;
-    m_tCtx.chnId = port;
-    const bool ok = GetDvsParam(DVS_CONFIG_SERIAL, rec, kDvsSerialLen);
-    m_tCtx.chnId = chn;
-    return ok;
-}
-
-bool CDvsParamSerial::WritePort(uint8_t port, const uint8_t* rec) {
-    const uint8_t chn = m_tCtx.chnId;
-    m_tCtx.chnId = port;
-    const bool ok = SetDvsParam(DVS_CONFIG_SERIAL, rec, kDvsSerialLen);
-    m_tCtx.chnId = chn;
-    return ok;
+    const size_t ports = ShowTabs(m_vecTabs, dev.cap[kSerialPortCount]);
+    m_vecEdited.resize(ports);
+    m_vecLoaded.resize(ports);
 }
 
 bool CDvsParamSerial::LoadData(CControlUI*) {
     m_bLoaded = true;
     for (size_t i = 0; i < m_vecEdited.size(); ++i) {
-        if (!ReadPort(uint8_t(i), m_vecEdited[i].rec)) {
+        if (!ChannelParam(uint8_t(i), DVS_CONFIG_SERIAL, m_vecEdited[i].rec, kDvsSerialLen, false)) {
             UikitLogInfo("获取参数失败 串口参数 %d 页\n", int(i));
             return false;
         }
@@ -171,13 +140,13 @@ void CDvsParamSerial::FillBaudRates() {
     m_pBaudRate->RemoveAll();
     int at = -1;
     for (uint32_t r : kBaudRates) {
-        AddItem(m_pBaudRate, std::to_string(r).c_str(), r);
+        AddComboItem(m_pBaudRate, std::to_string(r).c_str(), r);
         if (at < 0 && r == rate) at = m_pBaudRate->GetCount() - 1;
     }
     if (at < 0) {
         char text[128];
         std::snprintf(text, sizeof text, "%s %u", LangStr(11218), rate);
-        AddItem(m_pBaudRate, text, rate);
+        AddComboItem(m_pBaudRate, text, rate);
         at = m_pBaudRate->GetCount() - 1;
     }
     m_pBaudRate->SelectItem(at, false);
@@ -191,12 +160,7 @@ void CDvsParamSerial::OnBaudRateSelected() {
 
 void CDvsParamSerial::OnPortSelected() {
     m_bLoaded = false;
-    size_t port = 0;
-    for (size_t i = 0; i < m_vecTabs.size(); ++i)
-        if (m_vecTabs[i]->IsSelected()) {
-            port = i;
-            break;
-        }
+    const size_t port = SelectedTab(m_vecTabs);
     m_nShown = port < m_vecEdited.size() ? port : 0;
     ShowRecord();
 }
@@ -219,7 +183,7 @@ bool CDvsParamSerial::Notify(TNotifyUI& msg) {
 bool CDvsParamSerial::SaveData(CControlUI*) {
     for (size_t i = 0; i < m_vecEdited.size(); ++i) {
         if (std::memcmp(m_vecEdited[i].rec, m_vecLoaded[i].rec, kDvsSerialLen) == 0) continue;
-        if (!WritePort(uint8_t(i), m_vecEdited[i].rec)) {
+        if (!ChannelParam(uint8_t(i), DVS_CONFIG_SERIAL, m_vecEdited[i].rec, kDvsSerialLen, true)) {
             UikitLogInfo("设置串口参数%d失败\n", int(i));
             return false;
         }

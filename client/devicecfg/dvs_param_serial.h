@@ -28,9 +28,6 @@ private:
     void FillBaudRates();
     void OnBaudRateSelected();
     void OnPortSelected();
-    // The block of port i, read or written with the port as the channel byte.
-    bool ReadPort(uint8_t port, uint8_t* rec);
-    bool WritePort(uint8_t port, const uint8_t* rec);
 
     CComboUI* m_pSerialType = nullptr;
     CComboUI* m_pBaudRate = nullptr;
