@@ -162,6 +162,25 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     return env;
 }
 
+// The write body of a block of device 1 as the NVR gets it: the channel byte, the type, the
+// length given, the data bytes, zero filling to 1,024.
+inline std::vector<uint8_t> WriteBody(uint8_t chn, uint8_t type, uint16_t len, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body(1024, 0);
+    const uint8_t head[] = {1, 2, 0, 0, 1, chn, 0, 0, type, uint8_t(len), uint8_t(len >> 8)};
+    std::memcpy(body.data(), head, sizeof head);
+    std::memcpy(body.data() + sizeof head, data.data(), data.size());
+    return body;
+}
+
+// Moves a combo's selection by the keyboard: n items down, or up when n is negative.
+inline void MoveCombo(HWND h, const char* name, int n) {
+    ASSERT_TRUE(ua::Click(h, name)) << name;
+    ua::PumpMessages();
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) ua::PressKey(n < 0 ? VK_UP : VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+}
+
 // With CORVANE_UPDATE_SCREENS=1 the window's picture is kept as a fixture screenshot.
 #ifdef DEVICECFG_SCREENS_DIR
 inline void KeepScreen(HWND h, const char* file) {

@@ -7,16 +7,6 @@ namespace {
 
 using namespace dvscfg_test;
 
-// The write body of the audio record of device 1 as the NVR gets it: address, type 11, the
-// length given, the data bytes, zero filling to 1,024.
-std::vector<uint8_t> AudioBody(uint16_t len, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> body(1024, 0);
-    const uint8_t head[] = {1, 2, 0, 0, 1, 0, 0, 0, 11, uint8_t(len), uint8_t(len >> 8)};
-    std::memcpy(body.data(), head, sizeof head);
-    std::memcpy(body.data() + sizeof head, data.data(), data.size());
-    return body;
-}
-
 class DvsAudioPage : public DvsCfgDialog {
 public:
     void OpenAudio() {
@@ -35,14 +25,6 @@ public:
     bool Checked(const char* name) {
         auto* box = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, name));
         return box && box->GetCheck();
-    }
-    // Moves the coding list by the keyboard: n items down, or up when n is negative.
-    void MoveCoding(int n) {
-        ASSERT_TRUE(ua::Click(h, "IDC_COMBO_AUDIOTYPE"));
-        ua::PumpMessages();
-        for (int i = 0; i < (n < 0 ? -n : n); ++i) ua::PressKey(n < 0 ? VK_UP : VK_DOWN);
-        ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
     }
     void TypeVolume(const char* text) {
         ASSERT_TRUE(ua::Click(h, "IDC_EDIT_AUDIOENCVOLUME"));
@@ -75,7 +57,7 @@ TEST_F(DvsAudioPage, AVolumeAboveTheTopIsShownAndSavedAsTwentyFive) {
     ASSERT_TRUE(ua::Click(h, "IDC_CHECK_MUTEENABLE"));
     ua::PumpMessages();
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_AUDIOENCVOLUME"), "25");
-    MoveCoding(-3);
+    MoveCombo(h, "IDC_COMBO_AUDIOTYPE", -3);
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_AUDIOTYPE"), "PCMA");
     Save();
     ASSERT_EQ(nvr.sent.size(), 1u);
@@ -83,7 +65,7 @@ TEST_F(DvsAudioPage, AVolumeAboveTheTopIsShownAndSavedAsTwentyFive) {
     block[0] = 1;
     block[6] = 25;
     block[7] = 1;
-    EXPECT_EQ(nvr.sent[0], AudioBody(39, block));
+    EXPECT_EQ(nvr.sent[0], WriteBody(0, 11, 39, block));
     EXPECT_TRUE(Says(h, "AnimateSuc_tip", LangStr(29112)));
     Save();
     EXPECT_EQ(nvr.sent.size(), 1u) << "saved again though nothing changed";
@@ -98,14 +80,14 @@ TEST_F(DvsAudioPage, G726IsRefusedBeforeVersion12830) {
         nvr.version = r.version;
         nvr.audio[0] = 1;  // PCMA, so that G726 is a change
         OpenAudio();
-        MoveCoding(4);
+        MoveCombo(h, "IDC_COMBO_AUDIOTYPE", 4);
         EXPECT_EQ(ua::GetText(h, "IDC_COMBO_AUDIOTYPE"), "G726");
         Save();
         std::vector<uint8_t> block = nvr.audio;
         block[0] = 10;
         if (r.sent) {
             ASSERT_EQ(nvr.sent.size(), 1u) << r.version;
-            EXPECT_EQ(nvr.sent[0], AudioBody(39, block));
+            EXPECT_EQ(nvr.sent[0], WriteBody(0, 11, 39, block));
         } else {
             EXPECT_TRUE(nvr.sent.empty()) << r.version;
             EXPECT_TRUE(Says(h, "Animate_tip", LangStr(10907))) << ua::GetText(h, "Animate_tip");
@@ -130,7 +112,7 @@ TEST_F(DvsAudioPage, NvrsUpTo12821GetThePackedRecord) {
     std::vector<uint8_t> packed = {block[0]};
     packed.insert(packed.end(), block.begin() + 4, block.begin() + 18);
     ASSERT_EQ(packed.size(), 15u);
-    EXPECT_EQ(nvr.sent[0], AudioBody(39, packed));
+    EXPECT_EQ(nvr.sent[0], WriteBody(0, 11, 39, packed));
 }
 
 TEST_F(DvsAudioPage, NvrsBelow10243ExchangeTheShortRecordWhole) {
@@ -148,7 +130,7 @@ TEST_F(DvsAudioPage, NvrsBelow10243ExchangeTheShortRecordWhole) {
     ASSERT_EQ(nvr.sent.size(), 1u);
     std::vector<uint8_t> old = nvr.oldAudio;
     old[3] = 7;
-    EXPECT_EQ(nvr.sent[0], AudioBody(11, old));
+    EXPECT_EQ(nvr.sent[0], WriteBody(0, 11, 11, old));
 }
 
 TEST_F(DvsAudioPage, DeviceKindsChangeWhatIsOffered) {

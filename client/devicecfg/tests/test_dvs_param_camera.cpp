@@ -7,16 +7,6 @@ namespace {
 
 using namespace dvscfg_test;
 
-// The write body of camera input i's block of device 1: the input as the channel byte, the
-// length 642 over the 1,024-byte body, so the body is the head and the block whole.
-std::vector<uint8_t> CameraBody(uint8_t input, const std::vector<uint8_t>& block) {
-    std::vector<uint8_t> body(1024, 0);
-    const uint8_t head[] = {1, 2, 0, 0, 1, input, 0, 0, 23, 0x82, 0x02};
-    std::memcpy(body.data(), head, sizeof head);
-    std::memcpy(body.data() + sizeof head, block.data(), block.size());
-    return body;
-}
-
 // The list order of the protocols: SONY 0, PELCO_D 2, AB 7.
 constexpr int kSony = 0, kPelcoD = 2, kAb = 7;
 // Offsets of the current entry (entry 2) of the fake's blocks.
@@ -35,12 +25,7 @@ public:
     void ChooseProtocol(int to) {
         auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(h, "IDC_COMBO_CAMER_TYPE"));
         ASSERT_NE(combo, nullptr);
-        const int n = to - combo->GetCurSel();
-        ASSERT_TRUE(ua::Click(h, "IDC_COMBO_CAMER_TYPE"));
-        ua::PumpMessages();
-        for (int i = 0; i < (n < 0 ? -n : n); ++i) ua::PressKey(n < 0 ? VK_UP : VK_DOWN);
-        ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
+        MoveCombo(h, "IDC_COMBO_CAMER_TYPE", to - combo->GetCurSel());
     }
     void TypeAddress(const char* text) {
         ASSERT_TRUE(ua::Click(h, "IDC_EDIT_ADDRNO"));
@@ -86,7 +71,7 @@ TEST_F(DvsCameraPage, AddressesOutsideTheProtocolsRangeAreRefused) {
             std::vector<uint8_t> block = nvr.camera[0];
             block[kEntry + 1] = 1;
             block[kEntry + 2] = 200;
-            EXPECT_EQ(nvr.sent[0], CameraBody(0, block));
+            EXPECT_EQ(nvr.sent[0], WriteBody(0, 23, 642, block));
             EXPECT_TRUE(Says(h, "AnimateSuc_tip", LangStr(29112)));
         }
         TearDown();
@@ -115,7 +100,7 @@ TEST_F(DvsCameraPage, OnlyTheChangedInputIsWrittenWithItsOwnChannelByte) {
     ASSERT_EQ(nvr.sent.size(), 1u);
     std::vector<uint8_t> block = nvr.camera[1];
     block[kEntry + 2] = 33;
-    EXPECT_EQ(nvr.sent[0], CameraBody(1, block));
+    EXPECT_EQ(nvr.sent[0], WriteBody(1, 23, 642, block));
 }
 
 TEST_F(DvsCameraPage, TheDomeModelsOfferPelcoPAloneAndExtraInputsStayOutOfTheTabs) {

@@ -6,15 +6,6 @@ namespace {
 
 using namespace dvscfg_test;
 
-// The write body of port p's serial block of device 1: the port as the channel byte.
-std::vector<uint8_t> SerialBody(uint8_t port, const std::vector<uint8_t>& block) {
-    std::vector<uint8_t> body(1024, 0);
-    const uint8_t head[] = {1, 2, 0, 0, 1, port, 0, 0, 3, 23, 0};
-    std::memcpy(body.data(), head, sizeof head);
-    std::memcpy(body.data() + sizeof head, block.data(), block.size());
-    return body;
-}
-
 class DvsSerialPage : public DvsCfgDialog {
 public:
     void OpenSerial() {
@@ -23,14 +14,6 @@ public:
         ASSERT_TRUE(ua::Click(h, "comparam"));
         ua::PumpMessages();
         ASSERT_EQ(dlg->CurrentPage(), 7);
-    }
-    // Moves the rate list n items down, or up when n is negative.
-    void MoveRate(int n) {
-        ASSERT_TRUE(ua::Click(h, "IDC_COMBO_BAUDRATE"));
-        ua::PumpMessages();
-        for (int i = 0; i < (n < 0 ? -n : n); ++i) ua::PressKey(n < 0 ? VK_UP : VK_DOWN);
-        ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
     }
     std::vector<bool> TabsShown() {
         std::vector<bool> out;
@@ -71,14 +54,14 @@ TEST_F(DvsSerialPage, TheRateOfPortTwoAloneIsWrittenWithTheDevicesPortFields) {
     OpenSerial();
     ASSERT_TRUE(ua::Click(h, "serial_port_2"));
     ua::PumpMessages();
-    MoveRate(2);
+    MoveCombo(h, "IDC_COMBO_BAUDRATE", 2);
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_BAUDRATE"), "38400");
     Save();
     ASSERT_EQ(nvr.sent.size(), 1u);
     std::vector<uint8_t> block = nvr.serial[1];
     const uint8_t rate[] = {0x00, 0x96, 0, 0};
     std::memcpy(&block[2], rate, sizeof rate);
-    EXPECT_EQ(nvr.sent[0], SerialBody(1, block));
+    EXPECT_EQ(nvr.sent[0], WriteBody(1, 3, 23, block));
     EXPECT_TRUE(Says(h, "AnimateSuc_tip", LangStr(29112)));
     Save();
     EXPECT_EQ(nvr.sent.size(), 1u);
@@ -92,14 +75,14 @@ TEST_F(DvsSerialPage, ARateOutsideTheListIsShownAsAnExtraItemAndCanBeReplaced) {
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->GetCount(), 8);
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_BAUDRATE"), std::string(LangStr(11218)) + " 1200");
-    MoveRate(-5);
+    MoveCombo(h, "IDC_COMBO_BAUDRATE", -5);
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_BAUDRATE"), "9600");
     Save();
     ASSERT_EQ(nvr.sent.size(), 1u);
     std::vector<uint8_t> block = nvr.serial[0];
     const uint8_t rate[] = {0x80, 0x25, 0, 0};
     std::memcpy(&block[2], rate, sizeof rate);
-    EXPECT_EQ(nvr.sent[0], SerialBody(0, block));
+    EXPECT_EQ(nvr.sent[0], WriteBody(0, 3, 23, block));
 }
 
 TEST_F(DvsSerialPage, PortCountsBeyondTheTabsShowTheFirstSevenAndNoneHidesThePage) {
