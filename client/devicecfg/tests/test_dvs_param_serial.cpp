@@ -110,4 +110,17 @@ TEST_F(DvsSerialPage, PortCountsBeyondTheTabsShowTheFirstSevenAndNoneHidesThePag
     h = nullptr;
 }
 
+TEST_F(DvsSerialPage, ARefusalOfTheNvrShowsInTheErrorBalloonAndTheSaveCanBeRepeated) {
+    nvr.setResult = 43013;
+    OpenSerial();
+    MoveCombo(h, "IDC_COMBO_BAUDRATE", 1);
+    Save();
+    ASSERT_EQ(nvr.sent.size(), 1u);
+    EXPECT_TRUE(Says(h, "Animate_tip", "refused 43013")) << ua::GetText(h, "Animate_tip");
+    EXPECT_FALSE(ua::IsVisible(h, "AnimateSuc_tip"));
+    nvr.setResult = 0;
+    Save();
+    EXPECT_EQ(nvr.sent.size(), 2u) << "the refused change is not sent again";
+}
+
 }  // namespace
