@@ -2,9 +2,13 @@
 
 #include <strings.h>
 
+#include "client/devicecfg/dvs_param_audio.h"
 #include "client/devicecfg/dvs_param_base.h"
+#include "client/devicecfg/dvs_param_camera.h"
 #include "client/devicecfg/dvs_param_dns_ntp.h"
 #include "client/devicecfg/dvs_param_net.h"
+#include "client/devicecfg/dvs_param_serial.h"
+#include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
@@ -29,16 +33,21 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr int kDnsPage = 11, kNtpPage = 12;
+constexpr int kAudioPage = 4, kSerialPage = 7, kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
+// The audio encoder, serial port and video input counts of the device record.
+constexpr size_t kAudioEncCount = 2, kSerialPortCount = 4, kVideoInputCount = 7;
 
 // Whether the page of that index is offered for the device.
 bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
-    const bool onvif = dev.typeText == "ONVIF";
+    const bool onvif = dev.typeText == kOnvifTypeText;
     if (index == kDnsPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kDnsCapBit);
     if (index == kNtpPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kNtpCapBit);
+    if (index == kAudioPage) return dev.cap[kAudioEncCount] > 0;
+    if (index == kCameraPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
+    if (index == kSerialPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kSerialPortCount] > 0;
     return true;
 }
 
@@ -96,6 +105,9 @@ void CDvsCfgDlg::InitWindow() {
     // The pages this client has; the options of the others stay hidden.
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[1] = new CDvsParamNet(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kAudioPage] = new CDvsParamAudioEnc(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kNtpPage] = new CDvsParamNTP(&m_PaintManager, &m_tEnv, &m_tTips);
     // The controller finds a page by its index: the missing ones keep their places.

@@ -22,6 +22,9 @@ struct TDvsCfgDevice {
     std::string name;
     bool online = false;
     uint8_t extCap[32] = {};  // the extended capabilities of the device's cache entry
+    // The counts of the device record: video and audio encoders and decoders, serial ports,
+    // alarm inputs and outputs, video inputs.
+    uint8_t cap[8] = {};
 };
 
 struct TDvsCfgEnv {

@@ -76,6 +76,8 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         out->online = info.bOnline != 0;
         static_assert(sizeof out->extCap == sizeof info.abyExtCap);
         std::memcpy(out->extCap, info.abyExtCap, sizeof out->extCap);
+        static_assert(sizeof out->cap == sizeof info.tInfo.abyCap);
+        std::memcpy(out->cap, info.tInfo.abyCap, sizeof out->cap);
         return true;
     };
     env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };

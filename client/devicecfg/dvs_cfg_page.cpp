@@ -1,5 +1,6 @@
 #include "client/devicecfg/dvs_cfg_page.h"
 
+#include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/uikit_host.h"
 
@@ -36,6 +37,24 @@ bool CDvsCfgPage::NvrReady() const {
 }
 
 uint32_t CDvsCfgPage::NvrVersion() const { return m_pEnv->nvrVersion ? m_pEnv->nvrVersion(m_tCtx.insId) : 0; }
+
+bool CDvsCfgPage::ReadDevice(TDvsCfgDevice* out) const {
+    return m_pEnv && m_pEnv->device && m_pEnv->device(m_tCtx.insId, m_tCtx.dvsId, out);
+}
+
+bool CDvsCfgPage::ChannelParam(uint8_t chn, int type, void* buf, int len, bool write) {
+    const uint8_t own = m_tCtx.chnId;
+    m_tCtx.chnId = chn;
+    const bool ok = write ? SetDvsParam(type, buf, len) : GetDvsParam(type, buf, len);
+    m_tCtx.chnId = own;
+    return ok;
+}
+
+bool CDvsCfgPage::DvsPageHasBaseConfig() const {
+    if (!NvrReady()) return false;
+    TDvsCfgDevice dev;
+    return !ReadDevice(&dev) || IsDvsWithBaseConfig(dev.typeText);
+}
 
 bool CDvsCfgPage::GetDvsParam(int type, void* buf, int size) {
     if (!NvrReady() || !m_pEnv->getConfig) return false;

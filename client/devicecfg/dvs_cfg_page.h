@@ -22,6 +22,14 @@ public:
 protected:
     bool NvrReady() const;
     uint32_t NvrVersion() const;
+    // The page's device has the base settings of our own front ends (true when its record
+    // cannot be read; false without a valid NVR).
+    bool DvsPageHasBaseConfig() const;
+    // A block of the page's device read or written with another channel byte (the port or
+    // input of the pages that keep one block per port or input).
+    bool ChannelParam(uint8_t chn, int type, void* buf, int len, bool write);
+    // The page's device record; false when it cannot be read.
+    bool ReadDevice(TDvsCfgDevice* out) const;
     void ShowError(const char* text, const char* beside = "save");
     void ShowSuccess(const char* text, const char* beside = "save");
     // The last write failed with a refusal whose text is in the error balloon.

@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t kChnRec = 8, kHead = 9, kReplyHead = 11, kSetHead = 11;
 constexpr uint16_t kLastOldItemVersion = 12821;
+constexpr uint16_t kFirstPackedAudioVersion = 10243;
 constexpr uint32_t kOldRec = 66, kOldItem11 = 15, kItem11 = 20;
 constexpr uint32_t kResEntry = 10;
 constexpr uint32_t kDecCfgNty = 86;
@@ -102,8 +103,11 @@ std::span<const CPUDisp::Row> CPUDisp::ConfigEvents() {
 }
 
 bool CPUDisp::OldItemLayout(uint8_t item) const {
-    return (item == 8 || item == 10 || item == 11) && m_cCore.Data() &&
-           m_cCore.Data()->GetNvrVersion() <= kLastOldItemVersion;
+    if (!m_cCore.Data()) return false;
+    const uint32_t version = m_cCore.Data()->GetNvrVersion();
+    // The first audio NVRs keep an 11-byte record of their own, carried as it is.
+    if (item == 11 && version < kFirstPackedAudioVersion) return false;
+    return (item == 8 || item == 10 || item == 11) && version <= kLastOldItemVersion;
 }
 
 // ---- reading ----

@@ -94,7 +94,7 @@ TEST_P(DvsAudio, ItemFormByNvrVersion) {
         ASSERT_EQ(NET_NVR_GetDeviceSetting(id, 1, 3, &a), 0);
         EXPECT_EQ(a.abyValue[0], 11);
         if (version == 10242) {
-            EXPECT_EQ(a.abyValue[1], 0);             // item bytes 0-10 at 5-15
+            EXPECT_EQ(a.abyValue[1], 12);            // item bytes 0-10 at 5-15, as the NVR sent them
             EXPECT_EQ(a.tAudioType.abyValue[6], 0);  // bytes 16-19 zero
         } else {
             EXPECT_EQ(a.abyValue[1], 12);             // item bytes 4-7 at 6-9

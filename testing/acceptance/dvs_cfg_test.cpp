@@ -29,6 +29,12 @@ inline const TRect kAboveSave{990, 715, 120, 55};
 inline constexpr int kNetOptionX = 624, kNetOptionY = 383;
 inline const TRect kPageArea{780, 345, 400, 300};
 inline constexpr int kRegAddrX = 975, kRegAddrY = 470;
+// With camera 1 reporting audio, two serial ports and two camera inputs the options run
+// base, network, audio, serial port, PTZ: the serial port option, the tab of port 2 and the
+// baud rate list.
+inline constexpr int kSerialOptionX = 624, kSerialOptionY = 443;
+inline constexpr int kPort2TabX = 841, kPort2TabY = 359;
+inline constexpr int kBaudRateX = 1035, kBaudRateY = 444;
 
 bool OpenDialogOfCamera1(CDeskSession& s, const TSimSpec& sim) {
     if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled()) return false;
@@ -143,6 +149,46 @@ TEST(DeviceConfiguration, TheNetworkPageSavesANewRegistrationAddressInTheOrderIt
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_network_saved");
+}
+
+// The serial port page of camera 1: the operator picks port 2, moves its baud rate one down
+// the list (9600 to 19200) and saves; the one write is port 2's block as nvrsim holds it with
+// only the rate changed, port 2 as the channel byte.
+TEST(DeviceConfiguration, TheSerialPortPageSavesTheNewRateOfPortTwo) {
+    corvane_test::CTempDir dir("acc_dvscfg_serial");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--device-caps", "1:1:2:2"};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kSerialOptionX, kSerialOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+        << "the serial port page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kPort2TabX, kPort2TabY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, kPageArea) > 0.005; }, 10000, 50))
+        << "port 2 does not show";
+    s.Keep("dvs_cfg_serial_page");
+    const TShot opened = s.Screen().Shot();
+    s.Screen().Click(kBaudRateX, kBaudRateY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+        << "no block reached the NVR";
+    // Device 1, kind 2, port 2 (channel byte 1), type 3, length 23; nvrsim's block of the
+    // port counting from 3 with RS485, 19200 bit/s (was 9600), no network ports, PTZ use,
+    // port number 2; zero filling to 1,024.
+    std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 1, 0, 0, 3, 23, 0,
+                                   3, 3, 0x00, 0x4B, 0, 0, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2};
+    golden.resize(1024, 0);
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], golden);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+        << "no success balloon beside the save button";
+    s.Keep("dvs_cfg_serial_saved");
 }
 
 }  // namespace

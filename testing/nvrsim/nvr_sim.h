@@ -40,6 +40,10 @@ struct TSimDevice {
     uint32_t dwIp = 0;
     uint8_t byChannels = 1;
     uint8_t byAudioDecoders = 0;       // a device with audio decoders takes talk-back calls
+    // Audio encoders, serial ports and PTZ camera inputs of the device record (--device-caps).
+    uint8_t byAudioEncoders = 0;
+    uint8_t bySerialPorts = 0;
+    uint8_t byCameraInputs = 0;
     std::string typeName = "IPC2100";  // the model text of the device record
 };
 

@@ -4,6 +4,7 @@
 // device, channel and type and read back behind the echoed request head.
 #include <cstring>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -120,10 +121,41 @@ Bytes NtpBlock() {
     return b;
 }
 
+// Serial port `chn` of the device: RS485 at 9600 bit/s for PTZ control, no network ports,
+// its number from 1.
+Bytes SerialBlock(uint8_t chn) {
+    Bytes b(ItemSize(3));
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(3 + i);
+    const uint32_t rate = 9600;
+    b[1] = 3;
+    std::memcpy(&b[2], &rate, 4);
+    std::fill(b.begin() + 12, b.begin() + 20, 0);
+    b[20] = 2;
+    b[21] = 0;
+    b[22] = uint8_t(chn + 1);
+    return b;
+}
+
+// Camera input `chn`: its current entry (id 1, the first) a PELCO_D head at address
+// chn + 1 on the first port, named "ptz-" and the input's number; the other entries unused.
+Bytes CameraBlock(uint8_t chn) {
+    Bytes b(ItemSize(23), 0);
+    for (size_t i = 0; i < 17; i++) b[i] = (uint8_t)(23 + i);
+    b[17] = 1;
+    b[18] = 1;
+    b[19] = 3;
+    b[20] = uint8_t(chn + 1);
+    b[21] = 0;
+    PutText(b, 24, 33, "ptz-" + std::to_string(chn + 1));
+    return b;
+}
+
 // Default data of an item: the seeded blocks above, others counting bytes from the type.
-Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev) {
+Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev, uint8_t chn) {
     if (item == 0) return BaseBlock(sim, dev);
     if (item == 2) return NetBlock(sim, dev);
+    if (item == 3) return SerialBlock(chn);
+    if (item == 23) return CameraBlock(chn);
     if (item == 35) return DnsBlock(sim, dev);
     if (item == 36) return NtpBlock();
     Bytes b(ItemSize(item));
@@ -144,7 +176,8 @@ void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         auto it = g_items.find(ItemKey(r.body));
         if (it != g_items.end()) data = it->second;
     }
-    if (data.empty()) data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0]);
+    if (data.empty())
+        data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0], r.body.size() > 5 ? r.body[5] : 0);
     Bytes b = r.body;
     b.resize(11, 0);
     b.insert(b.end(), data.begin(), data.end());

@@ -74,6 +74,9 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs) {
         info->set_typename_(d.typeName);
         info->mutable_devcap()->set_videoencnum(d.byChannels);
         info->mutable_devcap()->set_audiodecnum(d.byAudioDecoders);
+        info->mutable_devcap()->set_audioencnum(d.byAudioEncoders);
+        info->mutable_devcap()->set_serialportnum(d.bySerialPorts);
+        info->mutable_devcap()->set_videoinputportnum(d.byCameraInputs);
         item->set_state(d.bOnline ? PBNclib::TDevInfoDetail::PB_ON_LINE : PBNclib::TDevInfoDetail::PB_OFF_LINE);
     }
     std::string s = list.SerializeAsString();
@@ -90,7 +93,10 @@ void FillDevRecord(uint8_t* r, const TSimDevice& d) {
     memcpy(r + 13, d.typeName.data(), d.typeName.size() < 32 ? d.typeName.size() : 32);
     memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
     r[115] = d.byChannels;
+    r[117] = d.byAudioEncoders;
     r[118] = d.byAudioDecoders;
+    r[119] = d.bySerialPorts;
+    r[122] = d.byCameraInputs;
 }
 
 }  // namespace

@@ -70,6 +70,25 @@ bool AddDecoder(const std::string& text, TSimOptions* o, std::string* error) {
     return true;
 }
 
+// The counts of a device given before: ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS.
+bool SetDeviceCaps(const std::string& text, TSimOptions* o, std::string* error) {
+    const std::vector<std::string> parts = Split(text);
+    unsigned long v[4] = {};
+    bool ok = parts.size() == 4;
+    for (size_t i = 0; ok && i < 4; ++i) ok = ParseNumber(parts[i], 255, &v[i]);
+    TSimDevice* dev = nullptr;
+    for (TSimDevice& d : o->config.devices)
+        if (ok && d.byId == v[0]) dev = &d;
+    if (!dev) {
+        *error = "bad device caps '" + text + "' (ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS of a device)";
+        return false;
+    }
+    dev->byAudioEncoders = uint8_t(v[1]);
+    dev->bySerialPorts = uint8_t(v[2]);
+    dev->byCameraInputs = uint8_t(v[3]);
+    return true;
+}
+
 // One setting by its INI key; the command line's options map onto the same keys.
 bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std::string* error) {
     unsigned long n = 0;
@@ -85,6 +104,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     if (key == "user") return AddUser(value, o, error);
     if (key == "device") return AddDevice(value, o, error);
     if (key == "decoder") return AddDecoder(value, o, error);
+    if (key == "devicecaps") return SetDeviceCaps(value, o, error);
     if (key == "requestlog") {
         o->requestLog = value;
         return !value.empty() || (*error = "option '--request-log' needs a file", false);
@@ -229,7 +249,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--device", "device"},       {"--decoder", "decoder"},
                        {"--records", "records"},     {"--request-log", "requestlog"},
                        {"--control", "control"},     {"--ftp", "ftp"},
-                       {"--items", "items"},         {"--share", "share"}};
+                       {"--items", "items"},         {"--share", "share"},
+                       {"--device-caps", "devicecaps"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

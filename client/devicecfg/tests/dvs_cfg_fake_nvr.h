@@ -27,6 +27,17 @@ struct TFakeNvr {
     std::vector<uint8_t> net = std::vector<uint8_t>(971, 0);
     std::vector<uint8_t> dns = std::vector<uint8_t>(26, 0);
     std::vector<uint8_t> ntp = std::vector<uint8_t>(152, 0);
+    std::vector<uint8_t> audio = std::vector<uint8_t>(39, 0);
+    // The short audio record NVRs below version 10243 answer with.
+    std::vector<uint8_t> oldAudio = {2, 1, 1, 12, 0, 1, 1, 0, 0, 1, 1};
+    uint8_t audioEncoders = 1;
+    // The serial blocks by port: RS485 at 9600, local port 2000, to 10.0.0.9:3000, port id = index + 1.
+    std::vector<std::vector<uint8_t>> serial;
+    uint8_t serialPorts = 2;
+    // The camera blocks by input: current entry id 5 in entry 2, PELCO_D at address 12 on
+    // COM2, named "dome-" and the input number; the other entries other ids.
+    std::vector<std::vector<uint8_t>> camera;
+    uint8_t cameraInputs = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
@@ -77,6 +88,32 @@ struct TFakeNvr {
         std::memcpy(&ntp[8], "pool.ntp.org", 12);
         const uint8_t on[] = {1, 0, 0, 0};
         std::memcpy(&ntp[136], on, sizeof on);
+        // Audio: G711 from the line input, volume 12, echo cancelling on, mute off; the device
+        // offers PCMA, PCMU, G722, G711 and G726.
+        for (size_t i = 0; i < audio.size(); ++i) audio[i] = uint8_t(0x90 + i);
+        const uint8_t head[] = {9, 0, 0, 0, 0, 1, 12, 0, 1, 1, 0, 0, 0, 0, 1, 0, 1, 1};
+        std::memcpy(&audio[0], head, sizeof head);
+        for (uint8_t p = 0; p < 9; ++p) {
+            std::vector<uint8_t> s(23);
+            for (size_t i = 0; i < s.size(); ++i) s[i] = uint8_t(0xB0 + i);
+            const uint8_t fields[] = {3, 0x80, 0x25, 0, 0};
+            std::memcpy(&s[1], fields, sizeof fields);
+            const uint8_t ports[] = {0xD0, 0x07, 10, 0, 0, 9, 0xB8, 0x0B, 1, 0, uint8_t(p + 1)};
+            std::memcpy(&s[12], ports, sizeof ports);
+            serial.push_back(s);
+            std::vector<uint8_t> c(642);
+            for (size_t i = 0; i < c.size(); ++i) c[i] = uint8_t(0x11 + i % 200);
+            c[17] = 5;
+            for (size_t e = 0; e < 16; ++e) c[18 + e * 39] = uint8_t(e == 2 ? 5 : 100 + e);
+            uint8_t* cur = &c[18 + 2 * 39];
+            cur[1] = 3;
+            cur[2] = 12;
+            cur[3] = 1;
+            std::memset(cur + 6, 0, 33);
+            const std::string name = "dome-" + std::to_string(p + 1);
+            std::memcpy(cur + 6, name.data(), name.size());
+            camera.push_back(c);
+        }
     }
 };
 
@@ -84,12 +121,19 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     TDvsCfgEnv env;
     env.nvrReady = [](uint8_t ins) { return ins == 1; };
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
-    env.getConfig = [&nvr](uint8_t, const uint8_t*, uint8_t type, void* buf, uint32_t size) {
+    env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
+        if (type == 3 || type == 23) {
+            const auto& blocks = type == 3 ? nvr.serial : nvr.camera;
+            if (addr[5] >= blocks.size() || size < blocks[addr[5]].size()) return 1;
+            std::memcpy(buf, blocks[addr[5]].data(), blocks[addr[5]].size());
+            return 0;
+        }
         const std::vector<uint8_t>* block = type == 0    ? &nvr.base
                                             : type == 2  ? &nvr.net
                                             : type == 35 ? &nvr.dns
                                             : type == 36 ? &nvr.ntp
+                                            : type == 11 ? (size == 11 ? &nvr.oldAudio : &nvr.audio)
                                                          : nullptr;
         if (!block || size < block->size()) return 1;
         std::memcpy(buf, block->data(), block->size());
@@ -106,6 +150,9 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         if (dev != 1) return false;
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
+        out->cap[2] = nvr.audioEncoders;
+        out->cap[4] = nvr.serialPorts;
+        out->cap[7] = nvr.cameraInputs;
         out->name = "nvrsim-cam1";
         out->online = nvr.online;
         return true;
@@ -114,6 +161,34 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.closed = [&nvr] { nvr.closed = true; };
     return env;
 }
+
+// The write body of a block of device 1 as the NVR gets it: the channel byte, the type, the
+// length given, the data bytes, zero filling to 1,024.
+inline std::vector<uint8_t> WriteBody(uint8_t chn, uint8_t type, uint16_t len, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> body(1024, 0);
+    const uint8_t head[] = {1, 2, 0, 0, 1, chn, 0, 0, type, uint8_t(len), uint8_t(len >> 8)};
+    std::memcpy(body.data(), head, sizeof head);
+    std::memcpy(body.data() + sizeof head, data.data(), data.size());
+    return body;
+}
+
+// Moves a combo's selection by the keyboard: n items down, or up when n is negative.
+inline void MoveCombo(HWND h, const char* name, int n) {
+    ASSERT_TRUE(ua::Click(h, name)) << name;
+    ua::PumpMessages();
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) ua::PressKey(n < 0 ? VK_UP : VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+}
+
+// With CORVANE_UPDATE_SCREENS=1 the window's picture is kept as a fixture screenshot.
+#ifdef DEVICECFG_SCREENS_DIR
+inline void KeepScreen(HWND h, const char* file) {
+    if (std::getenv("CORVANE_UPDATE_SCREENS")) {
+        EXPECT_TRUE(ua::Snapshot(h, std::string(DEVICECFG_SCREENS_DIR) + "/" + file));
+    }
+}
+#endif
 
 // The balloon shows the text (it wraps it and puts its icon before it).
 inline bool Says(HWND h, const char* balloon, const std::string& text) {

@@ -37,6 +37,16 @@ protected:
     }
 };
 
+// An NVR of version 10242, whose audio item is the 11-byte record of the first audio NVRs.
+class PuSimFirstAudio : public PuSim {
+protected:
+    void SetUp() override {
+        nvrsim::ResetSimDeviceItems();
+        m_tConfig.wVersion = 10242;
+        PuSim::SetUp();
+    }
+};
+
 const uint8_t kChn[8] = {1, 2, 0, 0, 1, 3, 0, 0};
 
 }  // namespace
@@ -213,6 +223,20 @@ TEST_F(PuSimOldItems, OlderLayoutOfItemsEightAndEleven) {
     ASSERT_EQ(pu->SetDvsConfiguration(kChn, 8, 80, big.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DVS_SET_CONFIG_REQ)).size(), 77u);
     EXPECT_EQ(pu->SetDvsConfiguration(kChn, 8, 10, big.data()), 10);
+}
+
+TEST_F(PuSimFirstAudio, TheShortAudioRecordIsCarriedAsItIs) {
+    const Bytes reply = {1, 2, 0, 0, 1, 3, 0, 0, 11, 0, 0, 2, 1, 1, 12, 0, 1, 1, 0, 0, 1, 1};
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_DVS_GET_CONFIG_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR_NC_DVS_GET_CONFIG_ACK), reply));
+    uint8_t rec[11];
+    std::memset(rec, 0xEE, sizeof rec);
+    ASSERT_EQ(pu->GetDvsConfiguration(kChn, 11, rec, sizeof rec), 0);
+    EXPECT_EQ(Bytes(rec, rec + 11), (Bytes{2, 1, 1, 12, 0, 1, 1, 0, 0, 1, 1}));
+    const Bytes out = {3, 0, 1, 9, 1, 1, 1, 1, 0, 0, 0};
+    ASSERT_EQ(pu->SetDvsConfiguration(kChn, 11, 11, out.data()), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_DVS_SET_CONFIG_REQ)),
+              (Bytes{1, 2, 0, 0, 1, 3, 0, 0, 11, 11, 0, 3, 0, 1, 9, 1, 1, 1, 1, 0, 0, 0}));
 }
 
 TEST_F(PuSimOld, CompactUpgradeRecordToAnOlderNvr) {

@@ -27,7 +27,8 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
                        "--nvr-version", "0x3214",    "--type-code", "96",
                        "--max-dev",     "64",        "--user",      "alice:secret",
                        "--user",        "bob:pw:7",  "--device",    "3:yard:offline:10.1.2.3:4",
-                       "--device",      "9:door",    "--decoder",   "200:wall:online:10.1.2.9:4"},
+                       "--device",      "9:door",    "--decoder",   "200:wall:online:10.1.2.9:4",
+                       "--device-caps", "9:1:2:3"},
                       &o, &error))
         << error;
     EXPECT_EQ(o.listen, "127.0.0.2");
@@ -49,6 +50,10 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.devices[0].byChannels, 4);
     EXPECT_TRUE(o.config.devices[1].bOnline);
     EXPECT_EQ(o.config.devices[1].byChannels, 1);
+    EXPECT_EQ(o.config.devices[1].byAudioEncoders, 1);
+    EXPECT_EQ(o.config.devices[1].bySerialPorts, 2);
+    EXPECT_EQ(o.config.devices[1].byCameraInputs, 3);
+    EXPECT_EQ(o.config.devices[0].bySerialPorts, 0);
     // Decoders are a list of their own; their channels are the wall's outputs.
     ASSERT_EQ(o.config.decoders.size(), 1u);
     EXPECT_EQ(o.config.decoders[0].byId, 200);
@@ -76,6 +81,9 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--device", "1:cam:maybe"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0.1:0"}, "bad device"},
+        {{"--device-caps", "5:1:1:1"}, "bad device caps"},
+        {{"--device-caps", "1:1:1"}, "bad device caps"},
+        {{"--device-caps", "1:1:256:1"}, "bad device caps"},
         {{"--decoder", "128:low"}, "bad decoder"},
         {{"--decoder", "256:high"}, "bad decoder"},
         {{"--decoder", "200:wall:online:10.0.0.1:0"}, "bad decoder"},

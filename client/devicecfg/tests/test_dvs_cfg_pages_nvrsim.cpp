@@ -1,0 +1,135 @@
+// The audio, serial port and PTZ pages of the configuration dialog over an NVR of the data
+// centre logged in to nvrsim (protocol version 12820, camera 1 with one audio encoder, two
+// serial ports and two camera inputs): each edited by real input and saved, the one write
+// byte for byte in the simulator's request log.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/core/nc_nvr_data.h"
+#include "client/devicecfg/dvs_cfg_dlg.h"
+#include "client/devicecfg/dvs_cfg_nvr_env.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+corvane_test::TNvrSimEnvOptions SimOptions() {
+    corvane_test::TNvrSimEnvOptions o;
+    o.args = {"--device-caps", "1:1:2:2"};
+    return o;
+}
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
+
+class DvsCfgPagesSim : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        dlg = new CDvsCfgDlg(DvsCfgEnvOf(nvr.get()));
+        dlg->SetTarget(uint8_t(ins), 1);
+        h = dlg->Create(nullptr, "dvscfg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+        before = Writes().size();
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) DestroyWindow(h);
+        ua::PumpMessages();
+        delete dlg;
+        nvr.reset();
+        CNvrSimClientTest::TearDown();
+    }
+    std::vector<std::vector<uint8_t>> Writes() {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& r : corvane_test::CNvrSimEnv::Get()->Requests())
+            if (r.wEvent == NC_NVR_DVS_SET_CONFIG_REQ) out.push_back(r.body);
+        return out;
+    }
+    void Click(const char* name) {
+        ASSERT_TRUE(ua::Click(h, name)) << name;
+        ua::PumpMessages();
+    }
+    // The one write of this test: the body as logged.
+    std::vector<uint8_t> TheWrite() {
+        EXPECT_TRUE(PumpUntil([&] { return Writes().size() > before; })) << "no write reached nvrsim";
+        const auto all = Writes();
+        EXPECT_EQ(all.size(), before + 1);
+        return all.size() > before ? all.back() : std::vector<uint8_t>();
+    }
+    static std::vector<uint8_t> Body(std::vector<uint8_t> headAndData) {
+        headAndData.resize(1024, 0);
+        return headAndData;
+    }
+
+    std::unique_ptr<CNcNvrData> nvr;
+    CDvsCfgDlg* dlg = nullptr;
+    HWND h = nullptr;
+    size_t before = 0;
+};
+
+// At version 12820 the audio record comes and goes packed into 15 bytes; nvrsim's record
+// counts from 11, so the mute byte (15) is on and the box shows it ticked, and its coding
+// byte 11 is no coding: the list shows its first, PCMA (1), and that is what is saved.
+TEST_F(DvsCfgPagesSim, TheAudioPageSavesMuteOffInThePackedRecord) {
+    Click("audiocoding");
+    ASSERT_EQ(dlg->CurrentPage(), 4);
+    auto* mute = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_MUTEENABLE"));
+    ASSERT_NE(mute, nullptr);
+    EXPECT_TRUE(mute->GetCheck());
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_AUDIOENCVOLUME"), "14");
+    Click("IDC_CHECK_MUTEENABLE");
+    Click("save");
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_AUDIOTYPE"), "PCMA");
+    // Device 1, kind 2, channel 0, type 11, length 39; byte 0, bytes 4 to 7 with mute 0,
+    // the words at 8 and 12, the half-word at 16.
+    EXPECT_EQ(TheWrite(), Body({1, 2, 0, 0, 1, 0, 0, 0, 11, 39, 0,  //
+                                1, 12, 13, 14, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+}
+
+// Port 2 at 9600 goes to 19200; its block keeps the device's own fields, port 2 as the
+// channel byte.
+TEST_F(DvsCfgPagesSim, TheSerialPageWritesTheNewRateOfPortTwo) {
+    Click("comparam");
+    ASSERT_EQ(dlg->CurrentPage(), 7);
+    Click("serial_port_2");
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_BAUDRATE"), "9600");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_SERIALID"), "2");
+    Click("IDC_COMBO_BAUDRATE");
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    Click("save");
+    EXPECT_EQ(TheWrite(), Body({1, 2, 0, 0, 1, 1, 0, 0, 3, 23, 0,  //
+                                3, 3, 0x00, 0x4B, 0, 0, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2}));
+}
+
+// Camera input 2: PELCO_D at address 2 goes to address 7.
+TEST_F(DvsCfgPagesSim, ThePtzPageWritesTheNewAddressOfInputTwo) {
+    Click("ptzconfig");
+    ASSERT_EQ(dlg->CurrentPage(), 8);
+    Click("camera_2");
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_CAMER_TYPE"), "PELCO_D");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ADDRNO"), "2");
+    Click("IDC_EDIT_ADDRNO");
+    ua::PressKey(VK_END);
+    ua::PressKey(VK_BACK);
+    ua::TypeText("7");
+    ua::PumpMessages();
+    Click("save");
+    std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 1, 0, 0, 23, 0x82, 0x02};
+    for (uint8_t i = 0; i < 17; ++i) golden.push_back(uint8_t(23 + i));
+    const std::vector<uint8_t> entry = {1, 1, 3, 7, 0, 0, 0, 'p', 't', 'z', '-', '2'};
+    golden.insert(golden.end(), entry.begin(), entry.end());
+    EXPECT_EQ(TheWrite(), Body(golden));
+}
+
+}  // namespace
