@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -70,7 +72,18 @@ public:
         // A double click is two clicks within 4 pixels of each other, as on Windows (the
         // rows of a list are closer than the library's own radius).
         SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        // With an X display SDL is asked for X11 first: another video driver it may prefer
+        // (a Wayland socket of the session) shows nothing on the display the program was
+        // given. SDL_VIDEODRIVER of the environment still decides when it is set.
+        const char* driver = getenv("SDL_VIDEODRIVER");
+        if ((!driver || !*driver) && getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            fprintf(stderr, "win32: SDL video start failed: %s\n", SDL_GetError());
+            return false;
+        }
+        const char* display = getenv("DISPLAY");
+        fprintf(stderr, "win32: SDL video driver \"%s\" (DISPLAY \"%s\")\n", SDL_GetCurrentVideoDriver(),
+                display ? display : "");
         thread_ = GetCurrentThreadId();
         SDL_StartTextInput();
         RefreshMonitors();
