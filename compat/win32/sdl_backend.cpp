@@ -13,6 +13,7 @@
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
 #include "compat/win32/window_shape.h"
+#include "compat/win32/x11_display_loss.h"
 
 namespace corvane::win32::detail {
 namespace {
@@ -91,7 +92,9 @@ public:
     }
 
     const char* Name() const override { return "sdl"; }
-    bool OnUiThread() const { return GetCurrentThreadId() == thread_; }
+    // The window system is called from the UI thread only, and not at all once its display
+    // is gone.
+    bool OnUiThread() const { return GetCurrentThreadId() == thread_ && !DisplayLost(); }
     int PollIntervalMs() const override { return OnUiThread() ? 10 : -1; }
 
     void Sync(HWND top, const NativeState& s) override {
@@ -113,7 +116,11 @@ public:
                 flags |= SDL_WINDOW_UTILITY;
             if (s.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             win = SDL_CreateWindow(s.title.c_str(), s.rect.left, s.rect.top, w, h, flags);
-            if (!win) return;
+            if (!win) {
+                fprintf(stderr, "win32: no native window for \"%s\": %s\n", s.title.c_str(), SDL_GetError());
+                return;
+            }
+            WatchDisplayLoss(win);
             if (!s.framed) SDL_SetWindowHitTest(win, HitTest, top);
             std::lock_guard<std::mutex> lock(mutex_);
             windows_[top] = win;
