@@ -38,6 +38,8 @@ public:
     bool Start(const TSimSpec& sim = {});
     // The simulator alone: stopped, or started again on the port it had.
     bool StopSim();
+    // The scenario's X server ends under the client.
+    void StopXServer() { m_xvfb.Stop(); }
     bool RestartSim();
     // The client alone, started again the same way, in the same data folder, once the
     // earlier one has ended; its output goes to "desk-<n>.log".
