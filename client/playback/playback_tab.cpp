@@ -316,14 +316,16 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
     UpdatePlaybackPaneCtrls(index);
 }
 
-// A page of records: u32 count, the 19-byte page head (the day query as sent, with the
-// page's first index at 11, then the u32 total of the day's records), the 42-byte items, and
-// the caller value. The page that reaches the total is the day's last.
+// The page head of a day's records holds the day query as sent, with the page's first index
+// at 11, then the u32 total of the day's records: the page that reaches the total is the
+// day's last.
 bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count) {
     constexpr uint32_t kHeadAt = 4, kFirstIndexAt = kHeadAt + 11, kTotalAt = kHeadAt + 15;
     return uint64_t(LoadLe16(rec + kFirstIndexAt)) + count >= LoadLe32(rec + kTotalAt);
 }
 
+// A page of records: u32 count, the 19-byte page head (page, pages, total, first index, u16,
+// byte), the 42-byte items, and the caller value.
 void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     constexpr uint32_t kHead = 4 + 19;
     if (len < kHead + 2) return;
@@ -336,6 +338,7 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
         index = owner - 1001;
     if (index < 0) return;
     const uint32_t count = std::min<uint32_t>(LoadLe32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
+    const uint32_t page = LoadLe32(rec + 4), pages = LoadLe32(rec + 8);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     std::vector<TNvrRecItem> items(count);
     if (count) std::memcpy(items.data(), rec + kHead, count * sizeof(TNvrRecItem));
@@ -346,7 +349,7 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
         SplitNvrTime(it.dwStart, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
         p.AddDayRecords(y, mo, d, &it, 1, 0);
     }
-    if (IsLastDayRecordPage(rec, count)) {
+    if (page >= pages) {
         if (owner == index + 1) m_anReplyFlags[index] |= kGotRecords;
         OnDayQueryDone(index);
     }
