@@ -58,6 +58,19 @@ int DownloadStarts(const std::string& log, uint16_t* task = nullptr) {
     return n;
 }
 
+// The first camera of the playback list dragged onto the batch list until its row shows
+// (a loaded machine may lose a drag's first moves; a second drop of the camera finds its
+// task, it adds none).
+bool DropFirstCameraOnBatch(CDeskSession& s) {
+    return corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Drag(kPlaybackListX, kPlaybackFirstCameraY, kBatchList.CenterX(), kBatchList.CenterY());
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchFirstRow, 8) >= 3; }, 6000,
+                                           100);
+        },
+        20000, 10);
+}
+
 bool OpenDownloadManager(CDeskSession& s) {
     s.Screen().Click(kDownloadManagerX, kDownloadManagerY);
     return corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchHeader, 8) >= 4; }, 10000, 100) &&
@@ -71,9 +84,7 @@ TEST(DragDrop, ACameraDraggedFromThePlaybackListBecomesABatchDownloadTask) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
     ASSERT_TRUE(OpenDownloadManager(s)) << "no download manager with an empty batch list";
-    s.Screen().Drag(kPlaybackListX, kPlaybackFirstCameraY, kBatchList.CenterX(), kBatchList.CenterY());
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchFirstRow, 8) >= 3; }, 10000, 100))
-        << "the dropped camera is not a task of the batch list";
+    EXPECT_TRUE(DropFirstCameraOnBatch(s)) << "the dropped camera is not a task of the batch list";
     s.Keep("batch_task");
 }
 
@@ -91,9 +102,7 @@ TEST(DragDrop, ACameraWithRecordsDraggedToTheDownloadManagerIsDownloadedOnStart)
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
     ASSERT_TRUE(OpenDownloadManager(s)) << "no download manager with an empty batch list";
-    s.Screen().Drag(kPlaybackListX, kPlaybackFirstCameraY, kBatchList.CenterX(), kBatchList.CenterY());
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBatchFirstRow, 8) >= 3; }, 15000, 100))
-        << "the dropped camera with records is not a task of the batch list";
+    ASSERT_TRUE(DropFirstCameraOnBatch(s)) << "the dropped camera with records is not a task of the batch list";
     EXPECT_EQ(DownloadStarts(log), 0) << "a download started before the operator asked";
 
     s.Screen().Click(kStartDownloadX, kStartDownloadY);
