@@ -15,7 +15,14 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             m_bAlarmSound = false;
             OnCloseMainFrame();
             break;
-        case WM_TIMER: OnTimerEx(wParam, lParam); break;
+        case WM_TIMER: {
+            // The start-up tick runs the login window's loop, in which a close request may
+            // end the main window and its object: nothing of it may be touched then.
+            const HWND self = m_hWnd;
+            OnTimerEx(wParam, lParam);
+            if (!IsWindow(self)) return 0;
+            break;
+        }
         case WM_MOUSEMOVE:
             m_pPlaybackPage->OnPlaybackMouseMove(lParam);
             RestartScreenLock();

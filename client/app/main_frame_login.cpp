@@ -179,8 +179,12 @@ void CMainFrame::RunLocalLogin(BYTE mode) {
     SIZE size = login->m_PaintManager.GetInitSize();
     if (size.cx > 0 && size.cy > 0) login->ResizeClient(size.cx, size.cy);
     CenterWindowOnOwner(login, this);
+    // A close request that arrives while the login window waits (a stop signal, the loss of
+    // the display) closes the main window, and its object with it, inside the login's loop.
+    const HWND main = m_hWnd;
     UINT result = login->ShowModal();
     delete login;
+    if (!IsWindow(main)) return;
     if (result != 1) {
         RequestQuit();
         return;

@@ -13,6 +13,7 @@
 #include "client/liveview/ptz_bar.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_order.h"
+#include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_panes.h"
@@ -67,6 +68,28 @@ CNcNvrData* NvrOfRow(CControlUI* row) {
     return node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
 }
 
+// After the channels, the devices that the NVR found but holds no channel of (an ONVIF camera
+// waiting for its login), by name: each under its alias with the unregistered picture, which
+// gives an ONVIF device its login icon.
+void AddUnregisteredDevices(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nvr, CNCLibData* lib) {
+    std::vector<TDevFullInfo> all(NCLIB_MAX_ENC);
+    if (lib->GetAllDvsInfo(all.data(), NCLIB_MAX_ENC) != 1) return;
+    std::vector<TDevInfo> found;
+    for (uint16_t i = 0; i < std::min<uint16_t>(lib->GetEncCount(), NCLIB_MAX_ENC); ++i) {
+        const TDevInfo& info = all[i].tInfo;
+        if (info.tDevNo.byDevId && lib->GetFirstEncChnOfDev(info.tDevNo.byDevId, nullptr) != 1) found.push_back(info);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TDevInfo& a, const TDevInfo& b) { return DevTreeNameLess(a.achAlias, b.achAlias); });
+    for (const TDevInfo& info : found) {
+        TDevTreeNodeDesc d;
+        d.name.assign(info.achAlias, strnlen(info.achAlias, sizeof info.achAlias));
+        d.image = ResImageText(EncNodeImageRes(TEncLook{}));
+        d.key = MakeEncNodeKey(ENC_KEY_OFFLINE, nvr->m_byInsId, info.tDevNo.byDevId, 255);
+        Styled(tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, d));
+    }
+}
+
 // The device level of one NVR node: one item per encoder channel in the profile's order.
 void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nvr) {
     CNCLibData* lib = nvr->GetLibData();
@@ -107,6 +130,7 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
             MakeEncNodeKey(chns[k].online ? ENC_KEY_ONLINE : ENC_KEY_OFFLINE, nvr->m_byInsId, chns[k].dev, chns[k].chn);
         Styled(tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, d));
     }
+    AddUnregisteredDevices(tree, nvrNode, nvr, lib);
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(nvrNode))
         item->SetPicture(NvrConnectedIcon(nvr->DefaultLoginMode, nvr->m_byCallState));
     tree->SetItemExpanded(nvrNode, true);
@@ -143,6 +167,11 @@ void CMainFrame::InitWindow() {
     if (CMonitorListUI* tree = GetDevTree()) {
         tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {
             return isGroup || (m_pDataCenter && m_pDataCenter->GetNvrData(nvrByte));
+        });
+        // An ONVIF device that waits for its login gets the icon that asks for it.
+        tree->SetOnvifCheck([this](uint8_t nvrByte, bool isGroup, uint8_t devId, bool checkModel) {
+            CNcNvrData* nvr = !isGroup && m_pDataCenter ? m_pDataCenter->GetNvrData(nvrByte) : nullptr;
+            return nvr && IsOnvifDevice(nvr->m_byInsId, devId, checkModel);
         });
     }
     m_pLivePage->Attach();

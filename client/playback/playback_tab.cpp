@@ -316,6 +316,14 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
     UpdatePlaybackPaneCtrls(index);
 }
 
+// The page head of a day's records holds the day query as sent, with the page's first index
+// at 11, then the u32 total of the day's records: the page that reaches the total is the
+// day's last.
+bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count) {
+    constexpr uint32_t kHeadAt = 4, kFirstIndexAt = kHeadAt + 11, kTotalAt = kHeadAt + 15;
+    return uint64_t(LoadLe16(rec + kFirstIndexAt)) + count >= LoadLe32(rec + kTotalAt);
+}
+
 // A page of records: u32 count, the 19-byte page head (page, pages, total, first index, u16,
 // byte), the 42-byte items, and the caller value.
 void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {

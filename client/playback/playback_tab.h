@@ -25,6 +25,10 @@
 #include "client/playback/rec_playback_decoder.h"
 #include "nvrlink/core/msg/user_records.h"
 
+// Whether a page of a day's records (u32 count, then the 19-byte page head) that holds
+// `count` items is the day's last.
+bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count);
+
 class INVRRecord;
 
 // What the tab needs of the NVRs and of the main window.

@@ -74,7 +74,6 @@ void CPlaybackTab::OnTaskDayRecords(uint32_t taskId, const uint8_t* rec, uint32_
     TRecDownloadTask* task = m_tCtx.FindDownloadTask(taskId);
     if (!task || len < kHead + 2) return;
     const uint32_t count = std::min<uint32_t>(LoadLe32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
-    const uint32_t page = LoadLe32(rec + 4), pages = LoadLe32(rec + 8);
     std::vector<TNvrRecItem> items(count);
     if (count) std::memcpy(items.data(), rec + kHead, count * sizeof(TNvrRecItem));
     for (const TNvrRecItem& it : items) {
@@ -82,7 +81,7 @@ void CPlaybackTab::OnTaskDayRecords(uint32_t taskId, const uint8_t* rec, uint32_
         SplitNvrTime(it.dwStart, task->m_byNvrId, &y, &mo, &d, nullptr, nullptr, nullptr);
         task->AddDayRecords(y, mo, d, &it, 1, 0);
     }
-    if (page < pages) return;
+    if (!IsLastDayRecordPage(rec, count)) return;
     if (task->m_bQueryPending) {
         task->m_bQueryPending = 0;
         if (m_pBatchWnd) m_pBatchWnd->RepaintTaskScale(taskId);

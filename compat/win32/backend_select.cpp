@@ -1,9 +1,12 @@
 // Choosing the back end, and the idle work of a message loop: back-end events, native
 // window state, compositing and presenting.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <map>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
@@ -36,12 +39,20 @@ std::string BackendName() { return detail::ActiveBackend().Name(); }
 
 namespace detail {
 
+// The process's first thread: the one whose windows a program shows.
+bool OnMainThread() { return syscall(SYS_gettid) == getpid(); }
+
 Backend& ActiveBackend() {
     if (Backend* b = g_backend.load()) return *b;
+    const char* env = getenv("CORVANE_WIN32_BACKEND");
+    std::string name = env && *env ? env : ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) ? "sdl" : "headless");
+    // A back end with a screen belongs to the thread that chose it. A worker thread that
+    // peeks at its queue, or asks for a monitor, before the main thread has shown anything
+    // must not take it: the main thread's windows would then never reach the screen. Until
+    // the main thread chooses (or a program selects one), such a thread sees no screen.
+    if (name != "headless" && !OnMainThread()) return *MakeHeadlessBackend();
     std::lock_guard<std::mutex> lock(g_backendMutex);
     if (!g_backend.load()) {
-        const char* env = getenv("CORVANE_WIN32_BACKEND");
-        std::string name = env && *env ? env : ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) ? "sdl" : "headless");
         Backend* b = Make(name);
         if (!b) {
             if (name != "headless")

@@ -5,12 +5,15 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
 #include "compat/win32/window_shape.h"
+#include "compat/win32/x11_display_loss.h"
 
 namespace corvane::win32::detail {
 namespace {
@@ -70,7 +73,18 @@ public:
         // A double click is two clicks within 4 pixels of each other, as on Windows (the
         // rows of a list are closer than the library's own radius).
         SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        // With an X display SDL is asked for X11 first: another video driver it may prefer
+        // (a Wayland socket of the session) shows nothing on the display the program was
+        // given. SDL_VIDEODRIVER of the environment still decides when it is set.
+        const char* driver = getenv("SDL_VIDEODRIVER");
+        if ((!driver || !*driver) && getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            fprintf(stderr, "win32: SDL video start failed: %s\n", SDL_GetError());
+            return false;
+        }
+        const char* display = getenv("DISPLAY");
+        fprintf(stderr, "win32: SDL video driver \"%s\" (DISPLAY \"%s\")\n", SDL_GetCurrentVideoDriver(),
+                display ? display : "");
         thread_ = GetCurrentThreadId();
         SDL_StartTextInput();
         RefreshMonitors();
@@ -78,7 +92,9 @@ public:
     }
 
     const char* Name() const override { return "sdl"; }
-    bool OnUiThread() const { return GetCurrentThreadId() == thread_; }
+    // The window system is called from the UI thread only, and not at all once its display
+    // is gone.
+    bool OnUiThread() const { return GetCurrentThreadId() == thread_ && !DisplayLost(); }
     int PollIntervalMs() const override { return OnUiThread() ? 10 : -1; }
 
     void Sync(HWND top, const NativeState& s) override {
@@ -100,7 +116,11 @@ public:
                 flags |= SDL_WINDOW_UTILITY;
             if (s.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             win = SDL_CreateWindow(s.title.c_str(), s.rect.left, s.rect.top, w, h, flags);
-            if (!win) return;
+            if (!win) {
+                fprintf(stderr, "win32: no native window for \"%s\": %s\n", s.title.c_str(), SDL_GetError());
+                return;
+            }
+            WatchDisplayLoss(win);
             if (!s.framed) SDL_SetWindowHitTest(win, HitTest, top);
             std::lock_guard<std::mutex> lock(mutex_);
             windows_[top] = win;

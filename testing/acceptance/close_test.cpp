@@ -31,6 +31,37 @@ TEST(Close, SigtermEndsTheClientThroughItsCloseSequenceWithinFiveSeconds) {
     EXPECT_TRUE(s.Sim().WaitNoClient(5000));
 }
 
+// Before the login: SIGTERM while the login window waits ends the client as cleanly.
+TEST(Close, SigtermWhileTheLoginWindowWaitsEndsTheClientCleanly) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.WaitLoginWindow());
+    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 5000, 20))
+        << "the client still runs 5 s after SIGTERM";
+    const int status = s.Desk().Stop();
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status << (WIFSIGNALED(status) ? " (killed by a signal)" : "");
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The X server ends under the logged-in client (the desktop session closed, the server
+// crashed): the client ends of itself through its close sequence, as on SIGTERM.
+TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequenceWithinFiveSeconds) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    const auto lost = std::chrono::steady_clock::now();
+    s.StopXServer();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 5000, 20))
+        << "the client still runs 5 s after its X server ended";
+    EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(5));
+    const int status = s.Desk().Stop();
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not through the close sequence";
+    EXPECT_NE(s.DeskOutput().find("the X display is gone"), std::string::npos) << s.DeskOutput();
+    EXPECT_TRUE(s.Sim().WaitNoClient(5000));
+}
+
 TEST(Close, TheCloseButtonAsksAndEndsTheClientOnOk) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());

@@ -124,6 +124,7 @@ std::string CDeskSession::DesktopOpened() const {
 }
 
 bool CDeskSession::StartDeskProcess(const std::string& logName) {
+    m_deskLog = m_tmp.File(logName);
     m_deskStarts++;
     m_lastStart = [this, logName] { return m_desk.Start({m_srcDir + "/scripts/run_desk"}, m_tmp.File(logName)); };
     return m_lastStart();
@@ -139,6 +140,7 @@ bool CDeskSession::RestartDesk() {
     setenv("XDG_DATA_HOME", (m_run + "/data").c_str(), 1);
     m_deskStarts++;
     const std::string log = m_tmp.File("desk-" + std::to_string(m_deskStarts) + ".log");
+    m_deskLog = log;
     m_lastStart = [this, log] { return m_desk.Start({Bin("corvane_desk")}, log); };
     return m_lastStart();
 }
@@ -167,19 +169,48 @@ void CDeskSession::KeepThreadStacks(const std::string& why) {
                               "-ex", "thread apply all bt"});
 }
 
+std::string CDeskSession::DeskOutput() const {
+    std::string text;
+    if (FILE* f = fopen(m_deskLog.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        fclose(f);
+    }
+    return text;
+}
+
+// The line of the client's output that says it has no screen (its windows then stay in
+// memory), or an empty text.
+std::string CDeskSession::NoScreenLine() const {
+    const std::string text = DeskOutput();
+    for (const char* mark : {"win32: SDL video start failed", "win32: back end"}) {
+        const size_t at = text.find(mark);
+        if (at != std::string::npos) return text.substr(at, text.find('\n', at) - at);
+    }
+    return {};
+}
+
 bool CDeskSession::WaitLoginWindow(TWindow* out) {
-    // A loaded machine may take a while to start the client; one that ended says so.
+    // A loaded machine may take a while to start the client; one that ended, or that says
+    // it has no screen, says so at once.
+    std::string noScreen;
     auto wait = [&](int ms) {
         bool shown = false;
         corvane_test::WaitUntil(
             [&] {
                 shown = Screen().Find("LocalUserLogInOut").id != 0;
-                return shown || !m_desk.Running();
+                if (!shown) noScreen = NoScreenLine();
+                return shown || !m_desk.Running() || !noScreen.empty();
             },
             ms, 50);
         return shown;
     };
     bool shown = wait(45000);
+    if (!noScreen.empty()) {
+        ADD_FAILURE() << "the client has no screen on " << Screen().Display() << ": " << noScreen;
+        return false;
+    }
     if (!shown && m_desk.Running() && m_lastStart) {
         // Now and then a start runs the login window's loop without its window reaching the
         // X server: its stacks are kept, and the client is started once more.

@@ -38,6 +38,8 @@ public:
     bool Start(const TSimSpec& sim = {});
     // The simulator alone: stopped, or started again on the port it had.
     bool StopSim();
+    // The scenario's X server ends under the client.
+    void StopXServer() { m_xvfb.Stop(); }
     bool RestartSim();
     // The client alone, started again the same way, in the same data folder, once the
     // earlier one has ended; its output goes to "desk-<n>.log".
@@ -56,6 +58,8 @@ public:
     // What the client asked the desktop to open (its file manager or browser), one line per
     // request, through a stand-in of the desktop's opener on the client's search path.
     std::string DesktopOpened() const;
+    // What the client's last start has written to its output so far.
+    std::string DeskOutput() const;
     // Saves a screenshot beside the scenario's logs (for a failure's report).
     void Keep(const std::string& name);
     void KeepThreadStacks(const std::string& why);
@@ -82,6 +86,7 @@ private:
     bool StartDeskProcess(const std::string& logName);
     bool InstallDesktopOpener();
     std::string Bin(const std::string& name) const;
+    std::string NoScreenLine() const;
 
     corvane_test::CTempDir m_tmp{"acceptance"};
     corvane_test::XvfbServer m_xvfb;
@@ -96,6 +101,7 @@ private:
     std::function<bool()> m_lastStart;  // the client's last start, to make it again
     TShot m_beforeLogin;
     std::string m_run, m_binDir, m_srcDir;
+    std::string m_deskLog;  // the output of the client's last start
 };
 
 }  // namespace acceptance

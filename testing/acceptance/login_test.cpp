@@ -25,6 +25,10 @@ TEST(Login, WrongPasswordIsRefusedThenTheRightOneOpensTheMainWindow) {
     TWindow login;
     ASSERT_TRUE(s.WaitLoginWindow(&login));
     EXPECT_EQ(RedPixels(s.Screen().Shot(), login.rect), 0);
+    // The client names the video driver it shows its windows with: X11, on the display given.
+    EXPECT_NE(s.DeskOutput().find("SDL video driver \"x11\" (DISPLAY \"" + s.Screen().Display() + "\")"),
+              std::string::npos)
+        << s.DeskOutput();
 
     s.EnterPassword(login, "not-the-password");
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return RedPixels(s.Screen().Shot(), login.rect) > 30; }, 10000, 50))

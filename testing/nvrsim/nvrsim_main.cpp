@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         fprintf(stderr,
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
                 "              [--max-dev N] [--user NAME:PASSWORD[:ID]]... "
-                "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...\n"
+                "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...\n"
                 "              [--device-caps ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"

@@ -53,7 +53,7 @@ bool AddDevice(const std::string& text, TSimOptions* o, std::string* error) {
     o->bDevicesGiven = true;
     TSimDevice d;
     if (!ParseSimDevice(text, &d)) {
-        *error = "bad device '" + text + "' (ID:ALIAS[:online|offline[:IP[:CHANNELS]]])";
+        *error = "bad device '" + text + "' (ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]])";
         return false;
     }
     o->config.devices.push_back(d);
@@ -63,7 +63,7 @@ bool AddDevice(const std::string& text, TSimOptions* o, std::string* error) {
 bool AddDecoder(const std::string& text, TSimOptions* o, std::string* error) {
     TSimDevice d;
     if (!ParseSimDecoder(text, &d)) {
-        *error = "bad decoder '" + text + "' (ID 129..255:ALIAS[:online|offline[:IP[:OUTPUTS]]])";
+        *error = "bad decoder '" + text + "' (ID 129..255:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]])";
         return false;
     }
     o->config.decoders.push_back(d);
@@ -171,7 +171,7 @@ namespace {
 
 bool ParseSimUnit(const std::string& text, unsigned long firstId, unsigned long lastId, TSimDevice* out) {
     std::vector<std::string> p = Split(text);
-    if (p.size() < 2 || p.size() > 5) return false;
+    if (p.size() < 2 || p.size() > 6) return false;
     unsigned long id = 0, channels = 1;
     if (!ParseNumber(p[0], lastId, &id) || id < firstId || p[1].size() > 32) return false;
     TSimDevice d;
@@ -186,8 +186,14 @@ bool ParseSimUnit(const std::string& text, unsigned long firstId, unsigned long 
         if (inet_pton(AF_INET, p[3].c_str(), &a) != 1) return false;
         d.dwIp = a.s_addr;
     }
-    if (p.size() >= 5 && (!ParseNumber(p[4], 64, &channels) || channels == 0)) return false;
+    // A device of no channels is one the NVR found but has not registered (an ONVIF camera
+    // waiting for its login); a decoder has at least one output.
+    if (p.size() >= 5 && (!ParseNumber(p[4], 64, &channels) || (channels == 0 && firstId > 1))) return false;
     d.byChannels = (uint8_t)channels;
+    if (p.size() >= 6) {
+        if (p[5].empty() || p[5].size() > 32) return false;
+        d.typeName = p[5];
+    }
     *out = d;
     return true;
 }

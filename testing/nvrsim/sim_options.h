@@ -2,8 +2,9 @@
 // command line and from a small INI file.
 //
 //   nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]
-//          [--max-dev N] [--user NAME:PASSWORD[:ID]]... [--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...
-//          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...
+//          [--max-dev N] [--user NAME:PASSWORD[:ID]]...
+//          [--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...
+//          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--request-log FILE] [--control PORT]
 //          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE] [--share DIR]
 //
@@ -55,6 +56,8 @@ struct TSimOptions {
 bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::string* error);
 bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error);
 bool ParseSimUser(const std::string& text, uint8_t defaultId, TSimUser* out);
+// A device of CHANNELS 0 is one the NVR found but has not registered; MODEL is the model
+// text of its record ("ONVIF" for an ONVIF camera).
 bool ParseSimDevice(const std::string& text, TSimDevice* out);
 // A decoder in the device's form, numbered 129..255; its channels are the wall's outputs.
 bool ParseSimDecoder(const std::string& text, TSimDevice* out);

@@ -24,6 +24,8 @@ public:
     // `extra` is appended to the command line (more screens, "+xinerama").
     bool Start(const std::string& screen = "1280x800x24", const std::vector<std::string>& extra = {});
     std::string Display() const { return ":" + std::to_string(display_); }
+    // Ends the server now, as a crash or a closed session would end it.
+    void Stop();
 
 private:
     pid_t pid_ = -1;
@@ -67,13 +69,16 @@ inline bool XvfbServer::Start(const std::string& screen, const std::vector<std::
     return true;
 }
 
-inline XvfbServer::~XvfbServer() {
+inline void XvfbServer::Stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int st;
     while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
     }
+    pid_ = -1;
 }
+
+inline XvfbServer::~XvfbServer() { Stop(); }
 
 // Writes the whole root window of $DISPLAY as 8-bit RGB bytes (ImageMagick's import).
 inline bool GrabRootRgb(const std::string& out) {

@@ -73,6 +73,19 @@ protected:
         r[r.size() - 2] = static_cast<uint8_t>(task), r[r.size() - 1] = static_cast<uint8_t>(task >> 8);
         tab.OnRecordQueryMsg(kDayRecordsNty, 0, r.data(), static_cast<uint32_t>(r.size()));
     }
+    // A page of a task's day records as the NVR sends it: the head holds the day query with
+    // the page's first index (u16 at 11), then the day's total (u32 at 15).
+    void DayPage(uint32_t task, const std::vector<TNvrRecItem>& items, uint16_t first, uint32_t total) {
+        std::vector<uint8_t> r(4 + 19 + items.size() * sizeof(TNvrRecItem) + 2);
+        const uint32_t count = static_cast<uint32_t>(items.size());
+        std::memcpy(r.data(), &count, 4);
+        r[4] = 2, r[5] = 3, r[6] = 31;
+        std::memcpy(r.data() + 4 + 11, &first, 2);
+        std::memcpy(r.data() + 4 + 15, &total, 4);
+        if (!items.empty()) std::memcpy(r.data() + 23, items.data(), items.size() * sizeof(TNvrRecItem));
+        r[r.size() - 2] = static_cast<uint8_t>(task), r[r.size() - 1] = static_cast<uint8_t>(task >> 8);
+        tab.OnRecordQueryMsg(kDayRecordsNty, 0, r.data(), static_cast<uint32_t>(r.size()));
+    }
     std::string Text(const char* list, int row, int column) {
         CListUI* l = List(list);
         return mgr->GetItemText(l->GetItemAt(row), row, column);
@@ -147,6 +160,19 @@ TEST_F(MgrTest, DroppedCameraBecomesABatchRowOnceItsRecordsArrive) {
 
 // A day the month shows without records gives the row at once; dropping the camera again
 // replaces that row in place, with the range of the day again.
+// A day of three pages: the row shows once the page that reaches the day's total is in,
+// whatever the query bytes in the pages' heads.
+TEST_F(MgrTest, ADayOfSeveralPagesShowsItsRowWithTheLastPage) {
+    mgr->AddDroppedCamera(Packed(1, 2, 3));
+    Month(10000, 1u << 26);
+    std::vector<TNvrRecItem> page(2, Rec(Midnight() + 3600, Midnight() + 3660, 1, 1024));
+    DayPage(10000, page, 0, 5);
+    DayPage(10000, page, 2, 5);
+    EXPECT_EQ(List("playbackbatchdownloadlist")->GetCount(), 0) << "a row before the last page";
+    DayPage(10000, {page[0]}, 4, 5);
+    EXPECT_EQ(List("playbackbatchdownloadlist")->GetCount(), 1);
+}
+
 TEST_F(MgrTest, DayWithoutRecordsShowsTheRowAndAReDropReplacesItInPlace) {
     mgr->AddDroppedCamera(Packed(1, 2, 3));
     mgr->AddDroppedCamera(Packed(1, 4, 0));

@@ -23,11 +23,17 @@ bool Parse(std::vector<const char*> args, TSimOptions* o, std::string* error) {
 TEST(SimOptions, CommandLineSetsTheNvr) {
     TSimOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--listen",      "127.0.0.2", "--port",      "4100",
-                       "--nvr-version", "0x3214",    "--type-code", "96",
-                       "--max-dev",     "64",        "--user",      "alice:secret",
-                       "--user",        "bob:pw:7",  "--device",    "3:yard:offline:10.1.2.3:4",
-                       "--device",      "9:door",    "--decoder",   "200:wall:online:10.1.2.9:4",
+    ASSERT_TRUE(Parse({"--listen",      "127.0.0.2",
+                       "--port",        "4100",
+                       "--nvr-version", "0x3214",
+                       "--type-code",   "96",
+                       "--max-dev",     "64",
+                       "--user",        "alice:secret",
+                       "--user",        "bob:pw:7",
+                       "--device",      "3:yard:offline:10.1.2.3:4",
+                       "--device",      "9:door",
+                       "--decoder",     "200:wall:online:10.1.2.9:4",
+                       "--device",      "12:found:online:10.1.2.12:0:ONVIF",
                        "--device-caps", "9:1:2:3"},
                       &o, &error))
         << error;
@@ -42,7 +48,7 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.users[0].password, "secret");
     EXPECT_EQ(o.config.users[0].byId, 1);
     EXPECT_EQ(o.config.users[1].byId, 7);
-    ASSERT_EQ(o.config.devices.size(), 2u);
+    ASSERT_EQ(o.config.devices.size(), 3u);
     EXPECT_EQ(o.config.devices[0].byId, 3);
     EXPECT_EQ(o.config.devices[0].alias, "yard");
     EXPECT_FALSE(o.config.devices[0].bOnline);
@@ -54,6 +60,10 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.devices[1].bySerialPorts, 2);
     EXPECT_EQ(o.config.devices[1].byCameraInputs, 3);
     EXPECT_EQ(o.config.devices[0].bySerialPorts, 0);
+    EXPECT_EQ(o.config.devices[1].typeName, "IPC2100");
+    // A device found but not registered has no channels, and its model text is given.
+    EXPECT_EQ(o.config.devices[2].byChannels, 0);
+    EXPECT_EQ(o.config.devices[2].typeName, "ONVIF");
     // Decoders are a list of their own; their channels are the wall's outputs.
     ASSERT_EQ(o.config.decoders.size(), 1u);
     EXPECT_EQ(o.config.decoders[0].byId, 200);
@@ -80,10 +90,12 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--device", "129:big"}, "bad device"},
         {{"--device", "1:cam:maybe"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0"}, "bad device"},
-        {{"--device", "1:cam:online:10.0.0.1:0"}, "bad device"},
         {{"--device-caps", "5:1:1:1"}, "bad device caps"},
         {{"--device-caps", "1:1:1"}, "bad device caps"},
         {{"--device-caps", "1:1:256:1"}, "bad device caps"},
+        {{"--device", "1:cam:online:10.0.0.1:65"}, "bad device"},
+        {{"--device", "1:cam:online:10.0.0.1:1:"}, "bad device"},
+        {{"--device", "1:cam:online:10.0.0.1:1:ONVIF:extra"}, "bad device"},
         {{"--decoder", "128:low"}, "bad decoder"},
         {{"--decoder", "256:high"}, "bad decoder"},
         {{"--decoder", "200:wall:online:10.0.0.1:0"}, "bad decoder"},
