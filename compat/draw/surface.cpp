@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "compat/draw/packed_scale.h"
 #include "compat/win32/win32_automation.h"
 
 namespace corvane::draw {
@@ -93,12 +94,8 @@ bool Scale(const Region& src, uint8_t* dst, int dstStride, int dw, int dh, AVPix
             std::memcpy(dst + ptrdiff_t(y) * dstStride, src.data[0] + ptrdiff_t(y) * src.stride[0], size_t(dw) * 4);
         return true;
     }
-    *cache = sws_getCachedContext(*cache, src.width, src.height, src.format, dw, dh, dstFormat, SWS_BILINEAR, nullptr,
-                                  nullptr, nullptr);
-    if (!*cache) return false;
-    uint8_t* d[4] = {dst, nullptr, nullptr, nullptr};
-    int ds[4] = {dstStride, 0, 0, 0};
-    return sws_scale(*cache, src.data, src.stride, 0, src.height, d, ds) > 0;
+    return ScalePacked32(cache, SWS_BILINEAR, src.data, src.stride, src.width, src.height, src.format, dst, dstStride,
+                         dw, dh, dstFormat);
 }
 
 // Scales into the destination rectangle of a 32-bit target of tw x th, clipped to it; the

@@ -2,6 +2,7 @@
 // presentation onto window surfaces, bottom-up bitmaps and the textured quad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,31 @@ TEST(Surface, I420PicturesAreCroppedAndScaledInOneConversion) {
     EXPECT_FALSE(BlitI420(*dst, Whole(*dst), pic.data(), w, h, RECT{20, 0, 30, h}));
     auto yuy2 = Surface::Create(SurfaceFormat::Yuy2, 16, 8);
     EXPECT_FALSE(BlitI420(*yuy2, Whole(*yuy2), pic.data(), w, h, RECT{0, 0, w, h}));
+}
+
+// An odd width is scaled to the even width below it with its last column repeated: every
+// column of the target holds the picture, the last as bright as the one before it.
+TEST(Surface, OddWidthsAreFilledToTheLastColumn) {
+    const int w = 16, h = 8;
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pic[size_t(y) * w + x] = x < 8 ? 16 : 235;
+    for (int dw : {1, 3, 31, 33}) {
+        auto dst = Surface::Create(SurfaceFormat::Rgb32, dw, 15);
+        ASSERT_TRUE(dst);
+        dst->Fill(0x0000FF);  // blue: no picture
+        ASSERT_TRUE(BlitI420(*dst, Whole(*dst), pic.data(), w, h, RECT{0, 0, w, h})) << dw;
+        for (int y : {0, 7, 14}) {
+            if (dw > 3) {
+                EXPECT_GT(int(At(*dst, dw - 1, y) >> 16), 200) << dw << " row " << y;
+            }
+            EXPECT_NE(At(*dst, dw - 1, y), 0x0000FFu) << dw << " row " << y;
+            EXPECT_EQ(At(*dst, dw - 1, y), At(*dst, std::max(dw - 2, 0), y)) << dw << " row " << y;
+        }
+        if (dw > 2) {
+            EXPECT_LT(int(At(*dst, 0, 7) >> 16), 64) << dw;
+        }
+    }
 }
 
 TEST(Surface, DestinationRectanglesAreClipped) {
