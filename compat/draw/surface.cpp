@@ -221,6 +221,25 @@ bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width,
                         &dst.m_sws);
 }
 
+bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect,
+                      Surface& scaler, DrawCallback over, void* user) {
+    if (!i420 || width < 2 || height < 2 || (width & 1) || (height & 1)) return false;
+    RECT r;
+    if (!Clip(srcRect, width, height, &r)) return false;
+    const uint8_t* u = i420 + size_t(width) * height;
+    const Region g = PlanarRegion(i420, u, u + size_t(width / 2) * (height / 2), width, r);
+    win32::SurfaceLock lock;
+    if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    const bool ok = ScaleClipped(g, reinterpret_cast<uint8_t*>(lock.pixels), lock.pitch * 4, lock.width, lock.height,
+                                 dstRect, AV_PIX_FMT_BGRA, &scaler.m_sws);
+    if (ok && over) {
+        DrawContext dc{hwnd, lock.pixels, lock.width, lock.height, lock.pitch, width, height};
+        over(&dc, user);
+    }
+    win32::UnlockWindowSurface(hwnd, ok);
+    return ok;
+}
+
 bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& srcRect) {
     if (src.m_format != SurfaceFormat::Rgb32) return false;
     RECT s;

@@ -136,6 +136,53 @@ TEST(Surface, DestinationRectanglesAreClipped) {
     EXPECT_FALSE(Blit(*dst, RECT{9, 9, 12, 12}, *src, Whole(*src)));
 }
 
+// A picture drawn straight into a window: converted and scaled into the asked part of the
+// client surface (clipped), the callback drawing over it in that surface, opaque.
+TEST(Surface, I420PicturesAreDrawnStraightIntoTheWindowWithTheCallbackOverThem) {
+    HWND hwnd = MakeWindow(33, 16);
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(FillWindow(hwnd, 0x0000FF));
+    const int w = 16, h = 8;
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pic[size_t(y) * w + x] = x < 8 ? 16 : 235;
+    auto scaler = Surface::Create(SurfaceFormat::Rgb32, 1, 1);
+    struct Seen {
+        DrawContext dc;
+        int calls = 0;
+    } seen;
+    auto mark = [](DrawContext* dc, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        s->dc = *dc;
+        ++s->calls;
+        dc->pixels[size_t(dc->height - 1) * dc->pitch + 1] = 0xFFE02020u;
+    };
+    ASSERT_TRUE(DrawI420ToWindow(hwnd, RECT{0, 0, 33, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, mark, &seen));
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.dc.hwnd, hwnd);
+    EXPECT_EQ(seen.dc.width, 33);
+    EXPECT_EQ(seen.dc.height, 16);
+    EXPECT_GE(seen.dc.pitch, 33);
+    EXPECT_EQ(seen.dc.pictureWidth, w);
+    EXPECT_EQ(seen.dc.pictureHeight, h);
+    EXPECT_LT(int(WindowPixel(hwnd, 2, 4) >> 16 & 0xFF), 64);
+    EXPECT_GT(int(WindowPixel(hwnd, 32, 4) >> 16 & 0xFF), 200);
+    EXPECT_EQ(WindowPixel(hwnd, 2, 4) >> 24, 0xFFu);
+    EXPECT_EQ(WindowPixel(hwnd, 1, 15), 0xFFE02020u);
+    // Part of the window, beyond its right edge: the rest keeps what it had.
+    ASSERT_TRUE(FillWindow(hwnd, 0x0000FF));
+    ASSERT_TRUE(DrawI420ToWindow(hwnd, RECT{20, 0, 40, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr,
+                                 nullptr));
+    EXPECT_EQ(WindowPixel(hwnd, 19, 4), 0xFF0000FFu);
+    EXPECT_LT(int(WindowPixel(hwnd, 21, 4) >> 16 & 0xFF), 64);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_FALSE(DrawI420ToWindow(hwnd, RECT{0, 0, 33, 16}, pic.data(), 15, h, RECT{0, 0, 15, h}, *scaler, nullptr,
+                                  nullptr));
+    EXPECT_FALSE(DrawI420ToWindow(nullptr, RECT{0, 0, 33, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr,
+                                  nullptr));
+    DestroyWindow(hwnd);
+}
+
 TEST(Surface, PresentationAndBitmapsReachTheWindowOpaque) {
     HWND hwnd = MakeWindow(16, 8);
     ASSERT_NE(hwnd, nullptr);
