@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "compat/draw/packed_scale.h"
+#include "compat/win32/opaque_copy.h"
 #include "compat/win32/win32_automation.h"
 
 namespace corvane::draw {
@@ -251,12 +252,11 @@ bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& s
         vis.left == dstRect.left && vis.top == dstRect.top && vis.right == dstRect.right &&
         vis.bottom == dstRect.bottom) {
         // Same size, all inside: one opaque copy.
-        for (LONG y = 0; y < Height(s); ++y) {
-            const auto* __restrict from =
-                reinterpret_cast<const uint32_t*>(src.m_bits.get() + size_t(s.top + y) * src.m_pitch) + s.left;
-            uint32_t* __restrict to = lock.pixels + size_t(dstRect.top + y) * lock.pitch + dstRect.left;
-            for (LONG x = 0; x < Width(s); ++x) to[x] = from[x] | 0xFF000000u;
-        }
+        for (LONG y = 0; y < Height(s); ++y)
+            win32::CopyOpaque(lock.pixels + size_t(dstRect.top + y) * lock.pitch + dstRect.left,
+                              reinterpret_cast<const uint32_t*>(src.m_bits.get() + size_t(s.top + y) * src.m_pitch) +
+                                  s.left,
+                              size_t(Width(s)));
         win32::UnlockWindowSurface(hwnd, true);
         return true;
     }
