@@ -14,7 +14,7 @@ constexpr int kMarkSize = 10;
 
 void Put(corvane::draw::DrawContext* dc, int x, int y, uint32_t c) {
     if (x >= 0 && y >= 0 && x < dc->width && y < dc->height)
-        dc->pixels[(size_t)y * (size_t)(dc->pitch / 4) + (size_t)x] = c;
+        dc->pixels[(size_t)y * (size_t)dc->pitch + (size_t)x] = c;
 }
 
 // A one-pixel rectangle frame, every `step`-th pixel set.
@@ -32,7 +32,7 @@ void Frame(corvane::draw::DrawContext* dc, int l, int t, int r, int b, uint32_t 
 void Blend(corvane::draw::DrawContext* dc, int x, int y, uint32_t src) {
     const uint32_t a = src >> 24;
     if (!a || x < 0 || y < 0 || x >= dc->width || y >= dc->height) return;
-    uint32_t& d = dc->pixels[(size_t)y * (size_t)(dc->pitch / 4) + (size_t)x];
+    uint32_t& d = dc->pixels[(size_t)y * (size_t)dc->pitch + (size_t)x];
     auto mix = [&](int shift) {
         return (((src >> shift & 0xFF) * a + (d >> shift & 0xFF) * (255 - a)) / 255) << shift;
     };
@@ -69,7 +69,7 @@ std::shared_ptr<const TOverlayBitmap> RenderSensorLines(const std::vector<std::s
 }
 
 void CPaneOverlay::Draw(const TPaneOverlayState& s, corvane::draw::DrawContext* dc) {
-    if (!dc || !dc->pixels || dc->width <= 0 || dc->height <= 0 || dc->pitch < dc->width * 4) return;
+    if (!dc || !dc->pixels || dc->width <= 0 || dc->height <= 0 || dc->pitch < dc->width) return;
     if (s.nMouseMode == 2 && s.bRectDrawing) {
         // A dotted one-pixel rectangle between the drag's start and current points.
         Frame(dc, std::min(s.ptStart.x, s.ptNow.x), std::min(s.ptStart.y, s.ptNow.y), std::max(s.ptStart.x, s.ptNow.x),

@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "compat/draw/packed_scale.h"
 #include "compat/win32/win32_automation.h"
 
 namespace corvane::draw {
@@ -136,23 +137,16 @@ int VideoPainter::Render(const uint8_t* i420, int width, int height) {
     const int sh = quarter ? s.width : s.height;
     // Two taps per direction, as a display's texture sampling scales: a frame per call is
     // drawn at the cost of little more than its conversion.
-    m_sws = sws_getCachedContext(m_sws, cw, ch, AV_PIX_FMT_YUV420P, sw, sh, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr,
-                                 nullptr, nullptr);
-    if (!m_sws) {
-        win32::UnlockWindowSurface(m_hwnd, false);
-        return kDrawNoMemory;
-    }
     const PlaneView pv = CropPlanes(i420, width, height, left, top);
     int rc = kDrawOk;
     if (m_rotation == kRotateNone) {
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(s.pixels), nullptr, nullptr, nullptr};
-        int dstStride[4] = {s.pitch * 4, 0, 0, 0};
-        if (sws_scale(m_sws, pv.data, pv.stride, 0, ch, dst, dstStride) <= 0) rc = kDrawNoMemory;
+        if (!ScalePacked32(&m_sws, SWS_FAST_BILINEAR, pv.data, pv.stride, cw, ch, AV_PIX_FMT_YUV420P,
+                           reinterpret_cast<uint8_t*>(s.pixels), s.pitch * 4, sw, sh, AV_PIX_FMT_BGRA))
+            rc = kDrawNoMemory;
     } else {
         m_scaled.resize(static_cast<size_t>(sw) * sh);
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(m_scaled.data()), nullptr, nullptr, nullptr};
-        int dstStride[4] = {sw * 4, 0, 0, 0};
-        if (sws_scale(m_sws, pv.data, pv.stride, 0, ch, dst, dstStride) > 0)
+        if (ScalePacked32(&m_sws, SWS_FAST_BILINEAR, pv.data, pv.stride, cw, ch, AV_PIX_FMT_YUV420P,
+                          reinterpret_cast<uint8_t*>(m_scaled.data()), sw * 4, sw, sh, AV_PIX_FMT_BGRA))
             RotateInto(m_scaled.data(), sw, sh, m_rotation, s);
         else
             rc = kDrawNoMemory;

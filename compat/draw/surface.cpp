@@ -11,6 +11,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "compat/draw/packed_scale.h"
+#include "compat/win32/opaque_copy.h"
 #include "compat/win32/win32_automation.h"
 
 namespace corvane::draw {
@@ -93,12 +95,8 @@ bool Scale(const Region& src, uint8_t* dst, int dstStride, int dw, int dh, AVPix
             std::memcpy(dst + ptrdiff_t(y) * dstStride, src.data[0] + ptrdiff_t(y) * src.stride[0], size_t(dw) * 4);
         return true;
     }
-    *cache = sws_getCachedContext(*cache, src.width, src.height, src.format, dw, dh, dstFormat, SWS_BILINEAR, nullptr,
-                                  nullptr, nullptr);
-    if (!*cache) return false;
-    uint8_t* d[4] = {dst, nullptr, nullptr, nullptr};
-    int ds[4] = {dstStride, 0, 0, 0};
-    return sws_scale(*cache, src.data, src.stride, 0, src.height, d, ds) > 0;
+    return ScalePacked32(cache, SWS_BILINEAR, src.data, src.stride, src.width, src.height, src.format, dst, dstStride,
+                         dw, dh, dstFormat);
 }
 
 // Scales into the destination rectangle of a 32-bit target of tw x th, clipped to it; the
@@ -224,6 +222,25 @@ bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width,
                         &dst.m_sws);
 }
 
+bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect,
+                      Surface& scaler, DrawCallback over, void* user) {
+    if (!i420 || width < 2 || height < 2 || (width & 1) || (height & 1)) return false;
+    RECT r;
+    if (!Clip(srcRect, width, height, &r)) return false;
+    const uint8_t* u = i420 + size_t(width) * height;
+    const Region g = PlanarRegion(i420, u, u + size_t(width / 2) * (height / 2), width, r);
+    win32::SurfaceLock lock;
+    if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    const bool ok = ScaleClipped(g, reinterpret_cast<uint8_t*>(lock.pixels), lock.pitch * 4, lock.width, lock.height,
+                                 dstRect, AV_PIX_FMT_BGRA, &scaler.m_sws);
+    if (ok && over) {
+        DrawContext dc{hwnd, lock.pixels, lock.width, lock.height, lock.pitch, width, height};
+        over(&dc, user);
+    }
+    win32::UnlockWindowSurface(hwnd, ok);
+    return ok;
+}
+
 bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& srcRect) {
     if (src.m_format != SurfaceFormat::Rgb32) return false;
     RECT s;
@@ -235,12 +252,11 @@ bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& s
         vis.left == dstRect.left && vis.top == dstRect.top && vis.right == dstRect.right &&
         vis.bottom == dstRect.bottom) {
         // Same size, all inside: one opaque copy.
-        for (LONG y = 0; y < Height(s); ++y) {
-            const auto* __restrict from =
-                reinterpret_cast<const uint32_t*>(src.m_bits.get() + size_t(s.top + y) * src.m_pitch) + s.left;
-            uint32_t* __restrict to = lock.pixels + size_t(dstRect.top + y) * lock.pitch + dstRect.left;
-            for (LONG x = 0; x < Width(s); ++x) to[x] = from[x] | 0xFF000000u;
-        }
+        for (LONG y = 0; y < Height(s); ++y)
+            win32::CopyOpaque(lock.pixels + size_t(dstRect.top + y) * lock.pitch + dstRect.left,
+                              reinterpret_cast<const uint32_t*>(src.m_bits.get() + size_t(s.top + y) * src.m_pitch) +
+                                  s.left,
+                              size_t(Width(s)));
         win32::UnlockWindowSurface(hwnd, true);
         return true;
     }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "compat/win32/core.h"
+#include "compat/win32/opaque_copy.h"
 
 namespace corvane::win32 {
 namespace {
@@ -80,11 +81,8 @@ void CopyLayer(const Layer& l, const RECT& area, Image* out) {
     r.bottom = std::min<LONG>(r.bottom, l.y + sh);
     if (r.right <= r.left || r.bottom <= r.top) return;
     const size_t n = size_t(r.right - r.left);
-    for (LONG y = r.top; y < r.bottom; ++y) {
-        const uint32_t* __restrict s = src + size_t(y - l.y) * sw + (r.left - l.x);
-        uint32_t* __restrict d = out->pixels.data() + size_t(y) * out->width + r.left;
-        for (size_t i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
-    }
+    for (LONG y = r.top; y < r.bottom; ++y)
+        CopyOpaque(out->pixels.data() + size_t(y) * out->width + r.left, src + size_t(y - l.y) * sw + (r.left - l.x), n);
 }
 
 // Whether the layer's pixels cover all of the area (then nothing below it shows there).

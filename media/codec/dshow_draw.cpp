@@ -444,11 +444,14 @@ s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
     const bool forced = m_byForcedZoom != kDrawZoomAuto;
     const RECT dst{0, 0, ww, wh};
     if (m_nDrawMode != 1 && !m_pfnIntelligent && !forced && g_nDecDebugLevel != 28) {
-        // The plain case: one conversion of the picture, scaled to the window's size.
+        // The plain case: one conversion of the picture, scaled to the window's size straight
+        // into the window, the draw callback over it.
         m_nLastDrawMode = m_nSurfaceDrawMode;
         m_nLastZoom = level;
-        if (!corvane::draw::BlitI420(*m_lpddsback, dst, pic, w, h, SourceRect())) return 0;
-        return PresentBack(dst);
+        return corvane::draw::DrawI420ToWindow(m_hwnd, dst, pic, w, h, SourceRect(), *m_lpddsback,
+                                               m_pfnDraw ? &CDShowDraw::PaintOver : nullptr, this)
+                   ? 1
+                   : 0;
     }
 
     Surface& yuv = *m_lpddsYUY2Dec;
@@ -516,6 +519,11 @@ s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
         corvane::draw::Blit(*m_lpddsback, dst, *source, src);
     }
     return PresentBack(dst);
+}
+
+void CDShowDraw::PaintOver(corvane::draw::DrawContext* dc, void* self) {
+    auto* d = static_cast<CDShowDraw*>(self);
+    d->m_pfnDraw(dc, d->m_dwDrawContext);
 }
 
 s32 CDShowDraw::PresentBack(const RECT& dst) {

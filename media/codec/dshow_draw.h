@@ -104,6 +104,8 @@ private:
     s32 DrawSurfaces(u8* pbyPic, s32 nWndW, s32 nWndH);
     // The back surface (with the draw callback over it) onto the window.
     s32 PresentBack(const RECT& dst);
+    // The draw callback, called over the window's surface by the plain drawing.
+    static void PaintOver(corvane::draw::DrawContext* dc, void* self);
     void DrawQuad(u8* pbyPic, s32 nWndW, s32 nWndH);
     s32 DrawBitmap(u8* pbyPic, s32 nWndW, s32 nWndH);
 

@@ -40,7 +40,7 @@ TEST(PanePlay, SensorOverlayDrawsItsLinesOnlyWhileOn) {
     dc.pixels = px.data();
     dc.width = 352;
     dc.height = 288;
-    dc.pitch = 352 * 4;
+    dc.pitch = 352;  // pixels
     CPaneOverlay::Draw(s, &dc);
     for (uint32_t p : px) ASSERT_EQ(p, 0xFF000000u);  // off: nothing drawn
     s.bSensor = true;

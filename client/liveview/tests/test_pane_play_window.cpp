@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "client/liveview/pane_loss_watch.h"
 #include "client/liveview/pane_play_fit.h"
 #include "client/liveview/pane_play_overlay.h"
+#include "compat/draw/surface.h"
 
 namespace {
 
@@ -80,13 +82,17 @@ TEST(PaneLossWatch, ASecondWithoutFramesBreaksTheRun) {
     EXPECT_EQ(low.Sample(0, 0), CPaneLossWatch::NONE);
 }
 
+// The overlays draw into the context the renderer hands its draw callback (its pitch in
+// pixels), here that of the renderer's own back surface.
 TEST(PaneOverlay, RecordMarkAndDragRectangle) {
-    std::vector<uint32_t> px(100 * 80, 0);
-    corvane::draw::DrawContext dc;
-    dc.pixels = px.data();
-    dc.width = 100;
-    dc.height = 80;
-    dc.pitch = 400;
+    auto back = corvane::draw::Surface::Create(corvane::draw::SurfaceFormat::Rgb32, 100, 80);
+    ASSERT_TRUE(back);
+    corvane::draw::DrawContext dc = back->Context(nullptr, 352, 288);
+    auto px = [&](size_t i) {
+        uint32_t p;
+        std::memcpy(&p, back->Bits() + i * 4, 4);
+        return p;
+    };
     TPaneOverlayState s;
     EXPECT_FALSE(CPaneOverlay::NeedsDrawing(s));
     s.bRecordMark = true;
@@ -96,9 +102,9 @@ TEST(PaneOverlay, RecordMarkAndDragRectangle) {
     s.ptNow = {20, 150};  // beyond the frame: clipped
     EXPECT_TRUE(CPaneOverlay::NeedsDrawing(s));
     CPaneOverlay::Draw(s, &dc);
-    EXPECT_EQ(px[70 * 100 + 5], 0xFFE02020u);   // the mark, lower left
-    EXPECT_EQ(px[10 * 100 + 20], 0xFF00FF00u);  // the rectangle's top edge
-    EXPECT_EQ(px[40 * 100 + 50], 0u);
+    EXPECT_EQ(px(70 * 100 + 5), 0xFFE02020u);   // the mark, lower left
+    EXPECT_EQ(px(10 * 100 + 20), 0xFF00FF00u);  // the rectangle's top edge
+    EXPECT_EQ(px(40 * 100 + 50), 0u);
     CPaneOverlay::Draw(s, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "compat/draw/draw.h"
+#include "compat/draw/surface.h"
 #include "compat/draw/tests/window_fixture.h"
 
 using namespace corvane::draw;
@@ -42,6 +43,25 @@ TEST_F(DrawTest, ScalesToTheClientArea) {
     EXPECT_FALSE(Bright(WindowPixel(hwnd_, 2, 2)));
     EXPECT_TRUE(Bright(WindowPixel(hwnd_, 61, 45)));
     EXPECT_EQ(WindowPixel(hwnd_, 2, 2) >> 24, 0xFFu);  // opaque
+}
+
+TEST_F(DrawTest, OddClientWidthsHoldThePictureToTheLastColumn) {
+    const auto pic = HalfPicture(32, 16);
+    for (int turns : {0, 1}) {
+        HWND odd = MakeWindow(63, 47);
+        ASSERT_NE(odd, nullptr);
+        VideoPainter painter;
+        painter.SetWindow(odd);
+        painter.SetRotation(turns);
+        ASSERT_TRUE(FillWindow(odd, 0x0000FF));
+        ASSERT_EQ(painter.Draw(pic.data(), 32, 16), kDrawOk);
+        for (int y : {0, 23, 46}) {
+            const uint32_t last = WindowPixel(odd, 62, y);
+            EXPECT_NE(last & 0xFFFFFF, 0x0000FFu) << turns << " row " << y;
+            EXPECT_EQ(last, WindowPixel(odd, 61, y)) << turns << " row " << y;
+        }
+        DestroyWindow(odd);
+    }
 }
 
 TEST_F(DrawTest, QuarterTurnsMoveTheBrightHalf) {

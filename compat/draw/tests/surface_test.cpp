@@ -2,6 +2,7 @@
 // presentation onto window surfaces, bottom-up bitmaps and the textured quad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -97,6 +98,31 @@ TEST(Surface, I420PicturesAreCroppedAndScaledInOneConversion) {
     EXPECT_FALSE(BlitI420(*yuy2, Whole(*yuy2), pic.data(), w, h, RECT{0, 0, w, h}));
 }
 
+// An odd width is scaled to the even width below it with its last column repeated: every
+// column of the target holds the picture, the last as bright as the one before it.
+TEST(Surface, OddWidthsAreFilledToTheLastColumn) {
+    const int w = 16, h = 8;
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pic[size_t(y) * w + x] = x < 8 ? 16 : 235;
+    for (int dw : {1, 3, 31, 33}) {
+        auto dst = Surface::Create(SurfaceFormat::Rgb32, dw, 15);
+        ASSERT_TRUE(dst);
+        dst->Fill(0x0000FF);  // blue: no picture
+        ASSERT_TRUE(BlitI420(*dst, Whole(*dst), pic.data(), w, h, RECT{0, 0, w, h})) << dw;
+        for (int y : {0, 7, 14}) {
+            if (dw > 3) {
+                EXPECT_GT(int(At(*dst, dw - 1, y) >> 16), 200) << dw << " row " << y;
+            }
+            EXPECT_NE(At(*dst, dw - 1, y), 0x0000FFu) << dw << " row " << y;
+            EXPECT_EQ(At(*dst, dw - 1, y), At(*dst, std::max(dw - 2, 0), y)) << dw << " row " << y;
+        }
+        if (dw > 2) {
+            EXPECT_LT(int(At(*dst, 0, 7) >> 16), 64) << dw;
+        }
+    }
+}
+
 TEST(Surface, DestinationRectanglesAreClipped) {
     auto src = Surface::Create(SurfaceFormat::Rgb32, 4, 4);
     src->Fill(0x00FF00);
@@ -108,6 +134,53 @@ TEST(Surface, DestinationRectanglesAreClipped) {
     EXPECT_EQ(At(*dst, 5, 0), 0x0000FFu);
     EXPECT_EQ(At(*dst, 6, 2), 0x0000FFu);
     EXPECT_FALSE(Blit(*dst, RECT{9, 9, 12, 12}, *src, Whole(*src)));
+}
+
+// A picture drawn straight into a window: converted and scaled into the asked part of the
+// client surface (clipped), the callback drawing over it in that surface, opaque.
+TEST(Surface, I420PicturesAreDrawnStraightIntoTheWindowWithTheCallbackOverThem) {
+    HWND hwnd = MakeWindow(33, 16);
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(FillWindow(hwnd, 0x0000FF));
+    const int w = 16, h = 8;
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pic[size_t(y) * w + x] = x < 8 ? 16 : 235;
+    auto scaler = Surface::Create(SurfaceFormat::Rgb32, 1, 1);
+    struct Seen {
+        DrawContext dc;
+        int calls = 0;
+    } seen;
+    auto mark = [](DrawContext* dc, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        s->dc = *dc;
+        ++s->calls;
+        dc->pixels[size_t(dc->height - 1) * dc->pitch + 1] = 0xFFE02020u;
+    };
+    ASSERT_TRUE(DrawI420ToWindow(hwnd, RECT{0, 0, 33, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, mark, &seen));
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.dc.hwnd, hwnd);
+    EXPECT_EQ(seen.dc.width, 33);
+    EXPECT_EQ(seen.dc.height, 16);
+    EXPECT_GE(seen.dc.pitch, 33);
+    EXPECT_EQ(seen.dc.pictureWidth, w);
+    EXPECT_EQ(seen.dc.pictureHeight, h);
+    EXPECT_LT(int(WindowPixel(hwnd, 2, 4) >> 16 & 0xFF), 64);
+    EXPECT_GT(int(WindowPixel(hwnd, 32, 4) >> 16 & 0xFF), 200);
+    EXPECT_EQ(WindowPixel(hwnd, 2, 4) >> 24, 0xFFu);
+    EXPECT_EQ(WindowPixel(hwnd, 1, 15), 0xFFE02020u);
+    // Part of the window, beyond its right edge: the rest keeps what it had.
+    ASSERT_TRUE(FillWindow(hwnd, 0x0000FF));
+    ASSERT_TRUE(DrawI420ToWindow(hwnd, RECT{20, 0, 40, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr,
+                                 nullptr));
+    EXPECT_EQ(WindowPixel(hwnd, 19, 4), 0xFF0000FFu);
+    EXPECT_LT(int(WindowPixel(hwnd, 21, 4) >> 16 & 0xFF), 64);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_FALSE(DrawI420ToWindow(hwnd, RECT{0, 0, 33, 16}, pic.data(), 15, h, RECT{0, 0, 15, h}, *scaler, nullptr,
+                                  nullptr));
+    EXPECT_FALSE(DrawI420ToWindow(nullptr, RECT{0, 0, 33, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr,
+                                  nullptr));
+    DestroyWindow(hwnd);
 }
 
 TEST(Surface, PresentationAndBitmapsReachTheWindowOpaque) {

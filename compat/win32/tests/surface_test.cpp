@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "compat/win32/core.h"
+#include "compat/win32/opaque_copy.h"
 #include "compat/win32/tests/png_read.h"
 #include "compat/win32/tests/test_support.h"
 
@@ -18,6 +20,22 @@ void Fill(HWND hwnd, uint32_t colour) {
     for (int y = 0; y < lock.height; ++y)
         for (int x = 0; x < lock.width; ++x) lock.pixels[y * lock.pitch + x] = colour;
     UnlockWindowSurface(hwnd, true);
+}
+
+// Rows of every length and start made opaque: each pixel copied with its alpha set, nothing
+// written beyond the row.
+TEST(SurfaceTest, OpaqueCopiesSetTheAlphaOfEveryPixelOfTheRowOnly) {
+    std::vector<uint32_t> src(40), dst(40);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint32_t(i * 0x01020304u) & 0x7FFFFFFFu;
+    for (size_t start : {0u, 1u, 3u})
+        for (size_t n = 0; n <= 13; ++n) {
+            std::fill(dst.begin(), dst.end(), 0x12345678u);
+            CopyOpaque(dst.data() + start, src.data() + 1, n);
+            for (size_t i = 0; i < dst.size(); ++i) {
+                const bool in = i >= start && i < start + n;
+                EXPECT_EQ(dst[i], in ? (src[i - start + 1] | 0xFF000000u) : 0x12345678u) << start << " " << n << " " << i;
+            }
+        }
 }
 
 TEST(SurfaceTest, ChildrenAreCompositedClippedAndSnapshotted) {
