@@ -23,7 +23,7 @@ constexpr uint8_t kG726 = 10;
 constexpr uint32_t kG726Version = 12830;
 
 // The audio coding types by number from 1, as offered.
-constexpr const char* kAudioTypeNames[] = {"PCMA", "PCMU",  "GSM",   "G729", "ADPCM",
+constexpr const char* kAudioTypeNames[] = {"PCMA",     "PCMU", "GSM",   "G729", "ADPCM",
                                            "G722.1.C", "G722", "AACLC", "G711", "G726"};
 constexpr const char* kInputNames[] = {"LINEIN", "MIC"};
 
@@ -158,7 +158,8 @@ bool CDvsParamAudioEnc::Notify(TNotifyUI& msg) {
         return true;
     }
     if (msg.sType == uinotify::kCbnItemselect && msg.pSender == m_pAudioType) {
-        CControlUI* item = m_pAudioType->GetCurSel() >= 0 ? m_pAudioType->GetItemAt(m_pAudioType->GetCurSel()) : nullptr;
+        CControlUI* item =
+            m_pAudioType->GetCurSel() >= 0 ? m_pAudioType->GetItemAt(m_pAudioType->GetCurSel()) : nullptr;
         if (item) m_abyAudio[kAudioType] = uint8_t(item->GetTag());
         return true;
     }

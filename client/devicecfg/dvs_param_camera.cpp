@@ -28,10 +28,9 @@ struct TPtzProtocol {
     uint8_t number;
 };
 constexpr TPtzProtocol kProtocols[] = {
-    {"SONY", 1},    {"AD", 2},       {"PELCO_D", 3},  {"PELCO_D_K", 26}, {"PIH", 4},       {"PELCO_P", 5},
-    {"PARCO", 6},   {"AB", 7},       {"YUNTAI", 8},   {"Samsung", 9},    {"YAAN", 10},     {"AD169", 11},
-    {"KALATEL", 12}, {"JN", 13},     {"WV_CS650", 14}, {"WV_CS680", 15}, {"ALEC", 16},     {"AB_P", 17},
-    {"AB_D", 18}};
+    {"SONY", 1},      {"AD", 2},        {"PELCO_D", 3}, {"PELCO_D_K", 26}, {"PIH", 4},    {"PELCO_P", 5},  {"PARCO", 6},
+    {"AB", 7},        {"YUNTAI", 8},    {"Samsung", 9}, {"YAAN", 10},      {"AD169", 11}, {"KALATEL", 12}, {"JN", 13},
+    {"WV_CS650", 14}, {"WV_CS680", 15}, {"ALEC", 16},   {"AB_P", 17},      {"AB_D", 18}};
 constexpr TPtzProtocol kPelcoP = {"PELCO_P", 5};
 
 // Protocols whose addresses have a range of their own.
@@ -65,7 +64,8 @@ bool CDvsParamCamera::UpdateData(CControlUI*, bool bSave) {
     dx.pManager = GetOwner();
     if (!dx.pManager) return true;
     CLabelUI* label = nullptr;
-    for (const char* name : {"IDC_STATIC_CAMERA_NAME", "IDC_STATIC_ADDRNO", "IDC_STATIC_CAMERA_TYPE", "IDC_STATIC_COMNO"})
+    for (const char* name :
+         {"IDC_STATIC_CAMERA_NAME", "IDC_STATIC_ADDRNO", "IDC_STATIC_CAMERA_TYPE", "IDC_STATIC_COMNO"})
         BindLabel(&dx, name, label);
     BindEdit(&dx, "IDC_EDIT_CAMERA_NAME", m_pName);
     BindEdit(&dx, "IDC_EDIT_ADDRNO", m_pAddress);
@@ -199,7 +199,8 @@ bool CDvsParamCamera::Notify(TNotifyUI& msg) {
         return true;
     }
     if (msg.sType == uinotify::kCbnItemselect && msg.pSender == m_pComNo) {
-        if (uint8_t* entry = Entry(); entry && m_pComNo->GetCurSel() >= 0) entry[kComIndex] = uint8_t(m_pComNo->GetCurSel());
+        if (uint8_t* entry = Entry(); entry && m_pComNo->GetCurSel() >= 0)
+            entry[kComIndex] = uint8_t(m_pComNo->GetCurSel());
         return true;
     }
     if (msg.sType == uinotify::kEnTextchanged && msg.pSender == m_pAddress) {

@@ -21,7 +21,9 @@ constexpr const char* kSerialTypes[] = {"NONE", "RS232", "RS422", "RS485"};
 // The serial port count of the device record.
 constexpr size_t kSerialPortCount = 4;
 
-uint32_t Get32(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24; }
+uint32_t Get32(const uint8_t* at) {
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
 uint16_t Get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 void Put32(uint8_t* at, uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
@@ -45,9 +47,9 @@ bool CDvsParamSerial::UpdateData(CControlUI*, bool bSave) {
     dx.pManager = GetOwner();
     if (!dx.pManager) return true;
     CLabelUI* label = nullptr;
-    for (const char* name : {"IDC_STATIC_SERIALID", "IDC_STATIC_PROTOCOLTYPE", "IDC_STATIC_CONNTYPE",
-                             "IDC_STATIC_DESTPORT", "IDC_STATIC_DESTIP", "IDC_STATIC_LOCAL_PORT", "IDC_STATIC_BAUDRATE",
-                             "IDC_STATIC_SERIALTYPE"})
+    for (const char* name :
+         {"IDC_STATIC_SERIALID", "IDC_STATIC_PROTOCOLTYPE", "IDC_STATIC_CONNTYPE", "IDC_STATIC_DESTPORT",
+          "IDC_STATIC_DESTIP", "IDC_STATIC_LOCAL_PORT", "IDC_STATIC_BAUDRATE", "IDC_STATIC_SERIALTYPE"})
         BindLabel(&dx, name, label);
     BindEdit(&dx, "IDC_EDIT_SERIALID", m_pSerialId);
     BindEdit(&dx, "IDC_EDIT_DESTPORT", m_pDestPort);

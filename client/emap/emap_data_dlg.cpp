@@ -42,7 +42,7 @@ void CEMapDataDlgUI::InitWindow() {
     FindSubControlByNameStr(&m_PaintManager, m_pszPart, nullptr, &part);
     const std::string title = std::string(m_pszPart) + "_name";
     CControlUI* found[8] = {};
-    const char* names[8] = {"emap_data_detail", "emap_data_name", "emap_data_sum",      "emap_data_export",
+    const char* names[8] = {"emap_data_detail", "emap_data_name", "emap_data_sum",         "emap_data_export",
                             "emapex_list_data", "emap_data_wait", "emap_data_load_status", "emap_data_begin"};
     for (int i = 0; part && i < 8; ++i) FindSubControlByNameStr(&m_PaintManager, names[i], part, &found[i]);
     m_pDetail = dynamic_cast<CButtonUI*>(found[0]);

@@ -8,8 +8,8 @@
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32.h"
 
-const float g_afEMapFlightStep[EMAP_FLIGHT_STEPS] = {0.025f, 0.05f, 0.075f, 0.1f,  0.125f,
-                                                     0.15f,  0.175f, 0.2f,  0.075f, 0.025f};
+const float g_afEMapFlightStep[EMAP_FLIGHT_STEPS] = {0.025f, 0.05f,  0.075f, 0.1f,   0.125f,
+                                                     0.15f,  0.175f, 0.2f,   0.075f, 0.025f};
 
 CEMapDynamicUI* CEMapDynamicUI::s_pCurrent = nullptr;
 RECT CEMapDynamicUI::s_rcPicture{};
@@ -61,8 +61,9 @@ void CEMapDynamicUI::Remove() {
     if (!flight) return;
     flight->Stop();
     s_pCurrent = nullptr;
-    auto* parent = flight->GetParent() ? static_cast<CContainerUI*>(flight->GetParent()->GetInterface(DUI_CTR_CONTAINER))
-                                       : nullptr;
+    auto* parent = flight->GetParent()
+                       ? static_cast<CContainerUI*>(flight->GetParent()->GetInterface(DUI_CTR_CONTAINER))
+                       : nullptr;
     if (parent) {
         parent->Remove(flight);
         parent->NeedUpdate();
@@ -207,7 +208,8 @@ void CEMapDynamicSwitchwnd::Begin(uint32_t state, CControlUI* hide, CControlUI* 
 }
 
 bool CEMapDynamicSwitchwnd::Tick() {
-    const bool more = m_rcView.right - m_rcView.left > m_nThreshold && SqueezeStep(&m_rcSqueeze, m_nThreshold, &m_nStep);
+    const bool more =
+        m_rcView.right - m_rcView.left > m_nThreshold && SqueezeStep(&m_rcSqueeze, m_nThreshold, &m_nStep);
     if (more) {
         m_pHide->SetPos(m_rcSqueeze);
         if (m_pHide->IsVisible()) m_pHide->Invalidate();

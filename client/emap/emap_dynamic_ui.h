@@ -70,7 +70,13 @@ private:
 // The two views a switcher swaps, each a control of the pane.
 class CEMapDynamicSwitchwnd {
 public:
-    enum EState : uint32_t { STATE_NONE = 0, STATE_FIRST = 1, STATE_SECOND = 2, STATE_TO_SECOND = 12, STATE_TO_FIRST = 21 };
+    enum EState : uint32_t {
+        STATE_NONE = 0,
+        STATE_FIRST = 1,
+        STATE_SECOND = 2,
+        STATE_TO_SECOND = 12,
+        STATE_TO_FIRST = 21
+    };
     static constexpr DWORD kSqueezeStepMs = 30;
 
     virtual ~CEMapDynamicSwitchwnd();

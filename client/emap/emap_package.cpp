@@ -98,7 +98,7 @@ std::string EMapPackageFolder(const std::string& packagePath) {
     const size_t dot = packagePath.rfind('.');
     const size_t sep = packagePath.find_last_of("/\\");
     return dot == std::string::npos || (sep != std::string::npos && dot < sep) ? packagePath
-                                                                                : packagePath.substr(0, dot);
+                                                                               : packagePath.substr(0, dot);
 }
 
 std::string EMapCompanionOf(const std::string& dataFile) {

@@ -18,11 +18,11 @@ constexpr size_t EMAP_PKG_ENTRY_HEAD = 268, EMAP_PKG_NAME_LEN = 260;
 
 enum EEMapPackageResult : int {
     EMAP_PKG_OK = 1,
-    EMAP_PKG_FAILED = 0,         // a file could not be read or written, or the run was stopped
-    EMAP_PKG_CANNOT_OPEN = -1,   // the package could not be created or opened
-    EMAP_PKG_BAD_SHOWINDEX = -2, // a map of the user has no show index in 1..128
-    EMAP_PKG_TOO_MANY = -3,      // the user's maps and the package's would be more than 128
-    EMAP_PKG_EMPTY = -4,         // the package counts no map
+    EMAP_PKG_FAILED = 0,          // a file could not be read or written, or the run was stopped
+    EMAP_PKG_CANNOT_OPEN = -1,    // the package could not be created or opened
+    EMAP_PKG_BAD_SHOWINDEX = -2,  // a map of the user has no show index in 1..128
+    EMAP_PKG_TOO_MANY = -3,       // the user's maps and the package's would be more than 128
+    EMAP_PKG_EMPTY = -4,          // the package counts no map
 };
 
 struct TEMapPackageEntry {

@@ -14,7 +14,8 @@ constexpr int kNameFieldChars = 79;
 }  // namespace
 
 CEMapUpdateAreaUI::CEMapUpdateAreaUI(CNCDataEMapManagerEx* manager, uint8_t areaId, TEMapDlgEnv env)
-    : CEMapNameDialog({"emap_update_area_name", "emap_update_area_ok", "emap_update_area_cancel", "closebtn"}, manager, std::move(env)),
+    : CEMapNameDialog({"emap_update_area_name", "emap_update_area_ok", "emap_update_area_cancel", "closebtn"}, manager,
+                      std::move(env)),
       m_byAreaId(areaId) {
     On(uinotify::kEnTextchanged, "emap_update_area_name", [this](TNotifyUI&) { OnNameChanged(); });
 }

@@ -14,7 +14,8 @@ constexpr int kNameFieldChars = 260;
 }  // namespace
 
 CEMapUpdateMapUI::CEMapUpdateMapUI(CNCDataEMapManagerEx* manager, uint8_t mapId, TEMapDlgEnv env)
-    : CEMapNameDialog({"emap_update_map_name", "emap_update_map_ok", "emap_update_map_cancel", "closebtn"}, manager, std::move(env)),
+    : CEMapNameDialog({"emap_update_map_name", "emap_update_map_ok", "emap_update_map_cancel", "closebtn"}, manager,
+                      std::move(env)),
       m_byMapId(mapId) {
     On(uinotify::kEnTextchanged, "emap_update_map_name", [this](TNotifyUI&) { OnNameChanged(); });
     On(uinotify::kBnClick, "emap_update_map_open", [this](TNotifyUI&) {
@@ -24,8 +25,12 @@ CEMapUpdateMapUI::CEMapUpdateMapUI(CNCDataEMapManagerEx* manager, uint8_t mapId,
 }
 
 void CEMapUpdateMapUI::InitWindow() {
-    const char* names[7] = {"emap_update_map_name", "emap_update_map_picpath", "emap_update_map_open",
-                            "EMapUpdateMap_name",   "emap_update_map_ok",      "emap_update_map_cancel",
+    const char* names[7] = {"emap_update_map_name",
+                            "emap_update_map_picpath",
+                            "emap_update_map_open",
+                            "EMapUpdateMap_name",
+                            "emap_update_map_ok",
+                            "emap_update_map_cancel",
                             "closebtn"};
     CControlUI* found[7] = {};
     if (!FindControls(names, found, 7)) return;

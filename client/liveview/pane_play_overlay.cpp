@@ -13,8 +13,7 @@ constexpr uint32_t kRecordRed = 0xFFE02020;
 constexpr int kMarkSize = 10;
 
 void Put(corvane::draw::DrawContext* dc, int x, int y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < dc->width && y < dc->height)
-        dc->pixels[(size_t)y * (size_t)dc->pitch + (size_t)x] = c;
+    if (x >= 0 && y >= 0 && x < dc->width && y < dc->height) dc->pixels[(size_t)y * (size_t)dc->pitch + (size_t)x] = c;
 }
 
 // A one-pixel rectangle frame, every `step`-th pixel set.

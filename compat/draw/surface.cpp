@@ -253,10 +253,10 @@ bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& s
         vis.bottom == dstRect.bottom) {
         // Same size, all inside: one opaque copy.
         for (LONG y = 0; y < Height(s); ++y)
-            win32::CopyOpaque(lock.pixels + size_t(dstRect.top + y) * lock.pitch + dstRect.left,
-                              reinterpret_cast<const uint32_t*>(src.m_bits.get() + size_t(s.top + y) * src.m_pitch) +
-                                  s.left,
-                              size_t(Width(s)));
+            win32::CopyOpaque(
+                lock.pixels + size_t(dstRect.top + y) * lock.pitch + dstRect.left,
+                reinterpret_cast<const uint32_t*>(src.m_bits.get() + size_t(s.top + y) * src.m_pitch) + s.left,
+                size_t(Width(s)));
         win32::UnlockWindowSurface(hwnd, true);
         return true;
     }

@@ -82,7 +82,8 @@ void CopyLayer(const Layer& l, const RECT& area, Image* out) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     const size_t n = size_t(r.right - r.left);
     for (LONG y = r.top; y < r.bottom; ++y)
-        CopyOpaque(out->pixels.data() + size_t(y) * out->width + r.left, src + size_t(y - l.y) * sw + (r.left - l.x), n);
+        CopyOpaque(out->pixels.data() + size_t(y) * out->width + r.left, src + size_t(y - l.y) * sw + (r.left - l.x),
+                   n);
 }
 
 // Whether the layer's pixels cover all of the area (then nothing below it shows there).

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr size_t kZonePos = 4, kZoneLen = 3, kZoneSep = 7, kStartPos = 8, kEndPos = 23, kTimeLen = 14,
-                 kChannelPos = 38, kMinLength = 41;
+constexpr size_t kZonePos = 4, kZoneLen = 3, kZoneSep = 7, kStartPos = 8, kEndPos = 23, kTimeLen = 14, kChannelPos = 38,
+                 kMinLength = 41;
 constexpr unsigned kMaxChannel = 9999;
 
 bool Digits(const std::string& s, size_t pos, size_t len, int* value) {
@@ -24,7 +24,8 @@ bool ReadTime(const std::string& s, size_t pos, int hours, int64_t* out) {
     struct {
         size_t at, len;
         int lo, hi;
-    } const kFields[] = {{0, 4, 1970, 2099}, {4, 2, 1, 12}, {6, 2, 1, 31}, {8, 2, 0, 23}, {10, 2, 0, 59}, {12, 2, 0, 59}};
+    } const kFields[] = {{0, 4, 1970, 2099}, {4, 2, 1, 12},  {6, 2, 1, 31},
+                         {8, 2, 0, 23},      {10, 2, 0, 59}, {12, 2, 0, 59}};
     int v[6] = {};
     for (int i = 0; i < 6; ++i)
         if (!Digits(s, pos + kFields[i].at, kFields[i].len, &v[i]) || v[i] < kFields[i].lo || v[i] > kFields[i].hi)

@@ -69,8 +69,7 @@ struct TLocalPlayContext {
 
     // Play mode 1 (local_play_backup.cpp): a backup folder through the record engine.
     // 0 on success; the decoder and what the engine opened are closed again on failure.
-    int OpenBackupAndPlay(const std::string& path, HWND wnd, HWND notify, int vStart, int vPlay, int aStart,
-                          int aPlay);
+    int OpenBackupAndPlay(const std::string& path, HWND wnd, HWND notify, int vStart, int vPlay, int aStart, int aPlay);
     // Reads the folder's name into the fields below; false when it is no backup name.
     bool ParseBackupFolder(const std::string& path);
     // The records of the channel in the backed-up span.

@@ -152,7 +152,8 @@ void CMainFrame::InitWindow() {
     };
     m_pMediaWnd->m_fnDoubleClick = [this] { IsFullScreen() ? LeaveFullScreen() : EnterFullScreen(); };
     m_pMediaWnd->m_fnEscape = [this] { LeaveFullScreen(); };
-    m_hMedia = m_pMediaWnd->Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0);
+    m_hMedia =
+        m_pMediaWnd->Create(m_hWnd, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0);
     if (!m_hMedia) m_pMediaWnd = nullptr;  // it deleted itself
     if (CPlayerPaneUI* pane = MediaPane()) {
         pane->SetMediaWnd(m_hMedia);
@@ -317,7 +318,8 @@ CBakcupRecScaleUI* CMainFrame::BackupScale() {
 void CMainFrame::OnScaleTimeChanged() {
     const int state = m_tContext.m_nPlayState;
     CBakcupRecScaleUI* scale = BackupScale();
-    if (!scale || m_tContext.m_nPlayMode != kPlayModeBackup || (state != kPlayStatePlaying && state != kPlayStatePaused))
+    if (!scale || m_tContext.m_nPlayMode != kPlayModeBackup ||
+        (state != kPlayStatePlaying && state != kPlayStatePaused))
         return;
     if (const uint32_t t = scale->GetProgressTime()) m_tContext.SetPlayPos(t);
 }

@@ -33,7 +33,6 @@ std::string RowText(const char* icon, const char* path) {
     return text;
 }
 
-
 // The icon of an entry that is not current.
 const char* ListIcon(const TLocalPlayFile& f) {
     if (f.m_bFailed) return kIconFail;
@@ -232,8 +231,8 @@ void CMainFrame::OnRecTime(LPARAM time) {
     struct tm lt {};
     localtime_r(&t, &lt);
     char text[64];
-    snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour,
-             lt.tm_min, lt.tm_sec);
+    snprintf(text, sizeof text, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
+             lt.tm_hour, lt.tm_min, lt.tm_sec);
     SetTextOf("player_time_info", text);
     if (CBakcupRecScaleUI* scale = BackupScale()) scale->SetProgressTime(u32(time));
 }

@@ -51,7 +51,8 @@ std::string PlayerFileFilter() {
 }
 
 void CMainFrame::ShowLanguageMenu(TNotifyUI& msg) {
-    OpenMenu(m_hWnd, EditionSwitchSet(m_strCfgIni) ? kMenuEnglishOnly : kMenuLanguages, NotifyPointOnScreen(m_hWnd, msg));
+    OpenMenu(m_hWnd, EditionSwitchSet(m_strCfgIni) ? kMenuEnglishOnly : kMenuLanguages,
+             NotifyPointOnScreen(m_hWnd, msg));
 }
 
 void CMainFrame::ShowAddFileMenu(TNotifyUI& msg) {

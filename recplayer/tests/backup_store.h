@@ -26,7 +26,8 @@ inline bool WriteBackupStore(const std::string& folder, const std::string& work,
     TFixRecord late;
     late.dwStart = t0 + 600;
     late.wDuration = 75;
-    for (size_t i = 0; i < units.size(); ++i) late.vecFrames.push_back(Frame(units[i], late.dwStart + uint32_t(i), 0, seq));
+    for (size_t i = 0; i < units.size(); ++i)
+        late.vecFrames.push_back(Frame(units[i], late.dwStart + uint32_t(i), 0, seq));
     block.vecRecords = {rec, late};
     fx.vecBlocks = {block};
     fx.Write();

@@ -37,20 +37,20 @@ TEST(BackupFolderName, ReadsTheFields) {
 
 TEST(BackupFolderName, RefusesMalformedNames) {
     const char* const kBad[] = {
-        "BKUP008_20240102030405-20240102040506-1_",    // 40 characters: one short
-        "BKUP008-20240102030405-20240102040506-1_cam",  // no "_" at 7
-        "BKUPx08_20240102030405-20240102040506-1_cam",  // zone not decimal
-        "BKUP150_20240102030405-20240102040506-1_cam",  // zone past -12
-        "BKUP008_20241302030405-20240102040506-1_cam",  // month 13
-        "BKUP008_21000102030405-20240102040506-1_cam",  // year 2100
-        "BKUP008_20240132030405-20240102040506-1_cam",  // day 32
-        "BKUP008_20240102250405-20240102040506-1_cam",  // hour 25
-        "BKUP008_20240102030405-2024010204050x-1_cam",  // end not decimal
-        "BKUP008_20240102030405-20240102040506-0_cam",  // channel 0
-        "BKUP008_20240102030405-20240102040506-_cam",   // no channel
-        "BKUP008_20240102030405-20240102040506-1x_cam", // channel not decimal
-        "BKUP008_20240102030405-20240102040506-99999_c", // channel too long
-        "BKUP008_20240102030405-20240102040506-12cam",  // no "_" after the channel
+        "BKUP008_20240102030405-20240102040506-1_",       // 40 characters: one short
+        "BKUP008-20240102030405-20240102040506-1_cam",    // no "_" at 7
+        "BKUPx08_20240102030405-20240102040506-1_cam",    // zone not decimal
+        "BKUP150_20240102030405-20240102040506-1_cam",    // zone past -12
+        "BKUP008_20241302030405-20240102040506-1_cam",    // month 13
+        "BKUP008_21000102030405-20240102040506-1_cam",    // year 2100
+        "BKUP008_20240132030405-20240102040506-1_cam",    // day 32
+        "BKUP008_20240102250405-20240102040506-1_cam",    // hour 25
+        "BKUP008_20240102030405-2024010204050x-1_cam",    // end not decimal
+        "BKUP008_20240102030405-20240102040506-0_cam",    // channel 0
+        "BKUP008_20240102030405-20240102040506-_cam",     // no channel
+        "BKUP008_20240102030405-20240102040506-1x_cam",   // channel not decimal
+        "BKUP008_20240102030405-20240102040506-99999_c",  // channel too long
+        "BKUP008_20240102030405-20240102040506-12cam",    // no "_" after the channel
         "",
     };
     for (const char* name : kBad) EXPECT_FALSE(IsBackupFolderName(name)) << name;

@@ -312,7 +312,7 @@ TEST(PlaceInPane, KeepsThePictureShapeWhilePlaying) {
         {kPlayStatePaused, 1600, 600, {1, 82, 899, 418}},   // wider: the width is kept
         {kPlayStateReady, 704, 576, {1, 1, 899, 499}},      // stopped: the whole inside
         {kPlayStateNone, 704, 576, {1, 1, 899, 499}},
-        {kPlayStatePlaying, 0, 576, {1, 1, 899, 499}},      // no picture size yet
+        {kPlayStatePlaying, 0, 576, {1, 1, 899, 499}},  // no picture size yet
     };
     for (const auto& c : kCases) {
         const RECT r = PlaceInPane(pane, TPaneView{c.state, c.width, c.height});

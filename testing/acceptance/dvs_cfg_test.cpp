@@ -180,8 +180,8 @@ TEST(DeviceConfiguration, TheSerialPortPageSavesTheNewRateOfPortTwo) {
     // Device 1, kind 2, port 2 (channel byte 1), type 3, length 23; nvrsim's block of the
     // port counting from 3 with RS485, 19200 bit/s (was 9600), no network ports, PTZ use,
     // port number 2; zero filling to 1,024.
-    std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 1, 0, 0, 3, 23, 0,
-                                   3, 3, 0x00, 0x4B, 0, 0, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2};
+    std::vector<uint8_t> golden = {1, 2,  0,  0,  1,  1,  0, 0, 3, 23, 0, 3, 3, 0x00, 0x4B, 0, 0,
+                                   9, 10, 11, 12, 13, 14, 0, 0, 0, 0,  0, 0, 0, 0,    2,    0, 2};
     golden.resize(1024, 0);
     const auto writes = LoggedWrites(log);
     ASSERT_EQ(writes.size(), 1u);

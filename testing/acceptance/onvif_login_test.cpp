@@ -48,8 +48,8 @@ TEST(OnvifLogin, TheLoginIconOfAFoundCameraSendsTheTypedLoginToTheNvr) {
         [&] {
             s.Screen().Move(kLoginIconX - 1, TreeCameraY(kOnvifRow));
             s.Screen().Click(kLoginIconX, TreeCameraY(kOnvifRow));
-            return corvane_test::WaitUntil(
-                [&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 3000, 50);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; },
+                                           3000, 50);
         },
         20000, 10))
         << "the camera login dialog does not open";
@@ -76,8 +76,8 @@ TEST(OnvifLogin, TheLoginIconOfAFoundCameraSendsTheTypedLoginToTheNvr) {
     EXPECT_EQ(std::vector<uint8_t>(body.end() - 66, body.end()), login);
     const std::string alias = "OnvifCam";
     EXPECT_NE(std::search(body.begin(), body.end() - 66, alias.begin(), alias.end()), body.end() - 66);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) < 0.1; },
-                                        10000, 50))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) < 0.1; }, 10000, 50))
         << "the dialog stays open";
 }
 

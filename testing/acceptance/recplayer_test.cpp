@@ -195,16 +195,16 @@ TEST(RecPlayer, AddMenuAddsAFileAndTheLanguageMenuSwitchesLanguage) {
     screen.Type(a);
     screen.Key("Return");
     ASSERT_TRUE(screen.WaitNoWindow("Open a File", 10000));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ReadAll(ini).find("localfilepath=" + a) != std::string::npos; },
-                                        5000, 50))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return ReadAll(ini).find("localfilepath=" + a) != std::string::npos; }, 5000, 50))
         << ReadAll(ini);
 
     // The language button left of the window buttons, then "Traditional Chinese".
     const int langX = w.rect.x + w.rect.w - 76, langY = w.rect.y + 16;
     screen.Click(langX, langY);
     screen.Click(langX + 40, langY + 2 + 26 + 13);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return ReadAll(ini).find("language=Chinese.cht") != std::string::npos; }, 5000, 50))
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ReadAll(ini).find("language=Chinese.cht") != std::string::npos; },
+                                        5000, 50))
         << ReadAll(ini);
 
     const int status = player.Stop();
@@ -220,7 +220,9 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     corvane_test::XvfbServer xvfb;
     ASSERT_TRUE(xvfb.Start("1280x800x24"));
     const std::string out = tmp.File("made.txt");
-    ASSERT_EQ(corvane_test::RunProgram({"sh", "-c", "'" + Bin("recplayer_make_backup") + "' '" + tmp.File("") + "' > '" + out + "'"}), 0);
+    ASSERT_EQ(corvane_test::RunProgram(
+                  {"sh", "-c", "'" + Bin("recplayer_make_backup") + "' '" + tmp.File("") + "' > '" + out + "'"}),
+              0);
     std::string folder = ReadAll(out);
     while (!folder.empty() && folder.back() == '\n') folder.pop_back();
     ASSERT_FALSE(folder.empty());

@@ -39,7 +39,7 @@ struct TSimDevice {
     bool bOnline = true;
     uint32_t dwIp = 0;
     uint8_t byChannels = 1;
-    uint8_t byAudioDecoders = 0;       // a device with audio decoders takes talk-back calls
+    uint8_t byAudioDecoders = 0;  // a device with audio decoders takes talk-back calls
     // Audio encoders, serial ports and PTZ camera inputs of the device record (--device-caps).
     uint8_t byAudioEncoders = 0;
     uint8_t bySerialPorts = 0;

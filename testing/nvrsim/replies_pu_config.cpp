@@ -176,8 +176,7 @@ void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         auto it = g_items.find(ItemKey(r.body));
         if (it != g_items.end()) data = it->second;
     }
-    if (data.empty())
-        data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0], r.body.size() > 5 ? r.body[5] : 0);
+    if (data.empty()) data = DefaultItem(sim, item, r.body.empty() ? 0 : r.body[0], r.body.size() > 5 ? r.body[5] : 0);
     Bytes b = r.body;
     b.resize(11, 0);
     b.insert(b.end(), data.begin(), data.end());

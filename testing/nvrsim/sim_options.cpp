@@ -249,13 +249,13 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
     struct TFlag {
         const char* flag;
         const char* key;
-    } const flags[] = {{"--listen", "listen"},       {"--port", "port"},
-                       {"--nvr-version", "version"}, {"--type-code", "typecode"},
-                       {"--max-dev", "maxdev"},      {"--user", "user"},
-                       {"--device", "device"},       {"--decoder", "decoder"},
-                       {"--records", "records"},     {"--request-log", "requestlog"},
-                       {"--control", "control"},     {"--ftp", "ftp"},
-                       {"--items", "items"},         {"--share", "share"},
+    } const flags[] = {{"--listen", "listen"},         {"--port", "port"},
+                       {"--nvr-version", "version"},   {"--type-code", "typecode"},
+                       {"--max-dev", "maxdev"},        {"--user", "user"},
+                       {"--device", "device"},         {"--decoder", "decoder"},
+                       {"--records", "records"},       {"--request-log", "requestlog"},
+                       {"--control", "control"},       {"--ftp", "ftp"},
+                       {"--items", "items"},           {"--share", "share"},
                        {"--device-caps", "devicecaps"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];

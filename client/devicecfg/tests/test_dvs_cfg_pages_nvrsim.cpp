@@ -91,7 +91,7 @@ TEST_F(DvsCfgPagesSim, TheAudioPageSavesMuteOffInThePackedRecord) {
     EXPECT_EQ(ua::GetText(h, "IDC_COMBO_AUDIOTYPE"), "PCMA");
     // Device 1, kind 2, channel 0, type 11, length 39; byte 0, bytes 4 to 7 with mute 0,
     // the words at 8 and 12, the half-word at 16.
-    EXPECT_EQ(TheWrite(), Body({1, 2, 0, 0, 1, 0, 0, 0, 11, 39, 0,  //
+    EXPECT_EQ(TheWrite(), Body({1, 2,  0,  0,  1, 0,  0,  0,  11, 39, 0,  //
                                 1, 12, 13, 14, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(DvsCfgPagesSim, TheSerialPageWritesTheNewRateOfPortTwo) {
     ua::PressKey(VK_RETURN);
     ua::PumpMessages();
     Click("save");
-    EXPECT_EQ(TheWrite(), Body({1, 2, 0, 0, 1, 1, 0, 0, 3, 23, 0,  //
+    EXPECT_EQ(TheWrite(), Body({1, 2, 0,    0,    1, 1, 0, 0,  3,  23, 0,  //
                                 3, 3, 0x00, 0x4B, 0, 0, 9, 10, 11, 12, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2}));
 }
 

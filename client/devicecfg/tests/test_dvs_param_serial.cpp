@@ -28,9 +28,12 @@ TEST_F(DvsSerialPage, ShowsEachPortAsTheDeviceHoldsItAndSendsNothingUnchanged) {
     const struct {
         const char* control;
         std::string text;
-    } shown[] = {{"IDC_COMBO_SERIALTYPE", "RS485"}, {"IDC_COMBO_BAUDRATE", "9600"},
-                 {"IDC_EDIT_LOCAL_PORT", "2000"},   {"IDC_EDIT_DESTPORT", "3000"},
-                 {"IDC_EDIT_SERIALID", "1"},        {"IDC_COMBO_CONNTYPE", LangStr(11220)},
+    } shown[] = {{"IDC_COMBO_SERIALTYPE", "RS485"},
+                 {"IDC_COMBO_BAUDRATE", "9600"},
+                 {"IDC_EDIT_LOCAL_PORT", "2000"},
+                 {"IDC_EDIT_DESTPORT", "3000"},
+                 {"IDC_EDIT_SERIALID", "1"},
+                 {"IDC_COMBO_CONNTYPE", LangStr(11220)},
                  {"IDC_COMBO_PROTOCOLTYPE", LangStr(11224)}};
     for (const auto& s : shown) EXPECT_EQ(ua::GetText(h, s.control), s.text) << s.control;
     auto* ip = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "IDC_IPADDRESS_DESTIP"));

@@ -49,8 +49,8 @@ protected:
         ASSERT_EQ(m.CreateMap(a, parent), 1);
     }
     HWND Open(CEMapDataDlgUI* dlg) {
-        HWND h = dlg->Create(nullptr, dlg->GetWindowClassName(), WS_POPUP | WS_VISIBLE, 0, 0, 0,
-                             CEMapDataDlgUI::kWidth, CEMapDataDlgUI::kHeight);
+        HWND h = dlg->Create(nullptr, dlg->GetWindowClassName(), WS_POPUP | WS_VISIBLE, 0, 0, 0, CEMapDataDlgUI::kWidth,
+                             CEMapDataDlgUI::kHeight);
         ua::PumpMessages();
         return h;
     }
@@ -128,8 +128,7 @@ TEST_F(EMapDataDialogs, ExportThenImportIntoAUserWithMapsOfHisOwn) {
     Click(h2, Part(h2, loadPart, "emap_data_browser"));
     EXPECT_EQ(Part(h2, loadPart, "emap_data_load_status")->GetText().Str(), Lang(40128));
     Click(h2, Part(h2, loadPart, "emap_data_begin"));
-    ASSERT_TRUE(
-        PumpUntil([&] { return Part(h2, loadPart, "emap_data_load_status")->GetText().Str() == Lang(41120); }));
+    ASSERT_TRUE(PumpUntil([&] { return Part(h2, loadPart, "emap_data_load_status")->GetText().Str() == Lang(41120); }));
     EXPECT_EQ(target->MapIds(), (std::vector<uint8_t>{1, 2, 3}));
     TEMapInfo gate;
     ASSERT_TRUE(target->GetEMapInfo(3, &gate));
@@ -148,8 +147,8 @@ TEST_F(EMapDataDialogs, APackageWithMoreMapsThanThereIsRoomForIsRefusedAndAddsNo
     std::string index;
     for (int id = 1; id <= 128; ++id)
         index += "[" + std::to_string(65536 + id) + "]\r\nEMapID=" + std::to_string(id) +
-                 "\r\nUserID=1\r\nType=1\r\nShowIndex=" + std::to_string(id) + "\r\nEMapName=A" +
-                 std::to_string(id) + "\r\n";
+                 "\r\nUserID=1\r\nType=1\r\nShowIndex=" + std::to_string(id) + "\r\nEMapName=A" + std::to_string(id) +
+                 "\r\n";
     std::string pkg(4, '\0');
     pkg[0] = char(128);
     pkg.append(124, '\0');

@@ -49,12 +49,13 @@ TEST(EMapPackage, ExportWritesTheUsersMapsInDescendingShowOrderWithTheirCameraFi
     const std::string pkg = dir.File("out.vxm");
     std::vector<std::string> rows;
     int counted = 0;
-    ASSERT_EQ(ExportEMapPackage(dir.File("ncemap.map"), 1, pkg, dir.File("1234emaptmp.vxm"),
-                                [&](const std::string& row, int) {
-                                    rows.push_back(row);
-                                    return true;
-                                },
-                                &counted),
+    ASSERT_EQ(ExportEMapPackage(
+                  dir.File("ncemap.map"), 1, pkg, dir.File("1234emaptmp.vxm"),
+                  [&](const std::string& row, int) {
+                      rows.push_back(row);
+                      return true;
+                  },
+                  &counted),
               EMAP_PKG_OK);
     EXPECT_EQ(counted, 2);
     // Count, the user's sections as they stand in the file, then Gate (3) and Hall (2); the
@@ -158,8 +159,8 @@ TEST(EMapPackage, APackageFromOutsideWritesOnlyInsideTheDataFolderAndEndsAtTheFi
     std::filesystem::create_directories(dir / "data");
     const std::string data = dir.File("data");
     const std::string index = Section(1, 1, 0, 2, 1, "One", "C:\\maps\\one.vxml") +
-                              Section(1, 2, 0, 2, 2, "Up", "../../../up.vxml") +
-                              Section(1, 3, 0, 2, 3, "Dots", "..") + Section(1, 4, 0, 2, 4, "Four", "four.vxml");
+                              Section(1, 2, 0, 2, 2, "Up", "../../../up.vxml") + Section(1, 3, 0, 2, 3, "Dots", "..") +
+                              Section(1, 4, 0, 2, 4, "Four", "four.vxml");
     const std::string entries = Entry(1, "One", "1111") + Entry(9, "Stray", "9999") + Entry(2, "Up", "2222") +
                                 Entry(3, "Dots", "3333") + Entry(4, "Four", "4444");
     struct Case {
@@ -168,11 +169,12 @@ TEST(EMapPackage, APackageFromOutsideWritesOnlyInsideTheDataFolderAndEndsAtTheFi
         std::vector<std::string> files;
     } cases[] = {
         {"whole", Package(4, index, entries), {"one.vxml", "up.vxml", "four.vxml"}},
-        {"cut in the last entry's data", Package(4, index, entries.substr(0, entries.size() - 2)),
+        {"cut in the last entry's data",
+         Package(4, index, entries.substr(0, entries.size() - 2)),
          {"one.vxml", "up.vxml"}},
         {"cut in an entry's head", Package(4, index, entries.substr(0, 300)), {"one.vxml"}},
-        {"a length beyond the end", Package(4, index, Entry(1, "One", "1111") + U32(99999) + U32(4) +
-                                                          std::string(260, 'n')),
+        {"a length beyond the end",
+         Package(4, index, Entry(1, "One", "1111") + U32(99999) + U32(4) + std::string(260, 'n')),
          {"one.vxml"}},
     };
     for (const Case& c : cases) {

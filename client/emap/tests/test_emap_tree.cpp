@@ -147,7 +147,10 @@ TEST_F(EMapTreeTest, AClickOnTheExpanderFoldsAndRemovingTheLastMapTurnsItIntoInd
     ua::PumpMessages();
     EXPECT_EQ(Rows().back(), "-Yard(" + Lang(41008) + ")");
     ASSERT_TRUE(ua::DoubleClick(Wnd(), Tree()->FindNode(gate)->element));
-    for (int i = 0; i < 30; ++i) { ua::AdvanceClock(20); ua::PumpMessages(); }
+    for (int i = 0; i < 30; ++i) {
+        ua::AdvanceClock(20);
+        ua::PumpMessages();
+    }
     EXPECT_EQ(mgr.m_byCurMapId, gate);
     EXPECT_EQ(Rows()[2], "--Gate(" + Lang(41008) + ")");
 
@@ -189,7 +192,8 @@ TEST_F(EMapTreeTest, DeleteAsksWithTheTextOfTheEntryAndDeletesOnYes) {
         std::string question;
     } cases[] = {
         {&hall, Lang(41005)},
-        {&plant, [] {
+        {&plant,
+         [] {
              char t[256];
              snprintf(t, sizeof t, LangStr(41003), "Plant");
              return std::string(t);

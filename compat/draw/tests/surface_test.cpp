@@ -171,15 +171,15 @@ TEST(Surface, I420PicturesAreDrawnStraightIntoTheWindowWithTheCallbackOverThem) 
     EXPECT_EQ(WindowPixel(hwnd, 1, 15), 0xFFE02020u);
     // Part of the window, beyond its right edge: the rest keeps what it had.
     ASSERT_TRUE(FillWindow(hwnd, 0x0000FF));
-    ASSERT_TRUE(DrawI420ToWindow(hwnd, RECT{20, 0, 40, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr,
-                                 nullptr));
+    ASSERT_TRUE(
+        DrawI420ToWindow(hwnd, RECT{20, 0, 40, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr, nullptr));
     EXPECT_EQ(WindowPixel(hwnd, 19, 4), 0xFF0000FFu);
     EXPECT_LT(int(WindowPixel(hwnd, 21, 4) >> 16 & 0xFF), 64);
     EXPECT_EQ(seen.calls, 1);
-    EXPECT_FALSE(DrawI420ToWindow(hwnd, RECT{0, 0, 33, 16}, pic.data(), 15, h, RECT{0, 0, 15, h}, *scaler, nullptr,
-                                  nullptr));
-    EXPECT_FALSE(DrawI420ToWindow(nullptr, RECT{0, 0, 33, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr,
-                                  nullptr));
+    EXPECT_FALSE(
+        DrawI420ToWindow(hwnd, RECT{0, 0, 33, 16}, pic.data(), 15, h, RECT{0, 0, 15, h}, *scaler, nullptr, nullptr));
+    EXPECT_FALSE(
+        DrawI420ToWindow(nullptr, RECT{0, 0, 33, 16}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr, nullptr));
     DestroyWindow(hwnd);
 }
 

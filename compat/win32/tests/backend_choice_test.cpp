@@ -13,8 +13,8 @@ using namespace corvane::win32;
 namespace {
 
 bool MappedOnX(const std::string& display, const std::string& title) {
-    return corvane_test::RunProgram({"env", "DISPLAY=" + display, "xdotool", "search", "--onlyvisible", "--name",
-                                     "^" + title + "$"}) == 0;
+    return corvane_test::RunProgram(
+               {"env", "DISPLAY=" + display, "xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}) == 0;
 }
 
 TEST(BackendChoice, AWorkerThreadThatPeeksFirstDoesNotTakeTheScreenFromTheMainThread) {

@@ -33,7 +33,8 @@ TEST(SurfaceTest, OpaqueCopiesSetTheAlphaOfEveryPixelOfTheRowOnly) {
             CopyOpaque(dst.data() + start, src.data() + 1, n);
             for (size_t i = 0; i < dst.size(); ++i) {
                 const bool in = i >= start && i < start + n;
-                EXPECT_EQ(dst[i], in ? (src[i - start + 1] | 0xFF000000u) : 0x12345678u) << start << " " << n << " " << i;
+                EXPECT_EQ(dst[i], in ? (src[i - start + 1] | 0xFF000000u) : 0x12345678u)
+                    << start << " " << n << " " << i;
             }
         }
 }
