@@ -253,6 +253,11 @@ void ResetSimItems() {
     SeedLocked();
 }
 
+void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> g(Switches().m);
+    Switches().values[getAck] = std::move(bytes);
+}
+
 void SetSimItem(uint8_t type, std::vector<uint8_t> bytes) {
     std::lock_guard<std::mutex> g(g_mutex);
     Items()[Key(type, 0)] = std::move(bytes);
