@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_net_route.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -246,6 +247,8 @@ bool CNcSysMgrNet::IsModified(CControlUI*) {
         {&m_tEdit.retransport, &m_tLoaded.retransport, sizeof(uint32_t), "[Debug] Check Retransport changed\n"},
         {m_tEdit.download, m_tLoaded.download, kDownloadLen, "[Debug] Check Downloadport changed\n"},
         {m_tEdit.ddns, m_tLoaded.ddns, kDdnsLen, "[Debug] Check Ddns changed\n"},
+        // Routes taken back from the route window would otherwise be lost without a question.
+        {m_tEdit.route, m_tLoaded.route, kRouteLen, "[Debug] Check Route changed\n"},
     };
     for (const auto& r : kRecords)
         if (std::memcmp(r.edit, r.loaded, r.len) != 0) {
@@ -414,6 +417,7 @@ bool CNcSysMgrNet::Notify(TNotifyUI& msg) {
         {"netcheckdhcp", uinotify::kBnClick, &N::OnDhcpClick},
         {"netcheckretransport", uinotify::kBnClick, &N::OnRetransportClick},
         {"netstreamctrl", uinotify::kBnClick, &N::OnFlowCtrlClick},
+        {"netroutecfg", uinotify::kBnClick, &N::OnRouteCfg},
     };
     if (!msg.pSender) return false;
     const CDuiString name = msg.pSender->GetName();
@@ -432,6 +436,21 @@ void CNcSysMgrNet::OnAutoNetworkClick(TNotifyUI&) {
 
 void CNcSysMgrNet::OnRetransportClick(TNotifyUI&) {
     m_tEdit.retransport = Checked("netcheckretransport") ? 1 : 0;
+    SetChannel(1);
+}
+
+void CNcSysMgrNet::OnRouteCfg(TNotifyUI&) {
+    TNvrKind k;
+    if (!NvrKind(&k)) return;
+    CNcSysMgrNetRoute wnd(m_byNvrIndex);
+    std::memcpy(wnd.m_tNetParam, m_tEdit.net, kNetLen);
+    std::memcpy(wnd.m_atRoute, m_tEdit.route, kRouteLen);
+    if (InAny(k.type, {G::W, G::J})) {
+        std::memcpy(wnd.m_atEth3, m_tEdit.eth3, kEth3Len);
+        wnd.m_bHasEth3 = true;
+    }
+    if (wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr) != 1) return;
+    std::memcpy(m_tEdit.route, wnd.m_atRoute, kRouteLen);
     SetChannel(1);
 }
 

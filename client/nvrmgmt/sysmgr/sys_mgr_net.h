@@ -120,6 +120,7 @@ private:
     void OnRetransportClick(TNotifyUI& msg);
     void OnSpeedSelect(TNotifyUI& msg);
     void OnFlowCtrlClick(TNotifyUI& msg);
+    void OnRouteCfg(TNotifyUI& msg);
     void StoreShownAddresses();
     bool CheckShownAddresses();
     bool CheckShownAddress(int k);

@@ -5,6 +5,7 @@
 // ports, a port used twice and two interfaces in one subnet are refused before anything is
 // sent; a refused block shows its text; the search port that the NAT page edits goes back as
 // the NVR holds it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,18 @@ std::vector<uint8_t> NetBlock() {
     return b;
 }
 
+// Two routes: 10.1.0.0/16 and 10.3.0.0/16, both through 192.168.1.1.
+std::vector<uint8_t> RouteTable() {
+    std::vector<uint8_t> t(96, 0);
+    for (uint8_t second : {1, 3}) {
+        const size_t at = second == 1 ? 0 : 12;
+        PutIp(t, at, {10, second, 0, 0});
+        PutIp(t, at + 4, {255, 255, 0, 0});
+        PutIp(t, at + 8, {192, 168, 1, 1});
+    }
+    return t;
+}
+
 std::string IpText(HWND h, const char* name) {
     CControlUI* c = ua::FindControl(h, name);
     auto* ip = c ? static_cast<CDuiIPAddress*>(c->GetInterface("DuiIpAddress")) : nullptr;
@@ -52,6 +65,7 @@ protected:
     void SeedMore() override {
         ASSERT_EQ(env->Control("item 2 " + Hex(NetBlock())), "ok");
         ASSERT_EQ(env->Control("item 13 " + Hex(std::vector<uint8_t>(16, 0))), "ok");
+        ASSERT_EQ(env->Control("item 15 " + Hex(RouteTable())), "ok");
         // The port record (connect 8000, search 3000, resend 8001), retransmission on and
         // the time server given by its address, as the NVR keeps them.
         INVRDisp* disp = Cfg()->m_pcManager->GetNVRDisp();
@@ -240,6 +254,39 @@ TEST_F(SysMgrNet, ARefusedBlockShowsItsTextAndTheNextSaveSendsItAgain) {
     SaveAnswering();
     ASSERT_TRUE(PumpUntil([&] { return SetsSince(mark).size() == 1; }));
     EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+}
+
+TEST_F(SysMgrNet, ARouteDeletedInTheRouteWindowGoesOutWithTheSave) {
+    // In the route list: delete the first route, then OK.
+    auto done = std::make_shared<bool>(false);
+    std::function<void()> drive;
+    drive = [&, done] {
+        uikittest::RunSoon(h, [&, done] {
+            if (*done) return;
+            HWND w = ua::FindWindowByClassOrTitle("SysMgrNetRoute", nullptr);
+            if (!w) return drive();
+            *done = true;
+            uikittest::QueueClick(w, "netroutedel");
+            uikittest::QueueClick(w, "netrouteok");
+        });
+    };
+    drive();
+    ASSERT_TRUE(ua::Click(h, "netroutecfg"));
+    ua::PumpMessages();
+    ASSERT_TRUE(*done);
+    // The page counts as changed, so that leaving it asks first.
+    EXPECT_TRUE(dlg->Page("netparam")->IsModified(nullptr));
+    const size_t mark = env->Requests().size();
+    SaveAnswering();
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    std::vector<uint8_t> table = RouteTable();
+    std::copy(table.begin() + 12, table.end(), table.begin());
+    std::fill(table.end() - 12, table.end(), 0);
+    std::vector<uint8_t> golden = {15, 96, 0};
+    golden.insert(golden.end(), table.begin(), table.end());
+    EXPECT_EQ(Hex(sets[0].body), Hex(golden));
 }
 
 TEST_F(SysMgrNet, TheSearchPortGoesBackAsTheNvrHoldsIt) {
