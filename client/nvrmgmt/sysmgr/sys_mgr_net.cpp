@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_net_pppoe.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_route.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/uikit/lang_str.h"
@@ -120,6 +121,7 @@ bool CNcSysMgrNet::InitPage() {
     if (IsTypeInGroup(G::C, t)) {
         for (const char* name : {"netcheckautonetwork", "netcheckdhcp", "netlabelmobile", "netmobileconnectport"})
             Show(name, false);
+        Show("netpppoecfg", false);
     } else {
         const bool newer = NewFamily(t);
         Show("netcheckautonetwork", k.version < (newer ? kV12817 : kV12819));
@@ -127,6 +129,7 @@ bool CNcSysMgrNet::InitPage() {
         Show("netlabelmobile", mobile);
         Show("netmobileconnectport", mobile);
         Show("netcheckdhcp", true);
+        Show("netpppoecfg", true);
     }
     if (InAny(t, {G::A, G::B}))
         for (const char* name : {"horSmoothSend1", "horSmoothSend2"})
@@ -418,6 +421,7 @@ bool CNcSysMgrNet::Notify(TNotifyUI& msg) {
         {"netcheckretransport", uinotify::kBnClick, &N::OnRetransportClick},
         {"netstreamctrl", uinotify::kBnClick, &N::OnFlowCtrlClick},
         {"netroutecfg", uinotify::kBnClick, &N::OnRouteCfg},
+        {"netpppoecfg", uinotify::kBnClick, &N::OnPppoeCfg},
     };
     if (!msg.pSender) return false;
     const CDuiString name = msg.pSender->GetName();
@@ -452,6 +456,20 @@ void CNcSysMgrNet::OnRouteCfg(TNotifyUI&) {
     if (wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr) != 1) return;
     std::memcpy(m_tEdit.route, wnd.m_atRoute, kRouteLen);
     SetChannel(1);
+}
+
+void CNcSysMgrNet::OnPppoeCfg(TNotifyUI&) {
+    using namespace sysmgr_pppoe;
+    TNvrKind k;
+    if (!NvrKind(&k)) return;
+    CNcSysMgrNetPppoeCfg wnd(m_byNvrIndex);
+    wnd.m_byPppoeMode = m_tEdit.net[kModeAt];
+    std::memcpy(wnd.m_tPppoe, m_tEdit.net + kBlockAt, kBlockLen);
+    const UINT result = wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr, NetAddr(m_tEdit.net + kPppoeIpAt));
+    if (result != 1 || !wnd.m_bChanged) return;
+    std::memcpy(m_tEdit.net + kBlockAt, wnd.m_tPppoe, kBlockLen);
+    SetChannel(1);
+    SetPageFlag(true);
 }
 
 void CNcSysMgrNet::UpdateLanguage(CControlUI*) {

@@ -121,6 +121,7 @@ private:
     void OnSpeedSelect(TNotifyUI& msg);
     void OnFlowCtrlClick(TNotifyUI& msg);
     void OnRouteCfg(TNotifyUI& msg);
+    void OnPppoeCfg(TNotifyUI& msg);
     void StoreShownAddresses();
     bool CheckShownAddresses();
     bool CheckShownAddress(int k);

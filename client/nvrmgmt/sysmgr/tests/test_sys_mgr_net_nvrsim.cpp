@@ -289,6 +289,34 @@ TEST_F(SysMgrNet, ARouteDeletedInTheRouteWindowGoesOutWithTheSave) {
     EXPECT_EQ(Hex(sets[0].body), Hex(golden));
 }
 
+TEST_F(SysMgrNet, PppoeSwitchedOnInItsWindowGoesOutInBlockTwo) {
+    auto done = std::make_shared<bool>(false);
+    std::function<void()> drive;
+    drive = [&, done] {
+        uikittest::RunSoon(h, [&, done] {
+            if (*done) return;
+            HWND w = ua::FindWindowByClassOrTitle("SysMgrNetPppoeCfg", nullptr);
+            if (!w) return drive();
+            *done = true;
+            uikittest::QueueClick(w, "netpppoecheckpppoe");
+            uikittest::QueueClick(w, "idok");
+        });
+    };
+    drive();
+    ASSERT_TRUE(ua::Click(h, "netpppoecfg"));
+    ua::PumpMessages();
+    ASSERT_TRUE(*done);
+    const size_t mark = env->Requests().size();
+    // A changed dial-up needs the NVR to restart.
+    EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(29045));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    std::vector<uint8_t> block = NetBlock();
+    block[804] = 1;
+    EXPECT_EQ(Hex(std::vector<uint8_t>(sets[0].body.begin() + 3, sets[0].body.end())), Hex(block));
+}
+
 TEST_F(SysMgrNet, TheSearchPortGoesBackAsTheNvrHoldsIt) {
     // Another page (NAT) changes the search port to 4000 after this page was loaded.
     const uint8_t ports[6] = {0x40, 0x1F, 0xA0, 0x0F, 0x41, 0x1F};
