@@ -8,6 +8,7 @@
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -90,6 +91,8 @@ void CNcSysMgr::MakePages() {
     };
     if (m_tPlan.pages.test(SYSMGR_BASE)) add(std::make_unique<CNcSysMgrBase>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_NET)) add(std::make_unique<CNcSysMgrNet>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SERIAL))
+        add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
         add(std::make_unique<CDlgNvrCfgSysTime>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));

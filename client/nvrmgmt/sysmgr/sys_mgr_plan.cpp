@@ -34,6 +34,7 @@ const std::vector<Range> kGroups[static_cast<size_t>(G::Count)] = {
     /*AO*/ {{157, 159}, {166, 168}},
     /*AP*/ {{12, 19}, {21, 28}},
     /*AQ*/ {{61, 62}, {64, 64}},
+    /*D*/ {{33, 33}},
 };
 
 constexpr uint16_t kSecondScreenVersion = 12825;

@@ -328,4 +328,109 @@ TEST_F(SysMgrNet, TheSearchPortGoesBackAsTheNvrHoldsIt) {
     EXPECT_EQ(Hex(SentSince(mark, NC_NVR30_SET_NCPORT_INFO_REQ)[0].body), "a41fa00f411f");
 }
 
+// The serial-port page of the same NVR, which has two ports: port 1 at 9600 bit/s, port 2
+// at 115200 with the alarm card on its RS-485 port (or GPS, as a test asks).
+std::vector<uint8_t> SerialPorts() {
+    std::vector<uint8_t> b(46, 0);
+    const uint8_t port1[] = {0, 2, 0x80, 0x25, 0, 0, 3, 0, 0, 0, 0x33};
+    const uint8_t port2[] = {1, 2, 0x00, 0xC2, 0x01, 0, 3, 1, 2, 0, 0x33};
+    std::copy(std::begin(port1), std::end(port1), b.begin());
+    std::copy(std::begin(port2), std::end(port2), b.begin() + 23);
+    b[15] = 0x77;  // carried unchanged
+    b[23 + 15] = 0x78;
+    return b;
+}
+
+class SysMgrSerial : public SysMgrNvrsim {
+protected:
+    virtual uint8_t UseByte() { return 0x02; }
+    void SeedMore() override {
+        ASSERT_EQ(env->Control("item 26 " + Hex(SerialPorts())), "ok");
+        ASSERT_EQ(env->Control("item 25 " + Hex({UseByte()})), "ok");
+    }
+    void SetUp() override {
+        SysMgrNvrsim::SetUp();
+        if (HasFatalFailure()) return;
+        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "serialportmgrfunc"));
+        ua::PumpMessages();
+        ASSERT_EQ(dlg->CurrentPage(), SYSMGR_SERIAL);
+    }
+    bool Selected(const char* name) { return ua::IsSelected(h, name); }
+    std::string SaveAnswering(const char* answer = "IDCANCEL") {
+        auto a = std::make_shared<std::pair<std::string, bool>>("", false);
+        std::function<void()> soon;
+        soon = [&, a] {
+            uikittest::RunSoon(h, [&, a] {
+                if (a->second) return;
+                if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
+                    a->first = ua::GetText(box, "label_text");
+                    uikittest::QueueClick(box, answer);
+                    a->second = true;
+                    return;
+                }
+                soon();
+            });
+        };
+        soon();
+        EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
+        ua::PumpMessages();
+        a->second = true;
+        return a->first;
+    }
+};
+
+TEST_F(SysMgrSerial, ShowsPortOneAndRefusesTheAlarmCardThePortTwoHas) {
+    EXPECT_EQ(ua::GetText(h, "baudrate"), "9600");
+    EXPECT_EQ(ua::GetText(h, "databit"), "8");
+    EXPECT_TRUE(ua::IsVisible(h, "serialport485"));
+    EXPECT_FALSE(ua::IsVisible(h, "serialportalGPS"));  // not an NVR of group A2
+    EXPECT_TRUE(Selected("serialportkeyboard"));
+    ASSERT_TRUE(ua::Click(h, "serialportalarmcard"));
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    EXPECT_TRUE(Selected("serialportkeyboard"));
+    EXPECT_FALSE(dlg->Page("serialportparam")->IsModified(nullptr));
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");
+    EXPECT_TRUE(SetsSince(mark).empty());
+}
+
+TEST_F(SysMgrSerial, TheDefaultsGoOutAsBothPortsWithTheCarriedBytes) {
+    ASSERT_TRUE(ua::Click(h, "serialportreset"));
+    EXPECT_EQ(ua::GetText(h, "baudrate"), "9600");
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    // Port 1 number 0 and port 2 number 1, both type 2, 9600 bit/s, index 3 of the data
+    // bits, byte 10 cleared; the bytes after it as the NVR gave them.
+    std::vector<uint8_t> golden = {26, 46, 0};
+    std::vector<uint8_t> ports = SerialPorts();
+    for (int p = 0; p < 2; ++p) {
+        const uint8_t rec[] = {uint8_t(p), 2, 0x80, 0x25, 0, 0, 3, 0, 0, 0, 0};
+        std::copy(std::begin(rec), std::end(rec), ports.begin() + 23 * p);
+    }
+    golden.insert(golden.end(), ports.begin(), ports.end());
+    EXPECT_EQ(Hex(sets[0].body), Hex(golden));
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+}
+
+class SysMgrSerialGps : public SysMgrSerial {
+protected:
+    uint8_t UseByte() override { return 0x08; }  // port 2 has GPS
+};
+
+TEST_F(SysMgrSerialGps, TheAlarmCardOnPortOneGoesOutAndTheRestartIsAsked) {
+    ASSERT_TRUE(ua::Click(h, "serialportalarmcard"));
+    EXPECT_TRUE(Selected("serialportalarmcard"));
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_tip"));
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(9356));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(Hex(sets[0].body), "19010009");  // type 25, one byte: port 1 alarm card, port 2 GPS
+}
+
 }  // namespace
