@@ -422,6 +422,8 @@ bool CNcSysMgrNet::Notify(TNotifyUI& msg) {
         {"netstreamctrl", uinotify::kBnClick, &N::OnFlowCtrlClick},
         {"netroutecfg", uinotify::kBnClick, &N::OnRouteCfg},
         {"netpppoecfg", uinotify::kBnClick, &N::OnPppoeCfg},
+        {"netSmoothSend", uinotify::kBnClick, &N::OnSmoothSend},
+        {"netlimitbandwidth", uinotify::kKillfocus, &N::OnLimitBandwidth},
     };
     if (!msg.pSender) return false;
     const CDuiString name = msg.pSender->GetName();
@@ -470,6 +472,39 @@ void CNcSysMgrNet::OnPppoeCfg(TNotifyUI&) {
     std::memcpy(m_tEdit.net + kBlockAt, wnd.m_tPppoe, kBlockLen);
     SetChannel(1);
     SetPageFlag(true);
+}
+
+uint8_t* CNcSysMgrNet::BandEntry(int index) { return m_tEdit.band + kBandEntryAt + size_t(index) * kBandEntryLen; }
+
+void CNcSysMgrNet::ShowBandwidth(int group) {
+    const uint8_t* e = BandEntry(group == 3 ? 2 : group);
+    const bool on = Le32(e) != 0;
+    Check("netSmoothSend", on);
+    if (CControlUI* c = Find("netlimitbandwidth")) c->SetText(std::to_string(Le32(e + kBandLimitAt)).c_str());
+    if (CControlUI* c = Find("NetBurstWidth")) c->SetText(std::to_string(Le32(e + kBandBurstAt)).c_str());
+    for (const char* name : {"netlimitbandwidth", "NetBurstWidth", "netCustomrulebtn"})
+        if (CControlUI* c = Find(name)) c->SetEnabled(on);
+}
+
+void CNcSysMgrNet::OnSmoothSend(TNotifyUI&) {
+    SetChannel(1);
+    const int t = GetCurTab();
+    const bool on = Checked("netSmoothSend");
+    if (t >= 0 && t <= 2) PutLe32(BandEntry(t), on ? 1 : 0);
+    for (const char* name : {"netlimitbandwidth", "NetBurstWidth", "netCustomrulebtn"})
+        if (CControlUI* c = Find(name)) c->SetEnabled(on);
+}
+
+void CNcSysMgrNet::OnLimitBandwidth(TNotifyUI& msg) {
+    constexpr uint64_t kMax = 2147483647;
+    uint64_t n = 0;
+    for (const char* p = msg.pSender->GetText().GetData(); *p >= '0' && *p <= '9'; ++p) n = std::min(n * 10 + uint64_t(*p - '0'), kMax);
+    if (n >= kMax) msg.pSender->SetText(std::to_string(kMax).c_str());
+    const int t = GetCurTab();
+    if (t < 0 || t > 2 || uint32_t(n) == Le32(BandEntry(t) + kBandLimitAt)) return;
+    PutLe32(BandEntry(t) + kBandLimitAt, uint32_t(n));
+    PutLe32(BandEntry(t) + kBandBurstAt, uint32_t(n) / 10);
+    SetChannel(1);
 }
 
 void CNcSysMgrNet::UpdateLanguage(CControlUI*) {

@@ -29,6 +29,7 @@ constexpr uint32_t kDdnsType = 41, kDdnsLen = 456;
 constexpr uint32_t kDynPointType = 44, kDynPointLen = 713;
 constexpr uint32_t kBandType = 65, kBandLen = 2956;
 constexpr size_t kBandEntryAt = 4, kBandEntryLen = 492, kBandEntries = 6, kBandNumberAt = 4;
+constexpr size_t kBandLimitAt = 8, kBandBurstAt = 12;
 constexpr size_t kSntpLen = 256, kSntpNameAt = 1, kSntpNameMax = 254;
 constexpr size_t kPort20Len = 4, kPort30Len = 6, kEthLen = 6;
 constexpr int kInterfaces = 3, kEntries = 9;
@@ -122,6 +123,10 @@ private:
     void OnFlowCtrlClick(TNotifyUI& msg);
     void OnRouteCfg(TNotifyUI& msg);
     void OnPppoeCfg(TNotifyUI& msg);
+    void OnSmoothSend(TNotifyUI& msg);
+    void OnLimitBandwidth(TNotifyUI& msg);
+    void ShowBandwidth(int group);
+    uint8_t* BandEntry(int index);
     void StoreShownAddresses();
     bool CheckShownAddresses();
     bool CheckShownAddress(int k);

@@ -204,6 +204,7 @@ void CNcSysMgrNet::ShowInterface() {
             for (const char* name : {kAddrEdits[r + 1], kMaskEdits[r + 1]})
                 if (CControlUI* c = Find(name)) c->SetEnabled(on);
         }
+        ShowBandwidth(g);
     }
     const int iface = InterfaceOfGroup(g);
     const bool speedShown = (g == 0 && UNotV(k.type) && m_tEdit.eth[0][0] == 0) ||
