@@ -94,32 +94,6 @@ protected:
         ua::TypeText(text);
         ua::PumpMessages();
     }
-    struct TAnswer {
-        std::string answer, text;
-        bool done = false;
-    };
-    static void AnswerSoon(HWND h, std::shared_ptr<TAnswer> a) {
-        uikittest::RunSoon(h, [h, a] {
-            if (a->done) return;
-            if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-                a->text = ua::GetText(box, "label_text");
-                uikittest::QueueClick(box, a->answer.c_str());
-                a->done = true;
-                return;
-            }
-            AnswerSoon(h, a);
-        });
-    }
-    // Saves, answering a question with the button given; returns its text ("" when none).
-    std::string SaveAnswering(const char* answer = "IDCANCEL") {
-        auto a = std::make_shared<TAnswer>();
-        a->answer = answer;
-        AnswerSoon(h, a);
-        EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
-        a->done = true;
-        return a->text;
-    }
     // Every request of the page that writes something, since a mark.
     std::vector<uint16_t> WritesSince(size_t mark) {
         std::vector<uint16_t> out;
@@ -358,27 +332,6 @@ protected:
         ASSERT_EQ(dlg->CurrentPage(), SYSMGR_SERIAL);
     }
     bool Selected(const char* name) { return ua::IsSelected(h, name); }
-    std::string SaveAnswering(const char* answer = "IDCANCEL") {
-        auto a = std::make_shared<std::pair<std::string, bool>>("", false);
-        std::function<void()> soon;
-        soon = [&, a] {
-            uikittest::RunSoon(h, [&, a] {
-                if (a->second) return;
-                if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
-                    a->first = ua::GetText(box, "label_text");
-                    uikittest::QueueClick(box, answer);
-                    a->second = true;
-                    return;
-                }
-                soon();
-            });
-        };
-        soon();
-        EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
-        a->second = true;
-        return a->first;
-    }
 };
 
 TEST_F(SysMgrSerial, ShowsPortOneAndRefusesTheAlarmCardThePortTwoHas) {
