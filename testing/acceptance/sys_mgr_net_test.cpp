@@ -2,7 +2,7 @@
 // the page list's network entry shows the network page with the NVR's address, the operator
 // turns packet retransmission on and saves. The retransmission switch goes to the NVR as 1,
 // the network record (unchanged) does not, and the success balloon shows beside the save
-// button.
+// button. The page list's next entry then shows the serial-port page.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +26,7 @@ inline constexpr int kNetOptionX = 680, kNetOptionY = 304;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kRetransportX = 790, kRetransportY = 618;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
+inline constexpr int kSerialOptionX = 680, kSerialOptionY = 334;
 inline const TRect kAboveSave{960, 750, 220, 75};
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
@@ -78,6 +79,13 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
         << "no success balloon beside the save button";
     EXPECT_EQ(Logged(log, NC_NVR_SET_CONFIG_REQ).size(), before_save) << "an unchanged block was sent";
     s.Keep("sys_mgr_net_saved");
+
+    // The next entry of the page list, the serial ports of this one-port NVR.
+    const TShot saved = s.Screen().Shot();
+    s.Screen().Click(kSerialOptionX, kSerialOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kPageArea) > 0.02; }, 5000, 20))
+        << "the serial-port page does not show";
+    s.Keep("sys_mgr_serial_page");
 }
 
 }  // namespace
