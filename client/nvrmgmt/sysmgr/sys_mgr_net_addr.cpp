@@ -100,8 +100,11 @@ uint8_t* CNcSysMgrNet::GroupEntry(int group, int k) {
 }
 
 int CNcSysMgrNet::GroupOfTab(int tab) const {
+    // A tab without an entry is the first interface's; only the three tabs are entered, so
+    // that "no tab selected" never becomes the tab of an interface.
+    if (tab < 0 || tab > 2) return 0;
     auto& map = const_cast<std::map<int, int>&>(m_mapTabGroup);
-    return map[tab];  // a tab without an entry is the first interface's
+    return map[tab];
 }
 
 int CNcSysMgrNet::TabOfGroup(int group) const {
