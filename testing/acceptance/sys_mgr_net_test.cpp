@@ -11,17 +11,16 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/sys_mgr_open.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-// The NVR menu's entry and the dialog centred over the main window: its caption, the page
-// list's network entry, the network page, its retransmission box and the save button with
-// the balloon's place above it.
-inline constexpr int kMenuSysMgrDx = 85, kMenuSysMgrY = 465;
-inline const TRect kDialogCaption{610, 225, 700, 20};
+// In the dialog centred over the main window: the page list's network and serial-port
+// entries, the page area, the retransmission box and the save button with the balloon's
+// place above it.
 inline constexpr int kNetOptionX = 680, kNetOptionY = 304;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kRetransportX = 790, kRetransportY = 618;
@@ -51,14 +50,8 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
 
-    const TShot before = s.Screen().Shot();
-    s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
-        << "the NVR's menu does not open";
-    s.Screen().Click(kTreeX + kMenuSysMgrDx, kMenuSysMgrY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50))
-        << "the system management dialog does not open";
+    std::string why;
+    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
 
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kNetOptionX, kNetOptionY);

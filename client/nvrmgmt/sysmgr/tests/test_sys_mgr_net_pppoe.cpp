@@ -14,6 +14,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
+#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ class SysMgrNetPppoe : public uikittest::UikitTest {
 protected:
     void SetUp() override {
         UikitTest::SetUp();
-        const std::string skin = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        ASSERT_TRUE(corvane_test::UseBuiltSkins(3));
         uikittest::InstallHost(&nvr);
     }
     void TearDown() override {

@@ -4,6 +4,8 @@
 // route, and its title-bar close keeps the edits while the editor's discards the route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
+#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -73,10 +76,7 @@ class SysMgrNetRouteWnd : public uikittest::UikitTest {
 protected:
     void SetUp() override {
         UikitTest::SetUp();
-        const std::string skin = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        ASSERT_TRUE(corvane_test::UseBuiltSkins(3));
         list = std::make_unique<CNcSysMgrNetRoute>(0);
         Put(list->m_tNetParam, Ip(192, 168, 1, 20));
         Put(list->m_tNetParam + 4, Ip(255, 255, 255, 0));
@@ -167,7 +167,12 @@ TEST_F(SysMgrNetRouteWnd, AddsIntoTheFirstFreeEntryAndRefusesABadRoute) {
     DriveEditor(h, run);
     ASSERT_TRUE(ua::Click(h, "netrouteadd"));
     ua::PumpMessages();
-    EXPECT_NE(run->tip.find(LangStr(29107)), std::string::npos) << run->tip;
+    // The balloon wraps its text at its width: compared without the breaks and spaces.
+    const auto bare = [](std::string t) {
+        t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char c) { return std::isspace(c); }), t.end());
+        return t;
+    };
+    EXPECT_NE(bare(run->tip).find(bare(LangStr(29107))), std::string::npos) << run->tip;
     EXPECT_EQ(Rows().size(), 3u);
 }
 
