@@ -11,20 +11,19 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/sys_mgr_open.h"
 #include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
 
-// The NVR menu's entry, beside the point of the right click, and the dialog centred over the
-// main window: its caption, the name edit, the save button and the balloon's place above it.
-inline constexpr int kMenuSysMgrDx = 85, kMenuSysMgrY = 465;
-inline const TRect kDialogCaption{610, 225, 700, 20};
+// In the dialog centred over the main window: the name edit, the save button and the
+// balloon's place above it.
 inline constexpr int kNameEditX = 1042, kNameEditY = 278;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
 // The page list's device information entry, the page's right part and the save button.
-inline constexpr int kInfoOptionX = 680, kInfoOptionY = 334;
+inline constexpr int kInfoOptionX = 680, kInfoOptionY = 394;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline const TRect kSaveButton{1030, 830, 80, 20};
 
@@ -45,14 +44,8 @@ TEST(SystemManagement, TheBasePageShowsTheNvrsNameAndSavesANewOne) {
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
 
-    const TShot before = s.Screen().Shot();
-    s.Screen().Click(kTreeX, kTreeNvrY, 3);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
-        << "the NVR's menu does not open";
-    s.Screen().Click(kTreeX + kMenuSysMgrDx, kMenuSysMgrY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kDialogCaption) > 0.5; }, 10000, 50))
-        << "the system management dialog does not open";
+    std::string why;
+    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
     s.Keep("sys_mgr_base_page");
 
     const TShot opened = s.Screen().Shot();

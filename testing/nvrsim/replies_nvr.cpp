@@ -156,6 +156,32 @@ TSimHandler ReadValue(uint16_t ack, uint32_t size) {
     };
 }
 
+// Ethernet records, kept per interface index (byte 0); an interface not yet set answers
+// with speed mode 1 (byte 1) and zero for the rest.
+std::map<uint8_t, std::vector<uint8_t>>& EthRecords() {
+    static std::map<uint8_t, std::vector<uint8_t>> records;
+    return records;
+}
+
+void OnGetEth(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const uint8_t index = r.body.empty() ? 0 : r.body[0];
+    std::vector<uint8_t> rec = {index, 1, 0, 0, 0, 0};
+    {
+        std::lock_guard<std::mutex> g(Switches().m);
+        auto it = EthRecords().find(index);
+        if (it != EthRecords().end()) rec = it->second;
+    }
+    sim.Reply(s, NVR_NC_GET_ETH_PRAMA_ACK, rec.data(), (uint32_t)rec.size(), r.wValue);
+}
+
+void OnSetEth(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() == 6) {
+        std::lock_guard<std::mutex> g(Switches().m);
+        EthRecords()[r.body[0]] = r.body;
+    }
+    sim.Reply(s, NVR_NC_SET_ETH_PRAMA_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+}
+
 // Receive flow: the item echoed with state 1.
 void OnGetRxFlow(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint8_t body[2] = {r.body.empty() ? (uint8_t)0 : r.body[0], 1};
@@ -165,8 +191,8 @@ void OnGetRxFlow(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 const CSimReplyTable kNvrReplies{
     {NC_NVR_GET_CONFIG_REQ, OnGetConfig},
     {NC_NVR_SET_CONFIG_REQ, OnSetConfig},
-    {NC_NVR_GET_ETH_PRAMA_REQ, Echo(NVR_NC_GET_ETH_PRAMA_ACK)},
-    {NC_NVR_SET_ETH_PRAMA_REQ, Echo(NVR_NC_SET_ETH_PRAMA_ACK)},
+    {NC_NVR_GET_ETH_PRAMA_REQ, OnGetEth},
+    {NC_NVR_SET_ETH_PRAMA_REQ, OnSetEth},
     {NC_NVR_GET_RXFLOW_REQ, OnGetRxFlow},
     {NC_NVR_SET_RXFLOW_REQ, Echo(NVR_NC_SET_RXFLOW_ACK)},
     {NC_NVR_CHANGE_PLYBAND_REQ, Echo(NVR_NC_CHANGE_PLYBAND_ACK)},
@@ -219,8 +245,17 @@ const CSimReplyTable kNvrReplies{
 const std::vector<TSimItemType>& SimItemTypes() { return kTypes; }
 
 void ResetSimItems() {
+    {
+        std::lock_guard<std::mutex> g(Switches().m);
+        EthRecords().clear();
+    }
     std::lock_guard<std::mutex> g(g_mutex);
     SeedLocked();
+}
+
+void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes) {
+    std::lock_guard<std::mutex> g(Switches().m);
+    Switches().values[getAck] = std::move(bytes);
 }
 
 void SetSimItem(uint8_t type, std::vector<uint8_t> bytes) {

@@ -30,6 +30,9 @@ void ResetSimSettings();
 // Puts an item (of a type without sub-items) of these bytes into the store, or replaces it
 // at another size, until the next reset.
 void SetSimItem(uint8_t type, std::vector<uint8_t> bytes);
+// The answer of a setting the NVR keeps (port records, retransmission, time server and the
+// like): the get answer `getAck` carries these bytes until the next set.
+void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes);
 // Items that every reset puts back over the seeded content (an --items file).
 void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds);
 // Reads an items file: lines "TYPE=HEX" (a section line "[items]", blank lines and lines

@@ -98,6 +98,16 @@ std::string Item(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+std::string Value(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long event = 0;
+    std::vector<uint8_t> bytes;
+    if (a.size() != 3 || !Number(a[1], 65535, &event) || !ParseSimHex(a[2], &bytes) || bytes.empty() ||
+        bytes.size() > 0xFFFF)
+        return "error usage: value EVENT HEX";
+    SetSimValue((uint16_t)event, std::move(bytes));
+    return "ok";
+}
+
 std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     std::vector<TSimRecord> records;
     if (a.size() != 2 || (a[1] != "none" && !ParseSimRecords(a[1], &records)))
@@ -123,7 +133,7 @@ struct TCommandRow {
 };
 constexpr TCommandRow kCommands[] = {
     {"notify", Notify},   {"fault", Fault}, {"clear", Clear},     {"item", Item},
-    {"records", Records}, {"reset", Reset}, {"capture", Capture},
+    {"records", Records}, {"reset", Reset}, {"capture", Capture}, {"value", Value},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 //     fault EVENT drop [TIMES]         drop the session's node when it comes in
 //     clear EVENT | clear all       remove the fault of one request event, or all faults
 //     item TYPE HEX                 set a configuration item (type without sub-items)
+//     value EVENT HEX               the answer EVENT of a kept setting carries HEX until its next set
 //     records COUNT:START[:SECONDS] | records none   replace the kept records of channel 0
 //     reset                         back to the state the simulator started in
 //

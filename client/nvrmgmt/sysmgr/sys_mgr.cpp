@@ -7,6 +7,8 @@
 
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -22,7 +24,6 @@ constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr int kAnswerYes = 6;
 constexpr uint8_t kBlockDownloadPort = 44, kBlockUpnp = 43;
 constexpr uint32_t kBlock44Len = 718;
-constexpr int kBalloonWrap = 150;
 
 // The NVR's notices the pages hear, and the wParam they get.
 struct TNoticeRow {
@@ -47,17 +48,6 @@ const TNoticeRow kNotices[] = {
 };
 
 bool Same(const CDuiString& a, const char* b) { return strcasecmp(a.GetData(), b) == 0; }
-
-CAnimateHorUI* PrepareBalloon(CPaintManagerUI& pm, const char* name, const char* icon) {
-    CControlUI* c = pm.FindControl(name);
-    auto* tip = c ? static_cast<CAnimateHorUI*>(c->GetInterface("AnimateEdit")) : nullptr;
-    if (!tip) return nullptr;
-    tip->SetStyle(tip->GetStyle() | CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
-    tip->SetWrapWidth(kBalloonWrap);
-    tip->SetTipText(icon, true);
-    tip->InitTipColors();
-    return tip;
-}
 
 }  // namespace
 
@@ -100,6 +90,9 @@ void CNcSysMgr::MakePages() {
         m_vPages.push_back(std::move(page));
     };
     if (m_tPlan.pages.test(SYSMGR_BASE)) add(std::make_unique<CNcSysMgrBase>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_NET)) add(std::make_unique<CNcSysMgrNet>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SERIAL))
+        add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
         add(std::make_unique<CDlgNvrCfgSysTime>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
@@ -126,8 +119,8 @@ void CNcSysMgr::InitWindow() {
     m_tPlan = SysMgrPagePlan(kind);
     // Pages are made before the balloons exist; they reach them through this dialog's tips.
     m_pDataCtrl = std::make_unique<CDataCtrl>(&m_PaintManager);
-    m_tTips.error = PrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
-    m_tTips.success = PrepareBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
+    m_tTips.error = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
+    m_tTips.success = SysMgrPrepareBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
     MakePages();
     for (const std::string& option : m_tPlan.hidden) HideOption(option);
     for (const std::string& option : m_tPlan.shown)

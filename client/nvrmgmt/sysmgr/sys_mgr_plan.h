@@ -8,7 +8,7 @@
 #include <vector>
 
 // The device-type groups: each a fixed set of type codes.
-enum class ESysMgrGroup { A, A2, B, C, E, F, G, H, I, J, N, P, Q, R, S, T, Count };
+enum class ESysMgrGroup { A, A2, B, C, E, F, G, H, I, J, N, P, Q, R, S, T, K, L, U, V, W, AO, AP, AQ, D, Count };
 bool IsTypeInGroup(ESysMgrGroup group, int typeCode);
 
 // The dialog's pages, by index, with their option and container names.

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint16_t kErrTooManyItems = 42167;
 constexpr int kMaxItems = 256;
+constexpr int kBalloonWrap = 150;
 
 void Show(CAnimateHorUI* tip, const char* text, CControlUI* beside) {
     if (!tip) return;
@@ -21,6 +22,17 @@ void Show(CAnimateHorUI* tip, const char* text, CControlUI* beside) {
 }
 
 }  // namespace
+
+CAnimateHorUI* SysMgrPrepareBalloon(CPaintManagerUI& pm, const char* name, const char* icon) {
+    CControlUI* c = pm.FindControl(name);
+    auto* tip = c ? static_cast<CAnimateHorUI*>(c->GetInterface("AnimateEdit")) : nullptr;
+    if (!tip) return nullptr;
+    tip->SetStyle(tip->GetStyle() | CAnimateHorUI::WrapText | CAnimateHorUI::HideOnKillFocus);
+    tip->SetWrapWidth(kBalloonWrap);
+    tip->SetTipText(icon, true);
+    tip->InitTipColors();
+    return tip;
+}
 
 void TSysMgrTips::ShowError(const char* text, CControlUI* beside) const { Show(error, text, beside ? beside : save); }
 

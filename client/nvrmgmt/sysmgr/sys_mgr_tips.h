@@ -25,6 +25,10 @@ struct TSysMgrTips {
     static std::string ResultText(uint16_t code);
 };
 
+// Prepares the skin's balloon of that name (an AnimateEditUI element) with its icon: wrapped
+// text, hidden when it loses the focus, the default colours. Null when the skin has none.
+CAnimateHorUI* SysMgrPrepareBalloon(CPaintManagerUI& pm, const char* name, const char* icon);
+
 // Sends one configuration block of the page's NVR; a refusal shows its text in the error
 // balloon. True when the NVR took it (and when the page has no NVR, as the shared save does).
 bool SysMgrSetBlock(INvrDataPage* page, const TSysMgrTips& tips, uint32_t type, const void* buf, uint32_t len);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_sim_nvr.h"
+#include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
@@ -103,6 +105,37 @@ protected:
         return out;
     }
     std::vector<corvane_test::TLoggedRequest> SetsSince(size_t mark) { return SentSince(mark, NC_NVR_SET_CONFIG_REQ); }
+    // Clicks save and answers the question the save asks, if any, with the button given;
+    // returns the question's text ("" when none came). The answerer looks for the box on
+    // timers until the save has ended; its state outlives the save.
+    std::string SaveAnswering(const char* answer = "IDCANCEL") {
+        struct TAnswer {
+            std::string button, text;
+            bool done = false;
+        };
+        auto a = std::make_shared<TAnswer>();
+        a->button = answer;
+        auto soon = std::make_shared<std::function<void()>>();
+        const HWND dialog = h;
+        *soon = [dialog, a, soon] {
+            uikittest::RunSoon(dialog, [a, soon] {
+                if (a->done) return;
+                if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
+                    a->text = ua::GetText(box, "label_text");
+                    uikittest::QueueClick(box, a->button.c_str());
+                    a->done = true;
+                    return;
+                }
+                (*soon)();
+            });
+        };
+        (*soon)();
+        EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
+        ua::PumpMessages();
+        a->done = true;
+        *soon = nullptr;  // ends the cycle of the answerer and its own function
+        return a->text;
+    }
     // Puts further blocks into the simulator before the dialog opens.
     virtual void SeedMore() {}
 

@@ -1,0 +1,60 @@
+// Byte helpers and type tests shared by the network page's files.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
+
+namespace sysmgr_net {
+
+// An address in network order (first octet in the first byte), as a value whose highest
+// byte is the first octet, the form of the IP address control.
+inline uint32_t NetAddr(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+inline void PutNetAddr(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+}
+inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline void PutLe16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void PutLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+inline bool InAny(int type, std::initializer_list<ESysMgrGroup> groups) {
+    for (ESysMgrGroup g : groups)
+        if (IsTypeInGroup(g, type)) return true;
+    return false;
+}
+
+// The versions and type sets the page decides by.
+constexpr uint16_t kV5120 = 5120, kV7680 = 7680, kV7683 = 7683, kV10240 = 10240, kV10241 = 10241;
+constexpr uint16_t kV10242 = 10242, kV12801 = 12801, kV12810 = 12810, kV12811 = 12811, kV12812 = 12812;
+constexpr uint16_t kV12816 = 12816, kV12817 = 12817, kV12818 = 12818, kV12819 = 12819, kV12820 = 12820;
+constexpr uint16_t kV12827 = 12827, kV12830 = 12830, kV12840 = 12840;
+
+using G = ESysMgrGroup;
+
+inline bool InM(int type, uint16_t v) {
+    if (v < kV12830) return false;
+    const bool in = (type >= 0 && type <= 64) || type == 67 || type == 68 || (type >= 71 && type <= 92) ||
+                    (type >= 115 && type <= 117) || (type >= 131 && type <= 180) || (type >= 188 && type <= 193);
+    return in;
+}
+inline bool ThreeInterfaces(int type, uint16_t v) { return v >= kV10242 && InAny(type, {G::W, G::J}); }
+inline bool UNotV(int type) { return IsTypeInGroup(G::U, type) && !IsTypeInGroup(G::V, type); }
+inline bool SecondInterface(int type) {
+    const bool u = IsTypeInGroup(G::U, type) && !InAny(type, {G::V, G::R, G::G});
+    return u || IsTypeInGroup(G::AQ, type) || (IsTypeInGroup(G::A2, type) && !IsTypeInGroup(G::L, type));
+}
+// A, B, K or A2: the newer families, whose DDNS and mobile-port rows begin earlier.
+inline bool NewFamily(int type) { return InAny(type, {G::A, G::B, G::K, G::A2}); }
+
+}  // namespace sysmgr_net

@@ -1,0 +1,76 @@
+// The network page of an NVR of group A2 at version 12840 against nvrsim: the smooth-sending
+// rows show; switching smooth sending on and typing a limit sends block 65 with the first
+// interface's entry on, its limit and a burst of a tenth of it, and nothing else changed.
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+
+namespace {
+
+using namespace sysmgr_test;
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(
+    new corvane_test::CNvrSimEnv({.args = {"--nvr-version", "12840", "--type-code", "135"}}));
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+// The bandwidth block: six entries numbered 1 to 6, smooth sending off.
+std::vector<uint8_t> BandBlock() {
+    std::vector<uint8_t> b(2956, 0);
+    for (uint32_t i = 0; i < 6; ++i) Put32(b, 4 + i * 492 + 4, i + 1);
+    return b;
+}
+
+class SysMgrNetA2 : public SysMgrNvrsim {
+protected:
+    void SeedMore() override {
+        // Two interfaces at 192.168.1.20/24 and 10.0.0.20/8, web port 80.
+        std::vector<uint8_t> net(971, 0);
+        const uint8_t addr[] = {192, 168, 1, 20, 255, 255, 255, 0};
+        const uint8_t addr2[] = {10, 0, 0, 20, 255, 0, 0, 0};
+        std::copy(std::begin(addr), std::end(addr), net.begin());
+        std::copy(std::begin(addr2), std::end(addr2), net.begin() + 60);
+        net[539] = 80;
+        ASSERT_EQ(env->Control("item 2 " + Hex(net)), "ok");
+        ASSERT_EQ(env->Control("item 13 " + Hex(std::vector<uint8_t>(16, 0))), "ok");
+        ASSERT_EQ(env->Control("item 65 " + Hex(BandBlock())), "ok");
+        const uint8_t ports[6] = {0x40, 0x1F, 0xB8, 0x0B, 0x41, 0x1F};
+        ASSERT_EQ(Cfg()->m_pcManager->GetNVRDisp()->SetNcConPortInfo30(ports), 0);
+    }
+    void SetUp() override {
+        SysMgrNvrsim::SetUp();
+        if (HasFatalFailure()) return;
+        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "netmgrfunc"));
+        ua::PumpMessages();
+    }
+};
+
+TEST_F(SysMgrNetA2, SmoothSendingGoesOutInTheBandwidthBlock) {
+    EXPECT_TRUE(ua::IsVisible(h, "horSmoothSend1"));
+    EXPECT_TRUE(ua::IsVisible(h, "horSmoothSend2"));
+    EXPECT_FALSE(ua::IsEnabled(h, "netlimitbandwidth"));
+    ASSERT_TRUE(ua::Click(h, "netSmoothSend"));
+    EXPECT_TRUE(ua::IsEnabled(h, "netlimitbandwidth"));
+    Retype("netlimitbandwidth", "1005");
+    ASSERT_TRUE(ua::Click(h, "netwebport"));  // the limit is taken when the edit loses the focus
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    std::vector<uint8_t> band = BandBlock();
+    Put32(band, 4, 1);
+    Put32(band, 4 + 8, 1005);
+    Put32(band, 4 + 12, 100);
+    std::vector<uint8_t> golden = {65, 0x8C, 0x0B};
+    golden.insert(golden.end(), band.begin(), band.end());
+    EXPECT_EQ(Hex(sets[0].body), Hex(golden));
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+}
+
+}  // namespace
