@@ -1,4 +1,5 @@
 #include "compat/com/com_base.h"
+#include "compat/com/object_safety.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -49,7 +49,7 @@ bool ParseLine(const std::string& line, TServerClass* out) {
 
 // A file another user owns or others may write could name any library to load: not read.
 bool Trusted(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }

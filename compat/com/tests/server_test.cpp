@@ -64,9 +64,9 @@ TEST_F(ComServer, RegisteredLibraryIsLoadedByPathAndCreatesItsClassUntilUnregist
     char path[PATH_MAX];
     ASSERT_NE(realpath(TEST_SERVER_LIB, path), nullptr);
     const std::string file = corvane::com::ServerClassFile();
-    EXPECT_EQ(ReadFile(file), std::string("{8E0F5C21-3B7A-4D2E-9C41-5A6B7C8D9E01}\tCOMTEST.Counter.1\tApartment\t") +
-                                  path + "\n");
-    struct stat st{};
+    EXPECT_EQ(ReadFile(file),
+              std::string("{8E0F5C21-3B7A-4D2E-9C41-5A6B7C8D9E01}\tCOMTEST.Counter.1\tApartment\t") + path + "\n");
+    struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 

@@ -1,0 +1,287 @@
+// The control driven through its dispatch by name against the standalone simulated NVR:
+// the result texts of the methods byte for byte, bad parameters, the events of the SDK's
+// notifications, and creation by class id and ProgID from the registration file.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <regex>
+
+#include "compat/com/com_server.h"
+#include "compat/win32/win32.h"
+#include "testing/support/test_support.h"
+#include "webctl/webctl_ctrl.h"
+#include "webctl/webctl_ids.h"
+#include "webctl/webctl_notify.h"
+
+namespace {
+
+using namespace NORV_RECSDK;
+using corvane::com::CVariant;
+using corvane_test::CPeerProcess;
+using corvane_test::CTempDir;
+
+// Records every event as "id:argument".
+class CSink final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** o) override {
+        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, o);
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTypeInfoCount(UINT* c) override {
+        *c = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+        CVariant text;
+        VariantChangeType(&text, &p->rgvarg[0], 0, VT_BSTR);
+        heard.push_back(std::to_string(id) + ":" + corvane::com::Utf8FromBstr(text.bstrVal));
+        return S_OK;
+    }
+    std::vector<std::string> heard;
+};
+
+class WebctlSim : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new CTempDir("webctl_sim");
+        sim_ = new CPeerProcess();
+        port_ = corvane_test::FreeTcpPort();
+        ASSERT_TRUE(sim_->Start({NVRSIM_PROGRAM, "--port", std::to_string(port_)}, dir_->File("nvrsim.log")));
+        ASSERT_TRUE(corvane_test::WaitPortAccepts(port_));
+    }
+    static void TearDownTestSuite() {
+        delete sim_;
+        delete dir_;
+    }
+    void SetUp() override {
+        CoInitialize(nullptr);
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "WebctlTestHost";
+        RegisterClassExA(&wc);
+        host_ = CreateWindowExA(0, "WebctlTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 402, 302, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(host_, nullptr);
+        ctrl_ = new webctl::CWebctlCtrl();
+        RECT rc{0, 0, 402, 302};
+        ASSERT_EQ(ctrl_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host_, &rc), S_OK);
+        IConnectionPoint* cp = nullptr;
+        ASSERT_EQ(ctrl_->FindConnectionPoint(webctl::kDispWebctlEvents, &cp), S_OK);
+        ASSERT_EQ(cp->Advise(&sink_, &cookie_), S_OK);
+        cp->Release();
+    }
+    void TearDown() override {
+        ctrl_->Close(OLECLOSE_NOSAVE);
+        ctrl_->Release();
+        DestroyWindow(host_);
+        CoUninitialize();
+    }
+    std::string Call(const char* method, const CVariant& arg) {
+        CVariant r;
+        EXPECT_EQ(corvane::com::InvokeByName(ctrl_, method, {arg}, &r), S_OK) << method;
+        if (r.vt != VT_BSTR) return "<none>";
+        return r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : "<null>";
+    }
+    std::string Call(const char* method, const std::string& json) { return Call(method, CVariant(json)); }
+    std::string Login() {
+        return "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port_) +
+               ",\"username\":\"admin\",\"password\":\"admin123\"}";
+    }
+    void Pump() {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    static CTempDir* dir_;
+    static CPeerProcess* sim_;
+    static uint16_t port_;
+    HWND host_ = nullptr;
+    webctl::CWebctlCtrl* ctrl_ = nullptr;
+    CSink sink_;
+    DWORD cookie_ = 0;
+};
+CTempDir* WebctlSim::dir_ = nullptr;
+CPeerProcess* WebctlSim::sim_ = nullptr;
+uint16_t WebctlSim::port_ = 0;
+
+TEST_F(WebctlSim, ResultTextsAreThoseOfTheMethods) {
+    const uint16_t closed = corvane_test::FreeTcpPort();
+    const std::string unreachable = Call("NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(closed) +
+                                                          ",\"username\":\"admin\",\"password\":\"admin123\"}");
+    EXPECT_TRUE(std::regex_match(unreachable, std::regex(R"(\{"retcode":[1-9][0-9]*\})"))) << unreachable;
+
+    const std::string login = Call("NVR_Login", Login());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const int id = std::stoi(m[1]);
+    const std::string nvr = std::to_string(id);
+    EXPECT_TRUE(ctrl_->OwnsNvr(id));
+
+    struct TCase {
+        const char* method;
+        std::string param;
+        std::string expected;
+    };
+    const TCase cases[] = {
+        {"NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"username\":\"a\",\"password\":\"b\"}", "{\"retcode\":-2}"},
+        {"NVR_Login", "abc", "{\"retcode\":-1}"},
+        {"NVR_Login", "[1,2]", "{\"retcode\":-1}"},
+        {"NVR_Login", "{\"nvrip\":\"" + std::string(300, '1') + "\"}", "{\"retcode\":-1}"},
+        {"NVR_Login", "{\"nvrip\":1,\"port\":80,\"username\":\"a\",\"password\":\"b\"}", "{\"retcode\":-2}"},
+        {"NVR_Login", "{\"nvrip\":\"nvr.local\",\"port\":80,\"username\":\"a\",\"password\":\"b\"}",
+         "{\"retcode\":-2}"},
+        {"NVR_Login",
+         "{\"nvrip\":\"127.0.0.1\",\"port\":80,\"username\":\"" + std::string(33, 'u') + "\",\"password\":\"b\"}",
+         "{\"retcode\":-2}"},
+        {"NVR_QueryRecord", "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"starttime\":\"2020-01-01 00:00:00\"}",
+         "{\"retcode\":-2}"},
+        {"NVR_QueryRecord",
+         "{\"nNvrID\":" + nvr +
+             ",\"nDvsID\":1,\"starttime\":\"2001-01-01 00:00:00\",\"endtime\":\"2001-01-01 01:00:00\"}",
+         "{\"retcode\":60171}"},
+        {"NVR_GetDvsGpsParams", "{}", "{\"retCode\":-2}\n"},
+        {"NVR_GetDvsGpsParams", "abc", "<null>"},
+        {"NVR_StartPreview", "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"bVideo\":0,\"bAudio\":0,\"bMainStream\":1}",
+         "{\"retcode\":-1}"},
+        {"NVR_PlaybackControl", "{\"cmd\":3,\"param\":1}", "{\"retcode\":0}"},
+        {"NVR_Snapshot", "{\"filepath\":\"/tmp/a.jpg\"}", "{\"retcode\":0}"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(Call(c.method, c.param), c.expected) << c.method << " " << c.param;
+
+    const std::string all = Call("NVR_GetAllDevice", CVariant(LONG(id)));
+    EXPECT_EQ(all.rfind("{\"retcode\":0,\"AllDev\":[", 0), 0u) << all;
+    EXPECT_EQ(all.substr(all.size() - 2), "]}");
+    EXPECT_EQ(Call("NVR_StopPlay", CVariant(LONG(0))), "{\"retcode\":0}");
+    EXPECT_EQ(Call("NVR_Logout", CVariant(LONG(id))), "{\"retcode\":0}");
+    EXPECT_FALSE(ctrl_->OwnsNvr(id));
+}
+
+TEST_F(WebctlSim, GridFollowsTheStyleAndKeepsItsWindows) {
+    Call("NVR_SetStyle", "{\"row\":2,\"col\":2}");
+    ASSERT_EQ(ctrl_->WindowCount(), 4u);
+    const RECT c = ctrl_->Window(1)->m_rcCell;
+    EXPECT_EQ(c.left, 1);
+    EXPECT_EQ(c.top, 1);
+    EXPECT_EQ(c.right, 200);
+    EXPECT_EQ(c.bottom, 150);
+    EXPECT_EQ(ctrl_->Selected(), ctrl_->Window(1));
+    // Rows or columns below one, or not numbers, change nothing.
+    Call("NVR_SetStyle", "{\"row\":0,\"col\":2}");
+    Call("NVR_SetStyle", "{\"row\":\"2\",\"col\":1}");
+    EXPECT_EQ(ctrl_->WindowCount(), 4u);
+    Call("NVR_SetStyle", "{\"row\":1,\"col\":1}");
+    EXPECT_EQ(ctrl_->WindowCount(), 4u);
+    EXPECT_FALSE(IsWindowVisible(ctrl_->Window(2)->GetHwnd()));
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), std::string("01") + webctl::kNoCameraText);
+    // Full screen twice, or leaving it without having entered, does nothing.
+    Call("NVR_FullScreen", CVariant(LONG(0)));
+    EXPECT_FALSE(ctrl_->IsFullScreen());
+}
+
+TEST_F(WebctlSim, DownloadStatesBecomeProgressEventsWithTheSdksCode) {
+    Call("NVR_Login", Login());
+    struct TState {
+        int state, word2;
+        const char* expected;  // null: no event
+    };
+    const TState states[] = {
+        {1, 0, "{\"NvrID\":3,\"status\":1,\"progress\":0,\"errcode\":0}"},
+        {7, 40, "{\"NvrID\":3,\"status\":2,\"progress\":40,\"errcode\":0}"},
+        {11, 50, "{\"NvrID\":3,\"status\":2,\"progress\":50,\"errcode\":0}"},
+        {0, 0, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
+        {15, 60106, "{\"NvrID\":3,\"status\":4,\"progress\":0,\"errcode\":60106}"},
+        {4, 0, nullptr},
+    };
+    for (const TState& s : states) {
+        sink_.heard.clear();
+        TSDK_CallBackInfo info;
+        info.nNvrId = 3;
+        info.nMsgCode = 1008;
+        webctl::SdkMsgCallback(&info, s.state, s.word2, 0);
+        Pump();
+        if (s.expected) {
+            ASSERT_EQ(sink_.heard.size(), 1u) << s.state;
+            EXPECT_EQ(sink_.heard[0], std::string("4:") + s.expected);
+        } else {
+            EXPECT_TRUE(sink_.heard.empty()) << s.state;
+        }
+    }
+    // A link loss is heard once, with the NvrID.
+    sink_.heard.clear();
+    TSDK_CallBackInfo info;
+    info.nNvrId = 3;
+    info.nMsgCode = 1014;
+    webctl::SdkMsgCallback(&info, 0, 0, 0);
+    Pump();
+    EXPECT_EQ(sink_.heard, std::vector<std::string>{"2:3"});
+}
+
+TEST_F(WebctlSim, GpsEventIsTheCompactObjectInKeyOrder) {
+    TSDK_DevGpsParams g;
+    g.eGpsDvsType = 1;
+    g.byId = 2;
+    g.devGpsInfo.dwTime = 4000000000u;
+    g.devGpsInfo.chNSIndicator = 'N';
+    g.devGpsInfo.bySatelliteNum = 7;
+    TSDK_CallBackInfo info;
+    info.nMsgCode = 1020;
+    webctl::SdkMsgCallback(&info, 5, reinterpret_cast<intptr_t>(&g), 0);
+    Pump();
+    ASSERT_EQ(sink_.heard.size(), 1u);
+    EXPECT_EQ(
+        sink_.heard[0],
+        "5:{\"byId\":2,\"devGpsInfo\":{\"byAltitudeLow\":0,\"byAvailability\":0,\"byLatitudeHigh\":0,"
+        "\"byLongitudeHigh\":0,\"bySatelliteNum\":7,\"chEWIndicator\":0,\"chNSIndicator\":78,\"dwAltitudeHigh\":0,"
+        "\"dwLatitudeLow\":0,\"dwLongitudeLow\":0,\"dwTime\":4000000000,\"wDirectionHigh\":0,\"wDirectionLow\":0,"
+        "\"wSpeed\":0,\"wSpeedLow\":0},\"eGpsDvsType\":1,\"nNvrID\":5}\n");
+}
+
+TEST_F(WebctlSim, SafetyIsAnsweredTruthfully) {
+    DWORD supported = 0, enabled = 9;
+    EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+    EXPECT_EQ(supported, 3u);
+    EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 1, 1), E_FAIL);
+    EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 0, 0), S_OK);
+    EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, nullptr, &enabled), E_POINTER);
+}
+
+TEST(WebctlFiles, NamesFromTheNvrCannotLeaveTheFolder) {
+    for (const char* bad : {"", "..", "a/b", "a\\b", "x..y", "a\nb"}) EXPECT_FALSE(webctl::IsSafeFilePart(bad)) << bad;
+    EXPECT_TRUE(webctl::IsSafeFilePart("Gate 1"));
+    EXPECT_FALSE(webctl::IsAllowedMediaPath("/etc/passwd"));
+    EXPECT_FALSE(webctl::IsAllowedMediaPath("relative.jpg"));
+}
+
+TEST(WebctlLibrary, CreatedByClassIdAndProgIdFromTheRegistrationFile) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    unlink(corvane::com::ServerClassFile().c_str());
+    void* lib = dlopen(WEBCTL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(lib, "DllRegisterServer"));
+    auto unreg = reinterpret_cast<HRESULT (*)()>(dlsym(lib, "DllUnregisterServer"));
+    ASSERT_TRUE(reg && unreg);
+    ASSERT_EQ(reg(), S_OK);
+    std::u16string progId;
+    for (const char* p = webctl::kWebctlProgId; *p; p++) progId.push_back(static_cast<char16_t>(*p));
+    CLSID id{};
+    ASSERT_EQ(CLSIDFromProgID(progId.c_str(), &id), S_OK);
+    EXPECT_TRUE(IsEqualGUID(id, webctl::kWebctlClsid));
+    IDispatch* d = nullptr;
+    ASSERT_EQ(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK);
+    CVariant r;
+    ASSERT_EQ(corvane::com::InvokeByName(d, "NVR_Login", {CVariant(std::string("abc"))}, &r), S_OK);
+    EXPECT_EQ(corvane::com::Utf8FromBstr(r.bstrVal), "{\"retcode\":-1}");
+    d->Release();
+    ASSERT_EQ(unreg(), S_OK);
+    EXPECT_EQ(CoCreateInstance(webctl::kWebctlClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&d)),
+              REGDB_E_CLASSNOTREG);
+    dlclose(lib);
+    CoUninitialize();
+}
+
+}  // namespace
