@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <functional>
 #include <regex>
 
 #include "compat/com/com_server.h"
@@ -38,9 +39,11 @@ public:
         CVariant text;
         VariantChangeType(&text, &p->rgvarg[0], 0, VT_BSTR);
         heard.push_back(std::to_string(id) + ":" + corvane::com::Utf8FromBstr(text.bstrVal));
+        if (onEvent) onEvent();
         return S_OK;
     }
     std::vector<std::string> heard;
+    std::function<void()> onEvent;  // runs as each event arrives
 };
 
 class WebctlSim : public ::testing::Test {
@@ -49,7 +52,9 @@ protected:
         dir_ = new CTempDir("webctl_sim");
         sim_ = new CPeerProcess();
         port_ = corvane_test::FreeTcpPort();
-        ASSERT_TRUE(sim_->Start({NVRSIM_PROGRAM, "--port", std::to_string(port_)}, dir_->File("nvrsim.log")));
+        ASSERT_TRUE(sim_->Start({NVRSIM_PROGRAM, "--port", std::to_string(port_), "--device", "1:cam-1:online",
+                                 "--device", "2:cam-2:online"},
+                                dir_->File("nvrsim.log")));
         ASSERT_TRUE(corvane_test::WaitPortAccepts(port_));
     }
     static void TearDownTestSuite() {
@@ -217,6 +222,44 @@ TEST_F(WebctlSim, DownloadStatesBecomeProgressEventsWithTheSdksCode) {
     webctl::SdkMsgCallback(&info, 0, 0, 0);
     Pump();
     EXPECT_EQ(sink_.heard, std::vector<std::string>{"2:3"});
+}
+
+TEST_F(WebctlSim, DeviceOfflineAlarmStopsItsWindowsBeforeTheEvent) {
+    std::smatch m;
+    const std::string login = Call("NVR_Login", Login());
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const int id = std::stoi(m[1]);
+    Call("NVR_SetStyle", "{\"row\":1,\"col\":2}");
+    const std::string start = ",\"bVideo\":1,\"bAudio\":0,\"bMainStream\":1,\"title\":\"gate\"}";
+    ASSERT_EQ(Call("NVR_StartPreview", "{\"nNvrID\":" + std::to_string(id) + ",\"nDvsID\":1,\"nWndID\":1" + start),
+              "{\"retcode\":0}");
+    ASSERT_EQ(Call("NVR_StartPreview", "{\"nNvrID\":" + std::to_string(id) + ",\"nDvsID\":2,\"nWndID\":2" + start),
+              "{\"retcode\":0}");
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), "01 gate");
+    EXPECT_TRUE(ctrl_->Window(1)->CloseEnabled());
+    bool stoppedFirst = false;
+    sink_.onEvent = [&] { stoppedFirst = !ctrl_->Window(1)->HasDecoder() && ctrl_->Window(2)->HasDecoder(); };
+    TSDK_NVRAlarmData a;
+    a.dwAlarmType = 4;
+    a.byAlarmOrigin = 1;
+    a.byOriginDetail = 2;
+    TSDK_CallBackInfo info;
+    info.nMsgCode = 1015;
+    webctl::SdkMsgCallback(&info, id, reinterpret_cast<intptr_t>(&a), 0);
+    Pump();
+    ASSERT_EQ(sink_.heard.size(), 1u);
+    EXPECT_TRUE(stoppedFirst) << "window 1 stops, window 2 (another device) plays on, before the event";
+    EXPECT_EQ(sink_.heard[0].rfind("1:{\"NvrID\":" + std::to_string(id) +
+                                       ",\"bAlarmEnd\":0,\"AlarmType\":4,\"AlarmOrigin\":1,\"OriginDetail\":2,"
+                                       "\"starttime\":\"1970-01-01 ",
+                                   0),
+              0u)
+        << sink_.heard[0];
+    EXPECT_NE(sink_.heard[0].find("\", \"endtime\":\"1970-01-01 "), std::string::npos);
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), std::string("01") + webctl::kNoCameraText);
+    EXPECT_FALSE(ctrl_->Window(1)->CloseEnabled());
+    EXPECT_EQ(Call("NVR_StopPlay", CVariant(LONG(2))), "{\"retcode\":0}");
+    Call("NVR_Logout", CVariant(LONG(id)));
 }
 
 TEST_F(WebctlSim, GpsEventIsTheCompactObjectInKeyOrder) {
