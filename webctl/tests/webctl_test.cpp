@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <regex>
 
 #include "compat/com/com_server.h"
@@ -12,6 +15,7 @@
 #include "testing/support/test_support.h"
 #include "webctl/webctl_ctrl.h"
 #include "webctl/webctl_ids.h"
+#include "webctl/webctl_log.h"
 #include "webctl/webctl_notify.h"
 
 namespace {
@@ -45,6 +49,13 @@ public:
     std::vector<std::string> heard;
     std::function<void()> onEvent;  // runs as each event arrives
 };
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 class WebctlSim : public ::testing::Test {
 protected:
@@ -290,6 +301,68 @@ TEST_F(WebctlSim, SafetyIsAnsweredTruthfully) {
     EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 1, 1), E_FAIL);
     EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 0, 0), S_OK);
     EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, nullptr, &enabled), E_POINTER);
+}
+
+TEST_F(WebctlSim, TwoControlsEachHearTheirNvrsAndTheLastCleansUp) {
+    // A second control in the same host window.
+    auto* second = new webctl::CWebctlCtrl();
+    RECT rc{0, 0, 200, 150};
+    ASSERT_EQ(second->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host_, &rc), S_OK);
+    EXPECT_EQ(webctl::JoinedControls(), 2);
+    CSink other;
+    IConnectionPoint* cp = nullptr;
+    DWORD cookie = 0;
+    ASSERT_EQ(second->FindConnectionPoint(webctl::kDispWebctlEvents, &cp), S_OK);
+    ASSERT_EQ(cp->Advise(&other, &cookie), S_OK);
+    cp->Release();
+    // The first control logs in: its NVR's loss reaches it, not the newer control.
+    std::smatch m;
+    const std::string login = Call("NVR_Login", Login());
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const int id = std::stoi(m[1]);
+    TSDK_CallBackInfo info;
+    info.nNvrId = id;
+    info.nMsgCode = 1021;
+    webctl::SdkMsgCallback(&info, 0, 0, 0);
+    Pump();
+    EXPECT_EQ(sink_.heard, std::vector<std::string>{"2:" + std::to_string(id)});
+    EXPECT_TRUE(other.heard.empty());
+    // The first control goes: the SDK runs on for the second, whose methods still reach it.
+    Call("NVR_Logout", CVariant(LONG(id)));
+    ctrl_->Close(OLECLOSE_NOSAVE);
+    EXPECT_EQ(webctl::JoinedControls(), 1);
+    CVariant r;
+    const std::string text = "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port_) +
+                             ",\"username\":\"admin\",\"password\":\"admin123\"}";
+    ASSERT_EQ(corvane::com::InvokeByName(second, "NVR_Login", {CVariant(text)}, &r), S_OK);
+    EXPECT_EQ(corvane::com::Utf8FromBstr(r.bstrVal).rfind("{\"retcode\":0,\"nvrid\":", 0), 0u);
+    second->Close(OLECLOSE_NOSAVE);
+    EXPECT_EQ(webctl::JoinedControls(), 0);
+    second->Release();
+}
+
+TEST(WebctlLog, LinesGoToTheLogFolderCutAtTheBufferAndTheFileStartsAgainPastOneMebibyte) {
+    CTempDir dir("webctl_log");
+    setenv("CORVANE_LOG_DIR", dir.Path().c_str(), 1);
+    const std::string path = webctl::LogPath();
+    EXPECT_EQ(path, dir.File("Webctl.log"));
+    webctl::WriteLog("%s", "");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "an empty message writes nothing";
+    webctl::WriteLog("NVR_StopPlay\n");
+    std::string text = ReadAll(path);
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d+-\d+-\d+ \d+:\d+:\d+ :NVR_StopPlay\n)"))) << text;
+    // A longer line is cut at the buffer's end, terminator kept.
+    const size_t before = text.size();
+    webctl::WriteLog("%s", std::string(20000, 'x').c_str());
+    text = ReadAll(path);
+    EXPECT_EQ(text.size() - before, webctl::kLogLineBytes - 1);
+    // Past 1 MiB the next line empties the file first.
+    std::ofstream(path, std::ios::app) << std::string(webctl::kLogMaxBytes + 1, 'y');
+    webctl::WriteLog("after\n");
+    text = ReadAll(path);
+    EXPECT_EQ(text.find('y'), std::string::npos);
+    EXPECT_NE(text.find(":after\n"), std::string::npos);
+    unsetenv("CORVANE_LOG_DIR");
 }
 
 TEST(WebctlFiles, NamesFromTheNvrCannotLeaveTheFolder) {
