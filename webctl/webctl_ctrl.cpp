@@ -62,17 +62,23 @@ std::string LocalTimeText(uint32_t seconds) {
                   tm.tm_sec);
 }
 
-// A download state of the SDK and what the event says of it.
+// A download state of the SDK and what the event says of it: fixed values, the progress or
+// the error code from the second word, or the end of one record (the download's end after
+// its last record).
+enum EDownloadValue { DL_FIXED, DL_PROGRESS_WORD, DL_ERROR_WORD, DL_RECORD_DONE };
 struct TDownloadState {
     int state, status, progress, errcode;
-    bool progressFromWord, errcodeFromWord;
+    EDownloadValue value;
 };
-// 0 the download finished, 7 its progress, 11 one record done with more to come, 15 failed
-// with the SDK's code; 1, 12 and 2, 3, 9 as the older states.
+constexpr int kStatusRunning = 2, kStatusFinished = 3, kStatusFailed = 4;
+// 0 the download finished, 7 its progress, 11 one record done, 15 failed with the SDK's code;
+// 1, 12 and 2, 3, 9 as the older states.
 constexpr TDownloadState kDownloadStates[] = {
-    {0, 3, 100, 0, false, false}, {1, 1, 0, 0, false, false},  {7, 2, 0, 0, true, false},
-    {11, 2, 0, 0, true, false},   {12, 4, 0, 1, false, false}, {15, 4, 0, 0, false, true},
-    {2, 4, 0, 3, false, false},   {3, 4, 0, 3, false, false},  {9, 4, 0, 3, false, false}};
+    {0, kStatusFinished, 100, 0, DL_FIXED},      {1, 1, 0, 0, DL_FIXED},
+    {7, kStatusRunning, 0, 0, DL_PROGRESS_WORD}, {11, kStatusRunning, 0, 0, DL_RECORD_DONE},
+    {12, kStatusFailed, 0, 1, DL_FIXED},         {15, kStatusFailed, 0, 0, DL_ERROR_WORD},
+    {2, kStatusFailed, 0, 3, DL_FIXED},          {3, kStatusFailed, 0, 3, DL_FIXED},
+    {9, kStatusFailed, 0, 3, DL_FIXED}};
 
 }  // namespace
 
@@ -394,10 +400,19 @@ void CWebctlCtrl::OnDownload(WPARAM wp, LPARAM lp) {
     const int nvrId = static_cast<int>(wp >> 16), state = static_cast<int>(wp & 0xFFFF);
     for (const TDownloadState& s : kDownloadStates) {
         if (s.state != state) continue;
-        const int progress = s.progressFromWord ? static_cast<int>(lp) : s.progress;
-        const int errcode = s.errcodeFromWord ? static_cast<int>(lp) : s.errcode;
+        int status = s.status, progress = s.progress, errcode = s.errcode;
+        if (s.value == DL_PROGRESS_WORD) progress = static_cast<int>(lp);
+        if (s.value == DL_ERROR_WORD) errcode = static_cast<int>(lp);
+        if (s.value == DL_RECORD_DONE) {
+            // The SDK ends a download with the end of its last record: that one is the finish.
+            auto it = m_mapDownloads.find(nvrId);
+            const bool last = it == m_mapDownloads.end() || ++it->second.done >= it->second.records;
+            status = last ? kStatusFinished : kStatusRunning;
+            progress = last ? 100 : static_cast<int>(lp);
+        }
+        if (status == kStatusFinished || status == kStatusFailed) m_mapDownloads.erase(nvrId);
         const std::string text =
-            Format("{\"NvrID\":%d,\"status\":%d,\"progress\":%d,\"errcode\":%d}", nvrId, s.status, progress, errcode);
+            Format("{\"NvrID\":%d,\"status\":%d,\"progress\":%d,\"errcode\":%d}", nvrId, status, progress, errcode);
         m_events.Fire(DISPID_NVR_ONDOWNLOADPROGRESSNTY, {corvane::com::CVariant(text)});
         return;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     bool IsZoomed() const { return m_bZoomed; }
     // Whether an NvrID was logged in through this control.
     bool OwnsNvr(int nvrId) const;
+    // Notes a download of `records` records for an NVR (its events tell the last record's end).
+    void NoteDownload(int nvrId, int records) { m_mapDownloads[nvrId] = {records, 0}; }
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -120,6 +123,12 @@ private:
     HWND m_pNormalParent = nullptr;
     bool m_bZoomed = false;
     std::vector<int> m_vecNvrIds;
+    // The running download of each NVR: its records and how many of them are done.
+    struct TDownload {
+        int records = 0;
+        int done = 0;
+    };
+    std::map<int, TDownload> m_mapDownloads;
 };
 
 // The number of live controls (the SDK runs while one is).

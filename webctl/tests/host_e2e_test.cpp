@@ -4,6 +4,7 @@
 // clip; the NVR going away reaches the page's event function once.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -55,6 +56,8 @@ double BestPsnr(const std::vector<uint32_t>& shot, const std::vector<uint8_t>& f
 }
 
 TEST(WebctlHost, PageDrivesTheControlAndHearsTheNvrGo) {
+    // A port table of this program's own (the SDK's is shared by every process loading it).
+    setenv("RECSDK_PORT_TABLE", ("webctl_host_test_" + std::to_string(getpid())).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
     CTempDir dir("webctl_e2e");

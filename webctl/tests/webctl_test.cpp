@@ -3,15 +3,19 @@
 // notifications, and creation by class id and ProgID from the registration file.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <sstream>
 #include <regex>
 
 #include "compat/com/com_server.h"
 #include "compat/win32/win32.h"
+#include "testing/support/clip_support.h"
 #include "testing/support/test_support.h"
 #include "webctl/webctl_ctrl.h"
 #include "webctl/webctl_ids.h"
@@ -49,6 +53,13 @@ public:
     std::vector<std::string> heard;
     std::function<void()> onEvent;  // runs as each event arrives
 };
+
+// The SDK's port table is shared by every process that loads it: each test program takes a
+// table of its own, so that programs running side by side do not wait on each other.
+const bool g_ownPortTable = [] {
+    setenv("RECSDK_PORT_TABLE", ("webctl_test_" + std::to_string(getpid())).c_str(), 1);
+    return true;
+}();
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);
@@ -203,10 +214,14 @@ TEST_F(WebctlSim, DownloadStatesBecomeProgressEventsWithTheSdksCode) {
         int state, word2;
         const char* expected;  // null: no event
     };
+    // A download of two records: the first record's end is progress, the second's the end.
+    ctrl_->NoteDownload(3, 2);
     const TState states[] = {
         {1, 0, "{\"NvrID\":3,\"status\":1,\"progress\":0,\"errcode\":0}"},
         {7, 40, "{\"NvrID\":3,\"status\":2,\"progress\":40,\"errcode\":0}"},
         {11, 50, "{\"NvrID\":3,\"status\":2,\"progress\":50,\"errcode\":0}"},
+        {7, 70, "{\"NvrID\":3,\"status\":2,\"progress\":70,\"errcode\":0}"},
+        {11, 70, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
         {0, 0, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
         {15, 60106, "{\"NvrID\":3,\"status\":4,\"progress\":0,\"errcode\":60106}"},
         {4, 0, nullptr},
@@ -339,6 +354,90 @@ TEST_F(WebctlSim, TwoControlsEachHearTheirNvrsAndTheLastCleansUp) {
     second->Close(OLECLOSE_NOSAVE);
     EXPECT_EQ(webctl::JoinedControls(), 0);
     second->Release();
+}
+
+// Two records of the simulator's store downloaded into the user's video folder: progress
+// while they come, and the end reported once, after the last.
+TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    CTempDir dir("webctl_dl");
+    const std::string clip = dir.File("clip.h264");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 50, 160, 120, 25, 0));
+    CPeerProcess sim;
+    const uint16_t port = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(sim.Start(
+        {NVRSIM_PROGRAM, "--port", std::to_string(port), "--clip", clip, "160x120", "--records", "2:1700000000:5"},
+        dir.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    CoInitialize(nullptr);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WebctlTestHost";
+    RegisterClassExA(&wc);
+    HWND host = CreateWindowExA(0, "WebctlTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
+                                nullptr, nullptr);
+    auto* ctrl = new webctl::CWebctlCtrl();
+    RECT rc{0, 0, 320, 240};
+    ASSERT_EQ(ctrl->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host, &rc), S_OK);
+    CSink sink;
+    IConnectionPoint* cp = nullptr;
+    DWORD cookie = 0;
+    ASSERT_EQ(ctrl->FindConnectionPoint(webctl::kDispWebctlEvents, &cp), S_OK);
+    ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
+    cp->Release();
+    auto call = [&](const char* method, const std::string& text) {
+        CVariant r;
+        EXPECT_EQ(corvane::com::InvokeByName(ctrl, method, {CVariant(text)}, &r), S_OK);
+        return r.vt == VT_BSTR && r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : std::string();
+    };
+    std::smatch m;
+    const std::string login = call("NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port) +
+                                                    ",\"username\":\"admin\",\"password\":\"admin123\"}");
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const std::string nvr = m[1];
+    char videos[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_MYVIDEO, nullptr, 0, videos), 0);
+    const std::string range = ",\"nDvsID\":1,\"starttime\":\"2023-11-14 22:13:00\",\"endtime\":\"2023-11-14 22:14:40\"";
+    // A file outside the user's media folders is refused.
+    EXPECT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + range + ",\"filepath\":\"/tmp/dl.asf\"}"),
+              "{\"retcode\":-2}");
+    const std::string file = std::string(videos) + "/dl.asf";
+    ASSERT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + range + ",\"filepath\":\"" + file + "\"}"),
+              "{\"retcode\":0}");
+    auto finished = [&] {
+        for (const std::string& e : sink.heard)
+            if (e.find("\"status\":3") != std::string::npos || e.find("\"status\":4") != std::string::npos) return true;
+        return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!finished() && std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    std::string all;
+    size_t ends = 0;
+    for (const std::string& e : sink.heard) {
+        all += e + "\n";
+        ends += e.find("\"status\":3") != std::string::npos;
+    }
+    ASSERT_FALSE(sink.heard.empty());
+    EXPECT_EQ(ends, 1u) << all;
+    EXPECT_EQ(sink.heard.back(), "4:{\"NvrID\":" + nvr + ",\"status\":3,\"progress\":100,\"errcode\":0}") << all;
+    EXPECT_GE(sink.heard.size(), 2u) << "progress before the end: " << all;
+    // The records are written in the folder of the file named.
+    size_t written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(videos)) written += e.file_size();
+    EXPECT_GT(written, 0u);
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    DestroyWindow(host);
+    CoUninitialize();
 }
 
 TEST(WebctlLog, LinesGoToTheLogFolderCutAtTheBufferAndTheFileStartsAgainPastOneMebibyte) {
