@@ -52,22 +52,14 @@ void Fill(HWND hwnd, uint32_t argb) {
 }
 
 LRESULT CALLBACK MonitorProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        return TRUE;
-    }
-    auto* w = reinterpret_cast<CMonitorWnd*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    CMonitorWnd* w = WindowOwner<CMonitorWnd>(hwnd, msg, lp);
+    if (msg == WM_NCCREATE) return TRUE;
     return w ? w->HandleMessage(msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK TitleProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        return TRUE;
-    }
-    auto* w = reinterpret_cast<CMonitorWnd*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    CMonitorWnd* w = WindowOwner<CMonitorWnd>(hwnd, msg, lp);
+    if (msg == WM_NCCREATE) return TRUE;
     return w ? w->HandleTitleMessage(hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -85,18 +77,6 @@ bool RegisterClasses() {
         return RegisterClassExA(&wc) != 0 && r;
     }();
     return ok;
-}
-
-bool ParseTime(const std::string& text, TSDK_NVRTime* t) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
-    t->wYear = static_cast<uint16_t>(y);
-    t->byMonth = static_cast<uint8_t>(mo);
-    t->byDay = static_cast<uint8_t>(d);
-    t->byHour = static_cast<uint8_t>(h);
-    t->byMinute = static_cast<uint8_t>(mi);
-    t->bySecond = static_cast<uint8_t>(s);
-    return true;
 }
 
 std::string Folder(int csidl) {
@@ -276,8 +256,8 @@ int CMonitorWnd::StartPlayback(int nvrId, int dvsId, const std::string& start, c
         p.byDvsId = static_cast<uint8_t>(dvsId);
         p.dwRcvIp = localIp;
         p.wRcvPort = static_cast<uint16_t>(port);
-        ParseTime(start, &p.tStartTime);
-        ParseTime(end, &p.tEndTime);
+        ParseTimeText(start, &p.tStartTime);
+        ParseTimeText(end, &p.tEndTime);
         m_nPlaybackTaskId = NET_NVR_SingleRecordPlaybackSync(nvrId, p.SerializeParam(), nullptr);
         if (m_nPlaybackTaskId == -1) {
             m_nPlaybackTaskId = kIdNone;

@@ -20,12 +20,8 @@ constexpr DWORD kSafetySupported = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFAC
 std::atomic<int> g_liveControls{0};
 
 LRESULT CALLBACK CtrlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        return TRUE;
-    }
-    auto* c = reinterpret_cast<CWebctlCtrl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    CWebctlCtrl* c = WindowOwner<CWebctlCtrl>(hwnd, msg, lp);
+    if (msg == WM_NCCREATE) return TRUE;
     return c ? c->HandleMessage(msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }
 

@@ -26,16 +26,7 @@ BSTR Ret(int code) { return ResultBstr(RetCode(code)); }
 
 bool ReadTime(const CWebctlParam& p, const char* key, TSDK_NVRTime* t) {
     std::string text;
-    if (!p.Text(key, &text, kParamBytes)) return false;
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
-    t->wYear = static_cast<uint16_t>(y);
-    t->byMonth = static_cast<uint8_t>(mo);
-    t->byDay = static_cast<uint8_t>(d);
-    t->byHour = static_cast<uint8_t>(h);
-    t->byMinute = static_cast<uint8_t>(mi);
-    t->bySecond = static_cast<uint8_t>(s);
-    return true;
+    return p.Text(key, &text, kParamBytes) && ParseTimeText(text, t);
 }
 
 std::string TimeText(const TSDK_NVRTime& t) {
@@ -73,28 +64,25 @@ using LongMethod = BSTR (CWebctlCtrl::*)(LONG);
 }  // namespace
 
 void CWebctlCtrl::AddMembers() {
-    auto text = [this](const char* name, int id, TextMethod m) {
-        m_table.Add({name, id, DISPATCH_METHOD, {VT_BSTR}, [this, m](const std::vector<CVariant>& a, VARIANT* r) {
-                         BSTR out = (this->*m)(a[0].bstrVal);
-                         if (r) {
-                             r->vt = VT_BSTR;
-                             r->bstrVal = out;
-                         } else {
-                             SysFreeString(out);
-                         }
-                         return S_OK;
-                     }});
+    // The result text goes to the caller's VARIANT, or is freed when the caller wants none.
+    auto answer = [](BSTR out, VARIANT* r) {
+        if (!r) {
+            SysFreeString(out);
+            return S_OK;
+        }
+        r->vt = VT_BSTR;
+        r->bstrVal = out;
+        return S_OK;
     };
-    auto number = [this](const char* name, int id, LongMethod m) {
-        m_table.Add({name, id, DISPATCH_METHOD, {VT_I4}, [this, m](const std::vector<CVariant>& a, VARIANT* r) {
-                         BSTR out = (this->*m)(a[0].lVal);
-                         if (r) {
-                             r->vt = VT_BSTR;
-                             r->bstrVal = out;
-                         } else {
-                             SysFreeString(out);
-                         }
-                         return S_OK;
+    auto text = [this, answer](const char* name, int id, TextMethod m) {
+        m_table.Add(
+            {name, id, DISPATCH_METHOD, {VT_BSTR}, [this, m, answer](const std::vector<CVariant>& a, VARIANT* r) {
+                 return answer((this->*m)(a[0].bstrVal), r);
+             }});
+    };
+    auto number = [this, answer](const char* name, int id, LongMethod m) {
+        m_table.Add({name, id, DISPATCH_METHOD, {VT_I4}, [this, m, answer](const std::vector<CVariant>& a, VARIANT* r) {
+                         return answer((this->*m)(a[0].lVal), r);
                      }});
     };
     m_table.Add({"NVR_SetStyle",

@@ -97,6 +97,18 @@ BSTR ResultBstr(const std::string& ansi) {
     return SysAllocStringLen(wide.data(), static_cast<UINT>(n));
 }
 
+bool ParseTimeText(const std::string& text, NORV_RECSDK::TSDK_NVRTime* t) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6) return false;
+    t->wYear = static_cast<uint16_t>(y);
+    t->byMonth = static_cast<uint8_t>(mo);
+    t->byDay = static_cast<uint8_t>(d);
+    t->byHour = static_cast<uint8_t>(h);
+    t->byMinute = static_cast<uint8_t>(mi);
+    t->bySecond = static_cast<uint8_t>(s);
+    return true;
+}
+
 std::string RetCode(int code) { return Format("{\"retcode\":%d}", code); }
 
 std::string WriteCompact(const Json::Value& value) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "compat/com/oleauto.h"
+#include "compat/win32/win32.h"
+#include "sdk/recsdk.h"
 
 namespace webctl {
 
@@ -44,5 +46,20 @@ std::string RetCode(int code);
 // A JSON value written compact, object members in byte order of their keys, with a line
 // feed after it.
 std::string WriteCompact(const Json::Value& value);
+
+// Reads "%d-%d-%d %d:%d:%d" (year, month, day, hour, minute, second); false when the text
+// holds fewer than the six numbers.
+bool ParseTimeText(const std::string& text, NORV_RECSDK::TSDK_NVRTime* t);
+
+// The object a window was created for (its creation parameter), kept in its user data from
+// WM_NCCREATE on; null before that and after the owner let go.
+template <typename T>
+T* WindowOwner(HWND hwnd, UINT msg, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    return reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
 
 }  // namespace webctl

@@ -68,6 +68,36 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// A host window of the test, and a control placed in it with its events advised to `sink`.
+HWND MakeHost(int w, int h) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WebctlTestHost";
+    RegisterClassExA(&wc);
+    return CreateWindowExA(0, "WebctlTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+webctl::CWebctlCtrl* PlaceControl(HWND host, int w, int h, IDispatch* sink) {
+    auto* ctrl = new webctl::CWebctlCtrl();
+    RECT rc{0, 0, w, h};
+    IConnectionPoint* cp = nullptr;
+    DWORD cookie = 0;
+    if (ctrl->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host, &rc) != S_OK ||
+        ctrl->FindConnectionPoint(webctl::kDispWebctlEvents, &cp) != S_OK) {
+        ctrl->Release();
+        return nullptr;
+    }
+    const HRESULT hr = cp->Advise(sink, &cookie);
+    cp->Release();
+    if (FAILED(hr)) {
+        ctrl->Release();
+        return nullptr;
+    }
+    return ctrl;
+}
+
 class WebctlSim : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -85,21 +115,10 @@ protected:
     }
     void SetUp() override {
         CoInitialize(nullptr);
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "WebctlTestHost";
-        RegisterClassExA(&wc);
-        host_ = CreateWindowExA(0, "WebctlTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 402, 302, nullptr, nullptr,
-                                nullptr, nullptr);
+        host_ = MakeHost(402, 302);
         ASSERT_NE(host_, nullptr);
-        ctrl_ = new webctl::CWebctlCtrl();
-        RECT rc{0, 0, 402, 302};
-        ASSERT_EQ(ctrl_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host_, &rc), S_OK);
-        IConnectionPoint* cp = nullptr;
-        ASSERT_EQ(ctrl_->FindConnectionPoint(webctl::kDispWebctlEvents, &cp), S_OK);
-        ASSERT_EQ(cp->Advise(&sink_, &cookie_), S_OK);
-        cp->Release();
+        ctrl_ = PlaceControl(host_, 402, 302, &sink_);
+        ASSERT_NE(ctrl_, nullptr);
     }
     void TearDown() override {
         ctrl_->Close(OLECLOSE_NOSAVE);
@@ -128,7 +147,6 @@ protected:
     HWND host_ = nullptr;
     webctl::CWebctlCtrl* ctrl_ = nullptr;
     CSink sink_;
-    DWORD cookie_ = 0;
 };
 CTempDir* WebctlSim::dir_ = nullptr;
 CPeerProcess* WebctlSim::sim_ = nullptr;
@@ -320,16 +338,10 @@ TEST_F(WebctlSim, SafetyIsAnsweredTruthfully) {
 
 TEST_F(WebctlSim, TwoControlsEachHearTheirNvrsAndTheLastCleansUp) {
     // A second control in the same host window.
-    auto* second = new webctl::CWebctlCtrl();
-    RECT rc{0, 0, 200, 150};
-    ASSERT_EQ(second->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host_, &rc), S_OK);
-    EXPECT_EQ(webctl::JoinedControls(), 2);
     CSink other;
-    IConnectionPoint* cp = nullptr;
-    DWORD cookie = 0;
-    ASSERT_EQ(second->FindConnectionPoint(webctl::kDispWebctlEvents, &cp), S_OK);
-    ASSERT_EQ(cp->Advise(&other, &cookie), S_OK);
-    cp->Release();
+    webctl::CWebctlCtrl* second = PlaceControl(host_, 200, 150, &other);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(webctl::JoinedControls(), 2);
     // The first control logs in: its NVR's loss reaches it, not the newer control.
     std::smatch m;
     const std::string login = Call("NVR_Login", Login());
@@ -371,22 +383,10 @@ TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
         dir.File("nvrsim.log")));
     ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
     CoInitialize(nullptr);
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "WebctlTestHost";
-    RegisterClassExA(&wc);
-    HWND host = CreateWindowExA(0, "WebctlTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
-                                nullptr, nullptr);
-    auto* ctrl = new webctl::CWebctlCtrl();
-    RECT rc{0, 0, 320, 240};
-    ASSERT_EQ(ctrl->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host, &rc), S_OK);
+    HWND host = MakeHost(320, 240);
     CSink sink;
-    IConnectionPoint* cp = nullptr;
-    DWORD cookie = 0;
-    ASSERT_EQ(ctrl->FindConnectionPoint(webctl::kDispWebctlEvents, &cp), S_OK);
-    ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
-    cp->Release();
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 320, 240, &sink);
+    ASSERT_NE(ctrl, nullptr);
     auto call = [&](const char* method, const std::string& text) {
         CVariant r;
         EXPECT_EQ(corvane::com::InvokeByName(ctrl, method, {CVariant(text)}, &r), S_OK);
