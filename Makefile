@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run run-recplayer test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
+.PHONY: run run-recplayer run-webctl test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
         tsan-tests fuzz fuzz-build fuzz-run bench clean format
 
 bootstrap:
@@ -107,6 +107,10 @@ run: bootstrap build
 # The local player on FILE=..., or on a test clip it makes when none is given.
 run-recplayer: bootstrap build
 	BUILD=$(BUILD) FILE=$(FILE) recplayer/run_recplayer
+
+# The browser control's test host with its page, against the standalone NVR simulator.
+run-webctl: bootstrap build
+	BUILD=$(BUILD) webctl/run_webctl
 
 # The house format (.clang-format) applied to every C and C++ source of the tree.
 format:

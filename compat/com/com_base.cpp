@@ -1,4 +1,5 @@
 #include "compat/com/com_base.h"
+#include "compat/com/object_safety.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ CORVANE_IID(IID_IOleClientSite, 0x00000031);
 CORVANE_IID(IID_IOleInPlaceSite, 0x00000032);
 CORVANE_IID(IID_IOleObject, 0x00000033);
 CORVANE_IID(IID_IOleInPlaceObject, 0x00000034);
+CORVANE_IID(IID_IObjectSafety, 0x00000040);
 const IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 bool IsEqualGUID(const GUID& a, const GUID& b) { return memcmp(&a, &b, sizeof(GUID)) == 0; }

@@ -1,5 +1,7 @@
 #include "compat/com/com_class.h"
 
+#include "compat/com/com_server.h"
+
 #include <cctype>
 #include <cstdio>
 #include <mutex>
@@ -141,7 +143,7 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD, void*, REFIID riid, void** objec
             break;
         }
     }
-    if (!factory) return REGDB_E_CLASSNOTREG;
+    if (!factory) return corvane::com::detail::GetServerClassObject(clsid, riid, object);
     HRESULT hr = factory->QueryInterface(riid, object);
     factory->Release();
     return hr;

@@ -1,10 +1,12 @@
 #include "compat/webview/web_view.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/webview/script_dispatch.h"
 
 namespace corvane::webview {
 namespace {
@@ -14,11 +16,18 @@ const UINT kEventsMessage = WM_APP + 0x3A0;
 const char kBinding[] = "__corvaneExternal";
 
 // The page's external object: any method name called with any arguments reaches the host
-// through the binding as {"name": ..., "args": [...]}; the host decides what it answers.
+// through the binding as {"id": n, "name": ..., "args": [...]} and gives the page a promise,
+// which the host settles with the call's result (a text or a number) or its error. The
+// object is no promise itself ("then" is not a method of it).
+const char kSettle[] = "__corvaneExternalSettle";
 const char kExternalScript[] =
-    "(function(){var e=new Proxy({},{get:function(t,n){if(typeof n!=='string')return undefined;"
-    "return function(){var a=Array.prototype.slice.call(arguments);"
-    "window.__corvaneExternal(JSON.stringify({name:n,args:a}));};}});"
+    "(function(){var n=0,p={};"
+    "Object.defineProperty(window,'__corvaneExternalSettle',{configurable:true,value:function(id,ok,v){"
+    "var e=p[id];if(!e)return;delete p[id];if(ok)e[0](v);else e[1](new Error(v));}});"
+    "var e=new Proxy({},{get:function(t,m){if(typeof m!=='string'||m==='then')return undefined;"
+    "return function(){var a=Array.prototype.slice.call(arguments),id=++n;"
+    "return new Promise(function(res,rej){p[id]=[res,rej];"
+    "window.__corvaneExternal(JSON.stringify({id:id,name:m,args:a}));});};}});"
     "Object.defineProperty(window,'external',{value:e,configurable:true,writable:true});})();";
 
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -292,12 +301,12 @@ void CWebView::HandleEvent(const TEvent& e) {
         m_loaded = true;
         FireToSink(kDispDocumentComplete, m_url);
     } else if (e.method == "Runtime.bindingCalled") {
-        if (e.params["name"].asString() == kBinding) OnBindingCalled(e.params["payload"].asString());
+        if (e.params["name"].asString() == kBinding)
+            OnBindingCalled(e.params["payload"].asString(), e.params.get("executionContextId", 0).asInt());
     }
 }
 
-void CWebView::OnBindingCalled(const std::string& payload) {
-    if (!m_external) return;
+void CWebView::OnBindingCalled(const std::string& payload, int context) {
     Json::CharReaderBuilder b;
     std::unique_ptr<Json::CharReader> reader(b.newCharReader());
     Json::Value call;
@@ -305,8 +314,23 @@ void CWebView::OnBindingCalled(const std::string& payload) {
     if (!reader->parse(payload.data(), payload.data() + payload.size(), &call, &errors) || !call.isObject()) return;
     std::vector<com::CVariant> args;
     for (const auto& a : call["args"]) args.push_back(VariantFromJson(a));
-    // The host answers for its names: an unknown one is simply not called.
-    com::InvokeByName(m_external, call["name"].asString(), args);
+    // The host answers for its names: an unknown one rejects the page's promise.
+    com::CVariant result;
+    HRESULT hr = m_external ? com::InvokeByName(m_external, call["name"].asString(), args, &result) : E_NOINTERFACE;
+    bool converted = true;
+    Json::Value value = SUCCEEDED(hr) ? JsonFromVariant(result, &converted) : Json::Value();
+    if (SUCCEEDED(hr) && !converted) hr = DISP_E_TYPEMISMATCH;
+    if (FAILED(hr)) {
+        char text[32];
+        snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+        value = text;
+    }
+    if (!call["id"].isInt()) return;
+    Json::Value p, r;
+    p["expression"] = std::string("window.") + kSettle + "(" + std::to_string(call["id"].asInt()) + "," +
+                      (SUCCEEDED(hr) ? "true" : "false") + "," + JsonText(value) + ")";
+    if (context) p["contextId"] = context;
+    m_pipe.Call("Runtime.evaluate", p, m_session, &r);
 }
 
 void CWebView::FireToSink(DISPID id, const std::string& url) {

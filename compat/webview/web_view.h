@@ -2,7 +2,8 @@
 // into frames that are drawn into the window's surface; mouse, wheel and key input of the
 // window go to the page. The host navigates it, runs the page's script functions with JSON
 // arguments, gives the page an external object (`window.external.Name(args)` in the page
-// calls the host's IDispatch by name) and hears its navigation events. UI thread only.
+// calls the host's IDispatch by name and gives a promise of its result) and hears its
+// navigation events. UI thread only.
 #pragma once
 
 #include <atomic>
@@ -73,7 +74,7 @@ private:
     void HandleEvent(const TEvent& e);
     void DrawFrame();
     void FireToSink(DISPID id, const std::string& url);
-    void OnBindingCalled(const std::string& payload);
+    void OnBindingCalled(const std::string& payload, int context);
     void SendMouse(const char* type, LPARAM lp, const char* button, int clicks, int deltaY = 0);
     void SetViewport(int width, int height);
     bool StartBrowser();

@@ -195,4 +195,51 @@ TEST_F(WebViewTest, BrowserAndProfileGoWhenTheOwnerIsKilled) {
     rmdir(dir);
 }
 
+// An external object whose members answer: Twice(n) a number, Greet(text) a text.
+class CAnsweringExternal final : public comtest::CStackDispatch {
+public:
+    CAnsweringExternal() {
+        table_.Add({"Twice", 1, DISPATCH_METHOD, {VT_I4}, [](const std::vector<corvane::com::CVariant>& a, VARIANT* r) {
+                        r->vt = VT_I4;
+                        r->lVal = a[0].lVal * 2;
+                        return S_OK;
+                    }});
+        table_.Add(
+            {"Greet", 2, DISPATCH_METHOD, {VT_BSTR}, [](const std::vector<corvane::com::CVariant>& a, VARIANT* r) {
+                 r->vt = VT_BSTR;
+                 r->bstrVal = corvane::com::BstrFromUtf8("hello " + corvane::com::Utf8FromBstr(a[0].bstrVal));
+                 return S_OK;
+             }});
+    }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        return table_.GetIDsOfNames(riid, names, count, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* p, VARIANT* r, EXCEPINFO*, UINT* e) override {
+        return table_.Invoke(id, riid, flags, p, r, e);
+    }
+
+private:
+    corvane::com::CDispatchTable table_;
+};
+
+TEST_F(WebViewTest, ExternalCallsGivePromisesOfTheHostsResults) {
+    CWebView view;
+    ASSERT_TRUE(view.Create(host_, RECT{0, 0, 320, 240}));
+    CAnsweringExternal external;
+    view.SetExternal(&external);
+    ASSERT_TRUE(view.Navigate(std::string(WEBVIEW_FIXTURE_DIR) + "/promise_page.html"));
+    ASSERT_TRUE(view.WaitLoaded(30000));
+    Json::Value results;
+    EXPECT_TRUE(PumpUntil([&] { return view.Evaluate("results", &results) && results.size() == 3; }));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].asInt(), 42);
+    EXPECT_EQ(results[1].asString(), "hello ann");
+    EXPECT_EQ(results[2].asString(), "rejected 0x80020006");  // an unknown name
+    // The host passes an event to a page function.
+    Json::Value args(Json::arrayValue), n;
+    args.append("{\"NvrID\":1}");
+    ASSERT_TRUE(view.CallFunction("heard", args, &n));
+    EXPECT_EQ(n.asInt(), 4);
+}
+
 }  // namespace

@@ -1,0 +1,76 @@
+// webctl_host: the control's test host. Registers the control's library when asked, then
+// shows the test page beside the control until the window is closed.
+//
+//   webctl_host [--register LIBRARY] [--page FILE] [--port N]
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "compat/com/com_server.h"
+#include "compat/uitk/uitk_automation.h"
+#include "webctl/host/host_wnd.h"
+
+namespace {
+
+const char kRegisterEntry[] = "DllRegisterServer";
+volatile sig_atomic_t g_stop = 0;
+
+void OnStop(int) { g_stop = 1; }
+
+int Register(const std::string& library) {
+    void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        fprintf(stderr, "webctl_host: %s\n", dlerror());
+        return 1;
+    }
+    auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(lib, kRegisterEntry));
+    const HRESULT hr = reg ? reg() : E_FAIL;
+    if (FAILED(hr)) fprintf(stderr, "webctl_host: registering %s failed (0x%08X)\n", library.c_str(), unsigned(hr));
+    return FAILED(hr) ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string page = WEBCTL_HOST_PAGE, port;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string opt = argv[i];
+        if (opt == "--register") {
+            if (Register(argv[i + 1]) != 0) return 1;
+        } else if (opt == "--page") {
+            page = argv[i + 1];
+        } else if (opt == "--port") {
+            port = argv[i + 1];
+        } else {
+            fprintf(stderr, "usage: webctl_host [--register LIBRARY] [--page FILE] [--port N]\n");
+            return 2;
+        }
+    }
+    if (port.empty()) return 0;  // registration only
+    CoInitialize(nullptr);
+    webctl::CWebctlHostWnd host(page + "?port=" + port);
+    if (!host.Open(0, 0)) {
+        fprintf(stderr, "webctl_host: %s\n", host.Error().c_str());
+        return 1;
+    }
+    // Runs until the window is closed or the program is asked to stop.
+    signal(SIGTERM, OnStop);
+    signal(SIGINT, OnStop);
+    while (IsWindow(host.GetHWND()) && !g_stop) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        usleep(5000);
+    }
+    if (IsWindow(host.GetHWND())) DestroyWindow(host.GetHWND());
+    CoUninitialize();
+    return 0;
+}

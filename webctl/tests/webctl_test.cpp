@@ -1,0 +1,502 @@
+// The control driven through its dispatch by name against the standalone simulated NVR:
+// the result texts of the methods byte for byte, bad parameters, the events of the SDK's
+// notifications, and creation by class id and ProgID from the registration file.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <sstream>
+#include <regex>
+
+#include "compat/com/com_server.h"
+#include "compat/win32/win32.h"
+#include "testing/support/clip_support.h"
+#include "testing/support/test_support.h"
+#include "webctl/webctl_ctrl.h"
+#include "webctl/webctl_ids.h"
+#include "webctl/webctl_log.h"
+#include "webctl/webctl_notify.h"
+
+namespace {
+
+using namespace NORV_RECSDK;
+using corvane::com::CVariant;
+using corvane_test::CPeerProcess;
+using corvane_test::CTempDir;
+
+// Records every event as "id:argument".
+class CSink final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** o) override {
+        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, o);
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTypeInfoCount(UINT* c) override {
+        *c = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+        CVariant text;
+        VariantChangeType(&text, &p->rgvarg[0], 0, VT_BSTR);
+        heard.push_back(std::to_string(id) + ":" + corvane::com::Utf8FromBstr(text.bstrVal));
+        if (onEvent) onEvent();
+        return S_OK;
+    }
+    std::vector<std::string> heard;
+    std::function<void()> onEvent;  // runs as each event arrives
+};
+
+// The SDK's port table is shared by every process that loads it: each test program takes a
+// table of its own, so that programs running side by side do not wait on each other.
+const bool g_ownPortTable = [] {
+    setenv("RECSDK_PORT_TABLE", ("webctl_test_" + std::to_string(getpid())).c_str(), 1);
+    return true;
+}();
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A host window of the test, and a control placed in it with its events advised to `sink`.
+HWND MakeHost(int w, int h) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WebctlTestHost";
+    RegisterClassExA(&wc);
+    return CreateWindowExA(0, "WebctlTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+webctl::CWebctlCtrl* PlaceControl(HWND host, int w, int h, IDispatch* sink) {
+    auto* ctrl = new webctl::CWebctlCtrl();
+    RECT rc{0, 0, w, h};
+    IConnectionPoint* cp = nullptr;
+    DWORD cookie = 0;
+    if (ctrl->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, host, &rc) != S_OK ||
+        ctrl->FindConnectionPoint(webctl::kDispWebctlEvents, &cp) != S_OK) {
+        ctrl->Release();
+        return nullptr;
+    }
+    const HRESULT hr = cp->Advise(sink, &cookie);
+    cp->Release();
+    if (FAILED(hr)) {
+        ctrl->Release();
+        return nullptr;
+    }
+    return ctrl;
+}
+
+class WebctlSim : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new CTempDir("webctl_sim");
+        sim_ = new CPeerProcess();
+        port_ = corvane_test::FreeTcpPort();
+        ASSERT_TRUE(sim_->Start({NVRSIM_PROGRAM, "--port", std::to_string(port_), "--device", "1:cam-1:online",
+                                 "--device", "2:cam-2:online"},
+                                dir_->File("nvrsim.log")));
+        ASSERT_TRUE(corvane_test::WaitPortAccepts(port_));
+    }
+    static void TearDownTestSuite() {
+        delete sim_;
+        delete dir_;
+    }
+    void SetUp() override {
+        CoInitialize(nullptr);
+        host_ = MakeHost(402, 302);
+        ASSERT_NE(host_, nullptr);
+        ctrl_ = PlaceControl(host_, 402, 302, &sink_);
+        ASSERT_NE(ctrl_, nullptr);
+    }
+    void TearDown() override {
+        ctrl_->Close(OLECLOSE_NOSAVE);
+        ctrl_->Release();
+        DestroyWindow(host_);
+        CoUninitialize();
+    }
+    std::string Call(const char* method, const CVariant& arg) {
+        CVariant r;
+        EXPECT_EQ(corvane::com::InvokeByName(ctrl_, method, {arg}, &r), S_OK) << method;
+        if (r.vt != VT_BSTR) return "<none>";
+        return r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : "<null>";
+    }
+    std::string Call(const char* method, const std::string& json) { return Call(method, CVariant(json)); }
+    std::string Login() {
+        return "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port_) +
+               ",\"username\":\"admin\",\"password\":\"admin123\"}";
+    }
+    void Pump() {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    static CTempDir* dir_;
+    static CPeerProcess* sim_;
+    static uint16_t port_;
+    HWND host_ = nullptr;
+    webctl::CWebctlCtrl* ctrl_ = nullptr;
+    CSink sink_;
+};
+CTempDir* WebctlSim::dir_ = nullptr;
+CPeerProcess* WebctlSim::sim_ = nullptr;
+uint16_t WebctlSim::port_ = 0;
+
+TEST_F(WebctlSim, ResultTextsAreThoseOfTheMethods) {
+    const uint16_t closed = corvane_test::FreeTcpPort();
+    const std::string unreachable = Call("NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(closed) +
+                                                          ",\"username\":\"admin\",\"password\":\"admin123\"}");
+    EXPECT_TRUE(std::regex_match(unreachable, std::regex(R"(\{"retcode":[1-9][0-9]*\})"))) << unreachable;
+
+    const std::string login = Call("NVR_Login", Login());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const int id = std::stoi(m[1]);
+    const std::string nvr = std::to_string(id);
+    EXPECT_TRUE(ctrl_->OwnsNvr(id));
+
+    struct TCase {
+        const char* method;
+        std::string param;
+        std::string expected;
+    };
+    const TCase cases[] = {
+        {"NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"username\":\"a\",\"password\":\"b\"}", "{\"retcode\":-2}"},
+        {"NVR_Login", "abc", "{\"retcode\":-1}"},
+        {"NVR_Login", "[1,2]", "{\"retcode\":-1}"},
+        {"NVR_Login", "{\"nvrip\":\"" + std::string(300, '1') + "\"}", "{\"retcode\":-1}"},
+        {"NVR_Login", "{\"nvrip\":1,\"port\":80,\"username\":\"a\",\"password\":\"b\"}", "{\"retcode\":-2}"},
+        {"NVR_Login", "{\"nvrip\":\"nvr.local\",\"port\":80,\"username\":\"a\",\"password\":\"b\"}",
+         "{\"retcode\":-2}"},
+        {"NVR_Login",
+         "{\"nvrip\":\"127.0.0.1\",\"port\":80,\"username\":\"" + std::string(33, 'u') + "\",\"password\":\"b\"}",
+         "{\"retcode\":-2}"},
+        {"NVR_QueryRecord", "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"starttime\":\"2020-01-01 00:00:00\"}",
+         "{\"retcode\":-2}"},
+        {"NVR_QueryRecord",
+         "{\"nNvrID\":" + nvr +
+             ",\"nDvsID\":1,\"starttime\":\"2001-01-01 00:00:00\",\"endtime\":\"2001-01-01 01:00:00\"}",
+         "{\"retcode\":60171}"},
+        {"NVR_GetDvsGpsParams", "{}", "{\"retCode\":-2}\n"},
+        {"NVR_GetDvsGpsParams", "abc", "<null>"},
+        {"NVR_StartPreview", "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"bVideo\":0,\"bAudio\":0,\"bMainStream\":1}",
+         "{\"retcode\":-1}"},
+        {"NVR_PlaybackControl", "{\"cmd\":3,\"param\":1}", "{\"retcode\":0}"},
+        {"NVR_Snapshot", "{\"filepath\":\"/tmp/a.jpg\"}", "{\"retcode\":0}"},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(Call(c.method, c.param), c.expected) << c.method << " " << c.param;
+
+    const std::string all = Call("NVR_GetAllDevice", CVariant(LONG(id)));
+    EXPECT_EQ(all.rfind("{\"retcode\":0,\"AllDev\":[", 0), 0u) << all;
+    EXPECT_EQ(all.substr(all.size() - 2), "]}");
+    EXPECT_EQ(Call("NVR_StopPlay", CVariant(LONG(0))), "{\"retcode\":0}");
+    EXPECT_EQ(Call("NVR_Logout", CVariant(LONG(id))), "{\"retcode\":0}");
+    EXPECT_FALSE(ctrl_->OwnsNvr(id));
+}
+
+TEST_F(WebctlSim, GridFollowsTheStyleAndKeepsItsWindows) {
+    Call("NVR_SetStyle", "{\"row\":2,\"col\":2}");
+    ASSERT_EQ(ctrl_->WindowCount(), 4u);
+    const RECT c = ctrl_->Window(1)->m_rcCell;
+    EXPECT_EQ(c.left, 1);
+    EXPECT_EQ(c.top, 1);
+    EXPECT_EQ(c.right, 200);
+    EXPECT_EQ(c.bottom, 150);
+    EXPECT_EQ(ctrl_->Selected(), ctrl_->Window(1));
+    // Rows or columns below one, or not numbers, change nothing.
+    Call("NVR_SetStyle", "{\"row\":0,\"col\":2}");
+    Call("NVR_SetStyle", "{\"row\":\"2\",\"col\":1}");
+    EXPECT_EQ(ctrl_->WindowCount(), 4u);
+    Call("NVR_SetStyle", "{\"row\":1,\"col\":1}");
+    EXPECT_EQ(ctrl_->WindowCount(), 4u);
+    EXPECT_FALSE(IsWindowVisible(ctrl_->Window(2)->GetHwnd()));
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), std::string("01") + webctl::kNoCameraText);
+    // Full screen twice, or leaving it without having entered, does nothing.
+    Call("NVR_FullScreen", CVariant(LONG(0)));
+    EXPECT_FALSE(ctrl_->IsFullScreen());
+}
+
+TEST_F(WebctlSim, DownloadStatesBecomeProgressEventsWithTheSdksCode) {
+    Call("NVR_Login", Login());
+    struct TState {
+        int state, word2;
+        const char* expected;  // null: no event
+    };
+    // A download of two records: the first record's end is progress, the second's the end.
+    ctrl_->NoteDownload(3, 2);
+    const TState states[] = {
+        {1, 0, "{\"NvrID\":3,\"status\":1,\"progress\":0,\"errcode\":0}"},
+        {7, 40, "{\"NvrID\":3,\"status\":2,\"progress\":40,\"errcode\":0}"},
+        {11, 50, "{\"NvrID\":3,\"status\":2,\"progress\":50,\"errcode\":0}"},
+        {7, 70, "{\"NvrID\":3,\"status\":2,\"progress\":70,\"errcode\":0}"},
+        {11, 70, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
+        {0, 0, "{\"NvrID\":3,\"status\":3,\"progress\":100,\"errcode\":0}"},
+        {15, 60106, "{\"NvrID\":3,\"status\":4,\"progress\":0,\"errcode\":60106}"},
+        {4, 0, nullptr},
+    };
+    for (const TState& s : states) {
+        sink_.heard.clear();
+        TSDK_CallBackInfo info;
+        info.nNvrId = 3;
+        info.nMsgCode = 1008;
+        webctl::SdkMsgCallback(&info, s.state, s.word2, 0);
+        Pump();
+        if (s.expected) {
+            ASSERT_EQ(sink_.heard.size(), 1u) << s.state;
+            EXPECT_EQ(sink_.heard[0], std::string("4:") + s.expected);
+        } else {
+            EXPECT_TRUE(sink_.heard.empty()) << s.state;
+        }
+    }
+    // A link loss is heard once, with the NvrID.
+    sink_.heard.clear();
+    TSDK_CallBackInfo info;
+    info.nNvrId = 3;
+    info.nMsgCode = 1014;
+    webctl::SdkMsgCallback(&info, 0, 0, 0);
+    Pump();
+    EXPECT_EQ(sink_.heard, std::vector<std::string>{"2:3"});
+}
+
+TEST_F(WebctlSim, DeviceOfflineAlarmStopsItsWindowsBeforeTheEvent) {
+    std::smatch m;
+    const std::string login = Call("NVR_Login", Login());
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const int id = std::stoi(m[1]);
+    Call("NVR_SetStyle", "{\"row\":1,\"col\":2}");
+    const std::string start = ",\"bVideo\":1,\"bAudio\":0,\"bMainStream\":1,\"title\":\"gate\"}";
+    ASSERT_EQ(Call("NVR_StartPreview", "{\"nNvrID\":" + std::to_string(id) + ",\"nDvsID\":1,\"nWndID\":1" + start),
+              "{\"retcode\":0}");
+    ASSERT_EQ(Call("NVR_StartPreview", "{\"nNvrID\":" + std::to_string(id) + ",\"nDvsID\":2,\"nWndID\":2" + start),
+              "{\"retcode\":0}");
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), "01 gate");
+    EXPECT_TRUE(ctrl_->Window(1)->CloseEnabled());
+    bool stoppedFirst = false;
+    sink_.onEvent = [&] { stoppedFirst = !ctrl_->Window(1)->HasDecoder() && ctrl_->Window(2)->HasDecoder(); };
+    TSDK_NVRAlarmData a;
+    a.dwAlarmType = 4;
+    a.byAlarmOrigin = 1;
+    a.byOriginDetail = 2;
+    TSDK_CallBackInfo info;
+    info.nMsgCode = 1015;
+    webctl::SdkMsgCallback(&info, id, reinterpret_cast<intptr_t>(&a), 0);
+    Pump();
+    ASSERT_EQ(sink_.heard.size(), 1u);
+    EXPECT_TRUE(stoppedFirst) << "window 1 stops, window 2 (another device) plays on, before the event";
+    EXPECT_EQ(sink_.heard[0].rfind("1:{\"NvrID\":" + std::to_string(id) +
+                                       ",\"bAlarmEnd\":0,\"AlarmType\":4,\"AlarmOrigin\":1,\"OriginDetail\":2,"
+                                       "\"starttime\":\"1970-01-01 ",
+                                   0),
+              0u)
+        << sink_.heard[0];
+    EXPECT_NE(sink_.heard[0].find("\", \"endtime\":\"1970-01-01 "), std::string::npos);
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), std::string("01") + webctl::kNoCameraText);
+    EXPECT_FALSE(ctrl_->Window(1)->CloseEnabled());
+    EXPECT_EQ(Call("NVR_StopPlay", CVariant(LONG(2))), "{\"retcode\":0}");
+    Call("NVR_Logout", CVariant(LONG(id)));
+}
+
+TEST_F(WebctlSim, GpsEventIsTheCompactObjectInKeyOrder) {
+    TSDK_DevGpsParams g;
+    g.eGpsDvsType = 1;
+    g.byId = 2;
+    g.devGpsInfo.dwTime = 4000000000u;
+    g.devGpsInfo.chNSIndicator = 'N';
+    g.devGpsInfo.bySatelliteNum = 7;
+    TSDK_CallBackInfo info;
+    info.nMsgCode = 1020;
+    webctl::SdkMsgCallback(&info, 5, reinterpret_cast<intptr_t>(&g), 0);
+    Pump();
+    ASSERT_EQ(sink_.heard.size(), 1u);
+    EXPECT_EQ(
+        sink_.heard[0],
+        "5:{\"byId\":2,\"devGpsInfo\":{\"byAltitudeLow\":0,\"byAvailability\":0,\"byLatitudeHigh\":0,"
+        "\"byLongitudeHigh\":0,\"bySatelliteNum\":7,\"chEWIndicator\":0,\"chNSIndicator\":78,\"dwAltitudeHigh\":0,"
+        "\"dwLatitudeLow\":0,\"dwLongitudeLow\":0,\"dwTime\":4000000000,\"wDirectionHigh\":0,\"wDirectionLow\":0,"
+        "\"wSpeed\":0,\"wSpeedLow\":0},\"eGpsDvsType\":1,\"nNvrID\":5}\n");
+}
+
+TEST_F(WebctlSim, SafetyIsAnsweredTruthfully) {
+    DWORD supported = 0, enabled = 9;
+    EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+    EXPECT_EQ(supported, 3u);
+    EXPECT_EQ(enabled, 0u);
+    EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 1, 1), E_FAIL);
+    EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 0, 0), S_OK);
+    EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, nullptr, &enabled), E_POINTER);
+}
+
+TEST_F(WebctlSim, TwoControlsEachHearTheirNvrsAndTheLastCleansUp) {
+    // A second control in the same host window.
+    CSink other;
+    webctl::CWebctlCtrl* second = PlaceControl(host_, 200, 150, &other);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(webctl::JoinedControls(), 2);
+    // The first control logs in: its NVR's loss reaches it, not the newer control.
+    std::smatch m;
+    const std::string login = Call("NVR_Login", Login());
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const int id = std::stoi(m[1]);
+    TSDK_CallBackInfo info;
+    info.nNvrId = id;
+    info.nMsgCode = 1021;
+    webctl::SdkMsgCallback(&info, 0, 0, 0);
+    Pump();
+    EXPECT_EQ(sink_.heard, std::vector<std::string>{"2:" + std::to_string(id)});
+    EXPECT_TRUE(other.heard.empty());
+    // The first control goes: the SDK runs on for the second, whose methods still reach it.
+    Call("NVR_Logout", CVariant(LONG(id)));
+    ctrl_->Close(OLECLOSE_NOSAVE);
+    EXPECT_EQ(webctl::JoinedControls(), 1);
+    CVariant r;
+    const std::string text = "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port_) +
+                             ",\"username\":\"admin\",\"password\":\"admin123\"}";
+    ASSERT_EQ(corvane::com::InvokeByName(second, "NVR_Login", {CVariant(text)}, &r), S_OK);
+    EXPECT_EQ(corvane::com::Utf8FromBstr(r.bstrVal).rfind("{\"retcode\":0,\"nvrid\":", 0), 0u);
+    second->Close(OLECLOSE_NOSAVE);
+    EXPECT_EQ(webctl::JoinedControls(), 0);
+    second->Release();
+}
+
+// Two records of the simulator's store downloaded into the user's video folder: progress
+// while they come, and the end reported once, after the last.
+TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    CTempDir dir("webctl_dl");
+    const std::string clip = dir.File("clip.h264");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 50, 160, 120, 25, 0));
+    CPeerProcess sim;
+    const uint16_t port = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(sim.Start(
+        {NVRSIM_PROGRAM, "--port", std::to_string(port), "--clip", clip, "160x120", "--records", "2:1700000000:5"},
+        dir.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    CoInitialize(nullptr);
+    HWND host = MakeHost(320, 240);
+    CSink sink;
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 320, 240, &sink);
+    ASSERT_NE(ctrl, nullptr);
+    auto call = [&](const char* method, const std::string& text) {
+        CVariant r;
+        EXPECT_EQ(corvane::com::InvokeByName(ctrl, method, {CVariant(text)}, &r), S_OK);
+        return r.vt == VT_BSTR && r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : std::string();
+    };
+    std::smatch m;
+    const std::string login = call("NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port) +
+                                                    ",\"username\":\"admin\",\"password\":\"admin123\"}");
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const std::string nvr = m[1];
+    char videos[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathA(nullptr, CSIDL_MYVIDEO, nullptr, 0, videos), 0);
+    const std::string range = ",\"nDvsID\":1,\"starttime\":\"2023-11-14 22:13:00\",\"endtime\":\"2023-11-14 22:14:40\"";
+    // A file outside the user's media folders is refused.
+    EXPECT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + range + ",\"filepath\":\"/tmp/dl.asf\"}"),
+              "{\"retcode\":-2}");
+    const std::string file = std::string(videos) + "/dl.asf";
+    ASSERT_EQ(call("NVR_StartDownloadRecord", "{\"nNvrID\":" + nvr + range + ",\"filepath\":\"" + file + "\"}"),
+              "{\"retcode\":0}");
+    auto finished = [&] {
+        for (const std::string& e : sink.heard)
+            if (e.find("\"status\":3") != std::string::npos || e.find("\"status\":4") != std::string::npos) return true;
+        return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!finished() && std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    std::string all;
+    size_t ends = 0;
+    for (const std::string& e : sink.heard) {
+        all += e + "\n";
+        ends += e.find("\"status\":3") != std::string::npos;
+    }
+    ASSERT_FALSE(sink.heard.empty());
+    EXPECT_EQ(ends, 1u) << all;
+    EXPECT_EQ(sink.heard.back(), "4:{\"NvrID\":" + nvr + ",\"status\":3,\"progress\":100,\"errcode\":0}") << all;
+    EXPECT_GE(sink.heard.size(), 2u) << "progress before the end: " << all;
+    // The records are written in the folder of the file named.
+    size_t written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(videos)) written += e.file_size();
+    EXPECT_GT(written, 0u);
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    DestroyWindow(host);
+    CoUninitialize();
+}
+
+TEST(WebctlLog, LinesGoToTheLogFolderCutAtTheBufferAndTheFileStartsAgainPastOneMebibyte) {
+    CTempDir dir("webctl_log");
+    setenv("CORVANE_LOG_DIR", dir.Path().c_str(), 1);
+    const std::string path = webctl::LogPath();
+    EXPECT_EQ(path, dir.File("Webctl.log"));
+    webctl::WriteLog("%s", "");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "an empty message writes nothing";
+    webctl::WriteLog("NVR_StopPlay\n");
+    std::string text = ReadAll(path);
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d+-\d+-\d+ \d+:\d+:\d+ :NVR_StopPlay\n)"))) << text;
+    // A longer line is cut at the buffer's end, terminator kept.
+    const size_t before = text.size();
+    webctl::WriteLog("%s", std::string(20000, 'x').c_str());
+    text = ReadAll(path);
+    EXPECT_EQ(text.size() - before, webctl::kLogLineBytes - 1);
+    // Past 1 MiB the next line empties the file first.
+    std::ofstream(path, std::ios::app) << std::string(webctl::kLogMaxBytes + 1, 'y');
+    webctl::WriteLog("after\n");
+    text = ReadAll(path);
+    EXPECT_EQ(text.find('y'), std::string::npos);
+    EXPECT_NE(text.find(":after\n"), std::string::npos);
+    unsetenv("CORVANE_LOG_DIR");
+}
+
+TEST(WebctlFiles, NamesFromTheNvrCannotLeaveTheFolder) {
+    for (const char* bad : {"", "..", "a/b", "a\\b", "x..y", "a\nb"}) EXPECT_FALSE(webctl::IsSafeFilePart(bad)) << bad;
+    EXPECT_TRUE(webctl::IsSafeFilePart("Gate 1"));
+    EXPECT_FALSE(webctl::IsAllowedMediaPath("/etc/passwd"));
+    EXPECT_FALSE(webctl::IsAllowedMediaPath("relative.jpg"));
+}
+
+TEST(WebctlLibrary, CreatedByClassIdAndProgIdFromTheRegistrationFile) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    unlink(corvane::com::ServerClassFile().c_str());
+    void* lib = dlopen(WEBCTL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(lib, "DllRegisterServer"));
+    auto unreg = reinterpret_cast<HRESULT (*)()>(dlsym(lib, "DllUnregisterServer"));
+    ASSERT_TRUE(reg && unreg);
+    ASSERT_EQ(reg(), S_OK);
+    std::u16string progId;
+    for (const char* p = webctl::kWebctlProgId; *p; p++) progId.push_back(static_cast<char16_t>(*p));
+    CLSID id{};
+    ASSERT_EQ(CLSIDFromProgID(progId.c_str(), &id), S_OK);
+    EXPECT_TRUE(IsEqualGUID(id, webctl::kWebctlClsid));
+    IDispatch* d = nullptr;
+    ASSERT_EQ(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK);
+    CVariant r;
+    ASSERT_EQ(corvane::com::InvokeByName(d, "NVR_Login", {CVariant(std::string("abc"))}, &r), S_OK);
+    EXPECT_EQ(corvane::com::Utf8FromBstr(r.bstrVal), "{\"retcode\":-1}");
+    d->Release();
+    ASSERT_EQ(unreg(), S_OK);
+    EXPECT_EQ(CoCreateInstance(webctl::kWebctlClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&d)),
+              REGDB_E_CLASSNOTREG);
+    dlclose(lib);
+    CoUninitialize();
+}
+
+}  // namespace

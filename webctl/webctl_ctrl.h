@@ -1,0 +1,137 @@
+// CWebctlCtrl: the browser control. A host creates it by class id, places it in a window
+// (in-place activation) and calls its 18 methods by name or dispatch id with JSON texts;
+// the control answers with JSON texts and fires its 5 events through a connection point.
+// The video windows are CMonitorWnd objects in a grid inside the control's window.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compat/com/connection_point.h"
+#include "compat/com/object_safety.h"
+#include "compat/com/ole_inplace.h"
+#include "webctl/monitor_wnd.h"
+#include "webctl/webctl_param.h"
+
+namespace webctl {
+
+class CWebctlCtrl final : public IDispatch,
+                          public IConnectionPointContainer,
+                          public IOleObject,
+                          public IOleInPlaceObject,
+                          public IObjectSafety {
+public:
+    CWebctlCtrl();
+    ~CWebctlCtrl() override;
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override;
+    // IDispatch
+    HRESULT GetTypeInfoCount(UINT* count) override;
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                   UINT* argErr) override;
+    // IConnectionPointContainer
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;
+    // IOleObject
+    HRESULT SetClientSite(IOleClientSite* site) override;
+    HRESULT GetClientSite(IOleClientSite** site) override;
+    HRESULT Close(DWORD saveOption) override;
+    HRESULT DoVerb(LONG verb, IOleClientSite* site, HWND parent, const RECT* pos) override;
+    HRESULT SetExtent(DWORD, SIZE*) override { return S_OK; }
+    HRESULT GetExtent(DWORD aspect, SIZE* size) override;
+    HRESULT GetMiscStatus(DWORD aspect, DWORD* status) override;
+    // IOleWindow / IOleInPlaceObject
+    HRESULT GetWindow(HWND* hwnd) override;
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT InPlaceDeactivate() override;
+    HRESULT UIDeactivate() override { return S_OK; }
+    HRESULT SetObjectRects(const RECT* pos, const RECT* clip) override;
+    HRESULT ReactivateAndUndo() override { return E_NOTIMPL; }
+    // IObjectSafety
+    HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) override;
+    HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) override;
+
+    // The methods, as the dispatch calls them; texts in and out are UTF-16.
+    void NVR_SetStyle(const OLECHAR* param);
+    void NVR_FullScreen(LONG full);
+    BSTR NVR_Login(const OLECHAR* param);
+    BSTR NVR_Logout(LONG nvrId);
+    BSTR NVR_GetAllDevice(LONG nvrId);
+    BSTR NVR_StartPreview(const OLECHAR* param);
+    BSTR NVR_StopPlay(LONG wndId);
+    BSTR NVR_Snapshot(const OLECHAR* param);
+    BSTR NVR_QueryRecord(const OLECHAR* param);
+    BSTR NVR_StartPlayback(const OLECHAR* param);
+    BSTR NVR_PlaybackControl(const OLECHAR* param);
+    BSTR NVR_StartLocalRecord(const OLECHAR* param);
+    BSTR NVR_StopLocalRecord(LONG wndId);
+    BSTR NVR_StartDownloadRecord(const OLECHAR* param);
+    BSTR NVR_StopDownloadRecord(LONG nvrId);
+    BSTR NVR_GetDvsGpsCapability(LONG nvrId);
+    BSTR NVR_GetDvsGpsParams(const OLECHAR* param);
+    BSTR NVR_PtzControl(const OLECHAR* param);
+
+    // The grid (also used by tests and the host).
+    void Layout(int rows, int cols);
+    void Zoom(CMonitorWnd* wnd, bool on);
+    HWND GetHwnd() const { return m_hWnd; }
+    CMonitorWnd* Window(int number) const;
+    CMonitorWnd* Selected() const { return m_pSelWnd; }
+    size_t WindowCount() const { return m_vecMonitorWnd.size(); }
+    bool IsFullScreen() const { return m_bFullScreen; }
+    bool IsZoomed() const { return m_bZoomed; }
+    // Whether an NvrID was logged in through this control.
+    bool OwnsNvr(int nvrId) const;
+    // Notes a download of `records` records for an NVR (its events tell the last record's end).
+    void NoteDownload(int nvrId, int records) { m_mapDownloads[nvrId] = {records, 0}; }
+
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+private:
+    void AddMembers();
+    bool CreateControlWindow(HWND parent, const RECT& pos);
+    void DestroyControlWindow();
+    void Paint();
+    void InvalidateFrame(CMonitorWnd* wnd);
+    // The window that "nWndID" names, else the selected one.
+    CMonitorWnd* Choose(int wndId) const;
+    CMonitorWnd* Choose(const CWebctlParam& p) const;
+    void OnDisconnect(int nvrId);
+    void OnAlarm(int nvrId, void* record);
+    void OnDownload(WPARAM wp, LPARAM lp);
+    void OnGps(int nvrId, void* record);
+
+    std::atomic<ULONG> m_refs{1};
+    corvane::com::CDispatchTable m_table;
+    corvane::com::CConnectionPoint m_events;
+    IOleClientSite* m_pSite = nullptr;
+    HWND m_hWnd = nullptr;
+    bool m_bSdkReady = false;
+    int m_nRows = 1, m_nCols = 1;
+    std::vector<std::unique_ptr<CMonitorWnd>> m_vecMonitorWnd;
+    CMonitorWnd* m_pSelWnd = nullptr;
+    bool m_bFullScreen = false;
+    RECT m_rcNormal{};
+    HWND m_pNormalParent = nullptr;
+    bool m_bZoomed = false;
+    std::vector<int> m_vecNvrIds;
+    // The running download of each NVR: its records and how many of them are done.
+    struct TDownload {
+        int records = 0;
+        int done = 0;
+    };
+    std::map<int, TDownload> m_mapDownloads;
+};
+
+// The number of live controls (the SDK runs while one is).
+int LiveControls();
+
+}  // namespace webctl
