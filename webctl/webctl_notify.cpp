@@ -22,10 +22,14 @@ constexpr int kMsgAlarm = 1015;
 constexpr int kMsgGps = 1020;
 constexpr int kMsgDisconnectRequested = 1021;
 
+// The routing lock guards the list of controls and is taken by the SDK's threads for each
+// notification; the life lock orders the SDK's start and end, which wait for those threads,
+// so it is never held by them.
 struct TRouting {
     std::mutex lock;
     std::vector<CWebctlCtrl*> controls;  // in order of joining
-    bool started = false;
+    std::mutex life;
+    bool started = false;  // under the life lock
 };
 
 TRouting& Routing() {
@@ -82,7 +86,7 @@ void SdkMsgCallback(TSDK_CallBackInfo* info, intptr_t word1, intptr_t word2, uin
 
 bool JoinNotifications(CWebctlCtrl* control) {
     TRouting& r = Routing();
-    std::lock_guard<std::mutex> g(r.lock);
+    std::lock_guard<std::mutex> life(r.life);
     if (!r.started) {
         TSDK_Init init;
         init.pfnMsgCallBack = &SdkMsgCallback;
@@ -93,6 +97,7 @@ bool JoinNotifications(CWebctlCtrl* control) {
         }
         r.started = true;
     }
+    std::lock_guard<std::mutex> g(r.lock);
     r.controls.push_back(control);
     g_pWebctlCtrl = control;
     return true;
@@ -100,12 +105,19 @@ bool JoinNotifications(CWebctlCtrl* control) {
 
 void LeaveNotifications(CWebctlCtrl* control) {
     TRouting& r = Routing();
-    std::lock_guard<std::mutex> g(r.lock);
-    auto it = std::find(r.controls.begin(), r.controls.end(), control);
-    if (it == r.controls.end()) return;
-    r.controls.erase(it);
-    g_pWebctlCtrl = r.controls.empty() ? nullptr : r.controls.back();
-    if (r.controls.empty() && r.started) {
+    std::lock_guard<std::mutex> life(r.life);
+    bool last = false;
+    {
+        std::lock_guard<std::mutex> g(r.lock);
+        auto it = std::find(r.controls.begin(), r.controls.end(), control);
+        if (it == r.controls.end()) return;
+        r.controls.erase(it);
+        g_pWebctlCtrl = r.controls.empty() ? nullptr : r.controls.back();
+        last = r.controls.empty();
+    }
+    // The SDK's end waits for its threads, which may be posting a notification: the routing
+    // lock is free by now, and no control is left to receive it.
+    if (last && r.started) {
         r.started = false;
         FrameDec_Cleanup();
         NET_NVR_SDKCleanup();

@@ -55,7 +55,8 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
 
     const TShot basePage = s.Screen().Shot();
     s.Screen().Click(kNetOptionX, kNetOptionY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
         << "the network page does not show";
     s.Keep("sys_mgr_net_page");
 

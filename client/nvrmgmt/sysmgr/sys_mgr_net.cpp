@@ -189,12 +189,12 @@ void CNcSysMgrNet::ShowParam(const TNvrKind& k) {
     const bool updating = m_bUpdating;
     m_bUpdating = true;
     if (auto* ip = static_cast<CDuiIPAddress*>(Find("netgateway") ? Find("netgateway")->GetInterface("DuiIpAddress")
-                                                                     : nullptr)) {
+                                                                  : nullptr)) {
         const uint32_t a = NetAddr(m_tEdit.net + kGatewayAt);
         ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
     }
     if (auto* ip = static_cast<CDuiIPAddress*>(Find("netdnsserver") ? Find("netdnsserver")->GetInterface("DuiIpAddress")
-                                                                       : nullptr)) {
+                                                                    : nullptr)) {
         const uint32_t a = NetAddr(m_tEdit.net + kDnsAt);
         ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
     }
@@ -498,7 +498,8 @@ void CNcSysMgrNet::OnSmoothSend(TNotifyUI&) {
 void CNcSysMgrNet::OnLimitBandwidth(TNotifyUI& msg) {
     constexpr uint64_t kMax = 2147483647;
     uint64_t n = 0;
-    for (const char* p = msg.pSender->GetText().GetData(); *p >= '0' && *p <= '9'; ++p) n = std::min(n * 10 + uint64_t(*p - '0'), kMax);
+    for (const char* p = msg.pSender->GetText().GetData(); *p >= '0' && *p <= '9'; ++p)
+        n = std::min(n * 10 + uint64_t(*p - '0'), kMax);
     if (n >= kMax) msg.pSender->SetText(std::to_string(kMax).c_str());
     const int t = GetCurTab();
     if (t < 0 || t > 2 || uint32_t(n) == Le32(BandEntry(t) + kBandLimitAt)) return;

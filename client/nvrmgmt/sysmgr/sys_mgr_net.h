@@ -171,6 +171,6 @@ private:
     bool m_bPort30Read = false;
     bool m_bPort20Read = false;
     bool m_abSpeedChanged[sysmgr_net::kInterfaces] = {};
-    uint8_t m_abyFlow[sysmgr_net::kInterfaces][2] = {};  // value, loaded value
+    uint8_t m_abyFlow[sysmgr_net::kInterfaces][2] = {};     // value, loaded value
     bool m_abAddrEnabled[sysmgr_net::kInterfaces][2] = {};  // by group slot: address 2, address 3
 };

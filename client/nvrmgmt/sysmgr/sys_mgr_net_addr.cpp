@@ -43,7 +43,9 @@ std::vector<int> FlowInterfaces(int type) {
     return {};
 }
 
-CDuiIPAddress* IpOf(CControlUI* c) { return c ? static_cast<CDuiIPAddress*>(c->GetInterface("DuiIpAddress")) : nullptr; }
+CDuiIPAddress* IpOf(CControlUI* c) {
+    return c ? static_cast<CDuiIPAddress*>(c->GetInterface("DuiIpAddress")) : nullptr;
+}
 
 void SetIp(CControlUI* c, uint32_t a) {
     if (CDuiIPAddress* ip = IpOf(c)) {

@@ -341,8 +341,8 @@ bool CNcSysMgrNet::SaveMobilePort(const TNvrKind& k) {
         ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str(), "netmobileconnectport");
         return false;
     };
-    if (v >= kV12801 && v <= kV12819 && !InAny(k.type, {G::B, G::A}) && (!IsTypeInGroup(G::K, k.type) || v <= kV12816) &&
-        m_tEdit.mobilePort != m_tLoaded.mobilePort && !send())
+    if (v >= kV12801 && v <= kV12819 && !InAny(k.type, {G::B, G::A}) &&
+        (!IsTypeInGroup(G::K, k.type) || v <= kV12816) && m_tEdit.mobilePort != m_tLoaded.mobilePort && !send())
         return false;
     if (!MobilePortCondition(k)) return true;
     return send();

@@ -27,8 +27,9 @@ std::vector<std::pair<int, uint8_t>> PortList(int t, uint8_t mode) {
     std::vector<std::pair<int, uint8_t>> list;
     const bool j = IsTypeInGroup(G::J, t);
     if (UNotV(t) && InAny(t, {G::W, G::J}))
-        list = mode == 1 ? std::vector<std::pair<int, uint8_t>>{{1, uint8_t(j ? 0 : 2)}, {2, 1}, {3, uint8_t(j ? 2 : 0)}}
-                         : std::vector<std::pair<int, uint8_t>>{{1, 2}, {2, 1}, {3, 0}};
+        list = mode == 1
+                   ? std::vector<std::pair<int, uint8_t>>{{1, uint8_t(j ? 0 : 2)}, {2, 1}, {3, uint8_t(j ? 2 : 0)}}
+                   : std::vector<std::pair<int, uint8_t>>{{1, 2}, {2, 1}, {3, 0}};
     else if (UNotV(t) && InAny(t, {G::G, G::R}))
         list = {{0, 0}};
     else if (UNotV(t))
@@ -46,7 +47,8 @@ std::vector<std::pair<int, uint8_t>> PortList(int t, uint8_t mode) {
 
 uint32_t Number(const char* text) {
     uint64_t n = 0;
-    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) n = std::min<uint64_t>(n * 10 + uint64_t(*p - '0'), 1u << 31);
+    for (const char* p = text; *p >= '0' && *p <= '9'; ++p)
+        n = std::min<uint64_t>(n * 10 + uint64_t(*p - '0'), 1u << 31);
     return uint32_t(n);
 }
 
@@ -57,7 +59,8 @@ CNcSysMgrNetPppoeCfg::CNcSysMgrNetPppoeCfg(uint8_t nvrIndex) : m_byNvrIndex(nvrI
     On(uinotify::kBnClick, "netpppoecheckauto", [this](TNotifyUI&) { OnSwitch(kAutoAt, "netpppoecheckauto"); });
     On(uinotify::kEnTextchanged, "netpppoename", [this](TNotifyUI&) { OnText(kUserAt, "netpppoename"); });
     On(uinotify::kEnTextchanged, "netpppoepwd", [this](TNotifyUI&) { OnText(kPasswordAt, "netpppoepwd"); });
-    On(uinotify::kEnTextchanged, "netpppoerelinktime", [this](TNotifyUI&) { OnNumber("netpppoerelinktime", kTimeMax); });
+    On(uinotify::kEnTextchanged, "netpppoerelinktime",
+       [this](TNotifyUI&) { OnNumber("netpppoerelinktime", kTimeMax); });
     On(uinotify::kEnTextchanged, "netpppoerelinknum", [this](TNotifyUI&) { OnNumber("netpppoerelinknum", kTriesMax); });
     On(uinotify::kCbnItemselect, "netpppoeethtype", [this](TNotifyUI&) {
         auto* combo = Ctl<CComboUI>("netpppoeethtype");
@@ -142,9 +145,10 @@ void CNcSysMgrNetPppoeCfg::UpdateControls(bool on, bool reconnect) {
     const bool address = on && m_dwPppoeIp != 0;
     if (on) {
         SetTextOf("netpppoelabelsucflag", LangStr(m_dwPppoeIp != 0 ? 20251 : 20252));
-        if (auto* ip = static_cast<CDuiIPAddress*>(m_PaintManager.FindControl("netpppoeip")
-                                                       ? m_PaintManager.FindControl("netpppoeip")->GetInterface("DuiIpAddress")
-                                                       : nullptr)) {
+        if (auto* ip =
+                static_cast<CDuiIPAddress*>(m_PaintManager.FindControl("netpppoeip")
+                                                ? m_PaintManager.FindControl("netpppoeip")->GetInterface("DuiIpAddress")
+                                                : nullptr)) {
             const uint32_t a = m_dwPppoeIp;
             ip->SetIP(BYTE(a >> 24), BYTE(a >> 16), BYTE(a >> 8), BYTE(a));
         }

@@ -87,8 +87,8 @@ bool sysmgr_route::IsRoute(const uint8_t* e) {
     return NetAddr(e) != 0 && NetAddr(e + kMaskAt) != 0 && NetAddr(e + kGatewayAt) != 0;
 }
 
-int sysmgr_route::CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gateway, const uint8_t* table,
-                                   int editIndex, const uint8_t* net, const uint8_t* eth3) {
+int sysmgr_route::CheckRouteValues(uint32_t dest, uint32_t mask, uint32_t gateway, const uint8_t* table, int editIndex,
+                                   const uint8_t* net, const uint8_t* eth3) {
     if (dest == 0) return 29017;
     if (!IsMask(mask)) return 38101;
     for (int i = 0; i < kRoutes; ++i) {
@@ -136,9 +136,9 @@ uint32_t CNcSysMgrNetAddRoute::ValueOf(const char* name) {
 }
 
 bool CNcSysMgrNetAddRoute::CheckRoute() {
-    const int text = CheckRouteValues(ValueOf("netrouteipaddress"), ValueOf("netrouteipmask"),
-                                      ValueOf("netroutegateway"), m_atRoute, m_bEditMode ? m_nEditIndex : -1,
-                                      m_tNetParam, m_bHasEth3 ? m_atEth3 : nullptr);
+    const int text =
+        CheckRouteValues(ValueOf("netrouteipaddress"), ValueOf("netrouteipmask"), ValueOf("netroutegateway"), m_atRoute,
+                         m_bEditMode ? m_nEditIndex : -1, m_tNetParam, m_bHasEth3 ? m_atEth3 : nullptr);
     if (text == 0) return true;
     std::string message = LangStr(text);
     if (text == 29017 || text == 29073) {

@@ -27,8 +27,11 @@ constexpr uint8_t kDefaultKind = 2, kDefaultDataBits = 3;
 const struct {
     const char* name;
     size_t at;
-} kFields[] = {{"stopbit", kStopAt}, {"serialporttype", kKindAt}, {"checkbit", kParityAt},
-               {"fluidcontrol", kFlowAt}, {"databit", kDataAt}};
+} kFields[] = {{"stopbit", kStopAt},
+               {"serialporttype", kKindAt},
+               {"checkbit", kParityAt},
+               {"fluidcontrol", kFlowAt},
+               {"databit", kDataAt}};
 const char* const kEditable[] = {"stopbit", "baudrate", "checkbit", "fluidcontrol", "databit"};
 
 }  // namespace
@@ -334,6 +337,7 @@ bool CNcSysMgrSerialPort::IsModified(CControlUI*) {
 }
 
 void CNcSysMgrSerialPort::UpdateLanguage(CControlUI*) {
-    for (const char* name : {"serialport", "serialporttype", "baudrate", "databit", "stopbit", "checkbit", "fluidcontrol"})
+    for (const char* name :
+         {"serialport", "serialporttype", "baudrate", "databit", "stopbit", "checkbit", "fluidcontrol"})
         if (CComboUI* c = Combo(name)) c->Invalidate();
 }

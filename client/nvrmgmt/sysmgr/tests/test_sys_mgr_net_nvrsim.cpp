@@ -24,7 +24,9 @@ constexpr int kVersion = 12840, kTwoInterfaces = 131;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(
     {.args = {"--nvr-version", std::to_string(kVersion), "--type-code", std::to_string(kTwoInterfaces)}}));
 
-void PutIp(std::vector<uint8_t>& b, size_t at, std::vector<uint8_t> ip) { std::copy(ip.begin(), ip.end(), b.begin() + at); }
+void PutIp(std::vector<uint8_t>& b, size_t at, std::vector<uint8_t> ip) {
+    std::copy(ip.begin(), ip.end(), b.begin() + at);
+}
 
 // Block 2 as the NVR holds it: interface 1 at 192.168.1.20/24, interface 2 at 10.0.0.20/8,
 // DNS and gateway 192.168.1.1, web port 80, download speed x1 and a byte the page carries.
@@ -147,8 +149,8 @@ TEST_F(SysMgrNet, AChangedWebPortGoesOutInBlockTwoAndTheRestartIsAsked) {
     ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
     // The time server goes at every save, the mobile port at every save of this family,
     // then the one block that changed.
-    EXPECT_EQ(WritesSince(mark), (std::vector<uint16_t>{NC_NVR30_SET_SNTPDOMAIN_REQ, NC_NVR30_SET_WMS_PORT_REQ,
-                                                         NC_NVR_SET_CONFIG_REQ}));
+    EXPECT_EQ(WritesSince(mark),
+              (std::vector<uint16_t>{NC_NVR30_SET_SNTPDOMAIN_REQ, NC_NVR30_SET_WMS_PORT_REQ, NC_NVR_SET_CONFIG_REQ}));
     std::vector<uint8_t> golden = {0x02, 0xCB, 0x03};
     std::vector<uint8_t> block = NetBlock();
     block[539] = 0x90;
@@ -167,11 +169,9 @@ TEST_F(SysMgrNet, BadPortsAndAPortUsedTwiceAreRefusedBeforeAnythingIsSent) {
         const char* text;
         int message;
     } kCases[] = {
-        {"netwebport", "443", 29022},
-        {"netwebport", "1024", 29022},
+        {"netwebport", "443", 29022},      {"netwebport", "1024", 29022},
         {"netncconnectport", "80", 29008},  // the same text as the web port
-        {"netncresendport", "80", 29006},
-        {"netncconnectport", "8001", 29005},
+        {"netncresendport", "80", 29006},  {"netncconnectport", "8001", 29005},
     };
     for (const auto& c : kCases) {
         ASSERT_NO_FATAL_FAILURE(Retype(c.edit, c.text));

@@ -81,23 +81,25 @@ protected:
 
 TEST_F(SysMgrNetPppoe, TheInterfacesOfferedFollowTheNvrsType) {
     const std::string x = LangStr(20266);
-    const auto n = [&](int number, int tag) { return x + " " + std::to_string(number) + " tag " + std::to_string(tag); };
+    const auto n = [&](int number, int tag) {
+        return x + " " + std::to_string(number) + " tag " + std::to_string(tag);
+    };
     const struct {
         int type;
         uint8_t mode;
         std::vector<std::string> ports;
     } kCases[] = {
-        {89, 0, {n(1, 0), n(2, 1)}},            // group I, whatever the base list
-        {29, 1, {n(1, 2), n(2, 1), n(3, 0)}},   // three interfaces, group W
-        {86, 1, {n(1, 0), n(2, 1), n(3, 2)}},   // group J
+        {89, 0, {n(1, 0), n(2, 1)}},           // group I, whatever the base list
+        {29, 1, {n(1, 2), n(2, 1), n(3, 0)}},  // three interfaces, group W
+        {86, 1, {n(1, 0), n(2, 1), n(3, 2)}},  // group J
         {86, 0, {n(1, 2), n(2, 1), n(3, 0)}},
         {131, 1, {n(1, 1), n(2, 0)}},
         {131, 0, {n(1, 0), n(2, 1)}},
-        {55, 0, {n(0, 0)}},                     // group G
-        {135, 0, {n(0, 0), n(1, 1)}},           // A2 outside L
-        {157, 0, {n(1, 1), n(2, 0)}},           // A2 and AO
-        {40, 0, {n(0, 0)}},                     // group V
-        {72, 0, {n(0, 0), n(1, 1)}},            // group H
+        {55, 0, {n(0, 0)}},            // group G
+        {135, 0, {n(0, 0), n(1, 1)}},  // A2 outside L
+        {157, 0, {n(1, 1), n(2, 0)}},  // A2 and AO
+        {40, 0, {n(0, 0)}},            // group V
+        {72, 0, {n(0, 0), n(1, 1)}},   // group H
     };
     for (const auto& c : kCases) {
         nvr.type = c.type;

@@ -24,7 +24,9 @@ namespace {
 namespace ua = corvane::uitk;
 using namespace sysmgr_route;
 
-uint32_t Ip(int a, int b, int c, int d) { return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(d); }
+uint32_t Ip(int a, int b, int c, int d) {
+    return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(c) << 8 | uint32_t(d);
+}
 
 void Put(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
@@ -158,8 +160,8 @@ TEST_F(SysMgrNetRouteWnd, AddsIntoTheFirstFreeEntryAndRefusesABadRoute) {
     ua::PumpMessages();
     EXPECT_TRUE(run->done);
     EXPECT_EQ(run->tip, "");
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"0 10.1.0.0 192.168.1.1", "1 10.7.0.0 192.168.1.9",
-                                                "2 10.3.0.0 192.168.1.2"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"0 10.1.0.0 192.168.1.1", "1 10.7.0.0 192.168.1.9", "2 10.3.0.0 192.168.1.2"}));
     // A gateway outside the NVR's subnets is refused in the editor; nothing is added.
     run = std::make_shared<TEditorRun>();
     run->addresses = {"10.8.0.0", "255.255.0.0", "10.8.0.1"};
