@@ -1,5 +1,8 @@
-// An Xvfb server of one test: started on a display number it chooses itself (-displayfd),
-// stopped by its process id.
+// An Xvfb server of one test, stopped by its process id. Its display number is picked from a
+// wide range by the process id and the attempt, not the lowest free one: a server that is
+// ending removes its socket after its lock, so a new server given the number just released
+// may lose its socket and refuse every client. A number another server holds makes Xvfb end
+// at once, and the next number is tried.
 #pragma once
 
 #include <cerrno>
@@ -33,40 +36,51 @@ private:
 };
 
 inline bool XvfbServer::Start(const std::string& screen, const std::vector<std::string>& extra) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", screen, "-nocursor"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    int r = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (r != 0) {
+    static int s_started = 0;
+    constexpr int kFirst = 100, kRange = 800, kAttempts = 24;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int candidate = kFirst + int((unsigned(getpid()) * 37u + unsigned(s_started++) * 101u) % kRange);
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {
+            "Xvfb",     ":" + std::to_string(candidate), "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", screen,
+            "-nocursor"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int r = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (r != 0) {
+            close(fds[0]);
+            pid_ = -1;
+            return false;
+        }
+        // The server writes its display number once it accepts connections; one that finds
+        // the number taken ends without writing it.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 30000) > 0) {
+            char c;
+            ssize_t n = read(fds[0], &c, 1);
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
         close(fds[0]);
-        pid_ = -1;
-        return false;
+        if (!number.empty()) {
+            display_ = atoi(number.c_str());
+            return true;
+        }
+        Stop();
     }
-    // The server writes its display number once it accepts connections.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 30000) > 0) {
-        char c;
-        ssize_t n = read(fds[0], &c, 1);
-        if (n <= 0 || c == '\n') break;
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return false;
-    display_ = atoi(number.c_str());
-    return true;
+    return false;
 }
 
 inline void XvfbServer::Stop() {

@@ -241,7 +241,7 @@ TEST_F(VideoDecControlTest, ApiPassThroughs) {
               std::vector<u8>(pairs.begin(), pairs.begin() + 510));
     // The decode thread's mask: the previous one comes back, the new one is kept.
     const u32 all = dec.SetDecThreadAffinity(1);
-    EXPECT_NE(all & 1u, 0u);
+    EXPECT_NE(all, 0u);  // the CPUs the process may use (a restricted set need not hold CPU 0)
     EXPECT_EQ(dec.Param()->m_dwVideoCpuId, 1u);
     EXPECT_EQ(dec.SetDecThreadAffinity(all), 1u);
     EXPECT_EQ(dec.SetFastPlayMode(1), 0);
