@@ -1,5 +1,6 @@
 #include "testing/acceptance/desk_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -183,7 +184,8 @@ std::string CDeskSession::DeskOutput() const {
 // The line of the client's output that says it has no screen (its windows then stay in
 // memory), or an empty text.
 std::string CDeskSession::NoScreenLine() const {
-    const std::string text = DeskOutput();
+    const std::string all = DeskOutput();
+    const std::string text = all.substr(std::min(m_noScreenFrom, all.size()));
     for (const char* mark : {"win32: SDL video start failed", "win32: back end"}) {
         const size_t at = text.find(mark);
         if (at != std::string::npos) return text.substr(at, text.find('\n', at) - at);
@@ -207,17 +209,27 @@ bool CDeskSession::WaitLoginWindow(TWindow* out) {
         return shown;
     };
     bool shown = wait(45000);
-    if (!noScreen.empty()) {
+    if (!shown && (m_desk.Running() || !noScreen.empty()) && m_lastStart) {
+        if (!noScreen.empty()) {
+            // Now and then SDL cannot open a display that accepts connections: the client's
+            // line is kept in the test's output, and the client is started once more.
+            fprintf(stderr, "acceptance: the client had no screen on %s (%s); starting it again\n",
+                    Screen().Display().c_str(), noScreen.c_str());
+        } else {
+            // Now and then a start runs the login window's loop without its window reaching
+            // the X server: its stacks are kept, and the client is started once more.
+            KeepThreadStacks("no-login-window");
+            fprintf(stderr,
+                    "acceptance: no login window within 45 s; the client's stacks are kept; starting it again\n");
+        }
+        m_desk.Stop(5000);
+        noScreen.clear();
+        m_noScreenFrom = DeskOutput().size();
+        shown = m_lastStart() && wait(60000);
+    }
+    if (!shown && !noScreen.empty()) {
         ADD_FAILURE() << "the client has no screen on " << Screen().Display() << ": " << noScreen;
         return false;
-    }
-    if (!shown && m_desk.Running() && m_lastStart) {
-        // Now and then a start runs the login window's loop without its window reaching the
-        // X server: its stacks are kept, and the client is started once more.
-        KeepThreadStacks("no-login-window");
-        fprintf(stderr, "acceptance: no login window within 45 s; the client's stacks are kept; starting it again\n");
-        m_desk.Stop(5000);
-        shown = m_lastStart() && wait(60000);
     }
     if (!shown && !m_desk.Running()) ADD_FAILURE() << "the client ended before its login window showed";
     return shown && Screen().WaitWindow("LocalUserLogInOut", 1000, out);

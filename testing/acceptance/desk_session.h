@@ -101,7 +101,8 @@ private:
     std::function<bool()> m_lastStart;  // the client's last start, to make it again
     TShot m_beforeLogin;
     std::string m_run, m_binDir, m_srcDir;
-    std::string m_deskLog;  // the output of the client's last start
+    std::string m_deskLog;      // the output of the client's last start
+    size_t m_noScreenFrom = 0;  // the client output before this offset is of an earlier start
 };
 
 }  // namespace acceptance
