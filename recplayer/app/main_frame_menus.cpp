@@ -90,6 +90,12 @@ void CMainFrame::ShowSkinPopup(TNotifyUI& msg) {
     new CWndSkinCfg(x, clicked.bottom + wnd.top, style);
 }
 
+LRESULT CMainFrame::OnMenuNotify(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = TRUE;
+    delete reinterpret_cast<ContextMenuParam*>(wParam);
+    return 0;
+}
+
 LRESULT CMainFrame::OnMenuCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = TRUE;
     auto* item = reinterpret_cast<ContextMenuParam*>(wParam);
