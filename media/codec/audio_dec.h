@@ -3,6 +3,7 @@
 // audio output that plays it.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -63,7 +64,7 @@ private:
         if (m_ptParam) m_ptParam->dwErrorId = dwCode;
     }
 
-    BOOL32 m_bReceiving = 0;
+    std::atomic<BOOL32> m_bReceiving{0};  // read by the receiving thread
     BOOL32 m_bDecoding = 0;
     std::unique_ptr<CVxvAudioOut> m_pcOut;
     std::unique_ptr<CVxvMediaRcv> m_pcRcv;

@@ -3,6 +3,8 @@
 // held back for reordering with the frame records that produced them.
 #pragma once
 
+#include <atomic>
+
 #include "compat/vfw/vfw.h"
 #include "media/codec/decoder_types.h"
 
@@ -27,7 +29,7 @@ public:
     void OnDecoderStop();
 
     // Option flags the video decoder writes.
-    s32 m_bMultiThread = 0;
+    std::atomic<s32> m_bMultiThread{0};  // set by the file play and debug commands, read by decoding
     s32 m_bD1Frame = 0;
     s32 m_bSharpen = 0;
     s32 m_bStreamCheck = 0;
