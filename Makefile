@@ -21,10 +21,10 @@ build: configure
 
 # Everything: the product build and all its tests, then each fuzz target briefly under
 # libFuzzer, then the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# and once more under ThreadSanitizer. Once its tests have passed, the AddressSanitizer tree (the
-# largest by far: every test program carries its own instrumented copy of the libraries) is
-# removed before the ThreadSanitizer tree is built, so the whole check needs room for one
-# sanitizer tree at a time; `make sanitize` alone keeps it. Each stage's wall and CPU time is
+# and once more under ThreadSanitizer. Once its stage has passed, the fuzz tree and then the
+# AddressSanitizer tree (the largest by far: every test program carries its own instrumented copy
+# of the libraries) are removed before the next tree is built, so the whole check needs room for
+# the product tree and one other tree at a time; `make fuzz` and `make sanitize` alone keep theirs. Each stage's wall and CPU time is
 # noted as it ends and the table printed at the end, also when a stage fails.
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
@@ -44,6 +44,7 @@ test: bootstrap
 	  $(STAGE) tests      ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600; \
 	  $(STAGE) fuzz-build $(MAKE) --no-print-directory fuzz-build; \
 	  $(STAGE) fuzz-run   $(MAKE) --no-print-directory fuzz-run; \
+	  rm -rf build-fuzz; \
 	  $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build; \
 	  $(STAGE) asan-tests $(MAKE) --no-print-directory sanitize-tests; \
 	  rm -rf build-asan; \
