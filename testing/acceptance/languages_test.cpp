@@ -57,13 +57,18 @@ bool WaitMenus(const CXScreen& screen, size_t count, std::vector<TRect>* out = n
 }
 
 // Escape closes the innermost menu, then the next one; each Escape once the one before has
-// taken effect.
+// taken effect. On a loaded machine a key pressed while a new menu is still taking the focus
+// may reach no menu: one that has closed nothing within 5 s is pressed again.
 bool CloseMenus(const CXScreen& screen) {
-    for (size_t open = Menus(screen).size(); open > 0; open--) {
-        screen.Key("Escape");
-        if (!WaitMenus(screen, open - 1)) return false;
-    }
-    return true;
+    return corvane_test::WaitUntil(
+        [&] {
+            const size_t open = Menus(screen).size();
+            if (open == 0) return true;
+            screen.Key("Escape");
+            corvane_test::WaitUntil([&] { return Menus(screen).size() < open; }, 5000, 50);
+            return Menus(screen).empty();
+        },
+        30000, 10);
 }
 
 // The pointer onto row `row` of `menu`, near its right end (clear of a short row's text).
