@@ -200,5 +200,7 @@ void CFaceRecognition::Reset(int ins) {
     m_nChecked = m_nTotal = 0;
     m_bMonitoring = false;
     m_nCurLib = 0;
+    m_libLive.clear();
+    m_nPageCount = m_nCurPage = 0;
     m_nCurNvr = 255;
 }
