@@ -9,6 +9,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/intelligent/face_alarm_sound.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
 #include "client/uikit/drag_windows.h"
@@ -182,6 +183,13 @@ TFacePageEnv CMainFrame::FacePageEnv() {
     };
     env.putToShare = [](const TFaceLibPutParam& param, int lib, uint32_t& code) {
         return NvrFacematchSaveImageToSambaAndPutInLib(param, uint32_t(lib), &code);
+    };
+    env.alarmSound = [](bool on) {
+        static CFaceAlarmSound sound;
+        if (!on)
+            sound.Stop();
+        else if (!sound.Start(NvrFacematchProgramFolder() + "alarm.wav"))
+            fprintf(stderr, "face alarm: alarm.wav cannot be played\n");
     };
     env.message = [this](const std::string& text) {
         if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(168), MB_OK, false, -1, false);
