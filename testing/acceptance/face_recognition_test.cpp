@@ -24,7 +24,7 @@ inline constexpr int kFaceTabX = 775;
 // The page's own tabs and the library tab's first row.
 inline constexpr int kPageTabY = 54, kMonitorTabX = 395, kLibTabX = 621;
 inline constexpr int kLibRowY = 88, kBlackLibX = 375, kWhiteLibX = 561, kAddPictureX = 933;
-inline const TRect kLibTile2{0, 0, 0, 0};
+inline const TRect kLibTile2{570, 190, 100, 100};
 // The add-picture dialog, from its top left corner.
 inline const TRect kDlgPicture{14, 42, 196, 236};
 inline constexpr int kDlgNameX = 460, kDlgNameY = 82, kDlgAddX = 498, kDlgAddY = 540, kDlgCloseX = 584, kDlgCloseY = 15;

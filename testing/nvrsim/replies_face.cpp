@@ -67,6 +67,9 @@ void SetSimShareDir(const std::string& dir) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_shareDir = dir;
     while (g_shareDir.size() > 1 && g_shareDir.back() == '/') g_shareDir.pop_back();
+    // The share exists from the start, as an NVR's does: the client writes into it too.
+    std::error_code ec;
+    if (!g_shareDir.empty()) std::filesystem::create_directories(g_shareDir, ec);
 }
 
 void ResetSimFaceMonitor() {
