@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_frame_face_play.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -184,6 +185,7 @@ TFacePageEnv CMainFrame::FacePageEnv() {
     env.putToShare = [](const TFaceLibPutParam& param, int lib, uint32_t& code) {
         return NvrFacematchSaveImageToSambaAndPutInLib(param, uint32_t(lib), &code);
     };
+    env.play = FacePlayEnv([this] { return m_pDataCenter; });
     env.alarmSound = [](bool on) {
         static CFaceAlarmSound sound;
         if (!on)

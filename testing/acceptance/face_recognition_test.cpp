@@ -31,6 +31,7 @@ inline constexpr int kDlgNameX = 460, kDlgNameY = 82, kDlgAddX = 498, kDlgAddY =
 inline const TRect kRingPane0{285, 500, 120, 100}, kRingPane1{421, 500, 120, 100};
 inline const TRect kComparePane0{1032, 76, 312, 188}, kComparePane1{1365, 76, 312, 188};
 inline const TRect kAlarmEntry{1028, 296, 100, 56};
+inline const TRect kMonitorArea{300, 100, 680, 360};
 
 bool RedAt(const TShot& shot, int x0, int x1, int y) {
     for (int x = x0; x <= x1; ++x) {
@@ -156,6 +157,9 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
         [&] { return (answer = corvane_test::SimControl(s.SimControlPort(), "capture " + face.string())) == "ok 1"; },
         10000, 200))
         << "the NVR monitors no camera: " << answer;
+    // The monitor area plays the monitored camera.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) > 32; }, 15000, 200))
+        << "the monitor area shows no video";
 
     const TShot before = s.Screen().Shot();
     ASSERT_TRUE(corvane_test::WaitUntil(
