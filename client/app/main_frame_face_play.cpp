@@ -148,7 +148,9 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
         return true;
     };
     env.stopDecode = [state] {
-        if (state->haveDecoder) state->decoder.Stop();
+        if (!state->haveDecoder) return;
+        state->decoder.Stop();
+        if (state->decoder.m_pVxvDecoder) state->decoder.m_pVxvDecoder->ClearWindow();
     };
     return env;
 }

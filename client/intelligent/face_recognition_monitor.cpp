@@ -194,6 +194,7 @@ void CFaceRecognition::Reset(int ins) {
     if (CFRMonitorPlayWnd* play = m_pMonitorCtrl ? m_pMonitorCtrl->PlayWnd() : nullptr; play && play->m_nIns == ins) {
         play->StopMonitor();
         play->MarkIdle();
+        play->ClearPicture();
     }
     // Another NVR's disconnect leaves the page's own monitoring as it is.
     if (ins != m_nCurNvr) return;

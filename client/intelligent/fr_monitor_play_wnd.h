@@ -47,6 +47,8 @@ public:
     void StartMonitor(int ins, int dev);
     void StopMonitor();
     void MarkIdle();
+    // Stops the decoder and empties the picture (the NVR is gone).
+    void ClearPicture();
 
     bool m_bPlaying = false;
     int m_nIns = 255;

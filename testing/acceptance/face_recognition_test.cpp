@@ -183,6 +183,10 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     const TShot after = s.Screen().Shot();
     EXPECT_LT(after.Changed(alarm, TRect{1140, 296, 100, 56}), 0.05) << "a face-free picture raised an alarm";
     EXPECT_EQ(Sqlite(bin / "RealTime.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "1\n");
+    // The NVR goes away: the monitor area stops and shows no picture.
+    ASSERT_TRUE(s.StopSim());
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) <= 2; }, 20000, 200))
+        << "the monitor area still shows the stream";
     unsetenv("CORVANE_SHARES");
 }
 
