@@ -22,6 +22,9 @@ constexpr size_t kMinorFlagAt = 80;  // byte of the device's cache entry
 constexpr uint8_t kModeVideo = 1, kModeAudio = 2, kModeBoth = 3;
 constexpr uint16_t kConPortVersion = 7680;
 constexpr size_t kNtyPortAt = 28;
+// Payload numbers of the streams and the ones the decoder reads them as, in pairs.
+constexpr uint8_t kPayloadPairs[] = {106, 106, 0, 34, 0, 31, 97, 97};
+constexpr int kResendOn = 1;
 
 struct TPlayState {
     HWND wnd = nullptr;
@@ -65,7 +68,15 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
         state->wnd = wnd;
         const int made = state->decoder.CreateDecoder(false, wnd);
         state->haveDecoder = made == 1 || made == -1;
-        if (!state->haveDecoder) NcLogInfo("(CFRContainerMonitorCtrl::InitContainerMonitorInfo) no decoder\n");
+        if (!state->haveDecoder) {
+            NcLogInfo("(CFRContainerMonitorCtrl::InitContainerMonitorInfo) no decoder\n");
+            return;
+        }
+        if (CVxvDecoder* d = state->decoder.m_pVxvDecoder) {
+            d->SetVideoPayloadMap(kPayloadPairs, int(sizeof kPayloadPairs / 2));
+            d->ResetVideoRSFlag(TRSParam{200, 500, 800, 2000}, kResendOn);
+            d->ResetAudioRSFlag(TRSParam{40, 40, 40, 80}, kResendOn);
+        }
     };
     env.nvrExists = [nvr](int ins) { return nvr(ins) != nullptr; };
     env.startStream = [nvr, video](int ins, int dev) {
