@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_frame_face_play.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/intelligent/face_alarm_sound.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
+#include "client/uikit/drag_windows.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -151,6 +154,44 @@ TFacePageEnv CMainFrame::FacePageEnv() {
         match.verified = ok && result.Verified == 1;
         if (ok) match.person = PersonOf(result.info);
         return ok;
+    };
+    env.queryLibrary = [](int lib, std::vector<TFacePerson>& slots) {
+        static TFaceImageList list;  // 128 records of 2,000 bytes
+        list = TFaceImageList{};
+        uint32_t code = 0;
+        if (!NvrFacematchQueryImageInfoOfImageLib(uint32_t(lib), &list, &code)) return false;
+        for (uint32_t i = 0; i < list.dwCount && i < uint32_t(FC_MAX_IMAGES); ++i)
+            slots.push_back(PersonOf(list.info[i]));
+        return true;
+    };
+    env.deleteImage = [](uint32_t imageId, int lib, uint32_t& code) {
+        return NvrFacematchDeleteImageInfoOfImageLib(imageId, uint32_t(lib), &code);
+    };
+    env.choosePicture = [](HWND owner) {
+        static const char filter[] = "(*.jpg;*.bmp;*.gif;*.png)\0*.jpg;*.bmp;*.gif;*.png\0\0";
+        CFileDialogST chooser(true, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, owner);
+        return chooser.DoModal() == 1 ? chooser.GetPathName() : std::string();
+    };
+    env.sambaPath = [nvr](int ins, std::string& path) {
+        CNcNvrData* data = nvr(ins);
+        IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
+        INVRDisp* disp = manager ? manager->GetNVRDisp() : nullptr;
+        if (!disp) return -1;
+        char buf[128] = {};
+        const int ret = disp->GetSambaPartitionPath(buf, sizeof buf);
+        path.assign(buf, strnlen(buf, sizeof buf));
+        return ret;
+    };
+    env.putToShare = [](const TFaceLibPutParam& param, int lib, uint32_t& code) {
+        return NvrFacematchSaveImageToSambaAndPutInLib(param, uint32_t(lib), &code);
+    };
+    env.play = FacePlayEnv([this] { return m_pDataCenter; });
+    env.alarmSound = [](bool on) {
+        static CFaceAlarmSound sound;
+        if (!on)
+            sound.Stop();
+        else if (!sound.Start(NvrFacematchProgramFolder() + "alarm.wav"))
+            fprintf(stderr, "face alarm: alarm.wav cannot be played\n");
     };
     env.message = [this](const std::string& text) {
         if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(168), MB_OK, false, -1, false);

@@ -13,6 +13,8 @@
 #include "client/intelligent/fr_monitor_play_wnd.h"
 
 // The 58-byte tracking query record the monitor requests carry.
+struct TFaceLibPutParam;
+
 using TITQueryBytes = std::array<uint8_t, 58>;
 
 struct TFacePageEnv {
@@ -32,6 +34,17 @@ struct TFacePageEnv {
     // The comparison client: enrolment into the real-time library and the blacklist check.
     std::function<bool(const std::string& path)> putRealTime;
     std::function<bool(const std::string& path, float threshold, TFaceMatch& match)> compareBlacklist;
+    // The comparison client's listing of a library (1 blacklist, 2 whitelist, 3 real-time):
+    // its slots in order, a cleared slot with image id 0; false when it cannot be listed.
+    std::function<bool(int lib, std::vector<TFacePerson>& slots)> queryLibrary;
+    // Removes one picture from a library; false with the client's code.
+    std::function<bool(uint32_t imageId, int lib, uint32_t& code)> deleteImage;
+    // The open-file dialog for a picture over a window; empty when the operator cancelled.
+    std::function<std::string(HWND owner)> choosePicture;
+    // The add-picture dialog: the NVR's share partition (0 when it answered) and the put of
+    // a picture record through that share into a library.
+    std::function<int(int ins, std::string& path)> sambaPath;
+    std::function<bool(const TFaceLibPutParam& param, int lib, uint32_t& code)> putToShare;
     // The looping alarm sound; false stops it.
     std::function<void(bool on)> alarmSound;
     std::function<void(const std::string& text)> message;

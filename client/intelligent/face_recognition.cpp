@@ -60,6 +60,19 @@ CFRMonitorImagePane* CFaceRecognition::Pane(const std::string& name) const {
 void CFaceRecognition::InitPage() {
     m_pMonitorCtrl = Ctl<CFRContainerMonitorCtrl>("ContainerMonitorCtrl");
     if (m_pMonitorCtrl) m_pMonitorCtrl->CreatePlayWnd(m_env.play);
+    for (int i = 0; i < kLibPanes; ++i)
+        if (CFRMonitorImagePane* p = Pane("FeatureLibImagePane_" + std::to_string(i))) {
+            p->m_pOwnerPage = this;
+            p->m_pSelFrame = FindSubControl(("verFeatureLibImagePane_" + std::to_string(i)).c_str());
+        }
+    if (CFRMonitorImagePane* p = Pane("FeatureLibSearchImagePane")) p->m_pOwnerPage = this;
+    ShowDetail(true, nullptr);
+}
+
+bool CFaceRecognition::Owns(CControlUI* c) const {
+    for (; c; c = c->GetParent())
+        if (c == this) return true;
+    return false;
 }
 
 bool CFaceRecognition::OnPageShown() {
@@ -106,8 +119,13 @@ void CFaceRecognition::SelectTab(bool monitoring) {
 bool CFaceRecognition::Notify(TNotifyUI& msg) {
     if (!msg.pSender) return false;
     const std::string name = msg.pSender->GetName().GetData();
-    if (name.empty() || FindSubControl(name.c_str()) != msg.pSender) return false;
+    if (name.empty() || !Owns(msg.pSender)) return false;
     if (msg.sType == uinotify::kBnClick) {
+        if (name == "btnAlarmImageRec") return OpenRecPlayback(), true;
+        if (name == "btnFLibArming") return OpenArming(), true;
+        if (name == "btnAddLocalImageIntoLib") return OpenAddLocalImage(), true;
+        if (name == "btnFLibDeleteDetailImage") return DeleteDetailImage(), true;
+        if (OnPagingClick(name)) return true;
         auto* start = FindSubControl("btnFRMonitor");
         auto* stop = FindSubControl("btnFRStopMonitor");
         if (name == "btnFRMonitor" && StartCheckedMonitor() && start && stop) {
@@ -139,11 +157,11 @@ bool CFaceRecognition::Notify(TNotifyUI& msg) {
             if (!any)
                 if (auto* black = Ctl<COptionUI>("radioBtnBlackLib")) black->Selected(true);
         } else if (name == "radioBtnBlackLib") {
-            m_nCurLib = 1;
+            SwitchLibrary(1);
         } else if (name == "radioBtnWhiteLib") {
-            m_nCurLib = 2;
+            SwitchLibrary(2);
         } else if (name == "radioBtnRealTimeLib") {
-            m_nCurLib = 3;
+            SwitchLibrary(3);
         }
         return true;
     }

@@ -40,9 +40,28 @@ public:
     bool StartCheckedMonitor();
     bool StopCheckedMonitor();
     int HandleCapture(const std::string& path, const std::string& fileName);
+    // The dialogs of the page's buttons, modal over the main window.
+    void OpenRecPlayback();
+    void OpenArming();
+    void OpenAddLocalImage();
     int AddAlarmRecord(const std::string& captured, const std::string& matched, float similarity,
                        const std::string& fileName);
     void ClearAlarmRecords();
+
+    // The library tab: forty tiles a page over the live pictures of one library.
+    static constexpr int kLibPanes = 40;
+    void SwitchLibrary(int lib);
+    void LoadLibrary(int lib);
+    void ShowPage(int page);
+    void ClearLibPanes();
+    void SelectLibPane(CFRMonitorImagePane* pane, bool force);
+    void ShowDetail(bool clear, CFRMonitorImagePane* pane);
+    void ChooseSearchPicture();
+    void DeleteDetailImage();
+    int m_nPageCount = 0, m_nCurPage = 0;
+    CFRMonitorImagePane* m_pSelLibPane = nullptr;
+    // The live pictures of the loaded library, in slot order.
+    std::vector<TFacePerson> m_libLive;
 
     // Fills "listIpc" with cameras: name and tag (instance in bits 16..23, device in 0..15).
     void SetCameras(const std::vector<std::pair<std::string, uint32_t>>& cameras);
@@ -68,6 +87,11 @@ private:
     void ShowCount();
     void ShowAlarm(const std::string& captured, const std::string& fileName, const TFaceMatch& match);
     void SelectTab(bool monitoring);
+    bool Owns(CControlUI* c) const;
+    void FillLibPanes(size_t from);
+    void ShowPagingTexts();
+    bool OnPagingClick(const std::string& name);
+    HWND PageHwnd() const;
 
     TFacePageEnv m_env;
     CFRContainerMonitorCtrl* m_pMonitorCtrl = nullptr;

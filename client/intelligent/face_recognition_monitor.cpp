@@ -194,11 +194,14 @@ void CFaceRecognition::Reset(int ins) {
     if (CFRMonitorPlayWnd* play = m_pMonitorCtrl ? m_pMonitorCtrl->PlayWnd() : nullptr; play && play->m_nIns == ins) {
         play->StopMonitor();
         play->MarkIdle();
+        play->ClearPicture();
     }
     // Another NVR's disconnect leaves the page's own monitoring as it is.
     if (ins != m_nCurNvr) return;
     m_nChecked = m_nTotal = 0;
     m_bMonitoring = false;
     m_nCurLib = 0;
+    m_libLive.clear();
+    m_nPageCount = m_nCurPage = 0;
     m_nCurNvr = 255;
 }

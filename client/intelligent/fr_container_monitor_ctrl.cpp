@@ -15,11 +15,12 @@ LPVOID CFRContainerMonitorCtrl::GetInterface(const char* name) {
 
 void CFRContainerMonitorCtrl::CreatePlayWnd(TFRPlayEnv env) {
     if (m_pPlayWnd || !m_pManager) return;
-    auto wnd = std::make_unique<CFRMonitorPlayWnd>(std::move(env));
+    auto wnd = std::make_unique<CFRMonitorPlayWnd>(env);
     if (!wnd->Create(m_pManager->GetPaintWindow(), "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                      WS_EX_APPWINDOW | WS_EX_STATICEDGE))
         return;
     ::ShowWindow(wnd->GetHWND(), SW_HIDE);
+    if (env.attach) env.attach(wnd->GetHWND());
     m_pPlayWnd = std::move(wnd);
 }
 

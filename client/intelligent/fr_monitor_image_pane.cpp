@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "client/intelligent/face_recognition.h"
+#include "client/intelligent/fr_add_local_image.h"
+#include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 #include "compat/win32/win32.h"
 
@@ -87,4 +90,19 @@ void CFRMonitorImagePane::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     const RECT whole{0, 0, m_picture->nX, m_picture->nY};
     const RECT none{0, 0, 0, 0};
     CRenderEngine::DrawImage(dc, m_picture.get(), target, rcPaint, whole, none);
+}
+
+void CFRMonitorImagePane::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_SETCURSOR && ((m_bNeedFocus && !m_path.empty()) || m_nFileDlgType != 0)) {
+        ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
+        return;
+    }
+    if (event.Type == UIEVENT_BUTTONDOWN) {
+        if (m_bNeedFocus && !m_path.empty() && m_pOwnerPage) m_pOwnerPage->SelectLibPane(this, false);
+        if (m_nFileDlgType == 1 && m_pOwnerPage)
+            m_pOwnerPage->ChooseSearchPicture();
+        else if (m_nFileDlgType == 2 && m_pOwnerDialog)
+            m_pOwnerDialog->ChooseLocalPicture();
+    }
+    CContainerUI::DoEvent(event);
 }

@@ -9,6 +9,8 @@
 #include "compat/uitk/container.h"
 
 struct TImageInfo;
+class CFaceRecognition;
+class CFRAddLocalImageIntoLib;
 
 class CFRMonitorImagePane : public CContainerUI {
 public:
@@ -19,6 +21,9 @@ public:
     LPVOID GetInterface(const char* name) override;
     void SetAttribute(const char* name, const char* value) override;
     void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    // A hand cursor over a tile with a picture or a file button; a press selects the tile
+    // on its page or opens the file dialog of the page or the add-picture dialog.
+    void DoEvent(TEventUI& event) override;
 
     void SetImagePath(const std::string& path);
     // Decodes the picture of a path set since the last load; false when none was decoded.
@@ -38,6 +43,10 @@ public:
     bool m_bNeedFocus = false;
     int m_nFileDlgType = 0;
     TFacePerson m_record;
+    CFaceRecognition* m_pOwnerPage = nullptr;
+    CFRAddLocalImageIntoLib* m_pOwnerDialog = nullptr;
+    // The layout around a library tile that shows its selection border.
+    CControlUI* m_pSelFrame = nullptr;
     const std::string& Path() const { return m_path; }
     bool HasPicture() const { return m_picture != nullptr; }
 

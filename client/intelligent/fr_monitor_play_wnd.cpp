@@ -34,6 +34,10 @@ void CFRMonitorPlayWnd::MarkIdle() {
     m_nIns = m_nDev = 255;
 }
 
+void CFRMonitorPlayWnd::ClearPicture() {
+    if (m_env.stopDecode) m_env.stopDecode();
+}
+
 void CFRMonitorPlayWnd::StartMonitor(int ins, int dev) {
     if (m_bPlaying && m_nIns == ins && m_nDev == dev) return;
     if (m_bPlaying) StopMonitor();

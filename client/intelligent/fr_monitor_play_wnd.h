@@ -21,6 +21,8 @@ TFRBackPorts FRBackPorts(uint32_t version, uint16_t base, uint16_t dev, uint16_t
 
 // What the play window asks of the NVR and the decoder.
 struct TFRPlayEnv {
+    // The window exists: the NVR side keeps its handle and makes its decoder.
+    std::function<void(HWND wnd)> attach;
     std::function<bool(int ins)> nvrExists;
     // The live-view request and its stop for a camera; the dispatcher's result.
     std::function<int(int ins, int dev)> startStream;
@@ -45,6 +47,8 @@ public:
     void StartMonitor(int ins, int dev);
     void StopMonitor();
     void MarkIdle();
+    // Stops the decoder and empties the picture (the NVR is gone).
+    void ClearPicture();
 
     bool m_bPlaying = false;
     int m_nIns = 255;

@@ -1,7 +1,8 @@
 // The face-recognition page as an operator meets it: opened from its tab, the monitoring tab
 // starts the face NVR's camera, and a capture the NVR announces shows in the ring; a capture
 // of a blacklisted face raises the alarm with both pictures framed in red, a face-free one
-// only fills the ring. The program runs from a folder of its own (hard links to the build's
+// only fills the ring. The blacklist is filled through the library tab's add-picture dialog.
+// The program runs from a folder of its own (hard links to the build's
 // programs) whose "cfg.ini" offers the page and which holds a generated feature network.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client/intelligent/facecmp/facecmp_client.h"
 #include "facematch/tests/model_writer.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
@@ -21,9 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 
 inline constexpr int kFaceTabX = 775;
+// The page's own tabs and the library tab's first row.
+inline constexpr int kPageTabY = 54, kMonitorTabX = 395, kLibTabX = 621;
+inline constexpr int kLibRowY = 88, kBlackLibX = 375, kWhiteLibX = 561, kAddPictureX = 933;
+inline const TRect kLibTile2{570, 190, 100, 100};
+// The add-picture dialog, from its top left corner.
+inline const TRect kDlgPicture{14, 42, 196, 236};
+inline constexpr int kDlgNameX = 460, kDlgNameY = 82, kDlgAddX = 498, kDlgAddY = 540, kDlgCloseX = 584, kDlgCloseY = 15;
 inline const TRect kRingPane0{285, 500, 120, 100}, kRingPane1{421, 500, 120, 100};
 inline const TRect kComparePane0{1032, 76, 312, 188}, kComparePane1{1365, 76, 312, 188};
 inline const TRect kAlarmEntry{1028, 296, 100, 56};
+inline const TRect kMonitorArea{300, 100, 680, 360};
 
 bool RedAt(const TShot& shot, int x0, int x1, int y) {
     for (int x = x0; x <= x1; ++x) {
@@ -70,16 +78,16 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     const fs::path bin = tmp / "bin", share = tmp / "nvr" / "faces";
     const fs::path face = fs::path(FACE_PHOTOS) / "astronaut.png", noFace = fs::path(FACE_PHOTOS) / "coffee.png";
 
-    // The blacklist holds the astronaut (the add-picture dialog is not built: the client enrols it).
+    // Three photographs for the blacklist: the astronaut, and the astronaut mirrored and cut.
+    const fs::path photos = tmp / "photos";
+    fs::create_directories(photos);
+    const std::vector<fs::path> blacklist = {photos / "astronaut.png", photos / "mirrored.png", photos / "cut.png"};
+    fs::copy_file(face, blacklist[0]);
+    for (const auto& [out, filter] : {std::pair{blacklist[1], "hflip"}, std::pair{blacklist[2], "crop=400:400:50:0"}})
+        ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", face.string(),
+                                            "-vf", filter, out.string()}),
+                  0);
     setenv("CORVANE_LOG_DIR", (tmp / "log").c_str(), 1);
-    NvrFacematchSetProgramFolder(bin.string());
-    ASSERT_TRUE(NvrFacematchInit());
-    TFaceImageInfo info{};
-    snprintf(info.szFeaName, sizeof info.szFeaName, "%s", face.c_str());
-    snprintf(info.PersonName, sizeof info.PersonName, "Astronaut");
-    uint32_t code = 0;
-    ASSERT_TRUE(NvrFacematchPutImageInfoInLib(info, FC_LIB_BLACK, &code)) << code;
-    NvrFacematchCleanUp();
 
     setenv("CORVANE_BINARY_DIR", tmp.Path().c_str(), 1);
     setenv("CORVANE_SHARES", ("127.0.0.1/faces=" + share.string()).c_str(), 1);
@@ -97,12 +105,61 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     s.Screen().Click(kFaceTabX, kTitleY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kRingPane0) > 0.5; }, 10000, 100))
         << "the face page does not show";
+    // The library tab opens on the blacklist; the add-picture dialog puts the three photographs
+    // into it, each copied onto the NVR's share.
+    s.Screen().Click(kLibTabX, kPageTabY);
+    for (size_t i = 0; i < blacklist.size(); ++i) {
+        s.Screen().Click(kAddPictureX, kLibRowY);
+        TWindow dlg;
+        ASSERT_TRUE(s.Screen().WaitWindow("dlgFRAddLocalImageIntoLib", 10000, &dlg)) << "no add-picture dialog";
+        s.Screen().Click(dlg.rect.x + kDlgPicture.CenterX(), dlg.rect.y + kDlgPicture.CenterY());
+        TWindow chooser;
+        ASSERT_TRUE(s.Screen().WaitWindow("Open a File", 10000, &chooser))
+            << "the picture's file chooser does not open";
+        s.Screen().Type(blacklist[i].string());
+        s.Screen().Key("Return");
+        ASSERT_TRUE(s.Screen().WaitNoWindow("Open a File", 10000)) << "the chooser stays open";
+        ASSERT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                const TShot now = s.Screen().Shot();
+                return now.Colours(TRect{dlg.rect.x + kDlgPicture.x, dlg.rect.y + kDlgPicture.y, kDlgPicture.w,
+                                         kDlgPicture.h}) > 32;
+            },
+            10000, 100))
+            << "the dialog does not show the chosen picture";
+        s.Screen().Click(dlg.rect.x + kDlgNameX, dlg.rect.y + kDlgNameY);
+        s.Screen().Type("Person " + std::to_string(i + 1));
+        if (i == 0) s.Keep("face_add_picture");
+        s.Screen().Click(dlg.rect.x + kDlgAddX, dlg.rect.y + kDlgAddY);
+        TWindow box;
+        ASSERT_TRUE(s.Screen().WaitWindow("Information", 20000, &box)) << "the put says nothing";
+        s.Screen().Key("Return");
+        ASSERT_TRUE(s.Screen().WaitNoWindow("Information", 10000));
+        s.Screen().Click(dlg.rect.x + kDlgCloseX, dlg.rect.y + kDlgCloseY);
+        ASSERT_TRUE(s.Screen().WaitNoWindow("dlgFRAddLocalImageIntoLib", 10000)) << "the dialog stays open";
+    }
+    EXPECT_EQ(Sqlite(bin / "Black.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "3\n");
+    size_t copies = 0;
+    for (const auto& e : fs::recursive_directory_iterator(share / "fealibimage"))
+        copies += e.is_regular_file() && e.path().parent_path().filename() == "Black";
+    EXPECT_EQ(copies, 3u) << "the copies are not on the NVR's share";
+    // Loaded again, the blacklist shows its three pictures.
+    s.Screen().Click(kWhiteLibX, kLibRowY);
+    s.Screen().Click(kBlackLibX, kLibRowY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kLibTile2) > 32; }, 10000, 100))
+        << "the blacklist does not show its third picture";
+    s.Keep("face_library");
+    s.Screen().Click(kMonitorTabX, kPageTabY);
+
     // The page opens on its monitoring tab and starts the NVR's face camera by itself.
     std::string answer;
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] { return (answer = corvane_test::SimControl(s.SimControlPort(), "capture " + face.string())) == "ok 1"; },
         10000, 200))
         << "the NVR monitors no camera: " << answer;
+    // The monitor area plays the monitored camera.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) > 32; }, 15000, 200))
+        << "the monitor area shows no video";
 
     const TShot before = s.Screen().Shot();
     ASSERT_TRUE(corvane_test::WaitUntil(
@@ -126,6 +183,10 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     const TShot after = s.Screen().Shot();
     EXPECT_LT(after.Changed(alarm, TRect{1140, 296, 100, 56}), 0.05) << "a face-free picture raised an alarm";
     EXPECT_EQ(Sqlite(bin / "RealTime.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "1\n");
+    // The NVR goes away: the monitor area stops and shows no picture.
+    ASSERT_TRUE(s.StopSim());
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kMonitorArea) <= 2; }, 20000, 200))
+        << "the monitor area still shows the stream";
     unsetenv("CORVANE_SHARES");
 }
 

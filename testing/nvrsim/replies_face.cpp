@@ -46,7 +46,20 @@ void OnMonitor(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
 }
 
-const CSimReplyTable kFaceReplies{{NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ, OnMonitor}};
+// The share partition: with a share folder, its name and a separator (the client puts the
+// pictures it enrols below it); "/pt1" otherwise.
+void OnSambaPath(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::string path = "/pt1";
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_shareDir.empty()) path = std::filesystem::path(g_shareDir).filename().string() + "\\";
+    }
+    sim.Reply(s, NVR_NC_GET_SAMBA_PT_PATH_ACK, reinterpret_cast<const uint8_t*>(path.c_str()),
+              uint32_t(path.size() + 1), r.wValue);
+}
+
+const CSimReplyTable kFaceReplies{{NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ, OnMonitor},
+                                  {NC_NVR_GET_SAMBA_PT_PATH_REQ, OnSambaPath}};
 
 }  // namespace
 
@@ -54,6 +67,9 @@ void SetSimShareDir(const std::string& dir) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_shareDir = dir;
     while (g_shareDir.size() > 1 && g_shareDir.back() == '/') g_shareDir.pop_back();
+    // The share exists from the start, as an NVR's does: the client writes into it too.
+    std::error_code ec;
+    if (!g_shareDir.empty()) std::filesystem::create_directories(g_shareDir, ec);
 }
 
 void ResetSimFaceMonitor() {

@@ -11,6 +11,7 @@
 
 #include "client/intelligent/face_recognition.h"
 #include "client/intelligent/fr_monitor_image_pane.h"
+#include "client/intelligent/tests/face_page_host.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/list.h"
@@ -18,34 +19,11 @@
 namespace {
 
 namespace ua = uikittest::ua;
+using facetest::PageWnd;
 
 struct TRequest {
     int ins, flag;
     TITQueryBytes query;
-};
-
-class PageWnd : public CWndBase {
-public:
-    explicit PageWnd(TFacePageEnv env) : env_(std::move(env)) {}
-    ~PageWnd() override {
-        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
-    }
-    const char* GetWindowClassName() const override { return "FacePageTestWnd"; }
-    LPCSTR GetSkinFile() override {
-        return "<Window size=\"1500,900\"><VerticalLayout><FaceRecognition name=\"FaceRecognition\" /></VerticalLayout>"
-               "</Window>";
-    }
-    CControlUI* CreateControl(const char* cls) override {
-        if (std::strcmp(cls, CFaceRecognition::kTag) == 0) return page = new CFaceRecognition(env_, &m_PaintManager);
-        return CWndBase::CreateControl(cls);
-    }
-    void Notify(TNotifyUI& msg) override {
-        if (page) page->Notify(msg);
-    }
-    CFaceRecognition* page = nullptr;
-
-private:
-    TFacePageEnv env_;
 };
 
 class FacePageTest : public uikittest::UikitTest {
