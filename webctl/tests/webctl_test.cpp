@@ -529,6 +529,9 @@ TEST(WebctlGps, PositionsOfTheSimulatedNvrReachMethodsAndEvents) {
     ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
     const std::string nvr = m[1];
 
+    // The devices of a GPS model's list, and their receivers.
+    const std::string all = call("NVR_GetAllDevice", CVariant(LONG(std::stoi(nvr))));
+    EXPECT_NE(all.find("\"devName\":\"cam-2\""), std::string::npos) << all;
     const std::string cap = call("NVR_GetDvsGpsCapability", CVariant(LONG(std::stoi(nvr))));
     EXPECT_EQ(cap.rfind("{\"allDevGps\":[0,1,1,0,", 0), 0u) << cap;
     EXPECT_NE(cap.find(",0],\"retCode\":0}"), std::string::npos) << cap;
