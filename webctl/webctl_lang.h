@@ -14,7 +14,7 @@ std::string LangText(int number);
 // The language file of a locale name such as "zh_CN.UTF-8" ("LangStringCn.xml"); English
 // for a locale of no table.
 const char* LangFileOfLocale(const std::string& locale);
-// Reads a language file's strings ("" when the file cannot be read); for the tests.
+// The text of `number` in one language file; false when the file or the number is not there.
 bool ReadLangFile(const std::string& path, int number, std::string* text);
 
 }  // namespace webctl
