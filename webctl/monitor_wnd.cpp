@@ -2,22 +2,25 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "compat/framedec/framedec.h"
+#include "compat/uitk/render_engine.h"
+#include "compat/uitk/text_engine.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/win32_module.h"
 #include "sdk/recsdk.h"
 #include "webctl/webctl_ids.h"
+#include "webctl/webctl_lang.h"
 #include "webctl/webctl_log.h"
 #include "webctl/webctl_param.h"
 
 namespace webctl {
-
-const char kNoCameraText[] = "请指定摄像机";
 
 namespace {
 
@@ -29,7 +32,8 @@ const char kCloseClass[] = "WebctlMonitorClose";
 constexpr UINT_PTR kHoverTimer = 1;
 constexpr UINT kHoverMs = 10;
 constexpr uint32_t kBlack = 0xFF000000u, kTitleGrey = 0xFF303030u, kCloseFace = 0xFF606060u,
-                   kCloseDisabled = 0xFF404040u;
+                   kCloseDisabled = 0xFF404040u, kTitleText = 0xFFFFFFFFu;
+constexpr int kTitleTextX = 4, kTitleFontPx = 12, kCloseRoom = 20, kCrossInset = 4;
 
 // One step of the speed table: the decoder's factor, mode and key-frame-only flag.
 struct TSpeedStep {
@@ -48,6 +52,46 @@ void Fill(HWND hwnd, uint32_t argb) {
     if (!corvane::win32::LockWindowSurface(hwnd, &s)) return;
     for (int y = 0; y < s.height; y++)
         for (int x = 0; x < s.width; x++) s.pixels[static_cast<size_t>(y) * s.pitch + x] = argb;
+    corvane::win32::UnlockWindowSurface(hwnd, true);
+}
+
+// The title bar's font, made on first use (windows are painted on the control's thread).
+CUiFont* TitleFont() {
+    static std::unique_ptr<CUiFont> font = CUiFont::Create("Sans", kTitleFontPx, false, false, false);
+    return font.get();
+}
+
+// Grey bar, the title text in white from the left, clipped before the close button.
+void PaintTitleBar(HWND hwnd, const std::string& text) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return;
+    for (int y = 0; y < s.height; y++)
+        for (int x = 0; x < s.width; x++) s.pixels[static_cast<size_t>(y) * s.pitch + x] = kTitleGrey;
+    if (CUiFont* font = TitleFont(); font && !text.empty()) {
+        CUiCanvas canvas;
+        canvas.pixels = s.pixels;
+        canvas.width = s.width;
+        canvas.height = s.height;
+        canvas.pitch = s.pitch;
+        canvas.clip = {0, 0, std::max(0, s.width - kCloseRoom), s.height};
+        font->DrawLine(&canvas, kTitleTextX, std::max(0, (s.height - font->Height()) / 2), UiUtf8ToUtf32(text),
+                       kTitleText);
+    }
+    corvane::win32::UnlockWindowSurface(hwnd, true);
+}
+
+// The close button: its face, and a white cross while it can be pressed.
+void PaintCloseButton(HWND hwnd) {
+    const bool enabled = IsWindowEnabled(hwnd);
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return;
+    for (int y = 0; y < s.height; y++)
+        for (int x = 0; x < s.width; x++) {
+            const bool cross =
+                enabled && x >= kCrossInset && x < s.width - kCrossInset && (x == y || x == s.width - 1 - y);
+            s.pixels[static_cast<size_t>(y) * s.pitch + x] =
+                cross ? kTitleText : (enabled ? kCloseFace : kCloseDisabled);
+        }
     corvane::win32::UnlockWindowSurface(hwnd, true);
 }
 
@@ -156,7 +200,7 @@ void CMonitorWnd::SetTitle(const std::string& text, bool closeEnabled) {
     }
 }
 
-void CMonitorWnd::SetIdleTitle() { SetTitle(Format("%02d%s", m_nWndIndex, kNoCameraText), false); }
+void CMonitorWnd::SetIdleTitle() { SetTitle(Format("%02d %s", m_nWndIndex, LangText(kStrNoCamera).c_str()), false); }
 
 void CMonitorWnd::PlaceTitle() {
     if (!m_hTitle) return;
@@ -406,7 +450,10 @@ LRESULT CMonitorWnd::HandleTitleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
-        Fill(hwnd, hwnd == m_hClose ? (IsWindowEnabled(hwnd) ? kCloseFace : kCloseDisabled) : kTitleGrey);
+        if (hwnd == m_hClose)
+            PaintCloseButton(hwnd);
+        else
+            PaintTitleBar(hwnd, m_strTitle);
         EndPaint(hwnd, &ps);
         return 0;
     }

@@ -16,9 +16,6 @@ constexpr size_t kTitleBytes = 127;
 constexpr size_t kSnapshotPathBytes = 63;
 constexpr size_t kFileNameBytes = 127;
 
-// The idle window's title: "%02d" and this text.
-extern const char kNoCameraText[];
-
 class CMonitorWnd {
 public:
     CMonitorWnd(int index, HWND control);

@@ -106,6 +106,8 @@ std::span<const CNVRDisp::Row> CNVRDisp::StatusEvents() {
         {NCEV(NVR_NC_GET_GPS_CAPABILITY_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_GPS_INFO_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_GPS_INFO_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
+        // A position a device's GPS receiver reported, in the layout of the GPS answer.
+        {NCEV(NVR_NC_DVS_GPS_INFO_NTY), DISP_EV_NTY, WM_NCLIB_DVS_GPS_NTY, nullptr},
         {NCEV(NVR_NC_GET_STATUS_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_STATUS_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
         {NCEV(NVR_NC_GET_STATUS_NTY), DISP_EV_NTY, WM_NCLIB_NVR_STA_NTY, nullptr},

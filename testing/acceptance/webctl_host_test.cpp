@@ -107,30 +107,39 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
         << "the selection frame did not move to window 2";
     Keep(selected, "webctl_host_selected");
 
-    // The pointer over window 3 shows its title bar; moved away, the bar goes.
+    // The pointer over window 3 shows its title bar with the window's number and text in
+    // white; moved away, the bar goes.
     const TRect c3 = Cell(w, 3);
+    const int barX = c3.x + c3.w - 24, barY = c3.y + 10;  // right of the text, left of the close button
+    auto whiteInTitle = [&](const TShot& s) {
+        int n = 0;
+        for (int y = c3.y; y < c3.y + 20; y++)
+            for (int x = c3.x; x < c3.x + 150; x++) n += (s.At(x, y) & 0xC0C0C0) == 0xC0C0C0;
+        return n;
+    };
     screen.Move(c3.CenterX(), c3.CenterY());
     TShot titled;
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             titled = screen.Shot();
-            return (titled.At(c3.x + 40, c3.y + 10) & 0xFFFFFF) == kTitleGrey;
+            return (titled.At(barX, barY) & 0xFFFFFF) == kTitleGrey && whiteInTitle(titled) > 20;
         },
         5000, 50))
-        << "no title bar over window 3";
+        << "no title bar with its text over window 3";
     Keep(titled, "webctl_host_title");
     screen.Move(w.rect.x + 100, w.rect.y + 300);
-    EXPECT_TRUE(corvane_test::WaitUntil(
-        [&] { return (screen.Shot().At(c3.x + 40, c3.y + 10) & 0xFFFFFF) != kTitleGrey; }, 5000, 50));
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return (screen.Shot().At(barX, barY) & 0xFFFFFF) != kTitleGrey; }, 5000, 50));
 
     // The NVR goes: the control logs the lost link once and stops window 1.
     sim.Stop();
     const std::string log = tmp.File("log/Webctl.log");
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Count(ReadAll(log), "NVR断链 m_nNvrID=1\n") >= 1; }, 40000, 100));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(Count(ReadAll(log), "NVR断链 m_nNvrID=1\n"), 1u);
+    // Window 1 is stopped after the lost link is logged: by then a second notice of the
+    // same loss would be in the log as well.
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(Cell(w, 1)) <= 2; }, 5000, 100))
         << "window 1 still shows a picture";
+    EXPECT_EQ(Count(ReadAll(log), "NVR断链 m_nNvrID=1\n"), 1u);
     host.Stop();
 }
 

@@ -105,7 +105,9 @@ int main(int argc, char** argv) {
         nvrsim::ResetSimSettings();
         nvrsim::ResetSimFaceMonitor();
         nvrsim::SetSimRecords(options.records);
+        nvrsim::SetSimGps(options.gps);
     });
+    nvrsim::SetSimGps(options.gps);
     if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {
         fprintf(stderr, "nvrsim: cannot listen for control on 127.0.0.1:%d\n", options.nControlPort);
         return 1;

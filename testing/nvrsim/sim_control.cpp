@@ -8,12 +8,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <vector>
 
+#include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_face.h"
+#include "testing/nvrsim/sim_gps.h"
 #include "testing/nvrsim/sim_hex.h"
 #include "testing/nvrsim/sim_options.h"
 
@@ -121,6 +124,25 @@ std::string Capture(CNvrSim& sim, const TArgs& a, const std::function<void()>&) 
     return SimFaceCapture(sim, TArgs(a.begin() + 1, a.end()));
 }
 
+std::string Gps(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    TSimGps g;
+    if (a.size() != 4 || !ParseSimGps(a[1] + ":" + a[2] + ":" + a[3], &g)) return "error usage: gps ID LAT LNG";
+    MoveSimGps(g);
+    const std::vector<uint8_t> report = SimGpsReport(g.byDevice);
+    return "ok " + std::to_string(sim.Notify(NVR_NC_DVS_GPS_INFO_NTY, report.data(), (uint32_t)report.size()));
+}
+
+std::string Alarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long end = 0, type = 0, origin = 0, detail = 0;
+    if (a.size() != 5 || !Number(a[1], 1, &end) || !Number(a[2], 0xFFFFFFFFul, &type) || !Number(a[3], 255, &origin) ||
+        !Number(a[4], 255, &detail))
+        return "error usage: alarm START|END(0|1) TYPE ORIGIN DETAIL";
+    const uint32_t now = (uint32_t)time(nullptr);
+    const std::vector<uint8_t> body =
+        BuildAlarmNotice((uint8_t)end, (uint32_t)type, (uint8_t)origin, (uint8_t)detail, now, end ? now : 0);
+    return "ok " + std::to_string(sim.Notify(NVR_NC_ALL_ALARM_NTY, body.data(), (uint32_t)body.size()));
+}
+
 std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) {
     if (a.size() != 1) return "error usage: reset";
     reset();
@@ -132,8 +154,8 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},     {"item", Item},
-    {"records", Records}, {"reset", Reset}, {"capture", Capture}, {"value", Value},
+    {"notify", Notify}, {"fault", Fault},     {"clear", Clear}, {"item", Item}, {"records", Records},
+    {"reset", Reset},   {"capture", Capture}, {"value", Value}, {"gps", Gps},   {"alarm", Alarm},
 };
 
 }  // namespace

@@ -12,6 +12,10 @@
 //     item TYPE HEX                 set a configuration item (type without sub-items)
 //     value EVENT HEX               the answer EVENT of a kept setting carries HEX until its next set
 //     records COUNT:START[:SECONDS] | records none   replace the kept records of channel 0
+//     gps ID LAT LNG                move device ID's GPS position (signed degrees) and announce
+//                                   it to every logged-in session ("ok N")
+//     alarm END TYPE ORIGIN DETAIL  announce an alarm start (END 0) or end (1) of TYPE from
+//                                   ORIGIN (0 the NVR, else the device) with its input or disk
 //     reset                         back to the state the simulator started in
 //
 // EVENT, CAUSE, TIMES, MS and TYPE are decimal; HEX is two digits per byte, "-" for none.

@@ -129,6 +129,15 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         o->nControlPort = (int)n;
         return true;
     }
+    if (key == "gps") {
+        TSimGps g;
+        if (!ParseSimGps(value, &g)) {
+            *error = "bad gps '" + value + "' (ID:LAT:LNG, device 1..64, signed degrees)";
+            return false;
+        }
+        o->gps.push_back(g);
+        return true;
+    }
     if (key == "records") {
         if (ParseSimRecords(value, &o->records)) return true;
         *error = "bad records '" + value + "' (COUNT:START[:SECONDS])";
@@ -249,14 +258,22 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
     struct TFlag {
         const char* flag;
         const char* key;
-    } const flags[] = {{"--listen", "listen"},         {"--port", "port"},
-                       {"--nvr-version", "version"},   {"--type-code", "typecode"},
-                       {"--max-dev", "maxdev"},        {"--user", "user"},
-                       {"--device", "device"},         {"--decoder", "decoder"},
-                       {"--records", "records"},       {"--request-log", "requestlog"},
-                       {"--control", "control"},       {"--ftp", "ftp"},
-                       {"--items", "items"},           {"--share", "share"},
-                       {"--device-caps", "devicecaps"}};
+    } const flags[] = {{"--listen", "listen"},
+                       {"--port", "port"},
+                       {"--nvr-version", "version"},
+                       {"--type-code", "typecode"},
+                       {"--max-dev", "maxdev"},
+                       {"--user", "user"},
+                       {"--device", "device"},
+                       {"--decoder", "decoder"},
+                       {"--records", "records"},
+                       {"--request-log", "requestlog"},
+                       {"--control", "control"},
+                       {"--ftp", "ftp"},
+                       {"--items", "items"},
+                       {"--share", "share"},
+                       {"--device-caps", "devicecaps"},
+                       {"--gps", "gps"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

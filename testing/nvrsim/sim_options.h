@@ -6,7 +6,7 @@
 //          [--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...
 //          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]]]...
 //          [--records COUNT:START[:SECONDS]]... [--request-log FILE] [--control PORT]
-//          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE] [--share DIR]
+//          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE] [--share DIR] [--gps ID:LAT:LNG]...
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
 // maxdev, records) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one
@@ -25,6 +25,8 @@
 //                        (replies_nvr.h); a reset puts them back
 //   --share DIR          the folder the NVR shares (its last part names the share); the
 //                        captures it announces are written there (sim_face.h)
+//   --gps ID:LAT:LNG     device ID has a GPS receiver at that position (signed degrees,
+//                        south and west negative; sim_gps.h)
 // In the INI file: keys requestlog, control, ftp, items and share of section [nvr].
 #ifndef TESTING_NVRSIM_SIM_OPTIONS_H
 #define TESTING_NVRSIM_SIM_OPTIONS_H
@@ -34,6 +36,7 @@
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/sim_ftp.h"
+#include "testing/nvrsim/sim_gps.h"
 
 namespace nvrsim {
 
@@ -50,6 +53,7 @@ struct TSimOptions {
     TSimFtp ftp;
     std::vector<std::pair<uint8_t, std::vector<uint8_t>>> items;
     std::string shareDir;
+    std::vector<TSimGps> gps;
 };
 
 // False with a one-line reason in *error on a bad option or value.

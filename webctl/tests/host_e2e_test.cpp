@@ -38,6 +38,12 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
     return true;
 }
 
+// True when the thread's queue holds no message (the pump has handled all posted so far).
+bool QueueEmpty() {
+    MSG m;
+    return !PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 // The best PSNR of a picture (ARGB) against the frames of ffmpeg's decode (RGB24).
 double BestPsnr(const std::vector<uint32_t>& shot, const std::vector<uint8_t>& frames) {
     const size_t bytes = size_t(kClipW) * kClipH * 3;
@@ -117,7 +123,8 @@ TEST(WebctlHost, PageDrivesTheControlAndHearsTheNvrGo) {
         // The NVR goes: the page hears it once, with the NVR's id.
         sim.Stop();
         EXPECT_TRUE(PumpUntil([&] { return page("disconnects.length").asInt() >= 1; }, 40000));
-        PumpUntil([] { return false; }, 2000);
+        // Whatever the SDK posted with the first notice is handled before the count is read.
+        EXPECT_TRUE(PumpUntil(QueueEmpty));
         const Json::Value heard = page("disconnects");
         ASSERT_EQ(heard.size(), 1u) << heard.toStyledString();
         EXPECT_EQ(heard[0].asInt(), nvrId);

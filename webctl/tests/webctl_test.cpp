@@ -16,9 +16,11 @@
 #include "compat/com/com_server.h"
 #include "compat/win32/win32.h"
 #include "testing/support/clip_support.h"
+#include "testing/support/sim_control_client.h"
 #include "testing/support/test_support.h"
 #include "webctl/webctl_ctrl.h"
 #include "webctl/webctl_ids.h"
+#include "webctl/webctl_lang.h"
 #include "webctl/webctl_log.h"
 #include "webctl/webctl_notify.h"
 
@@ -220,7 +222,7 @@ TEST_F(WebctlSim, GridFollowsTheStyleAndKeepsItsWindows) {
     Call("NVR_SetStyle", "{\"row\":1,\"col\":1}");
     EXPECT_EQ(ctrl_->WindowCount(), 4u);
     EXPECT_FALSE(IsWindowVisible(ctrl_->Window(2)->GetHwnd()));
-    EXPECT_EQ(ctrl_->Window(1)->TitleText(), std::string("01") + webctl::kNoCameraText);
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), "01 " + webctl::LangText(webctl::kStrNoCamera));
     // Full screen twice, or leaving it without having entered, does nothing.
     Call("NVR_FullScreen", CVariant(LONG(0)));
     EXPECT_FALSE(ctrl_->IsFullScreen());
@@ -300,7 +302,7 @@ TEST_F(WebctlSim, DeviceOfflineAlarmStopsItsWindowsBeforeTheEvent) {
               0u)
         << sink_.heard[0];
     EXPECT_NE(sink_.heard[0].find("\", \"endtime\":\"1970-01-01 "), std::string::npos);
-    EXPECT_EQ(ctrl_->Window(1)->TitleText(), std::string("01") + webctl::kNoCameraText);
+    EXPECT_EQ(ctrl_->Window(1)->TitleText(), "01 " + webctl::LangText(webctl::kStrNoCamera));
     EXPECT_FALSE(ctrl_->Window(1)->CloseEnabled());
     EXPECT_EQ(Call("NVR_StopPlay", CVariant(LONG(2))), "{\"retcode\":0}");
     Call("NVR_Logout", CVariant(LONG(id)));
@@ -417,7 +419,7 @@ TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Notices the SDK posted with the last one are handled before the events are counted.
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     std::string all;
@@ -497,6 +499,104 @@ TEST(WebctlLibrary, CreatedByClassIdAndProgIdFromTheRegistrationFile) {
               REGDB_E_CLASSNOTREG);
     dlclose(lib);
     CoUninitialize();
+}
+
+// An NVR of a GPS model with two devices' receivers, one in the southern and western
+// hemispheres: the capability table, a device's position and a moved position announced by
+// the NVR reach the page with their hemisphere indicators.
+TEST(WebctlGps, PositionsOfTheSimulatedNvrReachMethodsAndEvents) {
+    CTempDir dir("webctl_gps");
+    CPeerProcess sim;
+    const uint16_t port = corvane_test::FreeTcpPort(), control = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(sim.Start({NVRSIM_PROGRAM, "--port", std::to_string(port), "--control", std::to_string(control),
+                           "--type-code", "140", "--nvr-version", "12836", "--device", "1:cam-1:online", "--device",
+                           "2:cam-2:online", "--gps", "1:-31.5:-0.5", "--gps", "2:48.25:2.125"},
+                          dir.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    CoInitialize(nullptr);
+    HWND host = MakeHost(320, 240);
+    CSink sink;
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 320, 240, &sink);
+    ASSERT_NE(ctrl, nullptr);
+    auto call = [&](const char* method, const CVariant& arg) {
+        CVariant r;
+        EXPECT_EQ(corvane::com::InvokeByName(ctrl, method, {arg}, &r), S_OK);
+        return r.vt == VT_BSTR && r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : std::string();
+    };
+    std::smatch m;
+    const std::string login = call("NVR_Login", CVariant("{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port) +
+                                                         ",\"username\":\"admin\",\"password\":\"admin123\"}"));
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const std::string nvr = m[1];
+
+    // The devices of a GPS model's list, and their receivers.
+    const std::string all = call("NVR_GetAllDevice", CVariant(LONG(std::stoi(nvr))));
+    EXPECT_NE(all.find("\"devName\":\"cam-2\""), std::string::npos) << all;
+    const std::string cap = call("NVR_GetDvsGpsCapability", CVariant(LONG(std::stoi(nvr))));
+    EXPECT_EQ(cap.rfind("{\"allDevGps\":[0,1,1,0,", 0), 0u) << cap;
+    EXPECT_NE(cap.find(",0],\"retCode\":0}"), std::string::npos) << cap;
+
+    // Device 1: 31.5 S, 0.5 W; a device without a receiver reports no fix.
+    const std::string first = call("NVR_GetDvsGpsParams", CVariant("{\"nNvrID\":" + nvr + ",\"nDevID\":1}"));
+    for (const char* part : {"\"byId\":1,", "\"byAvailability\":1,", "\"byLatitudeHigh\":31,", "\"chNSIndicator\":83,",
+                             "\"dwLatitudeLow\":500000,", "\"byLongitudeHigh\":0,", "\"chEWIndicator\":87,",
+                             "\"dwLongitudeLow\":500000,", "\"retCode\":0}"})
+        EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
+    const std::string second = call("NVR_GetDvsGpsParams", CVariant("{\"nNvrID\":" + nvr + ",\"nDevID\":2}"));
+    for (const char* part : {"\"byLatitudeHigh\":48,", "\"dwLatitudeLow\":250000,", "\"chNSIndicator\":0,",
+                             "\"byLongitudeHigh\":2,", "\"dwLongitudeLow\":125000,", "\"chEWIndicator\":0,"})
+        EXPECT_NE(second.find(part), std::string::npos) << part << " in " << second;
+    const std::string none = call("NVR_GetDvsGpsParams", CVariant("{\"nNvrID\":" + nvr + ",\"nDevID\":3}"));
+    EXPECT_NE(none.find("\"byAvailability\":0,"), std::string::npos) << none;
+
+    // The NVR announces device 1 moved.
+    EXPECT_EQ(corvane_test::SimControl(control, "gps 1 -32.25 -0.75"), "ok 1");
+    const std::string prefix = std::to_string(webctl::DISPID_NVR_ONGPSINFONTY) + ":";
+    auto heardGps = [&] {
+        for (const std::string& e : sink.heard)
+            if (e.rfind(prefix, 0) == 0) return e.substr(prefix.size());
+        return std::string();
+    };
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            return !heardGps().empty();
+        },
+        10000));
+    const std::string moved = heardGps();
+    for (const char* part :
+         {"\"byId\":1,", "\"byLatitudeHigh\":32,", "\"dwLatitudeLow\":250000,", "\"chNSIndicator\":83,",
+          "\"dwLongitudeLow\":750000,", "\"chEWIndicator\":87,", "\"eGpsDvsType\":1,"})
+        EXPECT_NE(moved.find(part), std::string::npos) << part << " in " << moved;
+    EXPECT_NE(moved.find("\"nNvrID\":" + nvr), std::string::npos) << moved;
+    EXPECT_EQ(corvane_test::SimControl(control, "gps 1 91 0"), "error usage: gps ID LAT LNG");
+
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    DestroyWindow(host);
+    CoUninitialize();
+}
+
+TEST(WebctlTexts, TheIdleTitleIsInTheLanguageOfTheLocale) {
+    struct TCase {
+        const char* locale;
+        const char* file;
+    } const cases[] = {
+        {"zh_CN.UTF-8", "LangStringCn.xml"}, {"zh_TW.UTF-8", "LangStringTw.xml"},
+        {"zh_HK", "LangStringTw.xml"},       {"ko_KR.UTF-8", "LangStringEku.xml"},
+        {"fr_CA", "LangStringFran.xml"},     {"he_IL.UTF-8", "LangStringHe.xml"},
+        {"C", "LangStringEn.xml"},           {"", "LangStringEn.xml"},
+        {"frr_DE", "LangStringEn.xml"},
+    };
+    for (const TCase& c : cases) EXPECT_STREQ(webctl::LangFileOfLocale(c.locale), c.file) << c.locale;
+    // The tables beside the program, as beside the library.
+    std::string text;
+    ASSERT_TRUE(webctl::ReadLangFile(WEBCTL_LANG_DIR "/LangStringCn.xml", webctl::kStrNoCamera, &text));
+    EXPECT_EQ(text, "请指定摄像机");
+    ASSERT_TRUE(webctl::ReadLangFile(WEBCTL_LANG_DIR "/LangStringFran.xml", webctl::kStrNoCamera, &text));
+    EXPECT_EQ(text, "Aucune caméra");
+    EXPECT_FALSE(webctl::LangText(webctl::kStrNoCamera).empty());
 }
 
 }  // namespace

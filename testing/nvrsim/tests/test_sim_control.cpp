@@ -6,6 +6,7 @@
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_control.h"
+#include "testing/nvrsim/sim_gps.h"
 
 namespace {
 
@@ -41,6 +42,15 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
         {"records 0:1", "error usage: records COUNT:START[:SECONDS]|none"},
         {"capture", "error usage: capture FILE [FILE]..."},
         {"capture /tmp/a.jpg", "error no share folder (--share DIR)"},
+        {"gps 1 -31.5 -0.5", "ok 0"},
+        {"gps 64 90 180", "ok 0"},
+        {"gps 65 0 0", "error usage: gps ID LAT LNG"},
+        {"gps 1 -90.5 0", "error usage: gps ID LAT LNG"},
+        {"gps 1 10", "error usage: gps ID LAT LNG"},
+        {"gps 1 1e999 0", "error usage: gps ID LAT LNG"},
+        {"alarm 0 4 1 1", "ok 0"},
+        {"alarm 2 4 1 1", "error usage: alarm START|END(0|1) TYPE ORIGIN DETAIL"},
+        {"alarm 0 4 256 1", "error usage: alarm START|END(0|1) TYPE ORIGIN DETAIL"},
         {"reset", "ok"},
         {"reset now", "error usage: reset"},
         {"", "error empty command"},
@@ -52,6 +62,36 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
                                                          0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}));
     nvrsim::ResetSimItems();
     EXPECT_EQ(nvrsim::SimItem(50).size(), 1u);  // the disk sleep switch
+}
+
+// The report of a device at 31.5 S, 0.5 W, byte by byte; the capability table marks it.
+TEST(SimGps, ReportAndCapabilityOfAPosition) {
+    nvrsim::SetSimGps({{3, -31.5, -0.5}});
+    std::vector<uint8_t> r = nvrsim::SimGpsReport(3);
+    ASSERT_EQ(r.size(), 53u);
+    for (int i = 1; i <= 4; i++) r[i] = 0;  // the time of the fix
+    std::vector<uint8_t> expected(53, 0);
+    expected[0] = 1;                                              // GPS device type
+    expected[5] = 1;                                              // fix available
+    expected[6] = 'S';                                            // south
+    expected[7] = 31;                                             // whole degrees of latitude
+    expected[8] = 0x20, expected[9] = 0xa1, expected[10] = 0x07;  // 500000 millionths
+    expected[12] = 'W';                                           // west
+    expected[13] = 0;                                             // whole degrees of longitude
+    expected[14] = 0x20, expected[15] = 0xa1, expected[16] = 0x07;
+    expected[31] = 8;  // satellites
+    expected[45] = 3;  // GPS id
+    EXPECT_EQ(r, expected);
+    const std::vector<uint8_t> cap = nvrsim::SimGpsCapability();
+    ASSERT_EQ(cap.size(), 65u);
+    EXPECT_EQ(cap[3], 1);
+    EXPECT_EQ(cap[1], 0);
+    // A device without a receiver: no fix, its id kept.
+    r = nvrsim::SimGpsReport(2);
+    EXPECT_EQ(r[5], 0);
+    EXPECT_EQ(r[45], 2);
+    EXPECT_EQ(r[7], 0);
+    nvrsim::SetSimGps({});
 }
 
 }  // namespace

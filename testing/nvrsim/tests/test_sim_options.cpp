@@ -34,7 +34,9 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
                        "--device",      "9:door",
                        "--decoder",     "200:wall:online:10.1.2.9:4",
                        "--device",      "12:found:online:10.1.2.12:0:ONVIF",
-                       "--device-caps", "9:1:2:3"},
+                       "--device-caps", "9:1:2:3",
+                       "--gps",         "3:-31.5:-0.5",
+                       "--gps",         "9:0.25:179"},
                       &o, &error))
         << error;
     EXPECT_EQ(o.listen, "127.0.0.2");
@@ -69,6 +71,12 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.decoders[0].byId, 200);
     EXPECT_EQ(o.config.decoders[0].alias, "wall");
     EXPECT_EQ(o.config.decoders[0].byChannels, 4);
+    // GPS receivers with signed positions.
+    ASSERT_EQ(o.gps.size(), 2u);
+    EXPECT_EQ(o.gps[0].byDevice, 3);
+    EXPECT_DOUBLE_EQ(o.gps[0].dLatitude, -31.5);
+    EXPECT_DOUBLE_EQ(o.gps[0].dLongitude, -0.5);
+    EXPECT_DOUBLE_EQ(o.gps[1].dLongitude, 179);
 }
 
 TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
@@ -99,6 +107,10 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--decoder", "128:low"}, "bad decoder"},
         {{"--decoder", "256:high"}, "bad decoder"},
         {{"--decoder", "200:wall:online:10.0.0.1:0"}, "bad decoder"},
+        {{"--gps", "0:1:1"}, "bad gps"},
+        {{"--gps", "1:-31.5"}, "bad gps"},
+        {{"--gps", "1:north:1"}, "bad gps"},
+        {{"--gps", "1:1:180.5"}, "bad gps"},
         {{"--records", "0:1700000000"}, "bad records"},
         {{"--records", "5"}, "bad records"},
         {{"--records", "5:1700000000:60"}, "bad records"},
