@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "testing/acceptance/x_screen.h"
 #include "testing/support/test_support.h"
@@ -262,14 +262,26 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
 
     // Two turns of the wheel over the second record: a second a pixel, with the time under
     // the mouse kept; a click 28 pixels (seconds) further on seeks there.
+    // An hour across the scale shows the record some 26 pixels wide, a second a pixel 75.
     const int over = xAt(640, 14400);
     screen.Move(over, rowY);
-    for (int i = 0; i < 2; ++i) {
-        screen.Click(over, rowY, 4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    const TShot zoomed = screen.Shot();
-    EXPECT_EQ(colour(zoomed, over + 20, rowY), kGreen) << "a second a pixel: the record is 75 pixels wide";
+    screen.Click(over, rowY, 4);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot s = screen.Shot();
+            return colour(s, over + 6, rowY) == kGreen && colour(s, over + 20, rowY) == kLayer;
+        },
+        5000, 50))
+        << "the first turn does not show an hour";
+    screen.Click(over, rowY, 4);
+    TShot zoomed;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            zoomed = screen.Shot();
+            return colour(zoomed, over + 20, rowY) == kGreen;
+        },
+        5000, 50))
+        << "a second a pixel: the record is 75 pixels wide";
     EXPECT_EQ(colour(zoomed, over - 60, rowY), kLayer);
     // The bar goes to the click and stays there: playing goes on from the time clicked.
     screen.Click(over + 28, rowY);
@@ -281,9 +293,20 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
         },
         5000, 100))
         << "the bar is at " << atX << ", the click was at " << over + 28;
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    atX = barX(screen.Shot());
-    EXPECT_LE(std::abs(atX - (over + 28)), 12) << "the bar went back to " << atX;
+    // Playing resumes at the key picture before the click (one every ten pictures here) and
+    // reports its time again once it passes the time clicked: the bar then moves on from
+    // there, a pixel a second, and never back.
+    int lowest = atX;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            atX = barX(screen.Shot());
+            lowest = std::min(lowest, atX);
+            return atX >= over + 28 + 2;
+        },
+        20000, 100))
+        << "the bar stays at " << atX;
+    EXPECT_LE(atX, over + 28 + 12);
+    EXPECT_GE(lowest, over + 28 - 8) << "the bar went back to " << lowest;
 
     const int status = player.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
