@@ -11,6 +11,7 @@
 namespace {
 
 constexpr char kTimeZero[] = "00:00:00";
+constexpr char kProgressBar[] = "recbackup_progressbar";
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
 struct TSysButton {
@@ -126,7 +127,10 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
     On(uinotify::kLenItemactivate, nullptr, [this](TNotifyUI& m) { OnListItemActivate(m); });
     On(uinotify::kRecscaleTimechangedfinish, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
-    On(uinotify::kRecscaleProgressbarchanged, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
+    On(uinotify::kRecscaleProgressbarchanged, kProgressBar, [this](TNotifyUI&) { OnProgressBarChanged(); });
+    On(uinotify::kRecscaleProgressbarmove, kProgressBar, [this](TNotifyUI& m) { OnProgressBarMove(m); });
+    On(uinotify::kRecscaleTimetipshow, nullptr, [this](TNotifyUI& m) { OnTimeTipShow(m); });
+    On(uinotify::kRecscaleTimetiphide, nullptr, [this](TNotifyUI&) { OnTimeTipHide(); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -160,6 +164,10 @@ void CMainFrame::InitWindow() {
         pane->m_fnView = [this] { return PaneView(); };
         pane->m_fnDoubleClick = [this] { EnterFullScreen(); };
     }
+    m_pTimeTip = new localplayer::CRecScaleTimeTipWnd;
+    if (!m_pTimeTip->Create(m_hWnd, "RecScaleTipWnd", WS_CHILD, 0, 0, 0, localplayer::CRecScaleTimeTipWnd::kWidth,
+                            localplayer::CRecScaleTimeTipWnd::kHeight))
+        m_pTimeTip = nullptr;  // it deleted itself
     if (CBakcupRecScaleUI* scale = BackupScale()) scale->SetRecords(&m_tContext.Records());
     FillFileList();
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
@@ -322,6 +330,28 @@ void CMainFrame::OnScaleTimeChanged() {
         (state != kPlayStatePlaying && state != kPlayStatePaused))
         return;
     if (const uint32_t t = scale->GetProgressTime()) m_tContext.SetPlayPos(t);
+}
+
+void CMainFrame::OnProgressBarChanged() {
+    OnScaleTimeChanged();
+    OnTimeTipHide();
+}
+
+void CMainFrame::OnTimeTipShow(TNotifyUI& msg) {
+    if (m_pTimeTip) m_pTimeTip->ShowTime(uint32_t(msg.wParam), msg.ptMouse.x, int(msg.lParam));
+}
+
+void CMainFrame::OnTimeTipHide() {
+    if (m_pTimeTip) m_pTimeTip->Hide();
+}
+
+// While the bar is dragged the tip follows it: lParam holds the scale's top over the bar's
+// centre.
+void CMainFrame::OnProgressBarMove(TNotifyUI& msg) {
+    CBakcupRecScaleUI* scale = BackupScale();
+    if (!m_pTimeTip || !scale) return;
+    const int x = LOWORD(msg.lParam), y = short(HIWORD(msg.lParam));
+    m_pTimeTip->ShowTime(scale->GetProgressTime(), x, y);
 }
 
 void CMainFrame::RefreshPlayControls() {

@@ -13,6 +13,7 @@
 #include "recplayer/app/nc_data_profile.h"
 #include "recplayer/app/player_pane.h"
 #include "recplayer/app/rec_media_wnd.h"
+#include "recplayer/app/rec_scale_tip_wnd.h"
 
 class CMainFrame : public CDialogBase {
 public:
@@ -64,6 +65,12 @@ public:
     void OnPlayTime(unsigned seconds);
     void OnRecTime(LPARAM time);
     void OnScaleTimeChanged();
+    // The time tip over the backup scale: at the mouse, or over the dragged bar.
+    void OnTimeTipShow(TNotifyUI& msg);
+    void OnTimeTipHide();
+    void OnProgressBarMove(TNotifyUI& msg);
+    void OnProgressBarChanged();
+    HWND TimeTipWnd() const { return m_pTimeTip ? m_pTimeTip->GetHWND() : nullptr; }
     CBakcupRecScaleUI* BackupScale();
     void ToggleFileList();
     void EnterFullScreen();
@@ -115,6 +122,7 @@ private:
     TLocalPlayContext m_tContext;
     CPlaybackListUI* m_pList = nullptr;
     localplayer::CRecMediaWnd* m_pMediaWnd = nullptr;
+    localplayer::CRecScaleTimeTipWnd* m_pTimeTip = nullptr;
     HWND m_hMedia = nullptr;
     HWND m_hFullScreen = nullptr;
     bool m_bProgressDragging = false;
