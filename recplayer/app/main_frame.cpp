@@ -176,6 +176,7 @@ void CMainFrame::InitWindow() {
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
+    if (m_pFullScreen) m_pFullScreen->m_fnExit = nullptr, m_pFullScreen->m_fnClosed = nullptr;
     CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
@@ -202,6 +203,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_CLOSE:
+            LeaveFullScreen();
             SaveWindowRect();
             m_tContext.SaveFileList(*m_pProfile);
             break;
@@ -221,13 +223,8 @@ TPaneView CMainFrame::PaneView() const {
 
 void CMainFrame::RelayoutMedia() {
     if (CPlayerPaneUI* pane = MediaPane()) pane->LayoutMediaWnd();
-    if (!m_hFullScreen || !m_hMedia) return;
-    RECT rc{};
-    GetClientRect(m_hFullScreen, &rc);
-    // The full screen has no border of its own to keep clear.
-    InflateRect(&rc, 1, 1);
-    const RECT r = PlaceInPane(rc, PaneView());
-    MoveWindow(m_hMedia, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (m_pFullScreen)
+        if (CPlayerPaneUI* pane = m_pFullScreen->Pane()) pane->LayoutMediaWnd();
 }
 
 void CMainFrame::OnPlayButton() {

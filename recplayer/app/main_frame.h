@@ -9,6 +9,7 @@
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/tree.h"
 #include "recplayer/app/backup_rec_scale.h"
+#include "recplayer/app/fullscreen_wnd.h"
 #include "recplayer/app/local_play_context.h"
 #include "recplayer/app/nc_data_profile.h"
 #include "recplayer/app/player_pane.h"
@@ -75,7 +76,8 @@ public:
     void ToggleFileList();
     void EnterFullScreen();
     void LeaveFullScreen();
-    bool IsFullScreen() const { return m_hFullScreen != nullptr; }
+    bool IsFullScreen() const { return m_pFullScreen != nullptr; }
+    HWND FullScreenWnd() const { return m_pFullScreen ? m_pFullScreen->GetHWND() : nullptr; }
 
     // Snapshots (main_frame_snap.cpp): a JPEG of the shown picture in the snapshot folder.
     void TakeSnapshot();
@@ -124,7 +126,7 @@ private:
     localplayer::CRecMediaWnd* m_pMediaWnd = nullptr;
     localplayer::CRecScaleTimeTipWnd* m_pTimeTip = nullptr;
     HWND m_hMedia = nullptr;
-    HWND m_hFullScreen = nullptr;
+    localplayer::CPlaybackFullScreenWnd* m_pFullScreen = nullptr;
     bool m_bProgressDragging = false;
     bool m_bListExpanded = true;
     bool m_bSnapFolderShown = false;
