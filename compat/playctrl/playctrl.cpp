@@ -37,6 +37,8 @@ struct TPort {
     AVCodecContext* dec = nullptr;
     int stream = -1;
     double timeBase = 0;
+    // The file's first time: played times count from it.
+    int64_t startMs = 0;
     std::thread player;
     EState state = EState::Closed;
     bool quit = false, paused = false, ended = false;
@@ -130,7 +132,7 @@ void PlayLoop(TPort* p) {
             p->cv.wait(lk, [&] { return p->quit || p->seekMs >= 0 || (!p->paused && !p->ended); });
             if (p->quit) break;
             if (p->seekMs >= 0) {
-                const int64_t ts = int64_t(double(p->seekMs) / 1000.0 / p->timeBase);
+                const int64_t ts = int64_t(double(p->seekMs + p->startMs) / 1000.0 / p->timeBase);
                 av_seek_frame(p->fmt, p->stream, ts, AVSEEK_FLAG_BACKWARD);
                 avcodec_flush_buffers(p->dec);
                 dropUntil = p->seekMs;
@@ -156,7 +158,7 @@ void PlayLoop(TPort* p) {
         while ((got = avcodec_receive_frame(p->dec, frame)) == 0) {
             const int64_t pts = frame->best_effort_timestamp;
             const int64_t ms =
-                pts == AV_NOPTS_VALUE ? int64_t(p->playedMs) : int64_t(double(pts) * p->timeBase * 1000.0);
+                pts == AV_NOPTS_VALUE ? int64_t(p->playedMs) : int64_t(double(pts) * p->timeBase * 1000.0) - p->startMs;
             if (ms < dropUntil) continue;
             dropUntil = -1;
             // Waits for the picture's time; a change of pace starts the clock again from it.
@@ -254,6 +256,7 @@ BOOL PlayM4_OpenFile(LONG port, const char* path) {
     }
     p->stream = stream;
     p->timeBase = av_q2d(fmt->streams[stream]->time_base);
+    p->startMs = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time / (AV_TIME_BASE / 1000);
     p->playedMs = 0;
     p->ended = p->paused = p->quit = false;
     p->rateStep = 0;

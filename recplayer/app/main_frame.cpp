@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/uikit/client_notify.h"
+#include "compat/playctrl/playctrl.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
 #include "recplayer/app/instance_handoff.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr char kTimeZero[] = "00:00:00";
 constexpr char kProgressBar[] = "recbackup_progressbar";
+constexpr UINT_PTR kPlayedTimeTimer = 3;
+constexpr UINT kPlayedTimeMs = 500;
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
 struct TSysButton {
@@ -154,6 +157,13 @@ void CMainFrame::InitWindow() {
         m_tContext.m_nPicHeight = height;
         RelayoutMedia();
     };
+    m_pMediaWnd->m_fnEncChange = [this] {
+        LONG w = 0, h = 0;
+        if (m_tContext.PlayCtrlPort() < 0 || !PlayM4_GetPictureSize(m_tContext.PlayCtrlPort(), &w, &h)) return;
+        m_tContext.m_nPicWidth = int(w);
+        m_tContext.m_nPicHeight = int(h);
+        RelayoutMedia();
+    };
     m_pMediaWnd->m_fnDoubleClick = [this] { IsFullScreen() ? LeaveFullScreen() : EnterFullScreen(); };
     m_pMediaWnd->m_fnEscape = [this] { LeaveFullScreen(); };
     m_hMedia =
@@ -201,6 +211,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
             return 0;
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
+        case WM_TIMER:
+            if (wParam != kPlayedTimeTimer) break;
+            OnPlayedTimeTimer();
+            return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_CLOSE:
             LeaveFullScreen();
@@ -303,6 +317,16 @@ void CMainFrame::OnPlayTime(unsigned seconds) {
         text += " / " + FormatPlayedTime(total);
     }
     SetTextOf("player_time_info", text.c_str());
+}
+
+void CMainFrame::StartPlayedTimeTimer() { ::SetTimer(m_hWnd, kPlayedTimeTimer, kPlayedTimeMs, nullptr); }
+
+void CMainFrame::OnPlayedTimeTimer() {
+    if (m_tContext.m_nPlayMode != kPlayModePlayCtrl || m_tContext.PlayCtrlPort() < 0) {
+        ::KillTimer(m_hWnd, kPlayedTimeTimer);
+        return;
+    }
+    OnPlayTime(PlayM4_GetPlayedTime(m_tContext.PlayCtrlPort()));
 }
 
 void CMainFrame::ToggleFileList() {

@@ -119,6 +119,9 @@ private:
     // The folder picked in the folder chooser, kept in the profile ("" on cancel).
     std::string ChooseBackupFolder();
     void OnFileEnd();
+    // Play mode 2 tells its played time only when asked: a timer asks twice a second.
+    void StartPlayedTimeTimer();
+    void OnPlayedTimeTimer();
 
     const CNcDataProfile* m_pProfile;
     TLocalPlayContext m_tContext;

@@ -49,7 +49,8 @@ POINT NotifyPointOnScreen(HWND hwnd, const TNotifyUI& msg) {
 
 // The record files the player opens, each named in the current language.
 std::string PlayerFileFilter() {
-    return std::string(LangStr(70)) + '\0' + "*.asf" + '\0' + LangStr(71) + '\0' + "*.zrt" + '\0' + '\0';
+    return std::string(LangStr(70)) + '\0' + "*.asf" + '\0' + LangStr(71) + '\0' + "*.zrt" + '\0' + LangStr(72) + '\0' +
+           "*.g100_haikang" + '\0' + '\0';
 }
 
 void CMainFrame::ShowLanguageMenu(TNotifyUI& msg) {

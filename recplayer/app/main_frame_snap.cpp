@@ -51,8 +51,14 @@ void CMainFrame::TakeSnapshot() {
         OspPrintf(TRUE, FALSE, "[recplayer] snapshot folder %s cannot be made\n", m_strSnapDir.c_str());
         return;
     }
-    CVxvDecoder* dec = m_tContext.Decoder();
     const std::string path = FreeSnapPath(m_strSnapDir);
+    // The other vendor's files: the library's JPEG, and no folder shown.
+    if (m_tContext.m_nPlayMode == kPlayModePlayCtrl) {
+        if (path.empty() || !m_tContext.SavePlayCtrlSnapshot(path))
+            OspPrintf(TRUE, FALSE, "[recplayer] snapshot %s not written\n", path.c_str());
+        return;
+    }
+    CVxvDecoder* dec = m_tContext.Decoder();
     if (dec && !path.empty() && dec->GrabPic(0, FALSE) == 0 && dec->SaveLastFrameAsJpeg(path.c_str(), 1) != 0)
         OspPrintf(TRUE, FALSE, "[recplayer] snapshot %s not written\n", path.c_str());
     if (m_bSnapFolderShown) return;

@@ -1,5 +1,7 @@
 #include "recplayer/app/rec_media_wnd.h"
 
+#include "recplayer/app/local_play_context.h"
+
 #include "media/codec/decoder_types.h"
 
 namespace localplayer {
@@ -65,6 +67,10 @@ LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
             break;
         case WM_LBUTTONDBLCLK:
             if (m_fnDoubleClick) m_fnDoubleClick();
+            bHandled = TRUE;
+            return 0;
+        case WM_PLAYER_ENCCHANGE:
+            if (m_fnEncChange) m_fnEncChange();
             bHandled = TRUE;
             return 0;
         case WM_VIDEO_RESOLUTION_CHANGED: {

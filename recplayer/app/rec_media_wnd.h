@@ -27,6 +27,8 @@ public:
 
     // The picture's size from the decoder (352 x 288 when it tells none).
     std::function<void(int width, int height)> m_fnPictureSize;
+    // The other vendor's player library tells a new picture size (it is asked for it).
+    std::function<void()> m_fnEncChange;
     std::function<void()> m_fnDoubleClick;
     std::function<void()> m_fnEscape;
 

@@ -75,8 +75,13 @@ TEST_F(PlayCtrl, PlaysPausesSeeksStepsAndSnaps) {
     ASSERT_TRUE(PlayM4_SetEncChangeMsg(port_, wnd_, kEncChange));
     LONG w = 0, h = 0;
     EXPECT_FALSE(PlayM4_GetPictureSize(port_, &w, &h)) << "no picture yet";
+    const auto played = std::chrono::steady_clock::now();
     ASSERT_TRUE(PlayM4_Play(port_, wnd_));
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return GotMessage(wnd_, kEncChange); }, 5000));
+    // Played time counts from the file's start (a program stream's first time is not 0).
+    EXPECT_LE(
+        PlayM4_GetPlayedTimeEx(port_),
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - played).count() + 100);
     ASSERT_TRUE(PlayM4_GetPictureSize(port_, &w, &h));
     EXPECT_EQ(w, kW);
     EXPECT_EQ(h, kH);
