@@ -164,6 +164,10 @@ void CMainFrame::InitWindow() {
         m_tContext.m_nPicHeight = int(h);
         RelayoutMedia();
     };
+    m_pMediaWnd->m_fnPainted = [this] {
+        if (m_tContext.m_nPlayState == kPlayStatePaused && m_tContext.Decoder())
+            m_tContext.Decoder()->RedrawLastFrame();
+    };
     m_pMediaWnd->m_fnDoubleClick = [this] { IsFullScreen() ? LeaveFullScreen() : EnterFullScreen(); };
     m_pMediaWnd->m_fnEscape = [this] { LeaveFullScreen(); };
     m_hMedia =

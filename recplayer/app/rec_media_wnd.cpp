@@ -57,6 +57,12 @@ LRESULT CRecMediaWnd::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
+LRESULT CRecMediaWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_PAINT && m_fnPainted) m_fnPainted();
+    return r;
+}
+
 LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     switch (uMsg) {
         case WM_LBUTTONDOWN:
