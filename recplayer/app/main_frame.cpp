@@ -385,6 +385,8 @@ void CMainFrame::RefreshPlayControls() {
     const bool backup = m_tContext.m_nPlayMode == kPlayModeBackup;
     SetShown("localplayer_asf_pro_ctrl", !backup);
     SetShown("localplayer_backup_pro_ctrl", backup);
+    // The tip belongs to the scale: it goes when the scale does.
+    if (!backup) OnTimeTipHide();
     SetShown("recbackup_progressbar", state == kPlayStatePlaying && backup);
     if (CBakcupRecScaleUI* scale = BackupScale(); scale && !running) scale->SetLevel(2);
     if (CControlUI* play = m_PaintManager.FindControl("player_play_btn")) {

@@ -212,7 +212,12 @@ TEST_F(BackupPlay, TimeTipFollowsTheMouseAndTheDraggedBar) {
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); }));
     // The release seeks to the bar's time: playing goes on from the record found there.
     EXPECT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) >= barTime; })) << ua::GetText(hwnd_, "player_time_info");
-    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    // A record file next hides the scale, and the tip shown over it with it.
+    moveTo(POINT{x, y});
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip); }));
+    std::ofstream(Path("other.asf")) << "no record";
+    frame_->OpenPath(Path("other.asf"));
+    EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
