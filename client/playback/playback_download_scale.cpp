@@ -9,31 +9,13 @@
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 #include "client/uikit/client_notify.h"
+#include "client/playback/scale_ticks.h"
 
 namespace {
 
 constexpr uint32_t kLayerColour = 0xFFFBFBFB, kRecordColour = 0xFF569E08, kEventColour = 0xFFAD0303,
-                   kTagColour = 0xFFF58300, kBlack = 0xFF000000, kRed = 0xFFFF0000;
+                   kTagColour = 0xFFF58300, kBlack = 0xFF000000;
 constexpr int kLabelText = 51202;
-
-struct TLevel {
-    uint32_t span, longTick, shortTick;
-};
-constexpr TLevel kLevels[4] = {{86400, 3600, 0}, {14400, 1800, 300}, {3600, 600, 60}, {0, 60, 10}};
-
-std::tm Local(uint32_t t) {
-    std::time_t tt = t;
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    return tm;
-}
-
-uint32_t TodayMidnight() {
-    std::tm tm = Local(static_cast<uint32_t>(std::time(nullptr)));
-    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return static_cast<uint32_t>(std::mktime(&tm));
-}
 
 void Fill(corvane::win32::Image* img, int x1, int y1, int x2, int y2, uint32_t colour) {
     x1 = std::max(x1, 0), y1 = std::max(y1, 0), x2 = std::min(x2, img->width), y2 = std::min(y2, img->height);
@@ -50,7 +32,7 @@ void Frame(corvane::win32::Image* img, int x1, int y1, int x2, int y2, uint32_t 
 
 }  // namespace
 
-CPlaybackDownloadScaleUI::CPlaybackDownloadScaleUI() : m_dwViewStart(TodayMidnight()) {}
+CPlaybackDownloadScaleUI::CPlaybackDownloadScaleUI() : m_dwViewStart(ScaleTodayMidnight()) {}
 
 LPVOID CPlaybackDownloadScaleUI::GetInterface(const char* name) {
     if (std::strcmp(name, "PlaybackDownloadScale") == 0) return this;
@@ -74,9 +56,7 @@ void CPlaybackDownloadScaleUI::SetPos(RECT rc, bool needInvalidate) {
     if (placed && a && b) PlaceBars(b, a);
 }
 
-uint32_t CPlaybackDownloadScaleUI::Span() const {
-    return m_nLevel == 4 ? static_cast<uint32_t>(std::max(Width(), 1)) : kLevels[m_nLevel - 1].span;
-}
+uint32_t CPlaybackDownloadScaleUI::Span() const { return ScaleLevelSpan(m_nLevel, Width()); }
 
 uint32_t CPlaybackDownloadScaleUI::TimeAtX(int x) const {
     const int dx = x - m_rcItem.left - kMargin;
@@ -257,7 +237,7 @@ void CPlaybackDownloadScaleUI::DrawRecordLayer(corvane::win32::Image* layer, std
     Fill(layer, 0, 0, layer->width, layer->height - 1, kLayerColour);
     TRecDownloadTask* task = m_pCtx && m_dwShownTask >= 10000 ? m_pCtx->FindDownloadTask(m_dwShownTask) : nullptr;
     if (!task) return;
-    const std::tm d1 = Local(m_dwViewStart), d2 = Local(m_dwViewStart + Span());
+    const std::tm d1 = ScaleLocalTime(m_dwViewStart), d2 = ScaleLocalTime(m_dwViewStart + Span());
     if (const TRecDayInfo* g = task->FindDayInfo(d1.tm_year + 1900, d1.tm_mon + 1, d1.tm_mday))
         DrawTaskDay(*g, layer, tags);
     if (d2.tm_mday != d1.tm_mday)
@@ -289,28 +269,14 @@ void CPlaybackDownloadScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         CRenderEngine::DrawText(dc, m_pManager, tr, "T", kBlack, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     // Ticks along the bottom; labels over the long ones, the red date at local midnight.
-    const TLevel& lv = kLevels[m_nLevel - 1];
-    const uint32_t step = lv.shortTick ? lv.shortTick : lv.longTick, S = Span();
-    const uint32_t last = m_nLevel == 1 ? m_dwViewStart + S : m_dwViewStart + S - 1;
-    for (uint32_t t = (m_dwViewStart + step - 1) / step * step; t >= m_dwViewStart && t <= last; t += step) {
-        const int x = XOfTime(t);
-        const bool isLong = t % lv.longTick == 0;
-        CRenderEngine::DrawColor(dc, RECT{x, r.bottom - (isLong ? 5 : 2), x + 1, r.bottom}, kBlack);
-        if (!isLong) continue;
-        const std::tm tm = Local(t);
-        if (m_nLevel == 1 && tm.tm_hour % 2) continue;
-        char text[48];
-        std::snprintf(text, sizeof text, "%.2d:%.2d", tm.tm_hour, tm.tm_min);
-        RECT tr{x - 16, r.bottom - 16, x + 16, r.bottom - 6};
-        CRenderEngine::DrawText(dc, m_pManager, tr, text, kBlack, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        if (tm.tm_hour || tm.tm_min || tm.tm_sec) continue;
-        std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-        RECT dr{x - 34, r.top, x + 34, r.bottom - 16};
-        // Near either end the date moves inwards so that it shows whole.
-        if (dr.right > r.right) OffsetRect(&dr, r.right - dr.right, 0);
-        if (dr.left < r.left + kMargin) OffsetRect(&dr, r.left + kMargin - dr.left, 0);
-        CRenderEngine::DrawText(dc, m_pManager, dr, text, kRed, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
+    TScaleTicks ticks;
+    ticks.rc = r;
+    ticks.margin = kMargin;
+    ticks.level = m_nLevel;
+    ticks.viewStart = m_dwViewStart;
+    ticks.span = Span();
+    ticks.keepDateInside = true;
+    DrawScaleTicks(dc, m_pManager, ticks, [this](uint32_t t) { return XOfTime(t); });
     // The bars over the strip.
     for (int i = 0; i < GetCount(); ++i)
         if (CControlUI* bar = GetItemAt(i); bar->IsVisible()) bar->DoPaint(dc, rcPaint);

@@ -6,47 +6,26 @@
 #include <cstring>
 #include <ctime>
 
+#include "client/playback/scale_ticks.h"
 #include "client/uikit/client_notify.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 
 namespace {
 
-constexpr DWORD kBlack = 0xFF000000, kRed = 0xFFFF0000, kLayer = 0xFFFBFBFB, kRecord = 0xFF569E08;
+constexpr DWORD kBlack = 0xFF000000, kLayer = 0xFFFBFBFB, kRecord = 0xFF569E08;
 constexpr int kBarHeight = 20;
-
-// Span of a level, and its tick steps (0: no short ticks).
-struct TLevel {
-    uint32_t span, longTick, shortTick;
-};
-constexpr TLevel kLevels[] = {{86400, 3600, 0}, {14400, 1800, 300}, {3600, 600, 60}, {0, 60, 10}};
-
-std::tm Local(uint32_t t) {
-    const time_t tt = t;
-    std::tm tm{};
-    localtime_r(&tt, &tm);
-    return tm;
-}
-
-uint32_t TodayMidnight() {
-    std::tm tm = Local(uint32_t(time(nullptr)));
-    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return uint32_t(mktime(&tm));
-}
 
 }  // namespace
 
-CBakcupRecScaleUI::CBakcupRecScaleUI() : m_dwViewStart(TodayMidnight()) {}
+CBakcupRecScaleUI::CBakcupRecScaleUI() : m_dwViewStart(ScaleTodayMidnight()) {}
 
 LPVOID CBakcupRecScaleUI::GetInterface(const char* name) {
     if (strcmp(name, "BackupRecScale") == 0) return this;
     return CContainerUI::GetInterface(name);
 }
 
-uint32_t CBakcupRecScaleUI::Span() const {
-    return m_nLevel == 4 ? uint32_t(std::max(Width(), 1)) : kLevels[m_nLevel - 1].span;
-}
+uint32_t CBakcupRecScaleUI::Span() const { return ScaleLevelSpan(m_nLevel, Width()); }
 
 int CBakcupRecScaleUI::XOfTime(uint32_t t) const {
     const int64_t d = int64_t(t) - int64_t(m_dwViewStart);
@@ -137,25 +116,13 @@ void CBakcupRecScaleUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         CRenderEngine::DrawColor(dc, RECT{area.left + x0, r.top + 1, area.left + x1, r.bottom - 1}, kRecord);
     }
     // Ticks along the bottom; labels over the long ones, the red date at local midnight.
-    const TLevel& lv = kLevels[m_nLevel - 1];
-    const uint32_t step = lv.shortTick ? lv.shortTick : lv.longTick;
-    const uint32_t last = m_nLevel == 1 ? V + S : V + S - 1;
-    for (uint32_t t = (V + step - 1) / step * step; t >= V && t <= last; t += step) {
-        const int x = XOfTime(t);
-        const bool isLong = t % lv.longTick == 0;
-        CRenderEngine::DrawColor(dc, RECT{x, r.bottom - (isLong ? 5 : 2), x + 1, r.bottom}, kBlack);
-        if (!isLong) continue;
-        const std::tm tm = Local(t);
-        if (m_nLevel == 1 && tm.tm_hour % 2) continue;
-        char text[48];
-        snprintf(text, sizeof text, "%.2d:%.2d", tm.tm_hour, tm.tm_min);
-        RECT tr{x - 16, r.bottom - 16, x + 16, r.bottom - 6};
-        CRenderEngine::DrawText(dc, m_pManager, tr, text, kBlack, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        if (tm.tm_hour || tm.tm_min || tm.tm_sec) continue;
-        snprintf(text, sizeof text, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-        RECT dr{x - 34, r.top, x + 34, r.bottom - 16};
-        CRenderEngine::DrawText(dc, m_pManager, dr, text, kRed, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
+    TScaleTicks ticks;
+    ticks.rc = r;
+    ticks.margin = kMargin;
+    ticks.level = m_nLevel;
+    ticks.viewStart = V;
+    ticks.span = S;
+    DrawScaleTicks(dc, m_pManager, ticks, [this](uint32_t t) { return XOfTime(t); });
     for (int i = 0; i < GetCount(); ++i)
         if (CControlUI* bar = GetItemAt(i); bar->IsVisible()) bar->DoPaint(dc, rcPaint);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compat/playctrl/playctrl.h"
 #include "compat/win32/win32.h"
 #include "media/codec/file_play_types.h"
 #include "recplayer/engine/rps/rps.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr u16 kOk = 0;
 constexpr u16 kErrParam = 10001;
 constexpr u16 kErrNoDecoder = 10037;
+constexpr int kErrPlayCtrl = 10039;
+// The library's volume runs to 65535, the player's to 255.
+constexpr int kPlayCtrlVolumeScale = 257;
+
+int PlayCtrlResult(BOOL ok) { return ok ? kOk : kErrPlayCtrl; }
 
 bool EndsWith(const std::string& path, const char* tail) {
     const size_t n = strlen(tail);
@@ -81,18 +87,24 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
 }
 
 int TLocalPlayContext::Pause() {
+    if (m_nPlayMode == kPlayModePlayCtrl) return PlayCtrlResult(PlayM4_Pause(m_nPlayCtrlPort, 1));
     if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyPause(m_tRecordData.dwPlayer) : kErrNoDecoder;
     return m_pDecoder ? m_pDecoder->PausePlayFile() : kErrNoDecoder;
 }
 
 int TLocalPlayContext::Resume() {
+    if (m_nPlayMode == kPlayModePlayCtrl) return PlayCtrlResult(PlayM4_Pause(m_nPlayCtrlPort, 0));
     if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyResume(m_tRecordData.dwPlayer) : kErrNoDecoder;
     return m_pDecoder ? m_pDecoder->ResumePlayFile() : kErrNoDecoder;
 }
 
 int TLocalPlayContext::Stop() {
-    if (!m_pDecoder) return kOk;
-    if (m_nPlayMode == kPlayModeBackup) {
+    if (m_nPlayMode == kPlayModePlayCtrl && m_nPlayCtrlPort >= 0) {
+        // A failing step leaves the port as it is, and the caller its state.
+        if (const int rc = StopPlayCtrl()) return rc;
+    } else if (!m_pDecoder) {
+        return kOk;
+    } else if (m_nPlayMode == kPlayModeBackup) {
         CloseRecordData();
         m_pDecoder->StopRcvVideo();
         m_pDecoder->StopRcvAudio();
@@ -111,14 +123,25 @@ int TLocalPlayContext::Stop() {
 }
 
 int TLocalPlayContext::SetPlayPos(unsigned seconds) {
+    if (m_nPlayMode == kPlayModePlayCtrl)
+        return PlayCtrlResult(PlayM4_SetPlayedTimeEx(m_nPlayCtrlPort, seconds * 1000));
     if (!m_pDecoder) return kErrNoDecoder;
     return m_nPlayMode == kPlayModeBackup ? RPPlySetPos(m_tRecordData.dwPlayer, seconds)
                                           : m_pDecoder->SeekPlayFile(seconds);
 }
 
 int TLocalPlayContext::SetPlaySpeed(int code) {
-    if (!m_pDecoder) return kErrNoDecoder;
     if (code < 1 || code > 256 || (code & (code - 1)) != 0) return kErrParam;
+    if (m_nPlayMode == kPlayModePlayCtrl) {
+        // One step of the library per change: normal speed comes back with a play call.
+        const LONG port = m_nPlayCtrlPort;
+        const BOOL ok = code == kNormalSpeed  ? PlayM4_Play(port, m_hPlayWnd)
+                        : code < kNormalSpeed ? PlayM4_Slow(port)
+                                              : PlayM4_Fast(port);
+        if (ok) m_nSpeed = code;
+        return PlayCtrlResult(ok);
+    }
+    if (!m_pDecoder) return kErrNoDecoder;
     if (m_nPlayMode == kPlayModeBackup) {
         const u16 rc = RPPlySetSpeed(m_tRecordData.dwPlayer, u32(code));
         if (rc == kOk) m_nSpeed = code;
@@ -134,10 +157,14 @@ int TLocalPlayContext::SetPlaySpeed(int code) {
 
 int TLocalPlayContext::SetVolume(int volume) {
     m_nVolume = std::clamp(volume, 0, 255);
+    if (m_nPlayMode == kPlayModePlayCtrl)
+        return PlayCtrlResult(PlayM4_SetVolume(m_nPlayCtrlPort, WORD(m_nVolume * kPlayCtrlVolumeScale)));
     return m_pDecoder ? m_pDecoder->SetAudioVolume(u8(m_nVolume)) : kOk;
 }
 
 int TLocalPlayContext::SetMute(bool mute) {
     m_bMute = mute;
+    if (m_nPlayMode == kPlayModePlayCtrl)
+        return PlayCtrlResult(mute ? PlayM4_StopSoundShare(m_nPlayCtrlPort) : PlayM4_PlaySoundShare(m_nPlayCtrlPort));
     return m_pDecoder ? m_pDecoder->SetAudioMute(mute ? TRUE : FALSE) : kOk;
 }

@@ -20,6 +20,8 @@ constexpr UINT WM_PLAYER_FILEEND = 2202;
 // Posted by the record engine's player of a backup folder: lParam the played time (seconds
 // since 1970), 0 at the end of the data.
 constexpr UINT WM_PLAYER_RECTIME = 2201;
+// Posted by the other vendor's player library to the media window: the picture's size changed.
+constexpr UINT WM_PLAYER_ENCCHANGE = 2024;
 // Posted by the main window to itself once it is built, to open the start path.
 constexpr UINT WM_PLAYER_OPENFILE_START = 2203;
 
@@ -41,6 +43,10 @@ enum : int {
 
 // True for ".asf" and ".zrt" paths (without regard to case).
 bool IsRecordFile(const std::string& path);
+// True for the other vendor's ".g100_haikang" files (without regard to case).
+bool IsPlayCtrlFile(const std::string& path);
+// A file the player plays: a record file or one of the other vendor's.
+bool IsPlayableFile(const std::string& path);
 
 struct TLocalPlayContext {
     int m_nPlayState = kPlayStateNone;
@@ -70,6 +76,15 @@ struct TLocalPlayContext {
     // Play mode 1 (local_play_backup.cpp): a backup folder through the record engine.
     // 0 on success; the decoder and what the engine opened are closed again on failure.
     int OpenBackupAndPlay(const std::string& path, HWND wnd, HWND notify, int vStart, int vPlay, int aStart, int aPlay);
+    // Play mode 2 (local_play_playctrl.cpp): the other vendor's file through its player
+    // library, drawn into `wnd`; its end is posted to `notify`. 0 on success; a port taken
+    // by a failing open is freed at once.
+    int OpenPlayCtrlAndPlay(const std::string& path, HWND wnd, HWND notify);
+    // The PlayCtrl port of the open mode 2 file, -1 when none.
+    LONG PlayCtrlPort() const { return m_nPlayCtrlPort; }
+    // A JPEG of the shown mode 2 picture into `path`; false when there is none to write.
+    bool SavePlayCtrlSnapshot(const std::string& path) const;
+
     // Reads the folder's name into the fields below; false when it is no backup name.
     bool ParseBackupFolder(const std::string& path);
     // The records of the channel in the backed-up span.
@@ -122,6 +137,9 @@ private:
     TRecordData m_tRecordData;
     std::vector<TRPDRecordInfo> m_vRecords;
     static void OnFileReport(u32 type, u32 value, uintptr_t context);
+    int StopPlayCtrl();
+    LONG m_nPlayCtrlPort = -1;
+    HWND m_hPlayWnd = nullptr;
     std::unique_ptr<CVxvDecoder> m_pDecoder;
     HWND m_hNotify = nullptr;
     std::vector<std::unique_ptr<TLocalPlayFile>> m_vFiles;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "client/uikit/client_notify.h"
+#include "compat/playctrl/playctrl.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
 #include "recplayer/app/instance_handoff.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr char kTimeZero[] = "00:00:00";
+constexpr char kProgressBar[] = "recbackup_progressbar";
+constexpr UINT_PTR kPlayedTimeTimer = 3;
+constexpr UINT kPlayedTimeMs = 500;
 constexpr int kStrPlay = 27, kStrHideList = 34, kStrShowList = 35, kStrPause = 36, kStrNormalSpeed = 38;
 
 struct TSysButton {
@@ -126,7 +130,10 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
     On(uinotify::kSnValuechanging, "playprogressslider", [this](TNotifyUI&) { m_bProgressDragging = true; });
     On(uinotify::kLenItemactivate, nullptr, [this](TNotifyUI& m) { OnListItemActivate(m); });
     On(uinotify::kRecscaleTimechangedfinish, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
-    On(uinotify::kRecscaleProgressbarchanged, nullptr, [this](TNotifyUI&) { OnScaleTimeChanged(); });
+    On(uinotify::kRecscaleProgressbarchanged, kProgressBar, [this](TNotifyUI&) { OnProgressBarChanged(); });
+    On(uinotify::kRecscaleProgressbarmove, kProgressBar, [this](TNotifyUI& m) { OnProgressBarMove(m); });
+    On(uinotify::kRecscaleTimetipshow, nullptr, [this](TNotifyUI& m) { OnTimeTipShow(m); });
+    On(uinotify::kRecscaleTimetiphide, nullptr, [this](TNotifyUI&) { OnTimeTipHide(); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -150,6 +157,17 @@ void CMainFrame::InitWindow() {
         m_tContext.m_nPicHeight = height;
         RelayoutMedia();
     };
+    m_pMediaWnd->m_fnEncChange = [this] {
+        LONG w = 0, h = 0;
+        if (m_tContext.PlayCtrlPort() < 0 || !PlayM4_GetPictureSize(m_tContext.PlayCtrlPort(), &w, &h)) return;
+        m_tContext.m_nPicWidth = int(w);
+        m_tContext.m_nPicHeight = int(h);
+        RelayoutMedia();
+    };
+    m_pMediaWnd->m_fnPainted = [this] {
+        if (m_tContext.m_nPlayState == kPlayStatePaused && m_tContext.Decoder())
+            m_tContext.Decoder()->RedrawLastFrame();
+    };
     m_pMediaWnd->m_fnDoubleClick = [this] { IsFullScreen() ? LeaveFullScreen() : EnterFullScreen(); };
     m_pMediaWnd->m_fnEscape = [this] { LeaveFullScreen(); };
     m_hMedia =
@@ -160,6 +178,10 @@ void CMainFrame::InitWindow() {
         pane->m_fnView = [this] { return PaneView(); };
         pane->m_fnDoubleClick = [this] { EnterFullScreen(); };
     }
+    m_pTimeTip = new localplayer::CRecScaleTimeTipWnd;
+    if (!m_pTimeTip->Create(m_hWnd, "RecScaleTipWnd", WS_CHILD, 0, 0, 0, localplayer::CRecScaleTimeTipWnd::kWidth,
+                            localplayer::CRecScaleTimeTipWnd::kHeight))
+        m_pTimeTip = nullptr;  // it deleted itself
     if (CBakcupRecScaleUI* scale = BackupScale()) scale->SetRecords(&m_tContext.Records());
     FillFileList();
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
@@ -168,6 +190,7 @@ void CMainFrame::InitWindow() {
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
+    if (m_pFullScreen) m_pFullScreen->m_fnExit = nullptr, m_pFullScreen->m_fnClosed = nullptr;
     CDialogBase::OnFinalMessage(hWnd);
     delete this;
 }
@@ -192,8 +215,13 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
             return 0;
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
+        case WM_TIMER:
+            if (wParam != kPlayedTimeTimer) break;
+            OnPlayedTimeTimer();
+            return 0;
         case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_CLOSE:
+            LeaveFullScreen();
             SaveWindowRect();
             m_tContext.SaveFileList(*m_pProfile);
             break;
@@ -213,13 +241,8 @@ TPaneView CMainFrame::PaneView() const {
 
 void CMainFrame::RelayoutMedia() {
     if (CPlayerPaneUI* pane = MediaPane()) pane->LayoutMediaWnd();
-    if (!m_hFullScreen || !m_hMedia) return;
-    RECT rc{};
-    GetClientRect(m_hFullScreen, &rc);
-    // The full screen has no border of its own to keep clear.
-    InflateRect(&rc, 1, 1);
-    const RECT r = PlaceInPane(rc, PaneView());
-    MoveWindow(m_hMedia, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    if (m_pFullScreen)
+        if (CPlayerPaneUI* pane = m_pFullScreen->Pane()) pane->LayoutMediaWnd();
 }
 
 void CMainFrame::OnPlayButton() {
@@ -300,6 +323,16 @@ void CMainFrame::OnPlayTime(unsigned seconds) {
     SetTextOf("player_time_info", text.c_str());
 }
 
+void CMainFrame::StartPlayedTimeTimer() { ::SetTimer(m_hWnd, kPlayedTimeTimer, kPlayedTimeMs, nullptr); }
+
+void CMainFrame::OnPlayedTimeTimer() {
+    if (m_tContext.m_nPlayMode != kPlayModePlayCtrl || m_tContext.PlayCtrlPort() < 0) {
+        ::KillTimer(m_hWnd, kPlayedTimeTimer);
+        return;
+    }
+    OnPlayTime(PlayM4_GetPlayedTime(m_tContext.PlayCtrlPort()));
+}
+
 void CMainFrame::ToggleFileList() {
     m_bListExpanded = !m_bListExpanded;
     if (CControlUI* area = m_PaintManager.FindControl("localplayer_list_areactrl")) area->SetVisible(m_bListExpanded);
@@ -324,12 +357,36 @@ void CMainFrame::OnScaleTimeChanged() {
     if (const uint32_t t = scale->GetProgressTime()) m_tContext.SetPlayPos(t);
 }
 
+void CMainFrame::OnProgressBarChanged() {
+    OnScaleTimeChanged();
+    OnTimeTipHide();
+}
+
+void CMainFrame::OnTimeTipShow(TNotifyUI& msg) {
+    if (m_pTimeTip) m_pTimeTip->ShowTime(uint32_t(msg.wParam), msg.ptMouse.x, int(msg.lParam));
+}
+
+void CMainFrame::OnTimeTipHide() {
+    if (m_pTimeTip) m_pTimeTip->Hide();
+}
+
+// While the bar is dragged the tip follows it: lParam holds the scale's top over the bar's
+// centre.
+void CMainFrame::OnProgressBarMove(TNotifyUI& msg) {
+    CBakcupRecScaleUI* scale = BackupScale();
+    if (!m_pTimeTip || !scale) return;
+    const int x = LOWORD(msg.lParam), y = short(HIWORD(msg.lParam));
+    m_pTimeTip->ShowTime(scale->GetProgressTime(), x, y);
+}
+
 void CMainFrame::RefreshPlayControls() {
     const int state = m_tContext.m_nPlayState;
     const bool running = state == kPlayStatePlaying || state == kPlayStatePaused;
     const bool backup = m_tContext.m_nPlayMode == kPlayModeBackup;
     SetShown("localplayer_asf_pro_ctrl", !backup);
     SetShown("localplayer_backup_pro_ctrl", backup);
+    // The tip belongs to the scale: it goes when the scale does.
+    if (!backup) OnTimeTipHide();
     SetShown("recbackup_progressbar", state == kPlayStatePlaying && backup);
     if (CBakcupRecScaleUI* scale = BackupScale(); scale && !running) scale->SetLevel(2);
     if (CControlUI* play = m_PaintManager.FindControl("player_play_btn")) {

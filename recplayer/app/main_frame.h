@@ -9,10 +9,12 @@
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/tree.h"
 #include "recplayer/app/backup_rec_scale.h"
+#include "recplayer/app/fullscreen_wnd.h"
 #include "recplayer/app/local_play_context.h"
 #include "recplayer/app/nc_data_profile.h"
 #include "recplayer/app/player_pane.h"
 #include "recplayer/app/rec_media_wnd.h"
+#include "recplayer/app/rec_scale_tip_wnd.h"
 
 class CMainFrame : public CDialogBase {
 public:
@@ -64,11 +66,18 @@ public:
     void OnPlayTime(unsigned seconds);
     void OnRecTime(LPARAM time);
     void OnScaleTimeChanged();
+    // The time tip over the backup scale: at the mouse, or over the dragged bar.
+    void OnTimeTipShow(TNotifyUI& msg);
+    void OnTimeTipHide();
+    void OnProgressBarMove(TNotifyUI& msg);
+    void OnProgressBarChanged();
+    HWND TimeTipWnd() const { return m_pTimeTip ? m_pTimeTip->GetHWND() : nullptr; }
     CBakcupRecScaleUI* BackupScale();
     void ToggleFileList();
     void EnterFullScreen();
     void LeaveFullScreen();
-    bool IsFullScreen() const { return m_hFullScreen != nullptr; }
+    bool IsFullScreen() const { return m_pFullScreen != nullptr; }
+    HWND FullScreenWnd() const { return m_pFullScreen ? m_pFullScreen->GetHWND() : nullptr; }
 
     // Snapshots (main_frame_snap.cpp): a JPEG of the shown picture in the snapshot folder.
     void TakeSnapshot();
@@ -110,13 +119,17 @@ private:
     // The folder picked in the folder chooser, kept in the profile ("" on cancel).
     std::string ChooseBackupFolder();
     void OnFileEnd();
+    // Play mode 2 tells its played time only when asked: a timer asks twice a second.
+    void StartPlayedTimeTimer();
+    void OnPlayedTimeTimer();
 
     const CNcDataProfile* m_pProfile;
     TLocalPlayContext m_tContext;
     CPlaybackListUI* m_pList = nullptr;
     localplayer::CRecMediaWnd* m_pMediaWnd = nullptr;
+    localplayer::CRecScaleTimeTipWnd* m_pTimeTip = nullptr;
     HWND m_hMedia = nullptr;
-    HWND m_hFullScreen = nullptr;
+    localplayer::CPlaybackFullScreenWnd* m_pFullScreen = nullptr;
     bool m_bProgressDragging = false;
     bool m_bListExpanded = true;
     bool m_bSnapFolderShown = false;

@@ -85,7 +85,7 @@ void CMainFrame::FillFileList() {
     if (!m_pList) return;
     m_tContext.LoadFileList(*m_pProfile);
     for (const auto& f : m_tContext.Files()) {
-        if (!IsRecordFile(f->m_szPath)) {
+        if (!IsPlayableFile(f->m_szPath)) {
             (IsBackupFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
         }
         AddRow(*f);
@@ -122,13 +122,16 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
     int vStart = 0, vPlay = 0, aStart = 0, aPlay = 0;
     m_pProfile->GetDecoderBuf(&vStart, &vPlay, &aStart, &aPlay);
     int rc = 0;
-    if (!IsRecordFile(file->m_szPath) && IsBackupFolder(file->m_szPath)) {
+    if (!IsPlayableFile(file->m_szPath) && IsBackupFolder(file->m_szPath)) {
         file->m_bBackup = 1;
         rc = m_tContext.OpenBackupAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
         // The scale starts at the backup's start, on a whole minute.
         if (rc == 0)
             if (CBakcupRecScaleUI* scale = BackupScale())
                 scale->SetViewStart(m_tContext.m_dwBackupStart - m_tContext.m_dwBackupStart % 60);
+    } else if (IsPlayCtrlFile(file->m_szPath)) {
+        rc = m_tContext.OpenPlayCtrlAndPlay(file->m_szPath, m_hMedia, m_hWnd);
+        if (rc == 0) StartPlayedTimeTimer();
     } else {
         rc = m_tContext.OpenAndPlay(file->m_szPath, m_hMedia, m_hWnd, vStart, vPlay, aStart, aPlay);
     }
@@ -153,7 +156,7 @@ void CMainFrame::OpenPath(const std::string& path) {
     }
     if (added == 1) {
         TLocalPlayFile* f = m_tContext.FindFile(id);
-        if (!IsRecordFile(path)) (IsBackupFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
+        if (!IsPlayableFile(path)) (IsBackupFolder(f->m_szPath) ? f->m_bBackup : f->m_bFailed) = 1;
         AddRow(*f);
     }
     StopBeforeSwitching();
@@ -187,7 +190,7 @@ void CMainFrame::OnDropFiles(HDROP drop) {
         u32 id = 0;
         if (m_tContext.AddFile(path, &id) != 1) continue;
         TLocalPlayFile* f = m_tContext.FindFile(id);
-        if (!IsRecordFile(path)) (IsBackupFolder(path) ? f->m_bBackup : f->m_bFailed) = 1;
+        if (!IsPlayableFile(path)) (IsBackupFolder(path) ? f->m_bBackup : f->m_bFailed) = 1;
         AddRow(*f);
         if (!first) first = f;
     }

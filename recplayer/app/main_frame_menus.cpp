@@ -2,6 +2,7 @@
 // menu, and what their items do.
 #include <cstring>
 
+#include "client/uikit/lang_str.h"
 #include "client/uikit/skin_cfg_wnd.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/menu.h"
@@ -46,8 +47,10 @@ POINT NotifyPointOnScreen(HWND hwnd, const TNotifyUI& msg) {
 
 }  // namespace
 
+// The record files the player opens, each named in the current language.
 std::string PlayerFileFilter() {
-    return std::string("Asf Files(*.asf)") + '\0' + "*.asf" + '\0' + "Zrt Files(*.zrt)" + '\0' + "*.zrt" + '\0' + '\0';
+    return std::string(LangStr(70)) + '\0' + "*.asf" + '\0' + LangStr(71) + '\0' + "*.zrt" + '\0' + LangStr(72) + '\0' +
+           "*.g100_haikang" + '\0' + '\0';
 }
 
 void CMainFrame::ShowLanguageMenu(TNotifyUI& msg) {

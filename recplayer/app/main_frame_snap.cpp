@@ -15,7 +15,6 @@ constexpr char kSnapFolder[] = "LocalplayerSnap";
 constexpr char kSnapName[] = "%.4d%.2d%.2d%.2d%.2d%.2d";
 constexpr char kSnapExt[] = ".jpg";
 constexpr int kMaxSameSecond = 100;
-constexpr char kFullScreenClass[] = "PlaybackFullScreenWnd";
 
 bool EnsureFolder(const std::string& dir) {
     struct stat st {};
@@ -38,15 +37,6 @@ std::string FreeSnapPath(const std::string& dir) {
     return std::string();
 }
 
-LRESULT CALLBACK FullScreenProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* frame = reinterpret_cast<CMainFrame*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (frame && ((msg == WM_KEYDOWN && wParam == VK_ESCAPE) || msg == WM_LBUTTONDBLCLK)) {
-        frame->LeaveFullScreen();
-        return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
 }  // namespace
 
 void CMainFrame::TakeSnapshot() {
@@ -61,8 +51,14 @@ void CMainFrame::TakeSnapshot() {
         OspPrintf(TRUE, FALSE, "[recplayer] snapshot folder %s cannot be made\n", m_strSnapDir.c_str());
         return;
     }
-    CVxvDecoder* dec = m_tContext.Decoder();
     const std::string path = FreeSnapPath(m_strSnapDir);
+    // The other vendor's files: the library's JPEG, and no folder shown.
+    if (m_tContext.m_nPlayMode == kPlayModePlayCtrl) {
+        if (path.empty() || !m_tContext.SavePlayCtrlSnapshot(path))
+            OspPrintf(TRUE, FALSE, "[recplayer] snapshot %s not written\n", path.c_str());
+        return;
+    }
+    CVxvDecoder* dec = m_tContext.Decoder();
     if (dec && !path.empty() && dec->GrabPic(0, FALSE) == 0 && dec->SaveLastFrameAsJpeg(path.c_str(), 1) != 0)
         OspPrintf(TRUE, FALSE, "[recplayer] snapshot %s not written\n", path.c_str());
     if (m_bSnapFolderShown) return;
@@ -74,37 +70,36 @@ void CMainFrame::TakeSnapshot() {
 }
 
 void CMainFrame::EnterFullScreen() {
-    if (m_hFullScreen) {
-        ShowWindow(m_hFullScreen, SW_SHOW);
+    if (m_pFullScreen) {
+        if (!::IsWindowVisible(m_pFullScreen->GetHWND())) ::ShowWindow(m_pFullScreen->GetHWND(), SW_SHOW);
         return;
     }
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = FullScreenProc;
-    wc.lpszClassName = kFullScreenClass;
-    RegisterClassExA(&wc);  // refused harmlessly the second time
     RECT desk{};
     GetWindowRect(GetDesktopWindow(), &desk);
-    m_hFullScreen =
-        CreateWindowExA(WS_EX_TOPMOST, kFullScreenClass, kFullScreenClass, WS_POPUP | WS_VISIBLE | WS_BORDER, desk.left,
-                        desk.top, desk.right - desk.left, desk.bottom - desk.top, m_hWnd, nullptr, nullptr, nullptr);
-    if (!m_hFullScreen) return;
-    SetWindowLongPtrA(m_hFullScreen, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    auto* full = new localplayer::CPlaybackFullScreenWnd;
+    full->m_fnExit = [this] { LeaveFullScreen(); };
+    full->m_fnClosed = [this](localplayer::CPlaybackFullScreenWnd* gone) {
+        if (m_pFullScreen == gone) m_pFullScreen = nullptr;
+    };
+    if (!full->Create(m_hWnd, "PlaybackFullScreenWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, WS_EX_TOPMOST, desk.left,
+                      desk.top, desk.right - desk.left, desk.bottom - desk.top))
+        return;  // it deleted itself
+    m_pFullScreen = full;
+    // The skin's size gives way to the desktop's.
+    ::MoveWindow(full->GetHWND(), desk.left, desk.top, desk.right - desk.left, desk.bottom - desk.top, TRUE);
     if (CPlayerPaneUI* pane = MediaPane()) pane->SetMediaWnd(nullptr);
-    SetParent(m_hMedia, m_hFullScreen);
-    RelayoutMedia();
-    EnableWindow(m_hMedia, FALSE);  // clicks and keys go to the full-screen window
-    SetForegroundWindow(m_hFullScreen);
-    SetFocus(m_hFullScreen);
+    full->TakeMediaWnd(m_hMedia, [this] { return PaneView(); });
+    ::ShowWindow(full->GetHWND(), SW_SHOW);
+    SetForegroundWindow(full->GetHWND());
+    SetFocus(full->GetHWND());
 }
 
+// The media window goes back to the frame's pane, and the full-screen window closes.
 void CMainFrame::LeaveFullScreen() {
-    if (!m_hFullScreen) return;
-    SetParent(m_hMedia, m_hWnd);
-    EnableWindow(m_hMedia, TRUE);
-    HWND wnd = m_hFullScreen;
-    m_hFullScreen = nullptr;
-    DestroyWindow(wnd);
+    localplayer::CPlaybackFullScreenWnd* full = m_pFullScreen;
+    if (!full) return;
+    m_pFullScreen = nullptr;
+    full->ExitFullScreen(m_hWnd);
     if (CPlayerPaneUI* pane = MediaPane()) pane->SetMediaWnd(m_hMedia);
     RelayoutMedia();
     SetForegroundWindow(m_hWnd);

@@ -1,5 +1,7 @@
 #include "recplayer/app/rec_media_wnd.h"
 
+#include "recplayer/app/local_play_context.h"
+
 #include "media/codec/decoder_types.h"
 
 namespace localplayer {
@@ -55,6 +57,12 @@ LRESULT CRecMediaWnd::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
+LRESULT CRecMediaWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (uMsg == WM_PAINT && m_fnPainted) m_fnPainted();
+    return r;
+}
+
 LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     switch (uMsg) {
         case WM_LBUTTONDOWN:
@@ -65,6 +73,10 @@ LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
             break;
         case WM_LBUTTONDBLCLK:
             if (m_fnDoubleClick) m_fnDoubleClick();
+            bHandled = TRUE;
+            return 0;
+        case WM_PLAYER_ENCCHANGE:
+            if (m_fnEncChange) m_fnEncChange();
             bHandled = TRUE;
             return 0;
         case WM_VIDEO_RESOLUTION_CHANGED: {

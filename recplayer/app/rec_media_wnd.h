@@ -15,6 +15,7 @@ public:
     LPCSTR GetSkinFile() override { return "PlayerMediaWnd.xml"; }
     CDuiString GetSkinFolder() override { return CPaintManagerUI::GetResourcePath(); }
     void Notify(TNotifyUI&) override {}
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
@@ -27,7 +28,12 @@ public:
 
     // The picture's size from the decoder (352 x 288 when it tells none).
     std::function<void(int width, int height)> m_fnPictureSize;
+    // The other vendor's player library tells a new picture size (it is asked for it).
+    std::function<void()> m_fnEncChange;
     std::function<void()> m_fnDoubleClick;
+    // The window painted its background: a picture that is not drawn again by itself (a
+    // paused one) is put back over it.
+    std::function<void()> m_fnPainted;
     std::function<void()> m_fnEscape;
 
 private:

@@ -1,5 +1,6 @@
 // A record file of an ffmpeg test clip for the player's tests and hand runs: H.264 video
-// (320 x 240, 25 frames a second, four seconds unless asked for more) stored by the record writer.
+// (320 x 240, 25 frames a second, four seconds unless asked for more) stored by the record
+// writer, as ASF or, for a ".zrt" path, as ZRT.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "media/record/asf_file_writer.h"
+#include "media/record/zrt_head.h"
 #include "testing/support/clip_support.h"
 
 namespace recplayertest {
@@ -19,8 +21,15 @@ inline bool WriteClipAsf(const std::filesystem::path& work, const std::string& o
     if (!codectest::MakeH264Clip(h264, frames, kClipW, kClipH, kClipGop, 0)) return false;
     const auto units = codectest::SplitAccessUnits(codectest::ReadFile(h264));
     if (units.empty()) return false;
+    // A ".zrt" path gets the ZRT head before the ASF body.
+    const bool zrt = out.size() > 4 && out.compare(out.size() - 4, 4, ".zrt") == 0;
+    TZrtFileHead head{};
+    head.dwMagic = kZrtMagic;
+    head.wVersion = kZrtVersion;
+    head.wHeadLen = kZrtFixedLength;
+    head.dwDecoderId = u32(kZrtDecoderId) << 16;
     CVxvASFFileWriter w;
-    if (w.Open(out.c_str(), nullptr, 0) != 0) return false;
+    if (w.Open(out.c_str(), zrt ? &head : nullptr, 0) != 0) return false;
     TStreamProperty v{};
     v.wStreamType = 1;
     v.byStreamNumber = 1;

@@ -1,4 +1,4 @@
-// recplayer_make_clip OUT.asf [SECONDS]: an H.264 clip (four seconds unless given) made by
+// recplayer_make_clip OUT.asf|OUT.zrt [SECONDS]: an H.264 clip (four seconds unless given) made by
 // ffmpeg and stored by the record writer, for starting the player by hand and for its
 // acceptance run.
 #include <cstdio>
@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     const int seconds = argc == 3 ? atoi(argv[2]) : 4;
     if ((argc != 2 && argc != 3) || seconds < 1 || seconds > 3600) {
-        fprintf(stderr, "usage: recplayer_make_clip OUT.asf [SECONDS]\n");
+        fprintf(stderr, "usage: recplayer_make_clip OUT.asf|OUT.zrt [SECONDS]\n");
         return 2;
     }
     const std::filesystem::path out = std::filesystem::absolute(argv[1]);

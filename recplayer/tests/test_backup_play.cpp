@@ -134,6 +134,92 @@ TEST_F(BackupPlay, ScaleShowsTheRecordsAndAClickSeeks) {
     EXPECT_FALSE(ua::IsVisible(hwnd_, "recbackup_progressbar"));
 }
 
+// The local "hh:mm:ss" of a time, as the tip writes it.
+std::string TipText(uint32_t t) {
+    const time_t tt = t;
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char text[16];
+    snprintf(text, sizeof text, "%.2d:%.2d:%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return text;
+}
+
+// The tip over the scale shows the time under the mouse, 66 x 20 above the scale and centred
+// on the mouse, and hides when the mouse leaves the scale; while the bar is dragged it shows
+// the bar's time over the bar, and it hides at the release, which seeks.
+TEST_F(BackupPlay, TimeTipFollowsTheMouseAndTheDraggedBar) {
+    frame_->OpenPath(Path(kBackupName));
+    ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    auto* scale = static_cast<CBakcupRecScaleUI*>(ua::FindControl(hwnd_, "rec_backup_scale"));
+    ASSERT_NE(scale, nullptr);
+    const HWND tip = frame_->TimeTipWnd();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(IsWindowVisible(tip));
+    // Playing has begun and the frame is laid out.
+    ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) != 0; }));
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd_, &img));
+    const RECT pos = scale->GetPos();
+    auto moveTo = [&](POINT pt) {
+        ClientToScreen(hwnd_, &pt);
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        ua::PumpMessages();
+    };
+    auto tipRect = [&] {
+        RECT r{};
+        GetWindowRect(tip, &r);
+        POINT tl{r.left, r.top};
+        ScreenToClient(hwnd_, &tl);
+        return RECT{tl.x, tl.y, tl.x + (r.right - r.left), tl.y + (r.bottom - r.top)};
+    };
+
+    const int x = scale->XOfTime(kT0 + 640), y = (pos.top + pos.bottom) / 2 - 4;
+    moveTo(POINT{x, y});
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip); }));
+    EXPECT_EQ(ua::GetText(tip, "playbacktimetip"), TipText(scale->TimeOfX(x)));
+    const RECT shown = tipRect();
+    EXPECT_EQ(shown.left, x - 33);
+    EXPECT_EQ(shown.right - shown.left, 66);
+    EXPECT_EQ(shown.bottom, pos.top);
+    // Over the scale's left part, which shows no time, and then off the scale: hidden.
+    moveTo(POINT{pos.left + 10, y});
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); }));
+    moveTo(POINT{x, y});
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip); }));
+    moveTo(POINT{x, pos.top - 40});
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); }));
+
+    // The bar, dragged into the second record: the tip shows its time over it.
+    CControlUI* bar = ua::FindControl(hwnd_, "recbackup_progressbar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return bar->IsVisible() && bar->GetPos().left > pos.left; }));
+    const RECT b = bar->GetPos();
+    POINT from{(b.left + b.right) / 2, (b.top + b.bottom) / 2}, to{scale->XOfTime(kT0 + 650), from.y};
+    ClientToScreen(hwnd_, &from);
+    ClientToScreen(hwnd_, &to);
+    corvane::win32::InjectMouseMove(from.x, from.y);
+    corvane::win32::InjectMouseButton(from.x, from.y, 0, true);
+    ua::PumpMessages();
+    corvane::win32::InjectMouseMove(to.x, to.y);
+    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip); }));
+    const uint32_t barTime = scale->GetProgressTime();
+    EXPECT_EQ(ua::GetText(tip, "playbacktimetip"), TipText(barTime));
+    EXPECT_EQ(tipRect().left, bar->GetPos().left + 6 - 33);
+    EXPECT_EQ(tipRect().bottom, pos.top);
+    corvane::win32::InjectMouseButton(to.x, to.y, 0, false);
+    ua::PumpMessages();
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); }));
+    // The release seeks to the bar's time: playing goes on from the record found there.
+    EXPECT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) >= barTime; })) << ua::GetText(hwnd_, "player_time_info");
+    // A record file next hides the scale, and the tip shown over it with it.
+    moveTo(POINT{x, y});
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip); }));
+    std::ofstream(Path("other.asf")) << "no record";
+    frame_->OpenPath(Path("other.asf"));
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
+
 TEST_F(BackupPlay, HostileFoldersShowTheOpenError) {
     const std::string empty = Path("BKUP100_20231114221330-20231114221430-2_Empty");
     const std::string junk = Path("BKUP100_20231114221330-20231114221430-3_Junk");

@@ -151,13 +151,17 @@ TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
     const std::string plain = Path("holiday");
     std::filesystem::create_directory(plain);
 
+    // The chooser names the record files' type in the current language.
+    std::string typeShown;
     When([] { return Chooser() != nullptr; },
-         [this] {
+         [this, &typeShown] {
+             typeShown = ua::GetText(Chooser(), "FilterCombo");
              ua::TypeText(Path("first.asf"));
              QueueClick(Chooser(), "OKBtn");
          });
     ChooseMenuItem("file_add_btn", "Add_LocalFile");
     ASSERT_TRUE(frame_ != nullptr);
+    EXPECT_EQ(typeShown, "ASF Files (*.asf)") << "the name from the table, the patterns from the chooser";
     EXPECT_EQ(ListedNames(), std::vector<std::string>{"first.asf"});
     EXPECT_EQ(profile_->GetString("nvrplayerlist", "localfilepath", ""), Path("first.asf"));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStateNone) << "adding plays nothing";

@@ -282,6 +282,26 @@ TEST_F(MainFramePlay, FullScreenAndBackAndTheListHidden) {
     EXPECT_FALSE(IsWindow(full));
     EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
 
+    // Each entry makes a new full-screen window; a double click on its pane comes back.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_fullscreen_btn"));
+    HWND again = frame_->FullScreenWnd();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetParent(frame_->MediaWnd()), again);
+    ASSERT_TRUE(ua::DoubleClick(again, "playbackfullscreenpane"));
+    ua::PumpMessages();
+    EXPECT_FALSE(frame_->IsFullScreen());
+    EXPECT_FALSE(IsWindow(again));
+    EXPECT_EQ(GetParent(frame_->MediaWnd()), hwnd_);
+    // Closed from outside, the full-screen window gives the picture back first.
+    ASSERT_TRUE(ua::Click(hwnd_, "player_fullscreen_btn"));
+    again = frame_->FullScreenWnd();
+    PostMessageA(again, WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(again));
+    EXPECT_FALSE(frame_->IsFullScreen());
+    ASSERT_TRUE(IsWindow(frame_->MediaWnd()));
+    EXPECT_EQ(GetParent(frame_->MediaWnd()), hwnd_);
+
     ASSERT_TRUE(ua::Click(hwnd_, "player_list_expand_btn"));
     EXPECT_FALSE(ua::IsVisible(hwnd_, "localplayer_list_areactrl"));
     ASSERT_TRUE(ua::Click(hwnd_, "player_list_expand_btn"));
@@ -356,7 +376,9 @@ TEST_F(MainFramePlay, MediaWindowKeepsThePictureShapeAndShowsTheOpenError) {
     ua::PumpMessages();
     ASSERT_TRUE(frame_->IsFullScreen());
     got = placed();
-    EXPECT_EQ((got.right - got.left) * 288 / 352, got.bottom - got.top);
+    // The width follows the kept height, truncated.
+    EXPECT_NEAR((got.right - got.left) * 288 / 352, got.bottom - got.top, 1);
+    EXPECT_EQ(GetParent(media), frame_->FullScreenWnd());
     frame_->LeaveFullScreen();
     ua::PumpMessages();
     ASSERT_FALSE(frame_->IsFullScreen());

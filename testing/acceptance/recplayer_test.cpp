@@ -1,19 +1,19 @@
 // The local player under an X server of its own: started with a record file it plays it (the
-// picture area fills with changing frames); a second start with another file ends at once
-// and the running player lists and plays that one; then the operator walks the list with
+// picture area fills with changing frames); a second start with a ZRT file ends at once
+// and the running player lists and plays that one at its pace; then the operator walks the list with
 // next, speeds a file up so that it ends and the next entry plays, takes a snapshot that
 // lands in the pictures folder, and seeks near the end with the slider so the list ends;
 // SIGTERM then closes it as its close button would.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "testing/acceptance/x_screen.h"
 #include "testing/support/test_support.h"
@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kClipSeconds = 20;
 constexpr uint32_t kPlayIconGreen = 0x2E8B57;
+constexpr uint32_t kSliderFill = 0x2F7BD6;
 
 std::string Bin(const std::string& name) {
     const char* dir = getenv("CORVANE_BINARY_DIR");
@@ -33,6 +34,8 @@ std::string Bin(const std::string& name) {
 // Places in the player's frame: the picture area (below the title bar, left of the list,
 // above the slider and the buttons), the list, the bottom button row and the slider.
 TRect PictureOf(const TWindow& w) { return {w.rect.x + 10, w.rect.y + 40, w.rect.w - 240, w.rect.h - 110}; }
+// The whole black pane the picture is placed in, between the title bar, the list and the slider.
+TRect PaneOf(const TWindow& w) { return {w.rect.x, w.rect.y + 34, w.rect.w - 220, w.rect.h - 100}; }
 TRect ListOf(const TWindow& w) { return {w.rect.x + w.rect.w - 219, w.rect.y + 34, 40, w.rect.h - 120}; }
 // The centre of the n-th 28-pixel button of the bottom row (0 the open button).
 int ButtonX(const TWindow& w, int n) { return w.rect.x + 8 + 14 + 34 * n; }
@@ -69,13 +72,51 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// The best PSNR (dB) of the picture in `area` of the shot against ffmpeg's decoding of the
+// clip the clip maker stores (the same H.264 made again), over the frames within a second of
+// `seconds`; 0 when no picture or no comparison is found.
+double PictureMatchDb(const corvane_test::CTempDir& tmp, const TShot& shot, const TRect& area, double seconds) {
+    // The picture: the part of the black picture area that is not black.
+    int x0 = area.x + area.w, y0 = area.y + area.h, x1 = -1, y1 = -1;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x)
+            if ((shot.At(x, y) & 0xFFFFFF) != 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return 0;
+    const int w = (x1 - x0 + 1) & ~1, h = (y1 - y0 + 1) & ~1;
+    const std::string ppm = tmp.File("shown.ppm"), ref = tmp.File("ref.h264"), log = tmp.File("psnr.log");
+    if (!shot.SavePpm(ppm)) return 0;
+    const int first = std::max(0, int((seconds - 1.0) * 25)), last = int((seconds + 1.0) * 25);
+    std::ostringstream cmd;
+    cmd << "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v " << last + 1
+        << " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -keyint_min 25 -sc_threshold 0 -bf 0"
+        << " -x264-params aud=1 -f h264 '" << ref << "' && ffmpeg -nostdin -v error -y -i '" << ref
+        << "' -loop 1 -framerate 25 -i '" << ppm << "' -lavfi \"[0:v]scale=" << w << ":" << h
+        << ":flags=bilinear,format=rgb24[a];[1:v]crop=" << w << ":" << h << ":" << x0 << ":" << y0
+        << ",format=rgb24[b];[a][b]psnr=stats_file='" << log << "'\" -frames:v " << last + 1 << " -f null -";
+    if (corvane_test::RunProgram({"sh", "-c", cmd.str()}) != 0) return 0;
+    std::istringstream in(ReadAll(log));
+    std::string line;
+    double best = 0;
+    while (std::getline(in, line)) {
+        const size_t n = line.find("n:"), p = line.find("psnr_avg:");
+        if (n == std::string::npos || p == std::string::npos) continue;
+        const int frame = atoi(line.c_str() + n + 2) - 1;
+        const double db = line.compare(p + 9, 3, "inf") == 0 ? 99.0 : atof(line.c_str() + p + 9);
+        if (frame >= first && frame <= last) best = std::max(best, db);
+    }
+    return best;
+}
+
 TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
     corvane_test::CTempDir tmp("recplayer-acc");
     corvane_test::XvfbServer xvfb;
     ASSERT_TRUE(xvfb.Start("1280x800x24"));
-    const std::string a = tmp.File("a.asf"), b = tmp.File("b.asf");
+    const std::string a = tmp.File("a.asf"), b = tmp.File("b.zrt");
     ASSERT_EQ(corvane_test::RunProgram({Bin("recplayer_make_clip"), a, std::to_string(kClipSeconds)}), 0);
-    ASSERT_EQ(corvane_test::RunProgram({"cp", a, b}), 0);
+    ASSERT_EQ(corvane_test::RunProgram({Bin("recplayer_make_clip"), b, std::to_string(kClipSeconds)}), 0);
 
     // The user's pictures folder, and a stand-in for the desktop's opener that notes its folder.
     std::filesystem::create_directories(tmp.File("config"));
@@ -103,7 +144,7 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
         screen, list, [&](int y) { return (rowA = y) >= 0; }, 5000))
         << "no row plays";
 
-    // A second start hands b.asf over and ends within a second; the running player lists it
+    // A second start hands b.zrt over and ends within a second; the running player lists it
     // below a.asf and plays it.
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(corvane_test::RunProgram({Bin("recplayer"), b}), 0);
@@ -114,6 +155,35 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
         screen, list, [&](int y) { return (rowB = y) > rowA; }, 5000))
         << "the handed-over file is not the playing entry";
     EXPECT_EQ(screen.Windows().size(), 1u) << "one player window only";
+    // It plays at its pace: the slider's played part grows by five seconds of the file in
+    // five seconds (within one).
+    const TRect slider{w.rect.x + 8, w.rect.y + w.rect.h - 47, w.rect.w - 16, 1};
+    auto playedSeconds = [&] {
+        const TShot s = screen.Shot();
+        int right = -1;
+        for (int x = slider.x; x < slider.x + slider.w; ++x)
+            if ((s.At(x, slider.y) & 0xFFFFFF) == kSliderFill) right = x;
+        return right < 0 ? 0.0 : double(right - slider.x + 1) * kClipSeconds / slider.w;
+    };
+    double from = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return (from = playedSeconds()) >= 1.0; }, 5000, 20));
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return playedSeconds() >= from + 5.0; }, 10000, 20));
+    EXPECT_NEAR(std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(), 5.0, 1.0);
+
+    // Paused, the picture drawn is ffmpeg's decoding of the clip near the time shown.
+    screen.Click(ButtonX(w, kPlayBtn), ButtonY(w));
+    TShot still;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot a1 = screen.Shot();
+            still = screen.Shot();
+            return a1.Changed(still, pic) == 0.0;
+        },
+        5000, 100));
+    const double shownAt = playedSeconds();
+    EXPECT_GE(PictureMatchDb(tmp, still, PaneOf(w), shownAt), 30.0) << "at " << shownAt << " s";
+    screen.Click(ButtonX(w, kPlayBtn), ButtonY(w));
 
     // Next from the last entry wraps to the first.
     screen.Click(ButtonX(w, kNextBtn), ButtonY(w));
@@ -262,14 +332,26 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
 
     // Two turns of the wheel over the second record: a second a pixel, with the time under
     // the mouse kept; a click 28 pixels (seconds) further on seeks there.
+    // An hour across the scale shows the record some 26 pixels wide, a second a pixel 75.
     const int over = xAt(640, 14400);
     screen.Move(over, rowY);
-    for (int i = 0; i < 2; ++i) {
-        screen.Click(over, rowY, 4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    const TShot zoomed = screen.Shot();
-    EXPECT_EQ(colour(zoomed, over + 20, rowY), kGreen) << "a second a pixel: the record is 75 pixels wide";
+    screen.Click(over, rowY, 4);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot s = screen.Shot();
+            return colour(s, over + 6, rowY) == kGreen && colour(s, over + 20, rowY) == kLayer;
+        },
+        5000, 50))
+        << "the first turn does not show an hour";
+    screen.Click(over, rowY, 4);
+    TShot zoomed;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            zoomed = screen.Shot();
+            return colour(zoomed, over + 20, rowY) == kGreen;
+        },
+        5000, 50))
+        << "a second a pixel: the record is 75 pixels wide";
     EXPECT_EQ(colour(zoomed, over - 60, rowY), kLayer);
     // The bar goes to the click and stays there: playing goes on from the time clicked.
     screen.Click(over + 28, rowY);
@@ -281,9 +363,20 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
         },
         5000, 100))
         << "the bar is at " << atX << ", the click was at " << over + 28;
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    atX = barX(screen.Shot());
-    EXPECT_LE(std::abs(atX - (over + 28)), 12) << "the bar went back to " << atX;
+    // Playing resumes at the key picture before the click (one every ten pictures here) and
+    // reports its time again once it passes the time clicked: the bar then moves on from
+    // there, a pixel a second, and never back.
+    int lowest = atX;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            atX = barX(screen.Shot());
+            lowest = std::min(lowest, atX);
+            return atX >= over + 28 + 2;
+        },
+        20000, 100))
+        << "the bar stays at " << atX;
+    EXPECT_LE(atX, over + 28 + 12);
+    EXPECT_GE(lowest, over + 28 - 8) << "the bar went back to " << lowest;
 
     const int status = player.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
