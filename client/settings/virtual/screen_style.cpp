@@ -69,6 +69,9 @@ void CScreenStyleUI::SetFocused(bool on) {
 }
 
 void CScreenStyleVerUI::SetPos(RECT rc, bool needInvalidate) {
+    const RECT before = m_rcItem;
     CVerticalLayoutUI::SetPos(rc, needInvalidate);
-    if (m_pManager) m_pManager->SendNotify(this, uinotify::kVerPosChanged, 0, 0, true);
+    // Only a new place is told: the window's layout of the panes comes back here.
+    if (std::memcmp(&before, &m_rcItem, sizeof(RECT)) != 0 && m_pManager)
+        m_pManager->SendNotify(this, uinotify::kVerPosChanged, 0, 0, true);
 }

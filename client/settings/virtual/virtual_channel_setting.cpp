@@ -128,7 +128,9 @@ CVirtualChannelSetting::CVirtualChannelSetting(TVirtualChnEnv env) : m_env(std::
     On(kVerPosChanged, nullptr, [this](TNotifyUI&) { LayoutStoredStyle(); });
 }
 
-CVirtualChannelSetting::~CVirtualChannelSetting() = default;
+CVirtualChannelSetting::~CVirtualChannelSetting() {
+    if (m_pEditor && ::IsWindow(m_pEditor->GetHWND())) ::DestroyWindow(m_pEditor->GetHWND());
+}
 
 CControlUI* CVirtualChannelSetting::CreateControl(const char* cls) {
     if (std::strcmp(cls, "ScreenStyle") == 0)
@@ -386,6 +388,10 @@ void CVirtualChannelSetting::LayoutGrid(int rows, int cols) {
             pane->SetVisible(true);
             RECT r{rc.left + j * w + 1, rc.top + i * h + 1, j == cols - 1 ? rc.right - 1 : rc.left + (j + 1) * w,
                    i == rows - 1 ? rc.bottom - 1 : rc.top + (i + 1) * h - 1};
+            // Kept as the pane's place in the area, so that a new layout of the area keeps it.
+            pane->SetFixedXY(SIZE{r.left - rc.left, r.top - rc.top});
+            pane->SetFixedWidth(r.right - r.left);
+            pane->SetFixedHeight(r.bottom - r.top);
             pane->SetPos(r);
         }
     if (!remembered->IsVisible()) remembered = area->GetItemAt(0);
@@ -642,7 +648,7 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
             if (Message(11739, kQuestionTwoButtons) == kFirstButton)
                 value = kSwitchOff;
             else
-                Message(11740, kWarning);
+                Message(11760, kWarning);
         }
         // The flag follows what the NVR was told, and only when it took it.
         if (value) {
@@ -727,4 +733,5 @@ LRESULT CVirtualChannelSetting::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lPara
 void CVirtualChannelSetting::OnFinalMessage(HWND hWnd) {
     CDialogBase::OnFinalMessage(hWnd);
     if (m_env.closed) m_env.closed();
+    delete this;
 }

@@ -2,7 +2,7 @@
 // operator switch the channel on or off, choose a mosaic of front-end channels in one of the
 // screen styles or zero encoding, edit the encoding, write the configuration back and open
 // the pixel mosaic editor. Everything it asks of the NVR and the client goes through its
-// owner interface.
+// owner interface. It deletes itself when its native window is gone.
 #pragma once
 
 #include <cstdint>
