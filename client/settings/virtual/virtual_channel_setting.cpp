@@ -595,15 +595,23 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
                 m_tMosaic.abySource[i][kSourceChnAt] = 0;
             }
         }
-        if (!AskEndPip()) return 0;
-        const int rc = m_env.setCfg ? m_env.setCfg(kVirtualMosaic, &m_tMosaic, sizeof(m_tMosaic), &restart, &pv) : 1;
-        if (rc != 0) {
-            ShowError(rc);
-            return 0;
+        // A record the NVR holds already is not sent again (as for zero encoding); the preview
+        // flag is then the one of the write that stored it.
+        if (m_nLastKind == kVirtualMosaic && std::memcmp(&m_tMosaic, &m_tLastMosaic, sizeof(m_tMosaic)) == 0) {
+            if (preview) *preview = m_byLastPreview;
+        } else {
+            if (!AskEndPip()) return 0;
+            const int rc =
+                m_env.setCfg ? m_env.setCfg(kVirtualMosaic, &m_tMosaic, sizeof(m_tMosaic), &restart, &pv) : 1;
+            if (rc != 0) {
+                ShowError(rc);
+                return 0;
+            }
+            m_tLastMosaic = m_tMosaic;
+            m_nLastKind = kVirtualMosaic;
+            m_byLastPreview = pv;
+            if (preview) *preview = pv;
         }
-        m_tLastMosaic = m_tMosaic;
-        m_nLastKind = kVirtualMosaic;
-        if (preview) *preview = pv;
     } else if (m_nKind == kVirtualZeroEncode) {
         TVirtualChnZeroEncCfg z{};
         z.byFrameRate = m_tMosaic.byFrameRate;
@@ -623,7 +631,10 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
             }
             m_tLastZero = z;
             m_nLastKind = kVirtualZeroEncode;
+            m_byLastPreview = pv;
             if (preview) *preview = pv;
+        } else if (preview) {
+            *preview = m_byLastPreview;
         }
     } else if (m_nLastKind != kVirtualOff) {
         if (!AskEndPip()) return 0;

@@ -60,6 +60,9 @@ public:
     void OnFinalMessage(HWND hWnd) override;
     CControlUI* CreateControl(const char* pstrClass) override;
 
+    // The hook that runs when the native window is gone, before the object deletes itself.
+    void SetClosed(std::function<void()> fn) { m_env.closed = std::move(fn); }
+
     // 1 done, 0 stopped. `preview`: the preview flag of the write (0 when nothing was written).
     int SaveConfig(bool prompts, uint8_t* preview);
 
@@ -114,6 +117,7 @@ private:
     int m_nKind = kVirtualOff;
     int m_nLastKind = kVirtualOff;
     bool m_bWasOn = false;
+    uint8_t m_byLastPreview = 0;  // the preview flag of the last write
     bool m_bFilled = false;
     std::vector<std::pair<uint16_t, uint16_t>> m_vResolutions;
     TPuResItem m_atRes[kPuResMax]{};
