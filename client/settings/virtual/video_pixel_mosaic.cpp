@@ -73,6 +73,10 @@ CVideoPixelMosaic::CVideoPixelMosaic(uint16_t targetWidth, uint16_t targetHeight
     for (const TFillOption& f : kFillOptions) {
         const uint8_t mode = f.mode;
         On(kBnClick, f.name, [this, mode](TNotifyUI&) { m_pModel->byFillMode = mode; });
+        // An option chosen by the keyboard or by its text selects without a click.
+        On(kOpnSelectchanged, f.name, [this, mode](TNotifyUI& m) {
+            if (auto* o = dynamic_cast<COptionUI*>(m.pSender); o && o->IsSelected()) m_pModel->byFillMode = mode;
+        });
     }
     On(kSnValuechanged, "Slider_Windowscaling", [this](TNotifyUI& m) {
         auto* s = dynamic_cast<CSliderUI*>(m.pSender);
