@@ -14,6 +14,7 @@
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/settings/virtual/virtual_chn_env.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
@@ -142,6 +143,22 @@ CWindowWnd* MakeOnvifDevInfo(CMonitorWndBase* owner, const TToolTarget& target) 
     return nullptr;
 }
 
+// The virtual channel settings as a tool of a monitor window: it deletes itself with its
+// native window and leaves every window's member first.
+CWindowWnd* MakeVirtualChannel(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* dlg = new CVirtualChannelSetting(VirtualChnEnvOf(target.nvr, uint8_t(target.insId)));
+    dlg->SetClosed([owner, dlg] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::VirtualChannel, dlg);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::VirtualChannel);
+        if (slot == dlg) slot = nullptr;
+    });
+    if (!CreateToolWindow(dlg, owner, target, "virtualChannelSetting")) {
+        delete dlg;
+        return nullptr;
+    }
+    return dlg;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -152,4 +169,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::DvsCfg, MakeDvsCfg);
     SetMonitorToolFactory(EMonitorTool::ChnRename, MakeChnRename);
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
+    SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
 }

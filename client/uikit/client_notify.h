@@ -6,6 +6,10 @@
 
 namespace uinotify {
 
+// Screen-style panes of the virtual channel window (client/settings/virtual/screen_style.cpp):
+// a pane was pressed; the vertical layout of the window was placed again.
+inline constexpr char kEventFocusItemChanged[] = "EVENT_FOCUSITEM_CHANGED";
+inline constexpr char kVerPosChanged[] = "VerPosChanged";
 // Calendar month (client/uikit/calendar_month.cpp).
 inline constexpr char kMthDateChanged[] = "Mth_Date_changed";
 inline constexpr char kDropdown[] = "dropdown";

@@ -45,6 +45,9 @@ struct TSimDevice {
     uint8_t bySerialPorts = 0;
     uint8_t byCameraInputs = 0;
     std::string typeName = "IPC2100";  // the model text of the device record
+    // The resolution every channel delivers, as the NVR's resource list gives it.
+    uint16_t wVideoWidth = 704;
+    uint16_t wVideoHeight = 576;
 };
 
 struct TSimConfig {

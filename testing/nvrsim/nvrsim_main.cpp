@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         sim.Configure(options.config);
         nvrsim::ResetSimItems();
         nvrsim::ResetSimSettings();
+        nvrsim::ResetSimVirtual();
         nvrsim::ResetSimFaceMonitor();
         nvrsim::SetSimRecords(options.records);
         nvrsim::SetSimGps(options.gps);

@@ -1,7 +1,7 @@
 // The simulated NVR's replies to the administration requests of the NVR settings
 // dispatcher: disk and partition changes, power and upgrade steps, database transfers,
 // status and tracking pictures, iSCSI portals and targets, display outputs and decoder
-// parameters, channel settings, user-defined data and virtual channels. Records that are
+// parameters, channel settings and user-defined data. Records that are
 // set are kept and read back; the rest are fixed answers, followed by the notifications
 // a real NVR sends after them.
 #include <cstring>
@@ -120,9 +120,6 @@ void OnQ8xOutputMode(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, Q8XF_NC_OUTPUTMODE_INFO_NTY, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
-// Virtual channel configuration: kind 2 with five data bytes.
-const Bytes kVirtualCfg = {2, 5, 0, 'a', 'b', 'c', 'd', 'e'};
-
 const CSimReplyTable kAdminReplies{
     // Storage.
     {NC_NVR_RAID_DELPT_PREPARE_REQ, ReplyEcho(NVR_NC_RAID_DELPT_PREPARE_ACK)},
@@ -219,7 +216,7 @@ const CSimReplyTable kAdminReplies{
     {NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ, ReplyWith(Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK, Entries(70, 65))},
     {NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ, ReplyWith(Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK, {5, 0, 0, 0})},
     {NC_Q7XF_GET_VIRTUAL_CHN_CFG_REQ, ReplyEcho(Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK)},
-    // Channels, user-defined data, cut lines and virtual channels.
+    // Channels, user-defined data and cut lines.
     {NC_NVR_GET_ENCCHANNELINFO_REQ, ReplyWith(NVR_NC_GET_ENCCHANNELINFO_ACK, Fill(16, 1))},
     {NC_NVR_SET_ENCCHANNELBASEINFO_REQ,
      Then(NVR_NC_SET_ENCCHANNELBASEINFO_ACK, NVR_NC_SET_ENCCHANNELBASEINFO_NITY, Fill(16, 2))},
@@ -230,17 +227,7 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_GET_SENSOR_INFO_REQ, ReplyEcho(NVR_NC_GET_SENSOR_INFO_ACK)},
     {NC_NVR30_SET_CUTLINE_REQ, ReplyEcho(NVR30_NC_SET_CUTLINE_ACK)},
     {NC_NVR_REDUCE_VIDEORATE_REQ, ReplyWith(NVR_NC_REDUCE_VIDEORATE_ACK)},
-    {NC_NVR_SET_VIDEO_AREA_REQ, ReplyWith(NVR_NC_SET_VIDEO_AREA_ACK)},
-    {NC_NVR_SET_VIRTUAL_CHN_CFG_REQ, ReplyWith(NVR_NC_SET_VIRTUAL_CHN_CFG_ACK, {7, 0, 0, 0, 1})},
-    {NC_NVR_GET_VIRTUAL_CHN_CFG_REQ, ReplyWith(NVR_NC_GET_VIRTUAL_CHN_CFG_ACK, kVirtualCfg)},
     {NC_NVR_GET_VIRCHN_CAPABILITY_REQ, ReplyWith(NVR_NC_GET_VIRCHN_CAPABILITY_ACK, Fill(12, 1))},
-    {NC_NVR_GET_PU_RES_LIST_REQ, ReplyWith(NVR_NC_GET_PU_RES_LIST_ACK,
-                                           [] {
-                                               Bytes b = {3, 0};
-                                               const Bytes e = Entries(3, 14);
-                                               b.insert(b.end(), e.begin(), e.end());
-                                               return b;
-                                           }())},
     {NC_NVR_SET_CUSTOM_CYC_CFG_REQ, Keep(NVR_NC_SET_CUSTOM_CYC_CFG_ACK, NC_NVR_GET_CUSTOM_CYC_CFG_REQ)},
     {NC_NVR_GET_CUSTOM_CYC_CFG_REQ, Kept(NC_NVR_GET_CUSTOM_CYC_CFG_REQ, NVR_NC_GET_CUSTOM_CYC_CFG_ACK)},
 };

@@ -348,23 +348,24 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
     ASSERT_EQ(vb.size(), 15u);
     EXPECT_EQ(Bytes(vb.begin(), vb.begin() + 3), (Bytes{3, 10, 0}));
     EXPECT_EQ(Bytes(vb.end() - 2, vb.end()), (Bytes{0, 0}));
-    EXPECT_EQ(out, 7u);
+    EXPECT_EQ(out, 0u);
     EXPECT_EQ(outByte, 1);
+    // The NVR answers the get with what was set.
     uint8_t kind = 0;
     uint16_t len = 0;
-    char data[16] = {};
+    uint8_t data[16] = {};
     ASSERT_EQ(nvr->GetVirtualChnCfg(&kind, data, sizeof(data), &len), 0);
-    EXPECT_EQ(kind, 2);
-    EXPECT_EQ(len, 5);
-    EXPECT_STREQ(data, "abcde");
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(len, 10);
+    EXPECT_EQ(Bytes(data, data + 10), ten);
 
-    // Resource list: three entries fit ten; twelve do not.
+    // Resource list: the one channel of the online camera (704 x 576) fits ten; twelve do not.
     Bytes res(10 * 14, 0xEE);
     uint16_t count = 10;
     ASSERT_EQ(nvr->GetPuResList(res.data(), &count), 0);
-    EXPECT_EQ(count, 3);
-    EXPECT_EQ(res[2 * 14], 3);
-    EXPECT_EQ(res[3 * 14], 0xEE);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Bytes(res.begin(), res.begin() + 14), (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0xC0, 2, 0x40, 2, 0, 0}));
+    EXPECT_EQ(res[1 * 14], 0xEE);
     Bytes twelve = {12, 0};
     twelve.resize(2 + 12 * 14, 1);
     nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_PU_RES_LIST_REQ),

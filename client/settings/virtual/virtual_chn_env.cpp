@@ -1,0 +1,76 @@
+#include "client/settings/virtual/virtual_chn_env.h"
+
+#include "client/core/nc_global.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+// The NVR type codes of the models with picture in picture.
+bool IsPipTypeCode(int t) { return (t >= 135 && t <= 168) || (t >= 175 && t <= 180) || (t >= 185 && t <= 205); }
+
+}  // namespace
+
+TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId) {
+    TVirtualChnEnv env;
+    env.byNvrIndex = insId;
+    // Looked up each time: the NVR object outlives its windows, its dispatchers may not.
+    auto lib = [nvr]() -> CNCLibData* { return nvr ? nvr->GetLibData() : nullptr; };
+    auto disp = [nvr]() -> INVRDisp* {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        return m ? m->GetNVRDisp() : nullptr;
+    };
+    env.nvrKnown = [lib] { return lib() != nullptr; };
+    env.connected = [disp] { return disp() != nullptr; };
+    env.isPipModel = [lib] { return lib() && IsPipTypeCode(lib()->GetNvrType()); };
+    env.regFlag16 = [] { return false; };
+    env.nvrVersion = [lib] { return lib() ? lib()->GetNvrVersion() : uint16_t(0); };
+    env.devInfo = [lib](uint8_t dev, TDevInfo* out) { return lib() && lib()->GetDvsBaseInfo(dev, out) == 1; };
+    env.devState = [lib](uint8_t dev, uint32_t* state) { return lib() && lib()->GetDvsOnline(dev, state) == 1; };
+    constexpr int kNoNvr = 1;
+    env.getPuResList = [disp](TPuResItem* items, uint16_t* count) {
+        INVRDisp* d = disp();
+        return d ? d->GetPuResList(items, count) : kNoNvr;
+    };
+    env.getCfg = [disp](uint8_t* kind, void* data, uint32_t size, uint16_t* len) {
+        INVRDisp* d = disp();
+        return d ? d->GetVirtualChnCfg(kind, data, size, len) : kNoNvr;
+    };
+    env.setCfg = [disp](uint8_t kind, const void* data, uint16_t len, uint32_t* restart, uint8_t* preview) {
+        INVRDisp* d = disp();
+        return d ? d->SetVirtualChnCfg(kind, data, len, restart, preview) : kNoNvr;
+    };
+    env.getOnvifWms = [disp](uint8_t word[4]) {
+        INVRDisp* d = disp();
+        return d ? d->GetSystemOnvifWmsCfg(word, 4) : kNoNvr;
+    };
+    env.setOnvifWms = [disp](const uint8_t word[4]) {
+        INVRDisp* d = disp();
+        return d ? d->SetSystemOnvifWmsCfg(word, 4) : kNoNvr;
+    };
+    env.reboot = [disp] {
+        INVRDisp* d = disp();
+        return d ? d->Reboot() : kNoNvr;
+    };
+    env.setVideoArea = [disp](const void* rec, uint32_t size) {
+        INVRDisp* d = disp();
+        return d ? d->SetVideoMosaicArea(rec, size) : kNoNvr;
+    };
+    env.registerWnd = [nvr, disp](HWND wnd, bool on) {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        const auto h = reinterpret_cast<uintptr_t>(wnd);
+        for (IDispEvent* d : {static_cast<IDispEvent*>(disp()), static_cast<IDispEvent*>(m),
+                              m ? static_cast<IDispEvent*>(m->GetPUDisp()) : nullptr})
+            if (d) on ? d->SetWnd(h) : d->UnSetWnd(h);
+    };
+    env.messageBox = [insId](HWND owner, const char* text, const char* caption, UINT flags) {
+        return ShowNvrMessageBox(owner, insId, text, caption, flags);
+    };
+    env.errorText = [](int code) {
+        return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::to_string(code);
+    };
+    return env;
+}

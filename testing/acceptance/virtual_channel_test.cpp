@@ -1,0 +1,177 @@
+// The NVR's virtual channel from the device tree: the operator turns it on, chooses the row
+// of four, puts the four cameras (704 x 576) on its panes, picks 1920 x 1080 and saves; then
+// opens the mosaic editor, chooses automatic cutting and applies. The NVR holds one 202-byte
+// mosaic record and one video-area request of four records whose regions are 0, 512, 512 and
+// 0 wide. Opened again, the window shows the style and the four cameras.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+std::vector<uint8_t> Hex(const std::string& text) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return out;
+}
+
+std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
+    std::vector<corvane_test::TLoggedRequest> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) out.push_back(r);
+    return out;
+}
+
+TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
+    corvane_test::CTempDir dir("acc_virtual");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--type-code", "131", "--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, kTreeNvrY, 3);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50));
+    s.Keep("vc_menu");
+    const TShot menu = s.Screen().Shot();
+    s.Screen().Click(157, 513);
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(menu, TRect{700, 300, 500, 400}) > 0.3;
+        },
+        10000, 50);
+    s.Keep("vc_window");
+    const TShot off = s.Screen().Shot();
+    s.Screen().Click(703, 233);
+    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(off, TRect{670, 240, 580, 60}) > 0.05; }, 5000, 50);
+    s.Keep("vc_on");
+    s.Screen().Click(1002, 411);  // the row of four
+    for (int i = 0; i < 4; ++i) {
+        s.Screen().Click(742 + 145 * i, 515);  // the pane
+        s.Screen().Click(698, 642 + 25 * i);   // the camera's row
+        s.Screen().Click(716, 839);            // put it on the pane
+    }
+    const TShot placed = s.Screen().Shot();
+    s.Screen().Click(858, 288);
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(placed, TRect{780, 300, 160, 300}) > 0.05;
+        },
+        5000, 50);
+    s.Keep("vc_combo");
+    for (int i = 0; i < 11; ++i) s.Screen().Key("Down");  // from 704 x 400 to 1920 x 1080
+    s.Screen().Key("Return");
+    corvane_test::WaitUntil([&] { return !s.Screen().Shot().Changed(placed, TRect{780, 300, 160, 300}); }, 5000, 50);
+    s.Keep("vc_placed");
+    const TShot chosen = s.Screen().Shot();
+    s.Screen().Click(1204, 869);  // save
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(chosen, TRect{700, 400, 500, 300}) > 0.05;
+        },
+        5000, 50);
+    s.Keep("vc_question");
+    s.Screen().Click(1110, 585);  // switch it on
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }, 10000, 50));
+    const TShot restart = s.Screen().Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(restart, TRect{700, 500, 500, 100}) > 0.05;
+        },
+        3000, 50);
+    s.Keep("vc_restart");
+    s.Screen().Click(1256, 585);  // no restart now
+    const TShot saved = s.Screen().Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(saved, TRect{700, 500, 500, 100}) > 0.05;
+        },
+        3000, 50);
+    s.Screen().Click(743, 869);  // the mosaic editor
+    const TShot opening = s.Screen().Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(opening, TRect{400, 150, 1000, 100}) > 0.3;
+        },
+        10000, 50);
+    const TShot editor = s.Screen().Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(editor, TRect{360, 140, 1000, 750}) > 0.01;
+        },
+        5000, 50);
+    s.Keep("vc_editor");
+    s.Screen().Click(1394, 513);  // automatic cutting
+    s.Screen().Click(1462, 919);  // apply
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_VIDEO_AREA_REQ).empty(); }, 10000, 50))
+        << "the regions did not reach the NVR";
+
+    // One mosaic record: kind 1, its length, the record and two spare bytes.
+    const auto sets = Logged(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
+    ASSERT_EQ(sets.size(), 1u) << "the editor's save wrote the unchanged record again";
+    std::vector<uint8_t> mosaic =
+        Hex("01 ca00 1e 0004 8007 3804 2200"
+            " 0100000000000000 0200000000000000 0300000000000000 0400000000000000");
+    mosaic.resize(3 + 202 + 2, 0);
+    EXPECT_EQ(sets[0].body, mosaic);
+    // Four area records; the row of 2816 x 576 cut to 16:9 keeps 1024 units of its middle.
+    const auto areas = Logged(log, NC_NVR_SET_VIDEO_AREA_REQ);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].body, Hex("00000000 01 000000000000000000000000000000 c002 4002 c0020000 00000000 0000 4002 03"
+                                 " c0020000 00000000 00000000 40020000 01"
+                                 "00000000 02 000000000000000000000000000000 c002 4002 c0000000 00000000 0002 4002 03"
+                                 " c0000000 00000000 00020000 40020000 02"
+                                 "00000000 03 000000000000000000000000000000 c002 4002 00000000 00000000 0002 4002 03"
+                                 " 00000000 00000000 00020000 40020000 03"
+                                 "00000000 04 000000000000000000000000000000 c002 4002 00000000 00000000 0000 4002 03"
+                                 " 00000000 00000000 00000000 40020000 04"));
+    s.Keep("vc_applied");
+
+    // Closed and opened again: the row of four with its cameras.
+    s.Screen().Click(1553, 158);  // the editor's close
+    const TShot editorOpen = s.Screen().Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(editorOpen, TRect{360, 140, 300, 100}) > 0.3;
+        },
+        5000, 50);
+    s.Screen().Click(1242, 203);  // the window's close
+    const TShot closed = s.Screen().Shot();
+    corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(closed, TRect{670, 433, 580, 160}) > 0.3;
+        },
+        5000, 50);
+    const TShot tree = s.Screen().Shot();
+    s.Screen().Click(kTreeX, kTreeNvrY, 3);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kTreeArea) > 0.01; }, 10000, 50));
+    s.Screen().Click(157, 513);
+    // The same four names on the same panes; only the focus frame has moved to the first pane.
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            return s.Screen().Shot().Changed(chosen, TRect{670, 433, 580, 160}) < 0.06;
+        },
+        10000, 50))
+        << "the window opened again does not show the row of four cameras";
+    s.Keep("vc_reopened");
+}
+
+}  // namespace
+}  // namespace acceptance
