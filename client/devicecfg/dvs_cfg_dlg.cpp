@@ -8,6 +8,7 @@
 #include "client/devicecfg/dvs_param_dns_ntp.h"
 #include "client/devicecfg/dvs_param_net.h"
 #include "client/devicecfg/dvs_param_serial.h"
+#include "client/devicecfg/dvs_param_video.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr int kAudioPage = 4, kSerialPage = 7, kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
+constexpr int kVideoPage = 2, kAudioPage = 4, kSerialPage = 7, kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
@@ -105,6 +106,7 @@ void CDvsCfgDlg::InitWindow() {
     // The pages this client has; the options of the others stay hidden.
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[1] = new CDvsParamNet(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kVideoPage] = new CDvsParamVideoEnc(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kAudioPage] = new CDvsParamAudioEnc(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);
@@ -208,6 +210,10 @@ void CDvsCfgDlg::OnPageSwitch(TNotifyUI& msg) {
 }
 
 LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_TIMER && wParam == kDvsImageApplyTimer && m_apPages[kVideoPage]) {
+        static_cast<CDvsParamVideoEnc*>(m_apPages[kVideoPage])->OnApplyTimer();
+        return 0;
+    }
     if (uMsg == WM_DESTROY && m_pDataCtrl) {
         ::KillTimer(m_hWnd, kPreviewTimer);
         m_pDataCtrl->OnPageClose(0);

@@ -39,6 +39,8 @@ struct TDvsCfgEnv {
     std::function<std::vector<TDvsCfgChannel>(uint8_t ins)> channels;
     std::function<bool(uint8_t ins, uint8_t dev, TDvsCfgDevice* out)> device;
     std::function<std::string(uint32_t code)> errorText;
+    // A Yes or No question over the dialog; true for Yes. Unset: the client's message box.
+    std::function<bool(const std::string& text, const std::string& caption)> ask;
     std::function<void()> closed;
 };
 

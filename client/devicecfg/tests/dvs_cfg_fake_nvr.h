@@ -38,6 +38,12 @@ struct TFakeNvr {
     // COM2, named "dome-" and the input number; the other entries other ids.
     std::vector<std::vector<uint8_t>> camera;
     uint8_t cameraInputs = 2;
+    // The main video of each encoder: H264 at 2048 kbps (highest 8000, lowest 64), 25 frames
+    // a second, key frames every 50, D1; brightness 128, contrast 140, saturation 192,
+    // sharpness 2; smoothness 10; its resolution list 1280*720 now, offering 1920*1080
+    // (H264, H265), 1280*720 and 704*576 (H264, MJPEG).
+    std::vector<std::vector<uint8_t>> video, smooth, cameraExt, resList;
+    uint8_t videoEncoders = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
@@ -45,6 +51,8 @@ struct TFakeNvr {
     int setResult = 0;
     std::vector<std::vector<uint8_t>> sent;
     std::vector<int> readTypes;
+    std::vector<std::string> asked;
+    bool answerYes = true;
     bool closed = false;
     TFakeNvr() {
         for (size_t i = 0; i < base.size(); ++i) base[i] = uint8_t(0x40 + i % 64);
@@ -114,6 +122,34 @@ struct TFakeNvr {
             std::memcpy(cur + 6, name.data(), name.size());
             camera.push_back(c);
         }
+        for (uint8_t e = 0; e < 4; ++e) {
+            std::vector<uint8_t> v(70);
+            for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(0xC0 + i);
+            const uint8_t head[] = {5,    0x00, 0x08, 50,  0,    51, 10,   25, 1, 5, 0xAA, 0,
+                                    0xAB, 128,  140,  192, 0xAC, 10, 0xAD, 1,  1, 0, 1};
+            std::memcpy(v.data(), head, sizeof head);
+            std::memset(&v[23], 0, 35);
+            // The H264 block offers CIF, D1 and 720P in both forms.
+            const uint8_t h264[] = {0, 0, 1, 0, 1, 0, 0x02};
+            std::memcpy(&v[23 + 28], h264, sizeof h264);
+            const uint8_t tail[] = {2, 25, 0, 0, 0x1F, 0x40, 0, 64};
+            std::memcpy(&v[58], tail, sizeof tail);
+            video.push_back(v);
+            smooth.push_back({10, 1, 2, 3, 4, 5, 6, 7});
+            cameraExt.push_back(std::vector<uint8_t>(12, 0));
+            std::vector<uint8_t> list(3000, 0);
+            const uint16_t items[][3] = {{1280, 720, 16}, {1920, 1080, 80}, {1280, 720, 20}, {704, 576, 20}};
+            list[0] = 4;
+            for (size_t k = 0; k < 4; ++k) {
+                uint8_t* at = &list[2 + k * 10];
+                for (size_t f = 0; f < 3; ++f) {
+                    at[f * 2] = uint8_t(items[k][f]);
+                    at[f * 2 + 1] = uint8_t(items[k][f] >> 8);
+                }
+                at[6] = uint8_t(0x30 + k);
+            }
+            resList.push_back(list);
+        }
     }
 };
 
@@ -123,8 +159,13 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
-        if (type == 3 || type == 23) {
-            const auto& blocks = type == 3 ? nvr.serial : nvr.camera;
+        if (type == 3 || type == 23 || type == 8 || type == 28 || type == 30 || type == 33) {
+            const auto& blocks = type == 3    ? nvr.serial
+                                 : type == 23 ? nvr.camera
+                                 : type == 8  ? nvr.video
+                                 : type == 28 ? nvr.smooth
+                                 : type == 30 ? nvr.cameraExt
+                                              : nvr.resList;
             if (addr[5] >= blocks.size() || size < blocks[addr[5]].size()) return 1;
             std::memcpy(buf, blocks[addr[5]].data(), blocks[addr[5]].size());
             return 0;
@@ -150,6 +191,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         if (dev != 1) return false;
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
+        out->cap[0] = nvr.videoEncoders;
         out->cap[2] = nvr.audioEncoders;
         out->cap[4] = nvr.serialPorts;
         out->cap[7] = nvr.cameraInputs;
@@ -159,6 +201,10 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     };
     env.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
     env.closed = [&nvr] { nvr.closed = true; };
+    env.ask = [&nvr](const std::string& text, const std::string&) {
+        nvr.asked.push_back(text);
+        return nvr.answerYes;
+    };
     return env;
 }
 
