@@ -488,7 +488,9 @@ void CDvsParamVideoEnc::OnEncTypeChanged() {
     if (block < 0) return;
     enc[kEncType] = uint8_t(type);
     const TEncoder* e = Sel();
-    const int codeBase = e ? e->ext[0] + 10 * int(Get16(e->ext.data() + 1)) : 0;
+    const uint8_t* ext = e ? e->ext.data() : nullptr;
+    const uint32_t dvsCode = ext ? uint32_t(ext[1] | ext[2] << 8 | ext[3] << 16 | uint32_t(ext[4]) << 24) : 0;
+    const int codeBase = ext ? int(ext[0] + 10 * dvsCode) : 0;
     m_pResolution->RemoveAll();
     for (const TDvsResOffer& r :
          OfferedResolutions(enc + kResCaps + size_t(block) * kDvsResCapLen, NvrVersion(), codeBase))
