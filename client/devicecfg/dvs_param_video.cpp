@@ -16,42 +16,15 @@
 
 namespace {
 
-// Fields of the encoding block.
-enum : size_t {
-    kEncType = 0,
-    kBitRate = 1,
-    kMaxKeyFrame = 3,
-    kMaxQuant = 5,
-    kMinQuant = 6,
-    kFrameRate = 7,
-    kImageQuality = 8,
-    kResolution = 9,
-    kBitRateType = 11,
-    kBrightness = 13,
-    kContrast = 14,
-    kSaturation = 15,
-    kQuant = 17,
-    kEncSupport = 19,
-    kResCaps = 23,
-    kSharpness = 58,
-    kMaxFrameRate = 59,
-    kMaxBitRateAt = 60,
-    kMinBitRateAt = 64,
-};
+using namespace dvsvideo;
+
 // The video encoder count of the device record.
 constexpr size_t kVideoEncCount = 0;
 // The extended capabilities: frame rates across 25 restart the device (byte 1); the
 // adjustable ONVIF settings (byte 12) and their tops (bytes 14 to 17).
 constexpr size_t kRestartCapAt = 1, kOnvifAdjustAt = 12, kOnvifBrightTop = 14, kOnvifSatTop = 15,
                  kOnvifContrastTop = 16, kOnvifSharpTop = 17;
-
-constexpr uint32_t kListModeVersion = 12820;        // the resolution list and its encoder bits
-constexpr uint32_t kCameraExtVersion = 12812;       // the camera extension block
-constexpr uint32_t kSmoothVersion = 7683;           // the smoothness block
-constexpr uint32_t kRangeLabelVersion = 12824;      // the device's bit-rate range
-constexpr uint32_t kBitRateCtrlVersion = 12833;     // the bit-rate control of every device
-constexpr uint32_t kOnvifRateCheckVersion = 12811;  // ONVIF devices check the bit rate alone
-constexpr int kLowestBitRate = 64, kBitRateCeiling = 32768;
+constexpr uint32_t kSmoothVersion = 7683;  // from: the smoothness block
 
 // The sliders: brightness, contrast, saturation, smoothness, sharpness.
 enum : size_t { kSlBright, kSlContrast, kSlSat, kSlSmooth, kSlSharp, kSliderCount };
@@ -68,33 +41,6 @@ constexpr TSliderRow kSliders[kSliderCount] = {
     {"IDC_STATIC_SHARPNESS", "IDC_SLIDER_SHARPNESS", "IDC_STATIC_SHARPNESS2"},
 };
 constexpr size_t kSliderField[kSliderCount] = {kBrightness, kContrast, kSaturation, 0, kSharpness};
-
-// Encoder types of the support bytes, and of the resolution list's bits.
-struct TEncName {
-    const char* name;
-    uint8_t tag;
-};
-constexpr TEncName kSupportTypes[] = {{"MPEG4", 2}, {"MJPEG", 6}, {"H263", 4}, {"H264", 5}};
-constexpr TEncName kListTypes[] = {{"SN4", 1}, {"MPEG4", 2}, {"MJPEG", 4}, {"H263", 8}, {"H264", 16}, {"H265", 64}};
-
-// The capability block of an encoder type: 1, 2, 3 and 6, 4, 5.
-int ResCapIndex(int type) {
-    switch (type) {
-        case 1: return 0;
-        case 2: return 1;
-        case 4: return 3;
-        case 5: return 4;
-        case 3:
-        case 6: return 2;
-        default: return -1;
-    }
-}
-
-uint16_t Get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
-void Put16(uint8_t* at, int v) {
-    at[0] = uint8_t(v);
-    at[1] = uint8_t(v >> 8);
-}
 
 void SetShown(CControlUI* c, bool shown) {
     if (c) c->SetVisible(shown);
@@ -245,13 +191,11 @@ CDvsParamVideoEnc::Kind CDvsParamVideoEnc::DeviceKind() const {
 }
 
 uint32_t CDvsParamVideoEnc::MaxBitRate() const {
-    const uint8_t* b = m_bySel < m_vecEncoders.size() ? m_vecEncoders[m_bySel].enc.data() + kMaxBitRateAt : nullptr;
-    return b ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3] : 0;
+    return m_bySel < m_vecEncoders.size() ? dvsvideo::MaxBitRate(m_vecEncoders[m_bySel].enc.data()) : 0;
 }
 
 int CDvsParamVideoEnc::MinBitRate() const {
-    const uint8_t* b = m_bySel < m_vecEncoders.size() ? m_vecEncoders[m_bySel].enc.data() + kMinBitRateAt : nullptr;
-    return b ? b[0] << 8 | b[1] : 0;
+    return m_bySel < m_vecEncoders.size() ? dvsvideo::MinBitRate(m_vecEncoders[m_bySel].enc.data()) : 0;
 }
 
 // The NVR kinds with a lower ceiling are not told apart by this client's NVR record.
@@ -292,12 +236,8 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
                 UikitLogInfo("获取视频分辨率失败 DVS_CONFIG_SECVIDEOENC_HV\n");
                 std::fill(list.begin(), list.end(), 0);
             }
-            // No more items than the answer holds.
-            e.res.count = uint8_t(std::min<size_t>(list[0], (kDvsResListLen - 2) / kDvsResItemLen));
+            e.res.Take(list);
             UikitLogInfo("获取分辨率个数 m_vecResolutionArray[i].m_byValidItemCount %d\n", e.res.count);
-            for (size_t k = 0; k < e.res.count; ++k)
-                std::memcpy(e.res.items[k].data(), &list[2 + k * kDvsResItemLen], kDvsResItemLen);
-            e.res.selected = e.res.items[0];
             e.resLoaded = e.res;
         }
     }
@@ -475,8 +415,8 @@ void CDvsParamVideoEnc::FillEncTypes() {
     if (!m_pEncType) return;
     m_pEncType->RemoveAll();
     const uint8_t* enc = Enc();
-    for (size_t i = 0; i < std::size(kSupportTypes); ++i)
-        if (enc[kEncSupport + i]) AddComboItem(m_pEncType, kSupportTypes[i].name, kSupportTypes[i].tag);
+    for (size_t i = 0; i < std::size(kDvsSupportTypes); ++i)
+        if (enc[kEncSupport + i]) AddComboItem(m_pEncType, kDvsSupportTypes[i].name, kDvsSupportTypes[i].tag);
     if (SelectTagFromLast(m_pEncType, enc[kEncType])) OnEncTypeChanged();
 }
 
@@ -488,9 +428,7 @@ void CDvsParamVideoEnc::OnEncTypeChanged() {
     if (block < 0) return;
     enc[kEncType] = uint8_t(type);
     const TEncoder* e = Sel();
-    const uint8_t* ext = e ? e->ext.data() : nullptr;
-    const uint32_t dvsCode = ext ? uint32_t(ext[1] | ext[2] << 8 | ext[3] << 16 | uint32_t(ext[4]) << 24) : 0;
-    const int codeBase = ext ? int(ext[0] + 10 * dvsCode) : 0;
+    const int codeBase = e ? ResCodeBase(e->ext.data()) : 0;
     m_pResolution->RemoveAll();
     for (const TDvsResOffer& r :
          OfferedResolutions(enc + kResCaps + size_t(block) * kDvsResCapLen, NvrVersion(), codeBase))
@@ -509,12 +447,10 @@ void CDvsParamVideoEnc::FillListEncTypes() {
     TEncoder* e = Sel();
     if (!m_pEncType || !e) return;
     m_pEncType->RemoveAll();
-    uint16_t bits = 0;
-    for (size_t k = 0; k < e->res.count; ++k) bits |= Get16(e->res.items[k].data() + 4);
-    for (const TEncName& t : kListTypes)
+    const uint16_t bits = e->res.EncBits();
+    for (const TDvsEncName& t : kDvsListTypes)
         if (bits & t.tag) AddComboItem(m_pEncType, t.name, t.tag);
-    const uint16_t current = Get16(e->res.selected.data() + 4);
-    SelectTagFromLast(m_pEncType, current);
+    SelectTagFromLast(m_pEncType, Get16(e->res.selected.data() + 4));
     FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
 }
 
@@ -522,40 +458,21 @@ void CDvsParamVideoEnc::FillListResolutions(uint16_t bit) {
     TEncoder* e = Sel();
     if (!m_pResolution || !e) return;
     m_pResolution->RemoveAll();
-    int customTag = -1;
-    for (size_t k = 1; k < e->res.count; ++k) {
-        const uint8_t* item = e->res.items[k].data();
-        if (!(Get16(item + 4) & bit)) continue;
-        char text[32];
-        const int w = Get16(item), hgt = Get16(item + 2);
-        std::snprintf(text, sizeof text, "%d * %d", w == 0 && hgt == 0 ? 1920 : w, w == 0 && hgt == 0 ? 1200 : hgt);
-        AddComboItem(m_pResolution, text, k);
-        customTag = int(k);
-    }
-    if (customTag > 0) AddComboItem(m_pResolution, "StrNum='50088'", UINT_PTR(customTag));
-    int at = -1;
-    for (int i = 0; i < m_pResolution->GetCount(); ++i) {
-        const size_t k = m_pResolution->GetItemAt(i)->GetTag();
-        if (k < e->res.count && std::memcmp(e->res.items[k].data(), e->res.selected.data(), 4) == 0) at = i;
-    }
-    if (at >= 0) {
-        m_pResolution->SelectItem(at, false);
-        UikitLogInfo("获取分辨率列表nCurSel = %d  高度= %d 宽度= %d\n", at, Get16(e->res.selected.data() + 2),
-                     Get16(e->res.selected.data()));
-    }
+    const std::vector<TDvsResOffer> offers = e->res.Offers(bit, true);
+    for (const TDvsResOffer& o : offers) AddComboItem(m_pResolution, o.text.c_str(), o.tag);
+    const int at = e->res.ChosenOffer(offers);
+    if (at < 0) return;
+    m_pResolution->SelectItem(at, false);
+    UikitLogInfo("获取分辨率列表nCurSel = %d  高度= %d 宽度= %d\n", at, Get16(e->res.selected.data() + 2),
+                 Get16(e->res.selected.data()));
 }
 
 void CDvsParamVideoEnc::SelectListResolution() {
     TEncoder* e = Sel();
     if (!e || !m_pResolution || m_pResolution->GetCurSel() < 0) return;
     const size_t tag = SelectedTag(m_pResolution);
-    if (tag >= e->res.count) {
+    if (!e->res.Choose(tag))
         UikitLogInfo("选择的分辨率  数据部存在  byTag = %d  byCount = %d \n", int(tag), e->res.count);
-        return;
-    }
-    const uint8_t* item = e->res.items[tag].data();
-    std::memcpy(e->res.selected.data(), item, 4);
-    std::memcpy(e->res.selected.data() + 6, item + 6, 4);
 }
 
 void CDvsParamVideoEnc::FillFrameRateList() {

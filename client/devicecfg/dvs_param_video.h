@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "client/devicecfg/dvs_cfg_page.h"
+#include "client/devicecfg/dvs_video_rec.h"
 
-constexpr int kDvsVideoEncLen = 70;
-constexpr int kDvsCameraExtLen = 12;
 constexpr int kDvsSmoothLen = 8;
-constexpr int kDvsResListLen = 3000;
-constexpr int kDvsResItemLen = 10;
 // The dialog's timer that sends the picture settings held back by the spacing of applies.
 constexpr unsigned kDvsImageApplyTimer = 4;
 constexpr uint32_t kDvsImageApplyMs = 4000;
@@ -36,16 +33,11 @@ public:
     void OnApplyTimer();
 
 private:
-    struct TResList {
-        uint8_t count = 0;
-        std::array<std::array<uint8_t, kDvsResItemLen>, 255> items{};
-        std::array<uint8_t, kDvsResItemLen> selected{};
-    };
     struct TEncoder {
         std::array<uint8_t, kDvsVideoEncLen> enc{}, encLoaded{};
         std::array<uint8_t, kDvsSmoothLen> smooth{}, smoothLoaded{};
         std::array<uint8_t, kDvsCameraExtLen> ext{}, extLoaded{};
-        TResList res, resLoaded;
+        TDvsResList res, resLoaded;
     };
     enum class Kind { Regular, Onvif, OffsetImage };
 

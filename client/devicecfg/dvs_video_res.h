@@ -17,5 +17,6 @@ struct TDvsResOffer {
 
 // The items of a capability block: "AUTO" first when offered, then each offered resolution.
 // `codeBase` is the hundreds of the code (video format + 10 x device code) naming the
-// bit-set items of newer NVRs.
-std::vector<TDvsResOffer> OfferedResolutions(const uint8_t cap[kDvsResCapLen], uint32_t nvrVersion, int codeBase);
+// bit-set items of newer NVRs; `name1080` another name of the old forms' 1080P.
+std::vector<TDvsResOffer> OfferedResolutions(const uint8_t cap[kDvsResCapLen], uint32_t nvrVersion, int codeBase,
+                                             const char* name1080 = nullptr);
