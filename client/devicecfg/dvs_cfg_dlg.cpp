@@ -9,6 +9,7 @@
 #include "client/devicecfg/dvs_param_net.h"
 #include "client/devicecfg/dvs_param_serial.h"
 #include "client/devicecfg/dvs_param_video.h"
+#include "client/devicecfg/dvs_param_video2.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -34,7 +35,8 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr int kVideoPage = 2, kAudioPage = 4, kSerialPage = 7, kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
+constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kSerialPage = 7, kCameraPage = 8, kDnsPage = 11,
+              kNtpPage = 12;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
@@ -107,6 +109,7 @@ void CDvsCfgDlg::InitWindow() {
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[1] = new CDvsParamNet(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kVideoPage] = new CDvsParamVideoEnc(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kVideo2Page] = new CDvsParamVideoEnc2nd(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kAudioPage] = new CDvsParamAudioEnc(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);

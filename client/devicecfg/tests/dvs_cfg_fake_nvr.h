@@ -43,6 +43,8 @@ struct TFakeNvr {
     // sharpness 2; smoothness 10; its resolution list 1280*720 now, offering 1920*1080
     // (H264, H265), 1280*720 and 704*576 (H264, MJPEG).
     std::vector<std::vector<uint8_t>> video, smooth, cameraExt, resList;
+    // The second stream: the same at 512 kbps, highest 2048, CIF; its list 704*576 now.
+    std::vector<std::vector<uint8_t>> video2, resList2;
     uint8_t videoEncoders = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
@@ -149,6 +151,17 @@ struct TFakeNvr {
                 at[6] = uint8_t(0x30 + k);
             }
             resList.push_back(list);
+            std::vector<uint8_t> v2 = v;
+            v2[1] = 0x00;
+            v2[2] = 0x02;
+            v2[9] = 3;
+            v2[62] = 0x08;
+            v2[63] = 0x00;
+            video2.push_back(v2);
+            std::vector<uint8_t> list2 = list;
+            std::copy(list.begin() + 32, list.begin() + 42, list2.begin() + 2);
+            list2[6] = 16;  // the current setting is H264
+            resList2.push_back(list2);
         }
     }
 };
@@ -159,13 +172,16 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
-        if (type == 3 || type == 23 || type == 8 || type == 28 || type == 30 || type == 33) {
+        if (type == 3 || type == 23 || type == 8 || type == 10 || type == 28 || type == 30 || type == 33 ||
+            type == 34) {
             const auto& blocks = type == 3    ? nvr.serial
                                  : type == 23 ? nvr.camera
                                  : type == 8  ? nvr.video
+                                 : type == 10 ? nvr.video2
                                  : type == 28 ? nvr.smooth
                                  : type == 30 ? nvr.cameraExt
-                                              : nvr.resList;
+                                 : type == 33 ? nvr.resList
+                                              : nvr.resList2;
             if (addr[5] >= blocks.size() || size < blocks[addr[5]].size()) return 1;
             std::memcpy(buf, blocks[addr[5]].data(), blocks[addr[5]].size());
             return 0;
