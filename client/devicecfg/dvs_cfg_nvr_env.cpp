@@ -40,6 +40,11 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         IPUDisp* pu = PuOf(nvr);
         return pu ? pu->GetDvsConfiguration(addr, type, buf, size) : kNoDispatcher;
     };
+    env.systemParam = [nvr](uint8_t, uint32_t type, void* buf, uint32_t size) {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+        return disp ? disp->GetSystemParam(type, buf, size) : kNoDispatcher;
+    };
     env.sendConfig = [nvr](uint8_t, const uint8_t* body, uint32_t len) {
         IPUDisp* pu = PuOf(nvr);
         return pu ? pu->DvsSetConfig(body, len) : kNoDispatcher;

@@ -175,6 +175,15 @@ bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
     TDvsCfgDevice dev;
     if (!NvrReady() || !ReadDevice(&dev)) return false;
     const uint32_t version = NvrVersion();
+    if (version > kExternBase2Version) {
+        std::vector<uint8_t> base2(kNvrExternBase2Len, 0);
+        if (!m_pEnv->systemParam ||
+            m_pEnv->systemParam(m_tCtx.insId, kNvrExternBase2, base2.data(), uint32_t(base2.size())) != 0) {
+            UikitLogInfo("%s::LoadDefault NVR_CONFIG_EXTERN_BASE2失败\n", "CDvsParamVideoEnc2nd");
+            return false;
+        }
+        SetEnabledOf(m_pBitRateCtrl, base2[kBitRateCtrlAt] == kBitRateCtrlOffered);
+    }
     for (size_t i = 0; i < m_vecEncoders.size(); ++i) {
         TEncoder& e = m_vecEncoders[i];
         const uint8_t chn = uint8_t(i);

@@ -44,7 +44,12 @@ constexpr uint32_t kCameraExtVersion = 12812;       // above: the camera extensi
 constexpr uint32_t kRangeLabelVersion = 12824;      // from: the device's bit-rate range
 constexpr uint32_t kBitRateCtrlVersion = 12833;     // from: the bit-rate control of every device
 constexpr uint32_t kOnvifRateCheckVersion = 12811;  // from: ONVIF devices check the bit rate alone
+constexpr uint32_t kExternBase2Version = 12832;     // above: the NVR says whether the bit-rate control is offered
 constexpr int kLowestBitRate = 64, kBitRateCeiling = 32768;
+// The NVR's block of extended settings and its byte offering the bit-rate control (2).
+constexpr uint32_t kNvrExternBase2 = 54;
+constexpr size_t kNvrExternBase2Len = 1042, kBitRateCtrlAt = 17;
+constexpr uint8_t kBitRateCtrlOffered = 2;
 
 inline uint16_t Get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 inline void Put16(uint8_t* at, int v) {

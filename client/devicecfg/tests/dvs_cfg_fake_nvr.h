@@ -46,6 +46,8 @@ struct TFakeNvr {
     // The second stream: the same at 512 kbps, highest 2048, CIF; its list 704*576 now.
     std::vector<std::vector<uint8_t>> video2, resList2;
     uint8_t videoEncoders = 2;
+    // Byte 17 of the NVR's extended settings: 2 offers the bit-rate control.
+    uint8_t bitRateCtrl = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
@@ -194,6 +196,12 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
                                                          : nullptr;
         if (!block || size < block->size()) return 1;
         std::memcpy(buf, block->data(), block->size());
+        return 0;
+    };
+    env.systemParam = [&nvr](uint8_t, uint32_t type, void* buf, uint32_t size) {
+        if (type != 54 || size < 1042) return 1;
+        std::memset(buf, 0, size);
+        static_cast<uint8_t*>(buf)[17] = nvr.bitRateCtrl;
         return 0;
     };
     env.sendConfig = [&nvr](uint8_t, const uint8_t* body, uint32_t len) {

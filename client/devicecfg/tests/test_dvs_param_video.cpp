@@ -78,6 +78,19 @@ TEST_F(DvsVideoPage, ShowsTheListFormAndSendsNothingUnchanged) {
     EXPECT_TRUE(nvr.sent.empty());
 }
 
+TEST_F(DvsVideoPage, TheNvrSaysWhetherTheBitRateControlIsOffered) {
+    for (uint8_t offered : {2, 0}) {
+        SCOPED_TRACE(offered);
+        nvr.bitRateCtrl = offered;
+        OpenVideo();
+        EXPECT_TRUE(ua::IsVisible(h, "bitratecontrol"));
+        EXPECT_EQ(ua::IsEnabled(h, "IDC_COMBO_BITRATE_CONTROL"), offered == 2);
+        TearDown();
+        h = nullptr;
+        dlg = nullptr;
+    }
+}
+
 TEST_F(DvsVideoPage, ABitRateIsRoundedDownToSixtyFourAndEveryEncoderIsSent) {
     OpenVideo();
     TypeBitRate("1000");
