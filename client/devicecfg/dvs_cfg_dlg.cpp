@@ -7,6 +7,7 @@
 #include "client/devicecfg/dvs_param_camera.h"
 #include "client/devicecfg/dvs_param_dns_ntp.h"
 #include "client/devicecfg/dvs_param_net.h"
+#include "client/devicecfg/dvs_param_osd.h"
 #include "client/devicecfg/dvs_param_serial.h"
 #include "client/devicecfg/dvs_param_video.h"
 #include "client/devicecfg/dvs_param_video2.h"
@@ -35,8 +36,8 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kSerialPage = 7, kCameraPage = 8, kDnsPage = 11,
-              kNtpPage = 12;
+constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kSerialPage = 7, kCameraPage = 8,
+              kDnsPage = 11, kNtpPage = 12;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
@@ -49,6 +50,7 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kDnsPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kDnsCapBit);
     if (index == kNtpPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kNtpCapBit);
     if (index == kAudioPage) return dev.cap[kAudioEncCount] > 0;
+    if (index == kOsdPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kCameraPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kSerialPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kSerialPortCount] > 0;
     return true;
@@ -111,6 +113,7 @@ void CDvsCfgDlg::InitWindow() {
     m_apPages[kVideoPage] = new CDvsParamVideoEnc(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kVideo2Page] = new CDvsParamVideoEnc2nd(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kAudioPage] = new CDvsParamAudioEnc(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kOsdPage] = new CDvsParamOsd(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);

@@ -43,6 +43,8 @@ struct TDvsCfgEnv {
     std::function<std::string(uint32_t code)> errorText;
     // A Yes or No question over the dialog; true for Yes. Unset: the client's message box.
     std::function<bool(const std::string& text, const std::string& caption)> ask;
+    // A notice over the dialog, closed by the operator. Unset: the client's message box.
+    std::function<void(const std::string& text, const std::string& caption)> tell;
     std::function<void()> closed;
 };
 

@@ -46,6 +46,13 @@ struct TFakeNvr {
     // The second stream: the same at 512 kbps, highest 2048, CIF; its list 704*576 now.
     std::vector<std::vector<uint8_t>> video2, resList2;
     uint8_t videoEncoders = 2;
+    // The captions: three (byte 3 of the extended capabilities), no small coordinates (byte 4).
+    // Caption 1 "Gate" over "North" shown at 100, 50; caption 2 "Hall" hidden; caption 3
+    // "Lobby" hidden (mode 2); the time shown at 800, 20; the alarm at 600, 600; the bytes
+    // kept as read count up. The old 75-byte form: "Door" shown at 40, 30, the time shown.
+    std::vector<uint8_t> osd = std::vector<uint8_t>(404, 0), oldOsd = std::vector<uint8_t>(75, 0);
+    uint8_t osdCaps = 1, osdSmall = 0;
+    std::vector<std::string> told;
     // Byte 17 of the NVR's extended settings: 2 offers the bit-rate control.
     uint8_t bitRateCtrl = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
@@ -126,6 +133,29 @@ struct TFakeNvr {
             std::memcpy(cur + 6, name.data(), name.size());
             camera.push_back(c);
         }
+        for (size_t i = 0; i < osd.size(); ++i) osd[i] = uint8_t(0x30 + i % 80);
+        const struct {
+            uint8_t mode;
+            uint16_t x, y;
+            const char* text;
+        } captions[] = {{1, 100, 50, "Gate\xA1\xF6North"},
+                        {0, 0, 0, "Hall"},
+                        {2, 10, 600, "Lobby"},
+                        {1, 800, 20, ""},
+                        {0, 600, 600, ""}};
+        for (size_t e = 0; e < 5; ++e) {
+            uint8_t* at = &osd[e * 80];
+            at[0] = captions[e].mode;
+            at[6] = uint8_t(captions[e].x);
+            at[7] = uint8_t(captions[e].x >> 8);
+            at[8] = uint8_t(captions[e].y);
+            at[9] = uint8_t(captions[e].y >> 8);
+            at[10] = 0;
+            std::memset(at + 11, 0, 65);
+            std::memcpy(at + 11, captions[e].text, std::strlen(captions[e].text));
+        }
+        const uint8_t oldHead[] = {1, 1, 7, 8, 9, 10, 40, 0, 30, 0, 'D', 'o', 'o', 'r'};
+        std::memcpy(oldOsd.data(), oldHead, sizeof oldHead);
         for (uint8_t e = 0; e < 4; ++e) {
             std::vector<uint8_t> v(70);
             for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(0xC0 + i);
@@ -192,6 +222,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
                                             : type == 2  ? &nvr.net
                                             : type == 35 ? &nvr.dns
                                             : type == 36 ? &nvr.ntp
+                                            : type == 13 ? (size == 75 ? &nvr.oldOsd : &nvr.osd)
                                             : type == 11 ? (size == 11 ? &nvr.oldAudio : &nvr.audio)
                                                          : nullptr;
         if (!block || size < block->size()) return 1;
@@ -215,6 +246,8 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         if (dev != 1) return false;
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
+        out->extCap[3] = nvr.osdCaps;
+        out->extCap[4] = nvr.osdSmall;
         out->cap[0] = nvr.videoEncoders;
         out->cap[2] = nvr.audioEncoders;
         out->cap[4] = nvr.serialPorts;
@@ -225,6 +258,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     };
     env.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
     env.closed = [&nvr] { nvr.closed = true; };
+    env.tell = [&nvr](const std::string& text, const std::string&) { nvr.told.push_back(text); };
     env.ask = [&nvr](const std::string& text, const std::string&) {
         nvr.asked.push_back(text);
         return nvr.answerYes;
