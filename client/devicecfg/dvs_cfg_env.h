@@ -33,6 +33,8 @@ struct TDvsCfgEnv {
     std::function<uint32_t(uint8_t ins)> nvrVersion;
     // A block read into the buffer; 0 when read.
     std::function<int(uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size)> getConfig;
+    // A caption bitmap packet posted to the device at the channel address; 0 when posted.
+    std::function<int(uint8_t ins, const uint8_t addr[8], const uint8_t* packet)> sendBmpOsd;
     // A configuration block of the NVR itself read into the buffer; 0 when read.
     std::function<int(uint8_t ins, uint32_t type, void* buf, uint32_t size)> systemParam;
     // A whole write body sent, waiting for the answer; 0 when accepted.

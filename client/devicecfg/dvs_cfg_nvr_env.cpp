@@ -45,6 +45,10 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
         return disp ? disp->GetSystemParam(type, buf, size) : kNoDispatcher;
     };
+    env.sendBmpOsd = [nvr](uint8_t, const uint8_t addr[8], const uint8_t* packet) {
+        IPUDisp* pu = PuOf(nvr);
+        return pu ? pu->DvsSetBmpOsdEx(addr, packet) : kNoDispatcher;
+    };
     env.sendConfig = [nvr](uint8_t, const uint8_t* body, uint32_t len) {
         IPUDisp* pu = PuOf(nvr);
         return pu ? pu->DvsSetConfig(body, len) : kNoDispatcher;

@@ -362,8 +362,35 @@ bool CDvsParamOsd::SaveData(CControlUI*) {
     }
     if (!ok) return false;
     m_abyLoaded = m_abyOsd;
+    UploadCaptionBitmaps();
     ShowSuccess(LangStr(29112));
     return true;
+}
+
+void CDvsParamOsd::UploadCaptionBitmap(size_t c, uint8_t deviceCaption) {
+    TCaption& cap = m_atCaptions[c];
+    std::string text;
+    for (size_t l = 0; l < cap.lines.size(); ++l) {
+        if (l) text += '\n';
+        if (cap.lines[l]) text += cap.lines[l]->GetText().GetData();
+    }
+    const TOsdGrey grey =
+        m_tOsdGen.Generate(OsdCaptionLines(text), Entry(c)[kAlign] != 0, CPaintManagerUI::GetLanguage());
+    if (grey.levels.empty() || !NvrReady() || !m_pEnv->sendBmpOsd) return;
+    uint8_t addr[kDvsChnAddrLen];
+    BuildDvsChnAddr(m_tCtx, DVS_CONFIG_OSD, addr);
+    // The packets are posted one after the other; the device's answers are not awaited.
+    for (const auto& packet : BuildOsdPackets(BuildOsdBmpFile(grey), deviceCaption))
+        m_pEnv->sendBmpOsd(m_tCtx.insId, addr, packet.data());
+}
+
+void CDvsParamOsd::UploadCaptionBitmaps() {
+    constexpr uint8_t kDeviceCaptions[kCaptionCount] = {0, 3, 4};
+    TDvsCfgDevice dev;
+    if (!ReadDevice(&dev)) return;
+    const bool each = dev.extCap[kCaptionCapAt] || dev.extCap[kSmallCapAt];
+    for (size_t c = 0; c < (each ? kCaptionCount : 1); ++c)
+        if (Entry(c)[kMode] == 1 || Entry(c)[kMode] == 3) UploadCaptionBitmap(c, kDeviceCaptions[c]);
 }
 
 bool CDvsParamOsd::Notify(TNotifyUI& msg) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/devicecfg/dvs_cfg_page.h"
+#include "client/devicecfg/dvs_osd_bitmap.h"
 
 constexpr int kDvsOsdLen = 404;
 constexpr int kDvsOsdOldLen = 75;
@@ -56,6 +57,9 @@ private:
     void StorePositions();
     void SelectTab(const char* tab);
     bool RefuseTooLong();
+    // The shown captions drawn and sent to a device that overlays pictures of them.
+    void UploadCaptionBitmaps();
+    void UploadCaptionBitmap(size_t caption, uint8_t deviceCaption);
 
     std::array<TCaption, 5> m_atCaptions{};  // captions 1 to 3, the time and the alarm caption
     CCheckButtonUI* m_pShowTime = nullptr;
@@ -65,4 +69,5 @@ private:
     bool m_bMultiCaption = true;
     std::vector<COptionUI*> m_vecTabs;
     std::vector<CControlUI*> m_vecPanels;
+    OSDGen m_tOsdGen;
 };

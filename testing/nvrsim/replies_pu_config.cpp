@@ -305,6 +305,8 @@ const CSimReplyTable kPuConfigReplies{
     {NC_NVR_DVS_FORMAT_DISK_REQ, ReplyWith(NVR_NC_DVS_FORMAT_DISK_ACK)},
     {NC_NVR_DVS_GET_ALLBITRATE_REQ, ReplyEcho(NVR_NC_DVS_GET_ALLBITRATE_ACK)},
     {NC_NVR30_DVS_UPDATE_REQ, ReplyWith(NVR30_NC_DVS_UPDATE_ACK)},
+    // Each caption bitmap packet is answered on its own.
+    {NC_NVR_DVS_SET_BMPOSD_REQ, ReplyWith(NVR_NC_DVS_SET_BMPOSD_ACK)},
 };
 
 }  // namespace

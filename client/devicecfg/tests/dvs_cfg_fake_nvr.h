@@ -53,6 +53,7 @@ struct TFakeNvr {
     std::vector<uint8_t> osd = std::vector<uint8_t>(404, 0), oldOsd = std::vector<uint8_t>(75, 0);
     uint8_t osdCaps = 1, osdSmall = 0;
     std::vector<std::string> told;
+    std::vector<std::vector<uint8_t>> bmpPackets;  // the caption bitmap packets posted
     // Byte 17 of the NVR's extended settings: 2 offers the bit-rate control.
     uint8_t bitRateCtrl = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
@@ -258,6 +259,12 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     };
     env.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
     env.closed = [&nvr] { nvr.closed = true; };
+    env.sendBmpOsd = [&nvr](uint8_t, const uint8_t* addr, const uint8_t* packet) {
+        std::vector<uint8_t> p(addr, addr + 8);
+        p.insert(p.end(), packet, packet + 1055);
+        nvr.bmpPackets.push_back(p);
+        return 0;
+    };
     env.tell = [&nvr](const std::string& text, const std::string&) { nvr.told.push_back(text); };
     env.ask = [&nvr](const std::string& text, const std::string&) {
         nvr.asked.push_back(text);

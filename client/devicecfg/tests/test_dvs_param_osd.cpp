@@ -89,6 +89,18 @@ TEST_F(DvsOsdPage, AnEditedLineAndAPositionPastTheRangeAreSaved) {
     EXPECT_EQ(nvr.sent[0], WriteBody(0, 13, 404, block));
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TOPLEFTX"), "1200");
     EXPECT_TRUE(Says(h, "AnimateSuc_tip", LangStr(29112)));
+    // The shown caption 1 alone goes as a picture, device caption 0, its packets numbered on.
+    ASSERT_FALSE(nvr.bmpPackets.empty());
+    const size_t count = nvr.bmpPackets.size();
+    for (size_t k = 0; k < count; ++k) {
+        const auto& p = nvr.bmpPackets[k];
+        EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8), (std::vector<uint8_t>{1, 2, 0, 0, 1, 0, 0, 0}));
+        EXPECT_EQ(p[8], 0);
+        EXPECT_EQ(p[8 + 5], count);
+        EXPECT_EQ(p[8 + 7], k + 1);
+    }
+    EXPECT_EQ(nvr.bmpPackets[0][8 + 11], 'B');
+    EXPECT_EQ(nvr.bmpPackets[0][8 + 12], 'M');
 }
 
 TEST_F(DvsOsdPage, AnAlarmPositionPastTheRangeIsLoweredToIt) {
@@ -134,6 +146,11 @@ TEST_F(DvsOsdPage, ShownCaptionsLongerThanSixtyFourTogetherAreRefused) {
     Save();
     ASSERT_EQ(nvr.sent.size(), 1u);
     EXPECT_EQ(nvr.sent[0][11 + 2 * 80], 0) << "caption 3 hidden";
+    // Pictures of captions 1 and 2, device captions 0 and 3, one after the other.
+    std::vector<uint8_t> captions;
+    for (const auto& p : nvr.bmpPackets)
+        if (captions.empty() || captions.back() != p[8]) captions.push_back(p[8]);
+    EXPECT_EQ(captions, (std::vector<uint8_t>{0, 3}));
 }
 
 TEST_F(DvsOsdPage, ADeviceWithOneCaptionShowsItsTabAndTheTime) {
