@@ -61,6 +61,7 @@ struct TFakeNvr {
     uint32_t version = 13000;
     bool online = true;
     int setResult = 0;
+    int refusedType = -1;  // writes of this type alone get the result 43013
     std::vector<std::vector<uint8_t>> sent;
     std::vector<int> readTypes;
     std::vector<std::string> asked;
@@ -238,7 +239,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     };
     env.sendConfig = [&nvr](uint8_t, const uint8_t* body, uint32_t len) {
         nvr.sent.emplace_back(body, body + len);
-        return nvr.setResult;
+        return len > 8 && body[8] == nvr.refusedType ? 43013 : nvr.setResult;
     };
     env.channels = [&nvr](uint8_t) {
         return nvr.online ? std::vector<TDvsCfgChannel>{{kTagCam1, "01 nvrsim-cam1"}} : std::vector<TDvsCfgChannel>{};

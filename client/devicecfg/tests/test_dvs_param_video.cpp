@@ -112,6 +112,19 @@ TEST_F(DvsVideoPage, ABitRateIsRoundedDownToSixtyFourAndEveryEncoderIsSent) {
     EXPECT_TRUE(Says(h, "AnimateSuc_tip", LangStr(29112)));
 }
 
+// The resolution setting goes in, the encoding block is refused: the refusal shows, the
+// success balloon does not.
+TEST_F(DvsVideoPage, ARefusedEncodingBlockAfterTheResolutionShowsNoSuccess) {
+    nvr.refusedType = kVideoEnc;
+    OpenVideo();
+    TypeBitRate("1024");
+    Save();
+    EXPECT_EQ(SentOf(kResSetting).size(), 1u);
+    EXPECT_EQ(SentOf(kVideoEnc).size(), 1u);
+    EXPECT_TRUE(Says(h, "Animate_tip", "refused 43013"));
+    EXPECT_FALSE(ua::IsVisible(h, "AnimateSuc_tip"));
+}
+
 TEST_F(DvsVideoPage, BitRatesOutsideTheDeviceRangeAreRefused) {
     const struct {
         uint32_t version;
