@@ -2,11 +2,14 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "client/devicecfg/dvs_param_audio.h"
 #include "client/devicecfg/dvs_param_base.h"
 #include "client/devicecfg/dvs_param_camera.h"
 #include "client/devicecfg/dvs_param_dns_ntp.h"
 #include "client/devicecfg/dvs_param_net.h"
+#include "client/devicecfg/dvs_osd_preview.h"
 #include "client/devicecfg/dvs_param_osd.h"
 #include "client/devicecfg/dvs_param_serial.h"
 #include "client/devicecfg/dvs_param_video.h"
@@ -100,6 +103,8 @@ void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
 
 CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "AnimateEditUI") == 0) return new CAnimateHorUI;
+    if (pstrClass && std::strcmp(pstrClass, "OsdContainer") == 0) return new COsdContainer;
+    if (pstrClass && std::strcmp(pstrClass, "OsdCaption") == 0) return new COsdCaptionUI;
     return nullptr;
 }
 

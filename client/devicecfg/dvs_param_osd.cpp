@@ -10,6 +10,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
+#include "compat/uitk/render_engine.h"
 #include "compat/uitk/notify_types.h"
 
 namespace {
@@ -29,6 +30,8 @@ constexpr const char* kPanels[] = {"caption1", "caption2", "caption3", "alarmtim
 constexpr const char* kSuffix[] = {"", "2", "3", "4", "5"};
 constexpr int kDefaultXMax = 1200, kDefaultYMax = 720;
 constexpr UINT kTaskModal = 0x2000;
+// The skin's font of the preview captions.
+constexpr int kCaptionFont = 1;
 
 uint16_t Get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 void Put16(uint8_t* at, int v) {
@@ -132,6 +135,9 @@ bool CDvsParamOsd::UpdateData(CControlUI*, bool bSave) {
 }
 
 bool CDvsParamOsd::InitPage() {
+    CPaintManagerUI* pm = GetOwner();
+    m_pPreview = pm ? dynamic_cast<COsdContainer*>(pm->FindControl("osd_paramset1")) : nullptr;
+    if (m_pPreview) m_pPreview->SetMovedHandler([this](int index, POINT at) { OnCaptionMoved(index, at); });
     for (TCaption& cap : m_atCaptions)
         for (CEditUI* line : cap.lines)
             if (line) line->SetMaxChar(61);
@@ -181,6 +187,7 @@ void CDvsParamOsd::ShowRangeLabels() {
 }
 
 bool CDvsParamOsd::LoadData(CControlUI*) {
+    if (m_pPreview) m_pPreview->HideAllCaptions();
     m_bTimeAlarmPos = true;
     m_bMultiCaption = true;
     if (!NvrReady()) return false;
@@ -210,6 +217,8 @@ bool CDvsParamOsd::LoadData(CControlUI*) {
         return false;
     }
     m_abyLoaded = m_abyOsd;
+    for (size_t c = 0; c < (m_bMultiCaption ? kCaptionCount : 1); ++c)
+        if (Entry(c)[kMode] == 1 || Entry(c)[kMode] == 3) PlaceCaption(c);
     UikitLogInfo("m_tOsdNames[0] = [%s] \n", ShownText(Entry(0)).c_str());
     ShowOsdParam();
     for (COptionUI* tab : m_vecTabs)
@@ -367,6 +376,48 @@ bool CDvsParamOsd::SaveData(CControlUI*) {
     return true;
 }
 
+std::string CDvsParamOsd::CaptionText(size_t c, bool forDevice) const {
+    const TCaption& cap = m_atCaptions[c];
+    auto line = [&](size_t l) { return cap.lines[l] ? std::string(cap.lines[l]->GetText().GetData()) : std::string(); };
+    return ComposeCaptionText(line(0), line(1), line(2), forDevice);
+}
+
+void CDvsParamOsd::PlaceCaption(size_t c) {
+    if (!m_pPreview || m_nXMax <= m_nXMin || m_nYMax <= m_nYMin) return;
+    std::string text;
+    const std::vector<std::string> lines = OsdCaptionLines(ShownText(Entry(c)));
+    for (size_t l = 0; l < lines.size(); ++l) text += (l ? "\n" : "") + lines[l];
+    const int lineHeight = CPaintManagerUI::GetLanguage() == 1 ? 26 : 34;
+    int width = 0;
+    for (const std::string& l : lines)
+        if (!l.empty())
+            width =
+                std::max<int>(width, CRenderEngine::GetTextSize(GetOwner(), l.c_str(), kCaptionFont, DT_SINGLELINE).cx);
+    const int xSpan = m_nXMax - m_nXMin, ySpan = m_nYMax - m_nYMin;
+    const int px = (Get16(Entry(c) + kX) - m_nXMin) * kOsdPreviewWidth / xSpan;
+    const int py = (Get16(Entry(c) + kY) - m_nYMin) * kOsdPreviewHeight / ySpan;
+    const RECT box{px, py, px + width, py + lineHeight * int(lines.size())};
+    m_pPreview->PlaceCaption(int(c), text, box);
+    m_pPreview->SetCaptionAlign(int(c), Entry(c)[kAlign] ? 0 : 1);
+}
+
+void CDvsParamOsd::RefreshCaptionPreview(size_t c) {
+    if (m_pPreview && m_atCaptions[c].align)
+        m_pPreview->SetCaptionText(CaptionText(c, false), int(c), m_atCaptions[c].align->GetCheck() ? 0 : 1);
+}
+
+void CDvsParamOsd::OnCaptionMoved(int index, POINT at) {
+    if (index < 0 || index >= int(kCaptionCount) || m_nXMax <= m_nXMin) return;
+    const int x = std::min(m_nXMax, m_nXMin + (m_nXMax - m_nXMin) * int(at.x) / kOsdPreviewWidth);
+    const int y = std::min(m_nYMax, m_nYMin + (m_nYMax - m_nYMin) * int(at.y) / kOsdPreviewHeight);
+    Put16(Entry(size_t(index)) + kX, x);
+    Put16(Entry(size_t(index)) + kY, y);
+    SetNumber(m_atCaptions[size_t(index)].x, x);
+    SetNumber(m_atCaptions[size_t(index)].y, y);
+    if (auto* tab = GetOwner() ? dynamic_cast<COptionUI*>(GetOwner()->FindControl(kTabs[index])) : nullptr)
+        tab->Selected(true);
+}
+
 void CDvsParamOsd::UploadCaptionBitmap(size_t c, uint8_t deviceCaption) {
     TCaption& cap = m_atCaptions[c];
     std::string text;
@@ -409,10 +460,15 @@ bool CDvsParamOsd::Notify(TNotifyUI& msg) {
                 const bool on = cap.show->GetCheck();
                 ShowCaptionEnabled(c, on);
                 e[kMode] = uint8_t((e[kMode] < 2 ? 0 : 2) + (on ? 1 : 0));
+                if (on)
+                    PlaceCaption(c);
+                else if (COsdCaptionUI* shown = m_pPreview ? m_pPreview->Caption(int(c)) : nullptr)
+                    shown->SetVisible(false);
                 return true;
             }
             if (msg.pSender == cap.align) {
                 e[kAlign] = cap.align->GetCheck() ? 1 : 0;
+                RefreshCaptionPreview(c);
                 return true;
             }
         }
@@ -422,6 +478,13 @@ bool CDvsParamOsd::Notify(TNotifyUI& msg) {
             return true;
         }
     }
+    if (msg.sType == uinotify::kEnTextchanged)
+        for (size_t c = 0; c < kCaptionCount; ++c)
+            for (CEditUI* line : m_atCaptions[c].lines)
+                if (msg.pSender == line) {
+                    RefreshCaptionPreview(c);
+                    return true;
+                }
     if (msg.sType == uinotify::kKillfocus)
         for (size_t c = 0; c < m_atCaptions.size(); ++c) {
             TCaption& cap = m_atCaptions[c];
@@ -430,6 +493,9 @@ bool CDvsParamOsd::Notify(TNotifyUI& msg) {
                 const int v = ReadPosition(x ? cap.x : cap.y, x ? m_nXMin : m_nYMin, x ? m_nXMax : m_nYMax);
                 Put16(Entry(c) + (x ? kX : kY), v);
                 SetNumber(msg.pSender, v);
+                if (c < kCaptionCount && m_pPreview && m_pPreview->Caption(int(c)) &&
+                    m_pPreview->Caption(int(c))->IsVisible())
+                    PlaceCaption(c);
                 return true;
             }
         }

@@ -10,6 +10,7 @@
 
 #include "client/devicecfg/dvs_cfg_page.h"
 #include "client/devicecfg/dvs_osd_bitmap.h"
+#include "client/devicecfg/dvs_osd_preview.h"
 
 constexpr int kDvsOsdLen = 404;
 constexpr int kDvsOsdOldLen = 75;
@@ -60,6 +61,12 @@ private:
     // The shown captions drawn and sent to a device that overlays pictures of them.
     void UploadCaptionBitmaps();
     void UploadCaptionBitmap(size_t caption, uint8_t deviceCaption);
+    // The caption shown in the preview at its device position.
+    void PlaceCaption(size_t caption);
+    void RefreshCaptionPreview(size_t caption);
+    // A caption left by a drag at that preview point.
+    void OnCaptionMoved(int index, POINT at);
+    std::string CaptionText(size_t caption, bool forDevice) const;
 
     std::array<TCaption, 5> m_atCaptions{};  // captions 1 to 3, the time and the alarm caption
     CCheckButtonUI* m_pShowTime = nullptr;
@@ -70,4 +77,5 @@ private:
     std::vector<COptionUI*> m_vecTabs;
     std::vector<CControlUI*> m_vecPanels;
     OSDGen m_tOsdGen;
+    COsdContainer* m_pPreview = nullptr;
 };

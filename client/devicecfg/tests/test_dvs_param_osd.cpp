@@ -117,6 +117,36 @@ TEST_F(DvsOsdPage, AnAlarmPositionPastTheRangeIsLoweredToIt) {
     EXPECT_EQ(nvr.sent[0], WriteBody(0, 13, 404, block));
 }
 
+// Caption 1 dragged so that its box starts at preview point (242, 97) of a 1200 x 720
+// device: X 598, Y 358; dragged far past the right edge it stops there.
+TEST_F(DvsOsdPage, DraggingACaptionStoresItsDevicePosition) {
+    OpenOsd();
+    CControlUI* preview = ua::FindControl(h, "osd_paramset1");
+    auto* caption = dynamic_cast<COsdCaptionUI*>(ua::FindControl(h, "caption_osd1"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_TRUE(caption->IsVisible());
+    const RECT area = preview->GetPos();
+    const RECT box = caption->Box();
+    EXPECT_EQ(box.left, 100 * 485 / 1200);
+    EXPECT_EQ(box.top, 50 * 195 / 720);
+    const POINT from{area.left + box.left + 3, area.top + box.top + 3};
+    ASSERT_TRUE(ua::Drag(h, from, POINT{area.left + 242 + 3, area.top + 97 + 3}));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TOPLEFTX"), "598");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_TOPLEFTY"), "358");
+    const RECT moved = caption->Box();
+    const POINT again{area.left + moved.left + 3, area.top + moved.top + 3};
+    ASSERT_TRUE(ua::Drag(h, again, POINT{area.right - 1, area.top + moved.top + 3}));
+    ua::PumpMessages();
+    EXPECT_EQ(caption->Box().right, area.right - area.left);
+    Save();
+    ASSERT_EQ(nvr.sent.size(), 1u);
+    const int x = std::atoi(ua::GetText(h, "IDC_EDIT_TOPLEFTX").c_str());
+    EXPECT_EQ(nvr.sent[0][11 + 6] | nvr.sent[0][11 + 7] << 8, x);
+    EXPECT_EQ(nvr.sent[0][11 + 8] | nvr.sent[0][11 + 9] << 8, 358);
+}
+
 TEST_F(DvsOsdPage, AnEmptyCaptionIsRefusedBesideItsFirstLine) {
     OpenOsd();
     Retype("IDC_EDIT_TITLE11", "  ");
