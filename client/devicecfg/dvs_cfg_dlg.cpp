@@ -44,8 +44,8 @@ constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kSe
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
-// The audio encoder, serial port and video input counts of the device record.
-constexpr size_t kAudioEncCount = 2, kSerialPortCount = 4, kVideoInputCount = 7;
+// The video and audio encoder, serial port and video input counts of the device record.
+constexpr size_t kVideoEncCount = 0, kAudioEncCount = 2, kSerialPortCount = 4, kVideoInputCount = 7;
 
 // Whether the page of that index is offered for the device.
 bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
@@ -53,6 +53,8 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kDnsPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kDnsCapBit);
     if (index == kNtpPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kNtpCapBit);
     if (index == kAudioPage) return dev.cap[kAudioEncCount] > 0;
+    if (index == kVideoPage) return dev.cap[kVideoEncCount] > 0;
+    if (index == kVideo2Page) return dev.cap[kVideoEncCount] > 0 && dev.secondStream == 1;
     if (index == kOsdPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kCameraPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kSerialPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kSerialPortCount] > 0;

@@ -25,6 +25,7 @@ struct TDvsCfgDevice {
     // The counts of the device record: video and audio encoders and decoders, serial ports,
     // alarm inputs and outputs, video inputs.
     uint8_t cap[8] = {};
+    uint8_t secondStream = 0;  // 1: the device has a second stream
 };
 
 struct TDvsCfgEnv {

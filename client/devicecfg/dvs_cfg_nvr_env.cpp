@@ -87,6 +87,7 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         std::memcpy(out->extCap, info.abyExtCap, sizeof out->extCap);
         static_assert(sizeof out->cap == sizeof info.tInfo.abyCap);
         std::memcpy(out->cap, info.tInfo.abyCap, sizeof out->cap);
+        out->secondStream = info.tInfo.bySupport2Stream;
         return true;
     };
     env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };

@@ -30,9 +30,9 @@ inline constexpr int kNetOptionX = 624, kNetOptionY = 383;
 inline const TRect kPageArea{780, 345, 400, 300};
 inline constexpr int kRegAddrX = 975, kRegAddrY = 470;
 // With camera 1 reporting audio, two serial ports and two camera inputs the options run
-// base, network, main video, second stream, audio, captions, serial port, PTZ: the serial port option,
-// the tab of port 2 and the baud rate list.
-inline constexpr int kSerialOptionX = 624, kSerialOptionY = 533;
+// base, network, main video, audio, captions, serial port, PTZ (nvrsim's camera has no second
+// stream): the serial port option, the tab of port 2 and the baud rate list.
+inline constexpr int kSerialOptionX = 624, kSerialOptionY = 503;
 inline constexpr int kPort2TabX = 841, kPort2TabY = 359;
 inline constexpr int kBaudRateX = 1035, kBaudRateY = 444;
 // The main video option and the page's bit rate edit.

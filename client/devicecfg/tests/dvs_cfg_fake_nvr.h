@@ -46,6 +46,7 @@ struct TFakeNvr {
     // The second stream: the same at 512 kbps, highest 2048, CIF; its list 704*576 now.
     std::vector<std::vector<uint8_t>> video2, resList2;
     uint8_t videoEncoders = 2;
+    uint8_t secondStream = 1;
     // The captions: three (byte 3 of the extended capabilities), no small coordinates (byte 4).
     // Caption 1 "Gate" over "North" shown at 100, 50; caption 2 "Hall" hidden; caption 3
     // "Lobby" hidden (mode 2); the time shown at 800, 20; the alarm at 600, 600; the bytes
@@ -251,6 +252,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         out->extCap[3] = nvr.osdCaps;
         out->extCap[4] = nvr.osdSmall;
         out->cap[0] = nvr.videoEncoders;
+        out->secondStream = nvr.secondStream;
         out->cap[2] = nvr.audioEncoders;
         out->cap[4] = nvr.serialPorts;
         out->cap[7] = nvr.cameraInputs;
