@@ -59,8 +59,9 @@ std::vector<uint8_t> BuildOsdBmpFile(const TOsdGrey& grey) {
 
 std::vector<std::array<uint8_t, kDvsBmpPacketLen>> BuildOsdPackets(const std::vector<uint8_t>& file, uint8_t caption) {
     std::vector<std::array<uint8_t, kDvsBmpPacketLen>> out;
-    if (file.size() < 24) return out;
     const size_t count = (file.size() + kDvsBmpPieceLen - 1) / kDvsBmpPieceLen;
+    // The packet numbers are 16-bit: a file they cannot number is not sent.
+    if (file.size() < 24 || count > 0xFFFF) return out;
     for (size_t k = 0; k < count; ++k) {
         std::array<uint8_t, kDvsBmpPacketLen> p{};
         const size_t n = std::min(kDvsBmpPieceLen, file.size() - k * kDvsBmpPieceLen);

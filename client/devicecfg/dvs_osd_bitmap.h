@@ -27,7 +27,8 @@ uint8_t OsdGreyLevel(uint32_t rgb);
 std::vector<uint8_t> BuildOsdBmpFile(const TOsdGrey& grey);
 
 // The packets of a file for the device's caption number: each repeats the file's width and
-// height words and the count, numbered from 1, with at most 1,024 data bytes.
+// height words and the count, numbered from 1, with at most 1,024 data bytes; none for a
+// file of more pieces than the 16-bit numbers count.
 std::vector<std::array<uint8_t, kDvsBmpPacketLen>> BuildOsdPackets(const std::vector<uint8_t>& file, uint8_t caption);
 
 class OSDGen {

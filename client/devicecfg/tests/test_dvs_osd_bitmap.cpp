@@ -61,6 +61,7 @@ TEST(DvsOsdBitmap, PacketsCarryAtMost1024BytesNumberedFromOne) {
         }
         EXPECT_EQ(joined, file);
     }
+    EXPECT_TRUE(BuildOsdPackets(std::vector<uint8_t>(size_t(0xFFFF) * 1024 + 1, 1), 0).empty());
 }
 
 TEST(DvsOsdBitmap, ACaptionTextIsCutToSixtyFourBytesAndThreeLines) {
