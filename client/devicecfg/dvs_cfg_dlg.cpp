@@ -2,12 +2,18 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "client/devicecfg/dvs_param_audio.h"
 #include "client/devicecfg/dvs_param_base.h"
 #include "client/devicecfg/dvs_param_camera.h"
 #include "client/devicecfg/dvs_param_dns_ntp.h"
 #include "client/devicecfg/dvs_param_net.h"
+#include "client/devicecfg/dvs_osd_preview.h"
+#include "client/devicecfg/dvs_param_osd.h"
 #include "client/devicecfg/dvs_param_serial.h"
+#include "client/devicecfg/dvs_param_video.h"
+#include "client/devicecfg/dvs_param_video2.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -33,12 +39,13 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr int kAudioPage = 4, kSerialPage = 7, kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
+constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kSerialPage = 7, kCameraPage = 8,
+              kDnsPage = 11, kNtpPage = 12;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
-// The audio encoder, serial port and video input counts of the device record.
-constexpr size_t kAudioEncCount = 2, kSerialPortCount = 4, kVideoInputCount = 7;
+// The video and audio encoder, serial port and video input counts of the device record.
+constexpr size_t kVideoEncCount = 0, kAudioEncCount = 2, kSerialPortCount = 4, kVideoInputCount = 7;
 
 // Whether the page of that index is offered for the device.
 bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
@@ -46,6 +53,9 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kDnsPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kDnsCapBit);
     if (index == kNtpPage) return !onvif && (dev.extCap[kNameTimeCapAt] & kNtpCapBit);
     if (index == kAudioPage) return dev.cap[kAudioEncCount] > 0;
+    if (index == kVideoPage) return dev.cap[kVideoEncCount] > 0;
+    if (index == kVideo2Page) return dev.cap[kVideoEncCount] > 0 && dev.secondStream == 1;
+    if (index == kOsdPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kCameraPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kSerialPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kSerialPortCount] > 0;
     return true;
@@ -95,6 +105,8 @@ void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
 
 CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "AnimateEditUI") == 0) return new CAnimateHorUI;
+    if (pstrClass && std::strcmp(pstrClass, "OsdContainer") == 0) return new COsdContainer;
+    if (pstrClass && std::strcmp(pstrClass, "OsdCaption") == 0) return new COsdCaptionUI;
     return nullptr;
 }
 
@@ -105,7 +117,10 @@ void CDvsCfgDlg::InitWindow() {
     // The pages this client has; the options of the others stay hidden.
     m_apPages[0] = new CDvsParamBase(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[1] = new CDvsParamNet(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kVideoPage] = new CDvsParamVideoEnc(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kVideo2Page] = new CDvsParamVideoEnc2nd(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kAudioPage] = new CDvsParamAudioEnc(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kOsdPage] = new CDvsParamOsd(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);
@@ -208,6 +223,10 @@ void CDvsCfgDlg::OnPageSwitch(TNotifyUI& msg) {
 }
 
 LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_TIMER && wParam == kDvsImageApplyTimer && m_apPages[kVideoPage]) {
+        static_cast<CDvsParamVideoEnc*>(m_apPages[kVideoPage])->OnApplyTimer();
+        return 0;
+    }
     if (uMsg == WM_DESTROY && m_pDataCtrl) {
         ::KillTimer(m_hWnd, kPreviewTimer);
         m_pDataCtrl->OnPageClose(0);

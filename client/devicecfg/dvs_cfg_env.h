@@ -25,6 +25,7 @@ struct TDvsCfgDevice {
     // The counts of the device record: video and audio encoders and decoders, serial ports,
     // alarm inputs and outputs, video inputs.
     uint8_t cap[8] = {};
+    uint8_t secondStream = 0;  // 1: the device has a second stream
 };
 
 struct TDvsCfgEnv {
@@ -33,12 +34,20 @@ struct TDvsCfgEnv {
     std::function<uint32_t(uint8_t ins)> nvrVersion;
     // A block read into the buffer; 0 when read.
     std::function<int(uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size)> getConfig;
+    // A caption bitmap packet posted to the device at the channel address; 0 when posted.
+    std::function<int(uint8_t ins, const uint8_t addr[8], const uint8_t* packet)> sendBmpOsd;
+    // A configuration block of the NVR itself read into the buffer; 0 when read.
+    std::function<int(uint8_t ins, uint32_t type, void* buf, uint32_t size)> systemParam;
     // A whole write body sent, waiting for the answer; 0 when accepted.
     std::function<int(uint8_t ins, const uint8_t* body, uint32_t len)> sendConfig;
     // The online channels the login user may configure, in channel order.
     std::function<std::vector<TDvsCfgChannel>(uint8_t ins)> channels;
     std::function<bool(uint8_t ins, uint8_t dev, TDvsCfgDevice* out)> device;
     std::function<std::string(uint32_t code)> errorText;
+    // A Yes or No question over the dialog; true for Yes. Unset: the client's message box.
+    std::function<bool(const std::string& text, const std::string& caption)> ask;
+    // A notice over the dialog, closed by the operator. Unset: the client's message box.
+    std::function<void(const std::string& text, const std::string& caption)> tell;
     std::function<void()> closed;
 };
 

@@ -12,3 +12,10 @@ bool IsDvsWithBaseConfig(const std::string& typeText);
 
 // Whether the device is one of the dome models that speak PELCO-P alone.
 bool IsDvsPelcoPOnly(const std::string& typeText);
+
+// Whether the device is one of the camera models whose brightness and saturation take small
+// ranges kept above an offset of 128.
+bool IsDvsOffsetImage(const std::string& typeText);
+
+// Whether the device is one of the models whose picture is adjusted by smoothness alone.
+bool IsDvsSmoothOnly(const std::string& typeText);

@@ -40,6 +40,15 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         IPUDisp* pu = PuOf(nvr);
         return pu ? pu->GetDvsConfiguration(addr, type, buf, size) : kNoDispatcher;
     };
+    env.systemParam = [nvr](uint8_t, uint32_t type, void* buf, uint32_t size) {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+        return disp ? disp->GetSystemParam(type, buf, size) : kNoDispatcher;
+    };
+    env.sendBmpOsd = [nvr](uint8_t, const uint8_t addr[8], const uint8_t* packet) {
+        IPUDisp* pu = PuOf(nvr);
+        return pu ? pu->DvsSetBmpOsdEx(addr, packet) : kNoDispatcher;
+    };
     env.sendConfig = [nvr](uint8_t, const uint8_t* body, uint32_t len) {
         IPUDisp* pu = PuOf(nvr);
         return pu ? pu->DvsSetConfig(body, len) : kNoDispatcher;
@@ -78,6 +87,7 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         std::memcpy(out->extCap, info.abyExtCap, sizeof out->extCap);
         static_assert(sizeof out->cap == sizeof info.tInfo.abyCap);
         std::memcpy(out->cap, info.tInfo.abyCap, sizeof out->cap);
+        out->secondStream = info.tInfo.bySupport2Stream;
         return true;
     };
     env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };

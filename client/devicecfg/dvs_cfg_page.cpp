@@ -1,7 +1,9 @@
 #include "client/devicecfg/dvs_cfg_page.h"
 
+#include "client/devicecfg/dvs_cfg_controls.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/uikit/animate_hor.h"
+#include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
 
 namespace {
@@ -48,6 +50,40 @@ bool CDvsCfgPage::ChannelParam(uint8_t chn, int type, void* buf, int len, bool w
     const bool ok = write ? SetDvsParam(type, buf, len) : GetDvsParam(type, buf, len);
     m_tCtx.chnId = own;
     return ok;
+}
+
+void CDvsCfgPage::SizeChnBlocks(CDvsChnBlocks* blocks, const std::vector<COptionUI*>& tabs, size_t capIndex) {
+    blocks->Reset(0);
+    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) return;
+    ShowTabs(tabs, 0);
+    TDvsCfgDevice dev;
+    if (!ReadDevice(&dev) || capIndex >= sizeof dev.cap) return;
+    // A device with more ports or inputs than the page has tabs shows its first ones.
+    blocks->Reset(ShowTabs(tabs, dev.cap[capIndex]));
+}
+
+bool CDvsCfgPage::LoadChnBlocks(CDvsChnBlocks* blocks, size_t* failedAt) {
+    for (size_t i = 0; i < blocks->Count(); ++i) {
+        if (!ChannelParam(uint8_t(i), blocks->Type(), blocks->Edited(i), int(blocks->Len()), false)) {
+            if (failedAt) *failedAt = i;
+            return false;
+        }
+        blocks->Keep(i);
+    }
+    return true;
+}
+
+bool CDvsCfgPage::SaveChnBlocks(CDvsChnBlocks* blocks, size_t* failedAt) {
+    for (size_t i = 0; i < blocks->Count(); ++i) {
+        if (!blocks->Changed(i)) continue;
+        if (!ChannelParam(uint8_t(i), blocks->Type(), blocks->Edited(i), int(blocks->Len()), true)) {
+            if (failedAt) *failedAt = i;
+            return false;
+        }
+        blocks->Keep(i);
+        ShowSuccess(LangStr(29112));
+    }
+    return true;
 }
 
 bool CDvsCfgPage::DvsPageHasBaseConfig() const {

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "client/devicecfg/dvs_cfg_body.h"
+#include "client/devicecfg/dvs_chn_blocks.h"
 #include "client/devicecfg/dvs_cfg_env.h"
 #include "client/uikit/data_page.h"
 
@@ -28,6 +31,14 @@ protected:
     // A block of the page's device read or written with another channel byte (the port or
     // input of the pages that keep one block per port or input).
     bool ChannelParam(uint8_t chn, int type, void* buf, int len, bool write);
+    // The blocks sized by the device's count at `capIndex` of its record, one shown tab each
+    // (no more blocks than tabs); none without a device record.
+    void SizeChnBlocks(CDvsChnBlocks* blocks, const std::vector<COptionUI*>& tabs, size_t capIndex);
+    // Every block read with its port or input as channel byte; false at the first that is not,
+    // whose index goes to `failedAt`.
+    bool LoadChnBlocks(CDvsChnBlocks* blocks, size_t* failedAt = nullptr);
+    // The changed blocks written, each kept and shown saved; false at the first refused.
+    bool SaveChnBlocks(CDvsChnBlocks* blocks, size_t* failedAt = nullptr);
     // The page's device record; false when it cannot be read.
     bool ReadDevice(TDvsCfgDevice* out) const;
     void ShowError(const char* text, const char* beside = "save");

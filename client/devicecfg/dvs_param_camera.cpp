@@ -87,33 +87,24 @@ bool CDvsParamCamera::InitPage() {
 
 void CDvsParamCamera::SetContext(CControlUI* ctrl, int context) {
     CDvsCfgPage::SetContext(ctrl, context);
-    m_vecEdited.clear();
-    m_vecLoaded.clear();
     m_nShown = 0;
     m_nEntryAt = 0;
-    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) {
+    if (m_tCtx.insId < 1 || m_tCtx.insId > 128)
         UikitLogInfo(" Error： CDvsParamCamera::SetParams byInstId = %d\n", m_tCtx.insId);
-        return;
-    }
-    ShowTabs(m_vecTabs, 0);
-    TDvsCfgDevice dev;
-    if (!ReadDevice(&dev)) return;
-    // A device with more camera inputs than the page has tabs shows its first ones.
-    const size_t cameras = ShowTabs(m_vecTabs, dev.cap[kCameraCount]);
-    m_vecEdited.resize(cameras);
-    m_vecLoaded.resize(cameras);
+    SizeChnBlocks(&m_tBlocks, m_vecTabs, kCameraCount);
 }
 
 size_t CDvsParamCamera::FindCurrentEntry() const {
-    if (m_nShown >= m_vecEdited.size()) return 0;
-    const uint8_t* rec = m_vecEdited[m_nShown].rec;
+    const uint8_t* rec = m_tBlocks.Edited(m_nShown);
+    if (!rec) return 0;
     for (size_t i = 0; i < kEntryCount; ++i)
         if (rec[kEntries + i * kEntryLen + kId] == rec[kCurEntryId]) return kEntries + i * kEntryLen;
     return 0;
 }
 
 uint8_t* CDvsParamCamera::Entry() {
-    return m_nEntryAt && m_nShown < m_vecEdited.size() ? m_vecEdited[m_nShown].rec + m_nEntryAt : nullptr;
+    uint8_t* rec = m_tBlocks.Edited(m_nShown);
+    return m_nEntryAt && rec ? rec + m_nEntryAt : nullptr;
 }
 
 bool CDvsParamCamera::LoadData(CControlUI*) {
@@ -121,14 +112,11 @@ bool CDvsParamCamera::LoadData(CControlUI*) {
     m_bLoaded = true;
     TDvsCfgDevice dev;
     if (!ReadDevice(&dev)) return false;
-    for (size_t i = 0; i < m_vecEdited.size(); ++i) {
-        if (!ChannelParam(uint8_t(i), DVS_CONFIG_CAMERA, m_vecEdited[i].rec, kDvsCameraLen, false)) return false;
-        m_vecLoaded[i] = m_vecEdited[i];
-    }
+    if (!LoadChnBlocks(&m_tBlocks)) return false;
     m_nShown = 0;
     m_nEntryAt = FindCurrentEntry();
     ShowRecord();
-    if (!m_vecTabs.empty() && !m_vecEdited.empty()) m_vecTabs[0]->Selected(true);
+    if (!m_vecTabs.empty() && m_tBlocks.Count()) m_vecTabs[0]->Selected(true);
     return true;
 }
 
@@ -176,7 +164,7 @@ void CDvsParamCamera::ShowRecord() {
 
 void CDvsParamCamera::OnCameraSelected() {
     const size_t input = SelectedTab(m_vecTabs);
-    m_nShown = input < m_vecEdited.size() ? input : 0;
+    m_nShown = input < m_tBlocks.Count() ? input : 0;
     m_nEntryAt = FindCurrentEntry();
     ShowRecord();
 }
@@ -249,13 +237,4 @@ bool CDvsParamCamera::CheckData(CControlUI*) {
     return true;
 }
 
-bool CDvsParamCamera::SaveData(CControlUI*) {
-    if (!CheckData(nullptr)) return false;
-    for (size_t i = 0; i < m_vecEdited.size(); ++i) {
-        if (std::memcmp(m_vecEdited[i].rec, m_vecLoaded[i].rec, kDvsCameraLen) == 0) continue;
-        if (!ChannelParam(uint8_t(i), DVS_CONFIG_CAMERA, m_vecEdited[i].rec, kDvsCameraLen, true)) return false;
-        ShowSuccess(LangStr(29112));
-        m_vecLoaded[i] = m_vecEdited[i];
-    }
-    return true;
-}
+bool CDvsParamCamera::SaveData(CControlUI*) { return CheckData(nullptr) && SaveChnBlocks(&m_tBlocks); }

@@ -22,9 +22,6 @@ public:
     bool Notify(TNotifyUI& msg) override;
 
 private:
-    struct TCamera {
-        uint8_t rec[kDvsCameraLen] = {};
-    };
     void ShowRecord();
     void FillLists();
     void OnCameraSelected();
@@ -40,8 +37,7 @@ private:
     CComboUI* m_pProtocol = nullptr;
     CComboUI* m_pComNo = nullptr;
     std::vector<COptionUI*> m_vecTabs;
-    std::vector<TCamera> m_vecEdited;
-    std::vector<TCamera> m_vecLoaded;
+    CDvsChnBlocks m_tBlocks{DVS_CONFIG_CAMERA, kDvsCameraLen};
     size_t m_nShown = 0;
     size_t m_nEntryAt = 0;
     bool m_bLoaded = false;

@@ -84,38 +84,27 @@ bool CDvsParamSerial::InitPage() {
 
 void CDvsParamSerial::SetContext(CControlUI* ctrl, int context) {
     CDvsCfgPage::SetContext(ctrl, context);
-    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) return;
-    ShowTabs(m_vecTabs, 0);
-    m_vecEdited.clear();
-    m_vecLoaded.clear();
     m_nShown = 0;
-    TDvsCfgDevice dev;
-    if (!ReadDevice(&dev)) return;
-    // A device with more ports than the page has tabs shows its first ones.
-    const size_t ports = ShowTabs(m_vecTabs, dev.cap[kSerialPortCount]);
-    m_vecEdited.resize(ports);
-    m_vecLoaded.resize(ports);
+    SizeChnBlocks(&m_tBlocks, m_vecTabs, kSerialPortCount);
 }
 
 bool CDvsParamSerial::LoadData(CControlUI*) {
     m_bLoaded = true;
-    for (size_t i = 0; i < m_vecEdited.size(); ++i) {
-        if (!ChannelParam(uint8_t(i), DVS_CONFIG_SERIAL, m_vecEdited[i].rec, kDvsSerialLen, false)) {
-            UikitLogInfo("获取参数失败 串口参数 %d 页\n", int(i));
-            return false;
-        }
-        // The device's own port fields go back as they came.
-        m_vecLoaded[i] = m_vecEdited[i];
+    size_t failed = 0;
+    // The device's own port fields go back as they came.
+    if (!LoadChnBlocks(&m_tBlocks, &failed)) {
+        UikitLogInfo("获取参数失败 串口参数 %d 页\n", int(failed));
+        return false;
     }
     m_nShown = 0;
     ShowRecord();
-    if (!m_vecTabs.empty() && !m_vecEdited.empty()) m_vecTabs[0]->Selected(true);
+    if (!m_vecTabs.empty() && m_tBlocks.Count()) m_vecTabs[0]->Selected(true);
     return true;
 }
 
 void CDvsParamSerial::ShowRecord() {
-    if (m_nShown >= m_vecEdited.size()) return;
-    const uint8_t* rec = m_vecEdited[m_nShown].rec;
+    const uint8_t* rec = m_tBlocks.Edited(m_nShown);
+    if (!rec) return;
     SelectIndex(m_pSerialType, rec[kSerialType]);
     FillBaudRates();
     const uint16_t local = Get16(rec + kLocalPort);
@@ -137,8 +126,8 @@ void CDvsParamSerial::ShowRecord() {
 }
 
 void CDvsParamSerial::FillBaudRates() {
-    if (!m_pBaudRate || m_nShown >= m_vecEdited.size()) return;
-    const uint32_t rate = Get32(m_vecEdited[m_nShown].rec + kBaudRate);
+    if (!m_pBaudRate || !m_tBlocks.Edited(m_nShown)) return;
+    const uint32_t rate = Get32(m_tBlocks.Edited(m_nShown) + kBaudRate);
     m_pBaudRate->RemoveAll();
     int at = -1;
     for (uint32_t r : kBaudRates) {
@@ -155,15 +144,16 @@ void CDvsParamSerial::FillBaudRates() {
 }
 
 void CDvsParamSerial::OnBaudRateSelected() {
-    if (!m_pBaudRate || m_nShown >= m_vecEdited.size() || m_pBaudRate->GetCurSel() < 0) return;
+    uint8_t* rec = m_tBlocks.Edited(m_nShown);
+    if (!m_pBaudRate || !rec || m_pBaudRate->GetCurSel() < 0) return;
     if (CControlUI* item = m_pBaudRate->GetItemAt(m_pBaudRate->GetCurSel()))
-        Put32(m_vecEdited[m_nShown].rec + kBaudRate, uint32_t(item->GetTag()));
+        Put32(rec + kBaudRate, uint32_t(item->GetTag()));
 }
 
 void CDvsParamSerial::OnPortSelected() {
     m_bLoaded = false;
     const size_t port = SelectedTab(m_vecTabs);
-    m_nShown = port < m_vecEdited.size() ? port : 0;
+    m_nShown = port < m_tBlocks.Count() ? port : 0;
     ShowRecord();
 }
 
@@ -183,14 +173,8 @@ bool CDvsParamSerial::Notify(TNotifyUI& msg) {
 }
 
 bool CDvsParamSerial::SaveData(CControlUI*) {
-    for (size_t i = 0; i < m_vecEdited.size(); ++i) {
-        if (std::memcmp(m_vecEdited[i].rec, m_vecLoaded[i].rec, kDvsSerialLen) == 0) continue;
-        if (!ChannelParam(uint8_t(i), DVS_CONFIG_SERIAL, m_vecEdited[i].rec, kDvsSerialLen, true)) {
-            UikitLogInfo("设置串口参数%d失败\n", int(i));
-            return false;
-        }
-        m_vecLoaded[i] = m_vecEdited[i];
-        ShowSuccess(LangStr(29112));
-    }
-    return true;
+    size_t failed = 0;
+    if (SaveChnBlocks(&m_tBlocks, &failed)) return true;
+    UikitLogInfo("设置串口参数%d失败\n", int(failed));
+    return false;
 }

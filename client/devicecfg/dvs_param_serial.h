@@ -21,9 +21,6 @@ public:
     bool Notify(TNotifyUI& msg) override;
 
 private:
-    struct TSerial {
-        uint8_t rec[kDvsSerialLen] = {};
-    };
     void ShowRecord();
     void FillBaudRates();
     void OnBaudRateSelected();
@@ -39,8 +36,7 @@ private:
     CControlUI* m_pDestIp = nullptr;
     CCheckButtonUI* m_pInitState = nullptr;
     std::vector<COptionUI*> m_vecTabs;
-    std::vector<TSerial> m_vecEdited;
-    std::vector<TSerial> m_vecLoaded;
+    CDvsChnBlocks m_tBlocks{DVS_CONFIG_SERIAL, kDvsSerialLen};
     size_t m_nShown = 0;
     bool m_bLoaded = false;
 };

@@ -30,11 +30,14 @@ inline constexpr int kNetOptionX = 624, kNetOptionY = 383;
 inline const TRect kPageArea{780, 345, 400, 300};
 inline constexpr int kRegAddrX = 975, kRegAddrY = 470;
 // With camera 1 reporting audio, two serial ports and two camera inputs the options run
-// base, network, audio, serial port, PTZ: the serial port option, the tab of port 2 and the
-// baud rate list.
-inline constexpr int kSerialOptionX = 624, kSerialOptionY = 443;
+// base, network, main video, audio, captions, serial port, PTZ (nvrsim's camera has no second
+// stream): the serial port option, the tab of port 2 and the baud rate list.
+inline constexpr int kSerialOptionX = 624, kSerialOptionY = 503;
 inline constexpr int kPort2TabX = 841, kPort2TabY = 359;
 inline constexpr int kBaudRateX = 1035, kBaudRateY = 444;
+// The main video option and the page's bit rate edit.
+inline constexpr int kMainVideoOptionX = 624, kMainVideoOptionY = 413;
+inline constexpr int kBitRateX = 954, kBitRateY = 472;
 
 bool OpenDialogOfCamera1(CDeskSession& s, const TSimSpec& sim) {
     if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled()) return false;
@@ -189,6 +192,54 @@ TEST(DeviceConfiguration, TheSerialPortPageSavesTheNewRateOfPortTwo) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_serial_saved");
+}
+
+// The main video page of camera 1 with nvrsim's encoder blocks: the operator types 1000 kbps
+// and saves; the NVR (version 12820) takes the old encoder record, 960 kbps (rounded down to
+// a multiple of 64) in its first 66 bytes under the length 70, then the smoothness block.
+TEST(DeviceConfiguration, TheMainVideoPageSavesTheBitRateRoundedToSixtyFour) {
+    corvane_test::CTempDir dir("acc_dvscfg_video");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--video-blocks", "1"};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kMainVideoOptionX, kMainVideoOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+        << "the main video page does not show";
+    s.Keep("dvs_cfg_main_video_page");
+    const TShot opened = s.Screen().Shot();
+    s.Screen().Click(kBitRateX, kBitRateY);
+    s.Screen().Key("End");
+    for (int i = 0; i < 5; ++i) s.Screen().Key("BackSpace");
+    s.Screen().Type("1000");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return LoggedWrites(log).size() >= 2; }, 10000, 50))
+        << "the blocks did not reach the NVR";
+    // Device 1, kind 2, channel 0, type 8, length 70: H264, 960 kbps, key frames every 50,
+    // quantisers 51 and 10, 25 frames a second, quality 1, D1, the opaque bytes counting from
+    // 8, brightness, contrast and saturation 128, quantiser 10, MPEG4, MJPEG and H264 offered,
+    // the H264 block with CIF, D1 and 720P; sharpness 2, at most 25 frames a second, highest
+    // 8000 and lowest 64 kbps (most significant byte first).
+    std::vector<uint8_t> enc = {1,  2,  0, 0, 1,  0, 0,  0,   8,   70,  0,  5,  0xC0, 0x03, 50, 0, 51,
+                                10, 25, 1, 5, 18, 0, 20, 128, 128, 128, 24, 10, 26,   1,    1,  0, 1};
+    enc.resize(11 + 58, 0);
+    enc[11 + 51 + 2] = 0x01;
+    enc[11 + 51 + 4] = 0x01;
+    enc[11 + 51 + 6] = 0x02;
+    const uint8_t tail[] = {2, 25, 0, 0, 0x1F, 0x40, 0, 64};
+    enc.insert(enc.end(), std::begin(tail), std::end(tail));
+    enc.resize(1024, 0);
+    std::vector<uint8_t> smooth = {1, 2, 0, 0, 1, 0, 0, 0, 28, 8, 0, 10};
+    smooth.resize(1024, 0);
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0], enc);
+    EXPECT_EQ(writes[1], smooth);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+        << "no success balloon beside the save button";
+    s.Keep("dvs_cfg_main_video_saved");
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ struct TSimDevice {
     uint8_t byAudioEncoders = 0;
     uint8_t bySerialPorts = 0;
     uint8_t byCameraInputs = 0;
+    // The video encoding blocks (items 8, 10, 28, 30, 33, 34) as an encoder of our own
+    // reports them (--video-blocks), else counting bytes like every other item.
+    bool bVideoBlocks = false;
     std::string typeName = "IPC2100";  // the model text of the device record
     // The resolution every channel delivers, as the NVR's resource list gives it.
     uint16_t wVideoWidth = 704;

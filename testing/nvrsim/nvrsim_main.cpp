@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
                 "              [--max-dev N] [--user NAME:PASSWORD[:ID]]... "
                 "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...\n"
-                "              [--device-caps ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS]...\n"
+                "              [--device-caps ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS]... [--video-blocks ID]...\n"
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]\n"

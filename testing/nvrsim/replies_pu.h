@@ -15,8 +15,9 @@ namespace nvrsim {
 // message without announcement.
 void SetSimSearch(std::vector<TDevInfo> devices, std::vector<uint32_t> perMessage);
 
-// Device configuration items back to their defaults (item 33 and 34 five 10-byte entries,
-// the others 120 bytes, byte i being item + i), and the channels' renames forgotten.
+// Device configuration items back to their defaults (the seeded blocks; the others byte i
+// being item + i, items 33 and 34 five 10-byte entries, the rest 120 bytes), and the
+// channels' renames forgotten.
 void ResetSimDeviceItems();
 // The name a rename gave a device's channel ("" when none did).
 std::string SimRenamedChannel(uint8_t dev, uint8_t chn);

@@ -30,8 +30,8 @@ std::map<std::pair<uint8_t, uint8_t>, std::string> g_chnNames;  // renamed chann
 constexpr size_t kBaseBlockLen = 119;
 constexpr size_t kNetBlockLen = 971;
 
-// The sizes of the parameter blocks by type; the resolution lists (33, 34) are five 10-byte
-// entries; other types 120 bytes.
+// The sizes of the parameter blocks by type; the counting resolution lists (33, 34) are five
+// 10-byte entries; other types 120 bytes.
 constexpr struct {
     uint8_t type;
     uint16_t len;
@@ -150,12 +150,63 @@ Bytes CameraBlock(uint8_t chn) {
     return b;
 }
 
+// The main (type 8) or second (type 10) stream of encoder `chn`: H264 at 2048 or 512 kbps
+// (highest 8000 or 2048, lowest 64), 25 frames a second, key frames every 50, D1 or CIF,
+// brightness, contrast and saturation 128, sharpness 2; MPEG4, MJPEG and H264 offered, H264
+// at CIF, D1 and 1280*960 (the other capability blocks empty); the opaque bytes count up.
+Bytes VideoBlock(uint8_t type, uint8_t chn) {
+    const bool main = type == 8;
+    Bytes b(ItemSize(type));
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(type + chn + i);
+    const uint16_t rate = main ? 2048 : 512;
+    const uint8_t head[] = {5, uint8_t(rate), uint8_t(rate >> 8), 50, 0, 51, 10, 25, 1, uint8_t(main ? 5 : 3)};
+    std::copy(std::begin(head), std::end(head), b.begin());
+    b[11] = 0;
+    b[13] = b[14] = b[15] = 128;
+    b[17] = 10;
+    const uint8_t support[] = {1, 1, 0, 1};
+    std::copy(std::begin(support), std::end(support), b.begin() + 19);
+    std::fill(b.begin() + 23, b.begin() + 58, 0);
+    const uint8_t h264[] = {0, 0, 0x01, 0, 0x01, 0, 0x02};
+    std::copy(std::begin(h264), std::end(h264), b.begin() + 23 + 28);
+    const uint32_t high = main ? 8000 : 2048;
+    const uint8_t tail[] = {2, 25, uint8_t(high >> 24), uint8_t(high >> 16), uint8_t(high >> 8), uint8_t(high), 0, 64};
+    std::copy(std::begin(tail), std::end(tail), b.begin() + 58);
+    return b;
+}
+
+constexpr size_t kResListLen = 3000;
+
+// The resolution list of the main (33) or second (34) stream: the current setting, then
+// 1920*1080 (H264, H265), 1280*720 (H264) and 704*576 (H264, MJPEG).
+Bytes ResolutionList(uint8_t type) {
+    Bytes b(kResListLen, 0);
+    const uint16_t current[3] = {uint16_t(type == 33 ? 1280 : 704), uint16_t(type == 33 ? 720 : 576), 16};
+    const uint16_t items[4][3] = {
+        {current[0], current[1], current[2]}, {1920, 1080, 80}, {1280, 720, 16}, {704, 576, 20}};
+    b[0] = 4;
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t f = 0; f < 3; ++f) {
+            b[2 + k * 10 + f * 2] = uint8_t(items[k][f]);
+            b[2 + k * 10 + f * 2 + 1] = uint8_t(items[k][f] >> 8);
+        }
+    return b;
+}
+
 // Default data of an item: the seeded blocks above, others counting bytes from the type.
 Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev, uint8_t chn) {
     if (item == 0) return BaseBlock(sim, dev);
     if (item == 2) return NetBlock(sim, dev);
     if (item == 3) return SerialBlock(chn);
     if (item == 23) return CameraBlock(chn);
+    const std::optional<TSimDevice> d = FindDevice(sim, dev);
+    if (d && d->bVideoBlocks) {
+        if (item == 8 || item == 10) return VideoBlock(item, chn);
+        if (item == 33 || item == 34) return ResolutionList(item);
+        // Smoothness 10; a standard 4:3 camera of our own.
+        if (item == 28) return Bytes{10, 0, 0, 0, 0, 0, 0, 0};
+        if (item == 30) return Bytes{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    }
     if (item == 35) return DnsBlock(sim, dev);
     if (item == 36) return NtpBlock();
     Bytes b(ItemSize(item));
@@ -254,6 +305,8 @@ const CSimReplyTable kPuConfigReplies{
     {NC_NVR_DVS_FORMAT_DISK_REQ, ReplyWith(NVR_NC_DVS_FORMAT_DISK_ACK)},
     {NC_NVR_DVS_GET_ALLBITRATE_REQ, ReplyEcho(NVR_NC_DVS_GET_ALLBITRATE_ACK)},
     {NC_NVR30_DVS_UPDATE_REQ, ReplyWith(NVR30_NC_DVS_UPDATE_ACK)},
+    // Each caption bitmap packet is answered on its own.
+    {NC_NVR_DVS_SET_BMPOSD_REQ, ReplyWith(NVR_NC_DVS_SET_BMPOSD_ACK)},
 };
 
 }  // namespace

@@ -89,6 +89,19 @@ bool SetDeviceCaps(const std::string& text, TSimOptions* o, std::string* error) 
     return true;
 }
 
+bool SetVideoBlocks(const std::string& text, TSimOptions* o, std::string* error) {
+    unsigned long id = 0;
+    TSimDevice* dev = nullptr;
+    for (TSimDevice& d : o->config.devices)
+        if (ParseNumber(text, 255, &id) && d.byId == id) dev = &d;
+    if (!dev) {
+        *error = "bad video blocks '" + text + "' (ID of a device)";
+        return false;
+    }
+    dev->bVideoBlocks = true;
+    return true;
+}
+
 // One setting by its INI key; the command line's options map onto the same keys.
 bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std::string* error) {
     unsigned long n = 0;
@@ -105,6 +118,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
     if (key == "device") return AddDevice(value, o, error);
     if (key == "decoder") return AddDecoder(value, o, error);
     if (key == "devicecaps") return SetDeviceCaps(value, o, error);
+    if (key == "videoblocks") return SetVideoBlocks(value, o, error);
     if (key == "requestlog") {
         o->requestLog = value;
         return !value.empty() || (*error = "option '--request-log' needs a file", false);
@@ -273,7 +287,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--items", "items"},
                        {"--share", "share"},
                        {"--device-caps", "devicecaps"},
-                       {"--gps", "gps"}};
+                       {"--gps", "gps"},
+                       {"--video-blocks", "videoblocks"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

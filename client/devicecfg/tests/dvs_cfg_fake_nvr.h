@@ -38,13 +38,35 @@ struct TFakeNvr {
     // COM2, named "dome-" and the input number; the other entries other ids.
     std::vector<std::vector<uint8_t>> camera;
     uint8_t cameraInputs = 2;
+    // The main video of each encoder: H264 at 2048 kbps (highest 8000, lowest 64), 25 frames
+    // a second, key frames every 50, D1; brightness 128, contrast 140, saturation 192,
+    // sharpness 2; smoothness 10; its resolution list 1280*720 now, offering 1920*1080
+    // (H264, H265), 1280*720 and 704*576 (H264, MJPEG).
+    std::vector<std::vector<uint8_t>> video, smooth, cameraExt, resList;
+    // The second stream: the same at 512 kbps, highest 2048, CIF; its list 704*576 now.
+    std::vector<std::vector<uint8_t>> video2, resList2;
+    uint8_t videoEncoders = 2;
+    uint8_t secondStream = 1;
+    // The captions: three (byte 3 of the extended capabilities), no small coordinates (byte 4).
+    // Caption 1 "Gate" over "North" shown at 100, 50; caption 2 "Hall" hidden; caption 3
+    // "Lobby" hidden (mode 2); the time shown at 800, 20; the alarm at 600, 600; the bytes
+    // kept as read count up. The old 75-byte form: "Door" shown at 40, 30, the time shown.
+    std::vector<uint8_t> osd = std::vector<uint8_t>(404, 0), oldOsd = std::vector<uint8_t>(75, 0);
+    uint8_t osdCaps = 1, osdSmall = 0;
+    std::vector<std::string> told;
+    std::vector<std::vector<uint8_t>> bmpPackets;  // the caption bitmap packets posted
+    // Byte 17 of the NVR's extended settings: 2 offers the bit-rate control.
+    uint8_t bitRateCtrl = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint32_t version = 13000;
     bool online = true;
     int setResult = 0;
+    int refusedType = -1;  // writes of this type alone get the result 43013
     std::vector<std::vector<uint8_t>> sent;
     std::vector<int> readTypes;
+    std::vector<std::string> asked;
+    bool answerYes = true;
     bool closed = false;
     TFakeNvr() {
         for (size_t i = 0; i < base.size(); ++i) base[i] = uint8_t(0x40 + i % 64);
@@ -114,6 +136,68 @@ struct TFakeNvr {
             std::memcpy(cur + 6, name.data(), name.size());
             camera.push_back(c);
         }
+        for (size_t i = 0; i < osd.size(); ++i) osd[i] = uint8_t(0x30 + i % 80);
+        const struct {
+            uint8_t mode;
+            uint16_t x, y;
+            const char* text;
+        } captions[] = {{1, 100, 50, "Gate\xA1\xF6North"},
+                        {0, 0, 0, "Hall"},
+                        {2, 10, 600, "Lobby"},
+                        {1, 800, 20, ""},
+                        {0, 600, 600, ""}};
+        for (size_t e = 0; e < 5; ++e) {
+            uint8_t* at = &osd[e * 80];
+            at[0] = captions[e].mode;
+            at[6] = uint8_t(captions[e].x);
+            at[7] = uint8_t(captions[e].x >> 8);
+            at[8] = uint8_t(captions[e].y);
+            at[9] = uint8_t(captions[e].y >> 8);
+            at[10] = 0;
+            std::memset(at + 11, 0, 65);
+            std::memcpy(at + 11, captions[e].text, std::strlen(captions[e].text));
+        }
+        const uint8_t oldHead[] = {1, 1, 7, 8, 9, 10, 40, 0, 30, 0, 'D', 'o', 'o', 'r'};
+        std::memcpy(oldOsd.data(), oldHead, sizeof oldHead);
+        for (uint8_t e = 0; e < 4; ++e) {
+            std::vector<uint8_t> v(70);
+            for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(0xC0 + i);
+            const uint8_t head[] = {5,    0x00, 0x08, 50,  0,    51, 10,   25, 1, 5, 0xAA, 0,
+                                    0xAB, 128,  140,  192, 0xAC, 10, 0xAD, 1,  1, 0, 1};
+            std::memcpy(v.data(), head, sizeof head);
+            std::memset(&v[23], 0, 35);
+            // The H264 block offers CIF, D1 and 720P in both forms.
+            const uint8_t h264[] = {0, 0, 1, 0, 1, 0, 0x02};
+            std::memcpy(&v[23 + 28], h264, sizeof h264);
+            const uint8_t tail[] = {2, 25, 0, 0, 0x1F, 0x40, 0, 64};
+            std::memcpy(&v[58], tail, sizeof tail);
+            video.push_back(v);
+            smooth.push_back({10, 1, 2, 3, 4, 5, 6, 7});
+            cameraExt.push_back(std::vector<uint8_t>(12, 0));
+            std::vector<uint8_t> list(3000, 0);
+            const uint16_t items[][3] = {{1280, 720, 16}, {1920, 1080, 80}, {1280, 720, 20}, {704, 576, 20}};
+            list[0] = 4;
+            for (size_t k = 0; k < 4; ++k) {
+                uint8_t* at = &list[2 + k * 10];
+                for (size_t f = 0; f < 3; ++f) {
+                    at[f * 2] = uint8_t(items[k][f]);
+                    at[f * 2 + 1] = uint8_t(items[k][f] >> 8);
+                }
+                at[6] = uint8_t(0x30 + k);
+            }
+            resList.push_back(list);
+            std::vector<uint8_t> v2 = v;
+            v2[1] = 0x00;
+            v2[2] = 0x02;
+            v2[9] = 3;
+            v2[62] = 0x08;
+            v2[63] = 0x00;
+            video2.push_back(v2);
+            std::vector<uint8_t> list2 = list;
+            std::copy(list.begin() + 32, list.begin() + 42, list2.begin() + 2);
+            list2[6] = 16;  // the current setting is H264
+            resList2.push_back(list2);
+        }
     }
 };
 
@@ -123,8 +207,16 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
-        if (type == 3 || type == 23) {
-            const auto& blocks = type == 3 ? nvr.serial : nvr.camera;
+        if (type == 3 || type == 23 || type == 8 || type == 10 || type == 28 || type == 30 || type == 33 ||
+            type == 34) {
+            const auto& blocks = type == 3    ? nvr.serial
+                                 : type == 23 ? nvr.camera
+                                 : type == 8  ? nvr.video
+                                 : type == 10 ? nvr.video2
+                                 : type == 28 ? nvr.smooth
+                                 : type == 30 ? nvr.cameraExt
+                                 : type == 33 ? nvr.resList
+                                              : nvr.resList2;
             if (addr[5] >= blocks.size() || size < blocks[addr[5]].size()) return 1;
             std::memcpy(buf, blocks[addr[5]].data(), blocks[addr[5]].size());
             return 0;
@@ -133,15 +225,22 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
                                             : type == 2  ? &nvr.net
                                             : type == 35 ? &nvr.dns
                                             : type == 36 ? &nvr.ntp
+                                            : type == 13 ? (size == 75 ? &nvr.oldOsd : &nvr.osd)
                                             : type == 11 ? (size == 11 ? &nvr.oldAudio : &nvr.audio)
                                                          : nullptr;
         if (!block || size < block->size()) return 1;
         std::memcpy(buf, block->data(), block->size());
         return 0;
     };
+    env.systemParam = [&nvr](uint8_t, uint32_t type, void* buf, uint32_t size) {
+        if (type != 54 || size < 1042) return 1;
+        std::memset(buf, 0, size);
+        static_cast<uint8_t*>(buf)[17] = nvr.bitRateCtrl;
+        return 0;
+    };
     env.sendConfig = [&nvr](uint8_t, const uint8_t* body, uint32_t len) {
         nvr.sent.emplace_back(body, body + len);
-        return nvr.setResult;
+        return len > 8 && body[8] == nvr.refusedType ? 43013 : nvr.setResult;
     };
     env.channels = [&nvr](uint8_t) {
         return nvr.online ? std::vector<TDvsCfgChannel>{{kTagCam1, "01 nvrsim-cam1"}} : std::vector<TDvsCfgChannel>{};
@@ -150,6 +249,10 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         if (dev != 1) return false;
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
+        out->extCap[3] = nvr.osdCaps;
+        out->extCap[4] = nvr.osdSmall;
+        out->cap[0] = nvr.videoEncoders;
+        out->secondStream = nvr.secondStream;
         out->cap[2] = nvr.audioEncoders;
         out->cap[4] = nvr.serialPorts;
         out->cap[7] = nvr.cameraInputs;
@@ -159,6 +262,17 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     };
     env.errorText = [](uint32_t code) { return "refused " + std::to_string(code); };
     env.closed = [&nvr] { nvr.closed = true; };
+    env.sendBmpOsd = [&nvr](uint8_t, const uint8_t* addr, const uint8_t* packet) {
+        std::vector<uint8_t> p(addr, addr + 8);
+        p.insert(p.end(), packet, packet + 1055);
+        nvr.bmpPackets.push_back(p);
+        return 0;
+    };
+    env.tell = [&nvr](const std::string& text, const std::string&) { nvr.told.push_back(text); };
+    env.ask = [&nvr](const std::string& text, const std::string&) {
+        nvr.asked.push_back(text);
+        return nvr.answerYes;
+    };
     return env;
 }
 

@@ -1,7 +1,7 @@
-// The audio, serial port and PTZ pages of the configuration dialog over an NVR of the data
-// centre logged in to nvrsim (protocol version 12820, camera 1 with one audio encoder, two
-// serial ports and two camera inputs): each edited by real input and saved, the one write
-// byte for byte in the simulator's request log.
+// The main video, audio, serial port and PTZ pages of the configuration dialog over an NVR
+// of the data centre logged in to nvrsim (protocol version 12820, camera 1 with one video
+// and one audio encoder, two serial ports and two camera inputs): each edited by real input
+// and saved, the writes byte for byte in the simulator's request log.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,7 +22,7 @@ namespace ua = corvane::uitk;
 
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
-    o.args = {"--device-caps", "1:1:2:2"};
+    o.args = {"--device-caps", "1:1:2:2", "--video-blocks", "1"};
     return o;
 }
 
@@ -130,6 +130,50 @@ TEST_F(DvsCfgPagesSim, ThePtzPageWritesTheNewAddressOfInputTwo) {
     const std::vector<uint8_t> entry = {1, 1, 3, 7, 0, 0, 0, 'p', 't', 'z', '-', '2'};
     golden.insert(golden.end(), entry.begin(), entry.end());
     EXPECT_EQ(TheWrite(), Body(golden));
+}
+
+// The main stream at version 12820: the encoder types of the support bytes, the H264
+// resolutions of its bit set named by the resolution table for a 4:3 camera, no device
+// range shown. 1000 kbps is saved as 960: the encoder record's first 66 bytes under the
+// length of the whole 70, then the smoothness block, both on channel 0.
+TEST_F(DvsCfgPagesSim, TheMainVideoPageSavesTheBitRateInTheOldEncoderRecord) {
+    Click("mainvideo");
+    ASSERT_EQ(dlg->CurrentPage(), 2);
+    auto items = [&](const char* name) {
+        std::vector<std::string> out;
+        auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(h, name));
+        for (int i = 0; combo && i < combo->GetCount(); ++i) out.push_back(combo->GetItemAt(i)->GetText().GetData());
+        return out;
+    };
+    EXPECT_EQ(items("IDC_COMBO_ENCTYPE"), (std::vector<std::string>{"MPEG4", "MJPEG", "H264"}));
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_ENCTYPE"), "H264");
+    EXPECT_EQ(items("IDC_COMBO_RESOLUTION"), (std::vector<std::string>{"352*288", "704*576", "1280*960"}));
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_RESOLUTION"), "704*576");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_BITRATE"), "2048");
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_BITRATE_RANGE"));
+    Click("IDC_EDIT_BITRATE");
+    ua::PressKey(VK_END);
+    for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
+    ua::TypeText("1000");
+    ua::PumpMessages();
+    Click("save");
+    EXPECT_TRUE(PumpUntil([&] { return Writes().size() >= before + 2; })) << "the two writes did not reach nvrsim";
+    const auto all = Writes();
+    ASSERT_EQ(all.size(), before + 2);
+    std::vector<uint8_t> enc = {1, 2, 0, 0, 1, 0, 0, 0, 8, 70, 0};
+    // H264, 960 kbps, key frames every 50, quantisers 51 and 10, 25 frames a second, quality 1, D1.
+    const std::vector<uint8_t> fields = {5,  0xC0, 0x03, 50,  0,  51, 10, 25, 1, 5, 18, 0,
+                                         20, 128,  128,  128, 24, 10, 26, 1,  1, 0, 1};
+    enc.insert(enc.end(), fields.begin(), fields.end());
+    for (int i = 23; i < 58; ++i) enc.push_back(0);
+    enc[11 + 23 + 28 + 2] = 0x01;
+    enc[11 + 23 + 28 + 4] = 0x01;
+    enc[11 + 23 + 28 + 6] = 0x02;
+    // Sharpness 2, 25 frames a second at most, highest 8000 and lowest 64 most significant byte first.
+    const std::vector<uint8_t> tail = {2, 25, 0, 0, 0x1F, 0x40, 0, 64};
+    enc.insert(enc.end(), tail.begin(), tail.end());
+    EXPECT_EQ(all[before], Body(enc));
+    EXPECT_EQ(all[before + 1], Body({1, 2, 0, 0, 1, 0, 0, 0, 28, 8, 0, 10, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -1,0 +1,465 @@
+#include "client/devicecfg/dvs_param_video2.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "client/devicecfg/dvs_cfg_controls.h"
+#include "client/devicecfg/dvs_cfg_kinds.h"
+#include "client/uikit/data_exchange.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/nvr_message_box.h"
+#include "client/uikit/uikit_host.h"
+#include "compat/uitk/notify_types.h"
+
+namespace {
+
+using namespace dvsvideo;
+
+constexpr size_t kVideoEncCount = 0;
+constexpr size_t kRestartCapAt = 1;
+constexpr const char* kSliderNames[] = {"IDC_SLIDER_BRIGHTNESS_2", "IDC_SLIDER_CONTRAST_2", "IDC_SLIDER_SATURATION_2"};
+constexpr size_t kSliderFields[] = {kBrightness, kContrast, kSaturation};
+// The encoder types by their number, 6 (MJPEG) at index 3.
+constexpr const char* kEncTypeItems[] = {"NONE", "SN4", "MPEG4", "MJPEG", "H263", "H264"};
+constexpr struct {
+    const char* name;
+    uint8_t tag;
+} kFixedResolutions[] = {{"NONE", 0},  {"AUTO", 1}, {"QCIF", 2}, {"CIF", 3},  {"2CIF", 4},  {"D1", 5},
+                         {"QQCIF", 6}, {"VGA", 7},  {"QVGA", 8}, {"720P", 9}, {"1080P", 10}};
+
+void SetShown(CControlUI* c, bool shown) {
+    if (c) c->SetVisible(shown);
+}
+void SetEnabledOf(CControlUI* c, bool enabled) {
+    if (c) c->SetEnabled(enabled);
+}
+void SetRowShown(CControlUI* c, bool shown) {
+    if (c && c->GetParent()) c->GetParent()->SetVisible(shown);
+}
+void SetNumber(CControlUI* c, int v) {
+    if (c) c->SetText(std::to_string(v).c_str());
+}
+int EditNumber(CEditUI* edit) { return edit ? std::atoi(edit->GetText().GetData()) : 0; }
+UINT_PTR SelectedTag(CComboUI* combo) {
+    return combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel())->GetTag() : 0;
+}
+bool SelectTagFromLast(CComboUI* combo, UINT_PTR tag) {
+    for (int i = combo ? combo->GetCount() - 1 : -1; i >= 0; --i)
+        if (combo->GetItemAt(i)->GetTag() == tag) {
+            combo->SelectItem(i, false);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+CDvsParamVideoEnc2nd::CDvsParamVideoEnc2nd(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
+    : CDvsCfgPage("aux_video_coding", owner, env, tips), m_vecOptions(CollectTabs(owner, "aux_video_option")) {
+    UpdateData(nullptr, false);
+    InitPage();
+}
+
+bool CDvsParamVideoEnc2nd::UpdateData(CControlUI*, bool bSave) {
+    TDataExchange dx;
+    dx.bSave = bSave;
+    dx.pManager = GetOwner();
+    if (!dx.pManager) return true;
+    CLabelUI* label = nullptr;
+    CControlUI* other = nullptr;
+    CButtonUI* reset = nullptr;
+    BindLabel(&dx, "IDC_STATIC_AUXVIDEO", label);
+    BindLabel(&dx, "IDC_STATIC_ENCTYPE_2", label);
+    BindCombo(&dx, "IDC_COMBO_ENCTYPE_2", m_pEncType);
+    BindLabel(&dx, "IDC_STATIC_RESOLUTION_2", label);
+    BindCombo(&dx, "IDC_COMBO_RESOLUTION_2", m_pResolution);
+    BindLabel(&dx, "IDC_STATIC_FRAMRATE_2", label);
+    BindEdit(&dx, "IDC_EDIT_FRAMRATE_2", m_pFrameRateEdit);
+    BindCombo(&dx, "IDC_COMBO_FRAMERATE_2", m_pFrameRate);
+    BindLabel(&dx, "IDC_STATIC_BITRATE_2", label);
+    BindLabel(&dx, "IDC_STATIC_BITRATE_RANGE_2", m_pBitRateRange);
+    BindEdit(&dx, "IDC_EDIT_BITRATE_2", m_pBitRate);
+    BindLabel(&dx, "IDC_STATIC_MAXKEYFRAM_2", label);
+    BindEdit(&dx, "IDC_EDIT_MAXKEYFRAM_2", m_pMaxKeyFrame);
+    BindLabel(&dx, "IDC_STATIC_MAXQUANT_2", label);
+    BindEdit(&dx, "IDC_EDIT_MAXQUANT_2", m_pMaxQuant);
+    BindControl(&dx, "IDC_HOR_MAXQUANT_2", other);
+    BindLabel(&dx, "IDC_STATIC_MINQUANT_2", label);
+    BindEdit(&dx, "IDC_EDIT_MINQUANT_2", m_pMinQuant);
+    BindControl(&dx, "IDC_HOR_MINQUANT_2", other);
+    BindLabel(&dx, "IDC_STATIC_BRIGHTNESSCTRL", label);
+    const char* sliderLabels[] = {"IDC_STATIC_BRIGHTNESS_2", "IDC_STATIC_CONTRAST_2", "IDC_STATIC_SATURATION_2"};
+    for (size_t i = 0; i < m_apSliders.size(); ++i) {
+        BindLabel(&dx, sliderLabels[i], label);
+        BindSlider(&dx, kSliderNames[i], m_apSliders[i]);
+    }
+    BindButton(&dx, "IDC_BUTTON_RESET_2", reset);
+    BindLabel(&dx, "IDC_STATIC_IMAGEQULITY_2", label);
+    BindCombo(&dx, "IDC_COMBO_IMAGEQULITY_2", m_pImageQuality);
+    BindLabel(&dx, "IDC_STATIC_BITRATETYPE_2", label);
+    BindCombo(&dx, "IDC_COMBO_BITRATE_CONTROL_2", m_pBitRateCtrl);
+    if (!bSave) return true;
+    TEncoder* e = Sel();
+    uint8_t* enc = e ? e->enc.data() : m_abyIdle.data();
+    ClampEditInt(&dx, "IDC_EDIT_MAXKEYFRAM_2", 1, 2500);
+    ClampEditInt(&dx, "IDC_EDIT_MAXQUANT_2", 1, 51);
+    ClampEditInt(&dx, "IDC_EDIT_MINQUANT_2", 1, 51);
+    Put16(enc + kMaxKeyFrame, EditNumber(m_pMaxKeyFrame));
+    enc[kMaxQuant] = uint8_t(EditNumber(m_pMaxQuant));
+    enc[kMinQuant] = uint8_t(EditNumber(m_pMinQuant));
+    if (m_pBitRate) Put16(enc + kBitRate, EditNumber(m_pBitRate));
+    return true;
+}
+
+bool CDvsParamVideoEnc2nd::InitPage() {
+    CPaintManagerUI* pm = GetOwner();
+    if (m_pEncType) {
+        m_pEncType->RemoveAll();
+        for (const char* name : kEncTypeItems) AddComboItem(m_pEncType, name);
+    }
+    if (m_pResolution) {
+        m_pResolution->RemoveAll();
+        for (const auto& r : kFixedResolutions) AddComboItem(m_pResolution, r.name, r.tag);
+    }
+    if (m_pImageQuality) {
+        m_pImageQuality->RemoveAll();
+        AddComboItem(m_pImageQuality, LangStr(10737), 1);
+        AddComboItem(m_pImageQuality, LangStr(10738), 2);
+    }
+    if (m_pBitRateCtrl) {
+        m_pBitRateCtrl->RemoveAll();
+        AddComboItem(m_pBitRateCtrl, LangStr(28070), 0);
+        AddComboItem(m_pBitRateCtrl, LangStr(28071), 1);
+    }
+    for (CSliderUI* s : m_apSliders)
+        if (s) {
+            s->SetMinValue(0);
+            s->SetMaxValue(255);
+        }
+    if (pm) {
+        SetRowShown(pm->FindControl("IDC_STATIC_MAXQUANT_2"), false);
+        SetRowShown(pm->FindControl("IDC_STATIC_MINQUANT_2"), false);
+        SetShown(pm->FindControl("IDC_BUTTON_RESET_2"), false);
+    }
+    return true;
+}
+
+void CDvsParamVideoEnc2nd::SetContext(CControlUI* ctrl, int context) {
+    CDvsCfgPage::SetContext(ctrl, context);
+    TDvsCfgDevice dev;
+    if (!NvrReady() || !ReadDevice(&dev)) return;
+    m_vecEncoders.clear();
+    m_bySel = 0;
+    m_vecEncoders.resize(ShowTabs(m_vecOptions, dev.cap[kVideoEncCount]));
+}
+
+CDvsParamVideoEnc2nd::TEncoder* CDvsParamVideoEnc2nd::Sel() {
+    return m_bySel < m_vecEncoders.size() ? &m_vecEncoders[m_bySel] : nullptr;
+}
+
+bool CDvsParamVideoEnc2nd::ListMode() const { return NvrVersion() > kListModeVersion; }
+
+bool CDvsParamVideoEnc2nd::IsOnvif() const {
+    TDvsCfgDevice dev;
+    return ReadDevice(&dev) && dev.typeText == kOnvifTypeText;
+}
+
+// The NVR kinds with their own second-stream rules are not told apart by this client's NVR
+// record: ONVIF front ends alone take the resolution of their capability block.
+bool CDvsParamVideoEnc2nd::ResolutionFromCaps() const { return IsOnvif() && NvrVersion() >= kOnvifRateCheckVersion; }
+
+bool CDvsParamVideoEnc2nd::LoadData(CControlUI*) {
+    m_bLoaded = true;
+    TDvsCfgDevice dev;
+    if (!NvrReady() || !ReadDevice(&dev)) return false;
+    const uint32_t version = NvrVersion();
+    if (version > kExternBase2Version) {
+        std::vector<uint8_t> base2(kNvrExternBase2Len, 0);
+        if (!m_pEnv->systemParam ||
+            m_pEnv->systemParam(m_tCtx.insId, kNvrExternBase2, base2.data(), uint32_t(base2.size())) != 0) {
+            UikitLogInfo("%s::LoadDefault NVR_CONFIG_EXTERN_BASE2失败\n", "CDvsParamVideoEnc2nd");
+            return false;
+        }
+        SetEnabledOf(m_pBitRateCtrl, base2[kBitRateCtrlAt] == kBitRateCtrlOffered);
+    }
+    for (size_t i = 0; i < m_vecEncoders.size(); ++i) {
+        TEncoder& e = m_vecEncoders[i];
+        const uint8_t chn = uint8_t(i);
+        if (!ChannelParam(chn, DVS_CONFIG_SECVIDEOENC, e.enc.data(), kDvsVideoEncLen, false)) {
+            e.enc.fill(0);
+            UikitLogInfo("获取参数失败 DVS_CONFIG_SECVIDEOENC \n");
+            return false;
+        }
+        e.encLoaded = e.enc;
+        if (version > kCameraExtVersion) {
+            if (!ChannelParam(chn, DVS_CONFIG_CAMERA_EXT, e.ext.data(), kDvsCameraExtLen, false)) {
+                e.ext.fill(0);
+                return false;
+            }
+            e.extLoaded = e.ext;
+        }
+        if (version > kListModeVersion) {
+            std::vector<uint8_t> list(kDvsResListLen, 0);
+            if (!ChannelParam(chn, DVS_CONFIG_SECVIDEOENC_HV, list.data(), kDvsResListLen, false)) {
+                UikitLogInfo("获取视频分辨率失败 DVS_CONFIG_SECVIDEOENC_HV\n");
+                std::fill(list.begin(), list.end(), 0);
+            }
+            e.res.Take(list);
+            UikitLogInfo("获取分辨率个数 m_vecResolutionArray[i].m_byValidItemCount %d\n", e.res.count);
+        }
+    }
+    m_bySel = 0;
+    ShowParams();
+    if (!m_vecOptions.empty() && !m_vecEncoders.empty()) m_vecOptions[0]->Selected(true);
+    return true;
+}
+
+void CDvsParamVideoEnc2nd::ShowRangeLabel(int low, int high) {
+    if (!m_pBitRateRange) return;
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d-%d)", low, high);
+    m_pBitRateRange->SetText(text);
+    m_pBitRateRange->SetVisible(true);
+    m_nRateLow = low;
+    m_nRateHigh = high;
+}
+
+void CDvsParamVideoEnc2nd::ShowParams() {
+    // The selections made here are no choice of the operator's.
+    m_bShowing = true;
+    ShowParamsOfSelected();
+    m_bShowing = false;
+}
+
+void CDvsParamVideoEnc2nd::ShowParamsOfSelected() {
+    CPaintManagerUI* pm = GetOwner();
+    TEncoder* e = Sel();
+    if (!pm || !e) return;
+    uint8_t* enc = e->enc.data();
+    if (ListMode()) {
+        FillListEncTypes();
+    } else {
+        if (m_pEncType) m_pEncType->SelectItem(enc[kEncType] == 6 ? 3 : enc[kEncType], false);
+        if (m_pResolution &&
+            (m_pResolution->GetCount() == 0 || m_pResolution->GetItemAt(0)->GetTag() != enc[kResolution]))
+            FillResolutions();
+        SelectTagFromLast(m_pResolution, enc[kResolution]);
+    }
+    if (m_pImageQuality) m_pImageQuality->SelectItem(enc[kImageQuality] < 2 ? 0 : enc[kImageQuality] - 1, false);
+    const bool onvif = IsOnvif() && NvrVersion() >= kOnvifRateCheckVersion;
+    const uint32_t high = MaxBitRate(enc);
+    CControlUI* keyLabel = pm->FindControl("IDC_STATIC_MAXKEYFRAM_2");
+    if (onvif) {
+        SetEnabledOf(m_pEncType, false);
+        SetEnabledOf(m_pResolution, true);
+        SetShown(keyLabel, false);
+        SetShown(m_pMaxKeyFrame, false);
+        if (high == 0) {
+            SetShown(m_pBitRateRange, false);
+        } else {
+            ShowRangeLabel(MinBitRate(enc), int(high));
+            UikitLogInfo("onvif ibitRate 为 %d ~ %d \n", MinBitRate(enc), int(high));
+        }
+    } else {
+        SetEnabledOf(m_pEncType, Get16(e->res.selected.data() + 6) != 0 || Get16(e->res.selected.data() + 8) != 0);
+        SetEnabledOf(m_pResolution, ResolutionFromCaps());
+        SetShown(keyLabel, true);
+        SetShown(m_pMaxKeyFrame, true);
+        if (NvrVersion() >= kRangeLabelVersion && high != 0)
+            ShowRangeLabel(kLowestBitRate, int(high));
+        else
+            SetShown(m_pBitRateRange, false);
+    }
+    SetNumber(m_pMaxQuant, enc[kMaxQuant]);
+    SetNumber(m_pMinQuant, enc[kMinQuant]);
+    SetRowShown(m_pMaxQuant, false);
+    SetRowShown(m_pMinQuant, false);
+    SetNumber(m_pBitRate, Get16(enc + kBitRate));
+    SetEnabledOf(m_pBitRate, true);
+    SetNumber(m_pFrameRateEdit, enc[kFrameRate]);
+    if (m_pFrameRate) {
+        m_pFrameRate->RemoveAll();
+        const int top = enc[kMaxFrameRate] ? enc[kMaxFrameRate] : (DvsPageHasBaseConfig() ? 25 : 30);
+        for (int i = 1; i <= top; ++i) AddComboItem(m_pFrameRate, std::to_string(i).c_str(), UINT_PTR(i));
+        if (enc[kFrameRate] && !SelectTagFromLast(m_pFrameRate, enc[kFrameRate])) m_pFrameRate->SelectItem(0, false);
+    }
+    SetNumber(m_pMaxKeyFrame, Get16(enc + kMaxKeyFrame));
+    SetEnabledOf(keyLabel, !onvif);
+    SetEnabledOf(m_pMaxKeyFrame, !onvif);
+    for (size_t i = 0; i < m_apSliders.size(); ++i)
+        if (m_apSliders[i]) m_apSliders[i]->SetValue(enc[kSliderFields[i]]);
+    CControlUI* ctrlRow = pm->FindControl("bitratecontrol_2");
+    const bool withCtrl = NvrVersion() >= kBitRateCtrlVersion && !IsOnvif();
+    SetShown(ctrlRow, withCtrl);
+    if (withCtrl) SelectTagFromLast(m_pBitRateCtrl, enc[kBitRateType]);
+    UpdateData(nullptr, true);
+    // The bounds applied to what is shown are no change of the operator's.
+    e->encLoaded = e->enc;
+}
+
+void CDvsParamVideoEnc2nd::FillResolutions() {
+    TEncoder* e = Sel();
+    if (!m_pResolution || !e) return;
+    uint8_t* enc = e->enc.data();
+    const bool newTags = NvrVersion() > kDvsResFlagBytesVersion;
+    const int type = enc[kEncType];
+    // ONVIF front ends have no block of their own for MJPEG.
+    const int block = ResolutionFromCaps() && type == 6 ? -1 : ResCapIndex(type);
+    if (!ResolutionFromCaps() && !newTags) return;
+    m_pResolution->RemoveAll();
+    if (block < 0) {
+        UikitLogInfo("错误的图像格式:%d\n", type);
+        return;
+    }
+    const uint8_t* cap = enc + kResCaps + size_t(block) * kDvsResCapLen;
+    for (const TDvsResOffer& r : OfferedResolutions(cap, NvrVersion(), ResCodeBase(e->ext.data()), "1080"))
+        AddComboItem(m_pResolution, r.text.c_str(), r.tag);
+    if (!ResolutionFromCaps() && m_pResolution->GetCount() > 0) m_pResolution->SelectItem(0, false);
+}
+
+void CDvsParamVideoEnc2nd::FillListEncTypes() {
+    TEncoder* e = Sel();
+    if (!m_pEncType || !e) return;
+    m_pEncType->RemoveAll();
+    const uint16_t bits = e->res.EncBits();
+    for (const TDvsEncName& t : kDvsListTypes)
+        if (bits & t.tag) AddComboItem(m_pEncType, t.name, t.tag);
+    SelectTagFromLast(m_pEncType, Get16(e->res.selected.data() + 4));
+    FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
+}
+
+void CDvsParamVideoEnc2nd::FillListResolutions(uint16_t bit) {
+    TEncoder* e = Sel();
+    if (!m_pResolution || !e) return;
+    m_pResolution->RemoveAll();
+    const std::vector<TDvsResOffer> offers = e->res.Offers(bit, false);
+    for (const TDvsResOffer& o : offers) AddComboItem(m_pResolution, o.text.c_str(), o.tag);
+    const int at = e->res.ChosenOffer(offers);
+    if (at >= 0) m_pResolution->SelectItem(at, false);
+}
+
+bool CDvsParamVideoEnc2nd::Refuse(const char* text, const char* beside) {
+    CPaintManagerUI* pm = GetOwner();
+    if (auto* option = pm ? dynamic_cast<COptionUI*>(pm->FindControl("assistvideo")) : nullptr) option->Selected(true);
+    ShowError(text, beside);
+    if (CControlUI* c = pm ? pm->FindControl(beside) : nullptr) c->SetFocus();
+    return false;
+}
+
+bool CDvsParamVideoEnc2nd::Ask(const char* text, const char* caption) {
+    if (m_pEnv && m_pEnv->ask) return m_pEnv->ask(text, caption);
+    CPaintManagerUI* pm = GetOwner();
+    constexpr UINT kYesNoQuestion = 0x04 | 0x20;
+    return ShowNvrMessageBox(pm ? pm->GetPaintWindow() : nullptr, m_tCtx.insId, text, caption, kYesNoQuestion) == 6;
+}
+
+bool CDvsParamVideoEnc2nd::CheckData(CControlUI*) {
+    TEncoder* e = Sel();
+    if (!e) return true;
+    uint8_t* enc = e->enc.data();
+    const uint32_t version = NvrVersion();
+    const int high = int(MaxBitRate(enc));
+    const int ceiling = kBitRateCeiling;
+    int rate = EditNumber(m_pBitRate);
+    char text[256];
+    auto refuse = [&](int number, int low, int top) {
+        std::snprintf(text, sizeof text, LangStr(number), low, top);
+        return Refuse(text, "IDC_EDIT_BITRATE_2");
+    };
+    if (IsOnvif() && version >= kOnvifRateCheckVersion) {
+        const int low = MinBitRate(enc);
+        if (high != 0 && (rate < low || rate > high)) return refuse(10729, low, high);
+        if (high == 0 && rate > ceiling) return refuse(10730, 0, ceiling);
+        if (high == 0 && !Ask(LangStr(10731), LangStr(10732))) return false;
+        SetNumber(m_pBitRate, rate);
+        Put16(enc + kBitRate, rate);
+        return true;
+    }
+    if (enc[kMinQuant] > enc[kMaxQuant]) return Refuse(LangStr(10733), "IDC_EDIT_MAXQUANT_2");
+    if (version >= kRangeLabelVersion && high != 0) {
+        if (rate < kLowestBitRate || rate > high) return refuse(10729, kLowestBitRate, high);
+    } else if (version >= kRangeLabelVersion) {
+        if (rate > ceiling) return refuse(10730, 0, ceiling);
+        if (rate != Get16(e->encLoaded.data() + kBitRate) && !Ask(LangStr(10731), LangStr(10732))) return false;
+    } else if (rate > ceiling) {
+        return refuse(10734, 0, ceiling);
+    }
+    rate -= rate % kLowestBitRate;
+    SetNumber(m_pBitRate, rate);
+    Put16(enc + kBitRate, rate);
+    return true;
+}
+
+bool CDvsParamVideoEnc2nd::SaveData(CControlUI*) {
+    TEncoder* sel = Sel();
+    if (!sel) return true;
+    UpdateData(nullptr, true);
+    UikitLogInfo("SaveDvsParamVideoEnc2nd  check input\n");
+    const bool resChanged = ListMode() && sel->res.selected != sel->res.items[0];
+    const bool same = sel->enc == sel->encLoaded;
+    if (same && !resChanged) {
+        UikitLogInfo("no modify \n");
+        return true;
+    }
+    if (!same && !CheckData(nullptr)) return false;
+    TDvsCfgDevice dev;
+    const bool restartCap = ReadDevice(&dev) && dev.extCap[kRestartCapAt] == 1;
+    for (size_t i = 0; i < m_vecEncoders.size(); ++i) {
+        TEncoder& e = m_vecEncoders[i];
+        const uint8_t chn = uint8_t(i);
+        if (ListMode() && e.res.selected != e.res.items[0]) {
+            if (!ChannelParam(chn, DVS_CONFIG_SECVIDEOENC_HV, e.res.selected.data(), kDvsResItemLen, true))
+                return false;
+            e.res.items[0] = e.res.selected;
+        }
+        if (restartCap && (e.encLoaded[kFrameRate] > 25) != (e.enc[kFrameRate] > 25)) SetPageFlag(true);
+        if (!ChannelParam(chn, DVS_CONFIG_SECVIDEOENC, e.enc.data(), kDvsVideoEncLen, true)) return false;
+        e.encLoaded = e.enc;
+        e.extLoaded = e.ext;
+    }
+    // The success balloon only once every encoder's stream is in.
+    ShowSuccess(LangStr(29112));
+    return true;
+}
+
+bool CDvsParamVideoEnc2nd::Notify(TNotifyUI& msg) {
+    if (!msg.pSender || m_bShowing || msg.sType != uinotify::kCbnItemselect) return false;
+    TEncoder* e = Sel();
+    if (!e) return false;
+    uint8_t* enc = e->enc.data();
+    if (msg.pSender == m_pResolution) {
+        if (ListMode())
+            e->res.Choose(SelectedTag(m_pResolution));
+        else if (ResolutionFromCaps())
+            enc[kResolution] = uint8_t(SelectedTag(m_pResolution));
+        return true;
+    }
+    if (msg.pSender == m_pFrameRate) {
+        enc[kFrameRate] = uint8_t(SelectedTag(m_pFrameRate));
+        return true;
+    }
+    if (msg.pSender == m_pBitRateCtrl) {
+        enc[kBitRateType] = uint8_t(SelectedTag(m_pBitRateCtrl));
+        return true;
+    }
+    if (msg.pSender == m_pEncType) {
+        if (ListMode()) {
+            Put16(e->res.selected.data() + 4, int(SelectedTag(m_pEncType)));
+            m_bShowing = true;
+            FillListResolutions(uint16_t(SelectedTag(m_pEncType)));
+            m_bShowing = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void CDvsParamVideoEnc2nd::UpdateLanguage(CControlUI*) {
+    if (m_pBitRateCtrl && m_pBitRateCtrl->GetCount() == 2) {
+        m_pBitRateCtrl->GetItemAt(0)->SetText(LangStr(28070));
+        m_pBitRateCtrl->GetItemAt(1)->SetText(LangStr(28071));
+    }
+    if (m_bLoaded && m_pBitRateRange && m_pBitRateRange->IsVisible()) ShowRangeLabel(m_nRateLow, m_nRateHigh);
+}
