@@ -1,12 +1,15 @@
 // The main window's e-map: it makes the one data manager, hands the data centre the
 // loading and releasing of a user's maps, and passes the client core's device-state news on.
 #include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
 
@@ -100,6 +103,21 @@ EMapUI* CMainFrame::CreateEMapPage() {
     env.confirm = [wnd](const std::string& text, const std::string& caption) {
         return ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), 0x2024) == IDYES;
     };
+    // The map's video windows reach the NVRs as the live panes do, and take the live-view
+    // replies and device notices of the NVR whose camera they play.
+    if (m_pLivePage) env.video.nvr = &m_pLivePage->Env();
+    env.video.registerWnd = [center](uint16_t ins, HWND target, bool on) {
+        CNcNvrData* nvr = center ? center->GetNvrData(ins) : nullptr;
+        IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
+        if (!disp) return;
+        for (IDispEvent* ev :
+             {dynamic_cast<IDispEvent*>(disp->GetVideoDisp()), dynamic_cast<IDispEvent*>(disp->GetPUDisp())})
+            if (ev)
+                on ? ev->SetWnd(reinterpret_cast<uintptr_t>(target))
+                   : ev->UnSetWnd(reinterpret_cast<uintptr_t>(target));
+    };
+    env.video.message = env.message;
+    env.videoOwner = wnd;
     return new EMapUI(m_pEMapManager.get(), std::move(env));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/emap/emap_camera_info.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
@@ -50,6 +51,7 @@ CEMapBodyUI::CEMapBodyUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pM
 }
 
 CEMapBodyUI::~CEMapBodyUI() {
+    for (auto& [key, v] : m_mapVideos) v.pWnd->ForgetCreator();
     if (m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
 }
@@ -80,6 +82,8 @@ void CEMapBodyUI::ShowMap(uint8_t id) {
         GetManager()->KillTimer(this, kTimerLoad);
         GetManager()->KillTimer(this, kTimerRepaint);
     }
+    CloseFirstVideo();
+    CloseAllVideos();
     m_pPicture.reset();
     m_eDrag = DRAG_NONE;
     m_byMapId = id;
@@ -460,8 +464,11 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
             uint32_t key = 0;
             POINT offset{};
             bool onDelete = false;
-            if (!HitTestCamera(v.x, v.y, &key, &offset, &onDelete))
+            if (!HitTestCamera(v.x, v.y, &key, &offset, &onDelete)) {
                 if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) m_pManager->SelectMap(zone);
+            } else if (!onDelete && IsEnabled()) {
+                OpenCameraVideo(key);
+            }
             return;
         }
         case UIEVENT_SCROLLWHEEL:
