@@ -74,6 +74,8 @@ public:
     std::vector<std::pair<int, uint8_t>> entryDialogs;
     int entryResult = 1;
     TEMapAddInfo entryAnswer;
+    // The NVRs' world of the cameras' video windows.
+    TEMapVideoEnv video;
 
 private:
     TEMapBodyEnv Env() {
@@ -96,6 +98,7 @@ private:
             *out = entryAnswer;
             return entryResult;
         };
+        env.video = video;
         return env;
     }
 
