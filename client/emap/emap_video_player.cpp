@@ -35,7 +35,7 @@ bool ValidIns(uint8_t ins) { return ins >= 1 && ins <= 128; }
 int StatusText(int state) {
     static constexpr struct {
         int state, text;
-    } kTexts[] = {{EMAP_SHOW_OFFLINE, 41145},
+    } kTexts[] = {{EMAP_SHOW_OFFLINE, 281},
                   {EMAP_SHOW_REFUSED, 41143},
                   {EMAP_SHOW_STOPPED, 41144},
                   {EMAP_SHOW_FAILED, 41145},
