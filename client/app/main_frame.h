@@ -296,6 +296,7 @@ public:
     CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
     INcEMapSink* EMapSink() override { return m_pEMapSink.get(); }
     void EMapNotifyNvrChanged(uint16_t insId);
+    void OnEMapPageState(WPARAM state);
     void EMapNotifyObservers(uint32_t event, uint32_t value);
     void CreateEMapManager();
     void ReleaseEMapManager();

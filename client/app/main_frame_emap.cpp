@@ -15,6 +15,8 @@ namespace {
 
 CNCDataEMapManagerEx* Manager(void* ctx) { return static_cast<CMainFrame*>(ctx)->EMapManager(); }
 
+constexpr WPARAM kEMapPageBack = 5;
+
 // Connection state of an NVR that is logged in with its data synchronised.
 constexpr int kNvrSynchronised = 4;
 
@@ -127,4 +129,13 @@ void CMainFrame::EMapNotifyNvrChanged(uint16_t insId) {
 
 void CMainFrame::EMapNotifyObservers(uint32_t event, uint32_t value) {
     if (m_pEMapManager) m_pEMapManager->NotifyObservers(nullptr, event, value, 0);
+}
+
+void CMainFrame::OnEMapPageState(WPARAM state) {
+    // The e-map comes back from its own window: the page's views hear the manager again and
+    // catch up with what changed meanwhile.
+    if (state == kEMapPageBack && m_pEMapManager) {
+        m_pEMapManager->NotifyMapListChanged();
+        m_pEMapManager->NotifyCurrentMap();
+    }
 }

@@ -19,6 +19,7 @@ constexpr int kEMapTabX = 495;
 const TRect kBody{522, 70, 1388, 946};
 // The video window's caption bar and its close button at the right end of it.
 constexpr int kCaptionH = 26, kCloseFromRight = 14;
+constexpr int kModeBarY = 54, kSingleBtnX = 1306;
 
 // The map's grey, give or take what JPEG makes of it.
 bool IsMapGrey(uint32_t rgb) {
@@ -97,6 +98,28 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     // Its close button ends the stream and the window.
     s.Screen().Click(video.rect.x + video.rect.w - kCloseFromRight, video.rect.y + kCaptionH / 2);
     EXPECT_TRUE(s.Screen().WaitNoWindow("EmapPlayWnd", 10000)) << "the video window stays open";
+}
+
+TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    s.Screen().Click(kEMapTabX, kTitleY);
+    // "New Window", the last button of the mode bar.
+    s.Screen().Click(kSingleBtnX, kModeBarY);
+    TWindow single;
+    ASSERT_TRUE(s.Screen().WaitWindow("EMAP", 10000, &single)) << "the e-map's own window does not open";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            single = s.Screen().Find("EMAP");
+            return single.rect.w > 0 &&
+                   s.Screen().Shot().Colours({single.rect.x, single.rect.y, single.rect.w, 30}, 8) >= 4;
+        },
+        10000, 100))
+        << "the window shows nothing";
+    s.Keep("emap_single_window");
+    s.Screen().Click(single.rect.x + single.rect.w - 16, single.rect.y + 15);
+    EXPECT_TRUE(s.Screen().WaitNoWindow("EMAP", 10000)) << "the e-map's own window stays open";
 }
 
 }  // namespace
