@@ -2,6 +2,7 @@
 // loading and releasing of a user's maps, and passes the client core's device-state news on.
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/emap/emap_ui.h"
@@ -119,6 +120,16 @@ EMapUI* CMainFrame::CreateEMapPage() {
                    : ev->UnSetWnd(reinterpret_cast<uintptr_t>(target));
     };
     env.video.message = env.message;
+    // A cancelled alarm goes to its NVR and leaves the client's list of alarms.
+    env.cancelAlarm = [center](uint8_t local, const TNvrAlarmInfo& record) {
+        CNcNvrData* nvr = NvrOfLocal(center, local);
+        if (!nvr) return;
+        IManagerDisp* disp = nvr->GetManagerDisp();
+        INVRDisp* nvrDisp = disp ? disp->GetNVRDisp() : nullptr;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        if (nvrDisp) nvrDisp->SendNvrAlarmNty(bytes);
+        center->DelAlarmItem(NvrAlarmKey(bytes, nvr->m_byInsId));
+    };
     env.videoOwner = wnd;
     return new EMapUI(m_pEMapManager.get(), std::move(env));
 }

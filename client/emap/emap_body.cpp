@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/emap/emap_alarm_ui.h"
 #include "client/emap/emap_camera_info.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
@@ -70,6 +71,7 @@ LPVOID CEMapBodyUI::GetInterface(const char* name) {
 
 void CEMapBodyUI::SetPos(RECT rc, bool needInvalidate) {
     CContainerUI::SetPos(rc, needInvalidate);
+    PlaceAlarmPanel();
     if (!m_pManager) return;
     m_pManager->SetViewSize(GetWidth() - 2, GetHeight() - 2);
     m_pManager->SetView(m_pManager->m_fCenterX, m_pManager->m_fCenterY, m_pManager->m_fZoom);

@@ -12,11 +12,13 @@
 
 #include "client/emap/emap_records.h"
 #include "client/emap/emap_video_env.h"
+#include "nvrlink/core/msg/user_records.h"
 #include "client/uikit/subject.h"
 #include "compat/uitk/container.h"
 #include "compat/uitk/render_engine.h"
 
 class CNCDataEMapManagerEx;
+class CEMapAlarmUI;
 class CEMapCameraInfoUI;
 class CEMapMediaCtrlUI;
 class CSliderUI;
@@ -44,6 +46,8 @@ struct TEMapBodyEnv {
     // The live video of a camera: the NVRs' world of its windows and their owner window.
     TEMapVideoEnv video;
     HWND videoOwner = nullptr;
+    // The cancel of an alarm at its NVR (the NVR's local number, the record to send).
+    std::function<void(uint8_t localNvr, const TNvrAlarmInfo& record)> cancelAlarm;
 };
 
 // Drag codes of the e-map: kind in bits 24 to 31.
@@ -84,6 +88,7 @@ public:
     // A video window is gone: it leaves the list unless another took its place.
     void OnVideoClosed(uint32_t key, CEMapCameraInfoUI* wnd);
     size_t VideoCount() const { return m_mapVideos.size(); }
+    CEMapAlarmUI* AlarmList() const { return m_pAlarm.get(); }
     static constexpr size_t kMaxVideos = 16;
     static constexpr int kFirstVideoNumber = 84, kLastVideoNumber = 99;
 
@@ -127,6 +132,8 @@ private:
     // The zoom label and slider follow the zoom.
     void ShowZoom();
     void DrawGrid(CUiCanvas* dc);
+    void PlaceAlarmPanel();
+    static constexpr int kAlarmPanelMargin = 8, kAlarmPanelWidth = 460, kAlarmPanelHeight = 170;
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapBodyEnv m_env;
@@ -153,6 +160,7 @@ private:
         HWND hWnd;
     };
     std::map<uint32_t, TVideoEntry> m_mapVideos;
+    std::unique_ptr<CEMapAlarmUI> m_pAlarm;
     void ForgetVideo(uint32_t key);
     CSliderUI* m_pZoomSlider = nullptr;
     CLabelUI* m_pZoomLabel = nullptr;

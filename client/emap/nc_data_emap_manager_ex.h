@@ -146,6 +146,8 @@ public:
     int DisposeAlarmData(uint32_t alarmId, const TEMapAlarmInfo& info);
     int DelAlarmData(uint32_t alarmId);
     int GetAlarmData(uint32_t alarmId, TEMapAlarmInfo* out) const;
+    // The alarm IDs held, in key order.
+    std::vector<uint32_t> AlarmIds() const;
     uint8_t GetAlarmMapId(uint32_t cameraKey) const;
     int SetPointsAlarmState(uint32_t alarmId, int state);
     int ClearAlarmData();

@@ -76,6 +76,7 @@ public:
     TEMapAddInfo entryAnswer;
     // The NVRs' world of the cameras' video windows.
     TEMapVideoEnv video;
+    std::function<void(uint8_t, const TNvrAlarmInfo&)> cancelAlarm;
 
 private:
     TEMapBodyEnv Env() {
@@ -99,6 +100,7 @@ private:
             return entryResult;
         };
         env.video = video;
+        env.cancelAlarm = cancelAlarm;
         return env;
     }
 

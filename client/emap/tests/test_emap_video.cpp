@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "client/emap/emap_alarm_ui.h"
 #include "client/emap/emap_body_media.h"
 #include "client/emap/emap_camera_info.h"
 #include "client/emap/emap_media_ctrl.h"
@@ -13,6 +14,8 @@
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/liveview/tests/fake_pane_env.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/list.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_wm.h"
@@ -368,6 +371,108 @@ TEST_F(EMapBodyVideoTest, ADoubleClickOnACameraOpensOneWindowForItAndLeavingTheM
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(body->VideoCount(), 0u);
     EXPECT_EQ(mgr.m_nActivePlayWnd, -1);
+}
+
+class EMapAlarmListTest : public uikittest::UikitTest {
+protected:
+    CTempDir dir{"emapalarms"};
+    CRecordingEMapManager mgr{dir.Path().string()};
+    FakePaneEnv nvr;
+    std::unique_ptr<CEMapHostWnd> host;
+    std::vector<std::pair<uint8_t, TNvrAlarmInfo>> cancels;
+
+    void SetUp() override {
+        UikitTest::SetUp();
+        ASSERT_TRUE(UseEMapSkinsInEnglish());
+        nvr.localToIns = {{1, 1}, {3, 2}};
+        WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
+        mgr.ReloadForUser(1);
+        TEMapAddInfo a;
+        a.Type = EMAP_TYPE_AREA;
+        CopyEMapText(a.szName, "Plant");
+        ASSERT_EQ(mgr.CreateMap(a, 0), 1);
+        a.Type = EMAP_TYPE_PICTURE;
+        CopyEMapText(a.szName, "Gate");
+        CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+        ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
+        host = std::make_unique<CEMapHostWnd>(&mgr, 0);
+        host->video.nvr = &nvr;
+        host->cancelAlarm = [this](uint8_t local, const TNvrAlarmInfo& r) { cancels.emplace_back(local, r); };
+        ASSERT_TRUE(host->Open());
+        mgr.SelectMap(mgr.MapIds().back());
+        for (int i = 0; i < 20; ++i) {
+            ua::PumpMessages();
+            ua::AdvanceClock(10);
+        }
+        ua::PumpMessages();
+    }
+    CEMapAlarmUI* List() { return host->Page()->Body()->AlarmList(); }
+    void Raise(uint8_t local, uint8_t dev, uint32_t type) {
+        TEMapAlarmInfo a;
+        a.dwAlarmType = type;
+        a.byDevId = dev;
+        a.dwValue4 = 0x01020304;
+        mgr.AddAlarmData(EMapAlarmId(local, dev), a);
+        ua::PumpMessages();
+    }
+};
+
+TEST_F(EMapAlarmListTest, AlarmsAreListedWithTypeAndSourceAndCancelledAtTheirNvr) {
+    CEMapAlarmUI* list = List();
+    ASSERT_NE(list, nullptr);
+    HWND wnd = host->GetHWND();
+    EXPECT_FALSE(ua::IsVisible(wnd, "emapex_alarmpanel")) << "no alarm, no panel";
+    Raise(1, 2, 14);
+    EXPECT_TRUE(ua::IsVisible(wnd, "emapex_alarmpanel")) << "the first alarm shows the panel";
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->RowAlarm(0), EMapAlarmId(1, 2));
+    EXPECT_STREQ(EMapAlarmTypeText(14), LangStr(41169));
+    EXPECT_STREQ(EMapAlarmTypeText(15), "");
+    EXPECT_FALSE(ua::IsEnabled(wnd, "emapex_cancel_alarm")) << "nothing selected";
+
+    // Cancel without a selection says so; with one, the NVR gets the alarm's record as cleared.
+    auto* rows = dynamic_cast<CListUI*>(ua::FindControl(wnd, "emapex_list_alarmcamera"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(ua::Click(wnd, rows->GetItemAt(0)));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsEnabled(wnd, "emapex_cancel_alarm"));
+    ASSERT_TRUE(ua::Click(wnd, "emapex_cancel_alarm"));
+    ua::PumpMessages();
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0].first, 1);
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(&cancels[0].second);
+    EXPECT_EQ(rec[0], 1) << "state: cleared";
+    EXPECT_EQ(rec[2], 14) << "the alarm type at 2";
+    EXPECT_EQ(rec[10], 2) << "the device at 10";
+    EXPECT_EQ(rec[789], 0x04) << "value 4 at 789";
+    EXPECT_EQ(rec[792], 0x01);
+
+    // The NVR's answer removes the row; the list is empty and both buttons off.
+    mgr.DelAlarmData(EMapAlarmId(1, 2));
+    ua::PumpMessages();
+    EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_FALSE(ua::IsEnabled(wnd, "emapex_show_alarm"));
+    ASSERT_TRUE(ua::Click(wnd, "emapex_cancel_alarm"));
+    EXPECT_EQ(cancels.size(), 1u);
+}
+
+TEST_F(EMapAlarmListTest, AnNvrsClearingRemovesOnlyItsRowsAndStaleAlarmsAreDropped) {
+    CEMapAlarmUI* list = List();
+    ASSERT_NE(list, nullptr);
+    Raise(1, 2, 0);
+    Raise(3, 4, 1);
+    Raise(3, 5, 2);
+    ASSERT_EQ(list->RowCount(), 3);
+    mgr.NotifyObservers(nullptr, HINT_EMAP_ALARM_NVRCLEAR, 3, 0);
+    ua::PumpMessages();
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->RowAlarm(0), EMapAlarmId(1, 2));
+    // An alarm whose camera its NVR no longer has is deleted instead of listed.
+    nvr.chnFound = false;
+    Raise(1, 6, 0);
+    EXPECT_EQ(list->RowCount(), 1);
+    TEMapAlarmInfo gone;
+    EXPECT_EQ(mgr.GetAlarmData(EMapAlarmId(1, 6), &gone), 0);
 }
 
 }  // namespace
