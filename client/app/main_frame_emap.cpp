@@ -5,6 +5,7 @@
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/nvr_message_box.h"
@@ -15,8 +16,6 @@
 namespace {
 
 CNCDataEMapManagerEx* Manager(void* ctx) { return static_cast<CMainFrame*>(ctx)->EMapManager(); }
-
-constexpr WPARAM kEMapPageBack = 5;
 
 // Connection state of an NVR that is logged in with its data synchronised.
 constexpr int kNvrSynchronised = 4;
@@ -55,7 +54,14 @@ void CMainFrame::CreateEMapManager() {
     m_pEMapSink = std::make_unique<CMainEMapSink>(this);
 }
 
+void CMainFrame::OnEMapViewReg(WPARAM kind, LPARAM view) {
+    if (kind == EMAP_REG_SINGLE) m_hEMapSingle = view ? reinterpret_cast<CEMapSingleUI*>(view)->GetHWND() : nullptr;
+}
+
 void CMainFrame::ReleaseEMapManager() {
+    // The e-map's own window gives the observers back while the manager is still there.
+    if (m_hEMapSingle && IsWindow(m_hEMapSingle)) DestroyWindow(m_hEMapSingle);
+    m_hEMapSingle = nullptr;
     // The page's controls live until the window's paint manager goes, after the manager.
     if (m_pEMapPage) m_pEMapPage->ReleaseManager();
     if (m_pDataCenter) m_pDataCenter->SetEMapHooks({});
@@ -145,7 +151,7 @@ void CMainFrame::EMapNotifyObservers(uint32_t event, uint32_t value) {
 void CMainFrame::OnEMapPageState(WPARAM state) {
     // The e-map comes back from its own window: the page's views hear the manager again and
     // catch up with what changed meanwhile.
-    if (state == kEMapPageBack && m_pEMapManager) {
+    if (state == EMAP_PAGE_BACK && m_pEMapManager) {
         m_pEMapManager->NotifyMapListChanged();
         m_pEMapManager->NotifyCurrentMap();
     }

@@ -58,6 +58,13 @@ CEMapBodyUI::~CEMapBodyUI() {
 }
 
 void CEMapBodyUI::ReleaseManager() {
+    // The video windows and the alarm panel follow the manager: they go while it is there.
+    for (auto& [key, v] : m_mapVideos) {
+        v.pWnd->ForgetCreator();
+        if (IsWindow(v.hWnd)) DestroyWindow(v.hWnd);
+    }
+    m_mapVideos.clear();
+    m_pAlarm.reset();
     if (m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
     m_pManager = nullptr;
