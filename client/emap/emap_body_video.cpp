@@ -1,4 +1,6 @@
 // The map body's live-video windows: one per camera, at most 16, numbered 84 to 99.
+#include <vector>
+
 #include "client/emap/emap_body.h"
 #include "client/emap/emap_camera_info.h"
 #include "client/emap/emap_video_player.h"
@@ -40,6 +42,14 @@ void CEMapBodyUI::OpenCameraVideo(uint32_t key) {
     if (m_mapVideos.size() >= kMaxVideos) {
         if (m_env.message) m_env.message(LangStr(kTextTooManyVideos), LangStr(kCaptionNotice));
         return;
+    }
+    // Windows of cameras whose devices went offline make room first.
+    std::vector<uint32_t> offline;
+    for (const auto& [k, v] : m_mapVideos)
+        if (v.pWnd->Player() && v.pWnd->Player()->ShowState() == EMAP_SHOW_OFFLINE) offline.push_back(k);
+    for (uint32_t k : offline) {
+        if (CEMapCameraInfoUI* w = VideoWindow(k); w && w->Player()) w->Player()->StopPlayReq();
+        CloseCameraVideo(k);
     }
     int number = kNoNumber;
     for (int n = kFirstVideoNumber; n <= kLastVideoNumber && number == kNoNumber; ++n) {
