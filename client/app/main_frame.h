@@ -24,6 +24,7 @@
 #include "client/app/nclib_msg_handles.h"
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_emap_sink.h"
+#include "client/emap/emap_messages.h"
 #include "client/intelligent/face_page_env.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_key_owner.h"
@@ -49,8 +50,6 @@ class CPlaybackListUI;
 // Private messages of the main window.
 constexpr UINT WM_NC_QUIT_REQ = 1911;
 constexpr UINT WM_NC_RECORDER_STATE = 6064;
-constexpr UINT WM_NC_EMAP_VIEW_REG = 6125;
-constexpr UINT WM_NC_EMAP_PAGE_STATE = 6126;
 constexpr UINT WM_NC_PTZ_REFRESH = 6127;
 constexpr UINT WM_NC_MKB_READ_ERROR = 6128;
 constexpr UINT WM_NC_RECDOWNLOAD_EVENT = 6201;
@@ -296,6 +295,8 @@ public:
     CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
     INcEMapSink* EMapSink() override { return m_pEMapSink.get(); }
     void EMapNotifyNvrChanged(uint16_t insId);
+    void OnEMapPageState(WPARAM state);
+    void OnEMapViewReg(WPARAM kind, LPARAM view);
     void EMapNotifyObservers(uint32_t event, uint32_t value);
     void CreateEMapManager();
     void ReleaseEMapManager();
@@ -429,6 +430,8 @@ private:
     std::unique_ptr<CPlaybackPage> m_pPlaybackPage;
     std::unique_ptr<CNCDataEMapManagerEx> m_pEMapManager;
     std::unique_ptr<INcEMapSink> m_pEMapSink;
+    // The e-map's window of its own while it is open.
+    HWND m_hEMapSingle = nullptr;
     EMapUI* m_pEMapPage = nullptr;
     std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     std::unique_ptr<CNvrAlarmData> m_pAlarmData;

@@ -41,10 +41,8 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             else
                 delete reinterpret_cast<TPaneRecorderState*>(lParam);
             return 0;
-        case WM_NC_EMAP_VIEW_REG:
-        case WM_NC_EMAP_PAGE_STATE:
-            // The e-map page is not part of this window.
-            return 0;
+        case WM_NC_EMAP_VIEW_REG: OnEMapViewReg(wParam, lParam); return 0;
+        case WM_NC_EMAP_PAGE_STATE: OnEMapPageState(wParam); return 0;
         case WM_NC_PTZ_REFRESH: MonitorPtzStartRefresh(&m_PaintManager, m_pPtz); return 0;
         case WM_NC_RECDOWNLOAD_EVENT: m_pPlaybackPage->OnRecDownloadEvent(wParam, lParam); return 0;
         case WM_NCLIB_CONNECTNVR_NTY:

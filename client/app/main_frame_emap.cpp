@@ -1,12 +1,17 @@
 // The main window's e-map: it makes the one data manager, hands the data centre the
 // loading and releasing of a user's maps, and passes the client core's device-state news on.
 #include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
 
@@ -49,7 +54,14 @@ void CMainFrame::CreateEMapManager() {
     m_pEMapSink = std::make_unique<CMainEMapSink>(this);
 }
 
+void CMainFrame::OnEMapViewReg(WPARAM kind, LPARAM view) {
+    if (kind == EMAP_REG_SINGLE) m_hEMapSingle = view ? reinterpret_cast<CEMapSingleUI*>(view)->GetHWND() : nullptr;
+}
+
 void CMainFrame::ReleaseEMapManager() {
+    // The e-map's own window gives the observers back while the manager is still there.
+    if (m_hEMapSingle && IsWindow(m_hEMapSingle)) DestroyWindow(m_hEMapSingle);
+    m_hEMapSingle = nullptr;
     // The page's controls live until the window's paint manager goes, after the manager.
     if (m_pEMapPage) m_pEMapPage->ReleaseManager();
     if (m_pDataCenter) m_pDataCenter->SetEMapHooks({});
@@ -100,6 +112,31 @@ EMapUI* CMainFrame::CreateEMapPage() {
     env.confirm = [wnd](const std::string& text, const std::string& caption) {
         return ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), 0x2024) == IDYES;
     };
+    // The map's video windows reach the NVRs as the live panes do, and take the live-view
+    // replies and device notices of the NVR whose camera they play.
+    if (m_pLivePage) env.video.nvr = &m_pLivePage->Env();
+    env.video.registerWnd = [center](uint16_t ins, HWND target, bool on) {
+        CNcNvrData* nvr = center ? center->GetNvrData(ins) : nullptr;
+        IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
+        if (!disp) return;
+        for (IDispEvent* ev :
+             {dynamic_cast<IDispEvent*>(disp->GetVideoDisp()), dynamic_cast<IDispEvent*>(disp->GetPUDisp())})
+            if (ev)
+                on ? ev->SetWnd(reinterpret_cast<uintptr_t>(target))
+                   : ev->UnSetWnd(reinterpret_cast<uintptr_t>(target));
+    };
+    env.video.message = env.message;
+    // A cancelled alarm goes to its NVR and leaves the client's list of alarms.
+    env.cancelAlarm = [center](uint8_t local, const TNvrAlarmInfo& record) {
+        CNcNvrData* nvr = NvrOfLocal(center, local);
+        if (!nvr) return;
+        IManagerDisp* disp = nvr->GetManagerDisp();
+        INVRDisp* nvrDisp = disp ? disp->GetNVRDisp() : nullptr;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        if (nvrDisp) nvrDisp->SendNvrAlarmNty(bytes);
+        center->DelAlarmItem(NvrAlarmKey(bytes, nvr->m_byInsId));
+    };
+    env.videoOwner = wnd;
     return new EMapUI(m_pEMapManager.get(), std::move(env));
 }
 
@@ -109,4 +146,13 @@ void CMainFrame::EMapNotifyNvrChanged(uint16_t insId) {
 
 void CMainFrame::EMapNotifyObservers(uint32_t event, uint32_t value) {
     if (m_pEMapManager) m_pEMapManager->NotifyObservers(nullptr, event, value, 0);
+}
+
+void CMainFrame::OnEMapPageState(WPARAM state) {
+    // The e-map comes back from its own window: the page's views hear the manager again and
+    // catch up with what changed meanwhile.
+    if (state == EMAP_PAGE_BACK && m_pEMapManager) {
+        m_pEMapManager->NotifyMapListChanged();
+        m_pEMapManager->NotifyCurrentMap();
+    }
 }

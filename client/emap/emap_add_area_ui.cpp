@@ -9,31 +9,8 @@
 #include "nvrlink/core/debug/nclib_log.h"
 
 CEMapAddNewAreaUI::CEMapAddNewAreaUI(CNCDataEMapManagerEx* manager, TEMapDlgEnv env)
-    : CEMapNameDialog({"emap_add_area_name", "emap_add_area_ok", "emap_add_area_cancel", "closebtn"}, manager,
-                      std::move(env)) {
-    On(uinotify::kEnTextchanged, "emap_add_area_name", [this](TNotifyUI&) { OnNameChanged(); });
-}
-
-void CEMapAddNewAreaUI::InitWindow() {
-    const char* names[5] = {"EMapAddNewArea_name", "emap_add_area_name", "emap_add_area_ok", "emap_add_area_cancel",
-                            "closebtn"};
-    CControlUI* found[5] = {};
-    if (!FindControls(names, found, 5)) return;
-    m_pName = dynamic_cast<CEditUI*>(found[1]);
-    m_pOk = dynamic_cast<CButtonUI*>(found[2]);
-    if (!m_pName || !m_pOk) {
-        m_pName = nullptr;
-        return;
-    }
-    SetShown("EMapAddNewArea", true);
-    SetShown("EMapAddNewArea_name", true);
-}
-
-void CEMapAddNewAreaUI::OnNameChanged() {
-    if (!m_pName) return;
-    CleanName(m_pName, EMAP_AREA_NAME_CHARS);
-    if (!m_pOk->IsEnabled()) m_pOk->SetEnabled(true);
-}
+    : CEMapAreaNameDialog({"emap_add_area_name", "emap_add_area_ok", "emap_add_area_cancel", "closebtn"}, manager,
+                          std::move(env)) {}
 
 bool CEMapAddNewAreaUI::Commit() {
     if (!m_bStarted || !m_pManager) return false;

@@ -4,21 +4,12 @@
 
 #include "client/emap/emap_add_map_ui.h"
 
-class CEMapAddNewAreaUI : public CEMapNameDialog {
+class CEMapAddNewAreaUI : public CEMapAreaNameDialog {
 public:
     CEMapAddNewAreaUI(CNCDataEMapManagerEx* manager, TEMapDlgEnv env = {});
     const char* GetWindowClassName() const override { return "EMapAddNewArea"; }
-    LPCSTR GetSkinFile() override { return "EMapBaseDlg.xml"; }
-    void InitWindow() override;
     bool Commit() override;
-
-    const TEMapAddInfo& AddInfo() const { return m_tAddInfo; }
 
 private:
     void OnWindowInit() override { m_bStarted = m_pName != nullptr; }
-    void OnNameChanged();
-    TEMapAddInfo m_tAddInfo;
-    bool m_bStarted = false;
-    CEditUI* m_pName = nullptr;
-    CButtonUI* m_pOk = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/emap/emap_alarm_ui.h"
+#include "client/emap/emap_camera_info.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
@@ -50,11 +52,19 @@ CEMapBodyUI::CEMapBodyUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pM
 }
 
 CEMapBodyUI::~CEMapBodyUI() {
+    for (auto& [key, v] : m_mapVideos) v.pWnd->ForgetCreator();
     if (m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
 }
 
 void CEMapBodyUI::ReleaseManager() {
+    // The video windows and the alarm panel follow the manager: they go while it is there.
+    for (auto& [key, v] : m_mapVideos) {
+        v.pWnd->ForgetCreator();
+        if (IsWindow(v.hWnd)) DestroyWindow(v.hWnd);
+    }
+    m_mapVideos.clear();
+    m_pAlarm.reset();
     if (m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
     m_pManager = nullptr;
@@ -68,6 +78,7 @@ LPVOID CEMapBodyUI::GetInterface(const char* name) {
 
 void CEMapBodyUI::SetPos(RECT rc, bool needInvalidate) {
     CContainerUI::SetPos(rc, needInvalidate);
+    PlaceAlarmPanel();
     if (!m_pManager) return;
     m_pManager->SetViewSize(GetWidth() - 2, GetHeight() - 2);
     m_pManager->SetView(m_pManager->m_fCenterX, m_pManager->m_fCenterY, m_pManager->m_fZoom);
@@ -80,6 +91,8 @@ void CEMapBodyUI::ShowMap(uint8_t id) {
         GetManager()->KillTimer(this, kTimerLoad);
         GetManager()->KillTimer(this, kTimerRepaint);
     }
+    CloseFirstVideo();
+    CloseAllVideos();
     m_pPicture.reset();
     m_eDrag = DRAG_NONE;
     m_byMapId = id;
@@ -460,8 +473,11 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
             uint32_t key = 0;
             POINT offset{};
             bool onDelete = false;
-            if (!HitTestCamera(v.x, v.y, &key, &offset, &onDelete))
+            if (!HitTestCamera(v.x, v.y, &key, &offset, &onDelete)) {
                 if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) m_pManager->SelectMap(zone);
+            } else if (!onDelete && IsEnabled()) {
+                OpenCameraVideo(key);
+            }
             return;
         }
         case UIEVENT_SCROLLWHEEL:

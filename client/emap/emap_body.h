@@ -5,16 +5,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/emap/emap_records.h"
+#include "client/emap/emap_video_env.h"
+#include "nvrlink/core/msg/user_records.h"
 #include "client/uikit/subject.h"
 #include "compat/uitk/container.h"
 #include "compat/uitk/render_engine.h"
 
 class CNCDataEMapManagerEx;
+class CEMapAlarmUI;
+class CEMapCameraInfoUI;
+class CEMapMediaCtrlUI;
 class CSliderUI;
 class CLabelUI;
 
@@ -37,6 +43,11 @@ struct TEMapBodyEnv {
     // point it appears at); returns the result and the dialog's record. Without it the menu
     // runs the dialogs itself.
     std::function<int(int kind, uint8_t id, POINT screen, TEMapAddInfo* out)> entryDialog;
+    // The live video of a camera: the NVRs' world of its windows and their owner window.
+    TEMapVideoEnv video;
+    HWND videoOwner = nullptr;
+    // The cancel of an alarm at its NVR (the NVR's local number, the record to send).
+    std::function<void(uint8_t localNvr, const TNvrAlarmInfo& record)> cancelAlarm;
 };
 
 // Drag codes of the e-map: kind in bits 24 to 31.
@@ -66,6 +77,20 @@ public:
     bool OnDrop(const char* text, POINT client);
     void PlaceDroppedCamera(uint32_t code, int x, int y);
     void GoToParentMap();
+
+    // The live-video windows of cameras (at most 16, numbered 84 to 99).
+    void OpenCameraVideo(uint32_t key);
+    void CloseCameraVideo(uint32_t key);
+    void CloseFirstVideo();
+    void CloseAllVideos();
+    CEMapMediaCtrlUI* FindVideoPlay(int number) const;
+    CEMapCameraInfoUI* VideoWindow(uint32_t key) const;
+    // A video window is gone: it leaves the list unless another took its place.
+    void OnVideoClosed(uint32_t key, CEMapCameraInfoUI* wnd);
+    size_t VideoCount() const { return m_mapVideos.size(); }
+    CEMapAlarmUI* AlarmList() const { return m_pAlarm.get(); }
+    static constexpr size_t kMaxVideos = 16;
+    static constexpr int kFirstVideoNumber = 84, kLastVideoNumber = 99;
 
     // What a paint shows, for the tests and the benchmark.
     uint8_t MapShown() const { return m_byMapId; }
@@ -107,6 +132,8 @@ private:
     // The zoom label and slider follow the zoom.
     void ShowZoom();
     void DrawGrid(CUiCanvas* dc);
+    void PlaceAlarmPanel();
+    static constexpr int kAlarmPanelMargin = 8, kAlarmPanelWidth = 460, kAlarmPanelHeight = 170;
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapBodyEnv m_env;
@@ -128,6 +155,13 @@ private:
     bool m_bControlsBuilt = false;
     static constexpr DWORD kParentJumpGapMs = 600;
     DWORD m_dwLastJump = 0;
+    struct TVideoEntry {
+        CEMapCameraInfoUI* pWnd;
+        HWND hWnd;
+    };
+    std::map<uint32_t, TVideoEntry> m_mapVideos;
+    std::unique_ptr<CEMapAlarmUI> m_pAlarm;
+    void ForgetVideo(uint32_t key);
     CSliderUI* m_pZoomSlider = nullptr;
     CLabelUI* m_pZoomLabel = nullptr;
 };

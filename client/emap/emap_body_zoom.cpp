@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/emap/dialog_builder_emap_callback.h"
+#include "client/emap/emap_alarm_ui.h"
 #include "client/emap/emap_body.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "compat/uitk/dialog_builder.h"
@@ -50,10 +51,34 @@ void CEMapBodyUI::DoInit() {
     if (CControlUI* root = builder.Create("EMapBody.xml", nullptr, &callback, GetManager(), nullptr)) Add(root);
     m_pZoomSlider = dynamic_cast<CSliderUI*>(GetManager()->FindSubControlByName(this, "emapex_zoomctrl_Slider"));
     m_pZoomLabel = dynamic_cast<CLabelUI*>(GetManager()->FindSubControlByName(this, "emapex_zoomctrl_Per"));
+    // The alarm panel at the body's lower left, shown by its first alarm.
+    CDialogBuilder alarmBuilder;
+    if (CControlUI* panel = alarmBuilder.Create("EMapAlarm.xml", nullptr, &callback, GetManager(), nullptr)) {
+        Add(panel);
+        TEMapAlarmEnv env;
+        env.nvr = m_env.video.nvr;
+        env.cancel = m_env.cancelAlarm;
+        env.message = m_env.message;
+        env.pageVisible = [this] { return IsVisible(); };
+        m_pAlarm = std::make_unique<CEMapAlarmUI>(GetManager(), panel, m_pManager, std::move(env));
+        m_pAlarm->Init();
+        m_pAlarm->RebuildAlarmList();
+    }
+}
+
+void CEMapBodyUI::PlaceAlarmPanel() {
+    CControlUI* panel = m_pAlarm ? m_pAlarm->Root() : nullptr;
+    if (!panel) return;
+    const RECT at{m_rcItem.left + kAlarmPanelMargin, m_rcItem.bottom - kAlarmPanelMargin - kAlarmPanelHeight,
+                  std::min(m_rcItem.right - kAlarmPanelMargin, m_rcItem.left + kAlarmPanelMargin + kAlarmPanelWidth),
+                  m_rcItem.bottom - kAlarmPanelMargin};
+    panel->SetPos(at);
 }
 
 bool CEMapBodyUI::Notify(TNotifyUI& msg) {
     if (!m_pManager || !msg.pSender) return false;
+    if (m_pAlarm && m_pAlarm->IsVisible() && ::PtInRect(&m_pAlarm->Root()->GetPos(), msg.ptMouse))
+        return m_pAlarm->Notify(msg) != 0;
     // The toolkit hands the name out by value.
     const std::string sender = msg.pSender->GetName().GetData();
     const char* type = msg.sType.GetData();

@@ -2,7 +2,9 @@
 
 #include "client/emap/emap_find_control.h"
 #include "client/emap/emap_name_rules.h"
+#include "compat/uitk/button.h"
 #include "compat/uitk/edit.h"
+#include "compat/uitk/notify_types.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -53,4 +55,30 @@ void CEMapNameDialog::Say(const char* text, const char* caption) {
         m_env.message(text, caption);
     else
         ShowMessage(text, caption, kTaskModal);
+}
+
+CEMapAreaNameDialog::CEMapAreaNameDialog(TNameDialogParts parts, CNCDataEMapManagerEx* manager, TEMapDlgEnv env)
+    : CEMapNameDialog(parts, manager, std::move(env)) {
+    On(uinotify::kEnTextchanged, parts.edit, [this](TNotifyUI&) { OnNameChanged(); });
+}
+
+void CEMapAreaNameDialog::InitWindow() {
+    const std::string part = GetWindowClassName(), title = part + "_name";
+    const char* names[5] = {title.c_str(), m_tParts.edit, m_tParts.ok, m_tParts.cancel, m_tParts.close};
+    CControlUI* found[5] = {};
+    if (!FindControls(names, found, 5)) return;
+    m_pName = dynamic_cast<CEditUI*>(found[1]);
+    m_pOk = dynamic_cast<CButtonUI*>(found[2]);
+    if (!m_pName || !m_pOk) {
+        m_pName = nullptr;
+        return;
+    }
+    SetShown(part.c_str(), true);
+    SetShown(title.c_str(), true);
+}
+
+void CEMapAreaNameDialog::OnNameChanged() {
+    if (!m_bStarted || !m_pName) return;
+    CleanName(m_pName, EMAP_AREA_NAME_CHARS);
+    if (!m_pOk->IsEnabled()) m_pOk->SetEnabled(true);
 }

@@ -5,9 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "client/emap/emap_records.h"
+
 #include "client/uikit/name_dialog.h"
 
 class CNCDataEMapManagerEx;
+class CButtonUI;
 class CEditUI;
 
 // What the e-map's dialogs ask of their opener: the message box (text, caption). Without a
@@ -31,4 +34,24 @@ protected:
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapDlgEnv m_env;
+};
+
+// What the add area and edit area dialogs share: the dialog's part of the shared skin (named
+// as the window class, with its title "<class>_name"), the name edit and the buttons the parts
+// name, the cleaning of the typed name and the record handed back.
+class CEMapAreaNameDialog : public CEMapNameDialog {
+public:
+    const TEMapAddInfo& AddInfo() const { return m_tAddInfo; }
+    LPCSTR GetSkinFile() override { return "EMapBaseDlg.xml"; }
+    void InitWindow() override;
+
+protected:
+    // The parts' names are texts of the program that live as long as it.
+    CEMapAreaNameDialog(TNameDialogParts parts, CNCDataEMapManagerEx* manager, TEMapDlgEnv env);
+    void OnNameChanged();
+
+    TEMapAddInfo m_tAddInfo;
+    bool m_bStarted = false;
+    CEditUI* m_pName = nullptr;
+    CButtonUI* m_pOk = nullptr;
 };

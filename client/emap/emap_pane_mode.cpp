@@ -72,6 +72,8 @@ bool CEMapPaneModeUI::Notify(TNotifyUI& msg) {
     } else if (strcasecmp(name, "emapex_btn_loaddata") == 0 || strcasecmp(name, "emapex_btn_exportdata") == 0) {
         RunEMapDataDialog(m_pPaintManager ? m_pPaintManager->GetPaintWindow() : nullptr, m_pData,
                           strcasecmp(name, "emapex_btn_loaddata") == 0);
+    } else if (strcasecmp(name, "emapex_btn_single") == 0) {
+        if (m_fnOpenSingle) m_fnOpenSingle();
     } else {
         return false;
     }

@@ -24,10 +24,13 @@ public:
 
     void UpdateModeButtons();
     void UpdateChildButton();
+    // What "emapex_btn_single" does: opens the e-map in a window of its own.
+    void SetOpenSingle(std::function<void()> open) { m_fnOpenSingle = std::move(open); }
 
 private:
     CNCDataEMapManagerEx* m_pData;
     std::function<int()> m_fnTreeLevel;
+    std::function<void()> m_fnOpenSingle;
     CButtonUI* m_pEdit = nullptr;
     CButtonUI* m_pBrowse = nullptr;
     CButtonUI* m_pChild = nullptr;

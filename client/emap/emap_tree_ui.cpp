@@ -1,5 +1,7 @@
 #include "client/emap/emap_tree_ui.h"
 
+#include "client/emap/emap_messages.h"
+
 #include <cstdio>
 
 #include "client/emap/emap_add_area_ui.h"
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr UINT WM_EMAP_VIEW_REG = 6125;
 constexpr char kQuestionCaption[] = "Corvane Desk";
 // The dialogs' window styles: pop-up, visible, clipping, caption and system menu.
 constexpr DWORD kDialogStyle = 0x96C80000, kDialogExStyle = 0x20000, kAppWindowExStyle = 0x40000;
@@ -72,7 +73,7 @@ int CEMapTreeUI::Init() {
     if (!BindControls()) return 0;
     m_pTree->Init();
     if (m_pPaintManager && m_pPaintManager->GetPaintWindow())
-        ::SendMessageA(m_pPaintManager->GetPaintWindow(), WM_EMAP_VIEW_REG, 1, LPARAM(m_pTree.get()));
+        ::SendMessageA(m_pPaintManager->GetPaintWindow(), WM_NC_EMAP_VIEW_REG, EMAP_REG_TREE, LPARAM(m_pTree.get()));
     if (m_pData && m_pData->IsLoaded()) {
         m_pTree->BuildSubtree(0);
         m_pTree->MarkCurrentMap(m_pData->m_byCurMapId);

@@ -2,6 +2,7 @@
 
 #include "client/emap/dialog_builder_emap_callback.h"
 #include "client/emap/emap_body_root.h"
+#include "client/emap/emap_single_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32.h"
@@ -75,6 +76,9 @@ int EMapUI::BindViews() {
         if (m_pTreeMenu) level = [menu = m_pTreeMenu.get()] { return menu->SelectedLevel(); };
         m_pPaneMode = std::make_unique<CEMapPaneModeUI>(GetManager(), mode, m_pManager, std::move(level));
         m_pPaneMode->Init();
+        m_pPaneMode->SetOpenSingle([this] {
+            CEMapSingleUI::OpenSingleWindow(m_pManager, m_env, GetManager() ? GetManager()->GetPaintWindow() : nullptr);
+        });
     }
     m_bReady = 1;
     return 1;

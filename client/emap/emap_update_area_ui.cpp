@@ -14,26 +14,9 @@ constexpr int kNameFieldChars = 79;
 }  // namespace
 
 CEMapUpdateAreaUI::CEMapUpdateAreaUI(CNCDataEMapManagerEx* manager, uint8_t areaId, TEMapDlgEnv env)
-    : CEMapNameDialog({"emap_update_area_name", "emap_update_area_ok", "emap_update_area_cancel", "closebtn"}, manager,
-                      std::move(env)),
-      m_byAreaId(areaId) {
-    On(uinotify::kEnTextchanged, "emap_update_area_name", [this](TNotifyUI&) { OnNameChanged(); });
-}
-
-void CEMapUpdateAreaUI::InitWindow() {
-    const char* names[5] = {"EMapUpdateArea_name", "emap_update_area_name", "emap_update_area_ok",
-                            "emap_update_area_cancel", "closebtn"};
-    CControlUI* found[5] = {};
-    if (!FindControls(names, found, 5)) return;
-    m_pName = dynamic_cast<CEditUI*>(found[1]);
-    m_pOk = dynamic_cast<CButtonUI*>(found[2]);
-    if (!m_pName || !m_pOk) {
-        m_pName = nullptr;
-        return;
-    }
-    SetShown("EMapUpdateArea", true);
-    SetShown("EMapUpdateArea_name", true);
-}
+    : CEMapAreaNameDialog({"emap_update_area_name", "emap_update_area_ok", "emap_update_area_cancel", "closebtn"},
+                          manager, std::move(env)),
+      m_byAreaId(areaId) {}
 
 void CEMapUpdateAreaUI::OnWindowInit() {
     if (!m_pName || !m_pManager) return;
@@ -43,12 +26,6 @@ void CEMapUpdateAreaUI::OnWindowInit() {
     m_pName->SetText(m_tAddInfo.szName);
     m_pOk->SetEnabled(false);
     m_bStarted = true;
-}
-
-void CEMapUpdateAreaUI::OnNameChanged() {
-    if (!m_bStarted) return;
-    CleanName(m_pName, EMAP_AREA_NAME_CHARS);
-    m_pOk->SetEnabled(true);
 }
 
 bool CEMapUpdateAreaUI::Commit() {

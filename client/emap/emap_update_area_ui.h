@@ -4,26 +4,17 @@
 
 #include "client/emap/emap_add_map_ui.h"
 
-class CEMapUpdateAreaUI : public CEMapNameDialog {
+class CEMapUpdateAreaUI : public CEMapAreaNameDialog {
 public:
     CEMapUpdateAreaUI(CNCDataEMapManagerEx* manager, uint8_t areaId, TEMapDlgEnv env = {});
     const char* GetWindowClassName() const override { return "EMapUpdateArea"; }
-    LPCSTR GetSkinFile() override { return "EMapBaseDlg.xml"; }
-    void InitWindow() override;
     bool Commit() override;
-
-    const TEMapAddInfo& AddInfo() const { return m_tAddInfo; }
 
     static constexpr int kWidth = 500, kHeight = 170;
 
 private:
     void OnWindowInit() override;
-    void OnNameChanged();
     void Say(const char* text) { CEMapNameDialog::Say(text, LangStr(41102)); }
 
     uint8_t m_byAreaId;
-    TEMapAddInfo m_tAddInfo;
-    bool m_bStarted = false;
-    CEditUI* m_pName = nullptr;
-    CButtonUI* m_pOk = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/core/nc_data_profile.h"
@@ -80,6 +81,20 @@ public:
     void SetEditMode(uint8_t mode);
     void SetChildMode(uint32_t flag);
     void SetActivePlayWindow(void* window, int32_t number);
+    // The observers are held aside while the e-map has a window of its own (they hear
+    // nothing), and attached again in their order when it closes. One that detaches in the
+    // meantime leaves the held list too.
+    void HoldObservers() {
+        for (CObserver* o : std::exchange(m_aObservers, {})) m_aHeldObservers.push_back(o);
+    }
+    void ReleaseHeldObservers() {
+        for (CObserver* o : std::exchange(m_aHeldObservers, {})) Attach(o);
+    }
+    size_t HeldObserverCount() const { return m_aHeldObservers.size(); }
+    void Detach(CObserver* observer) override {
+        CSubject::Detach(observer);
+        std::erase(m_aHeldObservers, observer);
+    }
     int NotifyCallState(int32_t number);
     int NotifyNvrChanged(uint16_t insId);
 
@@ -131,6 +146,8 @@ public:
     int DisposeAlarmData(uint32_t alarmId, const TEMapAlarmInfo& info);
     int DelAlarmData(uint32_t alarmId);
     int GetAlarmData(uint32_t alarmId, TEMapAlarmInfo* out) const;
+    // The alarm IDs held, in key order.
+    std::vector<uint32_t> AlarmIds() const;
     uint8_t GetAlarmMapId(uint32_t cameraKey) const;
     int SetPointsAlarmState(uint32_t alarmId, int state);
     int ClearAlarmData();
@@ -193,6 +210,7 @@ public:
     int32_t m_nActivePlayWnd = -1;
     void* m_pActivePlayWnd = nullptr;
     int32_t m_nHoverPlayWnd = -1;
+    std::vector<CObserver*> m_aHeldObservers;
 
 protected:
     // The client's message box with texts by number; tests watch it.

@@ -176,6 +176,13 @@ int CNCDataEMapManagerEx::DisposeAlarmData(uint32_t alarmId, const TEMapAlarmInf
     return 1;
 }
 
+std::vector<uint32_t> CNCDataEMapManagerEx::AlarmIds() const {
+    CCriticalLock lock(&m_csAlarm);
+    std::vector<uint32_t> ids;
+    for (const auto& [id, info] : m_mapAlarms) ids.push_back(id);
+    return ids;
+}
+
 int CNCDataEMapManagerEx::DelAlarmData(uint32_t alarmId) {
     CCriticalLock lock(&m_csAlarm);
     if (m_mapAlarms.erase(alarmId)) Notify(HINT_EMAP_ALARM_DEL, alarmId);

@@ -74,6 +74,9 @@ public:
     std::vector<std::pair<int, uint8_t>> entryDialogs;
     int entryResult = 1;
     TEMapAddInfo entryAnswer;
+    // The NVRs' world of the cameras' video windows.
+    TEMapVideoEnv video;
+    std::function<void(uint8_t, const TNvrAlarmInfo&)> cancelAlarm;
 
 private:
     TEMapBodyEnv Env() {
@@ -96,6 +99,8 @@ private:
             *out = entryAnswer;
             return entryResult;
         };
+        env.video = video;
+        env.cancelAlarm = cancelAlarm;
         return env;
     }
 

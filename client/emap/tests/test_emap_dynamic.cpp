@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "client/emap/emap_dynamic_ui.h"
+#include "client/emap/emap_wait_thread.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/container.h"
 
@@ -185,6 +186,39 @@ TEST_F(EMapDynamicTest, TheSwitcherSqueezesOneViewAwayAndShowsTheOther) {
     // A switcher that goes mid-squeeze ends its clock with it.
     sw.SwitchToSecond(0, 0);
     EXPECT_TRUE(sw.IsAnimating());
+}
+
+TEST_F(EMapDynamicTest, TheWaitPictureTurnsThroughEightImagesCentredOnItsOwnerAndEndsWhenStopped) {
+    CContainerUI* box = host->Box();
+    auto* image = new CControlUI;
+    box->Add(image);
+    ua::PumpMessages();
+    CEMapWaitThread wait(7);
+    EXPECT_EQ(wait.StartWait(nullptr, image), 0) << "no owner, nothing to wait over";
+    ASSERT_EQ(wait.StartWait(box, image), 1);
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_TRUE(image->IsFloat());
+    const RECT at = image->GetPos();
+    EXPECT_EQ(at.left, 400 / 2 - 17);
+    EXPECT_EQ(at.top, 300 / 2 - 17);
+    EXPECT_EQ(at.right - at.left, CEMapWaitThread::kImageSize);
+    EXPECT_STREQ(image->GetBkImage(), "corvanedesk_wait1.png");
+    // Frame after frame, back to the first after the eighth, each one's image shown.
+    bool sawEighth = false, imagesFollow = true;
+    ASSERT_TRUE(PumpUntil([&] {
+        imagesFollow &= CEMapWaitThread::FrameImage(wait.Frame()) == image->GetBkImage();
+        sawEighth |= wait.Frame() == CEMapWaitThread::kFrames;
+        return sawEighth && wait.Frame() == 1;
+    }));
+    EXPECT_TRUE(imagesFollow);
+    EXPECT_EQ(wait.StartWait(box, image), 1) << "a second start while waiting changes nothing";
+    wait.StopWait();
+    ASSERT_TRUE(PumpUntil([&] { return !image->IsVisible(); }));
+    EXPECT_EQ(wait.LastEnd(), EMAP_WAIT_STOPPED);
+    EXPECT_STREQ(image->GetBkImage(), "");
+    EXPECT_FALSE(wait.IsWaiting());
+    ASSERT_EQ(wait.StartWait(box, image), 1) << "it starts again";
+    EXPECT_TRUE(PumpUntil([&] { return wait.Frame() == 3; }));
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+#include "client/emap/emap_media_ctrl.h"
+
+#include <algorithm>
+
+#include "client/emap/emap_video_player.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "compat/win32/win32_window.h"
+
+namespace {
+
+constexpr int kZoneMin = 12, kZoneMax = 24, kZoneDivisor = 20;
+constexpr int kToolbarRoomAbove = 80, kToolbarRoom = 22, kBottomHitRaise = 25;
+constexpr int kPtzScale = 254, kSmallestDrag = 5, kLargestSmallDrag = 10, kSmallDragRaised = 11;
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// A value of the PTZ scale reduced to the 8 bits the NVR takes.
+int32_t Byte(int v) { return int32_t(uint8_t(v)); }
+
+}  // namespace
+
+TEMapEdgeZones EMapEdgeZones(const RECT& c) {
+    const int a = std::clamp(int((c.right - c.left) / kZoneDivisor), kZoneMin, kZoneMax);
+    const int b = c.bottom - c.top > kToolbarRoomAbove ? c.bottom - a - kToolbarRoom : c.bottom - a;
+    TEMapEdgeZones z;
+    z.rcLeft = {c.left, c.top, c.left + a, c.bottom};
+    z.rcRight = {c.right - a, c.top, c.right, c.bottom};
+    z.rcTop = {c.left + a, c.top, c.right - a, c.top + a};
+    z.rcBottom = {c.left + a, b, c.right - a, c.bottom};
+    z.nBottomTop = b - kBottomHitRaise;
+    return z;
+}
+
+int EMapZoneAt(const TEMapEdgeZones& z, POINT p) {
+    if (Inside(z.rcLeft, p)) return EMAP_ZONE_LEFT;
+    if (Inside(z.rcRight, p)) return EMAP_ZONE_RIGHT;
+    if (Inside(z.rcTop, p)) return EMAP_ZONE_TOP;
+    RECT bottom = z.rcBottom;
+    bottom.top = z.nBottomTop;
+    if (Inside(bottom, p)) return EMAP_ZONE_BOTTOM;
+    return EMAP_ZONE_CENTRE;
+}
+
+uint8_t EMapDragZoom(const RECT& c, POINT from, POINT to, int32_t params[4]) {
+    const int x0 = std::min(from.x, to.x), x1 = std::max(from.x, to.x);
+    const int y0 = std::min(from.y, to.y), y1 = std::max(from.y, to.y);
+    const bool forward = from.x == x0 && from.y == y0;
+    const int W = std::max(1, int(c.right - c.left)), H = std::max(1, int(c.bottom - c.top));
+    const int32_t y = Byte(((c.top + c.bottom) / 2 - (y0 + y1) / 2) * kPtzScale / H);
+    int32_t w = Byte((x1 - x0) * kPtzScale / W);
+    if (w < kSmallestDrag) return 0;
+    if (w <= kLargestSmallDrag) w = kSmallDragRaised;
+    int32_t h = Byte((y1 - y0) * kPtzScale / H);
+    if (h < kSmallestDrag) return 0;
+    if (h <= kLargestSmallDrag) h = kSmallDragRaised;
+    const int32_t x = Byte(((x0 + x1) / 2 - (c.left + c.right) / 2) * kPtzScale / W);
+    params[0] = x;
+    params[1] = y;
+    params[2] = x + w;
+    params[3] = y + h;
+    return forward ? EMAP_PTZ_ZOOM_RECT_IN : EMAP_PTZ_ZOOM_RECT_OUT;
+}
+
+void EMapPointCentre(const RECT& c, POINT p, int32_t params[2]) {
+    const int W = std::max(1, int(c.right - c.left)), H = std::max(1, int(c.bottom - c.top));
+    params[0] = Byte((p.x - (c.left + c.right) / 2) * kPtzScale / W);
+    params[1] = Byte(((c.top + c.bottom) / 2 - p.y) * kPtzScale / H);
+}
+
+void CEMapMediaCtrlUI::SetChannel(uint8_t nvr, uint8_t dev, uint8_t chn, uint16_t view) {
+    m_byNvr = nvr;
+    m_byDev = dev;
+    m_byChn = chn;
+    m_wView = view;
+    if (m_pOwner) m_pOwner->UpdateHover();
+}
+
+bool CEMapMediaCtrlUI::Selected() const { return m_pManager && m_pManager->m_nActivePlayWnd == int32_t(m_wView); }
+
+void CEMapMediaCtrlUI::Ptz(uint8_t cmd, const int32_t* params, int count) {
+    if (m_env.ptz) m_env.ptz(m_byNvr, m_byDev, m_byChn, cmd, params, count);
+}
+
+void CEMapMediaCtrlUI::OnPointerMove() {
+    if (m_bHover) return;
+    ::SetFocus(m_hWnd);
+    TRACKMOUSEEVENT tme{};
+    tme.cbSize = sizeof tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = m_hWnd;
+    ::TrackMouseEvent(&tme);
+    m_bHover = 1;
+    if (m_pManager) {
+        m_pManager->m_nHoverPlayWnd = m_wView;
+        m_pManager->NotifyObservers(nullptr, HINT_EMAP_PLAYWND_HOVER, m_wView, 0);
+    }
+    if (m_pOwner) m_pOwner->UpdateHover();
+}
+
+void CEMapMediaCtrlUI::OnButtonDown(POINT pt) {
+    if (!Selected() && m_pOwner && m_pManager) m_pManager->SetActivePlayWindow(m_pOwner, m_wView);
+    ::SetCapture(m_hWnd);
+    if (!m_bPtzMode) return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    static constexpr uint8_t kZoneCommand[] = {0, EMAP_PTZ_LEFT, EMAP_PTZ_RIGHT, EMAP_PTZ_UP, EMAP_PTZ_DOWN};
+    if (const int zone = EMapZoneAt(m_tZones, pt); zone != EMAP_ZONE_CENTRE) {
+        if (!m_bMoving) {
+            m_bMoving = 1;
+            Ptz(kZoneCommand[zone]);
+        }
+        return;
+    }
+    m_ptDragStart = m_ptDragNow = pt;
+    RECT screen{};
+    ::GetWindowRect(m_hWnd, &screen);
+    ::ClipCursor(&screen);
+    m_bDragging = 1;
+}
+
+void CEMapMediaCtrlUI::OnButtonUp(POINT pt) {
+    ::ReleaseCapture();
+    if (!m_bPtzMode) return;
+    if (m_bMoving) {
+        m_bMoving = 0;
+        Ptz(EMAP_PTZ_STOP);
+    }
+    if (!m_bDragging) return;
+    m_bDragging = 0;
+    ::ClipCursor(nullptr);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    int32_t params[4];
+    if (const uint8_t cmd = EMapDragZoom(client, m_ptDragStart, pt, params)) Ptz(cmd, params, 4);
+}
+
+void CEMapMediaCtrlUI::OnWheel(int delta) {
+    if (!m_bPtzMode) return;
+    if (delta <= 0 && m_byZoomState != EMAP_ZOOM_OUT_SENT) {
+        m_byZoomState = EMAP_ZOOM_OUT_SENT;
+        Ptz(EMAP_PTZ_ZOOM_OUT);
+    } else if (delta > 0 && m_byZoomState != EMAP_ZOOM_IN_SENT) {
+        m_byZoomState = EMAP_ZOOM_IN_SENT;
+        Ptz(EMAP_PTZ_ZOOM_IN);
+    }
+    ::SetTimer(m_hWnd, kTimerWheel, kWheelStopMs, nullptr);
+}
+
+void CEMapMediaCtrlUI::OnLeave() {
+    ::KillTimer(m_hWnd, kTimerWheel);
+    if (m_bPtzMode) Ptz(EMAP_PTZ_ZOOM_STOP);
+    m_bHover = 0;
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    if (m_pOwner) m_pOwner->UpdateHover();
+}
+
+void CEMapMediaCtrlUI::OnVideoDraw(uintptr_t) {
+    // The drag's rectangle follows the pointer; the window repaints it over the picture.
+    if (!m_bDragging || !m_hWnd) return;
+    POINT p{};
+    ::GetCursorPos(&p);
+    ::ScreenToClient(m_hWnd, &p);
+    m_ptDragNow = p;
+}
+
+LRESULT CEMapMediaCtrlUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (uMsg) {
+        case WM_SIZE: {
+            RECT client{};
+            ::GetClientRect(m_hWnd, &client);
+            m_tZones = EMapEdgeZones(client);
+            break;
+        }
+        case WM_SETCURSOR: ::SetCursor(::LoadCursor(nullptr, IDC_ARROW)); return 1;
+        case WM_MOUSEMOVE: OnPointerMove(); break;
+        case WM_LBUTTONDOWN:
+            if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
+            OnButtonDown(pt);
+            return 1;
+        case WM_LBUTTONUP: OnButtonUp(pt); return 1;
+        case WM_LBUTTONDBLCLK:
+            if (PtzReady()) {
+                RECT client{};
+                ::GetClientRect(m_hWnd, &client);
+                int32_t params[2];
+                EMapPointCentre(client, pt, params);
+                Ptz(EMAP_PTZ_CENTRE, params, 2);
+            }
+            return 1;
+        case WM_MOUSEWHEEL: {
+            RECT screen{};
+            ::GetWindowRect(m_hWnd, &screen);
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            if (Inside(screen, cursor)) OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 1;
+        }
+        case WM_TIMER:
+            if (wParam == kTimerWheel) {
+                ::KillTimer(m_hWnd, kTimerWheel);
+                if (m_bPtzMode) Ptz(EMAP_PTZ_ZOOM_STOP);
+                m_byZoomState = EMAP_ZOOM_NONE;
+                return 0;
+            }
+            break;
+        case WM_MOUSELEAVE: OnLeave(); return 0;
+        case WM_VIDEO_RESOLUTION_CHANGED:
+            if (reinterpret_cast<HWND>(wParam) == m_hWnd) SetVideoSize(uint32_t(lParam));
+            return 0;
+        default: break;
+    }
+    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+}

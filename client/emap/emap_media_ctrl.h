@@ -1,0 +1,82 @@
+// The play window of a map camera's live video: the decoder draws into it; the pointer over it
+// makes it the map's hovered video, a press the active one, and in PTZ mode its edges, drags,
+// double clicks and the wheel steer the camera.
+#pragma once
+
+#include <cstdint>
+
+#include "client/emap/emap_body_media.h"
+#include "client/emap/emap_video_env.h"
+
+class CEMapVideoPlayerUI;
+class CNCDataEMapManagerEx;
+
+// The four edge zones of a client rectangle and the zone of a point in them.
+struct TEMapEdgeZones {
+    RECT rcLeft{}, rcRight{}, rcTop{}, rcBottom{};
+    int nBottomTop = 0;  // the top edge of the bottom zone's hit test
+};
+enum EEMapZone { EMAP_ZONE_CENTRE = 0, EMAP_ZONE_LEFT, EMAP_ZONE_RIGHT, EMAP_ZONE_TOP, EMAP_ZONE_BOTTOM };
+TEMapEdgeZones EMapEdgeZones(const RECT& client);
+int EMapZoneAt(const TEMapEdgeZones& zones, POINT pt);
+// The zoom-to-rectangle command of a drag from `from` to `to` in `client`: 46 forward (from
+// the top-left corner), 47 backward; 0 when the drag is too small. `params` gets x, y, x + w, y + h.
+uint8_t EMapDragZoom(const RECT& client, POINT from, POINT to, int32_t params[4]);
+// The centre-on-point parameters of a double click.
+void EMapPointCentre(const RECT& client, POINT pt, int32_t params[2]);
+
+// PTZ commands the play window sends.
+constexpr uint8_t EMAP_PTZ_UP = 1, EMAP_PTZ_DOWN = 2, EMAP_PTZ_LEFT = 3, EMAP_PTZ_RIGHT = 4, EMAP_PTZ_STOP = 6,
+                  EMAP_PTZ_ZOOM_IN = 7, EMAP_PTZ_ZOOM_OUT = 8, EMAP_PTZ_ZOOM_STOP = 9, EMAP_PTZ_CENTRE = 45,
+                  EMAP_PTZ_ZOOM_RECT_IN = 46, EMAP_PTZ_ZOOM_RECT_OUT = 47;
+// Zoom states of the wheel.
+constexpr uint8_t EMAP_ZOOM_NONE = 10, EMAP_ZOOM_IN_SENT = 11, EMAP_ZOOM_OUT_SENT = 12;
+
+class CEMapMediaCtrlUI : public CEMapBodyMediaBase, public IVideoAddDraw {
+public:
+    static constexpr UINT kTimerWheel = 3, kWheelStopMs = 400;
+
+    CEMapMediaCtrlUI(CEMapVideoPlayerUI* owner, CNCDataEMapManagerEx* manager, TEMapVideoEnv env)
+        : m_pOwner(owner), m_pManager(manager), m_env(std::move(env)) {}
+    const char* GetWindowClassName() const override { return "VideoBrowser"; }
+    LPCSTR GetSkinFile() override { return "EMapPlayWnd.xml"; }
+    void InitWindow() override { m_bDrawing = 1; }
+    void Notify(TNotifyUI&) override {}
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM) override { return 0; }
+    void OnVideoDraw(uintptr_t dc) override;
+    void OnFinalMessage(HWND) override {}
+
+    void SetChannel(uint8_t nvr, uint8_t dev, uint8_t chn, uint16_t view);
+    uint8_t Nvr() const { return m_byNvr; }
+    uint8_t Dev() const { return m_byDev; }
+    uint8_t Chn() const { return m_byChn; }
+    uint16_t ViewNumber() const { return m_wView; }
+    // The click-to-zoom (PTZ) mode of the tool bar, and the wheel's zoom state it resets.
+    void SetPtzMode(bool on) { m_bPtzMode = on ? 1 : 0; }
+    bool PtzMode() const { return m_bPtzMode != 0; }
+    void SetZoomState(uint8_t state) { m_byZoomState = state; }
+    uint8_t ZoomState() const { return m_byZoomState; }
+    const TEMapEdgeZones& Zones() const { return m_tZones; }
+    bool Hovered() const { return m_bHover != 0; }
+
+private:
+    bool Selected() const;
+    bool PtzReady() const { return Selected() && m_bPtzMode; }
+    void Ptz(uint8_t cmd, const int32_t* params = nullptr, int count = 0);
+    void OnPointerMove();
+    void OnButtonDown(POINT pt);
+    void OnButtonUp(POINT pt);
+    void OnWheel(int delta);
+    void OnLeave();
+
+    CEMapVideoPlayerUI* m_pOwner;
+    CNCDataEMapManagerEx* m_pManager;
+    TEMapVideoEnv m_env;
+    uint8_t m_byNvr = 0, m_byDev = 0, m_byChn = 0;
+    uint16_t m_wView = 0;
+    TEMapEdgeZones m_tZones;
+    uint32_t m_bMoving = 0, m_bPtzMode = 0, m_bDragging = 0, m_bHover = 0, m_bDrawing = 0;
+    uint8_t m_byZoomState = EMAP_ZOOM_NONE;
+    POINT m_ptDragStart{}, m_ptDragNow{};
+};

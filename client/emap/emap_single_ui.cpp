@@ -1,0 +1,134 @@
+#include "client/emap/emap_single_ui.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "client/emap/emap_find_control.h"
+#include "client/emap/emap_ui.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "compat/uitk/notify_types.h"
+#include "compat/win32/win32_window.h"
+
+namespace {
+
+constexpr UINT kStyle = WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+constexpr UINT kExStyle = WS_EX_APPWINDOW | WS_EX_STATICEDGE;
+constexpr int kKeyReturn = 13;
+
+bool Named(CControlUI* c, const char* name) { return c && strcasecmp(c->GetName().GetData(), name) == 0; }
+
+}  // namespace
+
+CEMapSingleUI::CEMapSingleUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd)
+    : m_pData(manager), m_env(std::move(env)), m_hMain(mainWnd) {
+    // The body of this window opens its video windows over it, not over the main window.
+    m_env.videoOwner = nullptr;
+    if (m_pData) {
+        m_pData->HoldObservers();
+        m_bHolding = true;
+    }
+}
+
+CEMapSingleUI::~CEMapSingleUI() {
+    if (m_bHolding && m_pData) m_pData->ReleaseHeldObservers();
+}
+
+CControlUI* CEMapSingleUI::CreateControl(const char* cls) {
+    if (std::strcmp(cls, "EMap") == 0) return m_pPage = new EMapUI(m_pData, m_env);
+    return nullptr;
+}
+
+CEMapSingleUI* CEMapSingleUI::OpenSingleWindow(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd) {
+    auto* wnd = new CEMapSingleUI(manager, std::move(env), mainWnd);
+    if (!wnd->Create(nullptr, "EMAP", kStyle, kExStyle, 0, 0, kWidth, kHeight)) {
+        delete wnd;
+        return nullptr;
+    }
+    wnd->CenterWindow();
+    if (mainWnd) {
+        ::SendMessageA(mainWnd, WM_NC_EMAP_PAGE_STATE, EMAP_PAGE_TO_WINDOW, 0);
+    }
+    wnd->ShowWindow(true, true);
+    return wnd;
+}
+
+void CEMapSingleUI::InitWindow() {
+    CControlUI* emap = nullptr;
+    FindSubControlByNameStr(&m_PaintManager, "emap", nullptr, &emap);
+    if (!emap || !m_pPage) return;
+    m_bInit = 1;
+    m_pPage->SetVisible(true);
+    if (!m_pData) return;
+    m_pData->NotifyObservers(nullptr, HINT_EMAP_MAPLIST, 0, 0);
+    if (CEMapBodyUI* body = m_pPage->Body(); body && body->IsVisible())
+        body->ShowMap(m_pData->m_byCurMapId);
+    else
+        m_pData->NotifyCurrentMap();
+    m_drop.Register(m_hWnd, this);
+    if (m_hMain) ::SendMessageA(m_hMain, WM_NC_EMAP_VIEW_REG, EMAP_REG_SINGLE, LPARAM(this));
+    CControlUI* single = nullptr;
+    FindSubControlByNameStr(&m_PaintManager, "emapex_btn_single", nullptr, &single);
+    if (single) single->SetVisible(false);
+}
+
+LRESULT CEMapSingleUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_NC_EMAP_VIEW_REG) {
+        if (wParam < EMAP_REG_KINDS) m_apViews[wParam] = reinterpret_cast<void*>(lParam);
+        return 0;
+    }
+    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CEMapSingleUI::ResponseDefaultKeyEvent(WPARAM key) {
+    // Escape does not close the window; Return goes to the page.
+    if (key == kKeyReturn && m_pPage && m_pPage->IsVisible() && m_pPage->IsEnabled()) m_pPage->OnKeyDown(kKeyReturn);
+    return 0;
+}
+
+bool CEMapSingleUI::OnMDLDrop(const char* text, uint32_t, uintptr_t, POINT pt) {
+    if (!text || !m_pPage || !m_pPage->Body()) return false;
+    const uint32_t code = uint32_t(std::strtoul(text, nullptr, 10));
+    const uint32_t kind = code >> 24;
+    if (!code || (kind != EMAP_DRAG_NVR && kind != EMAP_DRAG_CAMERA && kind != EMAP_DRAG_MAP)) return false;
+    ::ScreenToClient(m_hWnd, &pt);
+    return m_pPage->Body()->OnDrop(text, pt);
+}
+
+void CEMapSingleUI::Notify(TNotifyUI& msg) {
+    if (msg.sType == uinotify::kPnWindowinit && m_pData) m_pData->NotifyObservers(nullptr, HINT_EMAP_WND_POS, 0, 0);
+    if (m_pPage && m_pPage->IsVisible() && m_pPage->IsEnabled()) {
+        if (msg.ptMouse.x < 0 || msg.ptMouse.y < 0) {
+            POINT p{};
+            ::GetCursorPos(&p);
+            ::ScreenToClient(m_hWnd, &p);
+            msg.ptMouse = p;
+        }
+        const RECT page = m_pPage->GetPos();
+        if (::PtInRect(&page, msg.ptMouse) && m_pPage->RouteNotify(msg)) return;
+    }
+    if (msg.sType != uinotify::kBnClick) return;
+    if (Named(msg.pSender, "closebtn")) {
+        if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+    } else if (Named(msg.pSender, "minbtn")) {
+        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else if (Named(msg.pSender, "maxbtn")) {
+        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    } else if (Named(msg.pSender, "restorebtn")) {
+        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    }
+}
+
+void CEMapSingleUI::OnFinalMessage(HWND hWnd) {
+    m_drop.Revoke();
+    if (m_bHolding && m_pData) m_pData->ReleaseHeldObservers();
+    m_bHolding = false;
+    CWndBase::OnFinalMessage(hWnd);
+    HWND main = m_hMain;
+    delete this;
+    if (main) {
+        ::SendMessageA(main, WM_NC_EMAP_VIEW_REG, EMAP_REG_SINGLE, 0);
+        ::SendMessageA(main, WM_NC_EMAP_PAGE_STATE, EMAP_PAGE_BACK, 0);
+    }
+}

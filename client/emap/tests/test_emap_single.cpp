@@ -1,0 +1,65 @@
+// The e-map in a window of its own, opened from the page's mode bar: while it is open only
+// its own views hear the data manager; closing it gives the page its observers back.
+#include <gtest/gtest.h>
+
+#include "client/emap/emap_single_ui.h"
+#include "client/emap/tests/emap_host_wnd.h"
+#include "client/emap/tests/emap_test_support.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class EMapSingleTest : public uikittest::UikitTest {
+protected:
+    CTempDir dir{"emapsingle"};
+    CRecordingEMapManager mgr{dir.Path().string()};
+    std::unique_ptr<CEMapHostWnd> host;
+
+    uint8_t MakeArea(const char* name) {
+        TEMapAddInfo a;
+        a.Type = EMAP_TYPE_AREA;
+        CopyEMapText(a.szName, name);
+        EXPECT_EQ(mgr.CreateMap(a, 0), 1);
+        return mgr.MapIds().back();
+    }
+};
+
+TEST_F(EMapSingleTest, TheWindowHoldsTheObserversWhileOpenAndGivesThemBackWhenClosed) {
+    ASSERT_TRUE(UseEMapSkinsInEnglish());
+    mgr.ReloadForUser(1);
+    host = std::make_unique<CEMapHostWnd>(&mgr, 0);
+    ASSERT_TRUE(host->Open());
+    // As wide as the main window's e-map page, so that the whole mode bar shows.
+    ::SetWindowPos(host->GetHWND(), nullptr, 0, 0, 1400, 700, SWP_NOZORDER);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(host->GetHWND(), "emapex_btn_single"));
+    ua::PumpMessages();
+    HWND single = ua::FindWindowByClassOrTitle("NCEMapSingle", nullptr);
+    ASSERT_TRUE(single) << "no window of its own";
+    EXPECT_FALSE(ua::IsVisible(single, "emapex_btn_single")) << "the window does not open another";
+    EXPECT_GT(mgr.HeldObserverCount(), 0u);
+
+    // A new area reaches the window's tree only; the page's views (and this test's recorder)
+    // hear nothing.
+    mgr.Take();
+    const uint8_t area = MakeArea("Plant");
+    EXPECT_TRUE(mgr.Take().empty());
+    ua::PumpMessages();
+    EXPECT_EQ(mgr.m_byCurMapId, area);
+
+    // Escape leaves it open; its close button gives the observers back.
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(single));
+    ASSERT_TRUE(ua::Click(single, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(single));
+    EXPECT_EQ(mgr.HeldObserverCount(), 0u);
+    MakeArea("Yard");
+    EXPECT_FALSE(mgr.Take().empty()) << "the page's views hear the manager again";
+}
+
+}  // namespace

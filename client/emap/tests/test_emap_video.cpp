@@ -1,0 +1,478 @@
+// A map camera's live video: the rules of its window (edge zones, zoom drags, the video's
+// place, back ports), its window asking the NVR for the stream, taking the NVR's start notice
+// and stopping, and the map body opening one window per camera on a double click.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "client/emap/emap_alarm_ui.h"
+#include "client/emap/emap_body_media.h"
+#include "client/emap/emap_camera_info.h"
+#include "client/emap/emap_media_ctrl.h"
+#include "client/emap/emap_video_player.h"
+#include "client/emap/emap_view_toolbar.h"
+#include "client/emap/tests/emap_host_wnd.h"
+#include "client/emap/tests/emap_test_support.h"
+#include "client/liveview/tests/fake_pane_env.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/list.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nclib_wm.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+TEST(EMapVideoRules, EdgeZonesFollowTheWidthAndMakeRoomForTheToolbar) {
+    const struct {
+        RECT client;
+        int zone, bottomTop;
+    } cases[] = {
+        {{0, 0, 200, 80}, 12, 80 - 12 - 25},         // 200 / 20 = 10, raised to 12; 80 high: no room
+        {{0, 0, 200, 81}, 12, 81 - 12 - 22 - 25},    // 81 high: 22 more for the tool bar
+        {{0, 0, 600, 300}, 24, 300 - 24 - 22 - 25},  // 30, lowered to 24
+        {{0, 0, 360, 300}, 18, 300 - 18 - 22 - 25},
+    };
+    for (const auto& c : cases) {
+        const TEMapEdgeZones z = EMapEdgeZones(c.client);
+        EXPECT_EQ(z.rcLeft.right, c.zone) << c.client.right;
+        EXPECT_EQ(z.rcRight.left, c.client.right - c.zone) << c.client.right;
+        EXPECT_EQ(z.nBottomTop, c.bottomTop) << c.client.bottom;
+    }
+    const TEMapEdgeZones z = EMapEdgeZones({0, 0, 360, 300});
+    EXPECT_EQ(EMapZoneAt(z, {5, 5}), EMAP_ZONE_LEFT) << "left wins over top";
+    EXPECT_EQ(EMapZoneAt(z, {355, 150}), EMAP_ZONE_RIGHT);
+    EXPECT_EQ(EMapZoneAt(z, {180, 10}), EMAP_ZONE_TOP);
+    EXPECT_EQ(EMapZoneAt(z, {180, z.nBottomTop}), EMAP_ZONE_BOTTOM);
+    EXPECT_EQ(EMapZoneAt(z, {180, z.nBottomTop - 1}), EMAP_ZONE_CENTRE);
+}
+
+TEST(EMapVideoRules, ZoomDragsAndDoubleClicksInPtzScale) {
+    int32_t p[4] = {}, q[4] = {};
+    EXPECT_EQ(EMapDragZoom({0, 0, 320, 240}, {100, 20}, {103, 120}, p), 0) << "2 of 254 wide sends nothing";
+    EXPECT_EQ(EMapDragZoom({0, 0, 320, 240}, {160, 120}, {240, 180}, p), EMAP_PTZ_ZOOM_RECT_IN);
+    EXPECT_EQ(EMapDragZoom({0, 0, 320, 240}, {240, 180}, {160, 120}, q), EMAP_PTZ_ZOOM_RECT_OUT);
+    EXPECT_EQ(std::memcmp(p, q, sizeof p), 0) << "the reverse drag names the same rectangle";
+    // x = (200 - 160) * 254 / 320 = 31; y = (120 - 150) * 254 / 240 = -31 -> 225; w = 63, h = 63.
+    EXPECT_EQ(p[0], 31);
+    EXPECT_EQ(p[1], 225);
+    EXPECT_EQ(p[2], 31 + 63);
+    EXPECT_EQ(p[3], 225 + 63);
+    // A small drag of 5..10 units is widened to 11.
+    ASSERT_EQ(EMapDragZoom({0, 0, 254, 254}, {100, 100}, {107, 150}, p), EMAP_PTZ_ZOOM_RECT_IN);
+    EXPECT_EQ(p[2] - p[0], 11);
+    int32_t c[2];
+    EMapPointCentre({0, 0, 254, 254}, {254, 0}, c);
+    EXPECT_EQ(c[0], 127);
+    EXPECT_EQ(c[1], 127);
+}
+
+TEST(EMapVideoRules, TheVideoKeepsItsRatioAndTheBackPortsFollowTheNvrVersion) {
+    const RECT r = EMapFitVideo({0, 0, 200, 100}, 4.0 / 3.0);
+    EXPECT_EQ(r.right - r.left, 133);
+    EXPECT_EQ(r.left, 33) << "centred horizontally";
+    EXPECT_EQ(r.bottom - r.top, 100);
+    const RECT tall = EMapFitVideo({0, 0, 200, 300}, 4.0 / 3.0);
+    EXPECT_EQ(tall.bottom - tall.top, 150);
+    EXPECT_EQ(tall.top, 75);
+    const RECT fill = EMapFitVideo({0, 0, 200, 300}, 0);
+    EXPECT_EQ(fill.bottom, 300);
+    EXPECT_EQ(EMapVideoBackPort(1, 5119, 0, 3, 1), 51005);
+    EXPECT_EQ(EMapVideoBackPort(1, 5120, 0, 3, 1), 51008);
+    EXPECT_EQ(EMapVideoBackPort(1, 7680, 30000, 3, 1), 30000 + 9 + 2 - 3);
+    EXPECT_EQ(EMapVideoBackPort(2, 7680, 30000, 3, 1), 60005);
+    EXPECT_EQ(EMapAudioBackPort(5120, 0, 3), 51007);
+    EXPECT_EQ(EMapAudioBackPort(7680, 30000, 3), 30007);
+}
+
+// A play window without a decoder keeps the settings it is given.
+class CBareMedia : public CEMapBodyMediaBase {
+public:
+    const char* GetWindowClassName() const override { return "EMapBareMedia"; }
+    LPCSTR GetSkinFile() override { return "<Window size=\"64,48\"><VerticalLayout /></Window>"; }
+    void Notify(TNotifyUI&) override {}
+};
+
+class CSizeSink : public CWndBase {
+public:
+    const char* GetWindowClassName() const override { return "EMapSizeSink"; }
+    LPCSTR GetSkinFile() override { return "<Window size=\"200,200\"><VerticalLayout /></Window>"; }
+    void Notify(TNotifyUI&) override {}
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_VIDEO_RESOLUTION_CHANGED) sizes.emplace_back(wParam, lParam);
+        return CWndBase::HandleMessage(msg, wParam, lParam);
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> sizes;
+};
+
+class EMapVideoTest : public uikittest::UikitTest {};
+
+TEST_F(EMapVideoTest, TheMediaBaseKeepsItsSettingsWithoutADecoderAndReportsEverySizeToItsParent) {
+    CSizeSink parent;
+    ASSERT_TRUE(parent.Create(nullptr, "sink", WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 200));
+    CBareMedia media;
+    ASSERT_TRUE(media.Create(parent.GetHWND(), nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 64, 48));
+    EXPECT_EQ(media.GetAudioVolume(), 255);
+    EXPECT_EQ(media.GetTalkVolume(), 255);
+    uint8_t talk = 0;
+    media.ReadTalkVolume(&talk);
+    EXPECT_EQ(talk, 255);
+    EXPECT_EQ(media.SetAudioMute(1), 1);
+    EXPECT_EQ(media.GetAudioMute(), 1u);
+    EXPECT_EQ(media.StartDecode(), 0) << "nothing to start without a decoder";
+    EXPECT_EQ(media.StopSendAudio(), 0);
+    media.SetVideoSize(0x01E00280);  // 640 x 480
+    media.SetVideoSize(0x00000280);  // no height: 352 x 288
+    EXPECT_EQ(media.VideoWidth(), 352u);
+    EXPECT_EQ(media.VideoHeight(), 288u);
+    ua::PumpMessages();
+    ASSERT_EQ(parent.sizes.size(), 2u);
+    EXPECT_EQ(parent.sizes[0].first, WPARAM(media.GetHWND()));
+    EXPECT_EQ(parent.sizes[0].second, LPARAM(480 << 16 | 640));
+    EXPECT_EQ(parent.sizes[1].second, LPARAM(288 << 16 | 352));
+    DestroyWindow(media.GetHWND());
+    DestroyWindow(parent.GetHWND());
+}
+
+// The NVR's start notice of a stream for a view.
+TBrowseParam StartNotice(uint8_t dev, uint8_t chnIdx, uint8_t view, uint8_t mode) {
+    TBrowseParam n{};
+    n.tSrc.tDevNo.byDevId = dev;
+    n.tSrc.ChnIdx = chnIdx;
+    n.tDst.ChnIdx = view;
+    n.tDst.wReserved12 = uint16_t(40000 + 4 * view);
+    n.abyReserved[0] = mode;
+    n.abyReserved[1] = 1;  // forwarded by the NVR
+    return n;
+}
+
+class EMapCameraWindowTest : public uikittest::UikitTest {
+protected:
+    CTempDir dir{"emapvideo"};
+    CRecordingEMapManager mgr{dir.Path().string()};
+    FakePaneEnv nvr;
+    std::vector<std::pair<uint16_t, bool>> registrations;
+    std::vector<uint32_t> closed;
+    std::vector<std::string> messages;
+
+    void SetUp() override {
+        UikitTest::SetUp();
+        ASSERT_TRUE(UseEMapSkinsInEnglish());
+        mgr.ReloadForUser(1);
+    }
+    TEMapVideoEnv Env() {
+        TEMapVideoEnv env;
+        env.nvr = &nvr;
+        env.registerWnd = [this](uint16_t ins, HWND, bool on) { registrations.emplace_back(ins, on); };
+        env.message = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        return env;
+    }
+    // A window for camera channel 1 of device 3 behind the NVR of local id 7.
+    CEMapCameraInfoUI* Open(int number) {
+        auto* wnd =
+            new CEMapCameraInfoUI(&mgr, Env(), [this](uint32_t key, CEMapCameraInfoUI*) { closed.push_back(key); });
+        EXPECT_TRUE(wnd->Open(nullptr, EMapPointKey(2, 7, 3, 1), number, {40, 30}));
+        ua::PumpMessages();
+        return wnd;
+    }
+};
+
+TEST_F(EMapCameraWindowTest, TheWindowAsksForTheStreamPlaysItsNoticeAndStopsItWhenClosed) {
+    nvr.version = 12813;
+    nvr.minorStream = false;  // the second stream the map asks for by default is not offered
+    CEMapCameraInfoUI* wnd = Open(84);
+    HWND hwnd = wnd->GetHWND();
+    EXPECT_EQ(wnd->Caption(), "[North] 02 Gate");
+    EXPECT_EQ(ua::GetText(hwnd, "EMapCameraCaption"), "[North] 02 Gate");
+    ASSERT_EQ(registrations.size(), 1u);
+    EXPECT_EQ(registrations[0], std::make_pair(uint16_t(1), true));
+    ASSERT_EQ(nvr.starts.size(), 1u);
+    const TBrowseParam& ask = nvr.starts[0];
+    EXPECT_EQ(ask.tSrc.tDevNo.byDevId, 3);
+    EXPECT_EQ(ask.tSrc.ChnIdx, 1);
+    EXPECT_EQ(ask.tDst.ChnIdx, 84) << "the window's number names the view";
+    EXPECT_EQ(ask.abyReserved[0], EMAP_XMODE_AV) << "the channel has audio";
+    CEMapVideoPlayerUI* player = wnd->Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->IsPlaying());
+
+    // A notice for another view or channel is not this window's; the second stream's index is.
+    TBrowseParam other = StartNotice(3, 1, 85, EMAP_XMODE_AV);
+    SendMessageA(hwnd, WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&other));
+    other = StartNotice(3, 5, 84, EMAP_XMODE_AV);
+    SendMessageA(hwnd, WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&other));
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_TRUE(nvr.keys.empty());
+    TBrowseParam nty = StartNotice(3, 2, 84, EMAP_XMODE_VIDEO);
+    SendMessageA(hwnd, WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
+    ua::PumpMessages();
+    EXPECT_TRUE(player->IsPlaying());
+    ASSERT_TRUE(player->PlayWnd());
+    EXPECT_TRUE(player->PlayWnd()->IsPlaying());
+    EXPECT_EQ(player->PlayWnd()->RecvParam().dwExchangeMode, EMAP_XMODE_AV) << "a video notice keeps the mode asked";
+    EXPECT_EQ(player->PlayWnd()->RecvParam().tAddr.tVideoRtp.wPort, 40000 + 4 * 84);
+    ASSERT_EQ(nvr.keys.size(), 1u);
+    EXPECT_EQ(nvr.keys[0].ChnIdx, 2);
+    EXPECT_EQ(player->Title(), "02 Gate");
+
+    // Playing it again sends nothing; the close button stops the stream and closes.
+    EXPECT_TRUE(player->Play(1, 3, 1));
+    EXPECT_EQ(nvr.starts.size(), 1u);
+    ASSERT_TRUE(ua::Click(hwnd, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd));
+    ASSERT_GE(nvr.stops.size(), 1u);
+    EXPECT_EQ(nvr.stops[0].tSrc.ChnIdx, 1);
+    EXPECT_EQ(nvr.stops[0].tDst.ChnIdx, 84);
+    EXPECT_EQ(closed, std::vector<uint32_t>{EMapPointKey(2, 7, 3, 1)});
+    EXPECT_EQ(registrations.back(), std::make_pair(uint16_t(1), false));
+}
+
+TEST_F(EMapCameraWindowTest, OlderNvrsShareViewThreeAndRefusalsAndOfflineDevicesAreShown) {
+    nvr.version = 12000;
+    nvr.audioClosed = true;
+    CEMapCameraInfoUI* wnd = Open(85);
+    ASSERT_EQ(nvr.starts.size(), 1u);
+    EXPECT_EQ(nvr.starts[0].tDst.ChnIdx, CEMapCameraInfoUI::kSharedView);
+    EXPECT_EQ(nvr.starts[0].abyReserved[0], EMAP_XMODE_VIDEO) << "the client's audio is closed";
+    EXPECT_EQ(nvr.starts[0].tSrc.ChnIdx, 2) << "the device offers the second stream the map asks for";
+    // The NVR refuses: its error text, then the player stops.
+    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_RES, 1u << 16 | 51, LPARAM(1234u << 16 | 3));
+    ua::PumpMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "E1234");
+    EXPECT_EQ(wnd->Player()->PlayWnd(), nullptr) << "the refused player is closed";
+    wnd->Close();
+    ua::PumpMessages();
+
+    // An offline device is not asked for; the device going away closes the window a second later.
+    nvr.version = 12813;
+    nvr.online = false;
+    nvr.starts.clear();
+    wnd = Open(86);
+    EXPECT_TRUE(nvr.starts.empty());
+    HWND hwnd = wnd->GetHWND();
+    mgr.NotifyObservers(nullptr, HINT_EMAP_CAMERA_DEVSTATE, 7, 0);
+    ua::AdvanceClock(999);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(hwnd));
+    ua::AdvanceClock(2);
+    ua::PumpMessages();
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsReleased) {
+    nvr.version = 12813;
+    CEMapCameraInfoUI* wnd = Open(84);
+    TBrowseParam nty = StartNotice(3, 1, 84, EMAP_XMODE_AV);
+    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
+    ua::PumpMessages();
+    CEMapViewToolbarUI* bar = wnd->Player()->Toolbar();
+    ASSERT_NE(bar, nullptr);
+    HWND tb = bar->GetHWND();
+    ::ShowWindow(tb, SW_SHOW);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsEnabled(tb, "emapex_tool_call")) << "the map's windows make no voice calls";
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_volumn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(bar->ShowsMute());
+    EXPECT_FALSE(ua::IsVisible(tb, "emapex_tool_volumn_slider2")) << "muted: no volume slider";
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_volumn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(bar->ShowsMute());
+    EXPECT_TRUE(ua::IsVisible(tb, "emapex_tool_volumn_slider2"));
+    const int got = ua::SlideTo(tb, "emapex_tool_volumn_slider2", 100);
+    ua::PumpMessages();
+    EXPECT_EQ(bar->PlayVolume(), got);
+    EXPECT_EQ(mgr.m_nActivePlayWnd, 84) << "a use of the tool bar makes its window the active one";
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_click_stretch"));
+    ua::PumpMessages();
+    EXPECT_TRUE(bar->ShowsClickZoom());
+    EXPECT_TRUE(wnd->Player()->PlayWnd()->PtzMode());
+    wnd->Close();
+    ua::PumpMessages();
+}
+
+class EMapBodyVideoTest : public uikittest::UikitTest {
+protected:
+    CTempDir dir{"emapbodyvideo"};
+    CRecordingEMapManager mgr{dir.Path().string()};
+    FakePaneEnv nvr;
+    std::unique_ptr<CEMapHostWnd> host;
+};
+
+TEST_F(EMapBodyVideoTest, ADoubleClickOnACameraOpensOneWindowForItAndLeavingTheMapClosesIt) {
+    ASSERT_TRUE(UseEMapSkinsInEnglish());
+    nvr.version = 12813;
+    nvr.localToIns = {{1, 1}};
+    WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
+    mgr.ReloadForUser(1);
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Gate");
+    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+    ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
+    const uint8_t map = mgr.MapIds().back();
+    host = std::make_unique<CEMapHostWnd>(&mgr, EMapDragCode(EMAP_DRAG_CAMERA, 1, 1, 0));
+    host->video.nvr = &nvr;
+    ASSERT_TRUE(host->Open());
+    mgr.SelectMap(map);
+    CEMapBodyUI* body = host->Page()->Body();
+    // The picture loads, and the page's tree follows the new map (its 100 ms timer).
+    for (int i = 0; i < 20 && !body->PictureLoaded(); ++i) {
+        ua::PumpMessages();
+        ua::AdvanceClock(10);
+    }
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    const RECT pos = body->GetPos();
+    const POINT target{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2};
+    ASSERT_TRUE(ua::DragBetween(host->GetHWND(),
+                                {(ua::FindControl(host->GetHWND(), "dragsrc")->GetPos().left + 10), 10},
+                                host->GetHWND(), target));
+    ua::PumpMessages();
+    const uint32_t key = EMapPointKey(map, 1, 1, 0);
+    ASSERT_EQ(mgr.MapPointCount(map), 1);
+    ASSERT_TRUE(ua::DoubleClick(host->GetHWND(), body)) << "the camera lies in the body's middle";
+    ua::PumpMessages();
+    ASSERT_EQ(body->VideoCount(), 1u);
+    CEMapCameraInfoUI* wnd = body->VideoWindow(key);
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_EQ(wnd->PlayWndId(), CEMapBodyUI::kFirstVideoNumber);
+    EXPECT_EQ(mgr.m_nActivePlayWnd, CEMapBodyUI::kFirstVideoNumber);
+    ASSERT_EQ(nvr.starts.size(), 1u);
+    EXPECT_EQ(body->FindVideoPlay(CEMapBodyUI::kFirstVideoNumber), wnd->Player()->PlayWnd());
+
+    // Again while it plays: the same window is brought forward; a window that does not play
+    // is replaced by a new one.
+    TBrowseParam nty = StartNotice(1, 1, CEMapBodyUI::kFirstVideoNumber, EMAP_XMODE_VIDEO);
+    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
+    ua::PumpMessages();
+    ASSERT_TRUE(wnd->Player()->IsPlaying());
+    HWND first = wnd->GetHWND();
+    ua::AdvanceClock(1000);
+    ASSERT_TRUE(ua::DoubleClick(host->GetHWND(), body));
+    ua::PumpMessages();
+    EXPECT_EQ(body->VideoCount(), 1u);
+    EXPECT_TRUE(IsWindow(first));
+    EXPECT_EQ(body->VideoWindow(key), wnd);
+    EXPECT_EQ(nvr.starts.size(), 1u);
+
+    // Another map: the window closes and the active window is none.
+    HWND hwnd = wnd->GetHWND();
+    mgr.SelectMap(mgr.MapIds().front());
+    ua::PumpMessages();
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(body->VideoCount(), 0u);
+    EXPECT_EQ(mgr.m_nActivePlayWnd, -1);
+}
+
+class EMapAlarmListTest : public uikittest::UikitTest {
+protected:
+    CTempDir dir{"emapalarms"};
+    CRecordingEMapManager mgr{dir.Path().string()};
+    FakePaneEnv nvr;
+    std::unique_ptr<CEMapHostWnd> host;
+    std::vector<std::pair<uint8_t, TNvrAlarmInfo>> cancels;
+
+    void SetUp() override {
+        UikitTest::SetUp();
+        ASSERT_TRUE(UseEMapSkinsInEnglish());
+        nvr.localToIns = {{1, 1}, {3, 2}};
+        WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
+        mgr.ReloadForUser(1);
+        TEMapAddInfo a;
+        a.Type = EMAP_TYPE_AREA;
+        CopyEMapText(a.szName, "Plant");
+        ASSERT_EQ(mgr.CreateMap(a, 0), 1);
+        a.Type = EMAP_TYPE_PICTURE;
+        CopyEMapText(a.szName, "Gate");
+        CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+        ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
+        host = std::make_unique<CEMapHostWnd>(&mgr, 0);
+        host->video.nvr = &nvr;
+        host->cancelAlarm = [this](uint8_t local, const TNvrAlarmInfo& r) { cancels.emplace_back(local, r); };
+        ASSERT_TRUE(host->Open());
+        mgr.SelectMap(mgr.MapIds().back());
+        for (int i = 0; i < 20; ++i) {
+            ua::PumpMessages();
+            ua::AdvanceClock(10);
+        }
+        ua::PumpMessages();
+    }
+    CEMapAlarmUI* List() { return host->Page()->Body()->AlarmList(); }
+    void Raise(uint8_t local, uint8_t dev, uint32_t type) {
+        TEMapAlarmInfo a;
+        a.dwAlarmType = type;
+        a.byDevId = dev;
+        a.dwValue4 = 0x01020304;
+        mgr.AddAlarmData(EMapAlarmId(local, dev), a);
+        ua::PumpMessages();
+    }
+};
+
+TEST_F(EMapAlarmListTest, AlarmsAreListedWithTypeAndSourceAndCancelledAtTheirNvr) {
+    CEMapAlarmUI* list = List();
+    ASSERT_NE(list, nullptr);
+    HWND wnd = host->GetHWND();
+    EXPECT_FALSE(ua::IsVisible(wnd, "emapex_alarmpanel")) << "no alarm, no panel";
+    Raise(1, 2, 14);
+    EXPECT_TRUE(ua::IsVisible(wnd, "emapex_alarmpanel")) << "the first alarm shows the panel";
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->RowAlarm(0), EMapAlarmId(1, 2));
+    EXPECT_STREQ(EMapAlarmTypeText(14), LangStr(41169));
+    EXPECT_STREQ(EMapAlarmTypeText(15), "");
+    EXPECT_FALSE(ua::IsEnabled(wnd, "emapex_cancel_alarm")) << "nothing selected";
+
+    // Cancel without a selection says so; with one, the NVR gets the alarm's record as cleared.
+    auto* rows = dynamic_cast<CListUI*>(ua::FindControl(wnd, "emapex_list_alarmcamera"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(ua::Click(wnd, rows->GetItemAt(0)));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsEnabled(wnd, "emapex_cancel_alarm"));
+    ASSERT_TRUE(ua::Click(wnd, "emapex_cancel_alarm"));
+    ua::PumpMessages();
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0].first, 1);
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(&cancels[0].second);
+    EXPECT_EQ(rec[0], 1) << "state: cleared";
+    EXPECT_EQ(rec[2], 14) << "the alarm type at 2";
+    EXPECT_EQ(rec[10], 2) << "the device at 10";
+    EXPECT_EQ(rec[789], 0x04) << "value 4 at 789";
+    EXPECT_EQ(rec[792], 0x01);
+
+    // The NVR's answer removes the row; the list is empty and both buttons off.
+    mgr.DelAlarmData(EMapAlarmId(1, 2));
+    ua::PumpMessages();
+    EXPECT_EQ(list->RowCount(), 0);
+    EXPECT_FALSE(ua::IsEnabled(wnd, "emapex_show_alarm"));
+    ASSERT_TRUE(ua::Click(wnd, "emapex_cancel_alarm"));
+    EXPECT_EQ(cancels.size(), 1u);
+}
+
+TEST_F(EMapAlarmListTest, AnNvrsClearingRemovesOnlyItsRowsAndStaleAlarmsAreDropped) {
+    CEMapAlarmUI* list = List();
+    ASSERT_NE(list, nullptr);
+    Raise(1, 2, 0);
+    Raise(3, 4, 1);
+    Raise(3, 5, 2);
+    ASSERT_EQ(list->RowCount(), 3);
+    mgr.NotifyObservers(nullptr, HINT_EMAP_ALARM_NVRCLEAR, 3, 0);
+    ua::PumpMessages();
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->RowAlarm(0), EMapAlarmId(1, 2));
+    // An alarm whose camera its NVR no longer has is deleted instead of listed.
+    nvr.chnFound = false;
+    Raise(1, 6, 0);
+    EXPECT_EQ(list->RowCount(), 1);
+    TEMapAlarmInfo gone;
+    EXPECT_EQ(mgr.GetAlarmData(EMapAlarmId(1, 6), &gone), 0);
+}
+
+}  // namespace

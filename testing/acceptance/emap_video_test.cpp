@@ -1,0 +1,126 @@
+// Live video on the e-map: a camera placed on a map opens its video window on a double
+// click, and the window shows the simulated NVR's stream until it is closed.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "client/emap/emap_ini_file.h"
+#include "client/emap/emap_map_file.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int kEMapTabX = 495;
+const TRect kBody{522, 70, 1388, 946};
+// The video window's caption bar and its close button at the right end of it.
+constexpr int kCaptionH = 26, kCloseFromRight = 14;
+constexpr int kModeBarY = 54, kSingleBtnX = 1306;
+
+// The map's grey, give or take what JPEG makes of it.
+bool IsMapGrey(uint32_t rgb) {
+    const int want[3] = {0x70, 0x80, 0x90};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(int((rgb >> (16 - 8 * i)) & 0xFF) - want[i]) > 8) return false;
+    return true;
+}
+
+// A map "Gate" of the administrator under an area, from a JPEG, made while the client is down.
+void MakeMap(CDeskSession& s, std::string* file) {
+    const std::string data = s.RunDir() + "/data/corvane";
+    const std::string jpeg = s.RunDir() + "/plan.jpg";
+    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                        "color=c=0x708090:size=800x600", "-frames:v", "1", jpeg}),
+              0);
+    CNCDataEMapManagerEx manager(nullptr, nullptr, data);
+    manager.ReloadForUser(1);
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    ASSERT_EQ(manager.CreateMap(a, 0), 1);
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Gate");
+    CopyEMapText(a.szPicPath, jpeg.c_str());
+    ASSERT_EQ(manager.CreateMap(a, 1), 1);
+    TEMapInfo gate;
+    ASSERT_EQ(manager.GetEMapInfo(2, &gate), 1);
+    *file = gate.EMapConfigFile;
+    manager.SelectMap(2);
+    manager.ReleaseUserData();
+}
+
+TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 10000, 20));
+    s.Desk().Stop();
+    std::string file;
+    ASSERT_NO_FATAL_FAILURE(MakeMap(s, &file));
+    ASSERT_TRUE(s.RestartDesk());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+
+    // The e-map page shows the plain grey map; camera 1 is dropped on its middle.
+    s.Screen().Click(kEMapTabX, kTitleY);
+    const int x = kBody.CenterX(), y = kBody.CenterY();
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return IsMapGrey(s.Screen().Shot().At(x + 200, y + 200)); }, 10000, 100))
+        << "the map's picture is not shown";
+    s.Screen().Drag(kTreeX, TreeCameraY(1), x, y);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return CEMapIniFile(CompanionIniPath(file)).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        << "the dropped camera is not in the map's file";
+
+    // A double click on its icon opens the camera's window with the stream playing in it.
+    s.Screen().DoubleClick(x, y);
+    TWindow video;
+    ASSERT_TRUE(s.Screen().WaitWindow("EmapPlayWnd", 10000, &video)) << "no video window opens";
+    // The window opens beside the camera's icon; its inside below the caption plays.
+    auto inside = [&] {
+        video = s.Screen().Find("EmapPlayWnd");
+        return TRect{video.rect.x + 8, video.rect.y + kCaptionH + 8, video.rect.w - 16, video.rect.h - kCaptionH - 16};
+    };
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TRect r = inside();
+            return r.x >= x && r.y >= y && ShowsVideo(s.Screen().Shot(), r);
+        },
+        20000, 100))
+        << "the video window shows no video beside the camera";
+    s.Keep("emap_camera_video");
+
+    // Its close button ends the stream and the window.
+    s.Screen().Click(video.rect.x + video.rect.w - kCloseFromRight, video.rect.y + kCaptionH / 2);
+    EXPECT_TRUE(s.Screen().WaitNoWindow("EmapPlayWnd", 10000)) << "the video window stays open";
+}
+
+TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    s.Screen().Click(kEMapTabX, kTitleY);
+    // "New Window", the last button of the mode bar.
+    s.Screen().Click(kSingleBtnX, kModeBarY);
+    TWindow single;
+    ASSERT_TRUE(s.Screen().WaitWindow("EMAP", 10000, &single)) << "the e-map's own window does not open";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            single = s.Screen().Find("EMAP");
+            return single.rect.w > 0 &&
+                   s.Screen().Shot().Colours({single.rect.x, single.rect.y, single.rect.w, 30}, 8) >= 4;
+        },
+        10000, 100))
+        << "the window shows nothing";
+    s.Keep("emap_single_window");
+    s.Screen().Click(single.rect.x + single.rect.w - 16, single.rect.y + 15);
+    EXPECT_TRUE(s.Screen().WaitNoWindow("EMAP", 10000)) << "the e-map's own window stays open";
+}
+
+}  // namespace
+}  // namespace acceptance
