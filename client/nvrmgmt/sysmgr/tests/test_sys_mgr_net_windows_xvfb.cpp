@@ -1,7 +1,8 @@
 // The network page's sub-windows on an Xvfb screen through the SDL2 back end, in English:
 // the route list with two routes, the route editor with a gateway outside the NVR's subnets
 // (which it refuses), the PPPoE window of a two-interface NVR, the DDNS window with the Oray
-// account online and with a generic provider, the traffic rules and the NAT port editor, each
+// account online and with a generic provider, the traffic rules, the NAT port editor and the
+// record schedule's copy window, each
 // kept as a picture
 // (client/nvrmgmt/tests/screens/sys_mgr_net_*.png are such pictures, looked at by eye).
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_ddns.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_pppoe.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_route.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_rec_param_copy.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -187,6 +189,20 @@ TEST_F(NetWindowsXvfb, TrafficRulesAndNatPort) {
     Keep(h, "sys_mgr_nat_port.png");
     DestroyWindow(h);
     ua::PumpMessages();
+}
+
+TEST_F(NetWindowsXvfb, ScheduleCopyWindow) {
+    CTypedNvr nvr;
+    uikittest::InstallHost(&nvr);
+    int day = 0, channel = 0;
+    CNcSysMgrRecParamCopy wnd(5, &day, &channel);
+    HWND h = wnd.Create(nullptr, "SysMgrRecParamCopyDialog", WS_POPUP | WS_VISIBLE, 100, 100, 400, 200);
+    ASSERT_NE(h, nullptr);
+    ua::PumpMessages();
+    Keep(h, "sys_mgr_rec_copy.png");
+    DestroyWindow(h);
+    ua::PumpMessages();
+    SetUikitHost(TUikitHost{});
 }
 
 }  // namespace
