@@ -188,12 +188,29 @@ void OnGetRxFlow(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_GET_RXFLOW_ACK, body, sizeof(body), r.wValue);
 }
 
+// The DDNS state: two records (Chinese, then English) of the account's domains, the status
+// text and the account flag, sent as the state notice.
+void OnGetDdnsState(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr size_t kRecord = 4355, kStatusAt = 4096, kFlagAt = 4351;
+    std::vector<uint8_t> body(2 * kRecord, 0);
+    const char* const kStatus[] = {"\xE6\x9B\xB4\xE6\x96\xB0\xE6\x88\x90\xE5\x8A\x9F", "Update Ok"};
+    for (size_t i = 0; i < 2; ++i) {
+        uint8_t* rec = body.data() + i * kRecord;
+        const char kDomains[] = "nvrdemo.ddns.test desk.ddns.test";
+        std::memcpy(rec, kDomains, sizeof kDomains - 1);
+        std::memcpy(rec + kStatusAt, kStatus[i], std::strlen(kStatus[i]));
+        rec[kFlagAt] = 1;
+    }
+    sim.Reply(s, NVR_NC_DDNS_STATE_NTY, body.data(), (uint32_t)body.size(), r.wValue);
+}
+
 const CSimReplyTable kNvrReplies{
     {NC_NVR_GET_CONFIG_REQ, OnGetConfig},
     {NC_NVR_SET_CONFIG_REQ, OnSetConfig},
     {NC_NVR_GET_ETH_PRAMA_REQ, OnGetEth},
     {NC_NVR_SET_ETH_PRAMA_REQ, OnSetEth},
     {NC_NVR_GET_RXFLOW_REQ, OnGetRxFlow},
+    {NC_NVR_GET_DDNSSTATE_REQ, OnGetDdnsState},
     {NC_NVR_SET_RXFLOW_REQ, Echo(NVR_NC_SET_RXFLOW_ACK)},
     {NC_NVR_CHANGE_PLYBAND_REQ, Echo(NVR_NC_CHANGE_PLYBAND_ACK)},
     {NC_NVR_WWAN_SET_CONFIG_REQ, Echo(NVR_NC_WWAN_SET_CONFIG_ACK)},

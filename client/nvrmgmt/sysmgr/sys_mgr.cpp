@@ -7,6 +7,7 @@
 
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
@@ -95,6 +96,7 @@ void CNcSysMgr::MakePages() {
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
         add(std::make_unique<CDlgNvrCfgSysTime>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_NAT)) add(std::make_unique<CNcSysMgrNat>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
 }
 

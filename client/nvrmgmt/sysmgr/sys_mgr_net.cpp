@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/dlg_net_design_rules.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_net_ddns.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_pppoe.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_route.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
@@ -422,6 +424,8 @@ bool CNcSysMgrNet::Notify(TNotifyUI& msg) {
         {"netstreamctrl", uinotify::kBnClick, &N::OnFlowCtrlClick},
         {"netroutecfg", uinotify::kBnClick, &N::OnRouteCfg},
         {"netpppoecfg", uinotify::kBnClick, &N::OnPppoeCfg},
+        {"netddnscfg", uinotify::kBnClick, &N::OnDdnsCfg},
+        {"netCustomrulebtn", uinotify::kBnClick, &N::OnCustomRules},
         {"netSmoothSend", uinotify::kBnClick, &N::OnSmoothSend},
         {"netlimitbandwidth", uinotify::kKillfocus, &N::OnLimitBandwidth},
     };
@@ -472,6 +476,39 @@ void CNcSysMgrNet::OnPppoeCfg(TNotifyUI&) {
     std::memcpy(m_tEdit.net + kBlockAt, wnd.m_tPppoe, kBlockLen);
     SetChannel(1);
     SetPageFlag(true);
+}
+
+void CNcSysMgrNet::OnDdnsCfg(TNotifyUI&) {
+    namespace d = sysmgr_ddns;
+    CNcSysMgrNetDdnsCfg wnd(m_byNvrIndex);
+    std::memcpy(wnd.m_tNetParam, m_tEdit.net, kNetLen);
+    std::memcpy(wnd.m_tDdnsCfg, m_tEdit.ddns, kDdnsLen);
+    std::memcpy(wnd.m_tDynPointCfg, m_tEdit.dynPoint, kDynPointLen);
+    if (wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr) != 1 || !wnd.m_bChanged) return;
+    // Of the network record only the DDNS fields come back.
+    static const struct {
+        size_t at, len;
+    } kTaken[] = {{d::kDomainAt, d::kTextLen},
+                  {d::kUserAt, d::kTextLen},
+                  {d::kPasswordAt, d::kTextLen},
+                  {d::kTypeAt, 1},
+                  {d::kFreeAt, 1},
+                  {d::kIpSelectAt, 1},
+                  {d::kSwitchAt, 1}};
+    for (const auto& f : kTaken) std::memcpy(m_tEdit.net + f.at, wnd.m_tNetParam + f.at, f.len);
+    std::memcpy(m_tEdit.ddns, wnd.m_tDdnsCfg, kDdnsLen);
+    std::memcpy(m_tEdit.dynPoint, wnd.m_tDynPointCfg, kDynPointLen);
+    m_bDynPointChanged = wnd.m_bProviderChanged;
+    SetChannel(1);
+}
+
+void CNcSysMgrNet::OnCustomRules(TNotifyUI&) {
+    if (m_nCurTab < 0 || m_nCurTab > 2) return;
+    CDlgNetDesignRules wnd;
+    std::memcpy(wnd.m_tNetClassCfg, BandEntry(m_nCurTab), kBandEntryLen);
+    if (wnd.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr) != 1 || !wnd.m_bModified) return;
+    std::memcpy(BandEntry(m_nCurTab), wnd.m_tNetClassCfg, kBandEntryLen);
+    SetChannel(1);
 }
 
 uint8_t* CNcSysMgrNet::BandEntry(int index) { return m_tEdit.band + kBandEntryAt + size_t(index) * kBandEntryLen; }

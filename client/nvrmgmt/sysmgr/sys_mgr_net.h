@@ -123,6 +123,8 @@ private:
     void OnFlowCtrlClick(TNotifyUI& msg);
     void OnRouteCfg(TNotifyUI& msg);
     void OnPppoeCfg(TNotifyUI& msg);
+    void OnDdnsCfg(TNotifyUI& msg);
+    void OnCustomRules(TNotifyUI& msg);
     void OnSmoothSend(TNotifyUI& msg);
     void OnLimitBandwidth(TNotifyUI& msg);
     void ShowBandwidth(int group);

@@ -1,10 +1,15 @@
 // The network page of an NVR of group A2 at version 12840 against nvrsim: the smooth-sending
 // rows show; switching smooth sending on and typing a limit sends block 65 with the first
-// interface's entry on, its limit and a burst of a tenth of it, and nothing else changed.
+// interface's entry on, its limit and a burst of a tenth of it, and nothing else changed; the
+// traffic rules window changes the entry only when it closes with OK.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "client/uikit/tests/uikit_test_support.h"
 
 namespace {
 
@@ -71,6 +76,44 @@ TEST_F(SysMgrNetA2, SmoothSendingGoesOutInTheBandwidthBlock) {
     golden.insert(golden.end(), band.begin(), band.end());
     EXPECT_EQ(Hex(sets[0].body), Hex(golden));
     EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+}
+
+TEST_F(SysMgrNetA2, TheTrafficRulesComeBackOnlyFromOk) {
+    ASSERT_TRUE(ua::Click(h, "netSmoothSend"));
+    ASSERT_TRUE(ua::IsEnabled(h, "netCustomrulebtn"));
+    auto* page = static_cast<CNcSysMgrNet*>(dlg->Page("netparam"));
+    ASSERT_NE(page, nullptr);
+    // Rule 2 switched on in the window, closed once with Cancel and once with OK.
+    for (const char* close : {"designrulesquit", "designrulesok"}) {
+        auto done = std::make_shared<bool>(false);
+        std::function<void()> drive;
+        drive = [&, done] {
+            uikittest::RunSoon(h, [&, done] {
+                if (*done) return;
+                HWND w = ua::FindWindowByClassOrTitle("DlgNetDesignRules", nullptr);
+                if (!w) return drive();
+                *done = true;
+                uikittest::QueueClick(w, "NetClassCfgOpen2");
+                uikittest::QueueClick(w, close);
+            });
+        };
+        drive();
+        ASSERT_TRUE(ua::Click(h, "netCustomrulebtn"));
+        ua::PumpMessages();
+        ASSERT_TRUE(*done) << close;
+        EXPECT_EQ(page->Edited().band[4 + 52 + 44], std::string(close) == "designrulesok" ? 1 : 0) << close;
+    }
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    std::vector<uint8_t> band = BandBlock();
+    Put32(band, 4, 1);
+    Put32(band, 4 + 52 + 44, 1);  // rule 2 of the first interface's entry
+    std::vector<uint8_t> golden = {65, 0x8C, 0x0B};
+    golden.insert(golden.end(), band.begin(), band.end());
+    EXPECT_EQ(Hex(sets[0].body), Hex(golden));
 }
 
 }  // namespace

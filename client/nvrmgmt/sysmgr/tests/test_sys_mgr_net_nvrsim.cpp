@@ -5,6 +5,7 @@
 // ports, a port used twice and two interfaces in one subnet are refused before anything is
 // sent; a refused block shows its text; the search port that the NAT page edits goes back as
 // the NVR holds it.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -289,6 +290,98 @@ TEST_F(SysMgrNet, PppoeSwitchedOnInItsWindowGoesOutInBlockTwo) {
     std::vector<uint8_t> block = NetBlock();
     block[804] = 1;
     EXPECT_EQ(Hex(std::vector<uint8_t>(sets[0].body.begin() + 3, sets[0].body.end())), Hex(block));
+}
+
+// The DDNS records as the NVR holds them: DDNS on with the given provider; the generic
+// provider's block with its copy of the switch on and a pattern in its other bytes.
+class SysMgrNetDdnsSim : public SysMgrNet {
+protected:
+    static std::vector<uint8_t> DdnsNetBlock(uint8_t provider) {
+        std::vector<uint8_t> b = NetBlock();
+        b[522] = provider;
+        b[966] = 1;
+        return b;
+    }
+    static std::vector<uint8_t> DdnsBlock() {
+        std::vector<uint8_t> b(456, 0);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(i * 5 + 1);
+        b[391] = 1;
+        return b;
+    }
+    void SeedMore() override {
+        SysMgrNet::SeedMore();
+        ASSERT_EQ(env->Control("item 2 " + Hex(DdnsNetBlock(provider))), "ok");
+        ASSERT_EQ(env->Control("item 41 " + Hex(DdnsBlock())), "ok");
+    }
+    // Opens the DDNS window and runs `step` on it from its loop until it returns true.
+    void InDdnsWindow(std::function<bool(HWND)> step) {
+        auto done = std::make_shared<bool>(false);
+        std::function<void()> drive;
+        drive = [&, done] {
+            uikittest::RunSoon(h, [&, done] {
+                if (*done) return;
+                HWND w = ua::FindWindowByClassOrTitle("SysMgrNetDdnsCfg", nullptr);
+                if (w && step(w)) {
+                    *done = true;
+                    return;
+                }
+                drive();
+            });
+        };
+        drive();
+        ASSERT_TRUE(ua::Click(h, "netddnscfg"));
+        ua::PumpMessages();
+        ASSERT_TRUE(*done);
+    }
+    uint8_t provider = 3;
+};
+
+class SysMgrNetOray : public SysMgrNetDdnsSim {
+protected:
+    SysMgrNetOray() { provider = 2; }
+};
+
+TEST_F(SysMgrNetOray, TheDdnsWindowShowsTheStateTheNvrReports) {
+    std::string status;
+    size_t domains = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    InDdnsWindow([&](HWND w) {
+        status = ua::GetText(w, "netddnslabeloraystat");
+        auto* list = static_cast<CListUI*>(ua::FindControl(w, "netddnsinfo"));
+        domains = list ? size_t(list->GetCount()) : 0;
+        if (status != LangStr(20232) && std::chrono::steady_clock::now() < until) return false;
+        uikittest::QueueClick(w, "idcancel");
+        return true;
+    });
+    EXPECT_EQ(status, LangStr(20232));
+    EXPECT_EQ(domains, 2u);
+    // Cancelled: nothing to save.
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");
+    EXPECT_TRUE(SetsSince(mark).empty());
+}
+
+TEST_F(SysMgrNetDdnsSim, TheDdnsSwitchTurnedOffGoesOutInBlocksTwoAndFortyOne) {
+    InDdnsWindow([&](HWND w) {
+        uikittest::QueueClick(w, "netddnscheckddns");
+        uikittest::QueueClick(w, "idok");
+        return true;
+    });
+    const size_t mark = env->Requests().size();
+    SaveAnswering();
+    ASSERT_TRUE(PumpUntil([&] { return SetsSince(mark).size() >= 2; }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 2u);
+    std::vector<uint8_t> net = {2, 0xCB, 0x03};
+    std::vector<uint8_t> block = DdnsNetBlock(3);
+    block[966] = 0;
+    net.insert(net.end(), block.begin(), block.end());
+    EXPECT_EQ(Hex(sets[0].body), Hex(net));
+    std::vector<uint8_t> ddns = {41, 0xC8, 0x01};
+    block = DdnsBlock();
+    block[391] = 0;
+    ddns.insert(ddns.end(), block.begin(), block.end());
+    EXPECT_EQ(Hex(sets[1].body), Hex(ddns));
 }
 
 TEST_F(SysMgrNet, TheSearchPortGoesBackAsTheNvrHoldsIt) {

@@ -1,6 +1,9 @@
 // The network page's sub-windows on an Xvfb screen through the SDL2 back end, in English:
 // the route list with two routes, the route editor with a gateway outside the NVR's subnets
-// (which it refuses), and the PPPoE window of a two-interface NVR, each kept as a picture
+// (which it refuses), the PPPoE window of a two-interface NVR, the DDNS window with the Oray
+// account online and with a generic provider, the traffic rules, the NAT port editor and the
+// record schedule's copy window, each
+// kept as a picture
 // (client/nvrmgmt/tests/screens/sys_mgr_net_*.png are such pictures, looked at by eye).
 #include <gtest/gtest.h>
 
@@ -11,8 +14,11 @@
 #include <filesystem>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/dlg_net_design_rules.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_net_ddns.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_pppoe.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_route.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_rec_param_copy.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -112,6 +118,88 @@ TEST_F(NetWindowsXvfb, PppoeWindow) {
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(h, "netpppoeip"));
     Keep(h, "sys_mgr_net_pppoe.png");
+    DestroyWindow(h);
+    ua::PumpMessages();
+    SetUikitHost(TUikitHost{});
+}
+
+TEST_F(NetWindowsXvfb, DdnsWindow) {
+    using namespace sysmgr_ddns;
+    CTypedNvr nvr;
+    nvr.version = 12840;
+    uikittest::InstallHost(&nvr);
+    uint8_t* state = StoredState(5);
+    std::memset(state, 0, kStateLen);
+    const char domains[] = "home.ddns.test shop.ddns.test";
+    std::memcpy(state, domains, sizeof domains - 1);
+    std::memcpy(state + kStatusAt, "Update Ok", 9);
+    for (const uint8_t provider : {kOray, kDynDns}) {
+        CNcSysMgrNetDdnsCfg wnd(5);
+        Put(wnd.m_tNetParam, 0xC0A80114);
+        std::memcpy(wnd.m_tNetParam + kUserAt, "homecam", 7);
+        std::memcpy(wnd.m_tNetParam + kPasswordAt, "secret", 6);
+        std::memcpy(wnd.m_tDdnsCfg + kServerDomainAt, "members.ddns.test", 17);
+        std::memcpy(wnd.m_tDdnsCfg + kCfgUserAt, "dynuser", 7);
+        wnd.m_tNetParam[kTypeAt] = provider;
+        wnd.m_tNetParam[kSwitchAt] = 1;
+        HWND h = wnd.Create(nullptr, "SysMgrNetDdnsCfg", WS_POPUP | WS_VISIBLE, 100, 100, 600, 520);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+        if (provider == kOray) {
+            EXPECT_TRUE(ua::IsVisible(h, "horddnsoray"));
+            Keep(h, "sys_mgr_net_ddns_oray.png");
+            ASSERT_TRUE(ua::Click(h, "netddnsoptorayinfo"));
+            ua::PumpMessages();
+            EXPECT_TRUE(ua::IsVisible(h, "horddnsinfo"));
+            Keep(h, "sys_mgr_net_ddns_domains.png");
+        } else {
+            EXPECT_TRUE(ua::IsVisible(h, "netddnshorserverinfo"));
+            Keep(h, "sys_mgr_net_ddns_generic.png");
+        }
+        DestroyWindow(h);
+        ua::PumpMessages();
+    }
+    SetUikitHost(TUikitHost{});
+}
+
+TEST_F(NetWindowsXvfb, TrafficRulesAndNatPort) {
+    CDlgNetDesignRules rules;
+    for (int n = 0; n < 3; ++n) {
+        uint8_t* r = rules.m_tNetClassCfg + net_rules::kRulesAt + size_t(n) * net_rules::kRuleLen;
+        r[net_rules::kOnAt] = n < 2 ? 1 : 0;
+        r[net_rules::kRateAt] = uint8_t(100 + n);
+        r[net_rules::kCeilAt] = 200;
+        Put(r + net_rules::kSrcIpAt, 0xC0A80100 + uint32_t(n + 10));
+        r[net_rules::kDstPortAt] = 80;
+    }
+    HWND h = rules.Create(nullptr, "DlgNetDesignRules", WS_POPUP | WS_VISIBLE, 40, 40, 900, 420);
+    ASSERT_NE(h, nullptr);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsEnabled(h, "NetRate3"));
+    Keep(h, "sys_mgr_net_rules.png");
+    DestroyWindow(h);
+    ua::PumpMessages();
+
+    CDlgNatPortEdit port;
+    port.m_nPort = 6036;
+    port.m_nMapPort = 16036;
+    h = port.Create(nullptr, "EditNatPort", WS_POPUP | WS_VISIBLE, 100, 100, 400, 170);
+    ASSERT_NE(h, nullptr);
+    ua::PumpMessages();
+    Keep(h, "sys_mgr_nat_port.png");
+    DestroyWindow(h);
+    ua::PumpMessages();
+}
+
+TEST_F(NetWindowsXvfb, ScheduleCopyWindow) {
+    CTypedNvr nvr;
+    uikittest::InstallHost(&nvr);
+    int day = 0, channel = 0;
+    CNcSysMgrRecParamCopy wnd(5, &day, &channel);
+    HWND h = wnd.Create(nullptr, "SysMgrRecParamCopyDialog", WS_POPUP | WS_VISIBLE, 100, 100, 400, 200);
+    ASSERT_NE(h, nullptr);
+    ua::PumpMessages();
+    Keep(h, "sys_mgr_rec_copy.png");
     DestroyWindow(h);
     ua::PumpMessages();
     SetUikitHost(TUikitHost{});

@@ -1,0 +1,443 @@
+// The NAT page: its controls, load, checks and save. The port table, the UPnP wait and its
+// notice are in sys_mgr_nat_upnp.cpp.
+#include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/uikit_host.h"
+#include "compat/uitk/notify_types.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_wm.h"
+
+using namespace sysmgr_nat;
+using sysmgr_net::G;
+using sysmgr_net::InAny;
+using sysmgr_net::Le16;
+using sysmgr_net::PutLe16;
+
+namespace {
+
+constexpr int kPortChars = 5;
+constexpr uint16_t kPortMax = 65535, kRtspDefault = 554, kRtspLowest = 1024;
+
+// The channel NAT port edits and their offsets in an entry.
+const struct {
+    const char* edit;
+    size_t at;
+} kChannelPorts[] = {{"nvrmainvideoport", kMainAt}, {"natmainvideoport", kMainNatAt}, {"nvraudioport", kAudioAt},
+                     {"nataudioport", kAudioNatAt}, {"nvrsecvideoport", kSecAt},      {"natsecvideoport", kSecNatAt}};
+// The RTSP block's edits and their offsets.
+const struct {
+    const char* edit;
+    size_t at;
+} kPilexPorts[] = {{"pilexrtspport", 0},   {"pilexrtspnatport", 2}, {"pilexrtpport", 4},
+                   {"pilexrtpnatport", 6}, {"pilexresendport", 8},  {"pilexresendnatport", 10}};
+const char* const kChannelNatEdits[] = {"nataudioport", "natmainvideoport", "natsecvideoport"};
+
+bool IsUsed(const uint8_t* e) { return e[kDevAt] != 0 && e[kDevAt] <= 128 && e[kChnAt] <= 128; }
+
+}  // namespace
+
+uint16_t sysmgr_nat::PortOfText(const std::string& text, bool* clamped) {
+    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    *clamped = v < 0 || v > kPortMax;
+    return *clamped ? kPortMax : uint16_t(v);
+}
+
+bool sysmgr_nat::FindPortConflict(const uint16_t* ports, const std::string* names, int count, std::string* first,
+                                  std::string* second) {
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (ports[i] == ports[j]) {
+                *first = names[i];
+                *second = names[j];
+                return true;
+            }
+    return false;
+}
+
+CNcSysMgrNat::CNcSysMgrNat(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
+    : INvrDataPage("natparam", owner, nvrIndex), m_pTips(tips) {
+    InitPage();
+}
+
+CNcSysMgrNat::~CNcSysMgrNat() {
+    // A dialog closed while the page waits leaves no timer of the page behind.
+    StopTimer(kAnimTimer);
+    StopTimer(kWaitTimer);
+}
+
+CControlUI* CNcSysMgrNat::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
+void CNcSysMgrNat::Enable(const char* name, bool on) {
+    if (CControlUI* c = Find(name)) c->SetEnabled(on);
+}
+void CNcSysMgrNat::Show(const char* name, bool shown) {
+    if (CControlUI* c = Find(name)) c->SetVisible(shown);
+}
+bool CNcSysMgrNat::Checked(const char* name) const {
+    CControlUI* c = Find(name);
+    auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
+    return box && box->GetCheck();
+}
+void CNcSysMgrNat::Check(const char* name, bool on) {
+    CControlUI* c = Find(name);
+    if (auto* box = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr) box->SetCheck(on);
+}
+void CNcSysMgrNat::SetText(const char* name, const std::string& text) {
+    if (CControlUI* c = Find(name)) c->SetText(text.c_str());
+}
+std::string CNcSysMgrNat::Text(const char* name) const {
+    CControlUI* c = Find(name);
+    return c ? std::string(c->GetText().GetData()) : std::string();
+}
+
+bool CNcSysMgrNat::HasCache() const {
+    return m_byNvrIndex >= 1 && m_byNvrIndex <= 128 && UikitNvr(m_byNvrIndex) != nullptr;
+}
+bool CNcSysMgrNat::UpnpGeneration() const {
+    return m_wVersion > 12819 || (m_wVersion > 12816 && InAny(m_nType, {G::A, G::B, G::K}));
+}
+bool CNcSysMgrNat::PilexRule() const {
+    return (m_wVersion >= 12814 && m_wVersion <= 12816) ||
+           (m_wVersion >= 12817 && m_wVersion <= 12819 && !InAny(m_nType, {G::A, G::B}));
+}
+bool CNcSysMgrNat::GroupM() const { return sysmgr_net::InM(m_nType, m_wVersion); }
+
+uint16_t CNcSysMgrNat::SearchPort() const { return Le16(m_tEdit.port + kSearchAt); }
+void CNcSysMgrNat::SetSearchPort(uint16_t port) { PutLe16(m_tEdit.port + kSearchAt, port); }
+
+bool CNcSysMgrNat::InitPage() {
+    if (!HasCache()) return false;
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    m_wVersion = uint16_t(nvr->GetNvrVersion());
+    m_nType = nvr->GetNvrType();
+    Show("horupnp", UpnpGeneration());
+    Show("horadnanced", !UpnpGeneration());
+    if (GroupM())
+        for (const char* name : {"labelncnatport", "nvrsearchport", "labelmapdetect", "nvrnatport"}) Show(name, false);
+    if (auto* mode = static_cast<CComboUI*>(Find("natupnpmode"))) {
+        mode->RemoveAll();
+        for (int text : {28033, 28034}) {
+            auto* item = new CListLabelElementUI;
+            item->SetText((std::string("StrNum='") + std::to_string(text) + "'").c_str());
+            item->SetTag(text == 28033 ? 0 : 1);
+            mode->Add(item);
+        }
+        mode->SelectItem(0, false);
+    }
+    for (const char* name : {"nvrsearchport", "nvrnatport", "dvsnatport", "nataudioport", "natmainvideoport",
+                             "natsecvideoport", "pilexrtspport", "pilexrtspnatport", "pilexrtpport", "pilexrtpnatport",
+                             "pilexresendport", "pilexresendnatport"})
+        if (CControlUI* c = Find(name))
+            if (auto* edit = static_cast<CEditUI*>(c->GetInterface("Edit"))) edit->SetMaxChar(kPortChars);
+    return true;
+}
+
+void CNcSysMgrNat::FillChannels() {
+    auto* combo = static_cast<CComboUI*>(Find("dvschannel"));
+    if (!combo) return;
+    combo->RemoveAll();
+    IUikitNvr* nvr = HasCache() ? UikitNvr(m_byNvrIndex) : nullptr;
+    if (!nvr) return;
+    // Every front-end device's encoder channel that the cache holds, in device order.
+    for (int dev = 1; dev <= 128; ++dev) {
+        std::string name;
+        if (!nvr->GetEncChnName(dev, &name)) continue;
+        char text[160];
+        std::snprintf(text, sizeof text, "%02d %s", dev, name.c_str());
+        auto* item = new CListLabelElementUI;
+        item->SetText(text);
+        item->SetUserData(std::to_string(dev << 16).c_str());
+        combo->Add(item);
+    }
+    if (combo->GetCount() > 0) combo->SelectItem(0, false);
+}
+
+uint8_t* CNcSysMgrNat::FindEntry(uint8_t dev, uint8_t chn) {
+    if (dev == 0) return nullptr;
+    for (size_t i = 0; i < kEntries; ++i) {
+        uint8_t* e = m_tEdit.nat + kHeaderLen + i * kEntryLen;
+        if (e[kDevAt] == dev && e[kChnAt] == chn) return e;
+    }
+    return nullptr;
+}
+
+uint8_t* CNcSysMgrNat::NewEntry(uint8_t dev, uint8_t chn) {
+    for (size_t i = 0; i < kEntries; ++i) {
+        uint8_t* e = m_tEdit.nat + kHeaderLen + i * kEntryLen;
+        if (!IsUsed(e)) {
+            // Showing a channel is no edit: the loaded copy takes the new entry too, so the
+            // page does not count as changed until a value of the entry is.
+            for (uint8_t* t : {e, m_tLoaded.nat + kHeaderLen + i * kEntryLen}) {
+                t[kDevAt] = dev;
+                t[kChnAt] = chn;
+            }
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+void CNcSysMgrNat::ShowChannel(bool fromSelection) {
+    auto* combo = static_cast<CComboUI*>(Find("dvschannel"));
+    if (!combo || combo->GetCurSel() < 0) return;
+    const unsigned long data = std::strtoul(combo->GetItemAt(combo->GetCurSel())->GetUserData().GetData(), nullptr, 10);
+    m_bySelDev = uint8_t((data >> 16) & 0xFF);
+    m_bySelChn = uint8_t(data & 0xFF);
+    m_bFilling = true;
+    if (const uint8_t* e = FindEntry(m_bySelDev, m_bySelChn)) {
+        Check("checknat", e[kChnNatOnAt] != 0);
+        for (const auto& p : kChannelPorts) SetText(p.edit, std::to_string(Le16(e + p.at)));
+        for (const char* name : kChannelNatEdits) Enable(name, e[kChnNatOnAt] == 1);
+    } else {
+        NewEntry(m_bySelDev, m_bySelChn);
+        if (fromSelection) {
+            Check("checknat", false);
+            for (const auto& p : kChannelPorts) SetText(p.edit, "0");
+            for (const char* name : kChannelNatEdits) Enable(name, false);
+        }
+    }
+    m_bFilling = false;
+}
+
+bool CNcSysMgrNat::ReadPortRecord() {
+    IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    if (!disp) return false;
+    const int r = SearchPortIn30() ? disp->GetNcConPortInfo30Ex(m_tEdit.port) : disp->GetNcConPortInfo(m_tEdit.port);
+    if (r != 0) return false;
+    std::memcpy(m_tLoaded.port, m_tEdit.port, kPort30Len);
+    return true;
+}
+
+bool CNcSysMgrNat::ReadPilex() {
+    uint8_t buf[kPilexReadLen] = {};
+    if (!SysMgrGetBlock(this, kPilexType, buf, kPilexReadLen)) return false;
+    std::memcpy(m_tEdit.pilex, buf, kPilexLen);
+    std::memcpy(m_tLoaded.pilex, buf, kPilexLen);
+    ShowPilex();
+    return true;
+}
+
+void CNcSysMgrNat::ShowPilex() {
+    m_bFilling = true;
+    for (const auto& p : kPilexPorts) SetText(p.edit, std::to_string(Le16(m_tEdit.pilex + p.at)));
+    m_bFilling = false;
+}
+
+bool CNcSysMgrNat::LoadData(CControlUI*) {
+    FillChannels();
+    std::vector<uint8_t> nat(kNatLen, 0);
+    if (SysMgrGetBlock(this, kNatType, nat.data(), kNatLen) && ReadPortRecord()) {
+        std::memcpy(m_tEdit.nat, nat.data(), kNatLen);
+        std::memcpy(m_tLoaded.nat, nat.data(), kNatLen);
+        m_bFilling = true;
+        Check("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
+        SetText("nvrnatport", std::to_string(Le16(m_tEdit.nat + kNvrNatPortAt)));
+        SetText("dvssearchport", std::to_string(Le16(m_tEdit.nat + kDvsSearchAt)));
+        SetText("dvsnatport", std::to_string(Le16(m_tEdit.nat + kDvsNatPortAt)));
+        SetText("nvrsearchport", std::to_string(SearchPort()));
+        m_bFilling = false;
+        ShowChannel(false);
+    }
+    if (!HasCache()) return false;
+    if (PilexRule()) ReadPilex();
+    for (const char* name : {"pilexrtpnatport", "pilexrtspnatport", "pilexresendnatport"}) Enable(name, PilexRule());
+    const bool on = m_tEdit.nat[kNatOnAt] == 1;
+    for (const char* name : {"nvrnatport", "dvsnatport", "nvrsearchport", "dvschannel", "checknat"}) Enable(name, on);
+    auto* combo = static_cast<CComboUI*>(Find("dvschannel"));
+    if (!combo || combo->GetCount() == 0)
+        for (const char* name : {"checknat", "nataudioport", "natmainvideoport", "natsecvideoport"})
+            Enable(name, false);
+    if (UpnpGeneration()) {
+        Enable("nvrsearchport", false);
+        Enable("nvrnatport", false);
+        if (SysMgrGetBlock(this, kConnectType, m_tEdit.connect, kConnectLen))
+            std::memcpy(m_tLoaded.connect, m_tEdit.connect, kConnectLen);
+        Check("natnvrinnat", m_tEdit.nat[kNatOnAt] != 0);
+        ApplyUpnpAvailability();
+        if (SysMgrGetBlock(this, kUpnpType, m_tEdit.upnp, kUpnpLen))
+            std::memcpy(m_tLoaded.upnp, m_tEdit.upnp, kUpnpLen);
+        Check("natstartupnp", m_tEdit.upnp[kUpnpOnAt] != 0);
+        ApplyModeRule();
+        if (auto* mode = static_cast<CComboUI*>(Find("natupnpmode")))
+            if (m_tEdit.upnp[kUpnpModeAt] < mode->GetCount()) mode->SelectItem(m_tEdit.upnp[kUpnpModeAt], false);
+        RebuildPortTable();
+    }
+    if (GroupM()) {
+        for (const char* name : {"pilexrtpnatport", "pilexrtspnatport", "pilexresendnatport"}) Enable(name, true);
+        ReadPilex();
+    }
+    m_bPortChanged = false;
+    return true;
+}
+
+bool CNcSysMgrNat::CheckData(CControlUI*) {
+    const auto fail = [this](int text, const char* beside) {
+        char line[512];
+        std::snprintf(line, sizeof line, LangStr(text), 1, 65535);
+        if (m_pTips) m_pTips->ShowError(line, beside ? Find(beside) : nullptr);
+        return false;
+    };
+    if (SearchPort() == 0) return fail(29058, "nvrsearchport");
+    if (Le16(m_tEdit.nat + kNvrNatPortAt) == 0) return fail(29059, "nvrnatport");
+    if (Le16(m_tEdit.nat + kDvsNatPortAt) == 0) return fail(29059, "dvsnatport");
+    auto* combo = static_cast<CComboUI*>(Find("dvschannel"));
+    if (combo && combo->GetCount() > 0)
+        for (size_t i = 0; i < kEntries; ++i) {
+            const uint8_t* e = m_tEdit.nat + kHeaderLen + i * kEntryLen;
+            if (!IsUsed(e)) continue;
+            if (Le16(e + kAudioNatAt) == 0) return fail(29059, "nataudioport");
+            if (Le16(e + kMainNatAt) == 0) return fail(29059, "natmainvideoport");
+            if (Le16(e + kSecNatAt) == 0) return fail(29059, "natsecvideoport");
+        }
+    if (!HasCache()) return false;
+    if (PilexRule()) {
+        if (Le16(m_tEdit.pilex) == 0 || Le16(m_tEdit.pilex + 6) == 0 || Le16(m_tEdit.pilex + 10) == 0)
+            return fail(29059, nullptr);
+        const uint16_t rtspNat = Le16(m_tEdit.pilex + 2);
+        if (rtspNat <= kRtspLowest && rtspNat != kRtspDefault) return fail(29096, nullptr);
+    }
+    auto* mode = static_cast<CComboUI*>(Find("natupnpmode"));
+    if (UpnpGeneration() && mode && mode->GetCurSel() == 1)
+        for (size_t i = 0; i < 4; ++i) {
+            const uint16_t out = Le16(m_tEdit.upnp + kMapAt + i * kMapLen + kMapOutAt);
+            UikitLogInfo("-----------------[UPNP]--------------\n");
+            UikitLogInfo("------------外部端口值 = %d----------\n", out);
+            if (out == 0) {
+                UikitLogInfo("端口值为0\n");
+                return fail(28048, nullptr);
+            }
+        }
+    return true;
+}
+
+bool CNcSysMgrNat::CheckConflicts() {
+    const auto caption = [this](const char* label) {
+        std::string t = Text(label);
+        if (size_t c = t.find(':'); c != std::string::npos) t.erase(c, 1);
+        if (size_t n = t.find('\n'); n != std::string::npos) t.erase(n, 1);
+        return t;
+    };
+    bool clamped = false;
+    uint16_t ports[5] = {PortOfText(Text("nvrnatport"), &clamped), PortOfText(Text("dvsnatport"), &clamped),
+                         Le16(m_tEdit.pilex + 2), Le16(m_tEdit.pilex + 6), Le16(m_tEdit.pilex + 10)};
+    const std::string names[5] = {caption("labelncnatport"), caption("labeldvsport"), caption("labelrtspport"),
+                                  caption("labelrtpport"), caption("labelrtcpport")};
+    std::string a, b;
+    if (!FindPortConflict(ports, names, PilexRule() ? 5 : 2, &a, &b)) return true;
+    char line[512];
+    std::snprintf(line, sizeof line, LangStr(29095), a.c_str(), b.c_str());
+    if (m_pTips) m_pTips->ShowError(line);
+    return false;
+}
+
+void CNcSysMgrNat::AskRestartIfMarked() {
+    if (!m_bAskReboot) return;
+    m_bAskReboot = false;
+    ConfirmNvrAction();
+}
+
+bool CNcSysMgrNat::SaveData(CControlUI* pageCtrl) {
+    if (GetChannel() == 0) return false;
+    if (!CheckData(pageCtrl) || !HasCache()) return false;
+    if (m_wVersion >= 12814 && !CheckConflicts()) return false;
+    static const TSysMgrTips kNoTips;
+    const TSysMgrTips& tips = m_pTips ? *m_pTips : kNoTips;
+    m_bAskReboot = false;
+    // A refused block shows the NVR's reason in the error balloon (through the block write).
+    if (std::memcmp(m_tEdit.nat, m_tLoaded.nat, kNatLen) != 0) {
+        if (!SysMgrSetBlock(this, tips, kNatType, m_tEdit.nat, kNatLen)) return false;
+        std::memcpy(m_tLoaded.nat, m_tEdit.nat, kNatLen);
+        m_bAskReboot = true;
+    }
+    if (m_bPortChanged) {
+        IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+        INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+        if (disp) {
+            // The network page edits the other words of this record: they go back as the NVR
+            // holds them now, with this page's search port.
+            uint8_t now[kPort30Len];
+            std::memcpy(now, m_tEdit.port, kPort30Len);
+            const uint16_t search = SearchPort();
+            if ((SearchPortIn30() ? disp->GetNcConPortInfo30Ex(now) : disp->GetNcConPortInfo(now)) == 0)
+                std::memcpy(m_tEdit.port, now, kPort30Len);
+            SetSearchPort(search);
+            const int r = SearchPortIn30() ? disp->SetNcConPortInfo30(m_tEdit.port)
+                                           : disp->SetNcConPortInfo(sysmgr_net::Le32(m_tEdit.port));
+            if (r == 0) {
+                std::memcpy(m_tLoaded.port, m_tEdit.port, kPort30Len);
+                m_bAskReboot = true;
+            } else {
+                tips.ShowError(TSysMgrTips::ResultText(uint16_t(r)).c_str());
+            }
+        }
+    }
+    if (GroupM() || PilexRule()) {
+        if (!SysMgrSetBlock(this, tips, kPilexType, m_tEdit.pilex, kPilexLen)) return false;
+        std::memcpy(m_tLoaded.pilex, m_tEdit.pilex, kPilexLen);
+    }
+    bool upnpSent = false;
+    if (UpnpGeneration()) {
+        if (std::memcmp(m_tEdit.connect, m_tLoaded.connect, kConnectLen) != 0) {
+            if (SysMgrSetBlock(this, tips, kConnectType, m_tEdit.connect, kConnectLen)) {
+                std::memcpy(m_tLoaded.connect, m_tEdit.connect, kConnectLen);
+                m_bAskReboot = true;
+            } else {
+                UikitLogError("设置TNvrNatConnectParam参数失败\n");
+            }
+        }
+        const bool on = Checked("natstartupnp");
+        if (std::memcmp(m_tEdit.upnp, m_tLoaded.upnp, kUpnpLen) != 0 || (on && m_tEdit.upnp[kUpnpStateAt] != 1)) {
+            m_tEdit.upnp[kUpnpOnAt] = on ? 1 : 0;
+            upnpSent = true;
+            // The wait opens before the write, so that a notice the NVR sends at once ends it.
+            m_bWaiting = true;
+            OpenWaitPanel(LangStr(29100));
+            if (HWND w = m_pOwner ? m_pOwner->GetPaintWindow() : nullptr) ::SetTimer(w, kWaitTimer, m_uWaitMs, nullptr);
+            const std::vector<uint8_t> sent(m_tEdit.upnp, m_tEdit.upnp + kUpnpLen);
+            if (SysMgrSetBlock(this, tips, kUpnpType, sent.data(), kUpnpLen)) {
+                if (m_bWaiting) std::memcpy(m_tLoaded.upnp, sent.data(), kUpnpLen);
+            } else {
+                UikitLogError("设置UPNP参数失败\n");
+                StopTimer(kWaitTimer);
+                CloseWaitPanel();
+            }
+        }
+    }
+    if (!upnpSent) {
+        SetChannel(0);
+        AskRestartIfMarked();
+    }
+    tips.ShowSuccess(LangStr(29112));
+    return true;
+}
+
+bool CNcSysMgrNat::IsModified(CControlUI*) {
+    if (std::memcmp(m_tEdit.nat, m_tLoaded.nat, kHeaderLen) != 0) {
+        UikitLogInfo("[Debug] NatParam changed\n");
+        return true;
+    }
+    if (std::memcmp(m_tEdit.nat + kHeaderLen, m_tLoaded.nat + kHeaderLen, kNatLen - kHeaderLen) != 0) {
+        UikitLogInfo("[Debug] DevChnNatParm changed\n");
+        return true;
+    }
+    if (std::memcmp(m_tEdit.pilex, m_tLoaded.pilex, kPilexLen) != 0) {
+        UikitLogInfo("[Debug] PilexParam changed\n");
+        return true;
+    }
+    // The UPnP records and the connection ports are not compared; their edits mark the page.
+    return false;
+}
+
+void CNcSysMgrNat::UpdateLanguage(CControlUI*) {
+    if (CControlUI* c = Find("natupnpmode")) c->Invalidate();
+    RebuildPortTable();
+}

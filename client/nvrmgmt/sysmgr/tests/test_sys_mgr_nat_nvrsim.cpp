@@ -1,0 +1,183 @@
+// The NAT page against nvrsim as an NVR of the UPnP generation (version 12840, type 100),
+// driven by clicks and typing: the page shows the NVR's NAT ports and its service ports; a
+// changed device NAT port goes out as block 12 with only that port changed and the restart is
+// asked; a zero port is refused before anything is sent; UPnP switched on goes out as block 43
+// and the page waits for the NVR's notice of it: a notice of another length does not end the
+// wait, the minute's time-out does.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "client/uikit/lang_str.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+using namespace sysmgr_test;
+
+constexpr int kVersion = 12840, kTypeA = 100;
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(
+    {.args = {"--nvr-version", std::to_string(kVersion), "--type-code", std::to_string(kTypeA)}}));
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+// Block 12: NAT on, NVR NAT port 6036, device search port 6060, device NAT port 6061, and a
+// byte the page carries.
+std::vector<uint8_t> NatBlock() {
+    std::vector<uint8_t> b(2701, 0);
+    b[0] = 1;
+    b[3] = 0x5A;
+    Put16(b, 7, 6036);
+    Put16(b, 9, 6060);
+    Put16(b, 11, 6061);
+    return b;
+}
+
+// Block 45: HTTP 80 mapped to 8080, FTP 21 mapped to 2121.
+std::vector<uint8_t> ServiceBlock() {
+    std::vector<uint8_t> b(32, 0);
+    Put16(b, 0, 80);
+    Put16(b, 2, 8080);
+    Put16(b, 16, 21);
+    Put16(b, 18, 2121);
+    return b;
+}
+
+class SysMgrNat : public SysMgrNvrsim {
+protected:
+    void SeedMore() override {
+        ASSERT_EQ(env->Control("item 12 " + Hex(NatBlock())), "ok");
+        ASSERT_EQ(env->Control("item 45 " + Hex(ServiceBlock())), "ok");
+        ASSERT_EQ(env->Control("item 43 " + Hex(std::vector<uint8_t>(70, 0))), "ok");
+        INVRDisp* disp = Cfg()->m_pcManager->GetNVRDisp();
+        const uint8_t ports[6] = {0x40, 0x1F, 0xB8, 0x0B, 0x41, 0x1F};  // 8000, search 3000, 8001
+        ASSERT_EQ(disp->SetNcConPortInfo30(ports), 0);
+    }
+    void SetUp() override {
+        SysMgrNvrsim::SetUp();
+        if (HasFatalFailure()) return;
+        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "natmgrfunc"));
+        ua::PumpMessages();
+        page = static_cast<CNcSysMgrNat*>(dlg->Page("natparam"));
+        ASSERT_NE(page, nullptr);
+    }
+    std::vector<std::string> Table() {
+        std::vector<std::string> rows;
+        auto* list = static_cast<CListUI*>(ua::FindControl(h, "listupnp"));
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            auto* row = static_cast<CListTextElementUI*>(list->GetItemAt(i));
+            rows.push_back(std::string(row->GetText(0)) + " " + row->GetText(1) + " " + row->GetText(2));
+        }
+        return rows;
+    }
+    CNcSysMgrNat* page = nullptr;
+};
+
+TEST_F(SysMgrNat, ShowsThePortsAndAChangedDevicePortGoesOutInBlockTwelve) {
+    auto* nat = static_cast<CCheckButtonUI*>(ua::FindControl(h, "natnvrinnat"));
+    ASSERT_NE(nat, nullptr);
+    EXPECT_TRUE(nat->GetCheck());
+    EXPECT_EQ(ua::GetText(h, "dvssearchport"), "6060");
+    EXPECT_EQ(ua::GetText(h, "dvsnatport"), "6061");
+    EXPECT_EQ(ua::GetText(h, "nvrsearchport"), "3000");
+    EXPECT_TRUE(ua::IsVisible(h, "horupnp"));
+    EXPECT_EQ(Table(),
+              (std::vector<std::string>{
+                  "HTTP 80 8080", std::string(LangStr(28038)) + " 8000 0", std::string(LangStr(28044)) + " 3000 6036",
+                  std::string(LangStr(28039)) + " 0 0", std::string(LangStr(28040)) + " 0 0", "FTP 21 2121"}));
+    // The advanced area holds the device ports on this generation.
+    ASSERT_TRUE(ua::Click(h, "natadvanced"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(h, "dvsnatport"));
+    size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering(), "");  // nothing edited: nothing sent
+    EXPECT_TRUE(SetsSince(mark).empty());
+
+    Retype("dvsnatport", "6070");
+    mark = env->Requests().size();
+    EXPECT_NE(SaveAnswering(), "");  // an accepted NAT block asks for the restart
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    std::vector<uint8_t> golden = {12, 0x8D, 0x0A};
+    std::vector<uint8_t> block = NatBlock();
+    Put16(block, 11, 6070);
+    golden.insert(golden.end(), block.begin(), block.end());
+    EXPECT_EQ(Hex(sets[0].body), Hex(golden));
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_success_tip"));
+}
+
+TEST_F(SysMgrNat, AZeroPortIsRefusedBeforeAnythingIsSentAndAWrongTypedPortBecomesTheHighest) {
+    ASSERT_TRUE(ua::Click(h, "natadvanced"));
+    ua::PumpMessages();
+    Retype("dvsnatport", "70000");
+    EXPECT_EQ(ua::GetText(h, "dvsnatport"), "65535");
+    EXPECT_EQ(page->Edited().nat[11] | page->Edited().nat[12] << 8, 65535);
+    Retype("dvsnatport", "");
+    const size_t mark = env->Requests().size();
+    SaveAnswering();
+    EXPECT_TRUE(SetsSince(mark).empty());
+    char text[512];
+    std::snprintf(text, sizeof text, LangStr(29059), 1, 65535);
+    std::string tip = ua::GetText(h, "Animate_tip");
+    tip.erase(std::remove(tip.begin(), tip.end(), '\n'), tip.end());
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    EXPECT_NE(tip.find(std::string(text).substr(0, 12)), std::string::npos) << tip;
+}
+
+TEST_F(SysMgrNat, UpnpSwitchedOnWaitsForTheNvrsNotice) {
+    ASSERT_TRUE(ua::Click(h, "natstartupnp"));
+    ua::PumpMessages();
+    EXPECT_EQ(Table().size(), 4u);
+    const size_t mark = env->Requests().size();
+    SaveAnswering();
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark).empty(); }));
+    const auto sets = SetsSince(mark);
+    ASSERT_EQ(sets.size(), 1u);
+    std::vector<uint8_t> golden(73, 0);
+    golden[0] = 43;
+    golden[1] = 70;
+    golden[3] = 1;
+    EXPECT_EQ(Hex(sets[0].body), Hex(golden));
+    // nvrsim announces the block it took; the notice ends the wait.
+    EXPECT_TRUE(PumpUntil([&] { return !page->Waiting(); }));
+    EXPECT_FALSE(ua::IsVisible(h, "nvrupnp_waitting_wnd"));
+}
+
+TEST_F(SysMgrNat, ANoticeOfAnotherLengthDoesNotEndTheWaitTheTimeOutDoes) {
+    // Real time, with the wait shortened to two seconds; the NVR's own notice is held back,
+    // so that the page waits.
+    corvane::win32::UseRealClock();
+    page->SetUpnpWaitMs(2000);
+    ASSERT_EQ(env->Control("fault " + std::to_string(NVR_NC_SET_CONFIG_NTY) + " delay 600000 1"), "ok");
+    ASSERT_TRUE(ua::Click(h, "natstartupnp"));
+    ua::PumpMessages();
+    SaveAnswering();
+    ASSERT_TRUE(page->Waiting());
+    EXPECT_TRUE(ua::IsVisible(h, "nvrupnp_waitting_wnd"));
+    EXPECT_EQ(ua::GetText(h, "nvrupnp_waitting_textinfo"), LangStr(29100));
+    std::vector<uint8_t> shortRecord(3 + 69, 0);
+    shortRecord[0] = 43;
+    shortRecord[1] = 69;
+    // The library hands the dialog a UPnP notice of another length (nvrsim's replies to this
+    // session queue behind the held-back one).
+    ::SendMessage(h, WM_NCLIB_NVR_PAR_CHA_NTY, 0, LPARAM(shortRecord.data()));
+    EXPECT_TRUE(page->Waiting());
+    EXPECT_TRUE(ua::IsVisible(h, "nvrupnp_waitting_wnd"));
+    EXPECT_TRUE(PumpUntil([&] { return !page->Waiting(); }, 10000));
+    EXPECT_FALSE(ua::IsVisible(h, "nvrupnp_waitting_wnd"));
+    env->Control("clear " + std::to_string(NVR_NC_SET_CONFIG_NTY));
+    corvane::win32::UseTestClock();
+}
+
+}  // namespace

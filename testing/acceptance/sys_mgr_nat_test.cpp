@@ -1,0 +1,82 @@
+// The NVR's NAT settings from the device tree: the NVR's menu opens system management, the
+// page list's NAT entry shows the NAT page with the NVR's service ports, the operator turns
+// UPnP mapping on and saves. The UPnP block goes to the NVR with mapping on, no other block
+// does, and the success balloon shows beside the save button once the NVR has announced the
+// block it took.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/sys_mgr_open.h"
+#include "testing/support/sim_control_client.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// In the dialog centred over the main window: the page list's NAT entry, the page area, the
+// UPnP box and the save button with the balloon's place above it.
+inline constexpr int kNatOptionX = 680, kNatOptionY = 424;
+inline const TRect kPageArea{780, 260, 500, 200};
+inline constexpr int kUpnpX = 791, kUpnpY = 360;
+inline constexpr int kSaveX = 1070, kSaveY = 840;
+inline const TRect kAboveSave{960, 750, 220, 75};
+
+std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
+    std::vector<corvane_test::TLoggedRequest> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) out.push_back(r);
+    return out;
+}
+
+TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
+    corvane_test::CTempDir dir("acc_sysmgr_nat");
+    const std::string log = dir.File("requests.log");
+    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    TSimSpec sim;
+    sim.args = {"--items", items, "--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    // The NVR's client port record: connect 8000, search 3000, resend 8001.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                       "value " + std::to_string(NVR30_NC_GET_NCPORT_INFO_ACK) + " 401fb80b411f"),
+              "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    std::string why;
+    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+
+    const TShot basePage = s.Screen().Shot();
+    s.Screen().Click(kNatOptionX, kNatOptionY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        << "the NAT page does not show";
+    s.Keep("sys_mgr_nat_page");
+
+    const size_t before = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const TShot opened = s.Screen().Shot();
+    s.Screen().Click(kUpnpX, kUpnpY);
+    s.Screen().Click(kSaveX, kSaveY);
+    const bool sent =
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50);
+    if (!sent) s.Keep("sys_mgr_nat_not_sent");
+    ASSERT_TRUE(sent) << "no block reached the NVR";
+    const auto sets = Logged(log, NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sets.size(), before + 1) << "more than the UPnP block was sent";
+    const auto& body = sets.back().body;
+    ASSERT_EQ(body.size(), 73u);
+    EXPECT_EQ(body[0], 43);  // the UPnP block, 70 bytes
+    EXPECT_EQ(body[1], 70);
+    EXPECT_EQ(body[3], 1);  // mapping on
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
+        << "no success balloon beside the save button";
+    s.Keep("sys_mgr_nat_saved");
+}
+
+}  // namespace
+}  // namespace acceptance
