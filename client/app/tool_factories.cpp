@@ -8,11 +8,14 @@
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
 #include "nvrlink/core/data/nclib_data.h"
 
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -142,6 +145,43 @@ CWindowWnd* MakeOnvifDevInfo(CMonitorWndBase* owner, const TToolTarget& target) 
     return nullptr;
 }
 
+// The NVR of a monitor window's data centre by instance number, looked up at every use.
+CNcNvrData* NvrOf(CMonitorWndBase* owner, uint8_t insId) {
+    CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+    return center && insId >= 1 && insId <= 128 ? center->GetNvrData(insId) : nullptr;
+}
+
+// The alarm window: one for the program, kept by the main monitor window; it forgets its
+// slot when its window goes.
+CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    TNvrAlarmEnv env;
+    env.model = [owner](uint8_t insId) {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TAlarmNvrModel model;
+        if (lib) model = {true, int(lib->GetNvrType()), lib->GetNvrVersion()};
+        return model;
+    };
+    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+        return manager ? manager->GetNVRDisp() : nullptr;
+    };
+    env.enableMain = [owner](bool enable) { ::EnableWindow(owner->GetHWND(), enable); };
+    env.closed = [owner](CNVRAlarmManagerWnd* wnd) {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::AlarmMgr, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::AlarmMgr);
+        if (slot == wnd) slot = nullptr;
+    };
+    auto* wnd = new CNVRAlarmManagerWnd(std::move(env));
+    wnd->m_byNvrInsId = uint8_t(target.insId);
+    if (!CreateToolWindow(wnd, owner, target, "NVRAlarmManagerWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -152,4 +192,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::DvsCfg, MakeDvsCfg);
     SetMonitorToolFactory(EMonitorTool::ChnRename, MakeChnRename);
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
+    SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
 }

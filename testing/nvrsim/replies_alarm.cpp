@@ -1,10 +1,12 @@
 // The simulated NVR's alarm configuration: server alarm handling of both generations (the
-// last record and schedule set are kept as they arrived; the second generation reads them
+// first keeps the last record and schedule set; the second keeps them per alarm type, source
+// and input as they arrived, seeds a schedule for the kinds that have one, and reads them
 // back with a 41-byte alias), device alarm handling, alarm inputs and limits kept per set
 // request and read back, and alarm data queries answered with two entries.
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
@@ -15,12 +17,52 @@ namespace nvrsim {
 namespace {
 
 std::mutex g_mutex;
-std::vector<uint8_t> g_stored;
+
+// Second-generation server alarm settings, kept per alarm type, source and input number as
+// they arrived (the long or the compact layout, with or without the weekly record).
+using TAlarmKey = std::tuple<uint32_t, uint8_t, uint8_t>;
+std::map<TAlarmKey, std::vector<uint8_t>> g_settings;
+
+constexpr uint32_t kRecLong = 1040, kRecShort = 528;
+constexpr uint32_t kSlots = 28, kLinkLong = 1029, kLinkShort = 517, kSlotLen = 5;
+
+TAlarmKey KeyOf(const std::vector<uint8_t>& body) {
+    if (body.size() < 10) return {0xFFFFFFFFu, 0, 0};
+    uint32_t type;
+    std::memcpy(&type, body.data(), 4);
+    return {type, body[8], body[9]};
+}
+
+bool HasWeeklyRecord(uint32_t type) { return type == 0 || type == 3 || (type >= 50 && type <= 61) || type == 71; }
+
+// A setting nobody has written yet: the request's record followed, for the kinds with a
+// schedule, by a weekly record in the request's layout in which slot 1 of every day runs
+// all day with the buzzer, output 1 and the source's first camera recording.
+std::vector<uint8_t> SeededSetting(const std::vector<uint8_t>& request) {
+    std::vector<uint8_t> body = request;
+    const auto [type, origin, detail] = KeyOf(request);
+    (void)detail;
+    if (!HasWeeklyRecord(type) || (request.size() != kRecLong && request.size() != kRecShort)) return body;
+    const uint32_t link = request.size() == kRecLong ? kLinkLong : kLinkShort;
+    std::vector<uint8_t> weekly(kSlots * link + kSlots * kSlotLen, 0);
+    for (uint32_t day = 0; day < 7; ++day) {
+        uint8_t* h = &weekly[day * 4 * link];
+        h[0] = 4;                    // Action: buzzer
+        h[2] = 1;                    // AlarmOutChn: output 1
+        h[4] = 1;                    // DvsHandleNum
+        h[5] = origin ? origin : 1;  // DevId
+        h[7] = 1;                    // DvsHandleType: record
+        uint8_t* t = &weekly[kSlots * link + day * 4 * kSlotLen];
+        t[2] = 23, t[3] = 59, t[4] = 1;  // 00:00 to 23:59, in use
+    }
+    body.insert(body.end(), weekly.begin(), weekly.end());
+    return body;
+}
 
 void OnSet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        g_stored = r.body;
+        g_settings[KeyOf(r.body)] = r.body;
     }
     sim.Reply(s, NVR20_NC_SET_SRVALARM_HANDLE_ACK, nullptr, 0, r.wValue);
 }
@@ -29,7 +71,8 @@ void OnGet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     std::vector<uint8_t> body;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        body = g_stored.empty() ? r.body : g_stored;
+        auto it = g_settings.find(KeyOf(r.body));
+        body = it != g_settings.end() ? it->second : SeededSetting(r.body);
     }
     uint8_t alias[41] = {};
     std::memcpy(alias + 8, "front door", 10);

@@ -1,0 +1,107 @@
+// CNVRAlarmManagerWnd: the alarm window of one connected NVR. Five panes behind mode tabs
+// (service alarms with the alarm type chosen above them, system alarms, alarm inputs,
+// current alarms, alarm history); rows and tabs that the NVR's model lacks are hidden. The
+// window keeps only the NVR's instance number and asks its owner for the NVR at every use.
+// The program has at most one alarm window; the client core hands it the NVR's alarm pages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/uikit/dialog_base.h"
+
+class INVRDisp;
+class CNVRAlarmManagerWnd;
+
+// What the alarm window asks of its opener.
+struct TNvrAlarmEnv {
+    // The NVR of the instance number: model and version (bFound false when it is not known).
+    std::function<TAlarmNvrModel(uint8_t insId)> model;
+    // The NVR's request dispatcher, null while it is not connected.
+    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
+    // The main window is disabled while a save runs.
+    std::function<void(bool enable)> enableMain;
+    // The window is going; the opener forgets its pointer.
+    std::function<void(CNVRAlarmManagerWnd*)> closed;
+};
+
+class CNVRAlarmManagerWnd : public CDialogBase, public INcAlarmManagerWnd {
+public:
+    // The mode tabs and the alarm types of the type combo.
+    static constexpr int kAlarmTypeMd = 0, kAlarmTypeAi = 1, kAlarmTypeVl = 2;
+    static constexpr int kBaseAlarmTypes = 3, kAllAlarmTypes = 16;
+    static constexpr size_t kPageRows = 20, kAlarmRecordLen = 797, kAliasLen = 41;
+    // Control timers: the service tip, the history tip and the save wait.
+    static constexpr UINT kTimerServiceTip = 22, kTimerHistoryTip = 23, kTimerSaveWait = 24;
+    static constexpr UINT kTipMs = 5000;
+
+    explicit CNVRAlarmManagerWnd(TNvrAlarmEnv env);
+    ~CNVRAlarmManagerWnd() override;
+
+    const char* GetWindowClassName() const override { return "NVRAlarmManagerWnd"; }
+    LPCSTR GetSkinFile() override { return "NVRAlarmManagerWnd.xml"; }
+    void InitWindow() override;
+    void OnFinalMessage(HWND hWnd) override;
+
+    // INcAlarmManagerWnd: the pages of current and history alarms the NVR answered.
+    HWND Hwnd() override { return m_hWnd; }
+    uint16_t InsId() override { return m_byNvrInsId; }
+    void SetCurrentAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) override;
+    void SetHistoryAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) override;
+
+    void OnCloseBtn();
+    void CloseForNvr(uint8_t insId);
+    void CloseForNvrStopSave(uint8_t insId);
+
+    void ShowServicePane();
+    void ShowSystemPane();
+    void ShowInputPane();
+    void ShowCurrentPane();
+    void ShowHistoryPane();
+    void ShowMdSettings();
+    void ShowAiSettings();
+    void ShowVlSettings();
+    void FillAlarmTypeCombo();
+    void OnTimerNotify(TNotifyUI& msg);
+    // A tip line of the service or history pane: red with the alarm icon for an error, black
+    // with the information icon otherwise; an empty text clears it. A text stays 5 s.
+    void ShowServiceTip(uint8_t insId, const std::string& text, bool error);
+    void ShowHistoryTip(const std::string& text, bool error);
+
+    // The feature tests of the window's NVR, asked afresh each time.
+    TAlarmNvrModel Model() const;
+
+    uint8_t m_byNvrInsId = 0;
+    // Bit of alarm output n (index n - 1) and of linked camera action k.
+    std::array<uint32_t, 10> m_adwOutputBit{1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
+    std::array<uint32_t, 14> m_adwActionBit{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 0, 4096, 8192};
+    int m_nCurAlarmType = 0;
+    int m_nCurSrcId = -1;
+    int m_nCurDay = 0;
+    int m_nCurSrcChn = 0;
+    bool m_bHisPaneInit = false;
+    // The shown pages of current and history alarms with their alias records.
+    std::array<std::array<uint8_t, kAlarmRecordLen>, kPageRows> m_atCurAlarm{};
+    std::array<std::array<uint8_t, kAliasLen>, kPageRows> m_atCurAlarmAlias{};
+    int m_nCurAlarmCount = 0, m_nCurAlarmTotal = 0, m_nCurAlarmStart = 0;
+    std::array<std::array<uint8_t, kAlarmRecordLen>, kPageRows> m_atHisAlarm{};
+    std::array<std::array<uint8_t, kAliasLen>, kPageRows> m_atHisAlarmAlias{};
+    int m_nHisAlarmCount = 0, m_nHisAlarmTotal = 0, m_nHisAlarmStart = 0;
+
+private:
+    void OnWindowInit();
+    void OnTypeSelected();
+    void ArrangeCompactTabs();
+    void HideSystemRows();
+    void HideLedChecks();
+    void ShowPane(const char* pane);
+    void ShowTipLine(const char* name, UINT timer, const std::string& text, bool error);
+    void HideBox(const char* name);
+    void EndAndClose();
+
+    TNvrAlarmEnv m_env;
+};

@@ -1,0 +1,96 @@
+// The alarm window's feature tests against the device-type codes and versions they are
+// told by, and their fallbacks for an NVR that is not known.
+#include <gtest/gtest.h>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+
+namespace {
+
+TAlarmNvrModel Nvr(int code, uint16_t version = 12900) { return {true, code, version}; }
+
+TEST(AlarmModels, AnUnknownNvrFallsBackToTheDefaultLayout) {
+    const TAlarmNvrModel none;
+    EXPECT_TRUE(HasAlarmLed(none));
+    EXPECT_TRUE(ShowOneScreenRow(none));
+    EXPECT_FALSE(HasAuxOutput(none));
+    EXPECT_FALSE(ShowAuxOutputRow(none));
+    EXPECT_FALSE(ShowAuxHdmiRow(none));
+    EXPECT_FALSE(HasEighteenInputs(none));
+    EXPECT_FALSE(IsIo12Locked(none));
+    EXPECT_FALSE(IsNoAlarmIoModel(none));
+    EXPECT_FALSE(IsCompactModel(none));
+    EXPECT_FALSE(HasFurtherAlarmTypes(none));
+}
+
+TEST(AlarmModels, OneScreenRowByModelAndVersion) {
+    struct {
+        int code;
+        uint16_t version;
+        bool shown;
+    } const cases[] = {{150, 12830, false}, {150, 12831, true}, {100, 12900, true},
+                       {100, 12831, false}, {100, 12832, true}, {20, 12000, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ShowOneScreenRow(Nvr(c.code, c.version)), c.shown) << c.code << " " << c.version;
+}
+
+TEST(AlarmModels, InputsOutputsAndAuxiliaryOutputsOfSomeModels) {
+    EXPECT_TRUE(IsIo12Locked(Nvr(176)));
+    EXPECT_FALSE(IsNoAlarmIoModel(Nvr(176)));
+    EXPECT_TRUE(IsVlNoOutputModel(Nvr(176)));
+    for (int code : {95, 114, 118, 130, 169, 174}) EXPECT_TRUE(IsNoAlarmIoModel(Nvr(code))) << code;
+    for (int code : {94, 115, 131, 135, 205}) EXPECT_FALSE(IsNoAlarmIoModel(Nvr(code))) << code;
+    const TAlarmNvrModel m116 = Nvr(116);
+    EXPECT_TRUE(HasAuxOutput(m116));
+    EXPECT_TRUE(ShowAuxHdmiRow(m116));
+    EXPECT_TRUE(HasAuxHdmiOutput(m116));
+    EXPECT_TRUE(HasAlarmLed(m116));
+}
+
+// The codes the feature tests hold for, as lists of ranges, checked code by code.
+bool InRanges(int code, std::initializer_list<std::pair<int, int>> ranges) {
+    for (auto [lo, hi] : ranges)
+        if (code >= lo && code <= hi) return true;
+    return false;
+}
+
+TEST(AlarmModels, EveryCodeOfTheAuxiliaryAndLedTests) {
+    for (int code = 0; code <= 255; ++code) {
+        const TAlarmNvrModel m = Nvr(code);
+        EXPECT_EQ(HasAuxOutput(m), InRanges(code, {{6, 9},
+                                                   {29, 33},
+                                                   {37, 37},
+                                                   {43, 45},
+                                                   {65, 66},
+                                                   {69, 80},
+                                                   {82, 94},
+                                                   {96, 98},
+                                                   {100, 102},
+                                                   {105, 105},
+                                                   {108, 111},
+                                                   {114, 117},
+                                                   {120, 120},
+                                                   {123, 168},
+                                                   {175, 184},
+                                                   {188, 193}}))
+            << code;
+        EXPECT_EQ(ShowAuxHdmiRow(m), InRanges(code, {{86, 88}, {115, 117}})) << code;
+        EXPECT_EQ(
+            HasAlarmLed(m),
+            InRanges(
+                code,
+                {{0, 46}, {65, 66}, {69, 80}, {82, 94}, {115, 117}, {131, 134}, {149, 159}, {181, 184}, {206, 255}}))
+            << code;
+    }
+}
+
+TEST(AlarmModels, FurtherTypesFromVersion12829AndCompactOnSetY) {
+    EXPECT_FALSE(HasFurtherAlarmTypes(Nvr(20, 12828)));
+    EXPECT_TRUE(HasFurtherAlarmTypes(Nvr(20, 12829)));
+    EXPECT_TRUE(IsCompactModel(Nvr(93)));
+    EXPECT_TRUE(IsCompactModel(Nvr(94)));
+    EXPECT_FALSE(IsCompactModel(Nvr(95)));
+    EXPECT_TRUE(IsLegacySnapModel(Nvr(100, 12830)));
+    EXPECT_FALSE(IsLegacySnapModel(Nvr(100, 12831)));
+}
+
+}  // namespace
