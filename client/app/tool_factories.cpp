@@ -155,13 +155,12 @@ CNcNvrData* NvrOf(CMonitorWndBase* owner, uint8_t insId) {
 // slot when its window goes.
 CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     TNvrAlarmEnv env;
-    env.model = [owner](uint8_t insId) {
+    auto libOf = [owner](uint8_t insId) -> CNCLibData* {
         CNcNvrData* nvr = NvrOf(owner, insId);
-        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
-        TAlarmNvrModel model;
-        if (lib) model = {true, int(lib->GetNvrType()), lib->GetNvrVersion()};
-        return model;
+        return nvr ? nvr->GetLibData() : nullptr;
     };
+    env.model = [libOf](uint8_t insId) { return AlarmModelOf(libOf(insId)); };
+    env.channels = [libOf](uint8_t insId) { return AlarmChannelsOf(libOf(insId)); };
     env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* {
         CNcNvrData* nvr = NvrOf(owner, insId);
         IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;

@@ -44,6 +44,7 @@ std::vector<uint8_t> SeededSetting(const std::vector<uint8_t>& request) {
     (void)detail;
     if (!HasWeeklyRecord(type) || (request.size() != kRecLong && request.size() != kRecShort)) return body;
     const uint32_t link = request.size() == kRecLong ? kLinkLong : kLinkShort;
+    body[10] = 2;  // mode: the linkage travels in the weekly record
     std::vector<uint8_t> weekly(kSlots * link + kSlots * kSlotLen, 0);
     for (uint32_t day = 0; day < 7; ++day) {
         uint8_t* h = &weekly[day * 4 * link];

@@ -71,6 +71,12 @@ RECT TabRect(CControlUI* tab) {
     return rc;
 }
 
+const char* const kDayOptionNames[] = {"nvralarmschedule_mon", "nvralarmschedule_tue", "nvralarmschedule_wed",
+                                       "nvralarmschedule_thu", "nvralarmschedule_fri", "nvralarmschedule_sat",
+                                       "nvralarmschedule_sun"};
+const char* const kSlotNames[] = {"nvralarm_md_scheduleslot1", "nvralarm_md_scheduleslot2", "nvralarm_md_scheduleslot3",
+                                  "nvralarm_md_scheduleslot4"};
+
 std::string RowControl(const char* row, const char* what) { return std::string("nvrsysalarm_") + row + "_" + what; }
 
 }  // namespace
@@ -90,9 +96,24 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
         ShowHistoryPane();
         m_bHisPaneInit = true;
     });
+    On(uinotify::kCbnItemselect, "nvralarmsourcecombo", [this](TNotifyUI&) { OnSourceSelected(); });
+    On(uinotify::kBnClick, "nvralarmsvr_save_btn", [this](TNotifyUI&) { ShowSaveWait(); });
+    On(uinotify::kEnTextchanged, "nvralarmsourceotheredit", [this](TNotifyUI&) { OnAliasChanged(); });
+    On(uinotify::kTmctrlTimeChanged, nullptr, [this](TNotifyUI& msg) { OnTimeChanged(msg); });
+    for (int day = 0; day < 7; ++day)
+        On(uinotify::kBnClick, kDayOptionNames[day], [this, day](TNotifyUI&) { OnDayOption(day); });
+    for (int slot = 1; slot <= 4; ++slot)
+        On(uinotify::kBnClick, kSlotNames[slot - 1], [this, slot](TNotifyUI&) { OnSlotClick(slot); });
 }
 
-CNVRAlarmManagerWnd::~CNVRAlarmManagerWnd() = default;
+void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
+    if (std::strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
+    const std::string name = msg.pSender->GetName().GetData();
+    for (const char* part : {"nvralarm_md_buzzer_check", "nvralarm_md_nvremail_check", "nvralarm_md_output"})
+        if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
+}
+
+CNVRAlarmManagerWnd::~CNVRAlarmManagerWnd() { EndSaveWorker(); }
 
 TAlarmNvrModel CNVRAlarmManagerWnd::Model() const {
     if (m_byNvrInsId < 1 || m_byNvrInsId > 128 || !m_env.model) return {};
@@ -161,12 +182,14 @@ void CNVRAlarmManagerWnd::OnTypeSelected() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo));
     if (!combo || combo->GetCurSel() < 0) return;
     m_nCurAlarmType = combo->GetCurSel();
-    if (m_nCurAlarmType == kAlarmTypeAi)
+    if (m_nCurAlarmType == kAlarmTypeAi) {
         ShowAiSettings();
-    else if (m_nCurAlarmType == kAlarmTypeVl)
+    } else if (m_nCurAlarmType == kAlarmTypeVl) {
         ShowVlSettings();
-    else
+    } else {
         ShowMdSettings();
+        BuildMdPage(m_nCurSrcId, m_nCurDay);
+    }
 }
 
 void CNVRAlarmManagerWnd::ShowPane(const char* pane) {
@@ -260,6 +283,7 @@ void CNVRAlarmManagerWnd::OnTimerNotify(TNotifyUI& msg) {
         ShowHistoryTip("", false);
     } else if (msg.wParam == kTimerSaveWait && sender == "nvralarm_save_wait_wnd") {
         m_PaintManager.KillTimer(msg.pSender);
+        StartSave();
     }
 }
 
@@ -291,7 +315,10 @@ void CNVRAlarmManagerWnd::SetHistoryAlarms(const uint8_t* aliases, uint32_t tota
     m_nHisAlarmCount = CopyPage(m_atHisAlarm, m_atHisAlarmAlias, aliases, total, n, entries);
 }
 
-void CNVRAlarmManagerWnd::OnCloseBtn() { CloseForNvr(m_byNvrInsId); }
+void CNVRAlarmManagerWnd::OnCloseBtn() {
+    EndSaveWorker();
+    CloseForNvr(m_byNvrInsId);
+}
 
 void CNVRAlarmManagerWnd::EndAndClose() {
     if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
@@ -304,6 +331,7 @@ void CNVRAlarmManagerWnd::CloseForNvr(uint8_t insId) {
 
 void CNVRAlarmManagerWnd::CloseForNvrStopSave(uint8_t insId) {
     if (insId != m_byNvrInsId) return;
+    EndSaveWorker();
     EndAndClose();
 }
 

@@ -11,7 +11,10 @@
 #include <string>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_save_worker.h"
 #include "client/uikit/dialog_base.h"
 
 class INVRDisp;
@@ -23,6 +26,8 @@ struct TNvrAlarmEnv {
     std::function<TAlarmNvrModel(uint8_t insId)> model;
     // The NVR's request dispatcher, null while it is not connected.
     std::function<INVRDisp*(uint8_t insId)> nvrDisp;
+    // The NVR's camera channels, in the order of their numbers.
+    std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
     // The main window is disabled while a save runs.
     std::function<void(bool enable)> enableMain;
     // The window is going; the opener forgets its pointer.
@@ -37,7 +42,9 @@ public:
     static constexpr size_t kPageRows = 20, kAlarmRecordLen = 797, kAliasLen = 41;
     // Control timers: the service tip, the history tip and the save wait.
     static constexpr UINT kTimerServiceTip = 22, kTimerHistoryTip = 23, kTimerSaveWait = 24;
-    static constexpr UINT kTipMs = 5000;
+    static constexpr UINT kTipMs = 5000, kSaveWaitMs = 100;
+    // Posted by the save worker to the window when its pass has ended.
+    static constexpr UINT kMsgSaveDone = WM_USER + 0x5A1;
 
     explicit CNVRAlarmManagerWnd(TNvrAlarmEnv env);
     ~CNVRAlarmManagerWnd() override;
@@ -46,6 +53,7 @@ public:
     LPCSTR GetSkinFile() override { return "NVRAlarmManagerWnd.xml"; }
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // INcAlarmManagerWnd: the pages of current and history alarms the NVR answered.
     HWND Hwnd() override { return m_hWnd; }
@@ -72,6 +80,20 @@ public:
     void ShowServiceTip(uint8_t insId, const std::string& text, bool error);
     void ShowHistoryTip(const std::string& text, bool error);
 
+    // The service-alarm pages (md and the further kinds on the md controls).
+    void BuildMdPage(int wantedSrc, int day);
+    void SelectMdSource(int wantedSrc, int day);
+    void ShowScheduleDay(int day);
+    // The time-slot check of the shown day; false (its tip shown) when a slot ends before
+    // it starts or two slots overlap.
+    bool CheckTimeSlots();
+    // The cached setting of the shown page, null when the NVR did not answer.
+    TSrvAlarmCfg* CurrentCfg();
+    // Saving: the wait control covers the window, then the worker sends what was edited.
+    void ShowSaveWait();
+    void StartSave();
+    void OnSaveDone(int refused);
+
     // The feature tests of the window's NVR, asked afresh each time.
     TAlarmNvrModel Model() const;
 
@@ -92,8 +114,24 @@ public:
     std::array<std::array<uint8_t, kAliasLen>, kPageRows> m_atHisAlarmAlias{};
     int m_nHisAlarmCount = 0, m_nHisAlarmTotal = 0, m_nHisAlarmStart = 0;
 
+    std::shared_ptr<TAlarmCfgStore> m_pStore = std::make_shared<TAlarmCfgStore>();
+    std::unique_ptr<CAlarmSaveWorker> m_pSaveWorker;
+
+protected:
+    void OnNotify(TNotifyUI& msg) override;
+
 private:
     void OnWindowInit();
+    void OnSourceSelected();
+    void OnDayOption(int day);
+    void OnSlotClick(int slot);
+    void OnNvrActionClick(TNotifyUI& msg);
+    void OnAliasChanged();
+    void OnTimeChanged(TNotifyUI& msg);
+    void ShowMdDay(TSrvAlarmCfg* cfg, int day);
+    std::vector<std::unique_ptr<TSrvAlarmCfg>>* KindVector(int kind);
+    TSrvAlarmCfg* FetchCfg(int kind, uint8_t src, uint8_t input);
+    void EndSaveWorker();
     void OnTypeSelected();
     void ArrangeCompactTabs();
     void HideSystemRows();
@@ -104,4 +142,6 @@ private:
     void EndAndClose();
 
     TNvrAlarmEnv m_env;
+    // Set while the window fills its controls, whose notifications are then no edits.
+    bool m_bFilling = false;
 };

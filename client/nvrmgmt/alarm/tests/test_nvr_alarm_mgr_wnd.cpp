@@ -13,6 +13,7 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
 
@@ -46,13 +47,9 @@ protected:
             const TAlarmNvrModel m = *model;
             env.model = [m](uint8_t) { return m; };
         } else {
-            env.model = [this](uint8_t) {
-                CNCLibData* lib = Cfg() ? Cfg()->m_pcLibData : nullptr;
-                TAlarmNvrModel m;
-                if (lib) m = {true, int(lib->GetNvrType()), lib->GetNvrVersion()};
-                return m;
-            };
+            env.model = [this](uint8_t) { return AlarmModelOf(Lib()); };
         }
+        env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
         env.nvrDisp = [i](uint8_t) -> INVRDisp* {
             IManagerDisp* manager = NcLibGetManagerDisp(i);
             return manager ? manager->GetNVRDisp() : nullptr;
@@ -68,6 +65,7 @@ protected:
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
     }
+    CNCLibData* Lib() const { return Cfg() ? Cfg()->m_pcLibData : nullptr; }
     std::string ShownPane() {
         std::string shown;
         for (const char* p : kPanes)
@@ -198,6 +196,100 @@ TEST_F(AlarmMgrTest, APageOfAlarmsIsClampedToTheRowsAndTheTotal) {
     wnd->SetCurrentAlarms(aliases.data(), 2, 5, entries.data());
     EXPECT_EQ(wnd->m_nCurAlarmCount, 2);
     EXPECT_EQ(wnd->m_atCurAlarm[2][0], 0);
+}
+
+// The service-alarm save against nvrsim: what the NVR holds for motion detection of the
+// first camera, loaded, one more output ticked and saved.
+class AlarmSaveTest : public AlarmMgrTest {
+protected:
+    using Bytes = std::vector<uint8_t>;
+    std::vector<corvane_test::TLoggedRequest> SetsSince(size_t mark, uint16_t event) {
+        std::vector<corvane_test::TLoggedRequest> out;
+        const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].wEvent == event) out.push_back(all[i]);
+        return out;
+    }
+    // What the NVR holds for motion detection of a source: the record and the weekly record.
+    Bytes Held(uint8_t source) {
+        INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+        Bytes rec(alarmrec::kHandleLen, 0), sched(alarmrec::kSchedLen, 0), alias(alarmrec::kAliasLen, 0);
+        rec[alarmrec::kHandleOriginAt] = source;
+        EXPECT_EQ(disp->GetSvrAlarm20(rec.data(), sched.data(), alias.data()), 0);
+        rec.insert(rec.end(), sched.begin(), sched.end());
+        return rec;
+    }
+    bool Checked(const char* name) {
+        auto* box = dynamic_cast<CCheckButtonUI*>(wnd->m_PaintManager.FindControl(name));
+        return box && box->GetCheck();
+    }
+    // Presses save and lets the wait control paint; the worker then sends.
+    void Save() {
+        ASSERT_TRUE(ua::Click(h, "nvralarmsvr_save_btn"));
+        EXPECT_TRUE(ua::IsVisible(h, "nvralarm_save_wait_wnd"));
+        ua::AdvanceClock(150);
+        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(h, "nvralarm_save_wait_wnd"); }));
+    }
+};
+
+TEST_F(AlarmSaveTest, OneMoreTickedOutputGoesOutAsTheLoadedSettingWithThatBit) {
+    const std::string noFault = corvane_test::CNvrSimEnv::Get()->Control("clear all");
+    const uint8_t camera = 1;
+    Open();
+    ASSERT_EQ(wnd->m_nCurSrcId, camera);
+    const Bytes loaded = Held(camera);
+    // The seeded setting shows: slot 1 in use with the buzzer and output 1.
+    EXPECT_TRUE(Checked("nvralarm_md_scheduleslot1"));
+    EXPECT_TRUE(Checked("nvralarm_md_buzzer_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output1_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_output3_check1"));
+
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output3_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output3_check1"));
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0].body.size(), 29992u);
+    // Monday's first linkage: output bits 1 and 3 (the low byte of AlarmOutChn).
+    Bytes expected = loaded;
+    expected[alarmrec::kHandleLen + alarmrec::kLinkOutputsAt] = 0x05;
+    EXPECT_EQ(sets[0].body, expected);
+    EXPECT_EQ(SetsSince(mark, NC_NVR20_SET_ALARMALIAS_REQ).size(), 1u);
+
+    // A second save with nothing edited sends nothing.
+    const size_t again = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(again, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty());
+
+    // Reopened, the window shows the tick the NVR now holds.
+    ASSERT_TRUE(ua::Click(h, "nvralarmmanagerclosebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    closed = false;
+    Open();
+    EXPECT_TRUE(Checked("nvralarm_md_output3_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output1_check1"));
+}
+
+TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_nvremail_check1"));
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR20_SET_SRVALARM_HANDLE_REQ) + " nack 33 1"), "ok");
+    const size_t mark = env->Requests().size();
+    Save();
+    ASSERT_EQ(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size(), 1u);
+    // Not edited again, the setting goes out once more and is taken this time.
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[1].body, sets[0].body);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleLen + alarmrec::kLinkActionAt] & alarmrec::kActionEmail,
+              alarmrec::kActionEmail);
+    const size_t after = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(after, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty());
 }
 
 }  // namespace

@@ -94,3 +94,96 @@ TEST(AlarmModels, FurtherTypesFromVersion12829AndCompactOnSetY) {
 }
 
 }  // namespace
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_save_worker.h"
+
+namespace {
+
+// Waits for a condition with a deadline.
+template <class F>
+bool WaitFor(F done, int ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(AlarmSaveWorker, SignalsDuringAPassGiveExactlyOneFurtherPass) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::atomic<int> started{0}, passes{0};
+    CAlarmSaveWorker worker([&] {
+        ++started;
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return release; });
+        release = false;
+        ++passes;
+    });
+    worker.Signal();
+    ASSERT_TRUE(WaitFor([&] { return started == 1; }));
+    for (int i = 0; i < 3; ++i) worker.Signal();
+    auto letGo = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+        cv.notify_all();
+    };
+    letGo();
+    ASSERT_TRUE(WaitFor([&] { return started == 2; }));
+    letGo();
+    ASSERT_TRUE(WaitFor([&] { return passes == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a third pass would start now
+    EXPECT_EQ(started.load(), 2);
+    EXPECT_TRUE(worker.End(1000));
+}
+
+TEST(AlarmSaveWorker, AWorkerInsideAPassIsLetGoAndKeepsWhatItHolds) {
+    auto held = std::make_shared<int>(7);
+    std::atomic<bool> inPass{false}, release{false}, read{false};
+    std::weak_ptr<int> watch = held;
+    {
+        CAlarmSaveWorker worker([held, &inPass, &release, &read] {
+            inPass = true;
+            while (!release) std::this_thread::yield();
+            read = *held == 7;
+        });
+        held.reset();
+        worker.Signal();
+        ASSERT_TRUE(WaitFor([&] { return inPass.load(); }));
+        EXPECT_FALSE(worker.End(100));
+    }
+    EXPECT_FALSE(watch.expired());
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return read.load() && watch.expired(); }));
+}
+
+TEST(AlarmRecords, TheAliasIsCutAtACharacterBoundaryWithinItsField) {
+    uint8_t alias[alarmrec::kAliasLen + 4];
+    std::memset(alias, 0xEE, sizeof(alias));
+    const std::string ascii(40, 'a');
+    alarmrec::SetAliasText(alias, ascii);
+    EXPECT_EQ(alarmrec::AliasText(alias), std::string(32, 'a'));
+    EXPECT_EQ(alias[alarmrec::kAliasLen - 1], 0);
+    EXPECT_EQ(alias[alarmrec::kAliasLen], 0xEE);  // nothing written past the record
+    // 31 ASCII bytes and a two-byte character: the character does not fit and goes whole.
+    alarmrec::SetAliasText(alias, std::string(31, 'b') + "\xB1\xA8");
+    EXPECT_EQ(alarmrec::AliasText(alias), std::string(31, 'b'));
+    alarmrec::SetAliasText(alias, "\xB1\xA8\xBE\xAF");
+    EXPECT_EQ(alarmrec::AliasText(alias), "\xB1\xA8\xBE\xAF");
+}
+
+TEST(AlarmRecords, KindsMapToTheNvrsAlarmTypes) {
+    const uint32_t expected[] = {0, 3, 1, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 71};
+    for (int kind = 0; kind < 16; ++kind) EXPECT_EQ(AlarmTypeOfKind(kind), expected[kind]) << kind;
+}
+
+}  // namespace
