@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Configure(options.config);
     if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
+    if (!options.alarms.empty()) nvrsim::SetSimAlarms(options.alarms);
     if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
     if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
     nvrsim::SetSimShareDir(options.shareDir);
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         nvrsim::ResetSimSettings();
         nvrsim::ResetSimFaceMonitor();
         nvrsim::SetSimRecords(options.records);
+        nvrsim::SetSimAlarms(options.alarms);
     });
     if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {
         fprintf(stderr, "nvrsim: cannot listen for control on 127.0.0.1:%d\n", options.nControlPort);

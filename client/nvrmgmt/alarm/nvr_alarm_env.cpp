@@ -40,3 +40,13 @@ std::string AlarmChannelLabel(const TAlarmChannel& c) {
     std::snprintf(text, sizeof(text), "%.2d %s", c.nNumber, c.name.c_str());
     return text;
 }
+
+int AlarmTimeZoneOf(const CNCLibData* lib) { return lib ? lib->GetTimeZoneBias() : 0; }
+
+std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId) {
+    constexpr size_t kDevNameAt = 46, kDevNameLen = 32;
+    TDevInfo dev;
+    if (!lib || lib->GetDvsBaseInfo(devId, &dev) != 1) return {};
+    const char* name = reinterpret_cast<const char*>(&dev) + kDevNameAt;
+    return std::string(name, strnlen(name, kDevNameLen));
+}

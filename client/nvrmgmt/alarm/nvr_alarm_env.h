@@ -22,5 +22,8 @@ struct TAlarmChannel {
 TAlarmNvrModel AlarmModelOf(const CNCLibData* lib);
 // The channel walk: every channel position of the model that holds a channel record.
 std::vector<TAlarmChannel> AlarmChannelsOf(const CNCLibData* lib);
+// The NVR's hours from UTC its times carry, and a front-end device's name ("" when unknown).
+int AlarmTimeZoneOf(const CNCLibData* lib);
+std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId);
 // "%.2d %s" of the channel's display number and name.
 std::string AlarmChannelLabel(const TAlarmChannel& c);

@@ -94,8 +94,24 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     On(uinotify::kBnClick, "nvralarmmode_current", [this](TNotifyUI&) { ShowCurrentPane(); });
     On(uinotify::kBnClick, "nvralarmmode_history", [this](TNotifyUI&) {
         ShowHistoryPane();
+        if (m_bHisPaneInit) return;
         m_bHisPaneInit = true;
+        InitHisAlarmPane();
     });
+    const struct {
+        const char* name;
+        void (CNVRAlarmManagerWnd::*fn)();
+    } clicks[] = {{"nvralarmcurstatus_query_btn", &CNVRAlarmManagerWnd::QueryCurAlarms},
+                  {"nvrcuralarm_first_page_btn", &CNVRAlarmManagerWnd::CurAlarmFirstPage},
+                  {"nvrcuralarm_previous_page_btn", &CNVRAlarmManagerWnd::CurAlarmPrevPage},
+                  {"nvrcuralarm_next_page_btn", &CNVRAlarmManagerWnd::CurAlarmNextPage},
+                  {"nvrcuralarm_last_page_btn", &CNVRAlarmManagerWnd::CurAlarmLastPage},
+                  {"nvrhisalarm_query_btn", &CNVRAlarmManagerWnd::QueryHisAlarms},
+                  {"nvrhisalarm_first_page_btn", &CNVRAlarmManagerWnd::HisAlarmFirstPage},
+                  {"nvrhisalarm_previous_page_btn", &CNVRAlarmManagerWnd::HisAlarmPrevPage},
+                  {"nvrhisalarm_next_page_btn", &CNVRAlarmManagerWnd::HisAlarmNextPage},
+                  {"nvrhisalarm_last_page_btn", &CNVRAlarmManagerWnd::HisAlarmLastPage}};
+    for (const auto& c : clicks) On(uinotify::kBnClick, c.name, [this, fn = c.fn](TNotifyUI&) { (this->*fn)(); });
     On(uinotify::kCbnItemselect, "nvralarmsourcecombo", [this](TNotifyUI&) { OnSourceSelected(); });
     On(uinotify::kBnClick, "nvralarmsvr_save_btn", [this](TNotifyUI&) { ShowSaveWait(); });
     On(uinotify::kEnTextchanged, "nvralarmsourceotheredit", [this](TNotifyUI&) { OnAliasChanged(); });
@@ -107,6 +123,14 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
 }
 
 void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
+    if (std::strcmp(msg.sType.GetData(), uinotify::kLlenItemclick) == 0 && msg.pSender) {
+        auto* element = dynamic_cast<CListElementUI*>(msg.pSender);
+        auto* list = element ? dynamic_cast<CControlUI*>(element->GetOwner()) : nullptr;
+        const std::string owner = list ? list->GetName().GetData() : "";
+        if (owner == "nvralarmcurstatuslist" || owner == "nvralarmhisstatuslist")
+            OnListRowClick(msg, owner == "nvralarmcurstatuslist");
+        return;
+    }
     if (std::strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     for (const char* part : {"nvralarm_md_buzzer_check", "nvralarm_md_nvremail_check", "nvralarm_md_output"})
@@ -308,11 +332,15 @@ int CopyPage(Rows& rows, Aliases& aliases, const uint8_t* aliasBlock, uint32_t t
 void CNVRAlarmManagerWnd::SetCurrentAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) {
     m_nCurAlarmTotal = int(total);
     m_nCurAlarmCount = CopyPage(m_atCurAlarm, m_atCurAlarmAlias, aliases, total, n, entries);
+    if (m_hWnd) RefreshCurAlarmList();
 }
 
 void CNVRAlarmManagerWnd::SetHistoryAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) {
     m_nHisAlarmTotal = int(total);
     m_nHisAlarmCount = CopyPage(m_atHisAlarm, m_atHisAlarmAlias, aliases, total, n, entries);
+    if (!m_hWnd) return;
+    if (m_nHisAlarmCount == 0) ShowHistoryTip(LangStr(50522), false);
+    RefreshHisAlarmList();
 }
 
 void CNVRAlarmManagerWnd::OnCloseBtn() {

@@ -28,6 +28,9 @@ struct TNvrAlarmEnv {
     std::function<INVRDisp*(uint8_t insId)> nvrDisp;
     // The NVR's camera channels, in the order of their numbers.
     std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
+    // The NVR's time zone (hours) and the name of one of its front-end devices.
+    std::function<int(uint8_t insId)> timeZone;
+    std::function<std::string(uint8_t insId, uint8_t devId)> deviceName;
     // The main window is disabled while a save runs.
     std::function<void(bool enable)> enableMain;
     // The window is going; the opener forgets its pointer.
@@ -94,6 +97,28 @@ public:
     void StartSave();
     void OnSaveDone(int refused);
 
+    // The current and history lists, paged 20 alarms at a time by the NVR.
+    void QueryCurAlarms();
+    void QueryCurAlarmPage(int start);
+    void CurAlarmFirstPage();
+    void CurAlarmPrevPage();
+    void CurAlarmNextPage();
+    void CurAlarmLastPage();
+    void RefreshCurAlarmList();
+    void CloseCurAlarm(UINT_PTR tag);
+    void QueryHisAlarms();
+    void QueryHisAlarmPage(int start);
+    void HisAlarmFirstPage();
+    void HisAlarmPrevPage();
+    void HisAlarmNextPage();
+    void HisAlarmLastPage();
+    void RefreshHisAlarmList();
+    void InitHisAlarmPane();
+    std::string GetAlarmSourceText(const uint8_t* alias, const uint8_t* alarm);
+    std::string NvrTimeText(uint32_t t);
+    int m_nHisQueryKind = -1, m_nHisQueryType = -1, m_nHisQuerySrc = -1;
+    uint32_t m_dwHisQueryStart = 0, m_dwHisQueryEnd = 0;
+
     // The feature tests of the window's NVR, asked afresh each time.
     TAlarmNvrModel Model() const;
 
@@ -122,6 +147,7 @@ protected:
 
 private:
     void OnWindowInit();
+    void OnListRowClick(TNotifyUI& msg, bool current);
     void OnSourceSelected();
     void OnDayOption(int day);
     void OnSlotClick(int slot);

@@ -4,6 +4,7 @@
 // tips clear themselves.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -21,7 +24,16 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+// The NVR's alarm store: 45 past alarms of motion detection and alarm input from cameras 1
+// and 2 in the last hours, and 3 current motion alarms of camera 1.
+const uint32_t kAlarmsFrom = uint32_t(::time(nullptr)) - 4 * 3600;
+corvane_test::TNvrSimEnvOptions SimOptions() {
+    corvane_test::TNvrSimEnvOptions o;
+    o.args = {"--alarms", "history:45:0/3:1/2:" + std::to_string(kAlarmsFrom), "--alarms",
+              "current:3:0:1:" + std::to_string(kAlarmsFrom)};
+    return o;
+}
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
 
 constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 const char* const kPanes[] = {"nvralarmpane_service", "nvralarmpane_system", "nvralarmpane_input",
@@ -50,6 +62,8 @@ protected:
             env.model = [this](uint8_t) { return AlarmModelOf(Lib()); };
         }
         env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
+        env.timeZone = [this](uint8_t) { return AlarmTimeZoneOf(Lib()); };
+        env.deviceName = [this](uint8_t, uint8_t dev) { return AlarmDeviceNameOf(Lib(), dev); };
         env.nvrDisp = [i](uint8_t) -> INVRDisp* {
             IManagerDisp* manager = NcLibGetManagerDisp(i);
             return manager ? manager->GetNVRDisp() : nullptr;
@@ -196,6 +210,138 @@ TEST_F(AlarmMgrTest, APageOfAlarmsIsClampedToTheRowsAndTheTotal) {
     wnd->SetCurrentAlarms(aliases.data(), 2, 5, entries.data());
     EXPECT_EQ(wnd->m_nCurAlarmCount, 2);
     EXPECT_EQ(wnd->m_atCurAlarm[2][0], 0);
+}
+
+// The main window's side of the alarm pages: the client core's handler of the NVR messages,
+// reaching the test's alarm window as the main window's one alarm window.
+class CAlarmFrame : public INcMainFrame {
+public:
+    explicit CAlarmFrame(CNVRAlarmManagerWnd** alarms) : m_ppAlarms(alarms) {}
+    CNcLocalDataCenter* DataCenter() override { return nullptr; }
+    void ShowInfoTips(const std::string&, bool) override {}
+    void QueueEncListRefresh(UINT, WPARAM) override {}
+    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+    INcAlarmManagerWnd* AlarmManager() override { return *m_ppAlarms; }
+
+private:
+    CNVRAlarmManagerWnd** m_ppAlarms;
+};
+
+class CAlarmResultWnd : public uikittest::TestWnd {
+public:
+    explicit CAlarmResultWnd(CNVRAlarmManagerWnd** alarms)
+        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"), m_frame(alarms), m_handler(&m_frame) {}
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_NCLIB_ALA_DAT_NTY) return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
+        return TestWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+
+private:
+    CAlarmFrame m_frame;
+    CNclibMsgNVRHandle m_handler;
+};
+
+// The current and history panes against nvrsim's alarm store.
+class AlarmListTest : public AlarmMgrTest {
+protected:
+    void SetUp() override {
+        AlarmMgrTest::SetUp();
+        if (HasFatalFailure()) return;
+        frame = std::make_unique<CAlarmResultWnd>(&wnd);
+        ASSERT_TRUE(frame->Open(0, 0, 10, 10));
+        // The NVR dispatcher's results reach this main window, as they reach the client's.
+        NcLibGetManagerDisp(ins)->GetNVRDisp()->SetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
+    }
+    void TearDown() override {
+        if (frame && ins)
+            if (IManagerDisp* m = NcLibGetManagerDisp(ins))
+                m->GetNVRDisp()->UnSetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
+        AlarmMgrTest::TearDown();
+        frame.reset();
+    }
+    std::unique_ptr<CAlarmResultWnd> frame;
+    int Rows(const char* list) {
+        auto* l = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl(list));
+        return l ? l->GetCount() : -1;
+    }
+    bool Query(const char* button, const char* list, int rows) {
+        if (!ua::Click(h, button)) return false;
+        return PumpUntil([&] { return Rows(list) == rows; }, 10000);
+    }
+    std::vector<corvane_test::TLoggedRequest> Logged(size_t mark, uint16_t event) {
+        std::vector<corvane_test::TLoggedRequest> out;
+        const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].wEvent == event) out.push_back(all[i]);
+        return out;
+    }
+};
+
+TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_history"));
+    ASSERT_TRUE(Query("nvrhisalarm_query_btn", "nvralarmhisstatuslist", 20));
+    EXPECT_EQ(wnd->m_nHisAlarmTotal, 45);
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_page_num"), "1 / 3");
+    const struct {
+        const char* button;
+        int rows, start;
+        const char* label;
+    } steps[] = {{"nvrhisalarm_next_page_btn", 20, 20, "2 / 3"},
+                 {"nvrhisalarm_last_page_btn", 5, 40, "3 / 3"},
+                 {"nvrhisalarm_previous_page_btn", 20, 20, "2 / 3"},
+                 {"nvrhisalarm_first_page_btn", 20, 0, "1 / 3"}};
+    for (const auto& st : steps) {
+        ASSERT_TRUE(ua::Click(h, st.button)) << st.button;
+        ASSERT_TRUE(PumpUntil([&] {
+            return wnd->m_nHisAlarmStart == st.start && Rows("nvralarmhisstatuslist") == st.rows;
+        })) << st.button;
+        EXPECT_EQ(ua::GetText(h, "nvrhisalarm_page_num"), st.label) << st.button;
+    }
+    // The first page: the oldest alarm first, motion detection of camera 1.
+    auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmhisstatuslist"));
+    auto* row = dynamic_cast<CListTextElementUI*>(list->GetItemAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(std::string(row->GetText(1)), std::string(" ") + LangStr(50408));
+    // A start after the end is refused with a tip and asks nothing.
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrhisalarm_startdate_ctrl"));
+    ua::PressKey(VK_END);
+    for (int i = 0; i < 10; ++i) ua::PressKey(VK_BACK);
+    ua::TypeText("2099-01-01");
+    ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
+    EXPECT_EQ(ua::GetText(h, "nvralarmhisstatustips"), LangStr(50523));
+    EXPECT_TRUE(Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty());
+}
+
+TEST_F(AlarmListTest, EndingACurrentAlarmSendsItsRecordToTheNvr) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_current"));
+    ASSERT_TRUE(Query("nvralarmcurstatus_query_btn", "nvralarmcurstatuslist", 3));
+    EXPECT_EQ(ua::GetText(h, "nvrcuralarm_page_num"), "1 / 1");
+    // Next on the last page asks for the last page again.
+    const size_t paged = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrcuralarm_next_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+    EXPECT_EQ(Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ)[0].body[22], 0);
+
+    const std::vector<uint8_t> first(wnd->m_atCurAlarm[0].begin(), wnd->m_atCurAlarm[0].end());
+    auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmcurstatuslist"));
+    CControlUI* header = wnd->m_PaintManager.FindControl("nvrcuralarmclose");
+    ASSERT_TRUE(list && header && list->GetItemAt(0));
+    const RECT r = list->GetItemAt(0)->GetPos(), hd = header->GetPos();
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    // Outside the icon band nothing happens; on the icon the alarm ends.
+    ASSERT_TRUE(ua::ClickAt(h, POINT{hd.left + 40, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_EQ(Rows("nvralarmcurstatuslist"), 3);
+    ASSERT_TRUE(ua::ClickAt(h, POINT{hd.left + 20, (r.top + r.bottom) / 2}));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NVR_NVR_NVR_ALARM_NTY).empty(); }));
+    std::vector<uint8_t> ended = first;
+    ended[0] = 1;
+    EXPECT_EQ(Logged(mark, NVR_NVR_NVR_ALARM_NTY)[0].body, ended);
+    EXPECT_EQ(Rows("nvralarmcurstatuslist"), 2);
+    EXPECT_EQ(wnd->m_nCurAlarmTotal, 2);
 }
 
 // The service-alarm save against nvrsim: what the NVR holds for motion detection of the
