@@ -163,6 +163,7 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     env.channels = [libOf](uint8_t insId) { return AlarmChannelsOf(libOf(insId)); };
     env.timeZone = [libOf](uint8_t insId) { return AlarmTimeZoneOf(libOf(insId)); };
     env.deviceName = [libOf](uint8_t insId, uint8_t devId) { return AlarmDeviceNameOf(libOf(insId), devId); };
+    env.alarmInputs = [libOf](uint8_t insId, uint8_t devId) { return AlarmInputCountOf(libOf(insId), devId); };
     env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* {
         CNcNvrData* nvr = NvrOf(owner, insId);
         IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;

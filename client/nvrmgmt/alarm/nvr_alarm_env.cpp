@@ -44,9 +44,14 @@ std::string AlarmChannelLabel(const TAlarmChannel& c) {
 int AlarmTimeZoneOf(const CNCLibData* lib) { return lib ? lib->GetTimeZoneBias() : 0; }
 
 std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId) {
-    constexpr size_t kDevNameAt = 46, kDevNameLen = 32;
     TDevInfo dev;
     if (!lib || lib->GetDvsBaseInfo(devId, &dev) != 1) return {};
-    const char* name = reinterpret_cast<const char*>(&dev) + kDevNameAt;
-    return std::string(name, strnlen(name, kDevNameLen));
+    return std::string(dev.achAlias, strnlen(dev.achAlias, sizeof(dev.achAlias) - 1));
+}
+
+int AlarmInputCountOf(const CNCLibData* lib, uint8_t devId) {
+    constexpr size_t kInputPins = 5;
+    TDevInfo dev;
+    if (!lib || lib->GetDvsBaseInfo(devId, &dev) != 1) return 0;
+    return dev.abyCap[kInputPins];
 }

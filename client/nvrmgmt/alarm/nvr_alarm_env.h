@@ -25,5 +25,7 @@ std::vector<TAlarmChannel> AlarmChannelsOf(const CNCLibData* lib);
 // The NVR's hours from UTC its times carry, and a front-end device's name ("" when unknown).
 int AlarmTimeZoneOf(const CNCLibData* lib);
 std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId);
+// The number of alarm inputs of a front-end device (0 when unknown).
+int AlarmInputCountOf(const CNCLibData* lib, uint8_t devId);
 // "%.2d %s" of the channel's display number and name.
 std::string AlarmChannelLabel(const TAlarmChannel& c);

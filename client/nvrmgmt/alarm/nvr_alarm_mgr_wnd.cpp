@@ -74,6 +74,8 @@ RECT TabRect(CControlUI* tab) {
 const char* const kDayOptionNames[] = {"nvralarmschedule_mon", "nvralarmschedule_tue", "nvralarmschedule_wed",
                                        "nvralarmschedule_thu", "nvralarmschedule_fri", "nvralarmschedule_sat",
                                        "nvralarmschedule_sun"};
+const char* const kAiSlotNames[] = {"nvralarm_ai_scheduleslot1", "nvralarm_ai_scheduleslot2",
+                                    "nvralarm_ai_scheduleslot3", "nvralarm_ai_scheduleslot4"};
 const char* const kSlotNames[] = {"nvralarm_md_scheduleslot1", "nvralarm_md_scheduleslot2", "nvralarm_md_scheduleslot3",
                                   "nvralarm_md_scheduleslot4"};
 
@@ -116,10 +118,17 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     On(uinotify::kBnClick, "nvralarmsvr_save_btn", [this](TNotifyUI&) { ShowSaveWait(); });
     On(uinotify::kEnTextchanged, "nvralarmsourceotheredit", [this](TNotifyUI&) { OnAliasChanged(); });
     On(uinotify::kTmctrlTimeChanged, nullptr, [this](TNotifyUI& msg) { OnTimeChanged(msg); });
-    for (int day = 0; day < 7; ++day)
+    On(uinotify::kCbnItemselect, "nvralarminputchncombo", [this](TNotifyUI&) { OnInputSelected(); });
+    for (int day = 0; day < 7; ++day) {
         On(uinotify::kBnClick, kDayOptionNames[day], [this, day](TNotifyUI&) { OnDayOption(day); });
-    for (int slot = 1; slot <= 4; ++slot)
+        m_dayNames.push_back(std::string(kDayOptionNames[day]) + "_ai");
+    }
+    for (int day = 0; day < 7; ++day)
+        On(uinotify::kBnClick, m_dayNames[size_t(day)].c_str(), [this, day](TNotifyUI&) { OnDayOption(day); });
+    for (int slot = 1; slot <= 4; ++slot) {
         On(uinotify::kBnClick, kSlotNames[slot - 1], [this, slot](TNotifyUI&) { OnSlotClick(slot); });
+        On(uinotify::kBnClick, kAiSlotNames[slot - 1], [this, slot](TNotifyUI&) { OnSlotClick(slot); });
+    }
 }
 
 void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
@@ -133,7 +142,8 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
     }
     if (std::strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
-    for (const char* part : {"nvralarm_md_buzzer_check", "nvralarm_md_nvremail_check", "nvralarm_md_output"})
+    for (const char* part : {"nvralarm_md_buzzer_check", "nvralarm_md_nvremail_check", "nvralarm_md_output",
+                             "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
 }
 
@@ -208,6 +218,7 @@ void CNVRAlarmManagerWnd::OnTypeSelected() {
     m_nCurAlarmType = combo->GetCurSel();
     if (m_nCurAlarmType == kAlarmTypeAi) {
         ShowAiSettings();
+        BuildAiPage(m_nCurSrcId, m_nCurDay, m_nCurSrcChn, false);
     } else if (m_nCurAlarmType == kAlarmTypeVl) {
         ShowVlSettings();
     } else {

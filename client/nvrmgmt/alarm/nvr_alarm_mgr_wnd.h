@@ -31,6 +31,7 @@ struct TNvrAlarmEnv {
     // The NVR's time zone (hours) and the name of one of its front-end devices.
     std::function<int(uint8_t insId)> timeZone;
     std::function<std::string(uint8_t insId, uint8_t devId)> deviceName;
+    std::function<int(uint8_t insId, uint8_t devId)> alarmInputs;
     // The main window is disabled while a save runs.
     std::function<void(bool enable)> enableMain;
     // The window is going; the opener forgets its pointer.
@@ -87,6 +88,9 @@ public:
     void BuildMdPage(int wantedSrc, int day);
     void SelectMdSource(int wantedSrc, int day);
     void ShowScheduleDay(int day);
+    // The alarm-input page: the NVR (unless its model has no alarm inputs) and the cameras as
+    // sources, the inputs of the chosen source; `keepInputs` keeps the input list.
+    void BuildAiPage(int wantedSrc, int day, int wantedInput, bool keepInputs);
     // The time-slot check of the shown day; false (its tip shown) when a slot ends before
     // it starts or two slots overlap.
     bool CheckTimeSlots();
@@ -155,6 +159,10 @@ private:
     void OnAliasChanged();
     void OnTimeChanged(TNotifyUI& msg);
     void ShowMdDay(TSrvAlarmCfg* cfg, int day);
+    void OnInputSelected();
+    void FillSourceCombo(bool withNvr);
+    // "md" or "ai": the word the shown page's controls are named with.
+    const char* PageWord() const { return m_nCurAlarmType == kAlarmTypeAi ? "ai" : "md"; }
     std::vector<std::unique_ptr<TSrvAlarmCfg>>* KindVector(int kind);
     TSrvAlarmCfg* FetchCfg(int kind, uint8_t src, uint8_t input);
     void EndSaveWorker();
@@ -170,4 +178,5 @@ private:
     TNvrAlarmEnv m_env;
     // Set while the window fills its controls, whose notifications are then no edits.
     bool m_bFilling = false;
+    std::vector<std::string> m_dayNames;
 };

@@ -85,10 +85,21 @@ TSrvAlarmCfg* CNVRAlarmManagerWnd::CurrentCfg() {
 }
 
 void CNVRAlarmManagerWnd::BuildMdPage(int wantedSrc, int day) {
+    FillSourceCombo(false);
+    SelectMdSource(wantedSrc, day);
+}
+
+void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (combo) {
         m_bFilling = true;
         combo->RemoveAll();
+        if (withNvr) {
+            auto* nvr = new CListLabelElementUI;
+            nvr->SetText("NVR");
+            nvr->SetTag(0);
+            combo->Add(nvr);
+        }
         const std::vector<TAlarmChannel> channels =
             m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
         for (const TAlarmChannel& c : channels) {
@@ -99,7 +110,6 @@ void CNVRAlarmManagerWnd::BuildMdPage(int wantedSrc, int day) {
         }
         m_bFilling = false;
     }
-    SelectMdSource(wantedSrc, day);
 }
 
 void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
@@ -138,7 +148,9 @@ void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
 
 void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
     if (day < 0 || day >= kDays) day = 0;
-    if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(kDayOptions[day]))) {
+    const std::string p = std::string("nvralarm_") + PageWord() + "_";
+    const std::string dayOption = std::string(kDayOptions[day]) + (m_nCurAlarmType == kAlarmTypeAi ? "_ai" : "");
+    if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(dayOption.c_str()))) {
         m_bFilling = true;
         option->Selected(true);
         m_bFilling = false;
@@ -151,14 +163,15 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
         const uint8_t* h = cfg ? cfg->Link(index) : kEmpty;
         const bool on = t[4] != 0;
         if (auto* slot = dynamic_cast<CCheckButtonUI*>(
-                m_PaintManager.FindControl(Numbered("nvralarm_md_scheduleslot%d", s).c_str())))
+                m_PaintManager.FindControl(Numbered((p + "scheduleslot%d").c_str(), s).c_str())))
             slot->SetCheck(on);
         const struct {
             const char* format;
             int hour, minute;
-        } times[] = {{"nvralarm_md_start_timeslot%d", t[0], t[1]}, {"nvralarm_md_end_timeslot%d", t[2], t[3]}};
+        } times[] = {{"start_timeslot%d", t[0], t[1]}, {"end_timeslot%d", t[2], t[3]}};
         for (const auto& tm : times)
-            if (auto* ctl = dynamic_cast<CDuiTimeCtrl*>(m_PaintManager.FindControl(Numbered(tm.format, s).c_str()))) {
+            if (auto* ctl = dynamic_cast<CDuiTimeCtrl*>(
+                    m_PaintManager.FindControl(Numbered((p + tm.format).c_str(), s).c_str()))) {
                 ctl->SetTime(MakeTime64(kShownYear, kShownMonth, kShownDay, tm.hour, tm.minute, 0));
                 ctl->SetEnabled(on);
             }
@@ -169,10 +182,10 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
             }
         };
         const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
-        setBox(Numbered("nvralarm_md_buzzer_check%d", s), action & kActionBuzzer);
-        setBox(Numbered("nvralarm_md_nvremail_check%d", s), action & kActionEmail);
+        setBox(Numbered((p + "buzzer_check%d").c_str(), s), action & kActionBuzzer);
+        setBox(Numbered((p + "nvremail_check%d").c_str(), s), action & kActionEmail);
         for (int n = 1; n <= kOutputs; ++n)
-            setBox(Numbered("nvralarm_md_output%d_check%d", n, s), outputs & m_adwOutputBit[size_t(n - 1)]);
+            setBox(Numbered((p + "output%d_check%d").c_str(), n, s), outputs & m_adwOutputBit[size_t(n - 1)]);
     }
 }
 
@@ -209,8 +222,10 @@ void CNVRAlarmManagerWnd::OnSourceSelected() {
     if (m_bFilling) return;
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (!combo || combo->GetCurSel() < 0) return;
-    if (m_nCurAlarmType == kAlarmTypeAi || m_nCurAlarmType == kAlarmTypeVl) return;
-    SelectMdSource(SourceOfTag(combo->GetItemAt(combo->GetCurSel())->GetTag()), m_nCurDay);
+    const int src = SourceOfTag(combo->GetItemAt(combo->GetCurSel())->GetTag());
+    if (m_nCurAlarmType == kAlarmTypeAi) return BuildAiPage(src, m_nCurDay, m_nCurSrcChn, false);
+    if (m_nCurAlarmType == kAlarmTypeVl) return;
+    SelectMdSource(src, m_nCurDay);
 }
 
 void CNVRAlarmManagerWnd::OnDayOption(int day) {
@@ -224,8 +239,8 @@ void CNVRAlarmManagerWnd::OnDayOption(int day) {
 
 void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
     TSrvAlarmCfg* cfg = CurrentCfg();
-    auto* box =
-        dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(Numbered("nvralarm_md_scheduleslot%d", slot).c_str()));
+    auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(
+        Numbered((std::string("nvralarm_") + PageWord() + "_scheduleslot%d").c_str(), slot).c_str()));
     if (!cfg || !box || slot < 1 || slot > kSlotsPerDay) return;
     cfg->Time(m_nCurDay * kSlotsPerDay + slot - 1)[4] = box->GetCheck() ? 1 : 0;
     cfg->dwModified = 1;
@@ -248,9 +263,9 @@ void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
     } else if (name.find("_nvremail_check") != std::string::npos) {
         flip(kLinkActionAt, kActionEmail);
     } else {
-        int output = 0;
-        if (std::sscanf(name.c_str(), "nvralarm_md_output%d_check", &output) != 1 || output < 1 || output > kOutputs)
-            return;
+        const size_t at = name.find("_output");
+        const int output = at == std::string::npos ? 0 : std::atoi(name.c_str() + at + 7);
+        if (output < 1 || output > kOutputs) return;
         flip(kLinkOutputsAt, uint16_t(m_adwOutputBit[size_t(output - 1)]));
     }
     cfg->dwModified = 1;
@@ -279,4 +294,57 @@ void CNVRAlarmManagerWnd::OnTimeChanged(TNotifyUI& msg) {
     slotRec[start ? 0 : 2] = uint8_t(hour);
     slotRec[start ? 1 : 3] = uint8_t(minute);
     cfg->dwModified = 1;
+}
+
+void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, bool keepInputs) {
+    if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    if (day < 0 || day >= kDays) day = 0;
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
+    if (!keepInputs) {
+        FillSourceCombo(!IsNoAlarmIoModel(Model()));
+        if (combo && combo->GetCount() > 0) {
+            int chosen = 0;
+            for (int i = 0; i < combo->GetCount(); ++i)
+                if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+            m_bFilling = true;
+            combo->SelectItem(chosen, false);
+            m_bFilling = false;
+            m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
+        }
+    }
+    const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
+    auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
+    int input = 0;
+    if (inputs) {
+        m_bFilling = true;
+        if (!keepInputs) {
+            inputs->RemoveAll();
+            constexpr int kNvrInputs = 18;
+            const int count = src == 0 ? kNvrInputs : (m_env.alarmInputs ? m_env.alarmInputs(m_byNvrInsId, src) : 0);
+            for (int i = 0; i < count; ++i) {
+                auto* item = new CListLabelElementUI;
+                item->SetText(Numbered(" %d", i + 1).c_str());
+                item->SetTag(src == 0 ? kTagNvr | uint32_t(m_byNvrInsId) << 16 | uint32_t(i) << 8
+                                      : kTagCamera | uint32_t(i) << 16 | uint32_t(src) << 8);
+                inputs->Add(item);
+            }
+        }
+        if (wantedInput >= 0 && wantedInput < inputs->GetCount()) input = wantedInput;
+        if (inputs->GetCount() > 0) inputs->SelectItem(input, false);
+        m_bFilling = false;
+    }
+    m_nCurSrcChn = input;
+    TSrvAlarmCfg* cfg = FetchCfg(kAlarmTypeAi, src, uint8_t(input));
+    const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
+    m_bFilling = true;
+    SetTextOf("nvralarmsourceotheredit", alias.c_str());
+    m_bFilling = false;
+    ShowMdDay(cfg, day);
+}
+
+void CNVRAlarmManagerWnd::OnInputSelected() {
+    if (m_bFilling || m_nCurAlarmType != kAlarmTypeAi) return;
+    auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
+    if (!inputs || inputs->GetCurSel() < 0) return;
+    BuildAiPage(m_nCurSrcId, m_nCurDay, inputs->GetCurSel(), true);
 }

@@ -64,6 +64,7 @@ protected:
         env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
         env.timeZone = [this](uint8_t) { return AlarmTimeZoneOf(Lib()); };
         env.deviceName = [this](uint8_t, uint8_t dev) { return AlarmDeviceNameOf(Lib(), dev); };
+        env.alarmInputs = [this](uint8_t, uint8_t dev) { return AlarmInputCountOf(Lib(), dev); };
         env.nvrDisp = [i](uint8_t) -> INVRDisp* {
             IManagerDisp* manager = NcLibGetManagerDisp(i);
             return manager ? manager->GetNVRDisp() : nullptr;
@@ -319,11 +320,6 @@ TEST_F(AlarmListTest, EndingACurrentAlarmSendsItsRecordToTheNvr) {
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_current"));
     ASSERT_TRUE(Query("nvralarmcurstatus_query_btn", "nvralarmcurstatuslist", 3));
     EXPECT_EQ(ua::GetText(h, "nvrcuralarm_page_num"), "1 / 1");
-    // Next on the last page asks for the last page again.
-    const size_t paged = corvane_test::CNvrSimEnv::Get()->Requests().size();
-    ASSERT_TRUE(ua::Click(h, "nvrcuralarm_next_page_btn"));
-    ASSERT_TRUE(PumpUntil([&] { return !Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
-    EXPECT_EQ(Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ)[0].body[22], 0);
 
     const std::vector<uint8_t> first(wnd->m_atCurAlarm[0].begin(), wnd->m_atCurAlarm[0].end());
     auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmcurstatuslist"));
@@ -342,6 +338,12 @@ TEST_F(AlarmListTest, EndingACurrentAlarmSendsItsRecordToTheNvr) {
     EXPECT_EQ(Logged(mark, NVR_NVR_NVR_ALARM_NTY)[0].body, ended);
     EXPECT_EQ(Rows("nvralarmcurstatuslist"), 2);
     EXPECT_EQ(wnd->m_nCurAlarmTotal, 2);
+
+    // Next on the last page asks for the last page again.
+    const size_t paged = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrcuralarm_next_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+    EXPECT_EQ(Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ)[0].body[22], 0);
 }
 
 // The service-alarm save against nvrsim: what the NVR holds for motion detection of the
@@ -416,6 +418,42 @@ TEST_F(AlarmSaveTest, OneMoreTickedOutputGoesOutAsTheLoadedSettingWithThatBit) {
     Open();
     EXPECT_TRUE(Checked("nvralarm_md_output3_check1"));
     EXPECT_TRUE(Checked("nvralarm_md_output1_check1"));
+}
+
+// Picks an item of a combo by the keyboard of its drop-down list.
+void PickDown(HWND h, const char* combo, int steps) {
+    ASSERT_TRUE(ua::Click(h, combo)) << combo;
+    ua::PumpMessages();
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) ua::PressKey(steps < 0 ? VK_UP : VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+}
+
+TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output2_check1"));
+    // The alarm input kind keeps camera 1; the NVR, its first source, is chosen and its
+    // input 2 edited.
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_service_alarminput"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_service_detection"));
+    EXPECT_EQ(wnd->m_nCurSrcId, 1);
+    PickDown(h, "nvralarmsourcecombo", -1);
+    ASSERT_EQ(wnd->m_nCurSrcId, 0);
+    PickDown(h, "nvralarminputchncombo", 1);
+    ASSERT_EQ(wnd->m_nCurSrcChn, 1);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_buzzer_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 2u);
+    // Motion detection of camera 1 first, then alarm input 2 of the NVR.
+    EXPECT_EQ(sets[0].body[alarmrec::kHandleTypeAt], 0);
+    EXPECT_EQ(sets[0].body[alarmrec::kHandleOriginAt], 1);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleTypeAt], 3);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleOriginAt], 0);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleDetailAt], 1);
 }
 
 TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {
