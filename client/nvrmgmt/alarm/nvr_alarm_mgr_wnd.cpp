@@ -91,7 +91,11 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     On(uinotify::kCbnItemselect, kTypeCombo, [this](TNotifyUI&) { OnTypeSelected(); });
     On(uinotify::kBnClick, "nvralarmmanagerclosebtn", [this](TNotifyUI&) { OnCloseBtn(); });
     On(uinotify::kBnClick, "nvralarmmode_service", [this](TNotifyUI&) { ShowServicePane(); });
-    On(uinotify::kBnClick, "nvralarmmode_system", [this](TNotifyUI&) { ShowSystemPane(); });
+    On(uinotify::kBnClick, "nvralarmmode_system", [this](TNotifyUI&) {
+        ShowSystemPane();
+        OnSystemPaneOpen();
+    });
+    On(uinotify::kBnClick, "nvralarmsys_save_btn", [this](TNotifyUI&) { SaveSystemAlarms(); });
     On(uinotify::kBnClick, "nvralarmmode_input", [this](TNotifyUI&) { ShowInputPane(); });
     On(uinotify::kBnClick, "nvralarmmode_current", [this](TNotifyUI&) { ShowCurrentPane(); });
     On(uinotify::kBnClick, "nvralarmmode_history", [this](TNotifyUI&) {
@@ -175,6 +179,7 @@ void CNVRAlarmManagerWnd::ArrangeCompactTabs() {
     if (auto* system = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("nvralarmmode_system")))
         system->Selected(true);
     ShowSystemPane();
+    OnSystemPaneOpen();
 }
 
 void CNVRAlarmManagerWnd::OnWindowInit() {
@@ -263,7 +268,9 @@ void CNVRAlarmManagerWnd::HideBox(const char* name) {
 }
 
 void CNVRAlarmManagerWnd::HideLedChecks() {
-    for (const char* row : kSysRows) HideBox(RowControl(row, "led_check").c_str());
+    // Every row but the synopsis one, whose LED box stays.
+    for (const char* row : kSysRows)
+        if (std::strcmp(row, "zhaiyaonospace") != 0) HideBox(RowControl(row, "led_check").c_str());
 }
 
 void CNVRAlarmManagerWnd::HideSystemRows() {
@@ -282,7 +289,8 @@ void CNVRAlarmManagerWnd::HideSystemRows() {
     if (!InSet(model, EAlarmModelSet::X)) hide("nvrsysalarm_type_zhaiyao_nospace");
     if (!InSet(model, EAlarmModelSet::Y))
         for (const char* row : kLedSplitRows) HideBox(RowControl(row, "linkageclient_check").c_str());
-    if (InSet(model, EAlarmModelSet::W)) HideLedChecks();
+    if (InSet(model, EAlarmModelSet::W))
+        for (const char* row : kSysRows) HideBox(RowControl(row, "led_check").c_str());
 }
 
 void CNVRAlarmManagerWnd::ShowTipLine(const char* name, UINT timer, const std::string& text, bool error) {

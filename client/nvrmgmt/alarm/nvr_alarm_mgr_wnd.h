@@ -123,6 +123,21 @@ public:
     int m_nHisQueryKind = -1, m_nHisQueryType = -1, m_nHisQuerySrc = -1;
     uint32_t m_dwHisQueryStart = 0, m_dwHisQueryEnd = 0;
 
+    // The system pane: read once from the NVR, shown, and written back by its save.
+    void OnSystemPaneOpen();
+    void ShowSystemAlarms();
+    void SaveSystemAlarms();
+    // Ten 10-byte system-alarm entries (type, a word kept as received, flags) in the order of
+    // their types, and the alarm-limit record whose third word is the snapshot-full limit.
+    std::array<uint8_t, 100> m_atSysAlarm = [] {
+        std::array<uint8_t, 100> a{};
+        const uint8_t types[] = {4, 5, 6, 7, 8, 9, 10, 11, 15, 17};
+        for (size_t i = 0; i < 10; ++i) a[i * 10] = types[i];
+        return a;
+    }();
+    std::array<uint8_t, 12> m_tAlarmLimit{};
+    bool m_bSysAlarmLoaded = false;
+
     // The feature tests of the window's NVR, asked afresh each time.
     TAlarmNvrModel Model() const;
 

@@ -420,6 +420,41 @@ TEST_F(AlarmSaveTest, OneMoreTickedOutputGoesOutAsTheLoadedSettingWithThatBit) {
     EXPECT_TRUE(Checked("nvralarm_md_output1_check1"));
 }
 
+TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
+    Open();
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    ASSERT_EQ(SetsSince(mark, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).size(), 1u);
+    ASSERT_EQ(SetsSince(mark, NC_NVR20_GET_ALARMLIMIT_REQ).size(), 1u);
+    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_nodisk_buzzer_check"));
+    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_neterr_email_check"));
+    // A limit of 0 is no limit: it becomes 1, in the edit and in the record.
+    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
+    ua::TypeText("0");
+    const size_t saved = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).empty(); }));
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "1");
+    const auto limits = SetsSince(saved, NC_NVR20_SET_ALARMLIMIT_REQ);
+    ASSERT_EQ(limits.size(), 1u);
+    EXPECT_EQ(limits[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    const auto sent = SetsSince(saved, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ)[0].body;
+    ASSERT_EQ(sent.size(), 100u);
+    Bytes expected(100, 0);
+    const uint8_t types[] = {4, 5, 6, 7, 8, 9, 10, 11, 15, 17};
+    for (size_t i = 0; i < 10; ++i) expected[i * 10] = types[i];
+    expected[1 * 10 + 8] = 0x01;  // no disk: buzzer
+    expected[4 * 10 + 8] = 0x08;  // network error: e-mail
+    EXPECT_EQ(sent, expected);
+    // Opened again, the pane shows the kept values and asks nothing.
+    const size_t again = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    EXPECT_TRUE(SetsSince(again, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).empty());
+    EXPECT_TRUE(Checked("nvrsysalarm_nodisk_buzzer_check"));
+}
+
 // Picks an item of a combo by the keyboard of its drop-down list.
 void PickDown(HWND h, const char* combo, int steps) {
     ASSERT_TRUE(ua::Click(h, combo)) << combo;
