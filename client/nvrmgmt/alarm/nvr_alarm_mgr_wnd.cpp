@@ -96,7 +96,11 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
         OnSystemPaneOpen();
     });
     On(uinotify::kBnClick, "nvralarmsys_save_btn", [this](TNotifyUI&) { SaveSystemAlarms(); });
-    On(uinotify::kBnClick, "nvralarmmode_input", [this](TNotifyUI&) { ShowInputPane(); });
+    On(uinotify::kBnClick, "nvralarmmode_input", [this](TNotifyUI&) {
+        ShowInputPane();
+        OnInputPaneOpen();
+    });
+    On(uinotify::kBnClick, "nvralarminput_save_btn", [this](TNotifyUI&) { SaveAlarmInputs(); });
     On(uinotify::kBnClick, "nvralarmmode_current", [this](TNotifyUI&) { ShowCurrentPane(); });
     On(uinotify::kBnClick, "nvralarmmode_history", [this](TNotifyUI&) {
         ShowHistoryPane();

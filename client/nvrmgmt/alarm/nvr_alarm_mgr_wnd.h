@@ -138,6 +138,14 @@ public:
     std::array<uint8_t, 12> m_tAlarmLimit{};
     bool m_bSysAlarmLoaded = false;
 
+    // The alarm-input pane: read once, shown, and written back by its save.
+    void OnInputPaneOpen();
+    void ShowAlarmInputs();
+    void SaveAlarmInputs();
+    std::array<std::array<uint8_t, 145>, 18> m_atAlarmIn{};
+    uint32_t m_dwAlarmInputMask = 0;
+    bool m_bAlarmInputLoaded = false;
+
     // The feature tests of the window's NVR, asked afresh each time.
     TAlarmNvrModel Model() const;
 

@@ -455,6 +455,22 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     EXPECT_TRUE(Checked("nvrsysalarm_nodisk_buzzer_check"));
 }
 
+TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
+    // nvrsim's firmware (12820) keeps the inputs as one mask, a set bit an input switched off.
+    Open();
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_input"));
+    EXPECT_EQ(SetsSince(mark, NC_NVR_GET_ALARM_EXT_DEV_REQ).size(), 1u);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarminput_index18"));
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_index2_disable"));
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_index18_disable"));
+    const size_t saved = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR_SET_ALARM_EXT_DEV_REQ).empty(); }));
+    EXPECT_EQ(SetsSince(saved, NC_NVR_SET_ALARM_EXT_DEV_REQ)[0].body, (Bytes{0x02, 0x00, 0x02, 0x00}));
+}
+
 // Picks an item of a combo by the keyboard of its drop-down list.
 void PickDown(HWND h, const char* combo, int steps) {
     ASSERT_TRUE(ua::Click(h, combo)) << combo;
