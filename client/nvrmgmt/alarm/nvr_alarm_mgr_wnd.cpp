@@ -151,7 +151,8 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
     if (std::strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
     for (const char* part : {"nvralarm_md_buzzer_check", "nvralarm_md_nvremail_check", "nvralarm_md_output",
-                             "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output"})
+                             "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
+                             "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
 }
 
@@ -230,6 +231,7 @@ void CNVRAlarmManagerWnd::OnTypeSelected() {
         BuildAiPage(m_nCurSrcId, m_nCurDay, m_nCurSrcChn, false);
     } else if (m_nCurAlarmType == kAlarmTypeVl) {
         ShowVlSettings();
+        BuildVlPage(m_nCurSrcId);
     } else {
         ShowMdSettings();
         BuildMdPage(m_nCurSrcId, m_nCurDay);

@@ -91,6 +91,9 @@ public:
     // The alarm-input page: the NVR (unless its model has no alarm inputs) and the cameras as
     // sources, the inputs of the chosen source; `keepInputs` keeps the input list.
     void BuildAiPage(int wantedSrc, int day, int wantedInput, bool keepInputs);
+    // The video-loss page: one set of the NVR's actions per camera, no schedule.
+    void BuildVlPage(int wantedSrc);
+    TSrvAlarmCfgVl* CurrentVlCfg();
     // The time-slot check of the shown day; false (its tip shown) when a slot ends before
     // it starts or two slots overlap.
     bool CheckTimeSlots();

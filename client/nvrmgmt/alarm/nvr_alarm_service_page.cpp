@@ -224,7 +224,7 @@ void CNVRAlarmManagerWnd::OnSourceSelected() {
     if (!combo || combo->GetCurSel() < 0) return;
     const int src = SourceOfTag(combo->GetItemAt(combo->GetCurSel())->GetTag());
     if (m_nCurAlarmType == kAlarmTypeAi) return BuildAiPage(src, m_nCurDay, m_nCurSrcChn, false);
-    if (m_nCurAlarmType == kAlarmTypeVl) return;
+    if (m_nCurAlarmType == kAlarmTypeVl) return BuildVlPage(src);
     SelectMdSource(src, m_nCurDay);
 }
 
@@ -250,10 +250,21 @@ void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
 void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
     auto* box = dynamic_cast<CCheckButtonUI*>(msg.pSender);
-    TSrvAlarmCfg* cfg = CurrentCfg();
     const int slot = TrailingNumber(name);
-    if (!box || !cfg || slot < 1 || slot > kSlotsPerDay) return;
-    uint8_t* h = cfg->Link(m_nCurDay * kSlotsPerDay + slot - 1);
+    if (!box || slot < 1 || slot > kSlotsPerDay) return;
+    uint8_t* h = nullptr;
+    uint32_t* modified = nullptr;
+    if (m_nCurAlarmType == kAlarmTypeVl) {
+        TSrvAlarmCfgVl* vl = CurrentVlCfg();
+        if (!vl || slot != 1) return;
+        h = vl->Link();
+        modified = &vl->dwModified;
+    } else {
+        TSrvAlarmCfg* cfg = CurrentCfg();
+        if (!cfg) return;
+        h = cfg->Link(m_nCurDay * kSlotsPerDay + slot - 1);
+        modified = &cfg->dwModified;
+    }
     auto flip = [&](size_t at, uint16_t bit) {
         const uint16_t v = Get16(h + at);
         Put16(h + at, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
@@ -268,11 +279,18 @@ void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
         if (output < 1 || output > kOutputs) return;
         flip(kLinkOutputsAt, uint16_t(m_adwOutputBit[size_t(output - 1)]));
     }
-    cfg->dwModified = 1;
+    *modified = 1;
 }
 
 void CNVRAlarmManagerWnd::OnAliasChanged() {
     if (m_bFilling) return;
+    if (m_nCurAlarmType == kAlarmTypeVl) {
+        if (TSrvAlarmCfgVl* vl = CurrentVlCfg()) {
+            SetAliasText(vl->alias.data(), TextOf("nvralarmsourceotheredit"));
+            vl->dwModified = 1;
+        }
+        return;
+    }
     TSrvAlarmCfg* cfg = CurrentCfg();
     if (!cfg) return;
     SetAliasText(cfg->alias.data(), TextOf("nvralarmsourceotheredit"));
@@ -347,4 +365,61 @@ void CNVRAlarmManagerWnd::OnInputSelected() {
     auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
     if (!inputs || inputs->GetCurSel() < 0) return;
     BuildAiPage(m_nCurSrcId, m_nCurDay, inputs->GetCurSel(), true);
+}
+
+TSrvAlarmCfgVl* CNVRAlarmManagerWnd::CurrentVlCfg() {
+    if (m_nCurSrcId < 0) return nullptr;
+    for (auto& cfg : m_pStore->vl)
+        if (cfg->bySrcId == uint8_t(m_nCurSrcId)) return cfg.get();
+    return nullptr;
+}
+
+void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
+    if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    FillSourceCombo(false);
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
+    if (combo && combo->GetCount() > 0) {
+        int chosen = 0;
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+        m_bFilling = true;
+        combo->SelectItem(chosen, false);
+        m_bFilling = false;
+        m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
+    }
+    TSrvAlarmCfgVl* cfg = CurrentVlCfg();
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!cfg && disp && m_nCurSrcId > 0) {
+        auto fresh = std::make_unique<TSrvAlarmCfgVl>();
+        Put32(fresh->handle.data() + kHandleTypeAt, AlarmTypeOfKind(kAlarmTypeVl));
+        fresh->handle[kHandleOriginAt] = uint8_t(m_nCurSrcId);
+        if ((disp->GetSvrAlarm20(fresh->handle.data(), nullptr, fresh->alias.data()) & 0xFFFF) == 0) {
+            fresh->bySrcId = uint8_t(m_nCurSrcId);
+            m_pStore->vl.push_back(std::move(fresh));
+            cfg = m_pStore->vl.back().get();
+        }
+    }
+    if (auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmvl_linkdevice_combo"))) {
+        m_bFilling = true;
+        link->RemoveAll();
+        auto* nvr = new CListLabelElementUI;
+        nvr->SetText("NVR");
+        nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
+        link->Add(nvr);
+        link->SelectItem(0, false);
+        m_bFilling = false;
+    }
+    m_bFilling = true;
+    SetTextOf("nvralarmsourceotheredit", cfg ? AliasText(cfg->alias.data()).c_str() : "");
+    m_bFilling = false;
+    static const uint8_t kEmpty[kLinkLen] = {};
+    const uint8_t* h = cfg ? cfg->Link() : kEmpty;
+    const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+    auto setBox = [&](const std::string& name, bool checked) {
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) box->SetCheck(checked);
+    };
+    setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
+    setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
+    for (int n = 1; n <= kOutputs; ++n)
+        setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
 }

@@ -507,6 +507,25 @@ TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
     EXPECT_EQ(sets[1].body[alarmrec::kHandleDetailAt], 1);
 }
 
+TEST_F(AlarmSaveTest, VideoLossGoesOutAsItsOwnLinkageWithoutASchedule) {
+    Open();
+    PickDown(h, "nvralarmtypecombo", 2);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_service_videoloss"));
+    ASSERT_EQ(wnd->m_nCurSrcId, 1);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_output4_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const Bytes& b = sets[0].body;
+    ASSERT_EQ(b.size(), alarmrec::kHandleLen);
+    EXPECT_EQ(b[alarmrec::kHandleTypeAt], 1);
+    EXPECT_EQ(b[alarmrec::kHandleOriginAt], 1);
+    EXPECT_EQ(b[alarmrec::kHandleModeAt], 1);
+    EXPECT_EQ(b[alarmrec::kHandleLinkAt + alarmrec::kLinkOutputsAt], 0x08);
+}
+
 TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {
     Open();
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_nvremail_check1"));
