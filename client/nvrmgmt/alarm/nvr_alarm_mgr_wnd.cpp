@@ -127,6 +127,10 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     On(uinotify::kEnTextchanged, "nvralarmsourceotheredit", [this](TNotifyUI&) { OnAliasChanged(); });
     On(uinotify::kTmctrlTimeChanged, nullptr, [this](TNotifyUI& msg) { OnTimeChanged(msg); });
     On(uinotify::kCbnItemselect, "nvralarminputchncombo", [this](TNotifyUI&) { OnInputSelected(); });
+    for (const char* link : {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo"})
+        On(uinotify::kCbnItemselect, link, [this](TNotifyUI&) {
+            if (!m_bFilling) ShowLinkPanel();
+        });
     for (int day = 0; day < 7; ++day) {
         On(uinotify::kBnClick, kDayOptionNames[day], [this, day](TNotifyUI&) { OnDayOption(day); });
         m_dayNames.push_back(std::string(kDayOptionNames[day]) + "_ai");
@@ -154,6 +158,8 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
                              "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
                              "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
+    for (const char* part : {"_rec_check", "_snap_check", "_client_check"})
+        if (name.find(part) != std::string::npos && name.rfind("nvralarm_", 0) == 0) return OnCameraActionClick(msg);
 }
 
 CNVRAlarmManagerWnd::~CNVRAlarmManagerWnd() { EndSaveWorker(); }

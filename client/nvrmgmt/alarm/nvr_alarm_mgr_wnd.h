@@ -186,6 +186,12 @@ private:
     void OnTimeChanged(TNotifyUI& msg);
     void ShowMdDay(TSrvAlarmCfg* cfg, int day);
     void OnInputSelected();
+    // The linked device of the shown page: 0 the NVR, a camera's device id (its channel in
+    // *chn), -1 none; its panel, and the camera actions it edits.
+    void FillLinkDevices();
+    int LinkDevice(uint8_t* chn);
+    void ShowLinkPanel();
+    void OnCameraActionClick(TNotifyUI& msg);
     void FillSourceCombo(bool withNvr);
     // "md" or "ai": the word the shown page's controls are named with.
     const char* PageWord() const { return m_nCurAlarmType == kAlarmTypeAi ? "ai" : "md"; }

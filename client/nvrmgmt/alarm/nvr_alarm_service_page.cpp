@@ -128,17 +128,7 @@ void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
     const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
     TSrvAlarmCfg* cfg = FetchCfg(m_nCurAlarmType, src, 0);
     if (m_nCurSrcId < 0) m_nCurSrcId = src;
-    // The link-device combo: the NVR first, its panel shown.
-    if (auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmmd_linkdevice_combo"))) {
-        m_bFilling = true;
-        link->RemoveAll();
-        auto* nvr = new CListLabelElementUI;
-        nvr->SetText("NVR");
-        nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
-        link->Add(nvr);
-        link->SelectItem(0, false);
-        m_bFilling = false;
-    }
+    FillLinkDevices();
     const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
     m_bFilling = true;
     SetTextOf("nvralarmsourceotheredit", alias.c_str());
@@ -192,6 +182,7 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
 void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
     m_nCurDay = day;
     ShowMdDay(CurrentCfg(), day);
+    ShowLinkPanel();
 }
 
 bool CNVRAlarmManagerWnd::CheckTimeSlots() {
@@ -353,6 +344,7 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
     }
     m_nCurSrcChn = input;
     TSrvAlarmCfg* cfg = FetchCfg(kAlarmTypeAi, src, uint8_t(input));
+    FillLinkDevices();
     const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
     m_bFilling = true;
     SetTextOf("nvralarmsourceotheredit", alias.c_str());
@@ -422,4 +414,105 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
     for (int n = 1; n <= kOutputs; ++n)
         setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+}
+
+void CNVRAlarmManagerWnd::FillLinkDevices() {
+    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!link) return;
+    m_bFilling = true;
+    link->RemoveAll();
+    auto* nvr = new CListLabelElementUI;
+    nvr->SetText("NVR");
+    nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
+    link->Add(nvr);
+    const std::vector<TAlarmChannel> channels =
+        m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
+    for (const TAlarmChannel& c : channels) {
+        auto* item = new CListLabelElementUI;
+        std::string text = AlarmChannelLabel(c);
+        if (c.byDevId == m_nCurSrcId) text += LangStr(9332);
+        item->SetText(text.c_str());
+        item->SetTag(CameraTag(m_byNvrInsId, c));
+        link->Add(item);
+    }
+    link->SelectItem(0, false);
+    m_bFilling = false;
+    ShowLinkPanel();
+}
+
+int CNVRAlarmManagerWnd::LinkDevice(uint8_t* chn) {
+    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!link || link->GetCurSel() < 0) return -1;
+    const UINT_PTR tag = link->GetItemAt(link->GetCurSel())->GetTag();
+    if ((tag >> 24) == (kTagNvr >> 24)) return 0;
+    if (chn) *chn = uint8_t(tag);
+    return int(tag >> 8 & 0xFF);
+}
+
+namespace {
+// The camera actions the panel offers and their index in the action bits.
+const struct {
+    const char* word;
+    size_t action;
+} kCamActions[] = {{"rec", 0}, {"snap", 1}, {"client", 10}};
+
+uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
+    for (size_t i = 0; i < kDevs; ++i)
+        if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == dev) return link + kLinkDevAt + i * kDevLen;
+    if (!create) return nullptr;
+    for (size_t i = 0; i < kDevs; ++i)
+        if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == 0) return link + kLinkDevAt + i * kDevLen;
+    return nullptr;
+}
+}  // namespace
+
+void CNVRAlarmManagerWnd::ShowLinkPanel() {
+    const int dev = LinkDevice(nullptr);
+    const std::string p = std::string("nvralarm_") + PageWord() + "_";
+    const bool camera = dev > 0;
+    SetShown((p + "nvr_head").c_str(), !camera);
+    SetShown((p + "cam_head").c_str(), camera);
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    for (int s = 1; s <= kSlotsPerDay; ++s) {
+        SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
+        SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
+        if (!camera) continue;
+        const int index = m_nCurDay % kDays * kSlotsPerDay + s - 1;
+        const uint8_t* entry = cfg ? DeviceEntry(cfg->Link(index), dev, false) : nullptr;
+        const uint16_t bits = entry ? Get16(entry + kDevActionAt) : 0;
+        const bool on = cfg && cfg->Time(index)[4] != 0;
+        for (const auto& a : kCamActions)
+            if (auto* box = dynamic_cast<CCheckButtonUI*>(
+                    m_PaintManager.FindControl(Numbered((p + a.word + "_check%d").c_str(), s).c_str()))) {
+                const uint32_t bit = m_adwActionBit[a.action];
+                box->SetCheck(bit && (bits & bit));
+                box->SetEnabled(on && bit);
+            }
+    }
+}
+
+void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
+    const std::string name = msg.pSender->GetName().GetData();
+    auto* box = dynamic_cast<CCheckButtonUI*>(msg.pSender);
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const int slot = TrailingNumber(name);
+    if (!box || !cfg || dev <= 0 || slot < 1 || slot > kSlotsPerDay) return;
+    for (const auto& a : kCamActions) {
+        if (name.find(std::string("_") + a.word + "_check") == std::string::npos) continue;
+        const uint32_t bit = m_adwActionBit[a.action];
+        uint8_t* entry = DeviceEntry(cfg->Link(m_nCurDay % kDays * kSlotsPerDay + slot - 1), dev, true);
+        if (!bit || !entry) return;
+        if (entry[kDevIdAt] == 0) {
+            entry[kDevIdAt] = uint8_t(dev);
+            entry[kDevChnAt] = chn;
+        }
+        const uint16_t v = Get16(entry + kDevActionAt);
+        Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
+        cfg->dwModified = 1;
+        return;
+    }
 }

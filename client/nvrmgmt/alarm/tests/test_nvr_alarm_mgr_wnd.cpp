@@ -507,6 +507,24 @@ TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
     EXPECT_EQ(sets[1].body[alarmrec::kHandleDetailAt], 1);
 }
 
+TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
+    Open();
+    const Bytes loaded = Held(1);
+    // The linked device camera 1: its recording in slot 1 shows, the NVR's boxes go.
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_rec_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_snap_check1"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    Bytes expected = loaded;
+    expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x03;  // record and snapshot
+    EXPECT_EQ(sets[0].body, expected);
+}
+
 TEST_F(AlarmSaveTest, VideoLossGoesOutAsItsOwnLinkageWithoutASchedule) {
     Open();
     PickDown(h, "nvralarmtypecombo", 2);
