@@ -525,6 +525,24 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_EQ(sets[0].body, expected);
 }
 
+TEST_F(AlarmSaveTest, FaceMatchSettingsAreReportedOnceInsteadOfResentAtEverySave) {
+    // A firmware with the further kinds; the last of them, face match, has no weekly record
+    // the NVR's dispatcher takes.
+    const TAlarmNvrModel model{true, 20, 12900};
+    Open(&model);
+    PickDown(h, "nvralarmtypecombo", 15);
+    ASSERT_EQ(wnd->m_nCurAlarmType, 15);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output5_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty());
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(50446));
+    // Dropped, the edit is not reported again.
+    wnd->ShowServiceTip(uint8_t(ins), "", false);
+    Save();
+    EXPECT_TRUE(ua::GetText(h, "nvrsrvalarmerrortips").empty());
+}
+
 TEST_F(AlarmSaveTest, VideoLossGoesOutAsItsOwnLinkageWithoutASchedule) {
     Open();
     PickDown(h, "nvralarmtypecombo", 2);
