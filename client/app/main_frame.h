@@ -233,6 +233,8 @@ public:
     // The playback page, also as the result handlers know it.
     CPlaybackPage* PlaybackPage() const { return m_pPlaybackPage.get(); }
     INcPlaybackSink* PlaybackSink() override { return m_pPlaybackPage.get(); }
+    // The one alarm window of the program, kept in this window's tool slot.
+    INcAlarmManagerWnd* AlarmManager() override;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }

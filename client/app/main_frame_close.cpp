@@ -13,6 +13,8 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/uikit/lang_str.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
     CNcNvrData* nvr = m_pDataCenter && value1 ? m_pDataCenter->GetNvrData(uint16_t(value1)) : nullptr;
@@ -130,6 +132,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
+    if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
+        if (::IsWindow(alarms->GetHWND())) alarms->CloseForNvrStopSave(uint8_t(insId));
     if (nvr->IsAutoConnect)
         m_pAutoConnect->AddAutoConnect(insId);
     else
@@ -141,4 +145,8 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
     m_drop.Revoke();
     CWndBase::OnFinalMessage(hWnd);
     delete this;
+}
+
+INcAlarmManagerWnd* CMainFrame::AlarmManager() {
+    return dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr));
 }

@@ -8,11 +8,14 @@
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
 #include "nvrlink/core/data/nclib_data.h"
 
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/settings/virtual/virtual_chn_env.h"
 #include "nvrlink/core/dispatch/disp_event.h"
@@ -159,6 +162,45 @@ CWindowWnd* MakeVirtualChannel(CMonitorWndBase* owner, const TToolTarget& target
     return dlg;
 }
 
+// The NVR of a monitor window's data centre by instance number, looked up at every use.
+CNcNvrData* NvrOf(CMonitorWndBase* owner, uint8_t insId) {
+    CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+    return center && insId >= 1 && insId <= 128 ? center->GetNvrData(insId) : nullptr;
+}
+
+// The alarm window: one for the program, kept by the main monitor window; it forgets its
+// slot when its window goes.
+CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    TNvrAlarmEnv env;
+    auto libOf = [owner](uint8_t insId) -> CNCLibData* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? nvr->GetLibData() : nullptr;
+    };
+    env.model = [libOf](uint8_t insId) { return AlarmModelOf(libOf(insId)); };
+    env.channels = [libOf](uint8_t insId) { return AlarmChannelsOf(libOf(insId)); };
+    env.timeZone = [libOf](uint8_t insId) { return AlarmTimeZoneOf(libOf(insId)); };
+    env.deviceName = [libOf](uint8_t insId, uint8_t devId) { return AlarmDeviceNameOf(libOf(insId), devId); };
+    env.alarmInputs = [libOf](uint8_t insId, uint8_t devId) { return AlarmInputCountOf(libOf(insId), devId); };
+    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+        return manager ? manager->GetNVRDisp() : nullptr;
+    };
+    env.enableMain = [owner](bool enable) { ::EnableWindow(owner->GetHWND(), enable); };
+    env.closed = [owner](CNVRAlarmManagerWnd* wnd) {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::AlarmMgr, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::AlarmMgr);
+        if (slot == wnd) slot = nullptr;
+    };
+    auto* wnd = new CNVRAlarmManagerWnd(std::move(env));
+    wnd->m_byNvrInsId = uint8_t(target.insId);
+    if (!CreateToolWindow(wnd, owner, target, "NVRAlarmManagerWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -170,4 +212,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::ChnRename, MakeChnRename);
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
+    SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
 }

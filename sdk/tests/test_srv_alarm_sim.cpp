@@ -101,8 +101,11 @@ TEST_F(SrvAlarm, FullKindCarriesAllEntriesAndTimeSections) {
     EXPECT_EQ(e5[5], 0x85);
     EXPECT_EQ(r[1040 + 28 * 1029 + 27 * 5 + 4], 0xA0 + 27);
 
+    // The simulator keeps settings per kind and source: read the same source back.
     TSDK_NVRServiceAlarmSetting out;
     out.dwAlarmKind = 3;
+    out.byAttr8 = 8;
+    out.byAttr9 = 9;
     ASSERT_EQ(NET_NVR_GetServiceAlarmSetting(id, &out), 0);
     for (int i : {0, 13, 27}) {
         EXPECT_EQ(+out.atLink[i].byAttr0, 0x40 + i);

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
     sim.Configure(options.config);
     if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
+    if (!options.alarms.empty()) nvrsim::SetSimAlarms(options.alarms);
     if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
     if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
     nvrsim::SetSimShareDir(options.shareDir);
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
         nvrsim::ResetSimFaceMonitor();
         nvrsim::SetSimRecords(options.records);
         nvrsim::SetSimGps(options.gps);
+        nvrsim::SetSimAlarms(options.alarms);
     });
     nvrsim::SetSimGps(options.gps);
     if (options.nControlPort > 0 && !control.Start((uint16_t)options.nControlPort)) {

@@ -22,6 +22,21 @@ struct TSimRecord {
 // The record store the event search and the month list answer from (pages of 512 items).
 void SetSimRecords(std::vector<TSimRecord> records);
 
+// One alarm of the alarm store: current (still active) or past, its type code, its source
+// (0 the NVR, else a device whose channel 0 recorded it) and its start; a past alarm lasts
+// 30 seconds.
+struct TSimAlarm {
+    bool bCurrent = false;
+    uint32_t dwType = 0;
+    uint8_t bySource = 0;
+    uint32_t dwStart = 0;
+};
+
+// The alarms the alarm data queries answer from, in pages by the query's start index.
+void SetSimAlarms(std::vector<TSimAlarm> alarms);
+// The 797-byte alarm record of a stored alarm.
+std::vector<uint8_t> SimAlarmRecord(const TSimAlarm& a);
+
 // The 42-byte item of a stored record as the simulator sends it.
 std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id);
 

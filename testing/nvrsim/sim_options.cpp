@@ -152,6 +152,11 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         o->gps.push_back(g);
         return true;
     }
+    if (key == "alarms") {
+        if (ParseSimAlarms(value, &o->alarms)) return true;
+        *error = "bad alarms '" + value + "' (current|history:COUNT:TYPES:SOURCES:START)";
+        return false;
+    }
     if (key == "records") {
         if (ParseSimRecords(value, &o->records)) return true;
         *error = "bad records '" + value + "' (COUNT:START[:SECONDS])";
@@ -242,6 +247,33 @@ bool ParseSimRecords(const std::string& text, std::vector<TSimRecord>* out) {
     return true;
 }
 
+bool ParseSimAlarms(const std::string& text, std::vector<TSimAlarm>* out) {
+    constexpr unsigned long kMaxAlarms = 10000;
+    const std::vector<std::string> p = Split(text);
+    unsigned long count = 0, start = 0;
+    if (p.size() != 5 || (p[0] != "current" && p[0] != "history") || !ParseNumber(p[1], kMaxAlarms, &count) ||
+        count == 0 || !ParseNumber(p[4], 0xFFFFFFFFul - 60 * kMaxAlarms, &start))
+        return false;
+    auto list = [](const std::string& t, unsigned long max, std::vector<unsigned long>* values) {
+        size_t from = 0;
+        for (;;) {
+            const size_t slash = t.find('/', from);
+            unsigned long v = 0;
+            if (!ParseNumber(t.substr(from, slash == std::string::npos ? std::string::npos : slash - from), max, &v))
+                return false;
+            values->push_back(v);
+            if (slash == std::string::npos) return true;
+            from = slash + 1;
+        }
+    };
+    std::vector<unsigned long> types, sources;
+    if (!list(p[2], 255, &types) || !list(p[3], 255, &sources)) return false;
+    for (uint32_t i = 0; i < count; i++)
+        out->push_back({p[0] == "current", (uint32_t)types[i % types.size()], (uint8_t)sources[i % sources.size()],
+                        (uint32_t)start + 60 * i});
+    return true;
+}
+
 bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
     FILE* f = fopen(path.c_str(), "r");
     if (!f) {
@@ -288,7 +320,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--share", "share"},
                        {"--device-caps", "devicecaps"},
                        {"--gps", "gps"},
-                       {"--video-blocks", "videoblocks"}};
+                       {"--video-blocks", "videoblocks"},
+                       {"--alarms", "alarms"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

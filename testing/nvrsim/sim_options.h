@@ -5,7 +5,8 @@
 //          [--max-dev N] [--user NAME:PASSWORD[:ID]]...
 //          [--device ID:ALIAS[:online|offline[:IP[:CHANNELS[:MODEL]]]]]...
 //          [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]]]...
-//          [--records COUNT:START[:SECONDS]]... [--request-log FILE] [--control PORT]
+//          [--records COUNT:START[:SECONDS]]... [--alarms current|history:COUNT:TYPES:SOURCES:START]...
+//          [--request-log FILE] [--control PORT]
 //          [--ftp HOST:PORT:USER:PASSWORD] [--items FILE] [--share DIR] [--gps ID:LAT:LNG]...
 //
 // The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
@@ -14,6 +15,9 @@
 // first user or device given replaces the default list, later ones are added to it.
 // A records option adds COUNT recordings of channel 0 to the record store, one a minute
 // from START (seconds since 1970, UTC), each SECONDS long (1..59, 59 when not given).
+//
+// An alarms option adds COUNT current or past alarms to the alarm store, one a minute from
+// START; the types and sources (lists joined by "/") are taken in turn.
 //
 // For the tests that run the simulator as a process of its own:
 //   --request-log FILE   every request as one line "EVENT VALUE BODY" (sim_request_log.h)
@@ -47,6 +51,7 @@ struct TSimOptions {
     bool bUsersGiven = false;
     bool bDevicesGiven = false;
     std::vector<TSimRecord> records;  // the record store, when given
+    std::vector<TSimAlarm> alarms;    // the alarm store
     std::string requestLog;
     int nControlPort = -1;  // -1: no control channel
     bool bFtpGiven = false;
@@ -60,6 +65,7 @@ struct TSimOptions {
 bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::string* error);
 bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error);
 bool ParseSimUser(const std::string& text, uint8_t defaultId, TSimUser* out);
+bool ParseSimAlarms(const std::string& text, std::vector<TSimAlarm>* out);
 // A device of CHANNELS 0 is one the NVR found but has not registered; MODEL is the model
 // text of its record ("ONVIF" for an ONVIF camera).
 bool ParseSimDevice(const std::string& text, TSimDevice* out);

@@ -1,5 +1,6 @@
 // The NVR settings dispatcher against the simulated NVR: configuration items through the
 // simulator's item store, request bytes, copy rules, NACKs and the NVR timer.
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -228,6 +229,7 @@ TEST_F(NvrDispSim, ServerAlarmWithScheduleTravelsInTheLongFormat) {
     EXPECT_EQ(Bytes(body.begin() + 1040, body.end()), sched);
     // Read back: record, schedule and alias (a 30,033-byte long reply).
     Bytes gotRec(1040), gotSched(28952), alias(41);
+    std::copy(rec.begin(), rec.begin() + 10, gotRec.begin());  // the same kind, source and input
     ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
     EXPECT_EQ(gotRec, rec);
     EXPECT_EQ(gotSched, sched);
@@ -246,6 +248,7 @@ TEST_F(NvrDispSimOld, ServerAlarmInTheCompactLayout) {
     ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_SRVALARM_HANDLE_REQ)).size(), 15144u);
     Bytes gotRec(1040, 0), gotSched(28952, 0xEE), alias(41);
+    std::copy(rec.begin(), rec.begin() + 10, gotRec.begin());  // the same kind, source and input
     ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ)).size(), 528u);
     EXPECT_EQ(Bytes(gotRec.begin(), gotRec.begin() + 528), Bytes(rec.begin(), rec.begin() + 528));

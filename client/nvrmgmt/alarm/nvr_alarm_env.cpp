@@ -1,0 +1,57 @@
+#include "client/nvrmgmt/alarm/nvr_alarm_env.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "nvrlink/core/data/nclib_data.h"
+
+namespace {
+// The channel record: device id, channel index, name and display number.
+constexpr size_t kDevIdAt = 0, kChnAt = 5, kNameAt = 26, kNameLen = 33, kNumberAt = 62;
+}  // namespace
+
+TAlarmNvrModel AlarmModelOf(const CNCLibData* lib) {
+    if (!lib) return {};
+    return {true, int(lib->GetNvrType()), lib->GetNvrVersion()};
+}
+
+std::vector<TAlarmChannel> AlarmChannelsOf(const CNCLibData* lib) {
+    std::vector<TAlarmChannel> out;
+    if (!lib) return out;
+    const int positions = lib->GetMaxChnNum();
+    for (int pos = 0; pos < positions && pos < 256; ++pos) {
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        if (lib->GetEncChnByNo(uint8_t(pos), rec) != 1) continue;
+        TAlarmChannel c;
+        c.byDevId = rec[kDevIdAt];
+        c.byChn = rec[kChnAt];
+        c.nNumber = rec[kNumberAt];
+        const char* name = reinterpret_cast<const char*>(rec + kNameAt);
+        c.name.assign(name, strnlen(name, kNameLen - 1));
+        uint32_t online = 0;
+        c.bOnline = lib->GetDvsOnline(c.byDevId, &online) == 1 && online != 0;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::string AlarmChannelLabel(const TAlarmChannel& c) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2d %s", c.nNumber, c.name.c_str());
+    return text;
+}
+
+int AlarmTimeZoneOf(const CNCLibData* lib) { return lib ? lib->GetTimeZoneBias() : 0; }
+
+std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId) {
+    TDevInfo dev;
+    if (!lib || lib->GetDvsBaseInfo(devId, &dev) != 1) return {};
+    return std::string(dev.achAlias, strnlen(dev.achAlias, sizeof(dev.achAlias) - 1));
+}
+
+int AlarmInputCountOf(const CNCLibData* lib, uint8_t devId) {
+    constexpr size_t kInputPins = 5;
+    TDevInfo dev;
+    if (!lib || lib->GetDvsBaseInfo(devId, &dev) != 1) return 0;
+    return dev.abyCap[kInputPins];
+}

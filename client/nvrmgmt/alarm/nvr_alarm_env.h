@@ -1,0 +1,31 @@
+// What the alarm window reads of an NVR's cache: its model and version, and its camera
+// channels in the order of their channel numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+
+class CNCLibData;
+
+struct TAlarmChannel {
+    uint8_t byDevId = 0;
+    uint8_t byChn = 0;
+    int nNumber = 0;
+    std::string name;
+    bool bOnline = false;
+};
+
+// The NVR's model (bFound false without a cache).
+TAlarmNvrModel AlarmModelOf(const CNCLibData* lib);
+// The channel walk: every channel position of the model that holds a channel record.
+std::vector<TAlarmChannel> AlarmChannelsOf(const CNCLibData* lib);
+// The NVR's hours from UTC its times carry, and a front-end device's name ("" when unknown).
+int AlarmTimeZoneOf(const CNCLibData* lib);
+std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId);
+// The number of alarm inputs of a front-end device (0 when unknown).
+int AlarmInputCountOf(const CNCLibData* lib, uint8_t devId);
+// "%.2d %s" of the channel's display number and name.
+std::string AlarmChannelLabel(const TAlarmChannel& c);

@@ -1,0 +1,83 @@
+// The alarm-input pane of the alarm window: each alarm input of the NVR switched on or off.
+// Newer NVRs keep one mask of 18 inputs, older ones a record for each of inputs 1 and 2.
+#include <string>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr int kInputs = 18, kOldInputs = 2;
+constexpr size_t kStateAt = 1;
+
+std::string Option(int n, const char* which) { return "nvralarminput_index" + std::to_string(n) + "_" + which; }
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+
+}  // namespace
+
+void CNVRAlarmManagerWnd::OnInputPaneOpen() {
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!m_bAlarmInputLoaded && disp) {
+        if (HasEighteenInputs(Model())) {
+            uint8_t mask[4] = {};
+            if (disp->GetAlarm1to18(mask) == 0) {
+                m_dwAlarmInputMask = Le32(mask);
+                m_bAlarmInputLoaded = true;
+            }
+        } else if (disp->GetAlarm(m_atAlarmIn[0].data()) == 0) {
+            m_bAlarmInputLoaded = disp->GetAlarm(m_atAlarmIn[1].data()) == 0;
+        }
+    }
+    ShowAlarmInputs();
+}
+
+void CNVRAlarmManagerWnd::ShowAlarmInputs() {
+    const TAlarmNvrModel model = Model();
+    const bool eighteen = HasEighteenInputs(model);
+    for (int n = 1; n <= kInputs; ++n) {
+        auto* on = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(Option(n, "enable").c_str()));
+        auto* off = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(Option(n, "disable").c_str()));
+        if (!eighteen && n > kOldInputs) {
+            for (CControlUI* c : {m_PaintManager.FindControl(("nvralarminput_index" + std::to_string(n)).c_str()),
+                                  static_cast<CControlUI*>(on), static_cast<CControlUI*>(off)})
+                if (c && c->IsVisible()) c->SetVisible(false);
+            continue;
+        }
+        if (!on || !off) continue;
+        const bool disabled = eighteen ? (m_dwAlarmInputMask >> (n - 1) & 1) != 0
+                                       : Le32(m_atAlarmIn[size_t(n - 1)].data() + kStateAt) != 0;
+        m_bFilling = true;
+        (disabled ? off : on)->Selected(true);
+        m_bFilling = false;
+        if (eighteen && n <= kOldInputs && IsIo12Locked(model)) {
+            on->SetEnabled(false);
+            off->SetEnabled(false);
+        }
+    }
+}
+
+void CNVRAlarmManagerWnd::SaveAlarmInputs() {
+    const TAlarmNvrModel model = Model();
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (IsNoAlarmIoModel(model) || !disp) return;
+    const bool eighteen = HasEighteenInputs(model);
+    for (int n = 1; n <= (eighteen ? kInputs : kOldInputs); ++n) {
+        auto* on = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(Option(n, "enable").c_str()));
+        auto* off = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(Option(n, "disable").c_str()));
+        if (!on || !off) continue;
+        if (eighteen) {
+            if (on->IsSelected()) m_dwAlarmInputMask &= ~(1u << (n - 1));
+            if (off->IsSelected()) m_dwAlarmInputMask |= 1u << (n - 1);
+            continue;
+        }
+        uint8_t* record = m_atAlarmIn[size_t(n - 1)].data();
+        if (on->IsSelected()) alarmrec::Put32(record + kStateAt, 0);
+        if (off->IsSelected()) alarmrec::Put32(record + kStateAt, 1);
+        disp->SetAlarm(record);
+    }
+    if (!eighteen) return;
+    uint8_t mask[4];
+    alarmrec::Put32(mask, m_dwAlarmInputMask);
+    disp->SetAlarm1to18(mask);
+}

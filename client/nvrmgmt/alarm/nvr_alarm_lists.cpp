@@ -1,0 +1,337 @@
+// The current-alarm and history panes of the alarm window: pages of 20 alarms that the NVR
+// answers by start index, the end of a current alarm sent back to the NVR, and the history
+// search by class and time range.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/local_time.h"
+#include "compat/uitk/date_time_ctrl.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr int kPage = 20;
+constexpr uint16_t kCallerCurrent = 1, kCallerHistory = 2;
+constexpr uint16_t kQueryAlways = 0x40, kQueryTime = 0x01, kQuerySource = 0x20, kQueryService = 0x08,
+                   kQueryServiceType = 0x10, kQueryDevice = 0x02, kQueryDeviceType = 0x04;
+constexpr size_t kQueryLen = 30;
+// TNvrAlarmInfo: state, device alarm, type, source, detail, start, end, linked cameras.
+constexpr size_t kEndAt = 0, kIsDevAt = 1, kTypeAt = 2, kOriginAt = 10, kDetailAt = 11, kStartAt = 13, kEndTimeAt = 17,
+                 kRecInfoAt = 21, kRecInfoLen = 6, kRecInfos = 128;
+constexpr uint32_t kRowTagBase = 0x030000FFu;
+constexpr int kIconBandFrom = 12, kIconBandTo = 28;
+constexpr int kDayHours = 24, kHourSeconds = 3600;
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+void PutLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void PutLe16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+int LastPageStart(int total) { return total % kPage ? total / kPage * kPage : total - kPage; }
+
+// The type text of an alarm's type code, " " for a code the window does not know.
+const char* AlarmTypeText(int code) {
+    switch (code) {
+        case 0: return LangStr(50408);
+        case 1: return LangStr(50410);
+        case 2: return LangStr(10512);
+        case 3: return LangStr(50409);
+        case 4: return LangStr(50451);
+        case 5: return LangStr(50455);
+        case 6: return LangStr(50456);
+        case 7: return LangStr(50457);
+        case 8: return LangStr(50458);
+        case 9: return LangStr(50459);
+        case 10: return LangStr(50460);
+        case 11: return LangStr(50462);
+        case 12: return LangStr(50492);
+        case 15: return LangStr(50461);
+        case 16: return LangStr(41175);
+        case 17: return LangStr(41178);
+        case 50: return LangStr(50527);
+        case 51: return LangStr(50528);
+        case 52: return LangStr(50529);
+        case 53: return LangStr(50530);
+        case 54: return LangStr(50531);
+        case 55: return LangStr(50532);
+        case 56: return LangStr(50533);
+        case 57: return LangStr(50534);
+        case 58: return LangStr(50535);
+        case 59: return LangStr(50536);
+        case 60: return LangStr(50537);
+        case 61: return LangStr(273);
+        case 71: return LangStr(50538);
+        default: return " ";
+    }
+}
+
+int TypeCodeOf(const uint8_t* alarm) { return alarm[kIsDevAt] <= 1 ? alarm[kTypeAt] : 0; }
+
+bool HasPlayableCamera(const uint8_t* alarm) {
+    for (size_t i = 0; i < kRecInfos; ++i) {
+        const uint8_t dev = alarm[kRecInfoAt + i * kRecInfoLen];
+        if (dev != 0 && dev != 255) return true;
+    }
+    return false;
+}
+
+std::string PageLabel(int start, int total, bool capped) {
+    if (total == 0) return "1 / 1";
+    const int pages = (total + kPage - 1) / kPage;
+    int page = start / kPage + 1;
+    if (capped && page > pages) page = pages;
+    char text[32];
+    std::snprintf(text, sizeof(text), "%d / %d", page, pages);
+    return text;
+}
+
+}  // namespace
+
+std::string CNVRAlarmManagerWnd::NvrTimeText(uint32_t t) {
+    const int zone = m_env.timeZone ? m_env.timeZone(m_byNvrInsId) : 0;
+    const struct tm f = TimeGetLocalTm(int64_t(t) - int64_t(zone) * kHourSeconds);
+    char text[48];
+    std::snprintf(text, sizeof(text), " %.4d-%.2d-%.2d %.2d:%.2d:%.2d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
+                  f.tm_hour, f.tm_min, f.tm_sec);
+    return text;
+}
+
+std::string CNVRAlarmManagerWnd::GetAlarmSourceText(const uint8_t* alias, const uint8_t* alarm) {
+    const std::string a = alias ? alarmrec::AliasText(alias) : std::string();
+    auto named = [&](const std::string& name) { return a.empty() ? name : name + "(" + LangStr(50496) + a + ")"; };
+    const TAlarmNvrModel model = Model();
+    const int limit = InSet(model, EAlarmModelSet::A) || InSet(model, EAlarmModelSet::B) ? 64 : 128;
+    const int origin = alarm[kOriginAt];
+    if (origin == 255 || (limit == 64 && origin == limit + 1)) return named(LangStr(269));
+    if (origin >= 1 && origin <= limit)
+        return named(m_env.deviceName ? m_env.deviceName(m_byNvrInsId, uint8_t(origin)) : std::string());
+    if (origin > limit + 1 && origin <= 128) return LangStr(50498);
+    if (origin > 128) return named(m_env.deviceName ? m_env.deviceName(m_byNvrInsId, uint8_t(origin)) : std::string());
+    if (TypeCodeOf(alarm) == 3) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "NVR-input%d", alarm[kDetailAt] + 1);
+        return named(text);
+    }
+    return "NVR";
+}
+
+void CNVRAlarmManagerWnd::QueryCurAlarms() {
+    m_nCurAlarmCount = 0;
+    for (auto& r : m_atCurAlarm) r.fill(0);
+    for (auto& a : m_atCurAlarmAlias) a.fill(0);
+    QueryCurAlarmPage(0);
+}
+
+void CNVRAlarmManagerWnd::QueryCurAlarmPage(int start) {
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!disp) return;
+    uint8_t query[kQueryLen] = {};
+    PutLe16(query, kQueryAlways);
+    PutLe32(query + 22, uint32_t(start));
+    PutLe32(query + 26, kPage);
+    disp->QueryAlarmData20(query, kCallerCurrent);
+}
+
+void CNVRAlarmManagerWnd::CurAlarmFirstPage() {
+    if (m_nCurAlarmStart == 0) return;
+    m_nCurAlarmStart = 0;
+    QueryCurAlarmPage(0);
+}
+
+void CNVRAlarmManagerWnd::CurAlarmPrevPage() {
+    if (m_nCurAlarmStart == 0 || m_nCurAlarmStart - kPage < 0) return;
+    m_nCurAlarmStart -= kPage;
+    if (m_nCurAlarmStart >= m_nCurAlarmTotal) m_nCurAlarmStart = 0;
+    QueryCurAlarmPage(m_nCurAlarmStart);
+}
+
+void CNVRAlarmManagerWnd::CurAlarmNextPage() {
+    m_nCurAlarmStart =
+        m_nCurAlarmStart + kPage < m_nCurAlarmTotal ? m_nCurAlarmStart + kPage : LastPageStart(m_nCurAlarmTotal);
+    if (m_nCurAlarmStart < 0) m_nCurAlarmStart = 0;
+    QueryCurAlarmPage(m_nCurAlarmStart);
+}
+
+void CNVRAlarmManagerWnd::CurAlarmLastPage() {
+    if (m_nCurAlarmStart + kPage > m_nCurAlarmTotal) return;
+    m_nCurAlarmStart = LastPageStart(m_nCurAlarmTotal);
+    QueryCurAlarmPage(m_nCurAlarmStart);
+}
+
+void CNVRAlarmManagerWnd::RefreshCurAlarmList() {
+    auto* list = dynamic_cast<CListUI*>(m_PaintManager.FindControl("nvralarmcurstatuslist"));
+    if (list) {
+        list->RemoveAll();
+        for (int i = 0; i < m_nCurAlarmCount; ++i) {
+            const uint8_t* alarm = m_atCurAlarm[size_t(i)].data();
+            if (alarm[kEndAt] != 0) continue;
+            auto* row = new CListTextElementUI;
+            row->SetTag(kRowTagBase | uint32_t(m_byNvrInsId) << 16 | uint32_t(i) << 8);
+            list->Add(row);
+            const bool empty = Le32(alarm + kStartAt) == 0 && Le32(alarm + kEndTimeAt) == 0;
+            row->SetText(0, " <i nvr_alarm_mode_current.png>");
+            row->SetText(1, empty ? "" : (std::string(" ") + AlarmTypeText(TypeCodeOf(alarm))).c_str());
+            row->SetText(2, empty ? "" : NvrTimeText(Le32(alarm + kStartAt)).c_str());
+            row->SetText(3,
+                         empty ? "" : (" " + GetAlarmSourceText(m_atCurAlarmAlias[size_t(i)].data(), alarm)).c_str());
+            row->SetText(4, "  <i RecPlayerClose.png>");
+        }
+    }
+    if (m_nCurAlarmTotal >= 0)
+        SetTextOf("nvrcuralarm_page_num", PageLabel(m_nCurAlarmStart, m_nCurAlarmTotal, true).c_str());
+}
+
+void CNVRAlarmManagerWnd::CloseCurAlarm(UINT_PTR tag) {
+    const size_t index = tag >> 8 & 0xFF;
+    if (index >= kPageRows || int(index) >= m_nCurAlarmCount) return;
+    uint8_t* alarm = m_atCurAlarm[index].data();
+    if (alarm[kEndAt] == 0) alarm[kEndAt] = 1;
+    --m_nCurAlarmTotal;
+    if (INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr) disp->SendNvrAlarmNty(alarm);
+    RefreshCurAlarmList();
+}
+
+void CNVRAlarmManagerWnd::InitHisAlarmPane() {
+    if (auto* kinds = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvrhisalarm_combo"))) {
+        kinds->RemoveAll();
+        const struct {
+            const char* text;
+            uint32_t code;
+        } items[] = {{LangStr(50500), 0}, {LangStr(50501), 1}, {LangStr(50502), 2}};
+        for (const auto& it : items) {
+            auto* item = new CListLabelElementUI;
+            item->SetText(it.text ? it.text : "");
+            item->SetTag(0x06000000u | uint32_t(m_byNvrInsId) << 16 | it.code << 8);
+            kinds->Add(item);
+        }
+        kinds->SelectItem(0, false);
+    }
+    const int64_t now = GetCurrentTime64();
+    const struct {
+        const char* date;
+        const char* time;
+        int64_t t;
+    } ends[] = {{"nvrhisalarm_startdate_ctrl", "nvrhisalarm_starttime_ctrl", now - kDayHours * kHourSeconds},
+                {"nvrhisalarm_enddate_ctrl", "nvrhisalarm_endtime_ctrl", now}};
+    for (const auto& e : ends) {
+        const struct tm f = TimeGetLocalTm(e.t);
+        char date[40];
+        std::snprintf(date, sizeof(date), "%.4d-%.2d-%.2d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday);
+        SetTextOf(e.date, date);
+        if (auto* ctl = dynamic_cast<CDuiTimeCtrl*>(m_PaintManager.FindControl(e.time))) ctl->SetTime(e.t);
+    }
+}
+
+void CNVRAlarmManagerWnd::QueryHisAlarms() {
+    // The range from the date and time controls, in the NVR's time.
+    auto read = [this](const char* date, const char* time, uint32_t* out) {
+        int y = 0, mo = 0, d = 0;
+        auto* ctl = dynamic_cast<CDuiTimeCtrl*>(m_PaintManager.FindControl(time));
+        if (std::sscanf(TextOf(date).c_str(), "%d-%d-%d", &y, &mo, &d) != 3 || !ctl) return false;
+        const int64_t t = ctl->GetTime();
+        const int64_t local = MakeTime64(y, mo, d, TimeGetHour(t), TimeGetMinute(t), TimeGetSecond(t));
+        if (local < 0) return false;
+        const int zone = m_env.timeZone ? m_env.timeZone(m_byNvrInsId) : 0;
+        *out = uint32_t(local + int64_t(zone) * kHourSeconds);
+        return true;
+    };
+    uint32_t start = 0, end = 0;
+    if (!read("nvrhisalarm_startdate_ctrl", "nvrhisalarm_starttime_ctrl", &start) ||
+        !read("nvrhisalarm_enddate_ctrl", "nvrhisalarm_endtime_ctrl", &end) || start >= end) {
+        ShowHistoryTip(LangStr(50523), true);
+        return;
+    }
+    m_nHisAlarmTotal = m_nHisAlarmCount = m_nHisAlarmStart = 0;
+    for (auto& r : m_atHisAlarm) r.fill(0);
+    for (auto& a : m_atHisAlarmAlias) a.fill(0);
+    m_nHisQueryKind = -1;
+    if (auto* kinds = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvrhisalarm_combo")))
+        if (kinds->GetCurSel() >= 0) {
+            const UINT_PTR tag = kinds->GetItemAt(kinds->GetCurSel())->GetTag();
+            m_nHisQueryKind = (tag & 0xFFFF) >= 256 ? int(tag >> 8 & 0xFF) : -1;
+        }
+    m_nHisQueryType = m_nHisQuerySrc = -1;
+    m_dwHisQueryStart = start;
+    m_dwHisQueryEnd = end;
+    QueryHisAlarmPage(0);
+}
+
+void CNVRAlarmManagerWnd::QueryHisAlarmPage(int start) {
+    if (auto* list = dynamic_cast<CListUI*>(m_PaintManager.FindControl("nvralarmhisstatuslist"))) list->RemoveAll();
+    m_nHisAlarmStart = start;
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!disp) return;
+    uint8_t query[kQueryLen] = {};
+    uint16_t flags = kQueryAlways | kQueryTime;
+    query[2] = 1;
+    if (m_nHisQuerySrc != -1) {
+        flags |= kQuerySource;
+        query[12] = uint8_t(m_nHisQuerySrc);
+    }
+    if (m_nHisQueryKind == 1) flags |= kQueryService;
+    if (m_nHisQueryKind == 2) {
+        flags |= kQueryDevice;
+        query[3] = 1;
+    }
+    (void)kQueryServiceType, (void)kQueryDeviceType;
+    PutLe16(query, flags);
+    PutLe32(query + 14, m_dwHisQueryStart);
+    PutLe32(query + 18, m_dwHisQueryEnd);
+    PutLe32(query + 22, uint32_t(start));
+    PutLe32(query + 26, kPage);
+    disp->QueryAlarmData20(query, kCallerHistory);
+}
+
+void CNVRAlarmManagerWnd::HisAlarmFirstPage() {
+    if (m_nHisAlarmStart != 0) QueryHisAlarmPage(0);
+}
+void CNVRAlarmManagerWnd::HisAlarmPrevPage() {
+    if (m_nHisAlarmStart != 0 && m_nHisAlarmStart - kPage >= 0) QueryHisAlarmPage(m_nHisAlarmStart - kPage);
+}
+void CNVRAlarmManagerWnd::HisAlarmNextPage() {
+    if (m_nHisAlarmStart + kPage < m_nHisAlarmTotal) QueryHisAlarmPage(m_nHisAlarmStart + kPage);
+}
+void CNVRAlarmManagerWnd::HisAlarmLastPage() {
+    if (m_nHisAlarmTotal >= m_nHisAlarmStart + kPage) QueryHisAlarmPage(LastPageStart(m_nHisAlarmTotal));
+}
+
+void CNVRAlarmManagerWnd::RefreshHisAlarmList() {
+    auto* list = dynamic_cast<CListUI*>(m_PaintManager.FindControl("nvralarmhisstatuslist"));
+    if (list) {
+        list->RemoveAll();
+        for (int i = 0; i < m_nHisAlarmCount; ++i) {
+            const uint8_t* alarm = m_atHisAlarm[size_t(i)].data();
+            if (alarm[kEndAt] != 1) continue;
+            auto* row = new CListTextElementUI;
+            row->SetTag(kRowTagBase | uint32_t(m_byNvrInsId) << 16 | uint32_t(i) << 8);
+            list->Add(row);
+            row->SetText(0, " <i nvr_alarm_mode_current.png>");
+            row->SetText(1, (std::string(" ") + AlarmTypeText(TypeCodeOf(alarm))).c_str());
+            row->SetText(2, NvrTimeText(Le32(alarm + kStartAt)).c_str());
+            row->SetText(3, NvrTimeText(Le32(alarm + kEndTimeAt)).c_str());
+            row->SetText(4, (" " + GetAlarmSourceText(m_atHisAlarmAlias[size_t(i)].data(), alarm)).c_str());
+            row->SetText(5, HasPlayableCamera(alarm) ? "  <i playback_download_flag_play.png>" : "");
+        }
+    }
+    if (m_nHisAlarmTotal >= 0)
+        SetTextOf("nvrhisalarm_page_num", PageLabel(m_nHisAlarmStart, m_nHisAlarmTotal, false).c_str());
+}
+
+void CNVRAlarmManagerWnd::OnListRowClick(TNotifyUI& msg, bool current) {
+    CControlUI* row = msg.pSender;
+    CControlUI* header = m_PaintManager.FindControl(current ? "nvrcuralarmclose" : "nvrhisalarmplay");
+    if (!row || !header) return;
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(m_hWnd, &pt);
+    const RECT r = row->GetPos(), h = header->GetPos();
+    if (pt.y < r.top || pt.y >= r.bottom || pt.x < h.left + kIconBandFrom || pt.x >= h.left + kIconBandTo) return;
+    if (current) CloseCurAlarm(row->GetTag());
+}

@@ -1,0 +1,214 @@
+// CNVRAlarmManagerWnd: the alarm window of one connected NVR. Five panes behind mode tabs
+// (service alarms with the alarm type chosen above them, system alarms, alarm inputs,
+// current alarms, alarm history); rows and tabs that the NVR's model lacks are hidden. The
+// window keeps only the NVR's instance number and asks its owner for the NVR at every use.
+// The program has at most one alarm window; the client core hands it the NVR's alarm pages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_env.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_save_worker.h"
+#include "client/uikit/dialog_base.h"
+
+class INVRDisp;
+class CNVRAlarmManagerWnd;
+
+// What the alarm window asks of its opener.
+struct TNvrAlarmEnv {
+    // The NVR of the instance number: model and version (bFound false when it is not known).
+    std::function<TAlarmNvrModel(uint8_t insId)> model;
+    // The NVR's request dispatcher, null while it is not connected.
+    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
+    // The NVR's camera channels, in the order of their numbers.
+    std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
+    // The NVR's time zone (hours) and the name of one of its front-end devices.
+    std::function<int(uint8_t insId)> timeZone;
+    std::function<std::string(uint8_t insId, uint8_t devId)> deviceName;
+    std::function<int(uint8_t insId, uint8_t devId)> alarmInputs;
+    // The main window is disabled while a save runs.
+    std::function<void(bool enable)> enableMain;
+    // The window is going; the opener forgets its pointer.
+    std::function<void(CNVRAlarmManagerWnd*)> closed;
+};
+
+class CNVRAlarmManagerWnd : public CDialogBase, public INcAlarmManagerWnd {
+public:
+    // The mode tabs and the alarm types of the type combo.
+    static constexpr int kAlarmTypeMd = 0, kAlarmTypeAi = 1, kAlarmTypeVl = 2;
+    static constexpr int kBaseAlarmTypes = 3, kAllAlarmTypes = 16;
+    static constexpr size_t kPageRows = 20, kAlarmRecordLen = 797, kAliasLen = 41;
+    // Control timers: the service tip, the history tip and the save wait.
+    static constexpr UINT kTimerServiceTip = 22, kTimerHistoryTip = 23, kTimerSaveWait = 24;
+    static constexpr UINT kTipMs = 5000, kSaveWaitMs = 100;
+    // Posted by the save worker to the window when its pass has ended.
+    static constexpr UINT kMsgSaveDone = WM_USER + 0x5A1;
+
+    explicit CNVRAlarmManagerWnd(TNvrAlarmEnv env);
+    ~CNVRAlarmManagerWnd() override;
+
+    const char* GetWindowClassName() const override { return "NVRAlarmManagerWnd"; }
+    LPCSTR GetSkinFile() override { return "NVRAlarmManagerWnd.xml"; }
+    void InitWindow() override;
+    void OnFinalMessage(HWND hWnd) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    // INcAlarmManagerWnd: the pages of current and history alarms the NVR answered.
+    HWND Hwnd() override { return m_hWnd; }
+    uint16_t InsId() override { return m_byNvrInsId; }
+    void SetCurrentAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) override;
+    void SetHistoryAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) override;
+
+    void OnCloseBtn();
+    void CloseForNvr(uint8_t insId);
+    void CloseForNvrStopSave(uint8_t insId);
+
+    void ShowServicePane();
+    void ShowSystemPane();
+    void ShowInputPane();
+    void ShowCurrentPane();
+    void ShowHistoryPane();
+    void ShowMdSettings();
+    void ShowAiSettings();
+    void ShowVlSettings();
+    void FillAlarmTypeCombo();
+    void OnTimerNotify(TNotifyUI& msg);
+    // A tip line of the service or history pane: red with the alarm icon for an error, black
+    // with the information icon otherwise; an empty text clears it. A text stays 5 s.
+    void ShowServiceTip(uint8_t insId, const std::string& text, bool error);
+    void ShowHistoryTip(const std::string& text, bool error);
+
+    // The service-alarm pages (md and the further kinds on the md controls).
+    void BuildMdPage(int wantedSrc, int day);
+    void SelectMdSource(int wantedSrc, int day);
+    void ShowScheduleDay(int day);
+    // The alarm-input page: the NVR (unless its model has no alarm inputs) and the cameras as
+    // sources, the inputs of the chosen source; `keepInputs` keeps the input list.
+    void BuildAiPage(int wantedSrc, int day, int wantedInput, bool keepInputs);
+    // The video-loss page: one set of the NVR's actions per camera, no schedule.
+    void BuildVlPage(int wantedSrc);
+    TSrvAlarmCfgVl* CurrentVlCfg();
+    // The time-slot check of the shown day; false (its tip shown) when a slot ends before
+    // it starts or two slots overlap.
+    bool CheckTimeSlots();
+    // The cached setting of the shown page, null when the NVR did not answer.
+    TSrvAlarmCfg* CurrentCfg();
+    // Saving: the wait control covers the window, then the worker sends what was edited.
+    void ShowSaveWait();
+    void StartSave();
+    void OnSaveDone(int refused);
+
+    // The current and history lists, paged 20 alarms at a time by the NVR.
+    void QueryCurAlarms();
+    void QueryCurAlarmPage(int start);
+    void CurAlarmFirstPage();
+    void CurAlarmPrevPage();
+    void CurAlarmNextPage();
+    void CurAlarmLastPage();
+    void RefreshCurAlarmList();
+    void CloseCurAlarm(UINT_PTR tag);
+    void QueryHisAlarms();
+    void QueryHisAlarmPage(int start);
+    void HisAlarmFirstPage();
+    void HisAlarmPrevPage();
+    void HisAlarmNextPage();
+    void HisAlarmLastPage();
+    void RefreshHisAlarmList();
+    void InitHisAlarmPane();
+    std::string GetAlarmSourceText(const uint8_t* alias, const uint8_t* alarm);
+    std::string NvrTimeText(uint32_t t);
+    int m_nHisQueryKind = -1, m_nHisQueryType = -1, m_nHisQuerySrc = -1;
+    uint32_t m_dwHisQueryStart = 0, m_dwHisQueryEnd = 0;
+
+    // The system pane: read once from the NVR, shown, and written back by its save.
+    void OnSystemPaneOpen();
+    void ShowSystemAlarms();
+    void SaveSystemAlarms();
+    // Ten 10-byte system-alarm entries (type, a word kept as received, flags) in the order of
+    // their types, and the alarm-limit record whose third word is the snapshot-full limit.
+    std::array<uint8_t, 100> m_atSysAlarm = [] {
+        std::array<uint8_t, 100> a{};
+        const uint8_t types[] = {4, 5, 6, 7, 8, 9, 10, 11, 15, 17};
+        for (size_t i = 0; i < 10; ++i) a[i * 10] = types[i];
+        return a;
+    }();
+    std::array<uint8_t, 12> m_tAlarmLimit{};
+    bool m_bSysAlarmLoaded = false;
+
+    // The alarm-input pane: read once, shown, and written back by its save.
+    void OnInputPaneOpen();
+    void ShowAlarmInputs();
+    void SaveAlarmInputs();
+    std::array<std::array<uint8_t, 145>, 18> m_atAlarmIn{};
+    uint32_t m_dwAlarmInputMask = 0;
+    bool m_bAlarmInputLoaded = false;
+
+    // The feature tests of the window's NVR, asked afresh each time.
+    TAlarmNvrModel Model() const;
+
+    uint8_t m_byNvrInsId = 0;
+    // Bit of alarm output n (index n - 1) and of linked camera action k.
+    std::array<uint32_t, 10> m_adwOutputBit{1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
+    std::array<uint32_t, 14> m_adwActionBit{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 0, 4096, 8192};
+    int m_nCurAlarmType = 0;
+    int m_nCurSrcId = -1;
+    int m_nCurDay = 0;
+    int m_nCurSrcChn = 0;
+    bool m_bHisPaneInit = false;
+    // The shown pages of current and history alarms with their alias records.
+    std::array<std::array<uint8_t, kAlarmRecordLen>, kPageRows> m_atCurAlarm{};
+    std::array<std::array<uint8_t, kAliasLen>, kPageRows> m_atCurAlarmAlias{};
+    int m_nCurAlarmCount = 0, m_nCurAlarmTotal = 0, m_nCurAlarmStart = 0;
+    std::array<std::array<uint8_t, kAlarmRecordLen>, kPageRows> m_atHisAlarm{};
+    std::array<std::array<uint8_t, kAliasLen>, kPageRows> m_atHisAlarmAlias{};
+    int m_nHisAlarmCount = 0, m_nHisAlarmTotal = 0, m_nHisAlarmStart = 0;
+
+    std::shared_ptr<TAlarmCfgStore> m_pStore = std::make_shared<TAlarmCfgStore>();
+    std::unique_ptr<CAlarmSaveWorker> m_pSaveWorker;
+
+protected:
+    void OnNotify(TNotifyUI& msg) override;
+
+private:
+    void OnWindowInit();
+    void OnListRowClick(TNotifyUI& msg, bool current);
+    void OnSourceSelected();
+    void OnDayOption(int day);
+    void OnSlotClick(int slot);
+    void OnNvrActionClick(TNotifyUI& msg);
+    void OnAliasChanged();
+    void OnTimeChanged(TNotifyUI& msg);
+    void ShowMdDay(TSrvAlarmCfg* cfg, int day);
+    void OnInputSelected();
+    // The linked device of the shown page: 0 the NVR, a camera's device id (its channel in
+    // *chn), -1 none; its panel, and the camera actions it edits.
+    void FillLinkDevices();
+    int LinkDevice(uint8_t* chn);
+    void ShowLinkPanel();
+    void OnCameraActionClick(TNotifyUI& msg);
+    void FillSourceCombo(bool withNvr);
+    // "md" or "ai": the word the shown page's controls are named with.
+    const char* PageWord() const { return m_nCurAlarmType == kAlarmTypeAi ? "ai" : "md"; }
+    std::vector<std::unique_ptr<TSrvAlarmCfg>>* KindVector(int kind);
+    TSrvAlarmCfg* FetchCfg(int kind, uint8_t src, uint8_t input);
+    void EndSaveWorker();
+    void OnTypeSelected();
+    void ArrangeCompactTabs();
+    void HideSystemRows();
+    void HideLedChecks();
+    void ShowPane(const char* pane);
+    void ShowTipLine(const char* name, UINT timer, const std::string& text, bool error);
+    void HideBox(const char* name);
+    void EndAndClose();
+
+    TNvrAlarmEnv m_env;
+    // Set while the window fills its controls, whose notifications are then no edits.
+    bool m_bFilling = false;
+    std::vector<std::string> m_dayNames;
+};

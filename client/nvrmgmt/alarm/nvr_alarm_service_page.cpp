@@ -1,0 +1,518 @@
+// The motion-detection page of the alarm window (and the further kinds, which are edited on
+// its controls): the source, the day, the four time slots of the day and the NVR's own
+// actions linked to each; the settings come from the NVR once per kind and source and are
+// kept, with every edit, until the window closes.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/local_time.h"
+#include "compat/uitk/date_time_ctrl.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+using namespace alarmrec;
+
+constexpr int kSlotsPerDay = 4, kDays = 7, kOutputs = 10;
+constexpr uint32_t kTagCamera = 0x06u << 24, kTagNvr = 0x03u << 24;
+constexpr int kShownYear = 2010, kShownMonth = 9, kShownDay = 4;
+
+const char* const kDayOptions[kDays] = {"nvralarmschedule_mon", "nvralarmschedule_tue", "nvralarmschedule_wed",
+                                        "nvralarmschedule_thu", "nvralarmschedule_fri", "nvralarmschedule_sat",
+                                        "nvralarmschedule_sun"};
+
+std::string Numbered(const char* format, int a) {
+    char name[64];
+    std::snprintf(name, sizeof(name), format, a);
+    return name;
+}
+std::string Numbered(const char* format, int a, int b) {
+    char name[64];
+    std::snprintf(name, sizeof(name), format, a, b);
+    return name;
+}
+
+uint32_t CameraTag(uint8_t ins, const TAlarmChannel& c) {
+    return kTagCamera | uint32_t(ins) << 16 | uint32_t(c.byDevId) << 8 | c.byChn;
+}
+int SourceOfTag(UINT_PTR tag) { return int(tag >> 8 & 0xFF); }
+
+// The number ending a control's name ("..._check3" gives 3), 0 when there is none.
+int TrailingNumber(const std::string& name) {
+    size_t i = name.size();
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    return i < name.size() ? std::atoi(name.c_str() + i) : 0;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TSrvAlarmCfg>>* CNVRAlarmManagerWnd::KindVector(int kind) {
+    if (kind == kAlarmTypeMd) return &m_pStore->md;
+    if (kind == kAlarmTypeAi) return &m_pStore->ai;
+    if (kind >= kBaseAlarmTypes && kind < kAllAlarmTypes) return &m_pStore->ext[size_t(kind - kBaseAlarmTypes)];
+    return nullptr;
+}
+
+TSrvAlarmCfg* CNVRAlarmManagerWnd::FetchCfg(int kind, uint8_t src, uint8_t input) {
+    auto* vec = KindVector(kind);
+    if (!vec) return nullptr;
+    for (auto& cfg : *vec)
+        if (cfg->bySrcId == src && cfg->byInput == input) return cfg.get();
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!disp) return nullptr;
+    auto cfg = std::make_unique<TSrvAlarmCfg>();
+    uint8_t handle[kHandleLen] = {};
+    Put32(handle + kHandleTypeAt, AlarmTypeOfKind(kind));
+    handle[kHandleOriginAt] = src;
+    handle[kHandleDetailAt] = input;
+    if ((disp->GetSvrAlarm20(handle, cfg->sched.data(), cfg->alias.data()) & 0xFFFF) != 0) return nullptr;
+    cfg->bySrcId = src;
+    cfg->byInput = input;
+    vec->push_back(std::move(cfg));
+    return vec->back().get();
+}
+
+TSrvAlarmCfg* CNVRAlarmManagerWnd::CurrentCfg() {
+    auto* vec = KindVector(m_nCurAlarmType);
+    if (!vec || m_nCurSrcId < 0) return nullptr;
+    const uint8_t input = m_nCurAlarmType == kAlarmTypeAi ? uint8_t(m_nCurSrcChn) : 0;
+    for (auto& cfg : *vec)
+        if (cfg->bySrcId == uint8_t(m_nCurSrcId) && cfg->byInput == input) return cfg.get();
+    return nullptr;
+}
+
+void CNVRAlarmManagerWnd::BuildMdPage(int wantedSrc, int day) {
+    FillSourceCombo(false);
+    SelectMdSource(wantedSrc, day);
+}
+
+void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
+    if (combo) {
+        m_bFilling = true;
+        combo->RemoveAll();
+        if (withNvr) {
+            auto* nvr = new CListLabelElementUI;
+            nvr->SetText("NVR");
+            nvr->SetTag(0);
+            combo->Add(nvr);
+        }
+        const std::vector<TAlarmChannel> channels =
+            m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
+        for (const TAlarmChannel& c : channels) {
+            auto* item = new CListLabelElementUI;
+            item->SetText(AlarmChannelLabel(c).c_str());
+            item->SetTag(CameraTag(m_byNvrInsId, c));
+            combo->Add(item);
+        }
+        m_bFilling = false;
+    }
+}
+
+void CNVRAlarmManagerWnd::SelectMdSource(int wantedSrc, int day) {
+    if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    if (day < 0 || day >= kDays) day = 0;
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
+    if (combo && combo->GetCount() > 0) {
+        int chosen = 0;
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+        m_bFilling = true;
+        combo->SelectItem(chosen, false);
+        m_bFilling = false;
+        m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
+    }
+    const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
+    TSrvAlarmCfg* cfg = FetchCfg(m_nCurAlarmType, src, 0);
+    if (m_nCurSrcId < 0) m_nCurSrcId = src;
+    FillLinkDevices();
+    const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
+    m_bFilling = true;
+    SetTextOf("nvralarmsourceotheredit", alias.c_str());
+    m_bFilling = false;
+    ShowMdDay(cfg, day);
+}
+
+void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
+    if (day < 0 || day >= kDays) day = 0;
+    const std::string p = std::string("nvralarm_") + PageWord() + "_";
+    const std::string dayOption = std::string(kDayOptions[day]) + (m_nCurAlarmType == kAlarmTypeAi ? "_ai" : "");
+    if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(dayOption.c_str()))) {
+        m_bFilling = true;
+        option->Selected(true);
+        m_bFilling = false;
+    }
+    static const uint8_t kEmpty[kLinkLen] = {};
+    static const uint8_t kNoSlot[kSlotLen] = {};
+    for (int s = 1; s <= kSlotsPerDay; ++s) {
+        const int index = day * kSlotsPerDay + s - 1;
+        const uint8_t* t = cfg ? cfg->Time(index) : kNoSlot;
+        const uint8_t* h = cfg ? cfg->Link(index) : kEmpty;
+        const bool on = t[4] != 0;
+        if (auto* slot = dynamic_cast<CCheckButtonUI*>(
+                m_PaintManager.FindControl(Numbered((p + "scheduleslot%d").c_str(), s).c_str())))
+            slot->SetCheck(on);
+        const struct {
+            const char* format;
+            int hour, minute;
+        } times[] = {{"start_timeslot%d", t[0], t[1]}, {"end_timeslot%d", t[2], t[3]}};
+        for (const auto& tm : times)
+            if (auto* ctl = dynamic_cast<CDuiTimeCtrl*>(
+                    m_PaintManager.FindControl(Numbered((p + tm.format).c_str(), s).c_str()))) {
+                ctl->SetTime(MakeTime64(kShownYear, kShownMonth, kShownDay, tm.hour, tm.minute, 0));
+                ctl->SetEnabled(on);
+            }
+        auto setBox = [&](const std::string& name, bool checked) {
+            if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) {
+                box->SetCheck(checked);
+                box->SetEnabled(on);
+            }
+        };
+        const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+        setBox(Numbered((p + "buzzer_check%d").c_str(), s), action & kActionBuzzer);
+        setBox(Numbered((p + "nvremail_check%d").c_str(), s), action & kActionEmail);
+        for (int n = 1; n <= kOutputs; ++n)
+            setBox(Numbered((p + "output%d_check%d").c_str(), n, s), outputs & m_adwOutputBit[size_t(n - 1)]);
+    }
+}
+
+void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
+    m_nCurDay = day;
+    ShowMdDay(CurrentCfg(), day);
+    ShowLinkPanel();
+}
+
+bool CNVRAlarmManagerWnd::CheckTimeSlots() {
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    if (!cfg || m_nCurDay < 0 || m_nCurDay >= kDays) return true;
+    int start[kSlotsPerDay], end[kSlotsPerDay];
+    bool on[kSlotsPerDay];
+    for (int s = 0; s < kSlotsPerDay; ++s) {
+        const uint8_t* t = cfg->Time(m_nCurDay * kSlotsPerDay + s);
+        on[s] = t[4] != 0;
+        start[s] = t[0] * 60 + t[1];
+        end[s] = t[2] * 60 + t[3];
+        if (on[s] && start[s] >= end[s]) {
+            ShowServiceTip(m_byNvrInsId, LangStr(9335), true);
+            return false;
+        }
+    }
+    for (int a = 0; a < kSlotsPerDay; ++a)
+        for (int b = a + 1; b < kSlotsPerDay; ++b)
+            if (on[a] && on[b] && start[a] < end[b] && start[b] < end[a]) {
+                ShowServiceTip(m_byNvrInsId, LangStr(9336), true);
+                return false;
+            }
+    return true;
+}
+
+void CNVRAlarmManagerWnd::OnSourceSelected() {
+    if (m_bFilling) return;
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
+    if (!combo || combo->GetCurSel() < 0) return;
+    const int src = SourceOfTag(combo->GetItemAt(combo->GetCurSel())->GetTag());
+    if (m_nCurAlarmType == kAlarmTypeAi) return BuildAiPage(src, m_nCurDay, m_nCurSrcChn, false);
+    if (m_nCurAlarmType == kAlarmTypeVl) return BuildVlPage(src);
+    SelectMdSource(src, m_nCurDay);
+}
+
+void CNVRAlarmManagerWnd::OnDayOption(int day) {
+    if (m_bFilling) return;
+    if (!CheckTimeSlots()) {
+        ShowMdDay(CurrentCfg(), m_nCurDay);
+        return;
+    }
+    ShowScheduleDay(day);
+}
+
+void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(
+        Numbered((std::string("nvralarm_") + PageWord() + "_scheduleslot%d").c_str(), slot).c_str()));
+    if (!cfg || !box || slot < 1 || slot > kSlotsPerDay) return;
+    cfg->Time(m_nCurDay * kSlotsPerDay + slot - 1)[4] = box->GetCheck() ? 1 : 0;
+    cfg->dwModified = 1;
+    ShowMdDay(cfg, m_nCurDay);
+}
+
+void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
+    const std::string name = msg.pSender->GetName().GetData();
+    auto* box = dynamic_cast<CCheckButtonUI*>(msg.pSender);
+    const int slot = TrailingNumber(name);
+    if (!box || slot < 1 || slot > kSlotsPerDay) return;
+    uint8_t* h = nullptr;
+    uint32_t* modified = nullptr;
+    if (m_nCurAlarmType == kAlarmTypeVl) {
+        TSrvAlarmCfgVl* vl = CurrentVlCfg();
+        if (!vl || slot != 1) return;
+        h = vl->Link();
+        modified = &vl->dwModified;
+    } else {
+        TSrvAlarmCfg* cfg = CurrentCfg();
+        if (!cfg) return;
+        h = cfg->Link(m_nCurDay * kSlotsPerDay + slot - 1);
+        modified = &cfg->dwModified;
+    }
+    auto flip = [&](size_t at, uint16_t bit) {
+        const uint16_t v = Get16(h + at);
+        Put16(h + at, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
+    };
+    if (name.find("_buzzer_check") != std::string::npos) {
+        flip(kLinkActionAt, kActionBuzzer);
+    } else if (name.find("_nvremail_check") != std::string::npos) {
+        flip(kLinkActionAt, kActionEmail);
+    } else {
+        const size_t at = name.find("_output");
+        const int output = at == std::string::npos ? 0 : std::atoi(name.c_str() + at + 7);
+        if (output < 1 || output > kOutputs) return;
+        flip(kLinkOutputsAt, uint16_t(m_adwOutputBit[size_t(output - 1)]));
+    }
+    *modified = 1;
+}
+
+void CNVRAlarmManagerWnd::OnAliasChanged() {
+    if (m_bFilling) return;
+    if (m_nCurAlarmType == kAlarmTypeVl) {
+        if (TSrvAlarmCfgVl* vl = CurrentVlCfg()) {
+            SetAliasText(vl->alias.data(), TextOf("nvralarmsourceotheredit"));
+            vl->dwModified = 1;
+        }
+        return;
+    }
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    if (!cfg) return;
+    SetAliasText(cfg->alias.data(), TextOf("nvralarmsourceotheredit"));
+    cfg->dwModified = 1;
+}
+
+void CNVRAlarmManagerWnd::OnTimeChanged(TNotifyUI& msg) {
+    auto* ctl = dynamic_cast<CDuiTimeCtrl*>(msg.pSender);
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    if (!ctl || !cfg) return;
+    const std::string name = ctl->GetName().GetData();
+    const int slot = TrailingNumber(name);
+    if (slot < 1 || slot > kSlotsPerDay) return;
+    const int64_t t = ctl->GetTime();
+    const int hour = TimeGetHour(t), minute = TimeGetMinute(t);
+    if (TimeGetSecond(t) != 0) ctl->SetTime(MakeTime64(kShownYear, kShownMonth, kShownDay, hour, minute, 0));
+    uint8_t* slotRec = cfg->Time(m_nCurDay * kSlotsPerDay + slot - 1);
+    const bool start = name.find("_start_") != std::string::npos;
+    slotRec[start ? 0 : 2] = uint8_t(hour);
+    slotRec[start ? 1 : 3] = uint8_t(minute);
+    cfg->dwModified = 1;
+}
+
+void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, bool keepInputs) {
+    if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    if (day < 0 || day >= kDays) day = 0;
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
+    if (!keepInputs) {
+        FillSourceCombo(!IsNoAlarmIoModel(Model()));
+        if (combo && combo->GetCount() > 0) {
+            int chosen = 0;
+            for (int i = 0; i < combo->GetCount(); ++i)
+                if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+            m_bFilling = true;
+            combo->SelectItem(chosen, false);
+            m_bFilling = false;
+            m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
+        }
+    }
+    const uint8_t src = uint8_t(m_nCurSrcId < 0 ? 0 : m_nCurSrcId);
+    auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
+    int input = 0;
+    if (inputs) {
+        m_bFilling = true;
+        if (!keepInputs) {
+            inputs->RemoveAll();
+            constexpr int kNvrInputs = 18;
+            const int count = src == 0 ? kNvrInputs : (m_env.alarmInputs ? m_env.alarmInputs(m_byNvrInsId, src) : 0);
+            for (int i = 0; i < count; ++i) {
+                auto* item = new CListLabelElementUI;
+                item->SetText(Numbered(" %d", i + 1).c_str());
+                item->SetTag(src == 0 ? kTagNvr | uint32_t(m_byNvrInsId) << 16 | uint32_t(i) << 8
+                                      : kTagCamera | uint32_t(i) << 16 | uint32_t(src) << 8);
+                inputs->Add(item);
+            }
+        }
+        if (wantedInput >= 0 && wantedInput < inputs->GetCount()) input = wantedInput;
+        if (inputs->GetCount() > 0) inputs->SelectItem(input, false);
+        m_bFilling = false;
+    }
+    m_nCurSrcChn = input;
+    TSrvAlarmCfg* cfg = FetchCfg(kAlarmTypeAi, src, uint8_t(input));
+    FillLinkDevices();
+    const std::string alias = cfg ? AliasText(cfg->alias.data()) : std::string();
+    m_bFilling = true;
+    SetTextOf("nvralarmsourceotheredit", alias.c_str());
+    m_bFilling = false;
+    ShowMdDay(cfg, day);
+}
+
+void CNVRAlarmManagerWnd::OnInputSelected() {
+    if (m_bFilling || m_nCurAlarmType != kAlarmTypeAi) return;
+    auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
+    if (!inputs || inputs->GetCurSel() < 0) return;
+    BuildAiPage(m_nCurSrcId, m_nCurDay, inputs->GetCurSel(), true);
+}
+
+TSrvAlarmCfgVl* CNVRAlarmManagerWnd::CurrentVlCfg() {
+    if (m_nCurSrcId < 0) return nullptr;
+    for (auto& cfg : m_pStore->vl)
+        if (cfg->bySrcId == uint8_t(m_nCurSrcId)) return cfg.get();
+    return nullptr;
+}
+
+void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
+    if (m_byNvrInsId < 1 || m_byNvrInsId > 128) return;
+    FillSourceCombo(false);
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
+    if (combo && combo->GetCount() > 0) {
+        int chosen = 0;
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (SourceOfTag(combo->GetItemAt(i)->GetTag()) == wantedSrc) chosen = i;
+        m_bFilling = true;
+        combo->SelectItem(chosen, false);
+        m_bFilling = false;
+        m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
+    }
+    TSrvAlarmCfgVl* cfg = CurrentVlCfg();
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!cfg && disp && m_nCurSrcId > 0) {
+        auto fresh = std::make_unique<TSrvAlarmCfgVl>();
+        Put32(fresh->handle.data() + kHandleTypeAt, AlarmTypeOfKind(kAlarmTypeVl));
+        fresh->handle[kHandleOriginAt] = uint8_t(m_nCurSrcId);
+        if ((disp->GetSvrAlarm20(fresh->handle.data(), nullptr, fresh->alias.data()) & 0xFFFF) == 0) {
+            fresh->bySrcId = uint8_t(m_nCurSrcId);
+            m_pStore->vl.push_back(std::move(fresh));
+            cfg = m_pStore->vl.back().get();
+        }
+    }
+    if (auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmvl_linkdevice_combo"))) {
+        m_bFilling = true;
+        link->RemoveAll();
+        auto* nvr = new CListLabelElementUI;
+        nvr->SetText("NVR");
+        nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
+        link->Add(nvr);
+        link->SelectItem(0, false);
+        m_bFilling = false;
+    }
+    m_bFilling = true;
+    SetTextOf("nvralarmsourceotheredit", cfg ? AliasText(cfg->alias.data()).c_str() : "");
+    m_bFilling = false;
+    static const uint8_t kEmpty[kLinkLen] = {};
+    const uint8_t* h = cfg ? cfg->Link() : kEmpty;
+    const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+    auto setBox = [&](const std::string& name, bool checked) {
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()))) box->SetCheck(checked);
+    };
+    setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
+    setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
+    for (int n = 1; n <= kOutputs; ++n)
+        setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+}
+
+void CNVRAlarmManagerWnd::FillLinkDevices() {
+    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!link) return;
+    m_bFilling = true;
+    link->RemoveAll();
+    auto* nvr = new CListLabelElementUI;
+    nvr->SetText("NVR");
+    nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
+    link->Add(nvr);
+    const std::vector<TAlarmChannel> channels =
+        m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
+    for (const TAlarmChannel& c : channels) {
+        auto* item = new CListLabelElementUI;
+        std::string text = AlarmChannelLabel(c);
+        if (c.byDevId == m_nCurSrcId) text += LangStr(9332);
+        item->SetText(text.c_str());
+        item->SetTag(CameraTag(m_byNvrInsId, c));
+        link->Add(item);
+    }
+    link->SelectItem(0, false);
+    m_bFilling = false;
+    ShowLinkPanel();
+}
+
+int CNVRAlarmManagerWnd::LinkDevice(uint8_t* chn) {
+    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!link || link->GetCurSel() < 0) return -1;
+    const UINT_PTR tag = link->GetItemAt(link->GetCurSel())->GetTag();
+    if ((tag >> 24) == (kTagNvr >> 24)) return 0;
+    if (chn) *chn = uint8_t(tag);
+    return int(tag >> 8 & 0xFF);
+}
+
+namespace {
+// The camera actions the panel offers and their index in the action bits.
+const struct {
+    const char* word;
+    size_t action;
+} kCamActions[] = {{"rec", 0}, {"snap", 1}, {"client", 10}};
+
+uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
+    for (size_t i = 0; i < kDevs; ++i)
+        if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == dev) return link + kLinkDevAt + i * kDevLen;
+    if (!create) return nullptr;
+    for (size_t i = 0; i < kDevs; ++i)
+        if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == 0) return link + kLinkDevAt + i * kDevLen;
+    return nullptr;
+}
+}  // namespace
+
+void CNVRAlarmManagerWnd::ShowLinkPanel() {
+    const int dev = LinkDevice(nullptr);
+    const std::string p = std::string("nvralarm_") + PageWord() + "_";
+    const bool camera = dev > 0;
+    SetShown((p + "nvr_head").c_str(), !camera);
+    SetShown((p + "cam_head").c_str(), camera);
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    for (int s = 1; s <= kSlotsPerDay; ++s) {
+        SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
+        SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
+        if (!camera) continue;
+        const int index = m_nCurDay % kDays * kSlotsPerDay + s - 1;
+        const uint8_t* entry = cfg ? DeviceEntry(cfg->Link(index), dev, false) : nullptr;
+        const uint16_t bits = entry ? Get16(entry + kDevActionAt) : 0;
+        const bool on = cfg && cfg->Time(index)[4] != 0;
+        for (const auto& a : kCamActions)
+            if (auto* box = dynamic_cast<CCheckButtonUI*>(
+                    m_PaintManager.FindControl(Numbered((p + a.word + "_check%d").c_str(), s).c_str()))) {
+                const uint32_t bit = m_adwActionBit[a.action];
+                box->SetCheck(bit && (bits & bit));
+                box->SetEnabled(on && bit);
+            }
+    }
+}
+
+void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
+    const std::string name = msg.pSender->GetName().GetData();
+    auto* box = dynamic_cast<CCheckButtonUI*>(msg.pSender);
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const int slot = TrailingNumber(name);
+    if (!box || !cfg || dev <= 0 || slot < 1 || slot > kSlotsPerDay) return;
+    for (const auto& a : kCamActions) {
+        if (name.find(std::string("_") + a.word + "_check") == std::string::npos) continue;
+        const uint32_t bit = m_adwActionBit[a.action];
+        uint8_t* entry = DeviceEntry(cfg->Link(m_nCurDay % kDays * kSlotsPerDay + slot - 1), dev, true);
+        if (!bit || !entry) return;
+        if (entry[kDevIdAt] == 0) {
+            entry[kDevIdAt] = uint8_t(dev);
+            entry[kDevChnAt] = chn;
+        }
+        const uint16_t v = Get16(entry + kDevActionAt);
+        Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
+        cfg->dwModified = 1;
+        return;
+    }
+}

@@ -1,0 +1,100 @@
+// The system pane of the alarm window: for each of ten system alarms of the NVR, whether it
+// sounds the buzzer, lights the alarm LED, sends an e-mail and notifies the clients, and the
+// snapshot-full limit; read once from the NVR and written back by the pane's save.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr size_t kEntryLen = 10, kFlagsAt = 8;
+constexpr uint32_t kSnapFullType = 11;
+constexpr int kLimitMin = 1, kLimitMax = 255;
+constexpr size_t kLimitAt = 8;
+
+// The row of each alarm type and the flag bit of each of its boxes.
+struct TSysRow {
+    uint32_t type;
+    const char* word;
+};
+const TSysRow kRows[] = {{4, "cameraoffline"}, {5, "nodisk"},         {6, "diskerr"},  {7, "iperr"},
+                         {8, "neterr"},        {9, "lowband"},        {10, "recfull"}, {11, "snapfull"},
+                         {15, "macerr"},       {17, "zhaiyaonospace"}};
+const struct {
+    const char* box;
+    uint16_t bit;
+} kBoxes[] = {{"_buzzer_check", 0x01}, {"_led_check", 0x02}, {"_email_check", 0x08}, {"_linkageclient_check", 0x10}};
+
+const char* WordOf(uint32_t type) {
+    for (const TSysRow& r : kRows)
+        if (r.type == type) return r.word;
+    return nullptr;
+}
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+
+}  // namespace
+
+void CNVRAlarmManagerWnd::OnSystemPaneOpen() {
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!m_bSysAlarmLoaded && disp) {
+        const int alarms = disp->GetAllDevAlarm(m_atSysAlarm.data(), uint32_t(m_atSysAlarm.size() / kEntryLen));
+        const int limit = disp->GetAlarmLimit20(m_tAlarmLimit.data());
+        m_bSysAlarmLoaded = alarms == 0 && limit == 0;
+    }
+    ShowSystemAlarms();
+}
+
+void CNVRAlarmManagerWnd::ShowSystemAlarms() {
+    const bool legacySnap = IsLegacySnapModel(Model());
+    for (size_t e = 0; e < m_atSysAlarm.size() / kEntryLen; ++e) {
+        const uint8_t* entry = &m_atSysAlarm[e * kEntryLen];
+        const uint32_t type = Le32(entry);
+        const char* word = WordOf(type);
+        if (!word || (type == kSnapFullType && legacySnap)) continue;
+        const uint16_t flags = alarmrec::Get16(entry + kFlagsAt);
+        for (const auto& b : kBoxes) {
+            const std::string name = std::string("nvrsysalarm_") + word + b.box;
+            if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str())))
+                box->SetCheck((flags & b.bit) != 0);
+        }
+        if (type == kSnapFullType)
+            SetTextOf("nvrsysalarm_snapfull_limit_edit", std::to_string(Le32(&m_tAlarmLimit[kLimitAt])).c_str());
+    }
+}
+
+void CNVRAlarmManagerWnd::SaveSystemAlarms() {
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!disp) return;
+    const bool legacySnap = IsLegacySnapModel(Model());
+    bool limitRead = false;
+    uint32_t limit = 0;
+    for (size_t e = 0; e < m_atSysAlarm.size() / kEntryLen; ++e) {
+        uint8_t* entry = &m_atSysAlarm[e * kEntryLen];
+        const uint32_t type = Le32(entry);
+        const char* word = WordOf(type);
+        if (!word || (type == kSnapFullType && legacySnap)) continue;
+        uint16_t flags = alarmrec::Get16(entry + kFlagsAt);
+        for (const auto& b : kBoxes) {
+            const std::string name = std::string("nvrsysalarm_") + word + b.box;
+            auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()));
+            if (!box) continue;
+            flags = box->GetCheck() ? uint16_t(flags | b.bit) : uint16_t(flags & ~b.bit);
+        }
+        alarmrec::Put16(entry + kFlagsAt, flags);
+        if (type == kSnapFullType && m_PaintManager.FindControl("nvrsysalarm_snapfull_limit_edit")) {
+            const long typed = std::strtol(TextOf("nvrsysalarm_snapfull_limit_edit").c_str(), nullptr, 10);
+            limit = typed < kLimitMin || typed > kLimitMax ? uint32_t(kLimitMin) : uint32_t(typed);
+            if (limit != uint32_t(typed)) SetTextOf("nvrsysalarm_snapfull_limit_edit", "1");
+            limitRead = true;
+        }
+    }
+    if (limitRead && limit != Le32(&m_tAlarmLimit[kLimitAt])) {
+        alarmrec::Put32(&m_tAlarmLimit[kLimitAt], limit);
+        disp->SetAlarmLimit20(m_tAlarmLimit.data());
+    }
+    disp->SetAllDevAlarmHandle(m_atSysAlarm.data(), uint32_t(m_atSysAlarm.size() / kEntryLen));
+}

@@ -1,0 +1,585 @@
+// The alarm window driven by clicks: against a standalone nvrsim it opens for the logged-in
+// NVR with the types its firmware offers, switches its panes by the mode tabs and closes by
+// its close button; with a given model it hides the tabs and rows the model lacks, and its
+// tips clear themselves.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+// The NVR's alarm store: 45 past alarms of motion detection and alarm input from cameras 1
+// and 2 in the last hours, and 3 current motion alarms of camera 1.
+const uint32_t kAlarmsFrom = uint32_t(::time(nullptr)) - 4 * 3600;
+corvane_test::TNvrSimEnvOptions SimOptions() {
+    corvane_test::TNvrSimEnvOptions o;
+    o.args = {"--alarms", "history:45:0/3:1/2:" + std::to_string(kAlarmsFrom), "--alarms",
+              "current:3:0:1:" + std::to_string(kAlarmsFrom)};
+    return o;
+}
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
+
+constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
+const char* const kPanes[] = {"nvralarmpane_service", "nvralarmpane_system", "nvralarmpane_input",
+                              "nvralarmpane_current", "nvralarmpane_history"};
+
+class AlarmMgrTest : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+        CNvrSimClientTest::TearDown();
+    }
+    // The window for this test's NVR; `model` replaces the NVR's own model when given.
+    void Open(const TAlarmNvrModel* model = nullptr) {
+        TNvrAlarmEnv env;
+        const uint16_t i = ins;
+        if (model) {
+            const TAlarmNvrModel m = *model;
+            env.model = [m](uint8_t) { return m; };
+        } else {
+            env.model = [this](uint8_t) { return AlarmModelOf(Lib()); };
+        }
+        env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
+        env.timeZone = [this](uint8_t) { return AlarmTimeZoneOf(Lib()); };
+        env.deviceName = [this](uint8_t, uint8_t dev) { return AlarmDeviceNameOf(Lib(), dev); };
+        env.alarmInputs = [this](uint8_t, uint8_t dev) { return AlarmInputCountOf(Lib(), dev); };
+        env.nvrDisp = [i](uint8_t) -> INVRDisp* {
+            IManagerDisp* manager = NcLibGetManagerDisp(i);
+            return manager ? manager->GetNVRDisp() : nullptr;
+        };
+        env.closed = [this](CNVRAlarmManagerWnd*) {
+            closed = true;
+            wnd = nullptr;
+        };
+        wnd = new CNVRAlarmManagerWnd(std::move(env));
+        wnd->m_byNvrInsId = uint8_t(ins);
+        h = wnd->Create(nullptr, "NVRAlarmManagerWnd", kStyle, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ::ShowWindow(h, SW_SHOW);
+        ua::PumpMessages();
+    }
+    CNCLibData* Lib() const { return Cfg() ? Cfg()->m_pcLibData : nullptr; }
+    std::string ShownPane() {
+        std::string shown;
+        for (const char* p : kPanes)
+            if (ua::IsVisible(h, p)) shown += shown.empty() ? p : std::string(",") + p;
+        return shown;
+    }
+    int TypeCount() {
+        auto* combo = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmtypecombo"));
+        return combo ? combo->GetCount() : -1;
+    }
+    RECT PosOf(const char* name) {
+        CControlUI* c = wnd->m_PaintManager.FindControl(name);
+        return c ? c->GetPos() : RECT{};
+    }
+
+    CNVRAlarmManagerWnd* wnd = nullptr;
+    HWND h = nullptr;
+    bool closed = false;
+};
+
+TEST_F(AlarmMgrTest, OpensOnMotionDetectionAndSwitchesPanesByTheTabs) {
+    Open();
+    EXPECT_EQ(ShownPane(), "nvralarmpane_service");
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarmtypecombo"));
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_service_detection"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_service_videoloss"));
+    // nvrsim's firmware (12820) offers the three base types only, the first one chosen.
+    EXPECT_EQ(TypeCount(), 3);
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
+    const struct {
+        const char* tab;
+        const char* pane;
+        bool combo;
+    } steps[] = {{"nvralarmmode_system", "nvralarmpane_system", false},
+                 {"nvralarmmode_input", "nvralarmpane_input", false},
+                 {"nvralarmmode_current", "nvralarmpane_current", false},
+                 {"nvralarmmode_history", "nvralarmpane_history", false},
+                 {"nvralarmmode_service", "nvralarmpane_service", true}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(ua::Click(h, s.tab)) << s.tab;
+        ua::PumpMessages();
+        EXPECT_EQ(ShownPane(), s.pane) << s.tab;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarmtypecombo"), s.combo) << s.tab;
+    }
+    EXPECT_TRUE(wnd->m_bHisPaneInit);
+    // The default model has LEDs but no client column on its system rows.
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    EXPECT_TRUE(ua::IsVisible(h, "nvrsysalarm_nodisk_led_check"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_nodisk_linkageclient_check"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_type_zhaiyao_nospace"));
+    // No auxiliary output on this model: its two camera actions cannot be set.
+    EXPECT_EQ(wnd->m_adwActionBit[9], 0u);
+    EXPECT_EQ(wnd->m_adwActionBit[13], 0u);
+    EXPECT_EQ(wnd->m_adwActionBit[11], 0u);
+
+    ASSERT_TRUE(ua::Click(h, "nvralarmmanagerclosebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    EXPECT_FALSE(::IsWindow(h));
+}
+
+TEST_F(AlarmMgrTest, FurtherTypesFromFirmware12829) {
+    for (const auto& [version, count] : {std::pair<uint16_t, int>{12828, 3}, {12829, 16}}) {
+        const TAlarmNvrModel model{true, 20, version};
+        Open(&model);
+        EXPECT_EQ(TypeCount(), count) << version;
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
+TEST_F(AlarmMgrTest, ModelSetYOpensCompactOnTheSystemPane) {
+    const TAlarmNvrModel model{true, 93, 12900};
+    Open(&model);
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarmmode_service"));
+    EXPECT_EQ(ShownPane(), "nvralarmpane_system");
+    const RECT system = PosOf("nvralarmmode_system"), history = PosOf("nvralarmmode_history");
+    EXPECT_EQ(system.right - system.left, 100);
+    EXPECT_EQ(history.right - history.left, 100);
+    EXPECT_EQ(history.right - system.left, 414 - 8);
+    // Compact models keep the client column and lose the LED boxes of the split rows.
+    EXPECT_TRUE(ua::IsVisible(h, "nvrsysalarm_nodisk_linkageclient_check"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_nodisk_led_check"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_type_macerr_panectrl"));
+}
+
+TEST_F(AlarmMgrTest, ModelsWithoutAlarmIoLoseTheInputTabAtTheFirstPaint) {
+    const TAlarmNvrModel model{true, 100, 12830};
+    Open(&model);
+    ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(h, "nvralarmmode_input"); }));
+    const RECT current = PosOf("nvralarmmode_current"), system = PosOf("nvralarmmode_system");
+    // The current tab sits where the input tab was: right after the system tab.
+    EXPECT_GT(current.left, system.left);
+    EXPECT_LT(current.left - system.right, 10);
+    // Firmware below 12831 has no picture-space row.
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_type_snapfull"));
+    EXPECT_TRUE(ua::IsVisible(h, "nvrsysalarm_type_nodisk"));
+}
+
+TEST_F(AlarmMgrTest, TipsClearThemselvesAndOtherNvrsAreIgnored) {
+    Open();
+    wnd->ShowServiceTip(uint8_t(ins), "saved", false);
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), "saved");
+    wnd->ShowServiceTip(uint8_t(ins + 1), "other", true);
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), "saved");
+    wnd->ShowHistoryTip("refused", true);
+    ua::AdvanceClock(4900);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), "saved");
+    ua::AdvanceClock(200);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "nvrsrvalarmerrortips").empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "nvralarmhisstatustips").empty(); }, 2000));
+    // A disconnection of another NVR leaves the window open; its own closes it.
+    wnd->CloseForNvrStopSave(uint8_t(ins + 1));
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h));
+    wnd->CloseForNvrStopSave(uint8_t(ins));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+}
+
+TEST_F(AlarmMgrTest, APageOfAlarmsIsClampedToTheRowsAndTheTotal) {
+    Open();
+    std::vector<uint8_t> entries(25 * CNVRAlarmManagerWnd::kAlarmRecordLen, 7);
+    std::vector<uint8_t> aliases(20 * CNVRAlarmManagerWnd::kAliasLen, 1);
+    wnd->SetHistoryAlarms(aliases.data(), 45, 25, entries.data());
+    EXPECT_EQ(wnd->m_nHisAlarmCount, 20);
+    EXPECT_EQ(wnd->m_nHisAlarmTotal, 45);
+    wnd->SetCurrentAlarms(aliases.data(), 2, 5, entries.data());
+    EXPECT_EQ(wnd->m_nCurAlarmCount, 2);
+    EXPECT_EQ(wnd->m_atCurAlarm[2][0], 0);
+}
+
+// The main window's side of the alarm pages: the client core's handler of the NVR messages,
+// reaching the test's alarm window as the main window's one alarm window.
+class CAlarmFrame : public INcMainFrame {
+public:
+    explicit CAlarmFrame(CNVRAlarmManagerWnd** alarms) : m_ppAlarms(alarms) {}
+    CNcLocalDataCenter* DataCenter() override { return nullptr; }
+    void ShowInfoTips(const std::string&, bool) override {}
+    void QueueEncListRefresh(UINT, WPARAM) override {}
+    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+    INcAlarmManagerWnd* AlarmManager() override { return *m_ppAlarms; }
+
+private:
+    CNVRAlarmManagerWnd** m_ppAlarms;
+};
+
+class CAlarmResultWnd : public uikittest::TestWnd {
+public:
+    explicit CAlarmResultWnd(CNVRAlarmManagerWnd** alarms)
+        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"), m_frame(alarms), m_handler(&m_frame) {}
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_NCLIB_ALA_DAT_NTY) return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
+        return TestWnd::HandleMessage(uMsg, wParam, lParam);
+    }
+
+private:
+    CAlarmFrame m_frame;
+    CNclibMsgNVRHandle m_handler;
+};
+
+// The current and history panes against nvrsim's alarm store.
+class AlarmListTest : public AlarmMgrTest {
+protected:
+    void SetUp() override {
+        AlarmMgrTest::SetUp();
+        if (HasFatalFailure()) return;
+        frame = std::make_unique<CAlarmResultWnd>(&wnd);
+        ASSERT_TRUE(frame->Open(0, 0, 10, 10));
+        // The NVR dispatcher's results reach this main window, as they reach the client's.
+        NcLibGetManagerDisp(ins)->GetNVRDisp()->SetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
+    }
+    void TearDown() override {
+        if (frame && ins)
+            if (IManagerDisp* m = NcLibGetManagerDisp(ins))
+                m->GetNVRDisp()->UnSetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
+        AlarmMgrTest::TearDown();
+        frame.reset();
+    }
+    std::unique_ptr<CAlarmResultWnd> frame;
+    int Rows(const char* list) {
+        auto* l = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl(list));
+        return l ? l->GetCount() : -1;
+    }
+    bool Query(const char* button, const char* list, int rows) {
+        if (!ua::Click(h, button)) return false;
+        return PumpUntil([&] { return Rows(list) == rows; }, 10000);
+    }
+    std::vector<corvane_test::TLoggedRequest> Logged(size_t mark, uint16_t event) {
+        std::vector<corvane_test::TLoggedRequest> out;
+        const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].wEvent == event) out.push_back(all[i]);
+        return out;
+    }
+};
+
+TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_history"));
+    ASSERT_TRUE(Query("nvrhisalarm_query_btn", "nvralarmhisstatuslist", 20));
+    EXPECT_EQ(wnd->m_nHisAlarmTotal, 45);
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_page_num"), "1 / 3");
+    const struct {
+        const char* button;
+        int rows, start;
+        const char* label;
+    } steps[] = {{"nvrhisalarm_next_page_btn", 20, 20, "2 / 3"},
+                 {"nvrhisalarm_last_page_btn", 5, 40, "3 / 3"},
+                 {"nvrhisalarm_previous_page_btn", 20, 20, "2 / 3"},
+                 {"nvrhisalarm_first_page_btn", 20, 0, "1 / 3"}};
+    for (const auto& st : steps) {
+        ASSERT_TRUE(ua::Click(h, st.button)) << st.button;
+        ASSERT_TRUE(PumpUntil([&] {
+            return wnd->m_nHisAlarmStart == st.start && Rows("nvralarmhisstatuslist") == st.rows;
+        })) << st.button;
+        EXPECT_EQ(ua::GetText(h, "nvrhisalarm_page_num"), st.label) << st.button;
+    }
+    // The first page: the oldest alarm first, motion detection of camera 1.
+    auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmhisstatuslist"));
+    auto* row = dynamic_cast<CListTextElementUI*>(list->GetItemAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(std::string(row->GetText(1)), std::string(" ") + LangStr(50408));
+    // A start after the end is refused with a tip and asks nothing.
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrhisalarm_startdate_ctrl"));
+    ua::PressKey(VK_END);
+    for (int i = 0; i < 10; ++i) ua::PressKey(VK_BACK);
+    ua::TypeText("2099-01-01");
+    ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
+    EXPECT_EQ(ua::GetText(h, "nvralarmhisstatustips"), LangStr(50523));
+    EXPECT_TRUE(Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty());
+}
+
+TEST_F(AlarmListTest, EndingACurrentAlarmSendsItsRecordToTheNvr) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_current"));
+    ASSERT_TRUE(Query("nvralarmcurstatus_query_btn", "nvralarmcurstatuslist", 3));
+    EXPECT_EQ(ua::GetText(h, "nvrcuralarm_page_num"), "1 / 1");
+
+    const std::vector<uint8_t> first(wnd->m_atCurAlarm[0].begin(), wnd->m_atCurAlarm[0].end());
+    auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmcurstatuslist"));
+    CControlUI* header = wnd->m_PaintManager.FindControl("nvrcuralarmclose");
+    ASSERT_TRUE(list && header && list->GetItemAt(0));
+    const RECT r = list->GetItemAt(0)->GetPos(), hd = header->GetPos();
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    // Outside the icon band nothing happens; on the icon the alarm ends.
+    ASSERT_TRUE(ua::ClickAt(h, POINT{hd.left + 40, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_EQ(Rows("nvralarmcurstatuslist"), 3);
+    ASSERT_TRUE(ua::ClickAt(h, POINT{hd.left + 20, (r.top + r.bottom) / 2}));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NVR_NVR_NVR_ALARM_NTY).empty(); }));
+    std::vector<uint8_t> ended = first;
+    ended[0] = 1;
+    EXPECT_EQ(Logged(mark, NVR_NVR_NVR_ALARM_NTY)[0].body, ended);
+    EXPECT_EQ(Rows("nvralarmcurstatuslist"), 2);
+    EXPECT_EQ(wnd->m_nCurAlarmTotal, 2);
+
+    // Next on the last page asks for the last page again.
+    const size_t paged = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrcuralarm_next_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+    EXPECT_EQ(Logged(paged, NC_NVR20_QUERY_ALARM_DATA_REQ)[0].body[22], 0);
+}
+
+// The service-alarm save against nvrsim: what the NVR holds for motion detection of the
+// first camera, loaded, one more output ticked and saved.
+class AlarmSaveTest : public AlarmMgrTest {
+protected:
+    using Bytes = std::vector<uint8_t>;
+    std::vector<corvane_test::TLoggedRequest> SetsSince(size_t mark, uint16_t event) {
+        std::vector<corvane_test::TLoggedRequest> out;
+        const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].wEvent == event) out.push_back(all[i]);
+        return out;
+    }
+    // What the NVR holds for motion detection of a source: the record and the weekly record.
+    Bytes Held(uint8_t source) {
+        INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+        Bytes rec(alarmrec::kHandleLen, 0), sched(alarmrec::kSchedLen, 0), alias(alarmrec::kAliasLen, 0);
+        rec[alarmrec::kHandleOriginAt] = source;
+        EXPECT_EQ(disp->GetSvrAlarm20(rec.data(), sched.data(), alias.data()), 0);
+        rec.insert(rec.end(), sched.begin(), sched.end());
+        return rec;
+    }
+    bool Checked(const char* name) {
+        auto* box = dynamic_cast<CCheckButtonUI*>(wnd->m_PaintManager.FindControl(name));
+        return box && box->GetCheck();
+    }
+    // Presses save and lets the wait control paint; the worker then sends.
+    void Save() {
+        ASSERT_TRUE(ua::Click(h, "nvralarmsvr_save_btn"));
+        EXPECT_TRUE(ua::IsVisible(h, "nvralarm_save_wait_wnd"));
+        ua::AdvanceClock(150);
+        ua::PumpMessages();
+        ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(h, "nvralarm_save_wait_wnd"); }));
+    }
+};
+
+TEST_F(AlarmSaveTest, OneMoreTickedOutputGoesOutAsTheLoadedSettingWithThatBit) {
+    const std::string noFault = corvane_test::CNvrSimEnv::Get()->Control("clear all");
+    const uint8_t camera = 1;
+    Open();
+    ASSERT_EQ(wnd->m_nCurSrcId, camera);
+    const Bytes loaded = Held(camera);
+    // The seeded setting shows: slot 1 in use with the buzzer and output 1.
+    EXPECT_TRUE(Checked("nvralarm_md_scheduleslot1"));
+    EXPECT_TRUE(Checked("nvralarm_md_buzzer_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output1_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_output3_check1"));
+
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output3_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output3_check1"));
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0].body.size(), 29992u);
+    // Monday's first linkage: output bits 1 and 3 (the low byte of AlarmOutChn).
+    Bytes expected = loaded;
+    expected[alarmrec::kHandleLen + alarmrec::kLinkOutputsAt] = 0x05;
+    EXPECT_EQ(sets[0].body, expected);
+    EXPECT_EQ(SetsSince(mark, NC_NVR20_SET_ALARMALIAS_REQ).size(), 1u);
+
+    // A second save with nothing edited sends nothing.
+    const size_t again = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(again, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty());
+
+    // Reopened, the window shows the tick the NVR now holds.
+    ASSERT_TRUE(ua::Click(h, "nvralarmmanagerclosebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    closed = false;
+    Open();
+    EXPECT_TRUE(Checked("nvralarm_md_output3_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output1_check1"));
+}
+
+TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
+    Open();
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    ASSERT_EQ(SetsSince(mark, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).size(), 1u);
+    ASSERT_EQ(SetsSince(mark, NC_NVR20_GET_ALARMLIMIT_REQ).size(), 1u);
+    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_nodisk_buzzer_check"));
+    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_neterr_email_check"));
+    // A limit of 0 is no limit: it becomes 1, in the edit and in the record.
+    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
+    ua::TypeText("0");
+    const size_t saved = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ).empty(); }));
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "1");
+    const auto limits = SetsSince(saved, NC_NVR20_SET_ALARMLIMIT_REQ);
+    ASSERT_EQ(limits.size(), 1u);
+    EXPECT_EQ(limits[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    const auto sent = SetsSince(saved, NC_NVR_SET_ALLDEVALARM_HANDLE_REQ)[0].body;
+    ASSERT_EQ(sent.size(), 100u);
+    Bytes expected(100, 0);
+    const uint8_t types[] = {4, 5, 6, 7, 8, 9, 10, 11, 15, 17};
+    for (size_t i = 0; i < 10; ++i) expected[i * 10] = types[i];
+    expected[1 * 10 + 8] = 0x01;  // no disk: buzzer
+    expected[4 * 10 + 8] = 0x08;  // network error: e-mail
+    EXPECT_EQ(sent, expected);
+    // Opened again, the pane shows the kept values and asks nothing.
+    const size_t again = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    EXPECT_TRUE(SetsSince(again, NC_NVR_GET_ALLDEVALARM_HANDLE_REQ).empty());
+    EXPECT_TRUE(Checked("nvrsysalarm_nodisk_buzzer_check"));
+}
+
+TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
+    // nvrsim's firmware (12820) keeps the inputs as one mask, a set bit an input switched off.
+    Open();
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_input"));
+    EXPECT_EQ(SetsSince(mark, NC_NVR_GET_ALARM_EXT_DEV_REQ).size(), 1u);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarminput_index18"));
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_index2_disable"));
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_index18_disable"));
+    const size_t saved = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarminput_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR_SET_ALARM_EXT_DEV_REQ).empty(); }));
+    EXPECT_EQ(SetsSince(saved, NC_NVR_SET_ALARM_EXT_DEV_REQ)[0].body, (Bytes{0x02, 0x00, 0x02, 0x00}));
+}
+
+// Picks an item of a combo by the keyboard of its drop-down list.
+void PickDown(HWND h, const char* combo, int steps) {
+    ASSERT_TRUE(ua::Click(h, combo)) << combo;
+    ua::PumpMessages();
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) ua::PressKey(steps < 0 ? VK_UP : VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+}
+
+TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output2_check1"));
+    // The alarm input kind keeps camera 1; the NVR, its first source, is chosen and its
+    // input 2 edited.
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_service_alarminput"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_service_detection"));
+    EXPECT_EQ(wnd->m_nCurSrcId, 1);
+    PickDown(h, "nvralarmsourcecombo", -1);
+    ASSERT_EQ(wnd->m_nCurSrcId, 0);
+    PickDown(h, "nvralarminputchncombo", 1);
+    ASSERT_EQ(wnd->m_nCurSrcChn, 1);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_buzzer_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 2u);
+    // Motion detection of camera 1 first, then alarm input 2 of the NVR.
+    EXPECT_EQ(sets[0].body[alarmrec::kHandleTypeAt], 0);
+    EXPECT_EQ(sets[0].body[alarmrec::kHandleOriginAt], 1);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleTypeAt], 3);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleOriginAt], 0);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleDetailAt], 1);
+}
+
+TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
+    Open();
+    const Bytes loaded = Held(1);
+    // The linked device camera 1: its recording in slot 1 shows, the NVR's boxes go.
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_rec_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_snap_check1"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    Bytes expected = loaded;
+    expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x03;  // record and snapshot
+    EXPECT_EQ(sets[0].body, expected);
+}
+
+TEST_F(AlarmSaveTest, FaceMatchSettingsAreReportedOnceInsteadOfResentAtEverySave) {
+    // A firmware with the further kinds; the last of them, face match, has no weekly record
+    // the NVR's dispatcher takes.
+    const TAlarmNvrModel model{true, 20, 12900};
+    Open(&model);
+    PickDown(h, "nvralarmtypecombo", 15);
+    ASSERT_EQ(wnd->m_nCurAlarmType, 15);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output5_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty());
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(50446));
+    // Dropped, the edit is not reported again.
+    wnd->ShowServiceTip(uint8_t(ins), "", false);
+    Save();
+    EXPECT_TRUE(ua::GetText(h, "nvrsrvalarmerrortips").empty());
+}
+
+TEST_F(AlarmSaveTest, VideoLossGoesOutAsItsOwnLinkageWithoutASchedule) {
+    Open();
+    PickDown(h, "nvralarmtypecombo", 2);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_service_videoloss"));
+    ASSERT_EQ(wnd->m_nCurSrcId, 1);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_output4_check1"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const Bytes& b = sets[0].body;
+    ASSERT_EQ(b.size(), alarmrec::kHandleLen);
+    EXPECT_EQ(b[alarmrec::kHandleTypeAt], 1);
+    EXPECT_EQ(b[alarmrec::kHandleOriginAt], 1);
+    EXPECT_EQ(b[alarmrec::kHandleModeAt], 1);
+    EXPECT_EQ(b[alarmrec::kHandleLinkAt + alarmrec::kLinkOutputsAt], 0x08);
+}
+
+TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_nvremail_check1"));
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR20_SET_SRVALARM_HANDLE_REQ) + " nack 33 1"), "ok");
+    const size_t mark = env->Requests().size();
+    Save();
+    ASSERT_EQ(SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size(), 1u);
+    // Not edited again, the setting goes out once more and is taken this time.
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[1].body, sets[0].body);
+    EXPECT_EQ(sets[1].body[alarmrec::kHandleLen + alarmrec::kLinkActionAt] & alarmrec::kActionEmail,
+              alarmrec::kActionEmail);
+    const size_t after = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(after, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty());
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The NVR's alarm settings from the device tree: the NVR's menu opens the alarm window on the
+// motion detection of the first camera as the NVR holds it; the operator ticks one more
+// alarm output of Monday's first time slot and saves. One setting goes to the NVR, the one
+// it held with that output's bit added, and the window opened again shows the tick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The NVR menu's alarm entry beside the point of the right click; in the window centred over
+// the main window: output 3 of the first time slot, the save and the close button.
+inline constexpr int kMenuAlarmDx = 85, kMenuAlarmY = 177;
+inline const TRect kWindowArea{500, 300, 600, 300};
+inline constexpr int kOutput3X = 1006, kOutput3Y = 460;
+inline const TRect kOutput3Box{kOutput3X - 10, kOutput3Y - 10, 20, 20};
+inline constexpr int kSaveX = 1383, kSaveY = 829;
+inline constexpr int kCloseX = 1423, kCloseY = 247;
+
+constexpr size_t kRecLen = 1040, kLinkLen = 1029, kSlots = 28, kBodyLen = 29992;
+
+// What the simulated NVR holds for motion detection of camera 1 before anything is saved:
+// the window's own request record with the weekly mode, and a weekly record in which the
+// first slot of every day runs all day with the buzzer, output 1 and camera 1 recording.
+std::vector<uint8_t> SeededSetting(const std::vector<uint8_t>& request) {
+    std::vector<uint8_t> body = request;
+    body.resize(kBodyLen, 0);
+    body[10] = 2;
+    for (size_t day = 0; day < 7; ++day) {
+        uint8_t* h = &body[kRecLen + day * 4 * kLinkLen];
+        h[0] = 4, h[2] = 1, h[4] = 1, h[5] = 1, h[7] = 1;
+        uint8_t* t = &body[kRecLen + kSlots * kLinkLen + day * 4 * 5];
+        t[2] = 23, t[3] = 59, t[4] = 1;
+    }
+    return body;
+}
+
+// Opens the alarm window from the NVR's menu; false with the failed step in `why`.
+bool OpenAlarmWindow(CDeskSession& s, const std::string& log, size_t reads, std::string* why) {
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, kTreeNvrY, 3);
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50)) {
+        *why = "the NVR's menu does not open";
+        return false;
+    }
+    s.Screen().Click(kTreeX + kMenuAlarmDx, kMenuAlarmY);
+    if (!corvane_test::WaitUntil(
+            [&] {
+                return corvane_test::ReadSimRequestLog(log).size() > reads &&
+                       s.Screen().Shot().Changed(before, kWindowArea) > 0.3;
+            },
+            10000, 50)) {
+        *why = "the alarm window does not show";
+        return false;
+    }
+    return true;
+}
+
+std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
+    std::vector<corvane_test::TLoggedRequest> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) out.push_back(r);
+    return out;
+}
+
+TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
+    corvane_test::CTempDir dir("acc_alarm_mgr");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    std::string why;
+    ASSERT_TRUE(OpenAlarmWindow(s, log, 0, &why)) << why;
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ).empty(); }, 5000, 50));
+    const auto reads = Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(reads[0].body.size(), kRecLen);
+    EXPECT_EQ(reads[0].body[8], 1) << "not the first camera's setting";
+    s.Keep("alarm_mgr_opened");
+
+    const TShot opened = s.Screen().Shot();
+    s.Screen().Click(kOutput3X, kOutput3Y);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 5000, 20))
+        << "output 3 does not show ticked";
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty(); }, 10000, 50))
+        << "the setting did not reach the NVR";
+    const auto sets = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0].body.size(), kBodyLen);
+    std::vector<uint8_t> expected = SeededSetting(reads[0].body);
+    expected[kRecLen + 2] = 0x05;  // Monday's first slot: outputs 1 and 3
+    EXPECT_EQ(sets[0].body, expected);
+    s.Keep("alarm_mgr_saved");
+
+    // Closed and opened again, the window shows what the NVR now holds.
+    s.Screen().Click(kCloseX, kCloseY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kWindowArea) > 0.3; }, 5000, 50))
+        << "the alarm window does not close";
+    ASSERT_TRUE(OpenAlarmWindow(s, log, corvane_test::ReadSimRequestLog(log).size(), &why)) << why;
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 5000, 20))
+        << "the reopened window does not show output 3 ticked";
+    s.Keep("alarm_mgr_reopened");
+}
+
+}  // namespace
+}  // namespace acceptance
