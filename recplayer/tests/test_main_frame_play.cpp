@@ -188,7 +188,10 @@ TEST_F(MainFramePlay, DroppedFilesAreAddedAndTheFirstNewOnePlays) {
 }
 
 TEST_F(MainFramePlay, SpeedsStepThroughTheNineAndBackToNormal) {
-    frame_->OpenPath(Path("clip.asf"));
+    // A clip long enough not to end while it plays at 16 times its speed on a slow machine
+    // (the end of a file would start the next one at normal speed).
+    ASSERT_TRUE(recplayertest::WriteClipAsf(s_dir->Path(), Path("long.asf"), 2500));
+    frame_->OpenPath(Path("long.asf"));
     struct {
         const char* button;
         int code;
@@ -205,6 +208,7 @@ TEST_F(MainFramePlay, SpeedsStepThroughTheNineAndBackToNormal) {
         ASSERT_TRUE(ua::Click(hwnd_, s.button));
         EXPECT_EQ(frame_->Context().m_nSpeed, s.code);
         EXPECT_EQ(Text("player_play_speed"), s.label);
+        ASSERT_NE(frame_->Context().Decoder(), nullptr);
         EXPECT_EQ(frame_->Context().Decoder()->FilePlayCurRate(), s.rate);
     }
     // Paused, the speed buttons do nothing; stop returns to normal speed.
