@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/devicecfg/dvs_param_alarm.h"
 #include "client/devicecfg/dvs_param_audio.h"
 #include "client/devicecfg/dvs_param_base.h"
 #include "client/devicecfg/dvs_param_camera.h"
@@ -39,13 +40,13 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
-constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kSerialPage = 7, kCameraPage = 8,
-              kDnsPage = 11, kNtpPage = 12;
+constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kAlarmPage = 6, kSerialPage = 7,
+              kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
-// The video and audio encoder, serial port and video input counts of the device record.
-constexpr size_t kVideoEncCount = 0, kAudioEncCount = 2, kSerialPortCount = 4, kVideoInputCount = 7;
+// The video and audio encoder, serial port, alarm input and video input counts of the device record.
+constexpr size_t kVideoEncCount = 0, kAudioEncCount = 2, kSerialPortCount = 4, kAlarmInCount = 5, kVideoInputCount = 7;
 
 // Whether the page of that index is offered for the device.
 bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
@@ -58,6 +59,7 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kOsdPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kCameraPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kSerialPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kSerialPortCount] > 0;
+    if (index == kAlarmPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kAlarmInCount] > 0;
     return true;
 }
 
@@ -121,6 +123,7 @@ void CDvsCfgDlg::InitWindow() {
     m_apPages[kVideo2Page] = new CDvsParamVideoEnc2nd(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kAudioPage] = new CDvsParamAudioEnc(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kOsdPage] = new CDvsParamOsd(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kAlarmPage] = new CDvsParamAlarm(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);

@@ -35,6 +35,13 @@ inline constexpr int kRegAddrX = 975, kRegAddrY = 470;
 inline constexpr int kSerialOptionX = 624, kSerialOptionY = 503;
 inline constexpr int kPort2TabX = 841, kPort2TabY = 359;
 inline constexpr int kBaudRateX = 1035, kBaudRateY = 444;
+// With two alarm inputs as well the alarm option comes before the serial port one, in its
+// place: the option, the tab of input 2, the alarm output list (where the baud rate list is)
+// and the box that shows the name on the picture.
+inline constexpr int kAlarmOptionX = 624, kAlarmOptionY = 503;
+inline constexpr int kInput2TabX = kPort2TabX, kInput2TabY = kPort2TabY;
+inline constexpr int kAlarmOutputX = kBaudRateX, kAlarmOutputY = kBaudRateY;
+inline constexpr int kShowNameX = 1176, kShowNameY = 388;
 // The main video option and the page's bit rate edit.
 inline constexpr int kMainVideoOptionX = 624, kMainVideoOptionY = 413;
 inline constexpr int kBitRateX = 954, kBitRateY = 472;
@@ -192,6 +199,48 @@ TEST(DeviceConfiguration, TheSerialPortPageSavesTheNewRateOfPortTwo) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_serial_saved");
+}
+
+TEST(DeviceConfiguration, TheAlarmPageSavesInputTwoWithItsOutputAndShownName) {
+    corvane_test::CTempDir dir("acc_dvscfg_alarm");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--device-caps", "1:1:2:2:2:1"};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kAlarmOptionX, kAlarmOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kPageArea) > 0.05; }, 10000, 50))
+        << "the alarm page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kInput2TabX, kInput2TabY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, kPageArea) > 0.002; }, 10000, 50))
+        << "input 2 does not show";
+    s.Screen().Click(kAlarmOutputX, kAlarmOutputY);
+    s.Screen().Key("Up");
+    s.Screen().Key("Return");
+    s.Screen().Click(kShowNameX, kShowNameY);
+    s.Keep("dvs_cfg_alarm_page");
+    const TShot edited = s.Screen().Shot();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+        << "no block reached the NVR";
+    // Device 1, kind 2, input 2 (channel byte 1), type 22, length 178; nvrsim's block of the
+    // input with output 1 (0, was none) and the name "alarm-2" shown (byte 103); the bytes
+    // nvrsim counts from 22 at 102, 104 to 107 and 173 to 176 as it gave them.
+    std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 1, 0, 0, 22, 178, 0};
+    golden.resize(11 + 100, 0);
+    const std::vector<uint8_t> fields = {0, 0, 124, 1, 126, 127, 128, 129, 'a', 'l', 'a', 'r', 'm', '-', '2'};
+    golden.insert(golden.end(), fields.begin(), fields.end());
+    golden.resize(11 + 173, 0);
+    for (uint8_t b : {195, 196, 197, 198, 0}) golden.push_back(b);
+    golden.resize(1024, 0);
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0], golden);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kAboveSave) > 0.05; }, 5000, 20))
+        << "no success balloon beside the save button";
+    s.Keep("dvs_cfg_alarm_saved");
 }
 
 // The main video page of camera 1 with nvrsim's encoder blocks: the operator types 1000 kbps

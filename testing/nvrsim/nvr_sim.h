@@ -40,10 +40,13 @@ struct TSimDevice {
     uint32_t dwIp = 0;
     uint8_t byChannels = 1;
     uint8_t byAudioDecoders = 0;  // a device with audio decoders takes talk-back calls
-    // Audio encoders, serial ports and PTZ camera inputs of the device record (--device-caps).
+    // Audio encoders, serial ports, PTZ camera inputs and alarm inputs and outputs of the
+    // device record (--device-caps).
     uint8_t byAudioEncoders = 0;
     uint8_t bySerialPorts = 0;
     uint8_t byCameraInputs = 0;
+    uint8_t byAlarmInputs = 0;
+    uint8_t byAlarmOutputs = 0;
     // The video encoding blocks (items 8, 10, 28, 30, 33, 34) as an encoder of our own
     // reports them (--video-blocks), else counting bytes like every other item.
     bool bVideoBlocks = false;

@@ -150,6 +150,21 @@ Bytes CameraBlock(uint8_t chn) {
     return b;
 }
 
+// Alarm input `chn`: detection off, normally open, linked to the first channel, no alarm
+// output, named "alarm-" and the input's number, the name not shown; the bytes the client
+// sends back as read count up.
+Bytes AlarmBlock(uint8_t chn) {
+    Bytes b(ItemSize(22));
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(22 + i);
+    std::fill(b.begin(), b.begin() + 100, 0);
+    b[100] = 0;
+    b[101] = 255;
+    b[103] = 0;
+    PutText(b, 108, 65, "alarm-" + std::to_string(chn + 1));
+    b[177] = 0;
+    return b;
+}
+
 // The main (type 8) or second (type 10) stream of encoder `chn`: H264 at 2048 or 512 kbps
 // (highest 8000 or 2048, lowest 64), 25 frames a second, key frames every 50, D1 or CIF,
 // brightness, contrast and saturation 128, sharpness 2; MPEG4, MJPEG and H264 offered, H264
@@ -199,6 +214,7 @@ Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev, uint8_t chn) {
     if (item == 2) return NetBlock(sim, dev);
     if (item == 3) return SerialBlock(chn);
     if (item == 23) return CameraBlock(chn);
+    if (item == 22) return AlarmBlock(chn);
     const std::optional<TSimDevice> d = FindDevice(sim, dev);
     if (d && d->bVideoBlocks) {
         if (item == 8 || item == 10) return VideoBlock(item, chn);

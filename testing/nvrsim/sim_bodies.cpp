@@ -77,6 +77,8 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs) {
         info->mutable_devcap()->set_audioencnum(d.byAudioEncoders);
         info->mutable_devcap()->set_serialportnum(d.bySerialPorts);
         info->mutable_devcap()->set_videoinputportnum(d.byCameraInputs);
+        info->mutable_devcap()->set_inputpinnum(d.byAlarmInputs);
+        info->mutable_devcap()->set_outputpinnum(d.byAlarmOutputs);
         item->set_state(d.bOnline ? PBNclib::TDevInfoDetail::PB_ON_LINE : PBNclib::TDevInfoDetail::PB_OFF_LINE);
     }
     std::string s = list.SerializeAsString();
@@ -96,6 +98,8 @@ void FillDevRecord(uint8_t* r, const TSimDevice& d) {
     r[117] = d.byAudioEncoders;
     r[118] = d.byAudioDecoders;
     r[119] = d.bySerialPorts;
+    r[120] = d.byAlarmInputs;
+    r[121] = d.byAlarmOutputs;
     r[122] = d.byCameraInputs;
 }
 

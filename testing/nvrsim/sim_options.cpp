@@ -70,22 +70,26 @@ bool AddDecoder(const std::string& text, TSimOptions* o, std::string* error) {
     return true;
 }
 
-// The counts of a device given before: ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS.
+// The counts of a device given before:
+// ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS[:ALARM-INPUTS:ALARM-OUTPUTS].
 bool SetDeviceCaps(const std::string& text, TSimOptions* o, std::string* error) {
     const std::vector<std::string> parts = Split(text);
-    unsigned long v[4] = {};
-    bool ok = parts.size() == 4;
-    for (size_t i = 0; ok && i < 4; ++i) ok = ParseNumber(parts[i], 255, &v[i]);
+    unsigned long v[6] = {};
+    bool ok = parts.size() == 4 || parts.size() == 6;
+    for (size_t i = 0; ok && i < parts.size(); ++i) ok = ParseNumber(parts[i], 255, &v[i]);
     TSimDevice* dev = nullptr;
     for (TSimDevice& d : o->config.devices)
         if (ok && d.byId == v[0]) dev = &d;
     if (!dev) {
-        *error = "bad device caps '" + text + "' (ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS of a device)";
+        *error = "bad device caps '" + text +
+                 "' (ID:AUDIO-ENCODERS:SERIAL-PORTS:CAMERA-INPUTS[:ALARM-INPUTS:ALARM-OUTPUTS] of a device)";
         return false;
     }
     dev->byAudioEncoders = uint8_t(v[1]);
     dev->bySerialPorts = uint8_t(v[2]);
     dev->byCameraInputs = uint8_t(v[3]);
+    dev->byAlarmInputs = uint8_t(v[4]);
+    dev->byAlarmOutputs = uint8_t(v[5]);
     return true;
 }
 

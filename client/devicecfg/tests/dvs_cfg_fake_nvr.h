@@ -38,6 +38,11 @@ struct TFakeNvr {
     // COM2, named "dome-" and the input number; the other entries other ids.
     std::vector<std::vector<uint8_t>> camera;
     uint8_t cameraInputs = 2;
+    // The alarm input blocks by input: detection off, normally open, linked to channel 1, no
+    // output, the name "door" and the input number not shown, the network alarm on; the bytes
+    // sent back as read count up.
+    std::vector<std::vector<uint8_t>> alarm;
+    uint8_t alarmInputs = 3, alarmOutputs = 2;
     // The main video of each encoder: H264 at 2048 kbps (highest 8000, lowest 64), 25 frames
     // a second, key frames every 50, D1; brightness 128, contrast 140, saturation 192,
     // sharpness 2; smoothness 10; its resolution list 1280*720 now, offering 1920*1080
@@ -135,6 +140,17 @@ struct TFakeNvr {
             const std::string name = "dome-" + std::to_string(p + 1);
             std::memcpy(cur + 6, name.data(), name.size());
             camera.push_back(c);
+            std::vector<uint8_t> a(178);
+            for (size_t i = 0; i < a.size(); ++i) a[i] = uint8_t(0x21 + i % 90);
+            std::memset(&a[0], 0, 100);
+            a[100] = 0;
+            a[101] = 255;
+            a[103] = 0;
+            std::memset(&a[108], 0, 65);
+            const std::string door = "door" + std::to_string(p + 1);
+            std::memcpy(&a[108], door.data(), door.size());
+            a[177] = 1;
+            alarm.push_back(a);
         }
         for (size_t i = 0; i < osd.size(); ++i) osd[i] = uint8_t(0x30 + i % 80);
         const struct {
@@ -207,9 +223,10 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
-        if (type == 3 || type == 23 || type == 8 || type == 10 || type == 28 || type == 30 || type == 33 ||
-            type == 34) {
+        if (type == 3 || type == 23 || type == 22 || type == 8 || type == 10 || type == 28 || type == 30 ||
+            type == 33 || type == 34) {
             const auto& blocks = type == 3    ? nvr.serial
+                                 : type == 22 ? nvr.alarm
                                  : type == 23 ? nvr.camera
                                  : type == 8  ? nvr.video
                                  : type == 10 ? nvr.video2
@@ -255,6 +272,8 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         out->secondStream = nvr.secondStream;
         out->cap[2] = nvr.audioEncoders;
         out->cap[4] = nvr.serialPorts;
+        out->cap[5] = nvr.alarmInputs;
+        out->cap[6] = nvr.alarmOutputs;
         out->cap[7] = nvr.cameraInputs;
         out->name = "nvrsim-cam1";
         out->online = nvr.online;

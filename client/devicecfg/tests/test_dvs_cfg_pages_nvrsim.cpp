@@ -1,6 +1,7 @@
-// The main video, audio, serial port and PTZ pages of the configuration dialog over an NVR
-// of the data centre logged in to nvrsim (protocol version 12820, camera 1 with one video
-// and one audio encoder, two serial ports and two camera inputs): each edited by real input
+// The main video, audio, serial port, PTZ and alarm pages of the configuration dialog over an
+// NVR of the data centre logged in to nvrsim (protocol version 12820, camera 1 with one video
+// and one audio encoder, two serial ports, two camera inputs, two alarm inputs and one alarm
+// output): each edited by real input
 // and saved, the writes byte for byte in the simulator's request log.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace ua = corvane::uitk;
 
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
-    o.args = {"--device-caps", "1:1:2:2", "--video-blocks", "1"};
+    o.args = {"--device-caps", "1:1:2:2:2:1", "--video-blocks", "1"};
     return o;
 }
 
@@ -130,6 +131,41 @@ TEST_F(DvsCfgPagesSim, ThePtzPageWritesTheNewAddressOfInputTwo) {
     const std::vector<uint8_t> entry = {1, 1, 3, 7, 0, 0, 0, 'p', 't', 'z', '-', '2'};
     golden.insert(golden.end(), entry.begin(), entry.end());
     EXPECT_EQ(TheWrite(), Body(golden));
+}
+
+// Alarm input 2 drives output 1 and shows its name: its block with input 2 as channel byte,
+// then the picture of the name in caption packets on the same channel.
+TEST_F(DvsCfgPagesSim, TheAlarmPageWritesInputTwoAndSendsItsNamePicture) {
+    Click("alarmconfig");
+    ASSERT_EQ(dlg->CurrentPage(), 6);
+    Click("alarmOption2");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_DEV_ALARMNAME1"), "alarm-2");
+    Click("IDC_COMBO_OUTPUTALARMCHN1");
+    ua::PressKey(VK_UP);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    Click("IDC_CHECK_SHOWALARMOSD1");
+    Click("save");
+    std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 1, 0, 0, 22, 178, 0};
+    golden.resize(11 + 100, 0);
+    const std::vector<uint8_t> fields = {0, 0, 124, 1, 126, 127, 128, 129, 'a', 'l', 'a', 'r', 'm', '-', '2'};
+    golden.insert(golden.end(), fields.begin(), fields.end());
+    golden.resize(11 + 173, 0);
+    for (uint8_t b : {195, 196, 197, 198, 0}) golden.push_back(b);
+    EXPECT_EQ(TheWrite(), Body(golden));
+    auto packets = [] {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& r : corvane_test::CNvrSimEnv::Get()->Requests())
+            if (r.wEvent == NC_NVR_DVS_SET_BMPOSD_REQ) out.push_back(r.body);
+        return out;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !packets().empty(); }));
+    const auto first = packets().front();
+    ASSERT_GT(first.size(), 8u + 11u);
+    EXPECT_EQ(first[5], 1) << "input 2's channel byte";
+    EXPECT_EQ(first[8], 1) << "caption number";
+    EXPECT_EQ(first[8 + 7], 1) << "packet number";
+    EXPECT_EQ(first[8 + 11], 'B');
 }
 
 // The main stream at version 12820: the encoder types of the support bytes, the H264

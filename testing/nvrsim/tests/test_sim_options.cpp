@@ -35,6 +35,7 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
                        "--decoder",     "200:wall:online:10.1.2.9:4",
                        "--device",      "12:found:online:10.1.2.12:0:ONVIF",
                        "--device-caps", "9:1:2:3",
+                       "--device-caps", "3:0:0:0:4:2",
                        "--gps",         "3:-31.5:-0.5",
                        "--gps",         "9:0.25:179"},
                       &o, &error))
@@ -62,6 +63,9 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.devices[1].bySerialPorts, 2);
     EXPECT_EQ(o.config.devices[1].byCameraInputs, 3);
     EXPECT_EQ(o.config.devices[0].bySerialPorts, 0);
+    EXPECT_EQ(o.config.devices[1].byAlarmInputs, 0);
+    EXPECT_EQ(o.config.devices[0].byAlarmInputs, 4);
+    EXPECT_EQ(o.config.devices[0].byAlarmOutputs, 2);
     EXPECT_EQ(o.config.devices[1].typeName, "IPC2100");
     // A device found but not registered has no channels, and its model text is given.
     EXPECT_EQ(o.config.devices[2].byChannels, 0);
@@ -100,6 +104,7 @@ TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
         {{"--device", "1:cam:online:10.0.0"}, "bad device"},
         {{"--device-caps", "5:1:1:1"}, "bad device caps"},
         {{"--device-caps", "1:1:1"}, "bad device caps"},
+        {{"--device-caps", "1:1:1:1:1"}, "bad device caps"},
         {{"--device-caps", "1:1:256:1"}, "bad device caps"},
         {{"--device", "1:cam:online:10.0.0.1:65"}, "bad device"},
         {{"--device", "1:cam:online:10.0.0.1:1:"}, "bad device"},
