@@ -341,6 +341,8 @@ public:
     CTvWallPage* TvWallPage() const { return m_pTvWallPage.get(); }
     // The face-recognition page and its controls; the page is null until the skin made it.
     CControlUI* CreateFaceControl(const char* cls);
+    // The monitor windows' chart windows are made here (the monitor module cannot make them).
+    static void InstallChartWindows();
     TFacePageEnv FacePageEnv();
     void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
     CFaceRecognition* m_pFaceRecognition = nullptr;

@@ -162,6 +162,7 @@ void CMainFrame::InitWindow() {
     m_pServices = m_pServicesEnv.get();
     m_pKeyOwner = std::make_unique<CMonitorKeyOwner>(m_pServices, m_pKeyboards.get(), GetDevTree());
     MonitorWndsAdd(m_pRegistry, this);
+    InstallChartWindows();
     BindCoreHooks();
     RegisterDropTarget();
     if (CMonitorListUI* tree = GetDevTree()) {

@@ -6,6 +6,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_local_recorder.h"
+#include "client/monitor/monitor_chart.h"
 #include "client/monitor/pane_split.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
@@ -200,6 +201,8 @@ void CMainLivePage::ShowPaneTitleBars() {
 }
 
 void CMainLivePage::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pFrame, pane); }
+
+void CMainLivePage::ShowChart(CMonitorBodyPaneUI* pane) { MonitorWndsShowChart(m_pFrame, pane); }
 
 void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
 

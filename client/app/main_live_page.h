@@ -139,6 +139,8 @@ public:
     void ShowPaneTitleBars() override;
     // A pane's stream information opens over the main window.
     void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
+    // A pane's environment charts open over the main window.
+    void ShowChart(CMonitorBodyPaneUI* pane) override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     // The desktop-scheme roll: the same as in every monitor window (the data centre's flag,
     // the marked schemes in use, each step selected as the current view).

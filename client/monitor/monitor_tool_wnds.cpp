@@ -212,6 +212,8 @@ void DestroyToolWnds(CMonitorWndBase* wnd, bool webMode) {
     MonitorToolDestroy(wnd, K::CustomSort);
     // The device upgrade goes with the others: left alone it would outlive its monitor window.
     MonitorToolCloseA(wnd, K::DvsUpgrade);
+    // The chart window reads its pane: it goes before the panes do.
+    MonitorToolDestroy(wnd, K::Chart);
     if (webMode) {
         for (K k : {K::NvrSysMgr, K::NvrUserMgr, K::DbImportExport, K::DvsCfg}) {
             CWindowWnd*& slot = MonitorToolSlot(wnd, k);

@@ -59,6 +59,7 @@ enum class EMonitorTool : int {
     PlanWnd,
     ChnRename,
     AdminVerify,
+    Chart,
     Count
 };
 constexpr int kMonitorToolCount = static_cast<int>(EMonitorTool::Count);

@@ -91,6 +91,7 @@ public:
     void BeginPaneDrag(CMonitorBodyPaneUI* pane) override;
     void ShowChnRollVisit(CMonitorBodyPaneUI* pane) override;
     void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;
+    void ShowChart(CMonitorBodyPaneUI* pane) override;
     void CloseSingleFullScreen() override;
     bool IsVisibleFullScreen() const override;
     void OnPaneKey(UINT msg, WPARAM key) override;

@@ -14,8 +14,10 @@
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_chart.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
+
 #include "client/monitor/monitor_chn_roll_host.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
@@ -69,6 +71,8 @@ bool CMonitorWndBodyOwner::IsDevInAlarm(uint16_t ins, uint8_t dev) {
 void CMonitorWndBodyOwner::ShowChnRollVisit(CMonitorBodyPaneUI* pane) { MonitorWndsShowChnRollVisit(m_pWnd, pane); }
 
 void CMonitorWndBodyOwner::ShowStreamInfo(CMonitorBodyPaneUI* pane) { MonitorWndsShowStreamInfo(m_pWnd, pane); }
+
+void CMonitorWndBodyOwner::ShowChart(CMonitorBodyPaneUI* pane) { MonitorWndsShowChart(m_pWnd, pane); }
 
 bool CMonitorWndBodyOwner::SchemeRollFlag() {
     CNcLocalDataCenter* center = Center(m_pWnd);

@@ -30,6 +30,7 @@ enum ESkinRes : unsigned short {
     kSkinNvrGroupSetting = 632,
     kSkinFloatWait = 636,
     kSkinNewGroup = 645,
+    kSkinChart = 666,
 };
 
 struct TSkinResFile {
@@ -60,6 +61,7 @@ inline constexpr TSkinResFile kSkinResFiles[] = {
     {kSkinNvrGroupSetting, "WndNvrGroupSetting.xml"},
     {kSkinFloatWait, "WndFloatWait.xml"},
     {kSkinNewGroup, "MonitorWndNewGroup.xml"},
+    {kSkinChart, "WndChart.xml"},
 };
 
 // The file of a numbered skin; null for a number the table lacks.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "client/liveview/monitor_body_pane.h"
+#include "client/monitor/monitor_chart.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
@@ -177,6 +179,37 @@ TEST_F(MonitorToolWndsTest, CloseAndTeardown) {
     for (EMonitorTool k :
          {EMonitorTool::DvsUpgrade, EMonitorTool::NetworkTest, EMonitorTool::WaitWnd, EMonitorTool::DvsCfg})
         EXPECT_EQ(Slot(split_, k), nullptr);
+}
+
+TEST_F(MonitorToolWndsTest, AChartWindowPerPaneInOneWindowAndGoneWithIt) {
+    CMonitorBodyPaneUI pane(nullptr);
+    std::vector<CMonitorWndBase*> owners;
+    SetMonitorChartFactory([&](CMonitorWndBase* owner, CMonitorBodyPaneUI* p, CWindowWnd** slot) -> CWindowWnd* {
+        EXPECT_EQ(p, &pane);
+        EXPECT_EQ(slot, &owner->m_apTools[static_cast<int>(EMonitorTool::Chart)]);
+        owners.push_back(owner);
+        auto* t = new TestTool(EMonitorTool::Chart, &reg_);
+        t->Create(owner->GetHWND(), "Tool", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        return t;
+    });
+    // A pane no window shows: the asking window opens it; pressed again, a new one replaces it.
+    MonitorWndsShowChart(split_, &pane);
+    MonitorWndsShowChart(split_, &pane);
+    ua::PumpMessages();
+    EXPECT_EQ(owners, (std::vector<CMonitorWndBase*>{split_, split_}));
+    EXPECT_EQ(g_alive, 1);
+    // Another window opening one closes this one.
+    MonitorWndsShowChart(main_, &pane);
+    ua::PumpMessages();
+    EXPECT_EQ(g_alive, 1);
+    EXPECT_EQ(Slot(split_, EMonitorTool::Chart), nullptr);
+    ASSERT_NE(Slot(main_, EMonitorTool::Chart), nullptr);
+    // The chart window goes with its monitor window.
+    DestroyToolWnds(main_, false);
+    ua::PumpMessages();
+    EXPECT_EQ(g_alive, 0);
+    EXPECT_EQ(Slot(main_, EMonitorTool::Chart), nullptr);
+    SetMonitorChartFactory(nullptr);
 }
 
 }  // namespace
