@@ -14,6 +14,7 @@ constexpr uint32_t kMega = 1024;
 constexpr uint16_t kExtendedVersion = 12841;
 constexpr uint8_t kReqHead[kChnReqHeadLen] = {0, 2, 0, 0, 1, 0, 0, 0};
 constexpr size_t kReqDevAt = 0, kReqChnAt = 5;
+static_assert(kGlobalLen + 1 + 4 * kKeepDevices == kGlobalExtLen, "extended record size");
 constexpr uint32_t kSecondsPerDay = 86400, kSecondsPerHour = 3600;
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
@@ -169,6 +170,20 @@ void PackGlobalRec(const TGlobalRec& rec, uint8_t* buf) {
     Put16(buf + 2, rec.afterAlarm);
     Put32(buf + 4, rec.fullPolicy);
     buf[8] = rec.restore;
+}
+
+TGlobalRecExt ParseGlobalRecExt(const uint8_t* buf) {
+    TGlobalRecExt r;
+    r.base = ParseGlobalRec(buf);
+    r.keepByTime = buf[kGlobalLen];
+    for (int i = 0; i < kKeepDevices; ++i) r.keep[i] = Le32(buf + kGlobalLen + 1 + 4 * i);
+    return r;
+}
+
+void PackGlobalRecExt(const TGlobalRecExt& rec, uint8_t* buf) {
+    PackGlobalRec(rec.base, buf);
+    buf[kGlobalLen] = rec.keepByTime;
+    for (int i = 0; i < kKeepDevices; ++i) Put32(buf + kGlobalLen + 1 + 4 * i, rec.keep[i]);
 }
 
 bool UsesExtendedGlobal(uint16_t version, bool groupAorB) { return version >= kExtendedVersion && !groupAorB; }

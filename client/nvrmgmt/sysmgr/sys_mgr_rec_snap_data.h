@@ -104,6 +104,15 @@ struct TGlobalRec {
 };
 TGlobalRec ParseGlobalRec(const uint8_t* buf);
 void PackGlobalRec(const TGlobalRec& rec, uint8_t* buf);
+// The extended form: the 9 bytes, the keep-by-time switch and 129 keep times in seconds by
+// device number (index 0 unused).
+struct TGlobalRecExt {
+    TGlobalRec base;
+    uint8_t keepByTime = 0;
+    uint32_t keep[kKeepDevices] = {};
+};
+TGlobalRecExt ParseGlobalRecExt(const uint8_t* buf);
+void PackGlobalRecExt(const TGlobalRecExt& rec, uint8_t* buf);
 // The extended form is read and sent from version 12841 on, except on groups A and B.
 bool UsesExtendedGlobal(uint16_t version, bool groupAorB);
 

@@ -182,6 +182,20 @@ TEST(RecSnapGlobal, PackedLayoutsAndForm) {
     PackGrabSet(500, 30, 3, grab);
     const uint8_t grabWire[kGrabSetLen] = {0xF4, 0x01, 0x00, 0x00, 0x1E, 0x00, 0x03, 0x00};
     EXPECT_EQ(std::memcmp(grab, grabWire, kGrabSetLen), 0);
+    // The extended form: switch at byte 9, device 2's keep time (90,000 s) at byte 18.
+    uint8_t ext[kGlobalExtLen] = {};
+    std::memcpy(ext, wire, kGlobalLen);
+    ext[9] = 1;
+    ext[18] = 0x90, ext[19] = 0x5F, ext[20] = 0x01;
+    ext[kGlobalExtLen - 1] = 0x7F;  // last device's keep time, top byte
+    const TGlobalRecExt x = ParseGlobalRecExt(ext);
+    EXPECT_EQ(x.base.afterAlarm, 300);
+    EXPECT_EQ(x.keepByTime, 1);
+    EXPECT_EQ(x.keep[2], 90000u);
+    EXPECT_EQ(x.keep[kKeepDevices - 1], 0x7F000000u);
+    uint8_t extBack[kGlobalExtLen] = {};
+    PackGlobalRecExt(x, extBack);
+    EXPECT_EQ(std::memcmp(extBack, ext, kGlobalExtLen), 0);
     EXPECT_FALSE(UsesExtendedGlobal(12840, false));
     EXPECT_TRUE(UsesExtendedGlobal(12841, false));
     EXPECT_FALSE(UsesExtendedGlobal(12850, true));
