@@ -27,6 +27,8 @@ constexpr uint8_t kSimSubItems = 4;  // sub-items 0..3 of types 32 and 49
 void ResetSimItems();
 // Forgets the written global settings (ONVIF, snapshot, recording parameters).
 void ResetSimSettings();
+// The record parameter last written for a device's channel; false when none was.
+bool SimChannelRecord(uint8_t dev, uint8_t chn, std::vector<uint8_t>* out);
 // Forgets the virtual channel configuration that was set.
 void ResetSimVirtual();
 // Puts an item (of a type without sub-items) of these bytes into the store, or replaces it

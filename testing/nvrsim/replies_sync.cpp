@@ -1,11 +1,13 @@
 // Replies to the requests of the data synchronisation after login, built from the
 // simulator's configuration.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
 
 namespace nvrsim {
@@ -92,7 +94,13 @@ void OnGetPartitionTb(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 void OnGetAllRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
     std::vector<uint8_t> b(c.devices.size() * 145, 0);
-    for (size_t k = 0; k < c.devices.size(); k++) b[k * 145] = c.devices[k].byId;
+    for (size_t k = 0; k < c.devices.size(); k++) {
+        std::vector<uint8_t> kept;
+        if (SimChannelRecord(c.devices[k].byId, 0, &kept))
+            std::copy(kept.begin(), kept.end(), b.begin() + k * 145);
+        else
+            b[k * 145] = c.devices[k].byId;
+    }
     sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 

@@ -16,6 +16,19 @@ using Bytes = std::vector<uint8_t>;
 
 std::mutex g_mutex;
 std::map<uint16_t, Bytes> g_values;  // by the get request's event
+// Channel record parameters written, by device << 8 | channel: the 145 bytes after the
+// request's 8-byte channel header.
+constexpr size_t kChnReqHead = 8, kChnRecLen = 145;
+std::map<uint16_t, Bytes> g_chnRec;
+
+void OnSetRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() >= kChnReqHead + kChnRecLen) {
+        const Bytes rec(r.body.begin() + kChnReqHead, r.body.begin() + kChnReqHead + kChnRecLen);
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_chnRec[uint16_t(rec[0] << 8 | rec[1])] = rec;
+    }
+    sim.Reply(s, NVR_NC_SET_RECORD_CONFIG_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+}
 
 // Byte i of a value not written yet is (seed + i).
 Bytes Seeded(uint8_t seed, size_t n) {
@@ -70,7 +83,7 @@ const CSimReplyTable kSysSettingReplies{
     {NC_NVR30_GET_GLOBALRECPARAM_REQ, Read(NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_GET_GLOBALRECPARAM_ACK, 0x61, 9)},
     {NC_NVR30_SET_GLOBALRECPARAM_REQ,
      Write(NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_SET_GLOBALRECPARAM_ACK, 0x61, 9, 0)},
-    {NC_NVR_SET_RECORD_CONFIG_REQ, ReplyEcho(NVR_NC_SET_RECORD_CONFIG_ACK)},
+    {NC_NVR_SET_RECORD_CONFIG_REQ, OnSetRecordConfig},
 };
 
 }  // namespace
@@ -78,6 +91,15 @@ const CSimReplyTable kSysSettingReplies{
 void ResetSimSettings() {
     std::lock_guard<std::mutex> g(g_mutex);
     g_values.clear();
+    g_chnRec.clear();
+}
+
+bool SimChannelRecord(uint8_t dev, uint8_t chn, std::vector<uint8_t>* out) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    auto it = g_chnRec.find(uint16_t(dev << 8 | chn));
+    if (it == g_chnRec.end()) return false;
+    *out = it->second;
+    return true;
 }
 
 }  // namespace nvrsim
