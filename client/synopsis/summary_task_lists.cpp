@@ -219,27 +219,44 @@ int CSummaryTaskLists::BatchOperateTasks(INVRRecord* record, uint16_t oper,
     return Sent(record->BatOperExtRaTask(body.data(), static_cast<uint32_t>(body.size())));
 }
 
+namespace {
+
+using CellFn = std::string (*)(const TSummaryTaskInfo& task, size_t row, const LangTextFn& lang);
+
+std::string NumberCell(const TSummaryTaskInfo&, size_t row, const LangTextFn&) { return std::to_string(row + 1) + " "; }
+
+std::string AliasCell(const TSummaryTaskInfo& task, size_t, const LangTextFn&) { return TaskAlias(task) + " "; }
+
+std::string TimeCell(const TSummaryTaskInfo& task, size_t, const LangTextFn&) {
+    const uint32_t start = TaskWord(task, kTaskStart);
+    const uint32_t end = TaskWord(task, kTaskEnd);
+    return start && end ? LocalTimeText(start) + " - " + LocalTimeText(end) : std::string();
+}
+
+std::string StateCell(const TSummaryTaskInfo& task, size_t, const LangTextFn& lang) {
+    const uint32_t state = TaskState(task);
+    if (state >= kStateCount) return {};
+    return std::string(kStateTexts[state].pszColour) + lang(kStateTexts[state].nText);
+}
+
+std::string ProgressCell(const TSummaryTaskInfo& task, size_t, const LangTextFn&) {
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "<c #1c86de>%3d%%", TaskByte(task, kTaskProgress));
+    return buf;
+}
+
+std::string IconsCell(const TSummaryTaskInfo& task, size_t, const LangTextFn&) {
+    return std::string(TaskState(task) == kStateRunning ? kStopIcon : kRestartIcon) + kOtherIcons;
+}
+
+// The running-task table's columns, left to right.
+constexpr CellFn kCells[] = {NumberCell, AliasCell, TimeCell, StateCell, ProgressCell, IconsCell};
+
+}  // namespace
+
 std::string CSummaryTaskLists::GetItemText(size_t row, int column) const {
-    if (row >= m_running.size()) return {};
-    const TSummaryTaskInfo& task = m_running[row];
-    char buf[260];
-    switch (column) {
-        case 0: std::snprintf(buf, sizeof(buf), "%d ", static_cast<int>(row + 1)); return buf;
-        case 1: return TaskAlias(task) + " ";
-        case 2: {
-            const uint32_t start = TaskWord(task, kTaskStart);
-            const uint32_t end = TaskWord(task, kTaskEnd);
-            return start && end ? LocalTimeText(start) + " - " + LocalTimeText(end) : std::string();
-        }
-        case 3: {
-            const uint32_t state = TaskState(task);
-            if (state >= kStateCount) return {};
-            return std::string(kStateTexts[state].pszColour) + m_lang(kStateTexts[state].nText);
-        }
-        case 4: std::snprintf(buf, sizeof(buf), "<c #1c86de>%3d%%", TaskByte(task, kTaskProgress)); return buf;
-        case 5: return std::string(TaskState(task) == kStateRunning ? kStopIcon : kRestartIcon) + kOtherIcons;
-        default: return {};
-    }
+    if (row >= m_running.size() || column < 0 || column >= static_cast<int>(std::size(kCells))) return {};
+    return kCells[column](m_running[row], row, m_lang);
 }
 
 }  // namespace synview
