@@ -165,18 +165,7 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
 }
 
-// A page of the synopsis task list (long format): the 38-byte head and 25 tasks.
-void OnQueryTasks(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_ACK, nullptr, 0, r.wValue);
-    std::vector<uint8_t> page(38 + 25 * 721, 0);
-    StoreLe32(&page[30], 25);
-    for (uint32_t i = 0; i < 25; i++) StoreLe32(&page[38 + i * 721], 100 + i);
-    sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_NTY, page.data(), (uint32_t)page.size(), r.wValue);
-}
-
 const CSimReplyTable kDispatchReplies{
-    {NC_NVR_QUERY_EXTRACT_TASK_REQ, OnQueryTasks},
-    {NC_NVR_DELETE_EXTRACT_TASK_REQ, ReplyWith(NVR_NC_DELETE_EXTRACT_TASK_ACK)},
     {NC_NVR_START_MONITOR_REQ, OnStartMonitor},
     {NC_NVR_SWITCH_MONITOR_REQ, Echo(NVR_NC_SWITCH_MONITOR_ACK, NVR_NC_SWITCH_MONITOR_NTY)},
     {NC_NVR_STOP_MONITOR_REQ, OnStopMonitor},

@@ -19,6 +19,7 @@
 #include "testing/nvrsim/sim_gps.h"
 #include "testing/nvrsim/sim_hex.h"
 #include "testing/nvrsim/sim_options.h"
+#include "testing/nvrsim/sim_summary.h"
 
 namespace nvrsim {
 
@@ -146,6 +147,7 @@ std::string Alarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
 std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) {
     if (a.size() != 1) return "error usage: reset";
     reset();
+    SetSimSummaryTasks(DefaultSimSummaryTasks());
     return "ok";
 }
 

@@ -1,0 +1,225 @@
+// Replies of the simulated NVR to the synopsis task requests, over its task book.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "base/byte_order.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_summary.h"
+
+namespace nvrsim {
+
+namespace {
+
+constexpr uint32_t kTaskSize = 721;
+constexpr uint32_t kQuerySize = 38;
+constexpr uint16_t kCauseNoTask = 21;
+constexpr uint16_t kCauseBadBody = 22;
+
+std::mutex g_bookMutex;
+std::vector<TSimSummaryTask> g_vBook = DefaultSimSummaryTasks();
+
+void PutText(std::vector<uint8_t>& rec, size_t at, size_t field, const std::string& text) {
+    std::memcpy(&rec[at], text.data(), std::min(text.size(), field - 1));
+}
+
+TSimSummaryTask* Find(uint32_t id) {
+    auto it = std::find_if(g_vBook.begin(), g_vBook.end(), [&](const TSimSummaryTask& t) { return t.dwId == id; });
+    return it == g_vBook.end() ? nullptr : &*it;
+}
+
+void Ack(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, static_cast<uint16_t>(r.wEvent + 1), nullptr, 0, r.wValue);
+}
+void Nack(CNvrSim& sim, TSimSession& s, const TSimRequest& r, uint16_t cause) {
+    sim.Reply(s, static_cast<uint16_t>(r.wEvent + 2), nullptr, 0, r.wValue, cause);
+}
+
+// The task query: the answer's head repeats the query's conditions, then counts how many
+// tasks this and the earlier pages carried (22 and 34), the total (26) and this page's (30).
+void OnQuery(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < kQuerySize) return Nack(sim, s, r, kCauseBadBody);
+    const uint16_t flags = LoadLe16(&r.body[0]);
+    const uint32_t mask = (flags & 4) ? LoadLe32(&r.body[18]) : 0xffffffffu;
+    const bool byTime = flags & 1;
+    const uint32_t from = LoadLe32(&r.body[10]), to = LoadLe32(&r.body[14]);
+    const bool byCamera = flags & 2;
+    std::vector<TSimSummaryTask> hits;
+    {
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        for (const TSimSummaryTask& t : g_vBook) {
+            if (t.dwState >= 32 || !(mask & (1u << t.dwState))) continue;
+            if (byTime && (t.dwEnd < from || t.dwStart > to)) continue;
+            if (byCamera && (t.byDevice != r.body[2] || t.byChannel != r.body[7])) continue;
+            hits.push_back(t);
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const TSimSummaryTask& a, const TSimSummaryTask& b) { return a.dwSeq < b.dwSeq; });
+    sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_ACK, nullptr, 0, r.wValue);
+    const uint32_t total = static_cast<uint32_t>(hits.size());
+    uint32_t sent = 0;
+    do {
+        const uint32_t n = std::min(kSimSummaryPage, total - sent);
+        std::vector<uint8_t> page(kQuerySize + n * kTaskSize, 0);
+        std::memcpy(page.data(), r.body.data(), 22);
+        for (uint32_t i = 0; i < n; ++i) {
+            const std::vector<uint8_t> rec = SimSummaryRecord(hits[sent + i]);
+            std::memcpy(&page[kQuerySize + i * kTaskSize], rec.data(), kTaskSize);
+        }
+        sent += n;
+        StoreLe32(&page[22], sent);
+        StoreLe32(&page[26], total);
+        StoreLe32(&page[30], n);
+        StoreLe32(&page[34], sent);
+        sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_NTY, page.data(), static_cast<uint32_t>(page.size()), r.wValue);
+    } while (sent < total);
+}
+
+// The requests that carry a whole task record and act on the task with its id.
+template <typename Change>
+TSimHandler OnTask(Change change) {
+    return [change](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        if (r.body.size() < kTaskSize) return Nack(sim, s, r, kCauseBadBody);
+        uint16_t cause = 0;
+        {
+            std::lock_guard<std::mutex> g(g_bookMutex);
+            cause = change(LoadLe32(&r.body[0]), r.body);
+        }
+        if (cause) return Nack(sim, s, r, cause);
+        Ack(sim, s, r);
+    };
+}
+
+uint16_t Stop(uint32_t id, const std::vector<uint8_t>&) {
+    TSimSummaryTask* t = Find(id);
+    if (!t) return kCauseNoTask;
+    if (t->dwState == 0 || t->dwState == 1) t->dwState = 4;
+    return 0;
+}
+
+uint16_t Restart(uint32_t id, const std::vector<uint8_t>&) {
+    TSimSummaryTask* t = Find(id);
+    if (!t) return kCauseNoTask;
+    if (t->dwState != 2) t->dwState = 0, t->byProgress = 0;
+    return 0;
+}
+
+// Deleting a task the book does not hold is no error: it is gone either way.
+uint16_t Delete(uint32_t id, const std::vector<uint8_t>&) {
+    g_vBook.erase(
+        std::remove_if(g_vBook.begin(), g_vBook.end(), [&](const TSimSummaryTask& t) { return t.dwId == id; }),
+        g_vBook.end());
+    return 0;
+}
+
+// A new alias must end within its 65-byte field.
+uint16_t Rename(uint32_t id, const std::vector<uint8_t>& body) {
+    TSimSummaryTask* t = Find(id);
+    if (!t) return kCauseNoTask;
+    const char* alias = reinterpret_cast<const char*>(&body[118]);
+    const size_t n = strnlen(alias, 65);
+    if (n == 65 || n == 0) return kCauseBadBody;
+    t->strAlias.assign(alias, n);
+    return 0;
+}
+
+void OnSequence(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const size_t n = r.body.empty() ? 0 : r.body[0];
+    if (n == 0 || r.body.size() < 4 + 8 * n) return Nack(sim, s, r, kCauseBadBody);
+    {
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        for (size_t i = 0; i < n; ++i)
+            if (!Find(LoadLe32(&r.body[4 + 4 * i]))) return Nack(sim, s, r, kCauseNoTask);
+        for (size_t i = 0; i < n; ++i) Find(LoadLe32(&r.body[4 + 4 * i]))->dwSeq = LoadLe32(&r.body[4 + 4 * n + 4 * i]);
+    }
+    Ack(sim, s, r);
+}
+
+// Operation 1 restarts, 2 stops and 3 deletes the listed tasks.
+void OnBatch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < 10) return Nack(sim, s, r, kCauseBadBody);
+    const uint16_t oper = LoadLe16(&r.body[0]);
+    const uint32_t count = LoadLe32(&r.body[2]);
+    if (oper < 1 || oper > 3 || r.body.size() < 10 + 4ull * count) return Nack(sim, s, r, kCauseBadBody);
+    using Change = uint16_t (*)(uint32_t, const std::vector<uint8_t>&);
+    static constexpr Change kOps[] = {Restart, Stop, Delete};
+    {
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        for (uint32_t i = 0; i < count; ++i) kOps[oper - 1](LoadLe32(&r.body[10 + 4 * i]), r.body);
+    }
+    Ack(sim, s, r);
+}
+
+void OnStopAll(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    {
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        for (TSimSummaryTask& t : g_vBook)
+            if (t.dwState == 0 || t.dwState == 1) t.dwState = 4;
+    }
+    Ack(sim, s, r);
+}
+
+const CSimReplyTable kSummaryReplies{
+    {NC_NVR_QUERY_EXTRACT_TASK_REQ, OnQuery},
+    {NC_NVR_STOP_EXTRACT_TASK_REQ, OnTask(Stop)},
+    {NC_NVR_RESTART_EXTRACT_TASK_REQ, OnTask(Restart)},
+    {NC_NVR_DELETE_EXTRACT_TASK_REQ, OnTask(Delete)},
+    {NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ, OnTask(Rename)},
+    {NC_NVR_CHG_EXTRACT_TASK_SEQUENCE_REQ, OnSequence},
+    {NC_NVR_BAT_OPER_EXTRA_TASK_REQ, OnBatch},
+    {NC_NVR_EXTRACT_STOP_ALL_REQ, OnStopAll},
+};
+
+}  // namespace
+
+std::vector<TSimSummaryTask> DefaultSimSummaryTasks() {
+    std::vector<TSimSummaryTask> book;
+    for (uint32_t i = 0; i < 25; ++i) {
+        TSimSummaryTask t;
+        t.dwId = 100 + i;
+        t.dwState = i < 20 ? 2 : (i == 20 ? 1 : 0);
+        t.dwSeq = i;
+        t.byProgress = t.dwState == 2 ? 100 : (t.dwState == 1 ? 40 : 0);
+        t.byChannel = static_cast<uint8_t>(1 + i % 4);
+        t.dwStart = 86400 * 3 + i * 600;
+        t.dwEnd = t.dwStart + 120;
+        t.strAlias = "Task " + std::to_string(t.dwId);
+        t.strFolder = "/MTQ6142/disk/synopsis/" + std::to_string(t.dwId) + "/";
+        t.strFile = std::to_string(t.dwId);
+        book.push_back(t);
+    }
+    return book;
+}
+
+void SetSimSummaryTasks(std::vector<TSimSummaryTask> tasks) {
+    std::lock_guard<std::mutex> g(g_bookMutex);
+    g_vBook = std::move(tasks);
+}
+
+std::vector<TSimSummaryTask> SimSummaryTasks() {
+    std::lock_guard<std::mutex> g(g_bookMutex);
+    return g_vBook;
+}
+
+// Id at 0, ready flag 4, device 6, channel 11, times 22 and 26, alias 118, state 183,
+// sequence 187, progress 192, folder 205 and file name 455.
+std::vector<uint8_t> SimSummaryRecord(const TSimSummaryTask& t) {
+    std::vector<uint8_t> rec(kTaskSize, 0);
+    StoreLe32(&rec[0], t.dwId);
+    rec[4] = t.dwState == 2 ? 1 : 0;
+    rec[6] = t.byDevice;
+    rec[11] = t.byChannel;
+    StoreLe32(&rec[22], t.dwStart);
+    StoreLe32(&rec[26], t.dwEnd);
+    PutText(rec, 118, 65, t.strAlias);
+    StoreLe32(&rec[183], t.dwState);
+    StoreLe32(&rec[187], t.dwSeq);
+    rec[192] = t.byProgress;
+    PutText(rec, 205, 250, t.strFolder);
+    PutText(rec, 455, 250, t.strFile);
+    return rec;
+}
+
+}  // namespace nvrsim
