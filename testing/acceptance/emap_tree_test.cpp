@@ -1,8 +1,8 @@
 // The e-map's tree menu as the operator uses it: an area and a picture map are made with
 // the tree menu's dialogs, the area view shows the new map's pane (kept as
 // client/emap/tests/fixtures/emap_area_view.png), a camera of the device tree is dropped on
-// the new map, the map is
-// renamed from the menu, and the area is deleted with its map after the question.
+// the new map, the map is renamed from the menu, and the area is deleted with its map after
+// the question.
 #include <gtest/gtest.h>
 
 #include <filesystem>
