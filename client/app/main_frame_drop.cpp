@@ -7,6 +7,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/emap/emap_body_area.h"
 #include "client/emap/emap_ui.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/liveview/monitor_body.h"
@@ -93,6 +94,11 @@ bool CMainFrame::OnPlaybackDragData(const char* text, int value, uint32_t kind, 
             ::ScreenToClient(m_hWnd, &client);
             return body->OnDrop(text, client);
         }
+    }
+    // A map dragged onto the area view opens it.
+    if (value >> 24 == EMAP_DRAG_MAP && m_pEMapPage && m_pEMapPage->AreaView()) {
+        m_pEMapPage->AreaView()->OnDrop(uint32_t(value), screen.x, screen.y);
+        return true;
     }
     // Playback-list rows (top byte 18, 19) drop on the playback page's own pane windows, and
     // this window has no map lists: a number reaching the window itself is not taken.

@@ -7,6 +7,8 @@
 // view or 0), and the e-map's move into (wParam 0) and out of (wParam 5) a window of its own.
 constexpr UINT WM_NC_EMAP_VIEW_REG = 6125;
 constexpr UINT WM_NC_EMAP_PAGE_STATE = 6126;
+// A map shown by an area pane changed (wParam the map ID, lParam the kind of change).
+constexpr UINT WM_NC_EMAP_MAP_CHANGED = 6112;
 enum EEMapViewReg : int {
     EMAP_REG_ALARM_LIST = 0,
     EMAP_REG_TREE = 1,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "client/emap/emap_body_area.h"
 #include "client/emap/emap_find_control.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -92,8 +93,11 @@ bool CEMapSingleUI::OnMDLDrop(const char* text, uint32_t, uintptr_t, POINT pt) {
     const uint32_t code = uint32_t(std::strtoul(text, nullptr, 10));
     const uint32_t kind = code >> 24;
     if (!code || (kind != EMAP_DRAG_NVR && kind != EMAP_DRAG_CAMERA && kind != EMAP_DRAG_MAP)) return false;
-    ::ScreenToClient(m_hWnd, &pt);
-    return m_pPage->Body()->OnDrop(text, pt);
+    POINT client = pt;
+    ::ScreenToClient(m_hWnd, &client);
+    const bool taken = m_pPage->Body()->OnDrop(text, client);
+    if (m_pPage->AreaView()) m_pPage->AreaView()->OnDrop(code, pt.x, pt.y);
+    return taken;
 }
 
 void CEMapSingleUI::Notify(TNotifyUI& msg) {

@@ -1,5 +1,7 @@
 #include "client/emap/emap_ui.h"
 
+#include "client/emap/emap_body_area.h"
+
 #include "client/emap/dialog_builder_emap_callback.h"
 #include "client/emap/emap_body_root.h"
 #include "client/emap/emap_single_ui.h"
@@ -45,6 +47,7 @@ void EMapUI::DoInit() {
 
 void EMapUI::ReleaseManager() {
     if (m_pBody) m_pBody->ReleaseManager();
+    if (m_pArea) m_pArea->ReleaseManager();
     m_pPaneMode.reset();
     m_pTreeMenu.reset();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
@@ -57,6 +60,7 @@ int EMapUI::BindViews() {
     if (!GetManager()) return 0;
     m_pBody = dynamic_cast<CEMapBodyUI*>(FindByName(this, "emapbody"));
     m_pRoot = dynamic_cast<CEMapBodyRootUI*>(FindByName(this, "emapbodyroot"));
+    m_pArea = dynamic_cast<CEMapBodyAreaUI*>(FindByName(this, "emapbodyarea"));
     CControlUI* mode = FindByName(this, "emappanemode");
     if (!m_pBody || !m_pRoot || !mode) return 0;
     CControlUI* tree = FindByName(this, "emaptreemenu");
@@ -90,6 +94,7 @@ void EMapUI::ApplyView(uint8_t id) {
     if (!m_pManager->GetEMapInfo(id, &map)) {
         if (m_pRoot->IsVisible()) return;
         m_pBody->SetVisible(false);
+        if (m_pArea) m_pArea->SetVisible(false);
         m_pRoot->SetVisible(false);
         m_pRoot->SetVisible(true);
         return;
@@ -98,11 +103,15 @@ void EMapUI::ApplyView(uint8_t id) {
         if (m_pBody->IsVisible()) return;
         m_pBody->SetVisible(true);
         m_pRoot->SetVisible(false);
+        if (m_pArea) m_pArea->SetVisible(false);
     } else {
-        // Areas are shown by the root view until the area view takes them.
-        if (m_pRoot->IsVisible()) return;
-        m_pRoot->SetVisible(true);
+        CControlUI* view = m_pArea ? static_cast<CControlUI*>(m_pArea) : m_pRoot;
+        if (view->IsVisible()) return;
+        view->SetVisible(true);
+        if (view != m_pRoot) m_pRoot->SetVisible(false);
         m_pBody->SetVisible(false);
+        // The view comes from another kind of map: it lists the area now current.
+        if (m_pArea) m_pArea->ReloadCurrentArea();
     }
     m_pManager->NotifyViewType();
 }
@@ -120,6 +129,7 @@ void EMapUI::Update(CObserver*, uint32_t event, uint32_t, uint32_t) {
 void EMapUI::OnPageShown() {
     if (!m_bReady) return;
     ApplyView(m_pManager->m_byCurMapId);
+    if (m_pArea && m_pArea->IsVisible() && !m_pBody->IsVisible()) m_pArea->ReloadCurrentArea();
     if (m_pManager->m_byStartMapId && GetManager()) GetManager()->SetTimer(this, kTimerStartMap, 500);
 }
 
@@ -145,6 +155,10 @@ void EMapUI::OnKeyDown(int key) {
 bool EMapUI::RouteNotify(TNotifyUI& msg) {
     if (!m_bReady || !m_pPaneMode) return false;
     if (m_pBody->IsVisible() && ::PtInRect(&m_pBody->GetPos(), msg.ptMouse)) return m_pBody->Notify(msg);
+    if (m_pArea && m_pArea->IsVisible() && ::PtInRect(&m_pArea->GetPos(), msg.ptMouse)) {
+        m_pArea->Notify(msg);
+        return true;
+    }
     const RECT mode = m_pPaneMode->Root()->GetPos();
     if (::PtInRect(&mode, msg.ptMouse)) return m_pPaneMode->Notify(msg);
     if (m_pTreeMenu) {

@@ -11,6 +11,7 @@
 #include "compat/uitk/container.h"
 
 class CEMapBodyRootUI;
+class CEMapBodyAreaUI;
 
 class EMapUI : public CContainerUI, public CObserver {
 public:
@@ -33,6 +34,7 @@ public:
     void ReleaseManager();
     CEMapBodyUI* Body() const { return m_pBody; }
     CEMapBodyRootUI* RootView() const { return m_pRoot; }
+    CEMapBodyAreaUI* AreaView() const { return m_pArea; }
     CEMapPaneModeUI* PaneMode() const { return m_pPaneMode.get(); }
     CEMapTreeUI* TreeMenu() const { return m_pTreeMenu.get(); }
 
@@ -45,6 +47,7 @@ private:
     TEMapBodyEnv m_env;
     CEMapBodyUI* m_pBody = nullptr;
     CEMapBodyRootUI* m_pRoot = nullptr;
+    CEMapBodyAreaUI* m_pArea = nullptr;
     std::unique_ptr<CEMapPaneModeUI> m_pPaneMode;
     std::unique_ptr<CEMapTreeUI> m_pTreeMenu;
     uint32_t m_bReady = 0;

@@ -1,6 +1,8 @@
 // The e-map's tree menu as the operator uses it: an area and a picture map are made with
-// the tree menu's dialogs, a camera of the device tree is dropped on the new map, the map is
-// renamed from the menu, and the area is deleted with its map after the question.
+// the tree menu's dialogs, the area view shows the new map's pane (kept as
+// client/emap/tests/fixtures/emap_area_view.png), a camera of the device tree is dropped on
+// the new map, the map is renamed from the menu, and the area is deleted with its map after
+// the question.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +22,8 @@ constexpr int kEMapTabX = 495;
 constexpr int kMenuBtnRow1Y = 54, kMenuBtnRow2Y = 82, kMenuLeftBtnX = 343, kMenuRightBtnX = 460;
 constexpr int kTreeRowX = 400, kTreeFirstRowY = 104, kTreeRowStep = 25, kTreeLevel1ExpanderX = 312;
 const TRect kBody{522, 70, 1388, 946};
+// The area view's title band and its map panes.
+constexpr uint32_t kAreaBand = 0x2B3A4C, kAreaPane = 0x3A4B60;
 
 // The sections of the map configuration whose name key holds `name`.
 int MapsNamed(const std::string& config, const std::string& name) {
@@ -84,6 +88,16 @@ TEST(EMapTree, AnAreaAndAMapMadeFromTheTreeMenuTakeACameraAndAreRenamedAndDelete
         [&] { return std::filesystem::exists(gate = DataFileOf(config, "Gate")) && !gate.empty(); }, 10000, 100))
         << "no data file of the new map";
     EXPECT_EQ(std::filesystem::path(gate).filename().string().rfind("Plant_Gate_", 0), 0u);
+    // The area is shown by the area view: its title band over the grid of map panes.
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return shot.At(kBody.x + 4, kBody.y + 2) == kAreaBand &&
+                   shot.At(kBody.x + kBody.w / 2, kBody.y + kBody.h / 2) == kAreaPane;
+        },
+        10000, 100))
+        << "the area view is not shown";
+    s.Keep("emap_area_view");
 
     // The area's expander unfolds it; a double click on the map's entry opens the map, and
     // camera 1 is dropped on it.

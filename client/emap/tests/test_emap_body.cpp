@@ -3,6 +3,7 @@
 // map's zone, and the blinking of an alarmed camera.
 #include <gtest/gtest.h>
 
+#include "client/emap/emap_body_area.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/lang_str.h"
@@ -78,8 +79,8 @@ protected:
     }
 };
 
-TEST_F(EMapBodyTest, ThePageShowsTheRootViewOrThePictureOfTheCurrentMap) {
-    EXPECT_TRUE(host->Page()->RootView()->IsVisible());
+TEST_F(EMapBodyTest, ThePageShowsTheAreaViewOrThePictureOfTheCurrentMap) {
+    EXPECT_TRUE(host->Page()->AreaView()->IsVisible());
     EXPECT_FALSE(Body()->IsVisible());
     Show(map);
     EXPECT_TRUE(Body()->IsVisible());
@@ -88,6 +89,7 @@ TEST_F(EMapBodyTest, ThePageShowsTheRootViewOrThePictureOfTheCurrentMap) {
     EXPECT_EQ(mgr.m_nPicWidth, 400);
     Show(area);
     EXPECT_FALSE(Body()->IsVisible());
+    EXPECT_TRUE(host->Page()->AreaView()->IsVisible());
 
     // A data file whose picture is damaged leaves an empty view.
     TEMapInfo r;
@@ -319,7 +321,7 @@ TEST_F(EMapBodyTest, BackGoesUpOneLevelAtATime) {
     ASSERT_TRUE(ua::Click(wnd, "emapex_up"));
     ua::PumpMessages();
     EXPECT_EQ(mgr.m_byCurMapId, area);
-    EXPECT_TRUE(host->Page()->RootView()->IsVisible());
+    EXPECT_TRUE(host->Page()->AreaView()->IsVisible());
 }
 
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {

@@ -1,0 +1,38 @@
+// One cell of the area view's 3 x 3 grid: the map it shows, its place in the grid (the show
+// index the picture load queue calls it by) and the map's name over the cell. The pane turns
+// between its two views with the squeeze of `CEMapDynamicSwitchwnd`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "client/emap/emap_dynamic_ui.h"
+#include "compat/uitk/container.h"
+
+class CNCDataEMapManagerEx;
+struct TNotifyUI;
+
+class CEMapBodyMapPaneUI : public CContainerUI, public CEMapDynamicSwitchwnd {
+public:
+    explicit CEMapBodyMapPaneUI(CNCDataEMapManagerEx* manager) : m_pManager(manager) {}
+    const char* GetClass() const override { return "EMapBodyMapPaneUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void PaintStatusImage(CUiCanvas* dc) override;
+
+    // Puts a map into the pane (0 empties it); a new map is queued for its picture load.
+    void SetMapId(uint32_t id);
+    uint32_t MapId() const { return m_dwMapId; }
+    void SetShowIndex(uint32_t index) { m_nShowIndex = index; }
+    uint32_t ShowIndex() const { return m_nShowIndex; }
+    const std::string& MapName() const { return m_strName; }
+    // Back to the first view unless the squeeze runs.
+    void ShowFirstView();
+    // A notification whose mouse point lies inside the pane.
+    void Notify(TNotifyUI&) {}
+
+private:
+    CNCDataEMapManagerEx* m_pManager;
+    uint32_t m_dwMapId = 0;
+    uint32_t m_nShowIndex = 0;
+    std::string m_strName;
+};
