@@ -14,6 +14,7 @@
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/settings/virtual/pip_setting.h"
 #include "client/settings/virtual/virtual_chn_env.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -159,6 +160,21 @@ CWindowWnd* MakeVirtualChannel(CMonitorWndBase* owner, const TToolTarget& target
     return dlg;
 }
 
+// The picture-in-picture settings, the same way.
+CWindowWnd* MakePipSetting(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* dlg = new CPIPSetting(VirtualChnEnvOf(target.nvr, uint8_t(target.insId)));
+    dlg->SetClosed([owner, dlg] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PipSetting, dlg);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PipSetting);
+        if (slot == dlg) slot = nullptr;
+    });
+    if (!CreateToolWindow(dlg, owner, target, "pipsetting")) {
+        delete dlg;
+        return nullptr;
+    }
+    return dlg;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -170,4 +186,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::ChnRename, MakeChnRename);
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
+    SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
 }
