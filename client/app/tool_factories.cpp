@@ -17,6 +17,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/settings/virtual/pip_setting.h"
 #include "client/settings/virtual/virtual_chn_env.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -162,6 +163,21 @@ CWindowWnd* MakeVirtualChannel(CMonitorWndBase* owner, const TToolTarget& target
     return dlg;
 }
 
+// The picture-in-picture settings, the same way.
+CWindowWnd* MakePipSetting(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* dlg = new CPIPSetting(VirtualChnEnvOf(target.nvr, uint8_t(target.insId)));
+    dlg->SetClosed([owner, dlg] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PipSetting, dlg);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PipSetting);
+        if (slot == dlg) slot = nullptr;
+    });
+    if (!CreateToolWindow(dlg, owner, target, "pipsetting")) {
+        delete dlg;
+        return nullptr;
+    }
+    return dlg;
+}
+
 // The NVR of a monitor window's data centre by instance number, looked up at every use.
 CNcNvrData* NvrOf(CMonitorWndBase* owner, uint8_t insId) {
     CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
@@ -213,4 +229,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
+    SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
 }

@@ -356,7 +356,9 @@ void CComboUI::SetAttribute(const char* name, const char* value) {
         m_ListInfo.dwHotBkColor = UiParseColor(value);
     else if (n == "itemtextpadding") {
         if (UiParseRect(value, &rc)) m_ListInfo.rcTextPadding = rc;
-    } else
+    } else if (n == "itemshowhtml")
+        m_ListInfo.bShowHtml = UiParseBool(value);
+    else
         CContainerUI::SetAttribute(name, value);
 }
 
@@ -395,8 +397,14 @@ void CComboUI::PaintText(CUiCanvas* dc) {
     RECT rc = UiDeflateRect(m_rcItem, m_rcTextPadding);
     auto* item = static_cast<IListItemUI*>(c->GetInterface(DUI_CTR_ILISTITEM));
     if (!item) return;
-    // Drawn with the combo's colours, whether or not the item is selectable.
-    CRenderEngine::DrawText(dc, m_pManager, rc, c->GetText(),
-                            IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor, m_ListInfo.nFont,
-                            DT_SINGLELINE | DT_VCENTER);
+    // Drawn with the combo's colours, whether or not the item is selectable; with markup
+    // when its items show it.
+    const DWORD color = IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor;
+    if (m_ListInfo.bShowHtml) {
+        int links = 0;
+        CRenderEngine::DrawHtmlText(dc, m_pManager, rc, c->GetText(), color, nullptr, nullptr, links,
+                                    DT_SINGLELINE | DT_VCENTER);
+        return;
+    }
+    CRenderEngine::DrawText(dc, m_pManager, rc, c->GetText(), color, m_ListInfo.nFont, DT_SINGLELINE | DT_VCENTER);
 }

@@ -21,8 +21,30 @@ constexpr uint8_t kMaxKind = 3;
 constexpr size_t kResEntry = 14;
 constexpr uint8_t kLastEncoder = 128;
 
+constexpr uint8_t kPipKind = 3;
+constexpr size_t kPipChannel = 418, kPipCommon = 11, kPipChannels = 4;
+
 std::mutex g_mutex;
 std::map<const CNvrSim*, Bytes> g_cfg;  // kind, u16 length, data
+std::map<const CNvrSim*, Bytes> g_pip;  // the four picture-in-picture channels, then the common bytes
+
+// A picture-in-picture write holds one channel (numbered from 1 at its byte 0) and the
+// common bytes; the NVR keeps all four channels and answers them together.
+Bytes KeepPipChannel(const CNvrSim* sim, const uint8_t* data, size_t len) {
+    Bytes& all = g_pip[sim];
+    if (all.empty()) {
+        all.assign(kPipChannel * kPipChannels + kPipCommon, 0);
+        for (size_t i = 0; i < kPipChannels; ++i) all[i * kPipChannel] = uint8_t(i + 1);
+    }
+    const uint8_t no = data[0];
+    if (len == kPipChannel + kPipCommon && no >= 1 && no <= kPipChannels) {
+        std::copy(data, data + kPipChannel, all.begin() + (no - 1) * kPipChannel);
+        std::copy(data + kPipChannel, data + len, all.end() - kPipCommon);
+    }
+    Bytes out = {kPipKind, uint8_t(all.size()), uint8_t(all.size() >> 8)};
+    out.insert(out.end(), all.begin(), all.end());
+    return out;
+}
 
 // A set: kind, u16 length, the data and two spare bytes. Answered with the restart flag
 // (none) and the preview flag (set).
@@ -35,7 +57,8 @@ void OnSetCfg(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        g_cfg[&sim] = Bytes(b.begin(), b.begin() + kHead + len);
+        g_cfg[&sim] = b[0] == kPipKind && len > 0 ? KeepPipChannel(&sim, b.data() + kHead, len)
+                                                  : Bytes(b.begin(), b.begin() + kHead + len);
     }
     const uint8_t reply[5] = {0, 0, 0, 0, 1};
     sim.Reply(s, NVR_NC_SET_VIRTUAL_CHN_CFG_ACK, reply, sizeof(reply), r.wValue);

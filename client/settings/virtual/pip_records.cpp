@@ -50,6 +50,11 @@ int BuildPipWrite(const TPipEdit& e, TPipChnCfg* rec, TPipCommon* common) {
     if (e.little.empty()) return kMessageNoLittle;
     if (uint16_t(e.bitRate) == 0 || uint8_t(e.iFrame) == 0 || uint16_t(e.uploadCap) == 0 || uint8_t(e.maxDelay) == 0)
         return kMessageZeroValue;
+    ApplyPipEdit(e, rec, common);
+    return 0;
+}
+
+void ApplyPipEdit(const TPipEdit& e, TPipChnCfg* rec, TPipCommon* common) {
     rec->byChnNo = e.byChnNo;
     std::memset(rec->achName, 0, sizeof(rec->achName));
     const std::string name = CutPipName(e.name);
@@ -77,7 +82,6 @@ int BuildPipWrite(const TPipEdit& e, TPipChnCfg* rec, TPipCommon* common) {
         p.wX = uint16_t(cells[n].left), p.wY = uint16_t(cells[n].top);
         p.wWidth = uint16_t(cells[n].right - cells[n].left), p.wHeight = uint16_t(cells[n].bottom - cells[n].top);
     }
-    return 0;
 }
 
 std::vector<uint8_t> PipWriteBytes(const TPipChnCfg& rec, const TPipCommon& common) {

@@ -100,5 +100,8 @@ struct TPipEdit {
 // bytes. 0 when done, else the number of the message that says why not: 11781 no main
 // picture, 11782 no little picture, 11785 an encoding value of 0.
 int BuildPipWrite(const TPipEdit& edit, TPipChnCfg* rec, TPipCommon* common);
+// Fills the record and the common bytes from the edit without checking it (the edits of a
+// channel kept while another is shown).
+void ApplyPipEdit(const TPipEdit& edit, TPipChnCfg* rec, TPipCommon* common);
 // The 429 bytes of a write: the channel record, then the common bytes.
 std::vector<uint8_t> PipWriteBytes(const TPipChnCfg& rec, const TPipCommon& common);

@@ -19,6 +19,16 @@
 class CScreenStyleUI;
 class CVideoPixelMosaic;
 
+// A front-end channel that a picture-in-picture source can be.
+struct TPipSource {
+    uint8_t dev = 0;       // front-end device number
+    uint8_t chnIndex = 0;  // channel index on the device
+    uint8_t chnNo = 0;     // the NVR's channel number
+    std::string name;
+    bool online = false;
+    uint8_t flag = 0;  // byte 80 of the device's base record, carried into a little picture
+};
+
 // What the virtual channel windows ask of their NVR and of the client.
 struct TVirtualChnEnv {
     uint8_t byNvrIndex = 0;
@@ -36,6 +46,9 @@ struct TVirtualChnEnv {
     std::function<int(uint8_t word[4])> getOnvifWms;
     std::function<int(const uint8_t word[4])> setOnvifWms;
     std::function<int()> reboot;
+    std::function<int(void* data, uint32_t size)> getCapability;
+    // The NVR's channels a picture in picture can show, without its virtual channels.
+    std::function<std::vector<TPipSource>()> pipSources;
     std::function<int(const void* records, uint32_t size)> setVideoArea;
     // The window's handle joins (true) or leaves the NVR's dispatchers.
     std::function<void(HWND wnd, bool on)> registerWnd;

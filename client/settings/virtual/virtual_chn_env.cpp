@@ -1,5 +1,7 @@
 #include "client/settings/virtual/virtual_chn_env.h"
 
+#include <cstring>
+
 #include "client/core/nc_global.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/uikit/nvr_message_box.h"
@@ -8,6 +10,8 @@
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
+
+constexpr char kVirtualDeviceType[] = "VXVIRTUAL-IPC";
 
 // The NVR type codes of the models with picture in picture.
 bool IsPipTypeCode(int t) { return (t >= 135 && t <= 168) || (t >= 175 && t <= 180) || (t >= 185 && t <= 205); }
@@ -54,6 +58,35 @@ TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId) {
     env.reboot = [disp] {
         INVRDisp* d = disp();
         return d ? d->Reboot() : kNoNvr;
+    };
+    env.getCapability = [disp](void* data, uint32_t size) {
+        INVRDisp* d = disp();
+        return d ? d->GetVirtualChnCapability(data, size) : kNoNvr;
+    };
+    env.pipSources = [lib] {
+        std::vector<TPipSource> out;
+        CNCLibData* l = lib();
+        if (!l) return out;
+        constexpr size_t kDevAt = 0, kIndexAt = 5, kNameAt = 26, kNameBytes = 32, kNoAt = 62, kFlagAt = 80;
+        static_assert(sizeof(TDevInfo) > kFlagAt);
+        for (uint16_t i = 0; i < l->GetEncChnCount(); ++i) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (l->GetEncChnInfoByIndex(i, rec) != 1) continue;
+            TDevInfo info;
+            if (l->GetDvsBaseInfo(rec[kDevAt], &info) != 1) continue;
+            if (std::strncmp(info.achTypeName, kVirtualDeviceType, sizeof(info.achTypeName)) == 0) continue;
+            TPipSource s;
+            s.dev = rec[kDevAt];
+            s.chnIndex = rec[kIndexAt];
+            s.chnNo = rec[kNoAt];
+            const char* name = reinterpret_cast<const char*>(rec + kNameAt);
+            s.name.assign(name, strnlen(name, kNameBytes));
+            uint32_t state = 0;
+            s.online = l->GetDvsOnline(s.dev, &state) == 1 && state != 0;
+            s.flag = reinterpret_cast<const uint8_t*>(&info)[kFlagAt] != 0 ? 1 : 0;
+            out.push_back(std::move(s));
+        }
+        return out;
     };
     env.setVideoArea = [disp](const void* rec, uint32_t size) {
         INVRDisp* d = disp();

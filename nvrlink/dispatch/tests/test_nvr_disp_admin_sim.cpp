@@ -343,10 +343,10 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
     const Bytes ten = Seq(10);
     uint32_t out = 0;
     uint8_t outByte = 0;
-    ASSERT_EQ(nvr->SetVirtualChnCfg(3, ten.data(), 10, &out, &outByte), 0);
+    ASSERT_EQ(nvr->SetVirtualChnCfg(1, ten.data(), 10, &out, &outByte), 0);
     const Bytes vb = LastBody(NCEV(NC_NVR_SET_VIRTUAL_CHN_CFG_REQ));
     ASSERT_EQ(vb.size(), 15u);
-    EXPECT_EQ(Bytes(vb.begin(), vb.begin() + 3), (Bytes{3, 10, 0}));
+    EXPECT_EQ(Bytes(vb.begin(), vb.begin() + 3), (Bytes{1, 10, 0}));
     EXPECT_EQ(Bytes(vb.end() - 2, vb.end()), (Bytes{0, 0}));
     EXPECT_EQ(out, 0u);
     EXPECT_EQ(outByte, 1);
@@ -355,9 +355,26 @@ TEST_F(NvrDispSim, ChannelSettingsAndVirtualChannels) {
     uint16_t len = 0;
     uint8_t data[16] = {};
     ASSERT_EQ(nvr->GetVirtualChnCfg(&kind, data, sizeof(data), &len), 0);
-    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(kind, 1);
     EXPECT_EQ(len, 10);
     EXPECT_EQ(Bytes(data, data + 10), ten);
+    // Picture in picture: one channel (here the second) and the common bytes are written;
+    // the NVR answers all four channels and the common bytes.
+    Bytes pip(429, 0);
+    pip[0] = 2, pip[1] = 'P', pip[418] = 0x34, pip[428] = 0x77;
+    ASSERT_EQ(nvr->SetVirtualChnCfg(3, pip.data(), uint16_t(pip.size()), &out, &outByte), 0);
+    Bytes all(2048, 0);
+    ASSERT_EQ(nvr->GetVirtualChnCfg(&kind, all.data(), uint32_t(all.size()), &len), 0);
+    EXPECT_EQ(kind, 3);
+    ASSERT_EQ(len, 4 * 418 + 11);
+    EXPECT_EQ(all[0], 1);
+    EXPECT_EQ(Bytes(all.begin() + 418, all.begin() + 836), Bytes(pip.begin(), pip.begin() + 418));
+    EXPECT_EQ(all[2 * 418], 3);
+    EXPECT_EQ(Bytes(all.begin() + 4 * 418, all.begin() + len), Bytes(pip.begin() + 418, pip.end()));
+    uint8_t cap[8] = {};
+    ASSERT_EQ(nvr->GetVirtualChnCapability(cap, sizeof(cap)), 0);
+    EXPECT_EQ(cap[0], 4);
+    EXPECT_EQ(cap[1], 16);
 
     // Resource list: the one channel of the online camera (704 x 576) fits ten; twelve do not.
     Bytes res(10 * 14, 0xEE);
