@@ -14,6 +14,7 @@
 #include "compat/com/drag_drop.h"
 #include "compat/win32/win32.h"
 #include "mapdesk/app/emap_instance.h"
+#include "mapdesk/app/main_frame.h"
 #include "platform/osp/osp.h"
 
 namespace mapdesk {
@@ -148,10 +149,9 @@ int RunEmapStart(const TEmapStart& start) {
     return result;
 }
 
-// The main frame object of the viewer; it does not exist yet, so a start ends without a window.
-static CWndBase* CreateEmapMainFrame(CEmapApp&) { return nullptr; }
-
-EmapFrameFactory EmapMainFrameFactory() { return CreateEmapMainFrame; }
+EmapFrameFactory EmapMainFrameFactory(const std::string& instancePath) {
+    return [instancePath](CEmapApp&) -> CWndBase* { return new CMainFrame(instancePath); };
+}
 
 }  // namespace mapdesk
 
@@ -160,6 +160,6 @@ int RunEmap() {
     start.mutexName = mapdesk::kPluginMutex;
     start.commandLine = mapdesk::ProcessCommandLine();
     start.instancePath = mapdesk::ModuleFolder();
-    start.makeFrame = mapdesk::EmapMainFrameFactory();
+    start.makeFrame = mapdesk::EmapMainFrameFactory(start.instancePath);
     return mapdesk::RunEmapStart(start);
 }

@@ -35,7 +35,7 @@ struct TEmapStart {
 };
 
 // The viewer's own main frame.
-EmapFrameFactory EmapMainFrameFactory();
+EmapFrameFactory EmapMainFrameFactory(const std::string& instancePath);
 
 // Runs the viewer on the calling thread until its window is closed; the codes above.
 int RunEmapStart(const TEmapStart& start);

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     start.mutexName = mapdesk::kProgramMutex;
     start.commandLine = mapdesk::EmapCommandLine(argc, argv);
     start.instancePath = ProgramFolder();
-    start.makeFrame = mapdesk::EmapMainFrameFactory();
+    start.makeFrame = mapdesk::EmapMainFrameFactory(start.instancePath);
     mapdesk::RunEmapStart(start);
     return 0;
 }

@@ -48,10 +48,14 @@ TEST_F(EmapEntryTest, InProcessEntryRunsOncePerDisplayAndCanBeCalledAgain) {
         mapdesk::CEmapInstance program(mapdesk::kProgramMutex);
         EXPECT_FALSE(program.Taken());
     }
-    // No viewer runs: the start-up goes through; without its main frame it ends with 2 and
-    // lets the name go, so a second call starts normally again.
-    EXPECT_EQ(RunEmap(), mapdesk::kEmapNoMainFrame);
-    EXPECT_EQ(RunEmap(), mapdesk::kEmapNoMainFrame);
+    // No viewer runs: the start-up goes through; when its main frame cannot be made it ends
+    // with 2 and lets the name go, so a second call starts normally again.
+    mapdesk::TEmapStart start;
+    start.mutexName = mapdesk::kPluginMutex;
+    start.instancePath = Instance();
+    start.makeFrame = [](mapdesk::CEmapApp&) { return nullptr; };
+    EXPECT_EQ(mapdesk::RunEmapStart(start), mapdesk::kEmapNoMainFrame);
+    EXPECT_EQ(mapdesk::RunEmapStart(start), mapdesk::kEmapNoMainFrame);
     mapdesk::CEmapInstance after(mapdesk::kPluginMutex);
     EXPECT_FALSE(after.Taken());
 }
