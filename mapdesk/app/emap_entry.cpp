@@ -150,7 +150,7 @@ int RunEmapStart(const TEmapStart& start) {
 }
 
 EmapFrameFactory EmapMainFrameFactory(const std::string& instancePath) {
-    return [instancePath](CEmapApp&) -> CWndBase* { return new CMainFrame(instancePath); };
+    return [instancePath](CEmapApp& app) -> CWndBase* { return new CMainFrame(instancePath, app.m_pProfile); };
 }
 
 }  // namespace mapdesk

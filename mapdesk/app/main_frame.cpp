@@ -51,6 +51,8 @@ void CMainFrame::OnClick(TNotifyUI& msg) {
         if (IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
         return;
     }
+    if (strcmp(name, "nvrlanguagebtn") == 0) return ShowLanguageMenu(msg);
+    if (strcmp(name, "nvrskinbtn") == 0) return ShowSkinChooser(msg);
     for (const TSysButton& b : kSysButtons)
         if (strcmp(name, b.name) == 0) ::SendMessageA(m_hWnd, WM_SYSCOMMAND, b.command, 0);
 }

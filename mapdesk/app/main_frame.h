@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "client/uikit/player_profile.h"
 #include "client/uikit/wnd_base.h"
 #include "mapdesk/app/emap_browser.h"
 #include "mapdesk/app/emap_instance.h"
@@ -18,7 +19,9 @@ constexpr char kMapPage[] = "map/html/Map.html";
 
 class CMainFrame : public CWndBase {
 public:
-    explicit CMainFrame(std::string instancePath) : m_strInstancePath(std::move(instancePath)) {}
+    // The profile (which may be null) takes the language and skin chosen here.
+    CMainFrame(std::string instancePath, const localplayer::CNcDataProfile* profile)
+        : m_strInstancePath(std::move(instancePath)), m_pProfile(profile) {}
     ~CMainFrame() override;
 
     const char* GetWindowClassName() const override { return kMainFrameClass; }
@@ -31,6 +34,8 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT OnMouseWheel(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnMenuCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnMenuNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // Neither Enter nor Escape closes the window.
     LRESULT ResponseDefaultKeyEvent(WPARAM) override { return FALSE; }
 
@@ -39,8 +44,11 @@ public:
 private:
     void OnClick(TNotifyUI& msg);
     void ShowMaximisedButtons();
+    void ShowLanguageMenu(TNotifyUI& msg);
+    void ShowSkinChooser(TNotifyUI& msg);
 
     std::string m_strInstancePath;
+    const localplayer::CNcDataProfile* m_pProfile = nullptr;
     CWebBrowserUIEx* m_pBrowser = nullptr;
 };
 
