@@ -90,6 +90,15 @@ bool CPaintManagerUI::LoadLangStrings() {
     return true;
 }
 
+bool CPaintManagerUI::LoadLangFiles(const std::vector<std::pair<int, std::string>>& files) {
+    LangState& s = State();
+    if (s.loaded) return true;
+    for (const auto& f : files)
+        if (!LoadLangFile(f.second.c_str(), f.first)) return false;
+    s.loaded = true;
+    return true;
+}
+
 const char* CPaintManagerUI::GetLangString(int number) {
     LangState& s = State();
     if (!s.loaded || s.language < 1 || s.language > 10) return nullptr;

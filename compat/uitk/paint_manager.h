@@ -183,6 +183,9 @@ public:
     // Process-wide: language tables.
     static bool LoadLangStrings();
     static bool LoadLangFile(const char* source, int language);
+    // A program's own set of tables (language number, file): each file is read for its
+    // language, and the tables count as loaded once all of them were read.
+    static bool LoadLangFiles(const std::vector<std::pair<int, std::string>>& files);
     static const char* GetLangString(int number);
     static const char* GetLangStringIn(int language, int number);
     static bool FreeLangStrings();

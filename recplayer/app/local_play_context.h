@@ -11,7 +11,10 @@
 #include "recplayer/engine/store/rpdata.h"
 #include "recplayer/app/local_play_file.h"
 
+namespace localplayer {
 class CNcDataProfile;
+}
+using localplayer::CNcDataProfile;
 
 // Posted to the main window by the decoder's report thread: wParam the played seconds.
 constexpr UINT WM_PLAYER_PLAYTIME = 2200;

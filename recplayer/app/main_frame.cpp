@@ -6,7 +6,7 @@
 #include "compat/playctrl/playctrl.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/win32/win32.h"
-#include "recplayer/app/instance_handoff.h"
+#include "client/uikit/instance_handoff.h"
 #include "platform/osp/osp.h"
 
 namespace {

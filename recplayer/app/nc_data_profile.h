@@ -1,40 +1,9 @@
-// CNcDataProfile: the player's settings file "localplayer.ini" in the user's configuration
-// folder, and its typed reads.
+// The player's settings profile, shared with the e-map viewer.
 #pragma once
 
-#include <string>
+#include "client/uikit/player_profile.h"
 
-class CNcDataProfile {
-public:
-    CNcDataProfile();
-    explicit CNcDataProfile(std::string path) : m_strPath(std::move(path)) {}
-    virtual ~CNcDataProfile() = default;
-
-    const std::string& Path() const { return m_strPath; }
-    std::string GetString(const char* section, const char* key, const char* def) const;
-    int GetInt(const char* section, const char* key, int def) const;
-    void SetString(const char* section, const char* key, const char* value) const;
-    std::string GetLanguage() const;
-    std::string GetBkImage() const;
-    void SetWindowPos(const char* key, int value) const;
-    int GetDecoderBuf(int* vStart, int* vPlay, int* aStart, int* aPlay) const;
-
-    // The language of the user's locale ("zh_CN.UTF-8" and the like): simplified Chinese,
-    // traditional Chinese (Taiwan, Hong Kong, Macao) or English.
-    static std::string GetDefaultLanguage(const std::string& locale);
-    // The locale the user runs under (LC_ALL, LC_MESSAGES, then LANG).
-    static std::string UserLocale();
-    // "<configuration folder>/localplayer.ini": $XDG_CONFIG_HOME, else ~/.config.
-    static std::string DefaultPath();
-
-private:
-    std::string m_strPath;
-};
-
-// The toolkit's language number of a profile language name: 1, 2, 3, else 0.
-int PlayerLanguageNumber(const std::string& name);
-// True when one of the four edition switches of "cfg.ini" section "stream" is 1 (such an
-// edition shows English only); a missing file or section sets none.
-bool EditionSwitchSet(const std::string& cfgIni);
-// The path the command line hands over: the first argument without its outer blanks.
-std::string TrimSpaces(const std::string& text);
+using localplayer::CNcDataProfile;
+using localplayer::EditionSwitchSet;
+using localplayer::PlayerLanguageNumber;
+using localplayer::TrimSpaces;

@@ -8,14 +8,13 @@
 #include "compat/win32/win32.h"
 #include "media/codec/decoder.h"
 #include "platform/osp/osp.h"
-#include "recplayer/app/instance_handoff.h"
+#include "client/uikit/instance_handoff.h"
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
-#include "recplayer/app/player_codecs.h"
+#include "client/uikit/player_codecs.h"
 
 namespace {
 
-constexpr char kInstanceName[] = "localplayer";
 constexpr char kWindowTitle[] = "Local Player";
 constexpr char kWindowSection[] = "localplayerwindowpos";
 constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
@@ -49,18 +48,11 @@ void PlaceWindow(CMainFrame* frame, const CNcDataProfile& profile) {
     ::ShowWindow(frame->GetHWND(), SW_SHOW);
 }
 
-// One player per user and display: a start on another X display (another session, or a
-// test's own server) is a first start there.
-std::string InstanceName() {
-    const char* display = getenv("DISPLAY");
-    return std::string(kInstanceName) + "@" + (display ? display : "");
-}
-
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
     HoldStopSignals();
-    CInstanceHandoff handoff(InstanceName());
+    CInstanceHandoff handoff(PlayerInstanceName());
     if (handoff.Taken()) {
         // A later start: its path goes to the running player; without one nothing happens.
         const std::string path = argc > 1 && argv[1] ? TrimSpaces(argv[1]) : std::string();

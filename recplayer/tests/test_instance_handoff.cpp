@@ -7,7 +7,7 @@
 
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
-#include "recplayer/app/instance_handoff.h"
+#include "client/uikit/instance_handoff.h"
 
 namespace {
 

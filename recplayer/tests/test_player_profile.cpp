@@ -8,7 +8,7 @@
 
 #include "recplayer/app/main_frame.h"
 #include "recplayer/app/nc_data_profile.h"
-#include "recplayer/app/player_codecs.h"
+#include "client/uikit/player_codecs.h"
 #include "compat/acm/acm.h"
 #include "testing/support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "recplayer/app/player_codecs.h"
+#include "client/uikit/player_codecs.h"
 
 #include <filesystem>
 

@@ -1,4 +1,5 @@
-// The audio codec drivers the player carries, registered with the compression manager.
+// The audio codec drivers the local player and the e-map viewer carry, registered with the
+// compression manager.
 #pragma once
 
 #include <string>

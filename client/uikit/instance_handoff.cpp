@@ -1,4 +1,4 @@
-#include "recplayer/app/instance_handoff.h"
+#include "client/uikit/instance_handoff.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "compat/win32/win32.h"
@@ -49,8 +50,12 @@ bool MakeHandoffRecord(const std::string& path, char (&record)[kHandoffRecordSiz
     return true;
 }
 
-CInstanceHandoff::CInstanceHandoff(std::string name)
-    : m_strAddress("corvane-" + name + "-" + std::to_string(getuid())) {
+std::string PlayerInstanceName() {
+    const char* display = getenv("DISPLAY");
+    return std::string(kPlayerInstanceName) + "@" + (display ? display : "");
+}
+
+CInstanceHandoff::CInstanceHandoff(std::string name) : m_strAddress(AddressOf(name)) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     sockaddr_un a{};
@@ -115,13 +120,23 @@ void CInstanceHandoff::Listen() {
     }
 }
 
-bool CInstanceHandoff::HandOver(const std::string& path) const {
+std::string CInstanceHandoff::AddressOf(const std::string& name) {
+    return "corvane-" + name + "-" + std::to_string(getuid());
+}
+
+bool CInstanceHandoff::HandOver(const std::string& path) const { return HandOverAt(m_strAddress, path); }
+
+bool CInstanceHandoff::HandOverTo(const std::string& name, const std::string& path) {
+    return HandOverAt(AddressOf(name), path);
+}
+
+bool CInstanceHandoff::HandOverAt(const std::string& address, const std::string& path) {
     char record[kHandoffRecordSize];
     if (!MakeHandoffRecord(path, record)) return false;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     sockaddr_un a{};
-    socklen_t len = Address(m_strAddress, &a);
+    socklen_t len = Address(address, &a);
     char answer = 0;
     bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
               write(fd, record, sizeof record) == ssize_t(sizeof record) && ReadAll(fd, &answer, 1, kAnswerWaitMs) &&

@@ -13,6 +13,12 @@
 
 constexpr UINT WM_PLAYER_OPENFILE = 3128;
 constexpr size_t kHandoffRecordSize = 260;
+// The local player's name; one player per user and X display.
+constexpr char kPlayerInstanceName[] = "localplayer";
+
+// The running local player's name on this display (a start on another X display, another
+// session or a test's own server, is a first start there).
+std::string PlayerInstanceName();
 
 // The 260-byte record of a path, zero-filled; false for a path of 260 bytes or more, which
 // the record cannot hold whole.
@@ -39,8 +45,13 @@ public:
     // A later instance: hands the path to the first one and waits (at most 5 s) until its
     // window has taken it. False when it cannot be handed over.
     bool HandOver(const std::string& path) const;
+    // Another program's hand-off to the first instance of `name`, without taking the name
+    // itself: false when none runs or it did not take the path.
+    static bool HandOverTo(const std::string& name, const std::string& path);
 
 private:
+    static std::string AddressOf(const std::string& name);
+    static bool HandOverAt(const std::string& address, const std::string& path);
     void Listen();
     std::string m_strAddress;
     int m_nListen = -1;

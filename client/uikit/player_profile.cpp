@@ -1,4 +1,4 @@
-#include "recplayer/app/nc_data_profile.h"
+#include "client/uikit/player_profile.h"
 
 #include <sys/stat.h>
 
@@ -7,6 +7,7 @@
 
 #include "compat/win32/win32.h"
 
+namespace localplayer {
 namespace {
 
 constexpr char kSectionPlayer[] = "nvrplayer";
@@ -75,7 +76,9 @@ std::string CNcDataProfile::GetLanguage() const {
     return GetString(kSectionPlayer, "language", GetDefaultLanguage(UserLocale()).c_str());
 }
 
-std::string CNcDataProfile::GetBkImage() const { return GetString(kSectionPlayer, "bkimage", kDefaultBkImage); }
+std::string CNcDataProfile::GetBkImage() const { return GetBkImage(kDefaultBkImage); }
+
+std::string CNcDataProfile::GetBkImage(const char* def) const { return GetString(kSectionPlayer, "bkimage", def); }
 
 void CNcDataProfile::SetWindowPos(const char* key, int value) const {
     char text[16];
@@ -110,3 +113,5 @@ std::string TrimSpaces(const std::string& text) {
     size_t e = text.find_last_not_of(' ');
     return text.substr(b, e - b + 1);
 }
+
+}  // namespace localplayer

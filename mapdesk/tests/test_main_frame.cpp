@@ -1,0 +1,158 @@
+// The viewer's main window on its real skin and map page: the wheel over the map zooms it
+// and elsewhere does not, the window buttons follow the maximised state, Escape and Enter
+// leave the window alone, its close button ends the message loop, and the language menu
+// switches the language and keeps the choice in the profile.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <memory>
+
+#include "compat/uitk/uitk_automation.h"
+#include "compat/webview/web_view.h"
+#include "mapdesk/app/main_frame.h"
+
+namespace ua = corvane::uitk;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ua::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+int Zoom(mapdesk::CMainFrame* frame) {
+    Json::Value z;
+    return frame->Browser()->GetWebView()->Evaluate("map.getZoom()", &z) && z.isNumeric() ? z.asInt() : -100;
+}
+
+// The frame on the real skin, in an instance folder of its own holding the map page.
+class EmapMainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
+        m_dir = fs::temp_directory_path() / ("emap-frame-" + std::to_string(getpid()));
+        fs::create_directories(m_dir);
+        fs::create_directory_symlink(MAPDESK_BIN_DIR "/map", m_dir / "map");
+        CPaintManagerUI::SetResourcePath(MAPDESK_BIN_DIR "/skin/");
+        CPaintManagerUI::SetLanguage(3);
+        m_pProfile = std::make_unique<localplayer::CNcDataProfile>((m_dir / "localplayer.ini").string());
+    }
+    void TearDown() override {
+        EXPECT_EQ(Menu(), nullptr);  // a chosen item closes its menu
+        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        ua::PumpMessages();
+        fs::remove_all(m_dir);
+    }
+    void Open() {
+        frame = new mapdesk::CMainFrame(m_dir.string() + "/", m_pProfile.get());
+        ASSERT_TRUE(frame->Create(nullptr, "EMap", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW, 0, 0, 1024, 768));
+        hwnd = frame->GetHWND();
+    }
+    static HWND Menu() { return ua::FindWindowByClassOrTitle("MenuWnd", nullptr); }
+    void ChooseMenuItem(const char* item) {
+        ASSERT_TRUE(ua::Click(hwnd, "nvrlanguagebtn"));
+        ua::PumpMessages();
+        HWND menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(ua::Click(menu, item)) << item;
+        ua::PumpMessages();
+    }
+    fs::path m_dir;
+    std::unique_ptr<localplayer::CNcDataProfile> m_pProfile;
+    mapdesk::CMainFrame* frame = nullptr;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(EmapMainFrameTest, MapWheelWindowButtonsAndClose) {
+    Open();
+    ASSERT_NE(frame->Browser(), nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return frame->Browser()->GetWebView() && frame->Browser()->GetWebView()->HasFunction("mapZoomIn"); },
+        30000));
+
+    const int zoom = Zoom(frame);
+    ASSERT_TRUE(ua::Wheel(hwnd, "ie", 120));
+    EXPECT_TRUE(PumpUntil([&] { return Zoom(frame) == zoom + 1; })) << Zoom(frame);
+    ASSERT_TRUE(ua::Wheel(hwnd, "ie", -120));
+    EXPECT_TRUE(PumpUntil([&] { return Zoom(frame) == zoom; })) << Zoom(frame);
+    // Over the alarm list the wheel is the list's.
+    ASSERT_TRUE(ua::Wheel(hwnd, "AlarmList", 120));
+    ua::PumpMessages();
+    EXPECT_EQ(Zoom(frame), zoom);
+
+    // Restored at start: maximise shows the restore button, restore the maximise button.
+    EXPECT_TRUE(ua::IsVisible(hwnd, "maxbtn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "restorebtn"));
+    ASSERT_TRUE(ua::Click(hwnd, "maxbtn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(IsZoomed(hwnd));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "maxbtn"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "restorebtn"));
+    ASSERT_TRUE(ua::Click(hwnd, "restorebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsZoomed(hwnd));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "maxbtn"));
+
+    SetFocus(hwnd);
+    ua::PressKey(VK_ESCAPE);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    ASSERT_TRUE(IsWindow(hwnd));
+
+    // The close button: the window goes and the loop is told to end.
+    ASSERT_TRUE(ua::Click(hwnd, "closebtn"));
+    bool quit = false;
+    EXPECT_TRUE(PumpUntil([&] {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) quit = true;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        return quit && !IsWindow(hwnd);
+    }));
+}
+
+TEST_F(EmapMainFrameTest, LanguageMenuSwitchesAndKeepsTheChoice) {
+    Open();
+    ChooseMenuItem("Lang_TW");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 2);
+    EXPECT_EQ(m_pProfile->GetLanguage(), "Chinese.cht");
+    // The same language again writes nothing.
+    m_pProfile->SetString("nvrplayer", "language", "untouched");
+    ChooseMenuItem("Lang_TW");
+    EXPECT_EQ(m_pProfile->GetLanguage(), "untouched");
+    ChooseMenuItem("Lang_EN");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+    EXPECT_EQ(m_pProfile->GetLanguage(), "English.en");
+
+    // An edition switch in "cfg.ini", read at each opening, leaves English only.
+    std::ofstream(m_dir / "cfg.ini") << "[stream]\nEditionB=1\n";
+    m_pProfile->SetString("nvrplayer", "language", "none");
+    ASSERT_TRUE(ua::Click(hwnd, "nvrlanguagebtn"));
+    ua::PumpMessages();
+    HWND menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(ua::FindControl(menu, "Lang_EN"), nullptr);
+    EXPECT_EQ(ua::FindControl(menu, "Lang_CN"), nullptr);
+    EXPECT_EQ(ua::FindControl(menu, "Lang_TW"), nullptr);
+    ASSERT_TRUE(ua::Click(menu, "Lang_EN"));  // already English: nothing is written
+    ua::PumpMessages();
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+    EXPECT_EQ(m_pProfile->GetLanguage(), "none");
+}
+
+}  // namespace
