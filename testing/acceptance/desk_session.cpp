@@ -211,8 +211,8 @@ bool CDeskSession::WaitLoginWindow(TWindow* out) {
     bool shown = wait(45000);
     if (!shown && (m_desk.Running() || !noScreen.empty()) && m_lastStart) {
         if (!noScreen.empty()) {
-            // Now and then SDL cannot open a display that accepts connections: the client's
-            // line is kept in the test's output, and the client is started once more.
+            // SDL could not open a display that accepts connections: the client's line is
+            // kept in the test's output, and the client is started once more.
             fprintf(stderr, "acceptance: the client had no screen on %s (%s); starting it again\n",
                     Screen().Display().c_str(), noScreen.c_str());
         } else {
@@ -223,6 +223,13 @@ bool CDeskSession::WaitLoginWindow(TWindow* out) {
                     "acceptance: no login window within 45 s; the client's stacks are kept; starting it again\n");
         }
         m_desk.Stop(5000);
+        if (!noScreen.empty()) {
+            // The next start gets an X server of its own as well, on another display number.
+            m_xvfb.Stop();
+            if (!m_xvfb.Start("1920x1080x24")) return false;
+            m_screen = std::make_unique<CXScreen>(m_xvfb.Display());
+            setenv("DISPLAY", m_xvfb.Display().c_str(), 1);
+        }
         noScreen.clear();
         m_noScreenFrom = DeskOutput().size();
         shown = m_lastStart() && wait(60000);

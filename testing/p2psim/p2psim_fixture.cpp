@@ -87,33 +87,44 @@ bool CP2PSim::Start(const std::vector<TSimAccount>& accounts, double pollSeconds
         if (why) *why = "turnserver did not start";
         return false;
     }
-    m_wHttp = corvane_test::FreeTcpPort();
-    m_wHttps = corvane_test::FreeTcpPort();
+    // Its two ports are taken as free ones: another test may bind one first, and the server
+    // then ends at once; it is started again on other ports.
     std::string ready = m_strDir + "/ready";
-    std::vector<std::string> argv = {"python3",        SourceDir() + "/testing/p2psim/p2psim.py",
-                                     "--http-port",    std::to_string(m_wHttp),
-                                     "--https-port",   std::to_string(m_wHttps),
-                                     "--cert",         m_strDir + "/server.pem",
-                                     "--key",          m_strDir + "/server.key",
-                                     "--stun",         turnIp + ":" + std::to_string(m_wTurn),
-                                     "--turn",         turnIp + ":" + std::to_string(m_wTurn) + ":corvane:turnsecret",
-                                     "--poll-seconds", std::to_string(pollSeconds),
-                                     "--listen",       listen,
-                                     "--ready-file",   ready,
-                                     "--report-file",  m_strDir + "/reports.txt"};
-    for (const TSimAccount& a : accounts) {
-        argv.push_back("--account");
-        argv.push_back(a.id + ":" + Md5Hex(a.credentials));
+    for (int attempt = 0; attempt < 3; attempt++) {
+        m_wHttp = corvane_test::FreeTcpPort();
+        m_wHttps = corvane_test::FreeTcpPort();
+        std::vector<std::string> argv = {
+            "python3",        SourceDir() + "/testing/p2psim/p2psim.py",
+            "--http-port",    std::to_string(m_wHttp),
+            "--https-port",   std::to_string(m_wHttps),
+            "--cert",         m_strDir + "/server.pem",
+            "--key",          m_strDir + "/server.key",
+            "--stun",         turnIp + ":" + std::to_string(m_wTurn),
+            "--turn",         turnIp + ":" + std::to_string(m_wTurn) + ":corvane:turnsecret",
+            "--poll-seconds", std::to_string(pollSeconds),
+            "--listen",       listen,
+            "--ready-file",   ready,
+            "--report-file",  m_strDir + "/reports.txt"};
+        for (const TSimAccount& a : accounts) {
+            argv.push_back("--account");
+            argv.push_back(a.id + ":" + Md5Hex(a.credentials));
+        }
+        if (!m_cSim.Start(Wrapped(argv), m_strDir + "/p2psim.log")) {
+            if (why) *why = "p2psim did not start";
+            return false;
+        }
+        bool ended = false;
+        const bool isReady = corvane_test::WaitUntil(
+            [&] {
+                ended = !m_cSim.Running();
+                return ended || access(ready.c_str(), F_OK) == 0;
+            },
+            30000);
+        if (isReady && !ended) return true;
+        m_cSim.Stop();
+        if (why) *why = ended ? "p2psim ended before it was ready (see p2psim.log)" : "p2psim did not become ready";
     }
-    if (!m_cSim.Start(Wrapped(argv), m_strDir + "/p2psim.log")) {
-        if (why) *why = "p2psim did not start";
-        return false;
-    }
-    if (!corvane_test::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, 15000)) {
-        if (why) *why = "p2psim did not become ready";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void CP2PSim::Stop() {

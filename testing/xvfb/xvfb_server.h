@@ -1,8 +1,10 @@
 // An Xvfb server of one test, stopped by its process id. Its display number is picked from a
-// wide range by the process id and the attempt, not the lowest free one: a server that is
-// ending removes its socket after its lock, so a new server given the number just released
-// may lose its socket and refuse every client. A number another server holds makes Xvfb end
-// at once, and the next number is tried.
+// wide range by the process id and the attempt, not the lowest free one. It listens on the
+// abstract local socket only: a server that is ending removes its lock before its socket
+// file, so a new server given the number just released had its socket file deleted under it,
+// and every client started after that (but none connected before) was refused. An abstract
+// socket cannot be taken over: a number another server still holds, by its lock or by its
+// socket, makes Xvfb end at once, and the next number is tried.
 #pragma once
 
 #include <cerrno>
@@ -43,9 +45,12 @@ inline bool XvfbServer::Start(const std::string& screen, const std::vector<std::
         int fds[2];
         if (pipe(fds) != 0) return false;
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {
-            "Xvfb",     ":" + std::to_string(candidate), "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", screen,
-            "-nocursor"};
+        std::vector<std::string> args = {"Xvfb",       ":" + std::to_string(candidate),
+                                         "-displayfd", fd,
+                                         "-nolisten",  "tcp",
+                                         "-nolisten",  "unix",
+                                         "-screen",    "0",
+                                         screen,       "-nocursor"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

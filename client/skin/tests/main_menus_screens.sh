@@ -66,7 +66,7 @@ shoot() {
   local stem=$1 language=$2
   rm -rf "$work/home" "$work/data" "$work/config" "$work/display"
   mkdir -p "$work/home" "$work/data" "$work/config"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -nolisten unix 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || return 1

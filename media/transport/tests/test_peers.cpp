@@ -50,6 +50,33 @@ int Wait(pid_t pid) {
 
 int RunCmd(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
 
+// A program a test started, ended by its id however the test leaves (a failed assertion
+// included, which would otherwise leave it holding the test's output open): an interrupt
+// first, so that GStreamer finishes its file, then a kill when it has not ended in 10 s.
+class CSpawned {
+public:
+    explicit CSpawned(pid_t pid) : m_pid(pid) {}
+    ~CSpawned() { End(); }
+    CSpawned(const CSpawned&) = delete;
+    CSpawned& operator=(const CSpawned&) = delete;
+    pid_t Pid() const { return m_pid; }
+    void End() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGINT);
+        for (int i = 0; i < 200 && waitpid(m_pid, nullptr, WNOHANG) != m_pid; i++) {
+            if (i == 199) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid;
+};
+
 std::string Capture(const std::string& cmd) {
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
@@ -157,11 +184,11 @@ TEST_F(Peers, GStreamerDecodesWhatOurSenderSends) {
     ASSERT_TRUE(lib.ok);
     u16 port = FreePortPair(), local = FreePortPair();
     std::string out = dir / "decoded.yuv";
-    pid_t gst = Spawn({"gst-launch-1.0", "-q", "-e", "udpsrc", "port=" + std::to_string(port), "address=127.0.0.1",
-                       "caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=106", "!",
-                       "rtph264depay", "!", "avdec_h264", "!", "videoconvert", "!", "video/x-raw,format=I420", "!",
-                       "filesink", "buffer-mode=2", "location=" + out});
-    ASSERT_GT(gst, 0);
+    CSpawned gst(Spawn({"gst-launch-1.0", "-q", "-e", "udpsrc", "port=" + std::to_string(port), "address=127.0.0.1",
+                        "caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=106", "!",
+                        "rtph264depay", "!", "avdec_h264", "!", "videoconvert", "!", "video/x-raw,format=I420", "!",
+                        "filesink", "buffer-mode=2", "location=" + out}));
+    ASSERT_GT(gst.Pid(), 0);
     ASSERT_TRUE(WaitUdpBound(port));
     CVxvMediaSnd snd;
     ASSERT_EQ(snd.Create(524288, 4000000, 25, MEDIA_TYPE_H264, 0), 0);
@@ -198,8 +225,7 @@ TEST_F(Peers, GStreamerDecodesWhatOurSenderSends) {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    kill(gst, SIGINT);
-    Wait(gst);
+    gst.End();
     // Every frame of the clip but possibly the last, still in the decoder when it was
     // stopped, is decoded (warm-up frames still in flight only add to the count).
     EXPECT_GE(decoded(), before + 48);
