@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
@@ -61,6 +62,8 @@ SDL_HitTestResult SDLCALL HitTest(SDL_Window* win, const SDL_Point* area, void* 
     return HitTestResult(NonClientHitTest(HWND(data), POINT{x + area->x, y + area->y}));
 }
 
+constexpr int kVideoStartAttempts = 3, kVideoStartRetryMs = 200;
+
 class SdlBackend : public Backend {
 public:
     bool Start() {
@@ -78,9 +81,21 @@ public:
         // given. SDL_VIDEODRIVER of the environment still decides when it is set.
         const char* driver = getenv("SDL_VIDEODRIVER");
         if ((!driver || !*driver) && getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            fprintf(stderr, "win32: SDL video start failed: %s\n", SDL_GetError());
-            return false;
+        // Now and then SDL's start finds no video driver on a display that takes connections;
+        // it is tried up to three times, each failure reported with what the program's own
+        // connection does at that moment, the last one as the start's failure.
+        for (int attempt = 1;; attempt++) {
+            if (SDL_Init(SDL_INIT_VIDEO) == 0) break;
+            const std::string error = SDL_GetError();
+            const std::string probe = detail::ProbeDisplayOpen();
+            if (attempt == kVideoStartAttempts) {
+                fprintf(stderr, "win32: SDL video start failed: %s (%s)\n", error.c_str(), probe.c_str());
+                return false;
+            }
+            fprintf(stderr, "win32: SDL video start, attempt %d of %d, failed: %s (%s)\n", attempt, kVideoStartAttempts,
+                    error.c_str(), probe.c_str());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Delay(kVideoStartRetryMs);
         }
         const char* display = getenv("DISPLAY");
         fprintf(stderr, "win32: SDL video driver \"%s\" (DISPLAY \"%s\")\n", SDL_GetCurrentVideoDriver(),

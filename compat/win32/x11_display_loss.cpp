@@ -3,7 +3,9 @@
 #include <SDL_syswm.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <unistd.h>
 
@@ -59,10 +61,22 @@ void WatchDisplayLoss(SDL_Window* window) {
     });
 }
 
+std::string ProbeDisplayOpen() {
+    XInitThreads();  // the window system's library is used from several threads
+    errno = 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (display) {
+        XCloseDisplay(display);
+        return "the program's own connection opens";
+    }
+    return std::string("the program's own connection does not open (") + strerror(errno) + ")";
+}
+
 #else
 
 void WatchDisplayLoss(SDL_Window*) {}
 bool DisplayLost() { return false; }
+std::string ProbeDisplayOpen() { return "no X connection in this build"; }
 
 #endif
 

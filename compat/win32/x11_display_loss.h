@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace corvane::win32::detail {
 
 // From the first window on: the loss of the window's X display asks the process to end as
@@ -14,5 +16,8 @@ void WatchDisplayLoss(SDL_Window* window);
 // Once the display is lost no call of the window system may wait for its answer (SDL waits
 // for the server's events when it hides or destroys a window): the back end makes none.
 bool DisplayLost();
+// Whether the program itself can open a new connection to $DISPLAY at this moment ("opens",
+// or "does not open" with the system's error), for the report of a failed start.
+std::string ProbeDisplayOpen();
 
 }  // namespace corvane::win32::detail

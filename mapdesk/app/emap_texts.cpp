@@ -24,6 +24,14 @@ double Degrees(const Json::Value& fix, const char* high, const char* low) {
     return static_cast<double>(fix[low].asUInt()) / kMicroDegrees + static_cast<double>(fix[high].asUInt() & 0xFF);
 }
 
+// Whether a member the control sends as a number (an indicator, the availability) is set;
+// one of another type, or out of range, is read for what it says instead of ending the reader.
+bool NonZero(const Json::Value& v) {
+    if (v.isNumeric()) return v.asDouble() != 0;
+    if (v.isString()) return !v.asString().empty() && v.asString() != "0";
+    return v.isBool() && v.asBool();
+}
+
 }  // namespace
 
 std::string EmapLayoutText() {
@@ -84,10 +92,10 @@ TEmapPosition EmapPositionOfFix(const Json::Value& fix) {
         if (!fix[m].isUInt() && !(fix[m].isInt() && fix[m].asInt() >= 0)) return p;
     p.dLng = Degrees(fix, "byLongitudeHigh", "dwLongitudeLow");
     p.dLat = Degrees(fix, "byLatitudeHigh", "dwLatitudeLow");
-    if (fix["chEWIndicator"].asInt() != 0) p.dLng = -p.dLng;
-    if (fix["chNSIndicator"].asInt() != 0) p.dLat = -p.dLat;
+    if (NonZero(fix["chEWIndicator"])) p.dLng = -p.dLng;
+    if (NonZero(fix["chNSIndicator"])) p.dLat = -p.dLat;
     if (fix.isMember("byAvailability"))
-        p.bValid = fix["byAvailability"].asInt() != 0;
+        p.bValid = NonZero(fix["byAvailability"]);
     else
         p.bValid = fix["byLongitudeHigh"].asUInt() != 0 && fix["byLatitudeHigh"].asUInt() != 0;
     p.bValid = p.bValid && p.dLat >= -90 && p.dLat <= 90 && p.dLng >= -180 && p.dLng <= 180;

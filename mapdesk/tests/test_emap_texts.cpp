@@ -57,6 +57,14 @@ TEST(EmapTexts, AFixIsPlacedByItsAvailabilityWithItsHemispheres) {
         {"{\"byAvailability\":1,\"byLatitudeHigh\":\"31\",\"dwLatitudeLow\":0,\"byLongitudeHigh\":1,"
          "\"dwLongitudeLow\":0}",
          false, 0, 0},
+        // Indicators and the availability out of an int's range or as text are read, never
+        // thrown over: set when not zero.
+        {"{\"byAvailability\":\"1\",\"byLatitudeHigh\":10,\"dwLatitudeLow\":0,\"chNSIndicator\":\"S\","
+         "\"byLongitudeHigh\":20,\"dwLongitudeLow\":0,\"chEWIndicator\":1e20}",
+         true, -10, -20},
+        {"{\"byAvailability\":4294967296,\"byLatitudeHigh\":10,\"dwLatitudeLow\":0,\"chNSIndicator\":[1],"
+         "\"byLongitudeHigh\":20,\"dwLongitudeLow\":0,\"chEWIndicator\":\"0\"}",
+         true, 10, 20},
     };
     for (const auto& c : cases) {
         Json::Value fix;

@@ -209,22 +209,26 @@ bool CDeskSession::WaitLoginWindow(TWindow* out) {
         return shown;
     };
     bool shown = wait(45000);
-    if (!shown && (m_desk.Running() || !noScreen.empty()) && m_lastStart) {
+    // A client that found no screen is started again, up to three times, each time on an X
+    // server of its own; one whose login window never showed, once.
+    for (int again = 0; again < 3 && !shown && (m_desk.Running() || !noScreen.empty()) && m_lastStart; again++) {
         if (!noScreen.empty()) {
-            // SDL could not open a display that accepts connections: the client's line is
-            // kept in the test's output, and the client is started once more.
-            fprintf(stderr, "acceptance: the client had no screen on %s (%s); starting it again\n",
-                    Screen().Display().c_str(), noScreen.c_str());
-        } else {
+            // SDL could not open a display that accepts connections. Whether a new connection
+            // of another program is taken at that moment is kept beside the client's line.
+            const int probe = corvane_test::RunProgram({"xdpyinfo", "-display", Screen().Display()});
+            fprintf(stderr, "acceptance: the client had no screen on %s (%s; xdpyinfo then: %d); starting it again\n",
+                    Screen().Display().c_str(), noScreen.c_str(), probe);
+        } else if (again == 0) {
             // Now and then a start runs the login window's loop without its window reaching
             // the X server: its stacks are kept, and the client is started once more.
             KeepThreadStacks("no-login-window");
             fprintf(stderr,
                     "acceptance: no login window within 45 s; the client's stacks are kept; starting it again\n");
+        } else {
+            break;
         }
         m_desk.Stop(5000);
         if (!noScreen.empty()) {
-            // The next start gets an X server of its own as well, on another display number.
             m_xvfb.Stop();
             if (!m_xvfb.Start("1920x1080x24")) return false;
             m_screen = std::make_unique<CXScreen>(m_xvfb.Display());
