@@ -211,7 +211,7 @@ int CSummaryTaskLists::BatchOperateTasks(INVRRecord* record, uint16_t oper,
     std::vector<uint32_t> ids;
     for (const TSummaryTaskInfo& t : tasks) {
         if (oper == kBatchDelete && TaskState(t) == kStateRunning) return kSummaryRunning;
-        ids.push_back(t.dwTaskId);
+        ids.push_back(uint32_t(t.dwTaskId));  // a copy: the record is packed
         NcLogInfo("synopsis batch %u: task %u", static_cast<unsigned>(oper), t.dwTaskId);
     }
     if (!record) return kSummaryNoRecord;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using FSetData = void (CUIChartCtrl::*)(const std::vector<TEnvSample>&);
+using FSetData = void (*)(CUIChartCtrl*, const std::vector<TEnvSample>&);
 
 // The chart controls of the skin, in quantity order, and how each takes its list.
 struct TChartSlot {
@@ -19,11 +19,11 @@ struct TChartSlot {
     FSetData set;
 };
 constexpr TChartSlot kChartSlots[5] = {
-    {"Temperature", &CUIChartCtrl::SetTemperatureData},
-    {"Humidity", &CUIChartCtrl::SetHumidityData},
-    {"PM25", &CUIChartCtrl::SetPm25Data},
-    {"CO", &CUIChartCtrl::SetCoData},
-    {"HCHO", &CUIChartCtrl::SetHchoData},
+    {"Temperature", [](CUIChartCtrl* c, const std::vector<TEnvSample>& l) { c->SetTemperatureData(l); }},
+    {"Humidity", [](CUIChartCtrl* c, const std::vector<TEnvSample>& l) { c->SetHumidityData(l); }},
+    {"PM25", [](CUIChartCtrl* c, const std::vector<TEnvSample>& l) { c->SetPm25Data(l); }},
+    {"CO", [](CUIChartCtrl* c, const std::vector<TEnvSample>& l) { c->SetCoData(l); }},
+    {"HCHO", [](CUIChartCtrl* c, const std::vector<TEnvSample>& l) { c->SetHchoData(l); }},
 };
 
 struct TSpanButton {
@@ -128,6 +128,6 @@ void CWndChart::Refresh() {
             m_env.channelTitle = nullptr;
             return;
         }
-        (m_apCharts[i]->*kChartSlots[i].set)(list);
+        kChartSlots[i].set(m_apCharts[i], list);
     }
 }

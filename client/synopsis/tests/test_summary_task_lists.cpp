@@ -54,7 +54,7 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 
 std::vector<uint32_t> Ids(const std::vector<TSummaryTaskInfo>& tasks) {
     std::vector<uint32_t> ids;
-    for (const auto& t : tasks) ids.push_back(t.dwTaskId);
+    for (const auto& t : tasks) ids.push_back(uint32_t(t.dwTaskId));
     return ids;
 }
 

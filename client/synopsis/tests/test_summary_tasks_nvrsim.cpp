@@ -42,7 +42,7 @@ protected:
     std::vector<uint32_t> Ids(int list) const {
         std::vector<uint32_t> ids;
         for (const auto& t : list == kRunningList ? lists.RunningTasks() : lists.FinishedTasks())
-            ids.push_back(t.dwTaskId);
+            ids.push_back(uint32_t(t.dwTaskId));
         return ids;
     }
     uint32_t StateOf(uint32_t id) {

@@ -81,7 +81,7 @@ protected:
         m_env.getCfg = [this](uint8_t* kind, void* data, uint32_t size, uint16_t* len) {
             *kind = m_kind;
             *len = uint16_t(std::min<size_t>(size, m_cfg.size()));
-            std::memcpy(data, m_cfg.data(), *len);
+            if (*len) std::memcpy(data, m_cfg.data(), *len);
             return 0;
         };
         m_env.setCfg = [this](uint8_t kind, const void* data, uint16_t len, uint32_t* restart, uint8_t* preview) {

@@ -52,7 +52,7 @@ void VirtualChannelTest::SetUp() {
     m_env.getCfg = [this](uint8_t* kind, void* data, uint32_t size, uint16_t* len) {
         *kind = m_nvr.kind;
         *len = uint16_t(std::min<size_t>(size, m_nvr.cfg.size()));
-        std::memcpy(data, m_nvr.cfg.data(), *len);
+        if (*len) std::memcpy(data, m_nvr.cfg.data(), *len);
         return 0;
     };
     m_env.setCfg = [this](uint8_t kind, const void* data, uint16_t len, uint32_t* restart, uint8_t* preview) {
