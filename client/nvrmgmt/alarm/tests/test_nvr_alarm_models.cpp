@@ -141,9 +141,9 @@ TEST(AlarmSaveWorker, SignalsDuringAPassGiveExactlyOneFurtherPass) {
     ASSERT_TRUE(WaitFor([&] { return started == 2; }));
     letGo();
     ASSERT_TRUE(WaitFor([&] { return passes == 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a third pass would start now
-    EXPECT_EQ(started.load(), 2);
+    // Ended and joined, the worker has run every pass it was going to: no third one.
     EXPECT_TRUE(worker.End(1000));
+    EXPECT_EQ(started.load(), 2);
 }
 
 TEST(AlarmSaveWorker, AWorkerInsideAPassIsLetGoAndKeepsWhatItHolds) {
