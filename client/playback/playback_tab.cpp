@@ -247,7 +247,7 @@ void CPlaybackTab::SendDayQuery(int index, uint32_t dayStart, uint16_t owner) {
     uint8_t q[15] = {v.byChnType, v.byChn, 31};
     StoreLe32(q + 3, dayStart);
     StoreLe32(q + 7, dayStart + 86399);
-    StoreLe16(q + 13, 512);
+    StoreLe16(q + 13, kDayRecordPageItems);
     if (owner == index + 1) m_anReplyFlags[index] = 0;
     rec->QueryDvsEvent30(q, owner);
 }
@@ -318,16 +318,18 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
 
 // The page head of a day's records holds the day query as sent, with the page's first index
 // at 11, then the u32 total of the day's records: the page that reaches the total is the
-// day's last.
+// day's last, and so is a short page (under 512 items) that an NVR sends below its total.
 bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count) {
     constexpr uint32_t kHeadAt = 4, kFirstIndexAt = kHeadAt + 11, kTotalAt = kHeadAt + 15;
-    return uint64_t(LoadLe16(rec + kFirstIndexAt)) + count >= LoadLe32(rec + kTotalAt);
+    const uint64_t reached = uint64_t(LoadLe16(rec + kFirstIndexAt)) + count;
+    return reached >= LoadLe32(rec + kTotalAt) || count < kDayRecordPageItems;
 }
 
-// A page of records: u32 count, the 19-byte page head (page, pages, total, first index, u16,
-// byte), the 42-byte items, and the caller value.
+// A page of records: u32 count, the 19-byte page head (the day query with the page's first
+// index, the day's total), the 42-byte items, and the caller value. A page short of the
+// total asks for the next one with the same caller; the last completes the day.
 void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
-    constexpr uint32_t kHead = 4 + 19;
+    constexpr uint32_t kHead = 4 + 19, kQueryAt = 4, kQueryLen = 15;
     if (len < kHead + 2) return;
     const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
     if (owner >= kFirstDownloadId) return OnTaskDayRecords(owner, rec, len);
@@ -338,7 +340,6 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
         index = owner - 1001;
     if (index < 0) return;
     const uint32_t count = std::min<uint32_t>(LoadLe32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
-    const uint32_t page = LoadLe32(rec + 4), pages = LoadLe32(rec + 8);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     std::vector<TNvrRecItem> items(count);
     if (count) std::memcpy(items.data(), rec + kHead, count * sizeof(TNvrRecItem));
@@ -349,10 +350,18 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
         SplitNvrTime(it.dwStart, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
         p.AddDayRecords(y, mo, d, &it, 1, 0);
     }
-    if (page >= pages) {
-        if (owner == index + 1) m_anReplyFlags[index] |= kGotRecords;
-        OnDayQueryDone(index);
+    if (!IsLastDayRecordPage(rec, count)) {
+        INVRRecord* record = RecordOf(index);
+        if (!record) return;
+        uint8_t q[kQueryLen];
+        std::memcpy(q, rec + kQueryAt, kQueryLen);
+        q[2] = 0;  // the next page of records alone
+        StoreLe16(q + 11, static_cast<uint16_t>(LoadLe16(q + 11) + kDayRecordPageItems));
+        record->QueryDvsEvent30(q, owner);
+        return;
     }
+    if (owner == index + 1) m_anReplyFlags[index] |= kGotRecords;
+    OnDayQueryDone(index);
 }
 
 void CPlaybackTab::OnDayQueryDone(int index) {

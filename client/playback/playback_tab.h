@@ -25,6 +25,9 @@
 #include "client/playback/rec_playback_decoder.h"
 #include "nvrlink/core/msg/user_records.h"
 
+// A day query asks for at most this many items a page.
+constexpr uint16_t kDayRecordPageItems = 512;
+
 // Whether a page of a day's records (u32 count, then the 19-byte page head) that holds
 // `count` items is the day's last.
 bool IsLastDayRecordPage(const uint8_t* rec, uint32_t count);

@@ -98,6 +98,15 @@ void ClickPaneTool(CDeskSession& s, int offset, int x = -1) {
     s.Screen().Click(x, kPaneToolY);
 }
 
+// The pointer brought onto the pane from elsewhere, until the pane's tool bar shows over
+// the scale.
+void ShowPaneToolBar(CDeskSession& s) {
+    const TRect bar{kPlaybackPaneInside.x - 120, kPaneToolY - 6, 240, 12};
+    const TShot before = s.Screen().Shot();
+    s.Screen().Move(kPlaybackPaneInside.CenterX(), kPlaybackPaneInside.CenterY());
+    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, bar) > 0.05; }, 3000, 100);
+}
+
 // Started, logged in, and the playback list open, with today's records on the simulator.
 bool OpenPlayback(CDeskSession& s, const std::string& log) {
     TSimSpec sim;
@@ -122,7 +131,13 @@ bool ClickPlay(CDeskSession& s, const std::string& log) {
         20000, 100);
 }
 
-TEST(Playback, ADoubleClickedCameraSearchesItsDayAndThePlayButtonPlaysIt) {
+// Playing automatically is on in a new profile: the day's records, once all have arrived
+// (1,400 of them, in three pages), start the pane by themselves.
+bool WaitAutoPlay(const std::string& log) {
+    return corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 20000, 100);
+}
+
+TEST(Playback, ADoubleClickedCameraSearchesItsDayAndPlaysItOnceItsRecordsHaveArrived) {
     corvane_test::CTempDir tmp("playback");
     const std::string log = tmp.File("requests.log");
     CDeskSession s;
@@ -133,9 +148,8 @@ TEST(Playback, ADoubleClickedCameraSearchesItsDayAndThePlayButtonPlaysIt) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kScaleAfterDayStart) > 0.5; },
                                         20000, 100))
         << "the day's records do not show on the pane's time scale";
-    EXPECT_FALSE(ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside)) << "the pane plays before it is asked to";
 
-    ASSERT_TRUE(ClickPlay(s, log)) << "the play button did not ask the NVR to play the recording";
+    ASSERT_TRUE(WaitAutoPlay(log)) << "the pane did not start playing once its day's records had arrived";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 20000, 100))
         << "the pane shows no recorded video";
     const TShot playing = s.Screen().Shot();
@@ -151,12 +165,13 @@ TEST(Playback, PauseSpeedAndADragOfTheScaleReachTheNvrAndShow) {
     CDeskSession s;
     ASSERT_TRUE(OpenPlayback(s, log)) << "the playback list shows no cameras";
     ASSERT_TRUE(SearchFirstCamera(s, log)) << "the NVR was not asked for the camera's records";
-    ASSERT_TRUE(ClickPlay(s, log));
+    ASSERT_TRUE(WaitAutoPlay(log)) << "the pane did not start playing once its day's records had arrived";
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlaybackPaneInside); }, 20000, 100))
         << "the pane shows no recorded video";
 
     // Pause: the NVR is told, and the picture stands still.
     size_t seen = VcrCommands(log).size();
+    ShowPaneToolBar(s);
     ClickPaneTool(s, kPaneToolPause);
     ASSERT_TRUE(WaitVcr(log, seen, 1)) << "pause did not reach the NVR";
     TShot last = s.Screen().Shot();

@@ -165,11 +165,11 @@ TEST_F(MgrTest, DroppedCameraBecomesABatchRowOnceItsRecordsArrive) {
 TEST_F(MgrTest, ADayOfSeveralPagesShowsItsRowWithTheLastPage) {
     mgr->AddDroppedCamera(Packed(1, 2, 3));
     Month(10000, 1u << 26);
-    std::vector<TNvrRecItem> page(2, Rec(Midnight() + 3600, Midnight() + 3660, 1, 1024));
-    DayPage(10000, page, 0, 5);
-    DayPage(10000, page, 2, 5);
+    std::vector<TNvrRecItem> page(512, Rec(Midnight() + 3600, Midnight() + 3660, 1, 1024));
+    DayPage(10000, page, 0, 1025);
+    DayPage(10000, page, 512, 1025);
     EXPECT_EQ(List("playbackbatchdownloadlist")->GetCount(), 0) << "a row before the last page";
-    DayPage(10000, {page[0]}, 4, 5);
+    DayPage(10000, {page[0]}, 1024, 1025);
     EXPECT_EQ(List("playbackbatchdownloadlist")->GetCount(), 1);
 }
 

@@ -16,6 +16,8 @@
 #include "client/playback/playback_tab.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
+#include "base/byte_order.h"
+#include "nvrlink/core/nclib_wm.h"
 
 namespace {
 
@@ -407,3 +409,64 @@ TEST_F(TabTest, ProfileSettings) {
 }
 
 }  // namespace
+
+// A day of 1,300 records arrives as pages of 512, 512 and 276: each page short of the total
+// asks for the next one (first index 512, then 1024, records only), and only the last files
+// the day as complete and lets the ready pane start by itself. A short page below its total
+// (an NVR that miscounts) ends the day as well.
+TEST(TabPages, DayRecordsPageUntilTheTotalThenThePanePlays) {
+    struct TCase {
+        std::vector<uint32_t> pages;
+        uint32_t total;
+        std::vector<uint16_t> asked;
+    };
+    const TCase cases[] = {
+        {{512, 512, 276}, 1300, {512, 1024}},
+        {{100}, 600, {}},
+        {{0}, 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.total);
+        TEnv env;
+        CPlaybackTab tab{&env};
+        tab.Records().m_bAutoPlay = 1;
+        TNcRecPlayView& v = tab.View(0);
+        v.wInsId = 1, v.byChnType = 1, v.byState = 1;
+        tab.SetPaneDate(0, 2026, 12, 27);
+        const uint32_t midnight = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+        uint32_t first = 0;
+        for (size_t k = 0; k < c.pages.size(); ++k) {
+            const uint32_t n = c.pages[k];
+            std::vector<uint8_t> r(4 + 19 + n * sizeof(TNvrRecItem) + 2);
+            StoreLe32(r.data(), n);
+            r[4] = 1, r[5] = 0, r[6] = 31;
+            StoreLe32(r.data() + 4 + 3, midnight);
+            StoreLe32(r.data() + 4 + 7, midnight + 86399);
+            StoreLe16(r.data() + 4 + 11, static_cast<uint16_t>(first));
+            StoreLe16(r.data() + 4 + 13, kDayRecordPageItems);
+            StoreLe32(r.data() + 4 + 15, c.total);
+            for (uint32_t i = 0; i < n; ++i) {
+                TNvrRecItem it;
+                it.dwStart = midnight + (first + i) * 60;
+                it.dwEnd = it.dwStart + 59;
+                std::memcpy(r.data() + 23 + i * sizeof(TNvrRecItem), &it, sizeof it);
+            }
+            r[r.size() - 2] = 1;
+            EXPECT_TRUE(env.rec.starts.empty()) << "played before page " << k;
+            tab.OnRecordQueryMsg(WM_NCLIB30_QUERY_DVSREC_NTY, 0, r.data(), static_cast<uint32_t>(r.size()));
+            first += n;
+        }
+        ASSERT_EQ(env.rec.days.size(), c.asked.size());
+        for (size_t k = 0; k < c.asked.size(); ++k) {
+            EXPECT_EQ(LoadLe16(env.rec.days[k].data() + 11), c.asked[k]);
+            EXPECT_EQ(env.rec.days[k][2], 0) << "the next page asks for records alone";
+            EXPECT_EQ(LoadLe32(env.rec.days[k].data() + 3), midnight);
+            EXPECT_EQ(env.rec.dayOwners[k], 1);
+        }
+        const TRecDayInfo* day = tab.Records().m_atPane[0].FindDayInfo(2026, 12, 27);
+        EXPECT_EQ(day ? day->m_vecRec.size() : 0u, first);
+        if (first) {
+            EXPECT_EQ(env.rec.starts.size(), 1u);
+        }
+    }
+}
