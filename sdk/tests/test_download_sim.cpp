@@ -119,6 +119,9 @@ TEST_F(Download, PercentagesRunAcrossTheWholeSet) {
 TEST_F(Download, StopEndsItWithStatusZero) {
     Start();
     Report(7, kW + 10);
+    // The report goes through the engine's queue and the stop through the task list: the stop
+    // is asked once the report has reached the caller, so it cannot overtake it.
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return Mine().size() == 1; }));
     ASSERT_EQ(NET_NVR_StopDownloadRecord(id), 0);
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Mine().size() == 2; }));
     EXPECT_EQ(Mine()[1].w1, 0);

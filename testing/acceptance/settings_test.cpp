@@ -132,11 +132,20 @@ bool AnswerBox(CDeskSession& s, bool question) {
         10000, 50);
 }
 
-void Retype(CDeskSession& s, int x, int y, const std::string& text) {
-    s.Screen().Click(x, y);
-    s.Screen().Key("End");
-    for (int i = 0; i < 100; i++) s.Screen().Key("BackSpace");
-    s.Screen().Type(text);
+// Replaces the text of the edit box at (x, y), again while the box does not show a change (a
+// click that came before the page had its controls reaches no box).
+bool Retype(CDeskSession& s, int x, int y, const std::string& text) {
+    const TRect box{x - 90, y - 8, 180, 16};
+    return corvane_test::WaitUntil(
+        [&] {
+            const TShot before = s.Screen().Shot();
+            s.Screen().Click(x, y);
+            s.Screen().Key("End");
+            for (int i = 0; i < 100; i++) s.Screen().Key("BackSpace");
+            s.Screen().Type(text);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, box) > 0.02; }, 3000, 50);
+        },
+        20000, 10);
 }
 
 const char kUserRows[] =
@@ -166,7 +175,8 @@ TEST(Settings, GroupDataExportedAndImportedBackGivesTheUsersRowsAsTheyWere) {
     s.Screen().Click(wnd.rect.x + kImportPageX, wnd.rect.y + kImportPageY);
 
     const std::string file = s.RunDir() + "/Group_admin.bak";
-    Retype(s, wnd.rect.x + kFieldX, wnd.rect.y + kGroupExportY, file);
+    ASSERT_TRUE(Retype(s, wnd.rect.x + kFieldX, wnd.rect.y + kGroupExportY, file))
+        << "the export file box takes no text";
     s.Screen().Click(wnd.rect.x + kRunX, wnd.rect.y + kGroupExportY);
     ASSERT_TRUE(AnswerBox(s, true)) << "no export question";
     ASSERT_TRUE(AnswerBox(s, false)) << "no export result";

@@ -175,10 +175,9 @@ TEST_F(SimTest, RealDetectPacketsReachTheNvrPortOverLoopback) {
         uint16_t dport = (uint16_t)(b[ihl + 2] << 8 | b[ihl + 3]);
         EXPECT_TRUE(UdpChecksumHolds(b.data(), b.size())) << "from " << sport << " to " << dport;
         EXPECT_EQ(b[8], 128);
-        if (dport == NC_NAT_FTP_PORT) {
-            EXPECT_TRUE(sport == 21004 || sport == 21006) << sport;
-            ftp++;
-        }
+        // The FTP detect port is the same for every test program on the host: packets to it
+        // from other media ports are another program's; ours come from channel 1's two ports.
+        if (dport == NC_NAT_FTP_PORT && (sport == 21004 || sport == 21006)) ftp++;
     }
     EXPECT_GE(captured.size(), 256u + 2u);
     EXPECT_GE(ftp, 2u);
