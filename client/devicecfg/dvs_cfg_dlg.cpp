@@ -9,10 +9,12 @@
 #include "client/devicecfg/dvs_param_base.h"
 #include "client/devicecfg/dvs_param_camera.h"
 #include "client/devicecfg/dvs_param_dns_ntp.h"
+#include "client/devicecfg/dvs_param_motion.h"
 #include "client/devicecfg/dvs_param_net.h"
 #include "client/devicecfg/dvs_osd_preview.h"
 #include "client/devicecfg/dvs_param_osd.h"
 #include "client/devicecfg/dvs_param_serial.h"
+#include "client/devicecfg/dvs_param_shade.h"
 #include "client/devicecfg/dvs_param_video.h"
 #include "client/devicecfg/dvs_param_video2.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
@@ -41,7 +43,9 @@ namespace {
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
 constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kAlarmPage = 6, kSerialPage = 7,
-              kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
+              kCameraPage = 8, kMotionPage = 9, kShadePage = 10, kDnsPage = 11, kNtpPage = 12;
+// Byte 0 of the extended capabilities: the rectangles the device masks.
+constexpr size_t kShadeCapAt = 0;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
@@ -60,6 +64,8 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kCameraPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kSerialPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kSerialPortCount] > 0;
     if (index == kAlarmPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kAlarmInCount] > 0;
+    if (index == kMotionPage) return !onvif;
+    if (index == kShadePage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.extCap[kShadeCapAt] != 0;
     return true;
 }
 
@@ -107,6 +113,7 @@ void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
 
 CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "AnimateEditUI") == 0) return new CAnimateHorUI;
+    if (pstrClass && strcasecmp(pstrClass, "DvsVerticalLayout") == 0) return new CDvsVerticalLayoutUI;
     if (pstrClass && std::strcmp(pstrClass, "OsdContainer") == 0) return new COsdContainer;
     if (pstrClass && std::strcmp(pstrClass, "OsdCaption") == 0) return new COsdCaptionUI;
     return nullptr;
@@ -126,6 +133,8 @@ void CDvsCfgDlg::InitWindow() {
     m_apPages[kAlarmPage] = new CDvsParamAlarm(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kMotionPage] = new CDvsParamMotionDetect(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kShadePage] = new CDvsParamImageShade(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kNtpPage] = new CDvsParamNTP(&m_PaintManager, &m_tEnv, &m_tTips);
     // The controller finds a page by its index: the missing ones keep their places.
