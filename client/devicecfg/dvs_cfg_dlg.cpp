@@ -21,6 +21,7 @@
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
+#include "nvrlink/core/nclib_wm.h"
 
 const TDvsCfgPageRow kDvsCfgPages[kDvsCfgPageCount] = {
     {"base_config", "baseconfig"},
@@ -51,6 +52,13 @@ constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
 // The video and audio encoder, serial port, alarm input and video input counts of the device record.
 constexpr size_t kVideoEncCount = 0, kAudioEncCount = 2, kSerialPortCount = 4, kAlarmInCount = 5, kVideoInputCount = 7;
+
+// The window messages the pages take: the timers, the device information change and the
+// live-view results.
+bool IsPageMessage(UINT msg) {
+    return msg == WM_TIMER || msg == WM_NCLIB_DEV_INF_CHA_NTY || msg == WM_NCLIB_BEG_VIEW_RES ||
+           msg == WM_NCLIB_END_VIEW_RES || msg == WM_NCLIB_BEG_VIEW_NTY;
+}
 
 // Whether the page of that index is offered for the device.
 bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
@@ -140,6 +148,7 @@ void CDvsCfgDlg::InitWindow() {
     // The controller finds a page by its index: the missing ones keep their places.
     for (int i = 0; i < kDvsCfgPageCount; ++i)
         m_pDataCtrl->AddPage(m_apPages[i] ? m_apPages[i] : new CDvsNoPage(kDvsCfgPages[i].container));
+    if (m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, true);
     ::SetTimer(m_hWnd, kPreviewTimer, kPreviewMs, nullptr);
     FillDeviceSelector();
 }
@@ -242,8 +251,18 @@ LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_DESTROY && m_pDataCtrl) {
         ::KillTimer(m_hWnd, kPreviewTimer);
         m_pDataCtrl->OnPageClose(0);
+        if (m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, false);
         m_pDataCtrl.reset();
         for (IDataPage*& p : m_apPages) p = nullptr;
+    }
+    if (m_pDataCtrl && IsPageMessage(uMsg)) {
+        // The pages recognise a forwarded message by its number in the time stamp.
+        TNotifyUI msg;
+        msg.dwTimestamp = uMsg;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        m_pDataCtrl->Notify(msg);
+        if (uMsg == WM_TIMER) return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }

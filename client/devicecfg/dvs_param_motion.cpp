@@ -191,6 +191,7 @@ void CDvsParamMotionDetect::OnCameraSelected() {
 }
 
 bool CDvsParamMotionDetect::Notify(TNotifyUI& msg) {
+    if (PreviewNotify(msg, kOption)) return true;
     if (!msg.pSender) return false;
     if (msg.sType == uinotify::kOpnSelectchanged && IsTab(msg.pSender)) {
         OnCameraSelected();

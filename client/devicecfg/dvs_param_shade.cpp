@@ -174,6 +174,7 @@ void CDvsParamImageShade::OnCameraSelected() {
 }
 
 bool CDvsParamImageShade::Notify(TNotifyUI& msg) {
+    if (PreviewNotify(msg, kOption)) return true;
     if (!msg.pSender) return false;
     if (msg.sType == uinotify::kOpnSelectchanged && (msg.pSender == m_pFull || msg.pSender == m_pMarked)) {
         if (!m_bShowing) nAreaMode = FullSelected() ? 0 : 1;

@@ -1,8 +1,10 @@
 #include "client/devicecfg/dvs_video_page.h"
 
 #include "client/devicecfg/dvs_cfg_controls.h"
+#include "client/devicecfg/dvs_live_preview.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/notify_types.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ CDvsVideoPage::CDvsVideoPage(const char* name, CPaintManagerUI* owner, const TDv
         CControlUI* c = owner->FindControl(host);
         m_pHost = c ? static_cast<CDvsVerticalLayoutUI*>(c->GetInterface("DvsVerticalLayout")) : nullptr;
     }
+    CDlgDvsCfgMain::Reset();
+    CDlgDvsCfgMain::SetPreviewWindow(m_pEditor.get());
     if (m_pHost) {
         m_pHost->AttachWindow(*m_pEditor);
         m_pHost->SetVisible(false);
@@ -41,7 +45,14 @@ CDvsVideoPage::~CDvsVideoPage() {
     if (m_pEditor && ::IsWindow(*m_pEditor)) ::DestroyWindow(*m_pEditor);
 }
 
+HWND CDvsVideoPage::DialogWnd() const {
+    CPaintManagerUI* pm = GetOwner();
+    return pm ? pm->GetPaintWindow() : nullptr;
+}
+
 bool CDvsVideoPage::OnPageClose(int) {
+    // The stream and its decoder go before the window they draw into.
+    CDlgDvsCfgMain::ClosePreview(this);
     if (m_pHost) m_pHost->m_hHosted = nullptr;
     if (m_pEditor && ::IsWindow(*m_pEditor)) {
         ::ShowWindow(*m_pEditor, SW_HIDE);
@@ -84,5 +95,14 @@ void CDvsVideoPage::Refuse(const char* option, int text) {
 bool CDvsVideoPage::IsTab(CControlUI* sender) const {
     for (COptionUI* tab : m_vecTabs)
         if (sender == tab) return true;
+    return false;
+}
+
+bool CDvsVideoPage::PreviewNotify(TNotifyUI& msg, const char* option) {
+    CDlgDvsCfgMain::OnPreviewMessage(this, msg);
+    if (msg.pSender && msg.sType == uinotify::kOpnSelectchanged && msg.pSender->GetName() == option) {
+        CDlgDvsCfgMain::SetPreviewWindow(m_pEditor.get());
+        return true;
+    }
     return false;
 }

@@ -23,6 +23,10 @@ public:
     bool OnPageClose(int) override;
 
     CWndAreasEdit* Editor() { return m_pEditor.get(); }
+    const TDvsCfgEnv* Env() const { return m_pEnv; }
+    HWND DialogWnd() const;
+    bool NvrOk() const { return NvrReady(); }
+    uint32_t Version() const { return NvrVersion(); }
     const std::vector<COptionUI*>& Tabs() const { return m_vecTabs; }
 
 protected:
@@ -35,6 +39,9 @@ protected:
     // The dialog's option of this page selected, then the notice over the dialog.
     void Refuse(const char* option, int text);
     bool IsTab(CControlUI* sender) const;
+    // The preview's share of a notification, then whether it is the page's own option being
+    // chosen (the editor then takes the picture).
+    bool PreviewNotify(TNotifyUI& msg, const char* option);
 
     std::unique_ptr<CWndAreasEdit> m_pEditor;
     CDvsVerticalLayoutUI* m_pHost = nullptr;

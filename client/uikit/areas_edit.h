@@ -12,9 +12,9 @@
 class IDataPage;
 
 // Drawing over each decoded picture.
-class IVideoAddDraw {
+class IVideoOverlayDraw {
 public:
-    virtual ~IVideoAddDraw() = default;
+    virtual ~IVideoOverlayDraw() = default;
     virtual void Draw(corvane::draw::DrawContext* dc) = 0;
 };
 
@@ -42,7 +42,7 @@ private:
     void PlaceHosted();
 };
 
-class CWndAreasEdit : public CWndBase, public IVideoAddDraw {
+class CWndAreasEdit : public CWndBase, public IVideoOverlayDraw {
 public:
     static constexpr int kCols = 16, kRows = 12, kCellW = 45, kCellH = 48;
 

@@ -11,6 +11,7 @@
 
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/uikit/lang_str.h"
+#include "nvrlink/core/msg/dev_records.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/window_skins.h"
@@ -65,6 +66,12 @@ struct TFakeNvr {
     // channel 2 on over the whole picture. Byte 0 of the extended capabilities: 4 rectangles.
     std::vector<std::vector<uint8_t>> shade;
     uint8_t shadeCaps = 4;
+    // The live-view requests and the windows registered for their answers; the client's
+    // preview destination (2) receives at 127.0.0.1, port `previewPort`.
+    std::vector<TBrowseParam> starts, stops;
+    std::vector<std::pair<HWND, bool>> registered;
+    uint16_t previewPort = 30000;
+    int startResult = 0;
     std::vector<std::string> told;
     std::vector<std::vector<uint8_t>> bmpPackets;  // the caption bitmap packets posted
     // Byte 17 of the NVR's extended settings: 2 offers the bit-rate control.
@@ -312,6 +319,35 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         nvr.bmpPackets.push_back(p);
         return 0;
     };
+    env.registerWnd = [&nvr](uint8_t, HWND wnd, bool on) { nvr.registered.emplace_back(wnd, on); };
+    env.encChnInfo = [&nvr](uint8_t, uint8_t dev, uint8_t chn, uint8_t out[16]) {
+        if (dev != 1 || chn >= nvr.videoEncoders) return false;
+        const uint8_t rec[16] = {1, 2, 0, 0, 1, chn, 0, 0, 64, 1, 168, 192, 0x50, 0x00, 0, 0};
+        std::memcpy(out, rec, 16);
+        return true;
+    };
+    env.monitorDst = [&nvr](uint8_t, uint32_t index, uint8_t out[16]) {
+        if (index != 2) return false;
+        const uint8_t dst[16] = {
+            0, 3, 0, 0, 1, 2, 0, 0, 127, 0, 0, 1, uint8_t(nvr.previewPort), uint8_t(nvr.previewPort >> 8), 0, 0};
+        std::memcpy(out, dst, 16);
+        return true;
+    };
+    env.devNo = [](uint8_t, uint8_t dev, uint8_t out[4]) {
+        if (dev != 1) return false;
+        const uint8_t no[4] = {1, 2, 0, 4};
+        std::memcpy(out, no, 4);
+        return true;
+    };
+    env.startMonitor = [&nvr](uint8_t, const TBrowseParam& req) {
+        nvr.starts.push_back(req);
+        return nvr.startResult;
+    };
+    env.stopMonitor = [&nvr](uint8_t, const TBrowseParam& req) {
+        nvr.stops.push_back(req);
+        return 0;
+    };
+    env.nvrMediaIp = [](uint8_t) { return 0x0100007Fu; };
     env.tell = [&nvr](const std::string& text, const std::string&) { nvr.told.push_back(text); };
     env.ask = [&nvr](const std::string& text, const std::string&) {
         nvr.asked.push_back(text);
