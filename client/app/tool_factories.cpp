@@ -6,6 +6,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
+#include "client/devicecfg/dvs_upgrade_nvr_env.h"
 #include "nvrlink/core/data/nclib_data.h"
 
 #include "client/monitor/connect_nty.h"
@@ -74,6 +75,33 @@ CWindowWnd* MakeDvsCfg(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* dlg = new CDeskDvsCfg(target.nvr, owner);
     dlg->SetTarget(uint8_t(target.insId), target.devId ? target.devId : 1);
     if (!CreateToolWindow(dlg, owner, target, "dvscfgdlg")) {
+        delete dlg;
+        return nullptr;
+    }
+    return dlg;
+}
+
+// The front-end firmware upgrade as a tool of a monitor window, deleted with its window; the
+// monitor window keeps one and shows it again while it exists.
+class CDeskDvsUpgrade : public CDvsUpgrade {
+public:
+    CDeskDvsUpgrade(CNcNvrData* nvr, const TToolTarget& target, CMonitorWndBase* owner)
+        : CDvsUpgrade(DvsUpgradeEnvOf(nvr), uint8_t(target.insId), target.devId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CDvsUpgrade::OnFinalMessage(hWnd);
+        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::DvsUpgrade, this);
+        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::DvsUpgrade);
+        if (slot == this) slot = nullptr;
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeDvsUpgrade(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* dlg = new CDeskDvsUpgrade(target.nvr, target, owner);
+    if (!CreateToolWindow(dlg, owner, target, "DvsUpgrade")) {
         delete dlg;
         return nullptr;
     }
@@ -225,6 +253,7 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
 void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::NvrSysMgr, MakeSysMgr);
     SetMonitorToolFactory(EMonitorTool::DvsCfg, MakeDvsCfg);
+    SetMonitorToolFactory(EMonitorTool::DvsUpgrade, MakeDvsUpgrade);
     SetMonitorToolFactory(EMonitorTool::ChnRename, MakeChnRename);
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);

@@ -31,11 +31,8 @@ const TModelGroup kNameExtra = {{"HD"}, {"hd"}};
 
 // The device check's table.
 const std::vector<TModelGroup> kDeviceGroups = {
-    {{"NVS", "ENC"}, {"nvs", "enc"}},
-    {{"IPC", "IPCAM"}, {"ipc"}},
-    {{"DVS"}, {"dvs"}},
-    {{"SPEED", "DOME"}, {"dome"}},
-    {{"DEC"}, {"dec"}},
+    {{"NVS", "ENC"}, {"nvs", "enc"}}, {{"IPC", "IPCAM"}, {"ipc"}}, {{"DVS"}, {"dvs"}},
+    {{"SPEED", "DOME"}, {"dome"}},    {{"DEC"}, {"dec"}},
 };
 
 bool EndsWith(const std::string& s, const char* tail) {

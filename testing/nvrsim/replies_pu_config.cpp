@@ -270,6 +270,12 @@ TSimHandler Then(uint16_t ack, uint16_t ntyEvent, Bytes nty = {}) {
     };
 }
 
+// A device address change (posted, no answer): the NVR carries it to the device and tells
+// the clients that the device's information changed, with the request's body.
+void OnSetDvsIp(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_DVS_CHANGE_CONFIG_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+}
+
 // A state refresh: the ACK, then the channel table of the device asked for.
 void OnRefreshStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NC_NVR_DVS_REFRESH_STATUS_ACK, nullptr, 0, r.wValue);
@@ -321,6 +327,7 @@ const CSimReplyTable kPuConfigReplies{
     {NC_NVR_DVS_FORMAT_DISK_REQ, ReplyWith(NVR_NC_DVS_FORMAT_DISK_ACK)},
     {NC_NVR_DVS_GET_ALLBITRATE_REQ, ReplyEcho(NVR_NC_DVS_GET_ALLBITRATE_ACK)},
     {NC_NVR30_DVS_UPDATE_REQ, ReplyWith(NVR30_NC_DVS_UPDATE_ACK)},
+    {NC_NVR_SET_DVSIP_REQ, OnSetDvsIp},
     // Each caption bitmap packet is answered on its own.
     {NC_NVR_DVS_SET_BMPOSD_REQ, ReplyWith(NVR_NC_DVS_SET_BMPOSD_ACK)},
 };
