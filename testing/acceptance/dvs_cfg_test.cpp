@@ -45,6 +45,14 @@ inline constexpr int kShowNameX = 1176, kShowNameY = 388;
 // The main video option and the page's bit rate edit.
 inline constexpr int kMainVideoOptionX = 624, kMainVideoOptionY = 413;
 inline constexpr int kBitRateX = 954, kBitRateY = 472;
+// Camera 1 as nvrsim reports it by default offers base, network, main video, motion
+// detection, privacy masks, DNS and NTP: the motion option, and the grid over the camera's
+// picture with the first cells of its top row.
+inline constexpr int kMotionOptionX = 624, kMotionOptionY = 443;
+// The grid: 16 by 12 cells of 22 pixels from (780, 462); a drag from the first cell to the
+// third of the third row marks 3 by 3 cells.
+inline const TRect kGridArea{780, 462, 354, 265};
+inline constexpr int kGridFromX = 790, kGridFromY = 472, kGridToX = 840, kGridToY = 520;
 
 bool OpenDialogOfCamera1(CDeskSession& s, const TSimSpec& sim) {
     if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled()) return false;
@@ -289,6 +297,50 @@ TEST(DeviceConfiguration, TheMainVideoPageSavesTheBitRateRoundedToSixtyFour) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_main_video_saved");
+}
+
+// The motion detection page shows the camera's live picture behind its grid (the moving test
+// picture changes under it); the operator marks an area by dragging over the grid and saves;
+// the NVR gets the motion block of camera 1 with the area switched on.
+TEST(DeviceConfiguration, TheMotionPageMarksAnAreaOverTheLivePictureAndSavesIt) {
+    corvane_test::CTempDir dir("acc_dvscfg_motion");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    s.Keep("dvs_cfg_motion_base");
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kMotionOptionX, kMotionOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kGridArea) > 0.05; }, 10000, 50))
+        << "the motion page does not show";
+    // The live picture moves behind the grid.
+    const TShot first = s.Screen().Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kGridArea) > 0.01; }, 15000, 100))
+        << "no live picture behind the grid";
+    s.Keep("dvs_cfg_motion_live");
+    s.Screen().Drag(kGridFromX, kGridFromY, kGridToX, kGridToY);
+    s.Keep("dvs_cfg_motion_marked");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+        << "no block reached the NVR";
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 1u);
+    const std::vector<uint8_t>& w = writes[0];
+    ASSERT_GT(w.size(), 13u);
+    // Device 1, kind 2, channel 0, type 20; a block longer than a packet goes whole, 11 bytes
+    // of head and the data; switched on with one area.
+    EXPECT_EQ(w.size(), 11u + (w[9] | w[10] << 8));
+    EXPECT_EQ(std::vector<uint8_t>(w.begin(), w.begin() + 9), (std::vector<uint8_t>{1, 2, 0, 0, 1, 0, 0, 0, 20}));
+    EXPECT_EQ(w[11 + 0], 1) << "detection on";
+    // Among the areas (from byte 2, 10 bytes each: x, y, width, height, little-endian, in the
+    // device's 720 by 576 picture) the one marked: 3 cells of 45 by 48 each way from the corner.
+    const std::vector<uint8_t> want = {0, 0, 0, 0, 135, 0, 144, 0};
+    bool found = false;
+    for (int i = 0; i < w[11 + 1] && !found; ++i)
+        found = std::equal(want.begin(), want.end(), w.begin() + 11 + 2 + 10 * i);
+    EXPECT_TRUE(found) << "the marked area was not saved";
+    s.Keep("dvs_cfg_motion_saved");
 }
 
 }  // namespace
