@@ -18,6 +18,7 @@
 #include "client/devicecfg/dvs_param_video.h"
 #include "client/devicecfg/dvs_param_video2.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
+#include "client/devicecfg/dvs_live_preview.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
@@ -262,7 +263,8 @@ LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         msg.wParam = wParam;
         msg.lParam = lParam;
         m_pDataCtrl->Notify(msg);
-        if (uMsg == WM_TIMER) return 0;
+        // The preview's own timers end here; the toolkit's (the balloons') go on to it.
+        if (uMsg == WM_TIMER && (wParam == kPreviewTimer || wParam == CDlgDvsCfgMain::kStopTimer)) return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }

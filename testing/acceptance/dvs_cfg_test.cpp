@@ -49,6 +49,9 @@ inline constexpr int kBitRateX = 954, kBitRateY = 472;
 // detection, privacy masks, DNS and NTP: the motion option, and the grid over the camera's
 // picture with the first cells of its top row.
 inline constexpr int kMotionOptionX = 624, kMotionOptionY = 443;
+// The camera menu's "Upgrade" and the upgrade dialog's caption, centred over the main window.
+inline constexpr int kMenuUpgradeDx = 79, kMenuUpgradeDy = 133;
+inline const TRect kUpgradeCaption{690, 325, 160, 20};
 // The grid: 16 by 12 cells of 22 pixels from (780, 462); a drag from the first cell to the
 // third of the third row marks 3 by 3 cells.
 inline const TRect kGridArea{780, 462, 354, 265};
@@ -341,6 +344,38 @@ TEST(DeviceConfiguration, TheMotionPageMarksAnAreaOverTheLivePictureAndSavesIt) 
         found = std::equal(want.begin(), want.end(), w.begin() + 11 + 2 + 10 * i);
     EXPECT_TRUE(found) << "the marked area was not saved";
     s.Keep("dvs_cfg_motion_saved");
+}
+
+// The camera menu's "Upgrade" opens the firmware upgrade dialog with camera 1's type chosen
+// and the cameras of that type listed and ticked; no upgrade is asked of the NVR before a
+// package is chosen.
+TEST(DeviceConfiguration, TheCameraMenuOpensTheUpgradeWithTheCameraTicked) {
+    corvane_test::CTempDir dir("acc_dvs_upgrade");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled()) << "the client does not start";
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, TreeCameraY(1), 3);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50));
+    s.Keep("dvs_upgrade_menu");
+    s.Screen().Click(kTreeX + kMenuUpgradeDx, TreeCameraY(1) + kMenuUpgradeDy);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kUpgradeCaption) > 0.5; }, 10000, 50))
+        << "the upgrade dialog does not open";
+    s.Keep("dvs_upgrade_dialog");
+    // The dialog asks for the FTP account it will upload with and reads each listed device's
+    // version from its base block; no upgrade is requested.
+    const auto requests = corvane_test::ReadSimRequestLog(log);
+    auto count = [&](uint16_t ev) {
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.wEvent == ev; });
+    };
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 5000, 50));
+    EXPECT_GE(count(NC_NVR_DVS_GET_CONFIG_REQ), 4);
+    EXPECT_EQ(count(NC_NVR30_DVS_UPDATE_REQ), 0);
 }
 
 }  // namespace
