@@ -1,5 +1,8 @@
 #include "client/app/tool_factories.h"
 
+#include "client/app/main_frame.h"
+#include "client/liveview/ptz_panel.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -54,7 +57,7 @@ CWindowWnd* MakeSysMgr(CMonitorWndBase* owner, const TToolTarget& target) {
 // The device configuration dialog as a tool of a monitor window, deleted with its window.
 class CDeskDvsCfg : public CDvsCfgDlg {
 public:
-    CDeskDvsCfg(CNcNvrData* nvr, CMonitorWndBase* owner) : CDvsCfgDlg(DvsCfgEnvOf(nvr)), m_pOwner(owner) {}
+    CDeskDvsCfg(TDvsCfgEnv env, CMonitorWndBase* owner) : CDvsCfgDlg(std::move(env)), m_pOwner(owner) {}
     void OnFinalMessage(HWND hWnd) override {
         CDvsCfgDlg::OnFinalMessage(hWnd);
         MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::DvsCfg, this);
@@ -72,7 +75,20 @@ CWindowWnd* MakeDvsCfg(CMonitorWndBase* owner, const TToolTarget& target) {
     TDevInfo dev;
     if (lib && target.devId && lib->GetDvsBaseInfo(target.devId, &dev) == 1 && IsDvsCfgRefusedType(dev.achTypeName))
         return nullptr;
-    auto* dlg = new CDeskDvsCfg(target.nvr, owner);
+    TDvsCfgEnv env = DvsCfgEnvOf(target.nvr);
+    // The main video page's image values reach the PTZ panel while the focus pane plays the
+    // device.
+    env.focusImage = [owner](uint8_t ins, uint8_t dev, const uint8_t* block) {
+        uint16_t focusIns = 0;
+        uint8_t focusDev = 0, focusChn = 0;
+        int playing = 0;
+        if (!owner->GetFocusPanePlayInfo(&focusIns, &focusDev, &focusChn, &playing) || !playing || focusIns != ins ||
+            focusDev != dev)
+            return;
+        auto* frame = dynamic_cast<CMainFrame*>(owner);
+        if (CMonitorPtz* ptz = frame ? frame->PtzPanel() : nullptr) ptz->ApplyImageParams(block);
+    };
+    auto* dlg = new CDeskDvsCfg(std::move(env), owner);
     dlg->SetTarget(uint8_t(target.insId), target.devId ? target.devId : 1);
     if (!CreateToolWindow(dlg, owner, target, "dvscfgdlg")) {
         delete dlg;

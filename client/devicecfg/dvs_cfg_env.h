@@ -53,6 +53,10 @@ struct TDvsCfgEnv {
     std::function<void(const std::string& text, const std::string& caption)> tell;
     std::function<void()> closed;
 
+    // The main video page's image values of a device, handed to the PTZ panel's image
+    // settings when the main window's focus pane plays that device. Unset: nothing.
+    std::function<void(uint8_t ins, uint8_t dev, const uint8_t* encBlock)> focusImage;
+
     // The live preview of the video pages.
     // The window takes (on) or no longer takes the NVR's live-view replies.
     std::function<void(uint8_t ins, HWND wnd, bool on)> registerWnd;

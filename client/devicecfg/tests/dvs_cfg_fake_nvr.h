@@ -401,12 +401,16 @@ protected:
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
     }
     void Open() {
-        dlg = new CDvsCfgDlg(EnvOf(nvr));
+        TDvsCfgEnv env = EnvOf(nvr);
+        if (extraEnv) extraEnv(env);
+        dlg = new CDvsCfgDlg(std::move(env));
         dlg->SetTarget(1, 1);
         h = dlg->Create(nullptr, "dvscfg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
     }
+    // A test's own hooks over the fake NVR's.
+    std::function<void(TDvsCfgEnv&)> extraEnv;
     void TearDown() override {
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
