@@ -49,6 +49,11 @@ inline constexpr int kBitRateX = 954, kBitRateY = 472;
 // detection, privacy masks, DNS and NTP: the motion option, and the grid over the camera's
 // picture with the first cells of its top row.
 inline constexpr int kMotionOptionX = 624, kMotionOptionY = 443;
+// The privacy option, and its grid, which stands higher by the sensitivity row it lacks.
+inline constexpr int kPrivacyOptionX = 624, kPrivacyOptionY = 473;
+inline constexpr int kMaskGridUp = 28;
+inline constexpr int kMasksOnX = 793, kMasksOnY = 386;
+inline const TRect kMaskGrid{780, 434, 354, 265};
 // The camera menu's "Upgrade" and the upgrade dialog's caption, centred over the main window.
 inline constexpr int kMenuUpgradeDx = 79, kMenuUpgradeDy = 133;
 inline const TRect kUpgradeCaption{690, 325, 160, 20};
@@ -344,6 +349,42 @@ TEST(DeviceConfiguration, TheMotionPageMarksAnAreaOverTheLivePictureAndSavesIt) 
         found = std::equal(want.begin(), want.end(), w.begin() + 11 + 2 + 10 * i);
     EXPECT_TRUE(found) << "the marked area was not saved";
     s.Keep("dvs_cfg_motion_saved");
+}
+
+// The privacy mask page shows the live picture behind its grid (28 pixels higher, it has no
+// sensitivity row); where nvrsim holds none, the operator switches the masks on and a mask
+// dragged over the picture is saved.
+TEST(DeviceConfiguration, ThePrivacyPageMasksAnAreaOverTheLivePictureAndSavesIt) {
+    corvane_test::CTempDir dir("acc_dvscfg_privacy");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kPrivacyOptionX, kPrivacyOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kMaskGrid) > 0.05; }, 10000, 50))
+        << "the privacy page does not show";
+    const TShot first = s.Screen().Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kMaskGrid) > 0.01; }, 15000, 100))
+        << "no live picture behind the grid";
+    // The operator switches the masks on, then marks.
+    s.Screen().Click(kMasksOnX, kMasksOnY);
+    s.Screen().Drag(kGridFromX, kGridFromY - kMaskGridUp, kGridToX, kGridToY - kMaskGridUp);
+    s.Keep("dvs_cfg_privacy_marked");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+        << "no block reached the NVR";
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 1u);
+    const std::vector<uint8_t>& w = writes[0];
+    ASSERT_EQ(w.size(), 1024u);
+    // Device 1, kind 2, channel 0, type 17, length 129: one mask from byte 1 (x, y, width and
+    // height, little-endian), the 3 by 3 cells from the corner.
+    EXPECT_EQ(std::vector<uint8_t>(w.begin(), w.begin() + 11),
+              (std::vector<uint8_t>{1, 2, 0, 0, 1, 0, 0, 0, 17, 129, 0}));
+    EXPECT_EQ(w[11], 1);
+    EXPECT_EQ(std::vector<uint8_t>(w.begin() + 12, w.begin() + 20), (std::vector<uint8_t>{0, 0, 0, 0, 135, 0, 144, 0}));
 }
 
 // The camera menu's "Upgrade" opens the firmware upgrade dialog with camera 1's type chosen

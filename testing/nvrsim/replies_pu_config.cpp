@@ -223,6 +223,8 @@ Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev, uint8_t chn) {
         if (item == 28) return Bytes{10, 0, 0, 0, 0, 0, 0, 0};
         if (item == 30) return Bytes{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     }
+    // No privacy mask yet (a count of 0 and empty areas).
+    if (item == 17) return Bytes(ItemSize(item), 0);
     if (item == 35) return DnsBlock(sim, dev);
     if (item == 36) return NtpBlock();
     Bytes b(ItemSize(item));
