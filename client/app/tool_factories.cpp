@@ -1,11 +1,15 @@
 #include "client/app/tool_factories.h"
 
+#include "client/app/main_frame.h"
+#include "client/liveview/ptz_panel.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
+#include "client/devicecfg/dvs_upgrade_nvr_env.h"
 #include "nvrlink/core/data/nclib_data.h"
 
 #include "client/monitor/connect_nty.h"
@@ -53,7 +57,7 @@ CWindowWnd* MakeSysMgr(CMonitorWndBase* owner, const TToolTarget& target) {
 // The device configuration dialog as a tool of a monitor window, deleted with its window.
 class CDeskDvsCfg : public CDvsCfgDlg {
 public:
-    CDeskDvsCfg(CNcNvrData* nvr, CMonitorWndBase* owner) : CDvsCfgDlg(DvsCfgEnvOf(nvr)), m_pOwner(owner) {}
+    CDeskDvsCfg(TDvsCfgEnv env, CMonitorWndBase* owner) : CDvsCfgDlg(std::move(env)), m_pOwner(owner) {}
     void OnFinalMessage(HWND hWnd) override {
         CDvsCfgDlg::OnFinalMessage(hWnd);
         MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::DvsCfg, this);
@@ -71,9 +75,49 @@ CWindowWnd* MakeDvsCfg(CMonitorWndBase* owner, const TToolTarget& target) {
     TDevInfo dev;
     if (lib && target.devId && lib->GetDvsBaseInfo(target.devId, &dev) == 1 && IsDvsCfgRefusedType(dev.achTypeName))
         return nullptr;
-    auto* dlg = new CDeskDvsCfg(target.nvr, owner);
+    TDvsCfgEnv env = DvsCfgEnvOf(target.nvr);
+    // The main video page's image values reach the PTZ panel while the focus pane plays the
+    // device.
+    env.focusImage = [owner](uint8_t ins, uint8_t dev, const uint8_t* block) {
+        uint16_t focusIns = 0;
+        uint8_t focusDev = 0, focusChn = 0;
+        int playing = 0;
+        if (!owner->GetFocusPanePlayInfo(&focusIns, &focusDev, &focusChn, &playing) || !playing || focusIns != ins ||
+            focusDev != dev)
+            return;
+        auto* frame = dynamic_cast<CMainFrame*>(owner);
+        if (CMonitorPtz* ptz = frame ? frame->PtzPanel() : nullptr) ptz->ApplyImageParams(block);
+    };
+    auto* dlg = new CDeskDvsCfg(std::move(env), owner);
     dlg->SetTarget(uint8_t(target.insId), target.devId ? target.devId : 1);
     if (!CreateToolWindow(dlg, owner, target, "dvscfgdlg")) {
+        delete dlg;
+        return nullptr;
+    }
+    return dlg;
+}
+
+// The front-end firmware upgrade as a tool of a monitor window, deleted with its window; the
+// monitor window keeps one and shows it again while it exists.
+class CDeskDvsUpgrade : public CDvsUpgrade {
+public:
+    CDeskDvsUpgrade(CNcNvrData* nvr, const TToolTarget& target, CMonitorWndBase* owner)
+        : CDvsUpgrade(DvsUpgradeEnvOf(nvr), uint8_t(target.insId), target.devId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CDvsUpgrade::OnFinalMessage(hWnd);
+        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::DvsUpgrade, this);
+        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::DvsUpgrade);
+        if (slot == this) slot = nullptr;
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeDvsUpgrade(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* dlg = new CDeskDvsUpgrade(target.nvr, target, owner);
+    if (!CreateToolWindow(dlg, owner, target, "DvsUpgrade")) {
         delete dlg;
         return nullptr;
     }
@@ -225,6 +269,7 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
 void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::NvrSysMgr, MakeSysMgr);
     SetMonitorToolFactory(EMonitorTool::DvsCfg, MakeDvsCfg);
+    SetMonitorToolFactory(EMonitorTool::DvsUpgrade, MakeDvsUpgrade);
     SetMonitorToolFactory(EMonitorTool::ChnRename, MakeChnRename);
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);

@@ -9,16 +9,20 @@
 #include "client/devicecfg/dvs_param_base.h"
 #include "client/devicecfg/dvs_param_camera.h"
 #include "client/devicecfg/dvs_param_dns_ntp.h"
+#include "client/devicecfg/dvs_param_motion.h"
 #include "client/devicecfg/dvs_param_net.h"
 #include "client/devicecfg/dvs_osd_preview.h"
 #include "client/devicecfg/dvs_param_osd.h"
 #include "client/devicecfg/dvs_param_serial.h"
+#include "client/devicecfg/dvs_param_shade.h"
 #include "client/devicecfg/dvs_param_video.h"
 #include "client/devicecfg/dvs_param_video2.h"
 #include "client/devicecfg/dvs_cfg_kinds.h"
+#include "client/devicecfg/dvs_live_preview.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
+#include "nvrlink/core/nclib_wm.h"
 
 const TDvsCfgPageRow kDvsCfgPages[kDvsCfgPageCount] = {
     {"base_config", "baseconfig"},
@@ -41,12 +45,21 @@ namespace {
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
 constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kAlarmPage = 6, kSerialPage = 7,
-              kCameraPage = 8, kDnsPage = 11, kNtpPage = 12;
+              kCameraPage = 8, kMotionPage = 9, kShadePage = 10, kDnsPage = 11, kNtpPage = 12;
+// Byte 0 of the extended capabilities: the rectangles the device masks.
+constexpr size_t kShadeCapAt = 0;
 // Byte 18 of the extended capabilities: the device has DNS and NTP settings.
 constexpr size_t kNameTimeCapAt = 18;
 constexpr uint8_t kDnsCapBit = 8, kNtpCapBit = 4;
 // The video and audio encoder, serial port, alarm input and video input counts of the device record.
 constexpr size_t kVideoEncCount = 0, kAudioEncCount = 2, kSerialPortCount = 4, kAlarmInCount = 5, kVideoInputCount = 7;
+
+// The window messages the pages take: the timers, the device information change and the
+// live-view results.
+bool IsPageMessage(UINT msg) {
+    return msg == WM_TIMER || msg == WM_NCLIB_DEV_INF_CHA_NTY || msg == WM_NCLIB_BEG_VIEW_RES ||
+           msg == WM_NCLIB_END_VIEW_RES || msg == WM_NCLIB_BEG_VIEW_NTY;
+}
 
 // Whether the page of that index is offered for the device.
 bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
@@ -60,6 +73,8 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
     if (index == kCameraPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kVideoInputCount] > 0;
     if (index == kSerialPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kSerialPortCount] > 0;
     if (index == kAlarmPage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.cap[kAlarmInCount] > 0;
+    if (index == kMotionPage) return !onvif;
+    if (index == kShadePage) return !onvif && IsDvsWithBaseConfig(dev.typeText) && dev.extCap[kShadeCapAt] != 0;
     return true;
 }
 
@@ -107,6 +122,7 @@ void CDvsCfgDlg::OnFinalMessage(HWND hWnd) {
 
 CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "AnimateEditUI") == 0) return new CAnimateHorUI;
+    if (pstrClass && strcasecmp(pstrClass, "DvsVerticalLayout") == 0) return new CDvsVerticalLayoutUI;
     if (pstrClass && std::strcmp(pstrClass, "OsdContainer") == 0) return new COsdContainer;
     if (pstrClass && std::strcmp(pstrClass, "OsdCaption") == 0) return new COsdCaptionUI;
     return nullptr;
@@ -126,11 +142,14 @@ void CDvsCfgDlg::InitWindow() {
     m_apPages[kAlarmPage] = new CDvsParamAlarm(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kSerialPage] = new CDvsParamSerial(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kCameraPage] = new CDvsParamCamera(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kMotionPage] = new CDvsParamMotionDetect(&m_PaintManager, &m_tEnv, &m_tTips);
+    m_apPages[kShadePage] = new CDvsParamImageShade(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kDnsPage] = new CDvsParamDNS(&m_PaintManager, &m_tEnv, &m_tTips);
     m_apPages[kNtpPage] = new CDvsParamNTP(&m_PaintManager, &m_tEnv, &m_tTips);
     // The controller finds a page by its index: the missing ones keep their places.
     for (int i = 0; i < kDvsCfgPageCount; ++i)
         m_pDataCtrl->AddPage(m_apPages[i] ? m_apPages[i] : new CDvsNoPage(kDvsCfgPages[i].container));
+    if (m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, true);
     ::SetTimer(m_hWnd, kPreviewTimer, kPreviewMs, nullptr);
     FillDeviceSelector();
 }
@@ -233,8 +252,19 @@ LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_DESTROY && m_pDataCtrl) {
         ::KillTimer(m_hWnd, kPreviewTimer);
         m_pDataCtrl->OnPageClose(0);
+        if (m_tEnv.registerWnd) m_tEnv.registerWnd(m_byInsId, m_hWnd, false);
         m_pDataCtrl.reset();
         for (IDataPage*& p : m_apPages) p = nullptr;
+    }
+    if (m_pDataCtrl && IsPageMessage(uMsg)) {
+        // The pages recognise a forwarded message by its number in the time stamp.
+        TNotifyUI msg;
+        msg.dwTimestamp = uMsg;
+        msg.wParam = wParam;
+        msg.lParam = lParam;
+        m_pDataCtrl->Notify(msg);
+        // The preview's own timers end here; the toolkit's (the balloons') go on to it.
+        if (uMsg == WM_TIMER && (wParam == kPreviewTimer || wParam == CDlgDvsCfgMain::kStopTimer)) return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);
 }

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "compat/win32/win32_types.h"
+
 class CAnimateHorUI;
+struct TBrowseParam;
 
 // One entry of the channel selector.
 struct TDvsCfgChannel {
@@ -49,6 +52,32 @@ struct TDvsCfgEnv {
     // A notice over the dialog, closed by the operator. Unset: the client's message box.
     std::function<void(const std::string& text, const std::string& caption)> tell;
     std::function<void()> closed;
+
+    // The main video page's image values of a device, handed to the PTZ panel's image
+    // settings when the main window's focus pane plays that device. Unset: nothing.
+    std::function<void(uint8_t ins, uint8_t dev, const uint8_t* encBlock)> focusImage;
+
+    // The live preview of the video pages.
+    // The window takes (on) or no longer takes the NVR's live-view replies.
+    std::function<void(uint8_t ins, HWND wnd, bool on)> registerWnd;
+    // The NVR's link is too slow for video.
+    std::function<bool(uint8_t ins)> lowBandwidth;
+    // The first 16 bytes of the channel record of the device's channel; false when none.
+    std::function<bool(uint8_t ins, uint8_t dev, uint8_t chn, uint8_t out[16])> encChnInfo;
+    // The 16-byte address of one of the client's monitor destinations; false when none.
+    std::function<bool(uint8_t ins, uint32_t index, uint8_t out[16])> monitorDst;
+    // The device's number and kind (the first 4 bytes of a channel address); false when unknown.
+    std::function<bool(uint8_t ins, uint8_t dev, uint8_t out[4])> devNo;
+    // The NVR opens its NAT mappings towards the port.
+    std::function<void(uint8_t ins, uint16_t port)> tryNat;
+    // Live-view start and stop requests; 0 when sent, the answers come as window messages.
+    std::function<int(uint8_t ins, const TBrowseParam& req)> startMonitor;
+    std::function<int(uint8_t ins, const TBrowseParam& req)> stopMonitor;
+    // The addresses streams come from (network order): the NVR's media address and the device's.
+    std::function<uint32_t(uint8_t ins)> nvrMediaIp;
+    std::function<uint32_t(uint8_t ins, uint8_t dev)> deviceIp;
+    // The third of the NVR's connection ports, the base of its relayed streams; false when unknown.
+    std::function<bool(uint8_t ins, uint16_t* port)> relayPortBase;
 };
 
 // The dialog's balloons, through which every page reports.

@@ -7,7 +7,10 @@
 #include "client/monitor/dev_tree_build.h"
 #include "client/uikit/uikit_host.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/nclib_app.h"
 
 namespace {
 
@@ -24,6 +27,68 @@ std::string Text(const char* s, size_t n) { return std::string(s, strnlen(s, n))
 IPUDisp* PuOf(CNcNvrData* nvr) {
     IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
     return m ? m->GetPUDisp() : nullptr;
+}
+
+IVideoDisp* VideoOf(CNcNvrData* nvr) {
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    return m ? m->GetVideoDisp() : nullptr;
+}
+
+// The live preview's requests go through the NVR's video dispatcher; its answers reach the
+// windows registered with the video and device dispatchers.
+void AddPreviewHooks(TDvsCfgEnv* env, CNcNvrData* nvr) {
+    env->registerWnd = [nvr](uint8_t, HWND wnd, bool on) {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        if (!m) return;
+        for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m->GetVideoDisp()), dynamic_cast<IDispEvent*>(m->GetPUDisp()),
+                               dynamic_cast<IDispEvent*>(m)})
+            if (ev) on ? ev->SetWnd(uintptr_t(wnd)) : ev->UnSetWnd(uintptr_t(wnd));
+    };
+    env->encChnInfo = [nvr](uint8_t, uint8_t dev, uint8_t chn, uint8_t out[16]) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        if (!lib || lib->GetEncChnInfo(chn, dev, rec) != 1) return false;
+        std::memcpy(out, rec, 16);
+        return true;
+    };
+    env->monitorDst = [nvr](uint8_t, uint32_t index, uint8_t out[16]) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        return lib && lib->GetMonitorDst(index, out) == 1;
+    };
+    env->devNo = [nvr](uint8_t, uint8_t dev, uint8_t out[4]) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TDevInfo info;
+        if (!lib || lib->GetDvsBaseInfo(dev, &info) != 1) return false;
+        static_assert(sizeof info.tDevNo == 4);
+        std::memcpy(out, &info.tDevNo, 4);
+        return true;
+    };
+    env->tryNat = [](uint8_t ins, uint16_t port) { NcLibStreamPortTryNat(ins, port); };
+    env->startMonitor = [nvr](uint8_t, const TBrowseParam& req) {
+        IVideoDisp* v = VideoOf(nvr);
+        return v ? v->StartMonitor(req, 0) : kNoDispatcher;
+    };
+    env->stopMonitor = [nvr](uint8_t, const TBrowseParam& req) {
+        IVideoDisp* v = VideoOf(nvr);
+        return v ? v->StopMonitor(req, 0) : kNoDispatcher;
+    };
+    env->nvrMediaIp = [nvr](uint8_t) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        return lib ? lib->GetNvrIp() : 0u;
+    };
+    env->deviceIp = [nvr](uint8_t, uint8_t dev) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TDevInfo info;
+        return lib && lib->GetDvsBaseInfo(dev, &info) == 1 ? info.dwIpAddr : 0u;
+    };
+    env->relayPortBase = [nvr](uint8_t, uint16_t* port) {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+        uint8_t rec[6] = {};
+        if (!disp || disp->GetNcConPortInfo30(rec) != 0) return false;
+        std::memcpy(port, rec + 4, sizeof *port);
+        return true;
+    };
 }
 
 }  // namespace
@@ -91,6 +156,7 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         return true;
     };
     env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };
+    AddPreviewHooks(&env, nvr);
     return env;
 }
 

@@ -512,18 +512,22 @@ bool CDvsParamVideoEnc::ApplyHeldBack() const {
 }
 
 void CDvsParamVideoEnc::ApplyImageThrottled() {
-    // A pending timer sends the latest values when it fires.
-    if (m_bTimerPending) return;
     TEncoder* e = Sel();
     if (!e) return;
-    if (ApplyHeldBack()) {
-        CPaintManagerUI* pm = GetOwner();
-        if (!pm || !pm->GetPaintWindow()) return;
-        m_bTimerPending = true;
-        ::SetTimer(pm->GetPaintWindow(), kDvsImageApplyTimer, kDvsImageApplyMs, nullptr);
-        return;
+    // A pending timer sends the latest values when it fires.
+    if (!m_bTimerPending) {
+        if (ApplyHeldBack()) {
+            CPaintManagerUI* pm = GetOwner();
+            if (pm && pm->GetPaintWindow()) {
+                m_bTimerPending = true;
+                ::SetTimer(pm->GetPaintWindow(), kDvsImageApplyTimer, kDvsImageApplyMs, nullptr);
+            }
+        } else {
+            ApplyImageParams(m_bySel, e->enc.data(), e->smooth.data());
+        }
     }
-    ApplyImageParams(m_bySel, e->enc.data(), e->smooth.data());
+    // The PTZ panel shows the values while its focus pane plays this device.
+    if (m_pEnv && m_pEnv->focusImage) m_pEnv->focusImage(Context().insId, Context().dvsId, e->enc.data());
 }
 
 void CDvsParamVideoEnc::OnApplyTimer() {

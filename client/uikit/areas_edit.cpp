@@ -17,6 +17,39 @@ void NotXor(uint32_t* px, uint32_t rgb) { *px = 0xFF000000u | (~(*px ^ rgb) & 0x
 
 }  // namespace
 
+LPVOID CDvsVerticalLayoutUI::GetInterface(const char* name) {
+    if (name && strcasecmp(name, "DvsVerticalLayout") == 0) return this;
+    return CVerticalLayoutUI::GetInterface(name);
+}
+
+void CDvsVerticalLayoutUI::PlaceHosted() {
+    if (!m_hHosted || !IsWindow(m_hHosted)) return;
+    const RECT rc = GetPos();
+    if (IsVisible())
+        SetWindowPos(m_hHosted, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
+    ShowWindow(m_hHosted, IsVisible() ? SW_SHOW : SW_HIDE);
+}
+
+void CDvsVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
+    CVerticalLayoutUI::SetPos(rc, needInvalidate);
+    PlaceHosted();
+}
+
+void CDvsVerticalLayoutUI::SetVisible(bool visible) {
+    CVerticalLayoutUI::SetVisible(visible);
+    PlaceHosted();
+}
+
+void CDvsVerticalLayoutUI::SetInternVisible(bool visible) {
+    CVerticalLayoutUI::SetInternVisible(visible);
+    PlaceHosted();
+}
+
+void CDvsVerticalLayoutUI::AttachWindow(HWND hwnd) {
+    m_hHosted = hwnd;
+    PlaceHosted();
+}
+
 CControlUI* CWndAreasEdit::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "DvsVerticalLayout") == 0) return new CDvsVerticalLayoutUI;
     return nullptr;

@@ -12,9 +12,9 @@
 class IDataPage;
 
 // Drawing over each decoded picture.
-class IVideoAddDraw {
+class IVideoOverlayDraw {
 public:
-    virtual ~IVideoAddDraw() = default;
+    virtual ~IVideoOverlayDraw() = default;
     virtual void Draw(corvane::draw::DrawContext* dc) = 0;
 };
 
@@ -25,12 +25,24 @@ struct TAreaRect {
 };
 constexpr size_t kAreaRecordSize(int areas) { return 1 + 8 * size_t(areas); }
 
+// A vertical layout that carries one child window: the window follows the layout's place
+// and is shown and hidden with it.
 class CDvsVerticalLayoutUI : public CVerticalLayoutUI {
 public:
+    const char* GetClass() const override { return "DvsVerticalLayoutUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void SetPos(RECT rc, bool needInvalidate = true) override;
+    void SetVisible(bool visible = true) override;
+    void SetInternVisible(bool visible = true) override;
+    void AttachWindow(HWND hwnd);
+
     HWND m_hHosted = nullptr;
+
+private:
+    void PlaceHosted();
 };
 
-class CWndAreasEdit : public CWndBase, public IVideoAddDraw {
+class CWndAreasEdit : public CWndBase, public IVideoOverlayDraw {
 public:
     static constexpr int kCols = 16, kRows = 12, kCellW = 45, kCellH = 48;
 

@@ -45,6 +45,22 @@ inline constexpr int kShowNameX = 1176, kShowNameY = 388;
 // The main video option and the page's bit rate edit.
 inline constexpr int kMainVideoOptionX = 624, kMainVideoOptionY = 413;
 inline constexpr int kBitRateX = 954, kBitRateY = 472;
+// Camera 1 as nvrsim reports it by default offers base, network, main video, motion
+// detection, privacy masks, DNS and NTP: the motion option, and the grid over the camera's
+// picture with the first cells of its top row.
+inline constexpr int kMotionOptionX = 624, kMotionOptionY = 443;
+// The privacy option, and its grid, which stands higher by the sensitivity row it lacks.
+inline constexpr int kPrivacyOptionX = 624, kPrivacyOptionY = 473;
+inline constexpr int kMaskGridUp = 28;
+inline constexpr int kMasksOnX = 793, kMasksOnY = 386;
+inline const TRect kMaskGrid{780, 434, 354, 265};
+// The camera menu's "Upgrade" and the upgrade dialog's caption, centred over the main window.
+inline constexpr int kMenuUpgradeDx = 79, kMenuUpgradeDy = 133;
+inline const TRect kUpgradeCaption{690, 325, 160, 20};
+// The grid: 16 by 12 cells of 22 pixels from (780, 462); a drag from the first cell to the
+// third of the third row marks 3 by 3 cells.
+inline const TRect kGridArea{780, 462, 354, 265};
+inline constexpr int kGridFromX = 790, kGridFromY = 472, kGridToX = 840, kGridToY = 520;
 
 bool OpenDialogOfCamera1(CDeskSession& s, const TSimSpec& sim) {
     if (!s.Start(sim) || !s.LogIn() || !s.WaitTreeFilled()) return false;
@@ -289,6 +305,118 @@ TEST(DeviceConfiguration, TheMainVideoPageSavesTheBitRateRoundedToSixtyFour) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("dvs_cfg_main_video_saved");
+}
+
+// The motion detection page shows the camera's live picture behind its grid (the moving test
+// picture changes under it); the operator marks an area by dragging over the grid and saves;
+// the NVR gets the motion block of camera 1 with the area switched on.
+TEST(DeviceConfiguration, TheMotionPageMarksAnAreaOverTheLivePictureAndSavesIt) {
+    corvane_test::CTempDir dir("acc_dvscfg_motion");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    s.Keep("dvs_cfg_motion_base");
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kMotionOptionX, kMotionOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kGridArea) > 0.05; }, 10000, 50))
+        << "the motion page does not show";
+    // The live picture moves behind the grid.
+    const TShot first = s.Screen().Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kGridArea) > 0.01; }, 15000, 100))
+        << "no live picture behind the grid";
+    s.Keep("dvs_cfg_motion_live");
+    s.Screen().Drag(kGridFromX, kGridFromY, kGridToX, kGridToY);
+    s.Keep("dvs_cfg_motion_marked");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+        << "no block reached the NVR";
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 1u);
+    const std::vector<uint8_t>& w = writes[0];
+    ASSERT_GT(w.size(), 13u);
+    // Device 1, kind 2, channel 0, type 20; a block longer than a packet goes whole, 11 bytes
+    // of head and the data; switched on with one area.
+    EXPECT_EQ(w.size(), 11u + (w[9] | w[10] << 8));
+    EXPECT_EQ(std::vector<uint8_t>(w.begin(), w.begin() + 9), (std::vector<uint8_t>{1, 2, 0, 0, 1, 0, 0, 0, 20}));
+    EXPECT_EQ(w[11 + 0], 1) << "detection on";
+    // Among the areas (from byte 2, 10 bytes each: x, y, width, height, little-endian, in the
+    // device's 720 by 576 picture) the one marked: 3 cells of 45 by 48 each way from the corner.
+    const std::vector<uint8_t> want = {0, 0, 0, 0, 135, 0, 144, 0};
+    bool found = false;
+    for (int i = 0; i < w[11 + 1] && !found; ++i)
+        found = std::equal(want.begin(), want.end(), w.begin() + 11 + 2 + 10 * i);
+    EXPECT_TRUE(found) << "the marked area was not saved";
+    s.Keep("dvs_cfg_motion_saved");
+}
+
+// The privacy mask page shows the live picture behind its grid (28 pixels higher, it has no
+// sensitivity row); where nvrsim holds none, the operator switches the masks on and a mask
+// dragged over the picture is saved.
+TEST(DeviceConfiguration, ThePrivacyPageMasksAnAreaOverTheLivePictureAndSavesIt) {
+    corvane_test::CTempDir dir("acc_dvscfg_privacy");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(OpenDialogOfCamera1(s, sim)) << "the configuration dialog does not open";
+    const TShot base = s.Screen().Shot();
+    s.Screen().Click(kPrivacyOptionX, kPrivacyOptionY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(base, kMaskGrid) > 0.05; }, 10000, 50))
+        << "the privacy page does not show";
+    const TShot first = s.Screen().Shot();
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, kMaskGrid) > 0.01; }, 15000, 100))
+        << "no live picture behind the grid";
+    // The operator switches the masks on, then marks.
+    s.Screen().Click(kMasksOnX, kMasksOnY);
+    s.Screen().Drag(kGridFromX, kGridFromY - kMaskGridUp, kGridToX, kGridToY - kMaskGridUp);
+    s.Keep("dvs_cfg_privacy_marked");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
+        << "no block reached the NVR";
+    const auto writes = LoggedWrites(log);
+    ASSERT_EQ(writes.size(), 1u);
+    const std::vector<uint8_t>& w = writes[0];
+    ASSERT_EQ(w.size(), 1024u);
+    // Device 1, kind 2, channel 0, type 17, length 129: one mask from byte 1 (x, y, width and
+    // height, little-endian), the 3 by 3 cells from the corner.
+    EXPECT_EQ(std::vector<uint8_t>(w.begin(), w.begin() + 11),
+              (std::vector<uint8_t>{1, 2, 0, 0, 1, 0, 0, 0, 17, 129, 0}));
+    EXPECT_EQ(w[11], 1);
+    EXPECT_EQ(std::vector<uint8_t>(w.begin() + 12, w.begin() + 20), (std::vector<uint8_t>{0, 0, 0, 0, 135, 0, 144, 0}));
+}
+
+// The camera menu's "Upgrade" opens the firmware upgrade dialog with camera 1's type chosen
+// and the cameras of that type listed and ticked; no upgrade is asked of the NVR before a
+// package is chosen.
+TEST(DeviceConfiguration, TheCameraMenuOpensTheUpgradeWithTheCameraTicked) {
+    corvane_test::CTempDir dir("acc_dvs_upgrade");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled()) << "the client does not start";
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, TreeCameraY(1), 3);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50));
+    s.Keep("dvs_upgrade_menu");
+    s.Screen().Click(kTreeX + kMenuUpgradeDx, TreeCameraY(1) + kMenuUpgradeDy);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kUpgradeCaption) > 0.5; }, 10000, 50))
+        << "the upgrade dialog does not open";
+    s.Keep("dvs_upgrade_dialog");
+    // The dialog asks for the FTP account it will upload with and reads each listed device's
+    // version from its base block; no upgrade is requested.
+    const auto requests = corvane_test::ReadSimRequestLog(log);
+    auto count = [&](uint16_t ev) {
+        return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.wEvent == ev; });
+    };
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 5000, 50));
+    EXPECT_GE(count(NC_NVR_DVS_GET_CONFIG_REQ), 4);
+    EXPECT_EQ(count(NC_NVR30_DVS_UPDATE_REQ), 0);
 }
 
 }  // namespace

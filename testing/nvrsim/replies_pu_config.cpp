@@ -223,6 +223,8 @@ Bytes DefaultItem(CNvrSim& sim, uint8_t item, uint8_t dev, uint8_t chn) {
         if (item == 28) return Bytes{10, 0, 0, 0, 0, 0, 0, 0};
         if (item == 30) return Bytes{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     }
+    // No privacy mask yet (a count of 0 and empty areas).
+    if (item == 17) return Bytes(ItemSize(item), 0);
     if (item == 35) return DnsBlock(sim, dev);
     if (item == 36) return NtpBlock();
     Bytes b(ItemSize(item));
@@ -268,6 +270,12 @@ TSimHandler Then(uint16_t ack, uint16_t ntyEvent, Bytes nty = {}) {
         const Bytes& b = nty.empty() ? r.body : nty;
         sim.Reply(s, ntyEvent, b.data(), (uint32_t)b.size(), r.wValue);
     };
+}
+
+// A device address change (posted, no answer): the NVR carries it to the device and tells
+// the clients that the device's information changed, with the request's body.
+void OnSetDvsIp(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_DVS_CHANGE_CONFIG_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
 }
 
 // A state refresh: the ACK, then the channel table of the device asked for.
@@ -321,6 +329,7 @@ const CSimReplyTable kPuConfigReplies{
     {NC_NVR_DVS_FORMAT_DISK_REQ, ReplyWith(NVR_NC_DVS_FORMAT_DISK_ACK)},
     {NC_NVR_DVS_GET_ALLBITRATE_REQ, ReplyEcho(NVR_NC_DVS_GET_ALLBITRATE_ACK)},
     {NC_NVR30_DVS_UPDATE_REQ, ReplyWith(NVR30_NC_DVS_UPDATE_ACK)},
+    {NC_NVR_SET_DVSIP_REQ, OnSetDvsIp},
     // Each caption bitmap packet is answered on its own.
     {NC_NVR_DVS_SET_BMPOSD_REQ, ReplyWith(NVR_NC_DVS_SET_BMPOSD_ACK)},
 };

@@ -11,6 +11,7 @@
 
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/uikit/lang_str.h"
+#include "nvrlink/core/msg/dev_records.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/window_skins.h"
@@ -58,6 +59,19 @@ struct TFakeNvr {
     // kept as read count up. The old 75-byte form: "Door" shown at 40, 30, the time shown.
     std::vector<uint8_t> osd = std::vector<uint8_t>(404, 0), oldOsd = std::vector<uint8_t>(75, 0);
     uint8_t osdCaps = 1, osdSmall = 0;
+    // Motion detection by channel: channel 1 on with the area (10, 10, 100, 100) at the pair
+    // of level 4, channel 2 off without areas; the bytes sent back as read count up.
+    std::vector<std::vector<uint8_t>> motion;
+    // Privacy masks by channel: channel 1 off, keeping the rectangle (90, 96, 90, 96);
+    // channel 2 on over the whole picture. Byte 0 of the extended capabilities: 4 rectangles.
+    std::vector<std::vector<uint8_t>> shade;
+    uint8_t shadeCaps = 4;
+    // The live-view requests and the windows registered for their answers; the client's
+    // preview destination (2) receives at 127.0.0.1, port `previewPort`.
+    std::vector<TBrowseParam> starts, stops;
+    std::vector<std::pair<HWND, bool>> registered;
+    uint16_t previewPort = 30000;
+    int startResult = 0;
     std::vector<std::string> told;
     std::vector<std::vector<uint8_t>> bmpPackets;  // the caption bitmap packets posted
     // Byte 17 of the NVR's extended settings: 2 offers the bit-rate control.
@@ -152,6 +166,21 @@ struct TFakeNvr {
             a[177] = 1;
             alarm.push_back(a);
         }
+        for (uint8_t c = 0; c < 4; ++c) {
+            std::vector<uint8_t> m(4446);
+            for (size_t i = 0; i < m.size(); ++i) m[i] = uint8_t(0x13 + i % 151);
+            std::memset(&m[0], 0, 162);
+            if (c == 0) {
+                const uint8_t on[] = {1, 1, 10, 0, 10, 0, 100, 0, 100, 0, 20, 15};
+                std::memcpy(&m[0], on, sizeof on);
+            }
+            motion.push_back(m);
+            std::vector<uint8_t> k(129, 0);
+            const uint8_t kept[] = {0, 90, 0, 96, 0, 90, 0, 96, 0};
+            const uint8_t whole[] = {1, 0, 0, 0, 0, 0xD0, 0x02, 0x40, 0x02};
+            std::memcpy(&k[0], c == 1 ? whole : kept, sizeof kept);
+            shade.push_back(k);
+        }
         for (size_t i = 0; i < osd.size(); ++i) osd[i] = uint8_t(0x30 + i % 80);
         const struct {
             uint8_t mode;
@@ -224,8 +253,10 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
         if (type == 3 || type == 23 || type == 22 || type == 8 || type == 10 || type == 28 || type == 30 ||
-            type == 33 || type == 34) {
+            type == 33 || type == 34 || type == 17 || type == 20) {
             const auto& blocks = type == 3    ? nvr.serial
+                                 : type == 17 ? nvr.shade
+                                 : type == 20 ? nvr.motion
                                  : type == 22 ? nvr.alarm
                                  : type == 23 ? nvr.camera
                                  : type == 8  ? nvr.video
@@ -266,6 +297,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         if (dev != 1) return false;
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
+        out->extCap[0] = nvr.shadeCaps;
         out->extCap[3] = nvr.osdCaps;
         out->extCap[4] = nvr.osdSmall;
         out->cap[0] = nvr.videoEncoders;
@@ -287,6 +319,35 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         nvr.bmpPackets.push_back(p);
         return 0;
     };
+    env.registerWnd = [&nvr](uint8_t, HWND wnd, bool on) { nvr.registered.emplace_back(wnd, on); };
+    env.encChnInfo = [&nvr](uint8_t, uint8_t dev, uint8_t chn, uint8_t out[16]) {
+        if (dev != 1 || chn >= nvr.videoEncoders) return false;
+        const uint8_t rec[16] = {1, 2, 0, 0, 1, chn, 0, 0, 64, 1, 168, 192, 0x50, 0x00, 0, 0};
+        std::memcpy(out, rec, 16);
+        return true;
+    };
+    env.monitorDst = [&nvr](uint8_t, uint32_t index, uint8_t out[16]) {
+        if (index != 2) return false;
+        const uint8_t dst[16] = {
+            0, 3, 0, 0, 1, 2, 0, 0, 127, 0, 0, 1, uint8_t(nvr.previewPort), uint8_t(nvr.previewPort >> 8), 0, 0};
+        std::memcpy(out, dst, 16);
+        return true;
+    };
+    env.devNo = [](uint8_t, uint8_t dev, uint8_t out[4]) {
+        if (dev != 1) return false;
+        const uint8_t no[4] = {1, 2, 0, 4};
+        std::memcpy(out, no, 4);
+        return true;
+    };
+    env.startMonitor = [&nvr](uint8_t, const TBrowseParam& req) {
+        nvr.starts.push_back(req);
+        return nvr.startResult;
+    };
+    env.stopMonitor = [&nvr](uint8_t, const TBrowseParam& req) {
+        nvr.stops.push_back(req);
+        return 0;
+    };
+    env.nvrMediaIp = [](uint8_t) { return 0x0100007Fu; };
     env.tell = [&nvr](const std::string& text, const std::string&) { nvr.told.push_back(text); };
     env.ask = [&nvr](const std::string& text, const std::string&) {
         nvr.asked.push_back(text);
@@ -340,12 +401,16 @@ protected:
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
     }
     void Open() {
-        dlg = new CDvsCfgDlg(EnvOf(nvr));
+        TDvsCfgEnv env = EnvOf(nvr);
+        if (extraEnv) extraEnv(env);
+        dlg = new CDvsCfgDlg(std::move(env));
         dlg->SetTarget(1, 1);
         h = dlg->Create(nullptr, "dvscfg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
     }
+    // A test's own hooks over the fake NVR's.
+    std::function<void(TDvsCfgEnv&)> extraEnv;
     void TearDown() override {
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();

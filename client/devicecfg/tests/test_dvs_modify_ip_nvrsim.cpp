@@ -9,6 +9,9 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -18,6 +21,23 @@ namespace {
 namespace ua = corvane::uitk;
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+
+// A window registered with the NVR's device dispatcher: counts the device information
+// change notices.
+class NoticeWnd : public uikittest::TestWnd {
+public:
+    NoticeWnd() : TestWnd("<Window size=\"120,80\"><VerticalLayout name=\"body\"/></Window>") {}
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
+        if (uMsg == WM_NCLIB_DEV_INF_CHA_NTY) {
+            notices++;
+            NcFreeMsgBuf(lParam);
+            bHandled = TRUE;
+            return 0;
+        }
+        return TestWnd::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+    }
+    int notices = 0;
+};
 
 class DvsModifyIpSim : public corvane_test::CNvrSimClientTest {
 protected:
@@ -41,6 +61,14 @@ TEST_F(DvsModifyIpSim, TheNewAddressAndTheNvrsOwnAddressGoOutInOneRequest) {
     ASSERT_EQ(env.getSystemParam(uint8_t(ins), 2, net, sizeof net), 0);
     std::vector<uint8_t> nvrAddr(net, net + 4);
     ASSERT_NE(nvrAddr, std::vector<uint8_t>(4, 0)) << "nvrsim's network block names no address";
+
+    NoticeWnd watcher;
+    ASSERT_TRUE(watcher.Open());
+    IPUDisp* pu = Cfg()->m_pcManager->GetPUDisp();
+    ASSERT_NE(pu, nullptr);
+    auto* events = dynamic_cast<IDispEvent*>(pu);
+    ASSERT_NE(events, nullptr);
+    events->SetWnd(uintptr_t(watcher.GetHWND()));
 
     CDvsModifyIpDlg dlg(env);
     dlg.m_byInsId = uint8_t(ins);
@@ -76,6 +104,9 @@ TEST_F(DvsModifyIpSim, TheNewAddressAndTheNvrsOwnAddressGoOutInOneRequest) {
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], golden);
+    // The NVR then tells its clients that the device's information changed.
+    EXPECT_TRUE(PumpUntil([&] { return watcher.notices > 0; })) << "no device information notice";
+    events->UnSetWnd(uintptr_t(watcher.GetHWND()));
     if (::IsWindow(h)) DestroyWindow(h);
     ua::PumpMessages();
 }

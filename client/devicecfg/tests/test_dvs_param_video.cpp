@@ -202,6 +202,25 @@ TEST_F(DvsVideoPage, SlidersApplyAtOnceThenOnceFourSecondsLater) {
     EXPECT_EQ(SentOf(kVideoEnc).size(), 2u);
 }
 
+// Every slider change reaches the PTZ panel's image settings of the device, also while the
+// write to the device waits for its spacing.
+TEST_F(DvsVideoPage, SliderValuesAreHandedToThePtzPanel) {
+    std::vector<std::pair<int, std::vector<uint8_t>>> handed;
+    extraEnv = [&](TDvsCfgEnv& env) {
+        env.focusImage = [&](uint8_t, uint8_t dev, const uint8_t* block) {
+            handed.emplace_back(dev, std::vector<uint8_t>(block, block + 70));
+        };
+    };
+    OpenVideo();
+    PressSlider("IDC_SLIDER_BRIGHTNESS", 0.25);
+    PressSlider("IDC_SLIDER_BRIGHTNESS", 0.75);
+    ASSERT_EQ(SentOf(kVideoEnc).size(), 1u) << "the second change waits";
+    ASSERT_GE(handed.size(), 2u);
+    EXPECT_EQ(handed.back().first, 1);
+    EXPECT_EQ(std::to_string(handed.back().second[13]), ua::GetText(h, "IDC_STATIC_BRIGHTNESS2"));
+    EXPECT_GT(handed.back().second[13], SentOf(kVideoEnc)[0][11 + 13]);
+}
+
 TEST_F(DvsVideoPage, OlderNvrsOfferTheSupportedTypesAndTheirFlaggedResolutions) {
     nvr.version = 12812;
     OpenVideo();

@@ -1,0 +1,211 @@
+#include "client/devicecfg/dvs_param_motion.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/byte_order.h"
+#include "client/devicecfg/dvs_cfg_controls.h"
+#include "client/uikit/data_exchange.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/notify_types.h"
+
+namespace {
+
+// Fields of the motion detection block; each area is x, y, width, height (16-bit) and the
+// sensitivity pair.
+constexpr size_t kEnable = 0, kAreaNum = 1, kAreas = 2, kAreaLen = 10, kSensHigh = 8, kSensLow = 9;
+constexpr int kAreaSlots = 16, kMarkedMax = 4;
+constexpr int kPictureW = 720, kPictureH = 576;
+constexpr int kLevels = 9, kDefaultLevel = 4;
+constexpr int kTooManyAreas = 11422, kNoArea = 11420;
+constexpr const char* kOption = "mobilemeasuring";
+
+constexpr struct {
+    uint8_t high, low;
+} g_atMotionSensitivity[kLevels] = {{85, 70}, {65, 55}, {50, 40}, {30, 20}, {20, 15}, {15, 8}, {8, 6}, {5, 3}, {3, 1}};
+
+uint8_t* Area(uint8_t* rec, int i) { return rec + kAreas + size_t(i) * kAreaLen; }
+
+void SetWhole(uint8_t* a) {
+    StoreLe16(a, 0);
+    StoreLe16(a + 2, 0);
+    StoreLe16(a + 4, kPictureW);
+    StoreLe16(a + 6, kPictureH);
+}
+
+bool CoversPicture(const uint8_t* a) {
+    return LoadLe16(a) == 0 && LoadLe16(a + 2) == 0 && LoadLe16(a + 4) >= kPictureW && LoadLe16(a + 6) >= kPictureH;
+}
+
+}  // namespace
+
+int MotionLevelFromSensitivity(uint8_t high, uint8_t) {
+    for (int level = 0; level < kLevels; ++level)
+        if (high > g_atMotionSensitivity[level].low) return level;
+    return kDefaultLevel;
+}
+
+CDvsParamMotionDetect::CDvsParamMotionDetect(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips)
+    : CDvsVideoPage("motion_detection", owner, env, tips, "move_detection", "move_detection_option") {
+    UpdateData(nullptr, true);
+}
+
+bool CDvsParamMotionDetect::UpdateData(CControlUI*, bool bSave) {
+    TDataExchange dx;
+    dx.bSave = bSave;
+    dx.pManager = GetOwner();
+    if (!dx.pManager) return true;
+    BindCheckButton(&dx, "IDC_CHECK_MOTIONDETECT_ENABLE", m_pEnable);
+    BindLabel(&dx, "IDC_STATIC_SENSITIVITY2", m_pSenseLabel);
+    BindSlider(&dx, "IDC_SLIDER_SENSE", m_pSense);
+    BindLabel(&dx, "IDC_STATIC_MD_AREA", m_pAreaLabel);
+    BindRadioButton(&dx, "IDC_RADIO_AREA_FULL", m_pFull);
+    BindRadioButton(&dx, "IDC_RADIO_AREA_EDIT", m_pMarked);
+    if (bSave) {
+        if (m_pSense) nSensLevel = std::clamp(m_pSense->GetValue(), 0, kLevels - 1);
+    } else {
+        ShowRecord();
+    }
+    return true;
+}
+
+void CDvsParamMotionDetect::SetContext(CControlUI* ctrl, int context) {
+    CDvsCfgPage::SetContext(ctrl, context);
+    if (m_tCtx.insId < 1 || m_tCtx.insId > 128) return;
+    m_tBlocks.Reset(ChannelCount());
+    m_nShown = 0;
+}
+
+bool CDvsParamMotionDetect::LoadData(CControlUI*) {
+    if (!NvrReady()) return false;
+    m_tBlocks.Reset(ChannelCount());
+    for (size_t i = 0; i < m_tBlocks.Count(); ++i) {
+        if (!ChannelParam(uint8_t(i), DVS_CONFIG_MOTIONDETECT, m_tBlocks.Edited(i), kDvsMotionLen, false)) return false;
+        m_tBlocks.Keep(i);
+    }
+    m_nShown = 0;
+    ShowHost(m_tBlocks.Count() > 0);
+    ShowRecord();
+    if (!m_vecTabs.empty()) m_vecTabs[0]->Selected(true);
+    return true;
+}
+
+bool CDvsParamMotionDetect::FullSelected() const { return m_pFull && m_pFull->IsSelected(); }
+
+void CDvsParamMotionDetect::ShowRecord() {
+    uint8_t* rec = Shown();
+    if (!rec) return;
+    bEnable = rec[kEnable] != 0;
+    if (m_pEnable) m_pEnable->SetCheck(bEnable != 0);
+    nAreaMode = rec[kAreaNum] == 0 ? 0 : 1;
+    if (rec[kAreaNum] == 1 && CoversPicture(Area(rec, 0))) {
+        nAreaMode = 0;
+        SetWhole(Area(rec, 0));
+    }
+    nSensLevel = MotionLevelFromSensitivity(Area(rec, 0)[kSensHigh], Area(rec, 0)[kSensLow]);
+    if (m_pSense) {
+        m_pSense->SetEnabled(true);
+        m_pSense->SetMinValue(0);
+        m_pSense->SetMaxValue(kLevels - 1);
+        m_pSense->SetValue(nSensLevel);
+    }
+    const int mode = nAreaMode;
+    if (CRaidoButtonUI* radio = mode == 0 ? m_pFull : m_pMarked) radio->Selected(true);
+    nAreaMode = mode;
+    UpdateEnableStates();
+    // The editor's list: a count, then x, y, width, height of each area.
+    uint8_t list[kAreaRecordSize(kAreaSlots)] = {};
+    const int count = std::min<int>(rec[kAreaNum], kAreaSlots);
+    list[0] = uint8_t(count);
+    for (int i = 0; i < count; ++i) std::memcpy(list + 1 + 8 * i, Area(rec, i), 8);
+    m_pEditor->SetAreas(list, sizeof list, kMarkedMax);
+}
+
+void CDvsParamMotionDetect::UpdateEnableStates() {
+    const bool on = m_pEnable && m_pEnable->GetCheck();
+    for (CControlUI* c :
+         {static_cast<CControlUI*>(m_pSense), static_cast<CControlUI*>(m_pFull), static_cast<CControlUI*>(m_pMarked)})
+        if (c) c->SetEnabled(on);
+    SetMarking(on && !FullSelected());
+}
+
+bool CDvsParamMotionDetect::CheckData(CControlUI*) {
+    uint8_t* rec = Shown();
+    if (!rec) return true;
+    // The slider as it stands now: a camera change takes it along with the marks.
+    if (m_pSense) nSensLevel = std::clamp(m_pSense->GetValue(), 0, kLevels - 1);
+    rec[kEnable] = bEnable != 0;
+    if (!bEnable) {
+        rec[kAreaNum] = 0;
+        bAreasValid = 1;
+    } else if (nAreaMode == 0) {
+        rec[kAreaNum] = 1;
+        SetWhole(Area(rec, 0));
+        bAreasValid = 1;
+    } else {
+        uint8_t list[kAreaRecordSize(kAreaSlots)] = {};
+        uint8_t taken = 0;
+        bAreasValid = m_pEditor->GetAreas(list, sizeof list, &taken);
+        if (!bAreasValid) {
+            Refuse(kOption, kTooManyAreas);
+            list[0] = 0;
+        }
+        const int count = std::min<int>(list[0], kAreaSlots);
+        rec[kAreaNum] = uint8_t(count);
+        for (int i = 0; i < count; ++i) std::memcpy(Area(rec, i), list + 1 + 8 * i, 8);
+    }
+    const auto& pair = g_atMotionSensitivity[nSensLevel];
+    for (int i = 0; i < std::min<int>(rec[kAreaNum], kAreaSlots); ++i) {
+        Area(rec, i)[kSensHigh] = pair.high;
+        Area(rec, i)[kSensLow] = pair.low;
+    }
+    return true;
+}
+
+bool CDvsParamMotionDetect::SaveData(CControlUI*) {
+    UpdateData(nullptr, true);
+    CheckData(nullptr);
+    uint8_t* rec = Shown();
+    if (!rec || !m_tBlocks.Changed(m_nShown)) return true;
+    if (!bAreasValid) return false;
+    if (bEnable && rec[kAreaNum] == 0) {
+        Refuse(kOption, kNoArea);
+        return false;
+    }
+    if (!ChannelParam(uint8_t(m_nShown), DVS_CONFIG_MOTIONDETECT, rec, kDvsMotionLen, true)) return false;
+    m_tBlocks.Keep(m_nShown);
+    ShowSuccess(LangStr(29112));
+    return true;
+}
+
+void CDvsParamMotionDetect::OnCameraSelected() {
+    CheckData(nullptr);
+    size_t next = m_nShown;
+    for (size_t i = 0; i < m_vecTabs.size(); ++i)
+        if (m_vecTabs[i]->IsSelected()) {
+            next = i;
+            break;
+        }
+    m_nShown = next < m_tBlocks.Count() ? next : 0;
+    ShowRecord();
+}
+
+bool CDvsParamMotionDetect::Notify(TNotifyUI& msg) {
+    if (PreviewNotify(msg, kOption)) return true;
+    if (!msg.pSender) return false;
+    if (msg.sType == uinotify::kOpnSelectchanged && IsTab(msg.pSender)) {
+        OnCameraSelected();
+        return true;
+    }
+    if (msg.sType == uinotify::kBnClick && msg.pSender == m_pEnable) {
+        UpdateEnableStates();
+        bEnable = m_pEnable->GetCheck();
+        return true;
+    }
+    if (msg.sType == uinotify::kOpnSelectchanged && (msg.pSender == m_pFull || msg.pSender == m_pMarked)) {
+        nAreaMode = FullSelected() ? 0 : 1;
+        UpdateEnableStates();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+// The motion detection page of the device configuration ("motion_detection"): for each
+// camera channel of the device detection on or off, a sensitivity from 0 to 8, and the
+// whole picture or up to four rectangles marked on the grid over the camera's picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "client/devicecfg/dvs_chn_blocks.h"
+#include "client/devicecfg/dvs_video_page.h"
+
+constexpr int kDvsMotionLen = 4446;
+
+// The level (0 to 8) of a sensitivity pair: the first whose lower value is below `high`, 4
+// when there is none.
+int MotionLevelFromSensitivity(uint8_t high, uint8_t low);
+
+class CDvsParamMotionDetect : public CDvsVideoPage {
+public:
+    CDvsParamMotionDetect(CPaintManagerUI* owner, const TDvsCfgEnv* env, const TDvsCfgTips* tips);
+    bool LoadData(CControlUI*) override;
+    bool SaveData(CControlUI*) override;
+    bool UpdateData(CControlUI*, bool) override;
+    bool CheckData(CControlUI*) override;
+    bool InitPage() override { return true; }
+    void SetContext(CControlUI* ctrl, int context) override;
+    bool Notify(TNotifyUI& msg) override;
+
+    void ShowRecord();
+    void UpdateEnableStates();
+    void OnCameraSelected();
+
+private:
+    uint8_t* Shown() { return m_tBlocks.Edited(m_nShown); }
+    bool FullSelected() const;
+
+    CCheckButtonUI* m_pEnable = nullptr;
+    CLabelUI* m_pSenseLabel = nullptr;
+    CSliderUI* m_pSense = nullptr;
+    CLabelUI* m_pAreaLabel = nullptr;
+    CRaidoButtonUI* m_pFull = nullptr;
+    CRaidoButtonUI* m_pMarked = nullptr;
+    CDvsChnBlocks m_tBlocks{DVS_CONFIG_MOTIONDETECT, kDvsMotionLen};
+    size_t m_nShown = 0;
+    int bEnable = 0;
+    int nSensLevel = 0;
+    int nAreaMode = -1;
+    int bAreasValid = 0;
+};
