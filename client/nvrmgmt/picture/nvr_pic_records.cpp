@@ -1,0 +1,18 @@
+#include "client/nvrmgmt/picture/nvr_pic_records.h"
+
+#include <cstring>
+
+namespace nvrpic {
+
+std::string FieldText(const uint8_t* field, size_t len) {
+    const char* text = reinterpret_cast<const char*>(field);
+    return std::string(text, strnlen(text, len));
+}
+
+std::string RemotePathOf(const TNvrGrabPicInfo& pic) {
+    std::string path = FieldText(pic.abyData + kFolderAt, kPathLen) + FieldText(pic.abyData + kFileAt, kPathLen);
+    for (size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at)) path.replace(at, 2, "/");
+    return path;
+}
+
+}  // namespace nvrpic
