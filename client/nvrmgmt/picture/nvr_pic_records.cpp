@@ -15,4 +15,14 @@ std::string RemotePathOf(const TNvrGrabPicInfo& pic) {
     return path;
 }
 
+TNvrFtpAccount FtpAccountOf(const uint8_t (&rec)[kFtpInfoLen]) {
+    return {FieldText(rec, kFtpFieldLen), FieldText(rec + kFtpFieldLen, kFtpFieldLen)};
+}
+
+std::array<std::string, kTagCount> TagNamesOf(const uint8_t (&rec)[kTagLen]) {
+    std::array<std::string, kTagCount> names;
+    for (size_t i = 0; i < kTagCount; ++i) names[i] = FieldText(rec + i * kTagNameLen, kTagNameLen);
+    return names;
+}
+
 }  // namespace nvrpic

@@ -2,6 +2,7 @@
 // the 66-byte FTP account and the 99-byte tag names, each exchanged as it lies in memory.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,5 +25,13 @@ static_assert(kPicLen == 524, "picture record");
 std::string FieldText(const uint8_t* field, size_t len);
 // The picture's path on the NVR: its folder followed by its file name, every "//" made "/".
 std::string RemotePathOf(const TNvrGrabPicInfo& pic);
+
+// The FTP account record: the user name, then the password, each in a 33-byte field.
+struct TNvrFtpAccount {
+    std::string user, password;
+};
+TNvrFtpAccount FtpAccountOf(const uint8_t (&rec)[kFtpInfoLen]);
+// The three tag names of the tag record, each in a 33-byte field.
+std::array<std::string, kTagCount> TagNamesOf(const uint8_t (&rec)[kTagLen]);
 
 }  // namespace nvrpic

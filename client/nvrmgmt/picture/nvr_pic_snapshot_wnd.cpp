@@ -181,9 +181,9 @@ void CNVRPicSnapShotWnd::StartDownload(const uint8_t* account) {
     }
     if (m_tFtpTask.hTask.load()) return;  // a transfer that still runs is not restarted
     const std::string remote = RemotePathOf(m_tPicInfo);
-    const std::string user = FieldText(m_tFtpInfo, kFtpFieldLen);
-    const std::string password = FieldText(m_tFtpInfo + kFtpFieldLen, kFtpFieldLen);
-    StartFtpDownload(user.c_str(), &m_tFtpTask, lib->GetNvrIp(), password.c_str(), remote.c_str(), m_szTempFile, this);
+    const TNvrFtpAccount login = FtpAccountOf(m_tFtpInfo);
+    StartFtpDownload(login.user.c_str(), &m_tFtpTask, lib->GetNvrIp(), login.password.c_str(), remote.c_str(),
+                     m_szTempFile, this);
 }
 
 LRESULT CNVRPicSnapShotWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -220,9 +220,10 @@ void CNVRPicSnapShotWnd::ShowPicture() {
         SetTextOf("nvrsnapshot_resolution_value", size);
     }
     EnableTags(true);
+    const auto names = TagNamesOf(m_tTagContent);
     for (size_t i = 0; i < kTagCount; ++i) {
         if (auto* box = Ctl<CCheckButtonUI>(kTags[i].check)) box->SetCheck((m_tPicInfo.abyData[kTagsAt] >> i) & 1);
-        SetTextOf(kTags[i].edit, FieldText(m_tTagContent + i * kTagNameLen, kTagNameLen).c_str());
+        SetTextOf(kTags[i].edit, names[i].c_str());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "compat/uitk/uitk_automation.h"
@@ -313,6 +314,18 @@ TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
     ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
     EXPECT_EQ(ua::GetText(h, "nvralarmhisstatustips"), LangStr(50523));
     EXPECT_TRUE(Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty());
+    // A day long before the NVR's alarms finds none: an empty list and the tip that says so.
+    for (const auto& [edit, date] :
+         {std::pair{"nvrhisalarm_startdate_ctrl", "2001-01-01"}, std::pair{"nvrhisalarm_enddate_ctrl", "2001-01-02"}}) {
+        ASSERT_TRUE(ua::Click(h, edit));
+        ua::PressKey(VK_END);
+        for (int i = 0; i < 10; ++i) ua::PressKey(VK_BACK);
+        ua::TypeText(date);
+    }
+    ASSERT_TRUE(Query("nvrhisalarm_query_btn", "nvralarmhisstatuslist", 0));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "nvralarmhisstatustips") == LangStr(50522); }));
+    EXPECT_EQ(std::string(LangStr(50522)), "No alarms found.");
 }
 
 TEST_F(AlarmListTest, EndingACurrentAlarmSendsItsRecordToTheNvr) {
