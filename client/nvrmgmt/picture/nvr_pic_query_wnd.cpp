@@ -45,8 +45,8 @@ constexpr char kList[] = "nvr_pic_search_list", kCameraCombo[] = "nvr_pic_search
 // Query fields and flags.
 constexpr uint16_t kByTime = 0x01, kByType = 0x02, kByCamera = 0x04, kSourceA = 0x80, kSourceB = 0x100;
 constexpr uint16_t kByTag[kTagCount] = {0x10, 0x20, 0x40};
-constexpr size_t kQDevAt = 2, kQHasDevAt = 3, kQChnAt = 7, kQTypeAt = 10, kQStartAt = 11, kQEndAt = 15,
-                 kQFirstAt = 19, kQSizeAt = 23;
+constexpr size_t kQDevAt = 2, kQHasDevAt = 3, kQChnAt = 7, kQTypeAt = 10, kQStartAt = 11, kQEndAt = 15, kQFirstAt = 19,
+                 kQSizeAt = 23;
 constexpr size_t kFromCameraAt = 9, kKindAt = 523;
 constexpr uint8_t kLocalCopy = 100, kOneKind = 2;
 constexpr int kHourSeconds = 3600;
@@ -264,8 +264,7 @@ void CNVRPicSnapShotQueryWnd::FillTypeCombo(uint8_t insId) {
         for (int code = kMoreTypesFrom; code <= kMoreTypesTo; ++code)
             AddItem(types, LangStr(kMoreTypesText + code - kMoreTypesFrom), kTagAll | nvr | uint32_t(code) << 8);
     const auto names = TagNamesOf(m_tTagContent);
-    for (size_t i = 0; i < kTagCount; ++i)
-        AddItem(types, names[i], kTagAll | nvr | uint32_t(kTagCodeFrom + i) << 8);
+    for (size_t i = 0; i < kTagCount; ++i) AddItem(types, names[i], kTagAll | nvr | uint32_t(kTagCodeFrom + i) << 8);
     types->SelectItem(keep < types->GetCount() ? keep : 0);
 }
 
@@ -415,8 +414,8 @@ void CNVRPicSnapShotQueryWnd::RebuildPicList(bool preview) {
         const int zone = m_env.timeZone ? m_env.timeZone(m_byNvrInsId) : 0;
         const struct tm f = TimeGetLocalTm(int64_t(Le32(pic.abyData + kTimeAt)) - int64_t(zone) * kHourSeconds);
         char time[48];
-        std::snprintf(time, sizeof time, "  %.4d-%.2d-%.2d %.2d:%.2d:%.2d", f.tm_year + 1900, f.tm_mon + 1,
-                      f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+        std::snprintf(time, sizeof time, "  %.4d-%.2d-%.2d %.2d:%.2d:%.2d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
+                      f.tm_hour, f.tm_min, f.tm_sec);
         row->SetText(2, time);
         row->SetText(3, TypeText(pic.abyData[kTypeAt]));
         row->SetText(4, SourceText(pic).c_str());
@@ -701,9 +700,8 @@ void CNVRPicSnapShotQueryWnd::OnListClick(TNotifyUI& msg) {
     const uint32_t id = uint32_t(row->GetTag());
     if (header && pt.y >= r.top && pt.y < r.bottom && pt.x >= h.left + kDelBandFrom && pt.x < h.left + kDelBandTo) {
         m_pList->SelectItem(index);
-        const bool yes = m_env.confirmDelete
-                             ? m_env.confirmDelete(m_hWnd)
-                             : ShowMessage(LangStr(50641), LangStr(37999), MB_YESNO) == IDYES;
+        const bool yes = m_env.confirmDelete ? m_env.confirmDelete(m_hWnd)
+                                             : ShowMessage(LangStr(50641), LangStr(37999), MB_YESNO) == IDYES;
         if (yes) DeletePic(id);
         return;
     }

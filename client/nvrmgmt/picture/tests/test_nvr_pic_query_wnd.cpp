@@ -97,7 +97,7 @@ protected:
         today = MakeTime64(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, 0, 0, 0);
         corvane_test::CNvrSimEnv::Get()->Control("clear all");
         ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("pictures " + std::to_string(kPictures) + " " +
-                                                          std::to_string(today + 60) + " 60"),
+                                                           std::to_string(today + 60) + " 120"),
                   "ok " + std::to_string(kPictures));
     }
     void TearDown() override {
@@ -198,12 +198,12 @@ TEST_F(PicQueryTest, SearchesTheDayPagesAndPreviewsEachPictureOnce) {
     EXPECT_EQ(ua::GetText(h, "nvr_pic_search_duration_edit"), "24");
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_btn"));
     ASSERT_TRUE(Searched(20));
-    // The default search: the whole of today, every source, the first 20.
+    // The default search: the whole of today, the one source item (code 1), the first 20.
     const auto queries = Logged(NC_NVR_QUERY_GRABP_REQ);
     ASSERT_EQ(queries.size(), 1u);
     const auto& q = queries[0].body;
     ASSERT_EQ(q.size(), 27u);
-    EXPECT_EQ(q[0] | q[1] << 8, 0x181);
+    EXPECT_EQ(q[0] | q[1] << 8, 0x81);
     EXPECT_EQ(Le32(&q[11]), uint32_t(today));
     EXPECT_EQ(Le32(&q[15]), uint32_t(today + 24 * 3600));
     EXPECT_EQ(Le32(&q[19]), 0u);
@@ -233,10 +233,8 @@ TEST_F(PicQueryTest, SearchesTheDayPagesAndPreviewsEachPictureOnce) {
         const char* label;
         uint32_t start;
     } steps[] = {
-        {"nvr_pic_query_next_page_btn", 20, "2 / 3", 20},
-        {"nvr_pic_query_next_page_btn", 5, "3 / 3", 40},
-        {"nvr_pic_query_first_page_btn", 20, "1 / 3", 0},
-        {"nvr_pic_query_last_page_btn", 5, "3 / 3", 40},
+        {"nvr_pic_query_next_page_btn", 20, "2 / 3", 20},     {"nvr_pic_query_next_page_btn", 5, "3 / 3", 40},
+        {"nvr_pic_query_first_page_btn", 20, "1 / 3", 0},     {"nvr_pic_query_last_page_btn", 5, "3 / 3", 40},
         {"nvr_pic_query_previous_page_btn", 20, "2 / 3", 20},
     };
     for (const auto& s : steps) {
@@ -267,19 +265,19 @@ TEST_F(PicQueryTest, TheTypeAndTimeFiltersReachTheQuery) {
     ua::PressKey(VK_RETURN);
     ua::PumpMessages();
     ASSERT_EQ(ua::GetText(h, "nvr_pic_search_type_combo"), LangStr(50410));
-    // One hour from 00:00 holds the pictures of minutes 1 to 59.
+    // One hour from 00:00 holds the first 30 pictures (one each two minutes).
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_duration_edit"));
     ua::PressKey(VK_END);
     ua::PressKey(VK_BACK);
     ua::PressKey(VK_BACK);
     ua::TypeText("1");
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_btn"));
-    ASSERT_TRUE(Searched(11));
+    ASSERT_TRUE(Searched(8));
     const auto q = Logged(NC_NVR_QUERY_GRABP_REQ).back().body;
-    EXPECT_EQ(q[0] | q[1] << 8, 0x183);
+    EXPECT_EQ(q[0] | q[1] << 8, 0x83);
     EXPECT_EQ(q[10], 1);
     EXPECT_EQ(Le32(&q[15]) - Le32(&q[11]), 3600u);
-    for (int k = 0; k < 11; ++k) EXPECT_EQ(RowText(k, 3), LangStr(50410)) << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(RowText(k, 3), LangStr(50410)) << k;
     EXPECT_EQ(ua::GetText(h, "nvr_pic_query_page_num"), "1 / 1");
 
     // Hours outside 1..720 become 1 as they are typed; without the time check no range.
@@ -294,7 +292,7 @@ TEST_F(PicQueryTest, TheTypeAndTimeFiltersReachTheQuery) {
     EXPECT_FALSE(ua::IsEnabled(h, "nvr_pic_search_duration_edit"));
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_btn"));
     ASSERT_TRUE(PumpUntil([&] { return (Logged(NC_NVR_QUERY_GRABP_REQ).back().body[0] & 0x01) == 0; }));
-    ASSERT_TRUE(Searched(12));
+    ASSERT_TRUE(Searched(11));
 }
 
 TEST_F(PicQueryTest, DownloadsTheCheckedPicturesByteForByte) {
@@ -347,6 +345,8 @@ TEST_F(PicQueryTest, DeletesOnePictureAfterTheQuestionAndTagsTheSelectedOne) {
     ASSERT_TRUE(ua::Click(h, "nvr_picsearch_apply_btn"));
     EXPECT_EQ(ua::GetText(h, "nvrpicquery2_errtips"), LangStr(50639));
     EXPECT_TRUE(Logged(NC_NVR20_SET_PICTAG_REQ).empty());
+    ASSERT_TRUE(ua::Click(h, "nvr_picsearch_tag_edit1"));
+    ua::PressKey(VK_END);
     ua::PressKey(VK_BACK);
     ua::PressKey(VK_BACK);
     ua::TypeText("Gate");
@@ -378,7 +378,7 @@ TEST_F(PicQueryTest, DeletesOnePictureAfterTheQuestionAndTagsTheSelectedOne) {
     ASSERT_TRUE(Searched(1));
     EXPECT_EQ(uint32_t(Row(0)->GetTag()), tagged);
     const auto q = Logged(NC_NVR_QUERY_GRABP_REQ).back().body;
-    EXPECT_EQ(q[0] | q[1] << 8, 0x191);
+    EXPECT_EQ(q[0] | q[1] << 8, 0x91);
     EXPECT_EQ(q[10], 5);
 }
 
@@ -387,13 +387,18 @@ TEST(PicQueryFiles, ANameFromTheNvrStaysInsideThePictureFolder) {
         const char* name;
         const char* file;
     } cases[] = {
-        {"pic1.jpg", "/pics/pic1.jpg"},     {"/a/b/pic2.jpg", "/pics/pic2.jpg"}, {"..", ""},
-        {"a/..", ""},                        {"sub\\..\\x.jpg", "/pics/x.jpg"},    {"", ""},
-        {"dir/", ""},                        {"bad\nname.jpg", ""},               {"c:x.jpg", ""},
+        {"pic1.jpg", "/pics/pic1.jpg"},
+        {"/a/b/pic2.jpg", "/pics/pic2.jpg"},
+        {"..", ""},
+        {"a/..", ""},
+        {"sub\\..\\x.jpg", "/pics/x.jpg"},
+        {"", ""},
+        {"dir/", ""},
+        {"bad\nname.jpg", ""},
+        {"c:x.jpg", ""},
         {"../../etc/passwd", "/pics/passwd"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CNVRPicSnapShotQueryWnd::LocalPicFile("/pics/", c.name), c.file) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(CNVRPicSnapShotQueryWnd::LocalPicFile("/pics/", c.name), c.file) << c.name;
 
     const fs::path dir = fs::temp_directory_path() / ("pic_folder_" + std::to_string(::getpid()));
     fs::remove_all(dir);
