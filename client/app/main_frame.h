@@ -235,6 +235,7 @@ public:
     INcPlaybackSink* PlaybackSink() override { return m_pPlaybackPage.get(); }
     // The one alarm window of the program, kept in this window's tool slot.
     INcAlarmManagerWnd* AlarmManager() override;
+    INcPictureWnd* PicSnapShotWnd() override;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }

@@ -15,6 +15,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
     CNcNvrData* nvr = m_pDataCenter && value1 ? m_pDataCenter->GetNvrData(uint16_t(value1)) : nullptr;
@@ -145,6 +146,10 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
     m_drop.Revoke();
     CWndBase::OnFinalMessage(hWnd);
     delete this;
+}
+
+INcPictureWnd* CMainFrame::PicSnapShotWnd() {
+    return dynamic_cast<CNVRPicSnapShotWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShot));
 }
 
 INcAlarmManagerWnd* CMainFrame::AlarmManager() {

@@ -19,6 +19,7 @@
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/settings/virtual/pip_setting.h"
@@ -261,6 +262,43 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The manual snapshot window: one for the program, kept by the main monitor window, for the
+// camera of the row the operator chose; it forgets its slot when its window goes.
+CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto managerOf = [owner](uint8_t insId) -> IManagerDisp* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? nvr->GetManagerDisp() : nullptr;
+    };
+    TNvrPicSnapEnv env;
+    env.lib = [owner](uint8_t insId) -> CNCLibData* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? nvr->GetLibData() : nullptr;
+    };
+    env.nvrDisp = [managerOf](uint8_t insId) -> INVRDisp* {
+        IManagerDisp* m = managerOf(insId);
+        return m ? m->GetNVRDisp() : nullptr;
+    };
+    env.picDisp = [managerOf](uint8_t insId) -> IPicDisp* {
+        IManagerDisp* m = managerOf(insId);
+        return m ? m->GetPicDisp() : nullptr;
+    };
+    env.closed = [owner](CNVRPicSnapShotWnd* wnd) {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PicSnapShot, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PicSnapShot);
+        if (slot == wnd) slot = nullptr;
+    };
+    auto* wnd = new CNVRPicSnapShotWnd(std::move(env));
+    wnd->m_byNvrInsId = uint8_t(target.insId);
+    wnd->m_byDevId = target.devId;
+    wnd->m_byChnId = target.chn;
+    if (!CreateToolWindow(wnd, owner, target, "NVRPicSnapShotWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -275,4 +313,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
+    SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);
 }

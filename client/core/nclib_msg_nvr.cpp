@@ -215,11 +215,13 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLIB_ALA_DAT_NTY: {
             INcAlarmManagerWnd* alarms = f.AlarmManager();
             if (!rec || !Open(alarms) || alarms->InsId() != ins) break;
+            // The aliases follow every entry the NVR sent, the caller's value follows them;
+            // only the lesser of count and total is shown.
             uint32_t count = LoadLe32(rec), total = LoadLe32(rec + 4);
             uint32_t m = count < total ? count : total;
             const uint8_t* entries = rec + 8;
-            const uint8_t* aliases = entries + kAlarmEntryLen * m;
-            uint16_t kind = m == 0 ? LoadLe16(rec + 8) : LoadLe16(aliases + kAliasesLen);
+            const uint8_t* aliases = entries + kAlarmEntryLen * count;
+            uint16_t kind = LoadLe16(aliases + kAliasesLen);
             uint32_t n = m < 20 ? m : 20;
             if (kind == 1)
                 alarms->SetCurrentAlarms(aliases, total, n, entries);

@@ -86,8 +86,10 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
                 std::string text = FailText(r, lParam);
                 if (Open(snap)) snap->ShowErrorTip(text);
                 if (Open(query)) query->ShowErrorTip(text);
-            } else if (r == kOk && OpenFor(query, ins)) {
-                query->SetPicTags(lParam);
+            } else if (r == kOk) {
+                // The snapshot window shows and compares the tag names as the query window does.
+                for (INcPictureWnd* w : {snap, query})
+                    if (OpenFor(w, ins)) w->SetPicTags(lParam);
             }
             break;
         case WM_NCLIB_ENQ_PIC_RES:

@@ -114,7 +114,10 @@ void CNVRDisp::OnAlarmData20Nty(const Row& row, const TDispMsg& msg) {
     const uint32_t count = msg.dwLen > frame - 1 ? (msg.dwLen - frame) / entry : 0;
     std::vector<uint8_t> rec;
     if (!old) {
-        rec.assign(4 + msg.dwLen + 2, 0);
+        // A body too short for head and tail is padded with zeros to both, as the old layout
+        // is, so that the caller's value stands where the reader of the record looks for it.
+        const uint32_t len = msg.dwLen < frame ? frame : msg.dwLen;
+        rec.assign(4 + len + 2, 0);
         if (msg.dwLen) std::memcpy(&rec[4], msg.pBody, msg.dwLen);
     } else {
         // Each compact entry is widened to the full record; a body shorter than head and

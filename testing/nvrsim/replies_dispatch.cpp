@@ -84,14 +84,6 @@ void OnStopMonitor(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     Echo(NVR_NC_STOP_MONITOR_ACK)(sim, s, r);
 }
 
-// A snapshot: the grab result first, then the picture record as the NVR filled it in.
-void OnStartGrab(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    sim.Reply(s, NVR_NC_GRAB_RESULT_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
-    std::vector<uint8_t> pic = r.body;
-    if (!pic.empty()) pic[0] ^= 0xFF;
-    sim.Reply(s, NVR_NC_START_GRABP_ACK, pic.data(), (uint32_t)pic.size(), r.wValue);
-}
-
 void OnLoadPtzSet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     std::vector<uint8_t> set(400);
     for (size_t i = 0; i < set.size(); i++) set[i] = (uint8_t)(i * 7);
@@ -175,7 +167,6 @@ const CSimReplyTable kDispatchReplies{
     {NC_NVR_START_DOWNLOAD_REQ, Echo(NVR_NC_START_DOWNLOAD_ACK)},
     {NC_NVR_STOP_DOWNLOAD_REQ, Echo(NVR_NC_STOP_DOWNLOAD_ACK)},
     {NC_NVR30_START_BACKUP_REQ, Echo(NVR30_NC_START_BACKUP_ACK)},
-    {NC_NVR_START_GRABP_REQ, OnStartGrab},
     {NC_NVR_PTZ_DEFCMD_SAVE, Echo(NVR_NC_PTZ_DEFCMD_SAVE_ACK)},
     {NC_NVR_PTZ_DEFCMD_LOAD, OnLoadPtzSet},
     {NC_NVR30_GET_RECMONTHLIST_REQ, OnMonthList},

@@ -18,6 +18,7 @@
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_gps.h"
 #include "testing/nvrsim/sim_hex.h"
+#include "testing/nvrsim/sim_pictures.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/nvrsim/sim_summary.h"
 
@@ -151,13 +152,16 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     return "ok";
 }
 
+std::string Pictures(CNvrSim&, const TArgs& a, const std::function<void()>&) { return SeedSimPictures(a); }
+
 struct TCommandRow {
     const char* name;
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify}, {"fault", Fault},     {"clear", Clear}, {"item", Item}, {"records", Records},
-    {"reset", Reset},   {"capture", Capture}, {"value", Value}, {"gps", Gps},   {"alarm", Alarm},
+    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},       {"item", Item},
+    {"records", Records}, {"reset", Reset}, {"capture", Capture},   {"value", Value},
+    {"gps", Gps},         {"alarm", Alarm}, {"pictures", Pictures},
 };
 
 }  // namespace

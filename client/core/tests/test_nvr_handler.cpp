@@ -133,21 +133,27 @@ TEST_F(CenterTest, AlarmPagesReachTheAlarmManager) {
     CFakeAlarms alarms(3);
     f.alarms = &alarms;
     CNclibMsgNVRHandle h(&f);
-    auto page = [](uint32_t count, uint32_t total, uint32_t stored, uint16_t kind) {
-        std::vector<uint8_t> p(8 + 797 * stored + 820 + 2, 0);
+    // The record as the dispatcher hands it over: u32 count, u32 total, count entries of 797
+    // bytes, 20 aliases of 41 bytes, the caller's value (1 current, 2 history). The alias
+    // block is filled so that a value read from the wrong place is seen.
+    auto page = [](uint32_t count, uint32_t total, uint16_t kind) {
+        std::vector<uint8_t> p(8 + 797 * count + 820 + 2, 0);
         std::memcpy(p.data(), &count, 4);
         std::memcpy(p.data() + 4, &total, 4);
-        uint32_t m = count < total ? count : total;
-        std::memcpy(p.data() + 8 + 797 * m + (m ? 820 : 0), &kind, 2);
+        std::memset(p.data() + 8 + 797 * count, 0x07, 820);
+        std::memcpy(p.data() + 8 + 797 * count + 820, &kind, 2);
         return p;
     };
-    auto p1 = page(3, 2, 3, 2);
+    auto p1 = page(3, 2, 2);
     h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 3), reinterpret_cast<LPARAM>(p1.data()));
     EXPECT_EQ(alarms.got, "history:2");
-    auto p2 = page(0, 5, 0, 1);
-    h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 3), reinterpret_cast<LPARAM>(p2.data()));
-    EXPECT_EQ(alarms.got, "current:0");
-    auto p3 = page(25, 30, 25, 1);
+    for (uint16_t kind : {1, 2}) {
+        alarms.got.clear();
+        auto empty = page(0, 0, kind);
+        h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 3), reinterpret_cast<LPARAM>(empty.data()));
+        EXPECT_EQ(alarms.got, kind == 1 ? "current:0" : "history:0");
+    }
+    auto p3 = page(25, 30, 1);
     h.Handle(nullptr, WM_NCLIB_ALA_DAT_NTY, W(0, 3), reinterpret_cast<LPARAM>(p3.data()));
     EXPECT_EQ(alarms.got, "current:20");
     alarms.got.clear();

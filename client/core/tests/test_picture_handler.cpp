@@ -81,7 +81,8 @@ TEST(PictureHandler, RepliesReachTheWindowsOfTheirInstance) {
     h.Handle(nullptr, WM_NCLIB_ENQ_PIC_RES, W(51, 3), 42001);
     h.Handle(nullptr, WM_NCLIB_REC_ENQ_PIC_NTY, W(0, 3), 1234);
     h.Handle(nullptr, WM_NCLIB_GET_PIC_TAG_RES, W(0, 3), 99);
-    EXPECT_EQ(log, (Strings{"query.tip", "query.noresult", "query.result", "query.tags"}));
+    // The tag names reach the snapshot window too, which shows them with its picture.
+    EXPECT_EQ(log, (Strings{"query.tip", "query.noresult", "query.result", "snap.tags", "query.tags"}));
     log.clear();
     // FTP information while only the disk manager is open for the instance.
     snap.Close();

@@ -1,6 +1,6 @@
 // The current-alarm and history panes of the alarm window: pages of 20 alarms that the NVR
 // answers by start index, the end of a current alarm sent back to the NVR, and the history
-// search by class and time range.
+// search by class, type, source and time range.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -213,6 +213,8 @@ void CNVRAlarmManagerWnd::InitHisAlarmPane() {
         }
         kinds->SelectItem(0, false);
     }
+    FillHisTypes(0);
+    FillHisSources(kHisSrcEvery);
     const int64_t now = GetCurrentTime64();
     const struct {
         const char* date;
@@ -251,13 +253,7 @@ void CNVRAlarmManagerWnd::QueryHisAlarms() {
     m_nHisAlarmTotal = m_nHisAlarmCount = m_nHisAlarmStart = 0;
     for (auto& r : m_atHisAlarm) r.fill(0);
     for (auto& a : m_atHisAlarmAlias) a.fill(0);
-    m_nHisQueryKind = -1;
-    if (auto* kinds = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvrhisalarm_combo")))
-        if (kinds->GetCurSel() >= 0) {
-            const UINT_PTR tag = kinds->GetItemAt(kinds->GetCurSel())->GetTag();
-            m_nHisQueryKind = (tag & 0xFFFF) >= 256 ? int(tag >> 8 & 0xFF) : -1;
-        }
-    m_nHisQueryType = m_nHisQuerySrc = -1;
+    ReadHisFilters();
     m_dwHisQueryStart = start;
     m_dwHisQueryEnd = end;
     QueryHisAlarmPage(0);
@@ -275,12 +271,13 @@ void CNVRAlarmManagerWnd::QueryHisAlarmPage(int start) {
         flags |= kQuerySource;
         query[12] = uint8_t(m_nHisQuerySrc);
     }
-    if (m_nHisQueryKind == 1) flags |= kQueryService;
+    if (m_nHisQueryKind == 1) flags |= kQueryService | (m_nHisQueryType != -1 ? kQueryServiceType : 0);
     if (m_nHisQueryKind == 2) {
-        flags |= kQueryDevice;
+        flags |= kQueryDevice | (m_nHisQueryType != -1 ? kQueryDeviceType : 0);
         query[3] = 1;
     }
-    (void)kQueryServiceType, (void)kQueryDeviceType;
+    if ((m_nHisQueryKind == 1 || m_nHisQueryKind == 2) && m_nHisQueryType != -1)
+        PutLe32(query + 4, uint32_t(m_nHisQueryType));
     PutLe16(query, flags);
     PutLe32(query + 14, m_dwHisQueryStart);
     PutLe32(query + 18, m_dwHisQueryEnd);

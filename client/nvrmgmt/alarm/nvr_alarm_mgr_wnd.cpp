@@ -89,6 +89,8 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     On(uinotify::kLenItemactivate, nullptr, [](TNotifyUI&) {});
     On(uinotify::kCtrlnTimer, nullptr, [this](TNotifyUI& msg) { OnTimerNotify(msg); });
     On(uinotify::kCbnItemselect, kTypeCombo, [this](TNotifyUI&) { OnTypeSelected(); });
+    On(uinotify::kCbnItemselect, "nvrhisalarm_combo", [this](TNotifyUI&) { OnHisClassSelected(); });
+    On(uinotify::kCbnItemselect, "nvrhisalarm_type_combo", [this](TNotifyUI&) { OnHisTypeSelected(); });
     On(uinotify::kBnClick, "nvralarmmanagerclosebtn", [this](TNotifyUI&) { OnCloseBtn(); });
     On(uinotify::kBnClick, "nvralarmmode_service", [this](TNotifyUI&) { ShowServicePane(); });
     On(uinotify::kBnClick, "nvralarmmode_system", [this](TNotifyUI&) {

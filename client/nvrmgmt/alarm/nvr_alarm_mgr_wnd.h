@@ -121,6 +121,16 @@ public:
     void HisAlarmLastPage();
     void RefreshHisAlarmList();
     void InitHisAlarmPane();
+    // The history filters: class, type and source combos, read into the query fields.
+    static constexpr unsigned kHisSrcAll = 1, kHisSrcNvr = 2, kHisSrcCameras = 4, kHisSrcOther = 8;
+    static constexpr unsigned kHisSrcEvery = kHisSrcAll | kHisSrcNvr | kHisSrcCameras | kHisSrcOther;
+    CComboUI* HisCombo(const char* name);
+    int HisClass();
+    void FillHisTypes(int kind);
+    void FillHisSources(unsigned groups);
+    void OnHisClassSelected();
+    void OnHisTypeSelected();
+    void ReadHisFilters();
     std::string GetAlarmSourceText(const uint8_t* alias, const uint8_t* alarm);
     std::string NvrTimeText(uint32_t t);
     int m_nHisQueryKind = -1, m_nHisQueryType = -1, m_nHisQuerySrc = -1;

@@ -133,13 +133,18 @@ TEST_F(NvrUnit, AlarmDataListsOfBothLayouts) {
     EXPECT_EQ(Got()[2].rec.size(), full.size() + 6);
     EXPECT_EQ(U32At(Got()[2].rec, 0), 3u);
 
-    // A body without room for head and tail counts no entry, in either layout.
+    // A body without room for head and tail counts no entry, in either layout, and is padded
+    // to both so that the caller's value follows the alias block.
     for (uint16_t v : {12819, 12820}) {
+        SCOPED_TRACE(v);
         data->SetVersion(v);
-        Feed(NCEV(NVR20_NC_QUERY_ALARM_DATA_NTY), Bytes(823, 2));
-        EXPECT_EQ(U32At(Got().back().rec, 0), 0u);
+        Feed(NCEV(NVR20_NC_QUERY_ALARM_DATA_NTY), Bytes(823, 2), 0, 0x0201);
+        const Bytes& r = Got().back().rec;
+        EXPECT_EQ(U32At(r, 0), 0u);
+        ASSERT_EQ(r.size(), 824u + 6);
+        EXPECT_EQ(r[828], 0x01);
+        EXPECT_EQ(r[829], 0x02);
     }
-    EXPECT_EQ(Got().back().rec.size(), 823u + 6);
 }
 
 TEST_F(NvrUnit, AlarmRepliesToTheWindows) {

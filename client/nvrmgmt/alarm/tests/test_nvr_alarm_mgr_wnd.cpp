@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "compat/uitk/uitk_automation.h"
@@ -313,6 +314,74 @@ TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
     ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
     EXPECT_EQ(ua::GetText(h, "nvralarmhisstatustips"), LangStr(50523));
     EXPECT_TRUE(Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty());
+    // A day long before the NVR's alarms finds none: an empty list and the tip that says so.
+    for (const auto& [edit, date] :
+         {std::pair{"nvrhisalarm_startdate_ctrl", "2001-01-01"}, std::pair{"nvrhisalarm_enddate_ctrl", "2001-01-02"}}) {
+        ASSERT_TRUE(ua::Click(h, edit));
+        ua::PressKey(VK_END);
+        for (int i = 0; i < 10; ++i) ua::PressKey(VK_BACK);
+        ua::TypeText(date);
+    }
+    ASSERT_TRUE(Query("nvrhisalarm_query_btn", "nvralarmhisstatuslist", 0));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "nvralarmhisstatustips") == LangStr(50522); }));
+    EXPECT_EQ(std::string(LangStr(50522)), "No alarms found.");
+}
+
+// Picks item `index` of a combo by the keyboard of its drop-down list, up to its first item
+// and down from there.
+void PickItem(HWND h, const char* combo, int index) {
+    ASSERT_TRUE(ua::Click(h, combo)) << combo;
+    ua::PumpMessages();
+    for (int i = 0; i < 30; ++i) ua::PressKey(VK_UP);
+    for (int i = 0; i < index; ++i) ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+}
+
+TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
+    const struct {
+        int classItem, typeItem, sourceItem;
+        uint16_t flags;
+        uint8_t kind;
+        uint32_t type;
+        uint8_t source;
+        const char* sourceText;
+    } cases[] = {
+        // Service alarms, alarm input, the second camera.
+        {1, 2, 3, 0x79, 0, 3, 2, "02 "},
+        // Service alarms, video loss: cameras only, so the first camera follows "All".
+        {1, 3, 1, 0x79, 0, 1, 1, "01 "},
+        // Device alarms, disk full, from any source.
+        {2, 1, 0, 0x47, 1, 4, 0, nullptr},
+    };
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_history"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        PickItem(h, "nvrhisalarm_combo", c.classItem);
+        PickItem(h, "nvrhisalarm_type_combo", c.typeItem);
+        PickItem(h, "nvrhisalarm_source_combo", c.sourceItem);
+        if (c.sourceText) {
+            EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo").rfind(c.sourceText, 0), 0u);
+        }
+        const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+        ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
+        ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+        const std::vector<uint8_t> q = Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ)[0].body;
+        ASSERT_EQ(q.size(), 30u);
+        EXPECT_EQ(q[0] | q[1] << 8, c.flags);
+        EXPECT_EQ(q[2], 1);
+        EXPECT_EQ(q[3], c.kind);
+        EXPECT_EQ(uint32_t(q[4] | q[5] << 8 | q[6] << 16 | q[7] << 24), c.type);
+        EXPECT_EQ(q[12], c.source);
+        // A new class starts its type and source lists again from "All".
+        PickItem(h, "nvrhisalarm_combo", 0);
+    }
+    // Choosing a type refills the sources, which start again from "All".
+    PickItem(h, "nvrhisalarm_combo", 1);
+    PickItem(h, "nvrhisalarm_type_combo", 2);
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo"), LangStr(50504));
 }
 
 TEST_F(AlarmListTest, EndingACurrentAlarmSendsItsRecordToTheNvr) {

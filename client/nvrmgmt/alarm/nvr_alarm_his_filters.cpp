@@ -1,0 +1,153 @@
+// The history pane's filters: the alarm class, the alarm types of that class and the sources
+// an alarm of that type can come from, and the query fields they give.
+#include <cstdio>
+#include <iterator>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/combo.h"
+#include "compat/uitk/list.h"
+
+namespace {
+
+constexpr char kClassCombo[] = "nvrhisalarm_combo", kTypeCombo[] = "nvrhisalarm_type_combo",
+               kSourceCombo[] = "nvrhisalarm_source_combo";
+constexpr int kClassService = 1, kClassDevice = 2;
+// Item tags: the kind in bits 24..31, the device or code in bits 8..15.
+constexpr uint32_t kTagCode = 0x06000000u, kTagNvr = 0x03000000u, kTagOther = 0x05000000u;
+constexpr uint32_t kChannelMark = 0x00010000u;
+constexpr uint8_t kSourceOtherOld = 65, kSourceOther = 255;
+constexpr uint16_t kVerFurtherTypes = 12828, kVerDeviceCode8 = 12830, kVerOtherSource = 12822;
+
+// The service types by item code (1..3 and the further kinds) and the NVR's type of each.
+struct TTypeItem {
+    int code, text, nvrType;
+};
+constexpr TTypeItem kServiceTypes[] = {{1, 50506, 0}, {2, 50507, 3}, {3, 50508, 1}};
+constexpr int kFurtherCodes[] = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 71};
+constexpr int kFurtherTexts[] = {50527, 50528, 50529, 50530, 50531, 50532, 50533,
+                                 50534, 50535, 50536, 50537, 273,   50538};
+// The device types 1..10 and the NVR's type of each.
+constexpr TTypeItem kDeviceTypes[] = {{1, 50509, 4}, {2, 50510, 5},  {3, 50511, 6},  {4, 50512, 7},  {5, 50513, 8},
+                                      {6, 50514, 9}, {7, 50515, 10}, {8, 50516, 11}, {9, 50517, 15}, {10, 41179, 17}};
+
+void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
+    auto* item = new CListLabelElementUI;
+    item->SetText(text.c_str());
+    item->SetTag(tag);
+    combo->Add(item);
+}
+
+UINT_PTR SelectedTag(CComboUI* combo) {
+    if (!combo || combo->GetCurSel() < 0) return 0;
+    CControlUI* item = combo->GetItemAt(combo->GetCurSel());
+    return item ? item->GetTag() : 0;
+}
+
+int CodeOf(UINT_PTR tag) { return int(tag >> 8 & 0xFF); }
+
+}  // namespace
+
+CComboUI* CNVRAlarmManagerWnd::HisCombo(const char* name) {
+    return dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name));
+}
+
+int CNVRAlarmManagerWnd::HisClass() {
+    const UINT_PTR tag = SelectedTag(HisCombo(kClassCombo));
+    return (tag & 0xFFFF) >= 256 ? CodeOf(tag) : -1;
+}
+
+void CNVRAlarmManagerWnd::FillHisTypes(int kind) {
+    CComboUI* types = HisCombo(kTypeCombo);
+    if (!types) return;
+    types->RemoveAll();
+    AddItem(types, LangStr(50503), kTagCode);
+    const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
+    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    if (kind == kClassService) {
+        for (const TTypeItem& t : kServiceTypes) AddItem(types, LangStr(t.text), kTagCode | uint32_t(t.code) << 8);
+        if (m.bFound && m.wVersion > kVerFurtherTypes)
+            for (size_t i = 0; i < std::size(kFurtherCodes); ++i)
+                AddItem(types, std::string(" ") + LangStr(kFurtherTexts[i]),
+                        kTagCode | uint32_t(kFurtherCodes[i]) << 8);
+    } else if (kind == kClassDevice) {
+        for (const TTypeItem& t : kDeviceTypes) {
+            if (t.code == 10 && (ab || !InSet(m, EAlarmModelSet::X))) continue;
+            if (t.code == 8 && ab && m.wVersion <= kVerDeviceCode8) continue;
+            AddItem(types, LangStr(t.text), kTagCode | uint32_t(t.code) << 8);
+        }
+    }
+    types->SelectItem(0, false);
+}
+
+void CNVRAlarmManagerWnd::FillHisSources(unsigned groups) {
+    CComboUI* sources = HisCombo(kSourceCombo);
+    if (!sources) return;
+    sources->RemoveAll();
+    if (groups & kHisSrcAll) AddItem(sources, LangStr(50504), kTagCode);
+    if (groups & kHisSrcNvr) AddItem(sources, "NVR", kTagNvr);
+    if (groups & kHisSrcCameras) {
+        const std::vector<TAlarmChannel> channels =
+            m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
+        for (const TAlarmChannel& c : channels) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2d %s", c.nNumber, c.name.c_str());
+            AddItem(sources, text, kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
+        }
+    }
+    if (groups & kHisSrcOther) AddItem(sources, LangStr(50505), kTagOther);
+    sources->SelectItem(0, false);
+}
+
+void CNVRAlarmManagerWnd::OnHisClassSelected() {
+    const int kind = HisClass();
+    const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
+    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    FillHisTypes(kind);
+    if (kind == kClassService)
+        FillHisSources(kHisSrcAll | (ab ? 0u : kHisSrcNvr) | kHisSrcCameras | kHisSrcOther);
+    else
+        FillHisSources(kHisSrcEvery);
+}
+
+void CNVRAlarmManagerWnd::OnHisTypeSelected() {
+    const int kind = HisClass();
+    const int code = CodeOf(SelectedTag(HisCombo(kTypeCombo)));
+    const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
+    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    if (kind == kClassService) {
+        if (code == 0 || code == 2) FillHisSources(kHisSrcAll | (ab ? 0u : kHisSrcNvr) | kHisSrcCameras | kHisSrcOther);
+        if (code == 1 || code == 3) FillHisSources(kHisSrcAll | kHisSrcCameras | kHisSrcOther);
+    } else if (kind == kClassDevice) {
+        FillHisSources(code == 0   ? kHisSrcEvery
+                       : code == 1 ? (kHisSrcAll | kHisSrcCameras | kHisSrcOther)
+                                   : kHisSrcNvr);
+    }
+}
+
+void CNVRAlarmManagerWnd::ReadHisFilters() {
+    m_nHisQueryKind = HisClass();
+    m_nHisQueryType = -1;
+    if (m_nHisQueryKind == kClassService || m_nHisQueryKind == kClassDevice) {
+        const int code = CodeOf(SelectedTag(HisCombo(kTypeCombo)));
+        if (code != 0) {
+            if (m_nHisQueryKind == kClassService) {
+                m_nHisQueryType = code;  // codes 50 and above are the NVR's types themselves
+                for (const TTypeItem& t : kServiceTypes)
+                    if (t.code == code) m_nHisQueryType = t.nvrType;
+            } else {
+                for (const TTypeItem& t : kDeviceTypes)
+                    if (t.code == code) m_nHisQueryType = t.nvrType;
+            }
+        }
+    }
+    const UINT_PTR tag = SelectedTag(HisCombo(kSourceCombo));
+    const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
+    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    switch (tag & 0xFF000000u) {
+        case kTagCode: m_nHisQuerySrc = (tag & 0xFFFFFF) == 0 ? -1 : CodeOf(tag); break;
+        case kTagNvr: m_nHisQuerySrc = 0; break;
+        case kTagOther: m_nHisQuerySrc = (m.wVersion < kVerOtherSource || ab) ? kSourceOtherOld : kSourceOther; break;
+        default: m_nHisQuerySrc = -1; break;
+    }
+}

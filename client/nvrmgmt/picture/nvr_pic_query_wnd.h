@@ -1,0 +1,156 @@
+// CNVRPicSnapShotQueryWnd: the pictures an NVR keeps (alarm pictures and snapshots), searched
+// by camera, type or tag and time, shown 20 to a page. The selected picture is fetched over
+// FTP into a private temporary folder and previewed with its resolution and tags; the
+// checked pictures are downloaded into the picture folder; pictures are deleted and the
+// NVR's three tag names and a picture's marks are saved. Replies reach the window through the
+// client core's picture handler, the transfers by message 8801.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "client/nvrmgmt/picture/nvr_pic_records.h"
+#include "client/uikit/dialog_base.h"
+
+class CNCLibData;
+class CListUI;
+class CComboUI;
+class INVRDisp;
+class IPicDisp;
+class CNVRPicSnapShotQueryWnd;
+
+// What the query window asks of its opener; each NVR is looked up at every use.
+struct TNvrPicQueryEnv {
+    std::function<CNCLibData*(uint8_t insId)> lib;
+    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
+    std::function<IPicDisp*(uint8_t insId)> picDisp;
+    // The local picture folder, ending in a separator.
+    std::function<std::string()> picPath;
+    // The folder of preview copies, ending in a separator; when unset the window makes a
+    // private folder of its own and removes it when it goes.
+    std::function<std::string()> tempFolder;
+    // The NVR's time zone in hours (NVR time = local time + zone hours).
+    std::function<int(uint8_t insId)> timeZone;
+    // Asks the operator to confirm deleting one picture; true for Yes. Unset: the client's
+    // message box.
+    std::function<bool(HWND owner)> confirmDelete;
+    // True when the NVR is reached through its remote address with a SOCKS5 proxy.
+    std::function<bool(uint8_t insId)> throughProxy;
+    uint16_t wDefaultFtpPort = 0;
+    std::function<void(CNVRPicSnapShotQueryWnd*)> closed;
+};
+
+class CNVRPicSnapShotQueryWnd : public CDialogBase, public INcPictureWnd {
+public:
+    static constexpr int kPage = 20;
+    static constexpr UINT kTimerTip = 71, kTimerTip2 = 72, kTimerPreviewWait = 2010, kTimerDownloadWait = 2011;
+    static constexpr UINT kTipMs = 5000, kWaitFrameMs = 100;
+    static constexpr int kWaitFrames = 8, kWaitSize = 34;
+    static constexpr int kMinHours = 1, kMaxHours = 720;
+    static constexpr uint8_t kParamPicWnd = 64, kPicWndOpen = 2, kPicWndClose = 3;
+    static constexpr uint16_t kVerFtpPort2221 = 12838, kVerPathByVerC = 12830, kVerMoreTypes = 12828;
+    static constexpr uint16_t kVerNatPort = 12820, kVerNatPortAB = 12817;
+    static constexpr uint16_t kFtpPortAB = 2221;
+
+    explicit CNVRPicSnapShotQueryWnd(TNvrPicQueryEnv env);
+    ~CNVRPicSnapShotQueryWnd() override;
+
+    const char* GetWindowClassName() const override { return "NVRPicSnapShotQueryWnd"; }
+    LPCSTR GetSkinFile() override { return "NVRPicSnapShotQueryWnd.xml"; }
+    CControlUI* CreateControl(const char* pstrClass) override;
+    void InitWindow() override;
+    void OnFinalMessage(HWND hWnd) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    // INcPictureWnd: what the client core's picture handler hands the window.
+    HWND Hwnd() override { return m_hWnd; }
+    uint16_t InsId() override { return m_byNvrInsId; }
+    void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true); }
+    void SetFtpInfo(const uint8_t* rec) override;
+    void SetPicTags(LPARAM rec) override;
+    void OnQueryResult(LPARAM rec) override;
+
+    void Search();
+    void FirstPage();
+    void PrevPage();
+    void NextPage();
+    void LastPage();
+    // A page: `count` records of 524 bytes out of `total`.
+    void UpdatePicList(int total, int count, const uint8_t* records);
+    void FillTypeCombo(uint8_t insId);
+    void ShowErrorTip(uint8_t insId, const std::string& text, bool show);
+    void ShowErrorTip2(uint8_t insId, const std::string& text, bool show);
+    void PreviewPicture(uint32_t id);
+    void OnFtpReport(WPARAM kind, LPARAM value);
+    void DownloadChecked();
+    void DeletePic(uint32_t id);
+    void DeleteAllPics();
+    void ApplyTags();
+    void OnCloseButton();
+    void CloseForNvr();
+
+    // The local file of a downloaded picture: the picture folder and the base name of the
+    // NVR's file name; empty when the name is not a plain file name.
+    static std::string LocalPicFile(const std::string& folder, const std::string& nvrName);
+    // The picture folder exists (or was made, one level): checked without changing the
+    // process's current directory.
+    static bool EnsurePicPathExists(const std::string& folder);
+
+    uint8_t m_byNvrInsId = 0;
+    uint8_t m_tTagContent[nvrpic::kTagLen] = {};
+    TNvrPicQuery m_tQuery{};
+    int m_nPicStart = 0, m_nPicTotal = 0, m_nPicCount = 0;
+    TNvrGrabPicInfo m_atPic[kPage]{};
+    TNvrGrabPicInfo m_atPicCopy[kPage]{};
+    TNvrGrabPicInfo m_atDownload[kPage]{};
+    uint8_t m_tFtpInfo[nvrpic::kFtpInfoLen] = {};
+    TFtpTaskInfo m_tPreviewTask;
+    TFtpTaskInfo m_tBatchTask;
+    char m_szTempFile[260] = {};
+    BOOL m_bPreviewReady = 1;
+    uint32_t m_dwPreviewId = 0;
+    int m_nBatchTotal = 0;
+    INVRDisp* m_pNvrDisp = nullptr;
+    uint16_t m_wFtpPort = 0;
+
+private:
+    CNCLibData* Lib() const;
+    IPicDisp* PicDisp() const;
+    bool InModelSetAB(const CNCLibData* lib) const;
+    bool PathByVerC(const CNCLibData* lib) const;
+    void SendPicWndParam(uint8_t value);
+    void InitFilters();
+    void OnTimeCheck();
+    void OnDurationChanged();
+    void SendQuery(int start);
+    void RebuildPicList(bool preview);
+    void RelistAfterDelete();
+    void SetPageLabel();
+    std::string SourceText(const TNvrGrabPicInfo& pic) const;
+    TNvrGrabPicInfo* PicOf(TNvrGrabPicInfo* page, uint32_t id);
+    uint32_t SelectedId() const;
+    void OnListClick(TNotifyUI& msg);
+    void OnSelectAll();
+    void ShowLocalPicture(const char* path, uint32_t id);
+    void ClearPreview();
+    void ShowPreviewWait(bool on);
+    void ShowDownloadWait(bool on);
+    bool StartNextDownload();
+    void AdvanceDownload();
+    bool StartTransfer(TFtpTaskInfo* task, TNvrGrabPicInfo& pic, const char* local);
+    bool CheckTagNames();
+    void ShowDeleteConfirm(bool show);
+    void OnTimerNotify(TNotifyUI& msg);
+    void PlaceWaitIcon(CControlUI* icon, CControlUI* area);
+    void StopTransfers();
+    std::string PreviewFolder();
+
+    TNvrPicQueryEnv m_env;
+    std::string m_strPrivateFolder;
+    int m_nTempCounter = 0;
+    CListUI* m_pList = nullptr;
+};

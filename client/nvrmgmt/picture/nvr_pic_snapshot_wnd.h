@@ -1,0 +1,109 @@
+// CNVRPicSnapShotWnd: a picture of one camera channel taken by the NVR at once. The window
+// asks the NVR for the snapshot, fetches the new file over FTP into a temporary file, shows
+// it with its resolution and lets the operator mark it with the NVR's three picture tags (and
+// rename them) before keeping it; Cancel deletes the new picture on the NVR again. Replies
+// reach it through the client core's picture handler, the transfer by message 8801.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "client/nvrmgmt/picture/nvr_pic_records.h"
+#include "client/uikit/dialog_base.h"
+
+class CNCLibData;
+class INVRDisp;
+class IPicDisp;
+class CNVRPicSnapShotWnd;
+
+// What the snapshot window asks of its opener; each NVR is looked up at every use.
+struct TNvrPicSnapEnv {
+    std::function<CNCLibData*(uint8_t insId)> lib;
+    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
+    std::function<IPicDisp*(uint8_t insId)> picDisp;
+    // The folder of temporary files, ending in a separator; when unset the window makes a
+    // private folder of its own and removes it with its picture when it goes.
+    std::function<std::string()> tempFolder;
+    // The FTP port used where the window names none (0: the FTP default).
+    uint16_t wDefaultFtpPort = 0;
+    std::function<void(CNVRPicSnapShotWnd*)> closed;
+};
+
+class CNVRPicSnapShotWnd : public CDialogBase, public INcPictureWnd {
+public:
+    static constexpr UINT kTimerTip = 70, kTimerSnapLimit = 73, kTimerWait = 2009;
+    static constexpr UINT kTipMs = 5000, kSnapLimitMs = 30000, kWaitFrameMs = 100;
+    static constexpr int kWaitFrames = 8, kWaitSize = 34;
+    // System parameter 64 tells model sets A and B that the window opens (2) and closes (3).
+    static constexpr uint8_t kParamPicWnd = 64, kPicWndOpen = 2, kPicWndClose = 3;
+    static constexpr uint16_t kVerFtpPort2221 = 12838, kVerPathByVerC = 12830;
+    static constexpr uint16_t kVerNatPort = 12820, kVerNatPortAB = 12817;
+    static constexpr uint16_t kFtpPortAB = 2221;
+
+    explicit CNVRPicSnapShotWnd(TNvrPicSnapEnv env);
+    ~CNVRPicSnapShotWnd() override;
+
+    const char* GetWindowClassName() const override { return "NVRPicSnapShotWnd"; }
+    LPCSTR GetSkinFile() override { return "NVRPicSnapShotWnd.xml"; }
+    CControlUI* CreateControl(const char* pstrClass) override;
+    void InitWindow() override;
+    void OnFinalMessage(HWND hWnd) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    // INcPictureWnd: what the client core's picture handler hands the window.
+    HWND Hwnd() override { return m_hWnd; }
+    uint16_t InsId() override { return m_byNvrInsId; }
+    void ShowErrorTip(const std::string& text) override { ShowErrorTip(m_byNvrInsId, text, true, 0, false); }
+    void SetWaiting(bool on) override;
+    void OnPicInfoAdded() override { QueryFtpInfo(); }
+    void SetLastSnapshot(const uint8_t* rec) override { StorePicInfo(rec); }
+    void RefreshResolutionLabel() override;
+    void MarkDone() override { m_bPicTaken = 1; }
+    void SetFtpInfo(const uint8_t* rec) override { StartDownload(rec); }
+    void SetPicTags(LPARAM rec) override;
+
+    void StorePicInfo(const uint8_t* rec);
+    void QueryFtpInfo();
+    void StartDownload(const uint8_t* account);
+    void ShowErrorTip(uint8_t insId, const std::string& text, bool show, int number, bool isNvrError);
+    void OnFtpReport(WPARAM kind, LPARAM value);
+    void OnCloseButton();
+    void CloseForNvr();
+
+    uint8_t m_byNvrInsId = 0;
+    uint8_t m_byDevId = 0;
+    uint8_t m_byChnId = 0;
+    TNvrGrabPicInfo m_tPicInfo{};
+    uint8_t m_tFtpInfo[nvrpic::kFtpInfoLen] = {};
+    TFtpTaskInfo m_tFtpTask;
+    char m_szTempFile[260] = {};
+    BOOL m_bPicTaken = 0;
+    uint8_t m_tTagContent[nvrpic::kTagLen] = {};
+    int m_nTipStrNum = 0;
+    uint8_t m_bTipIsNvrError = 0;
+    INVRDisp* m_pNvrDisp = nullptr;
+    uint16_t m_wFtpPort = 0;
+
+private:
+    bool NvrKnown() const;
+    bool IsNatFtpPortNeeded(const CNCLibData* lib) const;
+    bool InModelSetAB(const CNCLibData* lib) const;
+    void SendPicWndParam(uint8_t value);
+    void StartSnapshot();
+    void EnableTags(bool enable);
+    void ShowPicture();
+    bool CheckTags();
+    void SaveTags();
+    void OnCancel();
+    void OnTimerNotify(TNotifyUI& msg);
+    void PlaceWaitIcon();
+    void StopTimers();
+    IPicDisp* PicDisp() const;
+
+    TNvrPicSnapEnv m_env;
+    std::string m_strPrivateFolder;
+};
