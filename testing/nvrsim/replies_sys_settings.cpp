@@ -28,6 +28,9 @@ void OnSetRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         g_chnRec[uint16_t(rec[0] << 8 | rec[1])] = rec;
     }
     sim.Reply(s, NVR_NC_SET_RECORD_CONFIG_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    // Every client hears of the channel's new record parameter, as its cache keeps them.
+    if (r.body.size() >= kChnReqHead + kChnRecLen)
+        sim.Notify(NVR_NC_CHANGE_RECORD_CONFIG_NTY, r.body.data(), uint32_t(kChnReqHead + kChnRecLen));
 }
 
 // Byte i of a value not written yet is (seed + i).

@@ -9,6 +9,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/uikit/animate_hor.h"
@@ -92,6 +93,8 @@ void CNcSysMgr::MakePages() {
     };
     if (m_tPlan.pages.test(SYSMGR_BASE)) add(std::make_unique<CNcSysMgrBase>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_NET)) add(std::make_unique<CNcSysMgrNet>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_RECSNAP))
+        add(std::make_unique<CNcSysMgrRecSnap>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SERIAL))
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
