@@ -274,6 +274,14 @@ void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes) {
     Switches().values[getAck] = std::move(bytes);
 }
 
+bool FindSimValue(uint16_t getAck, std::vector<uint8_t>* out) {
+    std::lock_guard<std::mutex> g(Switches().m);
+    auto it = Switches().values.find(getAck);
+    if (it == Switches().values.end()) return false;
+    *out = it->second;
+    return true;
+}
+
 void SetSimItem(uint8_t type, std::vector<uint8_t> bytes) {
     std::lock_guard<std::mutex> g(g_mutex);
     Items()[Key(type, 0)] = std::move(bytes);

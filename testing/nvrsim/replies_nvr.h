@@ -37,6 +37,8 @@ void SetSimItem(uint8_t type, std::vector<uint8_t> bytes);
 // The answer of a setting the NVR keeps (port records, retransmission, time server and the
 // like): the get answer `getAck` carries these bytes until the next set.
 void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes);
+// The bytes a control `value` set for the get answer `getAck`; false when none was set.
+bool FindSimValue(uint16_t getAck, std::vector<uint8_t>* out);
 // Items that every reset puts back over the seeded content (an --items file).
 void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds);
 // Reads an items file: lines "TYPE=HEX" (a section line "[items]", blank lines and lines

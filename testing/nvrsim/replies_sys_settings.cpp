@@ -40,13 +40,24 @@ Bytes Seeded(uint8_t seed, size_t n) {
     return b;
 }
 
+// The get answer of each get request, and the value not written yet: the one a control
+// `value` gave that answer at the value's size, else the seeded one.
+std::map<uint16_t, uint16_t> g_getAck;
+Bytes Unwritten(uint16_t get, const Bytes& initial) {
+    auto ack = g_getAck.find(get);
+    Bytes v;
+    if (ack != g_getAck.end() && FindSimValue(ack->second, &v) && v.size() == initial.size()) return v;
+    return initial;
+}
+
 TSimHandler ReadInit(uint16_t get, uint16_t ack, const Bytes& initial) {
+    g_getAck[get] = ack;
     return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         Bytes b;
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_values.find(get);
-            b = it != g_values.end() ? it->second : initial;
+            b = it != g_values.end() ? it->second : Unwritten(get, initial);
         }
         sim.Reply(s, ack, b.data(), (uint32_t)b.size(), r.wValue);
     };
@@ -60,7 +71,7 @@ TSimHandler WriteInit(uint16_t get, uint16_t ack, const Bytes& initial, size_t a
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_values.find(get);
-            if (it == g_values.end()) it = g_values.emplace(get, initial).first;
+            if (it == g_values.end()) it = g_values.emplace(get, Unwritten(get, initial)).first;
             const size_t n = initial.size();
             const size_t room = n > at ? n - at : 0;
             std::copy_n(r.body.begin(), std::min(room, r.body.size()), it->second.begin() + at);
