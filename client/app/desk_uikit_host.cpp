@@ -72,6 +72,20 @@ uint16_t CDeskUikitNvr::Reboot() {
 
 INVRDisp* CDeskUikitNvr::Dispatcher() const { return NvrDisp(m_pFrame, m_nIndex); }
 
+INVRRecord* CDeskUikitNvr::RecordDispatcher() const {
+    CNcNvrData* nvr = NvrData(m_pFrame, m_nIndex);
+    IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+    return manager ? manager->GetNVRRecord() : nullptr;
+}
+
+IPicDisp* CDeskUikitNvr::PictureDispatcher() const {
+    CNcNvrData* nvr = NvrData(m_pFrame, m_nIndex);
+    IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+    return manager ? manager->GetPicDisp() : nullptr;
+}
+
+INCLibData* CDeskUikitNvr::Cache() const { return LibData(m_pFrame, m_nIndex); }
+
 uint16_t CDeskUikitNvr::GetCmsiExtparam(void* record) {
     INVRDisp* disp = NvrDisp(m_pFrame, m_nIndex);
     return disp && record ? uint16_t(disp->GetCmsiExtparam(static_cast<uint8_t*>(record))) : kNotConnected;

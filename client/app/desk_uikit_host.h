@@ -30,6 +30,9 @@ public:
     int GetMaxChnNum() const override;
     bool IsHwRevisionC() const override;
     INVRDisp* Dispatcher() const override;
+    INVRRecord* RecordDispatcher() const override;
+    IPicDisp* PictureDispatcher() const override;
+    INCLibData* Cache() const override;
     bool HasCache() const override;
     std::string GetName() const override;
     int GetTimeOffsetHours() const override;

@@ -11,7 +11,10 @@
 
 #include "compat/win32/win32.h"
 
+class INCLibData;
 class INVRDisp;
+class INVRRecord;
+class IPicDisp;
 
 // The NVR requests the configuration pages and the message box use, for one NVR.
 class IUikitNvr {
@@ -33,6 +36,10 @@ public:
     virtual bool IsHwRevisionC() const { return false; }
     // The NVR's own requests for the pages that speak to it directly; null when none.
     virtual INVRDisp* Dispatcher() const { return nullptr; }
+    // The NVR's record and picture requests and its data cache; null when none.
+    virtual INVRRecord* RecordDispatcher() const { return nullptr; }
+    virtual IPicDisp* PictureDispatcher() const { return nullptr; }
+    virtual INCLibData* Cache() const { return nullptr; }
     // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".
     virtual bool HasCache() const { return false; }
     virtual std::string GetName() const { return std::string(); }

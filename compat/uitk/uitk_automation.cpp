@@ -167,6 +167,7 @@ bool IsSelected(HWND hwnd, const char* name) {
     if (!c) return false;
     if (auto* o = static_cast<COptionUI*>(c->GetInterface("Option"))) return o->IsSelected();
     if (auto* item = static_cast<IListItemUI*>(c->GetInterface(DUI_CTR_ILISTITEM))) return item->IsSelected();
+    if (auto* box = static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton"))) return box->GetCheck();
     return false;
 }
 

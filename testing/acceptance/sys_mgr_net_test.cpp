@@ -25,7 +25,7 @@ inline constexpr int kNetOptionX = 680, kNetOptionY = 304;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kRetransportX = 790, kRetransportY = 618;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
-inline constexpr int kSerialOptionX = 680, kSerialOptionY = 334;
+inline constexpr int kSerialOptionX = 680, kSerialOptionY = 364;
 inline const TRect kAboveSave{960, 750, 220, 75};
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     if (!options.records.empty()) nvrsim::SetSimRecords(options.records);
     if (!options.alarms.empty()) nvrsim::SetSimAlarms(options.alarms);
     if (!options.items.empty()) nvrsim::SetSimItemSeeds(options.items);
+    for (const auto& v : options.values) nvrsim::SetSimValue(v.first, v.second);
     if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
     nvrsim::SetSimShareDir(options.shareDir);
     nvrsim::CSimRequestLog requestLog;

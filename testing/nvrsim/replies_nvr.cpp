@@ -1,6 +1,7 @@
 #include "testing/nvrsim/replies_nvr.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -274,6 +275,14 @@ void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes) {
     Switches().values[getAck] = std::move(bytes);
 }
 
+bool FindSimValue(uint16_t getAck, std::vector<uint8_t>* out) {
+    std::lock_guard<std::mutex> g(Switches().m);
+    auto it = Switches().values.find(getAck);
+    if (it == Switches().values.end()) return false;
+    *out = it->second;
+    return true;
+}
+
 void SetSimItem(uint8_t type, std::vector<uint8_t> bytes) {
     std::lock_guard<std::mutex> g(g_mutex);
     Items()[Key(type, 0)] = std::move(bytes);
@@ -286,30 +295,43 @@ void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds
 }
 
 bool LoadSimItemsFile(const std::string& path, std::vector<std::pair<uint8_t, std::vector<uint8_t>>>* out,
-                      std::string* error) {
+                      std::string* error, std::vector<std::pair<uint16_t, std::vector<uint8_t>>>* values) {
     std::ifstream in(path);
     if (!in) {
         *error = "cannot open '" + path + "'";
         return false;
     }
     std::string line;
+    bool inValues = false;
     for (int number = 1; std::getline(in, line); number++) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
+        if (!line.empty() && line[0] == '[') {
+            inValues = line == "[values]";
+            if (inValues && !values) {
+                *error = path + ":" + std::to_string(number) + ": no [values] section here";
+                return false;
+            }
+            continue;
+        }
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         const size_t eq = line.find('=');
         std::vector<uint8_t> bytes;
-        unsigned long type = 256;
+        unsigned long type = ULONG_MAX;
         if (eq != std::string::npos) {
             const std::string number_text = line.substr(0, eq);
             char* end = nullptr;
             type = strtoul(number_text.c_str(), &end, 10);
-            if (eq == 0 || *end) type = 256;
+            if (eq == 0 || *end) type = ULONG_MAX;
         }
-        if (type > 255 || !ParseSimHex(line.substr(eq + 1), &bytes) || bytes.empty() || bytes.size() > 0xFFFF) {
-            *error = path + ":" + std::to_string(number) + ": expected TYPE=HEX";
+        const unsigned long most = inValues ? 65535 : 255;
+        if (type > most || !ParseSimHex(line.substr(eq + 1), &bytes) || bytes.empty() || bytes.size() > 0xFFFF) {
+            *error = path + ":" + std::to_string(number) + (inValues ? ": expected EVENT=HEX" : ": expected TYPE=HEX");
             return false;
         }
-        out->emplace_back((uint8_t)type, std::move(bytes));
+        if (inValues)
+            values->emplace_back((uint16_t)type, std::move(bytes));
+        else
+            out->emplace_back((uint8_t)type, std::move(bytes));
     }
     return true;
 }

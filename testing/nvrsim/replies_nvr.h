@@ -37,12 +37,16 @@ void SetSimItem(uint8_t type, std::vector<uint8_t> bytes);
 // The answer of a setting the NVR keeps (port records, retransmission, time server and the
 // like): the get answer `getAck` carries these bytes until the next set.
 void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes);
+// The bytes a control `value` set for the get answer `getAck`; false when none was set.
+bool FindSimValue(uint16_t getAck, std::vector<uint8_t>* out);
 // Items that every reset puts back over the seeded content (an --items file).
 void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds);
 // Reads an items file: lines "TYPE=HEX" (a section line "[items]", blank lines and lines
-// starting with ';' or '#' are skipped). False with a one-line reason on a bad line.
+// starting with ';' or '#' are skipped); after a section line "[values]", lines "EVENT=HEX"
+// (a get answer's event, as the control `value` takes it) go to `values`. False with a
+// one-line reason on a bad line, and on a [values] section when `values` is null.
 bool LoadSimItemsFile(const std::string& path, std::vector<std::pair<uint8_t, std::vector<uint8_t>>>* out,
-                      std::string* error);
+                      std::string* error, std::vector<std::pair<uint16_t, std::vector<uint8_t>>>* values = nullptr);
 // The stored bytes of an item, empty when it does not exist.
 std::vector<uint8_t> SimItem(uint8_t type, uint8_t sub = 0);
 

@@ -28,6 +28,9 @@ void OnSetRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         g_chnRec[uint16_t(rec[0] << 8 | rec[1])] = rec;
     }
     sim.Reply(s, NVR_NC_SET_RECORD_CONFIG_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    // Every client hears of the channel's new record parameter, as its cache keeps them.
+    if (r.body.size() >= kChnReqHead + kChnRecLen)
+        sim.Notify(NVR_NC_CHANGE_RECORD_CONFIG_NTY, r.body.data(), uint32_t(kChnReqHead + kChnRecLen));
 }
 
 // Byte i of a value not written yet is (seed + i).
@@ -37,13 +40,24 @@ Bytes Seeded(uint8_t seed, size_t n) {
     return b;
 }
 
+// The get answer of each get request, and the value not written yet: the one a control
+// `value` gave that answer at the value's size, else the seeded one.
+std::map<uint16_t, uint16_t> g_getAck;
+Bytes Unwritten(uint16_t get, const Bytes& initial) {
+    auto ack = g_getAck.find(get);
+    Bytes v;
+    if (ack != g_getAck.end() && FindSimValue(ack->second, &v) && v.size() == initial.size()) return v;
+    return initial;
+}
+
 TSimHandler ReadInit(uint16_t get, uint16_t ack, const Bytes& initial) {
+    g_getAck[get] = ack;
     return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         Bytes b;
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_values.find(get);
-            b = it != g_values.end() ? it->second : initial;
+            b = it != g_values.end() ? it->second : Unwritten(get, initial);
         }
         sim.Reply(s, ack, b.data(), (uint32_t)b.size(), r.wValue);
     };
@@ -57,7 +71,7 @@ TSimHandler WriteInit(uint16_t get, uint16_t ack, const Bytes& initial, size_t a
         {
             std::lock_guard<std::mutex> g(g_mutex);
             auto it = g_values.find(get);
-            if (it == g_values.end()) it = g_values.emplace(get, initial).first;
+            if (it == g_values.end()) it = g_values.emplace(get, Unwritten(get, initial)).first;
             const size_t n = initial.size();
             const size_t room = n > at ? n - at : 0;
             std::copy_n(r.body.begin(), std::min(room, r.body.size()), it->second.begin() + at);

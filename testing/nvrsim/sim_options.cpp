@@ -127,7 +127,7 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         o->requestLog = value;
         return !value.empty() || (*error = "option '--request-log' needs a file", false);
     }
-    if (key == "items") return LoadSimItemsFile(value, &o->items, error);
+    if (key == "items") return LoadSimItemsFile(value, &o->items, error, &o->values);
     if (key == "share") {
         o->shareDir = value;
         return !value.empty() || (*error = "option '--share' needs a folder", false);

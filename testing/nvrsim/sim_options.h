@@ -26,7 +26,8 @@
 //                        loopback address (sim_ftp.h); the NVR then tells the client it is
 //                        reached through NAT, so that windows use its mapped FTP port
 //   --items FILE         configuration items over the seeded ones, lines "TYPE=HEX"
-//                        (replies_nvr.h); a reset puts them back
+//                        (replies_nvr.h); a reset puts them back. Lines "EVENT=HEX" of
+//                        its [values] section set get answers as the control `value` does
 //   --share DIR          the folder the NVR shares (its last part names the share); the
 //                        captures it announces are written there (sim_face.h)
 //   --gps ID:LAT:LNG     device ID has a GPS receiver at that position (signed degrees,
@@ -57,6 +58,8 @@ struct TSimOptions {
     bool bFtpGiven = false;
     TSimFtp ftp;
     std::vector<std::pair<uint8_t, std::vector<uint8_t>>> items;
+    // Answers of settings the NVR keeps, from the items file's [values] section.
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> values;
     std::string shareDir;
     std::vector<TSimGps> gps;
 };

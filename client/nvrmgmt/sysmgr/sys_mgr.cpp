@@ -9,7 +9,9 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_timer_reboot.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -92,12 +94,16 @@ void CNcSysMgr::MakePages() {
     };
     if (m_tPlan.pages.test(SYSMGR_BASE)) add(std::make_unique<CNcSysMgrBase>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_NET)) add(std::make_unique<CNcSysMgrNet>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_RECSNAP))
+        add(std::make_unique<CNcSysMgrRecSnap>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SERIAL))
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
         add(std::make_unique<CDlgNvrCfgSysTime>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_NAT)) add(std::make_unique<CNcSysMgrNat>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
+    if (m_tPlan.pages.test(SYSMGR_MAINTENANCE))
+        add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));
 }
 
 void CNcSysMgr::InitWindow() {

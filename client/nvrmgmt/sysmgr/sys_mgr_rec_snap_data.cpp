@@ -111,9 +111,18 @@ std::vector<uint8_t> CRecSchedule::ChannelRequest(int entry) const {
 }
 
 void CRecSchedule::Saved(int entry) {
-    std::memcpy(m_abyLoadedRec, m_abyRec, sizeof m_abyRec);
-    std::memcpy(m_abyLoadedWeek, m_abyWeek, sizeof m_abyWeek);
+    // Only what the NVR took becomes "as loaded": a later entry that is refused stays changed,
+    // so the next save sends it again.
+    std::memcpy(m_abyLoadedRec[entry], m_abyRec[entry], kChnRecLen);
+    std::memcpy(m_abyLoadedWeek[entry], m_abyWeek[entry], kWeekLen);
     m_abChanged[entry] = false;
+    // Entries past the channel count stand for no channel and are never sent: a copy to
+    // every channel reaches them, and they count as written with the first entry that is.
+    for (int i = m_nCount; i < kMaxChannels; ++i) {
+        std::memcpy(m_abyLoadedRec[i], m_abyRec[i], kChnRecLen);
+        std::memcpy(m_abyLoadedWeek[i], m_abyWeek[i], kWeekLen);
+        m_abChanged[i] = false;
+    }
 }
 
 std::vector<TSpaceItem> SnapSpaceItems(uint32_t maxSpace, bool smallList) {

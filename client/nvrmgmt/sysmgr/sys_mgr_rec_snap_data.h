@@ -59,7 +59,8 @@ public:
     bool WeeksChanged() const;
     // The set request of one entry, from its channel record.
     std::vector<uint8_t> ChannelRequest(int entry) const;
-    // The entry was written: the loaded copies take the current tables, its mark is cleared.
+    // The entry was written: its loaded copies take its current record and week, its mark
+    // is cleared.
     void Saved(int entry);
     const uint8_t* Record(int entry) const { return m_abyRec[entry]; }
 

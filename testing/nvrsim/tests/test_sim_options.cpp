@@ -185,7 +185,8 @@ TEST(SimOptions, RecordStoreFromTheIniFileAndTheCommandLine) {
 TEST(SimOptions, TestOptionsAndTheItemsFile) {
     corvane_test::CTempDir dir;
     std::filesystem::create_directories(dir.Path());
-    std::ofstream(dir.File("items.ini")) << "[items]\n; seeds\n13=00112233445566778899aabbccddeeff\n64=02\r\n";
+    std::ofstream(dir.File("items.ini"))
+        << "[items]\n; seeds\n13=00112233445566778899aabbccddeeff\n64=02\r\n[values]\n14321=0a0b\n";
     std::ofstream(dir.File("bad.ini")) << "13=0011\nfour=00\n";
     TSimOptions o;
     std::string error;
@@ -204,8 +205,24 @@ TEST(SimOptions, TestOptionsAndTheItemsFile) {
     EXPECT_EQ(o.items[0].first, 13);
     EXPECT_EQ(o.items[0].second.size(), 16u);
     EXPECT_EQ(o.items[1].second, std::vector<uint8_t>{2});
+    // A get answer's event past the item types' byte, in the [values] section only.
+    ASSERT_EQ(o.values.size(), 1u);
+    EXPECT_EQ(o.values[0].first, 14321);
+    EXPECT_EQ(o.values[0].second, (std::vector<uint8_t>{0x0a, 0x0b}));
 
     TSimOptions bad;
     EXPECT_FALSE(Parse({"--items", dir.File("bad.ini").c_str()}, &bad, &error));
     EXPECT_NE(error.find("bad.ini:2: expected TYPE=HEX"), std::string::npos) << error;
+    const struct {
+        const char* text;
+        const char* error;
+    } kBadValues[] = {{"13=0a\n[values]\n65536=00\n", "values.ini:3: expected EVENT=HEX"},
+                      {"[values]\nevent=00\n", "values.ini:2: expected EVENT=HEX"},
+                      {"[items]\n300=00\n", "values.ini:2: expected TYPE=HEX"}};
+    for (const auto& c : kBadValues) {
+        std::ofstream(dir.File("values.ini"), std::ios::trunc) << c.text;
+        TSimOptions badValues;
+        EXPECT_FALSE(Parse({"--items", dir.File("values.ini").c_str()}, &badValues, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }

@@ -14,6 +14,13 @@ public:
     explicit CSimUikitNvr(CNCInsCfg* cfg) : m_pCfg(cfg) {}
     INVRDisp* Dispatcher() const override { return Disp(); }
     INVRDisp* Disp() const { return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetNVRDisp() : nullptr; }
+    INVRRecord* RecordDispatcher() const override {
+        return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetNVRRecord() : nullptr;
+    }
+    IPicDisp* PictureDispatcher() const override {
+        return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetPicDisp() : nullptr;
+    }
+    INCLibData* Cache() const override { return m_pCfg->m_pcLibData; }
     void SetWnd(HWND hwnd) override { Disp()->SetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
     void UnSetWnd(HWND hwnd) override { Disp()->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd)); }
     uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) override {

@@ -115,8 +115,17 @@ TEST_F(ScheduleFixture, ChannelRequestGolden) {
     const uint8_t seg[] = {0x08, 0x00, 0x0C, 0x1E, 0x01};
     std::memcpy(golden.data() + 73, seg, sizeof seg);  // 8 + 5 + 20 * 3
     EXPECT_EQ(s.ChannelRequest(1), golden);
+    // A second channel changed too: saving the first leaves the second changed until it is
+    // itself taken by the NVR.
+    SetSeg(s, 0, 1, 0, 9, 0, 10, 0);
+    s.Mark(0);
+    s.StoreWeeks();
     s.Saved(1);
     EXPECT_FALSE(s.Marked(1));
+    EXPECT_TRUE(s.Marked(0));
+    EXPECT_TRUE(s.RecordsChanged());
+    EXPECT_TRUE(s.WeeksChanged());
+    s.Saved(0);
     EXPECT_FALSE(s.RecordsChanged());
     EXPECT_FALSE(s.WeeksChanged());
 }
