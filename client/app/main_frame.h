@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/it_download_worker.h"
 #include "client/app/it_image_loader.h"
 #include "client/app/auto_connect.h"
 #include "client/app/dev_tree_queues.h"
@@ -56,6 +57,7 @@ constexpr UINT WM_NC_RECORDER_STATE = 6064;
 constexpr UINT WM_NC_PTZ_REFRESH = 6127;
 constexpr UINT WM_NC_MKB_READ_ERROR = 6128;
 constexpr UINT WM_NC_IT_IMAGES_LOADED = 6129;  // the tracking view's image-load thread ended a page
+constexpr UINT WM_NC_IT_DOWNLOAD_DONE = 6130;  // its download thread ended a copy job (wParam)
 constexpr UINT WM_NC_RECDOWNLOAD_EVENT = 6201;
 
 // Timers of the main window.
@@ -361,6 +363,7 @@ public:
     void OnTrackingNvrLost(uint16_t ins);
     CUIIntelligentTracking* m_pTracking = nullptr;
     std::unique_ptr<CITImageLoader> m_pITLoader;
+    std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
     HWND TvWallHostWnd() override { return m_hWnd; }
     CPlaybackTab* TvWallPlaybackTab() override;

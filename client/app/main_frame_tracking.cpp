@@ -1,5 +1,6 @@
 // The intelligent-tracking page of the main window: its view, what it asks of the NVRs, the
 // image-load thread and the routing of the NVR's query and monitor results to it.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/intelligent/tracking/it_image_select.h"
+#include "client/intelligent/facecmp/facecmp_client.h"
 #include "client/intelligent/tracking/it_tracking.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/uikit/lang_str.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr int kWaitContentArea = 3;
+constexpr uint32_t kRealTimeLib = 3;
 
 // A list of camera models from cfg.ini section "stream": names separated by commas.
 std::vector<std::string> ModelList(const std::string& cfgIni, const char* key) {
@@ -136,6 +139,26 @@ TITEnv CMainFrame::TrackingEnv() {
     env.postLoad = [this] {
         if (m_pITLoader) m_pITLoader->Post();
     };
+    env.snapshotFolder = [this] {
+        char path[MAX_PATH] = {};
+        return m_pDataCenter && m_pDataCenter->GetPicPath(path) ? std::string(path) : std::string();
+    };
+    env.createDirs = [](const std::string& path) { return CNcGlobal::CreateDirs(path.c_str()); };
+    env.postDownload = [this](int job) {
+        if (m_pITDownloader) m_pITDownloader->Post(job);
+    };
+    env.messageTitled = [this](int title, const std::string& text) {
+        if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(title), MB_OK, false, -1, false);
+    };
+    env.ask = [this](const std::string& text) {
+        return g_pNcGlobal &&
+               g_pNcGlobal->NvrMessageBox(m_hWnd, 255, text, LangStr(168), MB_YESNO, false, -1, false) == IDYES;
+    };
+    env.putInFaceLib = [](const std::string& path, uint32_t* error) {
+        TFaceImageInfo info{};
+        std::snprintf(info.szFeaName, sizeof info.szFeaName, "%s", path.c_str());
+        return NvrFacematchPutImageInfoInLib(info, kRealTimeLib, error);
+    };
     return env;
 }
 
@@ -146,11 +169,15 @@ void CMainFrame::StartTrackingLoader() {
     HWND wnd = m_hWnd;
     m_pITLoader = std::make_unique<CITImageLoader>([view](const std::atomic<bool>* quit) { view->OnImagesLoad(quit); },
                                                    [wnd] { ::PostMessage(wnd, WM_NC_IT_IMAGES_LOADED, 0, 0); });
+    m_pITDownloader = std::make_unique<CITDownloadWorker>(
+        [view](int job, const std::atomic<bool>* quit) { view->OnDownloadJob(job, quit); },
+        [wnd](int job) { ::PostMessage(wnd, WM_NC_IT_DOWNLOAD_DONE, WPARAM(job), 0); });
 }
 
 void CMainFrame::StopTrackingLoader() {
     g_bITLoadAbort.store(1);
     m_pITLoader.reset();
+    m_pITDownloader.reset();
 }
 
 bool CMainFrame::TrackingShown() const { return m_pTracking && m_pTracking->IsVisible(); }
@@ -159,6 +186,10 @@ void CMainFrame::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (!m_pTracking) return;
     if (uMsg == WM_NC_IT_IMAGES_LOADED) {
         m_pTracking->OnImagesLoaded();
+        return;
+    }
+    if (uMsg == WM_NC_IT_DOWNLOAD_DONE) {
+        m_pTracking->OnDownloadDone(int(wParam));
         return;
     }
     m_pTracking->OnQueryNotify(uMsg, int(wParam & 0xFFFF), uintptr_t(lParam));

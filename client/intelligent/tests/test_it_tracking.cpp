@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "client/intelligent/tests/face_page_host.h"
@@ -96,6 +97,21 @@ protected:
             view()->OnImagesLoad(nullptr);
             view()->OnImagesLoaded();
         };
+        env.snapshotFolder = [this] { return (tmp.Path() / "snap").string(); };
+        env.createDirs = [](const std::string& p) {
+            std::error_code ec;
+            fs::create_directories(p, ec);
+            return fs::is_directory(p);
+        };
+        env.postDownload = [this](int job) { posted.push_back(job); };
+        env.messageTitled = [this](int title, const std::string& t) {
+            titles.push_back(title);
+            messages.push_back(t);
+        };
+        env.ask = [this](const std::string& t) {
+            messages.push_back(t);
+            return answer;
+        };
         versions = {{1, 12840}, {2, 12833}, {3, 12840}};
         models = {{1, 116}, {2, 116}, {3, 90}};
         wnd = std::make_unique<ViewWnd>(env);
@@ -107,6 +123,7 @@ protected:
     void TearDown() override {
         wnd.reset();
         g_ITResultFiles.clear();
+        for (TITDownloadJob* j : {&g_ITDownloadAll, &g_ITDownloadSel}) j->busy.store(0), j->cancel.store(0);
         unsetenv("CORVANE_SHARES");
         UikitTest::TearDown();
     }
@@ -139,6 +156,8 @@ protected:
     std::vector<TSent> sent;
     std::vector<std::string> deleted, messages;
     std::vector<bool> waits;
+    std::vector<int> posted, titles;
+    bool answer = false;
 };
 
 // Only tracking NVRs of version 12834 or later are listed, once each, in both lists; the
@@ -300,6 +319,113 @@ TEST_F(TrackingViewTest, AFullGridOfLivePicturesStartsAgain) {
     for (CUIITImageSelectPane* p : g->VisiblePanes()) occupied += p->m_bOccupied;
     EXPECT_EQ(occupied, 1);
     EXPECT_TRUE(g->m_vecPanes[0]->m_bOccupied);
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "Download All" copies every result picture into a time-named folder under the snapshot
+// folder, byte for byte; a missing picture and a name that would leave the folder are
+// counted and shown, not passed over. While it runs, the button asks whether to cancel, the
+// checked-pictures download is refused, and a confirmed cancel stops before the next file.
+TEST_F(TrackingViewTest, DownloadAllCopiesEveryPictureAndCountsTheOnesItCouldNot) {
+    view()->AddNvr(1);
+    WriteResults(3);
+    {
+        std::ofstream out(share / "it" / "result.txt", std::ios::app);
+        out << "9 404_cam_1767225700.jpg\n"
+            << "9 ../../escape.jpg\n";
+    }
+    view()->StartQuery();
+    view()->OnQueryNotify(WM_NCLIB_ITQUERY_RESULT_NTY, 0, 0);
+    ASSERT_EQ(g_ITResultFiles.size(), 5u);
+    ASSERT_TRUE(Click("IT_Image_Download_All"));
+    ASSERT_EQ(posted, std::vector<int>{kITJobAll});
+    EXPECT_STREQ(view()->FindSubControl("IT_Image_Download_All")->GetText().GetData(), LangStr(617));
+    const std::string dest = g_ITDownloadAll.dest;
+    const std::string folder = fs::path(dest).parent_path().filename().string();
+    EXPECT_EQ(fs::path(dest).parent_path().parent_path(), tmp.Path() / "snap");
+    EXPECT_EQ(folder.size(), 14u) << folder;
+    EXPECT_EQ(folder.find_first_not_of("0123456789"), std::string::npos) << folder;
+
+    // Pressed again: the question, answered no; the other download is refused.
+    ASSERT_TRUE(Click("IT_Image_Download_All"));
+    ASSERT_TRUE(Click("IT_Image_SelMode"));
+    ASSERT_TRUE(Click("IT_Image_Download"));
+    EXPECT_EQ(messages, (std::vector<std::string>{LangStr(621), LangStr(627)}));
+    EXPECT_EQ(titles, std::vector<int>{10732});
+    EXPECT_EQ(posted.size(), 1u);
+
+    // A new query refills the list while the job runs: the job keeps its own list.
+    g_ITResultFiles.clear();
+    view()->OnDownloadJob(kITJobAll, nullptr);
+    view()->OnDownloadDone(kITJobAll);
+    EXPECT_EQ(g_ITDownloadAll.copied, 3);
+    EXPECT_EQ(g_ITDownloadAll.failed, 2);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = std::to_string(100 + i) + "_cam_" + std::to_string(1767225600 + i) + ".jpg";
+        EXPECT_EQ(ReadAll(fs::path(dest) / name), ReadAll(share / "it" / "pics" / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(tmp.Path() / "snap" / "escape.jpg"));
+    EXPECT_FALSE(fs::exists(share / "escape.jpg"));
+    EXPECT_STREQ(view()->FindSubControl("IT_Image_Download_All")->GetText().GetData(), LangStr(610));
+    EXPECT_TRUE(view()->FindSubControl("DownloadStatus")->IsVisible());
+    EXPECT_EQ(std::string(view()->FindSubControl("DownloadTip3")->GetText().GetData()), dest);
+    EXPECT_TRUE(view()->FindSubControl("DownloadTip4")->IsVisible());
+    view()->OnTimer(CUIIntelligentTracking::kStatusTimer, view()->FindSubControl("DownloadStatus"));
+    EXPECT_FALSE(view()->FindSubControl("DownloadStatus")->IsVisible());
+
+    // A second job, cancelled: the third press says the cancel is under way; nothing copied.
+    view()->OnQueryNotify(WM_NCLIB_ITQUERY_RESULT_NTY, 0, 0);
+    messages.clear();
+    titles.clear();
+    answer = true;
+    view()->OnBtnDownloadAll();
+    view()->OnBtnDownloadAll();
+    view()->OnBtnDownloadAll();
+    EXPECT_EQ(messages, (std::vector<std::string>{LangStr(621), LangStr(622)}));
+    EXPECT_EQ(titles, std::vector<int>{10732});
+    view()->OnDownloadJob(kITJobAll, nullptr);
+    EXPECT_EQ(g_ITDownloadAll.copied + g_ITDownloadAll.failed, 0);
+    view()->OnDownloadDone(kITJobAll);
+    EXPECT_EQ(g_ITDownloadAll.busy.load(), 0);
+    EXPECT_EQ(g_ITDownloadAll.cancel.load(), 0);
+}
+
+// The checked pictures go into an "s" folder; with none checked the button says so.
+TEST_F(TrackingViewTest, DownloadOfTheCheckedPictures) {
+    view()->AddNvr(1);
+    WriteResults(4);
+    view()->StartQuery();
+    view()->OnQueryNotify(WM_NCLIB_ITQUERY_RESULT_NTY, 0, 0);
+    ASSERT_TRUE(Click("IT_Image_SelMode"));
+    ASSERT_TRUE(Click("IT_Image_Download"));
+    EXPECT_EQ(messages, std::vector<std::string>{LangStr(626)});
+    EXPECT_EQ(titles, std::vector<int>{168});
+    ASSERT_TRUE(ua::Click(wnd->GetHWND(), grid()->m_vecPanes[1]->Check()));
+    ua::PumpMessages();
+    ASSERT_TRUE(Click("IT_Image_Download"));
+    ASSERT_EQ(posted, std::vector<int>{kITJobSelected});
+    EXPECT_TRUE(view()->FindSubControl("IT_Image_Canecl_Download")->IsVisible());
+    EXPECT_FALSE(view()->FindSubControl("IT_Image_Download")->IsVisible());
+    EXPECT_EQ(fs::path(g_ITDownloadSel.dest).parent_path().filename().string().rfind('s', 0), 0u);
+    view()->OnDownloadJob(kITJobSelected, nullptr);
+    view()->OnDownloadDone(kITJobSelected);
+    EXPECT_EQ(g_ITDownloadSel.copied, 1);
+    EXPECT_TRUE(fs::exists(fs::path(g_ITDownloadSel.dest) / "101_cam_1767225601.jpg"));
+    EXPECT_TRUE(view()->FindSubControl("IT_Image_Download")->IsVisible());
+    EXPECT_FALSE(view()->FindSubControl("DownloadTip4")->IsVisible());
+}
+
+TEST(ITDownload, JobFoldersAndUnusableNames) {
+    std::tm t{};
+    t.tm_year = 2026 - 1900, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 7, t.tm_min = 8, t.tm_sec = 9;
+    EXPECT_EQ(ITJobFolder("/snap", t, false, 1234), "/snap/20260305070809/");
+    EXPECT_EQ(ITJobFolder("/snap/", t, true, 1234), "/snap/s20260305070809_1234/");
+    for (const char* path : {"\\\\h\\s\\..", "\\\\h\\s\\", "\\\\h\\s\\a/b.jpg", "."})
+        EXPECT_FALSE(ITCopyFileToFolder(path, "/tmp/")) << path;
 }
 
 TEST(ITImageSelectBody, RowHeights) {

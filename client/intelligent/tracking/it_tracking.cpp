@@ -453,7 +453,12 @@ bool CUIIntelligentTracking::Notify(TNotifyUI& msg) {
         OnComboSelect(msg.pSender);
         return true;
     }
-    if (msg.sType != uinotify::kBnClick) return msg.sType == uinotify::kCtrlnTimer;
+    if (msg.sType == uinotify::kCtrlnTimer) return OnTimer(UINT(msg.wParam), msg.pSender), true;
+    if (msg.sType != uinotify::kBnClick) return false;
+    if (name == "IT_Image_Download_All") return OnBtnDownloadAll(), true;
+    if (name == "IT_Image_Download") return OnBtnDownloadSelected(), true;
+    if (name == "IT_Image_Canecl_Download") return OnBtnCancelDownload(), true;
+    if (name == "IT_Image_AddTo_FeatureLib") return OnBtnAddToFeatureLib(), true;
     if (name == "IT_ImageMode") return SetContentMode(0, false), true;
     if (name == "IT_PlaybackMode") return SetContentMode(1, false), true;
     if (name == "IT_Histoty" || name == "IT_Monitor") {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/intelligent/tracking/it_download.h"
 #include "client/intelligent/tracking/it_records.h"
 #include "compat/uitk/container.h"
 
@@ -53,6 +54,16 @@ struct TITEnv {
     std::function<std::string(uint32_t code)> errorText;
     // Hands the loading of the shown page to the image-load thread.
     std::function<void()> postLoad;
+    // The copy jobs: the snapshot folder, making a folder with its parents, handing a job
+    // (kITJobAll, kITJobSelected) to the download thread.
+    std::function<std::string()> snapshotFolder;
+    std::function<bool(const std::string& path)> createDirs;
+    std::function<void(int job)> postDownload;
+    // A message box with its own title; a yes/no question with title 168.
+    std::function<void(int title, const std::string& text)> messageTitled;
+    std::function<bool(const std::string& text)> ask;
+    // Puts a picture into the real-time face library; false with the error.
+    std::function<bool(const std::string& path, uint32_t* error)> putInFaceLib;
 };
 
 class CUIIntelligentTracking : public CContainerUI {
@@ -103,6 +114,17 @@ public:
     void SetLivePaused(bool paused);
     void OnBigPictureDoubleClick(const std::string& path);
 
+    // The copy jobs: buttons on the UI thread, the copy on the download thread, the end of a
+    // job back on the UI thread (the thread posts it).
+    void OnBtnDownloadAll();
+    void OnBtnDownloadSelected();
+    void OnBtnCancelDownload();
+    void OnBtnAddToFeatureLib();
+    void OnDownloadJob(int job, const std::atomic<bool>* quit);
+    void OnDownloadDone(int job);
+    void OnTimer(UINT id, CControlUI* sender);
+    static constexpr UINT kStatusTimer = 256, kStatusTimeMs = 5000;
+
     int m_nContentMode = 0;
     int m_nQueryNvr = -1;
     int m_nCurPage = 0;
@@ -134,6 +156,9 @@ private:
     void EnableSearch(bool enable);
     void ShowPageSteps(int page);
     void Refused(uintptr_t value);
+    void Message(int title, int text, const std::string& arg = std::string());
+    bool MakeJobFolder(bool selected, std::string* folder);
+    void ShowStatus(const TITDownloadJob& job);
 
     TITEnv m_env;
     CUIITImageSelectBody* m_pGrid = nullptr;
