@@ -360,6 +360,7 @@ public:
     bool TrackingShown() const;
     void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void OnTrackingNvrLoggedIn(uint16_t ins);
+    void OnTrackingPageShown();
     void OnTrackingNvrLost(uint16_t ins);
     CUIIntelligentTracking* m_pTracking = nullptr;
     std::unique_ptr<CITImageLoader> m_pITLoader;

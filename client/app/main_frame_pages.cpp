@@ -104,6 +104,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
             m_pFaceRecognition->InitPage();
             if (m_pFaceRecognition->OnPageShown()) SetTimer(m_hWnd, TIMER_FACE_AUTO_START, 100, nullptr);
         }
+        if (p.tab == kTracking) OnTrackingPageShown();
         for (const TPage& other : kPages)
             if (other.tab != p.tab) LeavePage(other.tab);
         SelectPageTab(p.tab);

@@ -199,6 +199,14 @@ void CMainFrame::OnTrackingNvrLoggedIn(uint16_t ins) {
     if (m_pTracking) m_pTracking->AddNvr(ins);
 }
 
+void CMainFrame::OnTrackingPageShown() {
+    // An NVR's model and version may come after its login notice: the lists are completed
+    // with the NVRs known by now each time the page is shown.
+    if (!m_pTracking || !m_pDataCenter) return;
+    for (uint16_t ins = 1; ins <= 128; ++ins)
+        if (m_pDataCenter->GetNvrData(ins) && !m_pTracking->ListsNvr(ins)) m_pTracking->AddNvr(ins);
+}
+
 void CMainFrame::OnTrackingNvrLost(uint16_t ins) {
     if (!m_pTracking) return;
     m_pTracking->StopMonitor(ins);

@@ -171,6 +171,13 @@ void CUIIntelligentTracking::AddNvr(int nvr) {
     }
 }
 
+bool CUIIntelligentTracking::ListsNvr(int nvr) const {
+    auto* combo = Ctl<CComboUI>("IntelligentTrackNVRCombox");
+    for (int i = 0; combo && i < combo->GetCount(); ++i)
+        if (std::atoi(combo->GetItemAt(i)->GetUserData().GetData()) == nvr) return true;
+    return false;
+}
+
 void CUIIntelligentTracking::RemoveNvr(int nvr) {
     if (nvr < 1 || nvr > 254) return;
     const char* const combos[][2] = {{"IntelligentTrackNVRCombox", "IntelligentTrackCameraCombox"},

@@ -88,6 +88,8 @@ public:
     bool Notify(TNotifyUI& msg);
     bool OnKeyDown(UINT key);
     void AddNvr(int nvr);
+    // True when the NVR lists hold the NVR.
+    bool ListsNvr(int nvr) const;
     void RemoveNvr(int nvr);
     void RefreshIfCurrentNvr(int nvr);
     void StopMonitor(int nvr);
