@@ -68,7 +68,7 @@ TEST(ITRecords, ResultFileLines) {
          {"\\\\10.0.0.5\\mnt\\a\\b\\12_x_100.jpg", "\\\\10.0.0.5\\mnt\\a\\b\\13_x_200.jpg"},
          0},
         {"1 bare.jpg\npath=/p\n2 a.jpg\n", {"bare.jpg", "\\\\10.0.0.5\\p\\a.jpg"}, 0},
-        {"path=/p\n1 a.jpg\n2 last.jpg", {"\\\\10.0.0.5\\p\\a.jpg"}, 0},
+        {"path=/p\n1 a.jpg\n2 last.jpg", {"\\\\10.0.0.5\\p\\a.jpg", "\\\\10.0.0.5\\p\\last.jpg"}, 0},
         {"path=/p\nnoblank.jpg\nhello\n", {}, 1},
         {"path=/p\r\n1 a.jpg\r\n", {"\\\\10.0.0.5\\p\r\\a.jpg\r"}, 0},
     };

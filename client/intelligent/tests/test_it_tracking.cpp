@@ -79,7 +79,7 @@ protected:
         env.hasRight = [](int) { return true; };
         env.query = [this](int ins, const TITRecord& r, const std::array<uint32_t, 5>& plate, int* result) {
             sent.push_back({ins, 2, r, plate});
-            *result = 0;
+            *result = queryResult;
             return true;
         };
         env.monitor = [this](int ins, const TITRecord& r, int flag, int* result) {
@@ -158,6 +158,7 @@ protected:
     std::vector<bool> waits;
     std::vector<int> posted, titles;
     bool answer = false;
+    int queryResult = 0;
 };
 
 // Only tracking NVRs of version 12834 or later are listed, once each, in both lists; the
@@ -270,6 +271,15 @@ TEST_F(TrackingViewTest, RefusedAndTimedOutQueriesEndTheWait) {
         EXPECT_TRUE(view()->FindSubControl("IntelligentTrackSearchBtn")->IsEnabled()) << c.result;
         EXPECT_EQ(messages, c.messages) << c.result;
     }
+    // Refused by the dispatcher at once (result 51): no answer comes, so the view does not wait.
+    messages.clear();
+    waits.clear();
+    queryResult = 51;
+    ASSERT_TRUE(Click("IntelligentTrackSearchBtn"));
+    EXPECT_FALSE(view()->m_bQuerying);
+    EXPECT_TRUE(view()->FindSubControl("IntelligentTrackSearchBtn")->IsEnabled());
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{"NVR error 51"});
 }
 
 // Monitoring a second camera first stops the first; live entries 1 and 3 add two pictures in

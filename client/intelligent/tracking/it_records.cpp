@@ -80,9 +80,12 @@ std::vector<std::string> ITParseResultText(const std::string& base, const std::s
                                            std::vector<std::string>* invalid) {
     std::vector<std::string> out;
     std::string folder;
-    size_t at = 0;
-    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    // The last line counts also without its line feed: the NVR may end the file without one.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
+        at = end + 1;
         if (line.size() >= kMaxLine) continue;
         if (line.find("path=") != std::string::npos) {
             std::string rest = line.substr(line.find('=') + 1);

@@ -36,7 +36,7 @@ TITRecord ITStopRecord(uint32_t device);
 std::array<uint32_t, 5> ITPlateField(const std::string& text);
 
 // A result file read against the NVR's share base ("\\" + address): the UNC paths of its
-// pictures in file order. Lines end with a line feed; a last line without one is not read;
+// pictures in file order. Lines end with a line feed; a last line without one is read too;
 // lines of 256 bytes or more are skipped; `invalid` receives the lines of no known kind.
 std::vector<std::string> ITParseResultText(const std::string& base, const std::string& text,
                                            std::vector<std::string>* invalid = nullptr);

@@ -359,12 +359,18 @@ void CUIIntelligentTracking::StartQuery() {
     const std::string plate =
         FindSubControl("EditCarLicense") ? FindSubControl("EditCarLicense")->GetText().GetData() : "";
     int result = 0;
-    if (nvr >= 1 && nvr <= 128 && m_env.nvrExists && m_env.nvrExists(nvr) && m_env.query &&
-        m_env.query(nvr, ITPackRecord(p), ITPlateField(plate), &result) && result != 0)
-        NcLogInfo("IntelligentTrackingQuery Failed, Ret = %d\n", result);
+    const bool sent = nvr >= 1 && nvr <= 128 && m_env.nvrExists && m_env.nvrExists(nvr) && m_env.query &&
+                      m_env.query(nvr, ITPackRecord(p), ITPlateField(plate), &result);
     m_nQueryNvr = nvr;
     m_nCurPage = 0;
     ClearResults();
+    if (!sent || result != 0) {
+        // Refused before it left: no answer will come, so the view does not wait for one.
+        NcLogInfo("IntelligentTrackingQuery Failed, Ret = %d\n", result);
+        const std::string text = m_env.errorText && result != 0 ? m_env.errorText(uint32_t(result)) : std::string();
+        if (m_env.message) m_env.message(text.empty() ? LangStr(kTextNoCamera) : text);
+        return;
+    }
     EnableSearch(false);
     if (m_env.wait) m_env.wait(true);
     m_bQuerying = true;
