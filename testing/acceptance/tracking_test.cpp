@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 inline constexpr int kTrackingTabX = 766;
 inline constexpr int kSearchX = 450, kSearchY = 524;
-inline constexpr int kDownloadAllX = 1238, kDownloadAllY = 1035;
-inline const TRect kFirstPicture{1175, 70, 100, 60}, kLastRowPicture{1175, 760, 100, 40};
-inline const TRect kBigPicture{650, 70, 500, 940};
+inline constexpr int kDownloadAllX = 1288, kDownloadAllY = 1035;
+inline const TRect kFirstPicture{1230, 70, 90, 60}, kLastRowPicture{1230, 720, 90, 40};
+inline const TRect kBigPicture{700, 70, 500, 940};
 inline constexpr int kPictures = 30;
 
 std::string ReadAll(const fs::path& p) {

@@ -61,7 +61,7 @@ int SelAllWidth(int lang) {
         case 8: return 90;
         case 4: return 80;
         case 6: return 105;
-        default: return 55;
+        default: return 110;  // the Russian and French texts are the longest
     }
 }
 
