@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/it_download_worker.h"
+#include "client/app/it_image_loader.h"
 #include "client/app/auto_connect.h"
 #include "client/app/dev_tree_queues.h"
 #include "client/app/main_group_tree.h"
@@ -39,6 +41,8 @@
 #include "client/uikit/wnd_base.h"
 
 class CFaceRecognition;
+class CUIIntelligentTracking;
+struct TITEnv;
 
 class CNcLocalDataCenter;
 class CNcResultPath;
@@ -52,6 +56,8 @@ constexpr UINT WM_NC_QUIT_REQ = 1911;
 constexpr UINT WM_NC_RECORDER_STATE = 6064;
 constexpr UINT WM_NC_PTZ_REFRESH = 6127;
 constexpr UINT WM_NC_MKB_READ_ERROR = 6128;
+constexpr UINT WM_NC_IT_IMAGES_LOADED = 6129;  // the tracking view's image-load thread ended a page
+constexpr UINT WM_NC_IT_DOWNLOAD_DONE = 6130;  // its download thread ended a copy job (wParam)
 constexpr UINT WM_NC_RECDOWNLOAD_EVENT = 6201;
 
 // Timers of the main window.
@@ -347,6 +353,19 @@ public:
     TFacePageEnv FacePageEnv();
     void OnFaceMonitorResult(WPARAM wParam, LPARAM lParam);
     CFaceRecognition* m_pFaceRecognition = nullptr;
+    // The intelligent-tracking page, its image-load thread and the results routed to it.
+    CControlUI* CreateTrackingControl(const char* cls);
+    TITEnv TrackingEnv();
+    void StartTrackingLoader();
+    void StopTrackingLoader();
+    bool TrackingShown() const;
+    void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    void OnTrackingNvrLoggedIn(uint16_t ins);
+    void OnTrackingPageShown();
+    void OnTrackingNvrLost(uint16_t ins);
+    CUIIntelligentTracking* m_pTracking = nullptr;
+    std::unique_ptr<CITImageLoader> m_pITLoader;
+    std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
     HWND TvWallHostWnd() override { return m_hWnd; }
     CPlaybackTab* TvWallPlaybackTab() override;

@@ -131,6 +131,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     m_pTvWallPage->RemoveTvWallNvr(insId);
     if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
+    OnTrackingNvrLost(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
@@ -142,6 +143,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
+    // The image-load thread works on the tracking view's panes: it ends before they go.
+    StopTrackingLoader();
     // The window's drop target and table entry hold this object: they go with the window.
     m_drop.Revoke();
     CWndBase::OnFinalMessage(hWnd);

@@ -50,6 +50,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             OnConnectNvrNty(wParam, lParam);
             return CWndBase::HandleMessage(uMsg, wParam, lParam);
         case WM_NCLIB_ITMONITOR_RESULT_NTY: OnFaceMonitorResult(wParam, lParam); return 0;
+        case WM_NCLIB_ITQUERY_PROGRESS_NTY:
+        case WM_NCLIB_ITQUERY_RESULT_NTY:
+        case WM_NC_IT_IMAGES_LOADED:
+        case WM_NC_IT_DOWNLOAD_DONE: OnTrackingMessage(uMsg, wParam, lParam); return 0;
         case WM_NC_MKB_READ_ERROR: m_pKeyboards->StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
         default: break;
     }

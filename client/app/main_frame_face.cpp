@@ -13,6 +13,7 @@
 #include "client/intelligent/face_alarm_sound.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/intelligent/facecmp/facecmp_client.h"
+#include "client/intelligent/tracking/it_tracking.h"
 #include "client/uikit/drag_windows.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -213,6 +214,9 @@ void CMainFrame::OnFaceNvrLoggedIn(uint16_t ins) {
 }
 
 void CMainFrame::OnFaceMonitorResult(WPARAM wParam, LPARAM lParam) {
-    // The tracking view takes the announcements while it is shown; it is not part of this window.
-    if (m_pFaceRecognition) m_pFaceRecognition->OnMonitorResult(wParam, reinterpret_cast<const uint8_t*>(lParam));
+    // The tracking view takes the announcements while it is shown, else the face page.
+    if (TrackingShown())
+        m_pTracking->OnMonitorNotify(int(wParam & 0xFFFF), reinterpret_cast<const uint8_t*>(lParam));
+    else if (m_pFaceRecognition)
+        m_pFaceRecognition->OnMonitorResult(wParam, reinterpret_cast<const uint8_t*>(lParam));
 }

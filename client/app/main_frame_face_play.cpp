@@ -9,7 +9,6 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "client/liveview/pane_browse_info.h"
-#include "client/liveview/pane_ports.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -125,20 +124,21 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
             if (!disp || disp->GetNcConPortInfo30(rec) != 0) return false;
             std::memcpy(&base, rec, sizeof base);
         }
-        TPaneRcvInput in;
-        std::memcpy(&in.wDstPort, nty + kNtyPortAt, sizeof in.wDstPort);
-        in.byTraMode = kind;
-        in.dwNvrIp = lib->GetNvrIp();
-        if (kind == kFRStreamForwarded) {
-            in.dwBackIp = in.dwNvrIp;
-        } else if (kind == kFRStreamDirect) {
-            TDevInfo info;
-            in.dwBackIp = lib->GetDvsBaseInfo(dev, &info) == 1 ? info.dwIpAddr : 0;
+        TFRRcvInput in;
+        std::memcpy(&in.firstPort, nty + kNtyPortAt, sizeof in.firstPort);
+        in.mode = mode;
+        in.kind = kind;
+        in.nvrIp = lib->GetNvrIp();
+        TDevInfo info;
+        if (kind == kFRStreamDirect && lib->GetDvsBaseInfo(dev, &info) == 1) in.cameraIp = info.dwIpAddr;
+        in.back = FRBackPorts(version, base, dev, chn, kind);
+        TNcSock5Block block{};
+        if (lib->GetConnProxyBlock(&block) == 1 && block.dwUseProxy) {
+            in.relaySwitch = 1;
+            in.relayIp = block.dwProxyIp;
+            lib->GetChnRelayPorts(kView, in.relayPorts);
         }
-        const TFRBackPorts back = FRBackPorts(version, base, dev, chn, kind);
-        in.tBack.wVideo = back.video;
-        in.tBack.wAudio = back.audio;
-        state->decoder.SetNetParam(PaneRcvAddr(in));
+        state->decoder.SetNetParam(FRRcvAddr(in));
         if (!state->decoder.SetPlayHwnd(state->wnd))
             NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode cannot attach the window\n");
         if (mode == 0) return true;

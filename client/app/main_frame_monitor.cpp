@@ -152,6 +152,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (CControlUI* c = pstrClass ? m_pTvWallPage->CreateTvWallControl(pstrClass) : nullptr) return c;
     if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMapPage) return m_pEMapPage = CreateEMapPage();
     if (CControlUI* c = pstrClass ? CreateFaceControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? CreateTrackingControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
@@ -306,8 +307,10 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     // An attempt that failed leaves the NVR's auto-connect entry to be tried again.
     if (code != NVR_CONNECT_OK)
         m_pAutoConnect->SetAutoConnectState(insId, 0);
-    else
+    else {
         OnFaceNvrLoggedIn(insId);
+        OnTrackingNvrLoggedIn(insId);
+    }
 }
 
 int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {

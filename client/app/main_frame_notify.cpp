@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/intelligent/tracking/it_tracking.h"
 #include "client/app/main_live_page.h"
 #include "client/emap/emap_ui.h"
 #include "client/intelligent/face_recognition.h"
@@ -28,7 +29,11 @@ struct TNotifyRow {
 // The notification types the main window acts on, in the order they are compared; a type
 // not in the table is ignored.
 const TNotifyRow kNotifyTypes[] = {
-    {uinotify::kPnWindowinit, [](CMainFrame* f, TNotifyUI&) { f->ApplyFaceRecognitionLayout(); }},
+    {uinotify::kPnWindowinit,
+     [](CMainFrame* f, TNotifyUI&) {
+         f->ApplyFaceRecognitionLayout();
+         f->StartTrackingLoader();
+     }},
     {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
     {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
     {uinotify::kBnClick, [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
@@ -218,6 +223,7 @@ void CMainFrame::Notify(TNotifyUI& msg) {
     RestartScreenLock();
     if (PtzTakesNotify(msg)) return;
     if (m_pFaceRecognition && m_pFaceRecognition->Notify(msg)) return;
+    if (m_pTracking && m_pTracking->Notify(msg)) return;
     if (m_pEMapPage && m_pEMapPage->RouteNotify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)

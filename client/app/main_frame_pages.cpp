@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/intelligent/tracking/it_tracking.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -34,7 +35,7 @@ const TPage kPages[] = {
     {"IntelligentTracking", "IntelligentTracking", 5},
     {"FaceRecognition", "FaceRecognition", 6},
 };
-constexpr int kLive = 0, kPlayback = 1, kEMap = 2, kFace = 6;
+constexpr int kLive = 0, kPlayback = 1, kEMap = 2, kTracking = 5, kFace = 6;
 
 void Toggle(CControlUI* page) {
     if (page) page->SetVisible(!page->IsVisible());
@@ -45,6 +46,7 @@ void Toggle(CControlUI* page) {
 CControlUI* CMainFrame::PageControl(int tab) {
     // The face page shares its name with its option: it is known by its pointer.
     if (tab == kFace) return m_pFaceRecognition;
+    if (tab == kTracking) return m_pTracking;
     for (const TPage& p : kPages)
         if (p.tab == tab) {
             CControlUI* c = m_PaintManager.FindControl(p.control);
@@ -102,6 +104,7 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
             m_pFaceRecognition->InitPage();
             if (m_pFaceRecognition->OnPageShown()) SetTimer(m_hWnd, TIMER_FACE_AUTO_START, 100, nullptr);
         }
+        if (p.tab == kTracking) OnTrackingPageShown();
         for (const TPage& other : kPages)
             if (other.tab != p.tab) LeavePage(other.tab);
         SelectPageTab(p.tab);

@@ -29,6 +29,25 @@ TFRBackPorts FRBackPorts(uint32_t version, uint16_t base, uint16_t dev, uint16_t
     return p;
 }
 
+TMediaRcvAddr FRRcvAddr(const TFRRcvInput& in) {
+    TMediaRcvAddr a{};
+    a.tVideoRtp.wPort = in.firstPort;
+    a.tVideoRtcp.wPort = uint16_t(in.firstPort + 1);
+    a.tAudioRtp.wPort = uint16_t(in.firstPort + 2);
+    a.tAudioRtcp.wPort = uint16_t(in.firstPort + 3);
+    if (in.kind == kFRStreamForwarded) a.tVideoBack = {in.back.video, in.nvrIp};
+    if (in.kind == kFRStreamDirect) a.tVideoBack = {in.back.video, in.cameraIp};
+    if (in.kind == kFRStreamForwarded || in.kind == kFRStreamDirect) a.tAudioBack = {in.back.audio, in.nvrIp};
+    if (in.relaySwitch != 0) {
+        a.dwRelayMode = in.relaySwitch;
+        a.wRelayVideoPort = in.relayPorts[1];
+        a.dwRelayIp = in.relayIp;
+        a.wRelayAudioPort = in.relayPorts[3];
+    }
+    a.dwSenderIp = in.relaySwitch == 1 ? in.relayIp : in.kind == kFRStreamDirect ? in.cameraIp : in.nvrIp;
+    return a;
+}
+
 void CFRMonitorPlayWnd::MarkIdle() {
     m_bPlaying = false;
     m_nIns = m_nDev = 255;

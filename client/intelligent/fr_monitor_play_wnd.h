@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "client/core/nc_vxv_decoder_adapter.h"
 #include "client/uikit/wnd_base.h"
 
 // The back ports of a monitored stream.
@@ -18,6 +19,25 @@ constexpr uint8_t kFRStreamDirect = 2;
 // Video and audio back ports for an NVR version, its retransmission base (versions from 7680),
 // the device, the channel and the transfer kind; 0 for a kind that has none.
 TFRBackPorts FRBackPorts(uint32_t version, uint16_t base, uint16_t dev, uint16_t chn, uint8_t kind);
+
+// What the receive record of an accepted stream is made of (addresses in network order).
+struct TFRRcvInput {
+    uint16_t firstPort = 0;  // the notification's first local receive port
+    uint8_t mode = 0;        // stream mode 0..3
+    uint8_t kind = 0;        // transfer kind
+    uint32_t nvrIp = 0;
+    uint32_t cameraIp = 0;  // the camera's address, 0 when its cache entry was not read
+    TFRBackPorts back;
+    // The connection's relay: its switch (1 when media go through it), its address and the
+    // view's four relay ports.
+    uint32_t relaySwitch = 0;
+    uint32_t relayIp = 0;
+    uint16_t relayPorts[4] = {};
+};
+// The receive record of view 99: local ports from the first port, the back addresses of the
+// transfer kind (the audio one goes to the NVR), the relay when it is switched on, and the
+// sender the datagrams are taken from (the relay, the camera of a direct stream, else the NVR).
+TMediaRcvAddr FRRcvAddr(const TFRRcvInput& in);
 
 // What the play window asks of the NVR and the decoder.
 struct TFRPlayEnv {

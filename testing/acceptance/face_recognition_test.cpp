@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-inline constexpr int kFaceTabX = 775;
+inline constexpr int kFaceTabX = 935;  // after the tracking tab
 // The page's own tabs and the library tab's first row.
 inline constexpr int kPageTabY = 54, kMonitorTabX = 395, kLibTabX = 621;
 inline constexpr int kLibRowY = 88, kBlackLibX = 375, kWhiteLibX = 561, kAddPictureX = 933;

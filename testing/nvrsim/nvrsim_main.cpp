@@ -15,6 +15,7 @@
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_control.h"
+#include "testing/nvrsim/sim_tracking.h"
 #include "testing/nvrsim/sim_request_log.h"
 #include "testing/nvrsim/sim_clip_file.h"
 #include "testing/nvrsim/sim_download_service.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
         nvrsim::ResetSimSettings();
         nvrsim::ResetSimVirtual();
         nvrsim::ResetSimFaceMonitor();
+        nvrsim::ResetSimTracking();
         nvrsim::SetSimRecords(options.records);
         nvrsim::SetSimGps(options.gps);
         nvrsim::SetSimAlarms(options.alarms);

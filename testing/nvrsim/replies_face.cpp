@@ -72,6 +72,11 @@ void SetSimShareDir(const std::string& dir) {
     if (!g_shareDir.empty()) std::filesystem::create_directories(g_shareDir, ec);
 }
 
+std::string SimShareDir() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_shareDir;
+}
+
 void ResetSimFaceMonitor() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_cameras.clear();

@@ -12,6 +12,7 @@
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_tracking.h"
 
 namespace nvrsim {
 
@@ -90,13 +91,14 @@ void OnPingDecet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_PING_DECETRESULTSTAT_NTY, stat, sizeof(stat), r.wValue);
 }
 
-// Tracking picture query: ACK, a progress of 50 and the folder of the pictures.
+// Tracking picture query: ACK, a progress of 50 and the result file (written into the share
+// when pictures are set, sim_tracking.h).
 void OnTrackQuery(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK, nullptr, 0, r.wValue);
     const uint8_t progress[4] = {50, 0, 0, 0};
     sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_PROGRESS_NTY, progress, 4, r.wValue);
     Bytes result = {1, 0, 0, 0};
-    for (char c : std::string("/ramdisk/track/1")) result.push_back((uint8_t)c);
+    for (char c : SimWriteTrackResult()) result.push_back((uint8_t)c);
     result.push_back(0);
     sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY, result.data(), (uint32_t)result.size(), r.wValue);
 }

@@ -16,6 +16,7 @@
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_face.h"
+#include "testing/nvrsim/sim_tracking.h"
 #include "testing/nvrsim/sim_gps.h"
 #include "testing/nvrsim/sim_hex.h"
 #include "testing/nvrsim/sim_pictures.h"
@@ -126,6 +127,12 @@ std::string Capture(CNvrSim& sim, const TArgs& a, const std::function<void()>&) 
     return SimFaceCapture(sim, TArgs(a.begin() + 1, a.end()));
 }
 
+std::string TrackPictures(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long count = 0;
+    if (a.size() != 3 || !Number(a[2], 100000, &count)) return "error usage: track-pictures FILE COUNT";
+    return SetSimTrackPictures(a[1], unsigned(count));
+}
+
 std::string Gps(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     TSimGps g;
     if (a.size() != 4 || !ParseSimGps(a[1] + ":" + a[2] + ":" + a[3], &g)) return "error usage: gps ID LAT LNG";
@@ -159,9 +166,18 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},       {"item", Item},
-    {"records", Records}, {"reset", Reset}, {"capture", Capture},   {"value", Value},
-    {"gps", Gps},         {"alarm", Alarm}, {"pictures", Pictures},
+    {"notify", Notify},
+    {"fault", Fault},
+    {"clear", Clear},
+    {"item", Item},
+    {"records", Records},
+    {"reset", Reset},
+    {"capture", Capture},
+    {"value", Value},
+    {"gps", Gps},
+    {"alarm", Alarm},
+    {"pictures", Pictures},
+    {"track-pictures", TrackPictures},
 };
 
 }  // namespace

@@ -11,6 +11,8 @@ class CNvrSim;
 
 // The folder the NVR shares (empty: none). Its last part is the share's name.
 void SetSimShareDir(const std::string& dir);
+// The share folder, without a trailing separator; empty without one.
+std::string SimShareDir();
 // Forgets the monitored cameras (reset).
 void ResetSimFaceMonitor();
 // The cameras being monitored, in order.

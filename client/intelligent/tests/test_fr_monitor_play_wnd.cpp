@@ -31,6 +31,55 @@ TEST(FRBackPorts, PortsByVersionAndTransferKind) {
     }
 }
 
+// Receive records of accepted streams: back addresses by transfer kind (the audio one to the
+// NVR, none for an unknown kind) and the relay fields with the sender they imply.
+TEST(FRRcvAddr, BackAddressesAndRelayByTransferKind) {
+    constexpr uint32_t kNvr = 0x0A00000A, kCam = 0x1400000A, kRelay = 0x1E00000A;
+    struct {
+        uint8_t kind;
+        uint32_t relay;
+        uint32_t videoBackIp, audioBackIp, sender;
+        uint16_t videoBack, audioBack;
+    } cases[] = {
+        {kFRStreamForwarded, 0, kNvr, kNvr, kNvr, 51014, 51013},
+        {kFRStreamDirect, 0, kCam, kNvr, kCam, 60009, 51013},
+        {0, 0, 0, 0, kNvr, 0, 0},
+        {3, 0, 0, 0, kNvr, 0, 0},
+        {kFRStreamForwarded, 1, kNvr, kNvr, kRelay, 51014, 51013},
+        {kFRStreamDirect, 1, kCam, kNvr, kRelay, 60009, 51013},
+    };
+    for (const auto& c : cases) {
+        TFRRcvInput in;
+        in.firstPort = 20000;
+        in.mode = 3;
+        in.kind = c.kind;
+        in.nvrIp = kNvr;
+        in.cameraIp = kCam;
+        in.back = {c.videoBack, c.audioBack};
+        if (c.kind != kFRStreamForwarded && c.kind != kFRStreamDirect) in.back = {60009, 51013};
+        if (c.relay) {
+            in.relaySwitch = c.relay;
+            in.relayIp = kRelay;
+            in.relayPorts[0] = 40000, in.relayPorts[1] = 40001, in.relayPorts[2] = 40002, in.relayPorts[3] = 40003;
+        }
+        const TMediaRcvAddr a = FRRcvAddr(in);
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " relay " << c.relay);
+        EXPECT_EQ(a.tVideoRtp.wPort, 20000);
+        EXPECT_EQ(a.tVideoRtcp.wPort, 20001);
+        EXPECT_EQ(a.tAudioRtp.wPort, 20002);
+        EXPECT_EQ(a.tAudioRtcp.wPort, 20003);
+        EXPECT_EQ(a.tVideoBack.dwIp, c.videoBackIp);
+        EXPECT_EQ(a.tVideoBack.wPort, c.videoBack);
+        EXPECT_EQ(a.tAudioBack.dwIp, c.audioBackIp);
+        EXPECT_EQ(a.tAudioBack.wPort, c.audioBack);
+        EXPECT_EQ(a.dwSenderIp, c.sender);
+        EXPECT_EQ(a.dwRelayMode, c.relay);
+        EXPECT_EQ(a.dwRelayIp, c.relay ? kRelay : 0u);
+        EXPECT_EQ(a.wRelayVideoPort, c.relay ? 40001 : 0);
+        EXPECT_EQ(a.wRelayAudioPort, c.relay ? 40003 : 0);
+    }
+}
+
 class TestPlayWnd : public CFRMonitorPlayWnd {
 public:
     using CFRMonitorPlayWnd::CFRMonitorPlayWnd;

@@ -2,11 +2,18 @@
 // answers to bad lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_control.h"
+#include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_gps.h"
+#include "testing/nvrsim/sim_tracking.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -42,6 +49,10 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
         {"records 0:1", "error usage: records COUNT:START[:SECONDS]|none"},
         {"capture", "error usage: capture FILE [FILE]..."},
         {"capture /tmp/a.jpg", "error no share folder (--share DIR)"},
+        {"track-pictures /nonexistent/a.jpg 3", "error cannot read '/nonexistent/a.jpg'"},
+        {"track-pictures /nonexistent/a.jpg 0", "ok"},
+        {"track-pictures /tmp/a.jpg 1001", "error at most 1000 pictures"},
+        {"track-pictures /tmp/a.jpg", "error usage: track-pictures FILE COUNT"},
         {"gps 1 -31.5 -0.5", "ok 0"},
         {"gps 64 90 180", "ok 0"},
         {"gps 65 0 0", "error usage: gps ID LAT LNG"},
@@ -62,6 +73,44 @@ TEST(SimControl, CommandsAnswerOkOrAReason) {
                                                          0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}));
     nvrsim::ResetSimItems();
     EXPECT_EQ(nvrsim::SimItem(50).size(), 1u);  // the disk sleep switch
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A tracking query with pictures set writes its result file into the share: a folder line,
+// one numbered line per picture, each ending with a line feed, and the pictures in the
+// folder, each the picture with its own trailer. Without pictures the fixed folder is named.
+TEST(SimTracking, AQueryWritesItsResultFileAndPicturesIntoTheShare) {
+    namespace fs = std::filesystem;
+    corvane_test::CTempDir tmp("simtrack");
+    const fs::path share = tmp / "tracks", jpeg = tmp / "p.jpg";
+    std::ofstream(jpeg, std::ios::binary) << "\xff\xd8JPEG\xff\xd9";
+    nvrsim::SetSimShareDir(share.string());
+    EXPECT_EQ(nvrsim::SimWriteTrackResult(), "/ramdisk/track/1");
+    ASSERT_EQ(nvrsim::SetSimTrackPictures(jpeg.string(), 3), "ok");
+    const std::string path = nvrsim::SimWriteTrackResult();
+    ASSERT_EQ(path.rfind("/tracks/track/result_", 0), 0u) << path;
+    const std::string text = ReadAll(share / path.substr(std::string("/tracks/").size()));
+    std::vector<std::string> lines;
+    for (size_t at = 0, lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1)
+        lines.push_back(text.substr(at, lf - at));
+    ASSERT_EQ(lines.size(), 4u) << text;
+    ASSERT_EQ(text.back(), '\n');
+    ASSERT_EQ(lines[0].rfind("path=/tracks/track/q", 0), 0u) << lines[0];
+    const fs::path folder = share / lines[0].substr(std::string("path=/tracks/").size());
+    const char* const kinds[] = {"_person_", "_car_", "_person_"};
+    for (int i = 1; i <= 3; ++i) {
+        const std::string prefix = std::to_string(i) + " " + std::to_string(1000 + i) + kinds[i - 1];
+        ASSERT_EQ(lines[size_t(i)].rfind(prefix, 0), 0u) << lines[size_t(i)];
+        const std::string name = lines[size_t(i)].substr(lines[size_t(i)].find(' ') + 1);
+        EXPECT_EQ(ReadAll(folder / name), "\xff\xd8JPEG\xff\xd9picture " + std::to_string(i)) << name;
+    }
+    nvrsim::ResetSimTracking();
+    EXPECT_EQ(nvrsim::SimWriteTrackResult(), "/ramdisk/track/1");
+    nvrsim::SetSimShareDir("");
 }
 
 // The report of a device at 31.5 S, 0.5 W, byte by byte; the capability table marks it.

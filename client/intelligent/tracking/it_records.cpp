@@ -1,0 +1,152 @@
+#include "client/intelligent/tracking/it_records.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+void PutU32(TITRecord& r, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) r[at + i] = uint8_t(v >> (8 * i));
+}
+void PutU16(TITRecord& r, size_t at, uint32_t v) {
+    r[at] = uint8_t(v);
+    r[at + 1] = uint8_t(v >> 8);
+}
+void PutTime(TITRecord& r, size_t at, const TITTime& t) {
+    PutU16(r, at, uint32_t(t.year));
+    const int rest[] = {t.month, t.day, t.hour, t.minute, t.second};
+    for (int i = 0; i < 5; ++i) r[at + 2 + i] = uint8_t(rest[i]);
+}
+
+constexpr size_t kStartAt = 4, kEndAt = 11, kDevAt = 18, kObjectAt = 22, kColourAt = 26, kDirectionAt = 30,
+                 kSpeedAt = 38, kRegionAt = 42, kHumanAt = 46, kTailAt = 54;
+constexpr size_t kMaxLine = 256;
+constexpr size_t kPlateChars = 19;
+
+struct TColourRow {
+    uint32_t code;
+    int text;
+};
+constexpr TColourRow kColours[] = {{1, 60034},  {2, 60030},  {4, 60035},   {8, 60026},   {16, 60031},
+                                   {32, 60027}, {64, 60032}, {128, 60028}, {256, 60033}, {512, 60131}};
+constexpr int kOtherColour = 60132;
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+TITRecord ITPackRecord(const TITQueryParam& p) {
+    TITRecord r{};
+    PutU32(r, 0, p.flags);
+    if (p.flags & kITFlagQuery) {
+        PutTime(r, kStartAt, p.start);
+        PutTime(r, kEndAt, p.end);
+    }
+    PutU32(r, kDevAt, p.device);
+    PutU32(r, kObjectAt, p.objectMask);
+    PutU32(r, kColourAt, p.colourMask);
+    PutU32(r, kDirectionAt, p.directionMask);
+    PutU32(r, kSpeedAt, p.speedMask);
+    PutU32(r, kRegionAt, p.regionMask);
+    PutU32(r, kHumanAt, p.humanMask);
+    PutU32(r, kTailAt, 0xFFFFFFFFu);
+    return r;
+}
+
+TITRecord ITStopRecord(uint32_t device) {
+    TITRecord r{};
+    PutU32(r, kDevAt, device);
+    return r;
+}
+
+std::array<uint32_t, 5> ITPlateField(const std::string& text) {
+    char bytes[20] = {};
+    std::memcpy(bytes, text.data(), std::min(text.size(), kPlateChars));
+    std::array<uint32_t, 5> out{};
+    for (int i = 0; i < 5; ++i) {
+        const auto* b = reinterpret_cast<const uint8_t*>(bytes + 4 * i);
+        out[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    return out;
+}
+
+std::vector<std::string> ITParseResultText(const std::string& base, const std::string& text,
+                                           std::vector<std::string>* invalid) {
+    std::vector<std::string> out;
+    std::string folder;
+    // The last line counts also without its line feed: the NVR may end the file without one.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.size() >= kMaxLine) continue;
+        if (line.find("path=") != std::string::npos) {
+            std::string rest = line.substr(line.find('=') + 1);
+            for (char& c : rest)
+                if (c == '/') c = '\\';
+            folder = base + rest + "\\";
+        } else if (line.find(".jpg") != std::string::npos) {
+            const size_t blank = line.find(' ');
+            if (blank != std::string::npos) out.push_back(folder + line.substr(blank + 1));
+        } else if (invalid) {
+            invalid->push_back(line);
+        }
+    }
+    return out;
+}
+
+bool ITParseMonitorEntry(const char* text, size_t size, TITMonitorEntry* out) {
+    const std::string entry(text, strnlen(text, size));
+    if (entry.empty()) return false;
+    *out = TITMonitorEntry{};
+    const size_t first = entry.find('#');
+    out->file = entry.substr(0, first);
+    if (first == std::string::npos) return true;
+    const size_t second = entry.find('#', first + 1);
+    out->kind = std::atoi(
+        entry.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1).c_str());
+    if (second == std::string::npos) return true;
+    const size_t third = entry.find('#', second + 1);
+    out->hasPlate = true;
+    out->plate = entry.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
+    if (third != std::string::npos) out->colour = uint32_t(std::strtoul(entry.c_str() + third + 1, nullptr, 10));
+    return true;
+}
+
+int ITColourText(uint32_t code) {
+    for (const TColourRow& row : kColours)
+        if (row.code == code) return row.text;
+    return kOtherColour;
+}
+
+std::string ITImageName(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    size_t unders = 0;
+    for (char c : name) unders += c == '_';
+    const size_t last = name.find_last_of('_'), dot = name.find_last_of('.');
+    if (unders != 2 || dot == std::string::npos || dot < last) return name;
+    const time_t seconds = time_t(std::strtoll(name.substr(last + 1, dot - last - 1).c_str(), nullptr, 10));
+    struct tm t {};
+    if (!localtime_r(&seconds, &t)) return name;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+bool ITImageKey(const std::string& path, uint32_t* key) {
+    const std::string name = FileNameOf(path);
+    const size_t under = name.find('_');
+    if (under == std::string::npos || under == 0) return false;
+    for (size_t i = 0; i < under; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    *key = uint32_t(std::strtoul(name.c_str(), nullptr, 10));
+    return true;
+}
