@@ -166,18 +166,9 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},
-    {"fault", Fault},
-    {"clear", Clear},
-    {"item", Item},
-    {"records", Records},
-    {"reset", Reset},
-    {"capture", Capture},
-    {"value", Value},
-    {"gps", Gps},
-    {"alarm", Alarm},
-    {"pictures", Pictures},
-    {"track-pictures", TrackPictures},
+    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},       {"item", Item},
+    {"records", Records}, {"reset", Reset}, {"capture", Capture},   {"value", Value},
+    {"gps", Gps},         {"alarm", Alarm}, {"pictures", Pictures}, {"track-pictures", TrackPictures},
 };
 
 }  // namespace
