@@ -14,7 +14,9 @@
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/admin/nc_local_user_mgr.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/settings/virtual/pip_setting.h"
@@ -217,6 +219,27 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The local user manager: one for the program, kept by the main monitor window and owned by
+// the monitor window that asked; it forgets its slot when its window goes.
+CWindowWnd* MakeLocalUserMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    TNcLocalUserEnv env;
+    if (TMonitorConnectEnv* services = owner->m_pServices) {
+        env.center = services->center;
+        env.profile = services->global ? services->global->Profile() : nullptr;
+    }
+    auto* wnd = new CNcLocalUserMgr(env);
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::LocalUserMgr, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::LocalUserMgr);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -230,4 +253,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
+    SetMonitorToolFactory(EMonitorTool::LocalUserMgr, MakeLocalUserMgr);
 }
