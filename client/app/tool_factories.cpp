@@ -11,10 +11,12 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
 #include "client/nvrmgmt/admin/nc_local_user_mgr.h"
+#include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -240,6 +242,26 @@ CWindowWnd* MakeLocalUserMgr(CMonitorWndBase* owner, const TToolTarget& target) 
     return wnd;
 }
 
+// The area add window of the monitor window that asked; the new area's node goes into every
+// monitor window's device tree.
+CWindowWnd* MakeAddArea(CMonitorWndBase* owner, const TToolTarget& target) {
+    TNvrAddAreaEnv env;
+    env.center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+    TMonitorWndRegistry* reg = owner->m_pRegistry;
+    env.addAreaNode = [reg](const std::string& area) { MonitorWndsAddAreaItem(reg, area); };
+    auto* wnd = new CNvrAddArea(env);
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::AddArea, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::AddArea);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -254,4 +276,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::LocalUserMgr, MakeLocalUserMgr);
+    SetMonitorToolFactory(EMonitorTool::AddArea, MakeAddArea);
 }
