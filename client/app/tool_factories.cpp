@@ -15,6 +15,8 @@
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/admin/nc_about_dlg.h"
+#include "client/nvrmgmt/admin/nc_chn_status.h"
 #include "client/nvrmgmt/admin/nc_local_user_mgr.h"
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
@@ -262,6 +264,39 @@ CWindowWnd* MakeAddArea(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The about box of the monitor window that asked.
+CWindowWnd* MakeAbout(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* wnd = new CNcAboutDlg;
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::About, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::About);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NcAboutDlgWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
+// The state of the channel of the device-tree item that asked.
+CWindowWnd* MakeChnStatus(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* wnd = new CNcChnstatus(target.nvr, target.nvr ? NcGetLibData(target.insId) : nullptr);
+    wnd->m_byNvrId = uint8_t(target.insId);
+    wnd->m_byDevId = target.devId;
+    wnd->m_byChnId = target.chn;
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::ChnStatus, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::ChnStatus);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NVRChnStatusWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -277,4 +312,6 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::LocalUserMgr, MakeLocalUserMgr);
     SetMonitorToolFactory(EMonitorTool::AddArea, MakeAddArea);
+    SetMonitorToolFactory(EMonitorTool::About, MakeAbout);
+    SetMonitorToolFactory(EMonitorTool::ChnStatus, MakeChnStatus);
 }
