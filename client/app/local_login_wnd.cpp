@@ -4,6 +4,7 @@
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nc_pwd_throttle.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "compat/uitk/notify_types.h"
@@ -174,7 +175,13 @@ bool CLocalUserLogInOut::CheckLogin() {
     }
     if (profile) profile->SetString("defuser", "LoginUsers", m_strUser.c_str());
     uint8_t userId = 0;
-    int r = NcDataGetUserByName(m_strPwd.c_str(), m_strUser.c_str(), &userId);
+    // After repeated failures a check asked for too soon is refused as a wrong password.
+    CNcPwdThrottle& throttle = LocalPwdThrottle();
+    const uint64_t now = GetTickCount64();
+    const bool paused = throttle.Waiting(now);
+    int r = paused ? int(NCDATA_WRONG_PWD) : NcDataGetUserByName(m_strPwd.c_str(), m_strUser.c_str(), &userId);
+    if (r == NCDATA_OK) throttle.Succeeded();
+    if (!paused && (r == NCDATA_WRONG_PWD || r == NCDATA_NO_USER_NAME)) throttle.Failed(now);
     switch (r) {
         case NCDATA_OK:
             if (profile) profile->SaveLoginUser(m_strUser.c_str(), m_strPwd.c_str(), m_bRemember, m_bAutoConnect);

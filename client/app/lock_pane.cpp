@@ -2,6 +2,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_pwd_throttle.h"
 #include "compat/uitk/notify_types.h"
 
 namespace {
@@ -88,9 +89,16 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
         CControlUI* pwd = m_PaintManager.FindControl("Password");
         m_strPwd = pwd ? pwd->GetText().GetData() : "";
         uint8_t id = 0;
-        if (NcDataGetUserByName(m_strPwd.c_str(), m_strUser.c_str(), &id) == NCDATA_OK) {
-            Close(1);
-            return;
+        // After repeated failures a check asked for too soon is refused as a wrong password.
+        CNcPwdThrottle& throttle = LocalPwdThrottle();
+        const uint64_t now = GetTickCount64();
+        if (!throttle.Waiting(now)) {
+            if (NcDataGetUserByName(m_strPwd.c_str(), m_strUser.c_str(), &id) == NCDATA_OK) {
+                throttle.Succeeded();
+                Close(1);
+                return;
+            }
+            throttle.Failed(now);
         }
         for (const char* n : {"ErrorTagIcon", "ErrorForInput"})
             if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetVisible(true);

@@ -14,6 +14,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/uikit/lang_str.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/nvrmgmt/admin/nc_chn_status.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 
@@ -136,6 +137,11 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
         if (::IsWindow(alarms->GetHWND())) alarms->CloseForNvrStopSave(uint8_t(insId));
+    // A channel status window of this NVR, in whichever monitor window, closes.
+    if (m_pRegistry)
+        for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
+            if (auto* status = dynamic_cast<CNcChnstatus*>(MonitorToolSlot(w, EMonitorTool::ChnStatus)))
+                status->OnNvrGone(insId);
     if (nvr->IsAutoConnect)
         m_pAutoConnect->AddAutoConnect(insId);
     else

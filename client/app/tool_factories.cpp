@@ -15,11 +15,17 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/admin/nc_about_dlg.h"
+#include "client/nvrmgmt/admin/nc_chn_status.h"
+#include "client/nvrmgmt/admin/nc_local_user_mgr.h"
+#include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
+#include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/settings/virtual/pip_setting.h"
@@ -299,6 +305,80 @@ CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The local user manager: one for the program, kept by the main monitor window and owned by
+// the monitor window that asked; it forgets its slot when its window goes.
+CWindowWnd* MakeLocalUserMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    TNcLocalUserEnv env;
+    if (TMonitorConnectEnv* services = owner->m_pServices) {
+        env.center = services->center;
+        env.profile = services->global ? services->global->Profile() : nullptr;
+    }
+    auto* wnd = new CNcLocalUserMgr(env);
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::LocalUserMgr, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::LocalUserMgr);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
+// The area add window of the monitor window that asked; the new area's node goes into every
+// monitor window's device tree.
+CWindowWnd* MakeAddArea(CMonitorWndBase* owner, const TToolTarget& target) {
+    TNvrAddAreaEnv env;
+    env.center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+    TMonitorWndRegistry* reg = owner->m_pRegistry;
+    env.addAreaNode = [reg](const std::string& area) { MonitorWndsAddAreaItem(reg, area); };
+    auto* wnd = new CNvrAddArea(env);
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::AddArea, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::AddArea);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
+// The about box of the monitor window that asked.
+CWindowWnd* MakeAbout(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* wnd = new CNcAboutDlg;
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::About, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::About);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NcAboutDlgWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
+// The state of the channel of the device-tree item that asked.
+CWindowWnd* MakeChnStatus(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto* wnd = new CNcChnstatus(target.nvr, target.nvr ? NcGetLibData(target.insId) : nullptr);
+    wnd->m_byNvrId = uint8_t(target.insId);
+    wnd->m_byDevId = target.devId;
+    wnd->m_byChnId = target.chn;
+    wnd->SetClosed([owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::ChnStatus, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::ChnStatus);
+        if (slot == wnd) slot = nullptr;
+    });
+    if (!CreateToolWindow(wnd, owner, target, "NVRChnStatusWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -314,4 +394,8 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);
+    SetMonitorToolFactory(EMonitorTool::LocalUserMgr, MakeLocalUserMgr);
+    SetMonitorToolFactory(EMonitorTool::AddArea, MakeAddArea);
+    SetMonitorToolFactory(EMonitorTool::About, MakeAbout);
+    SetMonitorToolFactory(EMonitorTool::ChnStatus, MakeChnStatus);
 }

@@ -371,7 +371,7 @@ void CWndSplitMonitor::OnClick(TNotifyUI& msg) {
         ShowControl("LeftListHide", !show);
     } else if (name == "MonitorPtzBtn") {
         ToggleMonitorPtzPane(&m_PaintManager);
-    } else if (name == "monitor_list_add_nvr") {
+    } else if (name == "monitor_list_add_nvr" || name == "monitor_list_user_mgr" || name == "monitor_list_add_area") {
         RunToolCommand(this, name, {});
     }
 }

@@ -95,6 +95,9 @@ const std::vector<TToolCommand> kCommands = {
     {"area_add_nvr", K::AreaAddNvr, P::CreateOnce, {{C::AreaRow}, {C::TableFull}}, S::Dialog, St::AddNvrToArea},
     {"area_rename", K::AreaRename, P::CreateOnce, {{C::AreaRow}, {}}},
     // The client's own buttons.
+    {"monitor_list_user_mgr", K::LocalUserMgr, P::CreateOnce, {{}, {}}},
+    {"monitor_list_add_area", K::AddArea, P::CreateOnce, {{}, {}}},
+    {"About", K::About, P::CreateOnce, {{}, {}}},
     {"monitor_list_add_nvr", K::AddNvr, P::CreateOnce, {{C::TableFull}, {}}, S::Dialog, St::AddNvr},
     // Encoder menu entries.
     {"monitor_list_enc_status", K::ChnStatus, P::CreateOnce, {{}, {}}, S::Bordered, St::EvenChannel},

@@ -151,8 +151,8 @@ TEST_P(SkinScreens, WindowAndMenuShowTheLanguagesTexts) {
     ua::PumpMessages();
     // Each control shows the text of its string number in this language.
     const std::pair<const char*, int> texts[] = {
-        {"title", 38182}, {"namelabel", 38183}, {"typelabel", 38184}, {"typevalue", 38172}, {"col0", 38183},
-        {"col1", 38184},  {"row0", 38171},      {"addbtn", 30120},    {"okbtn", 78},        {"cancelbtn", 79}};
+        {"title", 38182}, {"namelabel", 38183}, {"typelabel", 38216}, {"typevalue", 38172}, {"col0", 38183},
+        {"col1", 38216},  {"row0", 38171},      {"addbtn", 89},       {"okbtn", 78},        {"cancelbtn", 79}};
     for (auto& [control, number] : texts) {
         const char* want = CPaintManagerUI::GetLangString(number);
         ASSERT_NE(want, nullptr) << number;

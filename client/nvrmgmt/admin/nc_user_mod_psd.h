@@ -1,0 +1,41 @@
+// CNcUserModPsd: the local user manager's window for a new password of one local user. The
+// current password is checked against its stored hash before the new one is taken under the
+// local password rule; a refused input stays with its error for two seconds.
+#pragma once
+
+#include <string>
+
+#include "client/uikit/dialog_base.h"
+
+class CNcLocalUserMgr;
+
+class CNcUserModPsd : public CDialogBase {
+public:
+    explicit CNcUserModPsd(CNcLocalUserMgr* mgr);
+    ~CNcUserModPsd() override;
+    const char* GetWindowClassName() const override { return "NcUserModPsd"; }
+    LPCSTR GetSkinFile() override { return "NcLocalUserModPsd.xml"; }
+    void OnFinalMessage(HWND hWnd) override;
+    LRESULT OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    // The manager goes first: the window closes without reaching it again.
+    void ForgetManager() { m_pMgr = nullptr; }
+
+    enum : UINT {
+        TIMER_HIDE_ICON = 1301,
+        TIMER_HIDE_LENGTH = 1302,
+        TIMER_HIDE_MISMATCH = 1303,
+        TIMER_HIDE_OLD = 1304,
+        TIMER_HIDE_NEW = 1305,
+        TIMER_HIDE_CONFIRM = 1306,
+        TIMER_HIDE_MIX = 1307,
+        TIMER_FOCUS = 1308,
+    };
+
+private:
+    void OnWindowInit();
+    void OnOk();
+    void ShowError(const char* label, UINT timer);
+    void WipeTexts();
+    CNcLocalUserMgr* m_pMgr;
+    std::string m_strConfirm, m_strNew, m_strOld;
+};
