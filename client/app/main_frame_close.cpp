@@ -15,6 +15,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
@@ -135,6 +136,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
         if (::IsWindow(alarms->GetHWND())) alarms->CloseForNvrStopSave(uint8_t(insId));
+    if (auto* pics = dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery)))
+        if (::IsWindow(pics->GetHWND()) && pics->m_byNvrInsId == insId) pics->CloseForNvr();
     if (nvr->IsAutoConnect)
         m_pAutoConnect->AddAutoConnect(insId);
     else
@@ -150,6 +153,10 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
 
 INcPictureWnd* CMainFrame::PicSnapShotWnd() {
     return dynamic_cast<CNVRPicSnapShotWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShot));
+}
+
+INcPictureWnd* CMainFrame::PicQueryWnd() {
+    return dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery));
 }
 
 INcAlarmManagerWnd* CMainFrame::AlarmManager() {
