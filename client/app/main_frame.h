@@ -242,6 +242,7 @@ public:
     // The one alarm window of the program, kept in this window's tool slot.
     INcAlarmManagerWnd* AlarmManager() override;
     INcPictureWnd* PicSnapShotWnd() override;
+    INcPictureWnd* PicQueryWnd() override;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }

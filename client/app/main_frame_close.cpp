@@ -16,6 +16,7 @@
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/nvrmgmt/admin/nc_chn_status.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
@@ -142,6 +143,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
         for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
             if (auto* status = dynamic_cast<CNcChnstatus*>(MonitorToolSlot(w, EMonitorTool::ChnStatus)))
                 status->OnNvrGone(insId);
+    if (auto* pics = dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery)))
+        if (::IsWindow(pics->GetHWND()) && pics->m_byNvrInsId == insId) pics->CloseForNvr();
     if (nvr->IsAutoConnect)
         m_pAutoConnect->AddAutoConnect(insId);
     else
@@ -159,6 +162,10 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
 
 INcPictureWnd* CMainFrame::PicSnapShotWnd() {
     return dynamic_cast<CNVRPicSnapShotWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShot));
+}
+
+INcPictureWnd* CMainFrame::PicQueryWnd() {
+    return dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery));
 }
 
 INcAlarmManagerWnd* CMainFrame::AlarmManager() {

@@ -24,6 +24,7 @@
 #include "client/nvrmgmt/admin/nc_local_user_mgr.h"
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -379,6 +380,50 @@ CWindowWnd* MakeChnStatus(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The picture query window: one for the program, kept by the main monitor window, for the
+// NVR the operator chose; the picture folder is the client's, read at every download.
+CWindowWnd* MakePicQuery(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto managerOf = [owner](uint8_t insId) -> IManagerDisp* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? nvr->GetManagerDisp() : nullptr;
+    };
+    auto libOf = [owner](uint8_t insId) -> CNCLibData* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? nvr->GetLibData() : nullptr;
+    };
+    TNvrPicQueryEnv env;
+    env.lib = libOf;
+    env.nvrDisp = [managerOf](uint8_t insId) -> INVRDisp* {
+        IManagerDisp* m = managerOf(insId);
+        return m ? m->GetNVRDisp() : nullptr;
+    };
+    env.picDisp = [managerOf](uint8_t insId) -> IPicDisp* {
+        IManagerDisp* m = managerOf(insId);
+        return m ? m->GetPicDisp() : nullptr;
+    };
+    env.timeZone = [libOf](uint8_t insId) { return AlarmTimeZoneOf(libOf(insId)); };
+    env.picPath = [owner]() -> std::string {
+        CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+        if (!center) return {};
+        std::string path(center->m_szPicPath, strnlen(center->m_szPicPath, sizeof center->m_szPicPath));
+        if (!path.empty() && path.back() != '/') path += '/';
+        return path;
+    };
+    env.closed = [owner](CNVRPicSnapShotQueryWnd* wnd) {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PicSnapShotQuery, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PicSnapShotQuery);
+        if (slot == wnd) slot = nullptr;
+    };
+    auto* wnd = new CNVRPicSnapShotQueryWnd(std::move(env));
+    wnd->m_byNvrInsId = uint8_t(target.insId);
+    if (!CreateToolWindow(wnd, owner, target, "NVRPicSnapShotQueryWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -398,4 +443,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::AddArea, MakeAddArea);
     SetMonitorToolFactory(EMonitorTool::About, MakeAbout);
     SetMonitorToolFactory(EMonitorTool::ChnStatus, MakeChnStatus);
+    SetMonitorToolFactory(EMonitorTool::PicSnapShotQuery, MakePicQuery);
 }

@@ -115,6 +115,19 @@ std::string SystemTempFolder() {
     return folder;
 }
 
+// A picture row: its texts as a text row paints them, and its check box over column 0.
+class CNvrPicRowUI : public CListTextElementUIEx {
+public:
+    static constexpr int kColumns = 6;
+    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override {
+        CListTextElementUI::DoPaint(dc, rcPaint);
+        RECT paint{};
+        if (!IntersectRect(&paint, &rcPaint, &m_rcItem)) return;
+        for (int c = 0; c < kColumns; ++c)
+            if (CControlUI* ctl = GetColumnControl(c); ctl && ctl->IsVisible()) ctl->DoPaint(dc, paint);
+    }
+};
+
 }  // namespace
 
 CNVRPicSnapShotQueryWnd::CNVRPicSnapShotQueryWnd(TNvrPicQueryEnv env) : m_env(std::move(env)) {
@@ -399,7 +412,7 @@ void CNVRPicSnapShotQueryWnd::RebuildPicList(bool preview) {
     m_pList->RemoveAll();
     for (const TNvrGrabPicInfo& pic : m_atPic) {
         if (IdOf(pic) == 0) continue;
-        auto* row = new CListTextElementUIEx;
+        auto* row = new CNvrPicRowUI;
         row->SetTag(IdOf(pic));
         m_pList->Add(row);
         auto* box = new CCheckButtonUI;

@@ -1,0 +1,89 @@
+// The picture query from the device tree: the camera's menu opens the picture query window
+// for the NVR; Search asks the NVR for today's pictures, the first 20 of the 45 it keeps
+// fill the list, and the next page asks for the pictures from the 21st on.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The camera menu's "Picture Query" beside the point of the right click; the window centred
+// over the main window, its Search and next-page buttons and its list.
+inline constexpr int kMenuQueryDx = 79, kMenuQueryDy = 85;
+inline const TRect kWindowArea{440, 220, 1040, 640};
+inline const TRect kListArea{452, 370, 660, 420};
+inline constexpr int kSearchX = 1068, kSearchY = 301, kNextX = 1061, kNextY = 807;
+
+constexpr size_t kQueryLen = 27, kFlagsAt = 0, kStartAt = 11, kEndAt = 15, kFirstAt = 19, kSizeAt = 23;
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
+    std::vector<corvane_test::TLoggedRequest> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) out.push_back(r);
+    return out;
+}
+
+TEST(PicQuery, TheCamerasMenuSearchesTheNvrsPicturesOfTodayAndPagesThem) {
+    corvane_test::CTempDir dir("acc_pic_query");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    // 45 pictures, one each ten minutes from 01:00 today.
+    std::time_t now = std::time(nullptr);
+    std::tm day = *std::localtime(&now);
+    day.tm_hour = day.tm_min = day.tm_sec = 0;
+    const long midnight = long(std::mktime(&day));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "pictures 45 " + std::to_string(midnight + 3600) + " 600"),
+              "ok 45");
+
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, TreeCameraY(1), 3);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+        << "the camera's menu does not open";
+    s.Screen().Click(kTreeX + kMenuQueryDx, TreeCameraY(1) + kMenuQueryDy);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kWindowArea) > 0.3; }, 10000, 50))
+        << "the picture query window does not show";
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_GET_GRABPTAGCONTENT_REQ).empty(); }, 10000, 50))
+        << "the window does not ask for the NVR's tag names";
+
+    const TShot empty = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_QUERY_GRABP_REQ).empty(); }, 10000, 50))
+        << "Search asks the NVR nothing";
+    const auto first = Logged(log, NC_NVR_QUERY_GRABP_REQ)[0].body;
+    ASSERT_EQ(first.size(), kQueryLen);
+    EXPECT_EQ(first[kFlagsAt] & 0x01, 0x01) << "no time range";
+    EXPECT_EQ(Le32(first, kEndAt) - Le32(first, kStartAt), 24u * 3600) << "not a day";
+    EXPECT_EQ(Le32(first, kFirstAt), 0u);
+    EXPECT_EQ(Le32(first, kSizeAt), 20u);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(empty, kListArea) > 0.02; }, 10000, 50))
+        << "the list shows no pictures";
+    s.Keep("pic_query_window");
+
+    s.Screen().Click(kNextX, kNextY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_GRABP_REQ).size() == 2; }, 10000, 50))
+        << "the next page asks the NVR nothing";
+    EXPECT_EQ(Le32(Logged(log, NC_NVR_QUERY_GRABP_REQ)[1].body, kFirstAt), 20u);
+}
+
+}  // namespace
+}  // namespace acceptance
