@@ -476,6 +476,8 @@ void CVirtualChannelSetting::OnSwitch() {
         // A picture-in-picture model composes no mosaic: its virtual channel is zero encode.
         if (pip && m_env.nvrVersion && m_env.nvrVersion() >= kVersionPipMessage) Message(11749, kOneButton);
         if (pip) {
+            // The kind options say what the window shows.
+            if (auto* zero = Ctl<COptionUI>("Radio_ZeroEncode")) zero->Selected(true);
             ShowZeroEncodeView();
         } else {
             auto* mosaic = Ctl<COptionUI>("Radio_CustomMosaic");
