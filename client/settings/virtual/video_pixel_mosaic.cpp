@@ -239,6 +239,8 @@ void CVideoPixelMosaic::OnModelNotify(int id, const TMosaicNotify& n) {
                 marker->SetBorderColor(kMarkerNormal);
                 const RECT r = map->GetPos();
                 map->AddAt(marker, 0);
+                marker->SetFixedWidth(kMarkerSize);
+                marker->SetFixedHeight(kMarkerSize);
                 marker->SetPos(RECT{r.left, r.top, r.left + kMarkerSize, r.top + kMarkerSize});
                 PlaceMarker(uint32_t(n.nParam1));
             }
@@ -292,9 +294,15 @@ void CVideoPixelMosaic::PlaceMarker(uint32_t key) {
         c->SetBkColor(mine ? kMarkerSelected : kMarkerNormal);
         c->SetBorderColor(mine ? kMarkerSelected : kMarkerNormal);
         if (!mine) continue;
-        const int x = m.left + int(int64_t(mw) * w.nX * w.wShowWidth / w.nWidth / W);
-        const int y = m.top + int(int64_t(mh) * w.nY * w.wShowHeight / w.nHeight / H);
-        c->SetPos(RECT{x, y, x + std::max(1, mw * w.wShowWidth / W), y + std::max(1, mh * w.wShowHeight / H)});
+        const int x = int(int64_t(mw) * w.nX * w.wShowWidth / w.nWidth / W);
+        const int y = int(int64_t(mh) * w.nY * w.wShowHeight / w.nHeight / H);
+        const int cw = std::max(1, mw * w.wShowWidth / W), ch = std::max(1, mh * w.wShowHeight / H);
+        // Kept as the marker's fixed place too: the map lays its floating children out again
+        // from that whenever it is laid out itself.
+        c->SetFixedXY(SIZE{x, y});
+        c->SetFixedWidth(cw);
+        c->SetFixedHeight(ch);
+        c->SetPos(RECT{m.left + x, m.top + y, m.left + x + cw, m.top + y + ch});
     }
 }
 

@@ -325,3 +325,28 @@ TEST_F(MosaicEditor, ThePreviewAppliesFirstAndOpensTheVirtualDevice) {
         TearDown();
     }
 }
+
+TEST_F(MosaicEditor, TheMapsMarkersStayWhereTheSourcesAreWhenTheMapIsLaidOutAgain) {
+    Open(34, 4, 704, 576);
+    auto* map = dynamic_cast<CContainerUI*>(ua::FindControl(Wnd(), "Ver_NavArea"));
+    ASSERT_TRUE(map);
+    std::vector<RECT> placed;
+    for (int n = 1; n <= 4; ++n) {
+        CControlUI* marker = ua::FindControl(Wnd(), ("DragCtrl_" + std::to_string(n)).c_str());
+        ASSERT_TRUE(marker);
+        placed.push_back(marker->GetPos());
+    }
+    // The row lies left to right: each marker right of the one before, none empty.
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_GT(placed[i].right, placed[i].left) << i;
+        EXPECT_GT(placed[i].bottom, placed[i].top) << i;
+        if (i) {
+            EXPECT_GE(placed[i].left, placed[i - 1].right - 1) << i;
+        }
+    }
+    map->SetPos(map->GetPos());
+    for (int n = 1; n <= 4; ++n) {
+        const RECT now = ua::FindControl(Wnd(), ("DragCtrl_" + std::to_string(n)).c_str())->GetPos();
+        EXPECT_TRUE(::EqualRect(&now, &placed[size_t(n - 1)])) << n;
+    }
+}
