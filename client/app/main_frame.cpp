@@ -15,6 +15,7 @@
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
 #include "client/app/tool_factories.h"
+#include "client/settings/virtual/drag_mosaic_env.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/rec_scale_tip_wnd.h"
@@ -165,6 +166,8 @@ bool CMainFrame::InitLibs() {
     // instance exists.
     NcDispInstall();
     InstallToolFactories();
+    // The live pictures of the virtual channel's editor and preview.
+    InstallMosaicPanes([this] { return m_pDataCenter; });
     NcLibInit(base);
     OspRegistModule(module);
     // The face-comparison client, when cfg.ini offers face recognition; its result is not

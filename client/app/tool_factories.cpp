@@ -202,7 +202,8 @@ CWindowWnd* MakeOnvifDevInfo(CMonitorWndBase* owner, const TToolTarget& target) 
 // The virtual channel settings as a tool of a monitor window: it deletes itself with its
 // native window and leaves every window's member first.
 CWindowWnd* MakeVirtualChannel(CMonitorWndBase* owner, const TToolTarget& target) {
-    auto* dlg = new CVirtualChannelSetting(VirtualChnEnvOf(target.nvr, uint8_t(target.insId)));
+    CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+    auto* dlg = new CVirtualChannelSetting(VirtualChnEnvOf(target.nvr, uint8_t(target.insId), center));
     dlg->SetClosed([owner, dlg] {
         MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::VirtualChannel, dlg);
         CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::VirtualChannel);

@@ -25,6 +25,7 @@
 #include "compat/win32/win32_resource.h"
 #include "compat/win32/win32_shell.h"
 #include "compat/win32/win32_file.h"
+#include "compat/win32/win32_gdi.h"
 
 // The ANSI programs call the functions without their A suffix.
 #define RegisterClassEx RegisterClassExA

@@ -201,6 +201,14 @@
 #define GA_ROOT 2
 #define GA_ROOTOWNER 3
 
+// WM_HSCROLL and WM_VSCROLL codes (low word of wParam).
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+
 // Layered windows.
 #define LWA_COLORKEY 0x00000001
 #define LWA_ALPHA 0x00000002

@@ -6,6 +6,7 @@
 
 #include "client/settings/virtual/pip_body.h"
 #include "client/settings/virtual/pip_custom_named.h"
+#include "client/settings/virtual/virtual_chn_write.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int kCaption = 10732;
 constexpr int kChannelPrefix = 11771, kSwitchedOn = 11778, kRestartQuestion = 11779, kTooMany = 11783,
               kWriteFailed = 11784, kEndVirtual = 11739;
-constexpr UINT kOneButton = 0, kTwoButtons = 1, kYesNo = 4, kErrorBox = 0x2000;
+constexpr UINT kOneButton = 0, kYesNo = 4, kErrorBox = 0x2000;
 constexpr int kFirstButton = 6;
 constexpr UINT_PTR kLimitTimer = 1000;
 constexpr UINT kLimitDelayMs = 5;
@@ -91,6 +92,19 @@ int CPIPSetting::Message(int text, UINT flags) {
     const char* t = LangStr(text);
     return m_env.messageBox ? m_env.messageBox(m_hWnd, t, LangStr(kCaption), flags)
                             : ShowMessage(t, LangStr(kCaption), flags);
+}
+
+TKindWriter CPIPSetting::Writer() {
+    TKindWriter w;
+    w.ask = [this](int text, UINT flags) { return Message(text, flags); };
+    w.failed = [this](int) { Message(kWriteFailed, kOneButton); };
+    w.setCfg = m_env.setCfg;
+    return w;
+}
+
+int CPIPSetting::EndQuestion() const {
+    // Another kind of virtual channel ends with this write: the operator says so first.
+    return m_nLastKind != kVirtualOff && m_nLastKind != kVirtualPip ? kEndVirtual : 0;
 }
 
 std::vector<CComboUI*> CPIPSetting::LittleCombos() {
@@ -375,19 +389,11 @@ void CPIPSetting::Write() {
             std::memcmp(&common, &m_tLastCommon, sizeof(common)) == 0 && m_nKind == m_nLastKind)
             return;
         if (!known) return;
-        // Another kind of virtual channel ends with this write: the operator says so first.
-        if (m_nLastKind != kVirtualOff && m_nLastKind != kVirtualPip &&
-            Message(kEndVirtual, kTwoButtons) != kFirstButton)
-            return;
         const std::vector<uint8_t> bytes = PipWriteBytes(r, common);
         uint32_t restart = 0;
-        uint8_t preview = 0;
-        const int rc =
-            m_env.setCfg ? m_env.setCfg(uint8_t(m_nKind), bytes.data(), uint16_t(bytes.size()), &restart, &preview) : 1;
-        if (rc != 0) {
-            Message(kWriteFailed, kOneButton);
+        if (WriteVirtualKind(Writer(), {uint8_t(m_nKind), bytes.data(), uint16_t(bytes.size()), EndQuestion()},
+                             &restart, nullptr) != EKindWrite::Written)
             return;
-        }
         if (restart) m_dwRestart = restart;
         m_atLast[i] = r;
         m_tLastCommon = common;
@@ -396,14 +402,9 @@ void CPIPSetting::Write() {
     }
     if (m_nLastKind == kVirtualOff || !known) return;
     // The box cleared over another kind of virtual channel: ending it is asked, not assumed.
-    if (m_nLastKind != kVirtualPip && Message(kEndVirtual, kTwoButtons) != kFirstButton) return;
     uint32_t restart = 0;
-    uint8_t preview = 0;
-    const int rc = m_env.setCfg ? m_env.setCfg(kVirtualOff, nullptr, 0, &restart, &preview) : 1;
-    if (rc != 0) {
-        Message(kWriteFailed, kOneButton);
+    if (WriteVirtualKind(Writer(), {kVirtualOff, nullptr, 0, EndQuestion()}, &restart, nullptr) != EKindWrite::Written)
         return;
-    }
     if (restart) m_dwRestart = restart;
     m_nLastKind = kVirtualOff;
 }

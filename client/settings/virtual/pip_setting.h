@@ -10,6 +10,7 @@
 
 #include "client/settings/virtual/pip_records.h"
 #include "client/settings/virtual/virtual_channel_setting.h"
+#include "client/settings/virtual/virtual_chn_write.h"
 
 class CPipBodyUI;
 
@@ -62,6 +63,8 @@ private:
     void SelectDevice(CComboUI* combo, uint8_t dev);
     std::vector<CComboUI*> LittleCombos();
     int Message(int text, UINT flags);
+    TKindWriter Writer();
+    int EndQuestion() const;
 
     TVirtualChnEnv m_env;
     RenameFn m_rename;

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <numeric>
 
+#include "client/liveview/mosaic_host_wnds.h"
 #include "client/settings/virtual/video_drag_area.h"
+#include "client/settings/virtual/video_window_drag_area.h"
+#include "client/uikit/drag_windows.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -21,6 +24,7 @@ constexpr DWORD kMarkerNormal = 0xFF83868D;
 constexpr DWORD kMarkerSelected = 0xFF2AA1D3;
 constexpr int kMarkerSize = 10;
 constexpr int kScaleSlots = 4;
+constexpr DWORD kPopupStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
 struct TFillOption {
     const char* name;
@@ -63,11 +67,11 @@ CVideoPixelMosaic::CVideoPixelMosaic(uint16_t targetWidth, uint16_t targetHeight
     On(kBnClick, "BTN_Cropped_picture", [this](TNotifyUI&) {
         m_pModel->CalcMosaicAreas(m_env.devInfo, m_env.connected);
         m_bCropShown = true;
-        if (m_pDragArea) m_pDragArea->ShowCrop(true);
+        if (m_pDragWnd) m_pDragWnd->ShowComposite(true);
     });
     On(kBnClick, "BTN_Cropped_picture_Close", [this](TNotifyUI&) {
         m_bCropShown = false;
-        if (m_pDragArea) m_pDragArea->ShowCrop(false);
+        if (m_pDragWnd) m_pDragWnd->ShowComposite(false);
     });
     On(kBnClick, "BTN_PREVIEW", [this](TNotifyUI&) { Preview(); });
     for (const TFillOption& f : kFillOptions) {
@@ -113,9 +117,13 @@ void CVideoPixelMosaic::InitWindow() {
         m_bRegistered = true;
     }
     if (auto* box = dynamic_cast<CDragAreaUI*>(m_PaintManager.FindControl("NavDragSubArea_name"))) box->SetOwner(this);
-    if (m_pDragArea) {
-        m_pDragArea->SetModel(m_pModel.get(), ObserverId());
-        m_pDragArea->SetOnSelect([this](uint32_t key) { ::PostMessageA(m_hWnd, kWmSourceSelected, key, 0); });
+    m_pDragWnd = std::make_unique<CVideoWindowDragArea>(m_pModel.get(), m_env.center);
+    if (!m_pDragWnd->Create(m_hWnd, "VideoWindowDragArea", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, 0,
+                            CVideoWindowDragArea::kWidth, CVideoWindowDragArea::kHeight)) {
+        m_pDragWnd.reset();
+    } else if (m_pDragArea) {
+        m_pDragArea->SetHostedWnd(m_pDragWnd->GetHWND());
+        m_pDragArea->SetPos(m_pDragArea->GetPos());
     }
     if (auto* s = Ctl<CSliderUI>("Slider_Windowscaling")) {
         s->SetMinValue(0);
@@ -124,6 +132,7 @@ void CVideoPixelMosaic::InitWindow() {
     }
     if (!m_pModel->StartThread()) NcLogError("初始化 SubJect 失败  请重新打开  \n");
     m_pModel->AttachObserver(this);
+    if (m_pDragWnd) m_pModel->AttachObserver(m_pDragWnd.get());
     m_pModel->byNvrIndex = ins;
     if (auto* o = Ctl<COptionUI>("Radio_Scaling")) o->Selected(true);
     m_pModel->byFillMode = kFillScaling;
@@ -143,6 +152,7 @@ LRESULT CVideoPixelMosaic::OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
         return CDialogBase::OnTimer(uMsg, wParam, lParam, bHandled);
     }
     ::KillTimer(m_hWnd, kTimerHandOver);
+    m_pModel->byMosaicType = m_byMosaicType;
     m_pModel->AddSources(m_byMosaicType, m_vSources);
     return 0;
 }
@@ -179,6 +189,10 @@ LRESULT CVideoPixelMosaic::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
         case WM_NCLIB_DISC_OSP_NTY:
             if (uint8_t(wParam >> 16) == m_env.byNvrIndex) ::PostMessageA(m_hWnd, WM_CLOSE, 2, 0);
             break;
+        case WM_CLOSE:
+            if (m_pDragWnd && ::IsWindow(m_pDragWnd->GetHWND())) ::PostMessageA(m_pDragWnd->GetHWND(), WM_CLOSE, 0, 0);
+            m_bFirstShow = false;
+            break;
         case WM_LBUTTONDBLCLK: SetShown("mask_video", false); break;
         case WM_RBUTTONUP: SetShown("mask_video", true); break;
         default: break;
@@ -202,19 +216,16 @@ void CVideoPixelMosaic::OnModelNotify(int id, const TMosaicNotify& n) {
             char text[16];
             std::snprintf(text, sizeof(text), "%d%%", int(s * 100));
             SetTextOf("LABEL_SHOWSCALING_DRAGAREA", text);
-            if (m_pDragArea) m_pDragArea->Invalidate();
             break;
         }
         case kMosaicWindowPos: {
             PlaceMarker(uint32_t(n.nParam1));
             for (const TArrow& a : kArrows)
                 if (CControlUI* b = m_PaintManager.FindControl(a.name)) b->SetEnabled(true);
-            if (m_pDragArea) m_pDragArea->Invalidate();
             break;
         }
         case kMosaicShowArea:
             if (n.nParam3 != ObserverId()) MoveViewportBox(n.nParam1 / 10000.0f, n.nParam2 / 10000.0f);
-            if (m_pDragArea) m_pDragArea->Invalidate();
             break;
         case kMosaicAddSource: {
             auto* map = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl("Ver_NavArea"));
@@ -228,12 +239,12 @@ void CVideoPixelMosaic::OnModelNotify(int id, const TMosaicNotify& n) {
                 marker->SetBorderColor(kMarkerNormal);
                 const RECT r = map->GetPos();
                 map->AddAt(marker, 0);
+                marker->SetFixedWidth(kMarkerSize);
+                marker->SetFixedHeight(kMarkerSize);
                 marker->SetPos(RECT{r.left, r.top, r.left + kMarkerSize, r.top + kMarkerSize});
                 PlaceMarker(uint32_t(n.nParam1));
             }
-            if (!m_dwSelected) Select(uint32_t(n.nParam1));
             ApplyResolutionStep();
-            if (m_pDragArea) m_pDragArea->Invalidate();
             break;
         }
         case kMosaicLayout:
@@ -283,15 +294,20 @@ void CVideoPixelMosaic::PlaceMarker(uint32_t key) {
         c->SetBkColor(mine ? kMarkerSelected : kMarkerNormal);
         c->SetBorderColor(mine ? kMarkerSelected : kMarkerNormal);
         if (!mine) continue;
-        const int x = m.left + int(int64_t(mw) * w.nX * w.wShowWidth / w.nWidth / W);
-        const int y = m.top + int(int64_t(mh) * w.nY * w.wShowHeight / w.nHeight / H);
-        c->SetPos(RECT{x, y, x + std::max(1, mw * w.wShowWidth / W), y + std::max(1, mh * w.wShowHeight / H)});
+        const int x = int(int64_t(mw) * w.nX * w.wShowWidth / w.nWidth / W);
+        const int y = int(int64_t(mh) * w.nY * w.wShowHeight / w.nHeight / H);
+        const int cw = std::max(1, mw * w.wShowWidth / W), ch = std::max(1, mh * w.wShowHeight / H);
+        // Kept as the marker's fixed place too: the map lays its floating children out again
+        // from that whenever it is laid out itself.
+        c->SetFixedXY(SIZE{x, y});
+        c->SetFixedWidth(cw);
+        c->SetFixedHeight(ch);
+        c->SetPos(RECT{m.left + x, m.top + y, m.left + x + cw, m.top + y + ch});
     }
 }
 
 void CVideoPixelMosaic::Select(uint32_t key) {
     m_dwSelected = key;
-    if (m_pDragArea) m_pDragArea->SetSelected(key);
     SetUpResolutionSlider();
     PlaceMarker(key);
 }
@@ -320,11 +336,15 @@ void CVideoPixelMosaic::ApplyResolutionStep() {
 }
 
 void CVideoPixelMosaic::Step(int dx, int dy) {
-    TDragWindowInfo w;
-    if (!m_dwSelected || !m_pModel->FindByKey(m_dwSelected, &w) || !m_pDragArea) return;
-    // One area pixel, in the mapping the drop of a dragged source uses.
-    const POINT a = m_pDragArea->ToArea(w.nX, w.nY), sc = m_pDragArea->Scroll();
-    m_pModel->MoveWindowTo(m_dwSelected, ObserverId(), a.x + sc.x + dx, a.y + sc.y + dy);
+    // The selected source's container moves itself by one pixel and tells the drag area.
+    for (const TArrow& a : kArrows) {
+        if (a.dx != dx || a.dy != dy) continue;
+        HWND box = m_pDragWnd ? m_pDragWnd->ContainerOf(m_dwSelected) : nullptr;
+        if (!box) return;
+        ::PostMessageA(box, WM_KEYDOWN, a.key, 0);
+        ::PostMessageA(box, WM_KEYUP, a.key, 0);
+        return;
+    }
 }
 
 bool CVideoPixelMosaic::Apply() {
@@ -352,4 +372,17 @@ void CVideoPixelMosaic::Preview() {
         return;
     }
     Apply();
+    if (!m_bApplied) return;
+    const uint8_t dev = m_env.virtualDevice ? m_env.virtualDevice() : 0;
+    if (dev == 0) return;
+    const uintptr_t key = uintptr_t(m_env.byNvrIndex) << 16 | uintptr_t(dev) << 8;
+    m_pPreview = std::make_unique<CPreViewMosaicWnd>(key, m_env.center);
+    m_pPreview->m_wIns = m_env.byNvrIndex;
+    if (m_env.runPreview) {
+        m_env.runPreview(*m_pPreview, key, m_hWnd);
+        return;
+    }
+    if (!m_pPreview->Create(m_hWnd, "PreViewMosaicWnd", kPopupStyle, 0, 0, 0, 0, 0)) return;
+    CenterWindowOnOwner(m_pPreview.get(), m_hWnd);
+    m_pPreview->ShowModal();
 }

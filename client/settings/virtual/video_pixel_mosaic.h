@@ -15,7 +15,10 @@
 #include "client/uikit/dialog_base.h"
 #include "compat/uitk/drag_area.h"
 
+class CNcLocalDataCenter;
+class CPreViewMosaicWnd;
 class CVideoDragAreaCtrl;
+class CVideoWindowDragArea;
 
 struct TMosaicEditorEnv {
     uint8_t byNvrIndex = 0;
@@ -25,6 +28,13 @@ struct TMosaicEditorEnv {
     std::function<void(HWND wnd, bool on)> registerWnd;
     std::function<int(HWND owner, const char* text, const char* caption, UINT flags)> messageBox;
     std::function<std::string(int code)> errorText;
+    // The device id of the NVR's virtual device ("VXVIRTUAL-IPC", not 255), or 0 without one.
+    std::function<uint8_t()> virtualDevice;
+    // The data centre the source containers take the devices' names from (may be null).
+    CNcLocalDataCenter* center = nullptr;
+    // Runs the preview window of the virtual device's key (modal); the editor creates and
+    // centres it when not given.
+    std::function<void(CPreViewMosaicWnd& preview, uintptr_t key, HWND owner)> runPreview;
 };
 
 class CVideoPixelMosaic : public CDialogBase, public CVideoDragPixelMgrObserver, public IDragAreaOwner {
@@ -56,6 +66,7 @@ public:
     void Step(int dx, int dy);
     void Select(uint32_t key);
     CVideoDragPixelMgrSubject* Model() { return m_pModel.get(); }
+    CVideoWindowDragArea* DragArea() { return m_pDragWnd.get(); }
     bool IsCropShown() const { return m_bCropShown; }
 
     // Handed over by the virtual channel settings before the window is created.
@@ -75,6 +86,9 @@ private:
 
     TMosaicEditorEnv m_env;
     std::unique_ptr<CVideoDragPixelMgrSubject> m_pModel;
+    // Declared after the model: the drag area, one of its observers, goes first.
+    std::unique_ptr<CVideoWindowDragArea> m_pDragWnd;
+    std::unique_ptr<CPreViewMosaicWnd> m_pPreview;
     CVideoDragAreaCtrl* m_pDragArea = nullptr;
     uint32_t m_dwSelected = 0;
     bool m_bFirstShow = true;

@@ -6,6 +6,7 @@
 
 #include "client/settings/virtual/screen_style.h"
 #include "client/settings/virtual/video_pixel_mosaic.h"
+#include "client/settings/virtual/virtual_chn_write.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/lang_str.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kCaption = 10732;
+constexpr int kEndPip = 11741;
 constexpr UINT kOneButton = 0;
 constexpr UINT kTwoButtons = 1;
 constexpr UINT kQuestionTwoButtons = 49;
@@ -474,6 +476,8 @@ void CVirtualChannelSetting::OnSwitch() {
         // A picture-in-picture model composes no mosaic: its virtual channel is zero encode.
         if (pip && m_env.nvrVersion && m_env.nvrVersion() >= kVersionPipMessage) Message(11749, kOneButton);
         if (pip) {
+            // The kind options say what the window shows.
+            if (auto* zero = Ctl<COptionUI>("Radio_ZeroEncode")) zero->Selected(true);
             ShowZeroEncodeView();
         } else {
             auto* mosaic = Ctl<COptionUI>("Radio_CustomMosaic");
@@ -568,9 +572,17 @@ bool CVirtualChannelSetting::BuildSources(std::vector<TMosaicSource>* out) {
     return false;
 }
 
-bool CVirtualChannelSetting::AskEndPip() {
+TKindWriter CVirtualChannelSetting::Writer() {
+    TKindWriter w;
+    w.ask = [this](int text, UINT flags) { return Message(text, flags); };
+    w.failed = [this](int rc) { ShowError(rc); };
+    w.setCfg = m_env.setCfg;
+    return w;
+}
+
+int CVirtualChannelSetting::EndQuestion() const {
     // The NVR runs a picture-in-picture channel: writing another kind ends it.
-    return m_nLastKind != kVirtualPip || Message(11741, kTwoButtons) == kFirstButton;
+    return m_nLastKind == kVirtualPip ? kEndPip : 0;
 }
 
 int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
@@ -600,13 +612,9 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
         if (m_nLastKind == kVirtualMosaic && std::memcmp(&m_tMosaic, &m_tLastMosaic, sizeof(m_tMosaic)) == 0) {
             if (preview) *preview = m_byLastPreview;
         } else {
-            if (!AskEndPip()) return 0;
-            const int rc =
-                m_env.setCfg ? m_env.setCfg(kVirtualMosaic, &m_tMosaic, sizeof(m_tMosaic), &restart, &pv) : 1;
-            if (rc != 0) {
-                ShowError(rc);
+            if (WriteVirtualKind(Writer(), {kVirtualMosaic, &m_tMosaic, sizeof(m_tMosaic), EndQuestion()}, &restart,
+                                 &pv) != EKindWrite::Written)
                 return 0;
-            }
             m_tLastMosaic = m_tMosaic;
             m_nLastKind = kVirtualMosaic;
             m_byLastPreview = pv;
@@ -623,12 +631,9 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
         z.wUploadCap = uint16_t(ParseNumber(TextOf("Edit_UploadBandwidthCap")));
         z.byMaxDelay = uint8_t(ParseNumber(TextOf("Edit_MaximumDelay")));
         if (m_nLastKind != kVirtualZeroEncode || std::memcmp(&z, &m_tLastZero, sizeof(z)) != 0) {
-            if (!AskEndPip()) return 0;
-            const int rc = m_env.setCfg ? m_env.setCfg(kVirtualZeroEncode, &z, sizeof(z), &restart, &pv) : 1;
-            if (rc != 0) {
-                ShowError(rc);
+            if (WriteVirtualKind(Writer(), {kVirtualZeroEncode, &z, sizeof(z), EndQuestion()}, &restart, &pv) !=
+                EKindWrite::Written)
                 return 0;
-            }
             m_tLastZero = z;
             m_nLastKind = kVirtualZeroEncode;
             m_byLastPreview = pv;
@@ -637,12 +642,8 @@ int CVirtualChannelSetting::SaveConfig(bool prompts, uint8_t* preview) {
             *preview = m_byLastPreview;
         }
     } else if (m_nLastKind != kVirtualOff) {
-        if (!AskEndPip()) return 0;
-        const int rc = m_env.setCfg ? m_env.setCfg(kVirtualOff, nullptr, 0, &restart, &pv) : 1;
-        if (rc != 0) {
-            ShowError(rc);
+        if (WriteVirtualKind(Writer(), {kVirtualOff, nullptr, 0, EndQuestion()}, &restart, &pv) != EKindWrite::Written)
             return 0;
-        }
         m_nLastKind = kVirtualOff;
     }
     const bool pip = m_env.isPipModel && m_env.isPipModel();
@@ -706,6 +707,8 @@ void CVirtualChannelSetting::OpenEditor() {
     env.registerWnd = m_env.registerWnd;
     env.messageBox = m_env.messageBox;
     env.errorText = m_env.errorText;
+    env.virtualDevice = m_env.virtualDevice;
+    env.center = m_env.center;
     m_pEditor = std::make_unique<CVideoPixelMosaic>(m_vResolutions[cur].first, m_vResolutions[cur].second, env);
     m_pEditor->m_bPreview = preview == 1;
     m_pEditor->m_byMosaicType = uint8_t(m_tMosaic.wStyle);

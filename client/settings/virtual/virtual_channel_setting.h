@@ -17,7 +17,9 @@
 #include "nvrlink/core/msg/dev_records.h"
 
 class CScreenStyleUI;
+class CNcLocalDataCenter;
 class CVideoPixelMosaic;
+struct TKindWriter;
 
 // A front-end channel that a picture-in-picture source can be.
 struct TPipSource {
@@ -57,6 +59,10 @@ struct TVirtualChnEnv {
     std::function<std::string(int code)> errorText;
     // Runs the editor modally; the default creates it over the window.
     std::function<void(CVideoPixelMosaic& editor, HWND owner)> runEditor;
+    // The NVR's virtual device for the editor's preview (0 without one) and the data centre
+    // the editor's source containers name their devices from.
+    std::function<uint8_t()> virtualDevice;
+    CNcLocalDataCenter* center = nullptr;
     std::function<void()> closed;
 };
 
@@ -115,7 +121,8 @@ private:
     // The mosaic source list of the visible panes with the save checks: false (its message
     // shown) when a pane has no source or the panes' resolutions differ.
     bool BuildSources(std::vector<TMosaicSource>* out);
-    bool AskEndPip();
+    TKindWriter Writer();
+    int EndQuestion() const;
     int Message(int text, UINT flags);
     void ShowError(int code);
     void SetPaneSource(CScreenStyleUI* pane, int resIndex);

@@ -18,9 +18,10 @@ bool IsPipTypeCode(int t) { return (t >= 135 && t <= 168) || (t >= 175 && t <= 1
 
 }  // namespace
 
-TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId) {
+TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId, CNcLocalDataCenter* center) {
     TVirtualChnEnv env;
     env.byNvrIndex = insId;
+    env.center = center;
     // Looked up each time: the NVR object outlives its windows, its dispatchers may not.
     auto lib = [nvr]() -> CNCLibData* { return nvr ? nvr->GetLibData() : nullptr; };
     auto disp = [nvr]() -> INVRDisp* {
@@ -87,6 +88,20 @@ TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId) {
             out.push_back(std::move(s));
         }
         return out;
+    };
+    env.virtualDevice = [lib]() -> uint8_t {
+        constexpr uint8_t kNoDevice = 255;
+        CNCLibData* l = lib();
+        if (!l) return 0;
+        for (uint16_t i = 0; i < l->GetEncCount(); ++i) {
+            uint8_t dev = 0;
+            TDevInfo info;
+            if (l->GetEncIdByIndex(&dev, i) != 1 || l->GetDvsBaseInfo(dev, &info) != 1) continue;
+            if (std::strncmp(info.achTypeName, kVirtualDeviceType, sizeof(info.achTypeName)) == 0 &&
+                info.tDevNo.byDevId != kNoDevice)
+                return info.tDevNo.byDevId;
+        }
+        return 0;
     };
     env.setVideoArea = [disp](const void* rec, uint32_t size) {
         INVRDisp* d = disp();

@@ -5,5 +5,6 @@
 #include "client/settings/virtual/virtual_channel_setting.h"
 
 class CNcNvrData;
+class CNcLocalDataCenter;
 
-TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId);
+TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId, CNcLocalDataCenter* center = nullptr);

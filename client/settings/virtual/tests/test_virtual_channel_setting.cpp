@@ -174,6 +174,9 @@ TEST_F(VirtualChannelTest, ZeroEncodeEditsAreLimitedAtEveryKeystroke) {
     Click("CHK_VirtualSetting");
     EXPECT_EQ(Boxes(), (std::vector<int>{11749}));
     EXPECT_EQ(m_pWnd->Kind(), 2);
+    // The options show the zero encoding the window edits, not the mosaic.
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(ua::FindControl(Wnd(), "Radio_ZeroEncode"))->IsSelected());
+    EXPECT_FALSE(dynamic_cast<COptionUI*>(ua::FindControl(Wnd(), "Radio_CustomMosaic"))->IsSelected());
     // "15" and a typed 0 make 150, beyond the 60 allowed: the field holds 60 at once.
     Click("Edit_MaximumDelay");
     ua::PressKey(VK_END);
