@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "compat/com/com_server.h"
+#include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/sim_control_client.h"
@@ -597,6 +598,41 @@ TEST(WebctlTexts, TheIdleTitleIsInTheLanguageOfTheLocale) {
     ASSERT_TRUE(webctl::ReadLangFile(WEBCTL_LANG_DIR "/LangStringFran.xml", webctl::kStrNoCamera, &text));
     EXPECT_EQ(text, "Aucune caméra");
     EXPECT_FALSE(webctl::LangText(webctl::kStrNoCamera).empty());
+}
+
+TEST(WebctlPropPage, ThePropertiesVerbOpensOnePageThatSaysThereAreNoneAndItsButtonClosesIt) {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    CoInitialize(nullptr);
+    HWND host = MakeHost(200, 150);
+    CSink sink;
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 200, 150, &sink);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, nullptr), S_OK);
+    HWND page = corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_EQ(corvane::uitk::GetText(page, "CaptionLabel"), "General");
+    EXPECT_EQ(corvane::uitk::GetText(page, "NoteLabel"), "This control has no properties to set.");
+    EXPECT_EQ(corvane::uitk::GetText(page, "OKBtn"), "OK");
+    if (const char* shot = getenv("WEBCTL_PROP_PAGE_PNG")) corvane::uitk::Snapshot(page, shot);
+    // A second Properties verb brings the same page forward.
+    EXPECT_EQ(ctrl->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr), page);
+    ASSERT_TRUE(corvane::uitk::Click(page, "OKBtn"));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] {
+        corvane::uitk::PumpMessages();
+        return !IsWindow(page);
+    }));
+    // Open again, then the control goes first: the page goes with it.
+    EXPECT_EQ(ctrl->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, nullptr), S_OK);
+    page = corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr);
+    ASSERT_NE(page, nullptr);
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    EXPECT_FALSE(IsWindow(page));
+    DestroyWindow(host);
+    CoUninitialize();
+    unsetenv("LC_ALL");
 }
 
 }  // namespace
