@@ -635,4 +635,70 @@ TEST(WebctlPropPage, ThePropertiesVerbOpensOnePageThatSaysThereAreNoneAndItsButt
     unsetenv("LC_ALL");
 }
 
+// A local recording of window 1 against the simulated NVR's clip: the file is a record file
+// that ffprobe reads as H.264 video; a second start, or a name that leaves the folder, fails.
+TEST(WebctlRecord, TheWindowsStreamIsRecordedToAnAsfFileInTheVideosFolder) {
+    CTempDir dir("webctl_record");
+    const std::string videos = dir.File("Videos");
+    std::filesystem::create_directories(videos);
+    setenv("XDG_VIDEOS_DIR", videos.c_str(), 1);
+    const std::string clip = dir.File("clip.h264");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 100, 160, 120, 10, 0));
+    CPeerProcess sim;
+    const uint16_t port = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(
+        sim.Start({NVRSIM_PROGRAM, "--port", std::to_string(port), "--clip", clip, "160x120"}, dir.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    CoInitialize(nullptr);
+    HWND host = MakeHost(320, 240);
+    CSink sink;
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 320, 240, &sink);
+    ASSERT_NE(ctrl, nullptr);
+    auto call = [&](const char* method, const std::string& json) {
+        CVariant r;
+        EXPECT_EQ(corvane::com::InvokeByName(ctrl, method, {CVariant(json)}, &r), S_OK) << method;
+        return r.vt == VT_BSTR && r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : std::string("<none>");
+    };
+    std::smatch m;
+    const std::string login = call("NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port) +
+                                                    ",\"username\":\"admin\",\"password\":\"admin123\"}");
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const std::string nvr = m[1];
+    ASSERT_EQ(call("NVR_StartPreview",
+                   "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"nWndID\":1,\"bVideo\":1,\"bAudio\":0,\"bMainStream\":1}"),
+              "{\"retcode\":0}");
+    const std::string record = "{\"nWndID\":1,\"filepath\":\"" + videos + "\",\"filename\":";
+    EXPECT_EQ(call("NVR_StartLocalRecord", record + "\"../gate\"}"), "{\"retcode\":30002}");
+    ASSERT_EQ(call("NVR_StartLocalRecord", record + "\"gate\"}"), "{\"retcode\":0}");
+    EXPECT_EQ(call("NVR_StartLocalRecord", record + "\"gate\"}"), "{\"retcode\":30005}");
+    std::string file;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            for (const auto& e : std::filesystem::directory_iterator(videos))
+                if (e.path().extension() == ".asf" && e.file_size() > 40000) file = e.path();
+            return !file.empty();
+        },
+        20000))
+        << "no recording grew in " << videos;
+    EXPECT_EQ(call("NVR_StopLocalRecord", "1"), "{\"retcode\":0}");
+    const std::string probe = dir.File("probe.txt");
+    ASSERT_TRUE(
+        codectest::Run("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                       "stream=codec_name,width,height,nb_read_frames -of default=nw=1 '" +
+                       file + "' > '" + probe + "'"));
+    const std::string out = ReadAll(probe);
+    EXPECT_NE(out.find("codec_name=h264"), std::string::npos) << out;
+    EXPECT_NE(out.find("width=160"), std::string::npos) << out;
+    std::smatch frames;
+    ASSERT_TRUE(std::regex_search(out, frames, std::regex("nb_read_frames=([0-9]+)"))) << out;
+    EXPECT_GE(std::stoi(frames[1]), 10) << out;
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    DestroyWindow(host);
+    CoUninitialize();
+    unsetenv("XDG_VIDEOS_DIR");
+}
+
 }  // namespace
