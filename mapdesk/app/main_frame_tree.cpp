@@ -7,6 +7,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/list_item_label.h"
+#include "mapdesk/app/emap_texts.h"
 #include "mapdesk/app/emap_tree_order.h"
 #include "mapdesk/app/main_frame.h"
 
@@ -248,6 +249,9 @@ void CMainFrame::ResetNvr(int nvrId) {
     nvr.nLoginState = kLoginNone;
     m_alarms.RemoveNvr(nvrId);
     RefillAlarmList();
+    // The NVR's icons leave the map with it, from the window's own turn of the loop: the
+    // listener's call of the same function can come while the control is still answering.
+    if (m_pBrowser) m_pBrowser->CallPage("deleteIpcInNvr", EmapNvrText(nvrId));
 }
 
 void CMainFrame::OnTreeNotify(TNotifyUI& msg) {
