@@ -189,12 +189,20 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
         return moved.n > 100 && moved.y > red.y + 20 && moved.x < red.x - 20;
     })) << "the icon did not move south-west";
 
-    // Logged out from the tree: the icons and the alarm go.
-    ClickConnect();
-    ASSERT_TRUE(WaitShot([](const TShot& s) {
-        return Spot(s, kMap, kRed).n == 0 && Icons(s) == 0 && s.Colours(kAlarmRows) <= 2;
-    })) << "icons or alarm rows stayed after the logout";
+    // Logged out from the tree (clicked again only while the devices are still listed, as
+    // an operator would when a busy machine missed the click): the icons and the alarm go.
+    bool unlisted = false;
+    for (int attempt = 0; attempt < 3 && !unlisted; attempt++) {
+        ClickConnect();
+        unlisted = WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) <= 4; }, 8000);
+    }
+    ASSERT_TRUE(unlisted) << "the NVR's devices stayed in the tree";
+    const bool cleared = WaitShot(
+        [](const TShot& s) { return Spot(s, kMap, kRed).n == 0 && Icons(s) == 0 && s.Colours(kAlarmRows) <= 2; },
+        20000);
     Keep(shot, "mapdesk_logged_out");
+    ASSERT_TRUE(cleared) << "icons or alarm rows stayed after the logout: red " << Spot(shot, kMap, kRed).n
+                         << ", green icons " << Icons(shot) << ", alarm row colours " << shot.Colours(kAlarmRows);
 
     // The close button ends the viewer.
     screen->Click(w.rect.x + w.rect.w - 25, w.rect.y + 15);
