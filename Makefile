@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run run-recplayer run-webctl test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
+.PHONY: run run-recplayer run-webctl run-mapdesk test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
         tsan-tests fuzz fuzz-build fuzz-run bench clean format
 
 bootstrap:
@@ -112,6 +112,10 @@ run-recplayer: bootstrap build
 # The browser control's test host with its page, against the standalone NVR simulator.
 run-webctl: bootstrap build
 	BUILD=$(BUILD) webctl/run_webctl
+
+# The e-map viewer with its map page, against the standalone NVR simulator with GPS devices.
+run-mapdesk: bootstrap build
+	BUILD=$(BUILD) mapdesk/run_mapdesk
 
 # The house format (.clang-format) applied to every C and C++ source of the tree.
 format:

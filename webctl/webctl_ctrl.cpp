@@ -86,6 +86,8 @@ CWebctlCtrl::CWebctlCtrl() : m_events(this, kDispWebctlEvents) {
 }
 
 CWebctlCtrl::~CWebctlCtrl() {
+    // The page clears its slot, a member of this control, as its window goes.
+    if (m_pPropPage) DestroyWindow(m_pPropPage->GetHWND());
     DestroyControlWindow();
     if (m_pSite) m_pSite->Release();
     g_liveControls--;
@@ -165,6 +167,10 @@ HRESULT CWebctlCtrl::Close(DWORD) {
 }
 
 HRESULT CWebctlCtrl::DoVerb(LONG verb, IOleClientSite* site, HWND parent, const RECT* pos) {
+    if (verb == OLEIVERB_PROPERTIES) {
+        HWND owner = m_hWnd ? GetAncestor(m_hWnd, GA_ROOT) : parent;
+        return ShowPropPage(owner, m_pPropPage) ? S_OK : E_FAIL;
+    }
     if (verb == OLEIVERB_HIDE) {
         if (m_hWnd) ShowWindow(m_hWnd, SW_HIDE);
         return S_OK;

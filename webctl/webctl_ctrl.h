@@ -14,6 +14,7 @@
 #include "compat/com/object_safety.h"
 #include "compat/com/ole_inplace.h"
 #include "webctl/monitor_wnd.h"
+#include "webctl/prop_page.h"
 #include "webctl/webctl_param.h"
 
 namespace webctl {
@@ -122,6 +123,7 @@ private:
     RECT m_rcNormal{};
     HWND m_pNormalParent = nullptr;
     bool m_bZoomed = false;
+    CWebctlPropPage* m_pPropPage = nullptr;
     std::vector<int> m_vecNvrIds;
     // The running download of each NVR: its records and how many of them are done.
     struct TDownload {

@@ -8,6 +8,10 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
+
+#include "compat/uitk/paint_manager.h"
 
 namespace webctl {
 namespace {
@@ -86,7 +90,28 @@ TTables& Tables() {
     return *t;
 }
 
+// The toolkit's language numbers 1 to 10, by file.
+constexpr const char* kToolkitLanguages[] = {
+    "LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",  "LangStringHe.xml",  "LangStringEku.xml",
+    "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
+
 }  // namespace
+
+void UseLangTablesInToolkit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::string folder = LibraryFolder() + "/" + kLangFolder + "/";
+        const std::string chosen = LangFileOfLocale(UserLocale());
+        std::vector<std::pair<int, std::string>> files;
+        int language = 0;
+        for (int i = 0; i < 10; i++) {
+            files.emplace_back(i + 1, folder + kToolkitLanguages[i]);
+            if (chosen == kToolkitLanguages[i]) language = i + 1;
+        }
+        CPaintManagerUI::LoadLangFiles(files);
+        CPaintManagerUI::SetLanguage(language);
+    });
+}
 
 const char* LangFileOfLocale(const std::string& locale) {
     for (const TLocaleRow& r : kLocales) {

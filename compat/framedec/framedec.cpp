@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "compat/framedec/local_record.h"
 #include "media/codec/decoder.h"
 #include "media/transport/medianet.h"
 
@@ -13,6 +14,7 @@ constexpr int kSlots = 64;
 
 struct TSlot {
     std::unique_ptr<CVxvDecoder> decoder;
+    std::unique_ptr<framedec::CLocalRecord> record;
     TDecNetParam net{};
     bool netSet = false;
     bool videoOn = false, audioOn = false;
@@ -54,7 +56,17 @@ TLocalNetParam Local(uint32_t ip, uint16_t port, uint32_t backIp, uint16_t backP
     return p;
 }
 
+// Ends a slot's recording: the tap first, so that no frame is being written as the file ends.
+int StopRecord(TSlot& s) {
+    if (!s.record) return 0;
+    s.decoder->SetFrameTap(nullptr, 0);
+    const int rc = s.record->Close();
+    s.record.reset();
+    return rc;
+}
+
 void StopSlot(TSlot& s) {
+    StopRecord(s);
     if (s.videoOn) {
         s.decoder->StopRcvVideo();
         s.decoder->StopVideoDec();
@@ -196,19 +208,27 @@ FRAMEDEC_API int FrameDec_Snapshot(int handle, const char* file, int flag) {
     return rc ? Fail(rc) : 0;
 }
 
-// Local recording needs the stream's frames written to a record file beside the drawing;
-// this build has no such writer, and says so rather than pretending to record.
 FRAMEDEC_API int FrameDec_StartLocalRecord(int handle, const char* folder, const char* file) {
     std::lock_guard<std::mutex> g(Lib().lock);
-    if (!Slot(handle)) return Fail(FRAMEDEC_E_HANDLE);
-    if (!folder || !file || !*file) return Fail(FRAMEDEC_E_PARAM);
-    return Fail(FRAMEDEC_E_NOTSUPPORTED);
+    TSlot* s = Slot(handle);
+    if (!s) return Fail(FRAMEDEC_E_HANDLE);
+    if (!folder || !file) return Fail(FRAMEDEC_E_PARAM);
+    if (s->record) return Fail(FRAMEDEC_E_STATE);
+    const std::string path = framedec::LocalRecordPath(folder, file);
+    if (path.empty()) return Fail(FRAMEDEC_E_PARAM);
+    auto record = std::make_unique<framedec::CLocalRecord>();
+    if (const int rc = record->Open(path)) return Fail(rc);
+    s->record = std::move(record);
+    s->decoder->SetFrameTap(&framedec::CLocalRecord::OnFrame, reinterpret_cast<uintptr_t>(s->record.get()));
+    return 0;
 }
 
 FRAMEDEC_API int FrameDec_StopLocalRecord(int handle) {
     std::lock_guard<std::mutex> g(Lib().lock);
-    if (!Slot(handle)) return Fail(FRAMEDEC_E_HANDLE);
-    return 0;
+    TSlot* s = Slot(handle);
+    if (!s) return Fail(FRAMEDEC_E_HANDLE);
+    const int rc = StopRecord(*s);
+    return rc ? Fail(rc) : 0;
 }
 
 FRAMEDEC_API int FrameDec_SetKeyFrameOnly(int handle, int on) {

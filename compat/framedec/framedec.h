@@ -1,6 +1,7 @@
 // The frame decoding library of the browser control: a decoder per video window receives a
 // device's RTP stream on a local UDP port and draws it into the window; it also writes JPEG
-// snapshots of the last picture and paces playback (speed, key frames only). Every call
+// snapshots of the last picture, records the received stream to an ASF file and paces
+// playback (speed, key frames only). Every call
 // returns 0 on success and an error code otherwise (the handle for a create, -1 on failure);
 // FrameDec_GetLastError gives the code of the last failure of the calling thread.
 #pragma once
@@ -32,12 +33,11 @@ static_assert(__builtin_offsetof(TDecNetParam, dwRemoteIp) == 12, "receive param
 
 // Error codes of the library's own.
 enum : int {
-    FRAMEDEC_E_NOTINIT = 30001,      // FrameDec_Init was not called
-    FRAMEDEC_E_PARAM = 30002,        // a null or bad argument
-    FRAMEDEC_E_HANDLE = 30003,       // no such decoder
-    FRAMEDEC_E_FULL = 30004,         // every decoder slot is taken
-    FRAMEDEC_E_STATE = 30005,        // the call does not fit the decoder's state
-    FRAMEDEC_E_NOTSUPPORTED = 30006  // local recording is not offered by this build
+    FRAMEDEC_E_NOTINIT = 30001,  // FrameDec_Init was not called
+    FRAMEDEC_E_PARAM = 30002,    // a null or bad argument
+    FRAMEDEC_E_HANDLE = 30003,   // no such decoder
+    FRAMEDEC_E_FULL = 30004,     // every decoder slot is taken
+    FRAMEDEC_E_STATE = 30005     // the call does not fit the decoder's state
 };
 
 #define FRAMEDEC_API extern "C" __attribute__((visibility("default")))
@@ -50,6 +50,9 @@ FRAMEDEC_API int FrameDec_Delete(int handle);
 FRAMEDEC_API int FrameDec_SetNetParam(int handle, const TDecNetParam* param);
 FRAMEDEC_API int FrameDec_Start(int handle, int video, int audio);
 FRAMEDEC_API int FrameDec_Snapshot(int handle, const char* file, int flag);
+// Records what the decoder receives to `file` in `folder` (".asf" added), from the next key
+// frame on; FRAMEDEC_E_PARAM for a folder that is not one or a name with a separator,
+// FRAMEDEC_E_STATE while a recording runs. The stop (also by a delete) ends the file.
 FRAMEDEC_API int FrameDec_StartLocalRecord(int handle, const char* folder, const char* file);
 FRAMEDEC_API int FrameDec_StopLocalRecord(int handle);
 FRAMEDEC_API int FrameDec_SetKeyFrameOnly(int handle, int on);

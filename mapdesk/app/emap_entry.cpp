@@ -69,10 +69,13 @@ void RunMessageLoop() {
     }
 }
 
-std::string ModuleFolder() {
+std::string ModulePath() {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&RunEmap), &info) || !info.dli_fname) return "./";
-    std::string path = info.dli_fname;
+    return dladdr(reinterpret_cast<void*>(&RunEmap), &info) && info.dli_fname ? info.dli_fname : "";
+}
+
+std::string ModuleFolder() {
+    const std::string path = ModulePath();
     const size_t cut = path.find_last_of('/');
     return cut == std::string::npos ? std::string("./") : path.substr(0, cut + 1);
 }
@@ -118,6 +121,14 @@ int RunEmapStart(const TEmapStart& start) {
     // no DirectX to look for.
     RegisterPlayerCodecs(start.instancePath);
 
+    // Loaded into another program, the viewer reads its resources from its own library's
+    // store, not the host's.
+    const HINSTANCE hostInstance = CPaintManagerUI::GetInstance(), hostResources = CPaintManagerUI::GetResourceDll();
+    if (start.module) {
+        CPaintManagerUI::SetInstance(start.module);
+        CPaintManagerUI::SetResourceDll(start.module);
+    }
+
     CEmapApp app;
     localplayer::CNcDataProfile profile;
     app.m_pProfile = &profile;
@@ -146,6 +157,10 @@ int RunEmapStart(const TEmapStart& start) {
     }
     g_pApp = nullptr;
     CPaintManagerUI::FreeLangStrings();
+    if (start.module) {
+        CPaintManagerUI::SetInstance(hostInstance);
+        CPaintManagerUI::SetResourceDll(hostResources);
+    }
     return result;
 }
 
@@ -160,6 +175,7 @@ int RunEmap() {
     start.mutexName = mapdesk::kPluginMutex;
     start.commandLine = mapdesk::ProcessCommandLine();
     start.instancePath = mapdesk::ModuleFolder();
+    start.module = GetModuleHandleA(mapdesk::ModulePath().c_str());
     start.makeFrame = mapdesk::EmapMainFrameFactory(start.instancePath);
     return mapdesk::RunEmapStart(start);
 }

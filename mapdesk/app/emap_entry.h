@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/uikit/player_profile.h"
+#include "compat/win32/win32.h"
 
 class CWndBase;
 
@@ -32,6 +33,9 @@ struct TEmapStart {
     // The folder of the module, whose "skin", "mapdesk-lang" and "cfg.ini" are read.
     std::string instancePath;
     EmapFrameFactory makeFrame;
+    // The module whose resources (layouts, menus, pictures) the toolkit reads; null for the
+    // program's own.
+    HINSTANCE module = nullptr;
 };
 
 // The viewer's own main frame.

@@ -400,11 +400,22 @@ void CVxvDecoder::AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext) {
     }
     auto* dec = reinterpret_cast<CVxvDecoder*>(dwContext);
     if (!dec || dec->m_dwMark != kMark) return;
+    {
+        std::lock_guard<std::mutex> g(dec->m_tapLock);
+        if (dec->m_pfTap) dec->m_pfTap(ptFrame, dec->m_dwTapContext);
+    }
     BOOL32 audio = 1;
     if (IsAudioMediaType(ptFrame->m_byMediaType, &audio) == 0 && !audio)
         CVxvVideoDec::SocketThreadProc(ptFrame, dec->m_pcVideo.get());
     else
         CVxvAudioDec::AudioDataProc(ptFrame, reinterpret_cast<uintptr_t>(dec->m_pcAudio.get()));
+}
+
+u16 CVxvDecoder::SetFrameTap(PFRAMETAP pfTap, uintptr_t dwContext) {
+    std::lock_guard<std::mutex> g(m_tapLock);
+    m_pfTap = pfTap;
+    m_dwTapContext = dwContext;
+    return 0;
 }
 
 u16 CVxvDecoder::ResetPlayBuffer(u8 byType) {

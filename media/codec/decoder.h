@@ -132,6 +132,11 @@ public:
 
     // Frame callback of the receiver: video frames go to the video part, the rest to audio.
     static void AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext);
+    // Every received frame is also handed to `pfTap` (a local recording, for one) before it
+    // is decoded, on the receiving thread; a null function stops it. Once this returns, the
+    // old function is no longer running.
+    using PFRAMETAP = void (*)(const TFrameHdr* ptFrame, uintptr_t dwContext);
+    u16 SetFrameTap(PFRAMETAP pfTap, uintptr_t dwContext);
 
     CVxvVideoDec* VideoPart() { return m_pcVideo.get(); }
     CVxvAudioDec* AudioPart() { return m_pcAudio.get(); }
@@ -184,6 +189,9 @@ private:
     OspWaitable* m_hSem = nullptr;
     u32 m_bSemOk = 0;
     u32 m_bCreated = 0;
+    std::mutex m_tapLock;
+    PFRAMETAP m_pfTap = nullptr;
+    uintptr_t m_dwTapContext = 0;
 
 public:
     // File play (decoder_file_play.cpp): a record file is read by the decoder's own reader

@@ -14,6 +14,7 @@
 #include <regex>
 
 #include "compat/com/com_server.h"
+#include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/sim_control_client.h"
@@ -597,6 +598,107 @@ TEST(WebctlTexts, TheIdleTitleIsInTheLanguageOfTheLocale) {
     ASSERT_TRUE(webctl::ReadLangFile(WEBCTL_LANG_DIR "/LangStringFran.xml", webctl::kStrNoCamera, &text));
     EXPECT_EQ(text, "Aucune caméra");
     EXPECT_FALSE(webctl::LangText(webctl::kStrNoCamera).empty());
+}
+
+TEST(WebctlPropPage, ThePropertiesVerbOpensOnePageThatSaysThereAreNoneAndItsButtonClosesIt) {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    CoInitialize(nullptr);
+    HWND host = MakeHost(200, 150);
+    CSink sink;
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 200, 150, &sink);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, nullptr), S_OK);
+    HWND page = corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(IsWindowVisible(page));
+    EXPECT_EQ(corvane::uitk::GetText(page, "CaptionLabel"), "General");
+    EXPECT_EQ(corvane::uitk::GetText(page, "NoteLabel"), "This control has no properties to set.");
+    EXPECT_EQ(corvane::uitk::GetText(page, "OKBtn"), "OK");
+    if (const char* shot = getenv("WEBCTL_PROP_PAGE_PNG")) corvane::uitk::Snapshot(page, shot);
+    // A second Properties verb brings the same page forward.
+    EXPECT_EQ(ctrl->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr), page);
+    ASSERT_TRUE(corvane::uitk::Click(page, "OKBtn"));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] {
+        corvane::uitk::PumpMessages();
+        return !IsWindow(page);
+    }));
+    // Open again, then the control goes first: the page goes with it.
+    EXPECT_EQ(ctrl->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, nullptr), S_OK);
+    page = corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr);
+    ASSERT_NE(page, nullptr);
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    EXPECT_FALSE(IsWindow(page));
+    DestroyWindow(host);
+    CoUninitialize();
+    unsetenv("LC_ALL");
+}
+
+// A local recording of window 1 against the simulated NVR's clip: the file is a record file
+// that ffprobe reads as H.264 video; a second start, or a name that leaves the folder, fails.
+TEST(WebctlRecord, TheWindowsStreamIsRecordedToAnAsfFileInTheVideosFolder) {
+    CTempDir dir("webctl_record");
+    const std::string videos = dir.File("Videos");
+    std::filesystem::create_directories(videos);
+    setenv("XDG_VIDEOS_DIR", videos.c_str(), 1);
+    const std::string clip = dir.File("clip.h264");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 100, 160, 120, 10, 0));
+    CPeerProcess sim;
+    const uint16_t port = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(
+        sim.Start({NVRSIM_PROGRAM, "--port", std::to_string(port), "--clip", clip, "160x120"}, dir.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    CoInitialize(nullptr);
+    HWND host = MakeHost(320, 240);
+    CSink sink;
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 320, 240, &sink);
+    ASSERT_NE(ctrl, nullptr);
+    auto call = [&](const char* method, const std::string& json) {
+        CVariant r;
+        EXPECT_EQ(corvane::com::InvokeByName(ctrl, method, {CVariant(json)}, &r), S_OK) << method;
+        return r.vt == VT_BSTR && r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : std::string("<none>");
+    };
+    std::smatch m;
+    const std::string login = call("NVR_Login", "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port) +
+                                                    ",\"username\":\"admin\",\"password\":\"admin123\"}");
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const std::string nvr = m[1];
+    ASSERT_EQ(call("NVR_StartPreview",
+                   "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"nWndID\":1,\"bVideo\":1,\"bAudio\":0,\"bMainStream\":1}"),
+              "{\"retcode\":0}");
+    const std::string record = "{\"nWndID\":1,\"filepath\":\"" + videos + "\",\"filename\":";
+    EXPECT_EQ(call("NVR_StartLocalRecord", record + "\"../gate\"}"), "{\"retcode\":30002}");
+    ASSERT_EQ(call("NVR_StartLocalRecord", record + "\"gate\"}"), "{\"retcode\":0}");
+    EXPECT_EQ(call("NVR_StartLocalRecord", record + "\"gate\"}"), "{\"retcode\":30005}");
+    std::string file;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            for (const auto& e : std::filesystem::directory_iterator(videos))
+                if (e.path().extension() == ".asf" && e.file_size() > 40000) file = e.path();
+            return !file.empty();
+        },
+        20000))
+        << "no recording grew in " << videos;
+    EXPECT_EQ(call("NVR_StopLocalRecord", "1"), "{\"retcode\":0}");
+    const std::string probe = dir.File("probe.txt");
+    ASSERT_TRUE(
+        codectest::Run("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                       "stream=codec_name,width,height,nb_read_frames -of default=nw=1 '" +
+                       file + "' > '" + probe + "'"));
+    const std::string out = ReadAll(probe);
+    EXPECT_NE(out.find("codec_name=h264"), std::string::npos) << out;
+    EXPECT_NE(out.find("width=160"), std::string::npos) << out;
+    std::smatch frames;
+    ASSERT_TRUE(std::regex_search(out, frames, std::regex("nb_read_frames=([0-9]+)"))) << out;
+    EXPECT_GE(std::stoi(frames[1]), 10) << out;
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    DestroyWindow(host);
+    CoUninitialize();
+    unsetenv("XDG_VIDEOS_DIR");
 }
 
 }  // namespace
