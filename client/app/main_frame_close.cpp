@@ -131,6 +131,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     m_pTvWallPage->RemoveTvWallNvr(insId);
     if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
+    RemoveEMapListNvr(insId);
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);
     if (auto* alarms = dynamic_cast<CNVRAlarmManagerWnd*>(MonitorToolSlot(this, EMonitorTool::AlarmMgr)))
         if (::IsWindow(alarms->GetHWND())) alarms->CloseForNvrStopSave(uint8_t(insId));

@@ -6,6 +6,7 @@
 #include "client/emap/emap_body_map_pane.h"
 #include "client/emap/emap_body_root.h"
 #include "client/emap/emap_map_tree_ui.h"
+#include "compat/uitk/tree.h"
 
 CControlUI* CDialogBuilderEmapCallback::CreateControl(const char* className) {
     if (!className) return nullptr;
@@ -14,5 +15,6 @@ CControlUI* CDialogBuilderEmapCallback::CreateControl(const char* className) {
     if (strcmp(className, "EMapBodyArea") == 0) return new CEMapBodyAreaUI(m_pManager);
     if (strcmp(className, "EMapBodyMapPane") == 0) return new CEMapBodyMapPaneUI(m_pManager);
     if (strcmp(className, "EMapTree") == 0) return new CEMapTreeListUI;
+    if (strcmp(className, "PlaybackList") == 0) return new CPlaybackListUI;
     return nullptr;
 }

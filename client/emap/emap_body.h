@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/emap_video_env.h"
 #include "nvrlink/core/msg/user_records.h"
@@ -48,6 +49,10 @@ struct TEMapBodyEnv {
     HWND videoOwner = nullptr;
     // The cancel of an alarm at its NVR (the NVR's local number, the record to send).
     std::function<void(uint8_t localNvr, const TNvrAlarmInfo& record)> cancelAlarm;
+    // The client's NVR table as the device list reads it, and the data centre whose
+    // disconnect news the list passes on.
+    EMapNvrLookup listNvr;
+    CSubject* dataCenter = nullptr;
 };
 
 // Drag codes of the e-map: kind in bits 24 to 31.
