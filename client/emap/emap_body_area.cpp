@@ -60,6 +60,8 @@ CEMapBodyAreaUI::~CEMapBodyAreaUI() {
 }
 
 void CEMapBodyAreaUI::ReleaseManager() {
+    for (CEMapBodyMapPaneUI* pane : m_apPanes)
+        if (pane) pane->ReleaseManager();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     m_pManager = nullptr;
     m_mapMaps.clear();

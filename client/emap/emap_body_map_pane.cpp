@@ -2,12 +2,25 @@
 
 #include <cstring>
 
+#include "client/emap/emap_records.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "compat/uitk/paint_manager.h"
-#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
-constexpr DWORD kNameColour = 0xFF19C4C4;
+// The kinds of a map's change: both, the name only, the picture only.
+constexpr uint32_t kChangeBoth = 0, kChangeName = 1, kChangePicture = 2;
+}  // namespace
+
+CEMapBodyMapPaneUI::CEMapBodyMapPaneUI(CNCDataEMapManagerEx* manager) : m_pManager(manager), m_view(this, manager) {
+    if (m_pManager) m_pManager->Attach(this);
+}
+
+CEMapBodyMapPaneUI::~CEMapBodyMapPaneUI() { ReleaseManager(); }
+
+void CEMapBodyMapPaneUI::ReleaseManager() {
+    m_view.ReleaseManager();
+    if (m_pManager) m_pManager->Detach(this);
+    m_pManager = nullptr;
 }
 
 LPVOID CEMapBodyMapPaneUI::GetInterface(const char* name) {
@@ -18,23 +31,31 @@ LPVOID CEMapBodyMapPaneUI::GetInterface(const char* name) {
 void CEMapBodyMapPaneUI::SetMapId(uint32_t id) {
     if (id == m_dwMapId) return;
     m_dwMapId = id;
-    m_strName.clear();
-    TEMapInfo map;
-    if (id && m_pManager && m_pManager->GetEMapInfo(id, &map)) m_strName = map.EMapName;
-    if (id && m_pManager) m_pManager->ReloadAreaPic(m_nShowIndex);
-    NcLogDebug("设置窗口 %d ID %d end", int(m_nShowIndex), int(id));
-    Invalidate();
+    m_view.SetMapId(id);
+}
+
+void CEMapBodyMapPaneUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
+    if (event == HINT_EMAP_MAPLIST) {
+        SetMapId(0);
+        return;
+    }
+    if (event != HINT_EMAP_MODIFY || !m_dwMapId || (value & 0xFFFF) != m_dwMapId) return;
+    const uint32_t kind = value >> 16;
+    if (kind == kChangeBoth || kind == kChangePicture) m_view.SetMapId(m_dwMapId);
+    if (kind == kChangeBoth || kind == kChangeName) m_view.RefreshName(m_dwMapId);
 }
 
 void CEMapBodyMapPaneUI::ShowFirstView() {
     if (!IsAnimating()) Relayout(STATE_FIRST, false);
 }
 
+void CEMapBodyMapPaneUI::DoEvent(TEventUI& event) {
+    if (event.Type == UIEVENT_MOUSEMOVE && IsEnabled()) m_view.OnMouseMove();
+    if (event.Type == UIEVENT_MOUSELEAVE && IsEnabled()) m_view.OnMouseLeave();
+    CContainerUI::DoEvent(event);
+}
+
 void CEMapBodyMapPaneUI::PaintStatusImage(CUiCanvas* dc) {
-    if (m_strName.empty() || !GetManager()) return;
-    RECT rc = GetPos();
-    rc.top += 4;
-    rc.bottom = rc.top + 20;
-    CRenderEngine::DrawText(dc, GetManager(), rc, m_strName.c_str(), kNameColour, 0,
-                            DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+    m_view.PaintPicture(dc);
+    m_view.PaintOverlay(dc);
 }

@@ -4,27 +4,40 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "client/emap/emap_body_map_pane_view.h"
 #include "client/emap/emap_dynamic_ui.h"
 #include "compat/uitk/container.h"
 
 class CNCDataEMapManagerEx;
 struct TNotifyUI;
 
-class CEMapBodyMapPaneUI : public CContainerUI, public CEMapDynamicSwitchwnd {
+class CEMapBodyMapPaneUI : public CContainerUI, public CObserver, public CEMapDynamicSwitchwnd {
 public:
-    explicit CEMapBodyMapPaneUI(CNCDataEMapManagerEx* manager) : m_pManager(manager) {}
+    explicit CEMapBodyMapPaneUI(CNCDataEMapManagerEx* manager);
+    ~CEMapBodyMapPaneUI() override;
     const char* GetClass() const override { return "EMapBodyMapPaneUI"; }
     LPVOID GetInterface(const char* name) override;
     void PaintStatusImage(CUiCanvas* dc) override;
+    void DoEvent(TEventUI& event) override;
+    // The map list went (403): the pane empties; a map of the pane changed (411): its picture
+    // (kinds 0 and 2) or its name (kinds 0 and 1) is read again.
+    void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
+    // The data manager goes before the pane.
+    void ReleaseManager();
 
     // Puts a map into the pane (0 empties it); a new map is queued for its picture load.
     void SetMapId(uint32_t id);
     uint32_t MapId() const { return m_dwMapId; }
-    void SetShowIndex(uint32_t index) { m_nShowIndex = index; }
+    void SetShowIndex(uint32_t index) {
+        m_nShowIndex = index;
+        m_view.SetShowIndex(index);
+    }
     uint32_t ShowIndex() const { return m_nShowIndex; }
-    const std::string& MapName() const { return m_strName; }
+    const std::string& MapName() const { return m_view.MapName(); }
+    CEMapBodyMapPaneViewUI& View() { return m_view; }
     // Back to the first view unless the squeeze runs.
     void ShowFirstView();
     // A notification whose mouse point lies inside the pane.
@@ -34,5 +47,5 @@ private:
     CNCDataEMapManagerEx* m_pManager;
     uint32_t m_dwMapId = 0;
     uint32_t m_nShowIndex = 0;
-    std::string m_strName;
+    CEMapBodyMapPaneViewUI m_view;
 };
