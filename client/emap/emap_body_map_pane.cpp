@@ -52,6 +52,10 @@ void CEMapBodyMapPaneUI::ShowFirstView() {
 void CEMapBodyMapPaneUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_MOUSEMOVE && IsEnabled()) m_view.OnMouseMove();
     if (event.Type == UIEVENT_MOUSELEAVE && IsEnabled()) m_view.OnMouseLeave();
+    if (event.Type == UIEVENT_DBLCLICK && IsEnabled()) {
+        m_view.OnDblClick();
+        return;
+    }
     CContainerUI::DoEvent(event);
 }
 

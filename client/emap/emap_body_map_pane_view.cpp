@@ -9,6 +9,7 @@
 #include "client/emap/emap_messages.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/container.h"
 #include "compat/uitk/control.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32.h"
@@ -72,6 +73,9 @@ CEMapBodyMapPaneViewUI::CEMapBodyMapPaneViewUI(CControlUI* pane, CNCDataEMapMana
 CEMapBodyMapPaneViewUI::~CEMapBodyMapPaneViewUI() { ReleaseManager(); }
 
 void CEMapBodyMapPaneViewUI::ReleaseManager() {
+    // A flight that would call back on this view ends with it.
+    if (m_bFlying) CEMapDynamicUI::Remove();
+    m_bFlying = 0;
     // The thread writes only its request, which it shares; waiting for it keeps no decode
     // running behind a view that is gone.
     JoinLoad();
@@ -278,4 +282,32 @@ void CEMapBodyMapPaneViewUI::OnMouseMove() {
 void CEMapBodyMapPaneViewUI::OnMouseLeave() {
     m_bHover = 0;
     Invalidate();
+}
+
+void CEMapBodyMapPaneViewUI::OnDblClick() {
+    if (!m_dwMapId || !m_bHover || !m_pPicture || !m_pManager || IsLoading() || CEMapDynamicUI::IsRunning()) return;
+    // The area view the pane lies in, and the container the flight runs in.
+    CControlUI* area = m_pPane ? m_pPane->GetParent() : nullptr;
+    while (area && !area->GetInterface("EMapBodyArea")) area = area->GetParent();
+    CControlUI* outer = area ? area->GetParent() : nullptr;
+    auto* container = outer ? static_cast<CContainerUI*>(outer->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
+    if (!container) {
+        m_pManager->SelectMap(uint8_t(m_dwMapId));
+        return;
+    }
+    const RECT whole = area->GetPos();
+    const RECT target = EMapFitRect(whole, m_nPicW, m_nPicH);
+    const RECT start = PictureRect();
+    area->SetVisible(false);
+    m_bFlying = 1;
+    if (!CEMapDynamicUI::Start(0, container, this, m_pPicture.get(), whole, target, start)) {
+        m_bFlying = 0;
+        area->SetVisible(true);
+        m_pManager->SelectMap(uint8_t(m_dwMapId));
+    }
+}
+
+void CEMapBodyMapPaneViewUI::OnDynamicEnd(uint32_t, uint32_t) {
+    m_bFlying = 0;
+    if (m_pManager && m_dwMapId) m_pManager->SelectMap(uint8_t(m_dwMapId));
 }

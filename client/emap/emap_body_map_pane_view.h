@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "client/emap/emap_dynamic_ui.h"
 #include "client/uikit/subject.h"
 #include "compat/uitk/render_engine.h"
 #include "compat/uitk/ui_base.h"
@@ -26,7 +27,7 @@ RECT EMapFitRect(RECT rc, int w, int h);
 // "_" (the parent's and the map's name for the data manager's file names).
 std::string EMapPictureShortName(const std::string& dataFile);
 
-class CEMapBodyMapPaneViewUI : public CObserver, public IMessageFilterUI {
+class CEMapBodyMapPaneViewUI : public CObserver, public IMessageFilterUI, public CEmapDynamicEnd {
 public:
     CEMapBodyMapPaneViewUI(CControlUI* pane, CNCDataEMapManagerEx* manager);
     ~CEMapBodyMapPaneViewUI() override;
@@ -42,6 +43,10 @@ public:
     void PaintOverlay(CUiCanvas* dc);
     void OnMouseMove();
     void OnMouseLeave();
+    // Flies the picture from the pane over the whole area view, then opens the map; nothing
+    // while the picture loads or another flight runs.
+    void OnDblClick();
+    void OnDynamicEnd(uint32_t value, uint32_t second) override;
     // The data manager goes first: the view stops listening and waits for its thread.
     void ReleaseManager();
 
@@ -92,4 +97,5 @@ private:
     uint32_t m_bReload = 0;
     SIZE m_szName{};
     uint32_t m_bHover = 0;
+    uint32_t m_bFlying = 0;
 };

@@ -201,6 +201,23 @@ TEST_F(EMapMapPaneTest, ThePictureIsStretchedOrFittedAndTheNameSitsAboveTheMiddl
     EXPECT_FALSE(View(0).IsHovered());
 }
 
+TEST_F(EMapMapPaneTest, ADoubleClickOpensThePanesMapAfterItsFlightButNotWhileItLoads) {
+    Fill(2);
+    mgr.SelectMap(plant);
+    // Pane 0's picture still loads (no message has run since): its double click does nothing.
+    ASSERT_TRUE(View(0).IsLoading());
+    View(0).OnMouseMove();
+    View(0).OnDblClick();
+    EXPECT_FALSE(CEMapDynamicUI::IsRunning());
+    EXPECT_EQ(mgr.m_byCurMapId, plant);
+    View(0).OnMouseLeave();
+    ASSERT_TRUE(PumpUntil([&] { return AllLoaded(); }));
+    EXPECT_TRUE(ua::DoubleClick(host->GetHWND(), Area()->Pane(1)));
+    EXPECT_TRUE(CEMapDynamicUI::IsRunning());
+    ASSERT_TRUE(PumpUntil([&] { return mgr.m_byCurMapId == maps[1]; })) << "the map was not opened";
+    EXPECT_FALSE(CEMapDynamicUI::IsRunning());
+}
+
 TEST(EMapFitRect, KeepsThePicturesProportionsWithBarsOnTwoSides) {
     const struct {
         RECT rc;
