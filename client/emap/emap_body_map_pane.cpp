@@ -1,17 +1,29 @@
 #include "client/emap/emap_body_map_pane.h"
 
+#include <strings.h>
+
 #include <cstring>
 
+#include "client/core/nclib_msg_handle.h"
+#include "client/emap/dialog_builder_emap_callback.h"
+#include "client/emap/emap_add_map_ui.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "compat/uitk/button.h"
+#include "compat/uitk/dialog_builder.h"
+#include "compat/uitk/notify_types.h"
 #include "compat/uitk/paint_manager.h"
 
 namespace {
 // The kinds of a map's change: both, the name only, the picture only.
 constexpr uint32_t kChangeBoth = 0, kChangeName = 1, kChangePicture = 2;
+constexpr int kTextDeleteQuestion = 41004;
+constexpr char kAddName[] = "emap_body_pane_add", kDelName[] = "emap_body_pane_del";
+constexpr char kQuestionCaption[] = "Corvane Desk";
 }  // namespace
 
-CEMapBodyMapPaneUI::CEMapBodyMapPaneUI(CNCDataEMapManagerEx* manager) : m_pManager(manager), m_view(this, manager) {
+CEMapBodyMapPaneUI::CEMapBodyMapPaneUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env)
+    : m_pManager(manager), m_env(std::move(env)), m_view(this, manager) {
     if (m_pManager) m_pManager->Attach(this);
 }
 
@@ -28,15 +40,82 @@ LPVOID CEMapBodyMapPaneUI::GetInterface(const char* name) {
     return CContainerUI::GetInterface(name);
 }
 
+void CEMapBodyMapPaneUI::DoInit() {
+    CContainerUI::DoInit();
+    if (m_bBuilt || !GetManager()) return;
+    CDialogBuilder builder;
+    CDialogBuilderEmapCallback callback(m_pManager, m_env);
+    CControlUI* root = builder.Create("EMapBodyMapPane.xml", nullptr, &callback, GetManager(), nullptr);
+    if (!root) return;
+    Add(root);
+    m_bBuilt = true;
+    m_pAdd = static_cast<CButtonUI*>(GetManager()->FindSubControlByName(root, kAddName));
+    m_pDel = static_cast<CButtonUI*>(GetManager()->FindSubControlByName(root, kDelName));
+    UpdateButtons();
+}
+
+void CEMapBodyMapPaneUI::SetPos(RECT rc, bool needInvalidate) {
+    CContainerUI::SetPos(rc, needInvalidate);
+    const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
+    if (m_pAdd) m_pAdd->SetPos(RECT{cx - kAddW / 2, cy - kAddH / 2, cx - kAddW / 2 + kAddW, cy - kAddH / 2 + kAddH});
+    if (m_pDel)
+        m_pDel->SetPos(RECT{rc.right - kButtonInset - kDelW, rc.top + kButtonInset, rc.right - kButtonInset,
+                            rc.top + kButtonInset + kDelH});
+}
+
+void CEMapBodyMapPaneUI::UpdateButtons() {
+    if (!m_pAdd || !m_pDel) return;
+    const bool empty = m_dwMapId == 0;
+    // Deleting is offered only once the whole page has loaded its pictures.
+    const bool settled = !empty && !m_view.IsLoading() && m_nShowIndex <= 8 && m_pManager &&
+                         !m_pManager->IsAreaPicPending() && !CEMapDynamicUI::IsRunning();
+    m_pAdd->SetVisible(empty);
+    m_pDel->SetVisible(settled);
+    Invalidate();
+}
+
+void CEMapBodyMapPaneUI::Notify(TNotifyUI& msg) {
+    if (strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
+    if (msg.pSender == m_pAdd)
+        OnAdd();
+    else if (msg.pSender == m_pDel)
+        OnDelete();
+}
+
+void CEMapBodyMapPaneUI::OnAdd() {
+    if (!m_pManager || !GetManager()) return;
+    // The new map goes into the area the page shows, its dialog centred on the window.
+    const HWND owner = GetManager()->GetPaintWindow();
+    RECT wnd{};
+    ::GetWindowRect(owner, &wnd);
+    const POINT at{(wnd.left + wnd.right) / 2 - CEMapAddMapUI::kWidth / 2,
+                   (wnd.top + wnd.bottom) / 2 - CEMapAddMapUI::kHeight / 2};
+    if (m_env.addMap)
+        m_env.addMap(m_pManager->m_byCurMapId, at, TEMapRect{});
+    else
+        RunEMapAddMapDialog(owner, m_pManager, m_pManager->m_byCurMapId, at, TEMapRect{}, TEMapDlgEnv{m_env.message});
+}
+
+void CEMapBodyMapPaneUI::OnDelete() {
+    if (!m_pManager || !m_dwMapId || !m_env.confirm) return;
+    const std::string question = NcFormatLangText(kTextDeleteQuestion, {m_view.MapName()});
+    if (m_env.confirm(question, kQuestionCaption)) m_pManager->DeleteMap(uint8_t(m_dwMapId));
+}
+
 void CEMapBodyMapPaneUI::SetMapId(uint32_t id) {
     if (id == m_dwMapId) return;
     m_dwMapId = id;
     m_view.SetMapId(id);
+    UpdateButtons();
 }
 
 void CEMapBodyMapPaneUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
     if (event == HINT_EMAP_MAPLIST) {
         SetMapId(0);
+        return;
+    }
+    if (event == HINT_EMAP_LOADPIC_BEGIN || event == HINT_EMAP_LOADPIC_END) {
+        UpdateButtons();
         return;
     }
     if (event != HINT_EMAP_MODIFY || !m_dwMapId || (value & 0xFFFF) != m_dwMapId) return;

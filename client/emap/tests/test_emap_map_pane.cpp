@@ -218,6 +218,37 @@ TEST_F(EMapMapPaneTest, ADoubleClickOpensThePanesMapAfterItsFlightButNotWhileItL
     EXPECT_FALSE(CEMapDynamicUI::IsRunning());
 }
 
+TEST_F(EMapMapPaneTest, EmptyPanesOfferAddAndMapPanesOfferDeleteOnceThePageHasLoaded) {
+    Fill(2);
+    mgr.SelectMap(plant);
+    CEMapBodyMapPaneUI* first = Area()->Pane(0);
+    CEMapBodyMapPaneUI* empty = Area()->Pane(2);
+    ASSERT_TRUE(first->AddButton() && first->DeleteButton());
+    // While the page loads: no delete anywhere, add on the empty panes only.
+    EXPECT_FALSE(first->DeleteButton()->IsVisible());
+    EXPECT_FALSE(first->AddButton()->IsVisible());
+    EXPECT_TRUE(empty->AddButton()->IsVisible());
+    ASSERT_TRUE(PumpUntil([&] { return AllLoaded(); }));
+    EXPECT_TRUE(first->DeleteButton()->IsVisible());
+    EXPECT_TRUE(Area()->Pane(1)->DeleteButton()->IsVisible());
+    EXPECT_FALSE(empty->DeleteButton()->IsVisible());
+
+    // Add asks for a new map in the area shown.
+    ASSERT_TRUE(ua::Click(host->GetHWND(), empty->AddButton()));
+    ASSERT_EQ(host->addMaps.size(), 1u);
+    EXPECT_EQ(host->addMaps[0].first, plant);
+
+    // Delete asks first; no keeps the map, yes deletes it.
+    host->answerYes = false;
+    ASSERT_TRUE(ua::Click(host->GetHWND(), first->DeleteButton()));
+    ASSERT_EQ(host->messages, std::vector<std::string>{"Delete the map \"Map0\" and its sub-maps?"});
+    TEMapInfo m;
+    EXPECT_TRUE(mgr.GetEMapInfo(maps[0], &m));
+    host->answerYes = true;
+    ASSERT_TRUE(ua::Click(host->GetHWND(), first->DeleteButton()));
+    EXPECT_FALSE(mgr.GetEMapInfo(maps[0], &m));
+}
+
 TEST(EMapFitRect, KeepsThePicturesProportionsWithBarsOnTwoSides) {
     const struct {
         RECT rc;
