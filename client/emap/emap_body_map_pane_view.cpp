@@ -309,5 +309,8 @@ void CEMapBodyMapPaneViewUI::OnDblClick() {
 
 void CEMapBodyMapPaneViewUI::OnDynamicEnd(uint32_t, uint32_t) {
     m_bFlying = 0;
+    // The flight's last frame gives way to the map body (the flight itself is still
+    // running its end here and cannot be removed yet).
+    if (CEMapDynamicUI* flight = CEMapDynamicUI::Current()) flight->SetVisible(false);
     if (m_pManager && m_dwMapId) m_pManager->SelectMap(uint8_t(m_dwMapId));
 }

@@ -216,6 +216,8 @@ TEST_F(EMapMapPaneTest, ADoubleClickOpensThePanesMapAfterItsFlightButNotWhileItL
     EXPECT_TRUE(CEMapDynamicUI::IsRunning());
     ASSERT_TRUE(PumpUntil([&] { return mgr.m_byCurMapId == maps[1]; })) << "the map was not opened";
     EXPECT_FALSE(CEMapDynamicUI::IsRunning());
+    // The flight's last frame does not stay over the map body.
+    EXPECT_TRUE(!CEMapDynamicUI::Current() || !CEMapDynamicUI::Current()->IsVisible());
 }
 
 TEST_F(EMapMapPaneTest, EmptyPanesOfferAddAndMapPanesOfferDeleteOnceThePageHasLoaded) {
