@@ -18,12 +18,16 @@ namespace {
 // The kinds of a map's change: both, the name only, the picture only.
 constexpr uint32_t kChangeBoth = 0, kChangeName = 1, kChangePicture = 2;
 constexpr int kTextDeleteQuestion = 41004;
-constexpr char kAddName[] = "emap_body_pane_add", kDelName[] = "emap_body_pane_del";
+constexpr char kAddName[] = "emap_body_pane_add", kDelName[] = "emap_body_pane_del",
+               kEditName[] = "emap_body_pane_edit";
+constexpr char kSaveName[] = "emap_body_pane_save", kSelectName[] = "emap_body_pane_select",
+               kBackName[] = "emap_body_pane_back", kNameBox[] = "emap_body_pane_name";
+constexpr int kEditW = 70;
 constexpr char kQuestionCaption[] = "Corvane Desk";
 }  // namespace
 
 CEMapBodyMapPaneUI::CEMapBodyMapPaneUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env)
-    : m_pManager(manager), m_env(std::move(env)), m_view(this, manager) {
+    : m_pManager(manager), m_env(std::move(env)), m_info(manager, m_env.message), m_view(this, manager) {
     if (m_pManager) m_pManager->Attach(this);
 }
 
@@ -31,6 +35,7 @@ CEMapBodyMapPaneUI::~CEMapBodyMapPaneUI() { ReleaseManager(); }
 
 void CEMapBodyMapPaneUI::ReleaseManager() {
     m_view.ReleaseManager();
+    m_info.ReleaseManager();
     if (m_pManager) m_pManager->Detach(this);
     m_pManager = nullptr;
 }
@@ -51,16 +56,27 @@ void CEMapBodyMapPaneUI::DoInit() {
     m_bBuilt = true;
     m_pAdd = static_cast<CButtonUI*>(GetManager()->FindSubControlByName(root, kAddName));
     m_pDel = static_cast<CButtonUI*>(GetManager()->FindSubControlByName(root, kDelName));
+    m_pEdit = static_cast<CButtonUI*>(GetManager()->FindSubControlByName(root, kEditName));
+    m_pViewBox = GetManager()->FindSubControlByName(root, "emapbodymappaneview");
+    m_pInfoBox = GetManager()->FindSubControlByName(root, "emapbodymappaneinfo");
+    if (m_pViewBox && m_pInfoBox && m_info.BindControls(GetManager(), m_pInfoBox)) SetViews(m_pViewBox, m_pInfoBox);
     UpdateButtons();
 }
 
 void CEMapBodyMapPaneUI::SetPos(RECT rc, bool needInvalidate) {
     CContainerUI::SetPos(rc, needInvalidate);
+    if (m_pViewBox && m_pInfoBox && !IsAnimating()) {
+        SetViewRect(rc);
+        if (State() == STATE_FIRST || State() == STATE_SECOND) Relayout(State(), true);
+    }
     const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
     if (m_pAdd) m_pAdd->SetPos(RECT{cx - kAddW / 2, cy - kAddH / 2, cx - kAddW / 2 + kAddW, cy - kAddH / 2 + kAddH});
     if (m_pDel)
         m_pDel->SetPos(RECT{rc.right - kButtonInset - kDelW, rc.top + kButtonInset, rc.right - kButtonInset,
                             rc.top + kButtonInset + kDelH});
+    if (m_pEdit)
+        m_pEdit->SetPos(RECT{rc.right - 2 * kButtonInset - kDelW - kEditW, rc.top + kButtonInset,
+                             rc.right - 2 * kButtonInset - kDelW, rc.top + kButtonInset + kDelH});
 }
 
 void CEMapBodyMapPaneUI::UpdateButtons() {
@@ -71,15 +87,49 @@ void CEMapBodyMapPaneUI::UpdateButtons() {
                          !m_pManager->IsAreaPicPending() && !CEMapDynamicUI::IsRunning();
     m_pAdd->SetVisible(empty);
     m_pDel->SetVisible(settled);
+    if (m_pEdit) m_pEdit->SetVisible(settled && m_pInfoBox);
     Invalidate();
 }
 
 void CEMapBodyMapPaneUI::Notify(TNotifyUI& msg) {
-    if (strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
-    if (msg.pSender == m_pAdd)
+    if (!msg.pSender) return;
+    const std::string name = msg.pSender->GetName().GetData();
+    if (strcmp(msg.sType.GetData(), uinotify::kEnTextchanged) == 0 && name == kNameBox) {
+        m_info.OnNameChanged();
+        return;
+    }
+    if (strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0) return;
+    if (msg.pSender == m_pAdd) {
         OnAdd();
-    else if (msg.pSender == m_pDel)
+    } else if (msg.pSender == m_pDel) {
         OnDelete();
+    } else if (msg.pSender == m_pEdit) {
+        m_info.SetMapId(m_dwMapId);
+        m_info.Reload();
+        SwitchToSecond(0, 0);
+    } else if (name == kSaveName) {
+        OnSave();
+    } else if (name == kSelectName) {
+        OnSelectPicture();
+    } else if (name == kBackName) {
+        SwitchToFirst(0, 0);
+    }
+}
+
+void CEMapBodyMapPaneUI::OnSave() {
+    if (m_info.Save(&m_tEdit)) SwitchToFirst(1, 0);
+}
+
+void CEMapBodyMapPaneUI::OnSelectPicture() {
+    std::string path;
+    if (m_env.choosePicture ? m_env.choosePicture(&path)
+                            : ChooseEMapPicture(GetManager() ? GetManager()->GetPaintWindow() : nullptr, &path))
+        m_info.SetPicture(path);
+}
+
+void CEMapBodyMapPaneUI::OnBackToFirst(uint32_t a, uint32_t) {
+    UpdateButtons();
+    if (a == 1 && m_pManager) m_pManager->ModifyMap(m_tEdit.byMapId, m_tEdit);
 }
 
 void CEMapBodyMapPaneUI::OnAdd() {
@@ -129,6 +179,11 @@ void CEMapBodyMapPaneUI::ShowFirstView() {
 }
 
 void CEMapBodyMapPaneUI::DoEvent(TEventUI& event) {
+    // The picture's hover and double click belong to the first view only.
+    if (State() == STATE_SECOND || IsAnimating()) {
+        CContainerUI::DoEvent(event);
+        return;
+    }
     if (event.Type == UIEVENT_MOUSEMOVE && IsEnabled()) m_view.OnMouseMove();
     if (event.Type == UIEVENT_MOUSELEAVE && IsEnabled()) m_view.OnMouseLeave();
     if (event.Type == UIEVENT_DBLCLICK && IsEnabled()) {
@@ -139,6 +194,8 @@ void CEMapBodyMapPaneUI::DoEvent(TEventUI& event) {
 }
 
 void CEMapBodyMapPaneUI::PaintStatusImage(CUiCanvas* dc) {
+    // The editing panel covers the picture once the pane has turned to it.
+    if (State() == STATE_SECOND) return;
     m_view.PaintPicture(dc);
     m_view.PaintOverlay(dc);
 }

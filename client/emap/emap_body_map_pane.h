@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/emap/emap_body.h"
+#include "client/emap/emap_body_map_pane_info.h"
 #include "client/emap/emap_body_map_pane_view.h"
 #include "client/emap/emap_dynamic_ui.h"
 #include "compat/uitk/container.h"
@@ -52,15 +53,27 @@ public:
     void UpdateButtons();
     CButtonUI* AddButton() const { return m_pAdd; }
     CButtonUI* DeleteButton() const { return m_pDel; }
+    CButtonUI* EditButton() const { return m_pEdit; }
+    CEMapBodyMapPaneInfoUI& Info() { return m_info; }
+    // Back from the editing panel: with a = 1 the map is changed by the saved record.
+    void OnBackToFirst(uint32_t a, uint32_t b) override;
 
 private:
     void OnAdd();
     void OnDelete();
+    void OnSave();
+    void OnSelectPicture();
 
     CNCDataEMapManagerEx* m_pManager;
     TEMapBodyEnv m_env;
     CButtonUI* m_pAdd = nullptr;
     CButtonUI* m_pDel = nullptr;
+    CButtonUI* m_pEdit = nullptr;
+    CControlUI* m_pViewBox = nullptr;
+    CControlUI* m_pInfoBox = nullptr;
+    CEMapBodyMapPaneInfoUI m_info;
+    TEMapAddInfo m_tEdit;
+    bool m_bPlaced = false;
     bool m_bBuilt = false;
     uint32_t m_dwMapId = 0;
     uint32_t m_nShowIndex = 0;

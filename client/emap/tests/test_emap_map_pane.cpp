@@ -13,6 +13,7 @@
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/edit.h"
 #include "compat/win32/win32_automation.h"
 
 namespace {
@@ -249,6 +250,56 @@ TEST_F(EMapMapPaneTest, EmptyPanesOfferAddAndMapPanesOfferDeleteOnceThePageHasLo
     host->answerYes = true;
     ASSERT_TRUE(ua::Click(host->GetHWND(), first->DeleteButton()));
     EXPECT_FALSE(mgr.GetEMapInfo(maps[0], &m));
+}
+
+TEST_F(EMapMapPaneTest, EditTurnsThePaneToItsPanelWhereTheMapIsRenamedUnderTheNameRules) {
+    Fill(2);
+    mgr.SelectMap(plant);
+    ASSERT_TRUE(PumpUntil([&] { return AllLoaded(); }));
+    CEMapBodyMapPaneUI* pane = Area()->Pane(0);
+    const HWND wnd = host->GetHWND();
+    auto turnTo = [&](uint32_t state) { return PumpUntil([&] { return pane->State() == state; }); };
+    CEditUI* name = pane->Info().NameBox();
+    ASSERT_TRUE(pane->EditButton() && name);
+    ASSERT_TRUE(pane->EditButton()->IsVisible());
+
+    // Back without saving changes nothing.
+    ASSERT_TRUE(ua::Click(wnd, pane->EditButton()));
+    ASSERT_TRUE(turnTo(CEMapDynamicSwitchwnd::STATE_SECOND));
+    EXPECT_EQ(std::string(name->GetText().GetData()), "Map0");
+    name->SetText("Elsewhere");
+    ASSERT_TRUE(ua::Click(wnd, "emap_body_pane_back"));
+    ASSERT_TRUE(turnTo(CEMapDynamicSwitchwnd::STATE_FIRST));
+    TEMapInfo m;
+    ASSERT_TRUE(mgr.GetEMapInfo(maps[0], &m));
+    EXPECT_STREQ(m.EMapName, "Map0");
+
+    ASSERT_TRUE(ua::Click(wnd, pane->EditButton()));
+    ASSERT_TRUE(turnTo(CEMapDynamicSwitchwnd::STATE_SECOND));
+    // A colon typed into the name goes at once.
+    ASSERT_TRUE(ua::Click(wnd, name));
+    ua::TypeText(":x");
+    ua::PumpMessages();
+    EXPECT_EQ(std::string(name->GetText().GetData()), "Map0x");
+    // A sibling's name is refused and the panel stays; an empty one too.
+    const struct {
+        const char* typed;
+        const char* said;
+    } refused[] = {{"Map1", "A map with this name already exists."}, {"", "Please enter the map name."}};
+    for (const auto& r : refused) {
+        host->messages.clear();
+        name->SetText(r.typed);
+        ASSERT_TRUE(ua::Click(wnd, "emap_body_pane_save"));
+        ASSERT_EQ(host->messages.size(), 1u) << r.typed;
+        EXPECT_EQ(host->messages[0], r.said);
+        EXPECT_EQ(pane->State(), uint32_t(CEMapDynamicSwitchwnd::STATE_SECOND)) << r.typed;
+    }
+    // Its own name is taken unchanged; a new one renames the map once the pane has turned back.
+    name->SetText("Dock");
+    ASSERT_TRUE(ua::Click(wnd, "emap_body_pane_save"));
+    ASSERT_TRUE(turnTo(CEMapDynamicSwitchwnd::STATE_FIRST));
+    ASSERT_TRUE(PumpUntil([&] { return mgr.GetEMapInfo(maps[0], &m) && std::string(m.EMapName) == "Dock"; }));
+    ASSERT_TRUE(PumpUntil([&] { return AllLoaded() && View(0).MapName() == "Dock"; }));
 }
 
 TEST(EMapFitRect, KeepsThePicturesProportionsWithBarsOnTwoSides) {
