@@ -89,6 +89,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
                                              MonitorWndsRebuildNvrTree(ins);
                                              m_pTvWallPage->RefreshTvWallEncGroup(ins);
                                              m_pPlaybackPage->RefreshPlaybackList(ins);
+                                             RefreshEMapDeviceLists(ins);
                                          },
                                          [this](uint16_t ins) { m_pTvWallPage->RefreshTvWallDecGroup(ins); });
     INcMainFrame* self = this;

@@ -67,6 +67,7 @@ enum : UINT {
     TIMER_AUTO_CONNECT = 1010,
     TIMER_LOGIN_ENABLE = 1011,
     TIMER_KEYBOARDS = 1013,
+    TIMER_EMAP_SEARCH = 1016,  // once: the e-map device list searches again
     TIMER_STARTUP = 1021,
     TIMER_SCREEN_LOCK = 1026,
     TIMER_RESORT_BY_ID = 1018,
@@ -99,6 +100,7 @@ TMonitorWndRegistry* NcMonitorWnds();
 void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
 class CNCDataEMapManagerEx;
+class CEMapSingleUI;
 class EMapUI;
 class CMainFrame : public CMonitorWndBase,
                    public CObserver,
@@ -305,6 +307,11 @@ public:
     CNCDataEMapManagerEx* EMapManager() const { return m_pEMapManager.get(); }
     INcEMapSink* EMapSink() override { return m_pEMapSink.get(); }
     void EMapNotifyNvrChanged(uint16_t insId);
+    // The e-map device lists of the page and of the e-map's own window follow the NVRs.
+    void OnSyncEndViews(uint16_t insId) override;
+    void RefreshEMapDeviceLists(uint16_t insId);
+    void RemoveEMapListNvr(uint16_t insId);
+    void OnEMapSearchTimer();
     void OnEMapPageState(WPARAM state);
     void OnEMapViewReg(WPARAM kind, LPARAM view);
     void EMapNotifyObservers(uint32_t event, uint32_t value);
@@ -457,6 +464,7 @@ private:
     std::unique_ptr<INcEMapSink> m_pEMapSink;
     // The e-map's window of its own while it is open.
     HWND m_hEMapSingle = nullptr;
+    CEMapSingleUI* m_pEMapSingle = nullptr;
     EMapUI* m_pEMapPage = nullptr;
     std::unique_ptr<CDevTreeQueues> m_pTreeQueues;
     std::unique_ptr<CNvrAlarmData> m_pAlarmData;

@@ -99,6 +99,10 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         case TIMER_DEC_GROUP_REFRESH: m_pTreeQueues->OnDecGroupRefreshTick(); return;
         case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
         case TIMER_AUTO_DOWNLOAD: AutoDownloadRecords(); return;
+        case TIMER_EMAP_SEARCH:
+            once();
+            OnEMapSearchTimer();
+            return;
         case TIMER_EXIT_QUESTION:
             once();
             RequestExit(true);

@@ -5,10 +5,12 @@
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -46,7 +48,42 @@ private:
     CMainFrame* m_pFrame;
 };
 
+static_assert(TIMER_EMAP_SEARCH == CEMapPaneEncoderUI::kSearchTimer);
+
+// The e-map device lists: the page's, and the one of the e-map's own window while it is open.
+std::vector<CEMapPaneEncoderUI*> DeviceLists(EMapUI* page, CEMapSingleUI* single) {
+    std::vector<CEMapPaneEncoderUI*> lists;
+    if (page && page->DeviceList()) lists.push_back(page->DeviceList());
+    if (single && IsWindow(single->GetHWND()))
+        if (auto* list = static_cast<CEMapPaneEncoderUI*>(single->RegisteredView(EMAP_REG_DEVICE_LIST)))
+            lists.push_back(list);
+    return lists;
+}
+
 }  // namespace
+
+void CMainFrame::OnSyncEndViews(uint16_t insId) {
+    // The first synchronisation of a login adds the NVR; later ones refresh its cameras.
+    if (insId < 1 || insId > 128) return;
+    for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle))
+        list->HoldsNvr(uint8_t(insId)) ? list->RefreshNvr(uint8_t(insId)) : list->AddNvr(uint8_t(insId));
+}
+
+void CMainFrame::RefreshEMapDeviceLists(uint16_t insId) {
+    if (insId < 1 || insId > 128) return;
+    for (CEMapPaneEncoderUI* list : DeviceLists(m_pEMapPage, m_pEMapSingle)) list->RefreshNvr(uint8_t(insId));
+}
+
+void CMainFrame::RemoveEMapListNvr(uint16_t insId) {
+    if (insId < 1 || insId > 128) return;
+    const std::vector<CEMapPaneEncoderUI*> lists = DeviceLists(m_pEMapPage, m_pEMapSingle);
+    if (!lists.empty()) lists.front()->ClearNvrMapAlarms(uint8_t(insId));
+    for (CEMapPaneEncoderUI* list : lists) list->RemoveNvr(uint8_t(insId));
+}
+
+void CMainFrame::OnEMapSearchTimer() {
+    if (m_pEMapPage && m_pEMapPage->DeviceList()) m_pEMapPage->DeviceList()->Search();
+}
 
 void CMainFrame::CreateEMapManager() {
     m_pEMapManager = std::make_unique<CNCDataEMapManagerEx>(m_hWnd, m_pDataCenter);
@@ -55,13 +92,16 @@ void CMainFrame::CreateEMapManager() {
 }
 
 void CMainFrame::OnEMapViewReg(WPARAM kind, LPARAM view) {
-    if (kind == EMAP_REG_SINGLE) m_hEMapSingle = view ? reinterpret_cast<CEMapSingleUI*>(view)->GetHWND() : nullptr;
+    if (kind != EMAP_REG_SINGLE) return;
+    m_pEMapSingle = reinterpret_cast<CEMapSingleUI*>(view);
+    m_hEMapSingle = m_pEMapSingle ? m_pEMapSingle->GetHWND() : nullptr;
 }
 
 void CMainFrame::ReleaseEMapManager() {
     // The e-map's own window gives the observers back while the manager is still there.
     if (m_hEMapSingle && IsWindow(m_hEMapSingle)) DestroyWindow(m_hEMapSingle);
     m_hEMapSingle = nullptr;
+    m_pEMapSingle = nullptr;
     // The page's controls live until the window's paint manager goes, after the manager.
     if (m_pEMapPage) m_pEMapPage->ReleaseManager();
     if (m_pDataCenter) m_pDataCenter->SetEMapHooks({});
@@ -137,6 +177,15 @@ EMapUI* CMainFrame::CreateEMapPage() {
         center->DelAlarmItem(NvrAlarmKey(bytes, nvr->m_byInsId));
     };
     env.videoOwner = wnd;
+    env.dataCenter = center;
+    env.listNvr = [center](uint8_t ins, TEMapListNvr* out) {
+        CNcNvrData* nvr = center ? center->GetNvrData(ins) : nullptr;
+        if (!nvr) return false;
+        out->name = nvr->NvrName;
+        out->local = uint8_t(nvr->NcNvrId);
+        out->lib = nvr->GetLibData();
+        return true;
+    };
     return new EMapUI(m_pEMapManager.get(), std::move(env));
 }
 

@@ -143,8 +143,10 @@ void CEMapAlarmUI::LocateAlarmCamera(uint32_t alarmId) {
         m_pData->LocateCamera(key);
     } else if (m_bLocate) {
         m_pData->SelectMap(map);
-        m_bLocate = 0;
     }
+    // A burst of alarms changes the map at most once per gap; the map body's timer ends it.
+    m_bLocate = 0;
+    if (m_env.body && m_pPaintManager) m_pPaintManager->SetTimer(m_env.body, kTimerLocateReady, kLocateGapMs);
 }
 
 void CEMapAlarmUI::ShowAlarm() {

@@ -26,10 +26,16 @@ struct TEMapAlarmEnv {
     std::function<void(const std::string& text, const std::string& caption)> message;
     // Whether the page is shown (the automatic location waits for it).
     std::function<bool()> pageVisible;
+    // The map body that keeps the panel's timers.
+    CControlUI* body = nullptr;
 };
 
 class CEMapAlarmUI : public CObserver, public CEMapWndUI {
 public:
+    // The map body's timer that lets the next alarm change the map again, half a second
+    // after an alarm was located.
+    static constexpr UINT kTimerLocateReady = 105, kLocateGapMs = 500;
+
     CEMapAlarmUI(CPaintManagerUI* manager, CControlUI* root, CNCDataEMapManagerEx* data, TEMapAlarmEnv env);
     ~CEMapAlarmUI() override;
     int BindControls() override;
@@ -43,8 +49,9 @@ public:
     void ShowAlarm();
     void CancelAlarm();
     void UpdateButtons();
-    // The map body has shown the located camera: the next alarm may change the map again.
+    // The locate gap is over: the next alarm may change the map again.
     void ResetLocate() { m_bLocate = 1; }
+    bool LocateReady() const { return m_bLocate != 0; }
 
     int RowCount() const;
     uint32_t RowAlarm(int row) const;

@@ -456,6 +456,9 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
             } else if (event.wParam == kTimerRepaint) {
                 GetManager()->KillTimer(this, kTimerRepaint);
                 Invalidate();
+            } else if (event.wParam == CEMapAlarmUI::kTimerLocateReady) {
+                GetManager()->KillTimer(this, CEMapAlarmUI::kTimerLocateReady);
+                if (m_pAlarm) m_pAlarm->ResetLocate();
             }
             return;
         case UIEVENT_BUTTONDOWN:

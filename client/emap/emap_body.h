@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/emap_video_env.h"
 #include "nvrlink/core/msg/user_records.h"
@@ -39,6 +40,8 @@ struct TEMapBodyEnv {
     // The add map dialog for a new child map of `parent` whose zone is `zone`, at a screen
     // point; without a hook the view runs the dialog itself.
     std::function<void(uint8_t parent, POINT screen, const TEMapRect& zone)> addMap;
+    // The chooser of a map's new picture; without a hook the file dialog runs.
+    std::function<bool(std::string* path)> choosePicture;
     // The add and edit dialogs of the tree menu (a dialog kind of the menu, the entry, the
     // point it appears at); returns the result and the dialog's record. Without it the menu
     // runs the dialogs itself.
@@ -48,6 +51,10 @@ struct TEMapBodyEnv {
     HWND videoOwner = nullptr;
     // The cancel of an alarm at its NVR (the NVR's local number, the record to send).
     std::function<void(uint8_t localNvr, const TNvrAlarmInfo& record)> cancelAlarm;
+    // The client's NVR table as the device list reads it, and the data centre whose
+    // disconnect news the list passes on.
+    EMapNvrLookup listNvr;
+    CSubject* dataCenter = nullptr;
 };
 
 // Drag codes of the e-map: kind in bits 24 to 31.

@@ -53,13 +53,16 @@ int LastFor(size_t n) { return n > 0 ? int((n - 1) / 9) : 0; }
 
 }  // namespace
 
-CEMapBodyAreaUI::CEMapBodyAreaUI(CNCDataEMapManagerEx* manager) : m_pManager(manager) {}
+CEMapBodyAreaUI::CEMapBodyAreaUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env)
+    : m_pManager(manager), m_env(std::move(env)) {}
 
 CEMapBodyAreaUI::~CEMapBodyAreaUI() {
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
 }
 
 void CEMapBodyAreaUI::ReleaseManager() {
+    for (CEMapBodyMapPaneUI* pane : m_apPanes)
+        if (pane) pane->ReleaseManager();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     m_pManager = nullptr;
     m_mapMaps.clear();
@@ -77,8 +80,7 @@ void CEMapBodyAreaUI::DoInit() {
     CContainerUI::DoInit();
     if (!m_bBuilt && GetManager()) {
         CDialogBuilder builder;
-        TEMapBodyEnv env;
-        CDialogBuilderEmapCallback callback(m_pManager, env);
+        CDialogBuilderEmapCallback callback(m_pManager, m_env);
         if (CControlUI* root = builder.Create("EMapBodyArea.xml", nullptr, &callback, GetManager(), nullptr)) {
             Add(root);
             m_bBuilt = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "client/emap/emap_body.h"
 #include "client/emap/emap_records.h"
 #include "client/uikit/subject.h"
 #include "compat/uitk/container.h"
@@ -20,7 +21,8 @@ public:
     static constexpr int kPanes = 9;
     static constexpr int kTitleBand = 24;
 
-    explicit CEMapBodyAreaUI(CNCDataEMapManagerEx* manager);
+    // The page's boxes and dialogs reach the panes through env.
+    explicit CEMapBodyAreaUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env = {});
     ~CEMapBodyAreaUI() override;
     const char* GetClass() const override { return "EMapBodyAreaUI"; }
     LPVOID GetInterface(const char* name) override;
@@ -60,6 +62,7 @@ private:
     void OnMapChanged(uint32_t value);
 
     CNCDataEMapManagerEx* m_pManager;
+    TEMapBodyEnv m_env;
     CEMapBodyMapPaneUI* m_apPanes[kPanes] = {};
     CControlUI* m_pTitle = nullptr;
     CButtonUI* m_apButtons[4] = {};

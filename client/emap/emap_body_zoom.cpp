@@ -60,6 +60,7 @@ void CEMapBodyUI::DoInit() {
         env.cancel = m_env.cancelAlarm;
         env.message = m_env.message;
         env.pageVisible = [this] { return IsVisible(); };
+        env.body = this;
         m_pAlarm = std::make_unique<CEMapAlarmUI>(GetManager(), panel, m_pManager, std::move(env));
         m_pAlarm->Init();
         m_pAlarm->RebuildAlarmList();

@@ -9,6 +9,8 @@ constexpr UINT WM_NC_EMAP_VIEW_REG = 6125;
 constexpr UINT WM_NC_EMAP_PAGE_STATE = 6126;
 // A map shown by an area pane changed (wParam the map ID, lParam the kind of change).
 constexpr UINT WM_NC_EMAP_MAP_CHANGED = 6112;
+// A map pane's picture load ended on its thread (wParam the load's number).
+constexpr UINT WM_NC_EMAP_PIC_LOADED = 6113;
 enum EEMapViewReg : int {
     EMAP_REG_ALARM_LIST = 0,
     EMAP_REG_TREE = 1,

@@ -22,8 +22,9 @@ bool Named(CControlUI* c, const char* name) { return c && strcasecmp(c->GetName(
 
 }  // namespace
 
-CEMapSingleUI::CEMapSingleUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd)
-    : m_pData(manager), m_env(std::move(env)), m_hMain(mainWnd) {
+CEMapSingleUI::CEMapSingleUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd,
+                             const CEMapPaneEncoderUI* devices)
+    : m_pData(manager), m_env(std::move(env)), m_hMain(mainWnd), m_pSourceDevices(devices) {
     // The body of this window opens its video windows over it, not over the main window.
     m_env.videoOwner = nullptr;
     if (m_pData) {
@@ -41,8 +42,9 @@ CControlUI* CEMapSingleUI::CreateControl(const char* cls) {
     return nullptr;
 }
 
-CEMapSingleUI* CEMapSingleUI::OpenSingleWindow(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd) {
-    auto* wnd = new CEMapSingleUI(manager, std::move(env), mainWnd);
+CEMapSingleUI* CEMapSingleUI::OpenSingleWindow(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd,
+                                               const CEMapPaneEncoderUI* devices) {
+    auto* wnd = new CEMapSingleUI(manager, std::move(env), mainWnd, devices);
     if (!wnd->Create(nullptr, "EMAP", kStyle, kExStyle, 0, 0, kWidth, kHeight)) {
         delete wnd;
         return nullptr;
@@ -67,6 +69,8 @@ void CEMapSingleUI::InitWindow() {
         body->ShowMap(m_pData->m_byCurMapId);
     else
         m_pData->NotifyCurrentMap();
+    if (m_pSourceDevices && m_pPage->DeviceList()) m_pPage->DeviceList()->CopyFrom(*m_pSourceDevices);
+    m_pSourceDevices = nullptr;
     m_drop.Register(m_hWnd, this);
     if (m_hMain) ::SendMessageA(m_hMain, WM_NC_EMAP_VIEW_REG, EMAP_REG_SINGLE, LPARAM(this));
     CControlUI* single = nullptr;
@@ -77,6 +81,12 @@ void CEMapSingleUI::InitWindow() {
 LRESULT CEMapSingleUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NC_EMAP_VIEW_REG) {
         if (wParam < EMAP_REG_KINDS) m_apViews[wParam] = reinterpret_cast<void*>(lParam);
+        return 0;
+    }
+    if (uMsg == WM_TIMER && wParam == CEMapPaneEncoderUI::kSearchTimer) {
+        // The search opened a folded NVR for its camera: it now selects the camera.
+        ::KillTimer(m_hWnd, CEMapPaneEncoderUI::kSearchTimer);
+        if (m_pPage && m_pPage->DeviceList()) m_pPage->DeviceList()->Search();
         return 0;
     }
     return CWndBase::HandleMessage(uMsg, wParam, lParam);

@@ -11,6 +11,7 @@
 #include "client/uikit/wnd_base.h"
 
 class CNCDataEMapManagerEx;
+class CEMapPaneEncoderUI;
 class EMapUI;
 
 class CEMapSingleUI : public CWndBase, public IMDLDropWnd {
@@ -18,8 +19,9 @@ public:
     // Wide enough for the tree menu beside the whole mode bar.
     static constexpr int kWidth = 1000, kHeight = 800;
 
-    // Takes over the data manager's observers.
-    CEMapSingleUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd);
+    // Takes over the data manager's observers; its device list starts as a copy of `devices`.
+    CEMapSingleUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd,
+                  const CEMapPaneEncoderUI* devices = nullptr);
     ~CEMapSingleUI() override;
     const char* GetWindowClassName() const override { return "NCEMapSingle"; }
     LPCSTR GetSkinFile() override { return "EMapSingle.xml"; }
@@ -33,7 +35,8 @@ public:
 
     // A new window of its own for the e-map, shown centred on the screen; null when it
     // cannot be made (the observers stay with the main window then).
-    static CEMapSingleUI* OpenSingleWindow(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd);
+    static CEMapSingleUI* OpenSingleWindow(CNCDataEMapManagerEx* manager, TEMapBodyEnv env, HWND mainWnd,
+                                           const CEMapPaneEncoderUI* devices = nullptr);
 
     EMapUI* Page() const { return m_pPage; }
     void* RegisteredView(int kind) const { return kind >= 0 && kind < EMAP_REG_KINDS ? m_apViews[kind] : nullptr; }
@@ -42,6 +45,7 @@ private:
     CNCDataEMapManagerEx* m_pData;
     TEMapBodyEnv m_env;
     HWND m_hMain;
+    const CEMapPaneEncoderUI* m_pSourceDevices;
     uint32_t m_bInit = 0;
     EMapUI* m_pPage = nullptr;
     void* m_apViews[EMAP_REG_KINDS] = {};

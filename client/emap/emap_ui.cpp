@@ -6,10 +6,13 @@
 #include "client/emap/emap_body_root.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "compat/uitk/notify_types.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32.h"
 
 namespace {
+
+constexpr char kSearchButton[] = "emapex_search_tip_btn";
 
 // A control below the parent by name, shown or hidden.
 CControlUI* FindByName(CControlUI* parent, const char* name) {
@@ -27,6 +30,7 @@ EMapUI::EMapUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pManager(man
 
 EMapUI::~EMapUI() {
     m_pPaneMode.reset();
+    m_pDeviceList.reset();
     m_pTreeMenu.reset();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
@@ -49,6 +53,7 @@ void EMapUI::ReleaseManager() {
     if (m_pBody) m_pBody->ReleaseManager();
     if (m_pArea) m_pArea->ReleaseManager();
     m_pPaneMode.reset();
+    m_pDeviceList.reset();
     m_pTreeMenu.reset();
     if (m_bBuilt && m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
@@ -75,13 +80,20 @@ int EMapUI::BindViews() {
         m_pTreeMenu = std::make_unique<CEMapTreeUI>(GetManager(), tree, m_pManager, std::move(env));
         m_pTreeMenu->Init();
     }
+    CControlUI* devices = FindByName(this, "emapdevicelist");
+    if (devices && !m_pDeviceList) {
+        m_pDeviceList =
+            std::make_unique<CEMapPaneEncoderUI>(GetManager(), devices, m_pManager, m_env.dataCenter, m_env.listNvr);
+        m_pDeviceList->Init();
+    }
     if (!m_pPaneMode) {
         std::function<int()> level;
         if (m_pTreeMenu) level = [menu = m_pTreeMenu.get()] { return menu->SelectedLevel(); };
         m_pPaneMode = std::make_unique<CEMapPaneModeUI>(GetManager(), mode, m_pManager, std::move(level));
         m_pPaneMode->Init();
         m_pPaneMode->SetOpenSingle([this] {
-            CEMapSingleUI::OpenSingleWindow(m_pManager, m_env, GetManager() ? GetManager()->GetPaintWindow() : nullptr);
+            CEMapSingleUI::OpenSingleWindow(m_pManager, m_env, GetManager() ? GetManager()->GetPaintWindow() : nullptr,
+                                            m_pDeviceList.get());
         });
     }
     m_bReady = 1;
@@ -149,6 +161,11 @@ void EMapUI::OnTimer(UINT id) {
 }
 
 void EMapUI::OnKeyDown(int key) {
+    if (key == VK_RETURN && m_pDeviceList && GetManager()) {
+        CControlUI* edit = GetManager()->FindControl(CEMapPaneEncoderUI::kSearchEdit);
+        if (edit && GetManager()->GetFocus() == edit) m_pDeviceList->Search();
+        return;
+    }
     if (key == VK_ESCAPE && m_pBody && m_pBody->IsVisible() && m_pBody->IsEnabled()) m_pBody->GoToParentMap();
 }
 
@@ -166,7 +183,11 @@ bool EMapUI::RouteNotify(TNotifyUI& msg) {
         if (::PtInRect(&menu, msg.ptMouse) || msg.pSender == m_pTreeMenu->Tree()->List())
             return m_pTreeMenu->Notify(msg);
     }
-    return false;
+    // The search button, then the device list for what lies over it.
+    if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == kSearchButton && m_pDeviceList)
+        m_pDeviceList->Search();
+    // The list takes only its own rows' clicks.
+    return m_pDeviceList && m_pDeviceList->Notify(msg);
 }
 
 void EMapUI::DoEvent(TEventUI& event) {

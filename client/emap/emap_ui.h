@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "client/emap/emap_body.h"
+#include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_pane_mode.h"
 #include "client/emap/emap_tree_ui.h"
 #include "client/uikit/subject.h"
@@ -37,6 +38,7 @@ public:
     CEMapBodyAreaUI* AreaView() const { return m_pArea; }
     CEMapPaneModeUI* PaneMode() const { return m_pPaneMode.get(); }
     CEMapTreeUI* TreeMenu() const { return m_pTreeMenu.get(); }
+    CEMapPaneEncoderUI* DeviceList() const { return m_pDeviceList.get(); }
 
     static constexpr UINT kTimerStartMap = 1, kTimerTreeSync = 2;
 
@@ -50,6 +52,7 @@ private:
     CEMapBodyAreaUI* m_pArea = nullptr;
     std::unique_ptr<CEMapPaneModeUI> m_pPaneMode;
     std::unique_ptr<CEMapTreeUI> m_pTreeMenu;
+    std::unique_ptr<CEMapPaneEncoderUI> m_pDeviceList;
     uint32_t m_bReady = 0;
     bool m_bBuilt = false;
 };

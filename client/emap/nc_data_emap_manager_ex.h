@@ -216,6 +216,10 @@ protected:
     // The client's message box with texts by number; tests watch it.
     virtual void ShowMessage(int textId, int captionId);
 
+public:
+    // A message box of a text already formatted from text number textId, without caption.
+    virtual void ShowMessageText(int textId, const std::string& text);
+
 private:
     void Notify(uint32_t event, uint32_t value) { NotifyObservers(nullptr, event, value, 0); }
     // A setter's write of "EmapInfo", tried up to 9 times.

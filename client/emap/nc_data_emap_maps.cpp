@@ -57,6 +57,11 @@ void CNCDataEMapManagerEx::ShowMessage(int textId, int captionId) {
         g_pNcGlobal->NvrMessageBox(m_hMainWnd, 255, LangStr(textId), LangStr(captionId), 0x2000, false, -1, false);
 }
 
+void CNCDataEMapManagerEx::ShowMessageText(int textId, const std::string& text) {
+    NcLogWarning("message %d: %s", textId, text.c_str());
+    if (g_pNcGlobal) g_pNcGlobal->NvrMessageBox(m_hMainWnd, 255, text.c_str(), "", 0x2000, false, -1, false);
+}
+
 bool CNCDataEMapManagerEx::IsPathInDataFolder(const char* path) const {
     const std::string p = corvane::win32::detail::NativePath(path);
     const std::string folder = corvane::win32::detail::NativePath(m_strConfigPath.c_str()) + "/";

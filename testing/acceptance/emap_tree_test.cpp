@@ -1,6 +1,7 @@
 // The e-map's tree menu as the operator uses it: an area and a picture map are made with
 // the tree menu's dialogs, the area view shows the new map's pane (kept as
-// client/emap/tests/fixtures/emap_area_view.png), a camera of the device tree is dropped on
+// client/emap/tests/fixtures/emap_area_view.png) with its picture, a double click on the
+// pane opens the map, a camera of the device tree is dropped on
 // the new map, the map is renamed from the menu, and the area is deleted with its map after
 // the question.
 #include <gtest/gtest.h>
@@ -20,10 +21,14 @@ namespace {
 // open and new buttons above delete and rename, the tree below them; the map body at the right.
 constexpr int kEMapTabX = 495;
 constexpr int kMenuBtnRow1Y = 54, kMenuBtnRow2Y = 82, kMenuLeftBtnX = 343, kMenuRightBtnX = 460;
-constexpr int kTreeRowX = 400, kTreeFirstRowY = 104, kTreeRowStep = 25, kTreeLevel1ExpanderX = 312;
+constexpr int kTreeRowX = 400, kTreeFirstRowY = 104, kTreeRowStep = 25;
 const TRect kBody{522, 70, 1388, 946};
 // The area view's title band and its map panes.
 constexpr uint32_t kAreaBand = 0x2B3A4C, kAreaPane = 0x3A4B60;
+// Inside the first pane of the area view's grid, below its title band; and a point of an
+// empty pane clear of its add button.
+const TRect kFirstPane{540, 110, 420, 270};
+constexpr int kBelowAddButton = 60;
 
 // The sections of the map configuration whose name key holds `name`.
 int MapsNamed(const std::string& config, const std::string& name) {
@@ -93,15 +98,21 @@ TEST(EMapTree, AnAreaAndAMapMadeFromTheTreeMenuTakeACameraAndAreRenamedAndDelete
         [&] {
             const TShot shot = s.Screen().Shot();
             return shot.At(kBody.x + 4, kBody.y + 2) == kAreaBand &&
-                   shot.At(kBody.x + kBody.w / 2, kBody.y + kBody.h / 2) == kAreaPane;
+                   shot.At(kBody.x + kBody.w / 2, kBody.y + kBody.h / 2 + kBelowAddButton) == kAreaPane;
         },
         10000, 100))
         << "the area view is not shown";
+    // The map's pane, the first of the grid, shows its picture; a double click on it opens it.
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kFirstPane, 64) >= 64; }, 10000, 100))
+        << "the map's pane shows no picture";
     s.Keep("emap_area_view");
+    s.Screen().DoubleClick(kFirstPane.CenterX(), kFirstPane.CenterY());
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().At(kBody.x + 4, kBody.y + 2) != kAreaBand; },
+                                        10000, 100))
+        << "the double click on the map's pane does not open the map";
 
-    // The area's expander unfolds it; a double click on the map's entry opens the map, and
-    // camera 1 is dropped on it.
-    s.Screen().Click(kTreeLevel1ExpanderX, kTreeFirstRowY + kTreeRowStep);
+    // The tree follows the map opened: its area unfolds. A double click on the map's entry
+    // opens it again, and camera 1 is dropped on it.
     s.Screen().DoubleClick(kTreeRowX, kTreeFirstRowY + 2 * kTreeRowStep);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 10000, 100))
         << "the map's picture is not shown";

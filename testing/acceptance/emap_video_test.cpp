@@ -1,5 +1,6 @@
-// Live video on the e-map: a camera placed on a map opens its video window on a double
-// click, and the window shows the simulated NVR's stream until it is closed.
+// Live video on the e-map: a camera dragged from the e-map's device list onto a map opens its
+// video window on a double click, and the window shows the simulated NVR's stream until it is
+// closed.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -20,6 +21,8 @@ const TRect kBody{522, 70, 1388, 946};
 // The video window's caption bar and its close button at the right end of it.
 constexpr int kCaptionH = 26, kCloseFromRight = 14;
 constexpr int kModeBarY = 54, kSingleBtnX = 1306;
+// The e-map device list below the map tree: the NVR's row with its expander, its cameras below.
+constexpr int kListX = 400, kListNvrY = 565, kListRowH = 25, kListExpanderX = 305;
 
 // The map's grey, give or take what JPEG makes of it.
 bool IsMapGrey(uint32_t rgb) {
@@ -72,7 +75,10 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     const int x = kBody.CenterX(), y = kBody.CenterY();
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return IsMapGrey(s.Screen().Shot().At(x + 200, y + 200)); }, 10000, 100))
         << "the map's picture is not shown";
-    s.Screen().Drag(kTreeX, TreeCameraY(1), x, y);
+    // Camera 1 comes from the e-map's own device list: its NVR unfolds by its expander.
+    s.Screen().Click(kListExpanderX, kListNvrY);
+    s.Keep("emap_device_list");
+    s.Screen().Drag(kListX, kListNvrY + kListRowH, x, y);
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] { return CEMapIniFile(CompanionIniPath(file)).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
         << "the dropped camera is not in the map's file";

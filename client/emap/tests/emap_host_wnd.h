@@ -38,6 +38,13 @@ public:
         if (m_pPage) m_pPage->RouteNotify(msg);
     }
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        // As the main window does: the device list's search runs again once it opened a
+        // folded NVR.
+        if (msg == WM_TIMER && wParam == CEMapPaneEncoderUI::kSearchTimer) {
+            ::KillTimer(m_hWnd, wParam);
+            if (m_pPage && m_pPage->DeviceList()) m_pPage->DeviceList()->Search();
+            return 0;
+        }
         if (msg == WM_LBUTTONDOWN) {
             POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
             CControlUI* c = m_PaintManager.FindControl(pt);
@@ -53,6 +60,7 @@ public:
         return CWndBase::HandleMessage(msg, wParam, lParam);
     }
     bool OnMDLDrop(const char* text, uint32_t, uintptr_t, POINT screen) override {
+        drops.push_back(text ? text : "");
         ::ScreenToClient(m_hWnd, &screen);
         return m_pPage && m_pPage->Body() && m_pPage->Body()->OnDrop(text, screen);
     }
@@ -77,6 +85,10 @@ public:
     // The NVRs' world of the cameras' video windows.
     TEMapVideoEnv video;
     std::function<void(uint8_t, const TNvrAlarmInfo&)> cancelAlarm;
+    // The NVR table the device list reads, and the texts dropped on the window.
+    EMapNvrLookup listNvr;
+    CSubject* dataCenter = nullptr;
+    std::vector<std::string> drops;
 
 private:
     TEMapBodyEnv Env() {
@@ -101,6 +113,8 @@ private:
         };
         env.video = video;
         env.cancelAlarm = cancelAlarm;
+        env.listNvr = listNvr;
+        env.dataCenter = dataCenter;
         return env;
     }
 

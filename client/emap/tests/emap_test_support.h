@@ -46,6 +46,13 @@ public:
 
 protected:
     void ShowMessage(int textId, int) override { messages.push_back(textId); }
+
+public:
+    void ShowMessageText(int textId, const std::string& text) override {
+        messages.push_back(textId);
+        messageTexts.push_back(text);
+    }
+    std::vector<std::string> messageTexts;
 };
 
 using EMapEvents = std::vector<std::pair<uint32_t, uint32_t>>;

@@ -3,6 +3,9 @@
 // queued for their picture loads in show order.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "client/emap/emap_body_area.h"
 #include "client/emap/emap_body_map_pane.h"
 #include "client/emap/tests/emap_host_wnd.h"
@@ -55,6 +58,21 @@ protected:
         ua::PumpMessages();
     }
     CEMapBodyAreaUI* Area() { return host->Page()->AreaView(); }
+    // Runs the window's messages until no pane waits for or loads its picture.
+    bool PumpUntilIdle() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto idle = [&] {
+            for (int i = 0; i < CEMapBodyAreaUI::kPanes; ++i)
+                if (Area()->Pane(i)->View().IsLoading()) return false;
+            return !mgr.IsAreaPicPending();
+        };
+        while (!idle()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ua::PumpMessages();
+            std::this_thread::yield();
+        }
+        return true;
+    }
     std::vector<uint32_t> Shown() {
         std::vector<uint32_t> out;
         for (int i = 0; i < 9; ++i) out.push_back(Area()->Pane(i)->MapId());
@@ -125,19 +143,20 @@ TEST_F(EMapAreaTest, TheButtonsPageThroughTenMaps) {
 
 TEST_F(EMapAreaTest, ThePanesOfANewPageAreQueuedForTheirPicturesInShowOrder) {
     Fill(18);
-    for (auto& mark : mgr.m_abAreaPicMark) mark = 0;
-    mgr.m_bAreaLoading = 0;
+    // The first page's pictures are in before the page changes.
+    ASSERT_TRUE(PumpUntilIdle());
     mgr.Take();
     ASSERT_TRUE(ua::Click(host->GetHWND(), "emap_btn_page_down"));
     ua::PumpMessages();
     EXPECT_EQ(Shown(), Ids({9, 10, 11, 12, 13, 14, 15, 16, 17}));
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(mgr.m_abAreaPicMark[i], 1u) << i;
-    // One pane loads at a time: the queue asked for pane 0 only.
+    // The panes of the new page are asked one after the other, each once, in show order;
+    // the loads go on while the window runs its messages.
+    ASSERT_TRUE(PumpUntilIdle());
     std::vector<uint32_t> asked;
     for (auto [event, value] : mgr.Take())
         if (event == HINT_EMAP_LOADPIC) asked.push_back(value);
-    EXPECT_EQ(asked, std::vector<uint32_t>{0});
-    EXPECT_EQ(mgr.AreaPicLoaded(0), 1);
+    EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(Area()->Pane(i)->View().HasPicture()) << i;
 }
 
 TEST_F(EMapAreaTest, RemovingMapsMovesTheFollowingMapsUpAndLeavesAnEmptiedLastPage) {

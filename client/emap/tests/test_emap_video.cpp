@@ -456,6 +456,51 @@ TEST_F(EMapAlarmListTest, AlarmsAreListedWithTypeAndSourceAndCancelledAtTheirNvr
     EXPECT_EQ(cancels.size(), 1u);
 }
 
+TEST_F(EMapAlarmListTest, ANewAlarmBringsItsMapAtMostOnceInHalfASecond) {
+    const uint8_t gate = mgr.MapIds().back();
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Dock");
+    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+    TEMapInfo g;
+    ASSERT_TRUE(mgr.GetEMapInfo(gate, &g));
+    ASSERT_EQ(mgr.CreateMap(a, g.ParentEMapID), 1);
+    const uint8_t dock = mgr.MapIds().back();
+    // Cameras 2, 5 and 6 of NVR 1 lie on the dock, camera 3 at the gate.
+    for (auto [map, dev] : {std::pair{dock, 2}, {dock, 5}, {dock, 6}, {gate, 3}}) {
+        TEMapCameraInfoEx p;
+        p.byEMapId = map;
+        p.byNvrId = 1;
+        p.byDevId = uint8_t(dev);
+        ASSERT_EQ(mgr.AddMonitorPoint(p), 1);
+    }
+    mgr.m_bAutoFindAlarmCamera = 1;
+    mgr.SelectMap(gate);
+    ua::PumpMessages();
+    ASSERT_TRUE(List()->LocateReady());
+    ASSERT_EQ(mgr.GetAlarmMapId(EMapAlarmId(1, 2)), dock);
+    // Alarms bring their maps while the operator browses, not while editing.
+    mgr.m_byEditMode = 0;
+    ASSERT_TRUE(host->Page()->Body()->IsVisible());
+
+    Raise(1, 2, 14);
+    EXPECT_EQ(mgr.m_byCurMapId, dock) << "the alarm's map is shown";
+    EXPECT_FALSE(List()->LocateReady());
+    // Within the gap a further alarm leaves the map the operator went back to.
+    mgr.SelectMap(gate);
+    ua::PumpMessages();
+    Raise(1, 5, 14);
+    EXPECT_EQ(mgr.m_byCurMapId, gate);
+    // After it, the next alarm brings its map again.
+    for (int i = 0; i < 6; ++i) {
+        ua::AdvanceClock(100);
+        ua::PumpMessages();
+    }
+    EXPECT_TRUE(List()->LocateReady());
+    Raise(1, 6, 14);
+    EXPECT_EQ(mgr.m_byCurMapId, dock);
+}
+
 TEST_F(EMapAlarmListTest, AnNvrsClearingRemovesOnlyItsRowsAndStaleAlarmsAreDropped) {
     CEMapAlarmUI* list = List();
     ASSERT_NE(list, nullptr);
