@@ -2,7 +2,8 @@
 // of four, puts the four cameras (704 x 576) on its panes, picks 1920 x 1080 and saves; then
 // opens the mosaic editor, chooses automatic cutting and applies. The NVR holds one 202-byte
 // mosaic record and one video-area request of four records whose regions are 0, 512, 512 and
-// 0 wide. Opened again, the window shows the style and the four cameras.
+// 0 wide. The preview then opens the virtual device's picture over the editor and plays it.
+// Opened again, the window shows the style and the four cameras.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,8 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     const std::string log = dir.File("requests.log");
     TSimSpec sim;
     sim.args = {"--type-code", "131", "--request-log", log};
+    // The NVR's own device that carries the virtual channel's picture.
+    sim.devices.push_back("5:Virtual:online:127.0.0.1:1:VXVIRTUAL-IPC");
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
     ASSERT_TRUE(s.LogIn());
@@ -143,6 +146,26 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
                                  "00000000 04 000000000000000000000000000000 c002 4002 00000000 00000000 0000 4002 03"
                                  " 00000000 00000000 00000000 40020000 04"));
     s.Keep("vc_applied");
+
+    // The preview: a window over the editor that plays the virtual device's picture.
+    const TRect kPreview{720, 376, 480, 330}, kPreviewPicture{724, 410, 472, 292};
+    const TShot applied = s.Screen().Shot();
+    s.Screen().Click(1462, 889);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(applied, kPreview) > 0.3; }, 10000, 50))
+        << "the preview did not open";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot a = s.Screen().Shot();
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(a, kPreviewPicture) > 0.01; }, 500,
+                                           50);
+        },
+        15000, 50))
+        << "the preview shows no moving picture";
+    s.Keep("vc_preview");
+    const TShot preview = s.Screen().Shot();
+    s.Screen().Click(1184, 391);  // the preview's close
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(preview, kPreview) > 0.3; }, 5000, 50))
+        << "the preview did not close";
 
     // Closed and opened again: the row of four with its cameras.
     s.Screen().Click(1553, 158);  // the editor's close

@@ -132,7 +132,11 @@ void CVideoDragMosaic::StopLiveView() {
         return;
     }
     TBrowseParam param;
-    MakeDevChnNo(&param.tSrc, Chn(), info);
+    // A channel the device record does not have gives a request naming no channel: none is sent.
+    if (MakeDevChnNo(&param.tSrc, Chn(), info) != 1) {
+        NcLogError("(CDlgDvsCfgMain::StopLiveViewReq)通道 %d 不在设备 %d 上，不发送停止浏览请求\n", Chn(), dev);
+        return;
+    }
     if (m_env.playWndRecord) m_env.playWndRecord(ins, byPlayIndex, &param.tDst);
     param.abyReserved[kModeAt] = kModeBoth;
     if (!m_env.stopMonitor || m_env.stopMonitor(ins, param) != 0)

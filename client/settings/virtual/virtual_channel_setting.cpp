@@ -268,6 +268,13 @@ void CVirtualChannelSetting::ReadConfig() {
     }
     m_nLastKind = kind;
     m_nKind = kind;
+    // A record the NVR holds is not written again unchanged, so the preview the editor may
+    // open follows the mosaic switch read here until a write answers with its own flag.
+    m_byLastPreview = 0;
+    if (m_bWasOn && m_env.getOnvifWms) {
+        uint8_t word[4] = {};
+        if (m_env.getOnvifWms(word) == 0 && word[kSwitchByte] == kSwitchOn) m_byLastPreview = 1;
+    }
     ShowConfig();
     if (auto* chk = Ctl<CCheckButtonUI>("CHK_VirtualSetting"); chk && chk->GetCheck()) ShowStreamGroups();
     FillDeviceList();

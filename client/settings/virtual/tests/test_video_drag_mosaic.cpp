@@ -61,10 +61,11 @@ protected:
         env.nvrKnown = [this](uint8_t ins) { return ins == kIns && m_known; };
         env.lowBandwidth = [this](uint8_t) { return m_thin; };
         env.devOnline = [this](uint8_t, uint8_t dev) { return dev == kDev && m_online; };
-        env.devRecord = [](uint8_t, uint8_t dev, TDevInfo* out) {
+        env.devRecord = [this](uint8_t, uint8_t dev, TDevInfo* out) {
             *out = TDevInfo{};
-            out->tDevNo.byDevId = dev;
-            out->tDevNo.byDevType = 2;
+            out->tDevNo.byDevId = m_recordDevId ? m_recordDevId : dev;
+            out->tDevNo.byDevType = m_devType;
+            out->abyCap[0] = m_chnCount;
             return true;
         };
         env.chnRecord = [this](uint8_t, uint8_t dev, uint8_t chn, uint8_t out[16]) {
@@ -103,6 +104,8 @@ protected:
     std::unique_ptr<CVideoDragMosaic> m_pPane;
     TNvrCalls m_calls;
     bool m_known = true, m_thin = false, m_online = true, m_chnRecord = true, m_playWnd = true, m_audio = true;
+    // The device record: a decoder (type 2) has one channel, an encoder the count of its capabilities.
+    uint8_t m_devType = 2, m_chnCount = 0, m_recordDevId = 0;
 };
 
 TEST_F(DragMosaicPane, ItAsksForTheStreamOnceUntilTheNvrAnswers) {
@@ -168,6 +171,37 @@ TEST_F(DragMosaicPane, ClosingStopsTheStreamAndLeavesTheDispatchers) {
     EXPECT_EQ(m_calls.stops[0].tSrc.ChnIdx, kChn);
     EXPECT_EQ(m_calls.stops[0].tDst.ChnIdx, CVideoDragMosaic::kPreviewPlayIndex);
     EXPECT_EQ(m_calls.registered, (std::vector<bool>{true, false}));
+}
+
+TEST_F(DragMosaicPane, NoStopIsSentForAChannelTheDeviceRecordRefuses) {
+    struct Case {
+        const char* what;
+        uint8_t type, chnCount, recordDevId;
+        bool stopSent;
+    };
+    const Case cases[] = {
+        {"decoder, its one channel", 2, 0, 0, true},
+        {"encoder with the channel", 1, 4, 0, true},
+        {"encoder with too few channels", 1, 0, 0, false},
+        {"device id past 128", 2, 0, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_calls = TNvrCalls{};
+        m_devType = c.type, m_chnCount = c.chnCount, m_recordDevId = c.recordDevId;
+        ASSERT_TRUE(Make());
+        if (!m_pPane->Adapter()) GTEST_SKIP() << "no decoder here";
+        ::SendMessageA(m_pPane->GetHWND(), WM_NCLIB_BEG_VIEW_RES, 0, 0);
+        ::DestroyWindow(m_pPane->GetHWND());
+        ua::PumpMessages();
+        ASSERT_EQ(m_calls.stops.size(), c.stopSent ? 1u : 0u);
+        if (c.stopSent) {
+            EXPECT_EQ(m_calls.stops[0].tSrc.ChnIdx, kChn);
+            EXPECT_EQ(m_calls.stops[0].tSrc.bValid, 1);
+        }
+        EXPECT_EQ(m_calls.registered, (std::vector<bool>{true, false})) << "the dispatchers are left either way";
+        m_pPane.reset();
+    }
 }
 
 }  // namespace

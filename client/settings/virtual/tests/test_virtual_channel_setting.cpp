@@ -96,6 +96,7 @@ TEST_F(VirtualChannelTest, TheSaveChecksStopBeforeAnythingIsWritten) {
         EXPECT_EQ(Boxes(), (std::vector<int>{c.message}));
         ::DestroyWindow(Wnd());
         ua::PumpMessages();
+        m_nvr.writes.clear();
     }
 }
 
@@ -223,4 +224,36 @@ TEST_F(VirtualChannelTest, ChoosingAStyleClearsEverySourceAndAnAssignedChannelMo
     Click("Button_Style_HOR_FOUR");
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(Pane(Wnd(), i)->GetSource(), 255u) << i;
     EXPECT_EQ(m_pWnd->Mosaic().abySource[0][kSourceDevAt], 0);
+}
+
+TEST_F(VirtualChannelTest, AnUnchangedStoredMosaicOpensTheEditorWithThePreviewOfTheMosaicSwitch) {
+    // Reopened on a mosaic the NVR holds: nothing is written on the way to the editor, so the
+    // preview follows the switch byte of the status word read with the record.
+    struct TCase {
+        const char* name;
+        uint8_t switchByte;
+        int wmsResult;
+        bool preview;
+    };
+    const TCase cases[] = {
+        {"switch on", 1, 0, true},
+        {"switch off", 2, 0, false},
+        {"switch unread", 1, 5, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_nvr.kind = 1;
+        m_nvr.cfg = RowOfFourRecord();
+        m_nvr.onvif[2] = c.switchByte;
+        m_nvr.onvifGetResult = c.wmsResult;
+        m_editorRun = false;
+        Open();
+        Click("Button_Mosaic");
+        EXPECT_TRUE(m_nvr.writes.empty());
+        ASSERT_TRUE(m_editorRun);
+        EXPECT_EQ(m_editorPreview, c.preview);
+        ::DestroyWindow(Wnd());
+        ua::PumpMessages();
+        m_nvr.writes.clear();
+    }
 }

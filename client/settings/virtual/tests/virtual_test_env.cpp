@@ -64,7 +64,7 @@ void VirtualChannelTest::SetUp() {
     };
     m_env.getOnvifWms = [this](uint8_t w[4]) {
         std::memcpy(w, m_nvr.onvif, 4);
-        return 0;
+        return m_nvr.onvifGetResult;
     };
     m_env.setOnvifWms = [this](const uint8_t w[4]) {
         m_nvr.onvifWrites.emplace_back(w, w + 4);
@@ -92,6 +92,7 @@ void VirtualChannelTest::SetUp() {
     m_env.runEditor = [this](CVideoPixelMosaic& editor, HWND) {
         m_editorRun = true;
         m_editorType = editor.m_byMosaicType;
+        m_editorPreview = editor.m_bPreview;
         m_editorSources = editor.m_vSources;
         m_editorW = editor.Model()->wTargetWidth;
         m_editorH = editor.Model()->wTargetHeight;

@@ -35,6 +35,7 @@ struct TFakeNvr {
     std::vector<TPuResItem> res;
     int setResult = 0;
     int onvifSetResult = 0;
+    int onvifGetResult = 0;
     uint32_t restartFlag = 0;
     uint8_t previewFlag = 1;
     uint8_t onvif[4] = {1, 1, 2, 0};
@@ -81,6 +82,7 @@ protected:
     // The editor as it was handed over.
     bool m_editorRun = false;
     uint8_t m_editorType = 0;
+    bool m_editorPreview = false;
     std::vector<TMosaicSource> m_editorSources;
     uint16_t m_editorW = 0, m_editorH = 0;
 };
