@@ -1,10 +1,14 @@
-// A deletion sent to nvrsim: the NVR gets the device's own record and its reply reaches the
-// window; a device the NVR no longer holds is never sent.
+// Device administration against nvrsim: a deletion carries the device's own record and its
+// reply reaches the window, a device the NVR no longer holds is never sent; a LAN search
+// lists the devices the NVR found.
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "client/nvrmgmt/admin/add_dev_found.h"
 #include "client/nvrmgmt/admin/del_dev_send.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -18,7 +22,7 @@ namespace {
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
 
-class DelDevNvrsim : public corvane_test::CNvrSimClientTest {
+class DevAdminNvrsim : public corvane_test::CNvrSimClientTest {
 protected:
     void TearDown() override {
         corvane_test::CNvrSimEnv::Get()->Control("reset");
@@ -29,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(DelDevNvrsim, TheDevicesRecordGoesOutAndTheReplyReachesTheWindow) {
+TEST_F(DevAdminNvrsim, ADeletionCarriesTheDevicesRecordAndItsReplyReachesTheWindow) {
     CNCLibData* lib = Cfg()->m_pcLibData;
     IPUDisp* pu = Cfg()->m_pcManager->GetPUDisp();
     ASSERT_NE(pu, nullptr);
@@ -51,6 +55,21 @@ TEST_F(DelDevNvrsim, TheDevicesRecordGoesOutAndTheReplyReachesTheWindow) {
     const auto sent = Deletes().back().body;
     ASSERT_EQ(sent.size(), sizeof(TDevInfo));
     EXPECT_EQ(std::memcmp(sent.data(), &rec, sizeof(TDevInfo)), 0);
+    pu->UnSetWnd(reinterpret_cast<uintptr_t>(wnd->GetHWND()));
+}
+
+TEST_F(DevAdminNvrsim, ALanSearchListsTheDevicesTheNvrFound) {
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("found gate@192.168.7.21 yard@192.168.7.22@ONVIF"), "ok");
+    IPUDisp* pu = Cfg()->m_pcManager->GetPUDisp();
+    ASSERT_NE(pu, nullptr);
+    pu->SetWnd(reinterpret_cast<uintptr_t>(wnd->GetHWND()));
+    ASSERT_EQ(pu->DiscovDev(inet_addr("224.16.32.1"), 5510, 1), 0);
+    const UINT found = WM_NCLIB_REC_DEV_INF_NTY;
+    ASSERT_TRUE(PumpUntil([&] { return std::count(wnd->custom.begin(), wnd->custom.end(), found) == 1; }));
+    std::string rows;
+    for (const TDevInfo& d : CollectFoundDevs(*Cfg()->m_pcLibData))
+        rows += FoundDevColumn(d, 0) + " " + FoundDevColumn(d, 1) + " " + FoundDevColumn(d, 2) + "; ";
+    EXPECT_EQ(rows, "gate 192.168.7.21 IPC; yard 192.168.7.22 ONVIF; ");
     pu->UnSetWnd(reinterpret_cast<uintptr_t>(wnd->GetHWND()));
 }
 
