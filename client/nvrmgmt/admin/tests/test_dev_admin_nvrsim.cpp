@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "client/nvrmgmt/admin/add_dev_found.h"
+#include "client/nvrmgmt/admin/add_dev_send.h"
 #include "client/nvrmgmt/admin/del_dev_send.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -70,6 +71,65 @@ TEST_F(DevAdminNvrsim, ALanSearchListsTheDevicesTheNvrFound) {
     for (const TDevInfo& d : CollectFoundDevs(*Cfg()->m_pcLibData))
         rows += FoundDevColumn(d, 0) + " " + FoundDevColumn(d, 1) + " " + FoundDevColumn(d, 2) + "; ";
     EXPECT_EQ(rows, "gate 192.168.7.21 IPC; yard 192.168.7.22 ONVIF; ");
+    pu->UnSetWnd(reinterpret_cast<uintptr_t>(wnd->GetHWND()));
+}
+
+// The operator's path: a LAN search finds two devices, both are ticked and added one after
+// the other; the NVR gets each device's record, the ONVIF one with its login.
+class CSimAddHost : public IAddDevRunHost {
+public:
+    explicit CSimAddHost(IPUDisp* pu) : m_pu(pu) {}
+    bool AskOnvifLogin(const TDevInfo&, TOnvifLogin* login) override {
+        *login = {"admin", "cam-pass", false};
+        return true;
+    }
+    bool AskKind(const TDevInfo&, bool*) override { return false; }
+    bool SendAdd(const TDevInfo& dev, const TOnvifLogin* login) override { return SendDeviceAdd(m_pu, dev, login); }
+    void Tell(int text, uint32_t) override { told.push_back(text); }
+    void SetTimer(int id, int) override { timers.push_back(id); }
+    void KillTimer(int) override {}
+    void Lock(bool) override {}
+    std::vector<int> told, timers;
+
+private:
+    IPUDisp* m_pu;
+};
+
+TEST_F(DevAdminNvrsim, TwoDevicesFoundByALanSearchAreAdded) {
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("found gate@192.168.7.21 yard@192.168.7.22@ONVIF"), "ok");
+    IPUDisp* pu = Cfg()->m_pcManager->GetPUDisp();
+    pu->SetWnd(reinterpret_cast<uintptr_t>(wnd->GetHWND()));
+    ASSERT_EQ(pu->DiscovDev(inet_addr("224.16.32.1"), 5510, 1), 0);
+    const auto seen = [&](UINT m) { return std::count(wnd->custom.begin(), wnd->custom.end(), m); };
+    ASSERT_TRUE(PumpUntil([&] { return seen(WM_NCLIB_REC_DEV_INF_NTY) == 1; }));
+
+    CSimAddHost host(pu);
+    CAddDevRun run(host);
+    for (const TDevInfo& d : CollectFoundDevs(*Cfg()->m_pcLibData)) run.m_vecRows.push_back({d, true});
+    ASSERT_EQ(run.m_vecRows.size(), 2u);
+    const auto adds = [] {
+        return corvane_test::SimRequestsOf(corvane_test::CNvrSimEnv::Get()->RequestLog(), NC_NVR_ADD_DEV_REQ);
+    };
+    const size_t before = adds().size();
+    run.OnBtnAddDvs();
+    for (int n = 1; n <= 2; n++) {
+        ASSERT_TRUE(PumpUntil([&] { return seen(WM_NCLIB_ADD_WOK_DVS_RES) == n; })) << n;
+        run.OnNvrAddDvsRes(kAddResAdded, 0);
+        run.OnTimer(ID_TIMER_ADD_NEXT);
+    }
+    EXPECT_FALSE(run.m_bAdding);
+    EXPECT_TRUE(run.m_vecRows.empty());
+    EXPECT_TRUE(host.told.empty());
+    ASSERT_TRUE(PumpUntil([&] { return adds().size() == before + 2; }));
+    const auto sent = adds();
+    const auto& gate = sent[before].body;
+    const auto& yard = sent[before + 1].body;
+    ASSERT_EQ(gate.size(), sizeof(TDevInfo));
+    EXPECT_STREQ(reinterpret_cast<const TDevInfo*>(gate.data())->achAlias, "gate");
+    ASSERT_EQ(yard.size(), sizeof(TDevInfo) + kOnvifAuthLen);
+    EXPECT_STREQ(reinterpret_cast<const TDevInfo*>(yard.data())->achAlias, "yard");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&yard[sizeof(TDevInfo)]), "admin");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&yard[sizeof(TDevInfo) + 33]), "cam-pass");
     pu->UnSetWnd(reinterpret_cast<uintptr_t>(wnd->GetHWND()));
 }
 
