@@ -15,6 +15,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
+#include "testing/nvrsim/replies_pu.h"
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_tracking.h"
 #include "testing/nvrsim/sim_gps.h"
@@ -122,6 +123,33 @@ std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+// The devices the next searches find: ALIAS@A.B.C.D[@TYPENAME] each, identity "found-ALIAS",
+// all in one result message.
+std::string Found(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    const char* usage = "error usage: found ALIAS@A.B.C.D[@TYPENAME]...|none";
+    std::vector<TDevInfo> devices;
+    for (size_t i = 1; i < a.size() && !(a.size() == 2 && a[1] == "none"); i++) {
+        std::vector<std::string> parts;
+        std::istringstream in(a[i]);
+        for (std::string p; std::getline(in, p, '@');) parts.push_back(p);
+        TDevInfo d;
+        const std::string guid = "found-" + (parts.empty() ? std::string() : parts[0]);
+        if (parts.size() < 2 || parts.size() > 3 || parts[0].empty() || parts[0].size() >= sizeof(d.achAlias) ||
+            guid.size() >= sizeof(d.achGuid) || inet_pton(AF_INET, parts[1].c_str(), &d.dwIpAddr) != 1 ||
+            (parts.size() == 3 && parts[2].size() >= sizeof(d.achTypeName)) || devices.size() >= 256)
+            return usage;
+        parts[0].copy(d.achAlias, sizeof(d.achAlias) - 1);
+        guid.copy(d.achGuid, sizeof(d.achGuid) - 1);
+        (parts.size() == 3 ? parts[2] : std::string("IPC")).copy(d.achTypeName, sizeof(d.achTypeName) - 1);
+        d.tDevNo.byDevType = 2;
+        devices.push_back(d);
+    }
+    if (a.size() < 2) return usage;
+    const uint32_t n = (uint32_t)devices.size();
+    SetSimSearch(std::move(devices), n ? std::vector<uint32_t>{n} : std::vector<uint32_t>{});
+    return "ok";
+}
+
 std::string Capture(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     if (a.size() < 2) return "error usage: capture FILE [FILE]...";
     return SimFaceCapture(sim, TArgs(a.begin() + 1, a.end()));
@@ -156,6 +184,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     if (a.size() != 1) return "error usage: reset";
     reset();
     SetSimSummaryTasks(DefaultSimSummaryTasks());
+    SetSimSearch({}, {});
     return "ok";
 }
 
@@ -169,6 +198,7 @@ constexpr TCommandRow kCommands[] = {
     {"notify", Notify},   {"fault", Fault}, {"clear", Clear},       {"item", Item},
     {"records", Records}, {"reset", Reset}, {"capture", Capture},   {"value", Value},
     {"gps", Gps},         {"alarm", Alarm}, {"pictures", Pictures}, {"track-pictures", TrackPictures},
+    {"found", Found},
 };
 
 }  // namespace

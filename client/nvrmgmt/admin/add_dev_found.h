@@ -1,0 +1,27 @@
+// The devices of the last LAN search that the add-device window lists: every device the
+// NVR reported found, except those the NVR already holds online, and the column texts of
+// the result list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/msg/dev_records.h"
+
+class INCLibData;
+
+constexpr uint32_t kMaxFindDev = 256;
+
+// Device type texts of the result list.
+enum EFoundDevTypeText : int {
+    kFoundTxtEncoder = 395,  // DevType 2
+    kFoundTxtDecoder = 396,  // DevType 5
+    kFoundTxtUnset = 397,    // DevType 255
+};
+
+std::vector<TDevInfo> CollectFoundDevs(const INCLibData& cache);
+// The language text of a device type; 0 for a type the list leaves blank.
+int FoundDevTypeText(uint8_t devType);
+// Columns 0 alias, 1 address, 2 type name; other columns are empty.
+std::string FoundDevColumn(const TDevInfo& dev, int column);

@@ -1,0 +1,110 @@
+#include "client/nvrmgmt/admin/add_dev_run.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kTypeEncoder = 2;
+constexpr uint8_t kTypeDecoder = 5;
+constexpr uint8_t kTypeUnset = 255;
+
+bool IsOnvif(const TDevInfo& dev) { return strncmp(dev.achTypeName, "ONVIF", 5) == 0; }
+
+}  // namespace
+
+int CAddDevRun::FindFirstCheckDev() const {
+    for (size_t i = 0; i < m_vecRows.size(); i++)
+        if (m_vecRows[i].bChecked) return int(i);
+    return -1;
+}
+
+void CAddDevRun::OnBtnAddDvs() {
+    m_bAdding = !m_bAdding;
+    m_host.Lock(m_bAdding);
+    if (m_bAdding) AddNext();
+}
+
+// A cancelled login ends the run without a message.
+void CAddDevRun::StopQuietly() {
+    m_bAdding = false;
+    m_host.Lock(false);
+}
+
+bool CAddDevRun::AddNext() {
+    if (!m_bAdding) {
+        m_host.KillTimer(ID_TIMER_ADD_TIMEOUT);
+        m_host.KillTimer(ID_TIMER_ADD_NEXT);
+        return false;
+    }
+    const int row = FindFirstCheckDev();
+    if (row < 0) {
+        m_bAdding = m_bKeepOnvifAuth = m_bTimeoutArmed = false;
+        m_host.KillTimer(ID_TIMER_ADD_NEXT);
+        m_host.KillTimer(ID_TIMER_ADD_TIMEOUT);
+        m_host.Lock(false);
+        return false;
+    }
+    TDevInfo dev = m_vecRows[size_t(row)].tDev;
+    if (dev.tDevNo.byDevType == kTypeUnset) {
+        bool decoder = false;
+        if (!m_host.AskKind(dev, &decoder)) {
+            StopQuietly();
+            return false;
+        }
+        dev.tDevNo.byDevType = decoder ? kTypeDecoder : kTypeEncoder;
+    }
+    TOnvifLogin login;
+    const bool onvif = IsOnvif(dev);
+    if (onvif) {
+        if (m_bTimeoutArmed) m_host.KillTimer(ID_TIMER_ADD_TIMEOUT);
+        if (m_bKeepOnvifAuth) {
+            login = m_tOnvifLogin;
+        } else if (!m_host.AskOnvifLogin(dev, &login)) {
+            StopQuietly();
+            return false;
+        } else {
+            m_bKeepOnvifAuth = login.bSamePwd;
+            m_tOnvifLogin = login;
+        }
+        if (m_bTimeoutArmed) m_host.SetTimer(ID_TIMER_ADD_TIMEOUT, kAddReplyWaitMs);
+    }
+    m_bWaitReply = true;
+    if (m_host.SendAdd(dev, onvif ? &login : nullptr)) return true;
+    // Not sent: the run ends as after a refusal, without a message.
+    m_bWaitReply = false;
+    OnBtnAddDvs();
+    return false;
+}
+
+void CAddDevRun::OnTimer(int id) {
+    m_host.KillTimer(id);
+    if (id == ID_TIMER_ADD_NEXT) {
+        m_host.SetTimer(ID_TIMER_ADD_TIMEOUT, kAddReplyWaitMs);
+        m_bTimeoutArmed = true;
+        AddNext();
+    } else if (id == ID_TIMER_ADD_TIMEOUT) {
+        m_host.Tell(kAddTxtNoReply, 0);
+        if (m_bWaitReply) {
+            m_bWaitReply = false;
+            OnBtnAddDvs();
+        }
+    }
+}
+
+void CAddDevRun::OnNvrAddDvsRes(uint16_t result, uint32_t code) {
+    m_host.KillTimer(ID_TIMER_ADD_TIMEOUT);
+    if (!m_bAdding) return;
+    if (result == kAddResAdded) {
+        const int row = FindFirstCheckDev();
+        if (row >= 0) m_vecRows.erase(m_vecRows.begin() + row);
+        m_bWaitReply = false;
+        m_host.SetTimer(ID_TIMER_ADD_NEXT, kAddPauseMs);
+    } else if (result == kAddResTimeout) {
+        m_bWaitReply = false;
+        OnBtnAddDvs();
+    } else if (result == kAddResRefused) {
+        m_host.Tell(code == kAddCodeOwnText ? kAddTxtRefusedAs : kAddTxtCodeOnly, code);
+        m_bWaitReply = false;
+        OnBtnAddDvs();
+    }
+}

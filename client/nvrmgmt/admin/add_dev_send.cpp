@@ -1,0 +1,41 @@
+#include "client/nvrmgmt/admin/add_dev_send.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+
+namespace {
+
+constexpr size_t kAuthField = 33;
+// Results of the waited add that mean the request never went out.
+constexpr int kAddNotConnected = 56;
+
+void PutField(const std::string& text, uint8_t* field) {
+    const size_t n = std::min(text.size(), kAuthField - 1);
+    memcpy(field, text.data(), n);
+}
+
+}  // namespace
+
+void PackOnvifAuth(const TOnvifLogin& login, uint8_t out[kOnvifAuthLen]) {
+    memset(out, 0, kOnvifAuthLen);
+    PutField(login.strUser, out);
+    PutField(login.strPwd, out + kAuthField);
+}
+
+bool SendDeviceAdd(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin* login) {
+    if (!pu) return false;
+    if (login) {
+        uint8_t auth[kOnvifAuthLen];
+        PackOnvifAuth(*login, auth);
+        const int rc = pu->AddDev(dev, auth);
+        explicit_bzero(auth, sizeof(auth));  // the password leaves no copy on the stack
+        return rc == 0;
+    }
+    const int rc = pu->AddWorkingDevice(dev, 1);
+    return rc != NCLIB_ERROR && rc != kAddNotConnected;
+}
