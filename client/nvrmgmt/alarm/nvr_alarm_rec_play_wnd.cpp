@@ -35,7 +35,7 @@ constexpr char kPlayImage[] = "file='playback_download_flag_play.png' dest='2,2,
                kVoiceImage[] = "file='monitor_pane_tool_volumn.png' dest='2,2,18,18'",
                kTipImage[] = "nvr_mpu_style_alarminfo_tip.png", kCameraIcon[] = "playback_camera_online.png";
 constexpr int kReadyText = 51403;
-constexpr DWORD kTipRed = 0xFFFF0000, kTipBlack = 0xFF000000, kSharpenFrom = 0xFF1DB2E3, kSharpenTo = 0xFF308DFF;
+constexpr DWORD kTipRed = 0xFFFF0000, kTipBlack = 0xFF000000, kSharpenFrom = 0xFF1DB2E3;
 
 bool Playing(uint8_t s) { return s == kPanePlaying || s == kPanePaused; }
 
@@ -216,7 +216,6 @@ void CNVRAlarmRecPlayWnd::UpdateControls() {
     if (auto* volume = Ctl<CSliderUI>(kVolume); volume && !v.bMute) volume->SetValue(v.byVolume);
     ShowCameraName(SpeedText(v));
     if (progress) progress->SetEnabled(v.byState == kPanePlaying);
-    (void)kSharpenTo;
 }
 
 void CNVRAlarmRecPlayWnd::UpdateProgress() {
