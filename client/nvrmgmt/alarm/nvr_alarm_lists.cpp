@@ -330,5 +330,55 @@ void CNVRAlarmManagerWnd::OnListRowClick(TNotifyUI& msg, bool current) {
     ::ScreenToClient(m_hWnd, &pt);
     const RECT r = row->GetPos(), h = header->GetPos();
     if (pt.y < r.top || pt.y >= r.bottom || pt.x < h.left + kIconBandFrom || pt.x >= h.left + kIconBandTo) return;
-    if (current) CloseCurAlarm(row->GetTag());
+    if (current)
+        CloseCurAlarm(row->GetTag());
+    else
+        PlayHisAlarmRecord(row->GetTag());
+}
+
+void CNVRAlarmManagerWnd::PlayHisAlarmRecord(UINT_PTR tag) {
+    const size_t index = tag >> 8 & 0xFF;
+    if (index >= kPageRows || int(index) >= m_nHisAlarmCount || !m_env.recPlay) return;
+    if (m_pRecPlayWnd && ::IsWindowVisible(m_pRecPlayWnd->GetHWND())) return;
+    std::array<uint8_t, kAlarmRecordLen> alarm = m_atHisAlarm[index];
+    const auto channels = m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
+    const auto cams = AlarmRecCameras(alarm.data(), m_byNvrInsId, [&](uint8_t dev, uint8_t chn) {
+        for (const TAlarmChannel& c : channels)
+            if (c.byDevId == dev && c.byChn == chn) return true;
+        return false;
+    });
+    if (cams.empty()) return;
+    if (m_pRecPlayWnd) {
+        ::DestroyWindow(m_pRecPlayWnd->GetHWND());
+        m_pRecPlayWnd = nullptr;
+    }
+    TNvrAlarmRecPlayEnv env = m_env.recPlay();
+    env.channels = m_env.channels;
+    auto outer = env.closed;
+    env.closed = [this, outer](CNVRAlarmRecPlayWnd* w) {
+        if (m_pRecPlayWnd == w) m_pRecPlayWnd = nullptr;
+        if (outer) outer(w);
+    };
+    auto* wnd = new CNVRAlarmRecPlayWnd(std::move(env));
+    wnd->m_byNvrInsId = m_byNvrInsId;
+    std::memcpy(wnd->m_tAlarm, alarm.data(), kAlarmRecordLen);
+    if (!wnd->Create(m_hWnd, "NVRAlarmRecPlayWnd", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 820, 520)) {
+        delete wnd;
+        return;
+    }
+    m_pRecPlayWnd = wnd;
+    CenterWindowOnOwner(wnd, m_hWnd);
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+}
+
+void CNVRAlarmManagerWnd::UpdateRecPlayWnd() {
+    if (m_pRecPlayWnd) m_pRecPlayWnd->UpdateControls();
+}
+
+void CNVRAlarmManagerWnd::UpdateRecPlayProgress() {
+    if (m_pRecPlayWnd) m_pRecPlayWnd->UpdateProgress();
+}
+
+void CNVRAlarmManagerWnd::ShowRecPlayTip(const std::string& text, bool show) {
+    if (m_pRecPlayWnd) m_pRecPlayWnd->ShowTip(m_byNvrInsId, text, show);
 }

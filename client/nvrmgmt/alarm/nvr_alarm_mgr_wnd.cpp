@@ -397,6 +397,9 @@ void CNVRAlarmManagerWnd::CloseForNvrStopSave(uint8_t insId) {
 }
 
 void CNVRAlarmManagerWnd::OnFinalMessage(HWND hWnd) {
+    if (CNVRAlarmRecPlayWnd* play = m_pRecPlayWnd) play->CloseWindow();
+    if (m_pRecPlayWnd) ::DestroyWindow(m_pRecPlayWnd->GetHWND());
+    m_pRecPlayWnd = nullptr;
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;

@@ -14,6 +14,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_rec_play_wnd.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_save_worker.h"
 #include "client/uikit/dialog_base.h"
 
@@ -36,6 +37,8 @@ struct TNvrAlarmEnv {
     std::function<void(bool enable)> enableMain;
     // The window is going; the opener forgets its pointer.
     std::function<void(CNVRAlarmManagerWnd*)> closed;
+    // What the alarm record play window asks of the playback tab (unset: no playing).
+    std::function<TNvrAlarmRecPlayEnv()> recPlay;
 };
 
 class CNVRAlarmManagerWnd : public CDialogBase, public INcAlarmManagerWnd {
@@ -83,6 +86,12 @@ public:
     // with the information icon otherwise; an empty text clears it. A text stays 5 s.
     void ShowServiceTip(uint8_t insId, const std::string& text, bool error);
     void ShowHistoryTip(const std::string& text, bool error);
+    // The history row's alarm in the record play window (one, kept hidden between uses).
+    void PlayHisAlarmRecord(UINT_PTR tag);
+    void UpdateRecPlayWnd();
+    void UpdateRecPlayProgress();
+    void ShowRecPlayTip(const std::string& text, bool show);
+    CNVRAlarmRecPlayWnd* m_pRecPlayWnd = nullptr;
 
     // The service-alarm pages (md and the further kinds on the md controls).
     void BuildMdPage(int wantedSrc, int day);

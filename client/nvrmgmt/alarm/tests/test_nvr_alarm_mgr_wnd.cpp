@@ -74,6 +74,7 @@ protected:
             closed = true;
             wnd = nullptr;
         };
+        env.recPlay = recPlay;
         wnd = new CNVRAlarmManagerWnd(std::move(env));
         wnd->m_byNvrInsId = uint8_t(ins);
         h = wnd->Create(nullptr, "NVRAlarmManagerWnd", kStyle, 0, 0, 0, 0, 0);
@@ -100,6 +101,7 @@ protected:
     CNVRAlarmManagerWnd* wnd = nullptr;
     HWND h = nullptr;
     bool closed = false;
+    std::function<TNvrAlarmRecPlayEnv()> recPlay;
 };
 
 TEST_F(AlarmMgrTest, OpensOnMotionDetectionAndSwitchesPanesByTheTabs) {
@@ -652,3 +654,75 @@ TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {
 }
 
 }  // namespace
+
+// The history row's play icon opens the record play window on the alarm's camera; the window
+// mirrors the alarm pane it is given and its tip clears itself.
+TEST_F(AlarmListTest, HistoryPlayIconOpensTheRecordPlayWindowOnTheAlarmsCamera) {
+    TAlarmRecPaneView pane;
+    std::vector<std::pair<int, int>> played;
+    std::vector<EAlarmPaneCmd> commands;
+    recPlay = [&] {
+        TNvrAlarmRecPlayEnv e;
+        e.pane = [&] { return pane; };
+        e.playCamera = [&](uint8_t, uint8_t dev, uint8_t chn, const uint8_t*) { played.push_back({dev, chn}); };
+        e.command = [&](EAlarmPaneCmd c) { commands.push_back(c); };
+        return e;
+    };
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_history"));
+    ASSERT_TRUE(Query("nvrhisalarm_query_btn", "nvralarmhisstatuslist", 20));
+    auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmhisstatuslist"));
+    CControlUI* header = wnd->m_PaintManager.FindControl("nvrhisalarmplay");
+    ASSERT_TRUE(list && header);
+    int row = -1;
+    for (int i = 0; i < list->GetCount() && row < 0; ++i)
+        if (auto* r = dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)); r && std::string(r->GetText(5)) != "")
+            row = i;
+    ASSERT_GE(row, 0) << "no history alarm with a camera";
+    const uint8_t dev = wnd->m_atHisAlarm[size_t(row)][21];
+    const RECT r = list->GetItemAt(row)->GetPos(), hp = header->GetPos();
+    // A click beside the icon opens nothing.
+    ASSERT_TRUE(ua::ClickAt(h, POINT{hp.left + 40, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_EQ(wnd->m_pRecPlayWnd, nullptr);
+    ASSERT_TRUE(ua::ClickAt(h, POINT{hp.left + 20, (r.top + r.bottom) / 2}));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->m_pRecPlayWnd != nullptr; }));
+    CNVRAlarmRecPlayWnd* play = wnd->m_pRecPlayWnd;
+    const HWND ph = play->GetHWND();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], std::make_pair(int(dev), 0));
+    auto* cams = dynamic_cast<CListUI*>(play->m_PaintManager.FindControl("nvralarmhisplaylist"));
+    ASSERT_TRUE(cams);
+    ASSERT_EQ(cams->GetCount(), 1);
+    EXPECT_EQ(cams->GetItemAt(0)->GetTag(), 0x06000000u | uint32_t(ins) << 16 | uint32_t(dev) << 8);
+    // Empty pane: no play buttons, zero time.
+    EXPECT_FALSE(ua::IsVisible(ph, "alarmplayctrlplay"));
+    EXPECT_EQ(ua::GetText(ph, "alarmplaytoolbartimeinfo"), "00:00:00/00:00:00");
+    // Ready: the play button alone, the camera name with the ready text.
+    pane.byState = kPaneReady;
+    wnd->UpdateRecPlayWnd();
+    ASSERT_TRUE(ua::IsVisible(ph, "alarmplayctrlplay"));
+    EXPECT_FALSE(ua::IsVisible(ph, "alarmplayctrlstop"));
+    EXPECT_NE(ua::GetText(ph, "alarmplaytoolbarcameraname").find(LangStr(51403)), std::string::npos);
+    ASSERT_TRUE(ua::Click(ph, "alarmplayctrlplay"));
+    ASSERT_EQ(commands, std::vector<EAlarmPaneCmd>{EAlarmPaneCmd::Play});
+    // Playing at double speed: every button, the speed in the name, the progress shown.
+    pane.byState = kPanePlaying, pane.nPlayType = 11, pane.nStep = 60, pane.bInWindow = true;
+    pane.dwTotal = 3725, pane.dwPosition = 61;
+    wnd->UpdateRecPlayWnd();
+    wnd->UpdateRecPlayProgress();
+    EXPECT_TRUE(ua::IsVisible(ph, "alarmplayctrlstop"));
+    EXPECT_NE(ua::GetText(ph, "alarmplaytoolbarcameraname").find(LangStr(51407)), std::string::npos);
+    EXPECT_EQ(ua::GetText(ph, "alarmplaytoolbartimeinfo"), "00:01:01/01:02:05");
+    ASSERT_TRUE(ua::Click(ph, "alarmplayctrlfast"));
+    EXPECT_EQ(commands.back(), EAlarmPaneCmd::Faster);
+    // A tip stays five seconds.
+    wnd->ShowRecPlayTip("no record", true);
+    EXPECT_EQ(ua::GetText(ph, "nvralarmhisplaytips"), "no record");
+    ua::AdvanceClock(5100);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(ph, "nvralarmhisplaytips").empty(); }, 3000));
+    // Closing stops the pane and forgets the window.
+    ASSERT_TRUE(ua::Click(ph, "nvralarmrecplayclosebtn"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->m_pRecPlayWnd == nullptr; }));
+    EXPECT_EQ(commands.back(), EAlarmPaneCmd::Stop);
+}
