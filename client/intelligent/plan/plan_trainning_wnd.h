@@ -60,6 +60,7 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void Notify(TNotifyUI& msg) override;
 
+    void SetEnv(TPlanEnv env) { m_env = std::move(env); }
     uint8_t m_byInsId = 0;
     const CPlanBlock& Plan() const { return m_plan; }
 
