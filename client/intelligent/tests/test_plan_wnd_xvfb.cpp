@@ -6,10 +6,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,83 @@ TEST(PlanWndXvfb, AreasBuiltByHandAreSentAsOneBlock) {
     EXPECT_TRUE(closed);
     std::error_code ec;
     std::filesystem::remove_all(temp, ec);
+}
+
+// What a window shows of the plan it reads, and what its add buttons still do.
+TEST(PlanWndXvfb, ThePlanReadDecidesTheAreasShownAndTheButtons) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
+    ASSERT_TRUE(corvane_test::UseXDisplay(xvfb.Display()));
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
+    struct TCase {
+        const char* what;
+        std::function<void(TBlock*)> fill;
+        size_t given;  // bytes of the answer
+        int unload, refuel;
+        const char* refuelTime;
+        bool addEnabled;
+    };
+    const TCase cases[] = {
+        {"unloading flag 0 with numbered entries",
+         [](TBlock* b) {
+             PutEntry(b, 0, 1, 1, 5, {3});
+             PutEntry(b, 1, 1, 2, 5, {4});
+         },
+         kPlanBlockSize, 0, 0, "0", true},
+        {"four areas of each kind",
+         [](TBlock* b) {
+             (*b)[0] = (*b)[1] = 1;
+             for (int e = 0; e < 8; ++e) PutEntry(b, e, 1, uint8_t(e + 1), e < 4 ? 5 : 7 + e, {3});
+         },
+         kPlanBlockSize, 4, 4, "11", false},
+        {"the refuelling time of the first refuelling entry",
+         [](TBlock* b) {
+             (*b)[0] = 1;
+             PutEntry(b, 4, 0, 5, 7, {});
+             PutEntry(b, 5, 0, 0, 9, {});
+         },
+         kPlanBlockSize, 0, 1, "7", true},
+        {"a short answer",
+         [](TBlock* b) {
+             (*b)[0] = (*b)[1] = 1;
+             PutEntry(b, 0, 1, 1, 5, {3});
+             PutEntry(b, 4, 0, 5, 7, {});
+         },
+         2 + 70, 1, 0, "0", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBlock plan{};
+        c.fill(&plan);
+        TPlanEnv env;
+        env.read = [&plan, &c](uint8_t* b, size_t n) {
+            std::memcpy(b, plan.data(), std::min(n, c.given));
+            return int(c.given);
+        };
+        env.deviceName = [](uint8_t) { return std::string("Pump"); };
+        auto* w = new CPlanTrainningWnd(env);
+        ASSERT_TRUE(w->Create(nullptr, "plantraining", WS_POPUP, 0, 0, 0, 0, 0));
+        HWND hwnd = w->GetHWND();
+        SetWindowPos(hwnd, nullptr, 20, 20, 840, 520, SWP_NOZORDER);
+        ::ShowWindow(hwnd, SW_SHOW);
+        ua::PumpMessages();
+        auto count = [hwnd](const char* name) {
+            auto* ctl = static_cast<CContainerUI*>(ua::FindControl(hwnd, name));
+            return ctl ? ctl->GetCount() : -1;
+        };
+        EXPECT_EQ(count("HOR_OILAREA_LAYOUT_MGR"), c.unload);
+        EXPECT_EQ(count("List_AddAreaPlanTrainning"), c.refuel);
+        EXPECT_EQ(ua::GetText(hwnd, "edit_addlio_time"), c.refuelTime);
+        EXPECT_EQ(ua::IsEnabled(hwnd, "BTN_ADD_OILAREA"), c.addEnabled);
+        EXPECT_EQ(ua::IsEnabled(hwnd, "BTN_ADD_ADDOILAREA"), c.addEnabled);
+        EXPECT_EQ(ua::IsEnabled(hwnd, "BTN_DEL_OILAREA"), c.unload > 0);
+        // A click on a disabled add button adds nothing.
+        ua::Click(hwnd, "BTN_ADD_OILAREA");
+        ua::PumpMessages();
+        EXPECT_EQ(count("HOR_OILAREA_LAYOUT_MGR"), c.addEnabled ? c.unload + 1 : c.unload);
+        ::DestroyWindow(hwnd);
+        ua::PumpMessages();
+    }
 }
 
 }  // namespace
