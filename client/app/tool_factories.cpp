@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "client/core/nc_nvr_data.h"
+#include "client/intelligent/plan/plan_trainning_wnd.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/devicecfg/dvs_cfg_dlg.h"
 #include "client/devicecfg/dvs_cfg_nvr_env.h"
 #include "client/devicecfg/dvs_upgrade_nvr_env.h"
@@ -322,6 +324,55 @@ CWindowWnd* MakeLocalUserMgr(CMonitorWndBase* owner, const TToolTarget& target) 
         if (slot == wnd) slot = nullptr;
     });
     if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
+    return wnd;
+}
+
+// The area-plan window of an NVR: its plan read and sent through the NVR's dispatcher, its
+// camera list the channels the NVR's cache holds below the model's capacity.
+CWindowWnd* MakePlanWnd(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    auto disp = [owner, insId]() -> INVRDisp* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+        return manager ? manager->GetNVRDisp() : nullptr;
+    };
+    auto lib = [owner, insId]() -> CNCLibData* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? nvr->GetLibData() : nullptr;
+    };
+    TPlanEnv env;
+    env.read = [disp](uint8_t* block, size_t size) {
+        INVRDisp* d = disp();
+        if (!d || size < kPlanBlockSize) return 0;
+        return d->GetCustomCycCfg(block) == 0 ? int(kPlanBlockSize) : 0;
+    };
+    env.save = [disp](const uint8_t* block, size_t size) {
+        INVRDisp* d = disp();
+        return d && size == kPlanBlockSize ? d->SetCustomCycCfg(block) : -1;
+    };
+    env.deviceName = [lib](uint8_t device) { return AlarmDeviceNameOf(lib(), device); };
+    env.channels = [lib] {
+        std::vector<TPlanEnv::TChannel> rows;
+        CNCLibData* l = lib();
+        for (const TAlarmChannel& c : AlarmChannelsOf(l)) {
+            std::string name = AlarmDeviceNameOf(l, c.byDevId);
+            rows.push_back({c.byDevId, name.empty() ? c.name : name});
+        }
+        return rows;
+    };
+    env.attach = [disp](HWND hwnd, bool on) {
+        if (INVRDisp* d = disp())
+            on ? d->SetWnd(reinterpret_cast<uintptr_t>(hwnd)) : d->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
+    };
+    auto* wnd = new CPlanTrainningWnd(TPlanEnv{});
+    env.closed = [owner, wnd] {
+        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PlanWnd, wnd);
+        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PlanWnd);
+        if (slot == wnd) slot = nullptr;
+    };
+    wnd->SetEnv(std::move(env));
+    wnd->m_byInsId = insId;
+    if (!CreateToolWindow(wnd, owner, target, "plantraining")) {
         delete wnd;
         return nullptr;
     }
@@ -445,4 +496,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::About, MakeAbout);
     SetMonitorToolFactory(EMonitorTool::ChnStatus, MakeChnStatus);
     SetMonitorToolFactory(EMonitorTool::PicSnapShotQuery, MakePicQuery);
+    SetMonitorToolFactory(EMonitorTool::PlanWnd, MakePlanWnd);
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "facematch/tests/model_writer.h"
 #include "testing/acceptance/desk_session.h"
@@ -67,6 +69,22 @@ std::string Sqlite(const fs::path& db, const std::string& sql, const fs::path& o
     return text;
 }
 
+// The similarities of the verified matches the comparison client wrote into its log
+// ("sim: %f,Verified:%d" after every comparison), found in the client's data folder.
+std::vector<double> VerifiedSimilarities(const fs::path& run) {
+    std::vector<double> sims;
+    fs::path log;
+    for (const auto& e : fs::recursive_directory_iterator(run))
+        if (e.path().filename() == "nvrfacematch.log") log = e.path();
+    std::ifstream f(log);
+    for (std::string line; std::getline(f, line);) {
+        const size_t at = line.find("sim: ");
+        if (at == std::string::npos || line.find(",Verified:1", at) == std::string::npos) continue;
+        sims.push_back(std::strtod(line.c_str() + at + 5, nullptr));
+    }
+    return sims;
+}
+
 TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsTheRing) {
     const fs::path build = std::getenv("CORVANE_BINARY_DIR") ? std::getenv("CORVANE_BINARY_DIR") : ".";
     for (const char* model : {"det1.bin", "det2.bin", "det3.bin"})
@@ -87,7 +105,6 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
         ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", face.string(),
                                             "-vf", filter, out.string()}),
                   0);
-    setenv("CORVANE_LOG_DIR", (tmp / "log").c_str(), 1);
 
     setenv("CORVANE_BINARY_DIR", tmp.Path().c_str(), 1);
     setenv("CORVANE_SHARES", ("127.0.0.1/faces=" + share.string()).c_str(), 1);
@@ -174,6 +191,10 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     EXPECT_TRUE(RedAt(alarm, 1353, 1365, 170)) << "the matched picture has no red frame";
     EXPECT_GT(alarm.Changed(before, kAlarmEntry), 0.2) << "the alarm list has no entry";
     EXPECT_EQ(Sqlite(bin / "RealTime.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "1\n");
+    // The alarm's similarity as the comparison client computed it: one verified match, of 1.0.
+    const std::vector<double> sims = VerifiedSimilarities(s.RunDir());
+    ASSERT_EQ(sims.size(), 1u) << "verified matches in the comparison log under " << s.RunDir();
+    EXPECT_NEAR(sims[0], 1.0, 1e-5);
     s.Keep("face_alarm");
 
     // A face-free capture: the next ring pane, no further alarm entry, no real-time row.
@@ -182,6 +203,7 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
         << "the second capture is not in the ring";
     const TShot after = s.Screen().Shot();
     EXPECT_LT(after.Changed(alarm, TRect{1140, 296, 100, 56}), 0.05) << "a face-free picture raised an alarm";
+    EXPECT_EQ(VerifiedSimilarities(s.RunDir()).size(), 1u) << "a face-free picture was matched";
     EXPECT_EQ(Sqlite(bin / "RealTime.db", "SELECT count(*) FROM face_match_item", tmp / "q.txt"), "1\n");
     // The NVR goes away: the monitor area stops and shows no picture.
     ASSERT_TRUE(s.StopSim());

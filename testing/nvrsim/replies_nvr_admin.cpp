@@ -103,6 +103,19 @@ void OnTrackQuery(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY, result.data(), (uint32_t)result.size(), r.wValue);
 }
 
+// The sighting of a tracking picture by its key: its time and the NVR's first two online
+// cameras, whose records play it; a key of no picture written gets the numbered filler.
+void OnTrackSighting(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    uint32_t key = 0;
+    for (size_t i = 0; i < 4 && i < r.body.size(); ++i) key |= uint32_t(r.body[i]) << (8 * i);
+    std::vector<uint8_t> cameras;
+    for (const TSimDevice& d : sim.Config().devices)
+        if (d.bOnline && cameras.size() < 2) cameras.push_back(d.byId);
+    Bytes b = SimTrackSighting(key, cameras);
+    if (b.empty()) b = Fill(29, 1);
+    sim.Reply(s, NVR_NC_SINGLE_JPEG_QUERY_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
 // The three screens' output modes: main (1,179 bytes, 1920 x 1080), second and third (518).
 void OnOutputModes(uint16_t nty, CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     Bytes b(nty == NVR30_NC_OUTPUTMODE_INFO_NTY ? 1179 : 518, 0);
@@ -156,7 +169,7 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_STOPPING_DECET_REQ, ReplyWith(NVR_NC_STOPPING_DECET_ACK)},
     {NC_NVR_GET_MONITOR_CONNSTAT_REQ, ReplyWith(NVR_NC_MONITOR_CONNSTAT_NTY, {2, 1})},
     {NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ, OnTrackQuery},
-    {NC_NVR_SINGLE_JPEG_QUERY_REQ, ReplyWith(NVR_NC_SINGLE_JPEG_QUERY_ACK, Fill(29, 1))},
+    {NC_NVR_SINGLE_JPEG_QUERY_REQ, OnTrackSighting},
     // iSCSI.
     {NC_NVR30_SET_INITIATORNAME_REQ, Keep(NVR30_NC_SET_INITIATORNAME_ACK, NC_NVR30_GET_INITIATORNAME_REQ)},
     {NC_NVR30_GET_INITIATORNAME_REQ, ReplyWith(NVR30_NC_GET_INITIATORNAME_ACK, Text("iqn.2026-12.lan.nvr:disk", 64))},

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 
 #include "testing/nvrsim/sim_face.h"
@@ -23,6 +24,7 @@ std::mutex g_mutex;
 std::string g_picture;  // the JPEG's bytes
 unsigned g_count = 0;
 unsigned g_query = 0;
+std::map<uint32_t, uint32_t> g_sightings;  // picture key -> time of the last query's pictures
 
 }  // namespace
 
@@ -45,6 +47,7 @@ void ResetSimTracking() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_picture.clear();
     g_count = 0;
+    g_sightings.clear();
 }
 
 std::string SimWriteTrackResult() {
@@ -63,8 +66,9 @@ std::string SimWriteTrackResult() {
     std::string lines = "path=/" + shareName + "/" + kTrackFolder + "/" + query + "\n";
     for (unsigned i = 0; i < g_count; ++i) {
         const char* kind = i % 2 ? "car" : "person";
-        const std::string name = std::to_string(kFirstKey + i) + "_" + kind + "_" +
-                                 std::to_string(now - int64_t(g_count - i) * kPictureStep) + ".jpg";
+        const int64_t taken = now - int64_t(g_count - i) * kPictureStep;
+        const std::string name = std::to_string(kFirstKey + i) + "_" + kind + "_" + std::to_string(taken) + ".jpg";
+        g_sightings[kFirstKey + i] = uint32_t(taken);
         // Each picture differs from the others by its trailer, which decoders pass over.
         std::ofstream(dir / name, std::ios::binary) << g_picture << "picture " << i + 1;
         lines += std::to_string(i + 1) + " " + name + "\n";
@@ -72,6 +76,17 @@ std::string SimWriteTrackResult() {
     const std::string file = "result_" + std::to_string(g_query) + ".txt";
     std::ofstream(fs::path(share) / kTrackFolder / file, std::ios::binary) << lines;
     return "/" + shareName + "/" + kTrackFolder + "/" + file;
+}
+
+std::vector<uint8_t> SimTrackSighting(uint32_t key, const std::vector<uint8_t>& cameras) {
+    constexpr size_t kReply = 29, kTimeAt = 4, kCamerasAt = 13, kCameraStride = 4, kCameras = 4;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto it = g_sightings.find(key);
+    if (it == g_sightings.end()) return {};
+    std::vector<uint8_t> b(kReply, 0);
+    for (size_t i = 0; i < 4; ++i) b[kTimeAt + i] = uint8_t(it->second >> (8 * i));
+    for (size_t i = 0; i < cameras.size() && i < kCameras; ++i) b[kCamerasAt + i * kCameraStride] = cameras[i];
+    return b;
 }
 
 }  // namespace nvrsim

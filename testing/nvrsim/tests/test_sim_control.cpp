@@ -114,7 +114,19 @@ TEST(SimTracking, AQueryWritesItsResultFileAndPicturesIntoTheShare) {
         const std::string name = lines[size_t(i)].substr(lines[size_t(i)].find(' ') + 1);
         EXPECT_EQ(ReadAll(folder / name), "\xff\xd8JPEG\xff\xd9picture " + std::to_string(i)) << name;
     }
+    // The detail of the second picture: the time of its name and the cameras given; another
+    // key has none.
+    const std::string second = lines[2].substr(lines[2].rfind('_') + 1);
+    const uint32_t taken = uint32_t(std::stoul(second));
+    const std::vector<uint8_t> detail = nvrsim::SimTrackSighting(1002, {3, 5});
+    std::vector<uint8_t> want(29, 0);
+    for (int i = 0; i < 4; ++i) want[size_t(4 + i)] = uint8_t(taken >> (8 * i));
+    want[13] = 3;
+    want[17] = 5;
+    EXPECT_EQ(detail, want);
+    EXPECT_TRUE(nvrsim::SimTrackSighting(1004, {3}).empty());
     nvrsim::ResetSimTracking();
+    EXPECT_TRUE(nvrsim::SimTrackSighting(1002, {3}).empty());
     EXPECT_EQ(nvrsim::SimWriteTrackResult(), "/ramdisk/track/1");
     nvrsim::SetSimShareDir("");
 }
