@@ -11,6 +11,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_standby.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_timer_reboot.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/uikit/animate_hor.h"
@@ -104,6 +105,8 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
     if (m_tPlan.pages.test(SYSMGR_MAINTENANCE))
         add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_STANDBY))
+        add(std::make_unique<CNcSysMgrStandby>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.standbyUser));
 }
 
 void CNcSysMgr::InitWindow() {

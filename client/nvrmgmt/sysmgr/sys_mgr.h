@@ -20,6 +20,8 @@
 struct TSysMgrEnv {
     // The main window has begun to quit: page switches stop.
     std::function<bool()> appQuitting;
+    // The user a working NVR logs in to its hot-standby NVR with.
+    std::string standbyUser = "admin";
 };
 
 class CNcSysMgr : public CWndBase {
