@@ -338,8 +338,7 @@ bool CNcSysMgrMail::SaveData(CControlUI*) {
     if (std::memcmp(&m_tSender, &m_tSenderLoaded, kRecordLen) == 0 &&
         std::memcmp(m_atRecipients, m_atRecipientsLoaded, kRecipientsLen) == 0)
         return true;
-    if (!IsSslProvider(FieldText(m_tSender.szAddress).c_str()))
-        m_tSender.dwFlags = (m_tSender.dwFlags & ~1u) | (Checked("mailparamcheckssl") ? 1u : 0u);
+    m_tSender.dwFlags = (m_tSender.dwFlags & ~1u) | (Checked("mailparamcheckssl") ? 1u : 0u);
     if (std::memcmp(&m_tSender, &m_tSenderLoaded, kRecordLen) != 0) {
         if (!SysMgrSetBlock(this, *m_pTips, kSenderType, &m_tSender, kRecordLen)) {
             UikitLogError("保存发件人信息失败\n");
