@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_mail.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_standby.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_timer_reboot.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/uikit/animate_hor.h"
@@ -104,6 +107,11 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
     if (m_tPlan.pages.test(SYSMGR_MAINTENANCE))
         add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_MAIL))
+        add(std::make_unique<CNcSysMgrMail>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.sslMailDomains));
+    if (m_tPlan.pages.test(SYSMGR_3G)) add(std::make_unique<CNcSysMgr3G>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_STANDBY))
+        add(std::make_unique<CNcSysMgrStandby>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.standbyUser));
 }
 
 void CNcSysMgr::InitWindow() {

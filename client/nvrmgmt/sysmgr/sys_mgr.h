@@ -20,6 +20,10 @@
 struct TSysMgrEnv {
     // The main window has begun to quit: page switches stop.
     std::function<bool()> appQuitting;
+    // The user a working NVR logs in to its hot-standby NVR with.
+    std::string standbyUser = "admin";
+    // The mail providers ("@" and the domain) whose senders always use SSL.
+    std::vector<std::string> sslMailDomains = {"@gmail.com", "@outlook.com"};
 };
 
 class CNcSysMgr : public CWndBase {

@@ -1,0 +1,129 @@
+// The 3G page against nvrsim, driven by clicks and typing: block 39 shows as the switch and
+// the three texts; a save sends the whole block with its white list as it was read, and
+// only when something changed; a refused write keeps the page changed.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/edit.h"
+#include "nvrlink/core/nvr_events.h"
+
+namespace {
+
+using namespace sysmgr_test;
+
+// A 3G NVR: group C from version 12816.
+const auto* g_env = ::testing::AddGlobalTestEnvironment(
+    new corvane_test::CNvrSimEnv({.args = {"--nvr-version", "12820", "--type-code", "93"}}));
+
+constexpr size_t kLen = 644;
+
+// Block 39 by hand: APN at 0, user at 33, password at 66 (33 bytes each), the switch at 99,
+// then 32 white-list entries of 17 bytes, here marked so that they must come back as sent.
+std::vector<uint8_t> Block39(const std::string& apn, const std::string& user, const std::string& pw, uint8_t on) {
+    std::vector<uint8_t> b(kLen, 0);
+    std::memcpy(&b[0], apn.data(), apn.size());
+    std::memcpy(&b[33], user.data(), user.size());
+    std::memcpy(&b[66], pw.data(), pw.size());
+    b[99] = on;
+    for (size_t i = 100; i < kLen; ++i) b[i] = uint8_t(i * 7);
+    return b;
+}
+
+class SysMgr3G : public SysMgrNvrsim {
+protected:
+    void SeedMore() override { ASSERT_EQ(env->Control("item 39 " + Hex(m_vSeed)), "ok"); }
+    void SetUp() override {
+        SysMgrNvrsim::SetUp();
+        if (HasFatalFailure()) return;
+        OpenPage();
+    }
+    void OpenPage() {
+        ::MoveWindow(h, 0, 0, 900, 700, TRUE);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "3gmgrfunc"));
+        ua::PumpMessages();
+        page = static_cast<CNcSysMgr3G*>(dlg->Page("3gparam"));
+        ASSERT_NE(page, nullptr);
+    }
+    void Reopen(const std::vector<uint8_t>& block) {
+        ASSERT_EQ(env->Control("item 39 " + Hex(block)), "ok");
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
+        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
+                        900, 700);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+        OpenPage();
+    }
+    void Save() {
+        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
+        ua::PumpMessages();
+    }
+    std::string Written(size_t mark) {
+        const auto sets = SetsSince(mark);
+        if (sets.size() != 1 || sets[0].body.size() < kLen) return "sent " + std::to_string(sets.size());
+        return Hex(std::vector<uint8_t>(sets[0].body.end() - long(kLen), sets[0].body.end()));
+    }
+
+    std::vector<uint8_t> m_vSeed = Block39("cmnet", "dial", "s3cret", 1);
+    CNcSysMgr3G* page = nullptr;
+};
+
+TEST_F(SysMgr3G, TheBlockShowsAndThePasswordIsMasked) {
+    EXPECT_TRUE(ua::IsSelected(h, "3gmgrcheck"));
+    EXPECT_EQ(ua::GetText(h, "3gmgreditapn"), "cmnet");
+    EXPECT_EQ(ua::GetText(h, "3gmgreditname"), "dial");
+    EXPECT_EQ(ua::GetText(h, "3gmgreditpassword"), "s3cret");
+    EXPECT_TRUE(static_cast<CEditUI*>(ua::FindControl(h, "3gmgreditpassword")->GetInterface("Edit"))->IsPasswordMode());
+    EXPECT_FALSE(page->IsModified(nullptr));
+    // A switch byte of 2 shows checked and is sent as 1 at the next save.
+    Reopen(Block39("cmnet", "dial", "s3cret", 2));
+    EXPECT_TRUE(ua::IsSelected(h, "3gmgrcheck"));
+    EXPECT_TRUE(page->IsModified(nullptr));
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_EQ(Written(mark), Hex(Block39("cmnet", "dial", "s3cret", 1)));
+}
+
+TEST_F(SysMgr3G, ASaveSendsTheEditsWithTheWhiteListAsRead) {
+    size_t mark = env->Requests().size();
+    Save();
+    EXPECT_TRUE(SetsSince(mark).empty());
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+    // Switched off the edits are disabled but keep their texts, which still go out; a text
+    // of 32 characters fills its field and keeps the zero in the 33rd byte.
+    const std::string apn32(32, 'a');
+    Retype("3gmgreditapn", apn32);
+    ASSERT_TRUE(ua::Click(h, "3gmgrcheck"));
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsEnabled(h, "3gmgreditapn"));
+    EXPECT_EQ(ua::GetText(h, "3gmgreditapn"), apn32);
+    EXPECT_TRUE(page->IsModified(nullptr));
+    mark = env->Requests().size();
+    Save();
+    EXPECT_EQ(Written(mark), Hex(Block39(apn32, "dial", "s3cret", 0)));
+    EXPECT_NE(ua::GetText(h, "Animate_success_tip").find(LangStr(29112)), std::string::npos);
+    EXPECT_FALSE(page->IsModified(nullptr));
+}
+
+TEST_F(SysMgr3G, ARefusedWriteKeepsThePageChanged) {
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_SET_CONFIG_REQ) + " nack 42101"), "ok");
+    Retype("3gmgreditname", "other");
+    Save();
+    EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    EXPECT_NE(ua::GetText(h, "Animate_tip").find("42101"), std::string::npos);
+    EXPECT_TRUE(page->IsModified(nullptr));
+    ASSERT_EQ(env->Control("clear all"), "ok");
+    const size_t mark = env->Requests().size();
+    Save();
+    EXPECT_EQ(Written(mark), Hex(Block39("cmnet", "other", "s3cret", 1)));
+}
+
+}  // namespace
