@@ -97,6 +97,9 @@ void CMainFrame::OnCloseMainFrame() {
     m_pTvWallPage->CloseTvWallToolWindows();
     m_pTvWallPage->ClearTvWallNvr(0);
     m_pPlaybackPage->ReleasePlaybackTab();
+    // The e-map's views observe the data centre (its device list among them): they give it
+    // back before it goes.
+    ReleaseEMapManager();
     if (m_pDataCenter) {
         m_pDataCenter->UDFuncSaveCurUserData();
         m_pDataCenter->QuitDB();
