@@ -324,6 +324,9 @@ CWindowWnd* MakeLocalUserMgr(CMonitorWndBase* owner, const TToolTarget& target) 
         if (slot == wnd) slot = nullptr;
     });
     if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
+        delete wnd;
+        return nullptr;
+    }
     return wnd;
 }
 
