@@ -12,6 +12,7 @@
 #include "media/transport/medianet.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_disks.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_control.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         sim.Reset();
         sim.Configure(options.config);
         nvrsim::ResetSimItems();
+        nvrsim::ResetSimDisks();
         nvrsim::ResetSimSettings();
         nvrsim::ResetSimVirtual();
         nvrsim::ResetSimFaceMonitor();

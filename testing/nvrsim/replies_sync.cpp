@@ -9,6 +9,7 @@
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
+#include "testing/nvrsim/sim_disks.h"
 
 namespace nvrsim {
 
@@ -82,12 +83,14 @@ void OnGetMpuStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 void OnGetHdStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    std::vector<uint8_t> b(sim.Config().dwDiskBytes, 1);
+    std::vector<uint8_t> b = SimDiskTable();
+    b.resize(sim.Config().dwDiskBytes, 0);
     sim.Reply(s, NVR_NC_GET_HDSTATUS_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
 void OnGetPartitionTb(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    std::vector<uint8_t> b(sim.Config().dwPartitionBytes, 2);
+    std::vector<uint8_t> b = SimPartitionTable();
+    b.resize(sim.Config().dwPartitionBytes, 0);
     sim.Reply(s, NVR_NC_GET_PARTITIONTB_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 

@@ -1,0 +1,439 @@
+#include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/notify_types.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr DWORD kErrorColour = 0xFFFF0000, kInfoColour = 0xFF000000;
+constexpr char kErrorIcon[] = "nvr_mpu_style_alarminfo_tip.png";
+constexpr char kInfoIcon[] = "nvr_mpu_style_commoninfo_tip.png";
+constexpr char kIconNormal[] = "file='nvr_disk_status_nor.png' dest='2,2,18,18'";
+constexpr char kIconNoDisk[] = "file='nvr_disk_status_nodisk.png' dest='2,2,18,18'";
+constexpr char kWaitFrame[] = "file='playback_download_flag_wait%d.png' dest='2,2,18,18'";
+constexpr int kWaitFrames = 8;
+constexpr UINT kYesNoQuestion = MB_YESNO | MB_ICONQUESTION;
+constexpr int kAnswerNo = 7;
+constexpr UINT kTaskModal = 0x2000;
+constexpr char kFormatPanel[] = "nvrdisk_format";
+constexpr char kFsCombo[] = "nvrdiskformatcomboxfilesys";
+constexpr char kFormatTipIcon[] = "nvrdisk_ptformat_erricon";
+constexpr char kFormatTip[] = "nvrdisk_ptformat_errtips";
+constexpr char kLargeSizeFmt[] = "%s: %s";
+
+// The pane's view containers and toolbar buttons, by view.
+const char* const kViewCtls[] = {"nvr_disk_ctrl_info", "nvr_disk_ctrl_smart", "nvr_disk_ctrl_creatept",
+                                 "nvr_disk_ctrl_format", "nvr_disk_ctrl_record"};
+const char* const kToolbarBtns[] = {"nvrdisk_toolbar_info", "nvrdisk_toolbar_smart", "nvrdisk_toolbar_creatept",
+                                    "nvrdisk_toolbar_format", "nvrdisk_toolbar_record"};
+// What a pane hides without a disk.
+const char* const kDiskOnlyCtls[] = {"nvrdisk_ptformat", "nvrdisk_select_flag", "nvrdisk_uninstall",
+                                     "nvrdisk_creategrouping"};
+
+std::string N(const char* base, int n) { return base + std::to_string(n); }
+std::string Row(int row, int pane) { return "nvrdisk_pt" + std::to_string(row) + "_status" + std::to_string(pane); }
+std::string FormatBtn(int part, int pane) {
+    return "nvrdisk_format" + std::to_string(part) + "_btn" + std::to_string(pane);
+}
+std::string Str(int n) {
+    const char* s = LangStr(n);
+    return s ? s : "";
+}
+std::string Printf(const char* fmt, const std::string& a, const std::string& b) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());
+    return buf;
+}
+
+}  // namespace
+
+int DiskPaneOfName(const std::string& name, const char* prefix, const char* suffix) {
+    for (int n = 1; n <= kDiskPanes; ++n)
+        if (strcasecmp(name.c_str(), (prefix + std::to_string(n) + suffix).c_str()) == 0) return n;
+    return 0;
+}
+
+CNVRDiskManagerWnd::CNVRDiskManagerWnd(TNvrDiskEnv env) : m_env(std::move(env)) {}
+
+INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr; }
+
+void CNVRDiskManagerWnd::InitWindow() {
+    ShowCtl(kFormatPanel, false);
+    ShowStatusTip(m_byNvrInsId, "", false);
+    SetShown("nvrdiskpane_diskgroup", true);
+    RebuildDiskPanes(m_byNvrInsId, false);
+    if (INVRDisp* disp = Disp()) disp->GetPartitionTb();
+}
+
+void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
+    if (m_env.closed) m_env.closed(this);
+    CDialogBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+void CNVRDiskManagerWnd::OnCloseBtn() {
+    for (int n = 1; n <= kDiskPanes; ++n)
+        if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_smart_wait", n).c_str())) m_PaintManager.KillTimer(c);
+    CloseForNvr(m_byNvrInsId);
+}
+
+void CNVRDiskManagerWnd::CloseForNvr(uint8_t insId) {
+    if (insId != m_byNvrInsId) return;
+    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+}
+
+// Control names compare exactly for the whole-window buttons and by containment for the
+// pane buttons, in this order; the first row that matches takes the click.
+void CNVRDiskManagerWnd::OnNotify(TNotifyUI& msg) {
+    const std::string type = msg.sType.GetData();
+    if (type == uinotify::kCtrlnTimer) return OnTimer(msg);
+    if (type != uinotify::kBnClick || !msg.pSender) return;
+    OnClick(msg.pSender->GetName().GetData(), msg.pSender);
+}
+
+void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
+    auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+    if (name == "nvrdiskmanagerclosebtn") return OnCloseBtn();
+    if (name == "nvrdiskmode_group") return SetShown("nvrdiskpane_diskgroup", true);
+    for (uint8_t v = 0; v < 5; ++v)
+        if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
+    if (has("nvrdisk_format")) return OnFormatBtn(name, sender);
+    if (name == "nvrdiskmgr_first_page_btn") return ShowPage(1);
+    if (name == "nvrdiskmgr_last_page_btn") return ShowPage(2);
+}
+
+void CNVRDiskManagerWnd::OnToolbar(const std::string& name, const char* prefix, uint8_t view) {
+    const int pane = DiskPaneOfName(name, prefix);
+    if (!pane) return;
+    uint32_t& tag = m_adwPaneTags[size_t(pane - 1)];
+    if (TagView(tag) == view) return;
+    tag = WithView(tag, view);
+    if (CControlUI* p = m_PaintManager.FindControl(N("nvrdiskpane", pane).c_str())) p->SetTag(tag);
+    m_vDisks = ParseDiskTable(m_env.diskTable ? m_env.diskTable(m_byNvrInsId) : std::vector<uint8_t>());
+    m_vParts = ParsePartitionTable(m_env.partitionTable ? m_env.partitionTable(m_byNvrInsId) : std::vector<uint8_t>());
+    FillPane(pane);
+}
+
+void CNVRDiskManagerWnd::ShowPage(uint32_t page) {
+    if (page == m_dwCurPage || page > m_dwPageCount) return;
+    m_dwCurPage = page;
+    m_bClearSelection = true;
+    RebuildDiskPanes(m_byNvrInsId, true);
+}
+
+void CNVRDiskManagerWnd::RefreshDiskTables() {
+    if (INVRDisp* disp = Disp()) {
+        disp->GetHdStatus();
+        disp->GetPartitionTb();
+    }
+}
+
+void CNVRDiskManagerWnd::RebuildDiskPanes(uint8_t insId, bool reset) {
+    if (insId != m_byNvrInsId || insId == 0 || insId == 255) return;
+    m_vDisks = ParseDiskTable(m_env.diskTable ? m_env.diskTable(insId) : std::vector<uint8_t>());
+    m_vParts = ParsePartitionTable(m_env.partitionTable ? m_env.partitionTable(insId) : std::vector<uint8_t>());
+    const bool large = m_env.largeChassis && m_env.largeChassis(insId);
+    const TPanePlan plan = PlanDiskPanes(m_vDisks, large, m_dwCurPage, m_adwPaneTags, reset, insId);
+    m_dwPageCount = plan.dwPageCount;
+    m_dwCurPage = plan.dwCurPage;
+    SetTextOf("nvrdiskmgr_page_num", m_dwPageCount == 2
+                                         ? (std::to_string(m_dwCurPage) + " / " + std::to_string(m_dwPageCount)).c_str()
+                                         : "1 / 1");
+    m_adwPaneTags = plan.adwTags;
+    for (int h = 0; h < kDiskPanes; ++h) {
+        if (CControlUI* p = m_PaintManager.FindControl(N("nvrdiskpane", h + 1).c_str())) {
+            p->SetTag(plan.adwTags[size_t(h)]);
+            p->SetVisible(plan.abVisible[size_t(h)]);
+        }
+    }
+    if (m_bClearSelection) {
+        for (int n = 1; n <= kDiskPanes; ++n)
+            if (auto* box = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(N("nvrdisk_select_flag", n).c_str())))
+                box->Selected(false);
+        m_bClearSelection = false;
+    }
+    BuildDiskPanes();
+}
+
+void CNVRDiskManagerWnd::BuildDiskPanes() {
+    for (int n = 1; n <= kDiskPanes; ++n) FillPane(n);
+}
+
+void CNVRDiskManagerWnd::SetPaneText(const std::string& name, const std::string& text, bool tooltip) {
+    CControlUI* c = m_PaintManager.FindControl(name.c_str());
+    if (!c) return;
+    c->SetText(text.c_str());
+    if (tooltip) c->SetToolTip(text.c_str());
+}
+
+void CNVRDiskManagerWnd::ShowCtl(const std::string& name, bool shown) {
+    if (CControlUI* c = m_PaintManager.FindControl(name.c_str())) c->SetVisible(shown);
+}
+
+void CNVRDiskManagerWnd::FillEmptyPane(int n) {
+    const uint32_t tag = m_adwPaneTags[size_t(n - 1)];
+    SetPaneText(N("nvrdisk_status_info", n), Str(50803) + std::to_string(TagBay(tag)) + " " + Str(50864), true);
+    if (CControlUI* flag = m_PaintManager.FindControl(N("nvrdisk_status_flag", n).c_str()))
+        flag->SetBkImage(kIconNoDisk);
+    for (const char* c : kDiskOnlyCtls) ShowCtl(N(c, n), false);
+    for (const char* c : kToolbarBtns) ShowCtl(N(c, n), false);
+    for (const char* c : kViewCtls) ShowCtl(N(c, n), false);
+}
+
+void CNVRDiskManagerWnd::FillPane(int n) {
+    const uint32_t tag = m_adwPaneTags[size_t(n - 1)];
+    if (TagDisk(tag) == 0) return FillEmptyPane(n);
+    const TDiskRec disk = FindDisk(m_vDisks, TagDisk(tag));
+    const TDiskStateLook look = DiskStateLook(disk.byState);
+    if (CControlUI* flag = m_PaintManager.FindControl(N("nvrdisk_status_flag", n).c_str()))
+        flag->SetBkImage(look.icon ? look.icon : kIconNormal);
+    const char* fs = "";
+    for (const TPartRec& p : m_vParts)
+        if (p.byDiskId == disk.byId) {
+            fs = FsTypeText(p.byFsType);
+            break;
+        }
+    const std::string state = look.nText ? Str(look.nText) : look.literal;
+    std::string info = Str(50803) + std::to_string(TagBay(tag)) + " " + Str(disk.dwCapacityMb ? 50865 : 50864);
+    for (const std::string& part : {std::string(fs), state})
+        if (!part.empty()) info += " " + part;
+    SetPaneText(N("nvrdisk_status_info", n), info, true);
+
+    const bool broken = disk.byState == 8 || disk.byState == 9;
+    ShowCtl(N("nvrdisk_toolbar_info", n), true);
+    ShowCtl(N("nvrdisk_toolbar_format", n), !broken);
+    SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));
+    uint32_t free = 0;
+    for (const TPartRec& p : m_vParts)
+        if (p.byDiskId == disk.byId && p.byFsType != 7) free += p.dwFreeMb;
+    SetPaneText(N("nvrdisk_left_size_info", n),
+                free ? Printf(kLargeSizeFmt, Str(50877), DiskSizeText(free)) : Str(50875));
+    FillRuntime(n, disk.byId);
+    FillPartitionRows(n, disk);
+    SwitchPaneView(n - 1, TagView(tag));
+}
+
+void CNVRDiskManagerWnd::FillRuntime(int n, uint8_t diskId) {
+    const std::string name = N("nvrdisk_runtime_info", n);
+    CControlUI* c = m_PaintManager.FindControl(name.c_str());
+    const uint32_t tag = m_adwPaneTags[size_t(n - 1)] & 0x00FFFFFFu;
+    if (!c || m_adwRuntimeTags[size_t(n - 1)] == tag) return;
+    INVRDisp* disp = Disp();
+    if (!disp) return;
+    uint32_t hours = 0;
+    if (disp->GetNvrDiskUseTime(diskId, &hours) != 0) return;
+    c->SetText(hours ? (Str(50878) + ": " + std::to_string(hours / 24) + Str(50879)).c_str()
+                     : (Str(50878) + ": --").c_str());
+    m_adwRuntimeTags[size_t(n - 1)] = tag;
+}
+
+void CNVRDiskManagerWnd::FillPartitionRows(int n, const TDiskRec& disk) {
+    const std::vector<TPartRec> rows = PaneRows(disk, m_vParts);
+    for (int r = 1; r <= kPaneRows; ++r) {
+        CControlUI* c = m_PaintManager.FindControl(Row(r, n).c_str());
+        if (!c) continue;
+        std::string text;
+        DWORD colour = 0xFF0065BF;
+        if (disk.byState == 10 || disk.byState == 8 || disk.byState == 9) {
+            text = r == 1 ? Str(disk.byState == 10 ? 50869 : disk.byState == 8 ? 50868 : 50908) : "";
+            colour = 0xFF09B7AE;
+        } else if (r <= int(rows.size())) {
+            const TPartRec& p = rows[size_t(r - 1)];
+            const TPartLook look = PartLook(p);
+            colour = look.dwColour;
+            const std::string letter = p.byId ? DriveLetter(p.byId) + ": " : "";
+            text = letter + (look.nText ? Str(look.nText) + " " : "") + PartSizeText(PartShownFree(p), p.dwTotalMb);
+        }
+        c->SetText(text.c_str());
+        c->SetToolTip(text.c_str());
+        if (auto* label = dynamic_cast<CLabelUI*>(c)) label->SetTextColor(colour);
+        c->SetVisible(!text.empty());
+    }
+    // The format view: one button per partition, tagged with its partition number.
+    for (int k = 1; k <= kPanePartitions; ++k) {
+        CControlUI* b = m_PaintManager.FindControl(FormatBtn(k, n).c_str());
+        if (!b) continue;
+        const bool has = k <= int(rows.size()) && rows[size_t(k - 1)].byId;
+        b->SetVisible(has);
+        if (!has) continue;
+        const TPartRec& p = rows[size_t(k - 1)];
+        b->SetTag(p.byId);
+        b->SetText((DriveLetter(p.byId) + ": " + DiskSizeText(p.dwTotalMb)).c_str());
+    }
+}
+
+void CNVRDiskManagerWnd::SwitchPaneView(int i, uint8_t view) {
+    if (view > kViewRecord) return;
+    for (uint8_t v = 0; v <= kViewRecord; ++v) {
+        ShowCtl(N(kViewCtls[v], i + 1), v == view);
+        if (CControlUI* b = m_PaintManager.FindControl(N(kToolbarBtns[v], i + 1).c_str())) {
+            b->SetBkColor(v == view ? 0xFF1DB2E3 : 0);
+            b->SetBorderColor(v == view ? 0xFF308DFF : 0);
+            b->SetBorderSize(v == view ? 2 : 0);
+        }
+    }
+}
+
+int CNVRDiskManagerWnd::PaneOfPartition(uint8_t partId) {
+    for (int n = 1; n <= kDiskPanes; ++n)
+        for (int k = 1; k <= kPanePartitions; ++k)
+            if (CControlUI* b = m_PaintManager.FindControl(FormatBtn(k, n).c_str()))
+                if (b->GetTag() == partId) return n;
+    return 0;
+}
+
+void CNVRDiskManagerWnd::OnFormatBtn(const std::string& name, CControlUI* sender) {
+    CControlUI* panel = m_PaintManager.FindControl(kFormatPanel);
+    if (!panel) return;
+    if (name == "nvrdisk_format_close" || name == "nvrdisk_format_cancel_btn") return panel->SetVisible(false);
+    if (name == "nvrdisk_format_ok_btn") {
+        if (ShowMessage(LangStr(50931), LangStr(168), kYesNoQuestion) == kAnswerNo) return;
+        return StartPartitionFormat(uint8_t(panel->GetTag()));
+    }
+    int pane = 0, part = 0;
+    for (int n = 1; n <= kDiskPanes && !pane; ++n)
+        for (int k = 1; k <= kPanePartitions && !pane; ++k)
+            if (strcasecmp(name.c_str(), FormatBtn(k, n).c_str()) == 0) pane = n, part = k;
+    if (!pane) return;
+    const uint8_t partId = uint8_t(sender->GetTag());
+    panel->SetTag(partId);
+    if (CControlUI* back = m_PaintManager.FindControl("_Skin_Bk_Control_")) {
+        const RECT b = back->GetPos();
+        const SIZE sz = {panel->GetFixedWidth(), panel->GetFixedHeight()};
+        const int x = (b.right - b.left - sz.cx) / 2, y = (b.bottom - b.top - sz.cy) / 2;
+        panel->SetFloat(true);
+        panel->SetPos(RECT{b.left + x, b.top + y, b.left + x + sz.cx, b.top + y + sz.cy});
+    }
+    panel->SetVisible(true);
+    if (auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kFsCombo))) {
+        combo->RemoveAll();
+        for (auto [text, code] : {std::pair<int, uint8_t>{60081, kFsStandard}, {60082, kFsPicture}}) {
+            auto* item = new CListLabelElementUI;
+            item->SetText(LangStr(text));
+            item->SetTag(code);
+            combo->Add(item);
+        }
+        combo->SelectItem(0, false);
+    }
+    TPartRec shown;
+    for (const TPartRec& p : m_vParts)
+        if (p.byId == partId) shown = p;
+    SetPaneText("nvrdisk_format_tips", Str(50814) + " (" + DriveLetter(partId) + ":)");
+    SetPaneText("nvrdiskformatlabelroom", DiskSizeText(shown.dwTotalMb));
+    SetPaneText("nvrdiskformatlabelfilesys", FsTypeText(shown.byFsType));
+    ShowFormatResultTip(m_byNvrInsId, "", false, pane, false);
+    (void)part;
+}
+
+void CNVRDiskManagerWnd::StartPartitionFormat(uint8_t partId) {
+    if (m_byNvrInsId == 0 || m_byNvrInsId == 255) return;
+    INVRDisp* disp = Disp();
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kFsCombo));
+    if (!disp || !combo || combo->GetCurSel() < 0) return;
+    CControlUI* item = combo->GetItemAt(combo->GetCurSel());
+    if (!item) return;
+    // The caller value is the disk slot of the pane, so that a refusal finds its pane.
+    const int pane = PaneOfPartition(partId);
+    const uint16_t slot = pane ? TagBay(m_adwPaneTags[size_t(pane - 1)]) : 0;
+    if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
+        icon->SetTag(1);
+        icon->SetBkImage("file='playback_download_flag_wait1.png' dest='2,2,18,18'");
+        m_PaintManager.SetTimer(icon, kTimerFormatWait, kWaitFrameMs);
+    }
+    if (CControlUI* tip = m_PaintManager.FindControl(kFormatTip)) {
+        for (int n = 1; n <= kDiskPanes; ++n) m_PaintManager.KillTimer(tip, kTimerFormatTipBase + n);
+        tip->SetText(LangStr(50889));
+        if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kInfoColour);
+    }
+    NcLogDebug("format partition %d of the disk in slot %d\n", partId, slot);
+    disp->FdiskPartition(partId, uint8_t(item->GetTag()), slot);
+}
+
+void CNVRDiskManagerWnd::EndDiskFormatWaitPageByPtId(uint8_t insId, const std::string& text, bool success,
+                                                     uint8_t partId) {
+    NcLogDebug("EndDiskFormatWaitPageByPtId byInsId = %d, m_byNvrInsId= %d\n", insId, m_byNvrInsId);
+    if (insId != m_byNvrInsId) return;
+    const int pane = PaneOfPartition(partId);
+    if (!pane) return;
+    if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
+        m_PaintManager.KillTimer(icon);
+        icon->SetBkImage("");
+    }
+    SetPaneText(kFormatTip, "");
+    ShowFormatResultTip(insId, text, true, pane, success);
+}
+
+void CNVRDiskManagerWnd::OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot) {
+    if (insId != m_byNvrInsId) return;
+    for (int n = 1; n <= kDiskPanes; ++n) {
+        if (TagBay(m_adwPaneTags[size_t(n - 1)]) != diskSlot) continue;
+        if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
+            m_PaintManager.KillTimer(icon);
+            icon->SetBkImage("");
+        }
+        ShowFormatResultTip(insId, text, true, n, false);
+        return;
+    }
+}
+
+void CNVRDiskManagerWnd::ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane,
+                                             bool success) {
+    if (insId != m_byNvrInsId) return;
+    CControlUI* tip = m_PaintManager.FindControl(kFormatTip);
+    CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon);
+    if (!tip) return;
+    for (int n = 1; n <= kDiskPanes; ++n) m_PaintManager.KillTimer(tip, kTimerFormatTipBase + n);
+    auto* label = dynamic_cast<CLabelUI*>(tip);
+    if (!show) {
+        tip->SetText("");
+        if (label) label->SetTextColor(kInfoColour);
+        if (icon) icon->SetBkImage("");
+        return;
+    }
+    tip->SetText(text.c_str());
+    if (label) label->SetTextColor(success ? kInfoColour : kErrorColour);
+    if (icon) icon->SetBkImage(success ? kInfoIcon : kErrorIcon);
+    if (success) {
+        ShowMessage(text.c_str(), LangStr(168), MB_OK | kTaskModal);
+        ShowCtl(kFormatPanel, false);
+    }
+    m_PaintManager.SetTimer(tip, kTimerFormatTipBase + UINT(pane), kFormatTipMs);
+}
+
+void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, bool show) {
+    if (insId != m_byNvrInsId) return;
+    CControlUI* tip = m_PaintManager.FindControl("nvrdiskmgrstatustips");
+    CControlUI* icon = m_PaintManager.FindControl("nvrdiskmgrstatusicon");
+    if (!tip) return;
+    auto* label = dynamic_cast<CLabelUI*>(tip);
+    m_PaintManager.KillTimer(tip, kTimerStatusTip);
+    tip->SetText(show ? text.c_str() : "");
+    if (label) label->SetTextColor(show ? kErrorColour : kInfoColour);
+    if (icon) icon->SetBkImage(show ? kErrorIcon : "");
+    if (show) m_PaintManager.SetTimer(tip, kTimerStatusTip, kStatusTipMs);
+}
+
+void CNVRDiskManagerWnd::StepWait(CControlUI* icon) {
+    int frame = int(icon->GetTag()) + 1;
+    if (frame < 1 || frame > kWaitFrames) frame = 1;
+    icon->SetTag(UINT_PTR(frame));
+    char image[96];
+    std::snprintf(image, sizeof image, kWaitFrame, frame);
+    if (icon->GetBkImage() != image) icon->SetBkImage(image);
+    icon->Invalidate();
+}
+
+void CNVRDiskManagerWnd::OnTimer(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    const std::string name = msg.pSender->GetName().GetData();
+    const UINT id = UINT(msg.wParam);
+    if (id == kTimerFormatWait && name == kFormatTipIcon) return StepWait(msg.pSender);
+    if (name == kFormatTip) return ShowFormatResultTip(m_byNvrInsId, "", false, int(id) - 1000, false);
+    if (id == kTimerStatusTip && name == "nvrdiskmgrstatustips") return ShowStatusTip(m_byNvrInsId, "", false);
+}

@@ -1,0 +1,110 @@
+// CNVRDiskManagerWnd: the disk manager of one connected NVR. Its disk page shows the NVR's
+// drive bays as up to 16 panes per page, each with the disk's state, sizes and partitions,
+// and formats a partition after asking. The program has at most one disk manager; the
+// client core hands it the NVR's disk results.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/nvrmgmt/disk/disk_panes.h"
+#include "client/uikit/dialog_base.h"
+
+class INVRDisp;
+class CNVRDiskManagerWnd;
+
+// What the disk manager asks of its opener.
+struct TNvrDiskEnv {
+    // The NVR's request dispatcher, null while it is not connected.
+    std::function<INVRDisp*(uint8_t insId)> nvrDisp;
+    // The NVR's cached disk table and partition table (empty when unknown).
+    std::function<std::vector<uint8_t>(uint8_t insId)> diskTable;
+    std::function<std::vector<uint8_t>(uint8_t insId)> partitionTable;
+    // Whether the NVR's chassis holds 16 local bays.
+    std::function<bool(uint8_t insId)> largeChassis;
+    // The window is going; the opener forgets its pointer.
+    std::function<void(CNVRDiskManagerWnd*)> closed;
+};
+
+class CNVRDiskManagerWnd : public CDialogBase, public INcDiskWnd {
+public:
+    // Control timers: the status tip, the format wait animation and the format result tip
+    // (1000 + pane).
+    static constexpr UINT kTimerStatusTip = 55, kTimerFormatWait = 2005, kTimerFormatTipBase = 1000;
+    static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
+    // The file-system codes of the format panel's combo.
+    static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
+
+    explicit CNVRDiskManagerWnd(TNvrDiskEnv env);
+
+    const char* GetWindowClassName() const override { return "NVRDiskManagerWnd"; }
+    LPCSTR GetSkinFile() override { return "NVRDiskManagerWnd.xml"; }
+    void InitWindow() override;
+    void OnFinalMessage(HWND hWnd) override;
+
+    // INcDiskWnd: the results the client core hands over.
+    HWND Hwnd() override { return m_hWnd; }
+    uint16_t InsId() override { return m_byNvrInsId; }
+    void ReloadDiskTable(uint16_t insId, int reset) override { RebuildDiskPanes(uint8_t(insId), reset != 0); }
+    void RefreshDisks() override { RefreshDiskTables(); }
+    void OnFormatResult(uint16_t insId, const std::string& text, int success, int partId) override {
+        EndDiskFormatWaitPageByPtId(uint8_t(insId), text, success != 0, uint8_t(partId));
+    }
+    void OnFormatPartitionResult(uint16_t insId, const std::string& text, int, int diskSlot) override {
+        OnFormatRequestFailed(uint8_t(insId), text, diskSlot);
+    }
+
+    void OnCloseBtn();
+    void CloseForNvr(uint8_t insId);
+
+    // The panes from the cache: which bay and disk each shows, then their contents.
+    void RebuildDiskPanes(uint8_t insId, bool reset);
+    void BuildDiskPanes();
+    void SwitchPaneView(int pane, uint8_t view);
+    void RefreshDiskTables();
+    void ShowPage(uint32_t page);
+
+    // Formatting a partition: the panel, the confirmation, the request and its end.
+    void OnFormatBtn(const std::string& name, CControlUI* sender);
+    void StartPartitionFormat(uint8_t partId);
+    void EndDiskFormatWaitPageByPtId(uint8_t insId, const std::string& text, bool success, uint8_t partId);
+    void OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot);
+    void ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane, bool success);
+    void ShowStatusTip(uint8_t insId, const std::string& text, bool show);
+
+    uint8_t m_byNvrInsId = 0;
+    uint32_t m_dwCurPage = 1;
+    uint32_t m_dwPageCount = 1;
+    bool m_bClearSelection = false;
+    std::array<uint32_t, kDiskPanes> m_adwPaneTags{};
+    std::vector<TDiskRec> m_vDisks;
+    std::vector<TPartRec> m_vParts;
+
+protected:
+    void OnNotify(TNotifyUI& msg) override;
+
+private:
+    void OnClick(const std::string& name, CControlUI* sender);
+    void OnTimer(TNotifyUI& msg);
+    void OnToolbar(const std::string& name, const char* prefix, uint8_t view);
+    void FillPane(int pane);
+    void FillEmptyPane(int pane);
+    void FillPartitionRows(int pane, const TDiskRec& disk);
+    void FillRuntime(int pane, uint8_t diskId);
+    int PaneOfPartition(uint8_t partId);
+    void SetPaneText(const std::string& name, const std::string& text, bool tooltip = false);
+    void ShowCtl(const std::string& name, bool shown);
+    void StepWait(CControlUI* icon);
+    INVRDisp* Disp();
+
+    TNvrDiskEnv m_env;
+    std::array<uint32_t, kDiskPanes> m_adwRuntimeTags{};
+};
+
+// The pane number (1..16) whose "<prefix><n><suffix>" is the name, compared without regard
+// to case; 0 when none is.
+int DiskPaneOfName(const std::string& name, const char* prefix, const char* suffix = "");

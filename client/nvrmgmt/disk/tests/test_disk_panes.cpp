@@ -1,0 +1,187 @@
+// The disk page's model: tables read from their bytes, which pane shows which bay and disk
+// for small and large chassis on one or two pages, and the size and drive-letter texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/byte_order.h"
+#include "client/nvrmgmt/disk/disk_panes.h"
+
+namespace {
+
+TDiskRec Disk(uint8_t id, uint8_t state = 1, int parts = 1, uint32_t unpartMb = 0) {
+    TDiskRec d;
+    d.byId = id;
+    d.byState = state;
+    d.dwCapacityMb = 953869;
+    d.dwUnpartitionedMb = unpartMb;
+    for (int k = 0; k < parts; ++k) d.abyPartRefs[size_t(k)] = uint8_t(id * 4 + k);
+    return d;
+}
+
+std::vector<TDiskRec> Disks(std::initializer_list<int> ids) {
+    std::vector<TDiskRec> out;
+    for (int id : ids) out.push_back(Disk(uint8_t(id)));
+    return out;
+}
+
+// "pane:bay/disk" of the visible panes.
+std::string Shown(const TPanePlan& p) {
+    std::string s;
+    for (int h = 0; h < kDiskPanes; ++h) {
+        if (!p.abVisible[size_t(h)]) continue;
+        const uint32_t t = p.adwTags[size_t(h)];
+        s += (s.empty() ? "" : " ") + std::to_string(h + 1) + ":" + std::to_string(TagBay(t)) + "/" +
+             std::to_string(TagDisk(t));
+    }
+    return s;
+}
+
+TEST(DiskPanes, BaysAndDisksOfEachChassisAndPage) {
+    std::vector<TDiskRec> nine = Disks({1, 2, 3, 4, 5, 6, 7, 8});
+    for (int id = 17; id <= 25; ++id) nine.push_back(Disk(uint8_t(id)));
+    const struct {
+        const char* what;
+        std::vector<TDiskRec> disks;
+        bool large;
+        uint32_t page;
+        uint32_t pages;
+        std::string shown;
+    } cases[] = {
+        {"four disks of a small chassis: odd ones above, even ones below", Disks({1, 2, 3, 4}), false, 1, 1,
+         "1:1/1 2:3/3 3:5/0 4:7/0 5:2/2 6:4/4 7:6/0 8:8/0"},
+        {"eight local and three extended disks: panes 9 to 11", Disks({1, 2, 3, 4, 5, 6, 7, 8, 17, 18, 19}), false, 1,
+         1, "1:1/1 2:3/3 3:5/5 4:7/7 5:2/2 6:4/4 7:6/6 8:8/8 9:17/17 10:18/18 11:19/19"},
+        {"nine extended disks: page 2 shows the ninth in pane 1", nine, false, 2, 2, "1:25/25"},
+        {"a large chassis fills its grid column by column", Disks({1, 2, 5}), true, 1, 1,
+         "1:1/1 2:5/5 3:9/0 4:13/0 5:2/2 6:6/0 7:10/0 8:14/0 9:3/0 10:7/0 11:11/0 12:15/0 13:4/0 14:8/0 "
+         "15:12/0 16:16/0"},
+        {"a large chassis with disk 20: page 2's first pane", Disks({20}), true, 2, 2, "1:20/20"},
+        {"a page beyond the count falls back to page 1", Disks({1}), false, 2, 1,
+         "1:1/1 2:3/0 3:5/0 4:7/0 5:2/0 6:4/0 7:6/0 8:8/0"},
+    };
+    for (const auto& c : cases) {
+        const TPanePlan plan = PlanDiskPanes(c.disks, c.large, c.page, {}, false, 3);
+        EXPECT_EQ(plan.dwPageCount, c.pages) << c.what;
+        EXPECT_EQ(Shown(plan), c.shown) << c.what;
+        EXPECT_EQ((plan.adwTags[0] >> 16) & 0xFF, 3u) << c.what;
+    }
+}
+
+TEST(DiskPanes, TheViewSurvivesARebuildUnlessReset) {
+    std::array<uint32_t, kDiskPanes> old{};
+    old[4] = WithView(0, kViewFormat);
+    EXPECT_EQ(TagView(PlanDiskPanes(Disks({2}), false, 1, old, false, 1).adwTags[4]), kViewFormat);
+    EXPECT_EQ(TagView(PlanDiskPanes(Disks({2}), false, 1, old, true, 1).adwTags[4]), kViewInfo);
+}
+
+TEST(DiskPanes, RowsOfADiskWithItsUnpartitionedSpace) {
+    const struct {
+        const char* what;
+        uint8_t state;
+        int parts;
+        uint32_t unpart;
+        int rows;
+    } cases[] = {{"no space left over", 1, 2, 0, 2},
+                 {"small space left over", 1, 2, 100, 2},
+                 {"space left over", 1, 2, 101, 3},
+                 {"RAID below its threshold", 7, 1, 2048, 1},
+                 {"RAID above its threshold", 12, 1, 2049, 2},
+                 {"nothing at all", 1, 0, 0, 0}};
+    for (const auto& c : cases) EXPECT_EQ(CountPaneRows(Disk(9, c.state, c.parts, c.unpart)), c.rows) << c.what;
+
+    // Two partitions in the table and 500 GB left over: a third row for the free space.
+    const TDiskRec d = Disk(2, 1, 2, 512000);
+    std::vector<TPartRec> parts(3);
+    parts[0] = {8, 2, 2, 1, 100, 50, 1};
+    parts[1] = {9, 2, 1, 1, 100, 50, 1};  // another disk's
+    parts[2] = {10, 2, 2, 1, 200, 0, 0};
+    const std::vector<TPartRec> rows = PaneRows(d, parts);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].byId, 8);
+    EXPECT_EQ(rows[1].byId, 10);
+    EXPECT_EQ(rows[2].byId, 0);
+    EXPECT_EQ(rows[2].dwTotalMb, 512000u);
+}
+
+TEST(DiskPanes, SizeAndLetterTexts) {
+    const struct {
+        uint32_t free, total;
+        const char* text;
+    } parts[] = {{1048576, 1048576, "1.00T/1.00T"},
+                 {1536, 2048, "2G/2G"},
+                 {1023, 1024, "1023M/1G"},
+                 {0, 500, "0/500M"},
+                 {0, 0, "0/0"},
+                 {5, 0, "0/0"}};
+    for (const auto& p : parts) EXPECT_EQ(PartSizeText(p.free, p.total), p.text) << p.free << "/" << p.total;
+    EXPECT_EQ(DiskSizeText(953869), "931.51GB");
+    EXPECT_EQ(DiskSizeText(1023), "1023MB");
+    EXPECT_EQ(DiskSizeText(0), "0MB");
+    const struct {
+        int n;
+        const char* letter;
+    } letters[] = {{1, "C"}, {2, "D"}, {24, "Z"}, {25, "C1"}, {48, "B2"}};
+    for (const auto& l : letters) EXPECT_EQ(DriveLetter(l.n), l.letter) << l.n;
+}
+
+TEST(DiskPanes, ShownFreeSpaceOnlyForRecordingOrPicturePartitions) {
+    const struct {
+        TPartRec part;
+        uint32_t shown;
+    } cases[] = {{{1, 2, 1, 1, 1000, 400, 1}, 400},
+                 {{1, 2, 1, 1, 1000, 400, 0}, 0},
+                 {{1, 7, 1, 0, 1000, 400, 0}, 400},
+                 {{1, 2, 1, 0, 1000, 400, 1}, 0},
+                 {{1, 2, 1, 10, 1000, 400, 1}, 400}};
+    for (const auto& c : cases) EXPECT_EQ(PartShownFree(c.part), c.shown);
+}
+
+TEST(DiskPanes, TablesReadFromTheirBytes) {
+    std::vector<uint8_t> disks(kDiskTableLen, 0);
+    disks[0] = 2;
+    disks[1] = 1;
+    disks[1 + 2] = 7;
+    StoreLe32(&disks[1 + 4], 953869);
+    StoreLe32(&disks[1 + 8], 4096);
+    disks[1 + 44] = 5;
+    disks[1 + kDiskRecLen] = 3;
+    const std::vector<TDiskRec> d = ParseDiskTable(disks);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].byState, 7);
+    EXPECT_EQ(d[0].dwCapacityMb, 953869u);
+    EXPECT_EQ(d[0].dwUnpartitionedMb, 4096u);
+    EXPECT_EQ(d[0].abyPartRefs[0], 5);
+    EXPECT_EQ(d[1].byId, 3);
+    // A count beyond the records the bytes hold reads only those; a short table reads none.
+    disks[0] = 200;
+    EXPECT_EQ(ParseDiskTable(disks).size(), kDiskTableRecs);
+    EXPECT_TRUE(ParseDiskTable({5, 1, 2}).empty());
+
+    std::vector<uint8_t> parts(kPartTableLen, 0);
+    parts[0] = 1;
+    uint8_t* p = &parts[2];
+    p[0] = 3, p[1] = 2, p[2] = 2, p[3] = 1, p[145] = 1;
+    StoreLe32(p + 133, 476934);
+    StoreLe32(p + 137, 120500);
+    const std::vector<TPartRec> t = ParsePartitionTable(parts);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].byId, 3);
+    EXPECT_EQ(t[0].byDiskId, 2);
+    EXPECT_EQ(t[0].dwTotalMb, 476934u);
+    EXPECT_EQ(t[0].dwFreeMb, 120500u);
+    EXPECT_EQ(t[0].byRecording, 1);
+    parts[0] = 255;
+    EXPECT_EQ(ParsePartitionTable(parts).size(), kPartTableRecs);
+}
+
+TEST(DiskPanes, StateLooks) {
+    EXPECT_STREQ(DiskStateLook(7).literal, "RAID5");
+    EXPECT_STREQ(DiskStateLook(13).literal, "RAID6");
+    EXPECT_EQ(DiskStateLook(8).nText, 50866);
+    EXPECT_EQ(DiskStateLook(10).nText, 50867);
+    EXPECT_EQ(DiskStateLook(2).icon, nullptr);
+    EXPECT_NE(DiskStateLook(0).icon, nullptr);
+}
+
+}  // namespace

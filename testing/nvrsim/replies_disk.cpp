@@ -1,0 +1,112 @@
+// The simulated NVR's disks: four disks in bays 1 to 4 with their partitions, and the
+// partition format with its success notice.
+#include <cstring>
+#include <mutex>
+
+#include "base/byte_order.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_disks.h"
+
+namespace nvrsim {
+
+namespace {
+
+struct TSimPart {
+    uint8_t id, fsType, state, recording;
+    uint32_t totalMb, freeMb;
+};
+struct TSimDisk {
+    uint8_t id, state;
+    uint32_t capacityMb, unpartitionedMb;
+    std::vector<TSimPart> parts;
+};
+
+// Disk 1: 2 TB in two recording partitions; disk 2: 1 TB in two; disk 3: 4 TB in one, full;
+// disk 4: 500 GB not yet partitioned.
+std::vector<TSimDisk> StartDisks() {
+    return {{1, 1, 1907729, 0, {{1, 2, 1, 1, 953864, 402112}, {2, 2, 1, 1, 953865, 953865}}},
+            {2, 1, 953869, 0, {{3, 2, 1, 1, 476934, 120500}, {4, 2, 1, 0, 476935, 476935}}},
+            {3, 2, 3815447, 0, {{5, 2, 1, 1, 3815447, 0}}},
+            {4, 1, 476940, 476940, {}}};
+}
+
+std::mutex g_mutex;
+std::vector<TSimDisk> g_disks = StartDisks();
+
+std::vector<uint8_t> PartEntry(const TSimDisk& d, const TSimPart& p) {
+    std::vector<uint8_t> e(kSimPartRecLen, 0);
+    e[0] = p.id;
+    e[1] = p.fsType;
+    e[2] = d.id;
+    e[3] = p.state;
+    StoreLe32(&e[133], p.totalMb);
+    StoreLe32(&e[137], p.freeMb);
+    e[145] = p.recording;
+    return e;
+}
+
+void OnFdiskPartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> entry;
+    const bool known = r.body.size() >= 2 && SimFormatPartition(r.body[0], r.body[1], &entry);
+    const uint8_t code[2] = {0, 0};
+    sim.Reply(s, known ? NVR_NC_FDISK_PARTITION_ACK : NVR_NC_FDISK_PARTITION_NACK, code, sizeof code, r.wValue);
+    if (known) sim.Reply(s, NVR_NC_FDISK_PTSUCCCESS_NTY, entry.data(), (uint32_t)entry.size(), r.wValue);
+}
+
+const CSimReplyTable kDiskReplies{
+    {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition},
+};
+
+}  // namespace
+
+std::vector<uint8_t> SimDiskTable() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    std::vector<uint8_t> t(kSimDiskTableLen, 0);
+    t[0] = (uint8_t)g_disks.size();
+    for (size_t k = 0; k < g_disks.size(); ++k) {
+        const TSimDisk& d = g_disks[k];
+        uint8_t* rec = &t[1 + k * kSimDiskRecLen];
+        rec[0] = d.id;
+        rec[2] = d.state;
+        StoreLe32(rec + 4, d.capacityMb);
+        StoreLe32(rec + 8, d.unpartitionedMb);
+        for (size_t i = 0; i < d.parts.size() && i < 64; ++i) rec[44 + i] = d.parts[i].id;
+    }
+    return t;
+}
+
+std::vector<uint8_t> SimPartitionTable() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    std::vector<uint8_t> t(kSimPartTableLen, 0);
+    size_t n = 0;
+    for (const TSimDisk& d : g_disks)
+        for (const TSimPart& p : d.parts) {
+            if (n == 64) break;
+            const std::vector<uint8_t> e = PartEntry(d, p);
+            std::memcpy(&t[2 + n * kSimPartRecLen], e.data(), e.size());
+            ++n;
+        }
+    t[0] = (uint8_t)n;
+    return t;
+}
+
+bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* out) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (TSimDisk& d : g_disks)
+        for (TSimPart& p : d.parts)
+            if (p.id == partId && partId) {
+                p.freeMb = p.totalMb;
+                p.fsType = fsType == 7 ? 7 : 2;
+                if (out) *out = PartEntry(d, p);
+                return true;
+            }
+    return false;
+}
+
+void ResetSimDisks() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_disks = StartDisks();
+}
+
+}  // namespace nvrsim

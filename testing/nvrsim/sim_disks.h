@@ -1,0 +1,23 @@
+// The simulated NVR's drive bays: its disk table (a count, then 32 records of 108 bytes) and
+// its partition table (a count, then up to 64 entries of 151 bytes from byte 2), kept for the
+// whole process so that a format shows in the next read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nvrsim {
+
+constexpr uint32_t kSimDiskRecLen = 108, kSimDiskTableLen = 3457;
+constexpr uint32_t kSimPartRecLen = 151, kSimPartTableLen = 9730;
+
+// The tables as the NVR answers them.
+std::vector<uint8_t> SimDiskTable();
+std::vector<uint8_t> SimPartitionTable();
+// Formats a partition: its free size becomes its total; false for an unknown partition.
+// `out` receives the partition's entry.
+bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* out);
+// Back to the four disks the simulator starts with.
+void ResetSimDisks();
+
+}  // namespace nvrsim
