@@ -246,21 +246,41 @@ void CDevToolsPipe::Dispatch(const std::string& text) {
     Json::Value msg;
     std::string errors;
     if (!reader->parse(text.data(), text.data() + text.size(), &msg, &errors) || !msg.isObject()) return;
+    std::string method, session;
+    Json::Value params;
     if (msg.isMember("id") && msg["id"].isInt()) {
+        // Only answers somebody waits for are kept: those of Send are dropped, those of
+        // SendForEvent become events.
+        const int id = msg["id"].asInt();
         {
             std::lock_guard<std::mutex> lk(m_lock);
-            m_answers[msg["id"].asInt()] = std::move(msg);
+            auto ev = m_forEvent.find(id);
+            if (ev != m_forEvent.end()) {
+                method = ev->second.first;
+                session = ev->second.second;
+                m_forEvent.erase(ev);
+            } else if (m_waiting.count(id)) {
+                m_answers[id] = std::move(msg);
+            }
         }
-        m_answered.notify_all();
-        return;
+        if (method.empty()) {
+            m_answered.notify_all();
+            return;
+        }
+        if (msg.isMember("error")) return;
+        params = msg["result"];
+    } else {
+        if (!msg.isMember("method")) return;
+        method = msg["method"].asString();
+        params = msg["params"];
+        session = msg.get("sessionId", "").asString();
     }
-    if (!msg.isMember("method")) return;
     EventHandler handler;
     {
         std::lock_guard<std::mutex> lk(m_handlerLock);
         handler = m_handler;
     }
-    if (handler) handler(msg["method"].asString(), msg["params"], msg.get("sessionId", "").asString());
+    if (handler) handler(method, params, session);
 }
 
 bool CDevToolsPipe::Write(const Json::Value& message) {
@@ -295,6 +315,20 @@ bool CDevToolsPipe::Send(const std::string& method, const Json::Value& params, c
     return Write(msg);
 }
 
+bool CDevToolsPipe::SendForEvent(const std::string& method, const Json::Value& params, const std::string& session) {
+    int id;
+    {
+        std::lock_guard<std::mutex> lk(m_lock);
+        if (m_gone) return false;
+        id = m_nextId++;
+        m_forEvent[id] = {method, session};
+    }
+    if (Write(Request(id, method, params, session))) return true;
+    std::lock_guard<std::mutex> lk(m_lock);
+    m_forEvent.erase(id);
+    return false;
+}
+
 bool CDevToolsPipe::Call(const std::string& method, const Json::Value& params, const std::string& session,
                          Json::Value* result, std::string* error, int timeoutMs) {
     int id;
@@ -305,15 +339,19 @@ bool CDevToolsPipe::Call(const std::string& method, const Json::Value& params, c
             return false;
         }
         id = m_nextId++;
+        m_waiting.insert(id);
     }
     const Json::Value msg = Request(id, method, params, session);
     if (!Write(msg)) {
+        std::lock_guard<std::mutex> lk(m_lock);
+        m_waiting.erase(id);
         if (error) *error = "browser gone";
         return false;
     }
     std::unique_lock<std::mutex> lk(m_lock);
     const bool got = m_answered.wait_for(lk, std::chrono::milliseconds(timeoutMs),
                                          [&] { return m_answers.count(id) != 0 || m_gone; });
+    m_waiting.erase(id);
     auto it = m_answers.find(id);
     if (!got || it == m_answers.end()) {
         if (error) *error = m_gone ? "browser gone" : "time-out";

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,8 +41,11 @@ public:
     // false with the error (or "time-out", "browser gone") in `error`.
     bool Call(const std::string& method, const Json::Value& params, const std::string& session, Json::Value* result,
               std::string* error = nullptr, int timeoutMs = 10000);
-    // Sends a command without waiting for its answer.
+    // Sends a command without waiting for its answer (which is dropped).
     bool Send(const std::string& method, const Json::Value& params, const std::string& session);
+    // Sends a command whose answer comes to the event handler as an event named after the
+    // command, with the command's result as its parameters (nothing comes on an error).
+    bool SendForEvent(const std::string& method, const Json::Value& params, const std::string& session);
     // Ends the browser, waits for it and its watchdog, and removes the profile folder.
     void Stop();
     bool IsRunning() const { return m_browserPid > 0 && !m_gone; }
@@ -66,6 +70,8 @@ private:
     std::condition_variable m_answered;
     int m_nextId = 1;
     std::map<int, Json::Value> m_answers;
+    std::set<int> m_waiting;                                        // ids whose answers a Call waits for
+    std::map<int, std::pair<std::string, std::string>> m_forEvent;  // id: method, session
     std::atomic<bool> m_gone{false};
 };
 

@@ -14,6 +14,13 @@ namespace {
 const char kViewClass[] = "CorvaneWebView";
 const UINT kEventsMessage = WM_APP + 0x3A0;
 const char kBinding[] = "__corvaneExternal";
+// The browser sends a changed page's picture only while few of its earlier pictures wait
+// for their acknowledgement, and never sends a skipped one later: a busy host would keep an
+// old picture of a page that a call or an input changed. A while after such a change the
+// view asks for the page's picture itself.
+const UINT_PTR kRefreshTimer = 0x3A1;
+const UINT kRefreshDelayMs = 400;
+const char kScreenshot[] = "Page.captureScreenshot";
 
 // The page's external object: any method name called with any arguments reaches the host
 // through the binding as {"id": n, "name": ..., "args": [...]} and gives the page a promise,
@@ -171,6 +178,7 @@ void CWebView::Destroy() {
         if (IsWindow(m_hwnd)) DestroyWindow(m_hwnd);
         m_hwnd = nullptr;
     }
+    m_refreshArmed = false;
     if (m_external) {
         m_external->Release();
         m_external = nullptr;
@@ -232,7 +240,22 @@ bool CWebView::Evaluate(const std::string& expression, Json::Value* result, std:
         return false;
     }
     if (result) *result = r["result"].get("value", Json::Value());
+    ArmRefresh();
     return true;
+}
+
+void CWebView::ArmRefresh() {
+    if (m_hwnd && !m_refreshArmed) m_refreshArmed = SetTimer(m_hwnd, kRefreshTimer, kRefreshDelayMs, nullptr) != 0;
+}
+
+void CWebView::Refresh() {
+    KillTimer(m_hwnd, kRefreshTimer);
+    m_refreshArmed = false;
+    if (!m_pipe.IsRunning() || m_session.empty()) return;
+    Json::Value p;
+    p["format"] = "jpeg";
+    p["quality"] = 95;
+    m_pipe.SendForEvent(kScreenshot, p, m_session);
 }
 
 bool CWebView::HasFunction(const std::string& name) {
@@ -256,10 +279,13 @@ void CWebView::SetExternal(IDispatch* external) {
 
 void CWebView::OnPipeEvent(const std::string& method, const Json::Value& params, const std::string& session) {
     if (session != m_session) return;
-    if (method == "Page.screencastFrame") {
-        Json::Value ack;
-        ack["sessionId"] = params["sessionId"];
-        m_pipe.Send("Page.screencastFrameAck", ack, m_session);
+    const bool screencast = method == "Page.screencastFrame";
+    if (screencast || method == kScreenshot) {
+        if (screencast) {
+            Json::Value ack;
+            ack["sessionId"] = params["sessionId"];
+            m_pipe.Send("Page.screencastFrameAck", ack, m_session);
+        }
         std::vector<uint8_t> jpeg;
         auto frame = std::make_unique<TFrame>();
         if (!DecodeBase64(params["data"].asString(), &jpeg) ||
@@ -386,11 +412,16 @@ void CWebView::SendMouse(const char* type, LPARAM lp, const char* button, int cl
         e["deltaY"] = deltaY;
     }
     m_pipe.Send("Input.dispatchMouseEvent", e, m_session);
+    ArmRefresh();
 }
 
 LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case kEventsMessage: ProcessEvents(); return 0;
+        case WM_TIMER:
+            if (wp != kRefreshTimer) return DefWindowProcA(m_hwnd, msg, wp, lp);
+            Refresh();
+            return 0;
         case WM_LBUTTONDOWN:
             m_buttons |= 1;
             SendMouse("mousePressed", lp, "left", 1);
@@ -421,6 +452,7 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             std::u16string one(1, static_cast<char16_t>(wp));
             e["text"] = com::Utf8FromWide(one.data(), 1);
             m_pipe.Send("Input.dispatchKeyEvent", e, m_session);
+            ArmRefresh();
             return 0;
         }
         case WM_KEYDOWN:
@@ -429,6 +461,7 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             e["type"] = msg == WM_KEYDOWN ? "rawKeyDown" : "keyUp";
             e["windowsVirtualKeyCode"] = static_cast<int>(wp);
             m_pipe.Send("Input.dispatchKeyEvent", e, m_session);
+            ArmRefresh();
             return 0;
         }
         default: return DefWindowProcA(m_hwnd, msg, wp, lp);

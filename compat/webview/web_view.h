@@ -78,6 +78,9 @@ private:
     void SendMouse(const char* type, LPARAM lp, const char* button, int clicks, int deltaY = 0);
     void SetViewport(int width, int height);
     bool StartBrowser();
+    // A fresh picture of the page a while after a change the browser may not have sent.
+    void ArmRefresh();
+    void Refresh();
 
     CDevToolsPipe m_pipe;
     HWND m_hwnd = nullptr;
@@ -91,6 +94,7 @@ private:
     std::atomic<bool> m_posted{false};
     int m_framesShown = 0;
     int m_buttons = 0;
+    bool m_refreshArmed = false;
 };
 
 // Decoding of the browser's frames (JPEG in base64), kept apart for its fuzz target.

@@ -1,6 +1,7 @@
 // Named file mappings and mutexes in POSIX shared memory. Each named object is one shared
 // memory segment whose first page counts the handles and views open on it in every
-// process; the last one to go removes the segment, so the name is gone as on Windows.
+// process; the last one to go removes the segment, so the name is gone as on Windows. A
+// segment that only killed processes held is taken as gone by the next one to open it.
 // Creating, opening and closing are serialised across processes by one named semaphore.
 #include <atomic>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +76,14 @@ public:
     static std::shared_ptr<Segment> Open(const std::string& shmName, uint64_t size, bool create, bool* created) {
         GlobalLock lock;
         int fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0600);
+        // Every holder keeps a shared lock on the segment, which the kernel lets go when the
+        // holder ends however it ends. A segment nobody holds was left by processes that were
+        // killed: its name is gone, as their handles went with them.
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            close(fd);
+            shm_unlink(shmName.c_str());
+            fd = -1;
+        }
         bool fresh = false;
         if (fd < 0) {
             if (!create) {
@@ -91,9 +101,12 @@ public:
             }
             fresh = true;
         }
-        void* head = mmap(nullptr, kHeader, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* head = flock(fd, LOCK_SH | LOCK_NB) == 0
+                         ? mmap(nullptr, kHeader, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                         : MAP_FAILED;
         if (head == MAP_FAILED) {
             close(fd);
+            if (fresh) shm_unlink(shmName.c_str());
             SetLastErrorCode(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }

@@ -9,6 +9,7 @@
 
 #include "client/uikit/instance_handoff.h"
 #include "client/uikit/player_codecs.h"
+#include "client/uikit/stop_signals.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/com/com_class.h"
 #include "compat/com/drag_drop.h"
@@ -149,8 +150,12 @@ int RunEmapStart(const TEmapStart& start) {
         if (IsWindow(frame->GetHWND())) {
             frame->CenterWindow();
             ::ShowWindow(frame->GetHWND(), SW_SHOWMAXIMIZED);
+            if (start.stopSignals)
+                StartStopSignalWatch(frame->GetHWND(), WM_NC_EMAP_CLOSE_REQ,
+                                     [](const char* line) { OspPrintf(TRUE, FALSE, "[mapdesk] %s", line); });
             // The frame posts WM_QUIT when it goes.
             RunMessageLoop();
+            if (start.stopSignals) StopStopSignalWatch();
         } else {
             delete frame;
         }

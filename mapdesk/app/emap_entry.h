@@ -36,6 +36,9 @@ struct TEmapStart {
     // The module whose resources (layouts, menus, pictures) the toolkit reads; null for the
     // program's own.
     HINSTANCE module = nullptr;
+    // The program itself (not a host that loaded the library): SIGTERM and SIGINT, held
+    // back by HoldStopSignals before any thread started, close the main window.
+    bool stopSignals = false;
 };
 
 // The viewer's own main frame.

@@ -1,6 +1,7 @@
 // mapdesk: the e-map viewer.
 #include <string>
 
+#include "client/uikit/stop_signals.h"
 #include "compat/win32/win32.h"
 #include "mapdesk/app/emap_entry.h"
 #include "mapdesk/app/emap_instance.h"
@@ -18,7 +19,9 @@ std::string ProgramFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldStopSignals();
     mapdesk::TEmapStart start;
+    start.stopSignals = true;
     start.mutexName = mapdesk::kProgramMutex;
     start.commandLine = mapdesk::EmapCommandLine(argc, argv);
     start.instancePath = ProgramFolder();

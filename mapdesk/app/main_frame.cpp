@@ -142,6 +142,10 @@ LRESULT CMainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& 
     } else if (uMsg == WM_NC_EMAP_NVR_LOST) {
         bHandled = TRUE;
         ResetNvr(static_cast<int>(wParam));
+    } else if (uMsg == WM_NC_EMAP_CLOSE_REQ) {
+        bHandled = TRUE;
+        OnPreClose();
+        if (IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
     }
     return 0;
 }

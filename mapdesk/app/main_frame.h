@@ -34,9 +34,11 @@ constexpr char kMainFrameSkin[] = "EMapMainFrame.xml";
 constexpr char kMapPage[] = "map/html/Map.html";
 // The local user whose NVRs the viewer shows.
 constexpr char kEmapUser[] = "admin";
-// Messages of the frame to itself: the alarm store changed; an NVR was lost (wParam its id).
+// Messages of the frame to itself: the alarm store changed; an NVR was lost (wParam its id);
+// the window closes as by its close button (SIGTERM and SIGINT of the program).
 constexpr UINT WM_NC_EMAP_ALARM_CHANGED = 8192;
 constexpr UINT WM_NC_EMAP_NVR_LOST = 8193;
+constexpr UINT WM_NC_EMAP_CLOSE_REQ = 8194;
 // The poll of the logged-in NVRs, one per tick.
 constexpr UINT kPollTimer = 4096, kPollMs = 1000;
 // Texts of the viewer's boxes: the database that cannot be opened and the box's title.

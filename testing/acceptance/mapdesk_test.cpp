@@ -7,6 +7,9 @@
 // written for the fixtures.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -209,6 +212,39 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
     EXPECT_TRUE(screen->WaitNoWindow("EMap", 20000));
     viewer.Stop();
     sim.Stop();
+}
+
+// SIGTERM and SIGINT (a desktop's logout, Ctrl+C) end the viewer through its close sequence,
+// as its close button does: the window goes and the program exits of itself with 0.
+TEST_F(MapdeskViewer, StopSignalsEndTheViewerThroughItsCloseSequence) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        corvane_test::CTempDir tmp("mapdesk-stop");
+        corvane_test::XvfbServer xvfb;
+        ASSERT_TRUE(xvfb.Start("1920x1080x24"));
+        for (const char* d : {"home", "config", "data", "log"}) std::filesystem::create_directories(tmp.File(d));
+        setenv("HOME", tmp.File("home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
+        setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
+        setenv("DISPLAY", xvfb.Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(corvane_test::RunProgram({Bin("desk_run_setup"), "127.0.0.1:1", "admin:admin123"}), 0);
+        corvane_test::CPeerProcess viewer;
+        ASSERT_TRUE(viewer.Start({Bin("mapdesk")}, tmp.File("mapdesk.log")));
+        screen = std::make_unique<CXScreen>(xvfb.Display());
+        ASSERT_TRUE(screen->WaitWindow("EMap", 20000));
+        // The viewer is up (not stopped by a box about its database) when its map shows.
+        ASSERT_TRUE(WaitShot([](const TShot& s) { return Spot(s, kMap, 0xE9EEF2).n > kMap.w * kMap.h / 2; }, 30000));
+        ASSERT_EQ(kill(viewer.Pid(), sig), 0);
+        EXPECT_TRUE(screen->WaitNoWindow("EMap", 10000));
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !viewer.Running(); }, 10000, 20))
+            << "the viewer still runs after signal " << sig;
+        // It ended of itself, not by the signal and not by the watcher's deadline.
+        const int status = viewer.Stop();
+        EXPECT_TRUE(WIFEXITED(status)) << "status " << status << (WIFSIGNALED(status) ? " (killed by a signal)" : "");
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 }  // namespace

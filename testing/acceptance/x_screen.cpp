@@ -21,7 +21,20 @@ struct TDisplayCloser {
 };
 using TDisplayPtr = std::unique_ptr<Display, TDisplayCloser>;
 
-TDisplayPtr Open(const std::string& name) { return TDisplayPtr(XOpenDisplay(name.c_str())); }
+// A window that goes between the listing of the screen's windows and the question about it
+// makes a BadWindow error, which Xlib's own handler would end the test with; the question
+// then just fails.
+int IgnoreGoneWindows(Display*, XErrorEvent* e) {
+    if (e->error_code != BadWindow && e->error_code != BadDrawable)
+        fprintf(stderr, "X error %d (request %d)\n", e->error_code, e->request_code);
+    return 0;
+}
+
+TDisplayPtr Open(const std::string& name) {
+    static const bool handled = (XSetErrorHandler(IgnoreGoneWindows), true);
+    (void)handled;
+    return TDisplayPtr(XOpenDisplay(name.c_str()));
+}
 
 std::string Title(Display* d, Window w) {
     Atom utf8 = XInternAtom(d, "UTF8_STRING", False);

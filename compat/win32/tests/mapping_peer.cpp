@@ -1,6 +1,8 @@
 // The second process of the shared-memory tests, and an argument echo for the process
 // tests. "map NAME": opens the mapping, checks the parent's text, answers, and waits for the
 // parent's go before it closes. "args FILE ...": writes every argument on its own line.
+// "hold mutex|map NAME": creates the named object (a mutex it owns), says "held" and waits
+// to be killed.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,15 @@ int main(int argc, char** argv) {
         for (int i = 3; i < argc; ++i) fprintf(f, "%s\n", argv[i]);
         fclose(f);
         return 7;
+    }
+    if (argc == 4 && std::string(argv[1]) == "hold") {
+        const bool mutex = std::string(argv[2]) == "mutex";
+        HANDLE h = mutex ? CreateMutexA(nullptr, TRUE, argv[3])
+                         : CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, argv[3]);
+        if (!h || GetLastError() != ERROR_SUCCESS) return 3;
+        printf("held\n");
+        fflush(stdout);
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     if (argc != 3 || std::string(argv[1]) != "map") return 2;
     HANDLE m = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, argv[2]);

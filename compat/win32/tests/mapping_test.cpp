@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "compat/win32/tests/test_support.h"
 
 namespace {
@@ -102,6 +106,53 @@ TEST(Mapping, NamedMutexesAreSharedAndOwnedByOneThread) {
     CloseHandle(b);
     EXPECT_EQ(OpenMutexA(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
     EXPECT_EQ(WaitForSingleObject(a, 0), DWORD(WAIT_FAILED));
+}
+
+// A process killed while it holds a named object takes the object with it: the next process
+// to create the name makes it afresh, and a mutex of that name is free to take.
+TEST(Mapping, NamedObjectsOfAKilledProcessAreGoneWithIt) {
+    for (const std::string kind : {"mutex", "map"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = UniqueName(("killed-" + kind).c_str());
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t peer = fork();
+        ASSERT_GE(peer, 0);
+        if (peer == 0) {
+            dup2(out[1], 1);
+            execl(WIN32_MAPPING_PEER, WIN32_MAPPING_PEER, "hold", kind.c_str(), name.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        char said[8] = {};
+        EXPECT_EQ(read(out[0], said, 4), 4);  // blocks until the peer holds the object
+        close(out[0]);
+        ASSERT_STREQ(said, "held");
+        // Held by a live process, the name exists.
+        HANDLE live = kind == "mutex" ? OpenMutexA(SYNCHRONIZE, FALSE, name.c_str())
+                                      : OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+        ASSERT_NE(live, nullptr);
+        if (kind == "mutex") {
+            EXPECT_EQ(WaitForSingleObject(live, 0), DWORD(WAIT_TIMEOUT));
+        }
+        CloseHandle(live);
+        ASSERT_EQ(kill(peer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(peer, &status, 0), peer);
+        // Gone with it: opened it is not found, created it is new.
+        EXPECT_EQ(kind == "mutex" ? OpenMutexA(SYNCHRONIZE, FALSE, name.c_str())
+                                  : OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str()),
+                  nullptr);
+        HANDLE again = kind == "mutex"
+                           ? CreateMutexA(nullptr, TRUE, name.c_str())
+                           : CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+        if (kind == "mutex") {
+            EXPECT_TRUE(ReleaseMutex(again));  // created owned, so taken
+        }
+        CloseHandle(again);
+    }
 }
 
 }  // namespace
