@@ -38,6 +38,22 @@
 
 namespace {
 
+// A tool window leaves the slot of its kind in every monitor window and in its owner's.
+void ForgetTool(CMonitorWndBase* owner, EMonitorTool kind, CWindowWnd* wnd) {
+    MonitorWndsClearTool(owner->m_pRegistry, kind, wnd);
+    CWindowWnd*& slot = MonitorToolSlot(owner, kind);
+    if (slot == wnd) slot = nullptr;
+}
+
+// The native window of a tool, owned by the monitor window; the object goes when the window
+// cannot be made.
+template <class W>
+W* CreateOrDrop(W* wnd, CMonitorWndBase* owner, const TToolTarget& target, const char* name) {
+    if (CreateToolWindow(wnd, owner, target, name)) return wnd;
+    delete wnd;
+    return nullptr;
+}
+
 // The system management dialog as a tool of a monitor window: when its native window is
 // gone it leaves every window's member and deletes itself, as the other tools do.
 class CDeskSysMgr : public CNcSysMgr {
@@ -45,9 +61,7 @@ public:
     CDeskSysMgr(uint8_t nvrIndex, CMonitorWndBase* owner) : CNcSysMgr(nvrIndex), m_pOwner(owner) {}
     void OnFinalMessage(HWND hWnd) override {
         CNcSysMgr::OnFinalMessage(hWnd);
-        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::NvrSysMgr, this);
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::NvrSysMgr);
-        if (slot == this) slot = nullptr;
+        ForgetTool(m_pOwner, EMonitorTool::NvrSysMgr, this);
         delete this;
     }
 
@@ -57,11 +71,7 @@ private:
 
 CWindowWnd* MakeSysMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* dlg = new CDeskSysMgr(uint8_t(target.insId), owner);
-    if (!CreateToolWindow(dlg, owner, target, "SysMgrDialog")) {
-        delete dlg;
-        return nullptr;
-    }
-    return dlg;
+    return CreateOrDrop(dlg, owner, target, "SysMgrDialog");
 }
 
 // The device configuration dialog as a tool of a monitor window, deleted with its window.
@@ -70,9 +80,7 @@ public:
     CDeskDvsCfg(TDvsCfgEnv env, CMonitorWndBase* owner) : CDvsCfgDlg(std::move(env)), m_pOwner(owner) {}
     void OnFinalMessage(HWND hWnd) override {
         CDvsCfgDlg::OnFinalMessage(hWnd);
-        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::DvsCfg, this);
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::DvsCfg);
-        if (slot == this) slot = nullptr;
+        ForgetTool(m_pOwner, EMonitorTool::DvsCfg, this);
         delete this;
     }
 
@@ -100,11 +108,7 @@ CWindowWnd* MakeDvsCfg(CMonitorWndBase* owner, const TToolTarget& target) {
     };
     auto* dlg = new CDeskDvsCfg(std::move(env), owner);
     dlg->SetTarget(uint8_t(target.insId), target.devId ? target.devId : 1);
-    if (!CreateToolWindow(dlg, owner, target, "dvscfgdlg")) {
-        delete dlg;
-        return nullptr;
-    }
-    return dlg;
+    return CreateOrDrop(dlg, owner, target, "dvscfgdlg");
 }
 
 // The front-end firmware upgrade as a tool of a monitor window, deleted with its window; the
@@ -115,9 +119,7 @@ public:
         : CDvsUpgrade(DvsUpgradeEnvOf(nvr), uint8_t(target.insId), target.devId), m_pOwner(owner) {}
     void OnFinalMessage(HWND hWnd) override {
         CDvsUpgrade::OnFinalMessage(hWnd);
-        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::DvsUpgrade, this);
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::DvsUpgrade);
-        if (slot == this) slot = nullptr;
+        ForgetTool(m_pOwner, EMonitorTool::DvsUpgrade, this);
         delete this;
     }
 
@@ -127,11 +129,7 @@ private:
 
 CWindowWnd* MakeDvsUpgrade(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* dlg = new CDeskDvsUpgrade(target.nvr, target, owner);
-    if (!CreateToolWindow(dlg, owner, target, "DvsUpgrade")) {
-        delete dlg;
-        return nullptr;
-    }
-    return dlg;
+    return CreateOrDrop(dlg, owner, target, "DvsUpgrade");
 }
 
 // The NVR's manager dispatcher as the administration dialogs reach it, looked up each time
@@ -146,9 +144,7 @@ public:
     CDeskChnAlias(CNcNvrData* nvr, CMonitorWndBase* owner) : CDlgChnAlias(ManagerOf(nvr)), m_pOwner(owner) {}
     void OnFinalMessage(HWND hWnd) override {
         CDlgChnAlias::OnFinalMessage(hWnd);
-        MonitorWndsClearTool(m_pOwner->m_pRegistry, EMonitorTool::ChnRename, this);
-        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::ChnRename);
-        if (slot == this) slot = nullptr;
+        ForgetTool(m_pOwner, EMonitorTool::ChnRename, this);
         delete this;
     }
 
@@ -170,11 +166,7 @@ CWindowWnd* MakeChnRename(CMonitorWndBase* owner, const TToolTarget& target) {
     dlg->m_byChnIdx = target.chn;
     dlg->m_byDevId = target.devId;
     dlg->m_byInsId = uint8_t(target.insId);
-    if (!CreateToolWindow(dlg, owner, target, "")) {
-        delete dlg;
-        return nullptr;
-    }
-    return dlg;
+    return CreateOrDrop(dlg, owner, target, "");
 }
 
 // The ONVIF device information runs modally over the monitor window; OK sends the login it
@@ -206,31 +198,15 @@ CWindowWnd* MakeOnvifDevInfo(CMonitorWndBase* owner, const TToolTarget& target) 
 CWindowWnd* MakeVirtualChannel(CMonitorWndBase* owner, const TToolTarget& target) {
     CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
     auto* dlg = new CVirtualChannelSetting(VirtualChnEnvOf(target.nvr, uint8_t(target.insId), center));
-    dlg->SetClosed([owner, dlg] {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::VirtualChannel, dlg);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::VirtualChannel);
-        if (slot == dlg) slot = nullptr;
-    });
-    if (!CreateToolWindow(dlg, owner, target, "virtualChannelSetting")) {
-        delete dlg;
-        return nullptr;
-    }
-    return dlg;
+    dlg->SetClosed([owner, dlg] { ForgetTool(owner, EMonitorTool::VirtualChannel, dlg); });
+    return CreateOrDrop(dlg, owner, target, "virtualChannelSetting");
 }
 
 // The picture-in-picture settings, the same way.
 CWindowWnd* MakePipSetting(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* dlg = new CPIPSetting(VirtualChnEnvOf(target.nvr, uint8_t(target.insId)));
-    dlg->SetClosed([owner, dlg] {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PipSetting, dlg);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PipSetting);
-        if (slot == dlg) slot = nullptr;
-    });
-    if (!CreateToolWindow(dlg, owner, target, "pipsetting")) {
-        delete dlg;
-        return nullptr;
-    }
-    return dlg;
+    dlg->SetClosed([owner, dlg] { ForgetTool(owner, EMonitorTool::PipSetting, dlg); });
+    return CreateOrDrop(dlg, owner, target, "pipsetting");
 }
 
 // The NVR of a monitor window's data centre by instance number, looked up at every use.
@@ -258,18 +234,10 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         return manager ? manager->GetNVRDisp() : nullptr;
     };
     env.enableMain = [owner](bool enable) { ::EnableWindow(owner->GetHWND(), enable); };
-    env.closed = [owner](CNVRAlarmManagerWnd* wnd) {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::AlarmMgr, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::AlarmMgr);
-        if (slot == wnd) slot = nullptr;
-    };
+    env.closed = [owner](CNVRAlarmManagerWnd* wnd) { ForgetTool(owner, EMonitorTool::AlarmMgr, wnd); };
     auto* wnd = new CNVRAlarmManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
-    if (!CreateToolWindow(wnd, owner, target, "NVRAlarmManagerWnd")) {
-        delete wnd;
-        return nullptr;
-    }
-    return wnd;
+    return CreateOrDrop(wnd, owner, target, "NVRAlarmManagerWnd");
 }
 
 // The manual snapshot window: one for the program, kept by the main monitor window, for the
@@ -292,11 +260,7 @@ CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
         IManagerDisp* m = managerOf(insId);
         return m ? m->GetPicDisp() : nullptr;
     };
-    env.closed = [owner](CNVRPicSnapShotWnd* wnd) {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PicSnapShot, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PicSnapShot);
-        if (slot == wnd) slot = nullptr;
-    };
+    env.closed = [owner](CNVRPicSnapShotWnd* wnd) { ForgetTool(owner, EMonitorTool::PicSnapShot, wnd); };
     auto* wnd = new CNVRPicSnapShotWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
     wnd->m_byDevId = target.devId;
@@ -318,16 +282,8 @@ CWindowWnd* MakeLocalUserMgr(CMonitorWndBase* owner, const TToolTarget& target) 
         env.profile = services->global ? services->global->Profile() : nullptr;
     }
     auto* wnd = new CNcLocalUserMgr(env);
-    wnd->SetClosed([owner, wnd] {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::LocalUserMgr, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::LocalUserMgr);
-        if (slot == wnd) slot = nullptr;
-    });
-    if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
-        delete wnd;
-        return nullptr;
-    }
-    return wnd;
+    wnd->SetClosed([owner, wnd] { ForgetTool(owner, EMonitorTool::LocalUserMgr, wnd); });
+    return CreateOrDrop(wnd, owner, target, "NVRLocalUserMgrWnd");
 }
 
 // The area-plan window of an NVR: its plan read and sent through the NVR's dispatcher, its
@@ -368,18 +324,10 @@ CWindowWnd* MakePlanWnd(CMonitorWndBase* owner, const TToolTarget& target) {
             on ? d->SetWnd(reinterpret_cast<uintptr_t>(hwnd)) : d->UnSetWnd(reinterpret_cast<uintptr_t>(hwnd));
     };
     auto* wnd = new CPlanTrainningWnd(TPlanEnv{});
-    env.closed = [owner, wnd] {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PlanWnd, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PlanWnd);
-        if (slot == wnd) slot = nullptr;
-    };
+    env.closed = [owner, wnd] { ForgetTool(owner, EMonitorTool::PlanWnd, wnd); };
     wnd->SetEnv(std::move(env));
     wnd->m_byInsId = insId;
-    if (!CreateToolWindow(wnd, owner, target, "plantraining")) {
-        delete wnd;
-        return nullptr;
-    }
-    return wnd;
+    return CreateOrDrop(wnd, owner, target, "plantraining");
 }
 
 // The area add window of the monitor window that asked; the new area's node goes into every
@@ -390,31 +338,15 @@ CWindowWnd* MakeAddArea(CMonitorWndBase* owner, const TToolTarget& target) {
     TMonitorWndRegistry* reg = owner->m_pRegistry;
     env.addAreaNode = [reg](const std::string& area) { MonitorWndsAddAreaItem(reg, area); };
     auto* wnd = new CNvrAddArea(env);
-    wnd->SetClosed([owner, wnd] {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::AddArea, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::AddArea);
-        if (slot == wnd) slot = nullptr;
-    });
-    if (!CreateToolWindow(wnd, owner, target, "NVRLocalUserMgrWnd")) {
-        delete wnd;
-        return nullptr;
-    }
-    return wnd;
+    wnd->SetClosed([owner, wnd] { ForgetTool(owner, EMonitorTool::AddArea, wnd); });
+    return CreateOrDrop(wnd, owner, target, "NVRLocalUserMgrWnd");
 }
 
 // The about box of the monitor window that asked.
 CWindowWnd* MakeAbout(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* wnd = new CNcAboutDlg;
-    wnd->SetClosed([owner, wnd] {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::About, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::About);
-        if (slot == wnd) slot = nullptr;
-    });
-    if (!CreateToolWindow(wnd, owner, target, "NcAboutDlgWnd")) {
-        delete wnd;
-        return nullptr;
-    }
-    return wnd;
+    wnd->SetClosed([owner, wnd] { ForgetTool(owner, EMonitorTool::About, wnd); });
+    return CreateOrDrop(wnd, owner, target, "NcAboutDlgWnd");
 }
 
 // The state of the channel of the device-tree item that asked.
@@ -423,16 +355,8 @@ CWindowWnd* MakeChnStatus(CMonitorWndBase* owner, const TToolTarget& target) {
     wnd->m_byNvrId = uint8_t(target.insId);
     wnd->m_byDevId = target.devId;
     wnd->m_byChnId = target.chn;
-    wnd->SetClosed([owner, wnd] {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::ChnStatus, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::ChnStatus);
-        if (slot == wnd) slot = nullptr;
-    });
-    if (!CreateToolWindow(wnd, owner, target, "NVRChnStatusWnd")) {
-        delete wnd;
-        return nullptr;
-    }
-    return wnd;
+    wnd->SetClosed([owner, wnd] { ForgetTool(owner, EMonitorTool::ChnStatus, wnd); });
+    return CreateOrDrop(wnd, owner, target, "NVRChnStatusWnd");
 }
 
 // The picture query window: one for the program, kept by the main monitor window, for the
@@ -464,11 +388,7 @@ CWindowWnd* MakePicQuery(CMonitorWndBase* owner, const TToolTarget& target) {
         if (!path.empty() && path.back() != '/') path += '/';
         return path;
     };
-    env.closed = [owner](CNVRPicSnapShotQueryWnd* wnd) {
-        MonitorWndsClearTool(owner->m_pRegistry, EMonitorTool::PicSnapShotQuery, wnd);
-        CWindowWnd*& slot = MonitorToolSlot(owner, EMonitorTool::PicSnapShotQuery);
-        if (slot == wnd) slot = nullptr;
-    };
+    env.closed = [owner](CNVRPicSnapShotQueryWnd* wnd) { ForgetTool(owner, EMonitorTool::PicSnapShotQuery, wnd); };
     auto* wnd = new CNVRPicSnapShotQueryWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
     if (!CreateToolWindow(wnd, owner, target, "NVRPicSnapShotQueryWnd")) {
