@@ -83,7 +83,15 @@ void CEMapLittleMapUI::DoInit() {
         m_pHideButton = dynamic_cast<CButtonUI*>(GetManager()->FindSubControlByName(this, kHideButton));
 }
 
-void CEMapLittleMapUI::SetPos(RECT rc, bool needInvalidate) { CContainerUI::SetPos(rc, needInvalidate); }
+void CEMapLittleMapUI::SetPos(RECT rc, bool needInvalidate) {
+    CContainerUI::SetPos(rc, needInvalidate);
+    // The fold button keeps to the top right corner, clear of the alarm panel at the body's
+    // lower left.
+    if (m_pHideButton)
+        m_pHideButton->SetPos(
+            RECT{rc.right - kCollapsedSize, rc.top + kMargin, rc.right - kMargin, rc.top + kCollapsedSize},
+            needInvalidate);
+}
 
 void CEMapLittleMapUI::SetBounds(int left, int top, int right, int bottom) {
     m_rcBounds = {left, top, right, bottom};
