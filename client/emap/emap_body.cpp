@@ -7,6 +7,7 @@
 
 #include "client/emap/emap_alarm_ui.h"
 #include "client/emap/emap_camera_info.h"
+#include "client/emap/emap_little_map.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
@@ -65,6 +66,7 @@ void CEMapBodyUI::ReleaseManager() {
     }
     m_mapVideos.clear();
     m_pAlarm.reset();
+    if (m_pLittleMap) m_pLittleMap->ReleaseManager();
     if (m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
     m_pManager = nullptr;
@@ -79,6 +81,7 @@ LPVOID CEMapBodyUI::GetInterface(const char* name) {
 void CEMapBodyUI::SetPos(RECT rc, bool needInvalidate) {
     CContainerUI::SetPos(rc, needInvalidate);
     PlaceAlarmPanel();
+    PlaceLittleMap();
     if (!m_pManager) return;
     m_pManager->SetViewSize(GetWidth() - 2, GetHeight() - 2);
     m_pManager->SetView(m_pManager->m_fCenterX, m_pManager->m_fCenterY, m_pManager->m_fZoom);
@@ -96,6 +99,7 @@ void CEMapBodyUI::ShowMap(uint8_t id) {
     m_pPicture.reset();
     m_eDrag = DRAG_NONE;
     m_byMapId = id;
+    PlaceLittleMap();
     Invalidate();
     if (id && GetManager()) GetManager()->SetTimer(this, kTimerLoad, 10);
 }

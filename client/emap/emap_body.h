@@ -20,6 +20,7 @@
 
 class CNCDataEMapManagerEx;
 class CEMapAlarmUI;
+class CEMapLittleMapUI;
 class CEMapCameraInfoUI;
 class CEMapMediaCtrlUI;
 class CSliderUI;
@@ -96,6 +97,7 @@ public:
     void OnVideoClosed(uint32_t key, CEMapCameraInfoUI* wnd);
     size_t VideoCount() const { return m_mapVideos.size(); }
     CEMapAlarmUI* AlarmList() const { return m_pAlarm.get(); }
+    CEMapLittleMapUI* LittleMap() const { return m_pLittleMap; }
     static constexpr size_t kMaxVideos = 16;
     static constexpr int kFirstVideoNumber = 84, kLastVideoNumber = 99;
 
@@ -169,6 +171,9 @@ private:
     std::map<uint32_t, TVideoEntry> m_mapVideos;
     std::unique_ptr<CEMapAlarmUI> m_pAlarm;
     void ForgetVideo(uint32_t key);
+    // The overview map in the lower right third of the view: its box and its top map.
+    void PlaceLittleMap();
+    CEMapLittleMapUI* m_pLittleMap = nullptr;
     CSliderUI* m_pZoomSlider = nullptr;
     CLabelUI* m_pZoomLabel = nullptr;
 };

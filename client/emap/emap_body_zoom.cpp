@@ -9,6 +9,7 @@
 #include "client/emap/dialog_builder_emap_callback.h"
 #include "client/emap/emap_alarm_ui.h"
 #include "client/emap/emap_body.h"
+#include "client/emap/emap_little_map.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/label.h"
@@ -51,6 +52,12 @@ void CEMapBodyUI::DoInit() {
     if (CControlUI* root = builder.Create("EMapBody.xml", nullptr, &callback, GetManager(), nullptr)) Add(root);
     m_pZoomSlider = dynamic_cast<CSliderUI*>(GetManager()->FindSubControlByName(this, "emapex_zoomctrl_Slider"));
     m_pZoomLabel = dynamic_cast<CLabelUI*>(GetManager()->FindSubControlByName(this, "emapex_zoomctrl_Per"));
+    CDialogBuilder littleBuilder;
+    if (CControlUI* little = littleBuilder.Create("EMapLittleMap.xml", nullptr, &callback, GetManager(), nullptr)) {
+        m_pLittleMap = dynamic_cast<CEMapLittleMapUI*>(little);
+        Add(little);
+        PlaceLittleMap();
+    }
     // The alarm panel at the body's lower left, shown by its first alarm.
     CDialogBuilder alarmBuilder;
     if (CControlUI* panel = alarmBuilder.Create("EMapAlarm.xml", nullptr, &callback, GetManager(), nullptr)) {
@@ -67,6 +74,13 @@ void CEMapBodyUI::DoInit() {
     }
 }
 
+void CEMapBodyUI::PlaceLittleMap() {
+    if (!m_pLittleMap) return;
+    const int w = GetWidth(), h = GetHeight();
+    m_pLittleMap->SetBounds(m_rcItem.right - w / 3, m_rcItem.bottom - h / 3, m_rcItem.right, m_rcItem.bottom);
+    m_pLittleMap->SetMapId(m_pManager && m_byMapId ? m_pManager->GetTopMapId(m_byMapId) : 0);
+}
+
 void CEMapBodyUI::PlaceAlarmPanel() {
     CControlUI* panel = m_pAlarm ? m_pAlarm->Root() : nullptr;
     if (!panel) return;
@@ -78,6 +92,7 @@ void CEMapBodyUI::PlaceAlarmPanel() {
 
 bool CEMapBodyUI::Notify(TNotifyUI& msg) {
     if (!m_pManager || !msg.pSender) return false;
+    if (m_pLittleMap && m_pLittleMap->Notify(msg)) return true;
     if (m_pAlarm && m_pAlarm->IsVisible() && ::PtInRect(&m_pAlarm->Root()->GetPos(), msg.ptMouse))
         return m_pAlarm->Notify(msg) != 0;
     // The toolkit hands the name out by value.

@@ -30,6 +30,8 @@ public:
     void SetMouseEventReceiver(IBtnMouseEvent* receiver) { m_pMouseReceiver = receiver; }
     IBtnMouseEvent* GetMouseEventReceiver() const { return m_pMouseReceiver; }
     const char* GetNormalImage() const { return m_sNormalImage; }
+    const char* GetHotImage() const { return m_sHotImage; }
+    const char* GetPushedImage() const { return m_sPushedImage; }
     void SetNormalImage(const char* s) {
         m_sNormalImage = s;
         Invalidate();

@@ -55,11 +55,15 @@ std::string AlarmNotice(uint8_t state, uint8_t dev) {
 
 // Every pixel of the body that differs between two shots lies inside `box`; false when
 // nothing differs at all.
+// The overview map in the body's lower right third shows alarms its own way; the rest of the
+// body must change inside the box only.
+bool InOverview(int x, int y) { return x >= kBody.x + kBody.w * 2 / 3 - 2 && y >= kBody.y + kBody.h * 2 / 3 - 2; }
+
 bool DiffersOnlyInside(const TShot& a, const TShot& b, const TRect& box) {
     bool any = false;
     for (int y = kBody.y; y < kBody.y + kBody.h; ++y)
         for (int x = kBody.x; x < kBody.x + kBody.w; ++x)
-            if (a.At(x, y) != b.At(x, y)) {
+            if (!InOverview(x, y) && a.At(x, y) != b.At(x, y)) {
                 if (x < box.x || x >= box.x + box.w || y < box.y || y >= box.y + box.h) return false;
                 any = true;
             }

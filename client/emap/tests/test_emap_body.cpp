@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client/emap/emap_body_area.h"
+#include "client/emap/emap_little_map.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/lang_str.h"
@@ -66,6 +67,21 @@ protected:
         corvane::win32::Image img;
         EXPECT_TRUE(ua::Capture(host->GetHWND(), &img));
         return img;
+    }
+    // The picture with a box blanked out, or with everything but the box blanked out.
+    static corvane::win32::Image Masked(corvane::win32::Image img, const RECT& box, bool inside) {
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                if (in == inside) img.pixels[size_t(y) * img.width + x] = 0;
+            }
+        return img;
+    }
+    static corvane::win32::Image Blanked(const corvane::win32::Image& img, const RECT& box) {
+        return Masked(img, box, true);
+    }
+    static corvane::win32::Image Cut(const corvane::win32::Image& img, const RECT& box) {
+        return Masked(img, box, false);
     }
     // The box holding every pixel that differs between two pictures; empty when none.
     RECT Difference(const corvane::win32::Image& a, const corvane::win32::Image& b) {
@@ -343,7 +359,12 @@ TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
     ua::PumpMessages();
     const corvane::win32::Image b = Shot();
     RECT icon = Body()->CameraBox(c.Key());
-    const RECT d = Difference(a, b);
+    // The overview in the corner shows the alarm its own way; the rest of the view changes
+    // inside the icon only.
+    ASSERT_NE(Body()->LittleMap(), nullptr);
+    const RECT little = Body()->LittleMap()->GetPos();
+    EXPECT_GT(Difference(Cut(a, little), Cut(b, little)).right, 0) << "the overview shows the alarm";
+    const RECT d = Difference(Blanked(a, little), Blanked(b, little));
     ASSERT_GT(d.right, 0) << "the icon changed";
     EXPECT_GE(d.left, icon.left);
     EXPECT_GE(d.top, icon.top);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "client/emap/emap_add_map_ui.h"
+#include "client/emap/emap_little_map.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "compat/uitk/uitk_automation.h"
@@ -88,12 +89,15 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     CEMapBodyUI* body = host.Page()->Body();
     ASSERT_TRUE(corvane_test::WaitUntil([&] {
         ua::PumpMessages();
-        return body->PictureLoaded();
+        return body->PictureLoaded() && body->LittleMap()->IsVisible();
     }));
     TEMapAlarmInfo alarm;
     alarm.byDevId = 3;
     mgr.AddAlarmData(EMapAlarmId(1, 3), alarm);
     ua::PumpMessages();
+    // The overview, folded, holds still while the body's icons are compared.
+    ASSERT_TRUE(ua::Click(hwnd, "emapex_little_body_hide"));
+    ASSERT_TRUE(body->LittleMap()->Collapsed());
 
     // Two pictures of the screen half a blink apart differ inside the alarmed icon only.
     // Each picture is taken right after a blink step, so that the screen holds still while
@@ -111,10 +115,17 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     cw::Image second = OnScreen(hwnd);
     ASSERT_EQ(first.width, second.width);
     RECT icon = body->CameraBox(EMapPointKey(map, 1, 3, 0));
+    // The overview in the corner shows the alarm its own way.
+    ASSERT_NE(body->LittleMap(), nullptr);
+    const RECT little = body->LittleMap()->GetPos();
+    auto inOverview = [&](int x, int y) {
+        return x >= little.left && x < little.right && y >= little.top && y < little.bottom;
+    };
     bool changed = false;
     for (int y = 0; y < first.height; ++y)
         for (int x = 0; x < first.width; ++x)
-            if (first.pixels[size_t(y) * first.width + x] != second.pixels[size_t(y) * first.width + x]) {
+            if (!inOverview(x, y) &&
+                first.pixels[size_t(y) * first.width + x] != second.pixels[size_t(y) * first.width + x]) {
                 changed = true;
                 ASSERT_TRUE(x >= icon.left && x < icon.right && y >= icon.top && y < icon.bottom) << x << "," << y;
             }
@@ -124,6 +135,65 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     ua::PumpMessages();
     ASSERT_TRUE(nextBlink());
     Keep(OnScreen(hwnd), "emap_body_edit.png");
+}
+
+// The overview of a map with two sub-maps and three cameras, the zones named, the mouse over
+// one zone and the map body zoomed in (kept as tests/fixtures/emap_little_map.png).
+TEST_F(EMapXvfbTest, TheOverviewMapWithZonesCamerasAndThePartInView) {
+    if (!StartScreen()) GTEST_SKIP() << "Xvfb could not start";
+    CRecordingEMapManager mgr(dir.Path().string());
+    WriteBytes(dir.File("plan.bmp"), RampBmp(640, 400));
+    mgr.ReloadForUser(1);
+    mgr.SetLittlemapShowChildArea(1);
+    mgr.m_bAnimation = 0;
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+    CopyEMapText(a.szName, "Gate");
+    ASSERT_EQ(mgr.CreateMap(a, 1), 1);
+    const struct {
+        const char* name;
+        TEMapRect zone;
+    } subs[] = {{"Hall", {0.08f, 0.42f, 0.1f, 0.45f}}, {"Dock", {0.55f, 0.92f, 0.5f, 0.9f}}};
+    for (const auto& sub : subs) {
+        CopyEMapText(a.szName, sub.name);
+        a.LeftPos = sub.zone.left, a.RightPos = sub.zone.right, a.TopPos = sub.zone.top, a.BottomPos = sub.zone.bottom;
+        ASSERT_EQ(mgr.CreateMap(a, 2), 1);
+    }
+    const uint8_t map = 2;
+    for (uint8_t dev = 1; dev <= 3; ++dev) {
+        TEMapCameraInfoEx c;
+        c.byEMapId = map, c.byNvrId = 1, c.byDevId = dev, c.bShow = 1;
+        c.fXPos = 0.25f * dev, c.fYPos = 0.7f - 0.15f * dev;
+        ASSERT_EQ(mgr.AddMonitorPoint(c), 1);
+    }
+    mgr.SetEditMode(0);
+    CEMapHostWnd host(&mgr, 0);
+    host.offlineDevices[2] = true;
+    ASSERT_TRUE(host.Open());
+    HWND hwnd = host.GetHWND();
+    SetWindowPos(hwnd, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    mgr.SelectMap(map);
+    CEMapBodyUI* body = host.Page()->Body();
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return body->PictureLoaded() && body->LittleMap()->IsVisible();
+    }));
+    mgr.ZoomToRect(0.5f, 0.9f, 0.45f, 0.85f);
+    CEMapLittleMapUI* little = body->LittleMap();
+    POINT over = little->ToPixel(0.25f, 0.3f);
+    ClientToScreen(hwnd, &over);
+    cw::InjectMouseMove(over.x, over.y);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return little->HoveredMap() == 3;
+    }));
+    cw::Image drawn;
+    ASSERT_TRUE(ua::Capture(hwnd, &drawn));
+    Keep(drawn, "emap_little_map.png");
 }
 
 TEST_F(EMapXvfbTest, TheAddMapDialogWithANameAndAPicture) {
