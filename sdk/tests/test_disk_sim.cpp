@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/serial_frame.h"
 #include "sdk/tests/sdk_sim_fixture.h"
+#include "testing/nvrsim/sim_disks.h"
 #include "testing/support/test_support.h"
 
 using namespace NORV_RECSDK;
@@ -46,14 +48,16 @@ protected:
 TEST_F(Disks, TablesFromTheCache) {
     TSDK_NVRDiskTable disks;
     ASSERT_EQ(NET_NVR_GetDiskTable(id, &disks), 0);
-    EXPECT_EQ(disks.byDiskNum, 1);  // the simulator's table is all 1s
+    // The simulator's four disks; the records past them are empty.
+    const std::vector<uint8_t> simDisks = nvrsim::SimDiskTable();
+    EXPECT_EQ(disks.byDiskNum, simDisks[0]);
     EXPECT_EQ(disks.byMaxDisk, 8);  // model 40
-    EXPECT_EQ(disks.atDisk[31].achText44[63], 1);
+    EXPECT_EQ(disks.atDisk[31].achText44[63], 0);
     TSDK_NVRPartitionTable parts;
     ASSERT_EQ(NET_NVR_GetPartitionTable(id, &parts), 0);
-    EXPECT_EQ(parts.byAttr0, 2);
-    EXPECT_EQ(+parts.atPartition[63].dwAttr147, 0x02020202u);
-    EXPECT_EQ(parts.abyAttr9666[63], 2);
+    EXPECT_EQ(parts.byAttr0, nvrsim::SimPartitionTable()[0]);
+    EXPECT_EQ(+parts.atPartition[63].dwAttr147, 0u);
+    EXPECT_EQ(parts.abyAttr9666[63], 0);
     EXPECT_EQ(NET_NVR_GetDiskTable(id, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetPartitionTable(id + 1, &parts), SDK_ERR_NOT_LOGIN);
 }
