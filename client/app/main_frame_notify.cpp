@@ -220,7 +220,8 @@ const TClickRow kClicks[] = {
 }  // namespace
 
 void CMainFrame::Notify(TNotifyUI& msg) {
-    RestartScreenLock();
+    // What the operator does restarts the screen lock's wait; a control's own timer does not.
+    if (msg.sType != uinotify::kCtrlnTimer) RestartScreenLock();
     if (PtzTakesNotify(msg)) return;
     if (m_pFaceRecognition && m_pFaceRecognition->Notify(msg)) return;
     if (m_pTracking && m_pTracking->Notify(msg)) return;

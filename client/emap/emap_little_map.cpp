@@ -336,7 +336,7 @@ void CEMapLittleMapUI::DoEvent(TEventUI& event) {
                 Invalidate();
             }
             break;
-        case UIEVENT_TIMER: OnTimer(UINT(event.wParam)); break;
+        case UIEVENT_TIMER: OnTimer(UINT(event.wParam)); return;  // its own timers notify nobody
         default: break;
     }
     CContainerUI::DoEvent(event);
