@@ -245,6 +245,7 @@ public:
     INcAlarmManagerWnd* AlarmManager() override;
     INcPictureWnd* PicSnapShotWnd() override;
     INcPictureWnd* PicQueryWnd() override;
+    INcDiskWnd* DiskManager() override;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }

@@ -16,6 +16,7 @@
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/nvrmgmt/admin/nc_chn_status.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 
@@ -166,6 +167,10 @@ void CMainFrame::OnFinalMessage(HWND hWnd) {
 
 INcPictureWnd* CMainFrame::PicSnapShotWnd() {
     return dynamic_cast<CNVRPicSnapShotWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShot));
+}
+
+INcDiskWnd* CMainFrame::DiskManager() {
+    return dynamic_cast<CNVRDiskManagerWnd*>(MonitorToolSlot(this, EMonitorTool::DiskMgr));
 }
 
 INcPictureWnd* CMainFrame::PicQueryWnd() {

@@ -26,6 +26,7 @@
 #include "client/nvrmgmt/admin/nc_local_user_mgr.h"
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/core/nc_global.h"
@@ -240,6 +241,34 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     return CreateOrDrop(wnd, owner, target, "NVRAlarmManagerWnd");
 }
 
+// The disk manager: one for the program, kept by the main monitor window, for the NVR the
+// operator chose; the NVR's cache gives its disk and partition tables.
+CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    auto libOf = [owner](uint8_t insId) -> CNCLibData* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? nvr->GetLibData() : nullptr;
+    };
+    TNvrDiskEnv env;
+    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+        return manager ? manager->GetNVRDisp() : nullptr;
+    };
+    env.diskTable = [libOf](uint8_t insId) {
+        CNCLibData* lib = libOf(insId);
+        return lib ? lib->GetDiskTable() : std::vector<uint8_t>();
+    };
+    env.partitionTable = [libOf](uint8_t insId) {
+        CNCLibData* lib = libOf(insId);
+        return lib ? lib->GetPartitionTable() : std::vector<uint8_t>();
+    };
+    env.largeChassis = [](uint8_t) { return false; };
+    env.closed = [owner](CNVRDiskManagerWnd* wnd) { ForgetTool(owner, EMonitorTool::DiskMgr, wnd); };
+    auto* wnd = new CNVRDiskManagerWnd(std::move(env));
+    wnd->m_byNvrInsId = uint8_t(target.insId);
+    return CreateOrDrop(wnd, owner, target, "NVRDiskManagerWnd");
+}
+
 // The manual snapshot window: one for the program, kept by the main monitor window, for the
 // camera of the row the operator chose; it forgets its slot when its window goes.
 CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
@@ -412,6 +441,7 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::OnvifDevInfo, MakeOnvifDevInfo);
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
+    SetMonitorToolFactory(EMonitorTool::DiskMgr, MakeDiskMgr);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);
     SetMonitorToolFactory(EMonitorTool::LocalUserMgr, MakeLocalUserMgr);
