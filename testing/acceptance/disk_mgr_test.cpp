@@ -4,6 +4,7 @@
 // answer is said in a box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ inline constexpr int kMenuDiskDx = 85, kMenuDiskY = 249;
 inline constexpr int kBay2FormatDx = 178, kBay2FormatDy = 305;
 inline constexpr int kFirstPartDx = 124, kFirstPartDy = 335;
 inline constexpr int kPanelOkDx = 524, kPanelOkDy = 491;
-const char kBoxTitle[] = "Corvane Desk";
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
@@ -30,12 +30,20 @@ std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_
     return out;
 }
 
-// The client's message box (titled like the main window, but smaller), once it shows.
-bool WaitBox(CDeskSession& s, TWindow* box) {
+// The ids of the windows shown now.
+std::vector<unsigned long> Shown(CDeskSession& s) {
+    std::vector<unsigned long> ids;
+    for (const TWindow& w : s.Screen().Windows()) ids.push_back(w.id);
+    return ids;
+}
+
+// A message box of the client that was not there in `before`, once it shows.
+bool WaitBox(CDeskSession& s, const std::vector<unsigned long>& before, TWindow* box) {
     return corvane_test::WaitUntil(
         [&] {
             for (const TWindow& w : s.Screen().Windows())
-                if (w.title == kBoxTitle && w.rect.w < 1000) {
+                if (w.rect.w < 1000 && w.rect.h < 400 &&
+                    std::find(before.begin(), before.end(), w.id) == before.end()) {
                     *box = w;
                     return true;
                 }
@@ -85,12 +93,16 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     const TRect panel{wnd.rect.x + 320, wnd.rect.y + 300, 360, 200};
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 10000, 50))
         << "no format panel";
+    const std::vector<unsigned long> beforeQuestion = Shown(s);
     s.Screen().Click(wnd.rect.x + kPanelOkDx, wnd.rect.y + kPanelOkDy);
     TWindow question;
-    ASSERT_TRUE(WaitBox(s, &question)) << "no question before the format";
+    ASSERT_TRUE(WaitBox(s, beforeQuestion, &question)) << "no question before the format";
     EXPECT_TRUE(Logged(log, NC_NVR_FDISK_PARTITION_REQ).empty()) << "formatted before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
     ASSERT_TRUE(BoxGone(s, question));
+    // The answer's box may show as soon as the question goes.
+    std::vector<unsigned long> beforeResult = beforeQuestion;
+    beforeResult.push_back(question.id);
 
     // One request: partition 3 (E:) as the standard file system, for the disk in bay 2.
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_FDISK_PARTITION_REQ).empty(); }, 10000, 50))
@@ -100,7 +112,7 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x03, 0x06}));
     EXPECT_EQ(sent[0].wValue, 2);
     TWindow result;
-    ASSERT_TRUE(WaitBox(s, &result)) << "the NVR's answer is not said";
+    ASSERT_TRUE(WaitBox(s, beforeResult, &result)) << "the NVR's answer is not said";
     s.Keep("disk_manager_formatted");
     s.Screen().Click(result.rect.x + result.rect.w - 50, result.rect.y + result.rect.h - 25);
     EXPECT_TRUE(BoxGone(s, result));
