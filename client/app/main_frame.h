@@ -369,7 +369,6 @@ public:
     void StopTrackingLoader();
     bool TrackingShown() const;
     void OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    void OnTrackingNvrLoggedIn(uint16_t ins);
     void OnTrackingPageShown();
     void OnTrackingNvrLost(uint16_t ins);
     CUIIntelligentTracking* m_pTracking = nullptr;

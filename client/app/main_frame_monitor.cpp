@@ -307,10 +307,10 @@ void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     // An attempt that failed leaves the NVR's auto-connect entry to be tried again.
     if (code != NVR_CONNECT_OK)
         m_pAutoConnect->SetAutoConnectState(insId, 0);
-    else {
+    else
         OnFaceNvrLoggedIn(insId);
-        OnTrackingNvrLoggedIn(insId);
-    }
+    // The tracking page lists an NVR by its model and version, which the login thread writes
+    // after this notice: the page completes its lists when it is shown.
 }
 
 int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {

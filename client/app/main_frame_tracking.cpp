@@ -195,10 +195,6 @@ void CMainFrame::OnTrackingMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     m_pTracking->OnQueryNotify(uMsg, int(wParam & 0xFFFF), uintptr_t(lParam));
 }
 
-void CMainFrame::OnTrackingNvrLoggedIn(uint16_t ins) {
-    if (m_pTracking) m_pTracking->AddNvr(ins);
-}
-
 void CMainFrame::OnTrackingPageShown() {
     // An NVR's model and version may come after its login notice: the lists are completed
     // with the NVRs known by now each time the page is shown.

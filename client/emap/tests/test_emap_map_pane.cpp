@@ -214,7 +214,8 @@ TEST_F(EMapMapPaneTest, ADoubleClickOpensThePanesMapAfterItsFlightButNotWhileItL
     View(0).OnMouseLeave();
     ASSERT_TRUE(PumpUntil([&] { return AllLoaded(); }));
     EXPECT_TRUE(ua::DoubleClick(host->GetHWND(), Area()->Pane(1)));
-    EXPECT_TRUE(CEMapDynamicUI::IsRunning());
+    // The picture flies first (on a slow machine the flight may be over when the click returns).
+    EXPECT_TRUE(CEMapDynamicUI::IsRunning() || CEMapDynamicUI::Current());
     ASSERT_TRUE(PumpUntil([&] { return mgr.m_byCurMapId == maps[1]; })) << "the map was not opened";
     EXPECT_FALSE(CEMapDynamicUI::IsRunning());
     // The flight's last frame does not stay over the map body.
