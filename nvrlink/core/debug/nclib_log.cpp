@@ -27,7 +27,12 @@ namespace {
 constexpr size_t kLineLen = 8192;
 
 std::mutex g_dirMutex;
-std::string g_logDir;
+// The library's threads may still log while the process ends, after static objects are
+// destroyed: the folder names live on the heap for the whole process.
+std::string& LogDirSlot() {
+    static std::string* dir = new std::string;
+    return *dir;
+}
 
 // The folder of the logs: the one set by NcLibSetLogDir, else the one the setting
 // CORVANE_LOG_DIR names (for installations whose program folder is not writable), else the
@@ -35,7 +40,7 @@ std::string g_logDir;
 // The running program's folder does not change while it runs: it is read from the system
 // once, on first use.
 const std::string& ExeDir() {
-    static const std::string dir = [] {
+    static const std::string* dir = new std::string([] {
         char path[4096];
         ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
         if (n <= 0) return std::string(".");
@@ -43,13 +48,13 @@ const std::string& ExeDir() {
         char* slash = strrchr(path, '/');
         if (slash) *slash = 0;
         return std::string(path);
-    }();
-    return dir;
+    }());
+    return *dir;
 }
 
 std::string ProgramDir() {
     std::lock_guard<std::mutex> lock(g_dirMutex);
-    if (!g_logDir.empty()) return g_logDir;
+    if (!LogDirSlot().empty()) return LogDirSlot();
     if (const char* dir = getenv("CORVANE_LOG_DIR"); dir && *dir) return dir;
     return ExeDir();
 }
@@ -154,7 +159,7 @@ std::string NcLibLogDir() { return ProgramDir(); }
 
 void NcLibSetLogDir(const char* dir) {
     std::lock_guard<std::mutex> lock(g_dirMutex);
-    g_logDir = dir ? dir : "";
+    LogDirSlot() = dir ? dir : "";
 }
 
 void NcLogWrite(uint8_t level, const char* format, ...) {
