@@ -109,10 +109,10 @@ TEST(FaceRecognition, ABlacklistedCaptureRaisesTheAlarmAndAFaceFreeOneOnlyFillsT
     setenv("CORVANE_BINARY_DIR", tmp.Path().c_str(), 1);
     setenv("CORVANE_SHARES", ("127.0.0.1/faces=" + share.string()).c_str(), 1);
     CDeskSession s;
-    TSimSpec spec;
-    spec.devices = {"1:FaceCam:online:127.0.0.1:1", "2:Lobby:online:127.0.0.1:1"};
-    spec.args = {"--nvr-version", "12841", "--type-code", "115", "--share", share.string()};
-    const bool started = s.Start(spec);
+    TSimSpec sim;
+    sim.devices = {"1:FaceCam:online:127.0.0.1:1", "2:Lobby:online:127.0.0.1:1"};
+    sim.args = {"--nvr-version", "12841", "--type-code", "115", "--share", share.string()};
+    const bool started = s.Start(sim);
     setenv("CORVANE_BINARY_DIR", build.c_str(), 1);
     ASSERT_TRUE(started);
     ASSERT_TRUE(s.LogIn());

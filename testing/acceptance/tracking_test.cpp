@@ -58,10 +58,10 @@ TEST(Tracking, AHistoryQueryShowsTheNvrsPicturesAndDownloadAllCopiesThem) {
               0);
     setenv("CORVANE_SHARES", ("127.0.0.1/tracks=" + share.string()).c_str(), 1);
     CDeskSession s;
-    TSimSpec spec;
-    spec.devices = {"1:Gate:online:127.0.0.1:1", "2:Yard:online:127.0.0.1:1"};
-    spec.args = {"--nvr-version", "12841", "--type-code", "115", "--share", share.string()};
-    ASSERT_TRUE(s.Start(spec));
+    TSimSpec sim;
+    sim.devices = {"1:Gate:online:127.0.0.1:1", "2:Yard:online:127.0.0.1:1"};
+    sim.args = {"--nvr-version", "12841", "--type-code", "115", "--share", share.string()};
+    ASSERT_TRUE(s.Start(sim));
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "compat/win32/win32.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
         if (!h || GetLastError() != ERROR_SUCCESS) return 3;
         printf("held\n");
         fflush(stdout);
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Holds the object until the test kills this process.
+        for (;;) pause();
     }
     if (argc != 3 || std::string(argv[1]) != "map") return 2;
     HANDLE m = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, argv[2]);
