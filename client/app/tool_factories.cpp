@@ -216,24 +216,32 @@ CNcNvrData* NvrOf(CMonitorWndBase* owner, uint8_t insId) {
     return center && insId >= 1 && insId <= 128 ? center->GetNvrData(insId) : nullptr;
 }
 
+// The cache, manager and request dispatcher of an NVR of the owner's data centre, null while
+// it is not there.
+CNCLibData* NvrLibOf(CMonitorWndBase* owner, uint8_t insId) {
+    CNcNvrData* nvr = NvrOf(owner, insId);
+    return nvr ? nvr->GetLibData() : nullptr;
+}
+IManagerDisp* NvrManagerOf(CMonitorWndBase* owner, uint8_t insId) {
+    CNcNvrData* nvr = NvrOf(owner, insId);
+    return nvr ? nvr->GetManagerDisp() : nullptr;
+}
+INVRDisp* NvrDispatcherOf(CMonitorWndBase* owner, uint8_t insId) {
+    IManagerDisp* manager = NvrManagerOf(owner, insId);
+    return manager ? manager->GetNVRDisp() : nullptr;
+}
+
 // The alarm window: one for the program, kept by the main monitor window; it forgets its
 // slot when its window goes.
 CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     TNvrAlarmEnv env;
-    auto libOf = [owner](uint8_t insId) -> CNCLibData* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        return nvr ? nvr->GetLibData() : nullptr;
-    };
+    auto libOf = [owner](uint8_t insId) -> CNCLibData* { return NvrLibOf(owner, insId); };
     env.model = [libOf](uint8_t insId) { return AlarmModelOf(libOf(insId)); };
     env.channels = [libOf](uint8_t insId) { return AlarmChannelsOf(libOf(insId)); };
     env.timeZone = [libOf](uint8_t insId) { return AlarmTimeZoneOf(libOf(insId)); };
     env.deviceName = [libOf](uint8_t insId, uint8_t devId) { return AlarmDeviceNameOf(libOf(insId), devId); };
     env.alarmInputs = [libOf](uint8_t insId, uint8_t devId) { return AlarmInputCountOf(libOf(insId), devId); };
-    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
-        return manager ? manager->GetNVRDisp() : nullptr;
-    };
+    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* { return NvrDispatcherOf(owner, insId); };
     env.enableMain = [owner](bool enable) { ::EnableWindow(owner->GetHWND(), enable); };
     env.closed = [owner](CNVRAlarmManagerWnd* wnd) { ForgetTool(owner, EMonitorTool::AlarmMgr, wnd); };
     auto* wnd = new CNVRAlarmManagerWnd(std::move(env));
@@ -244,16 +252,9 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
 // The disk manager: one for the program, kept by the main monitor window, for the NVR the
 // operator chose; the NVR's cache gives its disk and partition tables.
 CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
-    auto libOf = [owner](uint8_t insId) -> CNCLibData* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        return nvr ? nvr->GetLibData() : nullptr;
-    };
+    auto libOf = [owner](uint8_t insId) -> CNCLibData* { return NvrLibOf(owner, insId); };
     TNvrDiskEnv env;
-    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
-        return manager ? manager->GetNVRDisp() : nullptr;
-    };
+    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* { return NvrDispatcherOf(owner, insId); };
     env.diskTable = [libOf](uint8_t insId) {
         CNCLibData* lib = libOf(insId);
         return lib ? lib->GetDiskTable() : std::vector<uint8_t>();
@@ -272,15 +273,9 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
 // The manual snapshot window: one for the program, kept by the main monitor window, for the
 // camera of the row the operator chose; it forgets its slot when its window goes.
 CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
-    auto managerOf = [owner](uint8_t insId) -> IManagerDisp* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        return nvr ? nvr->GetManagerDisp() : nullptr;
-    };
+    auto managerOf = [owner](uint8_t insId) -> IManagerDisp* { return NvrManagerOf(owner, insId); };
     TNvrPicSnapEnv env;
-    env.lib = [owner](uint8_t insId) -> CNCLibData* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        return nvr ? nvr->GetLibData() : nullptr;
-    };
+    env.lib = [owner](uint8_t insId) -> CNCLibData* { return NvrLibOf(owner, insId); };
     env.nvrDisp = [managerOf](uint8_t insId) -> INVRDisp* {
         IManagerDisp* m = managerOf(insId);
         return m ? m->GetNVRDisp() : nullptr;
@@ -319,15 +314,8 @@ CWindowWnd* MakeLocalUserMgr(CMonitorWndBase* owner, const TToolTarget& target) 
 // camera list the channels the NVR's cache holds below the model's capacity.
 CWindowWnd* MakePlanWnd(CMonitorWndBase* owner, const TToolTarget& target) {
     const uint8_t insId = uint8_t(target.insId);
-    auto disp = [owner, insId]() -> INVRDisp* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
-        return manager ? manager->GetNVRDisp() : nullptr;
-    };
-    auto lib = [owner, insId]() -> CNCLibData* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        return nvr ? nvr->GetLibData() : nullptr;
-    };
+    auto disp = [owner, insId]() -> INVRDisp* { return NvrDispatcherOf(owner, insId); };
+    auto lib = [owner, insId]() -> CNCLibData* { return NvrLibOf(owner, insId); };
     TPlanEnv env;
     env.read = [disp](uint8_t* block, size_t size) {
         INVRDisp* d = disp();
@@ -391,14 +379,8 @@ CWindowWnd* MakeChnStatus(CMonitorWndBase* owner, const TToolTarget& target) {
 // The picture query window: one for the program, kept by the main monitor window, for the
 // NVR the operator chose; the picture folder is the client's, read at every download.
 CWindowWnd* MakePicQuery(CMonitorWndBase* owner, const TToolTarget& target) {
-    auto managerOf = [owner](uint8_t insId) -> IManagerDisp* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        return nvr ? nvr->GetManagerDisp() : nullptr;
-    };
-    auto libOf = [owner](uint8_t insId) -> CNCLibData* {
-        CNcNvrData* nvr = NvrOf(owner, insId);
-        return nvr ? nvr->GetLibData() : nullptr;
-    };
+    auto managerOf = [owner](uint8_t insId) -> IManagerDisp* { return NvrManagerOf(owner, insId); };
+    auto libOf = [owner](uint8_t insId) -> CNCLibData* { return NvrLibOf(owner, insId); };
     TNvrPicQueryEnv env;
     env.lib = libOf;
     env.nvrDisp = [managerOf](uint8_t insId) -> INVRDisp* {
