@@ -25,11 +25,12 @@ std::string EmapMessageText(int number, const std::string& text) {
     return text.empty() ? std::to_string(number) : text;
 }
 
-bool CEmapSessions::ReadGpsCapability(int nvrId, uint8_t (&table)[kGpsCapabilityEntries], int* retCode) {
+bool EmapReadGpsCapability(const TEmapControl& control, int nvrId, uint8_t (&table)[kGpsCapabilityEntries],
+                           int* retCode) {
     memset(table, 0, sizeof table);
-    if (!m_env.control.callNumber) return false;
+    if (!control.callNumber) return false;
     Json::Value v;
-    if (!EmapReadText(m_env.control.callNumber(kOcxGetDvsGpsCapability, nvrId), &v) || !v.isObject() ||
+    if (!EmapReadText(control.callNumber(kOcxGetDvsGpsCapability, nvrId), &v) || !v.isObject() ||
         !v.isMember("retCode"))
         return false;
     *retCode = IntOf(v, "retCode");
@@ -41,12 +42,12 @@ bool CEmapSessions::ReadGpsCapability(int nvrId, uint8_t (&table)[kGpsCapability
     return true;
 }
 
-bool CEmapSessions::ReadDeviceList(int nvrId, const uint8_t (&table)[kGpsCapabilityEntries],
-                                   std::vector<TEmapDevice>* out) {
+bool EmapReadDeviceList(const TEmapControl& control, int nvrId, const uint8_t (&table)[kGpsCapabilityEntries],
+                        std::vector<TEmapDevice>* out) {
     out->clear();
-    if (!m_env.control.callNumber) return false;
+    if (!control.callNumber) return false;
     Json::Value v;
-    if (!EmapReadText(m_env.control.callNumber(kOcxGetAllDevice, nvrId), &v) || !EmapIsZero(v, "retcode")) return false;
+    if (!EmapReadText(control.callNumber(kOcxGetAllDevice, nvrId), &v) || !EmapIsZero(v, "retcode")) return false;
     for (const Json::Value& d : v["AllDev"]) {
         if (!d.isObject()) continue;
         TEmapDevice dev;
@@ -80,12 +81,12 @@ void CEmapSessions::Login(TEmapNvr& nvr) {
     nvr.nLoginState = kLoginDone;
     uint8_t table[kGpsCapabilityEntries];
     int rc = 0;
-    if (ReadGpsCapability(nvr.nId, table, &rc) && rc != 0) {
+    if (EmapReadGpsCapability(m_env.control, nvr.nId, table, &rc) && rc != 0) {
         memset(table, 0, sizeof table);
         if (m_env.message) m_env.message(rc);
     }
     std::vector<TEmapDevice> devices;
-    if (!ReadDeviceList(nvr.nId, table, &devices)) return;
+    if (!EmapReadDeviceList(m_env.control, nvr.nId, table, &devices)) return;
     if (m_env.fillDevices) m_env.fillDevices(nvr, devices);
     if (nvr.nId > 0 && std::find(m_vecPoll.begin(), m_vecPoll.end(), nvr.nId) == m_vecPoll.end())
         m_vecPoll.push_back(nvr.nId);
@@ -105,19 +106,38 @@ void CEmapSessions::ForgetNvr(int nvrId) {
     m_vecPoll.erase(std::remove(m_vecPoll.begin(), m_vecPoll.end(), nvrId), m_vecPoll.end());
 }
 
+TEmapPollResult EmapReadPoll(const TEmapControl& control, int nvrId) {
+    TEmapPollResult r;
+    r.nNvrId = nvrId;
+    uint8_t table[kGpsCapabilityEntries];
+    int rc = 0;
+    if (EmapReadGpsCapability(control, nvrId, table, &rc) && rc != 0) memset(table, 0, sizeof table);
+    r.bRead = EmapReadDeviceList(control, nvrId, table, &r.devices);
+    return r;
+}
+
 void CEmapSessions::PollNextNvr() {
-    if (m_vecPoll.empty()) return;
-    if (m_nCursor >= m_vecPoll.size()) m_nCursor = 0;
-    const int id = m_vecPoll[m_nCursor];
-    if (m_env.control.callNumber) {
-        uint8_t table[kGpsCapabilityEntries];
-        int rc = 0;
-        if (ReadGpsCapability(id, table, &rc) && rc != 0) memset(table, 0, sizeof table);
-        std::vector<TEmapDevice> devices;
-        TEmapNvr* nvr = m_env.findNvr ? m_env.findNvr(id) : nullptr;
-        if (ReadDeviceList(id, table, &devices) && nvr && m_env.refreshDevices) m_env.refreshDevices(*nvr, devices);
+    if (m_vecPoll.empty() || !m_env.control.callNumber) return;
+    // An NVR whose last poll is still out waits for it; the next one is polled instead.
+    for (size_t tried = 0; tried < m_vecPoll.size(); tried++) {
+        if (m_nCursor >= m_vecPoll.size()) m_nCursor = 0;
+        const int id = m_vecPoll[m_nCursor];
+        m_nCursor = (m_nCursor + 1) % m_vecPoll.size();
+        if (IsPollOut(id)) continue;
+        m_setPollOut.insert(id);
+        if (!m_env.startPoll)
+            OnPollResult(EmapReadPoll(m_env.control, id));
+        else if (!m_env.startPoll(id))
+            m_setPollOut.erase(id);
+        return;
     }
-    m_nCursor = (m_nCursor + 1) % m_vecPoll.size();
+}
+
+void CEmapSessions::OnPollResult(const TEmapPollResult& result) {
+    m_setPollOut.erase(result.nNvrId);
+    if (!result.bRead || std::find(m_vecPoll.begin(), m_vecPoll.end(), result.nNvrId) == m_vecPoll.end()) return;
+    TEmapNvr* nvr = m_env.findNvr ? m_env.findNvr(result.nNvrId) : nullptr;
+    if (nvr && m_env.refreshDevices) m_env.refreshDevices(*nvr, result.devices);
 }
 
 void CEmapSessions::PlaceDeviceOnMap(int nvrId, int devId) {

@@ -44,8 +44,19 @@ struct TEmapControl {
     std::function<std::string(DISPID method, int number)> callNumber;
 };
 
+// One poll of an NVR: its device list with the GPS capability table applied, when both
+// could be read.
+struct TEmapPollResult {
+    int nNvrId = 0;
+    bool bRead = false;
+    std::vector<TEmapDevice> devices;
+};
+
 struct TEmapSessionEnv {
     TEmapControl control;
+    // Hands the poll's reading of an NVR to another thread, whose result comes back through
+    // `OnPollResult`; false when it cannot start. Without it the poll reads on this thread.
+    std::function<bool(int nvrId)> startPoll;
     std::function<std::string(const TEmapNvr&)> password;  // the stored password, decrypted
     std::function<TEmapNvr*(int nvrId)> findNvr;           // a logged-in NVR by its id
     std::function<void(TEmapNvr&, const std::vector<TEmapDevice>&)> fillDevices, refreshDevices;
@@ -59,16 +70,15 @@ public:
     explicit CEmapSessions(TEmapSessionEnv env) : m_env(std::move(env)) {}
 
     void ToggleNvrConnection(TEmapNvr& nvr);
+    // Polls the next NVR of the list whose last poll is not still out.
     void PollNextNvr();
+    // A poll's reading has come back: the NVR's devices are refreshed if it is still polled.
+    void OnPollResult(const TEmapPollResult& result);
+    bool IsPollOut(int nvrId) const { return m_setPollOut.count(nvrId) != 0; }
     void PlaceDeviceOnMap(int nvrId, int devId);
     // The NVR left the viewer (logout, lost link): it is polled no more.
     void ForgetNvr(int nvrId);
     const std::vector<int>& PollList() const { return m_vecPoll; }
-
-    // The reply's "retCode" in *retCode when the reply could be read (false otherwise); the
-    // table is cleared and, for 0, filled from "allDevGps".
-    bool ReadGpsCapability(int nvrId, uint8_t (&table)[kGpsCapabilityEntries], int* retCode);
-    bool ReadDeviceList(int nvrId, const uint8_t (&table)[kGpsCapabilityEntries], std::vector<TEmapDevice>* out);
 
 private:
     void Login(TEmapNvr& nvr);
@@ -77,7 +87,17 @@ private:
     TEmapSessionEnv m_env;
     std::vector<int> m_vecPoll;
     size_t m_nCursor = 0;
+    std::set<int> m_setPollOut;
 };
+
+// The reply's "retCode" in *retCode when the reply could be read (false otherwise); the
+// table is cleared and, for 0, filled from "allDevGps".
+bool EmapReadGpsCapability(const TEmapControl& control, int nvrId, uint8_t (&table)[kGpsCapabilityEntries],
+                           int* retCode);
+bool EmapReadDeviceList(const TEmapControl& control, int nvrId, const uint8_t (&table)[kGpsCapabilityEntries],
+                        std::vector<TEmapDevice>* out);
+// The poll's reading of one NVR; it may run on any thread whose control calls are safe there.
+TEmapPollResult EmapReadPoll(const TEmapControl& control, int nvrId);
 
 // The text a message box shows for a string number: its text, or the number itself when the
 // tables have no text for it.

@@ -135,13 +135,17 @@ LRESULT CMainFrame::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
-LRESULT CMainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+LRESULT CMainFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     if (uMsg == WM_NC_EMAP_ALARM_CHANGED) {
         bHandled = TRUE;
         RefillAlarmList();
     } else if (uMsg == WM_NC_EMAP_NVR_LOST) {
         bHandled = TRUE;
         ResetNvr(static_cast<int>(wParam));
+    } else if (uMsg == WM_NC_EMAP_POLL_READ) {
+        bHandled = TRUE;
+        std::unique_ptr<TEmapPollResult> result(reinterpret_cast<TEmapPollResult*>(lParam));
+        if (result && m_pSessions) m_pSessions->OnPollResult(*result);
     } else if (uMsg == WM_NC_EMAP_CLOSE_REQ) {
         bHandled = TRUE;
         OnPreClose();

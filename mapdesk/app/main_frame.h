@@ -17,6 +17,7 @@
 #include "mapdesk/app/emap_browser.h"
 #include "mapdesk/app/emap_event_sink.h"
 #include "mapdesk/app/emap_instance.h"
+#include "mapdesk/app/emap_poll_worker.h"
 #include "mapdesk/app/emap_sessions.h"
 
 class CNcGlobal;
@@ -35,10 +36,12 @@ constexpr char kMapPage[] = "map/html/Map.html";
 // The local user whose NVRs the viewer shows.
 constexpr char kEmapUser[] = "admin";
 // Messages of the frame to itself: the alarm store changed; an NVR was lost (wParam its id);
-// the window closes as by its close button (SIGTERM and SIGINT of the program).
+// the window closes as by its close button (SIGTERM and SIGINT of the program); a poll's
+// reading came back (lParam a TEmapPollResult the message hands over).
 constexpr UINT WM_NC_EMAP_ALARM_CHANGED = 8192;
 constexpr UINT WM_NC_EMAP_NVR_LOST = 8193;
 constexpr UINT WM_NC_EMAP_CLOSE_REQ = 8194;
+constexpr UINT WM_NC_EMAP_POLL_READ = 8195;
 // The poll of the logged-in NVRs, one per tick.
 constexpr UINT kPollTimer = 4096, kPollMs = 1000;
 // Texts of the viewer's boxes: the database that cannot be opened and the box's title.
@@ -104,6 +107,10 @@ private:
     TEmapSessionEnv SessionEnv();
     TEmapSinkEnv SinkEnv();
     std::string CallControl(DISPID method, const corvane::com::CVariant& arg);
+    // The poll's calls, on the poll worker's threads: they leave the window's call state alone.
+    std::string CallControlForPoll(DISPID method, int number) const;
+    void StartPollWorker();
+    void StopPollWorker();
     void OnPagePreview(const std::string& pageText);
 
     // The alarm list (main_frame_alarms.cpp).
@@ -121,6 +128,7 @@ private:
     IConnectionPoint* m_pEventPoint = nullptr;
     DWORD m_dwCookie = 0;
     std::unique_ptr<CEmapSessions> m_pSessions;
+    std::unique_ptr<CEmapPollWorker> m_pPoll;
     // The viewer's part of each NVR of the tree, by its data centre object.
     std::map<const CNcNvrData*, TEmapNvr> m_mapNvrs;
     // The user's area names, in the order of its record.

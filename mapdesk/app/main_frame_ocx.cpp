@@ -26,6 +26,7 @@ void CMainFrame::ConnectControl() {
     if (FAILED(ax->GetControl(kDispNvrOcx, reinterpret_cast<void**>(&m_pOcx)))) m_pOcx = nullptr;
     m_pSessions = std::make_unique<CEmapSessions>(SessionEnv());
     if (!m_pOcx) return;
+    StartPollWorker();
     CallControl(kOcxSetStyle, corvane::com::CVariant(EmapLayoutText()));
     IConnectionPointContainer* container = nullptr;
     if (FAILED(ax->GetControl(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) || !container)
@@ -38,6 +39,7 @@ void CMainFrame::ConnectControl() {
 }
 
 void CMainFrame::DisconnectControl() {
+    StopPollWorker();
     if (m_pEventPoint) {
         if (m_dwCookie) m_pEventPoint->Unadvise(m_dwCookie);
         m_pEventPoint->Release();
@@ -61,6 +63,35 @@ std::string CMainFrame::CallControl(DISPID method, const corvane::com::CVariant&
     return SUCCEEDED(hr) ? ReplyText(result) : std::string();
 }
 
+std::string CMainFrame::CallControlForPoll(DISPID method, int number) const {
+    corvane::com::CVariant result;
+    const HRESULT hr = corvane::com::InvokeById(m_pOcx, method, {corvane::com::CVariant(LONG(number))}, &result);
+    return SUCCEEDED(hr) ? ReplyText(result) : std::string();
+}
+
+void CMainFrame::StartPollWorker() {
+    HWND wnd = m_hWnd;
+    m_pPoll = std::make_unique<CEmapPollWorker>(
+        [this](int nvrId) {
+            TEmapControl control;
+            control.callNumber = [this](DISPID method, int number) { return CallControlForPoll(method, number); };
+            return EmapReadPoll(control, nvrId);
+        },
+        [wnd](std::unique_ptr<TEmapPollResult> result) {
+            if (::PostMessageA(wnd, WM_NC_EMAP_POLL_READ, 0, reinterpret_cast<LPARAM>(result.get()))) result.release();
+        });
+}
+
+// The readings still out are waited for while the control is there; those already posted
+// are taken from the queue with their results.
+void CMainFrame::StopPollWorker() {
+    if (!m_pPoll) return;
+    m_pPoll.reset();
+    MSG msg;
+    while (::PeekMessageA(&msg, m_hWnd, WM_NC_EMAP_POLL_READ, WM_NC_EMAP_POLL_READ, PM_REMOVE))
+        delete reinterpret_cast<TEmapPollResult*>(msg.lParam);
+}
+
 TEmapSessionEnv CMainFrame::SessionEnv() {
     TEmapSessionEnv env;
     env.control.callText = [this](DISPID method, const std::string& text) {
@@ -69,6 +100,7 @@ TEmapSessionEnv CMainFrame::SessionEnv() {
     env.control.callNumber = [this](DISPID method, int number) {
         return CallControl(method, corvane::com::CVariant(LONG(number)));
     };
+    env.startPoll = [this](int nvrId) { return m_pPoll && m_pPoll->Start(nvrId); };
     env.password = [this](const TEmapNvr& nvr) { return StoredPassword(nvr); };
     env.findNvr = [this](int nvrId) { return NvrById(nvrId); };
     env.fillDevices = [this](TEmapNvr& nvr, const std::vector<TEmapDevice>& d) { FillNvrDevices(nvr, d); };

@@ -2,9 +2,15 @@
 // writes: login and its tables, the poll's order, logout, and placing devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "mapdesk/app/emap_control_ids.h"
+#include "mapdesk/app/emap_poll_worker.h"
 #include "mapdesk/app/emap_sessions.h"
 
 namespace {
@@ -168,6 +174,90 @@ TEST(EmapSessions, ThePollVisitsOneNvrATickAndStartsAgainWhenTheListShrinks) {
     s.PollNextNvr();
     s.PollNextNvr();
     EXPECT_EQ(f.events, std::vector<std::string>({"refresh 1", "refresh 3"}));
+}
+
+// With the readings on other threads, an NVR whose poll is still out is passed over until it
+// comes back, and a reading of an NVR that left meanwhile changes nothing.
+TEST(EmapSessions, AnNvrWhosePollIsStillOutIsPassedOverUntilItComesBack) {
+    TFixture f;
+    std::vector<int> started;
+    mapdesk::TEmapSessionEnv env = f.Env();
+    env.startPoll = [&](int id) {
+        started.push_back(id);
+        return id != 3;  // the third cannot start: it is tried again on a later tick
+    };
+    mapdesk::CEmapSessions s(env);
+    for (int id = 1; id <= 3; id++) {
+        mapdesk::TEmapNvr n = TreeNvr(7000 + id);
+        f.replies[LoginCall(7000 + id)] = "{\"retcode\":0,\"nvrid\":" + std::to_string(id) + "}";
+        f.replies["5:" + std::to_string(id)] = kDevices;
+        s.ToggleNvrConnection(n);
+    }
+    f.events.clear();
+    for (int tick = 0; tick < 5; tick++) s.PollNextNvr();
+    EXPECT_EQ(started, std::vector<int>({1, 2, 3, 3, 3}));  // 1 and 2 stay out
+    EXPECT_TRUE(s.IsPollOut(1) && s.IsPollOut(2) && !s.IsPollOut(3));
+    EXPECT_TRUE(f.events.empty());
+
+    mapdesk::TEmapPollResult one{1, true, {}};
+    s.OnPollResult(one);
+    EXPECT_EQ(f.events, std::vector<std::string>({"refresh 1"}));
+    started.clear();
+    s.PollNextNvr();
+    EXPECT_EQ(started, std::vector<int>({1}));
+
+    f.replies["4:2"] = "{\"retcode\":0}";
+    s.ToggleNvrConnection(f.nvrs[2]);  // logged out while its poll is out
+    f.events.clear();
+    s.OnPollResult(mapdesk::TEmapPollResult{2, true, {}});
+    s.OnPollResult(mapdesk::TEmapPollResult{1, false, {}});  // a reading that failed
+    EXPECT_TRUE(f.events.empty());
+    EXPECT_FALSE(s.IsPollOut(1) || s.IsPollOut(2));
+}
+
+// One reading of an NVR at a time; one that hangs holds up no other, and the worker waits for
+// it before it goes.
+TEST(EmapPollWorker, AHangingReadingHoldsUpOnlyItsOwnNvr) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    std::vector<int> done;
+    {
+        mapdesk::CEmapPollWorker w(
+            [&](int id) {
+                if (id == 1) {
+                    std::unique_lock<std::mutex> l(m);
+                    cv.wait(l, [&] { return release; });
+                }
+                return mapdesk::TEmapPollResult{id, true, {}};
+            },
+            [&](std::unique_ptr<mapdesk::TEmapPollResult> r) {
+                std::lock_guard<std::mutex> l(m);
+                done.push_back(r->nNvrId);
+                cv.notify_all();
+            });
+        ASSERT_TRUE(w.Start(1));
+        EXPECT_FALSE(w.Start(1));
+        ASSERT_TRUE(w.Start(2));
+        {
+            std::unique_lock<std::mutex> l(m);
+            ASSERT_TRUE(cv.wait_for(l, std::chrono::seconds(30), [&] { return !done.empty(); }));
+            EXPECT_EQ(done, std::vector<int>({2}));
+        }
+        // NVR 2's reading is over: it may be read again while NVR 1 still hangs.
+        bool again = false;
+        for (int i = 0; i < 3000 && !again; i++) {
+            again = w.Start(2);
+            if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(again);
+        EXPECT_FALSE(w.Start(1));
+        std::lock_guard<std::mutex> l(m);
+        release = true;
+        cv.notify_all();
+    }
+    std::sort(done.begin(), done.end());
+    EXPECT_EQ(done, std::vector<int>({1, 2, 2}));
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/x_screen.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/sim_control_client.h"
+#include "testing/support/sim_request_log_reader.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -118,7 +120,7 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    const std::string clip = tmp.File("clip.h264");
+    const std::string clip = tmp.File("clip.h264"), requests = tmp.File("requests.log");
     ASSERT_TRUE(codectest::MakeH264Clip(clip, 100, 318, 238, 25, 0));
     ASSERT_EQ(corvane_test::RunProgram({Bin("webctl_host"), "--register", Bin("libwebctl.so")}), 0);
     corvane_test::CPeerProcess sim, viewer;
@@ -144,7 +146,9 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
                            "2:-31.45:-0.42",
                            "--clip",
                            clip,
-                           "318x238"},
+                           "318x238",
+                           "--request-log",
+                           requests},
                           tmp.File("nvrsim.log")));
     ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
     ASSERT_EQ(corvane_test::RunProgram({Bin("desk_run_setup"), "127.0.0.1:" + std::to_string(port), "admin:admin123"}),
@@ -191,6 +195,21 @@ TEST_F(MapdeskViewer, OperatorLogsInPlacesDevicesSeesTheAlarmPlaysAndLogsOut) {
         const TSpot moved = Spot(s, kMap, kRed);
         return moved.n > 100 && moved.y > red.y + 20 && moved.x < red.x - 20;
     })) << "the icon did not move south-west";
+
+    // The NVR is slow to answer the poll's GPS table (its answer is held back): while that reading is out, the window
+    // folds and unfolds its tree at once, as the reading waits on a thread of its own.
+    const auto gpsAsked = [&] { return corvane_test::SimRequestsOf(requests, NC_NVR_GET_GPS_CAPABILITY_REQ).size(); };
+    const size_t asked = gpsAsked();
+    ASSERT_EQ(
+        corvane_test::SimControl(control, "fault " + std::to_string(NVR_NC_GET_GPS_CAPABILITY_ACK) + " delay 8000 1"),
+        "ok");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return gpsAsked() > asked; }, 10000, 20)) << "the poll asked nothing";
+    screen->Click(kFoldX, kRowY);
+    EXPECT_TRUE(WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) <= 4; }, 5000))
+        << "the tree did not fold while a poll was out";
+    screen->Click(kFoldX, kRowY);
+    ASSERT_TRUE(WaitShot([](const TShot& s) { return s.Colours(kTreeDevices) > 4; }, 10000))
+        << "the tree stayed folded";
 
     // Logged out from the tree (clicked again only while the devices are still listed, as
     // an operator would when a busy machine missed the click): the icons and the alarm go.
