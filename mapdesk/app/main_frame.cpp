@@ -6,6 +6,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_items.h"
+#include "client/monitor/monitor_list_tool_items.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -35,7 +36,9 @@ const TTreeClass kTreeClasses[] = {
     {"MonitorList", [] { return static_cast<CControlUI*>(new CMonitorListUI()); }},
     {"MonitorListAreaItem", [] { return static_cast<CControlUI*>(new CMonitorListAreaItemUI()); }},
     {"MonitorListNvrItem", [] { return static_cast<CControlUI*>(new CMonitorListNvrItemUI()); }},
+    {"MonitorListNvrToolItem", [] { return static_cast<CControlUI*>(NewNvrToolItem()); }},
     {"MonitorListEncItem", [] { return static_cast<CControlUI*>(new CMonitorListEncItemUI()); }},
+    {"MonitorListEncToolItem", [] { return static_cast<CControlUI*>(NewEncToolItem()); }},
     {kClassWebBrowserEx, [] { return static_cast<CControlUI*>(new CWebBrowserUIEx()); }},
 };
 

@@ -52,9 +52,18 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(Menu(), nullptr);  // a chosen item closes its menu
-        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-        ua::PumpMessages();
+        CloseFrame();
         fs::remove_all(m_dir);
+    }
+    void CloseFrame() {
+        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        hwnd = nullptr;
+        // The frame's going ends the message loop, as it ends the program: the quit message is
+        // taken here, or it would stop every later pump of this thread.
+        MSG m;
+        for (int guard = 0; guard < 100000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT;
+             guard++)
+            DispatchMessageA(&m);
     }
     void Open() {
         frame = new mapdesk::CMainFrame(m_dir.string() + "/", m_pProfile.get());
@@ -78,6 +87,12 @@ protected:
 
 TEST_F(EmapMainFrameTest, MapWheelWindowButtonsAndClose) {
     Open();
+    // The tree's row templates may hold the devices' and NVRs' tool bars.
+    for (const char* bar : {"MonitorListNvrToolItem", "MonitorListEncToolItem"}) {
+        std::unique_ptr<CControlUI> c(frame->CreateControl(bar));
+        ASSERT_NE(c, nullptr) << bar;
+        EXPECT_NE(c->GetInterface("MonitorListNvrToolItem"), nullptr) << bar;
+    }
     ASSERT_NE(frame->Browser(), nullptr);
     ASSERT_TRUE(PumpUntil(
         [&] { return frame->Browser()->GetWebView() && frame->Browser()->GetWebView()->HasFunction("mapZoomIn"); },
@@ -153,6 +168,11 @@ TEST_F(EmapMainFrameTest, LanguageMenuSwitchesAndKeepsTheChoice) {
     ua::PumpMessages();
     EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
     EXPECT_EQ(m_pProfile->GetLanguage(), "none");
+
+    // A second frame of the same process (the viewer started again inside a host program).
+    CloseFrame();
+    Open();
+    ChooseMenuItem("Lang_EN");
 }
 
 }  // namespace
