@@ -11,24 +11,13 @@
 #include "compat/webview/web_view.h"
 #include "compat/win32/win32_automation.h"
 #include "mapdesk/app/emap_browser.h"
+#include "compat/win32/tests/test_support.h"
 
 namespace {
 
 constexpr int kW = 480, kH = 360;
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using win32test::PumpUntil;
 
 // A window whose skin holds the control "ie" of the viewer's class.
 class CHost final : public CWindowWnd, public INotifyUI, public IDialogBuilderCallback {

@@ -17,21 +17,14 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/webview/web_view.h"
 #include "mapdesk/app/main_frame.h"
+#include "compat/win32/tests/test_support.h"
 
 namespace ua = corvane::uitk;
 namespace fs = std::filesystem;
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        ua::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using win32test::PumpUntil;
 
 int Zoom(mapdesk::CMainFrame* frame) {
     Json::Value z;
@@ -129,16 +122,18 @@ TEST_F(EmapMainFrameTest, MapWheelWindowButtonsAndClose) {
 
     // The close button: the window goes and the loop is told to end.
     ASSERT_TRUE(ua::Click(hwnd, "closebtn"));
-    bool quit = false;
-    EXPECT_TRUE(PumpUntil([&] {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (m.message == WM_QUIT) quit = true;
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        return quit && !IsWindow(hwnd);
-    }));
+    bool quit = false;  // the loop here looks for the quit message itself
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                if (m.message == WM_QUIT) quit = true;
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+            return quit && !IsWindow(hwnd);
+        },
+        20000, 10));
 }
 
 TEST_F(EmapMainFrameTest, LanguageMenuSwitchesAndKeepsTheChoice) {

@@ -21,6 +21,7 @@
 #include "mapdesk/app/main_frame.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/test_support.h"
+#include "compat/win32/tests/test_support.h"
 
 namespace fs = std::filesystem;
 namespace ua = corvane::uitk;
@@ -29,15 +30,7 @@ namespace {
 
 std::string Bin(const std::string& name) { return std::string(MAPDESK_BIN_DIR "/") + name; }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        ua::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using win32test::PumpUntil;
 
 class EmapFrameSim : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "compat/com/tests/test_dispatch.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/win32/tests/test_support.h"
 
 namespace {
 
@@ -18,19 +19,7 @@ using corvane::webview::CWebView;
 
 constexpr int kW = 480, kH = 360;
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using win32test::PumpUntil;
 
 class MapPage : public ::testing::Test {
 protected:
