@@ -1,4 +1,5 @@
 #include "client/app/main_frame.h"
+#include "client/playback/rec_media_wnd.h"
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/uikit/alarm_info_wnd.h"

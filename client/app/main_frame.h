@@ -4,6 +4,7 @@
 // close sequence that ends the program.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -372,6 +373,18 @@ public:
     void OnTrackingPageShown();
     void OnTrackingNvrLost(uint16_t ins);
     CUIIntelligentTracking* m_pTracking = nullptr;
+    // Its record playback: the media windows of the four panes, the tab's tracking group
+    // that plays into them and the record controls (main_frame_tracking_play.cpp).
+    void CreateITPlaybackWindows();
+    void AddTrackingPlayback(TITEnv* env);
+    void UpdateITRecPlayButtons();
+    void FocusITPlaybackPane(int pane);
+    CPlaybackTab* TrackingTab() const;
+    class CUIITPlaybackBody* TrackingBody() const;
+    class CSliderUI* TrackingSlider() const;
+    std::array<std::unique_ptr<class CRecMediaWnd>, 4> m_apITMedia;
+    int m_nITFocusedPane = 0;
+    bool m_bITSliderDragging = false;
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;

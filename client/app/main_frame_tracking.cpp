@@ -159,12 +159,20 @@ TITEnv CMainFrame::TrackingEnv() {
         std::snprintf(info.szFeaName, sizeof info.szFeaName, "%s", path.c_str());
         return NvrFacematchPutImageInfoInLib(info, kRealTimeLib, error);
     };
+    env.imageDetail = [disp](int ins, uint32_t key, const std::string& folder, uint8_t* reply, int* result) {
+        INVRDisp* d = disp(ins);
+        if (!d) return false;
+        *result = d->IntelligentTrackingQueryImageDuery(key, folder.c_str(), reply);
+        return true;
+    };
+    AddTrackingPlayback(&env);
     return env;
 }
 
 void CMainFrame::StartTrackingLoader() {
     if (!m_pTracking || m_pITLoader) return;
     m_pTracking->BindImageControls();
+    CreateITPlaybackWindows();
     CUIIntelligentTracking* view = m_pTracking;
     HWND wnd = m_hWnd;
     m_pITLoader = std::make_unique<CITImageLoader>([view](const std::atomic<bool>* quit) { view->OnImagesLoad(quit); },

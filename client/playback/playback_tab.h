@@ -573,6 +573,18 @@ public:
     void SeekITPlayback(uint32_t seconds);
     void StopITPlayback();
     void ResetITPanesForNvr(uint16_t nvr);
+    // The tracking view's media window of tracking pane i.
+    void SetTrackMediaWnd(int i, INcRecMediaWnd* wnd, HWND hwnd);
+    TNcRecPlayView& TrackView(int i) { return m_tCore.aTracking[i]; }
+    // A sighting to play (its cameras' device numbers, 0 for none, and its time): a running
+    // group is stopped first and the sighting played when the stop has completed; a second
+    // sighting while that stop is out is not taken.
+    void StartITRecordPlay(uint8_t nvr, const uint8_t devices[kTrackPanes], uint32_t time, bool modelFlag);
+    void PlaybackStartITPlay(int last) override;
+    void SetPlayProgressSlider(uint32_t range, uint32_t position) override {
+        if (m_fnTrackSlider) m_fnTrackSlider(range, position);
+    }
+    void MoveITProgress(uint32_t now) override;
     // The tracking view's progress at play time t: the position over the records of the
     // first tracking pane with a camera and its time text; false without such a pane.
     bool ITRecProgress(uint32_t t, uint32_t* position, std::string* text) const;
@@ -581,6 +593,9 @@ public:
     std::function<bool()> m_fnTrackLiveMonitor;
     std::function<void(int layout)> m_fnTrackLayout;
     std::function<void()> m_fnTrackButtons;
+    // The record controls' slider (range and position) and time text.
+    std::function<void(uint32_t range, uint32_t position)> m_fnTrackSlider;
+    std::function<void(uint32_t position, const std::string& text)> m_fnTrackProgress;
 
     // INcPlaybackTab.
     TNcPlaybackContext& Context() override { return m_tCore; }
@@ -706,6 +721,12 @@ private:
     std::array<std::unique_ptr<CPlaybackScaleUI>, kPanes> m_apScale;
     std::unique_ptr<CRecPlaybackDecoder> m_pAlarmDecoder, m_pSummaryDecoder;
     std::array<std::unique_ptr<CRecPlaybackDecoder>, kTrackPanes> m_apTrackDecoder;
+    // The sighting that waits for the running group's stop.
+    struct TITPendingPlay {
+        uint8_t nvr = 0;
+        uint8_t devices[kTrackPanes] = {};
+        uint32_t time = 0;
+    } m_tITPending;
     INcRecAlarmWnd* m_pAlarmWnd = nullptr;
     IPlaybackBatchWnd* m_pBatchWnd = nullptr;
     uint32_t m_dwSummaryPlayStart = 0, m_dwSummaryPlayEnd = 0;

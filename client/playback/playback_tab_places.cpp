@@ -420,6 +420,38 @@ void CPlaybackTab::StopITPlayback() {
     rec->StopPlayRec30(g.TaskId(), kTrackOwner);
 }
 
+void CPlaybackTab::SetTrackMediaWnd(int i, INcRecMediaWnd* wnd, HWND hwnd) {
+    m_tCore.aTracking[i].pMedia = wnd;
+    m_apTrackDecoder[i]->SetPlayWnd(hwnd);
+}
+
+void CPlaybackTab::StartITRecordPlay(uint8_t nvr, const uint8_t devices[kTrackPanes], uint32_t time, bool modelFlag) {
+    if (m_tCore.byTrackWaiting != 0) return;
+    m_tITPending.nvr = nvr;
+    std::copy(devices, devices + kTrackPanes, m_tITPending.devices);
+    m_tITPending.time = time;
+    if (m_tCore.byTrackState == 3 || m_tCore.byTrackState == 4) {
+        m_tCore.byTrackWaiting = modelFlag ? 2 : 1;
+        StopITPlayback();
+        return;
+    }
+    for (int i = 0; i < kTrackPanes; ++i) {
+        m_tCtx.m_atTrackPane[i].Reset();
+        m_tCore.aTracking[i].tPlayDate = TNcRecDate{};
+    }
+    PlaybackStartITPlay(time, nvr, devices, modelFlag ? 1 : 0);
+}
+
+void CPlaybackTab::PlaybackStartITPlay(int last) {
+    PlaybackStartITPlay(m_tITPending.time, m_tITPending.nvr, m_tITPending.devices, last);
+}
+
+void CPlaybackTab::MoveITProgress(uint32_t now) {
+    uint32_t position = 0;
+    std::string text;
+    if (m_fnTrackProgress && ITRecProgress(now, &position, &text)) m_fnTrackProgress(position, text);
+}
+
 void CPlaybackTab::ResetITPanesForNvr(uint16_t nvr) {
     for (const TNcRecPlayView& v : m_tCore.aTracking)
         if (v.byChnType != 0 && v.wInsId != 0 && v.wInsId != nvr) return;

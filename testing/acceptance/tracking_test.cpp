@@ -24,6 +24,8 @@ inline constexpr int kSearchX = 450, kSearchY = 524;
 inline constexpr int kDownloadAllX = 1288, kDownloadAllY = 1035;
 inline const TRect kFirstPicture{1230, 70, 90, 60}, kLastRowPicture{1230, 720, 90, 40};
 inline const TRect kBigPicture{700, 70, 500, 940};
+// The two panes of a sighting with two cameras, one above the other, in the playback area.
+inline const TRect kFirstPlaybackPane{1100, 200, 300, 200}, kSecondPlaybackPane{1100, 680, 300, 200};
 inline constexpr int kPictures = 30;
 
 std::string ReadAll(const fs::path& p) {
@@ -104,6 +106,20 @@ TEST(Tracking, AHistoryQueryShowsTheNvrsPicturesAndDownloadAllCopiesThem) {
         same += ReadAll(e.path()) == ReadAll(jobs[0] / e.path().filename());
     EXPECT_EQ(same, size_t(kPictures));
     s.Keep("tracking_download");
+
+    // A double click on the big picture plays the sighting: the NVR names its time and its
+    // two cameras, whose records play in the two upper playback panes.
+    const TShot before = s.Screen().Shot();
+    s.Screen().DoubleClick(kBigPicture.CenterX(), kBigPicture.CenterY());
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            return now.Colours(kFirstPlaybackPane) > 32 && now.Colours(kSecondPlaybackPane) > 32 &&
+                   now.Changed(before, kFirstPlaybackPane) > 0.5;
+        },
+        20000, 200))
+        << "the sighting's records do not play in the panes";
+    s.Keep("tracking_playback");
     unsetenv("CORVANE_SHARES");
 }
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "client/intelligent/tracking/it_playback_layout.h"
+#include "client/intelligent/tracking/it_playback_panes.h"
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
 
 namespace {
 
@@ -80,6 +83,60 @@ TEST(ITPlayback, TheVideoKeepsItsRatioOnlyWhilePlaying) {
     EXPECT_EQ(ITMediaPlace(pane, true, 1920, 1080), (TITRect{1, 38, 401, 263}));  // 400 x 225, centred
     EXPECT_EQ(ITMediaPlace(pane, true, 300, 300), (TITRect{51, 1, 351, 301}));    // 300 x 300, centred
     EXPECT_EQ(ITMediaPlace(pane, true, 0, 0), (TITRect{1, 1, 401, 301}));         // no video size yet
+}
+
+// The body over four panes with their media windows: a sighting of two cameras shows two
+// panes above each other, the windows stay hidden until the group plays and then keep the
+// video's ratio; a maximised pane hides the others' windows.
+TEST(ITPlayback, TheBodyPlacesItsPanesAndTheirMediaWindows) {
+    ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "ITPlaybackTestMedia";
+    RegisterClassExA(&wc);
+    HWND host = CreateWindowExA(0, "ITPlaybackTestMedia", "host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    CUIITPlaybackBody body;
+    HWND media[4] = {};
+    int state = 1;
+    TITPlaybackHooks hooks;
+    hooks.playState = [&] { return state; };
+    hooks.cameras = [] { return 2; };
+    hooks.video = [](int, int* w, int* h) { return *w = 400, *h = 100, true; };
+    body.SetHooks(hooks);
+    const char* names[4] = {"ITPlaybackPane01", "ITPlaybackPane02", "ITPlaybackPane03", "ITPlaybackPane04"};
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = new CUIITPlaybackPane;
+        pane->SetName(names[i]);
+        body.Add(pane);
+        media[i] =
+            CreateWindowExA(0, "ITPlaybackTestMedia", "", WS_CHILD, 0, 0, 16, 16, host, nullptr, nullptr, nullptr);
+        pane->Bind(media[i], i, &body);
+    }
+    auto rectOf = [](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return r;
+    };
+    body.SetPos(RECT{0, 0, 800, 600});
+    EXPECT_TRUE(body.Pane(0)->IsVisible() && body.Pane(1)->IsVisible());
+    EXPECT_FALSE(body.Pane(2)->IsVisible() || body.Pane(3)->IsVisible());
+    EXPECT_FALSE(IsWindowVisible(media[0]));  // ready, not playing
+    state = 3;
+    body.LayoutPanes();
+    EXPECT_TRUE(IsWindowVisible(media[0]) && IsWindowVisible(media[1]));
+    EXPECT_FALSE(IsWindowVisible(media[2]));
+    // Pane 1 is (1, 1, 799, 300): the window inside it at 4:1, centred vertically.
+    const RECT r = rectOf(media[0]);
+    EXPECT_EQ(r.right - r.left, 796);
+    EXPECT_EQ(r.bottom - r.top, 199);
+    body.SetMaxPane(2);
+    body.LayoutPanes();
+    EXPECT_FALSE(IsWindowVisible(media[0]));
+    EXPECT_TRUE(IsWindowVisible(media[1]));
+    DestroyWindow(host);
 }
 
 }  // namespace

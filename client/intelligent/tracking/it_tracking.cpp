@@ -1,11 +1,14 @@
 // The view's skin, lists, forms and requests.
 #include "client/intelligent/tracking/it_tracking.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "client/intelligent/tracking/it_image_select.h"
+#include "client/intelligent/tracking/it_playback_panes.h"
 #include "client/uikit/calendar.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
@@ -16,6 +19,7 @@
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/edit.h"
 #include "compat/uitk/list.h"
+#include "compat/uitk/progress.h"
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32_resource.h"
@@ -83,6 +87,8 @@ CControlUI* CUIIntelligentTracking::CreateTrackingControl(const char* cls) {
     if (std::strcmp(cls, CUIITImageBrowseControl::kTag) == 0) return new CUIITImageBrowseControl;
     if (std::strcmp(cls, CUIITImageSelectBody::kTag) == 0) return new CUIITImageSelectBody;
     if (std::strcmp(cls, CUIITImageSelectPane::kTag) == 0) return new CUIITImageSelectPane;
+    if (std::strcmp(cls, CUIITPlaybackBody::kTag) == 0) return new CUIITPlaybackBody;
+    if (std::strcmp(cls, CUIITPlaybackPane::kTag) == 0) return new CUIITPlaybackPane;
     return nullptr;
 }
 
@@ -450,8 +456,31 @@ void CUIIntelligentTracking::ShowQueryToolbar(bool show) {
     Show("horCarLicense", !show);
 }
 
-void CUIIntelligentTracking::OnBigPictureDoubleClick(const std::string&) {
-    // Playing the picture's record needs the playback body, which this view does not carry.
+void CUIIntelligentTracking::OnBigPictureDoubleClick(const std::string& path) {
+    if (path.empty()) return;
+    CControlUI* playbackMode = FindSubControl("IT_PlaybackMode");
+    if (!playbackMode || !playbackMode->IsVisible()) return;
+    SetContentMode(1, true);
+    PlayImageRecord(path);
+}
+
+void CUIIntelligentTracking::PlayImageRecord(const std::string& path) {
+    if (path.empty() || m_nQueryNvr < 1 || m_nQueryNvr > 128 || !m_env.nvrExists || !m_env.nvrExists(m_nQueryNvr))
+        return;
+    uint32_t key = 0;
+    std::string folder;
+    if (!ITRecordKeyAndFolder(path, &key, &folder) || !m_env.imageDetail) return;
+    uint8_t reply[kITImageDetailSize] = {};
+    int result = 0;
+    if (!m_env.imageDetail(m_nQueryNvr, key, folder, reply, &result)) return;
+    TITSighting sighting;
+    if (result != 0 || !ITSightingOfReply(reply, sizeof reply, &sighting)) {
+        NcLogInfo("IntelligentTrackingQueryImageDetail Failed, Ret = %d\n", result);
+        return;
+    }
+    const std::string model = SelectedModel(m_nQueryNvr, "IntelligentTrackCameraCombox");
+    const int group = m_env.modelGroup ? m_env.modelGroup(model) : 0;
+    if (m_env.playSighting) m_env.playSighting(m_nQueryNvr, sighting, group == 2 || group == 3);
 }
 
 // ---- notifications ----
@@ -467,7 +496,29 @@ bool CUIIntelligentTracking::Notify(TNotifyUI& msg) {
         return true;
     }
     if (msg.sType == uinotify::kCtrlnTimer) return OnTimer(UINT(msg.wParam), msg.pSender), true;
+    if (name == "playprogressslider" && msg.sType == uinotify::kSnValuechanging) {
+        if (m_env.recSliderDragging) m_env.recSliderDragging(true);
+        return true;
+    }
+    if (name == "playprogressslider" && msg.sType == uinotify::kSnValuechanged) {
+        if (m_env.recSliderDragging) m_env.recSliderDragging(false);
+        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && m_env.recSeek)
+            m_env.recSeek(uint32_t(std::max(0, slider->GetValue())));
+        return true;
+    }
     if (msg.sType != uinotify::kBnClick) return false;
+    // The record controls of the playback panes.
+    const struct {
+        const char* name;
+        std::function<void()> TITEnv::*hook;
+    } recButtons[] = {{"IT_rec_play_btn", &TITEnv::recPlayPause},
+                      {"IT_rec_stop_btn", &TITEnv::recStop},
+                      {"IT_rec_download_btn", &TITEnv::recDownload}};
+    for (const auto& b : recButtons)
+        if (name == b.name) {
+            if (m_env.*b.hook) (m_env.*b.hook)();
+            return true;
+        }
     if (name == "IT_Image_Download_All") return OnBtnDownloadAll(), true;
     if (name == "IT_Image_Download") return OnBtnDownloadSelected(), true;
     if (name == "IT_Image_Canecl_Download") return OnBtnCancelDownload(), true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/intelligent/tracking/it_download.h"
+#include "client/intelligent/tracking/it_playback_layout.h"
 #include "client/intelligent/tracking/it_records.h"
 #include "compat/uitk/container.h"
 
@@ -64,6 +65,14 @@ struct TITEnv {
     std::function<bool(const std::string& text)> ask;
     // Puts a picture into the real-time face library; false with the error.
     std::function<bool(const std::string& path, uint32_t* error)> putInFaceLib;
+    // The NVR's record detail of a result picture (its key and NVR folder) into `reply`;
+    // false when the NVR has no dispatcher.
+    std::function<bool(int ins, uint32_t key, const std::string& folder, uint8_t* reply, int* result)> imageDetail;
+    // The main window's tracking playback: a sighting to play, and the record controls.
+    std::function<void(int ins, const TITSighting& sighting, bool modelFlag)> playSighting;
+    std::function<void()> recPlayPause, recStop, recDownload;
+    std::function<void(bool dragging)> recSliderDragging;
+    std::function<void(uint32_t seconds)> recSeek;
 };
 
 class CUIIntelligentTracking : public CContainerUI {
@@ -115,6 +124,8 @@ public:
     void UpdateImageLayout(int nvr);
     void SetLivePaused(bool paused);
     void OnBigPictureDoubleClick(const std::string& path);
+    // Plays the records of a result picture's sighting in the playback panes.
+    void PlayImageRecord(const std::string& path);
 
     // The copy jobs: buttons on the UI thread, the copy on the download thread, the end of a
     // job back on the UI thread (the thread posts it).

@@ -232,6 +232,36 @@ TEST_F(PlacesTest, TrackingSeekPauseStopAndReset) {
     EXPECT_FALSE(tab.Records().m_atTrackPane[0].HasDayInfo(2026, 12, 27));
 }
 
+// A second sighting while the first plays stops the group and waits for the stop; a third
+// before the stop has completed is not taken; the stop's end plays the second.
+TEST_F(PlacesTest, ASightingChosenWhileAnotherPlaysWaitsForItsStop) {
+    const uint8_t first[4] = {3, 5, 0, 0}, second[4] = {2, 0, 0, 0}, third[4] = {7, 0, 0, 0};
+    tab.StartITRecordPlay(1, first, ten, false);
+    ASSERT_EQ(env.rec.starts.size(), 1u);
+    TNcPlaybackContext& c = tab.Context();
+    EXPECT_EQ(c.aTracking[0].byChnType, 3);
+    EXPECT_EQ(c.aTracking[1].byChnType, 5);
+    EXPECT_FALSE(c.aTracking[2].HasCamera());
+    // The group plays.
+    c.byTrackState = 3;
+    c.aTracking[0].byState = c.aTracking[1].byState = 3;
+    c.tTrack.abyGroup[0] = 9;
+    tab.StartITRecordPlay(1, second, ten + 600, true);
+    ASSERT_EQ(env.rec.stops.size(), 1u);
+    EXPECT_EQ(c.byTrackWaiting, 2);
+    tab.StartITRecordPlay(1, third, ten + 900, false);
+    EXPECT_EQ(env.rec.stops.size(), 1u);
+    EXPECT_EQ(env.rec.starts.size(), 1u);
+    // The client core's end of the stop: the waiting sighting plays.
+    c.byTrackState = 1;
+    c.byTrackWaiting = 0;
+    tab.PlaybackStartITPlay(1);
+    ASSERT_EQ(env.rec.starts.size(), 2u);
+    EXPECT_EQ(LoadLe32(env.rec.starts[1].data() + 1 + 5), ten + 600 - 120);
+    EXPECT_EQ(env.rec.starts[1][1 + 13 + 2], 2);
+    EXPECT_EQ(env.rec.starts[1][1 + 13 + 34 + 2], 0);
+}
+
 TEST_F(PlacesTest, AlarmPaneRecordsComeThroughTheClientCore) {
     TPlaybackPlayerInfo& p = tab.Records().m_tAlarmPane;
     const TNvrRecItem fresh[] = {Rec(ten + 100, ten + 200)};
