@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace {
 
@@ -100,6 +101,15 @@ std::vector<TPartRec> PaneRows(const TDiskRec& d, const std::vector<TPartRec>& p
         rows.push_back(free);
     }
     return rows;
+}
+
+bool IsLargeDiskChassis(int32_t typeCode, uint16_t version) {
+    // The four model families built with 16 bays.
+    static constexpr ENvrTypeTest kLargeFamilies[] = {kNvrTest_IsNvrClass08, kNvrTest_IsNvrClass46,
+                                                      kNvrTest_IsNvrClass67, kNvrTest_IsNvrClass53};
+    for (ENvrTypeTest t : kLargeFamilies)
+        if (NvrTypeTest(t, typeCode, version)) return true;
+    return false;
 }
 
 TPanePlan PlanDiskPanes(const std::vector<TDiskRec>& disks, bool large, uint32_t curPage,

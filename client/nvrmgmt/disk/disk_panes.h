@@ -50,6 +50,10 @@ int CountPaneRows(const TDiskRec& disk);
 // further row when the disk's row count says so.
 std::vector<TPartRec> PaneRows(const TDiskRec& disk, const std::vector<TPartRec>& parts);
 
+// Whether an NVR of the type code has the 16-bay chassis (its first page shows 16 local
+// bays; the others show 8 and their extended disks).
+bool IsLargeDiskChassis(int32_t typeCode, uint16_t version);
+
 // Which bay and disk each pane shows on the current page.
 struct TPanePlan {
     std::array<uint32_t, kDiskPanes> adwTags{};

@@ -68,6 +68,17 @@ TEST(DiskPanes, BaysAndDisksOfEachChassisAndPage) {
     }
 }
 
+TEST(DiskPanes, SixteenBaysForTheLargeFamiliesOnly) {
+    const struct {
+        int32_t type;
+        bool large;
+    } cases[] = {{28, false},  {29, true},  {32, true},  {33, false},  {84, true},  {85, true},
+                 {86, true},   {88, true},  {89, false}, {114, false}, {115, true}, {117, true},
+                 {130, false}, {131, true}, {134, true}, {156, false}, {157, true}, {159, true},
+                 {160, false}, {166, true}, {168, true}, {169, false}, {2, false},  {255, false}};
+    for (const auto& c : cases) EXPECT_EQ(IsLargeDiskChassis(c.type, 20000), c.large) << c.type;
+}
+
 TEST(DiskPanes, TheViewSurvivesARebuildUnlessReset) {
     std::array<uint32_t, kDiskPanes> old{};
     old[4] = WithView(0, kViewFormat);
