@@ -1,5 +1,6 @@
-// The simulated NVR's disks: four disks in bays 1 to 4 with their partitions, and the
-// partition format with its success notice.
+// The simulated NVR's disks: four disks in bays 1 to 4 with their partitions, the partition
+// format and the partition creation with their success notices.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -54,8 +55,29 @@ void OnFdiskPartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (known) sim.Reply(s, NVR_NC_FDISK_PTSUCCCESS_NTY, entry.data(), (uint32_t)entry.size(), r.wValue);
 }
 
+// The creation: the disk (32 bits) and one 32-bit size in MB per partition, all little-endian.
+// The disk's partitions are replaced by new ones (numbered after the highest in use); a size
+// list the disk cannot hold is refused with error 53001.
+void OnCreatePartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr uint16_t kRefusedPlan = 53001;
+    const size_t count = r.body.size() >= 4 ? (r.body.size() - 4) / 4 : 0;
+    const uint32_t disk = r.body.size() >= 4 ? LoadLe32(r.body.data()) : 0;
+    std::vector<uint32_t> sizes;
+    for (size_t i = 0; i < count; ++i) sizes.push_back(LoadLe32(&r.body[4 + 4 * i]));
+    if (!SimCreatePartitions(disk, sizes)) {
+        uint8_t nack[6] = {};
+        StoreLe32(&nack[2], disk);
+        sim.Reply(s, NVR_NC_CREATE_PARTITION_NACK, nack, sizeof nack, r.wValue, kRefusedPlan);
+        return;
+    }
+    sim.Reply(s, NVR_NC_CREATE_PARTITION_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    const uint8_t done = uint8_t(disk);
+    sim.Reply(s, NVR_NC_CREATE_PTSUCCESS_NTY, &done, 1, r.wValue);
+}
+
 const CSimReplyTable kDiskReplies{
     {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition},
+    {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},
 };
 
 }  // namespace
@@ -101,6 +123,28 @@ bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* ou
                 if (out) *out = PartEntry(d, p);
                 return true;
             }
+    return false;
+}
+
+bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    if (sizesMb.empty() || sizesMb.size() > 4) return false;
+    uint64_t sum = 0;
+    for (uint32_t mb : sizesMb) {
+        if (mb == 0) return false;
+        sum += mb;
+    }
+    uint8_t next = 0;
+    for (const TSimDisk& d : g_disks)
+        for (const TSimPart& p : d.parts) next = std::max(next, p.id);
+    for (TSimDisk& d : g_disks) {
+        if (d.id != diskId || diskId == 0) continue;
+        if (sum > d.capacityMb) return false;
+        d.parts.clear();
+        for (uint32_t mb : sizesMb) d.parts.push_back({++next, 2, 1, 0, mb, mb});
+        d.unpartitionedMb = d.capacityMb - uint32_t(sum);
+        return true;
+    }
     return false;
 }
 

@@ -12,6 +12,7 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
+#include "client/nvrmgmt/disk/partition_plan.h"
 #include "client/uikit/dialog_base.h"
 
 class INVRDisp;
@@ -35,6 +36,8 @@ public:
     // Control timers: the status tip, the format wait animation and the format result tip
     // (1000 + pane).
     static constexpr UINT kTimerStatusTip = 55, kTimerFormatWait = 2005, kTimerFormatTipBase = 1000;
+    // The create-partition tip (2000 + pane) and its wait animation.
+    static constexpr UINT kTimerCreateTipBase = 2000, kTimerCreateWait = 2006, kCreateTipMs = 3000;
     static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
     // The file-system codes of the format panel's combo.
     static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
@@ -57,6 +60,18 @@ public:
     void OnFormatPartitionResult(uint16_t insId, const std::string& text, int, int diskSlot) override {
         OnFormatRequestFailed(uint8_t(insId), text, diskSlot);
     }
+    void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
+        OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
+    }
+
+    // Creating partitions: the plan rows of the create view, the request and its result.
+    void SplitPartitionSizes(int pane, uint8_t diskId, int countIndex);
+    void OnPartitionCountSelect(const std::string& name, CControlUI* sender);
+    void OnEditTextChanged(const std::string& name, CControlUI* sender);
+    void OnCreatePartitionBtn(int pane);
+    void CreatePartitions(uint8_t diskId, int pane);
+    void OnCreatePartitionRes(uint8_t insId, const std::string& text, bool success, uint32_t diskId);
+    void ShowCreatePartitionTip(uint8_t insId, const std::string& text, bool show, int pane, bool isInfo);
 
     void OnCloseBtn();
     void CloseForNvr(uint8_t insId);
@@ -83,6 +98,9 @@ public:
     std::array<uint32_t, kDiskPanes> m_adwPaneTags{};
     std::vector<TDiskRec> m_vDisks;
     std::vector<TPartRec> m_vParts;
+    // Each pane's create-partition plan and the count its combo last showed.
+    std::array<TPartitionPlan, kDiskPanes> m_aPlans{};
+    std::array<int, kDiskPanes> m_anCountSel{};
 
 protected:
     void OnNotify(TNotifyUI& msg) override;
@@ -95,6 +113,9 @@ private:
     void FillEmptyPane(int pane);
     void FillPartitionRows(int pane, const TDiskRec& disk);
     void FillRuntime(int pane, uint8_t diskId);
+    void FillCreateView(int pane);
+    uint32_t PaneCapacity(int pane);
+    int PaneOfDisk(uint32_t diskId);
     int PaneOfPartition(uint8_t partId);
     void SetPaneText(const std::string& name, const std::string& text, bool tooltip = false);
     void ShowCtl(const std::string& name, bool shown);
