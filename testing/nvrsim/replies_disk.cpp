@@ -56,23 +56,17 @@ void OnFdiskPartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 // The creation: the disk (32 bits) and one 32-bit size in MB per partition, all little-endian.
-// The disk's partitions are replaced by new ones (numbered after the highest in use); a size
-// list the disk cannot hold is refused with error 53001.
+// The request is acknowledged; a notice then tells whether the disk's partitions were replaced
+// by new ones (numbered after the highest in use) or the sizes did not fit the disk.
 void OnCreatePartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    constexpr uint16_t kRefusedPlan = 53001;
     const size_t count = r.body.size() >= 4 ? (r.body.size() - 4) / 4 : 0;
     const uint32_t disk = r.body.size() >= 4 ? LoadLe32(r.body.data()) : 0;
     std::vector<uint32_t> sizes;
     for (size_t i = 0; i < count; ++i) sizes.push_back(LoadLe32(&r.body[4 + 4 * i]));
-    if (!SimCreatePartitions(disk, sizes)) {
-        uint8_t nack[6] = {};
-        StoreLe32(&nack[2], disk);
-        sim.Reply(s, NVR_NC_CREATE_PARTITION_NACK, nack, sizeof nack, r.wValue, kRefusedPlan);
-        return;
-    }
     sim.Reply(s, NVR_NC_CREATE_PARTITION_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
     const uint8_t done = uint8_t(disk);
-    sim.Reply(s, NVR_NC_CREATE_PTSUCCESS_NTY, &done, 1, r.wValue);
+    const bool made = SimCreatePartitions(disk, sizes);
+    sim.Reply(s, made ? NVR_NC_CREATE_PTSUCCESS_NTY : NVR_NC_CREATE_PTFAIL_NTY, &done, 1, r.wValue);
 }
 
 const CSimReplyTable kDiskReplies{
@@ -128,7 +122,7 @@ bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* ou
 
 bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb) {
     std::lock_guard<std::mutex> g(g_mutex);
-    if (sizesMb.empty() || sizesMb.size() > 4) return false;
+    if (sizesMb.empty() || sizesMb.size() > 6) return false;
     uint64_t sum = 0;
     for (uint32_t mb : sizesMb) {
         if (mb == 0) return false;
