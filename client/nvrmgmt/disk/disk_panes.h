@@ -35,6 +35,11 @@ struct TPartRec {
 std::vector<TDiskRec> ParseDiskTable(const std::vector<uint8_t>& table);
 std::vector<TPartRec> ParsePartitionTable(const std::vector<uint8_t>& table);
 TDiskRec FindDisk(const std::vector<TDiskRec>& disks, uint8_t id);
+// The disk's record as the disk table holds it (zeroed when the table lacks the disk).
+std::array<uint8_t, kDiskRecLen> DiskRecordBytes(const std::vector<uint8_t>& table, uint8_t id);
+// Whether the disk may be unmounted: it is in the table, not in use as a normal, RAID or
+// broken disk (states 1, 7, 8, 11 to 15), and has a partition.
+bool CanUnmountDisk(const std::vector<TDiskRec>& disks, const std::vector<TPartRec>& parts, uint8_t id);
 
 // The pane tag: bay in bits 0-7, disk id in 8-15, NVR instance in 16-23, view in 24-31.
 enum EPaneView : uint8_t { kViewInfo = 0, kViewSmart = 1, kViewCreatePt = 2, kViewFormat = 3, kViewRecord = 4 };

@@ -112,6 +112,12 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
         if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
     if (has("nvrdisk_format")) return OnFormatBtn(name, sender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_creatept_btn")) return OnCreatePartitionBtn(pane);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_uninstall")) {
+        ShowSystemInfoPanel(pane);
+        return ShowUnmountConfirm(pane);
+    }
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_system_ok")) return OnSystemInfoOk(pane, sender);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_system_cancel")) return RestoreDiskPane(pane);
     if (name == "nvrdiskmgr_first_page_btn") return ShowPage(1);
     if (name == "nvrdiskmgr_last_page_btn") return ShowPage(2);
 }
@@ -181,6 +187,11 @@ void CNVRDiskManagerWnd::SetPaneText(const std::string& name, const std::string&
     if (tooltip) c->SetToolTip(text.c_str());
 }
 
+bool CNVRDiskManagerWnd::IsShown(const std::string& name) {
+    CControlUI* c = m_PaintManager.FindControl(name.c_str());
+    return c && c->IsVisible();
+}
+
 void CNVRDiskManagerWnd::ShowCtl(const std::string& name, bool shown) {
     if (CControlUI* c = m_PaintManager.FindControl(name.c_str())) c->SetVisible(shown);
 }
@@ -216,6 +227,8 @@ void CNVRDiskManagerWnd::FillPane(int n) {
 
     const bool broken = disk.byState == 8 || disk.byState == 9;
     ShowCtl(N("nvrdisk_toolbar_info", n), true);
+    ShowCtl(N("nvrdisk_uninstall", n),
+            CanUnmountDisk(m_vDisks, m_vParts, disk.byId) && !IsShown(N("nvrdisk_system_info_wnd", n)));
     ShowCtl(N("nvrdisk_toolbar_creatept", n), !broken);
     ShowCtl(N("nvrdisk_toolbar_format", n), !broken);
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));
@@ -445,6 +458,7 @@ void CNVRDiskManagerWnd::OnTimer(TNotifyUI& msg) {
     const UINT id = UINT(msg.wParam);
     if (id == kTimerFormatWait && name == kFormatTipIcon) return StepWait(msg.pSender);
     if (id == kTimerCreateWait && DiskPaneOfName(name, "nvrdisk_icreatept_erricon")) return StepWait(msg.pSender);
+    if (id == kTimerUnmountWait && DiskPaneOfName(name, "nvrdisk_system_info_icon")) return StepWait(msg.pSender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_icreatept_errtips"))
         return ShowCreatePartitionTip(m_byNvrInsId, "", false, pane, false);
     if (name == kFormatTip) return ShowFormatResultTip(m_byNvrInsId, "", false, int(id) - 1000, false);

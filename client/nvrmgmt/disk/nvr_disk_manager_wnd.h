@@ -36,6 +36,10 @@ public:
     // Control timers: the status tip, the format wait animation and the format result tip
     // (1000 + pane).
     static constexpr UINT kTimerStatusTip = 55, kTimerFormatWait = 2005, kTimerFormatTipBase = 1000;
+    // The unmount's wait animation in the pane's confirm bar.
+    static constexpr UINT kTimerUnmountWait = 2007;
+    // The action a confirm bar's OK starts (bits 24-31 of its tag).
+    static constexpr uint8_t kActionUnmount = 1;
     // The create-partition tip (2000 + pane) and its wait animation.
     static constexpr UINT kTimerCreateTipBase = 2000, kTimerCreateWait = 2006, kCreateTipMs = 3000;
     static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
@@ -60,6 +64,9 @@ public:
     void OnFormatPartitionResult(uint16_t insId, const std::string& text, int, int diskSlot) override {
         OnFormatRequestFailed(uint8_t(insId), text, diskSlot);
     }
+    void OnUnmountRes(uint16_t insId, const std::string& text, int success, int disk) override {
+        EndNvrDiskUninstall(uint8_t(insId), text, success != 0, disk);
+    }
     void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
         OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
     }
@@ -72,6 +79,14 @@ public:
     void CreatePartitions(uint8_t diskId, int pane);
     void OnCreatePartitionRes(uint8_t insId, const std::string& text, bool success, uint32_t diskId);
     void ShowCreatePartitionTip(uint8_t insId, const std::string& text, bool show, int pane, bool isInfo);
+
+    // Unmounting a disk from its pane's confirm bar.
+    void ShowSystemInfoPanel(int pane);
+    void ShowUnmountConfirm(int pane);
+    void RestoreDiskPane(int pane);
+    void StartDiskUnmount(int pane);
+    void EndNvrDiskUninstall(uint8_t insId, const std::string& text, bool success, int disk);
+    void OnSystemInfoOk(int pane, CControlUI* sender);
 
     void OnCloseBtn();
     void CloseForNvr(uint8_t insId);
@@ -119,6 +134,7 @@ private:
     int PaneOfPartition(uint8_t partId);
     void SetPaneText(const std::string& name, const std::string& text, bool tooltip = false);
     void ShowCtl(const std::string& name, bool shown);
+    bool IsShown(const std::string& name);
     void StepWait(CControlUI* icon);
     INVRDisp* Disp();
 

@@ -55,7 +55,8 @@ public:
             case WM_NCLIB_FOR_DISK_FAIL_NTY:
             case WM_NCLIB_CRE_DISK_PAR_RES:
             case WM_NCLIB_CRE_DISK_PAR_SUC_NTY:
-            case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
+            case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY:
+            case WM_NCLIB_UNM_DISK_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
             default: return TestWnd::HandleMessage(uMsg, wParam, lParam);
         }
     }
@@ -320,6 +321,44 @@ TEST_F(DiskMgrTest, APartitionBelowThirtyTwoGigabytesIsRefusedBeforeSending) {
     EXPECT_EQ(boxTexts[1], refused);
     EXPECT_TRUE(Logged(mark, NC_NVR_CREATE_PARTITION_REQ).empty());
     EXPECT_TRUE(Shown("nvrdisk_creatept_rows6"));
+}
+
+// Disk 3 (bay 3, pane 2) is idle with a partition and may be unmounted; disk 1 records and may
+// not. The confirm bar takes the place of the pane's title; Cancel brings it back and sends
+// nothing, OK sends the disk's record for bay 3 and the NVR's answer is said in a box.
+TEST_F(DiskMgrTest, UnmountingDiskThreeAsksInItsPaneAndSendsItsRecord) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_uninstall2"); }));
+    EXPECT_FALSE(Shown("nvrdisk_uninstall1"));
+    EXPECT_FALSE(Shown("nvrdisk_uninstall5"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_uninstall2"));
+    EXPECT_TRUE(Shown("nvrdisk_system_info_wnd2"));
+    EXPECT_FALSE(Shown("nvrdisk_base_info_wnd2"));
+    EXPECT_FALSE(Shown("nvrdisk_toolbar_wnd2"));
+    EXPECT_EQ(Text("nvrdisk_system_info_tips2"), LangStr(50900));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_system_cancel2"));
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd2"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd2"));
+    EXPECT_TRUE(Shown("nvrdisk_uninstall2"));
+    EXPECT_TRUE(Logged(mark, NC_NVR_UNMOUNT_DISK_REQ).empty());
+
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_uninstall2"));
+    ClickAnswering("nvrdisk_system_ok2", 1);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 1 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(50929));
+    const auto sent = Logged(mark, NC_NVR_UNMOUNT_DISK_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Disk 3's 108-byte record: id, state 2, 3815447 MB, its partition 5.
+    std::vector<uint8_t> record(108, 0);
+    record[0] = 3;
+    record[2] = 2;
+    record[4] = 0x17, record[5] = 0x38, record[6] = 0x3A;
+    record[44] = 5;
+    EXPECT_EQ(sent[0].body, record);
+    EXPECT_EQ(sent[0].wValue, 3);
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd2"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd2"));
 }
 
 TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
