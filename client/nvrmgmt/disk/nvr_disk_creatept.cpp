@@ -38,8 +38,9 @@ std::string Formatted(int n, int value) {
     return buf;
 }
 bool IsRaidState(uint8_t state) { return state == 7 || (state >= 11 && state <= 15); }
-// The controls of the create view that take the operator's input.
-const char* const kCreateInputs[] = {"nvrdisk_creatept_num", "nvrdisk_creatept_rows"};
+// The controls of the create view that take the operator's input; the Create button goes with
+// them, so that a running creation is not sent twice.
+const char* const kCreateInputs[] = {"nvrdisk_creatept_num", "nvrdisk_creatept_rows", "nvrdisk_creatept_btn"};
 
 }  // namespace
 

@@ -299,6 +299,7 @@ TEST_F(DiskMgrTest, CreatingTwoPartitionsOnDiskFourSendsThePlannedSizesAndShowsT
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x00, 0x20, 0x03, 0x00, 0x0C, 0x27, 0x04, 0x00}));
     EXPECT_EQ(Text("nvrdisk_icreatept_errtips6"), LangStr(50911));
+    EXPECT_FALSE(Shown("nvrdisk_creatept_btn6"));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_info6"));
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt2_status6").rfind("I: ", 0) == 0; }));
     EXPECT_EQ(Text("nvrdisk_pt1_status6"), "H: 0/200G");
