@@ -22,12 +22,12 @@ namespace {
 inline constexpr int kMenuDiskDx = 85, kMenuDiskY = 249;
 inline constexpr int kBay2FormatDx = 204, kBay2FormatDy = 305;
 inline constexpr int kFirstPartDx = 124, kFirstPartDy = 335;
-inline constexpr int kPanelOkDx = 524, kPanelOkDy = 491;
+inline constexpr int kPanelOkDx = 644, kPanelOkDy = 491;
 // Bay 4's partition button, its count combo, its first size edit and its Create button.
-inline constexpr int kBay4PartitionDx = 375, kBay4ToolbarDy = 315;
-inline constexpr int kBay4CountDx = 413, kBay4CountDy = 342;
-inline constexpr int kBay4FirstSizeDx = 413, kBay4FirstSizeDy = 365;
-inline constexpr int kBay4CreateDx = 298, kBay4CreateDy = 455;
+inline constexpr int kBay4PartitionDx = 439, kBay4ToolbarDy = 315;
+inline constexpr int kBay4CountDx = 477, kBay4CountDy = 342;
+inline constexpr int kBay4FirstSizeDx = 477, kBay4FirstSizeDy = 365;
+inline constexpr int kBay4CreateDx = 362, kBay4CreateDy = 455;
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
@@ -101,13 +101,13 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     s.Keep("disk_manager");
 
     // Bay 2's partitions, the first one's panel, OK: the question comes before anything is sent.
-    const TRect bay2{wnd.rect.x + 8, wnd.rect.y + 280, 240, 180};
+    const TRect bay2{wnd.rect.x + 8, wnd.rect.y + 280, 300, 180};
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay2FormatDx, wnd.rect.y + kBay2FormatDy);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay2) > 0.05; }, 10000, 50))
         << "bay 2 lists no partitions to format";
     s.Screen().Click(wnd.rect.x + kFirstPartDx, wnd.rect.y + kFirstPartDy);
-    const TRect panel{wnd.rect.x + 320, wnd.rect.y + 300, 360, 200};
+    const TRect panel{wnd.rect.x + 440, wnd.rect.y + 300, 360, 200};
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 10000, 50))
         << "no format panel";
     const std::vector<unsigned long> beforeQuestion = Shown(s);
@@ -147,7 +147,7 @@ TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
     TWindow wnd;
     ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
 
-    const TRect bay4{wnd.rect.x + 252, wnd.rect.y + 275, 236, 196};
+    const TRect bay4{wnd.rect.x + 316, wnd.rect.y + 275, 300, 196};
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay4PartitionDx, wnd.rect.y + kBay4ToolbarDy);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay4) > 0.05; }, 10000, 50))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
@@ -69,7 +70,30 @@ void OnCreatePartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, made ? NVR_NC_CREATE_PTSUCCESS_NTY : NVR_NC_CREATE_PTFAIL_NTY, &done, 1, r.wValue);
 }
 
+// The SMART data of a disk: a 108-byte record (a valid flag, model and serial number of 33
+// bytes each, temperature, a 32-bit fault word) with the caller value of the request; disk 3
+// reports a fault. An unknown disk is refused.
+void OnGetSmartInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr uint16_t kNoSuchDisk = 53002;
+    const uint8_t disk = r.body.empty() ? 0 : r.body[0];
+    const bool known = disk >= 1 && disk <= 4;
+    if (!known) {
+        const uint8_t code[2] = {0, 0};
+        sim.Reply(s, NVR_NC_GET_SMARTINFO_NACK, code, sizeof code, r.wValue, kNoSuchDisk);
+        return;
+    }
+    std::vector<uint8_t> rec(108, 0);
+    rec[0] = 1;
+    const std::string model = "SIMDISK-" + std::to_string(disk), serial = "SIM00" + std::to_string(disk) + "A7";
+    std::memcpy(&rec[1], model.data(), model.size());
+    std::memcpy(&rec[34], serial.data(), serial.size());
+    rec[67] = uint8_t(34 + disk);
+    StoreLe32(&rec[68], disk == 3 ? 1u : 0u);
+    sim.Reply(s, NVR_NC_GET_SMARTINFO_ACK, rec.data(), (uint32_t)rec.size(), r.wValue);
+}
+
 const CSimReplyTable kDiskReplies{
+    {NC_NVR_GET_SMARTINFO_REQ, OnGetSmartInfo},
     {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition},
     {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},
 };

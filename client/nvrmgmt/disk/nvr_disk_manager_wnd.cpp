@@ -108,6 +108,7 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     if (name == "nvrdiskmanagerclosebtn") return OnCloseBtn();
     if (name == "nvrdiskmode_group") return SetShown("nvrdiskpane_diskgroup", true);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_toolbar_smart")) return OnToolbarSmart(pane);
     for (uint8_t v = 0; v < 5; ++v)
         if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
     if (has("nvrdisk_format")) return OnFormatBtn(name, sender);
@@ -231,6 +232,8 @@ void CNVRDiskManagerWnd::FillPane(int n) {
             CanUnmountDisk(m_vDisks, m_vParts, disk.byId) && !IsShown(N("nvrdisk_system_info_wnd", n)));
     ShowCtl(N("nvrdisk_toolbar_creatept", n), !broken);
     ShowCtl(N("nvrdisk_toolbar_format", n), !broken);
+    const uint8_t s = disk.byState;
+    ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));
     uint32_t free = 0;
     for (const TPartRec& p : m_vParts)
@@ -459,6 +462,7 @@ void CNVRDiskManagerWnd::OnTimer(TNotifyUI& msg) {
     if (id == kTimerFormatWait && name == kFormatTipIcon) return StepWait(msg.pSender);
     if (id == kTimerCreateWait && DiskPaneOfName(name, "nvrdisk_icreatept_erricon")) return StepWait(msg.pSender);
     if (id == kTimerUnmountWait && DiskPaneOfName(name, "nvrdisk_system_info_icon")) return StepWait(msg.pSender);
+    if (id == kTimerSmartWait && DiskPaneOfName(name, "nvrdisk_smart_wait")) return StepWait(msg.pSender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_icreatept_errtips"))
         return ShowCreatePartitionTip(m_byNvrInsId, "", false, pane, false);
     if (name == kFormatTip) return ShowFormatResultTip(m_byNvrInsId, "", false, int(id) - 1000, false);

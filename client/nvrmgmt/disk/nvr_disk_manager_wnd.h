@@ -36,6 +36,8 @@ public:
     // Control timers: the status tip, the format wait animation and the format result tip
     // (1000 + pane).
     static constexpr UINT kTimerStatusTip = 55, kTimerFormatWait = 2005, kTimerFormatTipBase = 1000;
+    // The SMART query's wait animation.
+    static constexpr UINT kTimerSmartWait = 2004;
     // The unmount's wait animation in the pane's confirm bar.
     static constexpr UINT kTimerUnmountWait = 2007;
     // The action a confirm bar's OK starts (bits 24-31 of its tag).
@@ -45,6 +47,7 @@ public:
     static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
     // The file-system codes of the format panel's combo.
     static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
+    static constexpr size_t kSmartRecLen = 108;
 
     explicit CNVRDiskManagerWnd(TNvrDiskEnv env);
 
@@ -67,6 +70,9 @@ public:
     void OnUnmountRes(uint16_t insId, const std::string& text, int success, int disk) override {
         EndNvrDiskUninstall(uint8_t(insId), text, success != 0, disk);
     }
+    void OnSmartInfo(uint16_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot) override {
+        OnDiskSmartInfo(uint8_t(insId), flag, smart, extra, slot);
+    }
     void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
         OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
     }
@@ -79,6 +85,12 @@ public:
     void CreatePartitions(uint8_t diskId, int pane);
     void OnCreatePartitionRes(uint8_t insId, const std::string& text, bool success, uint32_t diskId);
     void ShowCreatePartitionTip(uint8_t insId, const std::string& text, bool show, int pane, bool isInfo);
+
+    // The SMART view: one query at a time, the answers kept per disk slot.
+    void OnToolbarSmart(int pane);
+    void QuerySmartInfo(int paneIndex);
+    void OnDiskSmartInfo(uint8_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot);
+    void FillSmartView(int pane);
 
     // Unmounting a disk from its pane's confirm bar.
     void ShowSystemInfoPanel(int pane);
@@ -113,6 +125,9 @@ public:
     std::array<uint32_t, kDiskPanes> m_adwPaneTags{};
     std::vector<TDiskRec> m_vDisks;
     std::vector<TPartRec> m_vParts;
+    // The SMART record of each disk slot (1..32), and whether a query is out.
+    std::array<std::array<uint8_t, kSmartRecLen>, kDiskTableRecs + 1> m_atSmartInfo{};
+    bool m_bSmartQuerying = false;
     // Each pane's create-partition plan and the count its combo last showed.
     std::array<TPartitionPlan, kDiskPanes> m_aPlans{};
     std::array<int, kDiskPanes> m_anCountSel{};

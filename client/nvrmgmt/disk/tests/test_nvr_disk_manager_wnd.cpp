@@ -56,7 +56,8 @@ public:
             case WM_NCLIB_CRE_DISK_PAR_RES:
             case WM_NCLIB_CRE_DISK_PAR_SUC_NTY:
             case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY:
-            case WM_NCLIB_UNM_DISK_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
+            case WM_NCLIB_UNM_DISK_RES:
+            case WM_NCLIB_GET_DISK_SMARTINFO_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
             default: return TestWnd::HandleMessage(uMsg, wParam, lParam);
         }
     }
@@ -360,6 +361,35 @@ TEST_F(DiskMgrTest, UnmountingDiskThreeAsksInItsPaneAndSendsItsRecord) {
     EXPECT_EQ(sent[0].wValue, 3);
     EXPECT_FALSE(Shown("nvrdisk_system_info_wnd2"));
     EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd2"));
+}
+
+// The SMART view asks the NVR for the pane's disk once and keeps the answer: disk 1 reports no
+// fault, disk 3 one; going back to the SMART view of disk 1 asks nothing more.
+TEST_F(DiskMgrTest, TheSmartViewShowsEachDisksAnswerAndAsksOnce) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_smart1"); }));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    EXPECT_TRUE(Shown("nvr_disk_ctrl_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_state1"); }));
+    EXPECT_EQ(Text("nvrdisk_smart_model1"), std::string(LangStr(50880)) + ":SIMDISK-1");
+    EXPECT_EQ(Text("nvrdisk_smart_serialno1"), std::string(LangStr(50881)) + ":SIM001A7");
+    EXPECT_EQ(Text("nvrdisk_smart_temperature1"), std::string(LangStr(50882)) + ":35 C");
+    EXPECT_EQ(Text("nvrdisk_smart_state1"), LangStr(50884));
+    EXPECT_FALSE(Shown("nvrdisk_smart_wait_wnd1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart2"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_state2"); }));
+    EXPECT_EQ(Text("nvrdisk_smart_state2"), LangStr(50883));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_info1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    EXPECT_EQ(Text("nvrdisk_smart_state1"), LangStr(50884));
+    // One query per disk: its number, and its bay as the caller value.
+    const auto sent = Logged(mark, NC_NVR_GET_SMARTINFO_REQ);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].body, std::vector<uint8_t>{1});
+    EXPECT_EQ(sent[0].wValue, 1);
+    EXPECT_EQ(sent[1].body, std::vector<uint8_t>{3});
+    EXPECT_EQ(sent[1].wValue, 3);
 }
 
 TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
