@@ -392,6 +392,27 @@ TEST_F(DiskMgrTest, TheSmartViewShowsEachDisksAnswerAndAsksOnce) {
     EXPECT_EQ(sent[1].wValue, 3);
 }
 
+// While a SMART query is out, the SMART button of another pane neither switches its view nor
+// asks again.
+TEST_F(DiskMgrTest, ASecondSmartQueryWaitsForTheFirst) {
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_SMARTINFO_REQ) + " silent 1"),
+        "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_smart2"); }));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(mark, NC_NVR_GET_SMARTINFO_REQ).size() == 1; }));
+    EXPECT_EQ(Text("nvrdisk_smart_serialno1"), LangStr(50888));
+    EXPECT_TRUE(Shown("nvrdisk_smart_wait_wnd1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart2"));
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown("nvr_disk_ctrl_smart2"));
+    EXPECT_TRUE(Shown("nvr_disk_ctrl_info2"));
+    EXPECT_EQ(Logged(mark, NC_NVR_GET_SMARTINFO_REQ).size(), 1u);
+    EXPECT_EQ(corvane_test::CNvrSimEnv::Get()->Control("clear all"), "ok");
+}
+
 TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
