@@ -263,7 +263,10 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         CNCLibData* lib = libOf(insId);
         return lib ? lib->GetPartitionTable() : std::vector<uint8_t>();
     };
-    env.largeChassis = [](uint8_t) { return false; };
+    env.largeChassis = [libOf](uint8_t insId) {
+        CNCLibData* lib = libOf(insId);
+        return lib && IsLargeDiskChassis(lib->GetNvrType(), lib->GetNvrVersion());
+    };
     env.closed = [owner](CNVRDiskManagerWnd* wnd) { ForgetTool(owner, EMonitorTool::DiskMgr, wnd); };
     auto* wnd = new CNVRDiskManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);

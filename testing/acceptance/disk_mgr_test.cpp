@@ -1,7 +1,8 @@
-// Formatting a partition as the operator does it: the NVR's menu opens the disk manager with
-// the simulated NVR's disks in their bays; bay 2's format button lists its partitions, the
-// first opens the format panel, OK asks and Yes sends the one format request; the NVR's
-// answer is said in a box.
+// Formatting and creating partitions as the operator does it: the NVR's menu opens the disk
+// manager with the simulated NVR's disks in their bays; bay 2's format button lists its
+// partitions, the first opens the format panel, OK asks and Yes sends the one format request;
+// bay 4's partition view splits its disk in two, Create asks and Yes sends the planned sizes.
+// The NVR's answers are said in boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,14 @@ namespace {
 // The NVR menu's "Disk Management" beside the point of the right click; in the window, bay
 // 2's format button, its first partition's button and the format panel's OK.
 inline constexpr int kMenuDiskDx = 85, kMenuDiskY = 249;
-inline constexpr int kBay2FormatDx = 178, kBay2FormatDy = 305;
+inline constexpr int kBay2FormatDx = 204, kBay2FormatDy = 305;
 inline constexpr int kFirstPartDx = 124, kFirstPartDy = 335;
-inline constexpr int kPanelOkDx = 524, kPanelOkDy = 491;
+inline constexpr int kPanelOkDx = 644, kPanelOkDy = 491;
+// Bay 4's partition button, its count combo, its first size edit and its Create button.
+inline constexpr int kBay4PartitionDx = 439, kBay4ToolbarDy = 315;
+inline constexpr int kBay4CountDx = 477, kBay4CountDy = 342;
+inline constexpr int kBay4FirstSizeDx = 477, kBay4FirstSizeDy = 365;
+inline constexpr int kBay4CreateDx = 362, kBay4CreateDy = 455;
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
@@ -50,6 +56,17 @@ bool WaitBox(CDeskSession& s, const std::vector<unsigned long>& before, TWindow*
             return false;
         },
         15000, 50);
+}
+
+// Opens the disk manager from the device tree's NVR menu, once it shows the disks.
+bool OpenDiskManager(CDeskSession& s, TWindow* wnd) {
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kTreeX, kTreeNvrY, 3);
+    if (!corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
+        return false;
+    s.Screen().Click(kTreeX + kMenuDiskDx, kMenuDiskY);
+    if (!s.Screen().WaitWindow("NVRDiskManagerWnd", 10000, wnd)) return false;
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd->rect) > 0.3; }, 10000, 50);
 }
 
 bool BoxGone(CDeskSession& s, const TWindow& box) {
@@ -84,13 +101,13 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     s.Keep("disk_manager");
 
     // Bay 2's partitions, the first one's panel, OK: the question comes before anything is sent.
-    const TRect bay2{wnd.rect.x + 8, wnd.rect.y + 280, 240, 180};
+    const TRect bay2{wnd.rect.x + 8, wnd.rect.y + 280, 300, 180};
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay2FormatDx, wnd.rect.y + kBay2FormatDy);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay2) > 0.05; }, 10000, 50))
         << "bay 2 lists no partitions to format";
     s.Screen().Click(wnd.rect.x + kFirstPartDx, wnd.rect.y + kFirstPartDy);
-    const TRect panel{wnd.rect.x + 320, wnd.rect.y + 300, 360, 200};
+    const TRect panel{wnd.rect.x + 440, wnd.rect.y + 300, 360, 200};
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 10000, 50))
         << "no format panel";
     const std::vector<unsigned long> beforeQuestion = Shown(s);
@@ -114,6 +131,56 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     TWindow result;
     ASSERT_TRUE(WaitBox(s, beforeResult, &result)) << "the NVR's answer is not said";
     s.Keep("disk_manager_formatted");
+    s.Screen().Click(result.rect.x + result.rect.w - 50, result.rect.y + result.rect.h - 25);
+    EXPECT_TRUE(BoxGone(s, result));
+}
+
+TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
+    corvane_test::CTempDir dir("acc_disk_create");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    TWindow wnd;
+    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+
+    const TRect bay4{wnd.rect.x + 316, wnd.rect.y + 275, 300, 196};
+    const TShot disks = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kBay4PartitionDx, wnd.rect.y + kBay4ToolbarDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay4) > 0.05; }, 10000, 50))
+        << "bay 4 shows no partition view";
+    // Two partitions, the first of 200 GB: its digits after the first are typed anew.
+    s.Screen().Click(wnd.rect.x + kBay4CountDx, wnd.rect.y + kBay4CountDy);
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    s.Screen().Click(wnd.rect.x + kBay4FirstSizeDx, wnd.rect.y + kBay4FirstSizeDy);
+    s.Screen().Key("End");
+    s.Screen().Key("BackSpace");
+    s.Screen().Key("BackSpace");
+    s.Screen().Type("00");
+    s.Keep("disk_manager_partition_view");
+    const std::vector<unsigned long> beforeQuestion = Shown(s);
+    s.Screen().Click(wnd.rect.x + kBay4CreateDx, wnd.rect.y + kBay4CreateDy);
+    TWindow question;
+    ASSERT_TRUE(WaitBox(s, beforeQuestion, &question)) << "no question before the creation";
+    EXPECT_TRUE(Logged(log, NC_NVR_CREATE_PARTITION_REQ).empty()) << "created before the answer";
+    s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
+    ASSERT_TRUE(BoxGone(s, question));
+    std::vector<unsigned long> beforeResult = beforeQuestion;
+    beforeResult.push_back(question.id);
+
+    // Disk 4, then 200 GB and the rest of its 476940 MB, each 32 bits little-endian.
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_CREATE_PARTITION_REQ).empty(); }, 10000, 50))
+        << "Yes creates nothing";
+    const auto sent = Logged(log, NC_NVR_CREATE_PARTITION_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x00, 0x20, 0x03, 0x00, 0x0C, 0x27, 0x04, 0x00}));
+    TWindow result;
+    ASSERT_TRUE(WaitBox(s, beforeResult, &result)) << "the NVR's answer is not said";
+    s.Keep("disk_manager_partitions_created");
     s.Screen().Click(result.rect.x + result.rect.w - 50, result.rect.y + result.rect.h - 25);
     EXPECT_TRUE(BoxGone(s, result));
 }

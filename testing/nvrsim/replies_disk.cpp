@@ -1,7 +1,9 @@
-// The simulated NVR's disks: four disks in bays 1 to 4 with their partitions, and the
-// partition format with its success notice.
+// The simulated NVR's disks: four disks in bays 1 to 4 with their partitions, the partition
+// format and the partition creation with their success notices.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
@@ -54,8 +56,46 @@ void OnFdiskPartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (known) sim.Reply(s, NVR_NC_FDISK_PTSUCCCESS_NTY, entry.data(), (uint32_t)entry.size(), r.wValue);
 }
 
+// The creation: the disk (32 bits) and one 32-bit size in MB per partition, all little-endian.
+// The request is acknowledged; a notice then tells whether the disk's partitions were replaced
+// by new ones (numbered after the highest in use) or the sizes did not fit the disk.
+void OnCreatePartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const size_t count = r.body.size() >= 4 ? (r.body.size() - 4) / 4 : 0;
+    const uint32_t disk = r.body.size() >= 4 ? LoadLe32(r.body.data()) : 0;
+    std::vector<uint32_t> sizes;
+    for (size_t i = 0; i < count; ++i) sizes.push_back(LoadLe32(&r.body[4 + 4 * i]));
+    sim.Reply(s, NVR_NC_CREATE_PARTITION_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    const uint8_t done = uint8_t(disk);
+    const bool made = SimCreatePartitions(disk, sizes);
+    sim.Reply(s, made ? NVR_NC_CREATE_PTSUCCESS_NTY : NVR_NC_CREATE_PTFAIL_NTY, &done, 1, r.wValue);
+}
+
+// The SMART data of a disk: a 108-byte record (a valid flag, model and serial number of 33
+// bytes each, temperature, a 32-bit fault word) with the caller value of the request; disk 3
+// reports a fault. An unknown disk is refused.
+void OnGetSmartInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr uint16_t kNoSuchDisk = 53002;
+    const uint8_t disk = r.body.empty() ? 0 : r.body[0];
+    const bool known = disk >= 1 && disk <= 4;
+    if (!known) {
+        const uint8_t code[2] = {0, 0};
+        sim.Reply(s, NVR_NC_GET_SMARTINFO_NACK, code, sizeof code, r.wValue, kNoSuchDisk);
+        return;
+    }
+    std::vector<uint8_t> rec(108, 0);
+    rec[0] = 1;
+    const std::string model = "SIMDISK-" + std::to_string(disk), serial = "SIM00" + std::to_string(disk) + "A7";
+    std::memcpy(&rec[1], model.data(), model.size());
+    std::memcpy(&rec[34], serial.data(), serial.size());
+    rec[67] = uint8_t(34 + disk);
+    StoreLe32(&rec[68], disk == 3 ? 1u : 0u);
+    sim.Reply(s, NVR_NC_GET_SMARTINFO_ACK, rec.data(), (uint32_t)rec.size(), r.wValue);
+}
+
 const CSimReplyTable kDiskReplies{
+    {NC_NVR_GET_SMARTINFO_REQ, OnGetSmartInfo},
     {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition},
+    {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},
 };
 
 }  // namespace
@@ -101,6 +141,28 @@ bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* ou
                 if (out) *out = PartEntry(d, p);
                 return true;
             }
+    return false;
+}
+
+bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    if (sizesMb.empty() || sizesMb.size() > 6) return false;
+    uint64_t sum = 0;
+    for (uint32_t mb : sizesMb) {
+        if (mb == 0) return false;
+        sum += mb;
+    }
+    uint8_t next = 0;
+    for (const TSimDisk& d : g_disks)
+        for (const TSimPart& p : d.parts) next = std::max(next, p.id);
+    for (TSimDisk& d : g_disks) {
+        if (d.id != diskId || diskId == 0) continue;
+        if (sum > d.capacityMb) return false;
+        d.parts.clear();
+        for (uint32_t mb : sizesMb) d.parts.push_back({++next, 2, 1, 0, mb, mb});
+        d.unpartitionedMb = d.capacityMb - uint32_t(sum);
+        return true;
+    }
     return false;
 }
 

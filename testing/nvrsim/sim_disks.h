@@ -18,6 +18,9 @@ std::vector<uint8_t> SimPartitionTable();
 // `out` receives the partition's entry.
 bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* out);
 // Back to the four disks the simulator starts with.
+// Replaces the disk's partitions by new ones of these sizes; false when the disk is unknown or
+// the sizes are none, more than six, zero or more than the disk holds.
+bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb);
 void ResetSimDisks();
 
 }  // namespace nvrsim

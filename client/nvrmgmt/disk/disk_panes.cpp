@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace {
 
@@ -55,6 +56,28 @@ std::vector<TDiskRec> ParseDiskTable(const std::vector<uint8_t>& t) {
     return out;
 }
 
+std::array<uint8_t, kDiskRecLen> DiskRecordBytes(const std::vector<uint8_t>& t, uint8_t id) {
+    std::array<uint8_t, kDiskRecLen> rec{};
+    if (t.empty() || id == 0) return rec;
+    const size_t n = std::min<size_t>(t[0], kDiskTableRecs);
+    for (size_t k = 0; k < n && 1 + (k + 1) * kDiskRecLen <= t.size(); ++k)
+        if (t[1 + k * kDiskRecLen] == id) {
+            std::memcpy(rec.data(), &t[1 + k * kDiskRecLen], kDiskRecLen);
+            break;
+        }
+    return rec;
+}
+
+bool CanUnmountDisk(const std::vector<TDiskRec>& disks, const std::vector<TPartRec>& parts, uint8_t id) {
+    const TDiskRec disk = FindDisk(disks, id);
+    if (disk.byId == 0) return false;
+    const uint8_t s = disk.byState;
+    if (s == 1 || s == 7 || s == 8 || (s >= 11 && s <= 15)) return false;
+    for (const TPartRec& p : parts)
+        if (p.byDiskId == id) return true;
+    return false;
+}
+
 std::vector<TPartRec> ParsePartitionTable(const std::vector<uint8_t>& t) {
     std::vector<TPartRec> out;
     if (t.empty()) return out;
@@ -100,6 +123,15 @@ std::vector<TPartRec> PaneRows(const TDiskRec& d, const std::vector<TPartRec>& p
         rows.push_back(free);
     }
     return rows;
+}
+
+bool IsLargeDiskChassis(int32_t typeCode, uint16_t version) {
+    // The four model families built with 16 bays.
+    static constexpr ENvrTypeTest kLargeFamilies[] = {kNvrTest_IsNvrClass08, kNvrTest_IsNvrClass46,
+                                                      kNvrTest_IsNvrClass67, kNvrTest_IsNvrClass53};
+    for (ENvrTypeTest t : kLargeFamilies)
+        if (NvrTypeTest(t, typeCode, version)) return true;
+    return false;
 }
 
 TPanePlan PlanDiskPanes(const std::vector<TDiskRec>& disks, bool large, uint32_t curPage,

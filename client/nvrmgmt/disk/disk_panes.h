@@ -35,6 +35,11 @@ struct TPartRec {
 std::vector<TDiskRec> ParseDiskTable(const std::vector<uint8_t>& table);
 std::vector<TPartRec> ParsePartitionTable(const std::vector<uint8_t>& table);
 TDiskRec FindDisk(const std::vector<TDiskRec>& disks, uint8_t id);
+// The disk's record as the disk table holds it (zeroed when the table lacks the disk).
+std::array<uint8_t, kDiskRecLen> DiskRecordBytes(const std::vector<uint8_t>& table, uint8_t id);
+// Whether the disk may be unmounted: it is in the table, not in use as a normal, RAID or
+// broken disk (states 1, 7, 8, 11 to 15), and has a partition.
+bool CanUnmountDisk(const std::vector<TDiskRec>& disks, const std::vector<TPartRec>& parts, uint8_t id);
 
 // The pane tag: bay in bits 0-7, disk id in 8-15, NVR instance in 16-23, view in 24-31.
 enum EPaneView : uint8_t { kViewInfo = 0, kViewSmart = 1, kViewCreatePt = 2, kViewFormat = 3, kViewRecord = 4 };
@@ -49,6 +54,10 @@ int CountPaneRows(const TDiskRec& disk);
 // The disk's partitions in table order, at most four, with the unpartitioned space as a
 // further row when the disk's row count says so.
 std::vector<TPartRec> PaneRows(const TDiskRec& disk, const std::vector<TPartRec>& parts);
+
+// Whether an NVR of the type code has the 16-bay chassis (its first page shows 16 local
+// bays; the others show 8 and their extended disks).
+bool IsLargeDiskChassis(int32_t typeCode, uint16_t version);
 
 // Which bay and disk each pane shows on the current page.
 struct TPanePlan {

@@ -93,17 +93,32 @@ void CNVRDiskManagerWnd::CloseForNvr(uint8_t insId) {
 void CNVRDiskManagerWnd::OnNotify(TNotifyUI& msg) {
     const std::string type = msg.sType.GetData();
     if (type == uinotify::kCtrlnTimer) return OnTimer(msg);
-    if (type != uinotify::kBnClick || !msg.pSender) return;
-    OnClick(msg.pSender->GetName().GetData(), msg.pSender);
+    if (!msg.pSender) return;
+    const std::string name = msg.pSender->GetName().GetData();
+    if (type == uinotify::kCbnItemselect) return OnPartitionCountSelect(name, msg.pSender);
+    if (type == uinotify::kEnTextchanged) {
+        if (name.find("nvralarm_creatept") != std::string::npos) OnEditTextChanged(name, msg.pSender);
+        return;
+    }
+    if (type != uinotify::kBnClick) return;
+    OnClick(name, msg.pSender);
 }
 
 void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     if (name == "nvrdiskmanagerclosebtn") return OnCloseBtn();
     if (name == "nvrdiskmode_group") return SetShown("nvrdiskpane_diskgroup", true);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_toolbar_smart")) return OnToolbarSmart(pane);
     for (uint8_t v = 0; v < 5; ++v)
         if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
     if (has("nvrdisk_format")) return OnFormatBtn(name, sender);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_creatept_btn")) return OnCreatePartitionBtn(pane);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_uninstall")) {
+        ShowSystemInfoPanel(pane);
+        return ShowUnmountConfirm(pane);
+    }
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_system_ok")) return OnSystemInfoOk(pane, sender);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_system_cancel")) return RestoreDiskPane(pane);
     if (name == "nvrdiskmgr_first_page_btn") return ShowPage(1);
     if (name == "nvrdiskmgr_last_page_btn") return ShowPage(2);
 }
@@ -118,6 +133,7 @@ void CNVRDiskManagerWnd::OnToolbar(const std::string& name, const char* prefix, 
     m_vDisks = ParseDiskTable(m_env.diskTable ? m_env.diskTable(m_byNvrInsId) : std::vector<uint8_t>());
     m_vParts = ParsePartitionTable(m_env.partitionTable ? m_env.partitionTable(m_byNvrInsId) : std::vector<uint8_t>());
     FillPane(pane);
+    if (view == kViewCreatePt) FillCreateView(pane);
 }
 
 void CNVRDiskManagerWnd::ShowPage(uint32_t page) {
@@ -172,6 +188,11 @@ void CNVRDiskManagerWnd::SetPaneText(const std::string& name, const std::string&
     if (tooltip) c->SetToolTip(text.c_str());
 }
 
+bool CNVRDiskManagerWnd::IsShown(const std::string& name) {
+    CControlUI* c = m_PaintManager.FindControl(name.c_str());
+    return c && c->IsVisible();
+}
+
 void CNVRDiskManagerWnd::ShowCtl(const std::string& name, bool shown) {
     if (CControlUI* c = m_PaintManager.FindControl(name.c_str())) c->SetVisible(shown);
 }
@@ -207,7 +228,12 @@ void CNVRDiskManagerWnd::FillPane(int n) {
 
     const bool broken = disk.byState == 8 || disk.byState == 9;
     ShowCtl(N("nvrdisk_toolbar_info", n), true);
+    ShowCtl(N("nvrdisk_uninstall", n),
+            CanUnmountDisk(m_vDisks, m_vParts, disk.byId) && !IsShown(N("nvrdisk_system_info_wnd", n)));
+    ShowCtl(N("nvrdisk_toolbar_creatept", n), !broken);
     ShowCtl(N("nvrdisk_toolbar_format", n), !broken);
+    const uint8_t s = disk.byState;
+    ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));
     uint32_t free = 0;
     for (const TPartRec& p : m_vParts)
@@ -434,6 +460,11 @@ void CNVRDiskManagerWnd::OnTimer(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
     const UINT id = UINT(msg.wParam);
     if (id == kTimerFormatWait && name == kFormatTipIcon) return StepWait(msg.pSender);
+    if (id == kTimerCreateWait && DiskPaneOfName(name, "nvrdisk_icreatept_erricon")) return StepWait(msg.pSender);
+    if (id == kTimerUnmountWait && DiskPaneOfName(name, "nvrdisk_system_info_icon")) return StepWait(msg.pSender);
+    if (id == kTimerSmartWait && DiskPaneOfName(name, "nvrdisk_smart_wait")) return StepWait(msg.pSender);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_icreatept_errtips"))
+        return ShowCreatePartitionTip(m_byNvrInsId, "", false, pane, false);
     if (name == kFormatTip) return ShowFormatResultTip(m_byNvrInsId, "", false, int(id) - 1000, false);
     if (id == kTimerStatusTip && name == "nvrdiskmgrstatustips") return ShowStatusTip(m_byNvrInsId, "", false);
 }

@@ -12,6 +12,7 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
+#include "client/nvrmgmt/disk/partition_plan.h"
 #include "client/uikit/dialog_base.h"
 
 class INVRDisp;
@@ -35,9 +36,18 @@ public:
     // Control timers: the status tip, the format wait animation and the format result tip
     // (1000 + pane).
     static constexpr UINT kTimerStatusTip = 55, kTimerFormatWait = 2005, kTimerFormatTipBase = 1000;
+    // The SMART query's wait animation.
+    static constexpr UINT kTimerSmartWait = 2004;
+    // The unmount's wait animation in the pane's confirm bar.
+    static constexpr UINT kTimerUnmountWait = 2007;
+    // The action a confirm bar's OK starts (bits 24-31 of its tag).
+    static constexpr uint8_t kActionUnmount = 1;
+    // The create-partition tip (2000 + pane) and its wait animation.
+    static constexpr UINT kTimerCreateTipBase = 2000, kTimerCreateWait = 2006, kCreateTipMs = 3000;
     static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
     // The file-system codes of the format panel's combo.
     static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
+    static constexpr size_t kSmartRecLen = 108;
 
     explicit CNVRDiskManagerWnd(TNvrDiskEnv env);
 
@@ -57,6 +67,38 @@ public:
     void OnFormatPartitionResult(uint16_t insId, const std::string& text, int, int diskSlot) override {
         OnFormatRequestFailed(uint8_t(insId), text, diskSlot);
     }
+    void OnUnmountRes(uint16_t insId, const std::string& text, int success, int disk) override {
+        EndNvrDiskUninstall(uint8_t(insId), text, success != 0, disk);
+    }
+    void OnSmartInfo(uint16_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot) override {
+        OnDiskSmartInfo(uint8_t(insId), flag, smart, extra, slot);
+    }
+    void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
+        OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
+    }
+
+    // Creating partitions: the plan rows of the create view, the request and its result.
+    void SplitPartitionSizes(int pane, uint8_t diskId, int countIndex);
+    void OnPartitionCountSelect(const std::string& name, CControlUI* sender);
+    void OnEditTextChanged(const std::string& name, CControlUI* sender);
+    void OnCreatePartitionBtn(int pane);
+    void CreatePartitions(uint8_t diskId, int pane);
+    void OnCreatePartitionRes(uint8_t insId, const std::string& text, bool success, uint32_t diskId);
+    void ShowCreatePartitionTip(uint8_t insId, const std::string& text, bool show, int pane, bool isInfo);
+
+    // The SMART view: one query at a time, the answers kept per disk slot.
+    void OnToolbarSmart(int pane);
+    void QuerySmartInfo(int paneIndex);
+    void OnDiskSmartInfo(uint8_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot);
+    void FillSmartView(int pane);
+
+    // Unmounting a disk from its pane's confirm bar.
+    void ShowSystemInfoPanel(int pane);
+    void ShowUnmountConfirm(int pane);
+    void RestoreDiskPane(int pane);
+    void StartDiskUnmount(int pane);
+    void EndNvrDiskUninstall(uint8_t insId, const std::string& text, bool success, int disk);
+    void OnSystemInfoOk(int pane, CControlUI* sender);
 
     void OnCloseBtn();
     void CloseForNvr(uint8_t insId);
@@ -83,6 +125,12 @@ public:
     std::array<uint32_t, kDiskPanes> m_adwPaneTags{};
     std::vector<TDiskRec> m_vDisks;
     std::vector<TPartRec> m_vParts;
+    // The SMART record of each disk slot (1..32), and whether a query is out.
+    std::array<std::array<uint8_t, kSmartRecLen>, kDiskTableRecs + 1> m_atSmartInfo{};
+    bool m_bSmartQuerying = false;
+    // Each pane's create-partition plan and the count its combo last showed.
+    std::array<TPartitionPlan, kDiskPanes> m_aPlans{};
+    std::array<int, kDiskPanes> m_anCountSel{};
 
 protected:
     void OnNotify(TNotifyUI& msg) override;
@@ -95,9 +143,13 @@ private:
     void FillEmptyPane(int pane);
     void FillPartitionRows(int pane, const TDiskRec& disk);
     void FillRuntime(int pane, uint8_t diskId);
+    void FillCreateView(int pane);
+    uint32_t PaneCapacity(int pane);
+    int PaneOfDisk(uint32_t diskId);
     int PaneOfPartition(uint8_t partId);
     void SetPaneText(const std::string& name, const std::string& text, bool tooltip = false);
     void ShowCtl(const std::string& name, bool shown);
+    bool IsShown(const std::string& name);
     void StepWait(CControlUI* icon);
     INVRDisp* Disp();
 

@@ -68,6 +68,40 @@ TEST(DiskPanes, BaysAndDisksOfEachChassisAndPage) {
     }
 }
 
+TEST(DiskPanes, SixteenBaysForTheLargeFamiliesOnly) {
+    const struct {
+        int32_t type;
+        bool large;
+    } cases[] = {{28, false},  {29, true},  {32, true},  {33, false},  {84, true},  {85, true},
+                 {86, true},   {88, true},  {89, false}, {114, false}, {115, true}, {117, true},
+                 {130, false}, {131, true}, {134, true}, {156, false}, {157, true}, {159, true},
+                 {160, false}, {166, true}, {168, true}, {169, false}, {2, false},  {255, false}};
+    for (const auto& c : cases) EXPECT_EQ(IsLargeDiskChassis(c.type, 20000), c.large) << c.type;
+}
+
+TEST(DiskPanes, OnlyAnIdleDiskWithPartitionsMayBeUnmounted) {
+    std::vector<TDiskRec> disks;
+    for (uint8_t state : {0, 1, 2, 3, 7, 8, 9, 10, 11, 15, 16}) {
+        TDiskRec d;
+        d.byId = uint8_t(disks.size() + 1);
+        d.byState = state;
+        disks.push_back(d);
+    }
+    std::vector<TPartRec> parts;
+    for (const TDiskRec& d : disks) {
+        TPartRec p;
+        p.byId = d.byId;
+        p.byDiskId = d.byId;
+        parts.push_back(p);
+    }
+    const bool expected[] = {true, false, true, true, false, false, true, true, false, false, true};
+    for (size_t k = 0; k < disks.size(); ++k)
+        EXPECT_EQ(CanUnmountDisk(disks, parts, disks[k].byId), expected[k]) << "state " << int(disks[k].byState);
+    // Without partitions, or not in the table, a disk is not unmounted.
+    EXPECT_FALSE(CanUnmountDisk(disks, {}, 3));
+    EXPECT_FALSE(CanUnmountDisk(disks, parts, 30));
+}
+
 TEST(DiskPanes, TheViewSurvivesARebuildUnlessReset) {
     std::array<uint32_t, kDiskPanes> old{};
     old[4] = WithView(0, kViewFormat);

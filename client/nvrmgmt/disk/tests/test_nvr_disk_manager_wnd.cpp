@@ -3,6 +3,7 @@
 // one format request for it and shows nvrsim's result in the disk's pane.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,12 @@ public:
             case WM_NCLIB_GET_DISK_TAB_RES:
             case WM_NCLIB_FOR_NVR_PAT_RES:
             case WM_NCLIB_FOR_DISK_SUC_NTY:
-            case WM_NCLIB_FOR_DISK_FAIL_NTY: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
+            case WM_NCLIB_FOR_DISK_FAIL_NTY:
+            case WM_NCLIB_CRE_DISK_PAR_RES:
+            case WM_NCLIB_CRE_DISK_PAR_SUC_NTY:
+            case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY:
+            case WM_NCLIB_UNM_DISK_RES:
+            case WM_NCLIB_GET_DISK_SMARTINFO_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
             default: return TestWnd::HandleMessage(uMsg, wParam, lParam);
         }
     }
@@ -113,24 +119,26 @@ protected:
             if (all[i].wEvent == event) out.push_back(all[i]);
         return out;
     }
-    // The next `count` message boxes that come up are answered with their first button (Yes
-    // or OK) and their texts kept.
+    // The next `count` message boxes that come up are answered with their shown first button
+    // (Yes or OK) and their texts kept. A box is told from the one answered before it by its
+    // window, as the next one may come up before the answered one has been seen to go.
     void AnswerBoxes(int count) {
-        tries = 0;
         wanted = count;
+        answerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         uikittest::RunSoon(h, [this] { AnswerStep(); });
     }
     void AnswerStep() {
         HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        if (box && !answered) {
+        if (box && box != answeredBox) {
             boxTexts.push_back(ua::GetText(box, "label_text"));
-            if (!uikittest::QueueClick(box, "IDOK")) uikittest::QueueClick(box, "IDOK_ONE");
-            answered = true;
+            // A one-button box keeps the hidden Yes of the two-button row: a click there
+            // would land on nothing.
+            uikittest::QueueClick(box, ua::IsVisible(box, "IDOK") ? "IDOK" : "IDOK_ONE");
+            answeredBox = box;
             --wanted;
-        } else if (!box) {
-            answered = false;
         }
-        if ((wanted > 0 || answered) && ++tries < 400) uikittest::RunSoon(h, [this] { AnswerStep(); });
+        if (wanted > 0 && std::chrono::steady_clock::now() < answerDeadline)
+            uikittest::RunSoon(h, [this] { AnswerStep(); });
     }
     // A click whose release runs inside the box it opens.
     void ClickAnswering(const char* button, int boxes) {
@@ -144,12 +152,37 @@ protected:
         ua::PumpMessages();
     }
 
+    // Picks an item of a combo with the keyboard: the list opens, the arrow keys walk from the
+    // shown item to the wanted one, Enter closes it.
+    void Pick(const std::string& name, int item) {
+        CControlUI* c = ua::FindControl(h, name.c_str());
+        auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
+        ASSERT_NE(combo, nullptr) << name;
+        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
+        ASSERT_TRUE(ua::Click(h, name.c_str())) << name;
+        ua::PumpMessages();
+        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+    }
+    // Replaces the digits of a size edit as the operator does, keeping the first digit (the
+    // same in both) so the edit never holds a size below the smallest.
+    void RetypeGb(const std::string& name, const std::string& from, const std::string& to) {
+        ASSERT_EQ(from[0], to[0]);
+        ASSERT_TRUE(ua::Click(h, name.c_str())) << name;
+        ua::PressKey(VK_END);
+        for (size_t i = 1; i < from.size(); ++i) ua::PressKey(VK_BACK);
+        ua::TypeText(to.substr(1));
+        ua::PumpMessages();
+    }
+
     std::unique_ptr<CDiskResultWnd> frame;
     CNVRDiskManagerWnd* disk = nullptr;
     HWND h = nullptr;
     bool closed = false;
-    int tries = 0, wanted = 0;
-    bool answered = false;
+    int wanted = 0;
+    HWND answeredBox = nullptr;
+    std::chrono::steady_clock::time_point answerDeadline;
     std::vector<std::string> boxTexts;
 };
 
@@ -201,9 +234,7 @@ TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
     ASSERT_TRUE(PumpUntil([&] { return closed; }));
 }
 
-// Waits for its message-box answering to be mended: the success box comes up while the click is
-// still being pumped.
-TEST_F(DiskMgrTest, DISABLED_FormattingDiskTwosFirstPartitionAsksSendsOneRequestAndShowsTheResult) {
+TEST_F(DiskMgrTest, FormattingDiskTwosFirstPartitionAsksSendsOneRequestAndShowsTheResult) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_format5"));
@@ -222,7 +253,7 @@ TEST_F(DiskMgrTest, DISABLED_FormattingDiskTwosFirstPartitionAsksSendsOneRequest
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     // The confirmation, then the box of nvrsim's success notice.
     ClickAnswering("nvrdisk_format_ok_btn", 2);
-    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 2 && !answered; }, 10000)) << boxTexts.size();
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 2 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
     EXPECT_EQ(boxTexts[0], LangStr(50931));
     EXPECT_EQ(boxTexts[1], LangStr(9324));
     // One request: partition 3 as the standard file system, for the disk in bay 2.
@@ -235,6 +266,151 @@ TEST_F(DiskMgrTest, DISABLED_FormattingDiskTwosFirstPartitionAsksSendsOneRequest
     EXPECT_EQ(Text("nvrdisk_ptformat_errtips"), LangStr(9324));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_info5"));
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt1_status5").find("466G/466G") != std::string::npos; }));
+}
+
+// Disk 4 (bay 4, pane 6, 476940 MB, no partitions) split in two: the plan proposes half of
+// the disk in whole GB, a typed size moves the rest into the last row, and the creation asks,
+// sends one request with the sizes and shows the new partitions.
+TEST_F(DiskMgrTest, CreatingTwoPartitionsOnDiskFourSendsThePlannedSizesAndShowsThem) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info6").find(LangStr(50865)) != std::string::npos; }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_creatept6"));
+    ua::PumpMessages();
+    EXPECT_TRUE(Shown("nvr_disk_ctrl_creatept6"));
+    EXPECT_FALSE(Shown("nvr_disk_ctrl_info6"));
+    EXPECT_EQ(Text("nvralarm_creatept1_edit6"), "465.76GB");
+    EXPECT_FALSE(ua::IsEnabled(h, "nvralarm_creatept1_edit6"));
+    EXPECT_FALSE(Shown("nvralarm_creatept2_edit6"));
+    Pick("nvrdisk_creatept_num_combo6", 1);
+    EXPECT_EQ(Text("nvralarm_creatept1_edit6"), "232");
+    EXPECT_EQ(Text("nvralarm_creatept2_edit6"), "233.76GB");
+    EXPECT_FALSE(Shown("nvralarm_creatept3_edit6"));
+    RetypeGb("nvralarm_creatept1_edit6", "232", "200");
+    EXPECT_EQ(Text("nvralarm_creatept1_edit6"), "200");
+    EXPECT_EQ(Text("nvralarm_creatept2_edit6"), "265.76GB");
+
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    // The question, then the box of nvrsim's success notice.
+    ClickAnswering("nvrdisk_creatept_btn6", 2);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 2 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(50931));
+    EXPECT_EQ(boxTexts[1], LangStr(50911));
+    // Disk 4, then 200 GB and the rest, each 32 bits little-endian.
+    const auto sent = Logged(mark, NC_NVR_CREATE_PARTITION_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x00, 0x20, 0x03, 0x00, 0x0C, 0x27, 0x04, 0x00}));
+    EXPECT_EQ(Text("nvrdisk_icreatept_errtips6"), LangStr(50911));
+    EXPECT_FALSE(Shown("nvrdisk_creatept_btn6"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_info6"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt2_status6").rfind("I: ", 0) == 0; }));
+    EXPECT_EQ(Text("nvrdisk_pt1_status6"), "H: 0/200G");
+    EXPECT_EQ(Text("nvrdisk_pt2_status6"), "I: 0/266G");
+}
+
+// A partition below 32 GB is refused before anything is sent, naming its row.
+TEST_F(DiskMgrTest, APartitionBelowThirtyTwoGigabytesIsRefusedBeforeSending) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info6").find(LangStr(50865)) != std::string::npos; }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_creatept6"));
+    Pick("nvrdisk_creatept_num_combo6", 3);
+    EXPECT_EQ(Text("nvralarm_creatept3_edit6"), "116");
+    RetypeGb("nvralarm_creatept2_edit6", "116", "10");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvrdisk_creatept_btn6", 2);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 2 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    char refused[256];
+    std::snprintf(refused, sizeof refused, LangStr(41176), 2);
+    EXPECT_EQ(boxTexts[1], refused);
+    EXPECT_TRUE(Logged(mark, NC_NVR_CREATE_PARTITION_REQ).empty());
+    EXPECT_TRUE(Shown("nvrdisk_creatept_rows6"));
+}
+
+// Disk 3 (bay 3, pane 2) is idle with a partition and may be unmounted; disk 1 records and may
+// not. The confirm bar takes the place of the pane's title; Cancel brings it back and sends
+// nothing, OK sends the disk's record for bay 3 and the NVR's answer is said in a box.
+TEST_F(DiskMgrTest, UnmountingDiskThreeAsksInItsPaneAndSendsItsRecord) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_uninstall2"); }));
+    EXPECT_FALSE(Shown("nvrdisk_uninstall1"));
+    EXPECT_FALSE(Shown("nvrdisk_uninstall5"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_uninstall2"));
+    EXPECT_TRUE(Shown("nvrdisk_system_info_wnd2"));
+    EXPECT_FALSE(Shown("nvrdisk_base_info_wnd2"));
+    EXPECT_FALSE(Shown("nvrdisk_toolbar_wnd2"));
+    EXPECT_EQ(Text("nvrdisk_system_info_tips2"), LangStr(50900));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_system_cancel2"));
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd2"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd2"));
+    EXPECT_TRUE(Shown("nvrdisk_uninstall2"));
+    EXPECT_TRUE(Logged(mark, NC_NVR_UNMOUNT_DISK_REQ).empty());
+
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_uninstall2"));
+    ClickAnswering("nvrdisk_system_ok2", 1);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 1 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(50929));
+    const auto sent = Logged(mark, NC_NVR_UNMOUNT_DISK_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Disk 3's 108-byte record: id, state 2, 3815447 MB, its partition 5.
+    std::vector<uint8_t> record(108, 0);
+    record[0] = 3;
+    record[2] = 2;
+    record[4] = 0x17, record[5] = 0x38, record[6] = 0x3A;
+    record[44] = 5;
+    EXPECT_EQ(sent[0].body, record);
+    EXPECT_EQ(sent[0].wValue, 3);
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd2"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd2"));
+}
+
+// The SMART view asks the NVR for the pane's disk once and keeps the answer: disk 1 reports no
+// fault, disk 3 one; going back to the SMART view of disk 1 asks nothing more.
+TEST_F(DiskMgrTest, TheSmartViewShowsEachDisksAnswerAndAsksOnce) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_smart1"); }));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    EXPECT_TRUE(Shown("nvr_disk_ctrl_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_state1"); }));
+    EXPECT_EQ(Text("nvrdisk_smart_model1"), std::string(LangStr(50880)) + ":SIMDISK-1");
+    EXPECT_EQ(Text("nvrdisk_smart_serialno1"), std::string(LangStr(50881)) + ":SIM001A7");
+    EXPECT_EQ(Text("nvrdisk_smart_temperature1"), std::string(LangStr(50882)) + ":35 C");
+    EXPECT_EQ(Text("nvrdisk_smart_state1"), LangStr(50884));
+    EXPECT_FALSE(Shown("nvrdisk_smart_wait_wnd1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart2"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_state2"); }));
+    EXPECT_EQ(Text("nvrdisk_smart_state2"), LangStr(50883));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_info1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    EXPECT_EQ(Text("nvrdisk_smart_state1"), LangStr(50884));
+    // One query per disk: its number, and its bay as the caller value.
+    const auto sent = Logged(mark, NC_NVR_GET_SMARTINFO_REQ);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].body, std::vector<uint8_t>{1});
+    EXPECT_EQ(sent[0].wValue, 1);
+    EXPECT_EQ(sent[1].body, std::vector<uint8_t>{3});
+    EXPECT_EQ(sent[1].wValue, 3);
+}
+
+// While a SMART query is out, the SMART button of another pane neither switches its view nor
+// asks again.
+TEST_F(DiskMgrTest, ASecondSmartQueryWaitsForTheFirst) {
+    ASSERT_EQ(
+        corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_SMARTINFO_REQ) + " silent 1"),
+        "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_smart2"); }));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(mark, NC_NVR_GET_SMARTINFO_REQ).size() == 1; }));
+    EXPECT_EQ(Text("nvrdisk_smart_serialno1"), LangStr(50888));
+    EXPECT_TRUE(Shown("nvrdisk_smart_wait_wnd1"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart2"));
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown("nvr_disk_ctrl_smart2"));
+    EXPECT_TRUE(Shown("nvr_disk_ctrl_info2"));
+    EXPECT_EQ(Logged(mark, NC_NVR_GET_SMARTINFO_REQ).size(), 1u);
+    EXPECT_EQ(corvane_test::CNvrSimEnv::Get()->Control("clear all"), "ok");
 }
 
 TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
