@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 
 namespace {
@@ -10,9 +11,12 @@ namespace {
 // Left and right of each icon from the column's left edge plus 20.
 constexpr int kIconSpans[CSummaryTaskListElementUI::kIcons][2] = {{0, 15}, {21, 37}, {43, 59}, {65, 81}};
 constexpr int kIconSize = 16;
-// The tooltips of the icons; the first depends on whether the task runs.
-constexpr int kTipStart = 60069, kTipStop = 60070;
-constexpr int kIconTips[CSummaryTaskListElementUI::kIcons] = {0, 60071, 60072, 60073};
+// The tooltips of the icons after the first: delete, move up, move down.
+const char* (*const kIconTips[CSummaryTaskListElementUI::kIcons - 1])() = {
+    [] { return LangStr(60073); },
+    [] { return LangStr(68); },
+    [] { return LangStr(69); },
+};
 constexpr char kStopImage[] = "res='552'";
 
 bool Inside(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
@@ -45,10 +49,11 @@ CDuiString CSummaryTaskListElementUI::GetToolTip() const {
     if (!m_pManager) return CListTextElementUI::GetToolTip();
     const int icon = IconAt(m_pManager->GetMousePos());
     if (icon < 0) return CListTextElementUI::GetToolTip();
-    if (icon > 0) return CPaintManagerUI::GetLangString(kIconTips[icon]);
+    if (icon > 0) return kIconTips[icon - 1]();
+    // The first icon starts a task that does not run and stops one that does.
     const char* cell = GetText(5);
     const bool running = cell && std::strstr(cell, kStopImage) != nullptr;
-    return CPaintManagerUI::GetLangString(running ? kTipStop : kTipStart);
+    return running ? LangStr(60069) : LangStr(60070);
 }
 
 void CSummaryTaskListElementUI::DoEvent(TEventUI& event) {

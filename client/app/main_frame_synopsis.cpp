@@ -1,0 +1,84 @@
+// The video synopsis page of the main window: made by the control factory, given what it
+// asks of the data centre, told of NVR logins and losses, and handed to the playback tab so
+// that the client core's task answers reach it.
+#include <cstring>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "client/playback/playback_tab.h"
+#include "client/synopsis/video_summary_ui.h"
+
+namespace {
+
+constexpr uint16_t kSynopsisRight = 16;
+// The models that make synopses.
+constexpr int kSynopsisNvrTypes[] = {115, 116, 117};
+
+}  // namespace
+
+CControlUI* CMainFrame::CreateSynopsisControl(const char* cls) {
+    if (std::strcmp(cls, CVideoSummaryUI::kTag) != 0 || m_pSynopsis) return nullptr;
+    return m_pSynopsis = new CVideoSummaryUI(SynopsisViewEnv(), &m_PaintManager);
+}
+
+TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
+    auto nvr = [this](int ins) -> CNcNvrData* {
+        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+    };
+    TSummaryViewEnv env;
+    env.nvrObject = [nvr](int ins) -> void* { return nvr(ins); };
+    env.nvrOfObject = [](void* p) { return p ? int(static_cast<CNcNvrData*>(p)->m_byInsId) : 0; };
+    env.synopsisNvr = [nvr](int ins) {
+        CNcNvrData* data = nvr(ins);
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        if (!lib) return false;
+        for (int t : kSynopsisNvrTypes)
+            if (lib->GetNvrType() == t) return true;
+        return false;
+    };
+    env.nvrName = [nvr](int ins) {
+        CNcNvrData* data = nvr(ins);
+        return data ? std::string(data->NvrName, strnlen(data->NvrName, sizeof data->NvrName)) : std::string();
+    };
+    env.nvrAddress = [nvr](int ins) {
+        CNcNvrData* data = nvr(ins);
+        return data ? std::string(data->NvrAddrRemote, strnlen(data->NvrAddrRemote, sizeof data->NvrAddrRemote))
+                    : std::string();
+    };
+    env.record = [nvr](int ins) -> INVRRecord* {
+        CNcNvrData* data = nvr(ins);
+        IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
+        return manager ? manager->GetNVRRecord() : nullptr;
+    };
+    env.synopsisRight = [this](int ins) {
+        return m_pDataCenter && m_pDataCenter->CheckNvrPri(true, uint16_t(ins), kSynopsisRight);
+    };
+    env.cameras = [nvr](int ins) {
+        std::vector<std::pair<std::string, uint32_t>> out;
+        CNcNvrData* data = nvr(ins);
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        for (uint16_t i = 0; lib && i < lib->GetEncChnCount(); ++i) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (lib->GetEncChnInfoByIndex(i, rec) != 1) continue;
+            out.push_back({CNcGlobal::GetChnDisplayName(rec), (uint32_t(rec[0]) << 16) + rec[5]});
+        }
+        return out;
+    };
+    env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
+        return NvrMessageBox(text, caption, style, false, false);
+    };
+    return env;
+}
+
+void CMainFrame::InitSynopsisView() {
+    if (!m_pSynopsis) return;
+    m_pSynopsis->InitView();
+    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
+}
+
+void CMainFrame::OnSynopsisNvrLogin(uint16_t insId) {
+    if (m_pSynopsis) m_pSynopsis->OnNvrLogin(insId);
+}
