@@ -49,7 +49,7 @@ public:
     void ShowTaskCount();
     bool IsCurrentNvr(uint16_t ins, bool fromCombo);
     void EnableFilterControls(bool enable);
-    void UpdateTaskProgress(uint32_t taskId, uint8_t percent);
+    void UpdateTaskProgress(uint32_t taskId, uint8_t percent) override;
 
     // IListCallbackUI: the cells of "SummaryDownloadingList".
     const char* GetItemText(CControlUI* row, int item, int column) override;

@@ -224,6 +224,8 @@ TEST_F(SummaryPageTest, ActivatingTheNvrAsksForItsUnfinishedTasksAndIconsActOnTh
     auto* list = Find<CListUI>("SummaryDownloadingList");
     ASSERT_EQ(list->GetCount(), 3);
     EXPECT_EQ(view->Lists().RunningTasks()[0].dwTaskId, 12u);  // by sequence number
+    view->UpdateTaskProgress(11, 77);
+    EXPECT_STREQ(view->GetItemText(list->GetItemAt(1), 1, 4), "<c #1c86de> 77%");
 
     // Row 1 runs: its first icon stops it after the question.
     record.sent.clear();
