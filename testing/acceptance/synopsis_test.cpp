@@ -1,0 +1,97 @@
+// The video synopsis page as the operator uses it against a simulated synopsis NVR: the
+// page's tab, the running page of the NVR with its unfinished tasks, the NVR's progress and
+// space notices reaching the table and its labels, and the stop icon of the running task,
+// which asks first and then stops it on the NVR.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The page's tab in the title bar, its "Running Tasks" tab, the NVR's row of the running
+// page, the task table's first row (its progress cell and its stop icon) and the space labels.
+inline constexpr int kSynopsisTabX = 756, kRunningTabX = 530, kRunningTabY = 55;
+inline constexpr int kNvrRowX = 320, kNvrRowY = 112;
+inline const TRect kTaskRows{520, 98, 1400, 160};
+inline const TRect kFirstProgress{1220, 98, 100, 20};
+inline constexpr int kFirstStopX = 1379, kFirstStopY = 108;
+inline const TRect kSpaceLabels{512, 1020, 320, 20};
+// The synopsis NVR: a model that makes synopses.
+const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
+
+size_t Logged(const std::string& log, uint16_t event) {
+    size_t n = 0;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log)) n += r.wEvent == event;
+    return n;
+}
+
+bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 15000, 50);
+}
+
+TEST(VideoSynopsis, RunningPageFollowsTheNvrsTasksAndStopsOneAfterTheQuestion) {
+    corvane_test::CTempDir dir("acc_synopsis");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    s.Screen().Click(kRunningTabX, kRunningTabY);
+    const TShot empty = s.Screen().Shot();
+    s.Screen().DoubleClick(kNvrRowX, kNvrRowY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) > 0; }, 15000, 50))
+        << "activating the NVR asks for no tasks";
+    ASSERT_TRUE(WaitChange(s, empty, kTaskRows, 0.01)) << "the running page lists no tasks";
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), kTaskRows, 0x707070) > 600; }, 15000, 50))
+        << "the task rows hold no text";
+
+    // The NVR's notices: task 120 runs on, and the synopsis disk's figures.
+    const TShot listed = s.Screen().Shot();
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary progress 120 55"), "ok 1");
+    EXPECT_TRUE(WaitChange(s, listed, kFirstProgress, 0.01)) << "the progress notice changes nothing";
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary space 2000 1500 120"), "ok 1");
+    EXPECT_TRUE(WaitChange(s, listed, kSpaceLabels, 0.01)) << "the space labels stay";
+    s.Keep("synopsis_running");
+
+    // The running task's first icon asks; Yes stops it on the NVR.
+    std::vector<unsigned long> before;
+    for (const TWindow& w : s.Screen().Windows()) before.push_back(w.id);
+    s.Screen().Click(kFirstStopX, kFirstStopY);
+    TWindow question{};
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : s.Screen().Windows())
+                if (w.rect.w < 1000 && w.rect.h < 400 &&
+                    std::find(before.begin(), before.end(), w.id) == before.end()) {
+                    question = w;
+                    return true;
+                }
+            return false;
+        },
+        15000, 50))
+        << "the stop icon asks nothing";
+    EXPECT_EQ(Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ), 0u) << "stopped before the answer";
+    s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+        << "Yes stops nothing";
+}
+
+}  // namespace
+}  // namespace acceptance
