@@ -24,7 +24,7 @@ inline constexpr int kNvrRowX = 320, kNvrRowY = 112;
 inline const TRect kTaskRows{520, 98, 1400, 160};
 inline const TRect kFirstProgress{1220, 98, 100, 20};
 inline constexpr int kFirstStopX = 1379, kFirstStopY = 108;
-inline const TRect kSpaceLabels{512, 1020, 320, 20};
+inline const TRect kSpaceLabels{512, 1020, 700, 20};
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
