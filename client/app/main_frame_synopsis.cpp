@@ -43,10 +43,12 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         CNcNvrData* data = nvr(ins);
         return data ? std::string(data->NvrName, strnlen(data->NvrName, sizeof data->NvrName)) : std::string();
     };
+    // The remote address, or the address when no remote one is stored (an NVR on the LAN).
     env.nvrAddress = [nvr](int ins) {
         CNcNvrData* data = nvr(ins);
-        return data ? std::string(data->NvrAddrRemote, strnlen(data->NvrAddrRemote, sizeof data->NvrAddrRemote))
-                    : std::string();
+        if (!data) return std::string();
+        std::string remote(data->NvrAddrRemote, strnlen(data->NvrAddrRemote, sizeof data->NvrAddrRemote));
+        return remote.empty() ? std::string(data->NvrAddr, strnlen(data->NvrAddr, sizeof data->NvrAddr)) : remote;
     };
     env.record = [nvr](int ins) -> INVRRecord* {
         CNcNvrData* data = nvr(ins);

@@ -163,6 +163,7 @@ void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
     // The share is looked into on the loader thread; its answer opens the folder or says
     // that it cannot be reached.
     m_bLoading = true;
+    m_bReportMissing = true;
     EnableFilterControls(false);
     if (CControlUI* loading = Ctl("SummaryLoading")) {
         PlaceOver("SummaryLoading", "summary_show_pane");
@@ -176,14 +177,19 @@ void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
 }
 
 void CVideoSummaryUI::OnLoaded(const std::string& folder, bool found) {
-    if (found && m_fnOpenAndPlay) m_fnOpenAndPlay(folder);
+    // Only the folder of the task still opened plays: a disconnection may have emptied it
+    // while the loader looked.
+    if (found && m_fnOpenAndPlay && !folder.empty() && folder == m_strSharePath) m_fnOpenAndPlay(folder);
     if (CControlUI* loading = Ctl("SummaryLoading")) {
         loading->SetVisible(false);
         if (m_pManager) m_pManager->KillTimer(loading, kTimerLoading);
     }
     m_bLoading = false;
     EnableFilterControls(true);
-    if (!found && !folder.empty()) Tell(399);
+    // An opened task whose folder the share does not show (or that has none) is said; the
+    // load that only restores the controls after a disconnection says nothing.
+    if (!found && m_bReportMissing) Tell(399);
+    m_bReportMissing = false;
 }
 
 void CVideoSummaryUI::OnRunningTaskIconClick(TNotifyUI& msg) {

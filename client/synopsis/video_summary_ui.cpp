@@ -329,6 +329,7 @@ void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
         m_strTaskFile.clear();
         m_strSharePath.clear();
         m_bLoading = true;
+        m_bReportMissing = false;
         if (m_pLoader && m_pLoader->Started())
             m_pLoader->Load({});
         else

@@ -122,6 +122,7 @@ private:
     bool m_bAreaExpanded = true;
     bool m_bDragging = false;
     bool m_bLoading = false;
+    bool m_bReportMissing = false;
     int m_nRunningNvr = 0;
     std::string m_strSearchNvrName;
     std::vector<uint32_t> m_checkedIds;

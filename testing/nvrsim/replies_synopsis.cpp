@@ -264,7 +264,8 @@ bool ChangeTask(uint32_t id, Change change) {
 }  // namespace
 
 std::string SimSummaryEvent(CNvrSim& sim, const std::vector<std::string>& a) {
-    const std::string usage = "error usage: summary progress ID PERCENT | finish ID | fail ID | space TOTAL FREE NEED";
+    const std::string usage =
+        "error usage: summary progress ID PERCENT | finish ID | fail ID | space TOTAL FREE NEED | day SECONDS";
     if (a.size() < 3) return usage;
     uint32_t id = 0, value = 0;
     if (a[1] == "space") {
@@ -274,6 +275,17 @@ std::string SimSummaryEvent(CNvrSim& sim, const std::vector<std::string>& a) {
             return usage;
         const std::vector<uint8_t> body = Words({value, free, need});
         return "ok " + std::to_string(sim.Notify(NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY, body.data(), 12));
+    }
+    if (a[1] == "day") {
+        // Every task keeps its time of day on the day that starts at the given second.
+        if (a.size() != 3 || !Count(a[2], 0xFFFFFFFFul, &value)) return usage;
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        for (TSimSummaryTask& t : g_vBook) {
+            const uint32_t length = t.dwEnd - t.dwStart;
+            t.dwStart = value + t.dwStart % 86400;
+            t.dwEnd = t.dwStart + length;
+        }
+        return "ok";
     }
     if (!Count(a[2], 0xFFFFFFFFul, &id)) return usage;
     if (a[1] == "progress") {

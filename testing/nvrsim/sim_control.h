@@ -20,6 +20,7 @@
 //                                   a synopsis task of the book runs on, ends or fails, and
 //                                   every logged-in session is told ("ok N", sim_summary.h)
 //     summary space TOTAL FREE NEED announce the synopsis disk's figures in megabytes
+//     summary day SECONDS           move the book's tasks to the day starting then, at their times of day
 //     reset                         back to the state the simulator started in
 //
 // EVENT, CAUSE, TIMES, MS and TYPE are decimal; HEX is two digits per byte, "-" for none.

@@ -46,7 +46,9 @@ class CNvrSim;
 //   fail ID               the task failed: NVR_NC_EXTRACT_TASK_FAILED_NTY (id), then the
 //                         task's record in NVR_NC_UPDATE_SINGE_TASK_NTY (record, 4 zero bytes);
 //   space TOTAL FREE NEED the synopsis disk's figures in megabytes:
-//                         NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY (three 32-bit numbers).
+//                         NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY (three 32-bit numbers);
+//   day SECONDS           every task keeps its time of day on the day that starts at
+//                         SECONDS, told to no one ("ok").
 // "ok N" with the sessions the last notice reached, or "error REASON".
 std::string SimSummaryEvent(CNvrSim& sim, const std::vector<std::string>& args);
 

@@ -150,5 +150,8 @@ TEST_F(SummaryTasksSim, TaskEventsOfTheNvrReachTheClientAsTheirMessages) {
     ASSERT_FALSE(lists.FinishedTasks().empty());
     EXPECT_EQ(TaskWord(lists.FinishedTasks()[0], 705), 3u);
     EXPECT_EQ(run("summary finish 999"), "error no task 999");
+    ASSERT_EQ(run("summary day 1767225600"), "ok");  // 2026-01-01 00:00 UTC
+    EXPECT_EQ(nvrsim::SimSummaryTasks()[1].dwStart, 1767225600u + 600u);
+    EXPECT_EQ(nvrsim::SimSummaryTasks()[1].dwEnd, 1767225600u + 720u);
     EXPECT_EQ(run("summary progress 121 101").rfind("error usage", 0), 0u);
 }

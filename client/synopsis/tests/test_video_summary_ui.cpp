@@ -446,3 +446,27 @@ TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesThePanes) {
+    int cleared = 0;
+    view->m_fnClearPanes = [&cleared] { ++cleared; };
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    ASSERT_TRUE(view->Loading());
+    boxes.clear();
+    view->OnNvrDisconnect(1);
+    Release();
+    for (int i = 0; i < 2000 && view->Loading(); ++i) {
+        ua::PumpMessages();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(view->Loading());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(Find("summary_download_btn")->IsEnabled());
+    EXPECT_EQ(tree->GetCount(), 0);
+}
+
+}  // namespace
