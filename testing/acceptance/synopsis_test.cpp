@@ -1,10 +1,12 @@
 // The video synopsis page as the operator uses it against a simulated synopsis NVR: the
 // page's tab, the running page of the NVR with its unfinished tasks, the NVR's progress and
-// space notices reaching the table and its labels, and the stop icon of the running task,
-// which asks first and then stops it on the NVR.
+// space notices reaching the table and its labels, the stop icon of the running task, which
+// asks first and then stops it on the NVR; and the finished page's search for today's
+// tasks, whose first task gets a new name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,11 @@ inline const TRect kTaskRows{520, 98, 1400, 160};
 inline const TRect kFirstProgress{1220, 98, 100, 20};
 inline constexpr int kFirstStopX = 1379, kFirstStopY = 108;
 inline const TRect kSpaceLabels{512, 1020, 700, 20};
+// The finished page: the search button, the tree of the answer, its first task's row and that
+// row's rename button (the edit takes its place; the confirm button the rename button's).
+inline constexpr int kSearchX = 396, kSearchY = 313;
+inline const TRect kFinishedTree{300, 380, 200, 640};
+inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -91,6 +98,57 @@ TEST(VideoSynopsis, RunningPageFollowsTheNvrsTasksAndStopsOneAfterTheQuestion) {
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
         << "Yes stops nothing";
+}
+
+// The start of today on the client's clock, where the search of the finished page looks.
+uint32_t TodayStart() {
+    const time_t now = time(nullptr);
+    struct tm tm {};
+    localtime_r(&now, &tm);
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return uint32_t(mktime(&tm));
+}
+
+TEST(VideoSynopsis, FinishedPageSearchesTodaysTasksAndRenamesOne) {
+    corvane_test::CTempDir dir("acc_synopsis_done");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+        << "the search asks nothing";
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), kFinishedTree, 0x707070) > 40; },
+                                        15000, 50))
+        << "the tree's rows hold no names";
+
+    // The first task: selected, renamed through its edit, confirmed.
+    s.Screen().Click(kFirstTaskX, kFirstTaskY);
+    s.Screen().Click(kRenameX, kFirstTaskY);
+    s.Screen().Key("ctrl+a");
+    s.Screen().Type("Gate morning");
+    s.Screen().Click(kRenameX, kFirstTaskY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ) == 1; }, 15000, 50))
+        << "the new name is not sent";
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ) {
+            ASSERT_GE(r.body.size(), 118u + 13u);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r.body[118]), 13), std::string("Gate morning\0", 13));
+        }
+    s.Keep("synopsis_finished");
 }
 
 }  // namespace
