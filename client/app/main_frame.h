@@ -378,6 +378,8 @@ public:
     // The video synopsis page: made by the control factory, fed by the client core.
     CControlUI* CreateSynopsisControl(const char* cls);
     TSummaryViewEnv SynopsisViewEnv();
+    TSummaryExportEnv SynopsisExportEnv();
+    std::function<std::string(int)> SynopsisViewEnvAddress();
     void InitSynopsisView();
     CVideoSummaryUI* m_pSynopsis = nullptr;
     std::unique_ptr<CITImageLoader> m_pITLoader;

@@ -24,6 +24,16 @@ CControlUI* CMainFrame::CreateSynopsisControl(const char* cls) {
     return m_pSynopsis = new CVideoSummaryUI(SynopsisViewEnv(), &m_PaintManager);
 }
 
+// The remote address of an NVR, or its address when no remote one is stored (an NVR on the LAN).
+std::function<std::string(int)> CMainFrame::SynopsisViewEnvAddress() {
+    return [this](int ins) {
+        CNcNvrData* data = m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        if (!data) return std::string();
+        std::string remote(data->NvrAddrRemote, strnlen(data->NvrAddrRemote, sizeof data->NvrAddrRemote));
+        return remote.empty() ? std::string(data->NvrAddr, strnlen(data->NvrAddr, sizeof data->NvrAddr)) : remote;
+    };
+}
+
 TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
     auto nvr = [this](int ins) -> CNcNvrData* {
         return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
@@ -43,13 +53,7 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         CNcNvrData* data = nvr(ins);
         return data ? std::string(data->NvrName, strnlen(data->NvrName, sizeof data->NvrName)) : std::string();
     };
-    // The remote address, or the address when no remote one is stored (an NVR on the LAN).
-    env.nvrAddress = [nvr](int ins) {
-        CNcNvrData* data = nvr(ins);
-        if (!data) return std::string();
-        std::string remote(data->NvrAddrRemote, strnlen(data->NvrAddrRemote, sizeof data->NvrAddrRemote));
-        return remote.empty() ? std::string(data->NvrAddr, strnlen(data->NvrAddr, sizeof data->NvrAddr)) : remote;
-    };
+    env.nvrAddress = SynopsisViewEnvAddress();
     env.record = [nvr](int ins) -> INVRRecord* {
         CNcNvrData* data = nvr(ins);
         IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
@@ -68,6 +72,57 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
             out.push_back({CNcGlobal::GetChnDisplayName(rec), (uint32_t(rec[0]) << 16) + rec[5]});
         }
         return out;
+    };
+    env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
+        return NvrMessageBox(text, caption, style, false, false);
+    };
+    env.exportEnv = SynopsisExportEnv();
+    return env;
+}
+
+TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
+    auto nvr = [this](int ins) -> CNcNvrData* {
+        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+    };
+    TSummaryExportEnv env;
+    env.recordPath = [this] {
+        char path[MAX_PATH] = {};
+        return m_pDataCenter && m_pDataCenter->GetRecPath(path) ? std::string(path) : std::string();
+    };
+    // The FTP account as the NVR sends it (user and password, 33 bytes each), and the port
+    // an NVR behind NAT maps its service to.
+    env.ftpAccount = [nvr](int ins, std::string* user, std::string* password, uint16_t* port) {
+        CNcNvrData* data = nvr(ins);
+        IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
+        IPicDisp* pic = manager ? manager->GetPicDisp() : nullptr;
+        if (!pic) return 0;
+        uint8_t account[66] = {};
+        pic->GetFtpInfoSyn(account);
+        *user = std::string(reinterpret_cast<char*>(account), strnlen(reinterpret_cast<char*>(account), 33));
+        *password =
+            std::string(reinterpret_cast<char*>(account + 33), strnlen(reinterpret_cast<char*>(account + 33), 33));
+        CNCLibData* lib = data->GetLibData();
+        INVRDisp* disp = manager->GetNVRDisp();
+        if (lib && disp && lib->GetThroughNat()) {
+            uint8_t rec[2] = {};
+            if (disp->GetFtpPort(rec) != 0) return -1;
+            *port = uint16_t(rec[0] | rec[1] << 8);
+        }
+        return 0;
+    };
+    env.nvrAddress = SynopsisViewEnvAddress();
+    env.chooseFolder = [this] {
+        BROWSEINFOA bi{};
+        bi.hwndOwner = m_hWnd;
+        const std::string title = CPaintManagerUI::GetLangString(10206);
+        bi.lpszTitle = title.c_str();
+        bi.ulFlags = BIF_RETURNONLYFSDIRS;
+        LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+        if (!item) return std::string();
+        char path[MAX_PATH] = {};
+        const bool ok = SHGetPathFromIDListA(item, path);
+        CoTaskMemFree(item);
+        return ok ? std::string(path) : std::string();
     };
     env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
         return NvrMessageBox(text, caption, style, false, false);

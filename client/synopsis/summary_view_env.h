@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/synopsis/summary_export_wnd.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 struct TSummaryViewEnv {
@@ -31,6 +32,8 @@ struct TSummaryViewEnv {
     // Looks into a share folder on the loader thread: true when it holds a file. Empty: the
     // system's file search.
     std::function<bool(const std::string& folder)> folderHasFile;
+    // What the export dialog asks.
+    TSummaryExportEnv exportEnv;
     // Hides the player and record pane windows, which lie over the page as native windows.
     std::function<void()> hideNativeWnds;
 };

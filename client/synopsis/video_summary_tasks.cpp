@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "client/synopsis/summary_export_wnd.h"
 #include "client/synopsis/summary_loader.h"
 #include "client/synopsis/summary_task_element.h"
 #include "client/synopsis/video_summary_ui.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kCaption = 10732;
 constexpr char kRowClass[] = "ListContainerElementUI";
+// The export dialog: a visible pop-up with caption and system menu, clipping its children.
+constexpr DWORD kExportStyle = 0x96C80000;
 
 // The date of one control with the time of day of another, as local seconds.
 uint32_t JoinDateTime(int64_t date, int64_t timeOfDay) {
@@ -186,9 +189,13 @@ void CVideoSummaryUI::OnLoaded(const std::string& folder, bool found) {
     }
     m_bLoading = false;
     EnableFilterControls(true);
-    // An opened task whose folder the share does not show (or that has none) is said; the
-    // load that only restores the controls after a disconnection says nothing.
-    if (!found && m_bReportMissing) Tell(399);
+    // An opened task whose folder the share does not show (or that has none) opens the
+    // export dialog, which says so; the load that only restores the controls after a
+    // disconnection says nothing.
+    if (!found && m_bReportMissing) {
+        ShowExportDialog(false);
+        if (m_pExportDlg && ::IsWindow(m_pExportDlg->GetHWND())) m_pExportDlg->ShowUnreachable();
+    }
     m_bReportMissing = false;
 }
 
@@ -346,4 +353,26 @@ void CVideoSummaryUI::ConfirmAlias(CControlUI* button) {
         edit->SetText(oldName.c_str());
         Tell(60084);
     }
+}
+
+void CVideoSummaryUI::ShowExportDialog(bool checkNvr) {
+    if (checkNvr && (!m_env.nvrObject || !m_env.nvrObject(m_nOpenedNvr))) return;
+    HWND main = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+    if (m_pExportDlg && ::IsWindow(m_pExportDlg->GetHWND())) {
+        m_pExportDlg->SetTask(m_nOpenedNvr, m_strSharePath, m_strTaskFile, m_strFileName);
+        if (!::IsWindowVisible(m_pExportDlg->GetHWND())) {
+            m_pExportDlg->ResetNames();
+            CenterWindowOnOwner(m_pExportDlg.get(), main);
+            ::ShowWindow(m_pExportDlg->GetHWND(), SW_SHOW);
+        }
+        return;
+    }
+    m_pExportDlg = std::make_unique<CDlgSummaryExport>(m_env.exportEnv);
+    m_pExportDlg->SetTask(m_nOpenedNvr, m_strSharePath, m_strTaskFile, m_strFileName);
+    if (!m_pExportDlg->Create(main, "DlgSummaryExport", kExportStyle, 0, 0, 0, 0, 0)) {
+        m_pExportDlg.reset();
+        return;
+    }
+    CenterWindowOnOwner(m_pExportDlg.get(), main);
+    ::ShowWindow(m_pExportDlg->GetHWND(), SW_SHOW);
 }

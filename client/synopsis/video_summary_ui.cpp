@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "client/synopsis/summary_export_wnd.h"
 #include "client/synopsis/summary_loader.h"
 #include "client/synopsis/summary_task_element.h"
 #include "client/uikit/lang_str.h"
@@ -113,8 +114,10 @@ CVideoSummaryUI::CVideoSummaryUI(TSummaryViewEnv env, CPaintManagerUI* manager)
 }
 
 CVideoSummaryUI::~CVideoSummaryUI() {
-    // The loader ends before the state it hands back to goes.
+    // The loader and the export worker end before the state they hand back to goes.
     m_pLoader.reset();
+    if (m_pExportDlg && ::IsWindow(m_pExportDlg->GetHWND())) ::DestroyWindow(m_pExportDlg->GetHWND());
+    m_pExportDlg.reset();
     if (m_pRunningList) m_pRunningList->SetTextCallback(nullptr);
 }
 
@@ -180,6 +183,8 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
         if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(true);
     } else if (name == "player_list_expand_btn") {
         ToggleSearchArea();
+    } else if (name == "summary_download_btn") {
+        ShowExportDialog(true);
     } else if (name == "SearchBtn") {
         Search(msg.pSender);
     } else if (name == "summary_select_btn" || name == "summary_selectbatch_btn" || name == "summary_delete_btn" ||

@@ -16,6 +16,7 @@
 #include "compat/uitk/container.h"
 
 class CSummaryLoader;
+class CDlgSummaryExport;
 class CListUI;
 
 class CVideoSummaryUI : public CContainerUI, public INcSummaryView, public IListCallbackUI {
@@ -75,6 +76,9 @@ public:
     bool QueryWaiting() const { return m_lists.QueryWaiting(); }
     const std::string& SharePath() const { return m_strSharePath; }
     int OpenedNvr() const { return m_nOpenedNvr; }
+    CDlgSummaryExport* ExportDialog() const { return m_pExportDlg.get(); }
+    // Shows the export dialog for the opened task (made on first use; "summary_download_btn").
+    void ShowExportDialog(bool checkNvr);
     // Hooks of the player, set by the main window once the player exists: opening and
     // playing a synopsis folder (false when it cannot be played) and emptying its panes.
     std::function<bool(const std::string& folder)> m_fnOpenAndPlay;
@@ -133,6 +137,7 @@ private:
     uint32_t m_dwStart = 0, m_dwEnd = 0;
     std::string m_strTaskFile, m_strFileName, m_strSharePath;
     std::unique_ptr<CSummaryLoader> m_pLoader;
+    std::unique_ptr<CDlgSummaryExport> m_pExportDlg;
     int m_nAnim = 1;
     std::string m_strCellText;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/synopsis/summary_export_wnd.h"
 #include "client/synopsis/summary_loader.h"
 #include "client/synopsis/summary_task_element.h"
 #include "client/synopsis/video_summary_ui.h"
@@ -441,8 +442,16 @@ TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) 
         ua::PumpMessages();
         std::this_thread::yield();
     }
-    EXPECT_EQ(boxes.back(), LangStr(399));
+    // The export dialog says it, for ten seconds.
+    EXPECT_EQ(boxes.back(), LangStr(60093));
     EXPECT_EQ(opened.size(), 1u);
+    ASSERT_NE(view->ExportDialog(), nullptr);
+    CControlUI* info = ua::FindControl(view->ExportDialog()->GetHWND(), "SummaryErrorInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->GetText().GetData(), LangStr(399));
+    ua::AdvanceClock(CDlgSummaryExport::kErrorInfoMs + 100);
+    ua::PumpMessages();
+    EXPECT_STREQ(info->GetText().GetData(), "");
 }
 
 }  // namespace
