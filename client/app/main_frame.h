@@ -381,6 +381,8 @@ public:
     TSummaryExportEnv SynopsisExportEnv();
     std::function<std::string(int)> SynopsisViewEnvAddress();
     void InitSynopsisView();
+    void OnSynopsisNvrLost(uint16_t insId);
+    void ShowSynopsisOption();
     CVideoSummaryUI* m_pSynopsis = nullptr;
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;

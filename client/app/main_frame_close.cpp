@@ -2,7 +2,6 @@
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
-#include "client/synopsis/video_summary_ui.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/app/main_live_page.h"
 #include "client/monitor/nvr_tree_items.h"
@@ -139,7 +138,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     m_pTvWallPage->RemoveTvWallNvr(insId);
     if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
     OnTrackingNvrLost(insId);
-    if (m_pSynopsis) m_pSynopsis->OnNvrDisconnect(uint8_t(insId));
+    OnSynopsisNvrLost(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     RemoveEMapListNvr(insId);
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);

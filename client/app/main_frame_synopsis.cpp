@@ -10,10 +10,12 @@
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_tab.h"
 #include "client/synopsis/video_summary_ui.h"
+#include "compat/uitk/button.h"
 
 namespace {
 
 constexpr uint16_t kSynopsisRight = 16;
+constexpr char kSynopsisOption[] = "VideoSummary";
 // The models that make synopses.
 constexpr int kSynopsisNvrTypes[] = {115, 116, 117};
 
@@ -136,6 +138,28 @@ void CMainFrame::InitSynopsisView() {
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
 }
 
+// The page's option shows while a synopsis NVR is logged in (the caption bar has no room for
+// a page no NVR serves).
 void CMainFrame::OnSynopsisNvrLogin(uint16_t insId) {
-    if (m_pSynopsis) m_pSynopsis->OnNvrLogin(insId);
+    if (!m_pSynopsis) return;
+    m_pSynopsis->OnNvrLogin(insId);
+    ShowSynopsisOption();
+}
+
+void CMainFrame::OnSynopsisNvrLost(uint16_t insId) {
+    if (!m_pSynopsis) return;
+    m_pSynopsis->OnNvrDisconnect(uint8_t(insId));
+    ShowSynopsisOption();
+}
+
+void CMainFrame::ShowSynopsisOption() {
+    // The page shares the option's name: the option is looked for in the caption bar.
+    auto* caption = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl("caption"));
+    COptionUI* option = nullptr;
+    for (int i = 0; caption && i < caption->GetCount() && !option; ++i)
+        if (auto* o = dynamic_cast<COptionUI*>(caption->GetItemAt(i)); o && o->GetName() == kSynopsisOption) option = o;
+    if (!option) return;
+    // The page stays reachable while it is shown.
+    const bool shown = m_pSynopsis->ListedNvrs() > 0 || option->IsSelected();
+    if (option->IsVisible() != shown) option->SetVisible(shown);
 }

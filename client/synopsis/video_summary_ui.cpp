@@ -343,6 +343,11 @@ void CVideoSummaryUI::OnNvrDisconnect(uint8_t ins) {
     }
 }
 
+int CVideoSummaryUI::ListedNvrs() const {
+    auto* list = Ctl<CVideoSummaryList>("WorkInProgress_List");
+    return list ? int(list->Root()->children.size()) : 0;
+}
+
 CVideoSummaryList::Node* CVideoSummaryUI::FirstNvrNode() const {
     auto* tree = Ctl<CVideoSummaryList>("Video_Summary_List");
     CVideoSummaryList::Node* node = tree ? CVideoSummaryList::NodeOf(tree->GetItemAt(0)) : nullptr;

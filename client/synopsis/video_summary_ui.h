@@ -44,6 +44,8 @@ public:
     bool Notify(TNotifyUI& msg);
     void OnNvrLogin(uint16_t ins);
     void OnNvrDisconnect(uint8_t ins);
+    // The synopsis NVRs the running page lists.
+    int ListedNvrs() const;
     void RefreshRunningTasks();
     void ShowFinishedPage();
     void FillCameraCombo(int ins);
