@@ -80,8 +80,14 @@ void CDlgSummaryExport::ShowUnreachable() {
 void CDlgSummaryExport::SelectFolder() {
     const std::string folder = m_env.chooseFolder ? m_env.chooseFolder() : std::string();
     if (folder.empty()) return;
+    // A chosen folder is held to the same limit as a typed name.
+    const std::string full = synview::ExportFullPath(folder, m_strName);
+    if (!synview::ExportPathFits(full)) {
+        if (m_env.messageBox) m_env.messageBox(Formatted(LangStr(60096), full), LangStr(60096), kTaskModal);
+        return;
+    }
     m_strFolder = folder;
-    m_strFullPath = synview::ExportFullPath(m_strFolder, m_strName);
+    m_strFullPath = full;
     SetTextOf("SummaryFullNameLabel", m_strFullPath.c_str());
 }
 

@@ -91,6 +91,7 @@ protected:
             return boxes.push_back(text), 1;
         };
         env.downloading = [this](bool on) { states.push_back(on); };
+        env.chooseFolder = [this] { return chosen; };
         env.ftp = [this](const synview::TSummaryExportJob& job) -> std::unique_ptr<CNcFtpImp> {
             jobs.push_back(job);
             return std::make_unique<CScriptedFtp>(ftpConnects, ftpDownload, &downloads);
@@ -129,6 +130,7 @@ protected:
     std::vector<std::string> boxes;
     std::vector<bool> states;
     std::vector<synview::TSummaryExportJob> jobs;
+    std::string chosen;
     bool ftpConnects = true;
     int ftpDownload = 0;
     int downloads = 0;
@@ -158,6 +160,18 @@ TEST_F(SummaryExportWndTest, ARefusedNameIsSaidAndExportsNothing) {
     ua::PumpMessages();
     EXPECT_FALSE(dlg->Exporting());
     EXPECT_FALSE(fs::exists(root / "local"));
+}
+
+TEST_F(SummaryExportWndTest, AChosenFolderMustLeaveTheFullPathShort) {
+    Open("\\\\127.0.0.1\\share1\\synopsis\\7/clip7");
+    const std::string label = ua::FindControl(*dlg, "SummaryFullNameLabel")->GetText().Str();
+    chosen = "/" + std::string(252, 'f');  // with "\\clip7": 259 characters
+    ASSERT_TRUE(ua::Click(*dlg, "SummarySelFolderBtn"));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(ua::FindControl(*dlg, "SummaryFullNameLabel")->GetText().Str(), label);
+    chosen.pop_back();  // 258
+    ASSERT_TRUE(ua::Click(*dlg, "SummarySelFolderBtn"));
+    EXPECT_EQ(ua::FindControl(*dlg, "SummaryFullNameLabel")->GetText().Str(), chosen + "\\clip7");
 }
 
 TEST_F(SummaryExportWndTest, ByFtpEachFailureEndsInItsText) {
