@@ -2,11 +2,14 @@
 // page's tab, the running page of the NVR with its unfinished tasks, the NVR's progress and
 // space notices reaching the table and its labels, the stop icon of the running task, which
 // asks first and then stops it on the NVR; and the finished page's search for today's
-// tasks, whose first task gets a new name.
+// tasks, whose first task gets a new name; and the export of a task's folder from the share,
+// whose local copy equals it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,9 @@ inline const TRect kSpaceLabels{512, 1020, 700, 20};
 inline constexpr int kSearchX = 396, kSearchY = 313;
 inline const TRect kFinishedTree{300, 380, 200, 640};
 inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
+// The page's export button below the synopsis display, and the dialog's start button in it.
+inline constexpr int kExportX = 721, kExportY = 1027;
+inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -149,6 +155,63 @@ TEST(VideoSynopsis, FinishedPageSearchesTodaysTasksAndRenamesOne) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r.body[118]), 13), std::string("Gate morning\0", 13));
         }
     s.Keep("synopsis_finished");
+}
+
+// The tree of a folder: relative names, and each file's bytes.
+std::vector<std::string> Tree(const std::filesystem::path& top) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(top, ec); !ec && it != decltype(it)();
+         it.increment(ec)) {
+        std::string entry = std::filesystem::relative(it->path(), top).string();
+        if (it->is_regular_file()) {
+            std::ifstream in(it->path(), std::ios::binary);
+            entry += "=" + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        out.push_back(entry);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(VideoSynopsis, AFinishedTaskIsExportedFromTheNvrsShare) {
+    corvane_test::CTempDir dir("acc_synopsis_export");
+    // The NVR's share holds task 100's synopsis folder.
+    const std::filesystem::path share = dir.File("share");
+    const std::filesystem::path folder = share / "synopsis" / "100" / "100";
+    std::filesystem::create_directories(folder / "pictures");
+    std::ofstream(folder / "index.dat") << "synopsis index";
+    std::ofstream(folder / "pictures" / "1.jpg") << "picture";
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    struct TSharesGone {
+        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
+    } sharesGone;
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+
+    // The first task opens from the share; the export button's dialog copies it.
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    s.Screen().Click(kExportX, kExportY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgSummaryExport", 10000, &wnd)) << "no export dialog";
+    const TShot dialog = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kDialogStartDx, wnd.rect.y + kDialogStartDy);
+    const std::filesystem::path local = std::filesystem::path(s.HomeDir()) / "Videos" / "NVRRecord" / "100";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Tree(local) == Tree(folder); }, 15000, 50))
+        << "the local copy differs from the share folder";
+    EXPECT_TRUE(WaitChange(s, dialog, wnd.rect, 0.001)) << "the dialog says nothing";
+    s.Keep("synopsis_exported");
 }
 
 }  // namespace
