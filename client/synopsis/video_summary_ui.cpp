@@ -74,17 +74,24 @@ const char* const kFilterControls[] = {
 };
 
 // The images of the search area's button: expanded, then collapsed.
-struct TAreaImages {
+struct TButtonImages {
     const char* normal;
     const char* hot;
     const char* pushed;
     const char* disabled;
 };
-constexpr TAreaImages kAreaImages[2] = {
+constexpr TButtonImages kAreaImages[2] = {
     {"file='summary_pane_collapse_nor.png'", "summary_pane_collapse_hover.png", "summary_pane_collapse_push.png",
      "summary_pane_collapse_nor.png"},
     {"file='summary_pane_expand_nor.png'", "summary_pane_expand_hover.png", "summary_pane_expand_push.png",
      "summary_pane_expand_nor.png"},
+};
+
+// The export button's images: idle, then while an export runs.
+constexpr TButtonImages kExportImages[2] = {
+    {"summary_playback_down_nor.png", "summary_playback_down_hover.png", "summary_playback_down_push.png", ""},
+    {"summary_playback_downloading.png", "summary_playback_downloading_hover.png",
+     "summary_playback_downloading_push.png", ""},
 };
 
 bool Is(const TNotifyUI& msg, const char* type) { return strcasecmp(msg.sType.GetData(), type) == 0; }
@@ -104,6 +111,12 @@ int64_t TodayAt(int hour, int minute, int second) {
 
 CVideoSummaryUI::CVideoSummaryUI(TSummaryViewEnv env, CPaintManagerUI* manager)
     : m_env(std::move(env)), m_pManager(manager), m_lists([](int n) { return std::string(LangStr(n)); }) {
+    // The export button shows while an export runs; the dialog tells the view.
+    auto outer = m_env.exportEnv.downloading;
+    m_env.exportEnv.downloading = [this, outer](bool running) {
+        ShowExporting(running);
+        if (outer) outer(running);
+    };
     CDialogBuilder builder;
     TBuilderCallback callback;
     callback.manager = manager;
@@ -214,7 +227,7 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
 
 void CVideoSummaryUI::ToggleSearchArea() {
     m_bAreaExpanded = !m_bAreaExpanded;
-    const TAreaImages& images = kAreaImages[m_bAreaExpanded ? 0 : 1];
+    const TButtonImages& images = kAreaImages[m_bAreaExpanded ? 0 : 1];
     if (auto* button = Ctl<CButtonUI>("player_list_expand_btn")) {
         button->SetNormalImage(images.normal);
         button->SetHotImage(images.hot);
@@ -262,6 +275,15 @@ void CVideoSummaryUI::OnTimer(TNotifyUI& msg) {
         case kTimerLoading: Animate("SummaryLoading", "SummaryShowState", kTimerLoading, msg.pSender); break;
         default: break;
     }
+}
+
+void CVideoSummaryUI::ShowExporting(bool running) {
+    auto* button = Ctl<CButtonUI>("summary_download_btn");
+    if (!button) return;
+    const TButtonImages& images = kExportImages[running ? 1 : 0];
+    button->SetNormalImage(images.normal);
+    button->SetHotImage(images.hot);
+    button->SetPushedImage(images.pushed);
 }
 
 void CVideoSummaryUI::EnableFilterControls(bool enable) {

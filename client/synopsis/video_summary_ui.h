@@ -52,6 +52,8 @@ public:
     void ShowTaskCount();
     bool IsCurrentNvr(uint16_t ins, bool fromCombo);
     void EnableFilterControls(bool enable);
+    // The export button while an export runs, and after.
+    void ShowExporting(bool running);
     void UpdateTaskProgress(uint32_t taskId, uint8_t percent) override;
 
     // IListCallbackUI: the cells of "SummaryDownloadingList".

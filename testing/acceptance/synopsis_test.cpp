@@ -36,7 +36,7 @@ inline constexpr int kSearchX = 396, kSearchY = 313;
 inline const TRect kFinishedTree{300, 380, 200, 640};
 inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
 // The page's export button below the synopsis display, and the dialog's start button in it.
-inline constexpr int kExportX = 721, kExportY = 1027;
+inline constexpr int kExportX = 698, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
