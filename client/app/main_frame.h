@@ -35,6 +35,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/playback/playback_main_page.h"
+#include "client/synopsis/summary_view_env.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
 #include "client/uikit/mdl_drop_target.h"
@@ -43,6 +44,7 @@
 
 class CFaceRecognition;
 class CUIIntelligentTracking;
+class CVideoSummaryUI;
 struct TITEnv;
 
 class CNcLocalDataCenter;
@@ -329,6 +331,7 @@ public:
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
     void UpdateDeskDownButton(uint16_t insId, bool show) override;
+    void OnSynopsisNvrLogin(uint16_t insId) override;
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
@@ -385,6 +388,15 @@ public:
     std::array<std::unique_ptr<class CRecMediaWnd>, 4> m_apITMedia;
     int m_nITFocusedPane = 0;
     bool m_bITSliderDragging = false;
+    // The video synopsis page: made by the control factory, fed by the client core.
+    CControlUI* CreateSynopsisControl(const char* cls);
+    TSummaryViewEnv SynopsisViewEnv();
+    TSummaryExportEnv SynopsisExportEnv();
+    std::function<std::string(int)> SynopsisViewEnvAddress();
+    void InitSynopsisView();
+    void OnSynopsisNvrLost(uint16_t insId);
+    void ShowSynopsisOption();
+    CVideoSummaryUI* m_pSynopsis = nullptr;
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;

@@ -138,6 +138,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     m_pTvWallPage->RemoveTvWallNvr(insId);
     if (m_pFaceRecognition) m_pFaceRecognition->Reset(insId);
     OnTrackingNvrLost(insId);
+    OnSynopsisNvrLost(insId);
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->OnPlaybackNvrDisconnect(uint8_t(insId));
     RemoveEMapListNvr(insId);
     m_pKeyboards->StopMonitorKeyboardOfNvr(insId);

@@ -153,6 +153,7 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "EMap") == 0 && !m_pEMapPage) return m_pEMapPage = CreateEMapPage();
     if (CControlUI* c = pstrClass ? CreateFaceControl(pstrClass) : nullptr) return c;
     if (CControlUI* c = pstrClass ? CreateTrackingControl(pstrClass) : nullptr) return c;
+    if (CControlUI* c = pstrClass ? CreateSynopsisControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/app/main_frame.h"
+#include "client/synopsis/video_summary_ui.h"
 #include "client/intelligent/tracking/it_tracking.h"
 #include "client/app/main_live_page.h"
 #include "client/emap/emap_ui.h"
@@ -33,6 +34,7 @@ const TNotifyRow kNotifyTypes[] = {
      [](CMainFrame* f, TNotifyUI&) {
          f->ApplyFaceRecognitionLayout();
          f->StartTrackingLoader();
+         f->InitSynopsisView();
      }},
     {uinotify::kCbnItemselect, [](CMainFrame* f, TNotifyUI& m) { f->ToPtzPanel(m); }},
     {uinotify::kSnValuechanged, [](CMainFrame* f, TNotifyUI& m) { f->OnSliderChanged(m); }},
@@ -225,6 +227,7 @@ void CMainFrame::Notify(TNotifyUI& msg) {
     if (PtzTakesNotify(msg)) return;
     if (m_pFaceRecognition && m_pFaceRecognition->Notify(msg)) return;
     if (m_pTracking && m_pTracking->Notify(msg)) return;
+    if (m_pSynopsis && m_pSynopsis->Notify(msg)) return;
     if (m_pEMapPage && m_pEMapPage->RouteNotify(msg)) return;
     const char* type = msg.sType.GetData();
     for (const TNotifyRow& row : kNotifyTypes)

@@ -14,6 +14,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/intelligent/face_recognition.h"
 #include "client/playback/playback_tab.h"
+#include "client/synopsis/video_summary_ui.h"
 #include "client/uikit/alarm_info_wnd.h"
 
 namespace {
@@ -35,7 +36,7 @@ const TPage kPages[] = {
     {"IntelligentTracking", "IntelligentTracking", 5},
     {"FaceRecognition", "FaceRecognition", 6},
 };
-constexpr int kLive = 0, kPlayback = 1, kEMap = 2, kTracking = 5, kFace = 6;
+constexpr int kLive = 0, kPlayback = 1, kEMap = 2, kSynopsis = 4, kTracking = 5, kFace = 6;
 
 void Toggle(CControlUI* page) {
     if (page) page->SetVisible(!page->IsVisible());
@@ -47,6 +48,8 @@ CControlUI* CMainFrame::PageControl(int tab) {
     // The face page shares its name with its option: it is known by its pointer.
     if (tab == kFace) return m_pFaceRecognition;
     if (tab == kTracking) return m_pTracking;
+    // The synopsis page shares its name with its option too.
+    if (tab == kSynopsis) return m_pSynopsis;
     for (const TPage& p : kPages)
         if (p.tab == tab) {
             CControlUI* c = m_PaintManager.FindControl(p.control);

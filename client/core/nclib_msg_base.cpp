@@ -91,6 +91,7 @@ void CNclibMsgBaseHandle::OnLoginRes(WPARAM wParam, LPARAM lParam) {
         f.MonitorWndsSetNvrItemText(ins, std::string(nvr->NvrName) + Lang(242));
         if (nvr->IsAutoConnect == 1) f.SetDefaultPwdCheckState(ins, 3);
         f.UpdateDeskDownButton(ins, true);
+        f.OnSynopsisNvrLogin(ins);
     } else if (r == kTimeout) {
         std::string text = AddressText(246, *nvr);
         if (nvr->IsAutoConnect == 0)

@@ -131,6 +131,8 @@ public:
     virtual void SetDefaultPwdCheckState(uint16_t, int) {}
     virtual void RemoveDefaultPwdCheck(uint16_t) {}
     virtual void UpdateDeskDownButton(uint16_t, bool) {}
+    // An NVR logged in: the synopsis page lists it when it makes synopses.
+    virtual void OnSynopsisNvrLogin(uint16_t) {}
     // The program's message box (style flags as MessageBox); overMain centres it in the main
     // window's rectangle, single shows nothing while another single box is up.
     virtual int NvrMessageBox(const std::string&, const std::string&, uint32_t, bool /*overMain*/, bool /*single*/) {

@@ -208,6 +208,8 @@ public:
     virtual void SetCurrentNvr(uint16_t) {}
     virtual void ShowSnapshotInfo(uint32_t /*start*/, uint32_t /*end*/, uint8_t /*chn*/) {}
     virtual void OpenSynopsisFile(const std::string&) {}
+    // A running task's progress in percent.
+    virtual void UpdateTaskProgress(uint32_t /*taskId*/, uint8_t /*percent*/) {}
 };
 
 // What the record handler asks of the playback tab and its neighbours. Panes are numbered

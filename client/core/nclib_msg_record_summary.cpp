@@ -105,9 +105,9 @@ int CNclibMsgNVRRecordHandle::OnTaskFinishFailedNty(WPARAM wParam, const uint8_t
 }
 
 // Opens a finished synopsis: the file lies on the NVR's "share1" share below the task's
-// path, whose disk part "/VOLX471/disk/" the share does not show.
+// path, whose disk part "/MTQ6142/disk/" the share does not show.
 int CNclibMsgNVRRecordHandle::OnGetExtractTask(WPARAM wParam, const uint8_t* rec) {
-    static const std::string kDiskPart = "/VOLX471/disk/";
+    static const std::string kDiskPart = "/MTQ6142/disk/";
     INcPlaybackTab* tab = Tab();
     INcSummaryView* view = tab ? tab->SummaryView() : nullptr;
     if (!view) return 0;

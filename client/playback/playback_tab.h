@@ -603,6 +603,12 @@ public:
     void RefreshSummaryView() override {
         if (m_fnRefreshSummaryView) m_fnRefreshSummaryView();
     }
+    // The synopsis page of the main window, which the client core's task answers reach.
+    INcSummaryView* SummaryView() override { return m_pSummaryView; }
+    void SummaryUpdateTaskProgress(uint32_t taskId, uint8_t percent) override {
+        if (m_pSummaryView) m_pSummaryView->UpdateTaskProgress(taskId, percent);
+    }
+    INcSummaryView* m_pSummaryView = nullptr;
     int ShowPlaybackWaitWnd(int show) override { return m_fnPlaybackWaitWnd ? m_fnPlaybackWaitWnd(show) : 0; }
     void UpdateITRecPlayButtons() override {
         if (m_fnTrackButtons) m_fnTrackButtons();

@@ -351,7 +351,10 @@ bool UiParseSize(const char* value, SIZE* out) {
 DWORD UiParseColor(const char* value) {
     if (!value) return 0;
     while (*value == ' ' || *value == '#') ++value;
-    return DWORD(strtoul(value, nullptr, 16));
+    char* end = nullptr;
+    const DWORD colour = DWORD(strtoul(value, &end, 16));
+    // Six digits name a colour without its alpha: an opaque one, as text markup writes it.
+    return end - value == 6 ? colour | 0xFF000000u : colour;
 }
 
 bool UiParseBool(const char* value) { return value && strcmp(value, "true") == 0; }

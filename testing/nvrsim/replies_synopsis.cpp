@@ -1,5 +1,7 @@
 // Replies of the simulated NVR to the synopsis task requests, over its task book.
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 #include <cstring>
 #include <mutex>
 
@@ -188,6 +190,12 @@ std::vector<TSimSummaryTask> DefaultSimSummaryTasks() {
         t.strAlias = "Task " + std::to_string(t.dwId);
         t.strFolder = "/MTQ6142/disk/synopsis/" + std::to_string(t.dwId) + "/";
         t.strFile = std::to_string(t.dwId);
+        if (t.dwState == 2) {
+            t.dwPersons = 3;
+            t.dwVehicles = 2;
+            t.dwObjects = 4 + i % 3;
+            t.dwEvents = 1;
+        }
         book.push_back(t);
     }
     return book;
@@ -219,7 +227,103 @@ std::vector<uint8_t> SimSummaryRecord(const TSimSummaryTask& t) {
     rec[192] = t.byProgress;
     PutText(rec, 205, 250, t.strFolder);
     PutText(rec, 455, 250, t.strFile);
+    StoreLe32(&rec[705], t.dwPersons);
+    StoreLe32(&rec[709], t.dwVehicles);
+    StoreLe32(&rec[713], t.dwObjects);
+    StoreLe32(&rec[717], t.dwEvents);
     return rec;
+}
+
+namespace {
+
+bool Count(const std::string& text, unsigned long max, uint32_t* out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10) return false;
+    const unsigned long v = std::stoul(text);
+    if (v > max) return false;
+    *out = static_cast<uint32_t>(v);
+    return true;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> body(4 * words.size());
+    size_t at = 0;
+    for (uint32_t w : words) StoreLe32(&body[at += 4] - 4, w);
+    return body;
+}
+
+// Changes the task with the id under the book's lock; false when there is none.
+template <typename Change>
+bool ChangeTask(uint32_t id, Change change) {
+    std::lock_guard<std::mutex> g(g_bookMutex);
+    TSimSummaryTask* t = Find(id);
+    if (!t) return false;
+    change(*t);
+    return true;
+}
+
+}  // namespace
+
+std::string SimSummaryEvent(CNvrSim& sim, const std::vector<std::string>& a) {
+    const std::string usage =
+        "error usage: summary progress ID PERCENT | finish ID | fail ID | space TOTAL FREE NEED | day SECONDS";
+    if (a.size() < 3) return usage;
+    uint32_t id = 0, value = 0;
+    if (a[1] == "space") {
+        uint32_t free = 0, need = 0;
+        if (a.size() != 5 || !Count(a[2], 0xFFFFFFFFul, &value) || !Count(a[3], 0xFFFFFFFFul, &free) ||
+            !Count(a[4], 0xFFFFFFFFul, &need))
+            return usage;
+        const std::vector<uint8_t> body = Words({value, free, need});
+        return "ok " + std::to_string(sim.Notify(NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY, body.data(), 12));
+    }
+    if (a[1] == "day") {
+        // Every task keeps its time of day on the day that starts at the given second.
+        if (a.size() != 3 || !Count(a[2], 0xFFFFFFFFul, &value)) return usage;
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        for (TSimSummaryTask& t : g_vBook) {
+            const uint32_t length = t.dwEnd - t.dwStart;
+            t.dwStart = value + t.dwStart % 86400;
+            t.dwEnd = t.dwStart + length;
+        }
+        return "ok";
+    }
+    if (!Count(a[2], 0xFFFFFFFFul, &id)) return usage;
+    if (a[1] == "progress") {
+        if (a.size() != 4 || !Count(a[3], 100, &value)) return usage;
+        if (!ChangeTask(id, [value](TSimSummaryTask& t) {
+                t.dwState = 1;
+                t.byProgress = static_cast<uint8_t>(value);
+            }))
+            return "error no task " + a[2];
+        std::vector<uint8_t> body = Words({id});
+        body.push_back(static_cast<uint8_t>(value));
+        return "ok " + std::to_string(sim.Notify(NVR_NC_EXTRACT_TASK_PROGRESS_NTY, body.data(), 5));
+    }
+    if (a.size() != 3) return usage;
+    if (a[1] == "finish") {
+        if (!ChangeTask(id, [](TSimSummaryTask& t) {
+                t.dwState = 2;
+                t.byProgress = 100;
+            }))
+            return "error no task " + a[2];
+        const std::vector<uint8_t> body = Words({id});
+        return "ok " + std::to_string(sim.Notify(NVR_NC_EXTRACT_TASK_FINISHED_NTY, body.data(), 4));
+    }
+    if (a[1] == "fail") {
+        TSimSummaryTask failed;
+        if (!ChangeTask(id, [&failed](TSimSummaryTask& t) {
+                t.dwState = 3;
+                failed = t;
+            }))
+            return "error no task " + a[2];
+        const std::vector<uint8_t> body = Words({id});
+        sim.Notify(NVR_NC_EXTRACT_TASK_FAILED_NTY, body.data(), 4);
+        std::vector<uint8_t> rec = SimSummaryRecord(failed);
+        rec.resize(kTaskSize + 4, 0);
+        return "ok " +
+               std::to_string(sim.Notify(NVR_NC_UPDATE_SINGE_TASK_NTY, rec.data(), static_cast<uint32_t>(rec.size())));
+    }
+    return usage;
 }
 
 }  // namespace nvrsim

@@ -190,15 +190,17 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
 
 std::string Pictures(CNvrSim&, const TArgs& a, const std::function<void()>&) { return SeedSimPictures(a); }
 
+std::string Summary(CNvrSim& sim, const TArgs& a, const std::function<void()>&) { return SimSummaryEvent(sim, a); }
+
 struct TCommandRow {
     const char* name;
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},       {"item", Item},
-    {"records", Records}, {"reset", Reset}, {"capture", Capture},   {"value", Value},
-    {"gps", Gps},         {"alarm", Alarm}, {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},
+    {"notify", Notify},   {"fault", Fault},     {"clear", Clear},       {"item", Item},
+    {"records", Records}, {"reset", Reset},     {"capture", Capture},   {"value", Value},
+    {"gps", Gps},         {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
+    {"found", Found},     {"summary", Summary},
 };
 
 }  // namespace

@@ -16,6 +16,11 @@
 //                                   it to every logged-in session ("ok N")
 //     alarm END TYPE ORIGIN DETAIL  announce an alarm start (END 0) or end (1) of TYPE from
 //                                   ORIGIN (0 the NVR, else the device) with its input or disk
+//     summary progress ID PERCENT | summary finish ID | summary fail ID
+//                                   a synopsis task of the book runs on, ends or fails, and
+//                                   every logged-in session is told ("ok N", sim_summary.h)
+//     summary space TOTAL FREE NEED announce the synopsis disk's figures in megabytes
+//     summary day SECONDS           move the book's tasks to the day starting then, at their times of day
 //     reset                         back to the state the simulator started in
 //
 // EVENT, CAUSE, TIMES, MS and TYPE are decimal; HEX is two digits per byte, "-" for none.

@@ -22,6 +22,11 @@ struct TSimSummaryTask {
     std::string strAlias;
     std::string strFolder;
     std::string strFile;
+    // The objects the synopsis found: persons, vehicles, other objects and events.
+    uint32_t dwPersons = 0;
+    uint32_t dwVehicles = 0;
+    uint32_t dwObjects = 0;
+    uint32_t dwEvents = 0;
 };
 
 // Tasks per page of a query answer.
@@ -33,6 +38,19 @@ std::vector<TSimSummaryTask> DefaultSimSummaryTasks();
 void SetSimSummaryTasks(std::vector<TSimSummaryTask> tasks);
 std::vector<TSimSummaryTask> SimSummaryTasks();
 std::vector<uint8_t> SimSummaryRecord(const TSimSummaryTask& task);
+
+class CNvrSim;
+// What happens to the book's tasks on the NVR, announced to every logged-in session:
+//   progress ID PERCENT   the task runs: NVR_NC_EXTRACT_TASK_PROGRESS_NTY (id, percent);
+//   finish ID             the task is finished and ready: NVR_NC_EXTRACT_TASK_FINISHED_NTY (id);
+//   fail ID               the task failed: NVR_NC_EXTRACT_TASK_FAILED_NTY (id), then the
+//                         task's record in NVR_NC_UPDATE_SINGE_TASK_NTY (record, 4 zero bytes);
+//   space TOTAL FREE NEED the synopsis disk's figures in megabytes:
+//                         NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY (three 32-bit numbers);
+//   day SECONDS           every task keeps its time of day on the day that starts at
+//                         SECONDS, told to no one ("ok").
+// "ok N" with the sessions the last notice reached, or "error REASON".
+std::string SimSummaryEvent(CNvrSim& sim, const std::vector<std::string>& args);
 
 }  // namespace nvrsim
 

@@ -142,19 +142,19 @@ TEST_F(RecordSummaryTest, FinishedAndFailedTasks) {
 }
 
 TEST_F(RecordSummaryTest, FinishedSynopsisOpensFromTheNvrShare) {
-    Send(WM_NCLIB_GET_EXTRACT_TASK, ExtractTask("/VOLX471/disk/3/syn/", "t1.mp4"));
+    Send(WM_NCLIB_GET_EXTRACT_TASK, ExtractTask("/MTQ6142/disk/3/syn/", "t1.mp4"));
     ASSERT_EQ(view.paths.size(), 2u);
-    EXPECT_EQ(view.paths[0], "/VOLX471/disk/3/syn/");
+    EXPECT_EQ(view.paths[0], "/MTQ6142/disk/3/syn/");
     EXPECT_EQ(view.paths[1], "\\\\10.0.0.11\\share1\\3\\syn/t1.mp4");
     EXPECT_TRUE(frame.tab.Has("summaryscale 3 4"));
     EXPECT_TRUE(frame.tab.Has("view.current 3"));
     EXPECT_TRUE(frame.tab.Has("view.open \\\\10.0.0.11\\share1\\3\\syn/t1.mp4"));
     // Without the disk part, or with a path or name that leaves the share: nothing opens.
     for (auto [path, name] : {std::pair<std::string, std::string>{"/mnt/3/", "t1.mp4"},
-                              {"/VOLX471/disk/../../etc/", "t1.mp4"},
-                              {"/VOLX471/disk/3/", "../t1.mp4"},
-                              {"/VOLX471/disk/3/", "a\\b.mp4"},
-                              {"/VOLX471/disk/3/", ""}}) {
+                              {"/MTQ6142/disk/../../etc/", "t1.mp4"},
+                              {"/MTQ6142/disk/3/", "../t1.mp4"},
+                              {"/MTQ6142/disk/3/", "a\\b.mp4"},
+                              {"/MTQ6142/disk/3/", ""}}) {
         SCOPED_TRACE(path + name);
         frame.tab.log.clear();
         Send(WM_NCLIB_GET_EXTRACT_TASK, ExtractTask(path, name));

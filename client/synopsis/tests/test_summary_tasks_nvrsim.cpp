@@ -5,6 +5,7 @@
 #include "base/byte_order.h"
 #include "client/synopsis/summary_task_lists.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/nvrsim/sim_control.h"
 #include "testing/nvrsim/sim_summary.h"
 
 using namespace synview;
@@ -114,4 +115,43 @@ TEST_F(SummaryTasksSim, SearchComesInPagesAndRenameReachesTheNvr) {
     Answer(kFinishedList, [&] { return lists.SearchFinishedTasks(record, 0, 0xffffffffu, &cam); });
     for (const auto& t : lists.FinishedTasks()) EXPECT_EQ(TaskByte(t, kTaskChannel), 2);
     EXPECT_EQ(lists.FinishedTasks().size(), 4u);  // 105, 109, 113, 117: 101 is gone
+}
+
+TEST_F(SummaryTasksSim, TaskEventsOfTheNvrReachTheClientAsTheirMessages) {
+    auto run = [](const std::string& line) { return nvrsim::RunSimControl(nvrsim::CNvrSim::Instance(), line, {}); };
+    ASSERT_EQ(run("summary progress 121 55"), "ok 1");
+    WaitWm(WM_NCLIB_TASK_PROGRESS_NTY);
+    const std::vector<uint8_t> progress = disptest::RecsOf(WM_NCLIB_TASK_PROGRESS_NTY).back();
+    ASSERT_GE(progress.size(), 5u);
+    EXPECT_EQ(LoadLe32(&progress[0]), 121u);
+    EXPECT_EQ(progress[4], 55);
+    EXPECT_EQ(StateOf(121), 1u);
+
+    ASSERT_EQ(run("summary finish 121"), "ok 1");
+    EXPECT_EQ(WaitWm(WM_NCLIB_TASK_FINISHED_NTY).lParam, 121u);
+    EXPECT_EQ(StateOf(121), 2u);
+
+    ASSERT_EQ(run("summary fail 122"), "ok 1");
+    WaitWm(WM_NCLIB_TASK_FINISHFAILED_NTY);
+    const TSummaryTaskInfo failed = TaskFromBytes(disptest::RecsOf(WM_NCLIB_TASK_FINISHFAILED_NTY).back().data());
+    EXPECT_EQ(failed.dwTaskId, 122u);
+    EXPECT_EQ(TaskState(failed), 3u);
+
+    ASSERT_EQ(run("summary space 2000 1500 120"), "ok 1");
+    WaitWm(WM_NCLIB_OBTAIN_EXT4_SIZE);
+    const std::vector<uint8_t> space = disptest::RecsOf(WM_NCLIB_OBTAIN_EXT4_SIZE).back();
+    ASSERT_EQ(space.size(), 12u);
+    EXPECT_EQ(LoadLe32(&space[0]), 2000u);
+    EXPECT_EQ(LoadLe32(&space[4]), 1500u);
+    EXPECT_EQ(LoadLe32(&space[8]), 120u);
+
+    // Finished tasks carry their object counts; bad commands change nothing.
+    Answer(kFinishedList, [&] { return lists.SearchFinishedTasks(record, 0, 0xffffffffu, nullptr); });
+    ASSERT_FALSE(lists.FinishedTasks().empty());
+    EXPECT_EQ(TaskWord(lists.FinishedTasks()[0], 705), 3u);
+    EXPECT_EQ(run("summary finish 999"), "error no task 999");
+    ASSERT_EQ(run("summary day 1767225600"), "ok");  // 2026-01-01 00:00 UTC
+    EXPECT_EQ(nvrsim::SimSummaryTasks()[1].dwStart, 1767225600u + 600u);
+    EXPECT_EQ(nvrsim::SimSummaryTasks()[1].dwEnd, 1767225600u + 720u);
+    EXPECT_EQ(run("summary progress 121 101").rfind("error usage", 0), 0u);
 }

@@ -163,6 +163,15 @@ TEST_F(IpAddressTest, TypingMovingAndWheel) {
     EXPECT_EQ(ip->GetIPText(), "255.255.255.255");
 }
 
+// Markup and skins write colours with their alpha ("#AARRGGBB") or without ("#RRGGBB"), which
+// is then opaque.
+TEST(UiParseColorTest, SixDigitsAreOpaqueAndEightKeepTheirAlpha) {
+    EXPECT_EQ(UiParseColor("#1c86de"), 0xFF1C86DEu);
+    EXPECT_EQ(UiParseColor("#801c86de"), 0x801C86DEu);
+    EXPECT_EQ(UiParseColor("#00000000"), 0u);
+    EXPECT_EQ(UiParseColor(nullptr), 0u);
+}
+
 // A skin colour without alpha ("#RRGGBB") fills opaque and becomes the text colour.
 TEST_F(IpAddressTest, FillSolidColorIgnoresAlpha) {
     std::vector<uint32_t> px(8 * 4, 0xFF101010);

@@ -1,0 +1,165 @@
+// The video synopsis page of the main window: made by the control factory, given what it
+// asks of the data centre, told of NVR logins and losses, and handed to the playback tab so
+// that the client core's task answers reach it.
+#include <cstring>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "client/playback/playback_tab.h"
+#include "client/synopsis/video_summary_ui.h"
+#include "compat/uitk/button.h"
+
+namespace {
+
+constexpr uint16_t kSynopsisRight = 16;
+constexpr char kSynopsisOption[] = "VideoSummary";
+// The models that make synopses.
+constexpr int kSynopsisNvrTypes[] = {115, 116, 117};
+
+}  // namespace
+
+CControlUI* CMainFrame::CreateSynopsisControl(const char* cls) {
+    if (std::strcmp(cls, CVideoSummaryUI::kTag) != 0 || m_pSynopsis) return nullptr;
+    return m_pSynopsis = new CVideoSummaryUI(SynopsisViewEnv(), &m_PaintManager);
+}
+
+// The remote address of an NVR, or its address when no remote one is stored (an NVR on the LAN).
+std::function<std::string(int)> CMainFrame::SynopsisViewEnvAddress() {
+    return [this](int ins) {
+        CNcNvrData* data = m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        if (!data) return std::string();
+        std::string remote(data->NvrAddrRemote, strnlen(data->NvrAddrRemote, sizeof data->NvrAddrRemote));
+        return remote.empty() ? std::string(data->NvrAddr, strnlen(data->NvrAddr, sizeof data->NvrAddr)) : remote;
+    };
+}
+
+TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
+    auto nvr = [this](int ins) -> CNcNvrData* {
+        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+    };
+    TSummaryViewEnv env;
+    env.nvrObject = [nvr](int ins) -> void* { return nvr(ins); };
+    env.nvrOfObject = [](void* p) { return p ? int(static_cast<CNcNvrData*>(p)->m_byInsId) : 0; };
+    env.synopsisNvr = [nvr](int ins) {
+        CNcNvrData* data = nvr(ins);
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        if (!lib) return false;
+        for (int t : kSynopsisNvrTypes)
+            if (lib->GetNvrType() == t) return true;
+        return false;
+    };
+    env.nvrName = [nvr](int ins) {
+        CNcNvrData* data = nvr(ins);
+        return data ? std::string(data->NvrName, strnlen(data->NvrName, sizeof data->NvrName)) : std::string();
+    };
+    env.nvrAddress = SynopsisViewEnvAddress();
+    env.record = [nvr](int ins) -> INVRRecord* {
+        CNcNvrData* data = nvr(ins);
+        IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
+        return manager ? manager->GetNVRRecord() : nullptr;
+    };
+    env.synopsisRight = [this](int ins) {
+        return m_pDataCenter && m_pDataCenter->CheckNvrPri(true, uint16_t(ins), kSynopsisRight);
+    };
+    env.cameras = [nvr](int ins) {
+        std::vector<std::pair<std::string, uint32_t>> out;
+        CNcNvrData* data = nvr(ins);
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        for (uint16_t i = 0; lib && i < lib->GetEncChnCount(); ++i) {
+            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+            if (lib->GetEncChnInfoByIndex(i, rec) != 1) continue;
+            out.push_back({CNcGlobal::GetChnDisplayName(rec), (uint32_t(rec[0]) << 16) + rec[5]});
+        }
+        return out;
+    };
+    env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
+        return NvrMessageBox(text, caption, style, false, false);
+    };
+    env.exportEnv = SynopsisExportEnv();
+    return env;
+}
+
+TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
+    auto nvr = [this](int ins) -> CNcNvrData* {
+        return m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+    };
+    TSummaryExportEnv env;
+    env.recordPath = [this] {
+        char path[MAX_PATH] = {};
+        return m_pDataCenter && m_pDataCenter->GetRecPath(path) ? std::string(path) : std::string();
+    };
+    // The FTP account as the NVR sends it (user and password, 33 bytes each), and the port
+    // an NVR behind NAT maps its service to.
+    env.ftpAccount = [nvr](int ins, std::string* user, std::string* password, uint16_t* port) {
+        CNcNvrData* data = nvr(ins);
+        IManagerDisp* manager = data ? data->GetManagerDisp() : nullptr;
+        IPicDisp* pic = manager ? manager->GetPicDisp() : nullptr;
+        if (!pic) return 0;
+        uint8_t account[66] = {};
+        pic->GetFtpInfoSyn(account);
+        *user = std::string(reinterpret_cast<char*>(account), strnlen(reinterpret_cast<char*>(account), 33));
+        *password =
+            std::string(reinterpret_cast<char*>(account + 33), strnlen(reinterpret_cast<char*>(account + 33), 33));
+        CNCLibData* lib = data->GetLibData();
+        INVRDisp* disp = manager->GetNVRDisp();
+        if (lib && disp && lib->GetThroughNat()) {
+            uint8_t rec[2] = {};
+            if (disp->GetFtpPort(rec) != 0) return -1;
+            *port = uint16_t(rec[0] | rec[1] << 8);
+        }
+        return 0;
+    };
+    env.nvrAddress = SynopsisViewEnvAddress();
+    env.chooseFolder = [this] {
+        BROWSEINFOA bi{};
+        bi.hwndOwner = m_hWnd;
+        const std::string title = CPaintManagerUI::GetLangString(10206);
+        bi.lpszTitle = title.c_str();
+        bi.ulFlags = BIF_RETURNONLYFSDIRS;
+        LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+        if (!item) return std::string();
+        char path[MAX_PATH] = {};
+        const bool ok = SHGetPathFromIDListA(item, path);
+        CoTaskMemFree(item);
+        return ok ? std::string(path) : std::string();
+    };
+    env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
+        return NvrMessageBox(text, caption, style, false, false);
+    };
+    return env;
+}
+
+void CMainFrame::InitSynopsisView() {
+    if (!m_pSynopsis) return;
+    m_pSynopsis->InitView();
+    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
+}
+
+// The page's option shows while a synopsis NVR is logged in (the caption bar has no room for
+// a page no NVR serves).
+void CMainFrame::OnSynopsisNvrLogin(uint16_t insId) {
+    if (!m_pSynopsis) return;
+    m_pSynopsis->OnNvrLogin(insId);
+    ShowSynopsisOption();
+}
+
+void CMainFrame::OnSynopsisNvrLost(uint16_t insId) {
+    if (!m_pSynopsis) return;
+    m_pSynopsis->OnNvrDisconnect(uint8_t(insId));
+    ShowSynopsisOption();
+}
+
+void CMainFrame::ShowSynopsisOption() {
+    // The page shares the option's name: the option is looked for in the caption bar.
+    auto* caption = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl("caption"));
+    COptionUI* option = nullptr;
+    for (int i = 0; caption && i < caption->GetCount() && !option; ++i)
+        if (auto* o = dynamic_cast<COptionUI*>(caption->GetItemAt(i)); o && o->GetName() == kSynopsisOption) option = o;
+    if (!option) return;
+    // The page stays reachable while it is shown.
+    const bool shown = m_pSynopsis->ListedNvrs() > 0 || option->IsSelected();
+    if (option->IsVisible() != shown) option->SetVisible(shown);
+}

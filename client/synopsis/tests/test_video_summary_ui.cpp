@@ -1,0 +1,481 @@
+// The synopsis page in a window of its own, driven by clicks: NVRs that log in and go, the
+// running page's refresh and task icons, the search for finished tasks and its time-out,
+// renaming a finished task, and opening one from a mapped share through the loader thread.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "client/synopsis/summary_export_wnd.h"
+#include "client/synopsis/summary_loader.h"
+#include "client/synopsis/summary_task_element.h"
+#include "client/synopsis/video_summary_ui.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "client/uikit/wnd_base.h"
+#include "compat/uitk/combo.h"
+#include "compat/uitk/label.h"
+#include "compat/uitk/list.h"
+#include "nvrlink/core/tests/null_record.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = uikittest::ua;
+using namespace synview;
+
+struct TSent {
+    std::string op;
+    std::vector<uint8_t> body;
+};
+
+class CKeptRecord : public CNullRecord {
+public:
+    int nResult = 0;
+    std::vector<TSent> sent;
+    int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
+    void RegAllEvent() override {}
+    int GetRecordParamEx(uint8_t*, uint32_t) override { return 10; }
+    int Keep(const char* op, const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        sent.push_back({op, std::vector<uint8_t>(b, b + n)});
+        return nResult;
+    }
+    int QueryExtractTask(const uint8_t query[38]) override { return Keep("query", query, 38); }
+    int StopSummaryTask(const TSummaryTaskInfo& t) override { return Keep("stop", &t, sizeof(t)); }
+    int RestartSummaryTask(const TSummaryTaskInfo& t) override { return Keep("restart", &t, sizeof(t)); }
+    int DeleteSummaryTask(const TSummaryTaskInfo& t) override { return Keep("delete", &t, sizeof(t)); }
+    int ChangeSummaryTaskSeq(const void* rec, uint32_t size) override { return Keep("seq", rec, size); }
+    int ChangeSummaryTaskAliasName(const TSummaryTaskInfo& t) override { return Keep("alias", &t, sizeof(t)); }
+    int BatOperExtRaTask(const void* rec, uint32_t size) override { return Keep("batch", rec, size); }
+};
+
+class PageWnd : public CWndBase {
+public:
+    explicit PageWnd(TSummaryViewEnv env) : env_(std::move(env)) {}
+    ~PageWnd() override {
+        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    }
+    const char* GetWindowClassName() const override { return "SummaryPageTestWnd"; }
+    LPCSTR GetSkinFile() override {
+        return "<Window size=\"1400,800\"><VerticalLayout><VideoSummary name=\"VideoSummary\" "
+               "/></VerticalLayout></Window>";
+    }
+    CControlUI* CreateControl(const char* cls) override {
+        if (std::strcmp(cls, CVideoSummaryUI::kTag) == 0) return view = new CVideoSummaryUI(env_, &m_PaintManager);
+        return CWndBase::CreateControl(cls);
+    }
+    void Notify(TNotifyUI& msg) override {
+        if (view) view->Notify(msg);
+    }
+    CVideoSummaryUI* view = nullptr;
+
+private:
+    TSummaryViewEnv env_;
+};
+
+TSummaryTaskInfo Task(uint32_t id, uint32_t state, uint32_t seq, const char* alias = "") {
+    TSummaryTaskInfo t;
+    t.dwTaskId = id;
+    SetTaskWord(t, kTaskState, state);
+    SetTaskWord(t, kTaskSeq, seq);
+    SetTaskAlias(t, alias);
+    return t;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+class SummaryPageTest : public uikittest::UikitTest {
+protected:
+    void SetUp() override {
+        UikitTest::SetUp();
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        TSummaryViewEnv env;
+        env.nvrObject = [this](int ins) -> void* { return ins >= 1 && ins <= 3 ? &nvrs[ins] : nullptr; };
+        env.nvrOfObject = [this](void* p) { return int(static_cast<int*>(p) - nvrs); };
+        env.synopsisNvr = [](int ins) { return ins != 3; };
+        env.nvrName = [](int ins) { return "NVR " + std::to_string(ins); };
+        env.nvrAddress = [](int) { return std::string("127.0.0.1"); };
+        env.record = [this](int ins) -> INVRRecord* { return ins == 1 ? &record : nullptr; };
+        env.synopsisRight = [](int) { return true; };
+        env.cameras = [](int) {
+            return std::vector<std::pair<std::string, uint32_t>>{{"Gate", (2u << 16) + 1}, {"Yard", (4u << 16) + 0}};
+        };
+        env.messageBox = [this](const std::string& text, const std::string&, uint32_t style) {
+            boxes.push_back(text);
+            return style == CVideoSummaryUI::kQuestion ? answer : 1;
+        };
+        env.hideNativeWnds = [this] { ++hidden; };
+        // The loader's look waits until the test lets it go.
+        env.folderHasFile = [this](const std::string& folder) {
+            std::unique_lock<std::mutex> lock(gate);
+            gateOpen.wait(lock, [this] { return released; });
+            return CSummaryLoader::FolderHasFile(folder);
+        };
+        wnd = std::make_unique<PageWnd>(env);
+        ASSERT_TRUE(wnd->Create(nullptr, "SummaryPage", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1400, 800));
+        ua::PumpMessages();
+        ASSERT_NE(wnd->view, nullptr);
+        view = wnd->view;
+        view->m_fnOpenAndPlay = [this](const std::string& folder) { return opened.push_back(folder), true; };
+        view->InitView();
+    }
+    void TearDown() override {
+        Release();
+        wnd.reset();
+        UikitTest::TearDown();
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(gate);
+            released = true;
+        }
+        gateOpen.notify_all();
+    }
+    template <class T = CControlUI>
+    T* Find(const char* name) {
+        return dynamic_cast<T*>(ua::FindControl(*wnd, name));
+    }
+    std::string Text(const char* name) { return Find(name)->GetText().GetData(); }
+    // The NVR's answer to the running page's query, as the client core hands it over.
+    void AnswerRunning(const std::vector<TSummaryTaskInfo>& tasks) {
+        view->SaveCheckedTasks();
+        view->ClearTaskList(kRunningList);
+        for (const auto& t : tasks) view->AppendTask(kRunningList, reinterpret_cast<const uint8_t*>(&t));
+        view->SortTasks();
+        view->FillTaskList(kRunningList);
+        ua::PumpMessages();
+    }
+    void OpenRunningPage() {
+        ASSERT_TRUE(ua::Click(*wnd, "VideoSummaryRunning"));
+        ua::PumpMessages();
+        auto* nvrList = Find<CVideoSummaryList>("WorkInProgress_List");
+        ASSERT_TRUE(ua::DoubleClick(*wnd, nvrList->GetItemAt(0)));
+        ua::PumpMessages();
+    }
+    POINT IconCentre(int row, int icon) {
+        auto* list = Find<CListUI>("SummaryDownloadingList");
+        auto* element = dynamic_cast<CSummaryTaskListElementUI*>(list->GetItemAt(row));
+        const RECT r = element->IconRect(icon);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    int nvrs[4] = {};
+    CKeptRecord record;
+    std::vector<std::string> boxes;
+    std::vector<std::string> opened;
+    int answer = CVideoSummaryUI::kYes;
+    int hidden = 0;
+    std::mutex gate;
+    std::condition_variable gateOpen;
+    bool released = false;
+    std::unique_ptr<PageWnd> wnd;
+    CVideoSummaryUI* view = nullptr;
+};
+
+TEST_F(SummaryPageTest, SynopsisNvrsGetARowAndOneComboItemEach) {
+    view->OnNvrLogin(1);
+    view->OnNvrLogin(3);  // not a synopsis model
+    view->OnNvrLogin(1);  // logged in again
+    auto* nvrList = Find<CVideoSummaryList>("WorkInProgress_List");
+    auto* combo = Find<CComboUI>("SummaryNVRCombox");
+    EXPECT_EQ(nvrList->GetCount(), 2);
+    ASSERT_EQ(combo->GetCount(), 1);
+    EXPECT_STREQ(combo->GetItemAt(0)->GetUserData().GetData(), "1");
+    auto* cameras = Find<CComboUI>("SummaryCameraCombox");
+    ASSERT_EQ(cameras->GetCount(), 3);
+    EXPECT_STREQ(cameras->GetItemAt(0)->GetUserData().GetData(), std::to_string((2 << 16) + 1).c_str());
+    EXPECT_EQ(cameras->GetCurSel(), 2);
+    EXPECT_STREQ(cameras->GetItemAt(2)->GetText().GetData(), LangStr(60068));
+}
+
+TEST_F(SummaryPageTest, TabsAndTheSearchAreaButtonSwitchWhatIsShown) {
+    ASSERT_TRUE(ua::Click(*wnd, "VideoSummaryRunning"));
+    EXPECT_TRUE(Find("MissionRunning")->IsVisible());
+    EXPECT_FALSE(Find("MissionDone")->IsVisible());
+    EXPECT_EQ(hidden, 1);
+    ASSERT_TRUE(ua::Click(*wnd, "VideoSummaryDone"));
+    EXPECT_TRUE(Find("MissionDone")->IsVisible());
+    EXPECT_FALSE(Find("MissionRunning")->IsVisible());
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(*wnd, "player_list_expand_btn"));
+    EXPECT_FALSE(Find("localplayer_list_areactrl")->IsVisible());
+    ASSERT_TRUE(ua::Click(*wnd, "player_list_expand_btn"));
+    EXPECT_TRUE(Find("localplayer_list_areactrl")->IsVisible());
+}
+
+TEST_F(SummaryPageTest, ActivatingTheNvrAsksForItsUnfinishedTasksAndIconsActOnTheRow) {
+    view->OnNvrLogin(1);
+    OpenRunningPage();
+    ASSERT_EQ(record.sent.size(), 1u);
+    EXPECT_EQ(record.sent[0].op, "query");
+    EXPECT_EQ(record.sent[0].body[0], kQueryStates);
+    EXPECT_EQ(Le32(record.sent[0].body, 18), kRunningMask);
+    EXPECT_EQ(Text("CurrentNVRID"), "1");
+    AnswerRunning({Task(11, kStateRunning, 5, "first"), Task(12, 0, 3, "second"), Task(13, 3, 9, "third")});
+    auto* list = Find<CListUI>("SummaryDownloadingList");
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(view->Lists().RunningTasks()[0].dwTaskId, 12u);  // by sequence number
+    view->UpdateTaskProgress(11, 77);
+    EXPECT_STREQ(view->GetItemText(list->GetItemAt(1), 1, 4), "<c #1c86de> 77%");
+
+    // Row 1 runs: its first icon stops it after the question.
+    record.sent.clear();
+    ASSERT_TRUE(ua::ClickAt(*wnd, IconCentre(1, 0)));
+    ASSERT_EQ(record.sent.size(), 1u);
+    EXPECT_EQ(record.sent[0].op, "stop");
+    EXPECT_EQ(boxes.back(), LangStr(60064));
+    // A running task is not deleted; a waiting one is, once the operator says yes.
+    record.sent.clear();
+    ASSERT_TRUE(ua::ClickAt(*wnd, IconCentre(1, 1)));
+    EXPECT_TRUE(record.sent.empty());
+    EXPECT_EQ(boxes.back(), LangStr(60066));
+    answer = 7;
+    ASSERT_TRUE(ua::ClickAt(*wnd, IconCentre(0, 1)));
+    EXPECT_TRUE(record.sent.empty());
+    // Move up on the first row does nothing; move down exchanges the two sequence numbers.
+    ASSERT_TRUE(ua::ClickAt(*wnd, IconCentre(0, 2)));
+    EXPECT_TRUE(record.sent.empty());
+    ASSERT_TRUE(ua::ClickAt(*wnd, IconCentre(0, 3)));
+    ASSERT_EQ(record.sent.size(), 1u);
+    EXPECT_EQ(record.sent[0].op, "seq");
+    EXPECT_EQ(record.sent[0].body[0], 2);
+    EXPECT_EQ(Le32(record.sent[0].body, 4), 12u);
+    EXPECT_EQ(Le32(record.sent[0].body, 12), 5u);
+    EXPECT_EQ(view->Lists().RunningTasks()[0].dwTaskId, 11u);
+}
+
+TEST_F(SummaryPageTest, BatchButtonsSendTheCheckedRowsAndKeepChecksAcrossARefill) {
+    view->OnNvrLogin(1);
+    OpenRunningPage();
+    AnswerRunning({Task(21, 0, 1), Task(22, kStateRunning, 2), Task(23, 4, 3)});
+    auto* list = Find<CListUI>("SummaryDownloadingList");
+    dynamic_cast<CListTextElementUI*>(list->GetItemAt(0))->SetChecked(true);
+    dynamic_cast<CListTextElementUI*>(list->GetItemAt(2))->SetChecked(true);
+    AnswerRunning({Task(21, 0, 1), Task(22, kStateRunning, 2), Task(23, 4, 3)});
+    record.sent.clear();
+    ASSERT_TRUE(ua::Click(*wnd, "RestartAllTask"));
+    ASSERT_EQ(record.sent.size(), 1u);
+    const auto& body = record.sent[0].body;
+    ASSERT_EQ(body.size(), 18u);
+    EXPECT_EQ(body[0], kBatchRestart);
+    EXPECT_EQ(Le32(body, 2), 2u);
+    EXPECT_EQ(Le32(body, 10), 21u);
+    EXPECT_EQ(Le32(body, 14), 23u);
+    // Checking all takes in the running task, whose deletion is refused with a message.
+    ASSERT_TRUE(ua::Click(*wnd, "SummaryCheckAllUnfinish"));
+    record.sent.clear();
+    ASSERT_TRUE(ua::Click(*wnd, "DeleteAllTask"));
+    EXPECT_TRUE(record.sent.empty());
+    EXPECT_EQ(boxes.back(), LangStr(60066));
+}
+
+TEST_F(SummaryPageTest, DisconnectOfTheShownNvrEmptiesTheRunningPage) {
+    view->OnNvrLogin(1);
+    view->OnNvrLogin(2);
+    OpenRunningPage();
+    AnswerRunning({Task(31, 0, 1)});
+    view->ShowSpaceInfo(500, 200, 40);
+    EXPECT_EQ(Text("SummaryLeftSpace"), "200 MB");
+    view->OnNvrDisconnect(2);
+    EXPECT_EQ(Find<CListUI>("SummaryDownloadingList")->GetCount(), 1);
+    EXPECT_EQ(Text("CurrentNVRID"), "1");
+    view->OnNvrDisconnect(1);
+    EXPECT_EQ(Find<CListUI>("SummaryDownloadingList")->GetCount(), 0);
+    EXPECT_EQ(Text("CurrentNVRID"), "");
+    EXPECT_EQ(Text("SummaryTotalSpace"), "0 MB");
+    EXPECT_EQ(Find<CVideoSummaryList>("WorkInProgress_List")->GetCount(), 0);
+    EXPECT_EQ(Find<CComboUI>("SummaryNVRCombox")->GetCount(), 0);
+}
+
+TEST_F(SummaryPageTest, SearchWaitsForItsAnswerOrThirtySeconds) {
+    view->OnNvrLogin(1);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    ASSERT_EQ(record.sent.size(), 1u);
+    const auto& q = record.sent[0].body;
+    EXPECT_EQ(q[0], kQueryTime | kQueryStates);
+    EXPECT_EQ(Le32(q, 18), kFinishedMask);
+    EXPECT_LT(Le32(q, 10), Le32(q, 14));
+    EXPECT_FALSE(Find("SearchBtn")->IsEnabled());
+    EXPECT_TRUE(view->QueryWaiting());
+    ua::AdvanceClock(CVideoSummaryUI::kSearchMs + 100);
+    ua::PumpMessages();
+    EXPECT_TRUE(Find("SearchBtn")->IsEnabled());
+    EXPECT_FALSE(view->QueryWaiting());
+    // A chosen camera adds its device and channel.
+    Find<CComboUI>("SummaryCameraCombox")->SelectItem(0);
+    ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    ASSERT_EQ(record.sent.size(), 2u);
+    EXPECT_EQ(record.sent[1].body[0], kQueryTime | kQueryCamera | kQueryStates);
+    EXPECT_EQ(record.sent[1].body[2], 2);
+    EXPECT_EQ(record.sent[1].body[7], 1);
+}
+
+class SummaryFinishedTest : public SummaryPageTest {
+protected:
+    void SetUp() override {
+        SummaryPageTest::SetUp();
+        share = temp_ / "share";
+        std::filesystem::create_directories(share / "synopsis" / "7" / "clip7");
+        std::ofstream(share / "synopsis" / "7" / "clip7" / "index.dat") << "x";
+        setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+        view->OnNvrLogin(1);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+        std::vector<TSummaryTaskInfo> tasks = {Finished(7, "clip7", "Gate morning"), Finished(8, "none", "Yard")};
+        SetTaskWord(tasks[1], kTaskReady, 0);
+        for (const auto& t : tasks) view->AppendTask(kFinishedList, reinterpret_cast<const uint8_t*>(&t));
+        view->SetMorePages(kFinishedList, false);
+        view->ShowListEnd(true);
+        view->FillTaskList(kFinishedList);
+        ua::PumpMessages();
+        tree = Find<CVideoSummaryList>("Video_Summary_List");
+    }
+    void TearDown() override {
+        unsetenv("CORVANE_SHARES");
+        SummaryPageTest::TearDown();
+    }
+    static TSummaryTaskInfo Finished(uint32_t id, const char* file, const char* alias) {
+        TSummaryTaskInfo t = Task(id, kStateFinished, 0, alias);
+        auto* rec = reinterpret_cast<uint8_t*>(&t);
+        rec[kTaskReady] = 1;
+        const std::string folder = "/MTQ6142/disk/synopsis/" + std::to_string(id) + "/";
+        std::memcpy(rec + kTaskFolder, folder.c_str(), folder.size());
+        std::memcpy(rec + kTaskFile, file, std::strlen(file));
+        SetTaskWord(t, 713, 12);
+        return t;
+    }
+    CControlUI* Part(int row, const char* name) {
+        return static_cast<CContainerUI*>(tree->GetItemAt(row))->FindSubControl(name);
+    }
+    std::filesystem::path share;
+    CVideoSummaryList* tree = nullptr;
+};
+
+TEST_F(SummaryFinishedTest, TheTreeHoldsTheNvrAndItsTasksWithTheirCounts) {
+    ASSERT_EQ(tree->GetCount(), 3);
+    EXPECT_EQ(Text("summary_task_count"), "2");
+    EXPECT_TRUE(Find("SearchBtn")->IsEnabled());
+    EXPECT_TRUE(tree->GetItemAt(1)->IsVisible());
+    EXPECT_STREQ(Part(1, "ItemNum")->GetText().GetData(), "12");
+    // A click on the NVR's row folds its tasks away and a second one shows them again.
+    ASSERT_TRUE(ua::Click(*wnd, tree->GetItemAt(0)));
+    EXPECT_FALSE(tree->GetItemAt(1)->IsVisible());
+    ASSERT_TRUE(ua::Click(*wnd, tree->GetItemAt(0)));
+    EXPECT_TRUE(tree->GetItemAt(2)->IsVisible());
+}
+
+TEST_F(SummaryFinishedTest, RenamingAcceptsSixtyFourBytesAndRefusesMore) {
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(*wnd, tree->GetItemAt(1)));
+    ua::PumpMessages();
+    struct {
+        std::string name;
+        bool sent;
+        int message;
+    } cases[] = {
+        {std::string(65, 'a'), false, 60085},
+        {"", false, 60087},
+        {"Gate morning", false, 0},
+        {std::string(64, 'b'), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        record.sent.clear();
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(*wnd, Part(1, "Alias_change_btn")));
+        ua::PumpMessages();
+        auto* edit = Part(1, "DeviceNameEdit");
+        ASSERT_TRUE(edit->IsVisible());
+        edit->SetText(c.name.c_str());
+        ASSERT_TRUE(ua::Click(*wnd, Part(1, "Edit_confirm_btn")));
+        EXPECT_EQ(!record.sent.empty(), c.sent);
+        if (c.message) {
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back(), LangStr(c.message));
+        }
+        ua::PumpMessages();
+    }
+    ASSERT_EQ(record.sent.size(), 1u);
+    EXPECT_EQ(TaskAlias(TaskFromBytes(record.sent[0].body.data())), std::string(64, 'b'));
+    EXPECT_STREQ(Part(1, "DeviceName")->GetText().GetData(), std::string(64, 'b').c_str());
+}
+
+TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) {
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    EXPECT_TRUE(view->Loading());
+    EXPECT_TRUE(Find("SummaryLoading")->IsVisible());
+    EXPECT_FALSE(Find("summary_download_btn")->IsEnabled());
+    EXPECT_EQ(view->SharePath(), "\\\\127.0.0.1\\share1\\synopsis\\7/clip7");
+    // A second open while loading only says so.
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    EXPECT_EQ(boxes.back(), LangStr(60086));
+    Release();
+    for (int i = 0; i < 2000 && view->Loading(); ++i) {
+        ua::PumpMessages();
+        std::this_thread::yield();
+    }
+    ASSERT_FALSE(view->Loading());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], view->SharePath());
+    EXPECT_FALSE(Find("SummaryLoading")->IsVisible());
+    EXPECT_TRUE(Find("summary_download_btn")->IsEnabled());
+    // A task that is not ready says so and opens nothing; a folder the share does not
+    // hold is reported once the loader looked.
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(2)));
+    EXPECT_EQ(boxes.back(), LangStr(60093));
+    EXPECT_FALSE(view->Loading());
+    reinterpret_cast<uint8_t*>(&view->Lists().FinishedTasks()[1])[kTaskReady] = 1;
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(2)));
+    for (int i = 0; i < 2000 && view->Loading(); ++i) {
+        ua::PumpMessages();
+        std::this_thread::yield();
+    }
+    // The export dialog says it, for ten seconds.
+    EXPECT_EQ(boxes.back(), LangStr(60093));
+    EXPECT_EQ(opened.size(), 1u);
+    ASSERT_NE(view->ExportDialog(), nullptr);
+    CControlUI* info = ua::FindControl(view->ExportDialog()->GetHWND(), "SummaryErrorInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->GetText().GetData(), LangStr(399));
+    ua::AdvanceClock(CDlgSummaryExport::kErrorInfoMs + 100);
+    ua::PumpMessages();
+    EXPECT_STREQ(info->GetText().GetData(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesThePanes) {
+    int cleared = 0;
+    view->m_fnClearPanes = [&cleared] { ++cleared; };
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    ASSERT_TRUE(view->Loading());
+    boxes.clear();
+    view->OnNvrDisconnect(1);
+    Release();
+    for (int i = 0; i < 2000 && view->Loading(); ++i) {
+        ua::PumpMessages();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(view->Loading());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(Find("summary_download_btn")->IsEnabled());
+    EXPECT_EQ(tree->GetCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The video synopsis page of the main window: the finished tasks of the last search as a
+// tree, the running tasks of one NVR as a table with their operations, and the opening of a
+// finished synopsis from the NVR's share. The client core hands it the NVR's answers
+// through INcSummaryView.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/core/nclib_msg_record.h"
+#include "client/synopsis/summary_task_lists.h"
+#include "client/synopsis/summary_view_env.h"
+#include "client/synopsis/video_summary_list.h"
+#include "compat/uitk/container.h"
+
+class CSummaryLoader;
+class CDlgSummaryExport;
+class CListUI;
+
+class CVideoSummaryUI : public CContainerUI, public INcSummaryView, public IListCallbackUI {
+public:
+    static constexpr char kTag[] = "VideoSummary";
+    // Control timers of the view.
+    static constexpr UINT kTimerScreenTip = 2025;
+    static constexpr UINT kTimerPlugOutWait = 291;
+    static constexpr UINT kTimerSearch = 1110;
+    static constexpr UINT kTimerLoading = 1929;
+    static constexpr UINT kSearchMs = 30000;
+    static constexpr UINT kAnimMs = 100;
+    // Message box styles and the answer "yes".
+    static constexpr uint32_t kQuestion = 36;
+    static constexpr uint32_t kMessage = 32;
+    static constexpr int kYes = 6;
+
+    CVideoSummaryUI(TSummaryViewEnv env, CPaintManagerUI* manager);
+    ~CVideoSummaryUI() override;
+    const char* GetClass() const override { return "VideoSummaryUI"; }
+    LPVOID GetInterface(const char* name) override;
+
+    void InitView();
+    // Notifications of the view's controls; false for those it does not handle.
+    bool Notify(TNotifyUI& msg);
+    void OnNvrLogin(uint16_t ins);
+    void OnNvrDisconnect(uint8_t ins);
+    // The synopsis NVRs the running page lists.
+    int ListedNvrs() const;
+    void RefreshRunningTasks();
+    void ShowFinishedPage();
+    void FillCameraCombo(int ins);
+    void ShowTaskCount();
+    bool IsCurrentNvr(uint16_t ins, bool fromCombo);
+    void EnableFilterControls(bool enable);
+    // The export button while an export runs, and after.
+    void ShowExporting(bool running);
+    void UpdateTaskProgress(uint32_t taskId, uint8_t percent) override;
+
+    // IListCallbackUI: the cells of "SummaryDownloadingList".
+    const char* GetItemText(CControlUI* row, int item, int column) override;
+
+    // INcSummaryView.
+    bool SelectCurrentNvr(uint16_t ins, int list) override { return IsCurrentNvr(ins, list == synview::kFinishedList); }
+    void SetMorePages(int list, bool more) override;
+    void ShowListEnd(bool end) override;
+    void ClearTaskList(int list) override;
+    void AppendTask(int list, const uint8_t* rec) override;
+    void FillTaskList(int list) override;
+    void SaveCheckedTasks() override;
+    void SortTasks() override { m_lists.SortRunningTasks(); }
+    void RemoveTask(uint32_t taskId, int list) override { m_lists.RemoveTask(taskId, list); }
+    void UpdateTask(const uint8_t* rec) override { m_lists.UpdateTask(rec); }
+    void ShowSpaceInfo(uint32_t total, uint32_t left, uint32_t expected) override;
+    bool PlugOutVisible() override;
+    void BeginPlugOut() override { ShowPlugOutWait(); }
+    void HidePlugOut() override;
+
+    synview::CSummaryTaskLists& Lists() { return m_lists; }
+    bool Loading() const { return m_bLoading; }
+    bool QueryWaiting() const { return m_lists.QueryWaiting(); }
+    const std::string& SharePath() const { return m_strSharePath; }
+    int OpenedNvr() const { return m_nOpenedNvr; }
+    CDlgSummaryExport* ExportDialog() const { return m_pExportDlg.get(); }
+    // Shows the export dialog for the opened task (made on first use; "summary_download_btn").
+    void ShowExportDialog(bool checkNvr);
+    // Hooks of the player, set by the main window once the player exists: opening and
+    // playing a synopsis folder (false when it cannot be played) and emptying its panes.
+    std::function<bool(const std::string& folder)> m_fnOpenAndPlay;
+    std::function<void()> m_fnClearPanes;
+
+private:
+    template <class T = CControlUI>
+    T* Ctl(const char* name) const {
+        return dynamic_cast<T*>(const_cast<CVideoSummaryUI*>(this)->FindSubControl(name));
+    }
+    bool Owns(CControlUI* c) const;
+    bool Ask(int text);
+    void Tell(int text);
+    INVRRecord* Record(int ins) const;
+    int RunningNvr() const;
+    void ReadRunningListNvr();
+    void ClearRunningTasks();
+    void ShowPlugOutWait();
+    void PlaceOver(const char* overlay, const char* under);
+    void Animate(const char* overlay, const char* picture, UINT timer, CControlUI* owner);
+
+    void OnClick(TNotifyUI& msg);
+    void OnTimer(TNotifyUI& msg);
+    void OnListItemClick(TNotifyUI& msg);
+    void OnListItemActivate(TNotifyUI& msg);
+    void OnRunningTaskIconClick(TNotifyUI& msg);
+    void OnAliasTextChanged(TNotifyUI& msg);
+    void ToggleSearchArea();
+    void Search(CControlUI* button);
+    void BatchOperateTasks(int question, uint16_t oper);
+    bool DeleteFinishedTasks(int question);
+    void OnFinishedRowButton(const std::string& name, CControlUI* button);
+    void BeginAliasEdit(CControlUI* button);
+    void ConfirmAlias(CControlUI* button);
+    void OpenFinishedTask(CControlUI* row);
+    void OnLoaded(const std::string& folder, bool found);
+    CVideoSummaryList::Node* FirstNvrNode() const;
+
+    TSummaryViewEnv m_env;
+    CPaintManagerUI* m_pManager;
+    synview::CSummaryTaskLists m_lists;
+    CListUI* m_pRunningList = nullptr;
+    CControlUI* m_pSearchBtn = nullptr;
+    CControlUI* m_pHotLogo = nullptr;
+    bool m_bAreaExpanded = true;
+    bool m_bDragging = false;
+    bool m_bLoading = false;
+    bool m_bReportMissing = false;
+    int m_nRunningNvr = 0;
+    std::string m_strSearchNvrName;
+    std::vector<uint32_t> m_checkedIds;
+    std::vector<uint32_t> m_selectedIds;
+    // The opened task.
+    int m_nOpenedNvr = 0;
+    uint8_t m_byDevice = 0, m_byChannel = 0;
+    uint32_t m_dwStart = 0, m_dwEnd = 0;
+    std::string m_strTaskFile, m_strFileName, m_strSharePath;
+    std::unique_ptr<CSummaryLoader> m_pLoader;
+    std::unique_ptr<CDlgSummaryExport> m_pExportDlg;
+    int m_nAnim = 1;
+    std::string m_strCellText;
+};

@@ -1,0 +1,218 @@
+// The video synopsis page as the operator uses it against a simulated synopsis NVR: the
+// page's tab, the running page of the NVR with its unfinished tasks, the NVR's progress and
+// space notices reaching the table and its labels, the stop icon of the running task, which
+// asks first and then stops it on the NVR; and the finished page's search for today's
+// tasks, whose first task gets a new name; and the export of a task's folder from the share,
+// whose local copy equals it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The page's tab in the title bar, its "Running Tasks" tab, the NVR's row of the running
+// page, the task table's first row (its progress cell and its stop icon) and the space labels.
+inline constexpr int kSynopsisTabX = 756, kRunningTabX = 530, kRunningTabY = 55;
+inline constexpr int kNvrRowX = 320, kNvrRowY = 112;
+inline const TRect kTaskRows{520, 98, 1400, 160};
+inline const TRect kFirstProgress{1220, 98, 100, 20};
+inline constexpr int kFirstStopX = 1379, kFirstStopY = 108;
+inline const TRect kSpaceLabels{512, 1020, 700, 20};
+// The finished page: the search button, the tree of the answer, its first task's row and that
+// row's rename button (the edit takes its place; the confirm button the rename button's).
+inline constexpr int kSearchX = 396, kSearchY = 313;
+inline const TRect kFinishedTree{300, 380, 200, 640};
+inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
+// The page's export button below the synopsis display, and the dialog's start button in it.
+inline constexpr int kExportX = 698, kExportY = 1027;
+inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
+// The synopsis NVR: a model that makes synopses.
+const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
+
+size_t Logged(const std::string& log, uint16_t event) {
+    size_t n = 0;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log)) n += r.wEvent == event;
+    return n;
+}
+
+bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 15000, 50);
+}
+
+TEST(VideoSynopsis, RunningPageFollowsTheNvrsTasksAndStopsOneAfterTheQuestion) {
+    corvane_test::CTempDir dir("acc_synopsis");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    s.Screen().Click(kRunningTabX, kRunningTabY);
+    const TShot empty = s.Screen().Shot();
+    s.Screen().DoubleClick(kNvrRowX, kNvrRowY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) > 0; }, 15000, 50))
+        << "activating the NVR asks for no tasks";
+    ASSERT_TRUE(WaitChange(s, empty, kTaskRows, 0.01)) << "the running page lists no tasks";
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), kTaskRows, 0x707070) > 600; }, 15000, 50))
+        << "the task rows hold no text";
+
+    // The NVR's notices: task 120 runs on, and the synopsis disk's figures.
+    const TShot listed = s.Screen().Shot();
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary progress 120 55"), "ok 1");
+    EXPECT_TRUE(WaitChange(s, listed, kFirstProgress, 0.01)) << "the progress notice changes nothing";
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary space 2000 1500 120"), "ok 1");
+    EXPECT_TRUE(WaitChange(s, listed, kSpaceLabels, 0.01)) << "the space labels stay";
+    s.Keep("synopsis_running");
+
+    // The running task's first icon asks; Yes stops it on the NVR.
+    std::vector<unsigned long> before;
+    for (const TWindow& w : s.Screen().Windows()) before.push_back(w.id);
+    s.Screen().Click(kFirstStopX, kFirstStopY);
+    TWindow question{};
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : s.Screen().Windows())
+                if (w.rect.w < 1000 && w.rect.h < 400 &&
+                    std::find(before.begin(), before.end(), w.id) == before.end()) {
+                    question = w;
+                    return true;
+                }
+            return false;
+        },
+        15000, 50))
+        << "the stop icon asks nothing";
+    EXPECT_EQ(Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ), 0u) << "stopped before the answer";
+    s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+        << "Yes stops nothing";
+}
+
+// The start of today on the client's clock, where the search of the finished page looks.
+uint32_t TodayStart() {
+    const time_t now = time(nullptr);
+    struct tm tm {};
+    localtime_r(&now, &tm);
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return uint32_t(mktime(&tm));
+}
+
+TEST(VideoSynopsis, FinishedPageSearchesTodaysTasksAndRenamesOne) {
+    corvane_test::CTempDir dir("acc_synopsis_done");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+        << "the search asks nothing";
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return DarkTextWidth(s.Screen().Shot(), kFinishedTree, 0x707070) > 40; },
+                                        15000, 50))
+        << "the tree's rows hold no names";
+
+    // The first task: selected, renamed through its edit, confirmed.
+    s.Screen().Click(kFirstTaskX, kFirstTaskY);
+    s.Screen().Click(kRenameX, kFirstTaskY);
+    s.Screen().Key("ctrl+a");
+    s.Screen().Type("Gate morning");
+    s.Screen().Click(kRenameX, kFirstTaskY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ) == 1; }, 15000, 50))
+        << "the new name is not sent";
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ) {
+            ASSERT_GE(r.body.size(), 118u + 13u);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r.body[118]), 13), std::string("Gate morning\0", 13));
+        }
+    s.Keep("synopsis_finished");
+}
+
+// The tree of a folder: relative names, and each file's bytes.
+std::vector<std::string> Tree(const std::filesystem::path& top) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(top, ec); !ec && it != decltype(it)();
+         it.increment(ec)) {
+        std::string entry = std::filesystem::relative(it->path(), top).string();
+        if (it->is_regular_file()) {
+            std::ifstream in(it->path(), std::ios::binary);
+            entry += "=" + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        out.push_back(entry);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(VideoSynopsis, AFinishedTaskIsExportedFromTheNvrsShare) {
+    corvane_test::CTempDir dir("acc_synopsis_export");
+    // The NVR's share holds task 100's synopsis folder.
+    const std::filesystem::path share = dir.File("share");
+    const std::filesystem::path folder = share / "synopsis" / "100" / "100";
+    std::filesystem::create_directories(folder / "pictures");
+    std::ofstream(folder / "index.dat") << "synopsis index";
+    std::ofstream(folder / "pictures" / "1.jpg") << "picture";
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    struct TSharesGone {
+        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
+    } sharesGone;
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+
+    // The first task opens from the share; the export button's dialog copies it.
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    s.Screen().Click(kExportX, kExportY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgSummaryExport", 10000, &wnd)) << "no export dialog";
+    const TShot dialog = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kDialogStartDx, wnd.rect.y + kDialogStartDy);
+    const std::filesystem::path local = std::filesystem::path(s.HomeDir()) / "Videos" / "NVRRecord" / "100";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Tree(local) == Tree(folder); }, 15000, 50))
+        << "the local copy differs from the share folder";
+    EXPECT_TRUE(WaitChange(s, dialog, wnd.rect, 0.001)) << "the dialog says nothing";
+    s.Keep("synopsis_exported");
+}
+
+}  // namespace
+}  // namespace acceptance
