@@ -19,6 +19,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/tests/cache_bodies.h"
 
 namespace {
 
@@ -380,6 +381,8 @@ protected:
     FakePaneEnv nvr;
     std::unique_ptr<CEMapHostWnd> host;
     std::vector<std::pair<uint8_t, TNvrAlarmInfo>> cancels;
+    // The NVR at position 2 is of a large family, the one at 1 is not.
+    std::unique_ptr<CNCLibData> smallNvr = cachetest::Cache(12818, 0x30), largeNvr = cachetest::Cache(12818, 150);
 
     void SetUp() override {
         UikitTest::SetUp();
@@ -398,6 +401,10 @@ protected:
         host = std::make_unique<CEMapHostWnd>(&mgr, 0);
         host->video.nvr = &nvr;
         host->cancelAlarm = [this](uint8_t local, const TNvrAlarmInfo& r) { cancels.emplace_back(local, r); };
+        host->listNvr = [this](uint8_t ins, TEMapListNvr* out) {
+            out->lib = ins == 2 ? largeNvr.get() : smallNvr.get();
+            return true;
+        };
         ASSERT_TRUE(host->Open());
         mgr.SelectMap(mgr.MapIds().back());
         for (int i = 0; i < 20; ++i) {
@@ -499,6 +506,31 @@ TEST_F(EMapAlarmListTest, ANewAlarmBringsItsMapAtMostOnceInHalfASecond) {
     EXPECT_TRUE(List()->LocateReady());
     Raise(1, 6, 14);
     EXPECT_EQ(mgr.m_byCurMapId, dock);
+}
+
+TEST(EMapAlarmFilter, VideoLossIsLeftOutForTheLargeNvrFamiliesOnly) {
+    struct Case {
+        uint32_t type;
+        int32_t nvrType;
+        bool listed;
+    } cases[] = {
+        {11, 95, false}, {11, 111, false}, {11, 205, false}, {11, 103, false}, {11, 174, false},
+        {11, 94, true},  {11, 115, true},  {11, 48, true},   {11, -1, true},   {10, 150, true},
+        {12, 103, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EMapAlarmListed(c.type, c.nvrType), c.listed) << "type " << c.type << ", NVR type " << c.nvrType;
+}
+
+TEST_F(EMapAlarmListTest, AVideoLossOfALargeNvrIsNotListedButItsOtherAlarmsAre) {
+    // Local NVR 3 sits at position 2, the large one.
+    Raise(3, 4, 11);
+    EXPECT_EQ(List()->RowCount(), 0);
+    Raise(3, 5, 10);
+    Raise(1, 2, 11);
+    ASSERT_EQ(List()->RowCount(), 2);
+    EXPECT_EQ(List()->RowAlarm(0), EMapAlarmId(3, 5));
+    EXPECT_EQ(List()->RowAlarm(1), EMapAlarmId(1, 2));
 }
 
 TEST_F(EMapAlarmListTest, AnNvrsClearingRemovesOnlyItsRowsAndStaleAlarmsAreDropped) {
