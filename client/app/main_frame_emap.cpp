@@ -5,10 +5,12 @@
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_media_ctrl.h"
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/liveview/pane_play_ptz_env.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -166,6 +168,16 @@ EMapUI* CMainFrame::CreateEMapPage() {
                    : ev->UnSetWnd(reinterpret_cast<uintptr_t>(target));
     };
     env.video.message = env.message;
+    // The map camera's play window steers its own camera through the live view's PTZ sender;
+    // the wheel's zoom stop goes as the camera's stop command.
+    env.video.ptz = [this](uint16_t ins, uint8_t dev, uint8_t chn, uint8_t cmd, const int32_t* params, int) {
+        CPlayPtzEnv camera(&m_ptzOwner, &ins, &dev, &chn);
+        CPTZCtrl sender(&camera);
+        if (cmd == EMAP_PTZ_ZOOM_STOP)
+            sender.SendPtzStop(cmd);
+        else
+            sender.SendPtzCmd(cmd, params);
+    };
     // A cancelled alarm goes to its NVR and leaves the client's list of alarms.
     env.cancelAlarm = [center](uint8_t local, const TNvrAlarmInfo& record) {
         CNcNvrData* nvr = NvrOfLocal(center, local);

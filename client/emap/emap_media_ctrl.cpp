@@ -119,19 +119,34 @@ void CEMapMediaCtrlUI::OnButtonDown(POINT pt) {
 }
 
 void CEMapMediaCtrlUI::OnButtonUp(POINT pt) {
+    // The gesture ends before the capture goes, so that the loss of the capture finds nothing
+    // left to stop.
+    if (m_bPtzMode && m_bMoving) {
+        m_bMoving = 0;
+        Ptz(EMAP_PTZ_STOP);
+    }
+    if (m_bPtzMode && m_bDragging) {
+        m_bDragging = 0;
+        ::ClipCursor(nullptr);
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        int32_t params[4];
+        if (const uint8_t cmd = EMapDragZoom(client, m_ptDragStart, pt, params)) Ptz(cmd, params, 4);
+    }
     ::ReleaseCapture();
-    if (!m_bPtzMode) return;
+}
+
+void CEMapMediaCtrlUI::OnCaptureLost() {
+    // The button's release will not come here (a box opened, another window took the mouse):
+    // the camera stops and the cursor is free, as the release would have done.
     if (m_bMoving) {
         m_bMoving = 0;
         Ptz(EMAP_PTZ_STOP);
     }
-    if (!m_bDragging) return;
-    m_bDragging = 0;
-    ::ClipCursor(nullptr);
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    int32_t params[4];
-    if (const uint8_t cmd = EMapDragZoom(client, m_ptDragStart, pt, params)) Ptz(cmd, params, 4);
+    if (m_bDragging) {
+        m_bDragging = 0;
+        ::ClipCursor(nullptr);
+    }
 }
 
 void CEMapMediaCtrlUI::OnWheel(int delta) {
@@ -179,6 +194,9 @@ LRESULT CEMapMediaCtrlUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             OnButtonDown(pt);
             return 1;
         case WM_LBUTTONUP: OnButtonUp(pt); return 1;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != m_hWnd) OnCaptureLost();
+            return 0;
         case WM_LBUTTONDBLCLK:
             if (PtzReady()) {
                 RECT client{};

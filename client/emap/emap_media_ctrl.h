@@ -67,6 +67,7 @@ private:
     void OnPointerMove();
     void OnButtonDown(POINT pt);
     void OnButtonUp(POINT pt);
+    void OnCaptureLost();
     void OnWheel(int delta);
     void OnLeave();
 

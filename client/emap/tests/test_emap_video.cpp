@@ -3,6 +3,7 @@
 // and stopping, and the map body opening one window per camera on a double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/emap/emap_alarm_ui.h"
@@ -156,6 +157,7 @@ protected:
     std::vector<std::pair<uint16_t, bool>> registrations;
     std::vector<uint32_t> closed;
     std::vector<std::string> messages;
+    std::vector<uint8_t> ptz;
 
     void SetUp() override {
         UikitTest::SetUp();
@@ -167,6 +169,7 @@ protected:
         env.nvr = &nvr;
         env.registerWnd = [this](uint16_t ins, HWND, bool on) { registrations.emplace_back(ins, on); };
         env.message = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        env.ptz = [this](uint16_t, uint8_t, uint8_t, uint8_t cmd, const int32_t*, int) { ptz.push_back(cmd); };
         return env;
     }
     // A window for camera channel 1 of device 3 behind the NVR of local id 7.
@@ -292,6 +295,64 @@ TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsRele
     ua::PumpMessages();
     EXPECT_TRUE(bar->ShowsClickZoom());
     EXPECT_TRUE(wnd->Player()->PlayWnd()->PtzMode());
+    wnd->Close();
+    ua::PumpMessages();
+}
+
+TEST_F(EMapCameraWindowTest, AnEdgePressSendsExactlyOneStopWhereverTheButtonIsLetGo) {
+    nvr.version = 12813;
+    CEMapCameraInfoUI* wnd = Open(84);
+    TBrowseParam nty = StartNotice(3, 1, 84, EMAP_XMODE_AV);
+    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
+    ua::PumpMessages();
+    HWND tb = wnd->Player()->Toolbar()->GetHWND();
+    ::ShowWindow(tb, SW_SHOW);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_click_stretch"));
+    ua::PumpMessages();
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    HWND video = play->GetHWND();
+    RECT screen{};
+    ::GetWindowRect(video, &screen);
+    const RECT left = play->Zones().rcLeft;
+    POINT edge{(left.left + left.right) / 2, (left.top + left.bottom) / 2};
+    ::ClientToScreen(video, &edge);
+    auto press = [&](POINT at) {
+        corvane::win32::InjectMouseMove(at.x, at.y);
+        corvane::win32::InjectMouseButton(at.x, at.y, 0, true);
+        ua::PumpMessages();
+    };
+    auto release = [&](POINT at) {
+        corvane::win32::InjectMouseMove(at.x, at.y);
+        ua::PumpMessages();
+        corvane::win32::InjectMouseButton(at.x, at.y, 0, false);
+        ua::PumpMessages();
+    };
+    auto count = [&](uint8_t cmd) { return std::count(ptz.begin(), ptz.end(), cmd); };
+
+    // Pressed on the left edge, let go far outside the window.
+    press(edge);
+    EXPECT_EQ(ptz, std::vector<uint8_t>{EMAP_PTZ_LEFT});
+    release({screen.right + 200, screen.bottom + 200});
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 1);
+    // Another window takes the mouse during the press (a box opens): the camera stops then,
+    // and the later release stops nothing more.
+    ptz.clear();
+    press(edge);
+    ::SetCapture(tb);
+    ua::PumpMessages();
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 1) << "the lost mouse stops the camera";
+    ::ReleaseCapture();
+    release(edge);
+    EXPECT_EQ(count(EMAP_PTZ_LEFT), 1);
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 1);
+    // A drag in the middle still zooms to its box when the button is let go.
+    ptz.clear();
+    POINT mid{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+    press(mid);
+    release({mid.x + 40, mid.y + 30});
+    EXPECT_EQ(count(EMAP_PTZ_ZOOM_RECT_IN), 1);
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 0);
     wnd->Close();
     ua::PumpMessages();
 }
@@ -514,9 +575,8 @@ TEST(EMapAlarmFilter, VideoLossIsLeftOutForTheLargeNvrFamiliesOnly) {
         int32_t nvrType;
         bool listed;
     } cases[] = {
-        {11, 95, false}, {11, 111, false}, {11, 205, false}, {11, 103, false}, {11, 174, false},
-        {11, 94, true},  {11, 115, true},  {11, 48, true},   {11, -1, true},   {10, 150, true},
-        {12, 103, true},
+        {11, 95, false}, {11, 111, false}, {11, 205, false}, {11, 103, false}, {11, 174, false}, {11, 94, true},
+        {11, 115, true}, {11, 48, true},   {11, -1, true},   {10, 150, true},  {12, 103, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EMapAlarmListed(c.type, c.nvrType), c.listed) << "type " << c.type << ", NVR type " << c.nvrType;
