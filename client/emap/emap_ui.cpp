@@ -145,6 +145,12 @@ void EMapUI::OnPageShown() {
     if (m_pManager->m_byStartMapId && GetManager()) GetManager()->SetTimer(this, kTimerStartMap, 500);
 }
 
+void EMapUI::RefreshLanguage() {
+    if (!m_bReady) return;
+    if (m_pTreeMenu) m_pTreeMenu->RefreshLanguage();
+    if (m_pArea) m_pArea->Invalidate();
+}
+
 void EMapUI::OnTimer(UINT id) {
     if (!GetManager() || !m_pManager) return;
     if (id == kTimerStartMap) {
