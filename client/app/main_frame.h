@@ -101,6 +101,8 @@ void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
 class CNCDataEMapManagerEx;
 class CEMapSingleUI;
+class CEMapMediaCtrlUI;
+class ICallEnv;
 class EMapUI;
 class CMainFrame : public CMonitorWndBase,
                    public CObserver,
@@ -320,6 +322,10 @@ public:
     void ReleaseEMapManager();
     void BindEMapHooks();
     EMapUI* CreateEMapPage();
+    // The play window of a map camera by its number (84 to 99), on the page or in the e-map's
+    // own window; and the voice-call world such a window is given.
+    INcCallWnd* FindEMapMediaCtrl(uint8_t number);
+    std::unique_ptr<ICallEnv> MakeEMapCallEnv(CEMapMediaCtrlUI* play);
     EMapUI* EMapPage() const { return m_pEMapPage; }
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
     CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }

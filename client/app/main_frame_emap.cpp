@@ -44,7 +44,7 @@ public:
     bool HasEMapTree() override { return m_pFrame->EMapManager() != nullptr; }
     void EMapNotifyNvrChanged(uint16_t insId) override { m_pFrame->EMapNotifyNvrChanged(insId); }
     void EMapNotifyObservers(uint32_t event, uint32_t value) override { m_pFrame->EMapNotifyObservers(event, value); }
-    INcCallWnd* FindEMapMediaCtrl(uint8_t) override { return nullptr; }
+    INcCallWnd* FindEMapMediaCtrl(uint8_t number) override { return m_pFrame->FindEMapMediaCtrl(number); }
 
 private:
     CMainFrame* m_pFrame;
@@ -168,6 +168,10 @@ EMapUI* CMainFrame::CreateEMapPage() {
                    : ev->UnSetWnd(reinterpret_cast<uintptr_t>(target));
     };
     env.video.message = env.message;
+    env.video.confirm = [wnd](const std::string& text, const std::string& caption) {
+        return ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), 0x2031) == IDOK;
+    };
+    env.video.callEnv = [this](CEMapMediaCtrlUI* play) { return MakeEMapCallEnv(play); };
     // The map camera's play window steers its own camera through the live view's PTZ sender;
     // the wheel's zoom stop goes as the camera's stop command.
     env.video.ptz = [this](uint16_t ins, uint8_t dev, uint8_t chn, uint8_t cmd, const int32_t* params, int) {

@@ -72,6 +72,12 @@ void CEMapMediaCtrlUI::SetChannel(uint8_t nvr, uint8_t dev, uint8_t chn, uint16_
     m_byDev = dev;
     m_byChn = chn;
     m_wView = view;
+    if (!m_pCall || m_pCall->Env() != m_pCallEnv.get()) {
+        EndCall();
+        m_pCallEnv = m_env.callEnv ? m_env.callEnv(this) : nullptr;
+        m_pCall = std::make_unique<CPaneVoiceCall>(m_pCallEnv.get(), view);
+    }
+    m_pCall->SetTarget(nvr, dev, chn);
     if (m_pOwner) m_pOwner->UpdateHover();
 }
 

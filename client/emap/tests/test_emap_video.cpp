@@ -16,6 +16,7 @@
 #include "client/emap/tests/emap_test_support.h"
 #include "client/liveview/tests/fake_pane_env.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/button.h"
 #include "compat/uitk/list.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
@@ -149,6 +150,50 @@ TBrowseParam StartNotice(uint8_t dev, uint8_t chnIdx, uint8_t view, uint8_t mode
     return n;
 }
 
+// The NVR's one call, as the client keeps it, and what the calls of the play windows send.
+struct TFakeCalls {
+    TNvrCallState state;
+    bool nvrKnown = true, online = true;
+    std::vector<TNcCallRec> starts, stops;
+    int encoders = 0;
+    std::vector<uint8_t> owners;  // the view numbers of the windows made owners
+};
+
+class CFakeCallEnv : public ICallEnv {
+public:
+    CFakeCallEnv(TFakeCalls* calls, CEMapMediaCtrlUI* play) : m_p(calls), m_pPlay(play) {}
+    TNvrCallState* CallState(uint16_t) override { return m_p->nvrKnown ? &m_p->state : nullptr; }
+    void CallStateChanged(uint16_t) override {
+        if (m_p->state.pOwner) m_p->owners.push_back(m_pPlay->ChannelNo());
+    }
+    bool DeviceTalks(uint16_t, uint8_t) override { return m_p->online; }
+    bool CheckTalkRight(uint16_t, uint8_t, uint8_t) override { return true; }
+    int StartSend(uint16_t, const TNcCallRec& call) override {
+        m_p->starts.push_back(call);
+        return 0;
+    }
+    int StopSend(uint16_t, const TNcCallRec& call) override {
+        m_p->stops.push_back(call);
+        return 0;
+    }
+    bool StartEncoder(uint16_t, uint8_t, uint8_t) override { return ++m_p->encoders > 0; }
+    void StopEncoder() override { --m_p->encoders; }
+    void StopMapCall(uint16_t) override {}
+    bool BroadcastWaiting() override { return false; }
+    void AddBroadcastWaiter(void*) override {}
+    bool Ask(uint32_t) override { return true; }
+    void ShowText(const std::string& text) override { shown.push_back(text); }
+    void ShowTip(const std::string&) override {}
+    std::string LangText(uint32_t number) override { return LangStr(int(number)); }
+    std::string ErrorText(uint32_t code) override { return "E" + std::to_string(code); }
+    void CallButtonLook(bool) override { m_pPlay->UpdateCallLook(); }
+    std::vector<std::string> shown;
+
+private:
+    TFakeCalls* m_p;
+    CEMapMediaCtrlUI* m_pPlay;
+};
+
 class EMapCameraWindowTest : public uikittest::UikitTest {
 protected:
     CTempDir dir{"emapvideo"};
@@ -158,6 +203,9 @@ protected:
     std::vector<uint32_t> closed;
     std::vector<std::string> messages;
     std::vector<uint8_t> ptz;
+    TFakeCalls calls;
+    bool withCalls = false, answerOk = false;
+    std::vector<std::string> questions;
 
     void SetUp() override {
         UikitTest::SetUp();
@@ -170,6 +218,12 @@ protected:
         env.registerWnd = [this](uint16_t ins, HWND, bool on) { registrations.emplace_back(ins, on); };
         env.message = [this](const std::string& text, const std::string&) { messages.push_back(text); };
         env.ptz = [this](uint16_t, uint8_t, uint8_t, uint8_t cmd, const int32_t*, int) { ptz.push_back(cmd); };
+        env.confirm = [this](const std::string& text, const std::string&) {
+            questions.push_back(text);
+            return answerOk;
+        };
+        if (withCalls)
+            env.callEnv = [this](CEMapMediaCtrlUI* play) { return std::make_unique<CFakeCallEnv>(&calls, play); };
         return env;
     }
     // A window for camera channel 1 of device 3 behind the NVR of local id 7.
@@ -278,7 +332,7 @@ TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsRele
     HWND tb = bar->GetHWND();
     ::ShowWindow(tb, SW_SHOW);
     ua::PumpMessages();
-    EXPECT_FALSE(ua::IsEnabled(tb, "emapex_tool_call")) << "the map's windows make no voice calls";
+    EXPECT_FALSE(ua::IsEnabled(tb, "emapex_tool_call")) << "without a call world there is no call";
     ASSERT_TRUE(ua::Click(tb, "emapex_tool_volumn"));
     ua::PumpMessages();
     EXPECT_TRUE(bar->ShowsMute());
@@ -353,6 +407,93 @@ TEST_F(EMapCameraWindowTest, AnEdgePressSendsExactlyOneStopWhereverTheButtonIsLe
     release({mid.x + 40, mid.y + 30});
     EXPECT_EQ(count(EMAP_PTZ_ZOOM_RECT_IN), 1);
     EXPECT_EQ(count(EMAP_PTZ_STOP), 0);
+    wnd->Close();
+    ua::PumpMessages();
+}
+
+TEST_F(EMapCameraWindowTest, TheCallButtonCallsTheCameraAndEndsTheCallAgainAndWithTheWindow) {
+    nvr.version = 12813;
+    withCalls = true;
+    CEMapCameraInfoUI* wnd = Open(84);
+    TBrowseParam nty = StartNotice(3, 1, 84, EMAP_XMODE_AV);
+    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
+    ua::PumpMessages();
+    CEMapViewToolbarUI* bar = wnd->Player()->Toolbar();
+    HWND tb = bar->GetHWND();
+    ::ShowWindow(tb, SW_SHOW);
+    ua::PumpMessages();
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    ASSERT_TRUE(ua::IsEnabled(tb, "emapex_tool_call"));
+    CButtonUI* button = dynamic_cast<CButtonUI*>(ua::FindControl(tb, "emapex_tool_call"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(button->GetToolTip().GetData(), LangStr(41151));
+
+    // The request names the device, the window's number and the NVR; the NVR's yes starts the
+    // talk-back and the button shows the call.
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.starts.size(), 1u);
+    EXPECT_EQ(calls.starts[0].byDvsId, 3);
+    EXPECT_EQ(calls.starts[0].byChnId, 84);
+    EXPECT_EQ(calls.starts[0].byInsId, 1);
+    TNcCallRec reply = calls.starts[0];
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    ua::PumpMessages();
+    EXPECT_EQ(calls.encoders, 1);
+    EXPECT_TRUE(play->Calling());
+    EXPECT_STREQ(button->GetToolTip().GetData(), LangStr(41150));
+    EXPECT_EQ(calls.owners, std::vector<uint8_t>{84});
+
+    // A second click asks the NVR to stop; its answer stops the talk-back.
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.stops.size(), 1u);
+    EXPECT_EQ(calls.stops[0].byChnId, 84);
+    play->OnStopCallRes(1u << 16, LPARAM(&reply), 0);
+    EXPECT_EQ(calls.encoders, 0);
+    EXPECT_FALSE(play->Calling());
+    EXPECT_EQ(calls.state.byState, 0);
+
+    // A call held by another window: the question, and Cancel sends nothing.
+    int other = 0;
+    calls.state.byState = 1;
+    calls.state.pOwner = &other;
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], LangStr(41138));
+    EXPECT_EQ(calls.starts.size(), 1u);
+    calls.state = TNvrCallState{};
+
+    // Closing the window in a call ends it at the NVR and stops the talk-back.
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.starts.size(), 2u);
+    reply = calls.starts[1];
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    ASSERT_EQ(calls.encoders, 1);
+    wnd->Close();
+    ua::PumpMessages();
+    EXPECT_EQ(calls.stops.size(), 2u);
+    EXPECT_EQ(calls.encoders, 0);
+    EXPECT_EQ(calls.state.byState, 0) << "no call is left with a window that is gone";
+}
+
+TEST_F(EMapCameraWindowTest, ACallIsRefusedWithoutTheNvrAndForAnOfflineDevice) {
+    nvr.version = 12813;
+    withCalls = true;
+    CEMapCameraInfoUI* wnd = Open(85);
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    ASSERT_NE(play, nullptr);
+    calls.online = false;
+    EXPECT_EQ(play->StartCall(200), 0);
+    EXPECT_TRUE(calls.starts.empty());
+    calls.nvrKnown = false;
+    messages.clear();
+    EXPECT_EQ(play->StartCall(200), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LangStr(41137));
+    EXPECT_TRUE(calls.starts.empty());
     wnd->Close();
     ua::PumpMessages();
 }
