@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "client/core/tests/disk_capture.h"
 #include "client/emap/emap_ini_file.h"
 #include "client/emap/emap_map_file.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -43,6 +44,16 @@ std::vector<uint8_t> CameraCommands(const std::string& log) {
 
 size_t Requests(const std::string& log, uint16_t event) { return corvane_test::SimRequestsOf(log, event).size(); }
 
+// A highlighted tool bar button: its blue.
+bool ShowsHighlight(const TShot& shot, int x, int y) {
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            const uint32_t p = shot.At(x + dx, y + dy);
+            if (((p >> 16) & 0xFF) < 0x60 && (p & 0xFF) > 0xC0) return true;
+        }
+    return false;
+}
+
 // The map's grey, give or take what JPEG makes of it.
 bool IsMapGrey(uint32_t rgb) {
     const int want[3] = {0x70, 0x80, 0x90};
@@ -76,6 +87,8 @@ void MakeMap(CDeskSession& s, std::string* file) {
 }
 
 TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
+    // The client's talk-back reads its microphone from SDL's disk driver, a tone.
+    CDiskCapture microphone;
     corvane_test::CTempDir dir("acc_emap_video");
     const std::string log = dir.File("requests.log");
     TSimSpec sim;
@@ -146,7 +159,18 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
     ASSERT_GE(call.body.size(), 3u);
     EXPECT_EQ(call.body[0], 1) << "the camera's device";
     EXPECT_GE(call.body[1], 84) << "the window's number";
+    // The NVR agrees: the button shows the call; a second click ends it at the NVR.
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Move(r.CenterX() + 10, barY);
+            return ShowsHighlight(s.Screen().Shot(), video.rect.x + kCallDx, barY);
+        },
+        10000, 100))
+        << "the call button does not show the call";
     s.Keep("emap_camera_call");
+    s.Screen().Click(video.rect.x + kCallDx, barY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_STOP_SENDAUDIOTODVS_REQ) == 1; }, 10000, 50))
+        << "the second click does not end the call";
 
     // Its close button ends the stream and the window.
     const size_t stops = Requests(log, NC_NVR_STOP_MONITOR_REQ);
