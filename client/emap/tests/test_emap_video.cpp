@@ -234,6 +234,19 @@ protected:
         ua::PumpMessages();
         return wnd;
     }
+    // The window playing the NVR's stream, with its tool bar shown (as the pointer over the
+    // video shows it); the tool bar's window.
+    HWND OpenPlaying(int number, CEMapCameraInfoUI** out) {
+        CEMapCameraInfoUI* wnd = *out = Open(number);
+        TBrowseParam nty = StartNotice(3, 1, uint8_t(number), EMAP_XMODE_AV);
+        SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
+        ua::PumpMessages();
+        CEMapViewToolbarUI* bar = wnd->Player()->Toolbar();
+        if (!bar) return nullptr;
+        ::ShowWindow(bar->GetHWND(), SW_SHOW);
+        ua::PumpMessages();
+        return bar->GetHWND();
+    }
 };
 
 TEST_F(EMapCameraWindowTest, TheWindowAsksForTheStreamPlaysItsNoticeAndStopsItWhenClosed) {
@@ -323,15 +336,10 @@ TEST_F(EMapCameraWindowTest, OlderNvrsShareViewThreeAndRefusalsAndOfflineDevices
 
 TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsReleased) {
     nvr.version = 12813;
-    CEMapCameraInfoUI* wnd = Open(84);
-    TBrowseParam nty = StartNotice(3, 1, 84, EMAP_XMODE_AV);
-    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
-    ua::PumpMessages();
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
     CEMapViewToolbarUI* bar = wnd->Player()->Toolbar();
-    ASSERT_NE(bar, nullptr);
-    HWND tb = bar->GetHWND();
-    ::ShowWindow(tb, SW_SHOW);
-    ua::PumpMessages();
     EXPECT_FALSE(ua::IsEnabled(tb, "emapex_tool_call")) << "without a call world there is no call";
     ASSERT_TRUE(ua::Click(tb, "emapex_tool_volumn"));
     ua::PumpMessages();
@@ -355,13 +363,9 @@ TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsRele
 
 TEST_F(EMapCameraWindowTest, AnEdgePressSendsExactlyOneStopWhereverTheButtonIsLetGo) {
     nvr.version = 12813;
-    CEMapCameraInfoUI* wnd = Open(84);
-    TBrowseParam nty = StartNotice(3, 1, 84, EMAP_XMODE_AV);
-    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
-    ua::PumpMessages();
-    HWND tb = wnd->Player()->Toolbar()->GetHWND();
-    ::ShowWindow(tb, SW_SHOW);
-    ua::PumpMessages();
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
     ASSERT_TRUE(ua::Click(tb, "emapex_tool_click_stretch"));
     ua::PumpMessages();
     CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
@@ -414,14 +418,9 @@ TEST_F(EMapCameraWindowTest, AnEdgePressSendsExactlyOneStopWhereverTheButtonIsLe
 TEST_F(EMapCameraWindowTest, TheCallButtonCallsTheCameraAndEndsTheCallAgainAndWithTheWindow) {
     nvr.version = 12813;
     withCalls = true;
-    CEMapCameraInfoUI* wnd = Open(84);
-    TBrowseParam nty = StartNotice(3, 1, 84, EMAP_XMODE_AV);
-    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
-    ua::PumpMessages();
-    CEMapViewToolbarUI* bar = wnd->Player()->Toolbar();
-    HWND tb = bar->GetHWND();
-    ::ShowWindow(tb, SW_SHOW);
-    ua::PumpMessages();
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
     CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
     ASSERT_TRUE(ua::IsEnabled(tb, "emapex_tool_call"));
     CButtonUI* button = dynamic_cast<CButtonUI*>(ua::FindControl(tb, "emapex_tool_call"));
@@ -510,17 +509,9 @@ TEST_F(EMapBodyVideoTest, ADoubleClickOnACameraOpensOneWindowForItAndLeavingTheM
     ASSERT_TRUE(UseEMapSkinsInEnglish());
     nvr.version = 12813;
     nvr.localToIns = {{1, 1}};
-    WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
     mgr.ReloadForUser(1);
-    TEMapAddInfo a;
-    a.Type = EMAP_TYPE_AREA;
-    CopyEMapText(a.szName, "Plant");
-    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
-    a.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(a.szName, "Gate");
-    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-    ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
-    const uint8_t map = mgr.MapIds().back();
+    const uint8_t map = MakePlantWithGate(mgr, dir);
+    ASSERT_NE(map, 0);
     host = std::make_unique<CEMapHostWnd>(&mgr, EMapDragCode(EMAP_DRAG_CAMERA, 1, 1, 0));
     host->video.nvr = &nvr;
     ASSERT_TRUE(host->Open());
@@ -590,16 +581,8 @@ protected:
         UikitTest::SetUp();
         ASSERT_TRUE(UseEMapSkinsInEnglish());
         nvr.localToIns = {{1, 1}, {3, 2}};
-        WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
         mgr.ReloadForUser(1);
-        TEMapAddInfo a;
-        a.Type = EMAP_TYPE_AREA;
-        CopyEMapText(a.szName, "Plant");
-        ASSERT_EQ(mgr.CreateMap(a, 0), 1);
-        a.Type = EMAP_TYPE_PICTURE;
-        CopyEMapText(a.szName, "Gate");
-        CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-        ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
+        ASSERT_NE(MakePlantWithGate(mgr, dir), 0);
         host = std::make_unique<CEMapHostWnd>(&mgr, 0);
         host->video.nvr = &nvr;
         host->cancelAlarm = [this](uint8_t local, const TNvrAlarmInfo& r) { cancels.emplace_back(local, r); };
