@@ -423,6 +423,8 @@ public:
     bool m_bStartupDone = false;
     std::atomic<bool> m_bThreadQuit{false};
     bool m_bQuitting = false;
+    // The e-map's manager goes: its own window's closing does not bring the page up.
+    bool m_bEMapReleasing = false;
     bool m_bAlarmWatch = false, m_bAlarmBlink = false, m_bAlarmSound = false;
     int m_nAlarmFrame = 331;
     COptionUI* m_pAlarmIcon = nullptr;

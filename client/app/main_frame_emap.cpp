@@ -101,7 +101,9 @@ void CMainFrame::OnEMapViewReg(WPARAM kind, LPARAM view) {
 
 void CMainFrame::ReleaseEMapManager() {
     // The e-map's own window gives the observers back while the manager is still there.
+    m_bEMapReleasing = true;
     if (m_hEMapSingle && IsWindow(m_hEMapSingle)) DestroyWindow(m_hEMapSingle);
+    m_bEMapReleasing = false;
     m_hEMapSingle = nullptr;
     m_pEMapSingle = nullptr;
     // The page's controls live until the window's paint manager goes, after the manager.
@@ -214,10 +216,16 @@ void CMainFrame::EMapNotifyObservers(uint32_t event, uint32_t value) {
 }
 
 void CMainFrame::OnEMapPageState(WPARAM state) {
-    // The e-map comes back from its own window: the page's views hear the manager again and
-    // catch up with what changed meanwhile.
-    if (state == EMAP_PAGE_BACK && m_pEMapManager) {
-        m_pEMapManager->NotifyMapListChanged();
-        m_pEMapManager->NotifyCurrentMap();
+    if (state == EMAP_PAGE_TO_WINDOW) {
+        if (m_pEMapPage) m_pEMapPage->OnOwnWindow(true);
+        return;
     }
+    // The e-map comes back from its own window: the page's views hear the manager again and
+    // catch up with what changed meanwhile; the operator finds it on its page (not while the
+    // manager itself goes).
+    if (state != EMAP_PAGE_BACK || !m_pEMapManager) return;
+    if (m_pEMapPage) m_pEMapPage->OnOwnWindow(false);
+    m_pEMapManager->NotifyMapListChanged();
+    m_pEMapManager->NotifyCurrentMap();
+    if (!m_bEMapReleasing && !m_bQuitting) SwitchToEMapPage();
 }

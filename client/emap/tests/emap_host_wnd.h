@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/emap/emap_body_root.h"
+#include "client/emap/emap_messages.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/emap/tests/emap_test_support.h"
@@ -45,6 +46,11 @@ public:
         if (msg == WM_TIMER && wParam == CEMapPaneEncoderUI::kSearchTimer) {
             ::KillTimer(m_hWnd, wParam);
             if (m_pPage && m_pPage->DeviceList()) m_pPage->DeviceList()->Search();
+            return 0;
+        }
+        // As the main window does: the page follows the e-map into its own window and back.
+        if (msg == WM_NC_EMAP_PAGE_STATE) {
+            if (m_pPage) m_pPage->OnOwnWindow(wParam == EMAP_PAGE_TO_WINDOW);
             return 0;
         }
         if (msg == WM_LBUTTONDOWN) {

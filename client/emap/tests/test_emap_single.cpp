@@ -42,6 +42,7 @@ TEST_F(EMapSingleTest, TheWindowHoldsTheObserversWhileOpenAndGivesThemBackWhenCl
     HWND single = ua::FindWindowByClassOrTitle("NCEMapSingle", nullptr);
     ASSERT_TRUE(single) << "no window of its own";
     EXPECT_FALSE(ua::IsVisible(single, "emapex_btn_single")) << "the window does not open another";
+    EXPECT_FALSE(ua::IsVisible(host->GetHWND(), "emappanemode")) << "nor does the page, whose views hear nothing";
     EXPECT_GT(mgr.HeldObserverCount(), 0u);
 
     // A new area reaches the window's tree only; the page's views (and this test's recorder)
@@ -52,14 +53,19 @@ TEST_F(EMapSingleTest, TheWindowHoldsTheObserversWhileOpenAndGivesThemBackWhenCl
     ua::PumpMessages();
     EXPECT_EQ(mgr.m_byCurMapId, area);
 
-    // Escape leaves it open; its close button gives the observers back.
+    // Escape in the window (clicked first, as the operator would) leaves it open; its close
+    // button gives the observers back.
+    ASSERT_TRUE(ua::ClickAt(single, POINT{100, 300}));
+    ua::PumpMessages();
     ua::PressKey(VK_ESCAPE);
     ua::PumpMessages();
     EXPECT_TRUE(IsWindow(single));
+    ASSERT_TRUE(IsWindow(host->GetHWND()));
     ASSERT_TRUE(ua::Click(single, "closebtn"));
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(single));
     EXPECT_EQ(mgr.HeldObserverCount(), 0u);
+    EXPECT_TRUE(ua::IsVisible(host->GetHWND(), "emappanemode"));
     MakeArea("Yard");
     EXPECT_FALSE(mgr.Take().empty()) << "the page's views hear the manager again";
 }
