@@ -186,6 +186,10 @@ TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
     ASSERT_TRUE(s.LogIn());
     s.Screen().Click(kEMapTabX, kTitleY);
     // "New Window", the last button of the mode bar.
+    const TRect button{kSingleBtnX - 50, kModeBarY - 10, 100, 20};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(button, 8) >= 3; }, 10000, 100))
+        << "the mode bar shows no button";
+    const TShot page = s.Screen().Shot();
     s.Screen().Click(kSingleBtnX, kModeBarY);
     TWindow single;
     ASSERT_TRUE(s.Screen().WaitWindow("EMAP", 10000, &single)) << "the e-map's own window does not open";
@@ -198,8 +202,13 @@ TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
         10000, 100))
         << "the window shows nothing";
     s.Keep("emap_single_window");
+    // Meanwhile the page, whose views hear nothing, offers no mode buttons.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) > 0.05; }, 10000, 100))
+        << "the page keeps its mode bar while the e-map has its own window";
     s.Screen().Click(single.rect.x + single.rect.w - 16, single.rect.y + 15);
     EXPECT_TRUE(s.Screen().WaitNoWindow("EMAP", 10000)) << "the e-map's own window stays open";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) < 0.01; }, 10000, 100))
+        << "the page's mode bar does not come back";
 }
 
 }  // namespace
