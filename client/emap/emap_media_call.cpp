@@ -62,8 +62,13 @@ void CEMapMediaCtrlUI::OnStartCallRes(WPARAM wParam, LPARAM lParam) {
     if (!m_pCall) return;
     // On success lParam is the reply's call identifier; on refusal the cookie and the error.
     const bool ok = (wParam & 0xFFFF) == 0;
-    m_pCall->OnStartCallRes(uint32_t(wParam), uint32_t(lParam),
-                            ok ? reinterpret_cast<const TNcCallRec*>(lParam) : nullptr);
+    const auto* reply = ok ? reinterpret_cast<const TNcCallRec*>(lParam) : nullptr;
+    m_pCall->OnStartCallRes(uint32_t(wParam), uint32_t(lParam), reply);
+    // The NVR agreed but the talk-back could not start (no microphone): the NVR is asked to
+    // end the call it holds for this window, which would otherwise stay busy.
+    const uint16_t ins = uint16_t((wParam >> 16) & 0xFF);
+    if (reply && ins == m_byNvr && reply->byChnId == uint8_t(m_wView) && !m_pCall->IsCalling() && m_pCallEnv)
+        m_pCallEnv->StopSend(ins, *reply);
 }
 
 void CEMapMediaCtrlUI::OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) {

@@ -153,7 +153,7 @@ TBrowseParam StartNotice(uint8_t dev, uint8_t chnIdx, uint8_t view, uint8_t mode
 // The NVR's one call, as the client keeps it, and what the calls of the play windows send.
 struct TFakeCalls {
     TNvrCallState state;
-    bool nvrKnown = true, online = true;
+    bool nvrKnown = true, online = true, microphone = true;
     std::vector<TNcCallRec> starts, stops;
     int encoders = 0;
     std::vector<uint8_t> owners;  // the view numbers of the windows made owners
@@ -176,7 +176,7 @@ public:
         m_p->stops.push_back(call);
         return 0;
     }
-    bool StartEncoder(uint16_t, uint8_t, uint8_t) override { return ++m_p->encoders > 0; }
+    bool StartEncoder(uint16_t, uint8_t, uint8_t) override { return m_p->microphone && ++m_p->encoders > 0; }
     void StopEncoder() override { --m_p->encoders; }
     void StopMapCall(uint16_t) override {}
     bool BroadcastWaiting() override { return false; }
@@ -476,6 +476,31 @@ TEST_F(EMapCameraWindowTest, TheCallButtonCallsTheCameraAndEndsTheCallAgainAndWi
     EXPECT_EQ(calls.stops.size(), 2u);
     EXPECT_EQ(calls.encoders, 0);
     EXPECT_EQ(calls.state.byState, 0) << "no call is left with a window that is gone";
+}
+
+TEST_F(EMapCameraWindowTest, ACallTheNvrAgreedToIsEndedThereWhenTheTalkBackCannotStart) {
+    nvr.version = 12813;
+    withCalls = true;
+    calls.microphone = false;
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.starts.size(), 1u);
+    TNcCallRec reply = calls.starts[0];
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    EXPECT_FALSE(play->Calling());
+    ASSERT_EQ(calls.stops.size(), 1u) << "the NVR would hold the device's call for nobody";
+    EXPECT_EQ(calls.stops[0].byChnId, 84);
+    EXPECT_EQ(calls.stops[0].byDvsId, 3);
+    // A reply for another window stops nothing of this one.
+    reply.byChnId = 85;
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    EXPECT_EQ(calls.stops.size(), 1u);
+    wnd->Close();
+    ua::PumpMessages();
 }
 
 TEST_F(EMapCameraWindowTest, ACallIsRefusedWithoutTheNvrAndForAnOfflineDevice) {
