@@ -1,6 +1,7 @@
 #include "client/emap/emap_media_ctrl.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "client/emap/emap_video_player.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -85,6 +86,18 @@ bool CEMapMediaCtrlUI::Selected() const { return m_pManager && m_pManager->m_nAc
 
 void CEMapMediaCtrlUI::Ptz(uint8_t cmd, const int32_t* params, int count) {
     if (m_env.ptz) m_env.ptz(m_byNvr, m_byDev, m_byChn, cmd, params, count);
+}
+
+LPCSTR CEMapMediaCtrlUI::PtzCursor() const {
+    if (!PtzReady()) return IDC_ARROW;
+    // The zone under the pointer: the way the camera turns from an edge, the box of a zoom in
+    // the middle (the system's own shapes stand for the program's cursor pictures).
+    static const LPCSTR kZoneCursor[] = {IDC_CROSS, IDC_SIZEWE, IDC_SIZEWE, IDC_SIZENS, IDC_SIZENS};
+    POINT p{};
+    ::GetCursorPos(&p);
+    ::ScreenToClient(m_hWnd, &p);
+    const int zone = EMapZoneAt(m_tZones, p);
+    return zone >= 0 && zone < int(std::size(kZoneCursor)) ? kZoneCursor[zone] : IDC_ARROW;
 }
 
 void CEMapMediaCtrlUI::OnPointerMove() {
@@ -193,7 +206,7 @@ LRESULT CEMapMediaCtrlUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             m_tZones = EMapEdgeZones(client);
             break;
         }
-        case WM_SETCURSOR: ::SetCursor(::LoadCursor(nullptr, IDC_ARROW)); return 1;
+        case WM_SETCURSOR: ::SetCursor(::LoadCursor(nullptr, PtzCursor())); return 1;
         case WM_MOUSEMOVE: OnPointerMove(); break;
         case WM_LBUTTONDOWN:
             if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;

@@ -83,6 +83,8 @@ public:
 private:
     bool Selected() const;
     bool PtzReady() const { return Selected() && m_bPtzMode; }
+    // The cursor over the video: the PTZ zone's while PTZ-ready, else the arrow.
+    LPCSTR PtzCursor() const;
     void Ptz(uint8_t cmd, const int32_t* params = nullptr, int count = 0);
     void OnPointerMove();
     void OnButtonDown(POINT pt);

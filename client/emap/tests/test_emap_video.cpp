@@ -387,6 +387,15 @@ TEST_F(EMapCameraWindowTest, AnEdgePressSendsExactlyOneStopWhereverTheButtonIsLe
         ua::PumpMessages();
     };
     auto count = [&](uint8_t cmd) { return std::count(ptz.begin(), ptz.end(), cmd); };
+    POINT mid{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+    // The cursor shows what a press does there: turn the camera at the edges, draw a box in
+    // the middle.
+    corvane::win32::InjectMouseMove(edge.x, edge.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEWE));
+    corvane::win32::InjectMouseMove(mid.x, mid.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_CROSS));
 
     // Pressed on the left edge, let go far outside the window.
     press(edge);
@@ -406,7 +415,6 @@ TEST_F(EMapCameraWindowTest, AnEdgePressSendsExactlyOneStopWhereverTheButtonIsLe
     EXPECT_EQ(count(EMAP_PTZ_STOP), 1);
     // A drag in the middle still zooms to its box when the button is let go.
     ptz.clear();
-    POINT mid{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
     press(mid);
     release({mid.x + 40, mid.y + 30});
     EXPECT_EQ(count(EMAP_PTZ_ZOOM_RECT_IN), 1);
