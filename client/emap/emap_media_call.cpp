@@ -51,7 +51,10 @@ int CEMapMediaCtrlUI::StartCall(uint8_t volume) {
 int CEMapMediaCtrlUI::StopCall() { return m_pCall && ValidIns(m_byNvr) ? m_pCall->StopVoiceCall(m_byNvr) : 0; }
 
 void CEMapMediaCtrlUI::EndCall() {
-    if (m_pCall && m_pCall->IsCalling() && ValidIns(m_byNvr)) m_pCall->EndVoiceCall(m_byNvr);
+    if (!m_pCall || !m_pCall->IsCalling() || !ValidIns(m_byNvr)) return;
+    // Ended at the NVR when it can be asked, else here alone: the NVR's call state keeps no
+    // pointer to a window that is gone.
+    if (!m_pCall->EndVoiceCall(m_byNvr)) m_pCall->DropVoiceCall(m_byNvr);
 }
 
 void CEMapMediaCtrlUI::UpdateCallLook() {

@@ -154,6 +154,7 @@ TBrowseParam StartNotice(uint8_t dev, uint8_t chnIdx, uint8_t view, uint8_t mode
 struct TFakeCalls {
     TNvrCallState state;
     bool nvrKnown = true, online = true, microphone = true;
+    int stopResult = 0;  // 0 sent
     std::vector<TNcCallRec> starts, stops;
     int encoders = 0;
     std::vector<uint8_t> owners;  // the view numbers of the windows made owners
@@ -174,7 +175,7 @@ public:
     }
     int StopSend(uint16_t, const TNcCallRec& call) override {
         m_p->stops.push_back(call);
-        return 0;
+        return m_p->stopResult;
     }
     bool StartEncoder(uint16_t, uint8_t, uint8_t) override { return m_p->microphone && ++m_p->encoders > 0; }
     void StopEncoder() override { --m_p->encoders; }
@@ -472,13 +473,15 @@ TEST_F(EMapCameraWindowTest, TheCallButtonCallsTheCameraAndEndsTheCallAgainAndWi
     EXPECT_EQ(calls.starts.size(), 1u);
     calls.state = TNvrCallState{};
 
-    // Closing the window in a call ends it at the NVR and stops the talk-back.
+    // Closing the window in a call ends it at the NVR and stops the talk-back, also when the
+    // NVR can no longer be asked (gone meanwhile).
     ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
     ua::PumpMessages();
     ASSERT_EQ(calls.starts.size(), 2u);
     reply = calls.starts[1];
     play->OnStartCallRes(1u << 16, LPARAM(&reply));
     ASSERT_EQ(calls.encoders, 1);
+    calls.stopResult = -1;
     wnd->Close();
     ua::PumpMessages();
     EXPECT_EQ(calls.stops.size(), 2u);
