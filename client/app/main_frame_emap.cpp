@@ -174,6 +174,10 @@ EMapUI* CMainFrame::CreateEMapPage() {
         return ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), 0x2031) == IDOK;
     };
     env.video.callEnv = [this](CEMapMediaCtrlUI* play) { return MakeEMapCallEnv(play); };
+    env.video.callWindow = [center](uint16_t ins) {
+        CNcNvrData* nvr = center && ins >= 1 ? center->GetNvrData(ins) : nullptr;
+        return nvr && nvr->m_byCallState ? int(nvr->m_byCallChnId) : 0;
+    };
     // The map camera's play window steers its own camera through the live view's PTZ sender;
     // the wheel's zoom stop goes as the camera's stop command.
     env.video.ptz = [this](uint16_t ins, uint8_t dev, uint8_t chn, uint8_t cmd, const int32_t* params, int) {

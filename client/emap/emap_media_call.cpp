@@ -5,6 +5,7 @@
 
 #include "client/emap/emap_video_player.h"
 #include "client/emap/emap_view_toolbar.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
 
 namespace {
@@ -13,6 +14,8 @@ constexpr uint8_t kCalling = 1, kBroadcasting = 2;
 constexpr int kCaptionEMap = 41106, kTextNoNvr = 41137, kTextCallElsewhere = 41138;
 
 bool ValidIns(uint16_t ins) { return ins >= 1 && ins <= 128; }
+// The window numbers whose tool bars show an NVR's call: the pane window 3 and the map's.
+bool ShowsCalls(int number) { return number == 3 || (number >= 84 && number <= 99); }
 
 }  // namespace
 
@@ -30,6 +33,11 @@ bool CEMapMediaCtrlUI::NvrBroadcasts() {
     return st && st->byState == kBroadcasting;
 }
 
+void CEMapMediaCtrlUI::NotifyCallHolder() {
+    const int holder = m_env.callWindow ? m_env.callWindow(m_byNvr) : 0;
+    if (m_pManager && ShowsCalls(holder)) m_pManager->NotifyCallState(holder);
+}
+
 int CEMapMediaCtrlUI::StartCall(uint8_t volume) {
     if (!m_pCall || !m_pCallEnv || !ValidIns(m_byNvr)) return 0;
     TNvrCallState* st = m_pCallEnv->CallState(m_byNvr);
@@ -45,10 +53,16 @@ int CEMapMediaCtrlUI::StartCall(uint8_t volume) {
         else if (st->pOwner)
             static_cast<CPaneVoiceCall*>(st->pOwner)->StopVoiceCall(m_byNvr);
     }
+    // The window that holds the call shows the change on its tool bar.
+    if (st->byState != 0) NotifyCallHolder();
     return m_pCall->StartVoiceCall(volume);
 }
 
-int CEMapMediaCtrlUI::StopCall() { return m_pCall && ValidIns(m_byNvr) ? m_pCall->StopVoiceCall(m_byNvr) : 0; }
+int CEMapMediaCtrlUI::StopCall() {
+    if (!m_pCall || !m_pCallEnv || !ValidIns(m_byNvr)) return 0;
+    if (TNvrCallState* st = m_pCallEnv->CallState(m_byNvr); st && st->byState != 0) NotifyCallHolder();
+    return m_pCall->StopVoiceCall(m_byNvr);
+}
 
 void CEMapMediaCtrlUI::EndCall() {
     if (!m_pCall || !m_pCall->IsCalling() || !ValidIns(m_byNvr)) return;

@@ -90,6 +90,8 @@ private:
     void OnButtonDown(POINT pt);
     void OnButtonUp(POINT pt);
     void OnCaptureLost();
+    // Event 439 for the window that holds this NVR's call, so that its tool bar follows.
+    void NotifyCallHolder();
     void OnWheel(int delta);
     void OnLeave();
 

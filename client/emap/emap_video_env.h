@@ -26,4 +26,6 @@ struct TEMapVideoEnv {
     // The voice-call world of one play window (the NVR's call state, the audio requests, the
     // talk-back encoder); without it the windows make no calls.
     std::function<std::unique_ptr<ICallEnv>(CEMapMediaCtrlUI* play)> callEnv;
+    // The number of the window that holds the NVR's call or broadcast (0 when none).
+    std::function<int(uint16_t ins)> callWindow;
 };

@@ -155,6 +155,7 @@ struct TFakeCalls {
     TNvrCallState state;
     bool nvrKnown = true, online = true, microphone = true;
     int stopResult = 0;  // 0 sent
+    int holder = 0;      // the number of the window that holds the call
     std::vector<TNcCallRec> starts, stops;
     int encoders = 0;
     std::vector<uint8_t> owners;  // the view numbers of the windows made owners
@@ -225,6 +226,7 @@ protected:
         };
         if (withCalls)
             env.callEnv = [this](CEMapMediaCtrlUI* play) { return std::make_unique<CFakeCallEnv>(&calls, play); };
+        env.callWindow = [this](uint16_t) { return calls.state.byState ? calls.holder : 0; };
         return env;
     }
     // A window for camera channel 1 of device 3 behind the NVR of local id 7.
@@ -462,15 +464,26 @@ TEST_F(EMapCameraWindowTest, TheCallButtonCallsTheCameraAndEndsTheCallAgainAndWi
     EXPECT_FALSE(play->Calling());
     EXPECT_EQ(calls.state.byState, 0);
 
-    // A call held by another window: the question, and Cancel sends nothing.
+    // A call held by another window: the question, and Cancel sends nothing; OK asks for the
+    // call and tells the holding window (event 439 with its number).
     int other = 0;
     calls.state.byState = 1;
     calls.state.pOwner = &other;
+    calls.state.bMapOwner = true;  // another map window's
+    calls.holder = 86;
     ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
     ua::PumpMessages();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], LangStr(41138));
     EXPECT_EQ(calls.starts.size(), 1u);
+    mgr.Take();
+    answerOk = true;
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    EXPECT_EQ(calls.starts.size(), 2u);
+    const EMapEvents told = mgr.Take();
+    EXPECT_NE(std::find(told.begin(), told.end(), std::make_pair(uint32_t(HINT_EMAP_CALLSTATE), 86u)), told.end());
+    calls.starts.pop_back();
     calls.state = TNvrCallState{};
 
     // Closing the window in a call ends it at the NVR and stops the talk-back, also when the
