@@ -104,6 +104,8 @@ void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
 class CNCDataEMapManagerEx;
 class CEMapSingleUI;
+class CEMapMediaCtrlUI;
+class ICallEnv;
 class EMapUI;
 class CMainFrame : public CMonitorWndBase,
                    public CObserver,
@@ -323,6 +325,10 @@ public:
     void ReleaseEMapManager();
     void BindEMapHooks();
     EMapUI* CreateEMapPage();
+    // The play window of a map camera by its number (84 to 99), on the page or in the e-map's
+    // own window; and the voice-call world such a window is given.
+    INcCallWnd* FindEMapMediaCtrl(uint8_t number);
+    std::unique_ptr<ICallEnv> MakeEMapCallEnv(CEMapMediaCtrlUI* play);
     EMapUI* EMapPage() const { return m_pEMapPage; }
     CControlUI* TvWallFindControl(const char* name) override { return m_PaintManager.FindControl(name); }
     CNcLocalDataCenter* TvWallDataCenter() override { return m_pDataCenter; }
@@ -442,6 +448,8 @@ public:
     bool m_bStartupDone = false;
     std::atomic<bool> m_bThreadQuit{false};
     bool m_bQuitting = false;
+    // The e-map's manager goes: its own window's closing does not bring the page up.
+    bool m_bEMapReleasing = false;
     bool m_bAlarmWatch = false, m_bAlarmBlink = false, m_bAlarmSound = false;
     int m_nAlarmFrame = 331;
     COptionUI* m_pAlarmIcon = nullptr;

@@ -5,10 +5,12 @@
 #include "client/app/nvr_alarm_data.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/emap/emap_media_ctrl.h"
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_single_ui.h"
 #include "client/emap/emap_ui.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/liveview/pane_play_ptz_env.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/data/nclib_data_if.h"
@@ -42,7 +44,7 @@ public:
     bool HasEMapTree() override { return m_pFrame->EMapManager() != nullptr; }
     void EMapNotifyNvrChanged(uint16_t insId) override { m_pFrame->EMapNotifyNvrChanged(insId); }
     void EMapNotifyObservers(uint32_t event, uint32_t value) override { m_pFrame->EMapNotifyObservers(event, value); }
-    INcCallWnd* FindEMapMediaCtrl(uint8_t) override { return nullptr; }
+    INcCallWnd* FindEMapMediaCtrl(uint8_t number) override { return m_pFrame->FindEMapMediaCtrl(number); }
 
 private:
     CMainFrame* m_pFrame;
@@ -99,7 +101,9 @@ void CMainFrame::OnEMapViewReg(WPARAM kind, LPARAM view) {
 
 void CMainFrame::ReleaseEMapManager() {
     // The e-map's own window gives the observers back while the manager is still there.
+    m_bEMapReleasing = true;
     if (m_hEMapSingle && IsWindow(m_hEMapSingle)) DestroyWindow(m_hEMapSingle);
+    m_bEMapReleasing = false;
     m_hEMapSingle = nullptr;
     m_pEMapSingle = nullptr;
     // The page's controls live until the window's paint manager goes, after the manager.
@@ -166,6 +170,24 @@ EMapUI* CMainFrame::CreateEMapPage() {
                    : ev->UnSetWnd(reinterpret_cast<uintptr_t>(target));
     };
     env.video.message = env.message;
+    env.video.confirm = [wnd](const std::string& text, const std::string& caption) {
+        return ShowNvrMessageBox(wnd, 255, text.c_str(), caption.c_str(), 0x2031) == IDOK;
+    };
+    env.video.callEnv = [this](CEMapMediaCtrlUI* play) { return MakeEMapCallEnv(play); };
+    env.video.callWindow = [center](uint16_t ins) {
+        CNcNvrData* nvr = center && ins >= 1 ? center->GetNvrData(ins) : nullptr;
+        return nvr && nvr->m_byCallState ? int(nvr->m_byCallChnId) : 0;
+    };
+    // The map camera's play window steers its own camera through the live view's PTZ sender;
+    // the wheel's zoom stop goes as the camera's stop command.
+    env.video.ptz = [this](uint16_t ins, uint8_t dev, uint8_t chn, uint8_t cmd, const int32_t* params, int) {
+        CPlayPtzEnv camera(&m_ptzOwner, &ins, &dev, &chn);
+        CPTZCtrl sender(&camera);
+        if (cmd == EMAP_PTZ_ZOOM_STOP)
+            sender.SendPtzStop(cmd);
+        else
+            sender.SendPtzCmd(cmd, params);
+    };
     // A cancelled alarm goes to its NVR and leaves the client's list of alarms.
     env.cancelAlarm = [center](uint8_t local, const TNvrAlarmInfo& record) {
         CNcNvrData* nvr = NvrOfLocal(center, local);
@@ -198,10 +220,16 @@ void CMainFrame::EMapNotifyObservers(uint32_t event, uint32_t value) {
 }
 
 void CMainFrame::OnEMapPageState(WPARAM state) {
-    // The e-map comes back from its own window: the page's views hear the manager again and
-    // catch up with what changed meanwhile.
-    if (state == EMAP_PAGE_BACK && m_pEMapManager) {
-        m_pEMapManager->NotifyMapListChanged();
-        m_pEMapManager->NotifyCurrentMap();
+    if (state == EMAP_PAGE_TO_WINDOW) {
+        if (m_pEMapPage) m_pEMapPage->OnOwnWindow(true);
+        return;
     }
+    // The e-map comes back from its own window: the page's views hear the manager again and
+    // catch up with what changed meanwhile; the operator finds it on its page (not while the
+    // manager itself goes).
+    if (state != EMAP_PAGE_BACK || !m_pEMapManager) return;
+    if (m_pEMapPage) m_pEMapPage->OnOwnWindow(false);
+    m_pEMapManager->NotifyMapListChanged();
+    m_pEMapManager->NotifyCurrentMap();
+    if (!m_bEMapReleasing && !m_bQuitting) SwitchToEMapPage();
 }

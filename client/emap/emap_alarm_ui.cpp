@@ -11,6 +11,7 @@
 #include "compat/uitk/button.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/notify_types.h"
+#include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr char kList[] = "emapex_list_alarmcamera", kShow[] = "emapex_show_alarm
 constexpr int kFirstTypeText = 41155, kLastType = 14;
 constexpr int kTextSelectFirst = 41115, kCaptionEMap = 41106;
 constexpr uint8_t kCancelState = 1;
+constexpr uint32_t kTypeVideoLoss = 11;
 
 uint8_t NvrOfAlarm(uint32_t alarmId) { return uint8_t(alarmId >> 16); }
 uint8_t DevOfAlarm(uint32_t alarmId) { return uint8_t(alarmId >> 8); }
@@ -28,6 +30,11 @@ std::string Cell(const std::string& text) { return "{x 0} " + text; }
 }  // namespace
 
 const char* EMapAlarmTypeText(uint32_t type) { return type <= kLastType ? LangStr(int(kFirstTypeText + type)) : ""; }
+
+bool EMapAlarmListed(uint32_t alarmType, int32_t nvrType) {
+    if (alarmType != kTypeVideoLoss || nvrType < 0) return true;
+    return !NvrTypeTest(kNvrTest_IsLargeNvrA, nvrType, 0) && !NvrTypeTest(kNvrTest_IsLargeNvrB, nvrType, 0);
+}
 
 TNvrAlarmInfo EMapCancelRecord(const TEMapAlarmInfo& a) {
     TNvrAlarmInfo r{};
@@ -93,6 +100,7 @@ int CEMapAlarmUI::AddAlarmRow(uint32_t alarmId, const TEMapAlarmInfo& record) {
         m_pData->DelAlarmData(alarmId);
         return -1;
     }
+    if (!EMapAlarmListed(record.dwAlarmType, m_env.nvrType ? m_env.nvrType(uint16_t(ins)) : -1)) return -1;
     const std::string source = "NVR(" + nvr->NvrName(uint16_t(ins)) + ") Dvs(" +
                                nvr->ChnDisplayName(uint16_t(ins), DevOfAlarm(alarmId), ChnOfAlarm(alarmId)) + ")";
     auto* row = new CListTextElementUI;

@@ -28,6 +28,8 @@ struct TEMapAlarmEnv {
     std::function<bool()> pageVisible;
     // The map body that keeps the panel's timers.
     CControlUI* body = nullptr;
+    // The device-type code of the NVR at a position of the NVR table; -1 when unknown.
+    std::function<int32_t(uint16_t ins)> nvrType;
 };
 
 class CEMapAlarmUI : public CObserver, public CEMapWndUI {
@@ -71,5 +73,8 @@ private:
 
 // The alarm type's text (41155 + type for the types 0 to 14), empty for another type.
 const char* EMapAlarmTypeText(uint32_t type);
+// Whether an alarm of a type is listed for an NVR of a device-type code: the large NVR
+// families report their video loss otherwise, so it is not listed for them.
+bool EMapAlarmListed(uint32_t alarmType, int32_t nvrType);
 // The NVR record that cancels an alarm: state 1 and the alarm's own fields.
 TNvrAlarmInfo EMapCancelRecord(const TEMapAlarmInfo& alarm);

@@ -124,8 +124,11 @@ void CEMapBodyUI::LoadMapPicture() {
     const float fit = std::min(5.0f, std::min(float(vw) / float(m_pPicture->nX), float(vh) / float(m_pPicture->nY)));
     m_pManager->SetPictureSize(m_pPicture->nX, m_pPicture->nY);
     m_pManager->SetViewSize(vw, vh);
-    m_pManager->m_fZoom = fit;
-    m_pManager->m_fCenterX = m_pManager->m_fCenterY = 0.5f;
+    if (m_bFitOnLoad) {
+        m_pManager->m_fZoom = fit;
+        m_pManager->m_fCenterX = m_pManager->m_fCenterY = 0.5f;
+    }
+    m_bFitOnLoad = true;
     m_dwLastJump = GetTickCount() - kParentJumpGapMs / 2;
     SetVisible(true);
     Invalidate();

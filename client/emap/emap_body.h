@@ -79,6 +79,8 @@ public:
     void Update(CObserver* sender, uint32_t event, uint32_t value, uint32_t) override;
 
     void ShowMap(uint8_t id);
+    // The next load keeps the view the operator had (a second page opening on the same map).
+    void KeepViewOnNextLoad() { m_bFitOnLoad = false; }
     // The data manager goes away before the view: the view forgets it and shows nothing.
     void ReleaseManager();
     // A drop of an e-map drag code (decimal text) at a point of the window.
@@ -164,6 +166,8 @@ private:
     bool m_bControlsBuilt = false;
     static constexpr DWORD kParentJumpGapMs = 600;
     DWORD m_dwLastJump = 0;
+    // Clear: the next picture load keeps the zoom and centre the data manager holds.
+    bool m_bFitOnLoad = true;
     struct TVideoEntry {
         CEMapCameraInfoUI* pWnd;
         HWND hWnd;

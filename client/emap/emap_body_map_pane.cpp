@@ -59,6 +59,7 @@ void CEMapBodyMapPaneUI::DoInit() {
     m_pEdit = static_cast<CButtonUI*>(GetManager()->FindSubControlByName(root, kEditName));
     m_pViewBox = GetManager()->FindSubControlByName(root, "emapbodymappaneview");
     m_pInfoBox = GetManager()->FindSubControlByName(root, "emapbodymappaneinfo");
+    m_view.SetWaitImage(GetManager()->FindSubControlByName(root, "emap_body_pane_wait"));
     if (m_pViewBox && m_pInfoBox && m_info.BindControls(GetManager(), m_pInfoBox)) SetViews(m_pViewBox, m_pInfoBox);
     UpdateButtons();
 }
@@ -83,7 +84,7 @@ void CEMapBodyMapPaneUI::UpdateButtons() {
     if (!m_pAdd || !m_pDel) return;
     const bool empty = m_dwMapId == 0;
     // Deleting is offered only once the whole page has loaded its pictures.
-    const bool settled = !empty && !m_view.IsLoading() && m_nShowIndex <= 8 && m_pManager &&
+    const bool settled = !empty && !m_view.IsLoading() && !m_view.IsWaiting() && m_nShowIndex <= 8 && m_pManager &&
                          !m_pManager->IsAreaPicPending() && !CEMapDynamicUI::IsRunning();
     m_pAdd->SetVisible(empty);
     m_pDel->SetVisible(settled);

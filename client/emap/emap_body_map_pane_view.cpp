@@ -76,6 +76,7 @@ void CEMapBodyMapPaneViewUI::ReleaseManager() {
     // A flight that would call back on this view ends with it.
     if (m_bFlying) CEMapDynamicUI::Remove();
     m_bFlying = 0;
+    m_wait.StopWait();
     // The thread writes only its request, which it shares; waiting for it keeps no decode
     // running behind a view that is gone.
     JoinLoad();
@@ -111,7 +112,11 @@ void CEMapBodyMapPaneViewUI::SetMapId(uint32_t id) {
     if (!IsLoading()) ReleaseBmp();
     if (id && m_pManager) {
         RefreshName(id);
+        // The busy picture shows until the picture has loaded.
+        m_wait.StartWait(m_pPane, m_pWaitImage);
         m_pManager->ReloadAreaPic(m_nShowIndex);
+    } else {
+        m_wait.StopWait();
     }
     NcLogDebug("设置窗口 %d ID %d end", int(m_nShowIndex), int(id));
     Invalidate();
@@ -219,6 +224,7 @@ void CEMapBodyMapPaneViewUI::OnLoadEnd() {
         return;
     }
     m_pPicture = m_dwMapId ? std::move(img) : nullptr;
+    m_wait.StopWait();
     Invalidate();
     if (m_pManager->m_byViewType == kViewArea) m_pManager->MoveToNextAreaLoadPic();
 }
@@ -229,12 +235,15 @@ void CEMapBodyMapPaneViewUI::OnLoadFail(const std::string& dataFile) {
 }
 
 void CEMapBodyMapPaneViewUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
+    // The area is left before this pane's turn came: nothing loads, so nothing waits.
+    if (event == HINT_EMAP_VIEWTYPE && value == 0 && IsWaiting() && !IsLoading()) m_wait.StopWait();
     if (event != HINT_EMAP_LOADPIC || value != m_nShowIndex || !m_pManager) return;
     NcLogDebug("LoadBmp HINT_EMAP_LOADPIC, nShowIndex = %d, EMapID = %d", int(m_nShowIndex), int(m_dwMapId));
     if (!IsLoading()) ReleaseBmp();
     if (LoadBmp()) return;
     if (!IsLoading()) {
         ReleaseBmp();
+        m_wait.StopWait();
         m_pManager->AreaPicLoaded(m_nShowIndex);
     }
     m_pManager->MoveToNextAreaLoadPic();
@@ -285,7 +294,9 @@ void CEMapBodyMapPaneViewUI::OnMouseLeave() {
 }
 
 void CEMapBodyMapPaneViewUI::OnDblClick() {
-    if (!m_dwMapId || !m_bHover || !m_pPicture || !m_pManager || IsLoading() || CEMapDynamicUI::IsRunning()) return;
+    if (!m_dwMapId || !m_bHover || !m_pPicture || !m_pManager || IsLoading() || IsWaiting() ||
+        CEMapDynamicUI::IsRunning())
+        return;
     // The area view the pane lies in, and the container the flight runs in.
     CControlUI* area = m_pPane ? m_pPane->GetParent() : nullptr;
     while (area && !area->GetInterface("EMapBodyArea")) area = area->GetParent();

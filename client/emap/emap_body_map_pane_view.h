@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "client/emap/emap_dynamic_ui.h"
+#include "client/emap/emap_wait_thread.h"
 #include "client/uikit/subject.h"
 #include "compat/uitk/render_engine.h"
 #include "compat/uitk/ui_base.h"
@@ -37,6 +38,9 @@ public:
     void SetMapId(uint32_t id);
     void RefreshName(uint32_t id);
     void SetShowIndex(uint32_t index) { m_nShowIndex = index; }
+    // The control that shows the busy picture over the pane while its picture loads.
+    void SetWaitImage(CControlUI* image) { m_pWaitImage = image; }
+    bool IsWaiting() const { return m_wait.IsWaiting(); }
     // 1 when a load thread was started; 0 when the pane's mark is to be cleared at once.
     int LoadBmp();
     void PaintPicture(CUiCanvas* dc);
@@ -98,4 +102,6 @@ private:
     SIZE m_szName{};
     uint32_t m_bHover = 0;
     uint32_t m_bFlying = 0;
+    CControlUI* m_pWaitImage = nullptr;
+    CEMapWaitThread m_wait;
 };

@@ -11,6 +11,7 @@
 #include "client/emap/emap_body.h"
 #include "client/emap/emap_little_map.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/notify_types.h"
@@ -68,6 +69,10 @@ void CEMapBodyUI::DoInit() {
         env.message = m_env.message;
         env.pageVisible = [this] { return IsVisible(); };
         env.body = this;
+        env.nvrType = [lookup = m_env.listNvr](uint16_t ins) {
+            TEMapListNvr nvr;
+            return lookup && lookup(uint8_t(ins), &nvr) && nvr.lib ? nvr.lib->GetNvrType() : -1;
+        };
         m_pAlarm = std::make_unique<CEMapAlarmUI>(GetManager(), panel, m_pManager, std::move(env));
         m_pAlarm->Init();
         m_pAlarm->RebuildAlarmList();

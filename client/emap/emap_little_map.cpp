@@ -22,6 +22,9 @@ constexpr DWORD kHoverOutline = 0xFF000080, kHoverName = 0xFF19C4C4, kDragColour
 constexpr int kLineWidth = 3, kRippleSteps = 5, kHoverFont = 4;
 constexpr UINT kBlinkFirstMs = 40, kBlinkMs = 300, kZoomMs = 10, kRippleMs = 200, kRepaintMs = 100, kLoadMs = 10;
 constexpr const char* kHideButton = "emapex_little_body_hide";
+// The fold button's tips, in the language shown (they follow a language change).
+constexpr const char* kTipHide = "StrNum='41204'";
+constexpr const char* kTipShow = "StrNum='41205'";
 constexpr const char* kCollapsedImage = "emapex_little_body_btn_hide.png";
 constexpr const char* kCollapsedOverImage = "emapex_little_body_btn_hide_over.png";
 constexpr int kMaxIds = 256;
@@ -177,6 +180,8 @@ void CEMapLittleMapUI::UpdateHideButton() {
         m_pHideButton->SetHotImage(m_strSavedHot.c_str());
         m_pHideButton->SetPushedImage(m_strSavedPushed.c_str());
     }
+    // The tip says what a click does now.
+    m_pHideButton->SetToolTip(m_bCollapsed ? kTipShow : kTipHide);
     m_pHideButton->Invalidate();
 }
 

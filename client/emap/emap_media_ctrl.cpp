@@ -1,6 +1,7 @@
 #include "client/emap/emap_media_ctrl.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "client/emap/emap_video_player.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -72,6 +73,12 @@ void CEMapMediaCtrlUI::SetChannel(uint8_t nvr, uint8_t dev, uint8_t chn, uint16_
     m_byDev = dev;
     m_byChn = chn;
     m_wView = view;
+    if (!m_pCall || m_pCall->Env() != m_pCallEnv.get()) {
+        EndCall();
+        m_pCallEnv = m_env.callEnv ? m_env.callEnv(this) : nullptr;
+        m_pCall = std::make_unique<CPaneVoiceCall>(m_pCallEnv.get(), view);
+    }
+    m_pCall->SetTarget(nvr, dev, chn);
     if (m_pOwner) m_pOwner->UpdateHover();
 }
 
@@ -79,6 +86,18 @@ bool CEMapMediaCtrlUI::Selected() const { return m_pManager && m_pManager->m_nAc
 
 void CEMapMediaCtrlUI::Ptz(uint8_t cmd, const int32_t* params, int count) {
     if (m_env.ptz) m_env.ptz(m_byNvr, m_byDev, m_byChn, cmd, params, count);
+}
+
+LPCSTR CEMapMediaCtrlUI::PtzCursor() const {
+    if (!PtzReady()) return IDC_ARROW;
+    // The zone under the pointer: the way the camera turns from an edge, the box of a zoom in
+    // the middle (the system's own shapes stand for the program's cursor pictures).
+    static const LPCSTR kZoneCursor[] = {IDC_CROSS, IDC_SIZEWE, IDC_SIZEWE, IDC_SIZENS, IDC_SIZENS};
+    POINT p{};
+    ::GetCursorPos(&p);
+    ::ScreenToClient(m_hWnd, &p);
+    const int zone = EMapZoneAt(m_tZones, p);
+    return zone >= 0 && zone < int(std::size(kZoneCursor)) ? kZoneCursor[zone] : IDC_ARROW;
 }
 
 void CEMapMediaCtrlUI::OnPointerMove() {
@@ -119,19 +138,34 @@ void CEMapMediaCtrlUI::OnButtonDown(POINT pt) {
 }
 
 void CEMapMediaCtrlUI::OnButtonUp(POINT pt) {
+    // The gesture ends before the capture goes, so that the loss of the capture finds nothing
+    // left to stop.
+    if (m_bPtzMode && m_bMoving) {
+        m_bMoving = 0;
+        Ptz(EMAP_PTZ_STOP);
+    }
+    if (m_bPtzMode && m_bDragging) {
+        m_bDragging = 0;
+        ::ClipCursor(nullptr);
+        RECT client{};
+        ::GetClientRect(m_hWnd, &client);
+        int32_t params[4];
+        if (const uint8_t cmd = EMapDragZoom(client, m_ptDragStart, pt, params)) Ptz(cmd, params, 4);
+    }
     ::ReleaseCapture();
-    if (!m_bPtzMode) return;
+}
+
+void CEMapMediaCtrlUI::OnCaptureLost() {
+    // The button's release will not come here (a box opened, another window took the mouse):
+    // the camera stops and the cursor is free, as the release would have done.
     if (m_bMoving) {
         m_bMoving = 0;
         Ptz(EMAP_PTZ_STOP);
     }
-    if (!m_bDragging) return;
-    m_bDragging = 0;
-    ::ClipCursor(nullptr);
-    RECT client{};
-    ::GetClientRect(m_hWnd, &client);
-    int32_t params[4];
-    if (const uint8_t cmd = EMapDragZoom(client, m_ptDragStart, pt, params)) Ptz(cmd, params, 4);
+    if (m_bDragging) {
+        m_bDragging = 0;
+        ::ClipCursor(nullptr);
+    }
 }
 
 void CEMapMediaCtrlUI::OnWheel(int delta) {
@@ -172,13 +206,16 @@ LRESULT CEMapMediaCtrlUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             m_tZones = EMapEdgeZones(client);
             break;
         }
-        case WM_SETCURSOR: ::SetCursor(::LoadCursor(nullptr, IDC_ARROW)); return 1;
+        case WM_SETCURSOR: ::SetCursor(::LoadCursor(nullptr, PtzCursor())); return 1;
         case WM_MOUSEMOVE: OnPointerMove(); break;
         case WM_LBUTTONDOWN:
             if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
             OnButtonDown(pt);
             return 1;
         case WM_LBUTTONUP: OnButtonUp(pt); return 1;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != m_hWnd) OnCaptureLost();
+            return 0;
         case WM_LBUTTONDBLCLK:
             if (PtzReady()) {
                 RECT client{};

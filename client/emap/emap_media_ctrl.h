@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "client/core/nclib_msg_handle.h"
 #include "client/emap/emap_body_media.h"
 #include "client/emap/emap_video_env.h"
+#include "client/liveview/pane_voice_call.h"
 
 class CEMapVideoPlayerUI;
 class CNCDataEMapManagerEx;
@@ -32,12 +34,13 @@ constexpr uint8_t EMAP_PTZ_UP = 1, EMAP_PTZ_DOWN = 2, EMAP_PTZ_LEFT = 3, EMAP_PT
 // Zoom states of the wheel.
 constexpr uint8_t EMAP_ZOOM_NONE = 10, EMAP_ZOOM_IN_SENT = 11, EMAP_ZOOM_OUT_SENT = 12;
 
-class CEMapMediaCtrlUI : public CEMapBodyMediaBase, public IVideoAddDraw {
+class CEMapMediaCtrlUI : public CEMapBodyMediaBase, public IVideoAddDraw, public INcCallWnd {
 public:
     static constexpr UINT kTimerWheel = 3, kWheelStopMs = 400;
 
     CEMapMediaCtrlUI(CEMapVideoPlayerUI* owner, CNCDataEMapManagerEx* manager, TEMapVideoEnv env)
         : m_pOwner(owner), m_pManager(manager), m_env(std::move(env)) {}
+    ~CEMapMediaCtrlUI() override { EndCall(); }
     const char* GetWindowClassName() const override { return "VideoBrowser"; }
     LPCSTR GetSkinFile() override { return "EMapPlayWnd.xml"; }
     void InitWindow() override { m_bDrawing = 1; }
@@ -58,15 +61,37 @@ public:
     void SetZoomState(uint8_t state) { m_byZoomState = state; }
     uint8_t ZoomState() const { return m_byZoomState; }
     const TEMapEdgeZones& Zones() const { return m_tZones; }
+
+    // The voice call to the camera's device (emap_media_call.cpp): 1 when the request went out.
+    int StartCall(uint8_t volume);
+    int StopCall();
+    // The NVR's call is this window's; the NVR broadcasts; the window can call at all.
+    bool Calling();
+    bool NvrBroadcasts();
+    bool CanCall();
+    // The window goes: a call it holds ends with it.
+    void EndCall();
+    // The call state changed: the tool bar shows it.
+    void UpdateCallLook();
+    // The NVR's replies to the call's start and stop.
+    void OnStartCallRes(WPARAM wParam, LPARAM lParam) override;
+    void OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) override;
+    uint8_t ChannelNo() override { return uint8_t(m_wView); }
+    CPaneVoiceCall* VoiceCall() { return m_pCall.get(); }
     bool Hovered() const { return m_bHover != 0; }
 
 private:
     bool Selected() const;
     bool PtzReady() const { return Selected() && m_bPtzMode; }
+    // The cursor over the video: the PTZ zone's while PTZ-ready, else the arrow.
+    LPCSTR PtzCursor() const;
     void Ptz(uint8_t cmd, const int32_t* params = nullptr, int count = 0);
     void OnPointerMove();
     void OnButtonDown(POINT pt);
     void OnButtonUp(POINT pt);
+    void OnCaptureLost();
+    // Event 439 for the window that holds this NVR's call, so that its tool bar follows.
+    void NotifyCallHolder();
     void OnWheel(int delta);
     void OnLeave();
 
@@ -79,4 +104,7 @@ private:
     uint32_t m_bMoving = 0, m_bPtzMode = 0, m_bDragging = 0, m_bHover = 0, m_bDrawing = 0;
     uint8_t m_byZoomState = EMAP_ZOOM_NONE;
     POINT m_ptDragStart{}, m_ptDragNow{};
+    // Made with the camera: the call's identifier carries the window's number.
+    std::unique_ptr<ICallEnv> m_pCallEnv;
+    std::unique_ptr<CPaneVoiceCall> m_pCall;
 };

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kHighlightColour = 0xFF1DB2E3;
+constexpr DWORD kHighlightColour = 0xFF1DB2E3, kHighlightColour2 = 0xFF308DFF;
 // Zones nest below 8 levels of the data tree, and below 6 levels of the map tree.
 constexpr int kMaxTreeStep = 8, kMaxChildMapLevel = 6;
 
@@ -22,8 +22,9 @@ constexpr int kMaxTreeStep = 8, kMaxChildMapLevel = 6;
 
 void SetButtonHighlight(CButtonUI* button, bool on) {
     if (!button) return;
-    const DWORD colour = on ? kHighlightColour : 0;
+    const DWORD colour = on ? kHighlightColour : 0, colour2 = on ? kHighlightColour2 : 0;
     if (button->GetBkColor() != colour) button->SetBkColor(colour);
+    if (button->GetBkColor2() != colour2) button->SetBkColor2(colour2);
 }
 
 CEMapPaneModeUI::CEMapPaneModeUI(CPaintManagerUI* manager, CControlUI* root, CNCDataEMapManagerEx* data,

@@ -65,10 +65,16 @@ void CEMapSingleUI::InitWindow() {
     m_pPage->SetVisible(true);
     if (!m_pData) return;
     m_pData->NotifyObservers(nullptr, HINT_EMAP_MAPLIST, 0, 0);
-    if (CEMapBodyUI* body = m_pPage->Body(); body && body->IsVisible())
+    if (CEMapBodyUI* body = m_pPage->Body(); body && body->IsVisible()) {
+        // The window opens on the map as the operator left it on the page.
+        body->KeepViewOnNextLoad();
         body->ShowMap(m_pData->m_byCurMapId);
-    else
+    } else if (CEMapBodyAreaUI* area = m_pPage->AreaView(); area && area->IsVisible()) {
+        // Its panes are built by now: the area is listed afresh.
+        area->ReloadCurrentArea();
+    } else {
         m_pData->NotifyCurrentMap();
+    }
     if (m_pSourceDevices && m_pPage->DeviceList()) m_pPage->DeviceList()->CopyFrom(*m_pSourceDevices);
     m_pSourceDevices = nullptr;
     m_drop.Register(m_hWnd, this);
@@ -90,6 +96,13 @@ LRESULT CEMapSingleUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CEMapSingleUI::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    bHandled = TRUE;
+    if (m_pPage) m_pPage->RefreshLanguage();
+    return 0;
 }
 
 LRESULT CEMapSingleUI::ResponseDefaultKeyEvent(WPARAM key) {

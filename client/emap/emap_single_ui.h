@@ -29,6 +29,7 @@ public:
     void OnFinalMessage(HWND hWnd) override;
     void InitWindow() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM key) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(TNotifyUI& msg) override;
     CControlUI* CreateControl(const char* cls) override;
     bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT pt) override;

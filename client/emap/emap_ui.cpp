@@ -145,6 +145,17 @@ void EMapUI::OnPageShown() {
     if (m_pManager->m_byStartMapId && GetManager()) GetManager()->SetTimer(this, kTimerStartMap, 500);
 }
 
+void EMapUI::RefreshLanguage() {
+    if (!m_bReady) return;
+    if (m_pTreeMenu) m_pTreeMenu->RefreshLanguage();
+    if (m_pArea) m_pArea->Invalidate();
+}
+
+void EMapUI::OnOwnWindow(bool open) {
+    if (m_pPaneMode && m_pPaneMode->Root()) m_pPaneMode->Root()->SetVisible(!open);
+    if (!open && m_pArea && m_pArea->IsVisible()) m_pArea->ReloadCurrentArea();
+}
+
 void EMapUI::OnTimer(UINT id) {
     if (!GetManager() || !m_pManager) return;
     if (id == kTimerStartMap) {

@@ -27,6 +27,12 @@ public:
     void ApplyView(uint8_t id);
     // Called by the main window right after it shows the page.
     void OnPageShown();
+    // The language changed: the tree marks the current map in the new texts, the area view
+    // repaints its titles.
+    void RefreshLanguage();
+    // The e-map moves into its own window (the page's views hear nothing meanwhile, so its
+    // function bar goes) or comes back (the bar shows, the area view lists its area afresh).
+    void OnOwnWindow(bool open);
     void OnKeyDown(int key);
     // A notification of the main window: the view under its mouse point takes it; true when
     // one did.

@@ -362,6 +362,8 @@ void CEMapVideoPlayerUI::Close() {
     if (m_bPlaying) StopPlayReq();
     StopLocalPlay();
     if (m_byRegistered) RegisterHost(m_byRegistered, false);
+    // A call of this camera ends with its window.
+    if (m_pPlay) m_pPlay->EndCall();
     if (m_pToolbar) {
         if (m_pToolbar->GetHWND()) ::DestroyWindow(m_pToolbar->GetHWND());
         m_pToolbar.reset();

@@ -11,12 +11,13 @@
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/progress.h"
 #include "compat/win32/win32_window.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
 constexpr char kStretch[] = "emapex_tool_click_stretch", kCall[] = "emapex_tool_call", kSound[] = "emapex_tool_volumn",
                kTalkSlider[] = "emapex_tool_volumn_slider1", kPlaySlider[] = "emapex_tool_volumn_slider2";
-constexpr int kTipStretchOn = 41148, kTipStretchOff = 41149, kTipCallOff = 41151, kTipSound = 41154;
+constexpr int kTipStretchOn = 41148, kTipStretchOff = 41149, kTipCallOn = 41150, kTipCallOff = 41151, kTipSound = 41154;
 
 bool Named(CControlUI* c, const char* name) { return c && strcasecmp(c->GetName().GetData(), name) == 0; }
 
@@ -76,9 +77,17 @@ void CEMapViewToolbarUI::UpdateButtons() {
         m_pStretch->SetToolTip(LangStr(m_bClickZoom ? kTipStretchOn : kTipStretchOff));
         SetButtonHighlight(m_pStretch, m_bClickZoom != 0);
     }
-    // Voice calls are not made from the map's video windows.
-    m_pCall->SetEnabled(false);
-    m_pTalkSlider->SetEnabled(false);
+    const bool calling = m_pPlay->Calling();
+    if (calling != (m_bCalling != 0)) {
+        NcLogDebug("InsId:%d, DvsID:%d, PaneID:%d\n", m_pPlay->Nvr(), m_pPlay->Dev(), m_pPlay->ViewNumber());
+        m_bCalling = calling ? 1 : 0;
+        m_pCall->SetToolTip(LangStr(calling ? kTipCallOn : kTipCallOff));
+        SetButtonHighlight(m_pCall, calling);
+    }
+    // While the NVR broadcasts only the window that calls may end its call.
+    const bool canCall = m_pPlay->CanCall() && (calling || !m_pPlay->NvrBroadcasts());
+    m_pCall->SetEnabled(canCall);
+    m_pTalkSlider->SetEnabled(canCall);
     const uint32_t mute = m_pPlay->GetAudioMute() ? 1 : 0;
     if (mute != m_bMute) m_bMute = mute;
     SetButtonHighlight(m_pSound, m_bMute != 0);
@@ -117,6 +126,15 @@ void CEMapViewToolbarUI::OnStretchClick() {
     UpdateButtons();
 }
 
+void CEMapViewToolbarUI::OnCallClick() {
+    MakeActive();
+    if (m_bCalling)
+        m_pPlay->StopCall();
+    else
+        m_pPlay->StartCall(uint8_t(m_nTalkVolume));
+    UpdateButtons();
+}
+
 void CEMapViewToolbarUI::OnSoundClick() {
     MakeActive();
     if (m_pPlay->SetAudioMute(m_bMute ? 0 : 1)) UpdateButtons();
@@ -134,6 +152,8 @@ void CEMapViewToolbarUI::Notify(TNotifyUI& msg) {
     } else if (type == uinotify::kBnClick) {
         if (Named(msg.pSender, kStretch))
             OnStretchClick();
+        else if (Named(msg.pSender, kCall))
+            OnCallClick();
         else if (Named(msg.pSender, kSound))
             OnSoundClick();
     }

@@ -40,6 +40,7 @@ private:
     void MakeActive();
     void OnSlider(CControlUI* sender);
     void OnStretchClick();
+    void OnCallClick();
     void OnSoundClick();
 
     CButtonUI *m_pStretch = nullptr, *m_pCall = nullptr, *m_pSound = nullptr;

@@ -55,10 +55,6 @@ int CEMapWaitThread::StartWait(CControlUI* owner, CControlUI* image) {
     m_pImage = image;
     m_pOwner = owner;
     m_bWaiting = 1;
-    if (m_clock.IsRunning()) {
-        NcLogError("WaitThread [%d]等待中...\n", int(m_dwId));
-        return 1;
-    }
     m_dwRunMs = 0;
     m_nFrame = 1;
     if (m_pImage) {
@@ -69,6 +65,11 @@ int CEMapWaitThread::StartWait(CControlUI* owner, CControlUI* image) {
         m_pImage->SetVisible(true);
     }
     m_bRun = 1;
+    // A stop whose tick has not come yet: the clock goes on for this wait.
+    if (m_clock.IsRunning()) {
+        NcLogError("WaitThread [%d]等待中...\n", int(m_dwId));
+        return 1;
+    }
     if (!m_clock.Start(owner->GetManager(), kFrameMs, [this](DWORD ms) { return OnTick(ms); })) {
         m_bRun = 0;
         OnWaitEnd(EMAP_WAIT_STOPPED);

@@ -139,6 +139,11 @@ public:
         m_dwBackColor = c;
         Invalidate();
     }
+    // The second colour of the background: a top-to-bottom gradient when not 0.
+    void SetBkColor2(DWORD c) {
+        m_dwBackColor2 = c;
+        Invalidate();
+    }
     const char* GetBkImage() const { return m_sBkImage.GetData(); }
     void SetBkImage(const char* s) {
         m_sBkImage = s;

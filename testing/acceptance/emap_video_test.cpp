@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "client/core/tests/disk_capture.h"
 #include "client/emap/emap_ini_file.h"
 #include "client/emap/emap_map_file.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
 
 namespace acceptance {
 namespace {
@@ -23,6 +26,33 @@ constexpr int kCaptionH = 26, kCloseFromRight = 14;
 constexpr int kModeBarY = 54, kSingleBtnX = 1306;
 // The e-map device list below the map tree: the NVR's row with its expander, its cameras below.
 constexpr int kListX = 400, kListNvrY = 565, kListRowH = 25, kListExpanderX = 305;
+
+// The tool bar along the bottom of the video, shown while the pointer is over the video: its
+// click-to-zoom (PTZ) button and its call button, from the window's left edge.
+constexpr int kToolbarFromBottom = 11, kStretchDx = 12, kCallDx = 32;
+// The camera-control command byte in the request's body.
+constexpr size_t kCamCmdAt = 8;
+constexpr uint8_t kPtzLeft = 3, kPtzStop = 6;
+
+// The camera-control commands that reached the NVR, in order.
+std::vector<uint8_t> CameraCommands(const std::string& log) {
+    std::vector<uint8_t> out;
+    for (const auto& r : corvane_test::SimRequestsOf(log, NC_NVR_CAMCTRL_CMD))
+        if (r.body.size() > kCamCmdAt) out.push_back(r.body[kCamCmdAt]);
+    return out;
+}
+
+size_t Requests(const std::string& log, uint16_t event) { return corvane_test::SimRequestsOf(log, event).size(); }
+
+// A highlighted tool bar button: its blue.
+bool ShowsHighlight(const TShot& shot, int x, int y) {
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            const uint32_t p = shot.At(x + dx, y + dy);
+            if (((p >> 16) & 0xFF) < 0x60 && (p & 0xFF) > 0xC0) return true;
+        }
+    return false;
+}
 
 // The map's grey, give or take what JPEG makes of it.
 bool IsMapGrey(uint32_t rgb) {
@@ -57,8 +87,14 @@ void MakeMap(CDeskSession& s, std::string* file) {
 }
 
 TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
+    // The client's talk-back reads its microphone from SDL's disk driver, a tone.
+    CDiskCapture microphone;
+    corvane_test::CTempDir dir("acc_emap_video");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.Start(sim));
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     ASSERT_EQ(kill(s.DeskPid(), SIGTERM), 0);
@@ -101,9 +137,47 @@ TEST(EMapVideo, ADoubleClickOnAMapCameraPlaysItsLiveVideoInAWindowOfItsOwn) {
         << "the video window shows no video beside the camera";
     s.Keep("emap_camera_video");
 
+    // Over the video its tool bar shows: PTZ on, then a press on the video's left edge turns
+    // the camera left until the button is let go, here outside the window.
+    const TRect r = inside();
+    const int barY = video.rect.y + video.rect.h - kToolbarFromBottom;
+    s.Screen().Move(r.CenterX(), r.CenterY());
+    s.Screen().Move(r.CenterX() + 10, barY);
+    s.Screen().Click(video.rect.x + kStretchDx, barY);
+    s.Screen().Drag(r.x + 4, r.CenterY(), r.x - 150, r.y - 100);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return CameraCommands(log).size() >= 2; }, 10000, 50))
+        << "the press on the edge and its release outside send " << CameraCommands(log).size() << " commands";
+    EXPECT_EQ(CameraCommands(log), (std::vector<uint8_t>{kPtzLeft, kPtzStop}));
+
+    // The call button asks the NVR to send the operator's voice to the camera's device.
+    s.Screen().Move(r.CenterX(), r.CenterY());
+    s.Screen().Move(r.CenterX() + 10, barY);
+    s.Screen().Click(video.rect.x + kCallDx, barY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_START_SENDAUDIOTODVS_REQ) == 1; }, 10000, 50))
+        << "the call button asks nothing of the NVR";
+    const auto call = corvane_test::SimRequestsOf(log, NC_NVR_START_SENDAUDIOTODVS_REQ)[0];
+    ASSERT_GE(call.body.size(), 3u);
+    EXPECT_EQ(call.body[0], 1) << "the camera's device";
+    EXPECT_GE(call.body[1], 84) << "the window's number";
+    // The NVR agrees: the button shows the call; a second click ends it at the NVR.
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Move(r.CenterX() + 10, barY);
+            return ShowsHighlight(s.Screen().Shot(), video.rect.x + kCallDx, barY);
+        },
+        10000, 100))
+        << "the call button does not show the call";
+    s.Keep("emap_camera_call");
+    s.Screen().Click(video.rect.x + kCallDx, barY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_STOP_SENDAUDIOTODVS_REQ) == 1; }, 10000, 50))
+        << "the second click does not end the call";
+
     // Its close button ends the stream and the window.
+    const size_t stops = Requests(log, NC_NVR_STOP_MONITOR_REQ);
     s.Screen().Click(video.rect.x + video.rect.w - kCloseFromRight, video.rect.y + kCaptionH / 2);
     EXPECT_TRUE(s.Screen().WaitNoWindow("EmapPlayWnd", 10000)) << "the video window stays open";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Requests(log, NC_NVR_STOP_MONITOR_REQ) > stops; }, 10000, 50))
+        << "closing the window does not stop the stream";
 }
 
 TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
@@ -112,6 +186,10 @@ TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
     ASSERT_TRUE(s.LogIn());
     s.Screen().Click(kEMapTabX, kTitleY);
     // "New Window", the last button of the mode bar.
+    const TRect button{kSingleBtnX - 50, kModeBarY - 10, 100, 20};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(button, 8) >= 3; }, 10000, 100))
+        << "the mode bar shows no button";
+    const TShot page = s.Screen().Shot();
     s.Screen().Click(kSingleBtnX, kModeBarY);
     TWindow single;
     ASSERT_TRUE(s.Screen().WaitWindow("EMAP", 10000, &single)) << "the e-map's own window does not open";
@@ -124,8 +202,13 @@ TEST(EMapVideo, TheEMapOpensInAWindowOfItsOwnAndComesBackWhenItCloses) {
         10000, 100))
         << "the window shows nothing";
     s.Keep("emap_single_window");
+    // Meanwhile the page, whose views hear nothing, offers no mode buttons.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) > 0.05; }, 10000, 100))
+        << "the page keeps its mode bar while the e-map has its own window";
     s.Screen().Click(single.rect.x + single.rect.w - 16, single.rect.y + 15);
     EXPECT_TRUE(s.Screen().WaitNoWindow("EMAP", 10000)) << "the e-map's own window stays open";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, button) < 0.01; }, 10000, 100))
+        << "the page's mode bar does not come back";
 }
 
 }  // namespace

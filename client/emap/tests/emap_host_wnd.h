@@ -8,7 +8,10 @@
 #include <string>
 
 #include "client/emap/emap_body_root.h"
+#include "client/emap/emap_messages.h"
 #include "client/emap/emap_ui.h"
+#include "client/emap/nc_data_emap_manager_ex.h"
+#include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/data_object.h"
@@ -43,6 +46,11 @@ public:
         if (msg == WM_TIMER && wParam == CEMapPaneEncoderUI::kSearchTimer) {
             ::KillTimer(m_hWnd, wParam);
             if (m_pPage && m_pPage->DeviceList()) m_pPage->DeviceList()->Search();
+            return 0;
+        }
+        // As the main window does: the page follows the e-map into its own window and back.
+        if (msg == WM_NC_EMAP_PAGE_STATE) {
+            if (m_pPage) m_pPage->OnOwnWindow(wParam == EMAP_PAGE_TO_WINDOW);
             return 0;
         }
         if (msg == WM_LBUTTONDOWN) {
@@ -178,4 +186,20 @@ inline std::string RampBmp(int w, int h) {
             b[at] = char(x * 255 / w), b[at + 1] = char(y * 255 / h), b[at + 2] = char(128);
         }
     return b;
+}
+
+// The area "Plant" with the picture map "Gate" under it, its picture a ramp of w x h written
+// to "plan.bmp" in `dir`, for a manager already loaded for its user. The map's ID, or 0 when
+// either could not be made.
+inline uint8_t MakePlantWithGate(CNCDataEMapManagerEx& mgr, const CTempDir& dir, int w = 400, int h = 300) {
+    WriteBytes(dir.File("plan.bmp"), RampBmp(w, h));
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    if (mgr.CreateMap(a, 0) != 1) return 0;
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Gate");
+    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+    if (mgr.CreateMap(a, mgr.MapIds().back()) != 1) return 0;
+    return mgr.MapIds().back();
 }

@@ -51,17 +51,8 @@ protected:
     void SetUp() override {
         UikitTest::SetUp();
         ASSERT_TRUE(UseEMapSkinsInEnglish());
-        WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
         mgr.ReloadForUser(1);
-        TEMapAddInfo a;
-        a.Type = EMAP_TYPE_AREA;
-        CopyEMapText(a.szName, "Plant");
-        ASSERT_EQ(mgr.CreateMap(a, 0), 1);
-        a.Type = EMAP_TYPE_PICTURE;
-        CopyEMapText(a.szName, "Gate");
-        CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-        ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
-        map = mgr.MapIds().back();
+        ASSERT_NE(map = MakePlantWithGate(mgr, dir), 0);
         mgr.SelectMap(0);
         // Channel numbers start at 1, as NVRs number them.
         hall = Cameras({NamedChn(1, 0, 1, "Lobby"), NamedChn(2, 3, 2, "Gate"), NamedChn(3, 0, 3, "Dock")});

@@ -219,6 +219,13 @@ TEST_F(EMapDynamicTest, TheWaitPictureTurnsThroughEightImagesCentredOnItsOwnerAn
     EXPECT_FALSE(wait.IsWaiting());
     ASSERT_EQ(wait.StartWait(box, image), 1) << "it starts again";
     EXPECT_TRUE(PumpUntil([&] { return wait.Frame() == 3; }));
+    // Stopped and started again before the clock's next tick (a pane given its next map): the
+    // new wait goes on.
+    wait.StopWait();
+    ASSERT_EQ(wait.StartWait(box, image), 1);
+    EXPECT_TRUE(PumpUntil([&] { return wait.Frame() == 3; }));
+    EXPECT_TRUE(wait.IsWaiting());
+    EXPECT_TRUE(image->IsVisible());
 }
 
 }  // namespace

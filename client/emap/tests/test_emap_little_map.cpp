@@ -5,6 +5,7 @@
 
 #include "client/emap/emap_little_map.h"
 #include "client/emap/tests/emap_host_wnd.h"
+#include "client/uikit/lang_str.h"
 #include "client/emap/tests/emap_test_support.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/button.h"
@@ -115,6 +116,7 @@ TEST_F(EMapLittleMapTest, HideButtonFoldsToACornerSquareAndBack) {
     auto* button = static_cast<CButtonUI*>(ua::FindControl(host->GetHWND(), "emapex_little_body_hide"));
     ASSERT_NE(button, nullptr);
     const std::string normal = button->GetNormalImage(), hot = button->GetHotImage();
+    EXPECT_STREQ(button->GetToolTip().GetData(), LangStr(41204));
 
     ASSERT_TRUE(ua::Click(host->GetHWND(), "emapex_little_body_hide"));
     EXPECT_TRUE(Little()->Collapsed());
@@ -126,6 +128,7 @@ TEST_F(EMapLittleMapTest, HideButtonFoldsToACornerSquareAndBack) {
     EXPECT_STREQ(button->GetNormalImage(), "emapex_little_body_btn_hide.png");
     EXPECT_STREQ(button->GetHotImage(), "emapex_little_body_btn_hide_over.png");
     EXPECT_STREQ(button->GetPushedImage(), "emapex_little_body_btn_hide_over.png");
+    EXPECT_STREQ(button->GetToolTip().GetData(), LangStr(41205)) << "folded, the tip offers to show it";
 
     // Folded survives a change of map; unfolding gives the skin's images back.
     const uint8_t other = MakeMap(EMAP_TYPE_PICTURE, "Yard", area, {});
@@ -137,6 +140,7 @@ TEST_F(EMapLittleMapTest, HideButtonFoldsToACornerSquareAndBack) {
     EXPECT_EQ(Little()->GetPos().top, open.top);
     EXPECT_EQ(button->GetNormalImage(), normal);
     EXPECT_EQ(button->GetHotImage(), hot);
+    EXPECT_STREQ(button->GetToolTip().GetData(), LangStr(41204));
 }
 
 TEST_F(EMapLittleMapTest, DoubleClickOpensASubMapOrCentresTheView) {

@@ -53,12 +53,13 @@ public:
     void Update(CObserver*, uint32_t event, uint32_t value, uint32_t) override {
         if (event != HINT_EMAP_LOADPIC) return;
         asked.push_back(value);
+        if (value < uint32_t(CEMapBodyAreaUI::kPanes) && !m_area()->Pane(value)->View().IsWaiting()) notWaiting = true;
         // The pane asked may have started already; any other must be idle.
         for (int i = 0; i < CEMapBodyAreaUI::kPanes; ++i)
             if (uint32_t(i) != value && m_area()->Pane(i)->View().IsLoading()) overlapped = true;
     }
     std::vector<uint32_t> asked;
-    bool overlapped = false;
+    bool overlapped = false, notWaiting = false;
 
 private:
     CNCDataEMapManagerEx* m_mgr;
@@ -124,6 +125,16 @@ TEST_F(EMapMapPaneTest, APageOfNineLoadsItsPicturesOnePaneAtATimeInShowOrder) {
     ASSERT_TRUE(PumpUntil([&] { return AllLoaded(); }));
     EXPECT_EQ(watch.asked, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_FALSE(watch.overlapped) << "a pane was asked while another pane's picture still loaded";
+    EXPECT_FALSE(watch.notWaiting) << "a pane waited for its picture without the busy picture";
+    // Each busy picture goes with its pane's picture.
+    auto busy = [this](int i) {
+        return Area()->Pane(i)->GetManager()->FindSubControlByName(Area()->Pane(i), "emap_body_pane_wait");
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < 9; ++i)
+            if (View(i).IsWaiting() || busy(i)->IsVisible()) return false;
+        return true;
+    }));
     for (int i = 0; i < 9; ++i) {
         EXPECT_TRUE(View(i).HasPicture()) << i;
         EXPECT_EQ(View(i).MapName(), "Map" + std::to_string(i));

@@ -3,6 +3,7 @@
 // and stopping, and the map body opening one window per camera on a double click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/emap/emap_alarm_ui.h"
@@ -15,10 +16,12 @@
 #include "client/emap/tests/emap_test_support.h"
 #include "client/liveview/tests/fake_pane_env.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/button.h"
 #include "compat/uitk/list.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/tests/cache_bodies.h"
 
 namespace {
 
@@ -147,6 +150,52 @@ TBrowseParam StartNotice(uint8_t dev, uint8_t chnIdx, uint8_t view, uint8_t mode
     return n;
 }
 
+// The NVR's one call, as the client keeps it, and what the calls of the play windows send.
+struct TFakeCalls {
+    TNvrCallState state;
+    bool nvrKnown = true, online = true, microphone = true;
+    int stopResult = 0;  // 0 sent
+    int holder = 0;      // the number of the window that holds the call
+    std::vector<TNcCallRec> starts, stops;
+    int encoders = 0;
+    std::vector<uint8_t> owners;  // the view numbers of the windows made owners
+};
+
+class CFakeCallEnv : public ICallEnv {
+public:
+    CFakeCallEnv(TFakeCalls* calls, CEMapMediaCtrlUI* play) : m_p(calls), m_pPlay(play) {}
+    TNvrCallState* CallState(uint16_t) override { return m_p->nvrKnown ? &m_p->state : nullptr; }
+    void CallStateChanged(uint16_t) override {
+        if (m_p->state.pOwner) m_p->owners.push_back(m_pPlay->ChannelNo());
+    }
+    bool DeviceTalks(uint16_t, uint8_t) override { return m_p->online; }
+    bool CheckTalkRight(uint16_t, uint8_t, uint8_t) override { return true; }
+    int StartSend(uint16_t, const TNcCallRec& call) override {
+        m_p->starts.push_back(call);
+        return 0;
+    }
+    int StopSend(uint16_t, const TNcCallRec& call) override {
+        m_p->stops.push_back(call);
+        return m_p->stopResult;
+    }
+    bool StartEncoder(uint16_t, uint8_t, uint8_t) override { return m_p->microphone && ++m_p->encoders > 0; }
+    void StopEncoder() override { --m_p->encoders; }
+    void StopMapCall(uint16_t) override {}
+    bool BroadcastWaiting() override { return false; }
+    void AddBroadcastWaiter(void*) override {}
+    bool Ask(uint32_t) override { return true; }
+    void ShowText(const std::string& text) override { shown.push_back(text); }
+    void ShowTip(const std::string&) override {}
+    std::string LangText(uint32_t number) override { return LangStr(int(number)); }
+    std::string ErrorText(uint32_t code) override { return "E" + std::to_string(code); }
+    void CallButtonLook(bool) override { m_pPlay->UpdateCallLook(); }
+    std::vector<std::string> shown;
+
+private:
+    TFakeCalls* m_p;
+    CEMapMediaCtrlUI* m_pPlay;
+};
+
 class EMapCameraWindowTest : public uikittest::UikitTest {
 protected:
     CTempDir dir{"emapvideo"};
@@ -155,6 +204,10 @@ protected:
     std::vector<std::pair<uint16_t, bool>> registrations;
     std::vector<uint32_t> closed;
     std::vector<std::string> messages;
+    std::vector<uint8_t> ptz;
+    TFakeCalls calls;
+    bool withCalls = false, answerOk = false;
+    std::vector<std::string> questions;
 
     void SetUp() override {
         UikitTest::SetUp();
@@ -166,6 +219,14 @@ protected:
         env.nvr = &nvr;
         env.registerWnd = [this](uint16_t ins, HWND, bool on) { registrations.emplace_back(ins, on); };
         env.message = [this](const std::string& text, const std::string&) { messages.push_back(text); };
+        env.ptz = [this](uint16_t, uint8_t, uint8_t, uint8_t cmd, const int32_t*, int) { ptz.push_back(cmd); };
+        env.confirm = [this](const std::string& text, const std::string&) {
+            questions.push_back(text);
+            return answerOk;
+        };
+        if (withCalls)
+            env.callEnv = [this](CEMapMediaCtrlUI* play) { return std::make_unique<CFakeCallEnv>(&calls, play); };
+        env.callWindow = [this](uint16_t) { return calls.state.byState ? calls.holder : 0; };
         return env;
     }
     // A window for camera channel 1 of device 3 behind the NVR of local id 7.
@@ -175,6 +236,19 @@ protected:
         EXPECT_TRUE(wnd->Open(nullptr, EMapPointKey(2, 7, 3, 1), number, {40, 30}));
         ua::PumpMessages();
         return wnd;
+    }
+    // The window playing the NVR's stream, with its tool bar shown (as the pointer over the
+    // video shows it); the tool bar's window.
+    HWND OpenPlaying(int number, CEMapCameraInfoUI** out) {
+        CEMapCameraInfoUI* wnd = *out = Open(number);
+        TBrowseParam nty = StartNotice(3, 1, uint8_t(number), EMAP_XMODE_AV);
+        SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
+        ua::PumpMessages();
+        CEMapViewToolbarUI* bar = wnd->Player()->Toolbar();
+        if (!bar) return nullptr;
+        ::ShowWindow(bar->GetHWND(), SW_SHOW);
+        ua::PumpMessages();
+        return bar->GetHWND();
     }
 };
 
@@ -265,16 +339,11 @@ TEST_F(EMapCameraWindowTest, OlderNvrsShareViewThreeAndRefusalsAndOfflineDevices
 
 TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsReleased) {
     nvr.version = 12813;
-    CEMapCameraInfoUI* wnd = Open(84);
-    TBrowseParam nty = StartNotice(3, 1, 84, EMAP_XMODE_AV);
-    SendMessageA(wnd->GetHWND(), WM_NCLIB_BEG_VIEW_NTY, 1u << 16, LPARAM(&nty));
-    ua::PumpMessages();
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
     CEMapViewToolbarUI* bar = wnd->Player()->Toolbar();
-    ASSERT_NE(bar, nullptr);
-    HWND tb = bar->GetHWND();
-    ::ShowWindow(tb, SW_SHOW);
-    ua::PumpMessages();
-    EXPECT_FALSE(ua::IsEnabled(tb, "emapex_tool_call")) << "the map's windows make no voice calls";
+    EXPECT_FALSE(ua::IsEnabled(tb, "emapex_tool_call")) << "without a call world there is no call";
     ASSERT_TRUE(ua::Click(tb, "emapex_tool_volumn"));
     ua::PumpMessages();
     EXPECT_TRUE(bar->ShowsMute());
@@ -295,6 +364,188 @@ TEST_F(EMapCameraWindowTest, TheToolbarMutesAndTakesTheVolumeWhenTheSliderIsRele
     ua::PumpMessages();
 }
 
+TEST_F(EMapCameraWindowTest, AnEdgePressSendsExactlyOneStopWhereverTheButtonIsLetGo) {
+    nvr.version = 12813;
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_click_stretch"));
+    ua::PumpMessages();
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    HWND video = play->GetHWND();
+    RECT screen{};
+    ::GetWindowRect(video, &screen);
+    const RECT left = play->Zones().rcLeft;
+    POINT edge{(left.left + left.right) / 2, (left.top + left.bottom) / 2};
+    ::ClientToScreen(video, &edge);
+    auto press = [&](POINT at) {
+        corvane::win32::InjectMouseMove(at.x, at.y);
+        corvane::win32::InjectMouseButton(at.x, at.y, 0, true);
+        ua::PumpMessages();
+    };
+    auto release = [&](POINT at) {
+        corvane::win32::InjectMouseMove(at.x, at.y);
+        ua::PumpMessages();
+        corvane::win32::InjectMouseButton(at.x, at.y, 0, false);
+        ua::PumpMessages();
+    };
+    auto count = [&](uint8_t cmd) { return std::count(ptz.begin(), ptz.end(), cmd); };
+    POINT mid{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+    // The cursor shows what a press does there: turn the camera at the edges, draw a box in
+    // the middle.
+    corvane::win32::InjectMouseMove(edge.x, edge.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_SIZEWE));
+    corvane::win32::InjectMouseMove(mid.x, mid.y);
+    ua::PumpMessages();
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_CROSS));
+
+    // Pressed on the left edge, let go far outside the window.
+    press(edge);
+    EXPECT_EQ(ptz, std::vector<uint8_t>{EMAP_PTZ_LEFT});
+    release({screen.right + 200, screen.bottom + 200});
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 1);
+    // Another window takes the mouse during the press (a box opens): the camera stops then,
+    // and the later release stops nothing more.
+    ptz.clear();
+    press(edge);
+    ::SetCapture(tb);
+    ua::PumpMessages();
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 1) << "the lost mouse stops the camera";
+    ::ReleaseCapture();
+    release(edge);
+    EXPECT_EQ(count(EMAP_PTZ_LEFT), 1);
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 1);
+    // A drag in the middle still zooms to its box when the button is let go.
+    ptz.clear();
+    press(mid);
+    release({mid.x + 40, mid.y + 30});
+    EXPECT_EQ(count(EMAP_PTZ_ZOOM_RECT_IN), 1);
+    EXPECT_EQ(count(EMAP_PTZ_STOP), 0);
+    wnd->Close();
+    ua::PumpMessages();
+}
+
+TEST_F(EMapCameraWindowTest, TheCallButtonCallsTheCameraAndEndsTheCallAgainAndWithTheWindow) {
+    nvr.version = 12813;
+    withCalls = true;
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    ASSERT_TRUE(ua::IsEnabled(tb, "emapex_tool_call"));
+    CButtonUI* button = dynamic_cast<CButtonUI*>(ua::FindControl(tb, "emapex_tool_call"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(button->GetToolTip().GetData(), LangStr(41151));
+
+    // The request names the device, the window's number and the NVR; the NVR's yes starts the
+    // talk-back and the button shows the call.
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.starts.size(), 1u);
+    EXPECT_EQ(calls.starts[0].byDvsId, 3);
+    EXPECT_EQ(calls.starts[0].byChnId, 84);
+    EXPECT_EQ(calls.starts[0].byInsId, 1);
+    TNcCallRec reply = calls.starts[0];
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    ua::PumpMessages();
+    EXPECT_EQ(calls.encoders, 1);
+    EXPECT_TRUE(play->Calling());
+    EXPECT_STREQ(button->GetToolTip().GetData(), LangStr(41150));
+    EXPECT_EQ(calls.owners, std::vector<uint8_t>{84});
+
+    // A second click asks the NVR to stop; its answer stops the talk-back.
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.stops.size(), 1u);
+    EXPECT_EQ(calls.stops[0].byChnId, 84);
+    play->OnStopCallRes(1u << 16, LPARAM(&reply), 0);
+    EXPECT_EQ(calls.encoders, 0);
+    EXPECT_FALSE(play->Calling());
+    EXPECT_EQ(calls.state.byState, 0);
+
+    // A call held by another window: the question, and Cancel sends nothing; OK asks for the
+    // call and tells the holding window (event 439 with its number).
+    int other = 0;
+    calls.state.byState = 1;
+    calls.state.pOwner = &other;
+    calls.state.bMapOwner = true;  // another map window's
+    calls.holder = 86;
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], LangStr(41138));
+    EXPECT_EQ(calls.starts.size(), 1u);
+    mgr.Take();
+    answerOk = true;
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    EXPECT_EQ(calls.starts.size(), 2u);
+    const EMapEvents told = mgr.Take();
+    EXPECT_NE(std::find(told.begin(), told.end(), std::make_pair(uint32_t(HINT_EMAP_CALLSTATE), 86u)), told.end());
+    calls.starts.pop_back();
+    calls.state = TNvrCallState{};
+
+    // Closing the window in a call ends it at the NVR and stops the talk-back, also when the
+    // NVR can no longer be asked (gone meanwhile).
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.starts.size(), 2u);
+    reply = calls.starts[1];
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    ASSERT_EQ(calls.encoders, 1);
+    calls.stopResult = -1;
+    wnd->Close();
+    ua::PumpMessages();
+    EXPECT_EQ(calls.stops.size(), 2u);
+    EXPECT_EQ(calls.encoders, 0);
+    EXPECT_EQ(calls.state.byState, 0) << "no call is left with a window that is gone";
+}
+
+TEST_F(EMapCameraWindowTest, ACallTheNvrAgreedToIsEndedThereWhenTheTalkBackCannotStart) {
+    nvr.version = 12813;
+    withCalls = true;
+    calls.microphone = false;
+    CEMapCameraInfoUI* wnd = nullptr;
+    HWND tb = OpenPlaying(84, &wnd);
+    ASSERT_TRUE(tb);
+    ASSERT_TRUE(ua::Click(tb, "emapex_tool_call"));
+    ua::PumpMessages();
+    ASSERT_EQ(calls.starts.size(), 1u);
+    TNcCallRec reply = calls.starts[0];
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    EXPECT_FALSE(play->Calling());
+    ASSERT_EQ(calls.stops.size(), 1u) << "the NVR would hold the device's call for nobody";
+    EXPECT_EQ(calls.stops[0].byChnId, 84);
+    EXPECT_EQ(calls.stops[0].byDvsId, 3);
+    // A reply for another window stops nothing of this one.
+    reply.byChnId = 85;
+    play->OnStartCallRes(1u << 16, LPARAM(&reply));
+    EXPECT_EQ(calls.stops.size(), 1u);
+    wnd->Close();
+    ua::PumpMessages();
+}
+
+TEST_F(EMapCameraWindowTest, ACallIsRefusedWithoutTheNvrAndForAnOfflineDevice) {
+    nvr.version = 12813;
+    withCalls = true;
+    CEMapCameraInfoUI* wnd = Open(85);
+    CEMapMediaCtrlUI* play = wnd->Player()->PlayWnd();
+    ASSERT_NE(play, nullptr);
+    calls.online = false;
+    EXPECT_EQ(play->StartCall(200), 0);
+    EXPECT_TRUE(calls.starts.empty());
+    calls.nvrKnown = false;
+    messages.clear();
+    EXPECT_EQ(play->StartCall(200), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LangStr(41137));
+    EXPECT_TRUE(calls.starts.empty());
+    wnd->Close();
+    ua::PumpMessages();
+}
+
 class EMapBodyVideoTest : public uikittest::UikitTest {
 protected:
     CTempDir dir{"emapbodyvideo"};
@@ -307,17 +558,9 @@ TEST_F(EMapBodyVideoTest, ADoubleClickOnACameraOpensOneWindowForItAndLeavingTheM
     ASSERT_TRUE(UseEMapSkinsInEnglish());
     nvr.version = 12813;
     nvr.localToIns = {{1, 1}};
-    WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
     mgr.ReloadForUser(1);
-    TEMapAddInfo a;
-    a.Type = EMAP_TYPE_AREA;
-    CopyEMapText(a.szName, "Plant");
-    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
-    a.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(a.szName, "Gate");
-    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-    ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
-    const uint8_t map = mgr.MapIds().back();
+    const uint8_t map = MakePlantWithGate(mgr, dir);
+    ASSERT_NE(map, 0);
     host = std::make_unique<CEMapHostWnd>(&mgr, EMapDragCode(EMAP_DRAG_CAMERA, 1, 1, 0));
     host->video.nvr = &nvr;
     ASSERT_TRUE(host->Open());
@@ -380,24 +623,22 @@ protected:
     FakePaneEnv nvr;
     std::unique_ptr<CEMapHostWnd> host;
     std::vector<std::pair<uint8_t, TNvrAlarmInfo>> cancels;
+    // The NVR at position 2 is of a large family, the one at 1 is not.
+    std::unique_ptr<CNCLibData> smallNvr = cachetest::Cache(12818, 0x30), largeNvr = cachetest::Cache(12818, 150);
 
     void SetUp() override {
         UikitTest::SetUp();
         ASSERT_TRUE(UseEMapSkinsInEnglish());
         nvr.localToIns = {{1, 1}, {3, 2}};
-        WriteBytes(dir.File("plan.bmp"), RampBmp(400, 300));
         mgr.ReloadForUser(1);
-        TEMapAddInfo a;
-        a.Type = EMAP_TYPE_AREA;
-        CopyEMapText(a.szName, "Plant");
-        ASSERT_EQ(mgr.CreateMap(a, 0), 1);
-        a.Type = EMAP_TYPE_PICTURE;
-        CopyEMapText(a.szName, "Gate");
-        CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-        ASSERT_EQ(mgr.CreateMap(a, mgr.MapIds().back()), 1);
+        ASSERT_NE(MakePlantWithGate(mgr, dir), 0);
         host = std::make_unique<CEMapHostWnd>(&mgr, 0);
         host->video.nvr = &nvr;
         host->cancelAlarm = [this](uint8_t local, const TNvrAlarmInfo& r) { cancels.emplace_back(local, r); };
+        host->listNvr = [this](uint8_t ins, TEMapListNvr* out) {
+            out->lib = ins == 2 ? largeNvr.get() : smallNvr.get();
+            return true;
+        };
         ASSERT_TRUE(host->Open());
         mgr.SelectMap(mgr.MapIds().back());
         for (int i = 0; i < 20; ++i) {
@@ -499,6 +740,30 @@ TEST_F(EMapAlarmListTest, ANewAlarmBringsItsMapAtMostOnceInHalfASecond) {
     EXPECT_TRUE(List()->LocateReady());
     Raise(1, 6, 14);
     EXPECT_EQ(mgr.m_byCurMapId, dock);
+}
+
+TEST(EMapAlarmFilter, VideoLossIsLeftOutForTheLargeNvrFamiliesOnly) {
+    struct Case {
+        uint32_t type;
+        int32_t nvrType;
+        bool listed;
+    } cases[] = {
+        {11, 95, false}, {11, 111, false}, {11, 205, false}, {11, 103, false}, {11, 174, false}, {11, 94, true},
+        {11, 115, true}, {11, 48, true},   {11, -1, true},   {10, 150, true},  {12, 103, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EMapAlarmListed(c.type, c.nvrType), c.listed) << "type " << c.type << ", NVR type " << c.nvrType;
+}
+
+TEST_F(EMapAlarmListTest, AVideoLossOfALargeNvrIsNotListedButItsOtherAlarmsAre) {
+    // Local NVR 3 sits at position 2, the large one.
+    Raise(3, 4, 11);
+    EXPECT_EQ(List()->RowCount(), 0);
+    Raise(3, 5, 10);
+    Raise(1, 2, 11);
+    ASSERT_EQ(List()->RowCount(), 2);
+    EXPECT_EQ(List()->RowAlarm(0), EMapAlarmId(3, 5));
+    EXPECT_EQ(List()->RowAlarm(1), EMapAlarmId(1, 2));
 }
 
 TEST_F(EMapAlarmListTest, AnNvrsClearingRemovesOnlyItsRowsAndStaleAlarmsAreDropped) {

@@ -44,6 +44,21 @@ protected:
         std::filesystem::create_directories(temp);
         return true;
     }
+    // The page opened on `map` in browse mode with device 2 offline, once its picture and its
+    // overview show; null when they do not.
+    CEMapBodyUI* OpenOnMap(CEMapHostWnd& host, CRecordingEMapManager& mgr, uint8_t map) {
+        mgr.SetEditMode(0);
+        host.offlineDevices[2] = true;
+        if (!host.Open()) return nullptr;
+        SetWindowPos(host.GetHWND(), nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        mgr.SelectMap(map);
+        CEMapBodyUI* body = host.Page()->Body();
+        const bool shown = corvane_test::WaitUntil([&] {
+            ua::PumpMessages();
+            return body->PictureLoaded() && body->LittleMap()->IsVisible();
+        });
+        return shown ? body : nullptr;
+    }
     cw::Image OnScreen(HWND hwnd) {
         cw::Image shot;
         EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &shot, temp.string()));
@@ -60,17 +75,9 @@ protected:
 TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
     if (!StartScreen()) GTEST_SKIP() << "Xvfb could not start";
     CRecordingEMapManager mgr(dir.Path().string());
-    WriteBytes(dir.File("plan.bmp"), RampBmp(640, 400));
     mgr.ReloadForUser(1);
-    TEMapAddInfo a;
-    a.Type = EMAP_TYPE_AREA;
-    CopyEMapText(a.szName, "Plant");
-    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
-    a.Type = EMAP_TYPE_PICTURE;
-    CopyEMapText(a.szName, "Gate");
-    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-    ASSERT_EQ(mgr.CreateMap(a, 1), 1);
-    const uint8_t map = 2;
+    const uint8_t map = MakePlantWithGate(mgr, dir, 640, 400);
+    ASSERT_NE(map, 0);
     const char* names[] = {"Online", "Offline", "Alarm"};
     for (uint8_t dev = 1; dev <= 3; ++dev) {
         TEMapCameraInfoEx c;
@@ -79,18 +86,10 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
         CopyEMapText(c.abyEleName, names[dev - 1]);
         ASSERT_EQ(mgr.AddMonitorPoint(c), 1);
     }
-    mgr.SetEditMode(0);
     CEMapHostWnd host(&mgr, 0);
-    host.offlineDevices[2] = true;
-    ASSERT_TRUE(host.Open());
+    CEMapBodyUI* body = OpenOnMap(host, mgr, map);
+    ASSERT_NE(body, nullptr);
     HWND hwnd = host.GetHWND();
-    SetWindowPos(hwnd, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    mgr.SelectMap(map);
-    CEMapBodyUI* body = host.Page()->Body();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        ua::PumpMessages();
-        return body->PictureLoaded() && body->LittleMap()->IsVisible();
-    }));
     TEMapAlarmInfo alarm;
     alarm.byDevId = 3;
     mgr.AddAlarmData(EMapAlarmId(1, 3), alarm);
@@ -142,18 +141,14 @@ TEST_F(EMapXvfbTest, BrowseAndEditModeWithOnlineOfflineAndAlarmIcons) {
 TEST_F(EMapXvfbTest, TheOverviewMapWithZonesCamerasAndThePartInView) {
     if (!StartScreen()) GTEST_SKIP() << "Xvfb could not start";
     CRecordingEMapManager mgr(dir.Path().string());
-    WriteBytes(dir.File("plan.bmp"), RampBmp(640, 400));
     mgr.ReloadForUser(1);
     mgr.SetLittlemapShowChildArea(1);
     mgr.m_bAnimation = 0;
+    const uint8_t gate = MakePlantWithGate(mgr, dir, 640, 400);
+    ASSERT_NE(gate, 0);
     TEMapAddInfo a;
-    a.Type = EMAP_TYPE_AREA;
-    CopyEMapText(a.szName, "Plant");
-    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
     a.Type = EMAP_TYPE_PICTURE;
     CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
-    CopyEMapText(a.szName, "Gate");
-    ASSERT_EQ(mgr.CreateMap(a, 1), 1);
     const struct {
         const char* name;
         TEMapRect zone;
@@ -161,27 +156,19 @@ TEST_F(EMapXvfbTest, TheOverviewMapWithZonesCamerasAndThePartInView) {
     for (const auto& sub : subs) {
         CopyEMapText(a.szName, sub.name);
         a.LeftPos = sub.zone.left, a.RightPos = sub.zone.right, a.TopPos = sub.zone.top, a.BottomPos = sub.zone.bottom;
-        ASSERT_EQ(mgr.CreateMap(a, 2), 1);
+        ASSERT_EQ(mgr.CreateMap(a, gate), 1);
     }
-    const uint8_t map = 2;
+    const uint8_t map = gate;
     for (uint8_t dev = 1; dev <= 3; ++dev) {
         TEMapCameraInfoEx c;
         c.byEMapId = map, c.byNvrId = 1, c.byDevId = dev, c.bShow = 1;
         c.fXPos = 0.25f * dev, c.fYPos = 0.7f - 0.15f * dev;
         ASSERT_EQ(mgr.AddMonitorPoint(c), 1);
     }
-    mgr.SetEditMode(0);
     CEMapHostWnd host(&mgr, 0);
-    host.offlineDevices[2] = true;
-    ASSERT_TRUE(host.Open());
+    CEMapBodyUI* body = OpenOnMap(host, mgr, map);
+    ASSERT_NE(body, nullptr);
     HWND hwnd = host.GetHWND();
-    SetWindowPos(hwnd, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    mgr.SelectMap(map);
-    CEMapBodyUI* body = host.Page()->Body();
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        ua::PumpMessages();
-        return body->PictureLoaded() && body->LittleMap()->IsVisible();
-    }));
     mgr.ZoomToRect(0.5f, 0.9f, 0.45f, 0.85f);
     CEMapLittleMapUI* little = body->LittleMap();
     POINT over = little->ToPixel(0.25f, 0.3f);
