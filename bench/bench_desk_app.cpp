@@ -298,6 +298,7 @@ TSample Sample(const std::string& display, const std::vector<pid_t>& pids, const
     return out;
 }
 
+// CPU per playing pane; frames per pane over the panes shown (the pictures read).
 void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
     double frames = 0, worst = 1e9;
     for (int n : s.seen) {
@@ -307,7 +308,7 @@ void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
     const double secs = s.secs > 0 ? s.secs : 1;
     state.counters["cpu_pct"] = 100.0 * s.cpu / secs;
     state.counters["cpu_pct_per_pane"] = 100.0 * s.cpu / secs / panes;
-    state.counters["fps_per_pane"] = frames / secs / panes;
+    state.counters["fps_per_pane"] = s.seen.empty() ? 0 : frames / secs / double(s.seen.size());
     state.counters["fps_worst_pane"] = s.seen.empty() ? 0 : worst / secs;
     state.counters["rss_mb"] = s.rss;
     if (ours) {
@@ -317,8 +318,8 @@ void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
     }
 }
 
-void BM_DeskApp(benchmark::State& state) {
-    const int panes = int(state.range(0)), h = int(state.range(1));
+// `panes` cameras playing, then the layout of `shownPanes` chosen (the others play on, hidden).
+void RunDeskApp(benchmark::State& state, int panes, int h, int shownPanes) {
     const std::string clip = ClipFor(h);
     if (clip.empty()) {
         state.SkipWithError("no clip (ffmpeg missing?)");
@@ -370,8 +371,17 @@ void BM_DeskApp(benchmark::State& state) {
             if (corvane_test::WaitUntil(playing, 15000, 100)) break;
         }
     }
+    if (shownPanes == 0) {
+        // The live page behind the playback page: its panes play on, none of them seen.
+        s.Screen().Click(acceptance::kPlaybackTabX, acceptance::kTitleY);
+        TSample sample;
+        for (auto _ : state) sample = Sample(s.Screen().Display(), {s.DeskPid()}, {}, s.DeskPid());
+        Report(state, sample, panes, true);
+        return;
+    }
+    if (shownPanes < panes) s.Screen().Click(kLayoutButton.at(shownPanes), acceptance::kBarY);
     std::vector<TRect> pics;
-    const bool shown = WaitPictures(s.Screen(), panes, &pics, 30000);
+    const bool shown = WaitPictures(s.Screen(), shownPanes, &pics, 30000);
     if (const char* keep = getenv("BENCH_DESK_SHOT")) s.Screen().Shot().SavePpm(keep);
     if (!shown) {
         state.SkipWithError("the panes did not all show video");
@@ -380,6 +390,15 @@ void BM_DeskApp(benchmark::State& state) {
     TSample sample;
     for (auto _ : state) sample = Sample(s.Screen().Display(), {s.DeskPid()}, pics, s.DeskPid());
     Report(state, sample, panes, true);
+}
+
+void BM_DeskApp(benchmark::State& state) {
+    RunDeskApp(state, int(state.range(0)), int(state.range(1)), int(state.range(0)));
+}
+
+// Panes outside the layout keep their views: what they cost while nobody sees them.
+void BM_DeskAppFewShown(benchmark::State& state) {
+    RunDeskApp(state, int(state.range(0)), int(state.range(1)), int(state.range(2)));
 }
 
 void BM_FfplayApp(benchmark::State& state) {
@@ -441,6 +460,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("BM_DeskAppFewShown", BM_DeskAppFewShown)
+        ->Args({16, 360, 4})
+        ->Args({16, 360, 0})
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

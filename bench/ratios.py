@@ -58,6 +58,8 @@ FIGURES = [
     ("the client's UI thread, % of a core", "bench_desk_app", "BM_DeskApp", "ui_thread_pct", "< 50 at 16 panes"),
     ("the play windows' UI thread, % of a core", "bench_desk_panes", "BM_DeskPanes", "ui_thread_pct",
      "< 50 at 16 panes"),
+    ("the client with panes hidden, CPU per playing pane", "bench_desk_app", "BM_DeskAppFewShown",
+     "cpu_pct_per_pane", "-"),
 ]
 
 SUFFIX = re.compile(r"/(real_time|manual_time|iterations:\d+|process_time)")
