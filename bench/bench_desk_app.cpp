@@ -318,7 +318,7 @@ void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
     }
 }
 
-// `panes` cameras playing, then the layout of `shownPanes` chosen (the others play on, hidden).
+// `panes` cameras playing, then the layout of `shownPanes` chosen (0: the playback page).
 void RunDeskApp(benchmark::State& state, int panes, int h, int shownPanes) {
     const std::string clip = ClipFor(h);
     if (clip.empty()) {
@@ -396,7 +396,8 @@ void BM_DeskApp(benchmark::State& state) {
     RunDeskApp(state, int(state.range(0)), int(state.range(1)), int(state.range(0)));
 }
 
-// Panes outside the layout keep their views: what they cost while nobody sees them.
+// What panes cost that nobody sees: arguments cameras, picture height, panes shown (a smaller
+// layout chosen; 0: the live page behind the playback page, its panes playing on).
 void BM_DeskAppFewShown(benchmark::State& state) {
     RunDeskApp(state, int(state.range(0)), int(state.range(1)), int(state.range(2)));
 }
