@@ -1,7 +1,7 @@
 // The real program at the operator's scale: `corvane_desk` started as the run command starts
 // it (scripts/run_desk with NVR= and a data folder of its own) under an Xvfb of its own,
-// logged in and given a wall of live panes the way an operator does it (the NVR dragged from
-// the device tree onto the pane area opens all its cameras), against a standalone nvrsim whose
+// logged in and given a wall of live panes the way an operator does it (a layout chosen on the
+// bottom bar, then each camera double-clicked in the device tree), against a standalone nvrsim whose
 // cameras stream a clip that carries its frame number. Beside it, in the same X server, as
 // many ffplay processes playing the same clip in windows of the panes' sizes at their places.
 //
@@ -44,6 +44,8 @@ using acceptance::TShot;
 
 constexpr int kCodeFrames = 50, kCodeBits = 6;
 constexpr double kWarmSeconds = 3.0, kMeasureSeconds = 5.0;
+// The cameras the device tree shows without scrolling (rows of kTreeRowH below the NVR's).
+constexpr int kTreeCameras = 16;
 
 // Where the frame number sits in a picture of w x h (fractions of the picture).
 struct TCodeLayout {
@@ -97,28 +99,37 @@ bool Colourful(uint32_t p) {
     return std::max({r, g, b}) - std::min({r, g, b}) > 60;
 }
 
-// The drawn picture inside a pane: the box of the rows and columns that are mostly colourful
-// (testsrc2 is colour everywhere but on the frame-number blocks; the pane's frame and bars are
-// grey).
+// The drawn picture inside a pane: the longest run of rows and of columns that are mostly
+// colourful (testsrc2 is colour everywhere but on the frame-number blocks and a line or two
+// where its bars meet; the panes' frames and bars are grey). The pane's rectangle is the
+// layout's ideal one: in large layouts it may reach into a neighbour's picture, which the
+// wider dark frame between them keeps apart.
 TRect PictureIn(const TShot& s, const TRect& pane) {
+    constexpr int kGapInPicture = 3;
     auto lineColourful = [&](bool row, int at) {
         const int n = row ? pane.w : pane.h;
         int c = 0;
         for (int i = 0; i < n; ++i) c += Colourful(row ? s.At(pane.x + i, at) : s.At(at, pane.y + i));
         return c * 3 > n;
     };
-    int top = -1, bottom = -1, left = -1, right = -1;
-    for (int y = pane.y; y < pane.y + pane.h; ++y)
-        if (lineColourful(true, y)) {
-            if (top < 0) top = y;
-            bottom = y;
+    // [first, last] of the longest run of colourful lines among `n` lines from `from`.
+    auto longestRun = [&](bool row, int from, int n, int* first, int* last) {
+        int best = 0, start = -1, lastColourful = -1;
+        for (int at = from; at < from + n; ++at) {
+            if (!lineColourful(row, at)) continue;
+            if (start < 0 || at - lastColourful > kGapInPicture + 1) start = at;
+            lastColourful = at;
+            if (at - start + 1 > best) {
+                best = at - start + 1;
+                *first = start;
+                *last = at;
+            }
         }
-    for (int x = pane.x; x < pane.x + pane.w; ++x)
-        if (lineColourful(false, x)) {
-            if (left < 0) left = x;
-            right = x;
-        }
-    if (top < 0 || left < 0) return {};
+        return best > 0;
+    };
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (!longestRun(true, pane.y, pane.h, &top, &bottom) || !longestRun(false, pane.x, pane.w, &left, &right))
+        return {};
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -287,6 +298,7 @@ TSample Sample(const std::string& display, const std::vector<pid_t>& pids, const
     return out;
 }
 
+// CPU per playing pane; frames per pane over the panes shown (the pictures read).
 void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
     double frames = 0, worst = 1e9;
     for (int n : s.seen) {
@@ -296,7 +308,7 @@ void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
     const double secs = s.secs > 0 ? s.secs : 1;
     state.counters["cpu_pct"] = 100.0 * s.cpu / secs;
     state.counters["cpu_pct_per_pane"] = 100.0 * s.cpu / secs / panes;
-    state.counters["fps_per_pane"] = frames / secs / panes;
+    state.counters["fps_per_pane"] = s.seen.empty() ? 0 : frames / secs / double(s.seen.size());
     state.counters["fps_worst_pane"] = s.seen.empty() ? 0 : worst / secs;
     state.counters["rss_mb"] = s.rss;
     if (ours) {
@@ -306,16 +318,19 @@ void Report(benchmark::State& state, const TSample& s, int panes, bool ours) {
     }
 }
 
-void BM_DeskApp(benchmark::State& state) {
-    const int panes = int(state.range(0)), h = int(state.range(1));
+// `panes` cameras playing, then the layout of `shownPanes` chosen (0: the playback page).
+void RunDeskApp(benchmark::State& state, int panes, int h, int shownPanes) {
     const std::string clip = ClipFor(h);
     if (clip.empty()) {
         state.SkipWithError("no clip (ffmpeg missing?)");
         return;
     }
+    // The tree lists at most 16 cameras in view; beyond 16 panes each camera plays in several
+    // panes at once (a camera may be shown in up to 16), as an operator fills a large wall.
+    const int cameras = std::min(panes, kTreeCameras);
     acceptance::TSimSpec cams;
     cams.devices.clear();
-    for (int i = 1; i <= panes; ++i)
+    for (int i = 1; i <= cameras; ++i)
         cams.devices.push_back(std::to_string(i) + ":Cam" + std::to_string(i) + ":online:127.0.0.1:1");
     cams.clip = clip;
     cams.clipSize = std::to_string(h * 16 / 9) + "x" + std::to_string(h);
@@ -329,19 +344,22 @@ void BM_DeskApp(benchmark::State& state) {
         }
     }
     acceptance::CDeskSession& s = *session;
-    // The NVR's row in the device tree, once its cameras are listed, dragged onto the panes.
+    // The device tree, once it lists the NVR's cameras.
     const TShot before = s.Screen().Shot();
     corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, acceptance::kTreeArea) > 0.01; }, 30000,
                             200);
-    // Each camera's row double-clicked: it plays in the first idle pane, and the layout grows
-    // to the next standard one when the panes are full.
-    // The layout first, by its button on the bottom bar.
+    // The layout first, by its button on the bottom bar; then each camera's row double-clicked:
+    // it plays in the first idle pane.
+    // Larger walls start from 16 panes: a camera double-clicked while every shown pane plays
+    // goes to the next pane and the layout grows to the next standard one (25, 36, 49, 64).
     static const std::map<int, int> kLayoutButton = {
         {1, acceptance::kOnePaneX}, {4, acceptance::kFourPanesX}, {16, acceptance::kSixteenPanesX}};
-    s.Screen().Click(kLayoutButton.at(panes), acceptance::kBarY);
+    const int firstLayout = std::min(panes, kTreeCameras);
+    s.Screen().Click(kLayoutButton.at(firstLayout), acceptance::kBarY);
     // The window takes no input while a pane starts its view: each camera is waited for.
     for (int i = 1; i <= panes; ++i) {
-        const int side = SideFor(panes);
+        const int side = SideFor(std::max(i, firstLayout));
+        const int camera = (i - 1) % cameras + 1;
         auto playing = [&] {
             const TShot shot = s.Screen().Shot();
             int n = 0;
@@ -349,12 +367,21 @@ void BM_DeskApp(benchmark::State& state) {
             return n >= i;
         };
         for (int attempt = 0; attempt < 2; ++attempt) {
-            s.Screen().DoubleClick(acceptance::kTreeX, acceptance::TreeCameraY(i));
+            s.Screen().DoubleClick(acceptance::kTreeX, acceptance::TreeCameraY(camera));
             if (corvane_test::WaitUntil(playing, 15000, 100)) break;
         }
     }
+    if (shownPanes == 0) {
+        // The live page behind the playback page: its panes play on, none of them seen.
+        s.Screen().Click(acceptance::kPlaybackTabX, acceptance::kTitleY);
+        TSample sample;
+        for (auto _ : state) sample = Sample(s.Screen().Display(), {s.DeskPid()}, {}, s.DeskPid());
+        Report(state, sample, panes, true);
+        return;
+    }
+    if (shownPanes < panes) s.Screen().Click(kLayoutButton.at(shownPanes), acceptance::kBarY);
     std::vector<TRect> pics;
-    const bool shown = WaitPictures(s.Screen(), panes, &pics, 30000);
+    const bool shown = WaitPictures(s.Screen(), shownPanes, &pics, 30000);
     if (const char* keep = getenv("BENCH_DESK_SHOT")) s.Screen().Shot().SavePpm(keep);
     if (!shown) {
         state.SkipWithError("the panes did not all show video");
@@ -363,6 +390,16 @@ void BM_DeskApp(benchmark::State& state) {
     TSample sample;
     for (auto _ : state) sample = Sample(s.Screen().Display(), {s.DeskPid()}, pics, s.DeskPid());
     Report(state, sample, panes, true);
+}
+
+void BM_DeskApp(benchmark::State& state) {
+    RunDeskApp(state, int(state.range(0)), int(state.range(1)), int(state.range(0)));
+}
+
+// What panes cost that nobody sees: arguments cameras, picture height, panes shown (a smaller
+// layout chosen; 0: the live page behind the playback page, its panes playing on).
+void BM_DeskAppFewShown(benchmark::State& state) {
+    RunDeskApp(state, int(state.range(0)), int(state.range(1)), int(state.range(2)));
 }
 
 void BM_FfplayApp(benchmark::State& state) {
@@ -410,8 +447,8 @@ int main(int argc, char** argv) {
     setenv("CORVANE_BINARY_DIR", CORVANE_BINARY_DIR, 0);
     setenv("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR, 0);
     signal(SIGPIPE, SIG_IGN);
-    // The layouts the live page's bottom bar offers.
-    const std::vector<std::pair<int, int>> sizes = {{1, 360}, {4, 360}, {16, 360}, {1, 1080}, {16, 1080}};
+    // The layouts the live page's bottom bar offers, and the largest wall the panes grow to.
+    const std::vector<std::pair<int, int>> sizes = {{1, 360}, {4, 360}, {16, 360}, {64, 360}, {1, 1080}, {16, 1080}};
     for (const auto& [panes, h] : sizes) {
         benchmark::RegisterBenchmark("BM_DeskApp", BM_DeskApp)
             ->Args({panes, h})
@@ -424,6 +461,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kSecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("BM_DeskAppFewShown", BM_DeskAppFewShown)
+        ->Args({16, 360, 4})
+        ->Args({16, 360, 0})
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

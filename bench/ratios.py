@@ -5,7 +5,8 @@ usage: ratios.py RESULTS_DIR   (the folder of the benchmarks' JSON outputs, one 
                                 benchmark program, named after it: bench_osp.json, ...)
 
 A row compares one of our benchmarks with its baseline in the same program, per argument
-where both have arguments (16 streams with 16 streams). Rows whose programs did not run
+where both have arguments (16 streams with 16 streams); the figures at the end are our own
+runs' values (a thread's share of a core) beside their targets. Rows whose programs did not run
 are listed as missing; the script never fails on a slow result, it reports it.
 """
 import json
@@ -49,6 +50,16 @@ ROWS = [
     ("  frames drawn per pane, read from the screen", "bench_desk_app", "BM_DeskApp", "BM_FfplayApp",
      "fps_per_pane", True, "full rate"),
     ("  resident memory", "bench_desk_app", "BM_DeskApp", "BM_FfplayApp", "rss_mb", False, "-"),
+]
+
+# Figures of our own runs that have a target but no baseline to divide by:
+# label, program, ours, measure, target
+FIGURES = [
+    ("the client's UI thread, % of a core", "bench_desk_app", "BM_DeskApp", "ui_thread_pct", "< 50 at 16 panes"),
+    ("the play windows' UI thread, % of a core", "bench_desk_panes", "BM_DeskPanes", "ui_thread_pct",
+     "< 50 at 16 panes"),
+    ("the client with panes hidden, CPU per playing pane", "bench_desk_app", "BM_DeskAppFewShown",
+     "cpu_pct_per_pane", "-"),
 ]
 
 SUFFIX = re.compile(r"/(real_time|manual_time|iterations:\d+|process_time)")
@@ -111,6 +122,16 @@ def main(argv):
             ratio = va / vb
             print(f"{label:52} {arg.lstrip('/'):>7} {va:12.4g} {vb:12.4g} {ratio:7.3f}x  {target}"
                   + ("" if higher else " (lower is better)"))
+    for label, program, ours, key, target in FIGURES:
+        runs = load(results, program) or {}
+        found = [(name[len(ours):], run) for name, run in sorted(runs.items())
+                 if name == ours or name.startswith(ours + "/")]
+        if not found:
+            print(f"{label:52} {'':>7} {'(no result: ' + program + ' did not run it)':>34}  {target}")
+        for arg, run in found:
+            value = measure(run, key)
+            shown = f"{value:12.4g}" if value is not None else f"{'(no ' + key + ')':>12}"
+            print(f"{label:52} {arg.lstrip('/'):>7} {shown} {'':>12} {'':>8}  {target}")
     return 0
 
 

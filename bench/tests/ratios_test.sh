@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The ratio table of `make bench` on hand-written results: pairs by argument, leaves out
-# aggregate rows, names the programs that did not run, and refuses a missing argument.
+# aggregate rows, names the programs that did not run, and refuses a missing argument; our
+# own figures show their value, or the measure a run lacks.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(python3 "$here/../ratios.py" "$here/ratios_fixture") || { echo "ratios.py failed"; exit 1; }

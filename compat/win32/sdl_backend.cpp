@@ -186,9 +186,13 @@ public:
         if (!win) return;
         SDL_Surface* dst = SDL_GetWindowSurface(win);
         if (!dst) return;
-        SDL_Surface* src =
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width, image.height,
-                                               32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        // A window surface without alpha (the usual 24-bit X visual) takes the picture as its
+        // own format: the alpha byte is dropped either way, and the blit is a plain copy
+        // instead of a conversion of every pixel.
+        const Uint32 format =
+            dst->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                                              image.height, 32, image.width * 4, format);
         if (!src) return;
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
         ApplyKeyShape(top, win, image);

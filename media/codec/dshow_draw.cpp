@@ -400,6 +400,10 @@ s32 CDShowDraw::Draw(u8* pbyPic, s32 nLen, BOOL32 bRedrawAction) {
         return 1;
     }
 
+    // A hidden play window (a pane outside the layout) shows nothing: its picture stays kept
+    // for snapshots and redraws, but is neither marked, converted, scaled nor drawn over.
+    if (!IsWindowVisible(m_hwnd)) return 1;
+
     u8 count;
     {
         std::lock_guard<std::mutex> g(m_rectLock);

@@ -173,6 +173,28 @@ TEST_F(RendererTest, FreshPicturesAreKeptAndShownWhenDrawnAgain) {
     ExpectVideoRangeGrey(PixelAt(hwnd, 10, 10), 200, "drawn at once");
 }
 
+TEST_F(RendererTest, AHiddenWindowKeepsThePictureButIsNotDrawnInto) {
+    const int w = 64, h = 48;
+    HWND hwnd = Window(w, h);
+    CVxvVideoOut out;
+    ASSERT_EQ(out.SetFormat(&param_, &state_, w, h), 1);
+    ASSERT_TRUE(corvane::draw::FillWindow(hwnd, 0x123456));
+    ShowWindow(hwnd, SW_HIDE);
+    auto a = Grey(w, h, 200);
+    out.SetFreshPicture(1);
+    ASSERT_EQ(out.Draw(a.data(), s32(a.size())), 1);
+    out.SetFreshPicture(0);
+    ASSERT_EQ(out.Draw(a.data(), s32(a.size())), 1);
+    EXPECT_EQ(PixelAt(hwnd, 10, 10) & 0xFFFFFF, 0x123456u) << "nothing drawn while hidden";
+    std::vector<u8> last;
+    s32 lw = 0, lh = 0;
+    ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
+    EXPECT_EQ(last, a) << "the picture is kept for a snapshot";
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_EQ(out.RedrawLastFrame(), 1);
+    ExpectVideoRangeGrey(PixelAt(hwnd, 10, 10), 200, "shown again, the kept picture is drawn");
+}
+
 TEST_F(RendererTest, PicturesOfOtherLengthsAreRefused) {
     const int w = 32, h = 16;
     Window(w, h);
