@@ -132,9 +132,10 @@ LRESULT CDvsUpgrade::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLIB_DVS_UPGRADE_RES: OnUpgradeRes(LOWORD(wParam)); return 0;
         case WM_NCLIB_GET_FTP_INFO_RES: {
             const uint32_t result = LOWORD(wParam);
+            // The record stays the client library's: the main window returns it after every
+            // window had it.
             OnFtpInfoRes(result, result == kResultOk ? reinterpret_cast<const uint8_t*>(lParam) : nullptr,
                          uint32_t(lParam));
-            if (result == kResultOk) NcFreeMsgBuf(lParam);
             return 0;
         }
         case WM_NC_FTP_TASK: OnUploadProgress(wParam, lParam); return 0;

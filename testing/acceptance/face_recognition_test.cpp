@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-inline constexpr int kFaceTabX = 935;  // after the tracking tab
+inline constexpr int kFaceTabX = 1081;  // after the synopsis and tracking tabs
 // The page's own tabs and the library tab's first row.
 inline constexpr int kPageTabY = 54, kMonitorTabX = 395, kLibTabX = 621;
 inline constexpr int kLibRowY = 88, kBlackLibX = 375, kWhiteLibX = 561, kAddPictureX = 933;

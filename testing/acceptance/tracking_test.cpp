@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-inline constexpr int kTrackingTabX = 766;
+// After the synopsis tab, which shows while an NVR with synopsis tasks is logged in.
+inline constexpr int kTrackingTabX = 912;
 inline constexpr int kSearchX = 450, kSearchY = 524;
 inline constexpr int kDownloadAllX = 1288, kDownloadAllY = 1035;
 inline const TRect kFirstPicture{1230, 70, 90, 60}, kLastRowPicture{1230, 720, 90, 40};

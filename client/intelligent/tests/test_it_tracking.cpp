@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <thread>
 
 #include "client/intelligent/tests/face_page_host.h"
 #include "client/intelligent/tracking/it_image_select.h"
@@ -441,6 +442,21 @@ TEST(ITDownload, JobFoldersAndUnusableNames) {
 TEST(ITImageSelectBody, RowHeights) {
     EXPECT_EQ(CUIITImageSelectBody::RowHeight(965, false), 108);
     EXPECT_EQ(CUIITImageSelectBody::RowHeight(965, true), 216);
+}
+
+// The UI thread's wait for the image-load thread blocks until the thread ends its page; the
+// stop it asked for is cleared with it.
+TEST(ITLoadState, AWaitForTheLoaderBlocksUntilItEndsItsPage) {
+    ITBeginLoad();
+    std::thread loader([] {
+        while (g_bITLoadAbort.load() == 0) std::this_thread::yield();
+        ITEndLoad();
+    });
+    ITWaitLoadIdle();
+    EXPECT_EQ(g_bITLoading.load(), 0);
+    EXPECT_EQ(g_bITLoadAbort.load(), 0);
+    loader.join();
+    ITWaitLoadIdle();  // idle: returns at once
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "client/intelligent/tracking/it_image_select.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -58,11 +60,33 @@ RECT FitRect(const RECT& rc, int w, int h) {
 
 }  // namespace
 
-void ITWaitLoadIdle() {
-    while (g_bITLoading.load()) {
-        g_bITLoadAbort.store(1);
-        std::this_thread::yield();
+namespace {
+
+// Guards the loading mark's changes, so that a waiter cannot miss the end of a page.
+std::mutex g_loadMutex;
+std::condition_variable g_loadIdle;
+
+}  // namespace
+
+void ITBeginLoad() {
+    std::lock_guard<std::mutex> lock(g_loadMutex);
+    g_bITLoading.store(1);
+}
+
+void ITEndLoad() {
+    {
+        std::lock_guard<std::mutex> lock(g_loadMutex);
+        g_bITLoadAbort.store(0);
+        g_bITLoading.store(0);
     }
+    g_loadIdle.notify_all();
+}
+
+void ITWaitLoadIdle() {
+    std::unique_lock<std::mutex> lock(g_loadMutex);
+    if (!g_bITLoading.load()) return;
+    g_bITLoadAbort.store(1);
+    g_loadIdle.wait(lock, [] { return g_bITLoading.load() == 0; });
 }
 
 int ITReadFile(const std::string& path, std::vector<uint8_t>* data) {

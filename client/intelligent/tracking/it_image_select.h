@@ -22,8 +22,11 @@ extern std::atomic<uint8_t> g_bITLoading;
 extern std::atomic<uint8_t> g_bITLoadAbort;
 // The UNC paths of the last query's pictures.
 extern std::vector<std::string> g_ITResultFiles;
-// Asks the load thread to stop and waits until it is idle.
+// Asks the load thread to stop and waits until it is idle; a page handed to the load
+// thread marks it loading, and the thread's end of the page marks it idle again.
 void ITWaitLoadIdle();
+void ITBeginLoad();
+void ITEndLoad();
 // Reads a whole file through the file layer (an NVR share path reaches its mapped folder);
 // 0 not opened, 1 empty, 2 read.
 int ITReadFile(const std::string& path, std::vector<uint8_t>* data);

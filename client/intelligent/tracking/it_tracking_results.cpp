@@ -63,7 +63,7 @@ void CUIIntelligentTracking::OnQueryNotify(UINT msg, int result, uintptr_t value
         UpdateImageLayout(m_nQueryNvr);
         ITWaitLoadIdle();
         if (m_pGrid) m_pGrid->SetImage(m_nCurPage);
-        g_bITLoading.store(1);
+        ITBeginLoad();
         if (m_env.postLoad) m_env.postLoad();
     } else {
         EnableSearch(true);
@@ -90,8 +90,7 @@ bool CUIIntelligentTracking::ParseFile(const std::string& path) {
 
 void CUIIntelligentTracking::OnImagesLoad(const std::atomic<bool>* quit) {
     if (m_pGrid) m_pGrid->DelayLoadImage(quit);
-    g_bITLoadAbort.store(0);
-    g_bITLoading.store(0);
+    ITEndLoad();
 }
 
 void CUIIntelligentTracking::OnImagesLoaded() { EnableSearch(true); }
@@ -147,7 +146,7 @@ void CUIIntelligentTracking::ShowPageSteps(int page) {
     if (m_pGrid) m_pGrid->SetImage(page);
     m_nCurPage = page;
     if (m_pBig) m_pBig->Clear();
-    g_bITLoading.store(1);
+    ITBeginLoad();
     if (m_env.postLoad) m_env.postLoad();
 }
 
