@@ -379,6 +379,12 @@ void CNVRAlarmManagerWnd::UpdateRecPlayProgress() {
     if (m_pRecPlayWnd) m_pRecPlayWnd->UpdateProgress();
 }
 
-void CNVRAlarmManagerWnd::ShowRecPlayTip(const std::string& text, bool show) {
-    if (m_pRecPlayWnd) m_pRecPlayWnd->ShowTip(m_byNvrInsId, text, show);
+void CNVRAlarmManagerWnd::ShowRecPlayTip(const std::string& text, int show) {
+    if (m_pRecPlayWnd) m_pRecPlayWnd->ShowTip(m_byNvrInsId, text, show != 0);
+}
+
+uint32_t CNVRAlarmManagerWnd::AlarmStart() { return m_pRecPlayWnd ? AlarmRecStartTime(m_pRecPlayWnd->m_tAlarm) : 0; }
+
+uint32_t CNVRAlarmManagerWnd::AlarmEndWithTail() {
+    return m_pRecPlayWnd ? AlarmRecEndWithTail(m_pRecPlayWnd->m_tAlarm) : 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/nclib_msg_record.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_models.h"
@@ -41,7 +42,7 @@ struct TNvrAlarmEnv {
     std::function<TNvrAlarmRecPlayEnv()> recPlay;
 };
 
-class CNVRAlarmManagerWnd : public CDialogBase, public INcAlarmManagerWnd {
+class CNVRAlarmManagerWnd : public CDialogBase, public INcAlarmManagerWnd, public INcRecAlarmWnd {
 public:
     // The mode tabs and the alarm types of the type combo.
     static constexpr int kAlarmTypeMd = 0, kAlarmTypeAi = 1, kAlarmTypeVl = 2;
@@ -88,9 +89,13 @@ public:
     void ShowHistoryTip(const std::string& text, bool error);
     // The history row's alarm in the record play window (one, kept hidden between uses).
     void PlayHisAlarmRecord(UINT_PTR tag);
-    void UpdateRecPlayWnd();
-    void UpdateRecPlayProgress();
-    void ShowRecPlayTip(const std::string& text, bool show);
+    // INcRecAlarmWnd: the playback tab's alarm pane reports to the play window through
+    // these; the alarm's start and its end with the recording tail bound what it plays.
+    void UpdateRecPlayWnd() override;
+    void UpdateRecPlayProgress() override;
+    void ShowRecPlayTip(const std::string& text, int show) override;
+    uint32_t AlarmStart() override;
+    uint32_t AlarmEndWithTail() override;
     CNVRAlarmRecPlayWnd* m_pRecPlayWnd = nullptr;
 
     // The service-alarm pages (md and the further kinds on the md controls).
