@@ -1,5 +1,7 @@
 #include "client/app/alarm_rec_play_hooks.h"
 
+#include <memory>
+
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_media_wnd.h"
 
@@ -8,19 +10,35 @@ namespace {
 constexpr int kAlarmPaneNo = 17;
 constexpr uint8_t kNormalStep = 50;
 
+// The play task the play window last stopped, so that its end does not stop it twice.
+struct TStopped {
+    uint32_t taskId = 0;
+};
+
+void StopAlarmPane(CPlaybackTab& tab, TStopped& stopped) {
+    stopped.taskId = tab.Context().tAlarm.TaskId();
+    tab.StopAlarmRecPlayback();
+}
+
 // The alarm pane's picture window: a child of the play window, gone with it. While it
-// exists the pane's decoder draws into it.
+// exists the pane's decoder draws into it; a play window that goes without its close button
+// (its alarm window closing) leaves nothing playing.
 class CAlarmPaneMediaWnd : public CRecMediaWnd {
 public:
-    explicit CAlarmPaneMediaWnd(std::function<CPlaybackTab*()> tab) : CRecMediaWnd(kAlarmPaneNo), m_fnTab(tab) {}
+    CAlarmPaneMediaWnd(std::function<CPlaybackTab*()> tab, std::shared_ptr<TStopped> stopped)
+        : CRecMediaWnd(kAlarmPaneNo), m_fnTab(std::move(tab)), m_pStopped(std::move(stopped)) {}
     void OnFinalMessage(HWND hWnd) override {
-        if (CPlaybackTab* tab = m_fnTab()) tab->AttachAlarmMediaWnd(nullptr, nullptr);
+        if (CPlaybackTab* tab = m_fnTab()) {
+            if (tab->Context().tAlarm.TaskId() != m_pStopped->taskId) StopAlarmPane(*tab, *m_pStopped);
+            tab->AttachAlarmMediaWnd(nullptr, nullptr);
+        }
         CRecMediaWnd::OnFinalMessage(hWnd);
         delete this;
     }
 
 private:
     std::function<CPlaybackTab*()> m_fnTab;
+    std::shared_ptr<TStopped> m_pStopped;
 };
 
 TAlarmRecPaneView PaneView(CPlaybackTab& tab) {
@@ -53,7 +71,6 @@ struct TPaneCommand {
 };
 constexpr TPaneCommand kPaneCommands[] = {
     {EAlarmPaneCmd::Play, [](CPlaybackTab& t) { t.PlaybackStartAlarmPlay(); }},
-    {EAlarmPaneCmd::Stop, [](CPlaybackTab& t) { t.StopAlarmRecPlayback(); }},
     {EAlarmPaneCmd::Slower, [](CPlaybackTab& t) { t.SlowAlarmRecPlayback(); }},
     {EAlarmPaneCmd::Faster, [](CPlaybackTab& t) { t.FastAlarmRecPlayback(); }},
     {EAlarmPaneCmd::Snapshot, [](CPlaybackTab& t) { t.SnapshotAlarmPane(); }},
@@ -70,6 +87,7 @@ void RunCommand(CPlaybackTab& tab, EAlarmPaneCmd cmd) {
 
 TNvrAlarmRecPlayEnv AlarmRecPlayHooks(std::function<CPlaybackTab*()> tabOf) {
     TNvrAlarmRecPlayEnv env;
+    auto stopped = std::make_shared<TStopped>();
     env.pane = [tabOf] {
         CPlaybackTab* tab = tabOf();
         return tab ? PaneView(*tab) : TAlarmRecPaneView{};
@@ -78,8 +96,11 @@ TNvrAlarmRecPlayEnv AlarmRecPlayHooks(std::function<CPlaybackTab*()> tabOf) {
         if (CPlaybackTab* tab = tabOf())
             tab->AlarmPaneSwitchCamera(ins, dev, chn, alarm, CNVRAlarmRecPlayWnd::kAlarmLen);
     };
-    env.command = [tabOf](EAlarmPaneCmd cmd) {
-        if (CPlaybackTab* tab = tabOf()) RunCommand(*tab, cmd);
+    env.command = [tabOf, stopped](EAlarmPaneCmd cmd) {
+        CPlaybackTab* tab = tabOf();
+        if (!tab) return;
+        if (cmd == EAlarmPaneCmd::Stop) return StopAlarmPane(*tab, *stopped);
+        RunCommand(*tab, cmd);
     };
     env.seek = [tabOf](uint32_t seconds) {
         CPlaybackTab* tab = tabOf();
@@ -88,10 +109,10 @@ TNvrAlarmRecPlayEnv AlarmRecPlayHooks(std::function<CPlaybackTab*()> tabOf) {
     env.setVolume = [tabOf](uint8_t volume) {
         if (CPlaybackTab* tab = tabOf()) tab->AlarmDecoder().SetVolumeByte(volume);
     };
-    env.attachMedia = [tabOf](HWND parent, std::function<void()> relayout) -> HWND {
+    env.attachMedia = [tabOf, stopped](HWND parent, std::function<void()> relayout) -> HWND {
         CPlaybackTab* tab = tabOf();
         if (!tab) return nullptr;
-        auto* media = new CAlarmPaneMediaWnd(tabOf);
+        auto* media = new CAlarmPaneMediaWnd(tabOf, stopped);
         if (!media->Create(parent, "RecMediaWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
                            0)) {
             delete media;

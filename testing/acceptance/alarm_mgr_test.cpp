@@ -2,8 +2,11 @@
 // motion detection of the first camera as the NVR holds it; the operator ticks one more
 // alarm output of Monday's first time slot and saves. One setting goes to the NVR, the one
 // it held with that output's bit added, and the window opened again shows the tick.
+// The alarm history's play icon plays the NVR's recording of that alarm's camera around the
+// alarm's time, and the play window's close button stops it.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,69 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 5000, 20))
         << "the reopened window does not show output 3 ticked";
     s.Keep("alarm_mgr_reopened");
+}
+
+// The history pane: its tab, the search and the play icon of the first row; the record play
+// window over the alarm window: its picture and its close button.
+inline constexpr int kHistoryTabX = 1125, kHistoryTabY = 273, kSearchX = 1191, kSearchY = 342;
+inline constexpr int kFirstPlayIconX = 1332, kFirstPlayIconY = 423;
+inline const TRect kFirstRow{500, 415, 900, 16};
+inline const TRect kPlayPicture{800, 350, 520, 330};
+inline constexpr int kPlayCloseX = 1353, kPlayCloseY = 297;
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
+    corvane_test::CTempDir dir("acc_alarm_rec_play");
+    const std::string log = dir.File("requests.log");
+    // Four hours recorded, one recording a minute; three past alarms of camera 1 from an hour
+    // ago, a minute apart.
+    const uint32_t now = uint32_t(time(nullptr)) / 60 * 60, alarmStart = now - 3600;
+    TSimSpec sim;
+    sim.records = {"240:" + std::to_string(now - 14400)};
+    sim.args = {"--request-log", log, "--alarms", "history:3:0:1:" + std::to_string(alarmStart)};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    std::string why;
+    ASSERT_TRUE(OpenAlarmWindow(s, log, 0, &why)) << why;
+
+    TShot before = s.Screen().Shot();
+    s.Screen().Click(kHistoryTabX, kHistoryTabY);
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 10000, 50))
+        << "the history lists no alarm";
+    before = s.Screen().Shot();
+    s.Screen().Click(kFirstPlayIconX, kFirstPlayIconY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 20000, 100))
+        << "the NVR was not asked to play the alarm's recording";
+    // The month of camera 1 was asked, then its recordings from 33 s before the alarm.
+    const auto months = Logged(log, NC_NVR30_GET_RECMONTHLIST_REQ);
+    ASSERT_EQ(months.size(), 1u);
+    const auto starts = Logged(log, NC_NVR30_START_PLAYREC_REQ);
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_GE(starts[0].body.size(), 42u);
+    EXPECT_EQ(starts[0].body[6], 1) << "not camera 1";
+    EXPECT_EQ(Le32(starts[0].body, 38), alarmStart - 33);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlayPicture); }, 20000, 100))
+        << "the play window shows no recorded video";
+    const TShot playing = s.Screen().Shot();
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.01; }, 10000, 100))
+        << "the recorded picture does not move";
+    s.Keep("alarm_rec_play");
+
+    // The close button stops the play task, once.
+    s.Screen().Click(kPlayCloseX, kPlayCloseY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_STOP_PLAYREC_REQ).empty(); }, 10000, 100))
+        << "closing the play window did not stop the play task";
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 5000, 50))
+        << "the play window does not close";
+    EXPECT_EQ(Logged(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
 }
 
 }  // namespace
