@@ -122,7 +122,9 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
                   {"nvrhisalarm_first_page_btn", &CNVRAlarmManagerWnd::HisAlarmFirstPage},
                   {"nvrhisalarm_previous_page_btn", &CNVRAlarmManagerWnd::HisAlarmPrevPage},
                   {"nvrhisalarm_next_page_btn", &CNVRAlarmManagerWnd::HisAlarmNextPage},
-                  {"nvrhisalarm_last_page_btn", &CNVRAlarmManagerWnd::HisAlarmLastPage}};
+                  {"nvrhisalarm_last_page_btn", &CNVRAlarmManagerWnd::HisAlarmLastPage},
+                  {"nvralarmmd_md_copybtn", &CNVRAlarmManagerWnd::CopyMdDevActions},
+                  {"nvralarm_md_copytoall_btn", &CNVRAlarmManagerWnd::OnMdCopyToAll}};
     for (const auto& c : clicks) On(uinotify::kBnClick, c.name, [this, fn = c.fn](TNotifyUI&) { (this->*fn)(); });
     On(uinotify::kCbnItemselect, "nvralarmsourcecombo", [this](TNotifyUI&) { OnSourceSelected(); });
     On(uinotify::kBnClick, "nvralarmsvr_save_btn", [this](TNotifyUI&) { ShowSaveWait(); });

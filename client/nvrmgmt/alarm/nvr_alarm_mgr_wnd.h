@@ -113,6 +113,15 @@ public:
     bool CheckTimeSlots();
     // The cached setting of the shown page, null when the NVR did not answer.
     TSrvAlarmCfg* CurrentCfg();
+    // Copying on the motion page (which also edits the further kinds): the linked device's
+    // actions in the shown day's slots to another device or every device, and the shown day
+    // to the days of another source or of every source.
+    void FillMdCopyCombos();
+    void CopyMdDevActions();
+    void OnMdCopyToAll();
+    // A source's setting of a kind to copy into: the cached one, else the NVR's, else a new
+    // empty one (kept, marked modified).
+    TSrvAlarmCfg* CopyTarget(int kind, uint8_t src, uint8_t input);
     // Saving: the wait control covers the window, then the worker sends what was edited.
     void ShowSaveWait();
     void StartSave();

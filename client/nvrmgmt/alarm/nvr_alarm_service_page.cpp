@@ -86,6 +86,7 @@ TSrvAlarmCfg* CNVRAlarmManagerWnd::CurrentCfg() {
 
 void CNVRAlarmManagerWnd::BuildMdPage(int wantedSrc, int day) {
     FillSourceCombo(false);
+    FillMdCopyCombos();
     SelectMdSource(wantedSrc, day);
 }
 

@@ -596,6 +596,34 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_EQ(sets[0].body, expected);
 }
 
+// Camera 1's Monday copied to camera 2's Tuesday: camera 2's setting is read from the NVR and
+// goes out with only Tuesday's slots changed; camera 1, which records itself, makes camera 2
+// record itself.
+TEST_F(AlarmSaveTest, ADayCopiedToAnotherCameraGoesOutWithThatCamerasOtherDays) {
+    using namespace alarmrec;
+    Open();
+    const Bytes one = Held(1), two = Held(2);
+    PickDown(h, "nvralarm_md_copyto_source_combo", 2);  // "All", camera 1, camera 2
+    PickDown(h, "nvralarm_md_copyto_week_combo", 2);
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), LangStr(11133));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_copytoall_btn"));
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0].body[kHandleOriginAt], 2);
+    Bytes expected = two;
+    for (size_t n = 0; n < 4; ++n) {
+        const size_t mon = n, tue = 4 + n;
+        std::copy_n(&one[kHandleLen + kTimesAt + mon * kSlotLen], kSlotLen,
+                    &expected[kHandleLen + kTimesAt + tue * kSlotLen]);
+        std::copy_n(&one[kHandleLen + mon * kLinkLen], kLinkLen, &expected[kHandleLen + tue * kLinkLen]);
+    }
+    ASSERT_EQ(one[kHandleLen + kLinkDevAt + kDevIdAt], 1) << "camera 1 does not record itself";
+    expected[kHandleLen + 4 * kLinkLen + kLinkDevAt + kDevIdAt] = 2;
+    EXPECT_EQ(sets[0].body, expected);
+}
+
 TEST_F(AlarmSaveTest, FaceMatchSettingsAreReportedOnceInsteadOfResentAtEverySave) {
     // A firmware with the further kinds; the last of them, face match, has no weekly record
     // the NVR's dispatcher takes.
