@@ -37,7 +37,7 @@ public:
     static constexpr UINT kTimerTip = 70, kTimerSnapLimit = 73, kTimerWait = 2009;
     static constexpr UINT kTipMs = 5000, kSnapLimitMs = 30000, kWaitFrameMs = 100;
     static constexpr int kWaitFrames = 8, kWaitSize = 34;
-    // System parameter 64 tells model sets A and B that the window opens (2) and closes (3).
+    // The FTP port of model sets A and B from firmware 12838 on.
     static constexpr uint16_t kFtpPortAB = 2221;
 
     explicit CNVRPicSnapShotWnd(TNvrPicSnapEnv env);
