@@ -2,6 +2,7 @@
 // the shown day written into other sources and days. They change only the cached settings
 // and mark them modified; the save sends them.
 #include <string>
+#include <vector>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_copy.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
@@ -10,8 +11,14 @@
 namespace {
 
 constexpr char kDevCopyCombo[] = "nvralarmmd_md_copy_combo", kCopyToSourceCombo[] = "nvralarm_md_copyto_source_combo",
-               kCopyToWeekCombo[] = "nvralarm_md_copyto_week_combo";
-constexpr uint32_t kTagCamera = 0x06u << 24;
+               kCopyToWeekCombo[] = "nvralarm_md_copyto_week_combo",
+               kAiSourceCombo[] = "nvralarm_ai_copyto_source_combo",
+               kAiInputCombo[] = "nvralarm_ai_copyto_source_chn_combo",
+               kAiWeekCombo[] = "nvralarm_ai_copyto_week_combo", kVlSourceCombo[] = "nvralarm_vl_copyto_source_combo";
+constexpr uint32_t kTagCamera = 0x06u << 24, kTagNvr = 0x03u << 24;
+constexpr uint32_t kKindCamera = 6, kKindNvr = 3;
+// The NVR's own alarm inputs.
+constexpr int kNvrInputs = 18;
 constexpr int kAllText = 50630;
 // The week combo: every day, then Monday to Sunday by their day-option texts.
 constexpr int kWeekTexts[] = {kAllText, 11132, 11133, 11134, 11135, 11136, 11137, 11131};
@@ -27,6 +34,17 @@ CListLabelElementUI* Item(const std::string& text, uint32_t tag) {
 int SelectedCode(CComboUI* combo) {
     if (!combo || combo->GetCurSel() < 0) return -1;
     return int(combo->GetItemAt(combo->GetCurSel())->GetTag() >> 8 & 0xFF);
+}
+
+uint32_t SelectedTag(CComboUI* combo) {
+    return combo && combo->GetCurSel() >= 0 ? uint32_t(combo->GetItemAt(combo->GetCurSel())->GetTag()) : 0;
+}
+
+void FillWeekCombo(CComboUI* week) {
+    if (!week) return;
+    week->RemoveAll();
+    for (uint32_t code = 0; code < std::size(kWeekTexts); ++code) week->Add(Item(LangStr(kWeekTexts[code]), code << 8));
+    week->SelectItem(0, false);
 }
 
 }  // namespace
@@ -45,12 +63,7 @@ void CNVRAlarmManagerWnd::FillMdCopyCombos() {
                             kTagCamera | uint32_t(m_byNvrInsId) << 16 | uint32_t(c.byDevId) << 8 | c.byChn));
         combo->SelectItem(0, false);
     }
-    if (auto* week = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kCopyToWeekCombo))) {
-        week->RemoveAll();
-        for (uint32_t code = 0; code < std::size(kWeekTexts); ++code)
-            week->Add(Item(LangStr(kWeekTexts[code]), code << 8));
-        week->SelectItem(0, false);
-    }
+    FillWeekCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kCopyToWeekCombo)));
     m_bFilling = false;
 }
 
@@ -105,5 +118,122 @@ void CNVRAlarmManagerWnd::OnMdCopyToAll() {
         if (!to) continue;
         to->dwModified = 1;
         for (int d : alarmcopy::DaysOfCode(dayCode)) alarmcopy::CopyDay(from, day, *to, d, m_nCurSrcId);
+    }
+}
+
+// ---- alarm inputs
+
+void CNVRAlarmManagerWnd::FillAiCopyCombos() {
+    auto* sources = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiSourceCombo));
+    if (!sources) return;
+    m_bFilling = true;
+    sources->RemoveAll();
+    const uint32_t nvr = uint32_t(m_byNvrInsId) << 16;
+    sources->Add(Item(LangStr(kAllText), 0));
+    if (!IsNoAlarmIoModel(Model())) sources->Add(Item("NVR", kTagNvr | nvr));
+    for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
+        sources->Add(Item(AlarmChannelLabel(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
+    sources->SelectItem(0, false);
+    FillWeekCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiWeekCombo)));
+    m_bFilling = false;
+    FillAiCopyToInputCombo();
+}
+
+void CNVRAlarmManagerWnd::FillAiCopyToInputCombo() {
+    auto* sources = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiSourceCombo));
+    auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiInputCombo));
+    if (!sources || !inputs || sources->GetCurSel() < 0) return;
+    const uint32_t tag = SelectedTag(sources), kind = tag >> 24;
+    const uint8_t dev = uint8_t(tag >> 8);
+    // The "All" item of the kinds the Part names; the combo's own "All" source item (kind 0)
+    // takes every input too.
+    if (kind != kKindCamera && kind != kKindNvr && tag != 0) return;
+    m_bFilling = true;
+    inputs->RemoveAll();
+    inputs->Add(Item(LangStr(kAllText), kTagNvr | uint32_t(m_byNvrInsId) << 16));
+    int count = 0;
+    if (kind == kKindNvr)
+        count = kNvrInputs;
+    else if (kind == kKindCamera && dev != 0 && m_env.alarmInputs)
+        count = m_env.alarmInputs(m_byNvrInsId, dev);
+    const uint32_t owner = kind == kKindNvr ? uint32_t(m_byNvrInsId) : dev;
+    for (int i = 0; i < count; ++i)
+        inputs->Add(Item(" " + std::to_string(i + 1), kTagCamera | owner << 16 | uint32_t(i) << 8));
+    inputs->SelectItem(0, false);
+    m_bFilling = false;
+}
+
+void CNVRAlarmManagerWnd::CopyAiCfgToSource(uint8_t src, int dayCode, int input) {
+    const int count = src == 0 ? kNvrInputs : (m_env.alarmInputs ? m_env.alarmInputs(m_byNvrInsId, src) : 0);
+    TSrvAlarmCfg* from = CurrentCfg();
+    if (!from || count <= 0) return;
+    // A camera's input beyond its count is not written.
+    if (input >= 0 && src != 0 && input >= count) return;
+    const TSrvAlarmCfg shown = *from;
+    const int day = m_nCurDay % alarmcopy::kDays;
+    for (int i = input < 0 ? 0 : input; i < (input < 0 ? count : input + 1); ++i) {
+        TSrvAlarmCfg* to = CopyTarget(kAlarmTypeAi, src, uint8_t(i));
+        if (!to) continue;
+        to->dwModified = 1;
+        for (int d : alarmcopy::DaysOfCode(dayCode)) alarmcopy::CopyDay(shown, day, *to, d, m_nCurSrcId);
+    }
+}
+
+void CNVRAlarmManagerWnd::OnAiCopyToAll() {
+    if (!CheckTimeSlots() || !CurrentCfg()) return;
+    auto* sources = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiSourceCombo));
+    const int dayCode = SelectedCode(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiWeekCombo)));
+    if (!sources || sources->GetCurSel() < 0 || dayCode < 0) return;
+    auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiInputCombo));
+    const uint32_t inputTag = SelectedTag(inputs);
+    const int input =
+        inputs && inputs->GetCurSel() >= 0 && (inputTag >> 24) == kKindCamera ? int(inputTag >> 8 & 0xFF) : -1;
+    const uint32_t tag = SelectedTag(sources), kind = tag >> 24;
+    const uint8_t dev = uint8_t(tag >> 8);
+    if (kind == kKindNvr) return CopyAiCfgToSource(0, dayCode, input);
+    if (kind == kKindCamera && dev != 0) return CopyAiCfgToSource(dev, dayCode, input);
+    CopyAiCfgToSource(0, dayCode, input);
+    for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
+        CopyAiCfgToSource(c.byDevId, dayCode, input);
+}
+
+// ---- video loss
+
+void CNVRAlarmManagerWnd::FillVlCopyCombo() {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kVlSourceCombo));
+    if (!combo) return;
+    m_bFilling = true;
+    combo->RemoveAll();
+    const uint32_t nvr = uint32_t(m_byNvrInsId) << 16;
+    combo->Add(Item(LangStr(kAllText), kTagNvr | nvr));
+    for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
+        combo->Add(Item(AlarmChannelLabel(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
+    combo->SelectItem(0, false);
+    m_bFilling = false;
+}
+
+void CNVRAlarmManagerWnd::OnVlCopyToAll() {
+    TSrvAlarmCfgVl* cfg = CurrentVlCfg();
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kVlSourceCombo));
+    if (!cfg || !combo || combo->GetCurSel() < 0) return;
+    const uint32_t tag = SelectedTag(combo);
+    std::vector<uint8_t> targets;
+    if ((tag & 0xFFFF) > 0xFF) {
+        targets.push_back(uint8_t(tag >> 8));
+    } else if (m_env.channels) {
+        for (const TAlarmChannel& c : m_env.channels(m_byNvrInsId)) targets.push_back(c.byDevId);
+    }
+    const TSrvAlarmCfgVl shown = *cfg;
+    for (uint8_t m : targets) {
+        TSrvAlarmCfgVl* to = FetchVlCfg(m);
+        if (!to) {
+            auto fresh = std::make_unique<TSrvAlarmCfgVl>();
+            fresh->bySrcId = m;
+            fresh->handle[alarmrec::kHandleOriginAt] = m;
+            m_pStore->vl.push_back(std::move(fresh));
+            to = m_pStore->vl.back().get();
+        }
+        to->dwModified = 1;
+        alarmcopy::CopyVl(shown, *to, m_nCurSrcId);
     }
 }

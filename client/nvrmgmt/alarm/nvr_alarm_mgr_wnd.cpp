@@ -124,13 +124,18 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
                   {"nvrhisalarm_next_page_btn", &CNVRAlarmManagerWnd::HisAlarmNextPage},
                   {"nvrhisalarm_last_page_btn", &CNVRAlarmManagerWnd::HisAlarmLastPage},
                   {"nvralarmmd_md_copybtn", &CNVRAlarmManagerWnd::CopyMdDevActions},
-                  {"nvralarm_md_copytoall_btn", &CNVRAlarmManagerWnd::OnMdCopyToAll}};
+                  {"nvralarm_md_copytoall_btn", &CNVRAlarmManagerWnd::OnMdCopyToAll},
+                  {"nvralarm_ai_copytoall_btn", &CNVRAlarmManagerWnd::OnAiCopyToAll},
+                  {"nvralarm_vl_copytoall_btn", &CNVRAlarmManagerWnd::OnVlCopyToAll}};
     for (const auto& c : clicks) On(uinotify::kBnClick, c.name, [this, fn = c.fn](TNotifyUI&) { (this->*fn)(); });
     On(uinotify::kCbnItemselect, "nvralarmsourcecombo", [this](TNotifyUI&) { OnSourceSelected(); });
     On(uinotify::kBnClick, "nvralarmsvr_save_btn", [this](TNotifyUI&) { ShowSaveWait(); });
     On(uinotify::kEnTextchanged, "nvralarmsourceotheredit", [this](TNotifyUI&) { OnAliasChanged(); });
     On(uinotify::kTmctrlTimeChanged, nullptr, [this](TNotifyUI& msg) { OnTimeChanged(msg); });
     On(uinotify::kCbnItemselect, "nvralarminputchncombo", [this](TNotifyUI&) { OnInputSelected(); });
+    On(uinotify::kCbnItemselect, "nvralarm_ai_copyto_source_combo", [this](TNotifyUI&) {
+        if (!m_bFilling) FillAiCopyToInputCombo();
+    });
     for (const char* link : {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo"})
         On(uinotify::kCbnItemselect, link, [this](TNotifyUI&) {
             if (!m_bFilling) ShowLinkPanel();

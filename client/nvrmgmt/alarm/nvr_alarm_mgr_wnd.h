@@ -122,6 +122,17 @@ public:
     // A source's setting of a kind to copy into: the cached one, else the NVR's, else a new
     // empty one (kept, marked modified).
     TSrvAlarmCfg* CopyTarget(int kind, uint8_t src, uint8_t input);
+    // Copying on the alarm-input page: the shown day to an input (or every input) of the NVR
+    // or of a camera, or of all of them; the input combo follows the chosen source.
+    void FillAiCopyCombos();
+    void FillAiCopyToInputCombo();
+    void OnAiCopyToAll();
+    void CopyAiCfgToSource(uint8_t src, int dayCode, int input);
+    // Copying on the video-loss page: the shown camera's setting to another or every camera.
+    void FillVlCopyCombo();
+    void OnVlCopyToAll();
+    // A camera's video-loss setting: the cached one, else the NVR's (null when not read).
+    TSrvAlarmCfgVl* FetchVlCfg(uint8_t src);
     // Saving: the wait control covers the window, then the worker sends what was edited.
     void ShowSaveWait();
     void StartSave();

@@ -312,6 +312,7 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (!keepInputs) {
         FillSourceCombo(!IsNoAlarmIoModel(Model()));
+        FillAiCopyCombos();
         if (combo && combo->GetCount() > 0) {
             int chosen = 0;
             for (int i = 0; i < combo->GetCount(); ++i)
@@ -360,6 +361,20 @@ void CNVRAlarmManagerWnd::OnInputSelected() {
     BuildAiPage(m_nCurSrcId, m_nCurDay, inputs->GetCurSel(), true);
 }
 
+TSrvAlarmCfgVl* CNVRAlarmManagerWnd::FetchVlCfg(uint8_t src) {
+    for (auto& cfg : m_pStore->vl)
+        if (cfg->bySrcId == src) return cfg.get();
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!disp) return nullptr;
+    auto fresh = std::make_unique<TSrvAlarmCfgVl>();
+    Put32(fresh->handle.data() + kHandleTypeAt, AlarmTypeOfKind(kAlarmTypeVl));
+    fresh->handle[kHandleOriginAt] = src;
+    if ((disp->GetSvrAlarm20(fresh->handle.data(), nullptr, fresh->alias.data()) & 0xFFFF) != 0) return nullptr;
+    fresh->bySrcId = src;
+    m_pStore->vl.push_back(std::move(fresh));
+    return m_pStore->vl.back().get();
+}
+
 TSrvAlarmCfgVl* CNVRAlarmManagerWnd::CurrentVlCfg() {
     if (m_nCurSrcId < 0) return nullptr;
     for (auto& cfg : m_pStore->vl)
@@ -380,18 +395,8 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
         m_bFilling = false;
         m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
     }
-    TSrvAlarmCfgVl* cfg = CurrentVlCfg();
-    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (!cfg && disp && m_nCurSrcId > 0) {
-        auto fresh = std::make_unique<TSrvAlarmCfgVl>();
-        Put32(fresh->handle.data() + kHandleTypeAt, AlarmTypeOfKind(kAlarmTypeVl));
-        fresh->handle[kHandleOriginAt] = uint8_t(m_nCurSrcId);
-        if ((disp->GetSvrAlarm20(fresh->handle.data(), nullptr, fresh->alias.data()) & 0xFFFF) == 0) {
-            fresh->bySrcId = uint8_t(m_nCurSrcId);
-            m_pStore->vl.push_back(std::move(fresh));
-            cfg = m_pStore->vl.back().get();
-        }
-    }
+    FillVlCopyCombo();
+    TSrvAlarmCfgVl* cfg = m_nCurSrcId > 0 ? FetchVlCfg(uint8_t(m_nCurSrcId)) : nullptr;
     if (auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmvl_linkdevice_combo"))) {
         m_bFilling = true;
         link->RemoveAll();

@@ -661,6 +661,52 @@ TEST_F(AlarmSaveTest, VideoLossGoesOutAsItsOwnLinkageWithoutASchedule) {
     EXPECT_EQ(b[alarmrec::kHandleLinkAt + alarmrec::kLinkOutputsAt], 0x08);
 }
 
+// The NVR's first alarm input with its buzzer switched, its day copied to every input and day
+// of the NVR: all eighteen inputs go out with that buzzer on every day; a camera's video loss copied to every
+// camera goes out for each camera with the camera's own origin.
+TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
+    using namespace alarmrec;
+    Open();
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    PickDown(h, "nvralarmsourcecombo", -1);
+    ASSERT_EQ(wnd->m_nCurSrcId, 0);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_buzzer_check1"));
+    const uint16_t buzzer = Checked("nvralarm_ai_buzzer_check1") ? kActionBuzzer : 0;
+    PickDown(h, "nvralarm_ai_copyto_source_combo", 1);  // "All", then the NVR
+    auto* inputs = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarm_ai_copyto_source_chn_combo"));
+    ASSERT_TRUE(inputs);
+    EXPECT_EQ(inputs->GetCount(), 19) << "all inputs and the NVR's eighteen";
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_copytoall_btn"));
+    Save();
+    auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 18u);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const Bytes& b = sets[i].body;
+        EXPECT_EQ(b[kHandleTypeAt], 3);
+        EXPECT_EQ(b[kHandleOriginAt], 0);
+        EXPECT_EQ(b[kHandleDetailAt], i) << "inputs in order";
+        for (size_t day = 0; day < 7; ++day)
+            EXPECT_EQ(Get16(&b[kHandleLen + day * 4 * kLinkLen + kLinkActionAt]) & kActionBuzzer, buzzer)
+                << "input " << i << " day " << day;
+    }
+
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_output4_check1"));
+    const size_t vl = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_copytoall_btn"));
+    Save();
+    sets = SetsSince(vl, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    const size_t cameras = AlarmChannelsOf(Lib()).size();
+    ASSERT_EQ(sets.size(), cameras);
+    for (size_t k = 0; k < sets.size(); ++k) {
+        EXPECT_EQ(sets[k].body[kHandleOriginAt], k + 1);
+        EXPECT_EQ(sets[k].body[kHandleLinkAt + kLinkOutputsAt], 0x08);
+    }
+}
+
 TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {
     Open();
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_nvremail_check1"));
