@@ -28,8 +28,9 @@ struct TNvrAlarmEnv {
     std::function<TAlarmNvrModel(uint8_t insId)> model;
     // The NVR's request dispatcher, null while it is not connected.
     std::function<INVRDisp*(uint8_t insId)> nvrDisp;
-    // The NVR's camera channels, in the order of their numbers.
+    // The NVR's camera channels, in the order of their numbers, and its decoders.
     std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
+    std::function<std::vector<TAlarmDecoder>(uint8_t insId)> decoders;
     // The NVR's time zone (hours) and the name of one of its front-end devices.
     std::function<int(uint8_t insId)> timeZone;
     std::function<std::string(uint8_t insId, uint8_t devId)> deviceName;
@@ -156,8 +157,9 @@ public:
     void RefreshHisAlarmList();
     void InitHisAlarmPane();
     // The history filters: class, type and source combos, read into the query fields.
-    static constexpr unsigned kHisSrcAll = 1, kHisSrcNvr = 2, kHisSrcCameras = 4, kHisSrcOther = 8;
-    static constexpr unsigned kHisSrcEvery = kHisSrcAll | kHisSrcNvr | kHisSrcCameras | kHisSrcOther;
+    static constexpr unsigned kHisSrcAll = 1, kHisSrcNvr = 2, kHisSrcCameras = 4, kHisSrcOther = 8,
+                              kHisSrcDecoders = 16;
+    static constexpr unsigned kHisSrcEvery = kHisSrcAll | kHisSrcNvr | kHisSrcCameras | kHisSrcDecoders | kHisSrcOther;
     CComboUI* HisCombo(const char* name);
     int HisClass();
     void FillHisTypes(int kind);

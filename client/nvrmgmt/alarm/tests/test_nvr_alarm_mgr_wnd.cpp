@@ -30,8 +30,9 @@ namespace ua = corvane::uitk;
 const uint32_t kAlarmsFrom = uint32_t(::time(nullptr)) - 4 * 3600;
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
-    o.args = {"--alarms", "history:45:0/3:1/2:" + std::to_string(kAlarmsFrom), "--alarms",
-              "current:3:0:1:" + std::to_string(kAlarmsFrom)};
+    o.args = {"--alarms",  "history:45:0/3:1/2:" + std::to_string(kAlarmsFrom),
+              "--alarms",  "current:3:0:1:" + std::to_string(kAlarmsFrom),
+              "--decoder", "200:Wall:online:127.0.0.1:4"};
     return o;
 }
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
@@ -63,6 +64,7 @@ protected:
             env.model = [this](uint8_t) { return AlarmModelOf(Lib()); };
         }
         env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
+        env.decoders = [this](uint8_t) { return AlarmDecodersOf(Lib()); };
         env.timeZone = [this](uint8_t) { return AlarmTimeZoneOf(Lib()); };
         env.deviceName = [this](uint8_t, uint8_t dev) { return AlarmDeviceNameOf(Lib(), dev); };
         env.alarmInputs = [this](uint8_t, uint8_t dev) { return AlarmInputCountOf(Lib(), dev); };
@@ -380,6 +382,25 @@ TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
         // A new class starts its type and source lists again from "All".
         PickItem(h, "nvrhisalarm_combo", 0);
     }
+    // Device alarms of the first type come from cameras and decoders: the decoder, listed
+    // after the cameras and before "Other", is the query's source.
+    PickItem(h, "nvrhisalarm_combo", 2);
+    PickItem(h, "nvrhisalarm_type_combo", 1);
+    auto* sources = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvrhisalarm_source_combo"));
+    ASSERT_TRUE(sources);
+    PickItem(h, "nvrhisalarm_source_combo", sources->GetCount() - 2);
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo"), "Wall");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+    const std::vector<uint8_t> q = Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ)[0].body;
+    EXPECT_EQ(q[0] | q[1] << 8, 0x67);
+    EXPECT_EQ(q[12], 200);
+    // A decoder's alarm row names the decoder.
+    std::array<uint8_t, CNVRAlarmManagerWnd::kAlarmRecordLen> decoderAlarm{};
+    decoderAlarm[10] = 200;  // the alarm's origin
+    EXPECT_EQ(wnd->GetAlarmSourceText(nullptr, decoderAlarm.data()), "Wall");
+    PickItem(h, "nvrhisalarm_combo", 0);
     // Choosing a type refills the sources, which start again from "All".
     PickItem(h, "nvrhisalarm_combo", 1);
     PickItem(h, "nvrhisalarm_type_combo", 2);
