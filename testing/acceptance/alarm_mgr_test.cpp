@@ -66,6 +66,19 @@ bool OpenAlarmWindow(CDeskSession& s, const std::string& log, size_t reads, std:
     return true;
 }
 
+// The client against the simulator, logged in, its tree filled and the alarm window open.
+bool StartWithAlarmWindow(CDeskSession& s, const TSimSpec& sim, const std::string& log, std::string* why) {
+    if (!s.Start(sim) || !s.LogIn()) {
+        *why = "the client does not start and log in";
+        return false;
+    }
+    if (!s.WaitTreeFilled()) {
+        *why = "the device tree shows no cameras";
+        return false;
+    }
+    return OpenAlarmWindow(s, log, 0, why);
+}
+
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
@@ -79,12 +92,8 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
     TSimSpec sim;
     sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-
     std::string why;
-    ASSERT_TRUE(OpenAlarmWindow(s, log, 0, &why)) << why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ).empty(); }, 5000, 50));
     const auto reads = Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ);
@@ -142,11 +151,8 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
     sim.records = {"240:" + std::to_string(now - 14400)};
     sim.args = {"--request-log", log, "--alarms", "history:3:0:1:" + std::to_string(alarmStart)};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     std::string why;
-    ASSERT_TRUE(OpenAlarmWindow(s, log, 0, &why)) << why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
 
     TShot before = s.Screen().Shot();
     s.Screen().Click(kHistoryTabX, kHistoryTabY);
