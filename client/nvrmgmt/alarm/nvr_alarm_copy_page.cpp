@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_copy.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/list.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ void CNVRAlarmManagerWnd::CopyMdDevActions() {
                 cfg->dwModified = 1;
     }
     ShowLinkPanel();
+    RefreshLinkageList();
 }
 
 TSrvAlarmCfg* CNVRAlarmManagerWnd::CopyTarget(int kind, uint8_t src, uint8_t input) {
@@ -119,6 +122,7 @@ void CNVRAlarmManagerWnd::OnMdCopyToAll() {
         to->dwModified = 1;
         for (int d : alarmcopy::DaysOfCode(dayCode)) alarmcopy::CopyDay(from, day, *to, d, m_nCurSrcId);
     }
+    RefreshLinkageList();
 }
 
 // ---- alarm inputs
@@ -235,5 +239,48 @@ void CNVRAlarmManagerWnd::OnVlCopyToAll() {
         }
         to->dwModified = 1;
         alarmcopy::CopyVl(shown, *to, m_nCurSrcId);
+    }
+}
+
+// ---- the linkage lists
+
+void CNVRAlarmManagerWnd::RefreshLinkageList() {
+    const std::string name = std::string("nvralarmmd_") + PageWord() + "_linkage_list";
+    auto* list = dynamic_cast<CListUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!list) return;
+    list->RemoveAll();
+    TSrvAlarmCfg* cfg = CurrentCfg();
+    if (!cfg) return;
+    const int day = m_nCurDay % alarmcopy::kDays;
+    std::vector<const uint8_t*> links;
+    for (int n = 0; n < alarmcopy::kSlotsPerDay; ++n) links.push_back(cfg->Link(day * alarmcopy::kSlotsPerDay + n));
+    // The cameras entered in one of the day's slots, in the NVR's channel order.
+    const std::vector<TAlarmChannel> all = m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
+    std::vector<TAlarmChannel> entered;
+    for (const TAlarmChannel& c : all) {
+        bool in = false;
+        for (const uint8_t* l : links)
+            for (size_t i = 0; i < alarmrec::kDevs && !in; ++i) {
+                const uint8_t* e = l + alarmrec::kLinkDevAt + i * alarmrec::kDevLen;
+                in = e[alarmrec::kDevIdAt] == c.byDevId && e[alarmrec::kDevChnAt] == c.byChn;
+            }
+        if (in) entered.push_back(c);
+    }
+    alarmlink::TLinkageCells cells;
+    cells.outputBits = m_adwOutputBit;
+    cells.actionBits = m_adwActionBit;
+    cells.model = Model();
+    cells.shownSrc = m_nCurSrcId;
+    cells.channel = [&all](uint8_t dev, uint8_t chn) -> const TAlarmChannel* {
+        for (const TAlarmChannel& c : all)
+            if (c.byDevId == dev && c.byChn == chn) return &c;
+        return nullptr;
+    };
+    for (uint32_t tag : alarmlink::LinkageRows(entered, cells, !IsNoAlarmIoModel(cells.model))) {
+        auto* row = new CListTextElementUI;
+        row->SetTag(tag);
+        list->Add(row);
+        for (int column = 0; column <= alarmcopy::kSlotsPerDay; ++column)
+            row->SetText(column, alarmlink::LinkageCellText(tag, column, links, cells).c_str());
     }
 }

@@ -114,6 +114,9 @@ public:
     bool CheckTimeSlots();
     // The cached setting of the shown page, null when the NVR did not answer.
     TSrvAlarmCfg* CurrentCfg();
+    // The linkage list of the motion or alarm-input page: what the shown day's slots trigger,
+    // on the NVR and on every camera entered in one of them.
+    void RefreshLinkageList();
     // Copying on the motion page (which also edits the further kinds): the linked device's
     // actions in the shown day's slots to another device or every device, and the shown day
     // to the days of another source or of every source.

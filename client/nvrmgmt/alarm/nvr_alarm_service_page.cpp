@@ -178,6 +178,7 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
         for (int n = 1; n <= kOutputs; ++n)
             setBox(Numbered((p + "output%d_check%d").c_str(), n, s), outputs & m_adwOutputBit[size_t(n - 1)]);
     }
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
@@ -272,6 +273,7 @@ void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
         flip(kLinkOutputsAt, uint16_t(m_adwOutputBit[size_t(output - 1)]));
     }
     *modified = 1;
+    if (m_nCurAlarmType != kAlarmTypeVl) RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::OnAliasChanged() {
@@ -519,6 +521,7 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
         const uint16_t v = Get16(entry + kDevActionAt);
         Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
         cfg->dwModified = 1;
+        RefreshLinkageList();
         return;
     }
 }

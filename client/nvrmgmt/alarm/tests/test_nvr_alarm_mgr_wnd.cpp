@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -463,6 +464,14 @@ protected:
         auto* box = dynamic_cast<CCheckButtonUI*>(wnd->m_PaintManager.FindControl(name));
         return box && box->GetCheck();
     }
+    // A cell of the motion page's linkage list by its row's tag ("-" without such a row).
+    std::string LinkCell(uint32_t tag, int column) {
+        auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_linkage_list"));
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (auto* row = dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)); row && row->GetTag() == tag)
+                return row->GetText(column);
+        return "-";
+    }
     // Presses save and lets the wait control paint; the worker then sends.
     void Save() {
         ASSERT_TRUE(ua::Click(h, "nvralarmsvr_save_btn"));
@@ -607,7 +616,14 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     EXPECT_TRUE(Checked("nvralarm_md_rec_check1"));
     EXPECT_FALSE(Checked("nvralarm_md_snap_check1"));
+    // The linkage list: the NVR's buzzer and camera 1's recording in slot 1, no snapshot yet.
+    const std::string tick = "   <i playback_download_flag_finish.png>";
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowBuzzer), 1), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 2), "");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), "");
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), tick);
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     Save();
     const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
