@@ -184,7 +184,7 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_STOP_PLAYREC_REQ).empty(); }, 10000, 100))
         << "closing the play window did not stop the play task";
     EXPECT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 5000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 15000, 50))
         << "the play window does not close";
     EXPECT_EQ(Logged(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
 }

@@ -240,20 +240,26 @@ void CNVRAlarmManagerWnd::OnVlCopyToAll() {
         to->dwModified = 1;
         alarmcopy::CopyVl(shown, *to, m_nCurSrcId);
     }
+    RefreshLinkageList();
 }
 
 // ---- the linkage lists
 
 void CNVRAlarmManagerWnd::RefreshLinkageList() {
-    const std::string name = std::string("nvralarmmd_") + PageWord() + "_linkage_list";
+    const bool vl = m_nCurAlarmType == kAlarmTypeVl;
+    const std::string name = std::string("nvralarmmd_") + (vl ? "vl" : PageWord()) + "_linkage_list";
     auto* list = dynamic_cast<CListUI*>(m_PaintManager.FindControl(name.c_str()));
     if (!list) return;
     list->RemoveAll();
-    TSrvAlarmCfg* cfg = CurrentCfg();
-    if (!cfg) return;
-    const int day = m_nCurDay % alarmcopy::kDays;
+    // The shown day's four slots, or the one linkage of a video-loss setting.
     std::vector<const uint8_t*> links;
-    for (int n = 0; n < alarmcopy::kSlotsPerDay; ++n) links.push_back(cfg->Link(day * alarmcopy::kSlotsPerDay + n));
+    if (vl) {
+        if (TSrvAlarmCfgVl* cfg = CurrentVlCfg()) links.push_back(cfg->Link());
+    } else if (TSrvAlarmCfg* cfg = CurrentCfg()) {
+        const int day = m_nCurDay % alarmcopy::kDays;
+        for (int n = 0; n < alarmcopy::kSlotsPerDay; ++n) links.push_back(cfg->Link(day * alarmcopy::kSlotsPerDay + n));
+    }
+    if (links.empty()) return;
     // The cameras entered in one of the day's slots, in the NVR's channel order.
     const std::vector<TAlarmChannel> all = m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
     std::vector<TAlarmChannel> entered;
@@ -280,7 +286,7 @@ void CNVRAlarmManagerWnd::RefreshLinkageList() {
         auto* row = new CListTextElementUI;
         row->SetTag(tag);
         list->Add(row);
-        for (int column = 0; column <= alarmcopy::kSlotsPerDay; ++column)
+        for (int column = 0; column <= int(links.size()); ++column)
             row->SetText(column, alarmlink::LinkageCellText(tag, column, links, cells).c_str());
     }
 }

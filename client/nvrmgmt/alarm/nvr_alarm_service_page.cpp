@@ -273,7 +273,7 @@ void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
         flip(kLinkOutputsAt, uint16_t(m_adwOutputBit[size_t(output - 1)]));
     }
     *modified = 1;
-    if (m_nCurAlarmType != kAlarmTypeVl) RefreshLinkageList();
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::OnAliasChanged() {
@@ -422,6 +422,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
     for (int n = 1; n <= kOutputs; ++n)
         setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::FillLinkDevices() {

@@ -464,12 +464,15 @@ protected:
         auto* box = dynamic_cast<CCheckButtonUI*>(wnd->m_PaintManager.FindControl(name));
         return box && box->GetCheck();
     }
-    // A cell of the motion page's linkage list by its row's tag ("-" without such a row).
-    std::string LinkCell(uint32_t tag, int column) {
-        auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_linkage_list"));
+    // A cell of a linkage list (the motion page's unless named) by its row's tag ("-" without
+    // such a row).
+    std::string LinkCell(uint32_t tag, int column, const char* name = "nvralarmmd_md_linkage_list") {
+        auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl(name));
         for (int i = 0; list && i < list->GetCount(); ++i)
-            if (auto* row = dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)); row && row->GetTag() == tag)
-                return row->GetText(column);
+            if (auto* row = dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)); row && row->GetTag() == tag) {
+                const char* text = row->GetText(column);
+                return text ? text : "";
+            }
         return "-";
     }
     // Presses save and lets the wait control paint; the worker then sends.
@@ -732,6 +735,9 @@ TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
     PickDown(h, "nvralarmtypecombo", 1);
     ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
     ASSERT_TRUE(ua::Click(h, "nvralarm_vl_output4_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(4), 1, "nvralarmmd_vl_linkage_list"),
+              "   <i playback_download_flag_finish.png>");
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(4), 2, "nvralarmmd_vl_linkage_list"), "");
     const size_t vl = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvralarm_vl_copytoall_btn"));
     Save();
