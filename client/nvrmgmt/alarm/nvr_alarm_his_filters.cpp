@@ -158,3 +158,40 @@ void CNVRAlarmManagerWnd::ReadHisFilters() {
         default: m_nHisQuerySrc = -1; break;
     }
 }
+
+void CNVRAlarmManagerWnd::ReTextHisCombos() {
+    if (CComboUI* classes = HisCombo(kClassCombo)) {
+        constexpr int kClassTexts[] = {50500, 50501, 50502};
+        for (int i = 0; i < classes->GetCount() && i < int(std::size(kClassTexts)); ++i)
+            classes->GetItemAt(i)->SetText(LangStr(kClassTexts[i]));
+        classes->Invalidate();
+    }
+    // A type item's text by its code in its class; the "All" item has code 0.
+    auto typeText = [kind = HisClass()](int code) -> std::string {
+        if (code == 0) return LangStr(50503);
+        if (kind == kClassDevice) {
+            for (const TTypeItem& t : kDeviceTypes)
+                if (t.code == code) return LangStr(t.text);
+            return {};
+        }
+        for (const TTypeItem& t : kServiceTypes)
+            if (t.code == code) return LangStr(t.text);
+        for (size_t i = 0; i < std::size(kFurtherCodes); ++i)
+            if (kFurtherCodes[i] == code) return std::string(" ") + LangStr(kFurtherTexts[i]);
+        return {};
+    };
+    if (CComboUI* types = HisCombo(kTypeCombo)) {
+        for (int i = 0; i < types->GetCount(); ++i)
+            types->GetItemAt(i)->SetText(typeText(CodeOf(types->GetItemAt(i)->GetTag())).c_str());
+        types->Invalidate();
+    }
+    if (CComboUI* sources = HisCombo(kSourceCombo)) {
+        for (int i = 0; i < sources->GetCount(); ++i) {
+            CControlUI* item = sources->GetItemAt(i);
+            const UINT_PTR tag = item->GetTag();
+            if (tag == kTagCode) item->SetText(LangStr(50504));
+            if (tag == kTagOther) item->SetText(LangStr(50505));
+        }
+        sources->Invalidate();
+    }
+}

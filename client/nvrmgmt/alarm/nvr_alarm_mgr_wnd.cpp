@@ -214,23 +214,24 @@ void CNVRAlarmManagerWnd::OnWindowInit() {
     PlaceTab(history, currentRc);
 }
 
+namespace {
+// The type combo's items by kind index: the three base kinds, then the further kinds.
+constexpr int kTypeTexts[] = {50408, 50409, 50410, 50527, 50528, 50529, 50530, 50531,
+                              50532, 50533, 50534, 50535, 50536, 50537, 273,   50538};
+constexpr int kBaseTypeTexts = 3;
+}  // namespace
+
 void CNVRAlarmManagerWnd::FillAlarmTypeCombo() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo));
     if (!combo) return;
     combo->RemoveAll();
     // The combo's face draws its item's text plainly, so the items carry the bare names.
-    const char* const base[] = {LangStr(50408), LangStr(50409), LangStr(50410)};
-    const char* const further[] = {LangStr(50527), LangStr(50528), LangStr(50529), LangStr(50530), LangStr(50531),
-                                   LangStr(50532), LangStr(50533), LangStr(50534), LangStr(50535), LangStr(50536),
-                                   LangStr(50537), LangStr(273),   LangStr(50538)};
-    auto add = [combo](const char* text) {
+    const int count = HasFurtherAlarmTypes(Model()) ? int(std::size(kTypeTexts)) : kBaseTypeTexts;
+    for (int i = 0; i < count; ++i) {
         auto* item = new CListLabelElementUI;
-        item->SetText(text ? text : "");
+        item->SetText(LangStr(kTypeTexts[i]));
         combo->Add(item);
-    };
-    for (const char* text : base) add(text);
-    if (HasFurtherAlarmTypes(Model()))
-        for (const char* text : further) add(text);
+    }
     const SIZE drop = combo->GetDropBoxSize();
     const std::string size = std::to_string(drop.cx) + "," + std::to_string(kTypeDropHeight);
     combo->SetAttribute("dropboxsize", size.c_str());
@@ -410,4 +411,26 @@ void CNVRAlarmManagerWnd::OnFinalMessage(HWND hWnd) {
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;
+}
+
+LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    if (auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo))) {
+        for (int i = 0; i < combo->GetCount() && i < int(std::size(kTypeTexts)); ++i)
+            combo->GetItemAt(i)->SetText(LangStr(kTypeTexts[i]));
+        combo->Invalidate();
+    }
+    // The shown service page again on what it shows: its combos, linkage list and copy rows.
+    if (m_nCurSrcId >= 0) {
+        if (m_nCurAlarmType == kAlarmTypeAi)
+            BuildAiPage(m_nCurSrcId, m_nCurDay, m_nCurSrcChn, false);
+        else if (m_nCurAlarmType == kAlarmTypeVl)
+            BuildVlPage(m_nCurSrcId);
+        else
+            BuildMdPage(m_nCurSrcId, m_nCurDay);
+    }
+    if (m_bHisPaneInit) ReTextHisCombos();
+    RefreshCurAlarmList();
+    RefreshHisAlarmList();
+    return r;
 }

@@ -62,6 +62,9 @@ public:
     LPCSTR GetSkinFile() override { return "NVRAlarmManagerWnd.xml"; }
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
+    // A new language: what the window wrote itself is written again in it, keeping what the
+    // operator chose (the shown page, source, day and input, the history's filters).
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // INcAlarmManagerWnd: the pages of current and history alarms the NVR answered.
@@ -159,6 +162,8 @@ public:
     void HisAlarmLastPage();
     void RefreshHisAlarmList();
     void InitHisAlarmPane();
+    // The history's class, type and source items in the current language, in place.
+    void ReTextHisCombos();
     // The history filters: class, type and source combos, read into the query fields.
     static constexpr unsigned kHisSrcAll = 1, kHisSrcNvr = 2, kHisSrcCameras = 4, kHisSrcOther = 8,
                               kHisSrcDecoders = 16;

@@ -344,6 +344,29 @@ void PickItem(HWND h, const char* combo, int index) {
     ua::PumpMessages();
 }
 
+// A new language: the type combo, the copy rows and the history's filters the window filled
+// itself speak it, and what was chosen stays chosen.
+TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
+    constexpr int kEnglish = 3, kRussian = 9;
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_history"));
+    PickItem(h, "nvrhisalarm_combo", 2);
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
+    const int source = wnd->m_nCurSrcId;
+    CPaintManagerUI::SetLanguage(kRussian);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
+    ASSERT_NE(in(50408), "Motion Detection");
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), in(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), in(50630));
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_combo"), in(50502));
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_type_combo"), in(50503));
+    EXPECT_EQ(wnd->m_nCurSrcId, source);
+    CPaintManagerUI::SetLanguage(kEnglish);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
+}
+
 TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
     const struct {
         int classItem, typeItem, sourceItem;
