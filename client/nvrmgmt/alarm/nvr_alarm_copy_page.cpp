@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr char kDevCopyCombo[] = "nvralarmmd_md_copy_combo", kCopyToSourceCombo[] = "nvralarm_md_copyto_source_combo",
+constexpr char kDevCopyCombo[] = "nvralarmmd_md_copy_combo", kAiDevCopyCombo[] = "nvralarmmd_ai_copy_combo",
+               kVlDevCopyCombo[] = "nvralarmmd_vl_copy_combo", kCopyToSourceCombo[] = "nvralarm_md_copyto_source_combo",
                kCopyToWeekCombo[] = "nvralarm_md_copyto_week_combo",
                kAiSourceCombo[] = "nvralarm_ai_copyto_source_combo",
                kAiInputCombo[] = "nvralarm_ai_copyto_source_chn_combo",
@@ -42,6 +43,16 @@ uint32_t SelectedTag(CComboUI* combo) {
     return combo && combo->GetCurSel() >= 0 ? uint32_t(combo->GetItemAt(combo->GetCurSel())->GetTag()) : 0;
 }
 
+// "All", then every camera of the NVR; the device id in bits 8 to 15 of a camera's tag.
+void FillDeviceCombo(CComboUI* combo, uint8_t nvr, const std::vector<TAlarmChannel>& channels) {
+    if (!combo) return;
+    combo->RemoveAll();
+    combo->Add(Item(LangStr(kAllText), kTagCamera | uint32_t(nvr) << 16));
+    for (const TAlarmChannel& c : channels)
+        combo->Add(Item(AlarmChannelLabel(c), kTagCamera | uint32_t(nvr) << 16 | uint32_t(c.byDevId) << 8 | c.byChn));
+    combo->SelectItem(0, false);
+}
+
 void FillWeekCombo(CComboUI* week) {
     if (!week) return;
     week->RemoveAll();
@@ -55,34 +66,27 @@ void CNVRAlarmManagerWnd::FillMdCopyCombos() {
     const std::vector<TAlarmChannel> channels =
         m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
     m_bFilling = true;
-    for (const char* name : {kDevCopyCombo, kCopyToSourceCombo}) {
-        auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name));
-        if (!combo) continue;
-        combo->RemoveAll();
-        combo->Add(Item(LangStr(kAllText), kTagCamera | uint32_t(m_byNvrInsId) << 16));
-        for (const TAlarmChannel& c : channels)
-            combo->Add(Item(AlarmChannelLabel(c),
-                            kTagCamera | uint32_t(m_byNvrInsId) << 16 | uint32_t(c.byDevId) << 8 | c.byChn));
-        combo->SelectItem(0, false);
-    }
+    for (const char* name : {kDevCopyCombo, kCopyToSourceCombo})
+        FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name)), m_byNvrInsId, channels);
     FillWeekCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kCopyToWeekCombo)));
     m_bFilling = false;
 }
 
-void CNVRAlarmManagerWnd::CopyMdDevActions() {
+void CNVRAlarmManagerWnd::CopyMdDevActions() { CopyLinkedDevActions(kDevCopyCombo); }
+void CNVRAlarmManagerWnd::CopyAiDevActions() { CopyLinkedDevActions(kAiDevCopyCombo); }
+void CNVRAlarmManagerWnd::CopyVlDevActions() { CopyLinkedDevActions(kVlDevCopyCombo); }
+
+void CNVRAlarmManagerWnd::CopyLinkedDevActions(const char* comboName) {
     const int source = LinkDevice(nullptr);
-    TSrvAlarmCfg* cfg = CurrentCfg();
-    const int target = SelectedCode(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kDevCopyCombo)));
-    if (source <= 0 || !cfg || target < 0) return;
+    const TShownLinks shown = ShownLinks();
+    const int target = SelectedCode(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(comboName)));
+    if (source <= 0 || shown.links.empty() || target < 0) return;
     const std::vector<TAlarmChannel> channels =
         m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
-    const int day = m_nCurDay % alarmcopy::kDays;
     for (const TAlarmChannel& c : channels) {
         if ((target != 0 && c.byDevId != target) || c.byDevId == source) continue;
-        for (int n = 0; n < alarmcopy::kSlotsPerDay; ++n)
-            if (alarmcopy::CopyDevActions(cfg->Link(day * alarmcopy::kSlotsPerDay + n), uint8_t(source), c.byDevId,
-                                          c.byChn))
-                cfg->dwModified = 1;
+        for (uint8_t* link : shown.links)
+            if (alarmcopy::CopyDevActions(link, uint8_t(source), c.byDevId, c.byChn)) *shown.modified = 1;
     }
     ShowLinkPanel();
     RefreshLinkageList();
@@ -139,6 +143,8 @@ void CNVRAlarmManagerWnd::FillAiCopyCombos() {
         sources->Add(Item(AlarmChannelLabel(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
     sources->SelectItem(0, false);
     FillWeekCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiWeekCombo)));
+    FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiDevCopyCombo)), m_byNvrInsId,
+                    m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{});
     m_bFilling = false;
     FillAiCopyToInputCombo();
 }
@@ -213,6 +219,8 @@ void CNVRAlarmManagerWnd::FillVlCopyCombo() {
     for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
         combo->Add(Item(AlarmChannelLabel(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
     combo->SelectItem(0, false);
+    FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kVlDevCopyCombo)), m_byNvrInsId,
+                    m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{});
     m_bFilling = false;
 }
 
@@ -245,20 +253,30 @@ void CNVRAlarmManagerWnd::OnVlCopyToAll() {
 
 // ---- the linkage lists
 
+CNVRAlarmManagerWnd::TShownLinks CNVRAlarmManagerWnd::ShownLinks() {
+    TShownLinks shown;
+    if (m_nCurAlarmType == kAlarmTypeVl) {
+        if (TSrvAlarmCfgVl* cfg = CurrentVlCfg()) {
+            shown.links.push_back(cfg->Link());
+            shown.modified = &cfg->dwModified;
+        }
+    } else if (TSrvAlarmCfg* cfg = CurrentCfg()) {
+        const int day = m_nCurDay % alarmcopy::kDays;
+        for (int n = 0; n < alarmcopy::kSlotsPerDay; ++n)
+            shown.links.push_back(cfg->Link(day * alarmcopy::kSlotsPerDay + n));
+        shown.modified = &cfg->dwModified;
+    }
+    return shown;
+}
+
 void CNVRAlarmManagerWnd::RefreshLinkageList() {
     const bool vl = m_nCurAlarmType == kAlarmTypeVl;
     const std::string name = std::string("nvralarmmd_") + (vl ? "vl" : PageWord()) + "_linkage_list";
     auto* list = dynamic_cast<CListUI*>(m_PaintManager.FindControl(name.c_str()));
     if (!list) return;
     list->RemoveAll();
-    // The shown day's four slots, or the one linkage of a video-loss setting.
-    std::vector<const uint8_t*> links;
-    if (vl) {
-        if (TSrvAlarmCfgVl* cfg = CurrentVlCfg()) links.push_back(cfg->Link());
-    } else if (TSrvAlarmCfg* cfg = CurrentCfg()) {
-        const int day = m_nCurDay % alarmcopy::kDays;
-        for (int n = 0; n < alarmcopy::kSlotsPerDay; ++n) links.push_back(cfg->Link(day * alarmcopy::kSlotsPerDay + n));
-    }
+    const TShownLinks shown = ShownLinks();
+    const std::vector<const uint8_t*> links(shown.links.begin(), shown.links.end());
     if (links.empty()) return;
     // The cameras entered in one of the day's slots, in the NVR's channel order.
     const std::vector<TAlarmChannel> all = m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};

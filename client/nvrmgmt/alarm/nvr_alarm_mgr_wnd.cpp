@@ -124,6 +124,8 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
                   {"nvrhisalarm_next_page_btn", &CNVRAlarmManagerWnd::HisAlarmNextPage},
                   {"nvrhisalarm_last_page_btn", &CNVRAlarmManagerWnd::HisAlarmLastPage},
                   {"nvralarmmd_md_copybtn", &CNVRAlarmManagerWnd::CopyMdDevActions},
+                  {"nvralarmmd_ai_copybtn", &CNVRAlarmManagerWnd::CopyAiDevActions},
+                  {"nvralarmmd_vl_copybtn", &CNVRAlarmManagerWnd::CopyVlDevActions},
                   {"nvralarm_md_copytoall_btn", &CNVRAlarmManagerWnd::OnMdCopyToAll},
                   {"nvralarm_ai_copytoall_btn", &CNVRAlarmManagerWnd::OnAiCopyToAll},
                   {"nvralarm_vl_copytoall_btn", &CNVRAlarmManagerWnd::OnVlCopyToAll}};
@@ -136,7 +138,8 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     On(uinotify::kCbnItemselect, "nvralarm_ai_copyto_source_combo", [this](TNotifyUI&) {
         if (!m_bFilling) FillAiCopyToInputCombo();
     });
-    for (const char* link : {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo"})
+    for (const char* link :
+         {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo", "nvralarmvl_linkdevice_combo"})
         On(uinotify::kCbnItemselect, link, [this](TNotifyUI&) {
             if (!m_bFilling) ShowLinkPanel();
         });

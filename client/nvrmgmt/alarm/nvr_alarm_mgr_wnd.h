@@ -125,6 +125,8 @@ public:
     // to the days of another source or of every source.
     void FillMdCopyCombos();
     void CopyMdDevActions();
+    void CopyAiDevActions();
+    void CopyVlDevActions();
     void OnMdCopyToAll();
     // A source's setting of a kind to copy into: the cached one, else the NVR's, else a new
     // empty one (kept, marked modified).
@@ -249,6 +251,18 @@ private:
     void FillSourceCombo(bool withNvr);
     // "md" or "ai": the word the shown page's controls are named with.
     const char* PageWord() const { return m_nCurAlarmType == kAlarmTypeAi ? "ai" : "md"; }
+    // The word in the names of the shown page's link controls: video loss has its own.
+    const char* LinkWord() const { return m_nCurAlarmType == kAlarmTypeVl ? "vl" : PageWord(); }
+    // The linkages the shown page edits (the shown day's four slots, or the one of a
+    // video-loss setting) and its record's modified flag; empty without a record.
+    struct TShownLinks {
+        std::vector<uint8_t*> links;
+        uint32_t* modified = nullptr;
+    };
+    TShownLinks ShownLinks();
+    // The linked device's actions in the shown linkages given to the device chosen in `combo`,
+    // or to every device.
+    void CopyLinkedDevActions(const char* combo);
     std::vector<std::unique_ptr<TSrvAlarmCfg>>* KindVector(int kind);
     TSrvAlarmCfg* FetchCfg(int kind, uint8_t src, uint8_t input);
     void EndSaveWorker();

@@ -399,16 +399,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     }
     FillVlCopyCombo();
     TSrvAlarmCfgVl* cfg = m_nCurSrcId > 0 ? FetchVlCfg(uint8_t(m_nCurSrcId)) : nullptr;
-    if (auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmvl_linkdevice_combo"))) {
-        m_bFilling = true;
-        link->RemoveAll();
-        auto* nvr = new CListLabelElementUI;
-        nvr->SetText("NVR");
-        nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
-        link->Add(nvr);
-        link->SelectItem(0, false);
-        m_bFilling = false;
-    }
+    FillLinkDevices();
     m_bFilling = true;
     SetTextOf("nvralarmsourceotheredit", cfg ? AliasText(cfg->alias.data()).c_str() : "");
     m_bFilling = false;
@@ -426,7 +417,7 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
 }
 
 void CNVRAlarmManagerWnd::FillLinkDevices() {
-    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
     auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
     if (!link) return;
     m_bFilling = true;
@@ -451,7 +442,7 @@ void CNVRAlarmManagerWnd::FillLinkDevices() {
 }
 
 int CNVRAlarmManagerWnd::LinkDevice(uint8_t* chn) {
-    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
     auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
     if (!link || link->GetCurSel() < 0) return -1;
     const UINT_PTR tag = link->GetItemAt(link->GetCurSel())->GetTag();
@@ -479,19 +470,22 @@ uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
 
 void CNVRAlarmManagerWnd::ShowLinkPanel() {
     const int dev = LinkDevice(nullptr);
-    const std::string p = std::string("nvralarm_") + PageWord() + "_";
-    const bool camera = dev > 0;
+    const std::string p = std::string("nvralarm_") + LinkWord() + "_";
+    const bool camera = dev > 0, vl = m_nCurAlarmType == kAlarmTypeVl;
     SetShown((p + "nvr_head").c_str(), !camera);
     SetShown((p + "cam_head").c_str(), camera);
-    TSrvAlarmCfg* cfg = CurrentCfg();
-    for (int s = 1; s <= kSlotsPerDay; ++s) {
+    const TShownLinks shown = ShownLinks();
+    TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
+    const int slots = vl ? 1 : kSlotsPerDay;
+    for (int s = 1; s <= slots; ++s) {
         SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
         SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
         if (!camera) continue;
-        const int index = m_nCurDay % kDays * kSlotsPerDay + s - 1;
-        const uint8_t* entry = cfg ? DeviceEntry(cfg->Link(index), dev, false) : nullptr;
+        const uint8_t* entry =
+            size_t(s) <= shown.links.size() ? DeviceEntry(shown.links[size_t(s - 1)], dev, false) : nullptr;
         const uint16_t bits = entry ? Get16(entry + kDevActionAt) : 0;
-        const bool on = cfg && cfg->Time(index)[4] != 0;
+        // A video-loss setting has no schedule: its one linkage is always open.
+        const bool on = vl ? !shown.links.empty() : cfg && cfg->Time(m_nCurDay % kDays * kSlotsPerDay + s - 1)[4] != 0;
         for (const auto& a : kCamActions)
             if (auto* box = dynamic_cast<CCheckButtonUI*>(
                     m_PaintManager.FindControl(Numbered((p + a.word + "_check%d").c_str(), s).c_str()))) {
@@ -505,15 +499,15 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
 void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
     auto* box = dynamic_cast<CCheckButtonUI*>(msg.pSender);
-    TSrvAlarmCfg* cfg = CurrentCfg();
+    const TShownLinks shown = ShownLinks();
     uint8_t chn = 0;
     const int dev = LinkDevice(&chn);
     const int slot = TrailingNumber(name);
-    if (!box || !cfg || dev <= 0 || slot < 1 || slot > kSlotsPerDay) return;
+    if (!box || shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
     for (const auto& a : kCamActions) {
         if (name.find(std::string("_") + a.word + "_check") == std::string::npos) continue;
         const uint32_t bit = m_adwActionBit[a.action];
-        uint8_t* entry = DeviceEntry(cfg->Link(m_nCurDay % kDays * kSlotsPerDay + slot - 1), dev, true);
+        uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
         if (!bit || !entry) return;
         if (entry[kDevIdAt] == 0) {
             entry[kDevIdAt] = uint8_t(dev);
@@ -521,7 +515,7 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
         }
         const uint16_t v = Get16(entry + kDevActionAt);
         Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
-        cfg->dwModified = 1;
+        *shown.modified = 1;
         RefreshLinkageList();
         return;
     }

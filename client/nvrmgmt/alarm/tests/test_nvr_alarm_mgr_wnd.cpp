@@ -773,6 +773,76 @@ TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
     }
 }
 
+// The action word of a device's first entry in a linkage, -1 without an entry.
+int DevActions(const uint8_t* link, uint8_t dev) {
+    using namespace alarmrec;
+    for (size_t i = 0; i < kDevs; ++i)
+        if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == dev)
+            return Get16(link + kLinkDevAt + i * kDevLen + kDevActionAt);
+    return -1;
+}
+
+// The linked camera's actions copied on the alarm-input page to one camera, and on the
+// video-loss page to every camera: the copies are listed and go out with the save.
+TEST_F(AlarmSaveTest, ALinkedCamerasActionsAreCopiedOnTheInputAndVideoLossPages) {
+    using namespace alarmrec;
+    const std::string tick = "   <i playback_download_flag_finish.png>";
+    Open();
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    PickDown(h, "nvralarmsourcecombo", -1);
+    ASSERT_EQ(wnd->m_nCurSrcId, 0);
+    if (!Checked("nvralarm_ai_scheduleslot1")) {
+        ASSERT_TRUE(ua::Click(h, "nvralarm_ai_scheduleslot1"));
+    }
+    PickDown(h, "nvralarmai_linkdevice_combo", 1);  // NVR, camera 1
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_ai_rec_check1"));
+    if (!Checked("nvralarm_ai_rec_check1")) {
+        ASSERT_TRUE(ua::Click(h, "nvralarm_ai_rec_check1"));
+    }
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_snap_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 2, 0), 1, "nvralarmmd_ai_linkage_list"), "-")
+        << "camera 2 not linked";
+    PickDown(h, "nvralarmmd_ai_copy_combo", 2);  // "All", camera 1, camera 2
+    ASSERT_TRUE(ua::Click(h, "nvralarmmd_ai_copybtn"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 2, 0), 1, "nvralarmmd_ai_linkage_list"), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 2, 0), 1, "nvralarmmd_ai_linkage_list"),
+              LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1, "nvralarmmd_ai_linkage_list"));
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const uint8_t* slot1 = &sets[0].body[kHandleLen];
+    ASSERT_EQ(DevActions(slot1, 1) & 0x01, 0x01);
+    EXPECT_EQ(DevActions(slot1, 2), DevActions(slot1, 1));
+
+    // Video loss of camera 1: camera 2 records; copied to every camera, camera 1 records too.
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
+    ASSERT_EQ(wnd->m_nCurSrcId, 1);
+    PickDown(h, "nvralarmvl_linkdevice_combo", 2);  // NVR, camera 1, camera 2
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_vl_buzzer_check1"));
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_vl_rec_check1"));
+    if (!Checked("nvralarm_vl_rec_check1")) {
+        ASSERT_TRUE(ua::Click(h, "nvralarm_vl_rec_check1"));
+    }
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 2, 0), 1, "nvralarmmd_vl_linkage_list"), tick);
+    ASSERT_TRUE(ua::Click(h, "nvralarmmd_vl_copybtn"));  // "All" is chosen
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1, "nvralarmmd_vl_linkage_list"), tick);
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const uint8_t* link = &sets[0].body[kHandleLinkAt];
+    EXPECT_EQ(sets[0].body[kHandleOriginAt], 1);
+    ASSERT_EQ(DevActions(link, 2) & 0x01, 0x01);
+    EXPECT_EQ(DevActions(link, 1), DevActions(link, 2));
+    // Back on the NVR, its boxes return.
+    PickDown(h, "nvralarmvl_linkdevice_combo", -2);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_vl_buzzer_check1"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_vl_rec_check1"));
+}
+
 TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {
     Open();
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_nvremail_check1"));
