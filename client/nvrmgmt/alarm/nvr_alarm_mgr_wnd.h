@@ -247,6 +247,9 @@ private:
     void FillLinkDevices();
     int LinkDevice(uint8_t* chn);
     void ShowLinkPanel();
+    // The camera panel's columns that depend on the NVR's model: auxiliary output, auxiliary
+    // HDMI output, one screen and snapshot; `p` is the page's name prefix.
+    void ShowCameraColumns(const std::string& p, int slots);
     void OnCameraActionClick(TNotifyUI& msg);
     void FillSourceCombo(bool withNvr);
     // "md" or "ai": the word the shown page's controls are named with.

@@ -456,7 +456,20 @@ namespace {
 const struct {
     const char* word;
     size_t action;
-} kCamActions[] = {{"rec", 0}, {"snap", 1}, {"client", 10}};
+} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"client", 10},
+                   {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
+
+// The optional columns of the camera panel: the header label and the word of each slot's box.
+enum ECamColumn { kColAuxiliary, kColAuxHdmi, kColOneScreen, kColSnap, kCamColumns };
+const struct {
+    const char* label;
+    const char* word;
+} kCamColumnNames[kCamColumns] = {{"auxiliary", "auxiliary"},
+                                  {"auxiliary_hdmi", "auxiliary_hdmi"},
+                                  {"onescreen_name", "onescreen"},
+                                  {"snap", "snap"}};
+// From this firmware the auxiliary outputs of model set D are numbered.
+constexpr uint16_t kVerAuxNumbered = 12825;
 
 uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
     for (size_t i = 0; i < kDevs; ++i)
@@ -477,6 +490,7 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
     const TShownLinks shown = ShownLinks();
     TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
     const int slots = vl ? 1 : kSlotsPerDay;
+    if (camera) ShowCameraColumns(p, slots);
     for (int s = 1; s <= slots; ++s) {
         SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
         SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
@@ -518,5 +532,22 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
         *shown.modified = 1;
         RefreshLinkageList();
         return;
+    }
+}
+
+void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
+    const TAlarmNvrModel model = Model();
+    const bool setD = InSet(model, EAlarmModelSet::D), numbered = model.wVersion >= kVerAuxNumbered;
+    bool shown[kCamColumns] = {};
+    shown[kColAuxiliary] = ShowAuxOutputRow(model);
+    shown[kColAuxHdmi] = ShowAuxHdmiRow(model);
+    shown[kColOneScreen] = ShowOneScreenRow(model);
+    shown[kColSnap] = !IsLegacySnapModel(model);
+    if (shown[kColAuxiliary]) SetTextOf((p + "auxiliary").c_str(), LangStr(!setD ? 43001 : numbered ? 43004 : 43002));
+    if (shown[kColAuxHdmi] && setD) SetTextOf((p + "auxiliary_hdmi").c_str(), LangStr(numbered ? 43005 : 43003));
+    for (int c = 0; c < kCamColumns; ++c) {
+        SetShown((p + kCamColumnNames[c].label).c_str(), shown[c]);
+        for (int s = 1; s <= slots; ++s)
+            SetShown(Numbered((p + kCamColumnNames[c].word + "_check%d").c_str(), s).c_str(), shown[c]);
     }
 }

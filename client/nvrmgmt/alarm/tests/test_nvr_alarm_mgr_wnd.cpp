@@ -773,6 +773,44 @@ TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
     }
 }
 
+// The camera panel's columns by the NVR's model: model set D numbers its auxiliary outputs
+// from firmware 12825; an older legacy-snapshot firmware has no snapshot or one-screen column.
+TEST_F(AlarmSaveTest, TheCameraPanelsColumnsFollowTheNvrsModel) {
+    const struct {
+        TAlarmNvrModel model;
+        bool snap, oneScreen;
+        int aux, hdmi;  // the label's string, 0 when not checked
+    } cases[] = {
+        {{true, 116, 12900}, true, true, 43004, 43005},
+        {{true, 116, 12800}, true, true, 43002, 43003},
+        {{true, 100, 12830}, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.model.nTypeCode) + " " + std::to_string(c.model.wVersion);
+        Open(&c.model);
+        PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+        ASSERT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1")) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_snap"), c.snap) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_snap_check4"), c.snap) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_onescreen_name"), c.oneScreen) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_onescreen_check1"), c.oneScreen) << what;
+        if (c.aux) {
+            EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_auxiliary_check1")) << what;
+            EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary"), LangStr(c.aux)) << what;
+            EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary_hdmi"), LangStr(c.hdmi)) << what;
+        }
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+    // The auxiliary output of camera 1 ticked in slot 1 is listed for that slot.
+    Open(&cases[0].model);
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_FALSE(Checked("nvralarm_md_auxiliary_check1"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_auxiliary_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(9, 1, 0), 1), "   <i playback_download_flag_finish.png>");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(9, 1, 0), 2), "");
+}
+
 // The action word of a device's first entry in a linkage, -1 without an entry.
 int DevActions(const uint8_t* link, uint8_t dev) {
     using namespace alarmrec;
