@@ -189,5 +189,69 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
     EXPECT_EQ(Logged(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
 }
 
+// On the video-loss page: the alarm type combo, the linked-device combo, the camera panel's
+// record box and the button that copies the linked camera's actions.
+inline constexpr int kTypeComboX = 1319, kTypeComboY = 272, kLinkComboX = 761, kLinkComboY = 378;
+inline constexpr int kVlRecordX = 727, kVlRecordY = 431, kVlCopyActionsX = 925, kVlCopyActionsY = 765;
+inline const TRect kVlPanelArea{700, 390, 600, 60};
+// The video-loss record: its linkage after the source, 128 device entries of 8 bytes after
+// the actions, outputs and count; an entry's action word after its device and channel.
+constexpr size_t kVlLinkAt = 11, kLinkDevsAt = 5, kDevLen = 8, kDevActionAt = 2;
+
+int VlDevActions(const std::vector<uint8_t>& body, uint8_t dev) {
+    for (size_t i = 0; i < 128; ++i) {
+        const size_t at = kVlLinkAt + kLinkDevsAt + i * kDevLen;
+        if (at + kDevLen <= body.size() && body[at] == dev)
+            return body[at + kDevActionAt] | body[at + kDevActionAt + 1] << 8;
+    }
+    return -1;
+}
+
+// Video loss of the first camera: the second camera linked to record, its actions copied to
+// every camera; the save gives the first camera's setting both cameras recording.
+TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
+    corvane_test::CTempDir dir("acc_alarm_vl_copy");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    const TShot motion = s.Screen().Shot();
+    s.Screen().Click(kTypeComboX, kTypeComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(motion, kVlPanelArea) > 0.05; }, 5000, 50))
+        << "the video-loss page does not show";
+    const TShot nvr = s.Screen().Shot();
+    s.Screen().Click(kLinkComboX, kLinkComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kVlPanelArea) > 0.05; }, 5000, 50))
+        << "the camera panel does not show";
+    const TShot camera = s.Screen().Shot();
+    const TRect recordBox{kVlRecordX - 10, kVlRecordY - 10, 20, 20};
+    s.Screen().Click(kVlRecordX, kVlRecordY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, recordBox) > 0.05; }, 5000, 20))
+        << "the record box does not show ticked";
+    s.Screen().Click(kVlCopyActionsX, kVlCopyActionsY);
+    s.Keep("alarm_vl_copied");
+    const size_t before = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; },
+                                        10000, 50))
+        << "the setting did not reach the NVR";
+    const auto sets = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), before + 1);
+    const std::vector<uint8_t>& body = sets.back().body;
+    ASSERT_EQ(body.size(), kRecLen);
+    EXPECT_EQ(body[8], 1) << "not the first camera's setting";
+    EXPECT_EQ(VlDevActions(body, 2) & 0x01, 0x01) << "the second camera does not record";
+    EXPECT_EQ(VlDevActions(body, 1), VlDevActions(body, 2)) << "the copy did not reach the first camera";
+}
+
 }  // namespace
 }  // namespace acceptance
