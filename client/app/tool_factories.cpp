@@ -1,6 +1,9 @@
 #include "client/app/tool_factories.h"
 
 #include "client/app/main_frame.h"
+#include "client/app/alarm_rec_play_hooks.h"
+#include "client/playback/playback_main_page.h"
+#include "client/playback/playback_tab.h"
 #include "client/liveview/ptz_panel.h"
 
 #include <algorithm>
@@ -238,15 +241,28 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     auto libOf = [owner](uint8_t insId) -> CNCLibData* { return NvrLibOf(owner, insId); };
     env.model = [libOf](uint8_t insId) { return AlarmModelOf(libOf(insId)); };
     env.channels = [libOf](uint8_t insId) { return AlarmChannelsOf(libOf(insId)); };
+    env.decoders = [libOf](uint8_t insId) { return AlarmDecodersOf(libOf(insId)); };
     env.timeZone = [libOf](uint8_t insId) { return AlarmTimeZoneOf(libOf(insId)); };
     env.deviceName = [libOf](uint8_t insId, uint8_t devId) { return AlarmDeviceNameOf(libOf(insId), devId); };
     env.alarmInputs = [libOf](uint8_t insId, uint8_t devId) { return AlarmInputCountOf(libOf(insId), devId); };
     env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* { return NvrDispatcherOf(owner, insId); };
     env.enableMain = [owner](bool enable) { ::EnableWindow(owner->GetHWND(), enable); };
-    env.closed = [owner](CNVRAlarmManagerWnd* wnd) { ForgetTool(owner, EMonitorTool::AlarmMgr, wnd); };
+    // The record play window plays in the playback tab's alarm pane, which reports back to
+    // the alarm window while it is open.
+    auto* frame = dynamic_cast<CMainFrame*>(owner);
+    auto tabOf = [frame]() -> CPlaybackTab* {
+        return frame && frame->PlaybackPage() ? frame->PlaybackPage()->Tab() : nullptr;
+    };
+    if (frame) env.recPlay = [tabOf] { return AlarmRecPlayHooks(tabOf); };
+    env.closed = [owner, tabOf](CNVRAlarmManagerWnd* wnd) {
+        if (CPlaybackTab* tab = tabOf(); tab && tab->AlarmWnd() == wnd) tab->SetAlarmWnd(nullptr);
+        ForgetTool(owner, EMonitorTool::AlarmMgr, wnd);
+    };
     auto* wnd = new CNVRAlarmManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
-    return CreateOrDrop(wnd, owner, target, "NVRAlarmManagerWnd");
+    if (!CreateOrDrop(wnd, owner, target, "NVRAlarmManagerWnd")) return nullptr;
+    if (CPlaybackTab* tab = tabOf()) tab->SetAlarmWnd(wnd);
+    return wnd;
 }
 
 // The disk manager: one for the program, kept by the main monitor window, for the NVR the

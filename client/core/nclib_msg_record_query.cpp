@@ -289,6 +289,9 @@ void CNclibMsgNVRRecordHandle::BatchOfView(TNcRecPlayView& v, uint16_t owner, in
         }
         tab->QueryPaneDayRecords(i, tab->MakeNvrTime(v.tShownDate) - 1);
     } else if (owner == kAlarmOwner) {
+        // The month list and the day's records have been answered: nothing is pending
+        // any more, and the start is refused while something is.
+        v.byPending = 0;
         tab->PlaybackStartAlarmPlay();
     } else if (owner == kSummaryOwner) {
         v.byPending = 0;

@@ -548,6 +548,14 @@ public:
     uint32_t CountAlarmPaneRecordSeconds(const TNvrAlarmInfo& alarm) const;
     uint32_t CountAlarmPaneSecondsUntil(const TNvrAlarmInfo& alarm, uint32_t t) const;
     uint32_t AlarmPaneTimeAtSeconds(const TNvrAlarmInfo& alarm, uint32_t count) const;
+    // A camera of an alarm in the alarm pane: the pane shows the day of the alarm's window,
+    // a playing camera is stopped first (the pane goes on after the stop), then the month
+    // list is asked; its reply leads to the day's records and the play. Nothing while a
+    // request of the pane is out. `alarm` holds `len` bytes of the alarm record.
+    void AlarmPaneSwitchCamera(uint8_t nvr, uint8_t dev, uint8_t chn, const uint8_t* alarm, size_t len);
+    const TNvrAlarmInfo& AlarmPaneAlarm() const { return m_tAlarmPaneAlarm; }
+    // The picture window of the alarm pane (null to let it go).
+    void AttachAlarmMediaWnd(INcRecMediaWnd* wnd, HWND hwnd);
     // The synopsis pane of the synopsis view, over the play range the view chose.
     CRecPlaybackDecoder& SummaryDecoder() { return *m_pSummaryDecoder; }
     void SetSummaryPlayRange(uint32_t start, uint32_t end) { m_dwSummaryPlayStart = start, m_dwSummaryPlayEnd = end; }
@@ -734,6 +742,7 @@ private:
         uint32_t time = 0;
     } m_tITPending;
     INcRecAlarmWnd* m_pAlarmWnd = nullptr;
+    TNvrAlarmInfo m_tAlarmPaneAlarm{};
     IPlaybackBatchWnd* m_pBatchWnd = nullptr;
     uint32_t m_dwSummaryPlayStart = 0, m_dwSummaryPlayEnd = 0;
     uint32_t m_dwSummaryStart = 0, m_dwSummaryEnd = 0;

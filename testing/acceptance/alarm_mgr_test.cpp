@@ -2,8 +2,11 @@
 // motion detection of the first camera as the NVR holds it; the operator ticks one more
 // alarm output of Monday's first time slot and saves. One setting goes to the NVR, the one
 // it held with that output's bit added, and the window opened again shows the tick.
+// The alarm history's play icon plays the NVR's recording of that alarm's camera around the
+// alarm's time, and the play window's close button stops it.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,19 @@ bool OpenAlarmWindow(CDeskSession& s, const std::string& log, size_t reads, std:
     return true;
 }
 
+// The client against the simulator, logged in, its tree filled and the alarm window open.
+bool StartWithAlarmWindow(CDeskSession& s, const TSimSpec& sim, const std::string& log, std::string* why) {
+    if (!s.Start(sim) || !s.LogIn()) {
+        *why = "the client does not start and log in";
+        return false;
+    }
+    if (!s.WaitTreeFilled()) {
+        *why = "the device tree shows no cameras";
+        return false;
+    }
+    return OpenAlarmWindow(s, log, 0, why);
+}
+
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
     for (const auto& r : corvane_test::ReadSimRequestLog(log))
@@ -76,12 +92,8 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
     TSimSpec sim;
     sim.args = {"--request-log", log};
     CDeskSession s;
-    ASSERT_TRUE(s.Start(sim));
-    ASSERT_TRUE(s.LogIn());
-    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-
     std::string why;
-    ASSERT_TRUE(OpenAlarmWindow(s, log, 0, &why)) << why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ).empty(); }, 5000, 50));
     const auto reads = Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ);
@@ -115,6 +127,130 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 5000, 20))
         << "the reopened window does not show output 3 ticked";
     s.Keep("alarm_mgr_reopened");
+}
+
+// The history pane: its tab, the search and the play icon of the first row; the record play
+// window over the alarm window: its picture and its close button.
+inline constexpr int kHistoryTabX = 1125, kHistoryTabY = 273, kSearchX = 1191, kSearchY = 342;
+inline constexpr int kFirstPlayIconX = 1332, kFirstPlayIconY = 423;
+inline const TRect kFirstRow{500, 415, 900, 16};
+inline const TRect kPlayPicture{800, 350, 520, 330};
+inline constexpr int kPlayCloseX = 1353, kPlayCloseY = 297;
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
+    corvane_test::CTempDir dir("acc_alarm_rec_play");
+    const std::string log = dir.File("requests.log");
+    // Four hours recorded, one recording a minute; three past alarms of camera 1 from an hour
+    // ago, a minute apart.
+    const uint32_t now = uint32_t(time(nullptr)) / 60 * 60, alarmStart = now - 3600;
+    TSimSpec sim;
+    sim.records = {"240:" + std::to_string(now - 14400)};
+    sim.args = {"--request-log", log, "--alarms", "history:3:0:1:" + std::to_string(alarmStart)};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+
+    TShot before = s.Screen().Shot();
+    s.Screen().Click(kHistoryTabX, kHistoryTabY);
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kFirstRow) > 0.02; }, 10000, 50))
+        << "the history lists no alarm";
+    before = s.Screen().Shot();
+    s.Screen().Click(kFirstPlayIconX, kFirstPlayIconY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 20000, 100))
+        << "the NVR was not asked to play the alarm's recording";
+    // The month of camera 1 was asked, then its recordings from 33 s before the alarm.
+    const auto months = Logged(log, NC_NVR30_GET_RECMONTHLIST_REQ);
+    ASSERT_EQ(months.size(), 1u);
+    const auto starts = Logged(log, NC_NVR30_START_PLAYREC_REQ);
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_GE(starts[0].body.size(), 42u);
+    EXPECT_EQ(starts[0].body[6], 1) << "not camera 1";
+    EXPECT_EQ(Le32(starts[0].body, 38), alarmStart - 33);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlayPicture); }, 20000, 100))
+        << "the play window shows no recorded video";
+    const TShot playing = s.Screen().Shot();
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.01; }, 10000, 100))
+        << "the recorded picture does not move";
+    s.Keep("alarm_rec_play");
+
+    // The close button stops the play task, once.
+    s.Screen().Click(kPlayCloseX, kPlayCloseY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_STOP_PLAYREC_REQ).empty(); }, 10000, 100))
+        << "closing the play window did not stop the play task";
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 15000, 50))
+        << "the play window does not close";
+    EXPECT_EQ(Logged(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
+}
+
+// On the video-loss page: the alarm type combo, the linked-device combo, the camera panel's
+// record box and the button that copies the linked camera's actions.
+inline constexpr int kTypeComboX = 1319, kTypeComboY = 272, kLinkComboX = 761, kLinkComboY = 378;
+inline constexpr int kVlRecordX = 727, kVlRecordY = 431, kVlCopyActionsX = 925, kVlCopyActionsY = 765;
+inline const TRect kVlPanelArea{700, 390, 600, 60};
+// The video-loss record: its linkage after the source, 128 device entries of 8 bytes after
+// the actions, outputs and count; an entry's action word after its device and channel.
+constexpr size_t kVlLinkAt = 11, kLinkDevsAt = 5, kDevLen = 8, kDevActionAt = 2;
+
+int VlDevActions(const std::vector<uint8_t>& body, uint8_t dev) {
+    for (size_t i = 0; i < 128; ++i) {
+        const size_t at = kVlLinkAt + kLinkDevsAt + i * kDevLen;
+        if (at + kDevLen <= body.size() && body[at] == dev)
+            return body[at + kDevActionAt] | body[at + kDevActionAt + 1] << 8;
+    }
+    return -1;
+}
+
+// Video loss of the first camera: the second camera linked to record, its actions copied to
+// every camera; the save gives the first camera's setting both cameras recording.
+TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
+    corvane_test::CTempDir dir("acc_alarm_vl_copy");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    const TShot motion = s.Screen().Shot();
+    s.Screen().Click(kTypeComboX, kTypeComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(motion, kVlPanelArea) > 0.05; }, 5000, 50))
+        << "the video-loss page does not show";
+    const TShot nvr = s.Screen().Shot();
+    s.Screen().Click(kLinkComboX, kLinkComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kVlPanelArea) > 0.05; }, 5000, 50))
+        << "the camera panel does not show";
+    const TShot camera = s.Screen().Shot();
+    const TRect recordBox{kVlRecordX - 10, kVlRecordY - 10, 20, 20};
+    s.Screen().Click(kVlRecordX, kVlRecordY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, recordBox) > 0.05; }, 5000, 20))
+        << "the record box does not show ticked";
+    s.Screen().Click(kVlCopyActionsX, kVlCopyActionsY);
+    s.Keep("alarm_vl_copied");
+    const size_t before = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; },
+                                        10000, 50))
+        << "the setting did not reach the NVR";
+    const auto sets = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), before + 1);
+    const std::vector<uint8_t>& body = sets.back().body;
+    ASSERT_EQ(body.size(), kRecLen);
+    EXPECT_EQ(body[8], 1) << "not the first camera's setting";
+    EXPECT_EQ(VlDevActions(body, 2) & 0x01, 0x01) << "the second camera does not record";
+    EXPECT_EQ(VlDevActions(body, 1), VlDevActions(body, 2)) << "the copy did not reach the first camera";
 }
 
 }  // namespace

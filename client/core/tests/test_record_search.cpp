@@ -238,9 +238,13 @@ TEST_F(RecordSearchTest, SynopsisAndAlarmPanesStartWhenTheirDayIsComplete) {
     EXPECT_EQ(ctx().tSummary.byState, 2);
     EXPECT_TRUE(frame.tab.Has("summarytip no records"));
 
+    // The alarm pane's month list was asked: once its day is complete nothing is pending,
+    // so the start it goes on with is not refused.
     Camera(ctx().tAlarm, 1);
+    ctx().tAlarm.byPending = 1;
     WholeDay(2003);
     EXPECT_TRUE(frame.tab.Has("alarmplay"));
+    EXPECT_EQ(ctx().tAlarm.byPending, 0);
 }
 
 TEST_F(RecordSearchTest, TvWallOutputGoesOnWithAutoPlay) {

@@ -55,3 +55,18 @@ int AlarmInputCountOf(const CNCLibData* lib, uint8_t devId) {
     if (!lib || lib->GetDvsBaseInfo(devId, &dev) != 1) return 0;
     return dev.abyCap[kInputPins];
 }
+
+std::vector<TAlarmDecoder> AlarmDecodersOf(const CNCLibData* lib) {
+    std::vector<TAlarmDecoder> out;
+    if (!lib) return out;
+    const uint16_t count = lib->GetDecCount();
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t id = 0;
+        if (lib->GetDecIdByIndex(&id, i) != 1) continue;
+        TDevInfo dev;
+        uint32_t online = 0;
+        if (lib->GetDecInfo(id, &dev, &online) != 1) continue;
+        out.push_back({id, std::string(dev.achAlias, strnlen(dev.achAlias, sizeof(dev.achAlias) - 1)), online != 0});
+    }
+    return out;
+}

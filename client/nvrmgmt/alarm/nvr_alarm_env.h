@@ -18,6 +18,12 @@ struct TAlarmChannel {
     bool bOnline = false;
 };
 
+struct TAlarmDecoder {
+    uint8_t byId = 0;
+    std::string name;
+    bool bOnline = false;
+};
+
 // The NVR's model (bFound false without a cache).
 TAlarmNvrModel AlarmModelOf(const CNCLibData* lib);
 // The channel walk: every channel position of the model that holds a channel record.
@@ -27,5 +33,7 @@ int AlarmTimeZoneOf(const CNCLibData* lib);
 std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId);
 // The number of alarm inputs of a front-end device (0 when unknown).
 int AlarmInputCountOf(const CNCLibData* lib, uint8_t devId);
+// The decoders of the NVR's cache, in its order.
+std::vector<TAlarmDecoder> AlarmDecodersOf(const CNCLibData* lib);
 // "%.2d %s" of the channel's display number and name.
 std::string AlarmChannelLabel(const TAlarmChannel& c);

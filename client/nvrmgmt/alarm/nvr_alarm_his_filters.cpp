@@ -14,7 +14,7 @@ constexpr char kClassCombo[] = "nvrhisalarm_combo", kTypeCombo[] = "nvrhisalarm_
                kSourceCombo[] = "nvrhisalarm_source_combo";
 constexpr int kClassService = 1, kClassDevice = 2;
 // Item tags: the kind in bits 24..31, the device or code in bits 8..15.
-constexpr uint32_t kTagCode = 0x06000000u, kTagNvr = 0x03000000u, kTagOther = 0x05000000u;
+constexpr uint32_t kTagCode = 0x06000000u, kTagNvr = 0x03000000u, kTagOther = 0x05000000u, kTagDecoder = 0x0A000000u;
 constexpr uint32_t kChannelMark = 0x00010000u;
 constexpr uint8_t kSourceOtherOld = 65, kSourceOther = 255;
 constexpr uint16_t kVerFurtherTypes = 12828, kVerDeviceCode8 = 12830, kVerOtherSource = 12822;
@@ -95,6 +95,12 @@ void CNVRAlarmManagerWnd::FillHisSources(unsigned groups) {
             AddItem(sources, text, kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
         }
     }
+    if (groups & kHisSrcDecoders) {
+        const std::vector<TAlarmDecoder> decoders =
+            m_env.decoders ? m_env.decoders(m_byNvrInsId) : std::vector<TAlarmDecoder>{};
+        for (const TAlarmDecoder& d : decoders)
+            AddItem(sources, d.name, kTagDecoder | uint32_t(m_byNvrInsId) << 16 | uint32_t(d.byId) << 8);
+    }
     if (groups & kHisSrcOther) AddItem(sources, LangStr(50505), kTagOther);
     sources->SelectItem(0, false);
 }
@@ -120,7 +126,7 @@ void CNVRAlarmManagerWnd::OnHisTypeSelected() {
         if (code == 1 || code == 3) FillHisSources(kHisSrcAll | kHisSrcCameras | kHisSrcOther);
     } else if (kind == kClassDevice) {
         FillHisSources(code == 0   ? kHisSrcEvery
-                       : code == 1 ? (kHisSrcAll | kHisSrcCameras | kHisSrcOther)
+                       : code == 1 ? (kHisSrcAll | kHisSrcCameras | kHisSrcDecoders | kHisSrcOther)
                                    : kHisSrcNvr);
     }
 }
@@ -147,7 +153,45 @@ void CNVRAlarmManagerWnd::ReadHisFilters() {
     switch (tag & 0xFF000000u) {
         case kTagCode: m_nHisQuerySrc = (tag & 0xFFFFFF) == 0 ? -1 : CodeOf(tag); break;
         case kTagNvr: m_nHisQuerySrc = 0; break;
+        case kTagDecoder: m_nHisQuerySrc = CodeOf(tag); break;
         case kTagOther: m_nHisQuerySrc = (m.wVersion < kVerOtherSource || ab) ? kSourceOtherOld : kSourceOther; break;
         default: m_nHisQuerySrc = -1; break;
+    }
+}
+
+void CNVRAlarmManagerWnd::ReTextHisCombos() {
+    if (CComboUI* classes = HisCombo(kClassCombo)) {
+        constexpr int kClassTexts[] = {50500, 50501, 50502};
+        for (int i = 0; i < classes->GetCount() && i < int(std::size(kClassTexts)); ++i)
+            classes->GetItemAt(i)->SetText(LangStr(kClassTexts[i]));
+        classes->Invalidate();
+    }
+    // A type item's text by its code in its class; the "All" item has code 0.
+    auto typeText = [kind = HisClass()](int code) -> std::string {
+        if (code == 0) return LangStr(50503);
+        if (kind == kClassDevice) {
+            for (const TTypeItem& t : kDeviceTypes)
+                if (t.code == code) return LangStr(t.text);
+            return {};
+        }
+        for (const TTypeItem& t : kServiceTypes)
+            if (t.code == code) return LangStr(t.text);
+        for (size_t i = 0; i < std::size(kFurtherCodes); ++i)
+            if (kFurtherCodes[i] == code) return std::string(" ") + LangStr(kFurtherTexts[i]);
+        return {};
+    };
+    if (CComboUI* types = HisCombo(kTypeCombo)) {
+        for (int i = 0; i < types->GetCount(); ++i)
+            types->GetItemAt(i)->SetText(typeText(CodeOf(types->GetItemAt(i)->GetTag())).c_str());
+        types->Invalidate();
+    }
+    if (CComboUI* sources = HisCombo(kSourceCombo)) {
+        for (int i = 0; i < sources->GetCount(); ++i) {
+            CControlUI* item = sources->GetItemAt(i);
+            const UINT_PTR tag = item->GetTag();
+            if (tag == kTagCode) item->SetText(LangStr(50504));
+            if (tag == kTagOther) item->SetText(LangStr(50505));
+        }
+        sources->Invalidate();
     }
 }

@@ -113,7 +113,13 @@ std::string CNVRAlarmManagerWnd::GetAlarmSourceText(const uint8_t* alias, const 
     if (origin >= 1 && origin <= limit)
         return named(m_env.deviceName ? m_env.deviceName(m_byNvrInsId, uint8_t(origin)) : std::string());
     if (origin > limit + 1 && origin <= 128) return LangStr(50498);
-    if (origin > 128) return named(m_env.deviceName ? m_env.deviceName(m_byNvrInsId, uint8_t(origin)) : std::string());
+    if (origin > 128) {
+        // A decoder's alarm: the decoder's name.
+        std::string name;
+        for (const TAlarmDecoder& d : m_env.decoders ? m_env.decoders(m_byNvrInsId) : std::vector<TAlarmDecoder>{})
+            if (d.byId == origin) name = d.name;
+        return named(name);
+    }
     if (TypeCodeOf(alarm) == 3) {
         char text[32];
         std::snprintf(text, sizeof(text), "NVR-input%d", alarm[kDetailAt] + 1);
@@ -379,6 +385,12 @@ void CNVRAlarmManagerWnd::UpdateRecPlayProgress() {
     if (m_pRecPlayWnd) m_pRecPlayWnd->UpdateProgress();
 }
 
-void CNVRAlarmManagerWnd::ShowRecPlayTip(const std::string& text, bool show) {
-    if (m_pRecPlayWnd) m_pRecPlayWnd->ShowTip(m_byNvrInsId, text, show);
+void CNVRAlarmManagerWnd::ShowRecPlayTip(const std::string& text, int show) {
+    if (m_pRecPlayWnd) m_pRecPlayWnd->ShowTip(m_byNvrInsId, text, show != 0);
+}
+
+uint32_t CNVRAlarmManagerWnd::AlarmStart() { return m_pRecPlayWnd ? AlarmRecStartTime(m_pRecPlayWnd->m_tAlarm) : 0; }
+
+uint32_t CNVRAlarmManagerWnd::AlarmEndWithTail() {
+    return m_pRecPlayWnd ? AlarmRecEndWithTail(m_pRecPlayWnd->m_tAlarm) : 0;
 }

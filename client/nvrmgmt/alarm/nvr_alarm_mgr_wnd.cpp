@@ -122,14 +122,24 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
                   {"nvrhisalarm_first_page_btn", &CNVRAlarmManagerWnd::HisAlarmFirstPage},
                   {"nvrhisalarm_previous_page_btn", &CNVRAlarmManagerWnd::HisAlarmPrevPage},
                   {"nvrhisalarm_next_page_btn", &CNVRAlarmManagerWnd::HisAlarmNextPage},
-                  {"nvrhisalarm_last_page_btn", &CNVRAlarmManagerWnd::HisAlarmLastPage}};
+                  {"nvrhisalarm_last_page_btn", &CNVRAlarmManagerWnd::HisAlarmLastPage},
+                  {"nvralarmmd_md_copybtn", &CNVRAlarmManagerWnd::CopyMdDevActions},
+                  {"nvralarmmd_ai_copybtn", &CNVRAlarmManagerWnd::CopyAiDevActions},
+                  {"nvralarmmd_vl_copybtn", &CNVRAlarmManagerWnd::CopyVlDevActions},
+                  {"nvralarm_md_copytoall_btn", &CNVRAlarmManagerWnd::OnMdCopyToAll},
+                  {"nvralarm_ai_copytoall_btn", &CNVRAlarmManagerWnd::OnAiCopyToAll},
+                  {"nvralarm_vl_copytoall_btn", &CNVRAlarmManagerWnd::OnVlCopyToAll}};
     for (const auto& c : clicks) On(uinotify::kBnClick, c.name, [this, fn = c.fn](TNotifyUI&) { (this->*fn)(); });
     On(uinotify::kCbnItemselect, "nvralarmsourcecombo", [this](TNotifyUI&) { OnSourceSelected(); });
     On(uinotify::kBnClick, "nvralarmsvr_save_btn", [this](TNotifyUI&) { ShowSaveWait(); });
     On(uinotify::kEnTextchanged, "nvralarmsourceotheredit", [this](TNotifyUI&) { OnAliasChanged(); });
     On(uinotify::kTmctrlTimeChanged, nullptr, [this](TNotifyUI& msg) { OnTimeChanged(msg); });
     On(uinotify::kCbnItemselect, "nvralarminputchncombo", [this](TNotifyUI&) { OnInputSelected(); });
-    for (const char* link : {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo"})
+    On(uinotify::kCbnItemselect, "nvralarm_ai_copyto_source_combo", [this](TNotifyUI&) {
+        if (!m_bFilling) FillAiCopyToInputCombo();
+    });
+    for (const char* link :
+         {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo", "nvralarmvl_linkdevice_combo"})
         On(uinotify::kCbnItemselect, link, [this](TNotifyUI&) {
             if (!m_bFilling) ShowLinkPanel();
         });
@@ -160,7 +170,8 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
                              "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
                              "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
-    for (const char* part : {"_rec_check", "_snap_check", "_client_check"})
+    for (const char* part : {"_rec_check", "_snap_check", "_client_check", "_auxiliary_check", "_onescreen_check",
+                             "_auxiliary_hdmi_check"})
         if (name.find(part) != std::string::npos && name.rfind("nvralarm_", 0) == 0) return OnCameraActionClick(msg);
 }
 
@@ -207,23 +218,24 @@ void CNVRAlarmManagerWnd::OnWindowInit() {
     PlaceTab(history, currentRc);
 }
 
+namespace {
+// The type combo's items by kind index: the three base kinds, then the further kinds.
+constexpr int kTypeTexts[] = {50408, 50409, 50410, 50527, 50528, 50529, 50530, 50531,
+                              50532, 50533, 50534, 50535, 50536, 50537, 273,   50538};
+constexpr int kBaseTypeTexts = 3;
+}  // namespace
+
 void CNVRAlarmManagerWnd::FillAlarmTypeCombo() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo));
     if (!combo) return;
     combo->RemoveAll();
     // The combo's face draws its item's text plainly, so the items carry the bare names.
-    const char* const base[] = {LangStr(50408), LangStr(50409), LangStr(50410)};
-    const char* const further[] = {LangStr(50527), LangStr(50528), LangStr(50529), LangStr(50530), LangStr(50531),
-                                   LangStr(50532), LangStr(50533), LangStr(50534), LangStr(50535), LangStr(50536),
-                                   LangStr(50537), LangStr(273),   LangStr(50538)};
-    auto add = [combo](const char* text) {
+    const int count = HasFurtherAlarmTypes(Model()) ? int(std::size(kTypeTexts)) : kBaseTypeTexts;
+    for (int i = 0; i < count; ++i) {
         auto* item = new CListLabelElementUI;
-        item->SetText(text ? text : "");
+        item->SetText(LangStr(kTypeTexts[i]));
         combo->Add(item);
-    };
-    for (const char* text : base) add(text);
-    if (HasFurtherAlarmTypes(Model()))
-        for (const char* text : further) add(text);
+    }
     const SIZE drop = combo->GetDropBoxSize();
     const std::string size = std::to_string(drop.cx) + "," + std::to_string(kTypeDropHeight);
     combo->SetAttribute("dropboxsize", size.c_str());
@@ -403,4 +415,26 @@ void CNVRAlarmManagerWnd::OnFinalMessage(HWND hWnd) {
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);
     delete this;
+}
+
+LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    if (auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo))) {
+        for (int i = 0; i < combo->GetCount() && i < int(std::size(kTypeTexts)); ++i)
+            combo->GetItemAt(i)->SetText(LangStr(kTypeTexts[i]));
+        combo->Invalidate();
+    }
+    // The shown service page again on what it shows: its combos, linkage list and copy rows.
+    if (m_nCurSrcId >= 0) {
+        if (m_nCurAlarmType == kAlarmTypeAi)
+            BuildAiPage(m_nCurSrcId, m_nCurDay, m_nCurSrcChn, false);
+        else if (m_nCurAlarmType == kAlarmTypeVl)
+            BuildVlPage(m_nCurSrcId);
+        else
+            BuildMdPage(m_nCurSrcId, m_nCurDay);
+    }
+    if (m_bHisPaneInit) ReTextHisCombos();
+    RefreshCurAlarmList();
+    RefreshHisAlarmList();
+    return r;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/nclib_msg_record.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_models.h"
@@ -27,8 +28,9 @@ struct TNvrAlarmEnv {
     std::function<TAlarmNvrModel(uint8_t insId)> model;
     // The NVR's request dispatcher, null while it is not connected.
     std::function<INVRDisp*(uint8_t insId)> nvrDisp;
-    // The NVR's camera channels, in the order of their numbers.
+    // The NVR's camera channels, in the order of their numbers, and its decoders.
     std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
+    std::function<std::vector<TAlarmDecoder>(uint8_t insId)> decoders;
     // The NVR's time zone (hours) and the name of one of its front-end devices.
     std::function<int(uint8_t insId)> timeZone;
     std::function<std::string(uint8_t insId, uint8_t devId)> deviceName;
@@ -41,7 +43,7 @@ struct TNvrAlarmEnv {
     std::function<TNvrAlarmRecPlayEnv()> recPlay;
 };
 
-class CNVRAlarmManagerWnd : public CDialogBase, public INcAlarmManagerWnd {
+class CNVRAlarmManagerWnd : public CDialogBase, public INcAlarmManagerWnd, public INcRecAlarmWnd {
 public:
     // The mode tabs and the alarm types of the type combo.
     static constexpr int kAlarmTypeMd = 0, kAlarmTypeAi = 1, kAlarmTypeVl = 2;
@@ -60,6 +62,9 @@ public:
     LPCSTR GetSkinFile() override { return "NVRAlarmManagerWnd.xml"; }
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
+    // A new language: what the window wrote itself is written again in it, keeping what the
+    // operator chose (the shown page, source, day and input, the history's filters).
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // INcAlarmManagerWnd: the pages of current and history alarms the NVR answered.
@@ -88,9 +93,13 @@ public:
     void ShowHistoryTip(const std::string& text, bool error);
     // The history row's alarm in the record play window (one, kept hidden between uses).
     void PlayHisAlarmRecord(UINT_PTR tag);
-    void UpdateRecPlayWnd();
-    void UpdateRecPlayProgress();
-    void ShowRecPlayTip(const std::string& text, bool show);
+    // INcRecAlarmWnd: the playback tab's alarm pane reports to the play window through
+    // these; the alarm's start and its end with the recording tail bound what it plays.
+    void UpdateRecPlayWnd() override;
+    void UpdateRecPlayProgress() override;
+    void ShowRecPlayTip(const std::string& text, int show) override;
+    uint32_t AlarmStart() override;
+    uint32_t AlarmEndWithTail() override;
     CNVRAlarmRecPlayWnd* m_pRecPlayWnd = nullptr;
 
     // The service-alarm pages (md and the further kinds on the md controls).
@@ -108,6 +117,31 @@ public:
     bool CheckTimeSlots();
     // The cached setting of the shown page, null when the NVR did not answer.
     TSrvAlarmCfg* CurrentCfg();
+    // The linkage list of the motion or alarm-input page: what the shown day's slots trigger,
+    // on the NVR and on every camera entered in one of them.
+    void RefreshLinkageList();
+    // Copying on the motion page (which also edits the further kinds): the linked device's
+    // actions in the shown day's slots to another device or every device, and the shown day
+    // to the days of another source or of every source.
+    void FillMdCopyCombos();
+    void CopyMdDevActions();
+    void CopyAiDevActions();
+    void CopyVlDevActions();
+    void OnMdCopyToAll();
+    // A source's setting of a kind to copy into: the cached one, else the NVR's, else a new
+    // empty one (kept, marked modified).
+    TSrvAlarmCfg* CopyTarget(int kind, uint8_t src, uint8_t input);
+    // Copying on the alarm-input page: the shown day to an input (or every input) of the NVR
+    // or of a camera, or of all of them; the input combo follows the chosen source.
+    void FillAiCopyCombos();
+    void FillAiCopyToInputCombo();
+    void OnAiCopyToAll();
+    void CopyAiCfgToSource(uint8_t src, int dayCode, int input);
+    // Copying on the video-loss page: the shown camera's setting to another or every camera.
+    void FillVlCopyCombo();
+    void OnVlCopyToAll();
+    // A camera's video-loss setting: the cached one, else the NVR's (null when not read).
+    TSrvAlarmCfgVl* FetchVlCfg(uint8_t src);
     // Saving: the wait control covers the window, then the worker sends what was edited.
     void ShowSaveWait();
     void StartSave();
@@ -130,9 +164,12 @@ public:
     void HisAlarmLastPage();
     void RefreshHisAlarmList();
     void InitHisAlarmPane();
+    // The history's class, type and source items in the current language, in place.
+    void ReTextHisCombos();
     // The history filters: class, type and source combos, read into the query fields.
-    static constexpr unsigned kHisSrcAll = 1, kHisSrcNvr = 2, kHisSrcCameras = 4, kHisSrcOther = 8;
-    static constexpr unsigned kHisSrcEvery = kHisSrcAll | kHisSrcNvr | kHisSrcCameras | kHisSrcOther;
+    static constexpr unsigned kHisSrcAll = 1, kHisSrcNvr = 2, kHisSrcCameras = 4, kHisSrcOther = 8,
+                              kHisSrcDecoders = 16;
+    static constexpr unsigned kHisSrcEvery = kHisSrcAll | kHisSrcNvr | kHisSrcCameras | kHisSrcDecoders | kHisSrcOther;
     CComboUI* HisCombo(const char* name);
     int HisClass();
     void FillHisTypes(int kind);
@@ -210,10 +247,25 @@ private:
     void FillLinkDevices();
     int LinkDevice(uint8_t* chn);
     void ShowLinkPanel();
+    // The camera panel's columns that depend on the NVR's model: auxiliary output, auxiliary
+    // HDMI output, one screen and snapshot; `p` is the page's name prefix.
+    void ShowCameraColumns(const std::string& p, int slots);
     void OnCameraActionClick(TNotifyUI& msg);
     void FillSourceCombo(bool withNvr);
     // "md" or "ai": the word the shown page's controls are named with.
     const char* PageWord() const { return m_nCurAlarmType == kAlarmTypeAi ? "ai" : "md"; }
+    // The word in the names of the shown page's link controls: video loss has its own.
+    const char* LinkWord() const { return m_nCurAlarmType == kAlarmTypeVl ? "vl" : PageWord(); }
+    // The linkages the shown page edits (the shown day's four slots, or the one of a
+    // video-loss setting) and its record's modified flag; empty without a record.
+    struct TShownLinks {
+        std::vector<uint8_t*> links;
+        uint32_t* modified = nullptr;
+    };
+    TShownLinks ShownLinks();
+    // The linked device's actions in the shown linkages given to the device chosen in `combo`,
+    // or to every device.
+    void CopyLinkedDevActions(const char* combo);
     std::vector<std::unique_ptr<TSrvAlarmCfg>>* KindVector(int kind);
     TSrvAlarmCfg* FetchCfg(int kind, uint8_t src, uint8_t input);
     void EndSaveWorker();

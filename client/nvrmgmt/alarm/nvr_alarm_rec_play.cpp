@@ -1,6 +1,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_rec_play.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -21,7 +22,18 @@ bool In(const int (&set)[N], int v) {
     return false;
 }
 
+uint32_t U32At(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
 }  // namespace
+
+uint32_t AlarmRecStartTime(const uint8_t* alarm) { return U32At(alarm + kAlarmRecStartAt); }
+uint32_t AlarmRecEndWithTail(const uint8_t* alarm) {
+    return U32At(alarm + kAlarmRecEndAt) + U32At(alarm + kAlarmRecTailAt);
+}
 
 std::vector<TAlarmRecCamera> AlarmRecCameras(uint8_t* alarm, uint8_t nvr,
                                              const std::function<bool(uint8_t, uint8_t)>& known) {

@@ -28,6 +28,10 @@ struct TAlarmRecCamera {
 // marked unknown in the record and left out.
 std::vector<TAlarmRecCamera> AlarmRecCameras(uint8_t* alarm, uint8_t nvr,
                                              const std::function<bool(uint8_t dev, uint8_t chn)>& known);
+// The alarm's start, and its end with the recording tail (the record's last 32-bit value).
+constexpr size_t kAlarmRecEndAt = 17, kAlarmRecTailAt = 793;
+uint32_t AlarmRecStartTime(const uint8_t* alarm);
+uint32_t AlarmRecEndWithTail(const uint8_t* alarm);
 uint8_t AlarmRecDevOfTag(uint32_t tag);
 uint8_t AlarmRecChnOfTag(uint32_t tag);
 

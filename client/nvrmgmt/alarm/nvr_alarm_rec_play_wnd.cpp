@@ -97,7 +97,7 @@ void CNVRAlarmRecPlayWnd::InitWindow() {
     auto* screen = dynamic_cast<CNvrAlarmPlayPaneUI*>(m_PaintManager.FindControl(kScreen));
     if (screen && !screen->m_pMediaWnd && m_env.attachMedia) {
         screen->m_fnPane = m_env.pane;
-        screen->m_pMediaWnd = m_env.attachMedia(m_hWnd);
+        screen->m_pMediaWnd = m_env.attachMedia(m_hWnd, [this] { PlaceMediaWnd(); });
     }
     if (auto* list = Ctl<CListUI>(kList)) list->SetTextCallback(this);
     UpdateControls();
@@ -115,6 +115,11 @@ LRESULT CNVRAlarmRecPlayWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM 
     const LRESULT r = CWndBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     UpdateControls();
     return r;
+}
+
+void CNVRAlarmRecPlayWnd::PlaceMediaWnd() {
+    if (auto* screen = dynamic_cast<CNvrAlarmPlayPaneUI*>(m_PaintManager.FindControl(kScreen)))
+        screen->UpdateMediaWndPos();
 }
 
 const TAlarmChannel* CNVRAlarmRecPlayWnd::ChannelOf(uint32_t tag) {
@@ -185,6 +190,8 @@ void CNVRAlarmRecPlayWnd::UpdateControls() {
         if (c && c->GetParent()) c->GetParent()->SetVisible(shown);
     };
     const bool playing = Playing(v.byState);
+    // The picture has no size unless the pane plays or pauses.
+    PlaceMediaWnd();
     for (const char* b : kPlayButtons) showParent(b, playing);
     SetShown(kCameraTag, v.byState == kPaneReady || playing);
     auto* play = Ctl<CButtonUI>(kPlayBtn);

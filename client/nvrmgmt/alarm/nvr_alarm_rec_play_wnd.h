@@ -43,8 +43,9 @@ struct TNvrAlarmRecPlayEnv {
     std::function<void(EAlarmPaneCmd)> command;
     std::function<void(uint32_t seconds)> seek;
     std::function<void(uint8_t volume)> setVolume;
-    // The pane's media window, made a child of the play window and bound to the alarm pane.
-    std::function<HWND(HWND parent)> attachMedia;
+    // The pane's media window, made a child of the play window and bound to the alarm pane;
+    // `relayout` places it again when the video's size changes.
+    std::function<HWND(HWND parent, std::function<void()> relayout)> attachMedia;
     std::function<void(CNVRAlarmRecPlayWnd*)> closed;
 };
 
@@ -89,6 +90,7 @@ public:
 
 private:
     const TAlarmChannel* ChannelOf(uint32_t tag);
+    void PlaceMediaWnd();
     std::string SpeedText(const TAlarmRecPaneView& v) const;
     void ShowCameraName(const std::string& speed);
     void OnProgressChanged();

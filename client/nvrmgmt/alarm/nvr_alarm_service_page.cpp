@@ -86,6 +86,7 @@ TSrvAlarmCfg* CNVRAlarmManagerWnd::CurrentCfg() {
 
 void CNVRAlarmManagerWnd::BuildMdPage(int wantedSrc, int day) {
     FillSourceCombo(false);
+    FillMdCopyCombos();
     SelectMdSource(wantedSrc, day);
 }
 
@@ -177,6 +178,7 @@ void CNVRAlarmManagerWnd::ShowMdDay(TSrvAlarmCfg* cfg, int day) {
         for (int n = 1; n <= kOutputs; ++n)
             setBox(Numbered((p + "output%d_check%d").c_str(), n, s), outputs & m_adwOutputBit[size_t(n - 1)]);
     }
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
@@ -271,6 +273,7 @@ void CNVRAlarmManagerWnd::OnNvrActionClick(TNotifyUI& msg) {
         flip(kLinkOutputsAt, uint16_t(m_adwOutputBit[size_t(output - 1)]));
     }
     *modified = 1;
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::OnAliasChanged() {
@@ -311,6 +314,7 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (!keepInputs) {
         FillSourceCombo(!IsNoAlarmIoModel(Model()));
+        FillAiCopyCombos();
         if (combo && combo->GetCount() > 0) {
             int chosen = 0;
             for (int i = 0; i < combo->GetCount(); ++i)
@@ -359,6 +363,20 @@ void CNVRAlarmManagerWnd::OnInputSelected() {
     BuildAiPage(m_nCurSrcId, m_nCurDay, inputs->GetCurSel(), true);
 }
 
+TSrvAlarmCfgVl* CNVRAlarmManagerWnd::FetchVlCfg(uint8_t src) {
+    for (auto& cfg : m_pStore->vl)
+        if (cfg->bySrcId == src) return cfg.get();
+    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
+    if (!disp) return nullptr;
+    auto fresh = std::make_unique<TSrvAlarmCfgVl>();
+    Put32(fresh->handle.data() + kHandleTypeAt, AlarmTypeOfKind(kAlarmTypeVl));
+    fresh->handle[kHandleOriginAt] = src;
+    if ((disp->GetSvrAlarm20(fresh->handle.data(), nullptr, fresh->alias.data()) & 0xFFFF) != 0) return nullptr;
+    fresh->bySrcId = src;
+    m_pStore->vl.push_back(std::move(fresh));
+    return m_pStore->vl.back().get();
+}
+
 TSrvAlarmCfgVl* CNVRAlarmManagerWnd::CurrentVlCfg() {
     if (m_nCurSrcId < 0) return nullptr;
     for (auto& cfg : m_pStore->vl)
@@ -379,28 +397,9 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
         m_bFilling = false;
         m_nCurSrcId = SourceOfTag(combo->GetItemAt(chosen)->GetTag());
     }
-    TSrvAlarmCfgVl* cfg = CurrentVlCfg();
-    INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
-    if (!cfg && disp && m_nCurSrcId > 0) {
-        auto fresh = std::make_unique<TSrvAlarmCfgVl>();
-        Put32(fresh->handle.data() + kHandleTypeAt, AlarmTypeOfKind(kAlarmTypeVl));
-        fresh->handle[kHandleOriginAt] = uint8_t(m_nCurSrcId);
-        if ((disp->GetSvrAlarm20(fresh->handle.data(), nullptr, fresh->alias.data()) & 0xFFFF) == 0) {
-            fresh->bySrcId = uint8_t(m_nCurSrcId);
-            m_pStore->vl.push_back(std::move(fresh));
-            cfg = m_pStore->vl.back().get();
-        }
-    }
-    if (auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmvl_linkdevice_combo"))) {
-        m_bFilling = true;
-        link->RemoveAll();
-        auto* nvr = new CListLabelElementUI;
-        nvr->SetText("NVR");
-        nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
-        link->Add(nvr);
-        link->SelectItem(0, false);
-        m_bFilling = false;
-    }
+    FillVlCopyCombo();
+    TSrvAlarmCfgVl* cfg = m_nCurSrcId > 0 ? FetchVlCfg(uint8_t(m_nCurSrcId)) : nullptr;
+    FillLinkDevices();
     m_bFilling = true;
     SetTextOf("nvralarmsourceotheredit", cfg ? AliasText(cfg->alias.data()).c_str() : "");
     m_bFilling = false;
@@ -414,10 +413,11 @@ void CNVRAlarmManagerWnd::BuildVlPage(int wantedSrc) {
     setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
     for (int n = 1; n <= kOutputs; ++n)
         setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::FillLinkDevices() {
-    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
     auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
     if (!link) return;
     m_bFilling = true;
@@ -442,7 +442,7 @@ void CNVRAlarmManagerWnd::FillLinkDevices() {
 }
 
 int CNVRAlarmManagerWnd::LinkDevice(uint8_t* chn) {
-    const std::string name = std::string("nvralarm") + PageWord() + "_linkdevice_combo";
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
     auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
     if (!link || link->GetCurSel() < 0) return -1;
     const UINT_PTR tag = link->GetItemAt(link->GetCurSel())->GetTag();
@@ -456,7 +456,20 @@ namespace {
 const struct {
     const char* word;
     size_t action;
-} kCamActions[] = {{"rec", 0}, {"snap", 1}, {"client", 10}};
+} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"client", 10},
+                   {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
+
+// The optional columns of the camera panel: the header label and the word of each slot's box.
+enum ECamColumn { kColAuxiliary, kColAuxHdmi, kColOneScreen, kColSnap, kCamColumns };
+const struct {
+    const char* label;
+    const char* word;
+} kCamColumnNames[kCamColumns] = {{"auxiliary", "auxiliary"},
+                                  {"auxiliary_hdmi", "auxiliary_hdmi"},
+                                  {"onescreen_name", "onescreen"},
+                                  {"snap", "snap"}};
+// From this firmware the auxiliary outputs of model set D are numbered.
+constexpr uint16_t kVerAuxNumbered = 12825;
 
 uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
     for (size_t i = 0; i < kDevs; ++i)
@@ -470,19 +483,23 @@ uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
 
 void CNVRAlarmManagerWnd::ShowLinkPanel() {
     const int dev = LinkDevice(nullptr);
-    const std::string p = std::string("nvralarm_") + PageWord() + "_";
-    const bool camera = dev > 0;
+    const std::string p = std::string("nvralarm_") + LinkWord() + "_";
+    const bool camera = dev > 0, vl = m_nCurAlarmType == kAlarmTypeVl;
     SetShown((p + "nvr_head").c_str(), !camera);
     SetShown((p + "cam_head").c_str(), camera);
-    TSrvAlarmCfg* cfg = CurrentCfg();
-    for (int s = 1; s <= kSlotsPerDay; ++s) {
+    const TShownLinks shown = ShownLinks();
+    TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
+    const int slots = vl ? 1 : kSlotsPerDay;
+    if (camera) ShowCameraColumns(p, slots);
+    for (int s = 1; s <= slots; ++s) {
         SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
         SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
         if (!camera) continue;
-        const int index = m_nCurDay % kDays * kSlotsPerDay + s - 1;
-        const uint8_t* entry = cfg ? DeviceEntry(cfg->Link(index), dev, false) : nullptr;
+        const uint8_t* entry =
+            size_t(s) <= shown.links.size() ? DeviceEntry(shown.links[size_t(s - 1)], dev, false) : nullptr;
         const uint16_t bits = entry ? Get16(entry + kDevActionAt) : 0;
-        const bool on = cfg && cfg->Time(index)[4] != 0;
+        // A video-loss setting has no schedule: its one linkage is always open.
+        const bool on = vl ? !shown.links.empty() : cfg && cfg->Time(m_nCurDay % kDays * kSlotsPerDay + s - 1)[4] != 0;
         for (const auto& a : kCamActions)
             if (auto* box = dynamic_cast<CCheckButtonUI*>(
                     m_PaintManager.FindControl(Numbered((p + a.word + "_check%d").c_str(), s).c_str()))) {
@@ -496,15 +513,15 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
 void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
     auto* box = dynamic_cast<CCheckButtonUI*>(msg.pSender);
-    TSrvAlarmCfg* cfg = CurrentCfg();
+    const TShownLinks shown = ShownLinks();
     uint8_t chn = 0;
     const int dev = LinkDevice(&chn);
     const int slot = TrailingNumber(name);
-    if (!box || !cfg || dev <= 0 || slot < 1 || slot > kSlotsPerDay) return;
+    if (!box || shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
     for (const auto& a : kCamActions) {
         if (name.find(std::string("_") + a.word + "_check") == std::string::npos) continue;
         const uint32_t bit = m_adwActionBit[a.action];
-        uint8_t* entry = DeviceEntry(cfg->Link(m_nCurDay % kDays * kSlotsPerDay + slot - 1), dev, true);
+        uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
         if (!bit || !entry) return;
         if (entry[kDevIdAt] == 0) {
             entry[kDevIdAt] = uint8_t(dev);
@@ -512,7 +529,25 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
         }
         const uint16_t v = Get16(entry + kDevActionAt);
         Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
-        cfg->dwModified = 1;
+        *shown.modified = 1;
+        RefreshLinkageList();
         return;
+    }
+}
+
+void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
+    const TAlarmNvrModel model = Model();
+    const bool setD = InSet(model, EAlarmModelSet::D), numbered = model.wVersion >= kVerAuxNumbered;
+    bool shown[kCamColumns] = {};
+    shown[kColAuxiliary] = ShowAuxOutputRow(model);
+    shown[kColAuxHdmi] = ShowAuxHdmiRow(model);
+    shown[kColOneScreen] = ShowOneScreenRow(model);
+    shown[kColSnap] = !IsLegacySnapModel(model);
+    if (shown[kColAuxiliary]) SetTextOf((p + "auxiliary").c_str(), LangStr(!setD ? 43001 : numbered ? 43004 : 43002));
+    if (shown[kColAuxHdmi] && setD) SetTextOf((p + "auxiliary_hdmi").c_str(), LangStr(numbered ? 43005 : 43003));
+    for (int c = 0; c < kCamColumns; ++c) {
+        SetShown((p + kCamColumnNames[c].label).c_str(), shown[c]);
+        for (int s = 1; s <= slots; ++s)
+            SetShown(Numbered((p + kCamColumnNames[c].word + "_check%d").c_str(), s).c_str(), shown[c]);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/nvrmgmt/picture/nvr_pic_shared.h"
 #include "client/nvrmgmt/picture/snap_shot_pic_ctrl.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
@@ -106,15 +107,6 @@ UINT_PTR SelectedTag(CComboUI* combo) {
     return item ? item->GetTag() : 0;
 }
 
-std::string SystemTempFolder() {
-    char buf[260] = {};
-    const DWORD n = GetTempPathA(sizeof buf, buf);
-    std::string folder(buf, n < sizeof buf ? n : 0);
-    if (folder.empty()) folder = "/tmp/";
-    if (folder.back() != '/') folder += '/';
-    return folder;
-}
-
 // A picture row: its texts as a text row paints them, and its check box over column 0.
 class CNvrPicRowUI : public CListTextElementUIEx {
 public:
@@ -157,10 +149,7 @@ CNVRPicSnapShotQueryWnd::CNVRPicSnapShotQueryWnd(TNvrPicQueryEnv env) : m_env(st
 CNVRPicSnapShotQueryWnd::~CNVRPicSnapShotQueryWnd() {
     StopFtpDownload(&m_tPreviewTask);
     StopFtpDownload(&m_tBatchTask);
-    if (!m_strPrivateFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strPrivateFolder, ec);
-    }
+    RemovePrivateFolder(m_strPrivateFolder);
 }
 
 CControlUI* CNVRPicSnapShotQueryWnd::CreateControl(const char* pstrClass) {
@@ -176,21 +165,8 @@ IPicDisp* CNVRPicSnapShotQueryWnd::PicDisp() const {
     return Lib() && m_env.picDisp ? m_env.picDisp(m_byNvrInsId) : nullptr;
 }
 
-bool CNVRPicSnapShotQueryWnd::InModelSetAB(const CNCLibData* lib) const {
-    const TAlarmNvrModel m{true, int(lib->GetNvrType()), lib->GetNvrVersion()};
-    return InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
-}
-
-bool CNVRPicSnapShotQueryWnd::PathByVerC(const CNCLibData* lib) const {
-    const TAlarmNvrModel m{true, int(lib->GetNvrType()), lib->GetNvrVersion()};
-    return (InModelSetAB(lib) || InSet(m, EAlarmModelSet::C)) && lib->GetNvrVersion() > kVerPathByVerC;
-}
-
 void CNVRPicSnapShotQueryWnd::SendPicWndParam(uint8_t value) {
-    CNCLibData* lib = Lib();
-    if (!lib || lib->GetNvrVersion() <= kVerFtpPort2221 || !InModelSetAB(lib)) return;
-    if (INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr)
-        disp->SetSystemParam(kParamPicWnd, &value, 1);
+    nvrpic::SendPicWndParam(Lib(), m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr, value);
 }
 
 void CNVRPicSnapShotQueryWnd::InitWindow() {
@@ -204,7 +180,7 @@ void CNVRPicSnapShotQueryWnd::InitWindow() {
         m_wFtpPort = kFtpPortAB;
         SendPicWndParam(kPicWndOpen);
     }
-    if (m_pNvrDisp && lib->GetThroughNat() && (InModelSetAB(lib) ? ver > kVerNatPortAB : ver >= kVerNatPort)) {
+    if (m_pNvrDisp && lib->GetThroughNat() && NatFtpPortNeeded(lib)) {
         uint8_t port[2] = {};
         if (int rc = m_pNvrDisp->GetFtpPort(port)) {
             NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
@@ -464,8 +440,7 @@ std::string CNVRPicSnapShotQueryWnd::PreviewFolder() {
     if (m_env.tempFolder) return m_env.tempFolder();
     if (m_strPrivateFolder.empty()) {
         // Readable by this user only, so that no other user can plant or read a preview.
-        std::string pattern = SystemTempFolder() + "corvane_picquery_XXXXXX";
-        if (::mkdtemp(pattern.data())) m_strPrivateFolder = pattern + "/";
+        m_strPrivateFolder = MakePrivateFolder("corvane_picquery");
     }
     return m_strPrivateFolder;
 }
@@ -516,11 +491,7 @@ void CNVRPicSnapShotQueryWnd::ShowLocalPicture(const char* path, uint32_t id) {
         std::snprintf(view->m_szPicFile, sizeof view->m_szPicFile, "%s", path);
         view->Refresh();
     }
-    if (std::unique_ptr<TImageInfo> image = CRenderEngine::LoadImage(path)) {
-        char size[32];
-        std::snprintf(size, sizeof size, "%d * %d", image->nX, image->nY);
-        SetTextOf("nvrpicsearch_resolution_value", size);
-    }
+    SetTextOf("nvrpicsearch_resolution_value", PicSizeText(path).c_str());
     TNvrGrabPicInfo* pic = PicOf(m_atPic, id);
     if (!pic) return;
     SetTextOf("nvrpicsearch_picture_value", FieldText(pic->abyData + kFileAt, kPathLen).c_str());
@@ -567,15 +538,7 @@ void CNVRPicSnapShotQueryWnd::OnFtpReport(WPARAM kind, LPARAM value) {
     StopFtpDownload(&m_tPreviewTask);
     ShowPreviewWait(false);
     if (kind == FTP_MSG_FAILED) {
-        static constexpr struct {
-            LPARAM value;
-            int text;
-        } kFailures[] = {{FTP_FAIL_CONNECT, 50609},
-                         {FTP_FAIL_REMOTE_FILE, 50610},
-                         {FTP_FAIL_DOWNLOAD, 50611},
-                         {FTP_FAIL_DOWNLOAD_EXCEPTION, 50613}};
-        for (const auto& f : kFailures)
-            if (f.value == value) ShowErrorTip(m_byNvrInsId, LangStr(f.text), true);
+        if (const int text = FtpFailureText(value)) ShowErrorTip(m_byNvrInsId, LangStr(text), true);
         if (value == FTP_FAIL_REMOTE_FILE) AdvanceDownload();
         m_bPreviewReady = 1;
         return;

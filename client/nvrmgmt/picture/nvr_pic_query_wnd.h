@@ -50,9 +50,7 @@ public:
     static constexpr UINT kTipMs = 5000, kWaitFrameMs = 100;
     static constexpr int kWaitFrames = 8, kWaitSize = 34;
     static constexpr int kMinHours = 1, kMaxHours = 720;
-    static constexpr uint8_t kParamPicWnd = 64, kPicWndOpen = 2, kPicWndClose = 3;
-    static constexpr uint16_t kVerFtpPort2221 = 12838, kVerPathByVerC = 12830, kVerMoreTypes = 12828;
-    static constexpr uint16_t kVerNatPort = 12820, kVerNatPortAB = 12817;
+    static constexpr uint16_t kVerMoreTypes = 12828;
     static constexpr uint16_t kFtpPortAB = 2221;
 
     explicit CNVRPicSnapShotQueryWnd(TNvrPicQueryEnv env);
@@ -120,8 +118,6 @@ public:
 private:
     CNCLibData* Lib() const;
     IPicDisp* PicDisp() const;
-    bool InModelSetAB(const CNCLibData* lib) const;
-    bool PathByVerC(const CNCLibData* lib) const;
     void SendPicWndParam(uint8_t value);
     void InitFilters();
     void OnTimeCheck();

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "client/core/nc_global.h"
-#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/nvrmgmt/picture/nvr_pic_shared.h"
 #include "client/nvrmgmt/picture/snap_shot_pic_ctrl.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/edit.h"
@@ -37,23 +37,6 @@ constexpr TTagRow kTags[kTagCount] = {
     {"nvr_snapshot_tag3", "nvr_snapshot_tag_edit3"},
 };
 
-std::string SystemTempFolder() {
-    char buf[260] = {};
-    const DWORD n = GetTempPathA(sizeof buf, buf);
-    std::string folder(buf, n < sizeof buf ? n : 0);
-    if (folder.empty()) folder = "/tmp/";
-    if (folder.back() != '/') folder += '/';
-    return folder;
-}
-
-// A folder of the window's own inside the system's temporary folder, readable by this user
-// only, so that no other user can plant or read the picture under its known name.
-std::string MakePrivateFolder() {
-    std::string pattern = SystemTempFolder() + "corvane_snap_XXXXXX";
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern + "/";
-}
-
 }  // namespace
 
 CNVRPicSnapShotWnd::CNVRPicSnapShotWnd(TNvrPicSnapEnv env) : m_env(std::move(env)) {
@@ -69,10 +52,7 @@ CNVRPicSnapShotWnd::CNVRPicSnapShotWnd(TNvrPicSnapEnv env) : m_env(std::move(env
 
 CNVRPicSnapShotWnd::~CNVRPicSnapShotWnd() {
     StopFtpDownload(&m_tFtpTask);
-    if (!m_strPrivateFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_strPrivateFolder, ec);
-    }
+    RemovePrivateFolder(m_strPrivateFolder);
 }
 
 CControlUI* CNVRPicSnapShotWnd::CreateControl(const char* pstrClass) {
@@ -88,21 +68,9 @@ IPicDisp* CNVRPicSnapShotWnd::PicDisp() const {
     return NvrKnown() && m_env.picDisp ? m_env.picDisp(m_byNvrInsId) : nullptr;
 }
 
-bool CNVRPicSnapShotWnd::InModelSetAB(const CNCLibData* lib) const {
-    const TAlarmNvrModel m{true, int(lib->GetNvrType()), lib->GetNvrVersion()};
-    return InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
-}
-
-bool CNVRPicSnapShotWnd::IsNatFtpPortNeeded(const CNCLibData* lib) const {
-    const uint16_t v = lib->GetNvrVersion();
-    return InModelSetAB(lib) ? v > kVerNatPortAB : v >= kVerNatPort;
-}
-
 void CNVRPicSnapShotWnd::SendPicWndParam(uint8_t value) {
-    CNCLibData* lib = NvrKnown() ? m_env.lib(m_byNvrInsId) : nullptr;
-    if (!lib || lib->GetNvrVersion() <= kVerFtpPort2221 || !InModelSetAB(lib)) return;
-    if (INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr)
-        disp->SetSystemParam(kParamPicWnd, &value, 1);
+    if (!NvrKnown()) return;
+    nvrpic::SendPicWndParam(m_env.lib(m_byNvrInsId), m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr, value);
 }
 
 void CNVRPicSnapShotWnd::InitWindow() {
@@ -115,7 +83,7 @@ void CNVRPicSnapShotWnd::InitWindow() {
             SendPicWndParam(kPicWndOpen);
         }
     }
-    if (m_pNvrDisp && lib && lib->GetThroughNat() && IsNatFtpPortNeeded(lib)) {
+    if (m_pNvrDisp && lib && lib->GetThroughNat() && NatFtpPortNeeded(lib)) {
         uint8_t port[2] = {};
         if (int rc = m_pNvrDisp->GetFtpPort(port)) {
             NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
@@ -164,7 +132,7 @@ void CNVRPicSnapShotWnd::QueryFtpInfo() {
 void CNVRPicSnapShotWnd::StartDownload(const uint8_t* account) {
     if (!account) return;
     std::memcpy(m_tFtpInfo, account, kFtpInfoLen);
-    if (!m_env.tempFolder && m_strPrivateFolder.empty()) m_strPrivateFolder = MakePrivateFolder();
+    if (!m_env.tempFolder && m_strPrivateFolder.empty()) m_strPrivateFolder = MakePrivateFolder("corvane_snap");
     const std::string folder = m_env.tempFolder ? m_env.tempFolder() : m_strPrivateFolder;
     if (folder.empty()) {
         NcLogInfo("CNVRPicSnapShotWnd: no private temporary folder\n");
@@ -174,8 +142,7 @@ void CNVRPicSnapShotWnd::StartDownload(const uint8_t* account) {
     std::snprintf(m_szTempFile, sizeof m_szTempFile, "%s%s", folder.c_str(), kTempName);
     CNCLibData* lib = NvrKnown() ? m_env.lib(m_byNvrInsId) : nullptr;
     if (!lib) return;
-    const TAlarmNvrModel m{true, int(lib->GetNvrType()), lib->GetNvrVersion()};
-    if ((InSet(m, EAlarmModelSet::C) || InModelSetAB(lib)) && lib->GetNvrVersion() > kVerPathByVerC) {
+    if (PathByVerC(lib)) {
         TNvrGrabPicInfo copy = m_tPicInfo;
         if (IPicDisp* pic = PicDisp(); pic && pic->GetGrapPicPathByVerC(copy) == 0) m_tPicInfo = copy;
     }
@@ -195,15 +162,7 @@ void CNVRPicSnapShotWnd::OnFtpReport(WPARAM kind, LPARAM value) {
     StopFtpDownload(&m_tFtpTask);
     SetWaiting(false);
     if (kind == FTP_MSG_FAILED) {
-        static constexpr struct {
-            LPARAM value;
-            int text;
-        } kFailures[] = {{FTP_FAIL_CONNECT, 50609},
-                         {FTP_FAIL_REMOTE_FILE, 50610},
-                         {FTP_FAIL_DOWNLOAD, 50611},
-                         {FTP_FAIL_DOWNLOAD_EXCEPTION, 50613}};
-        for (const auto& f : kFailures)
-            if (f.value == value) ShowErrorTip(m_byNvrInsId, LangStr(f.text), true, f.text, false);
+        if (const int text = FtpFailureText(value)) ShowErrorTip(m_byNvrInsId, LangStr(text), true, text, false);
     } else if (kind == FTP_MSG_PROGRESS && value == FTP_PROGRESS_DONE) {
         ShowPicture();
     }
@@ -214,11 +173,7 @@ void CNVRPicSnapShotWnd::ShowPicture() {
         std::snprintf(view->m_szPicFile, sizeof view->m_szPicFile, "%s", m_szTempFile);
         view->Refresh();
     }
-    if (std::unique_ptr<TImageInfo> image = CRenderEngine::LoadImage(m_szTempFile)) {
-        char size[32];
-        std::snprintf(size, sizeof size, "%d * %d", image->nX, image->nY);
-        SetTextOf("nvrsnapshot_resolution_value", size);
-    }
+    SetTextOf("nvrsnapshot_resolution_value", PicSizeText(m_szTempFile).c_str());
     EnableTags(true);
     const auto names = TagNamesOf(m_tTagContent);
     for (size_t i = 0; i < kTagCount; ++i) {

@@ -37,10 +37,7 @@ public:
     static constexpr UINT kTimerTip = 70, kTimerSnapLimit = 73, kTimerWait = 2009;
     static constexpr UINT kTipMs = 5000, kSnapLimitMs = 30000, kWaitFrameMs = 100;
     static constexpr int kWaitFrames = 8, kWaitSize = 34;
-    // System parameter 64 tells model sets A and B that the window opens (2) and closes (3).
-    static constexpr uint8_t kParamPicWnd = 64, kPicWndOpen = 2, kPicWndClose = 3;
-    static constexpr uint16_t kVerFtpPort2221 = 12838, kVerPathByVerC = 12830;
-    static constexpr uint16_t kVerNatPort = 12820, kVerNatPortAB = 12817;
+    // The FTP port of model sets A and B from firmware 12838 on.
     static constexpr uint16_t kFtpPortAB = 2221;
 
     explicit CNVRPicSnapShotWnd(TNvrPicSnapEnv env);
@@ -90,8 +87,6 @@ public:
 
 private:
     bool NvrKnown() const;
-    bool IsNatFtpPortNeeded(const CNCLibData* lib) const;
-    bool InModelSetAB(const CNCLibData* lib) const;
     void SendPicWndParam(uint8_t value);
     void StartSnapshot();
     void EnableTags(bool enable);

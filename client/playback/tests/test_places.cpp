@@ -90,6 +90,44 @@ TEST_F(PlacesTest, AlarmStartPlaysTheRecordsOfTheAlarmWindow) {
     EXPECT_EQ(env.rec.starts.size(), 1u);
 }
 
+TEST_F(PlacesTest, AlarmCameraSwitchAsksForTheAlarmsMonthAndStopsAPlayingCameraFirst) {
+    // An alarm ten seconds after midnight: its window, and so the day shown, starts the day
+    // before.
+    std::vector<uint8_t> rec(797, 0);
+    const uint32_t start = tab.MakeNvrTime(2026, 12, 27, 0, 0, 10, 0);
+    std::memcpy(&rec[13], &start, 4);
+    TNcRecPlayView& v = tab.Context().tAlarm;
+    tab.AlarmPaneSwitchCamera(1, 5, 0, rec.data(), rec.size());
+    ASSERT_EQ(env.rec.months.size(), 1u);
+    EXPECT_EQ(env.rec.monthOwners[0], 2003);
+    const std::vector<uint8_t>& m = env.rec.months[0];
+    EXPECT_EQ(m[0], 1);
+    EXPECT_EQ(m[1], 5);
+    EXPECT_EQ(m[2], 0);
+    EXPECT_EQ(LoadLe16(&m[4]), 2026);
+    EXPECT_EQ(m[6], 12);
+    EXPECT_EQ(v.tShownDate.byDay, 26);
+    EXPECT_EQ(v.byPending, 1);
+    EXPECT_EQ(v.byState, 0);
+    // The records of the camera before are gone, the alarm is kept for the record helpers.
+    EXPECT_FALSE(tab.Records().m_tAlarmPane.HasDayRecords(2026, 12, 27));
+    EXPECT_EQ(std::memcmp(&tab.AlarmPaneAlarm(), rec.data(), rec.size()), 0);
+    // Nothing more while the month list is out.
+    tab.AlarmPaneSwitchCamera(1, 6, 0, rec.data(), rec.size());
+    EXPECT_EQ(env.rec.months.size(), 1u);
+    EXPECT_EQ(v.byChnType, 5);
+
+    // Playing: the task is stopped, and the stop's reply goes on with the new camera.
+    v.byPending = 0, v.byState = 3;
+    v.abyStartInfo[0] = 41;
+    tab.AlarmPaneSwitchCamera(1, 6, 0, rec.data(), rec.size());
+    EXPECT_EQ(env.rec.stops, std::vector<uint32_t>{41});
+    EXPECT_EQ(env.rec.stopOwners, std::vector<uint16_t>{2003});
+    EXPECT_EQ(v.byPending, 4);
+    EXPECT_EQ(v.byChnType, 6);
+    EXPECT_EQ(env.rec.months.size(), 1u);
+}
+
 TEST_F(PlacesTest, AlarmStartRefusals) {
     // Versions that cannot play here.
     env.version = 12812;

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -30,8 +31,9 @@ namespace ua = corvane::uitk;
 const uint32_t kAlarmsFrom = uint32_t(::time(nullptr)) - 4 * 3600;
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
-    o.args = {"--alarms", "history:45:0/3:1/2:" + std::to_string(kAlarmsFrom), "--alarms",
-              "current:3:0:1:" + std::to_string(kAlarmsFrom)};
+    o.args = {"--alarms",  "history:45:0/3:1/2:" + std::to_string(kAlarmsFrom),
+              "--alarms",  "current:3:0:1:" + std::to_string(kAlarmsFrom),
+              "--decoder", "200:Wall:online:127.0.0.1:4"};
     return o;
 }
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
@@ -63,6 +65,7 @@ protected:
             env.model = [this](uint8_t) { return AlarmModelOf(Lib()); };
         }
         env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
+        env.decoders = [this](uint8_t) { return AlarmDecodersOf(Lib()); };
         env.timeZone = [this](uint8_t) { return AlarmTimeZoneOf(Lib()); };
         env.deviceName = [this](uint8_t, uint8_t dev) { return AlarmDeviceNameOf(Lib(), dev); };
         env.alarmInputs = [this](uint8_t, uint8_t dev) { return AlarmInputCountOf(Lib(), dev); };
@@ -341,6 +344,29 @@ void PickItem(HWND h, const char* combo, int index) {
     ua::PumpMessages();
 }
 
+// A new language: the type combo, the copy rows and the history's filters the window filled
+// itself speak it, and what was chosen stays chosen.
+TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
+    constexpr int kEnglish = 3, kRussian = 9;
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_history"));
+    PickItem(h, "nvrhisalarm_combo", 2);
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
+    const int source = wnd->m_nCurSrcId;
+    CPaintManagerUI::SetLanguage(kRussian);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
+    ASSERT_NE(in(50408), "Motion Detection");
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), in(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), in(50630));
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_combo"), in(50502));
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_type_combo"), in(50503));
+    EXPECT_EQ(wnd->m_nCurSrcId, source);
+    CPaintManagerUI::SetLanguage(kEnglish);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
+}
+
 TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
     const struct {
         int classItem, typeItem, sourceItem;
@@ -380,6 +406,25 @@ TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
         // A new class starts its type and source lists again from "All".
         PickItem(h, "nvrhisalarm_combo", 0);
     }
+    // Device alarms of the first type come from cameras and decoders: the decoder, listed
+    // after the cameras and before "Other", is the query's source.
+    PickItem(h, "nvrhisalarm_combo", 2);
+    PickItem(h, "nvrhisalarm_type_combo", 1);
+    auto* sources = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvrhisalarm_source_combo"));
+    ASSERT_TRUE(sources);
+    PickItem(h, "nvrhisalarm_source_combo", sources->GetCount() - 2);
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo"), "Wall");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
+    const std::vector<uint8_t> q = Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ)[0].body;
+    EXPECT_EQ(q[0] | q[1] << 8, 0x67);
+    EXPECT_EQ(q[12], 200);
+    // A decoder's alarm row names the decoder.
+    std::array<uint8_t, CNVRAlarmManagerWnd::kAlarmRecordLen> decoderAlarm{};
+    decoderAlarm[10] = 200;  // the alarm's origin
+    EXPECT_EQ(wnd->GetAlarmSourceText(nullptr, decoderAlarm.data()), "Wall");
+    PickItem(h, "nvrhisalarm_combo", 0);
     // Choosing a type refills the sources, which start again from "All".
     PickItem(h, "nvrhisalarm_combo", 1);
     PickItem(h, "nvrhisalarm_type_combo", 2);
@@ -441,6 +486,17 @@ protected:
     bool Checked(const char* name) {
         auto* box = dynamic_cast<CCheckButtonUI*>(wnd->m_PaintManager.FindControl(name));
         return box && box->GetCheck();
+    }
+    // A cell of a linkage list (the motion page's unless named) by its row's tag ("-" without
+    // such a row).
+    std::string LinkCell(uint32_t tag, int column, const char* name = "nvralarmmd_md_linkage_list") {
+        auto* list = dynamic_cast<CListUI*>(wnd->m_PaintManager.FindControl(name));
+        for (int i = 0; list && i < list->GetCount(); ++i)
+            if (auto* row = dynamic_cast<CListTextElementUI*>(list->GetItemAt(i)); row && row->GetTag() == tag) {
+                const char* text = row->GetText(column);
+                return text ? text : "";
+            }
+        return "-";
     }
     // Presses save and lets the wait control paint; the worker then sends.
     void Save() {
@@ -586,13 +642,48 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     EXPECT_TRUE(Checked("nvralarm_md_rec_check1"));
     EXPECT_FALSE(Checked("nvralarm_md_snap_check1"));
+    // The linkage list: the NVR's buzzer and camera 1's recording in slot 1, no snapshot yet.
+    const std::string tick = "   <i playback_download_flag_finish.png>";
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowBuzzer), 1), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 2), "");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), "");
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), tick);
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     Save();
     const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
     Bytes expected = loaded;
     expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x03;  // record and snapshot
+    EXPECT_EQ(sets[0].body, expected);
+}
+
+// Camera 1's Monday copied to camera 2's Tuesday: camera 2's setting is read from the NVR and
+// goes out with only Tuesday's slots changed; camera 1, which records itself, makes camera 2
+// record itself.
+TEST_F(AlarmSaveTest, ADayCopiedToAnotherCameraGoesOutWithThatCamerasOtherDays) {
+    using namespace alarmrec;
+    Open();
+    const Bytes one = Held(1), two = Held(2);
+    PickDown(h, "nvralarm_md_copyto_source_combo", 2);  // "All", camera 1, camera 2
+    PickDown(h, "nvralarm_md_copyto_week_combo", 2);
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), LangStr(11133));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_copytoall_btn"));
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0].body[kHandleOriginAt], 2);
+    Bytes expected = two;
+    for (size_t n = 0; n < 4; ++n) {
+        const size_t mon = n, tue = 4 + n;
+        std::copy_n(&one[kHandleLen + kTimesAt + mon * kSlotLen], kSlotLen,
+                    &expected[kHandleLen + kTimesAt + tue * kSlotLen]);
+        std::copy_n(&one[kHandleLen + mon * kLinkLen], kLinkLen, &expected[kHandleLen + tue * kLinkLen]);
+    }
+    ASSERT_EQ(one[kHandleLen + kLinkDevAt + kDevIdAt], 1) << "camera 1 does not record itself";
+    expected[kHandleLen + 4 * kLinkLen + kLinkDevAt + kDevIdAt] = 2;
     EXPECT_EQ(sets[0].body, expected);
 }
 
@@ -631,6 +722,163 @@ TEST_F(AlarmSaveTest, VideoLossGoesOutAsItsOwnLinkageWithoutASchedule) {
     EXPECT_EQ(b[alarmrec::kHandleOriginAt], 1);
     EXPECT_EQ(b[alarmrec::kHandleModeAt], 1);
     EXPECT_EQ(b[alarmrec::kHandleLinkAt + alarmrec::kLinkOutputsAt], 0x08);
+}
+
+// The NVR's first alarm input with its buzzer switched, its day copied to every input and day
+// of the NVR: all eighteen inputs go out with that buzzer on every day; a camera's video loss copied to every
+// camera goes out for each camera with the camera's own origin.
+TEST_F(AlarmSaveTest, AlarmInputAndVideoLossCopiesReachEveryTarget) {
+    using namespace alarmrec;
+    Open();
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    PickDown(h, "nvralarmsourcecombo", -1);
+    ASSERT_EQ(wnd->m_nCurSrcId, 0);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_buzzer_check1"));
+    const uint16_t buzzer = Checked("nvralarm_ai_buzzer_check1") ? kActionBuzzer : 0;
+    PickDown(h, "nvralarm_ai_copyto_source_combo", 1);  // "All", then the NVR
+    auto* inputs = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarm_ai_copyto_source_chn_combo"));
+    ASSERT_TRUE(inputs);
+    EXPECT_EQ(inputs->GetCount(), 19) << "all inputs and the NVR's eighteen";
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_copytoall_btn"));
+    Save();
+    auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 18u);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const Bytes& b = sets[i].body;
+        EXPECT_EQ(b[kHandleTypeAt], 3);
+        EXPECT_EQ(b[kHandleOriginAt], 0);
+        EXPECT_EQ(b[kHandleDetailAt], i) << "inputs in order";
+        for (size_t day = 0; day < 7; ++day)
+            EXPECT_EQ(Get16(&b[kHandleLen + day * 4 * kLinkLen + kLinkActionAt]) & kActionBuzzer, buzzer)
+                << "input " << i << " day " << day;
+    }
+
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_output4_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(4), 1, "nvralarmmd_vl_linkage_list"),
+              "   <i playback_download_flag_finish.png>");
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(4), 2, "nvralarmmd_vl_linkage_list"), "");
+    const size_t vl = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_vl_copytoall_btn"));
+    Save();
+    sets = SetsSince(vl, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    const size_t cameras = AlarmChannelsOf(Lib()).size();
+    ASSERT_EQ(sets.size(), cameras);
+    for (size_t k = 0; k < sets.size(); ++k) {
+        EXPECT_EQ(sets[k].body[kHandleOriginAt], k + 1);
+        EXPECT_EQ(sets[k].body[kHandleLinkAt + kLinkOutputsAt], 0x08);
+    }
+}
+
+// The camera panel's columns by the NVR's model: model set D numbers its auxiliary outputs
+// from firmware 12825; an older legacy-snapshot firmware has no snapshot or one-screen column.
+TEST_F(AlarmSaveTest, TheCameraPanelsColumnsFollowTheNvrsModel) {
+    const struct {
+        TAlarmNvrModel model;
+        bool snap, oneScreen;
+        int aux, hdmi;  // the label's string, 0 when not checked
+    } cases[] = {
+        {{true, 116, 12900}, true, true, 43004, 43005},
+        {{true, 116, 12800}, true, true, 43002, 43003},
+        {{true, 100, 12830}, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.model.nTypeCode) + " " + std::to_string(c.model.wVersion);
+        Open(&c.model);
+        PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+        ASSERT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1")) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_snap"), c.snap) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_snap_check4"), c.snap) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_onescreen_name"), c.oneScreen) << what;
+        EXPECT_EQ(ua::IsVisible(h, "nvralarm_md_onescreen_check1"), c.oneScreen) << what;
+        if (c.aux) {
+            EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_auxiliary_check1")) << what;
+            EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary"), LangStr(c.aux)) << what;
+            EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary_hdmi"), LangStr(c.hdmi)) << what;
+        }
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+    // The auxiliary output of camera 1 ticked in slot 1 is listed for that slot.
+    Open(&cases[0].model);
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_FALSE(Checked("nvralarm_md_auxiliary_check1"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_auxiliary_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(9, 1, 0), 1), "   <i playback_download_flag_finish.png>");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(9, 1, 0), 2), "");
+}
+
+// The action word of a device's first entry in a linkage, -1 without an entry.
+int DevActions(const uint8_t* link, uint8_t dev) {
+    using namespace alarmrec;
+    for (size_t i = 0; i < kDevs; ++i)
+        if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == dev)
+            return Get16(link + kLinkDevAt + i * kDevLen + kDevActionAt);
+    return -1;
+}
+
+// The linked camera's actions copied on the alarm-input page to one camera, and on the
+// video-loss page to every camera: the copies are listed and go out with the save.
+TEST_F(AlarmSaveTest, ALinkedCamerasActionsAreCopiedOnTheInputAndVideoLossPages) {
+    using namespace alarmrec;
+    const std::string tick = "   <i playback_download_flag_finish.png>";
+    Open();
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
+    PickDown(h, "nvralarmsourcecombo", -1);
+    ASSERT_EQ(wnd->m_nCurSrcId, 0);
+    if (!Checked("nvralarm_ai_scheduleslot1")) {
+        ASSERT_TRUE(ua::Click(h, "nvralarm_ai_scheduleslot1"));
+    }
+    PickDown(h, "nvralarmai_linkdevice_combo", 1);  // NVR, camera 1
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_ai_rec_check1"));
+    if (!Checked("nvralarm_ai_rec_check1")) {
+        ASSERT_TRUE(ua::Click(h, "nvralarm_ai_rec_check1"));
+    }
+    ASSERT_TRUE(ua::Click(h, "nvralarm_ai_snap_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 2, 0), 1, "nvralarmmd_ai_linkage_list"), "-")
+        << "camera 2 not linked";
+    PickDown(h, "nvralarmmd_ai_copy_combo", 2);  // "All", camera 1, camera 2
+    ASSERT_TRUE(ua::Click(h, "nvralarmmd_ai_copybtn"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 2, 0), 1, "nvralarmmd_ai_linkage_list"), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 2, 0), 1, "nvralarmmd_ai_linkage_list"),
+              LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1, "nvralarmmd_ai_linkage_list"));
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const uint8_t* slot1 = &sets[0].body[kHandleLen];
+    ASSERT_EQ(DevActions(slot1, 1) & 0x01, 0x01);
+    EXPECT_EQ(DevActions(slot1, 2), DevActions(slot1, 1));
+
+    // Video loss of camera 1: camera 2 records; copied to every camera, camera 1 records too.
+    PickDown(h, "nvralarmtypecombo", 1);
+    ASSERT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeVl);
+    ASSERT_EQ(wnd->m_nCurSrcId, 1);
+    PickDown(h, "nvralarmvl_linkdevice_combo", 2);  // NVR, camera 1, camera 2
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_vl_buzzer_check1"));
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_vl_rec_check1"));
+    if (!Checked("nvralarm_vl_rec_check1")) {
+        ASSERT_TRUE(ua::Click(h, "nvralarm_vl_rec_check1"));
+    }
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 2, 0), 1, "nvralarmmd_vl_linkage_list"), tick);
+    ASSERT_TRUE(ua::Click(h, "nvralarmmd_vl_copybtn"));  // "All" is chosen
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1, "nvralarmmd_vl_linkage_list"), tick);
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const uint8_t* link = &sets[0].body[kHandleLinkAt];
+    EXPECT_EQ(sets[0].body[kHandleOriginAt], 1);
+    ASSERT_EQ(DevActions(link, 2) & 0x01, 0x01);
+    EXPECT_EQ(DevActions(link, 1), DevActions(link, 2));
+    // Back on the NVR, its boxes return.
+    PickDown(h, "nvralarmvl_linkdevice_combo", -2);
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_vl_buzzer_check1"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_vl_rec_check1"));
 }
 
 TEST_F(AlarmSaveTest, ARefusedSaveIsSentAgainByTheNextSave) {

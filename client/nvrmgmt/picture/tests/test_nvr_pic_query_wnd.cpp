@@ -12,23 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/tests/pic_files.h"
+#include "client/nvrmgmt/picture/tests/pic_wnd_fixture.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/list_text_element_ex.h"
-#include "compat/uitk/uitk_automation.h"
-#include "nvrlink/core/conn/nc_ins_cfg.h"
-#include "nvrlink/core/data/nclib_data.h"
-#include "nvrlink/core/dispatch/disp_interfaces.h"
-#include "nvrlink/core/dispatch/manager_disp.h"
-#include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
-#include "testing/support/nvrsim_env.h"
-#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -37,7 +28,6 @@ namespace fs = std::filesystem;
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv({.args = {}, .bFtp = true}));
 
-constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 constexpr int kPictures = 45;
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
@@ -47,43 +37,12 @@ std::string Bytes(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class CQueryFrame : public INcMainFrame {
-public:
-    explicit CQueryFrame(CNVRPicSnapShotQueryWnd** wnd) : m_ppWnd(wnd) {}
-    CNcLocalDataCenter* DataCenter() override { return nullptr; }
-    void ShowInfoTips(const std::string&, bool) override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
-    INcPictureWnd* PicQueryWnd() override { return *m_ppWnd; }
-
-private:
-    CNVRPicSnapShotQueryWnd** m_ppWnd;
-};
-
-class CQueryResultWnd : public uikittest::TestWnd {
-public:
-    explicit CQueryResultWnd(CNVRPicSnapShotQueryWnd** wnd)
-        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"), m_frame(wnd), m_handler(&m_frame) {}
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-        if (uMsg >= WM_NCLIB_GET_PIC_PAR_RES && uMsg < WM_NCLIB_GET_PIC_PAR_RES + 50)
-            return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
-        return TestWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-
-private:
-    CQueryFrame m_frame;
-    CNclibMsgPictureHandle m_handler;
-};
-
-class PicQueryTest : public corvane_test::CNvrSimClientTest {
+class PicQueryTest : public pictest::CPicWndTest {
 protected:
+    INcPictureWnd* QueryWnd() override { return wnd; }
     void SetUp() override {
-        CNvrSimClientTest::SetUp();
+        CPicWndTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(corvane_test::UseBuiltSkins());
-        frame = std::make_unique<CQueryResultWnd>(&wnd);
-        ASSERT_TRUE(frame->Open(0, 0, 10, 10));
-        Pic()->SetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
         root = fs::temp_directory_path() / ("pic_query_" + std::to_string(::getpid()));
         fs::create_directories(root / "temp");
         const fs::path folder = corvane_test::CNvrSimEnv::Get()->FtpRoot() + "/pictures";
@@ -101,53 +60,25 @@ protected:
                   "ok " + std::to_string(kPictures));
     }
     void TearDown() override {
-        if (h && ::IsWindow(h)) ::DestroyWindow(h);
-        ua::PumpMessages();
-        if (ins)
-            if (IPicDisp* p = Pic()) p->UnSetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
-        CNvrSimClientTest::TearDown();
-        frame.reset();
+        CPicWndTest::TearDown();
         fs::remove_all(root);
     }
-    IPicDisp* Pic() const {
-        IManagerDisp* m = NcLibGetManagerDisp(ins);
-        return m ? m->GetPicDisp() : nullptr;
-    }
-    CNCLibData* Lib() const { return Cfg() ? Cfg()->m_pcLibData : nullptr; }
     void Open() {
         TNvrPicQueryEnv env;
-        const uint16_t i = ins;
-        env.lib = [this](uint8_t) { return Lib(); };
-        env.nvrDisp = [i](uint8_t) -> INVRDisp* {
-            IManagerDisp* m = NcLibGetManagerDisp(i);
-            return m ? m->GetNVRDisp() : nullptr;
-        };
-        env.picDisp = [this](uint8_t) { return Pic(); };
+        FillNvrEnv(env);
         env.picPath = [this] { return (root / "saved").string() + "/"; };
         env.tempFolder = [this] { return (root / "temp").string() + "/"; };
         env.confirmDelete = [this](HWND) { return answer; };
-        env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
         env.closed = [this](CNVRPicSnapShotQueryWnd*) {
             closed = true;
             wnd = nullptr;
         };
-        mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
         wnd = new CNVRPicSnapShotQueryWnd(std::move(env));
         wnd->m_byNvrInsId = uint8_t(ins);
-        h = wnd->Create(nullptr, "NVRPicSnapShotQueryWnd", kStyle, 0, 0, 0, 0, 0);
-        ASSERT_NE(h, nullptr);
-        ::ShowWindow(h, SW_SHOW);
-        ua::PumpMessages();
+        ShowOpened(wnd->Create(nullptr, "NVRPicSnapShotQueryWnd", kStyle, 0, 0, 0, 0, 0));
         // The tag names arrive and end the type combo.
         ASSERT_TRUE(PumpUntil([&] { return !Logged(NC_NVR20_GET_GRABPTAGCONTENT_REQ).empty(); }));
         ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "nvr_pic_search_type_combo") == LangStr(50630); }));
-    }
-    std::vector<corvane_test::TLoggedRequest> Logged(uint16_t event) {
-        std::vector<corvane_test::TLoggedRequest> out;
-        const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
-        for (size_t k = mark; k < all.size(); ++k)
-            if (all[k].wEvent == event) out.push_back(all[k]);
-        return out;
     }
     CListUI* List() { return dynamic_cast<CListUI*>(ua::FindControl(h, "nvr_pic_search_list")); }
     int Rows() { return List() ? List()->GetCount() : -1; }
@@ -184,11 +115,8 @@ protected:
         return size_t(std::distance(fs::directory_iterator(root / "temp"), fs::directory_iterator{}));
     }
 
-    std::unique_ptr<CQueryResultWnd> frame;
     CNVRPicSnapShotQueryWnd* wnd = nullptr;
-    HWND h = nullptr;
-    bool closed = false, answer = true;
-    size_t mark = 0;
+    bool answer = true;
     int64_t today = 0;
     fs::path root;
 };

@@ -10,19 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/nvrmgmt/picture/tests/pic_files.h"
-#include "compat/uitk/uitk_automation.h"
-#include "nvrlink/core/conn/nc_ins_cfg.h"
-#include "nvrlink/core/data/nclib_data.h"
-#include "nvrlink/core/dispatch/disp_interfaces.h"
-#include "nvrlink/core/dispatch/manager_disp.h"
-#include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_wm.h"
+#include "client/nvrmgmt/picture/tests/pic_wnd_fixture.h"
 #include "nvrlink/core/nvr_events.h"
-#include "testing/support/nvrsim_env.h"
-#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -30,48 +21,14 @@ namespace ua = corvane::uitk;
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv({.args = {}, .bFtp = true}));
 
-constexpr DWORD kStyle = WS_POPUP | WS_VISIBLE | WS_BORDER;
 constexpr uint8_t kDev = 1, kChn = 0;
 
-// The main window's side: the client core's picture handler, reaching the test's snapshot
-// window as the main window's one snapshot window.
-class CPicFrame : public INcMainFrame {
-public:
-    explicit CPicFrame(CNVRPicSnapShotWnd** snap) : m_ppSnap(snap) {}
-    CNcLocalDataCenter* DataCenter() override { return nullptr; }
-    void ShowInfoTips(const std::string&, bool) override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
-    INcPictureWnd* PicSnapShotWnd() override { return *m_ppSnap; }
-
-private:
-    CNVRPicSnapShotWnd** m_ppSnap;
-};
-
-class CPicResultWnd : public uikittest::TestWnd {
-public:
-    explicit CPicResultWnd(CNVRPicSnapShotWnd** snap)
-        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"), m_frame(snap), m_handler(&m_frame) {}
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-        if (uMsg >= WM_NCLIB_GET_PIC_PAR_RES && uMsg < WM_NCLIB_GET_PIC_PAR_RES + 50)
-            return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
-        return TestWnd::HandleMessage(uMsg, wParam, lParam);
-    }
-
-private:
-    CPicFrame m_frame;
-    CNclibMsgPictureHandle m_handler;
-};
-
-class PicSnapShotTest : public corvane_test::CNvrSimClientTest {
+class PicSnapShotTest : public pictest::CPicWndTest {
 protected:
+    INcPictureWnd* SnapShotWnd() override { return snap; }
     void SetUp() override {
-        CNvrSimClientTest::SetUp();
+        CPicWndTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(corvane_test::UseBuiltSkins());
-        frame = std::make_unique<CPicResultWnd>(&snap);
-        ASSERT_TRUE(frame->Open(0, 0, 10, 10));
-        Pic()->SetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
         temp = std::filesystem::temp_directory_path() / ("pic_snap_" + std::to_string(::getpid()));
         std::filesystem::create_directories(temp);
         const std::string folder = corvane_test::CNvrSimEnv::Get()->FtpRoot() + "/snapshots";
@@ -80,61 +37,29 @@ protected:
         corvane_test::CNvrSimEnv::Get()->Control("clear all");
     }
     void TearDown() override {
-        if (h && ::IsWindow(h)) ::DestroyWindow(h);
-        ua::PumpMessages();
-        if (ins)
-            if (IPicDisp* p = Pic()) p->UnSetWnd(reinterpret_cast<uintptr_t>(frame->GetHWND()));
-        CNvrSimClientTest::TearDown();
-        frame.reset();
+        CPicWndTest::TearDown();
         std::filesystem::remove_all(temp);
     }
-    IPicDisp* Pic() const {
-        IManagerDisp* m = NcLibGetManagerDisp(ins);
-        return m ? m->GetPicDisp() : nullptr;
-    }
-    CNCLibData* Lib() const { return Cfg() ? Cfg()->m_pcLibData : nullptr; }
     void Open(bool ownTemp = false) {
         TNvrPicSnapEnv env;
-        const uint16_t i = ins;
-        env.lib = [this](uint8_t) { return Lib(); };
-        env.nvrDisp = [i](uint8_t) -> INVRDisp* {
-            IManagerDisp* m = NcLibGetManagerDisp(i);
-            return m ? m->GetNVRDisp() : nullptr;
-        };
-        env.picDisp = [this](uint8_t) { return Pic(); };
+        FillNvrEnv(env);
         if (!ownTemp) env.tempFolder = [this] { return temp.string() + "/"; };
-        env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
         env.closed = [this](CNVRPicSnapShotWnd*) {
             closed = true;
             snap = nullptr;
         };
-        mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
         snap = new CNVRPicSnapShotWnd(std::move(env));
         snap->m_byNvrInsId = uint8_t(ins);
         snap->m_byDevId = kDev;
         snap->m_byChnId = kChn;
-        h = snap->Create(nullptr, "NVRPicSnapShotWnd", kStyle, 0, 0, 0, 0, 0);
-        ASSERT_NE(h, nullptr);
-        ::ShowWindow(h, SW_SHOW);
-        ua::PumpMessages();
+        ShowOpened(snap->Create(nullptr, "NVRPicSnapShotWnd", kStyle, 0, 0, 0, 0, 0));
     }
     // Waits until the fetched picture is shown.
     bool Shown() {
         return PumpUntil([&] { return ua::GetText(h, "nvrsnapshot_resolution_value") == "640 * 360"; }, 20000);
     }
-    std::vector<corvane_test::TLoggedRequest> Logged(uint16_t event) {
-        std::vector<corvane_test::TLoggedRequest> out;
-        const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
-        for (size_t k = mark; k < all.size(); ++k)
-            if (all[k].wEvent == event) out.push_back(all[k]);
-        return out;
-    }
 
-    std::unique_ptr<CPicResultWnd> frame;
     CNVRPicSnapShotWnd* snap = nullptr;
-    HWND h = nullptr;
-    bool closed = false;
-    size_t mark = 0;
     std::filesystem::path temp;
 };
 

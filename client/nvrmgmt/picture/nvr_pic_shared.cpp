@@ -1,0 +1,85 @@
+#include "client/nvrmgmt/picture/nvr_pic_shared.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/nvrmgmt/ftp/ftp_task.h"
+#include "compat/uitk/render_engine.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace nvrpic {
+
+namespace {
+
+TAlarmNvrModel ModelOf(const CNCLibData* lib) { return {true, int(lib->GetNvrType()), lib->GetNvrVersion()}; }
+
+std::string SystemTempFolder() {
+    char buf[260] = {};
+    const DWORD n = GetTempPathA(sizeof buf, buf);
+    std::string folder(buf, n < sizeof buf ? n : 0);
+    if (folder.empty()) folder = "/tmp/";
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+struct TFtpFailure {
+    LPARAM value;
+    int text;
+};
+constexpr TFtpFailure kFtpFailures[] = {{FTP_FAIL_CONNECT, 50609},
+                                        {FTP_FAIL_REMOTE_FILE, 50610},
+                                        {FTP_FAIL_DOWNLOAD, 50611},
+                                        {FTP_FAIL_DOWNLOAD_EXCEPTION, 50613}};
+
+}  // namespace
+
+bool InModelSetAB(const CNCLibData* lib) {
+    const TAlarmNvrModel m = ModelOf(lib);
+    return InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+}
+
+bool PathByVerC(const CNCLibData* lib) {
+    return (InModelSetAB(lib) || InSet(ModelOf(lib), EAlarmModelSet::C)) && lib->GetNvrVersion() > kVerPathByVerC;
+}
+
+bool NatFtpPortNeeded(const CNCLibData* lib) {
+    const uint16_t v = lib->GetNvrVersion();
+    return InModelSetAB(lib) ? v > kVerNatPortAB : v >= kVerNatPort;
+}
+
+void SendPicWndParam(const CNCLibData* lib, INVRDisp* disp, uint8_t value) {
+    if (!lib || !disp || lib->GetNvrVersion() <= kVerFtpPort2221 || !InModelSetAB(lib)) return;
+    disp->SetSystemParam(kParamPicWnd, &value, 1);
+}
+
+std::string MakePrivateFolder(const char* stem) {
+    std::string pattern = SystemTempFolder() + stem + "_XXXXXX";
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern + "/";
+}
+
+void RemovePrivateFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+int FtpFailureText(LPARAM value) {
+    for (const TFtpFailure& f : kFtpFailures)
+        if (f.value == value) return f.text;
+    return 0;
+}
+
+std::string PicSizeText(const char* path) {
+    std::unique_ptr<TImageInfo> image = CRenderEngine::LoadImage(path);
+    if (!image) return {};
+    char size[32];
+    std::snprintf(size, sizeof size, "%d * %d", image->nX, image->nY);
+    return size;
+}
+
+}  // namespace nvrpic
