@@ -185,6 +185,9 @@ TEST_F(RestoreFacTest, WrongPasswordsShowTheTipTheThirdTheWaitAndTheRightOneOpen
     EXPECT_TRUE(Shown(adminWnd, "IDC_Wait_STATE"));
     EXPECT_FALSE(Shown(adminWnd, "ErrorForInput"));
     EXPECT_TRUE(ua::IsEnabled(adminWnd, "OKBtn"));
+    // The count starts again: the fourth wrong password is told at once.
+    TypePassword("wrong again");
+    EXPECT_TRUE(Shown(adminWnd, "ErrorForInput"));
     EXPECT_EQ(restoreOpened, 0);
     TypePassword("admin123");
     ASSERT_TRUE(PumpUntil([&] { return restoreOpened == 1; }, 5000));
