@@ -251,6 +251,8 @@ public:
     INcPictureWnd* PicSnapShotWnd() override;
     INcPictureWnd* PicQueryWnd() override;
     INcDiskWnd* DiskManager() override;
+    // An NVR restored its factory settings: it is let go, with a tip.
+    void OnRestoreNty(WPARAM wParam) override;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }

@@ -21,12 +21,15 @@
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
 #include "client/nvrmgmt/admin/nc_about_dlg.h"
 #include "client/nvrmgmt/admin/nc_chn_status.h"
 #include "client/nvrmgmt/admin/nc_local_user_mgr.h"
+#include "client/nvrmgmt/admin/nc_system_admin.h"
+#include "client/nvrmgmt/admin/nvr_restore_fac.h"
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
@@ -289,6 +292,58 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     return CreateOrDrop(wnd, owner, target, "NVRDiskManagerWnd");
 }
 
+// The factory restore of one NVR: its password confirmation, kept by the monitor window that
+// asked, opens the restore window, of which the main monitor window keeps the program's one.
+constexpr DWORD kAdminDlgStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
+constexpr DWORD kAdminDlgExStyle = 0;  // left-aligned, reading left to right
+
+CMonitorWndBase* MainMonitorOf(CMonitorWndBase* wnd) {
+    if (wnd->m_pRegistry && !wnd->m_pRegistry->monitorWnds.empty()) return wnd->m_pRegistry->monitorWnds.front();
+    return wnd;
+}
+
+void OpenRestoreFactory(CMonitorWndBase* owner, uint8_t insId, CNcSystemAdmin* admin) {
+    CMonitorWndBase* main = MainMonitorOf(owner);
+    CWindowWnd*& slot = main->m_apTools[static_cast<int>(EMonitorTool::RestoreFactory)];
+    if (!slot) {
+        TRestoreFacEnv env;
+        env.manager = [owner, insId] { return NvrManagerOf(owner, insId); };
+        env.nvrDisp = [owner, insId] { return NvrDispatcherOf(owner, insId); };
+        env.nvrType = [owner, insId] {
+            CNCLibData* lib = NvrLibOf(owner, insId);
+            return lib ? lib->GetNvrType() : 0;
+        };
+        const HWND adminWnd = admin->GetHWND();
+        env.closeAdmin = [adminWnd](WPARAM result) {
+            if (::IsWindow(adminWnd)) ::PostMessageA(adminWnd, WM_CLOSE, result, 0);
+        };
+        env.closed = [main](CNvrRestoreFac* wnd) { ForgetTool(main, EMonitorTool::RestoreFactory, wnd); };
+        auto* wnd = new CNvrRestoreFac(insId, std::move(env));
+        if (!wnd->Create(admin->GetHWND(), "NvrRestoreFacWnd", kAdminDlgStyle, kAdminDlgExStyle, 0, 0, 0, 0)) {
+            delete wnd;
+            return;
+        }
+        slot = wnd;
+    } else if (!::IsWindow(slot->GetHWND()) || ::IsWindowVisible(slot->GetHWND())) {
+        return;
+    }
+    if (auto* skinned = dynamic_cast<CWndBase*>(slot)) CenterWindowOnOwner(skinned, admin->GetHWND());
+    ::ShowWindow(slot->GetHWND(), SW_SHOW);
+}
+
+CWindowWnd* MakeSysAdmin(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TSysAdminEnv env;
+    env.manager = [owner, insId] { return NvrManagerOf(owner, insId); };
+    env.login = [owner, insId](TSysAdminLogin* out) {
+        CNCLibData* lib = NvrLibOf(owner, insId);
+        return lib && SysAdminLoginOf(*lib, out);
+    };
+    env.openRestore = [owner, insId](CNcSystemAdmin* admin) { OpenRestoreFactory(owner, insId, admin); };
+    env.closed = [owner](CNcSystemAdmin* wnd) { ForgetTool(owner, EMonitorTool::SysAdmin, wnd); };
+    return CreateOrDrop(new CNcSystemAdmin(insId, std::move(env)), owner, target, "NVRSysAdminWnd");
+}
+
 // The manual snapshot window: one for the program, kept by the main monitor window, for the
 // camera of the row the operator chose; it forgets its slot when its window goes.
 CWindowWnd* MakePicSnapShot(CMonitorWndBase* owner, const TToolTarget& target) {
@@ -443,6 +498,7 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::DiskMgr, MakeDiskMgr);
+    SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);
     SetMonitorToolFactory(EMonitorTool::LocalUserMgr, MakeLocalUserMgr);
