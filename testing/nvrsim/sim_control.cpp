@@ -23,6 +23,7 @@
 #include "testing/nvrsim/sim_pictures.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/nvrsim/sim_summary.h"
+#include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
 
@@ -185,20 +186,25 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     reset();
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     SetSimSearch({}, {});
+    SetSimUpgrade({"off"});
     return "ok";
 }
 
 std::string Pictures(CNvrSim&, const TArgs& a, const std::function<void()>&) { return SeedSimPictures(a); }
+
+std::string Upgrade(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimUpgrade(TArgs(a.begin() + 1, a.end()));
+}
 
 struct TCommandRow {
     const char* name;
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},       {"item", Item},
-    {"records", Records}, {"reset", Reset}, {"capture", Capture},   {"value", Value},
-    {"gps", Gps},         {"alarm", Alarm}, {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},
+    {"notify", Notify},   {"fault", Fault},     {"clear", Clear},       {"item", Item},
+    {"records", Records}, {"reset", Reset},     {"capture", Capture},   {"value", Value},
+    {"gps", Gps},         {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
+    {"found", Found},     {"upgrade", Upgrade},
 };
 
 }  // namespace
