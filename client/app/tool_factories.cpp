@@ -32,6 +32,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/settings/virtual/pip_setting.h"
 #include "client/settings/virtual/virtual_chn_env.h"
 #include "nvrlink/core/dispatch/disp_event.h"
@@ -410,6 +411,43 @@ CWindowWnd* MakePicQuery(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The NVR firmware upgrade: one per monitor window, made again once its window is gone. The
+// opener disables the main window; the upgrade window enables it again when it closes, and
+// disconnects the NVR once the NVR accepted the package.
+class CDeskNvrUpgrade : public CNcNvrUpgrade {
+public:
+    CDeskNvrUpgrade(TNvrUpgradeEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcNvrUpgrade(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcNvrUpgrade::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::NvrUpgrade, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeNvrUpgrade(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNvrUpgradeEnv env = NvrUpgradeEnvOf(target.nvr);
+    CMonitorWndBase* main = owner->m_pRegistry && !owner->m_pRegistry->monitorWnds.empty()
+                                ? owner->m_pRegistry->monitorWnds.front()
+                                : owner;
+    env.enableMain = [main](bool enable) { ::EnableWindow(main->GetHWND(), enable); };
+    env.disconnect = [owner, insId] {
+        CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+        if (CNcNvrData* nvr = NvrOf(owner, insId)) center->NVRFuncDisconnectNvr(nvr);
+    };
+    auto* wnd = new CDeskNvrUpgrade(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NcNvrUpgrade")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -432,4 +470,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::ChnStatus, MakeChnStatus);
     SetMonitorToolFactory(EMonitorTool::PicSnapShotQuery, MakePicQuery);
     SetMonitorToolFactory(EMonitorTool::PlanWnd, MakePlanWnd);
+    SetMonitorToolFactory(EMonitorTool::NvrUpgrade, MakeNvrUpgrade);
 }

@@ -110,7 +110,7 @@ std::string CNcNvrUpgrade::ErrorText(uint32_t code) { return m_env.errorText ? m
 
 int CNcNvrUpgrade::Ask(const std::string& text, UINT style) {
     if (m_env.ask) return m_env.ask(text, style);
-    return ShowMessage(text.c_str(), LangStr(168), style);
+    return ShowMessage(text.c_str(), LangStr(37999), style);
 }
 
 void CNcNvrUpgrade::Register(bool on) {
@@ -309,8 +309,6 @@ void CNcNvrUpgrade::OnBrowseLocalFile() {
         m_strPkgFile = PackageFileName(path);
         SetTextOf(kLocalEdit, path.c_str());
         Enable(kUpgrade, true);
-        // The client matches by name only; the NVR checks the package itself.
-        Balloon(LangStr(61931), kBrowse);
     } else if (fit == -1) {
         Balloon(LangStr(61941), kBrowse);
     } else {

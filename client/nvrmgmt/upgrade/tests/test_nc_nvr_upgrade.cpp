@@ -26,7 +26,7 @@ namespace ua = corvane::uitk;
 namespace fs = std::filesystem;
 
 constexpr char kFirmwareDate[] = "20270101";
-constexpr uint32_t kDeviceCode = 280;  // the table's "cvr.pkg" model
+constexpr uint32_t kDeviceCode = 8300;  // the installed table's "cvr6000" model
 
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
@@ -72,7 +72,6 @@ protected:
         fs::create_directories(fs::path(env.FtpRoot()) / "ramdisk");
         CNvrSimClientTest::SetUp();
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
-        SetModelKeyTable(ParseModelKeyTable("280\tcvr.pkg\t-\t-\n"));
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
         TNvrUpgradeEnv e = NvrUpgradeEnvOf(nvr.get());
         e.ask = [this](const std::string& text, UINT) {
@@ -137,7 +136,7 @@ protected:
 
 TEST_F(NvrUpgradeSim, ThePackageArrivesTheVersionIsCheckedAndTheRestartEndsTheWindow) {
     const size_t before = Sent(NC_NVR_GET_VERSION_REQ).size();
-    ChoosePackage("20270101_cvr.pkg", 3 * 4096 + 1000);
+    ChoosePackage("20270101_cvr6000.tar.bz2", 3 * 4096 + 1000);
     ASSERT_EQ(filters.size(), 1u);
     EXPECT_EQ(filters[0], std::string(LangStr(387)) + "(*.bz2)" + '\0' + "*.bz2" + '\0' + '\0')
         << "an x86 NVR of set A";
@@ -145,17 +144,17 @@ TEST_F(NvrUpgradeSim, ThePackageArrivesTheVersionIsCheckedAndTheRestartEndsTheWi
     ASSERT_TRUE(ua::IsEnabled(h, "btnupgrade"));
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
     ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > before; })) << "no version query";
-    EXPECT_EQ(ReadAll(Remote("20270101_cvr.pkg")), data) << "the package byte for byte";
+    EXPECT_EQ(ReadAll(Remote("20270101_cvr6000.tar.bz2")), data) << "the package byte for byte";
     const std::vector<uint8_t> query = Sent(NC_NVR_GET_VERSION_REQ).back().body;
     ASSERT_EQ(query.size(), 1000u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(query.data())), "/ramdisk/20270101_cvr.pkg");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(query.data())), "/ramdisk/20270101_cvr6000.tar.bz2");
     // The package has the firmware's date: the operator is asked, and confirms.
     ASSERT_TRUE(PumpUntil([&] { return closed; })) << "the window did not close";
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], LangStr(342));
     ASSERT_EQ(Sent(NC_NVR_SYS_UPGRATE_REQ).size(), 1u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(Sent(NC_NVR_SYS_UPGRATE_REQ)[0].body.data())),
-              "/ramdisk/20270101_cvr.pkg");
+              "/ramdisk/20270101_cvr6000.tar.bz2");
     EXPECT_TRUE(disconnected);
     EXPECT_EQ(progressAtEnd, LangStr(20290));
     ASSERT_FALSE(mainEnabled.empty());
@@ -166,7 +165,7 @@ TEST_F(NvrUpgradeSim, ThePackageArrivesTheVersionIsCheckedAndTheRestartEndsTheWi
 
 TEST_F(NvrUpgradeSim, ADeclinedPackageIsDroppedAndTheNvrTold) {
     answer = IDNO;
-    ChoosePackage("20261201_cvr.pkg", 5000);  // older than the firmware
+    ChoosePackage("20261201_cvr6000.tar.bz2", 5000);  // older than the firmware
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
     ASSERT_TRUE(WaitRunning([&] { return !questions.empty(); }));
     EXPECT_EQ(questions[0], LangStr(339));
@@ -213,7 +212,7 @@ TEST_F(NvrUpgradeSim, TheNvrDownloadsByAddressWithProgressAndStop) {
     ASSERT_TRUE(ua::Click(h, "editnetlfile"));
     ua::PressKey(VK_END);
     for (int i = 0; i < 40; i++) ua::PressKey(VK_BACK);
-    const std::string url = "http://10.0.0.9/fw/20270301_cvr.pkg";
+    const std::string url = "http://10.0.0.9/fw/20270301_cvr6000.tar.bz2";
     ua::TypeText(url);
     ua::PumpMessages();
     ASSERT_TRUE(ua::Click(h, "btnupgrade"));
