@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "client/core/nc_nvr_data.h"
 #include "client/intelligent/plan/plan_trainning_wnd.h"
@@ -32,6 +33,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/nvrmgmt/system/nc_log_manager.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/settings/virtual/pip_setting.h"
 #include "client/settings/virtual/virtual_chn_env.h"
@@ -448,6 +450,60 @@ CWindowWnd* MakeNvrUpgrade(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The NVR's operation log: one per monitor window, deleted with its window. NVR times are
+// local times moved by the NVR's time-zone bias.
+class CDeskLogManager : public CNcLogManager {
+public:
+    CDeskLogManager(TNcLogManagerEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcLogManager(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcLogManager::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::LogMgr, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeLogMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    auto bias = [owner, insId]() -> int64_t {
+        CNCLibData* lib = NvrLibOf(owner, insId);
+        return lib ? 3600LL * lib->GetTimeZoneBias() : 0;
+    };
+    TNcLogManagerEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.nvrTime = [bias](const std::tm& day, const std::tm& tod) {
+        std::tm t{};
+        t.tm_year = day.tm_year, t.tm_mon = day.tm_mon, t.tm_mday = day.tm_mday;
+        t.tm_hour = tod.tm_hour, t.tm_min = tod.tm_min, t.tm_sec = tod.tm_sec;
+        t.tm_isdst = -1;
+        return uint32_t(int64_t(std::mktime(&t)) + bias());
+    };
+    env.splitNvrTime = [bias](uint32_t v) {
+        const std::time_t t = std::time_t(int64_t(v) - bias());
+        std::tm out{};
+        localtime_r(&t, &out);
+        return out;
+    };
+    env.nvrNow = [bias]() { return uint32_t(int64_t(std::time(nullptr)) + bias()); };
+    env.localNow = [] {
+        const std::time_t t = std::time(nullptr);
+        std::tm out{};
+        localtime_r(&t, &out);
+        return out;
+    };
+    auto* wnd = new CDeskLogManager(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NVRLogManagerWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -471,4 +527,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::PicSnapShotQuery, MakePicQuery);
     SetMonitorToolFactory(EMonitorTool::PlanWnd, MakePlanWnd);
     SetMonitorToolFactory(EMonitorTool::NvrUpgrade, MakeNvrUpgrade);
+    SetMonitorToolFactory(EMonitorTool::LogMgr, MakeLogMgr);
 }

@@ -23,6 +23,7 @@
 #include "testing/nvrsim/sim_pictures.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/nvrsim/sim_summary.h"
+#include "testing/nvrsim/sim_log_store.h"
 #include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
@@ -187,10 +188,19 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     SetSimSearch({}, {});
     SetSimUpgrade({"off"});
+    SetSimLogStore({});
     return "ok";
 }
 
 std::string Pictures(CNvrSim&, const TArgs& a, const std::function<void()>&) { return SeedSimPictures(a); }
+
+std::string Logs(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long count = 0, start = 0;
+    if (a.size() != 3 || !Number(a[1], 100000, &count) || !Number(a[2], 0xFFFFFFFFul, &start))
+        return "error usage: logs COUNT START";
+    SetSimLogStore(MakeSimLogStore(uint32_t(count), uint32_t(start)));
+    return "ok";
+}
 
 std::string Upgrade(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimUpgrade(TArgs(a.begin() + 1, a.end()));
@@ -204,7 +214,7 @@ constexpr TCommandRow kCommands[] = {
     {"notify", Notify},   {"fault", Fault},     {"clear", Clear},       {"item", Item},
     {"records", Records}, {"reset", Reset},     {"capture", Capture},   {"value", Value},
     {"gps", Gps},         {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},     {"upgrade", Upgrade},
+    {"found", Found},     {"upgrade", Upgrade}, {"logs", Logs},
 };
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "client/core/nc_msg_handle.h"
 #include "client/nvrmgmt/upgrade/upgrade_log.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -184,24 +183,14 @@ LRESULT CNcNvrUpgrade::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (((wParam >> 16) & 0xFF) == m_byInsId) OnNvrDisconnect();
             return 0;
         case WM_NCLIB_START_UPGRADE_RES: OnNvrStartUpgradeRes(result, lParam); return 0;
-        case WM_NCLIB_GET_VERSION_RES:
-            OnNvrGetVersionRes(result, lParam);
-            if (result != kTimeout && result != kRefused) NcFreeMsgBuf(lParam);
-            return 0;
-        case WM_NCLIB_GET_VERSION_NTY:
-            OnNvrGetVersionNty(reinterpret_cast<const uint8_t*>(lParam));
-            NcFreeMsgBuf(lParam);
-            return 0;
+        case WM_NCLIB_GET_VERSION_RES: OnNvrGetVersionRes(result, lParam); return 0;
+        case WM_NCLIB_GET_VERSION_NTY: OnNvrGetVersionNty(reinterpret_cast<const uint8_t*>(lParam)); return 0;
         case WM_NCLIB_UPDATE_BEGIN_RES: OnUpdateBeginRes(result, lParam); return 0;
-        case WM_NCLIB_UPDATE_THROUGHT_URL_RES:
-            OnNvrUpdateThroughUrlRes(result, lParam);
-            if (result == kUrlProgress || result == kUrlRefusedForUrl) NcFreeMsgBuf(lParam);
-            return 0;
+        case WM_NCLIB_UPDATE_THROUGHT_URL_RES: OnNvrUpdateThroughUrlRes(result, lParam); return 0;
         case WM_NCLIB_UPDATE_HISI_UPLOAD_NTY: OnHisiUploadNty(uint32_t(lParam)); return 0;
         case WM_NCLIB_GET_FTP_INFO_RES:
             // The account is read synchronously when the upgrade starts; a late answer of
             // another window's request brings nothing new.
-            if (result == kOk) NcFreeMsgBuf(lParam);
             return 0;
         case WM_TIMER:
             if (wParam == kTimerVersion) {
