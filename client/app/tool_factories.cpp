@@ -34,6 +34,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/nvrmgmt/system/nc_log_manager.h"
+#include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/settings/virtual/pip_setting.h"
 #include "client/settings/virtual/virtual_chn_env.h"
@@ -504,6 +505,36 @@ CWindowWnd* MakeLogMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The NVR's status window: one per monitor window, deleted with its window.
+class CDeskSysStatus : public CNcSysStatus {
+public:
+    CDeskSysStatus(TNcSysStatusEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcSysStatus(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcSysStatus::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::SysStatus, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeSysStatus(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcSysStatusEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.modelName = [](uint32_t code) { return CNcGlobal::GetNvrModelName(int(code)); };
+    auto* wnd = new CDeskSysStatus(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NVRSysStatusWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -528,4 +559,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::PlanWnd, MakePlanWnd);
     SetMonitorToolFactory(EMonitorTool::NvrUpgrade, MakeNvrUpgrade);
     SetMonitorToolFactory(EMonitorTool::LogMgr, MakeLogMgr);
+    SetMonitorToolFactory(EMonitorTool::SysStatus, MakeSysStatus);
 }

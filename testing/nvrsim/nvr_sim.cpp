@@ -2,6 +2,7 @@
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/sim_host.h"
+#include "testing/nvrsim/sim_status.h"
 #include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
@@ -154,7 +155,7 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
             return;
         default: break;
     }
-    if (SimUpgradeReply(*this, s, req)) return;
+    if (SimUpgradeReply(*this, s, req) || SimStatusReply(*this, s, req)) return;
     if (handler) handler(*this, s, req);
 }
 

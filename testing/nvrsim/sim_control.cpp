@@ -24,6 +24,7 @@
 #include "testing/nvrsim/sim_options.h"
 #include "testing/nvrsim/sim_summary.h"
 #include "testing/nvrsim/sim_log_store.h"
+#include "testing/nvrsim/sim_status.h"
 #include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
@@ -189,6 +190,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimSearch({}, {});
     SetSimUpgrade({"off"});
     SetSimLogStore({});
+    SetSimStatus({"off"});
     return "ok";
 }
 
@@ -200,6 +202,10 @@ std::string Logs(CNvrSim&, const TArgs& a, const std::function<void()>&) {
         return "error usage: logs COUNT START";
     SetSimLogStore(MakeSimLogStore(uint32_t(count), uint32_t(start)));
     return "ok";
+}
+
+std::string Status(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimStatus(TArgs(a.begin() + 1, a.end()));
 }
 
 std::string Upgrade(CNvrSim&, const TArgs& a, const std::function<void()>&) {
@@ -214,7 +220,7 @@ constexpr TCommandRow kCommands[] = {
     {"notify", Notify},   {"fault", Fault},     {"clear", Clear},       {"item", Item},
     {"records", Records}, {"reset", Reset},     {"capture", Capture},   {"value", Value},
     {"gps", Gps},         {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},     {"upgrade", Upgrade}, {"logs", Logs},
+    {"found", Found},     {"upgrade", Upgrade}, {"logs", Logs},         {"status", Status},
 };
 
 }  // namespace
