@@ -34,6 +34,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/nvrmgmt/system/nc_log_manager.h"
+#include "client/nvrmgmt/system/nc_sys_network_test.h"
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/settings/virtual/pip_setting.h"
@@ -535,6 +536,36 @@ CWindowWnd* MakeSysStatus(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The NVR's network test: one per monitor window, deleted with its window.
+class CDeskNetworkTest : public CNcSysNetWorkTest {
+public:
+    CDeskNetworkTest(TNcNetTestEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcSysNetWorkTest(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcSysNetWorkTest::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::NetworkTest, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeNetworkTest(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcNetTestEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
+    auto* wnd = new CDeskNetworkTest(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NVRNetWorkTestWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -560,4 +591,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::NvrUpgrade, MakeNvrUpgrade);
     SetMonitorToolFactory(EMonitorTool::LogMgr, MakeLogMgr);
     SetMonitorToolFactory(EMonitorTool::SysStatus, MakeSysStatus);
+    SetMonitorToolFactory(EMonitorTool::NetworkTest, MakeNetworkTest);
 }
