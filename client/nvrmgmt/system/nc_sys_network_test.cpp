@@ -82,9 +82,9 @@ void CNcSysNetWorkTest::InitWindow() {
             if (auto* use = Ctl<CCheckButtonUI>(kUseInput)) use->SetCheck(true);
     }
     if (auto* ip = Ctl<CDuiIPAddress>(kInput); ip && lib) {
-        in_addr a{};
-        a.s_addr = lib->GetNvrIp();
-        ip->SetIPText(inet_ntoa(a));
+        const uint32_t a = lib->GetNvrIp();  // network order
+        const auto* b = reinterpret_cast<const uint8_t*>(&a);
+        ip->SetIP(b[0], b[1], b[2], b[3]);
     }
     ApplyAddressMode();
     ReadCounts();
@@ -97,7 +97,7 @@ void CNcSysNetWorkTest::ApplyAddressMode() {
     if (CControlUI* combo = m_PaintManager.FindControl(kAddr)) combo->SetEnabled(!typed);
     if (typed) {
         auto* ip = Ctl<CDuiIPAddress>(kInput);
-        if (ip && ip->GetIP()) m_tReq.target = ip->GetIP();
+        if (ip && ip->GetIP()) m_tReq.target = htonl(ip->GetIP());
     } else {
         SetTargetFromChannel();
     }
@@ -129,7 +129,8 @@ void CNcSysNetWorkTest::OnBeginDetect() {
     if (!m_bRunning && TextOf(kBegin) == LangStr(30060)) {
         if (use && use->GetCheck()) {
             auto* ip = Ctl<CDuiIPAddress>(kInput);
-            const uint32_t addr = ip ? ip->GetIP() : 0;
+            // The control holds the first number in its high byte; the request in network order.
+            const uint32_t addr = ip ? htonl(ip->GetIP()) : 0;
             if (addr == 0) return Message(LangStr(38102));
             if (!IsHostAddress(addr)) {
                 Message(LangStr(61972));

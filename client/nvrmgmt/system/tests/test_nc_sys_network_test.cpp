@@ -89,7 +89,7 @@ TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {
     auto* ip = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "InputIPAddr"));
     ASSERT_NE(ip, nullptr);
     Type("DetTimes", "300");  // above the bound: 254 at most
-    ip->SetIPText("10.9.9.255");
+    ip->SetIP(10, 9, 9, 255);
     const size_t before = Pings().size();
     ASSERT_TRUE(ua::Click(h, "BeginDetect"));
     ua::PumpMessages();
@@ -99,7 +99,7 @@ TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {
     EXPECT_EQ(ua::GetText(h, "DetTimes"), "254");
 
     Type("DetTimes", "3");
-    ip->SetIPText("10.9.9.9");
+    ip->SetIP(10, 9, 9, 9);
     ASSERT_TRUE(ua::Click(h, "BeginDetect"));
     ASSERT_TRUE(PumpUntil([&] { return !wnd->Running() && ua::GetText(h, "OutTimes") == "3"; }));
     EXPECT_EQ(ua::GetText(h, "ArriveTimes"), "0");
