@@ -35,6 +35,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/nvrmgmt/system/nc_log_manager.h"
 #include "client/nvrmgmt/system/nc_sys_network_test.h"
+#include "client/nvrmgmt/system/nc_sys_shutdown.h"
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/settings/virtual/pip_setting.h"
@@ -566,6 +567,35 @@ CWindowWnd* MakeNetworkTest(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// Shutting the NVR down or restarting it: one per monitor window, deleted with its window.
+class CDeskSysShutdown : public CNcSysShutdown {
+public:
+    CDeskSysShutdown(TNcShutdownEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcSysShutdown(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcSysShutdown::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::RebootShutdown, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeSysShutdown(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcShutdownEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    auto* wnd = new CDeskSysShutdown(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NcSysShutdownWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -592,4 +622,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::LogMgr, MakeLogMgr);
     SetMonitorToolFactory(EMonitorTool::SysStatus, MakeSysStatus);
     SetMonitorToolFactory(EMonitorTool::NetworkTest, MakeNetworkTest);
+    SetMonitorToolFactory(EMonitorTool::RebootShutdown, MakeSysShutdown);
 }
