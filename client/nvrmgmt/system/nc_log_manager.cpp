@@ -559,6 +559,11 @@ void CNcLogManager::Spin() {
 }
 
 LRESULT CNcLogManager::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // The NVR's connection is gone: the window closes (the manager dispatcher tells it).
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) {
+        OnNvrDisconnected(m_byInsId);
+        return 0;
+    }
     const uint32_t result = LOWORD(wParam);
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     switch (uMsg) {

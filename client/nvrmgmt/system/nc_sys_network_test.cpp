@@ -206,6 +206,12 @@ void CNcSysNetWorkTest::CloseWindow() {
     CloseWith(kClosed);
 }
 
+void CNcSysNetWorkTest::OnNvrDisconnected(uint8_t insId) {
+    if (insId != m_byInsId) return;
+    m_bRunning = false;
+    if (OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+}
+
 bool CNcSysNetWorkTest::OnPreClose() {
     Register(false);
     return true;
@@ -217,6 +223,11 @@ void CNcSysNetWorkTest::OnFinalMessage(HWND hWnd) {
 }
 
 LRESULT CNcSysNetWorkTest::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // The NVR's connection is gone: the window closes (the manager dispatcher tells it).
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) {
+        OnNvrDisconnected(m_byInsId);
+        return 0;
+    }
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     if (uMsg == WM_NCLIB_PING_DEC_NTY) {
         OnPingResult(LOWORD(wParam) == 0 ? rec : nullptr);

@@ -39,6 +39,8 @@ public:
     void OnPingResult(const uint8_t* rec);
     void OnPingStat(const uint8_t* rec);
     void CloseWindow();
+    // The NVR of that instance went away: the window closes.
+    void OnNvrDisconnected(uint8_t insId);
     bool Running() const { return m_bRunning; }
     const TPingDecetReq& Request() const { return m_tReq; }
 

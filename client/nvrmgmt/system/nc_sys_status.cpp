@@ -233,6 +233,11 @@ void CNcSysStatus::OnFinalMessage(HWND hWnd) {
 }
 
 LRESULT CNcSysStatus::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // The NVR's connection is gone: the window closes (the manager dispatcher tells it).
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) {
+        OnNvrDisconnected(m_byInsId);
+        return 0;
+    }
     if (uMsg == WM_TIMER && wParam == kTimerRefresh) {
         OnTimer();
         return 0;

@@ -110,4 +110,15 @@ TEST_F(SysStatusSim, AFailedRefreshSkipsThreeTicks) {
     EXPECT_TRUE(wnd->StatusValid());
 }
 
+TEST_F(SysStatusSim, TheWindowClosesWhenItsNvrGoesAway) {
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_STATUS_REQ) + " drop 1"),
+              "ok");
+    ua::AdvanceClock(2050);
+    ASSERT_TRUE(PumpUntil([&] {
+        ua::AdvanceClock(100);
+        return closed;
+    })) << "the window stays after its NVR's connection dropped";
+    h = nullptr;
+}
+
 }  // namespace
