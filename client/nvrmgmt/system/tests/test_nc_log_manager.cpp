@@ -3,6 +3,8 @@
 // export fetches the three chunks and writes the file of the export's rules byte for byte.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -135,7 +137,7 @@ TEST_F(LogManagerSim, TheSearchPagesTwentyEntriesAtATime) {
 TEST_F(LogManagerSim, TheExportWritesEveryEntryInChunksOfTwenty) {
     ASSERT_TRUE(Click("SearchBtn"));
     ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
-    chosen = ::testing::TempDir() + "/nvrlog_45";
+    chosen = ::testing::TempDir() + "/nvrlog_45_" + std::to_string(::getpid());
     std::remove((chosen + ".txt").c_str());
     const size_t before = Queries().size();
     ASSERT_TRUE(ua::Click(h, "DownloadBtn"));

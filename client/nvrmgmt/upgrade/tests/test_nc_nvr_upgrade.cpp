@@ -5,6 +5,8 @@
 // with its progress and its stop; and the refusals that keep the upgrade from starting.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +98,8 @@ protected:
     void TearDown() override {
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
-        if (!closed) delete wnd;
+        delete wnd;  // a closed window's object stays for the test to read
+        wnd = nullptr;
         nvr.reset();
         CNvrSimClientTest::TearDown();
         corvane_test::CNvrSimEnv::Get()->Control("reset");
@@ -112,7 +115,10 @@ protected:
         });
     }
     void ChoosePackage(const std::string& name, size_t size) {
-        package = ::testing::TempDir() + "/" + name;
+        // A folder of this test program's own: the test programs run side by side.
+        const fs::path dir = fs::path(::testing::TempDir()) / ("upgrade_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        package = (dir / name).string();
         data.assign(size, '\0');
         std::mt19937 random(61);
         for (char& c : data) c = char(random());
@@ -161,6 +167,31 @@ TEST_F(NvrUpgradeSim, ThePackageArrivesTheVersionIsCheckedAndTheRestartEndsTheWi
     EXPECT_TRUE(mainEnabled.back()) << "the main window is enabled again";
     EXPECT_FALSE(::IsWindow(h));
     h = nullptr;
+}
+
+// The window goes while its upload runs (its NVR disconnected): the task works on its own
+// copy of the job, finishes the file and posts to a window that is no longer there.
+TEST_F(NvrUpgradeSim, TheUploadOutlivesItsWindow) {
+    ChoosePackage("20270101_cvr6000.tar.bz2", 8 << 20);
+    ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->Uploading(); })) << "no upload";
+    ::PostMessageA(h, WM_CLOSE, CNcNvrUpgrade::kClosedByNvr, 0);
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    delete wnd;
+    wnd = nullptr;
+    h = nullptr;
+    const std::string remote = Remote("20270101_cvr6000.tar.bz2");
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            std::error_code ec;
+            return fs::file_size(remote, ec) == data.size();
+        },
+        30000))
+        << "the upload stopped with its window";
+    ua::PumpMessages();
+    EXPECT_TRUE(ReadAll(remote) == data);
+    ASSERT_FALSE(mainEnabled.empty());
+    EXPECT_TRUE(mainEnabled.back());
 }
 
 TEST_F(NvrUpgradeSim, ADeclinedPackageIsDroppedAndTheNvrTold) {
