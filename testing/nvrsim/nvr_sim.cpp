@@ -3,6 +3,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/sim_host.h"
 #include "testing/nvrsim/sim_status.h"
+#include "testing/nvrsim/sim_db_backup.h"
 #include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
@@ -155,7 +156,7 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
             return;
         default: break;
     }
-    if (SimUpgradeReply(*this, s, req) || SimStatusReply(*this, s, req)) return;
+    if (SimUpgradeReply(*this, s, req) || SimStatusReply(*this, s, req) || SimDbBackupReply(*this, s, req)) return;
     if (handler) handler(*this, s, req);
 }
 

@@ -25,6 +25,7 @@
 #include "testing/nvrsim/sim_summary.h"
 #include "testing/nvrsim/sim_log_store.h"
 #include "testing/nvrsim/sim_status.h"
+#include "testing/nvrsim/sim_db_backup.h"
 #include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
@@ -191,6 +192,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimUpgrade({"off"});
     SetSimLogStore({});
     SetSimStatus({"off"});
+    SetSimDbBackup({"off"});
     return "ok";
 }
 
@@ -208,6 +210,10 @@ std::string Status(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimStatus(TArgs(a.begin() + 1, a.end()));
 }
 
+std::string Database(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimDbBackup(TArgs(a.begin() + 1, a.end()));
+}
+
 std::string Upgrade(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimUpgrade(TArgs(a.begin() + 1, a.end()));
 }
@@ -217,10 +223,11 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault},     {"clear", Clear},       {"item", Item},
-    {"records", Records}, {"reset", Reset},     {"capture", Capture},   {"value", Value},
-    {"gps", Gps},         {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},     {"upgrade", Upgrade}, {"logs", Logs},         {"status", Status},
+    {"notify", Notify},     {"fault", Fault},     {"clear", Clear},       {"item", Item},
+    {"records", Records},   {"reset", Reset},     {"capture", Capture},   {"value", Value},
+    {"gps", Gps},           {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
+    {"found", Found},       {"upgrade", Upgrade}, {"logs", Logs},         {"status", Status},
+    {"database", Database},
 };
 
 }  // namespace
