@@ -33,6 +33,11 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/app/desk_startup.h"
+#include "client/core/nc_data_profile.h"
+#include "client/uikit/lang_str.h"
+#include "compat/win32/win32_shell.h"
+#include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
 #include "client/nvrmgmt/system/nc_log_manager.h"
 #include "client/nvrmgmt/system/nc_sys_network_test.h"
 #include "client/nvrmgmt/system/nc_sys_shutdown.h"
@@ -596,6 +601,66 @@ CWindowWnd* MakeSysShutdown(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The NVR's database backup and restore: one per monitor window, deleted with its window.
+class CDeskDbImportExport : public CDlgNVRDBImportExport {
+public:
+    CDeskDbImportExport(TDbImportExportEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CDlgNVRDBImportExport(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CDlgNVRDBImportExport::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::DbImportExport, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+std::string ChooseDbFolder(HWND owner, bool newStyle) {
+    BROWSEINFOA bi{};
+    bi.hwndOwner = owner;
+    const std::string title = LangStr(10206);
+    bi.lpszTitle = title.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | (newStyle ? BIF_NEWDIALOGSTYLE : 0);
+    LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+    if (!item) return "";
+    char path[MAX_PATH] = {};
+    const bool ok = SHGetPathFromIDListA(item, path);
+    CoTaskMemFree(item);
+    return ok ? path : "";
+}
+
+CWindowWnd* MakeDbImportExport(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TDbImportExportEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.chooseFolder = ChooseDbFolder;
+    env.profileGet = [](const char* key) {
+        CNcDataProfile* p = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+        return p ? p->GetString("Set", key, "") : std::string();
+    };
+    env.profileSet = [](const char* key, const std::string& value) {
+        if (CNcDataProfile* p = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr) p->SetString(key, "Set", value.c_str());
+    };
+    env.nvrName = [owner, insId]() {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof nvr->NvrName)) : std::string();
+    };
+    env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
+    env.languageNumber = [] {
+        CNcDataProfile* p = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+        return p ? LanguageNumberOfName(p->GetLanguage()) : 0;
+    };
+    auto* wnd = new CDeskDbImportExport(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "DlgNvrDBImportExport")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -623,4 +688,5 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::SysStatus, MakeSysStatus);
     SetMonitorToolFactory(EMonitorTool::NetworkTest, MakeNetworkTest);
     SetMonitorToolFactory(EMonitorTool::RebootShutdown, MakeSysShutdown);
+    SetMonitorToolFactory(EMonitorTool::DbImportExport, MakeDbImportExport);
 }
