@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,8 +143,12 @@ TEST_F(DbImportExportSim, TheRestoredFilesAreTheOnesBackedUp) {
     for (const char* f : kFiveDbs) {
         backedUp[f] = ReadAll(folder / f);
         EXPECT_EQ(backedUp[f].rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
-        EXPECT_FALSE(fs::exists(Remote(f))) << f << ": the NVR's copy is deleted after the backup";
     }
+    // The delete command is logged as it arrives, the files go a moment later.
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::none_of(std::begin(kFiveDbs), std::end(kFiveDbs),
+                            [&](const char* f) { return fs::exists(Remote(f)); });
+    })) << "the NVR's copies are not deleted after the backup";
     EXPECT_FALSE(fs::exists(folder / "NvrGb.bak"));
     EXPECT_EQ(profile["DBExportDir"], folder.string() + "/");
 
