@@ -53,6 +53,24 @@ std::vector<uint8_t> RequestBody(uint8_t mask, bool backup, bool confirmed) {
     return b;
 }
 
+// "NvrGb.bak" belongs only to NVRs outside the type codes 95..114 and 118..130: elsewhere it
+// is not found in a folder that holds it.
+TEST(DbFolderScan, TheGbDatabaseOnlyForTheNvrsThatKeepIt) {
+    const struct {
+        int32_t type;
+        bool gb;
+    } types[] = {{94, true},  {95, false},  {114, false}, {115, true},
+                 {117, true}, {118, false}, {130, false}, {131, true}};
+    for (const auto& t : types) EXPECT_EQ(IsGbDbSupported(t.type), t.gb) << t.type;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("dbscan_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* f : {"Nvr.bak", "NvrGb.bak", "notes.txt"}) std::ofstream(dir / f) << f;
+    EXPECT_EQ(ScanDbFolder(dir.string() + "/", kNvrDbAll, true), 0x21);
+    EXPECT_EQ(ScanDbFolder(dir.string(), kNvrDbAll, false), 0x01);
+    EXPECT_EQ(ScanDbFolder((dir / "missing").string(), kNvrDbAll, true), 0);
+    fs::remove_all(dir);
+}
+
 class DbImportExportSim : public corvane_test::CNvrSimClientTest {
 protected:
     void SetUp() override {
