@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "client/core/nc_nvr_data.h"
 #include "client/intelligent/plan/plan_trainning_wnd.h"
@@ -38,6 +39,16 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
+#include "client/app/desk_startup.h"
+#include "client/core/nc_data_profile.h"
+#include "client/uikit/lang_str.h"
+#include "compat/win32/win32_shell.h"
+#include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
+#include "client/nvrmgmt/system/nc_log_manager.h"
+#include "client/nvrmgmt/system/nc_sys_network_test.h"
+#include "client/nvrmgmt/system/nc_sys_shutdown.h"
+#include "client/nvrmgmt/system/nc_sys_status.h"
+#include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "client/settings/virtual/pip_setting.h"
 #include "client/settings/virtual/virtual_chn_env.h"
 #include "nvrlink/core/dispatch/disp_event.h"
@@ -484,6 +495,246 @@ CWindowWnd* MakePicQuery(CMonitorWndBase* owner, const TToolTarget& target) {
     return wnd;
 }
 
+// The NVR firmware upgrade: one per monitor window, made again once its window is gone. The
+// opener disables the main window; the upgrade window enables it again when it closes, and
+// disconnects the NVR once the NVR accepted the package.
+class CDeskNvrUpgrade : public CNcNvrUpgrade {
+public:
+    CDeskNvrUpgrade(TNvrUpgradeEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcNvrUpgrade(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcNvrUpgrade::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::NvrUpgrade, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeNvrUpgrade(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNvrUpgradeEnv env = NvrUpgradeEnvOf(target.nvr);
+    CMonitorWndBase* main = owner->m_pRegistry && !owner->m_pRegistry->monitorWnds.empty()
+                                ? owner->m_pRegistry->monitorWnds.front()
+                                : owner;
+    env.enableMain = [main](bool enable) { ::EnableWindow(main->GetHWND(), enable); };
+    env.disconnect = [owner, insId] {
+        CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+        if (CNcNvrData* nvr = NvrOf(owner, insId)) center->NVRFuncDisconnectNvr(nvr);
+    };
+    auto* wnd = new CDeskNvrUpgrade(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NcNvrUpgrade")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
+// The NVR's operation log: one per monitor window, deleted with its window. NVR times are
+// local times moved by the NVR's time-zone bias.
+class CDeskLogManager : public CNcLogManager {
+public:
+    CDeskLogManager(TNcLogManagerEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcLogManager(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcLogManager::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::LogMgr, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeLogMgr(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    auto bias = [owner, insId]() -> int64_t {
+        CNCLibData* lib = NvrLibOf(owner, insId);
+        return lib ? 3600LL * lib->GetTimeZoneBias() : 0;
+    };
+    TNcLogManagerEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.nvrTime = [bias](const std::tm& day, const std::tm& tod) {
+        std::tm t{};
+        t.tm_year = day.tm_year, t.tm_mon = day.tm_mon, t.tm_mday = day.tm_mday;
+        t.tm_hour = tod.tm_hour, t.tm_min = tod.tm_min, t.tm_sec = tod.tm_sec;
+        t.tm_isdst = -1;
+        return uint32_t(int64_t(std::mktime(&t)) + bias());
+    };
+    env.splitNvrTime = [bias](uint32_t v) {
+        const std::time_t t = std::time_t(int64_t(v) - bias());
+        std::tm out{};
+        localtime_r(&t, &out);
+        return out;
+    };
+    env.nvrNow = [bias]() { return uint32_t(int64_t(std::time(nullptr)) + bias()); };
+    env.localNow = [] {
+        const std::time_t t = std::time(nullptr);
+        std::tm out{};
+        localtime_r(&t, &out);
+        return out;
+    };
+    auto* wnd = new CDeskLogManager(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NVRLogManagerWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
+// The NVR's status window: one per monitor window, deleted with its window.
+class CDeskSysStatus : public CNcSysStatus {
+public:
+    CDeskSysStatus(TNcSysStatusEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcSysStatus(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcSysStatus::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::SysStatus, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeSysStatus(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcSysStatusEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.modelName = [](uint32_t code) { return CNcGlobal::GetNvrModelName(int(code)); };
+    auto* wnd = new CDeskSysStatus(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NVRSysStatusWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
+// The NVR's network test: one per monitor window, deleted with its window.
+class CDeskNetworkTest : public CNcSysNetWorkTest {
+public:
+    CDeskNetworkTest(TNcNetTestEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcSysNetWorkTest(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcSysNetWorkTest::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::NetworkTest, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeNetworkTest(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcNetTestEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
+    auto* wnd = new CDeskNetworkTest(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NVRNetWorkTestWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
+// Shutting the NVR down or restarting it: one per monitor window, deleted with its window.
+class CDeskSysShutdown : public CNcSysShutdown {
+public:
+    CDeskSysShutdown(TNcShutdownEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CNcSysShutdown(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CNcSysShutdown::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::RebootShutdown, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+CWindowWnd* MakeSysShutdown(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TNcShutdownEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    auto* wnd = new CDeskSysShutdown(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "NcSysShutdownWnd")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
+// The NVR's database backup and restore: one per monitor window, deleted with its window.
+class CDeskDbImportExport : public CDlgNVRDBImportExport {
+public:
+    CDeskDbImportExport(TDbImportExportEnv env, uint8_t insId, CMonitorWndBase* owner)
+        : CDlgNVRDBImportExport(std::move(env), insId), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CDlgNVRDBImportExport::OnFinalMessage(hWnd);
+        ForgetTool(m_pOwner, EMonitorTool::DbImportExport, this);
+        delete this;
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+std::string ChooseDbFolder(HWND owner, bool newStyle) {
+    BROWSEINFOA bi{};
+    bi.hwndOwner = owner;
+    const std::string title = LangStr(10206);
+    bi.lpszTitle = title.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | (newStyle ? BIF_NEWDIALOGSTYLE : 0);
+    LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+    if (!item) return "";
+    char path[MAX_PATH] = {};
+    const bool ok = SHGetPathFromIDListA(item, path);
+    CoTaskMemFree(item);
+    return ok ? path : "";
+}
+
+CWindowWnd* MakeDbImportExport(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TDbImportExportEnv env;
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.chooseFolder = ChooseDbFolder;
+    env.profileGet = [](const char* key) {
+        CNcDataProfile* p = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+        return p ? p->GetString("Set", key, "") : std::string();
+    };
+    env.profileSet = [](const char* key, const std::string& value) {
+        if (CNcDataProfile* p = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr) p->SetString(key, "Set", value.c_str());
+    };
+    env.nvrName = [owner, insId]() {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof nvr->NvrName)) : std::string();
+    };
+    env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
+    env.languageNumber = [] {
+        CNcDataProfile* p = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+        return p ? LanguageNumberOfName(p->GetLanguage()) : 0;
+    };
+    auto* wnd = new CDeskDbImportExport(std::move(env), insId, owner);
+    if (!CreateToolWindow(wnd, owner, target, "DlgNvrDBImportExport")) {
+        delete wnd;
+        return nullptr;
+    }
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    return wnd;
+}
+
 }  // namespace
 
 // Each tool window registers its factory here with SetMonitorToolFactory (kind, factory):
@@ -507,4 +758,10 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::ChnStatus, MakeChnStatus);
     SetMonitorToolFactory(EMonitorTool::PicSnapShotQuery, MakePicQuery);
     SetMonitorToolFactory(EMonitorTool::PlanWnd, MakePlanWnd);
+    SetMonitorToolFactory(EMonitorTool::NvrUpgrade, MakeNvrUpgrade);
+    SetMonitorToolFactory(EMonitorTool::LogMgr, MakeLogMgr);
+    SetMonitorToolFactory(EMonitorTool::SysStatus, MakeSysStatus);
+    SetMonitorToolFactory(EMonitorTool::NetworkTest, MakeNetworkTest);
+    SetMonitorToolFactory(EMonitorTool::RebootShutdown, MakeSysShutdown);
+    SetMonitorToolFactory(EMonitorTool::DbImportExport, MakeDbImportExport);
 }

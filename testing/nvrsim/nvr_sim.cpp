@@ -2,6 +2,9 @@
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/sim_host.h"
+#include "testing/nvrsim/sim_status.h"
+#include "testing/nvrsim/sim_db_backup.h"
+#include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
 
@@ -153,6 +156,7 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
             return;
         default: break;
     }
+    if (SimUpgradeReply(*this, s, req) || SimStatusReply(*this, s, req) || SimDbBackupReply(*this, s, req)) return;
     if (handler) handler(*this, s, req);
 }
 

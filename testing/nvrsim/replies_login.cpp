@@ -40,10 +40,10 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     memcpy(body.data(), conn, 22);
     uint8_t* user = &body[22];
     user[0] = userId;
-    // The user name travels scrambled.
+    // The user name travels scrambled, and so does the password the account is kept with
+    // (as the client sent it), which the client compares a typed password with.
     memcpy(user + 1, r.body.data() + 22 + 8, 32);
-    // So does the password, which the client keeps to confirm its operator later.
-    memcpy(user + 34, r.body.data() + 22 + 41, 32);
+    if (full) memcpy(user + 34, r.body.data() + 22 + 41, 33);
     // The account may view, play back and control every channel of the simulated devices
     // (rights 1, 2 and 4), up to the record's 128 channel entries, and is an administrator
     // (user type 1, after the channel rights: byte 838 of the full record, 582 of the

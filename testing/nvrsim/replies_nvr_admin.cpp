@@ -82,8 +82,32 @@ void OnP2PStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_GET_P2P_STATUS_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
+// A ping test of the 13-byte request (address, reserved, time-out, probe count): one result
+// per probe and the statistics; loopback addresses and the addresses of the NVR's devices
+// answer (time i + 1 ms, TTL 64), every other address times out.
+void OnPingTarget(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_PING_DECET_ACK, nullptr, 0, r.wValue);
+    uint32_t target = 0;
+    std::memcpy(&target, r.body.data(), 4);
+    bool answers = r.body[0] == 127;
+    for (const TSimDevice& d : sim.Config().devices) answers = answers || d.dwIp == target;
+    const uint32_t count = r.body[12];
+    for (uint32_t i = 0; i < count; i++) {
+        uint8_t b[16] = {};
+        b[4] = answers ? 1 : 0;
+        b[8] = uint8_t(i + 1);
+        b[12] = 64;
+        sim.Reply(s, NVR_NC_PING_DECETRESULT_NTY, b, sizeof b, r.wValue);
+    }
+    const uint32_t reached = answers ? count : 0, lost = count - reached;
+    uint8_t stat[8];
+    for (int i = 0; i < 4; i++) stat[i] = uint8_t(lost >> (8 * i)), stat[4 + i] = uint8_t(reached >> (8 * i));
+    sim.Reply(s, NVR_NC_PING_DECETRESULTSTAT_NTY, stat, sizeof(stat), r.wValue);
+}
+
 // Ping test: ACK, one result and the statistics (3 time-outs, 5 replies).
 void OnPingDecet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() == 13) return OnPingTarget(sim, s, r);
     sim.Reply(s, NVR_NC_PING_DECET_ACK, nullptr, 0, r.wValue);
     const Bytes one = Text("reply from 10.0.0.1", 32);
     sim.Reply(s, NVR_NC_PING_DECETRESULT_NTY, one.data(), (uint32_t)one.size(), r.wValue);

@@ -23,6 +23,10 @@
 #include "testing/nvrsim/sim_pictures.h"
 #include "testing/nvrsim/sim_options.h"
 #include "testing/nvrsim/sim_summary.h"
+#include "testing/nvrsim/sim_log_store.h"
+#include "testing/nvrsim/sim_status.h"
+#include "testing/nvrsim/sim_db_backup.h"
+#include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
 
@@ -185,6 +189,10 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     reset();
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     SetSimSearch({}, {});
+    SetSimUpgrade({"off"});
+    SetSimLogStore({});
+    SetSimStatus({"off"});
+    SetSimDbBackup({"off"});
     return "ok";
 }
 
@@ -192,15 +200,36 @@ std::string Pictures(CNvrSim&, const TArgs& a, const std::function<void()>&) { r
 
 std::string Summary(CNvrSim& sim, const TArgs& a, const std::function<void()>&) { return SimSummaryEvent(sim, a); }
 
+std::string Logs(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long count = 0, start = 0;
+    if (a.size() != 3 || !Number(a[1], 100000, &count) || !Number(a[2], 0xFFFFFFFFul, &start))
+        return "error usage: logs COUNT START";
+    SetSimLogStore(MakeSimLogStore(uint32_t(count), uint32_t(start)));
+    return "ok";
+}
+
+std::string Status(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimStatus(TArgs(a.begin() + 1, a.end()));
+}
+
+std::string Database(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimDbBackup(TArgs(a.begin() + 1, a.end()));
+}
+
+std::string Upgrade(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimUpgrade(TArgs(a.begin() + 1, a.end()));
+}
+
 struct TCommandRow {
     const char* name;
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault},     {"clear", Clear},       {"item", Item},
-    {"records", Records}, {"reset", Reset},     {"capture", Capture},   {"value", Value},
-    {"gps", Gps},         {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},     {"summary", Summary},
+    {"notify", Notify},     {"fault", Fault},     {"clear", Clear},       {"item", Item},
+    {"records", Records},   {"reset", Reset},     {"capture", Capture},   {"value", Value},
+    {"gps", Gps},           {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
+    {"found", Found},       {"upgrade", Upgrade}, {"logs", Logs},         {"status", Status},
+    {"database", Database}, {"summary", Summary},
 };
 
 }  // namespace

@@ -1,0 +1,64 @@
+// CNcSysStatus: the state of one NVR ("NcSysStatus", skin "NcSysStatus.xml"): processor,
+// memory and disk load, internet connection, software version as a release label, web
+// version, serial number, model and hardware version, refreshed every two seconds; for
+// newer NVRs its P2P registration with the QR code a phone app scans.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/nvrmgmt/system/nvr_status_records.h"
+#include "client/uikit/dialog_base.h"
+
+class CNCLibData;
+class IManagerDisp;
+
+struct TNcSysStatusEnv {
+    std::function<IManagerDisp*()> manager;
+    std::function<CNCLibData*()> lib;
+    // The client's model name of a device code ("" when it has none).
+    std::function<std::string(uint32_t code)> modelName;
+    std::function<void()> closed;
+};
+
+class CNcSysStatus : public CDialogBase {
+public:
+    static constexpr UINT kTimerRefresh = 500, kRefreshMs = 2000;
+    static constexpr uint32_t kBackOffTicks = 3;
+
+    CNcSysStatus(TNcSysStatusEnv env, uint8_t insId);
+    const char* GetWindowClassName() const override { return "NcSysStatus"; }
+    LPCSTR GetSkinFile() override { return "NcSysStatus.xml"; }
+    void InitWindow() override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+    CControlUI* CreateControl(const char* pstrClass) override;
+
+    void OnNvrDisconnected(uint8_t insId);
+    void OnTimer();
+    uint32_t Refreshes() const { return m_dwRefreshes; }
+    bool StatusValid() const { return m_bStatusValid; }
+
+private:
+    void InitStatus();
+    void InitP2P();
+    void ShowP2P(const TP2PStatus& p2p, bool second);
+    void ShowQrBmp(const char* control);
+    void FillStatus(bool first);
+    void SetFtpSwitch(uint8_t value);
+    void Register(bool on);
+    bool FtpSwitchNvr();
+    uint16_t Version();
+    bool SetE();
+
+    TNcSysStatusEnv m_env;
+    uint8_t m_byInsId;
+    bool m_bStatusValid = true;
+    TNvrStatus m_tStatus;
+    uint32_t m_dwBackOff = 0;
+    uint32_t m_dwRefreshes = 0;
+    bool m_bOnline = false;
+    IManagerDisp* m_pRegManager = nullptr;
+};

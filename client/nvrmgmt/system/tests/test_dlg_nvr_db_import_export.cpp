@@ -1,0 +1,238 @@
+// The database backup and restore window against a standalone nvrsim and the tests' FTP
+// server, by clicks and typing: a backup into a folder still to be made brings the NVR's
+// files and has the NVR delete its copies; restoring that folder puts the same bytes back on
+// the NVR, goes through the NVR's confirmation question and restarts it for the main
+// database; a declined confirmation leaves the NVR running and the window ready again.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/core/nc_nvr_data.h"
+#include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+namespace fs = std::filesystem;
+
+corvane_test::TNvrSimEnvOptions SimOptions() {
+    corvane_test::TNvrSimEnvOptions o;
+    o.bFtp = true;
+    return o;
+}
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
+
+constexpr char kFiveDbs[][16] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak"};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> RequestBody(uint8_t mask, bool backup, bool confirmed) {
+    std::vector<uint8_t> b(257, 0);
+    b[0] = mask;
+    const std::string folder = "/ramdisk/";
+    std::copy(folder.begin(), folder.end(), b.begin() + 1);
+    if (backup) b.push_back(1);
+    if (confirmed) b.insert(b.end(), {0xBB, 0xB7});  // 47035, low byte first
+    return b;
+}
+
+// "NvrGb.bak" belongs only to NVRs outside the type codes 95..114 and 118..130: elsewhere it
+// is not found in a folder that holds it.
+TEST(DbFolderScan, TheGbDatabaseOnlyForTheNvrsThatKeepIt) {
+    const struct {
+        int32_t type;
+        bool gb;
+    } types[] = {{94, true},  {95, false},  {114, false}, {115, true},
+                 {117, true}, {118, false}, {130, false}, {131, true}};
+    for (const auto& t : types) EXPECT_EQ(IsGbDbSupported(t.type), t.gb) << t.type;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("dbscan_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* f : {"Nvr.bak", "NvrGb.bak", "notes.txt"}) std::ofstream(dir / f) << f;
+    EXPECT_EQ(ScanDbFolder(dir.string() + "/", kNvrDbAll, true), 0x21);
+    EXPECT_EQ(ScanDbFolder(dir.string(), kNvrDbAll, false), 0x01);
+    EXPECT_EQ(ScanDbFolder((dir / "missing").string(), kNvrDbAll, true), 0);
+    fs::remove_all(dir);
+}
+
+class DbImportExportSim : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+        ASSERT_EQ(env.Control("database " + env.FtpRoot() + " 31 1"), "ok");
+        CNvrSimClientTest::SetUp();
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        dir = fs::path(::testing::TempDir()) / ("dbbackup_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        CNcNvrData* n = nvr.get();
+        TDbImportExportEnv e;
+        e.manager = [n]() { return n->GetManagerDisp(); };
+        e.lib = [n]() { return n->GetLibData(); };
+        e.message = [this](const std::string& text, UINT) {
+            boxes.push_back(text);
+            return answers.count(text) ? answers[text] : IDOK;
+        };
+        e.chooseFolder = [this](HWND, bool) { return chosen; };
+        e.profileGet = [this](const char* key) { return profile[key]; };
+        e.profileSet = [this](const char* key, const std::string& v) { profile[key] = v; };
+        e.nvrName = [] { return std::string("nvrsim"); };
+        e.closed = [this] { closed = true; };
+        e.wDefaultFtpPort = env.FtpPort();
+        wnd = new CDlgNVRDBImportExport(std::move(e), uint8_t(ins));
+        h = wnd->Create(nullptr, "DlgNvrDBImportExport", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) DestroyWindow(h);
+        ua::PumpMessages();
+        delete wnd;
+        nvr.reset();
+        CNvrSimClientTest::TearDown();
+        corvane_test::CNvrSimEnv::Get()->Control("reset");
+        fs::remove_all(dir);
+    }
+    std::vector<corvane_test::TLoggedRequest> Sent(uint16_t event) {
+        return corvane_test::SimRequestsOf(corvane_test::CNvrSimEnv::Get()->RequestLog(), event);
+    }
+    fs::path Remote(const char* file) {
+        return fs::path(corvane_test::CNvrSimEnv::Get()->FtpRoot()) / "ramdisk" / file;
+    }
+
+    // Backs the NVR's five databases up into `folder` (typed, with a trailing separator).
+    void Backup(const fs::path& folder) {
+        answers[LangStr(10435)] = IDYES;
+        ASSERT_TRUE(ua::Click(h, "IDC_RADIO_EXPORT"));
+        ASSERT_TRUE(PumpUntil([&] { return wnd->NvrMask() == 31; })) << "no database status";
+        ASSERT_TRUE(ua::Click(h, "IDC_EDIT_FOLD_EXPORT"));
+        ua::TypeText(folder.string() + "/");
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+        ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "IDC_STATIC_DONE_STATUS") == LangStr(10417); }))
+            << "the backup did not finish";
+        ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }));
+    }
+    // Chooses `folder` for the restore and starts it.
+    void Restore(const fs::path& folder) {
+        answers[std::string(LangStr(10432)).replace(std::string(LangStr(10432)).find("%s"), 2, "nvrsim")] = IDYES;
+        ASSERT_TRUE(ua::Click(h, "IDC_RADIO_IMPORT"));
+        chosen = folder.string();
+        ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SEL_FOLD_IMPORT"));
+        ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+    }
+
+    fs::path dir;
+    std::unique_ptr<CNcNvrData> nvr;
+    CDlgNVRDBImportExport* wnd = nullptr;
+    HWND h = nullptr;
+    std::vector<std::string> boxes;
+    std::map<std::string, int> answers;
+    std::map<std::string, std::string> profile;
+    std::string chosen;
+    bool closed = false;
+};
+
+TEST_F(DbImportExportSim, TheRestoredFilesAreTheOnesBackedUp) {
+    const fs::path folder = dir / "a" / "b";
+    ASSERT_NO_FATAL_FAILURE(Backup(folder));
+    ASSERT_EQ(Sent(NC_NVR_DOWNLOAD_DB_REQ).size(), 1u);
+    EXPECT_EQ(Sent(NC_NVR_DOWNLOAD_DB_REQ)[0].body, RequestBody(31, true, false));
+    std::map<std::string, std::string> backedUp;
+    for (const char* f : kFiveDbs) {
+        backedUp[f] = ReadAll(folder / f);
+        EXPECT_EQ(backedUp[f].rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
+    }
+    // The delete command is logged as it arrives, the files go a moment later.
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::none_of(std::begin(kFiveDbs), std::end(kFiveDbs),
+                            [&](const char* f) { return fs::exists(Remote(f)); });
+    })) << "the NVR's copies are not deleted after the backup";
+    EXPECT_FALSE(fs::exists(folder / "NvrGb.bak"));
+    EXPECT_EQ(profile["DBExportDir"], folder.string() + "/");
+
+    // The restore: the NVR asks for the confirmation, the operator gives it.
+    answers[LangStr(10421)] = IDYES;
+    ASSERT_NO_FATAL_FAILURE(Restore(folder));
+    ASSERT_TRUE(PumpUntil([&] { return closed; })) << "the restore of the main database did not close the window";
+    h = nullptr;
+    for (const char* f : kFiveDbs) EXPECT_TRUE(ReadAll(Remote(f)) == backedUp[f]) << f << " differs on the NVR";
+    const auto restores = Sent(NC_NVR_UPLOAD_DB_REQ);
+    ASSERT_EQ(restores.size(), 2u);
+    EXPECT_EQ(restores[0].body, RequestBody(31, false, false));
+    EXPECT_EQ(restores[1].body, RequestBody(31, false, true)) << "the same files again, with the confirmation code";
+    EXPECT_EQ(Sent(NC_NVR_REBOOT_CMD).size(), 1u);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), std::string(LangStr(10421))), 1);
+}
+
+TEST_F(DbImportExportSim, ADeclinedConfirmationLeavesTheNvrRunningAndTheWindowReady) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "NvrAlarm.bak", std::ios::binary) << "alarm settings of another NVR";
+    answers[LangStr(10421)] = IDNO;
+    ASSERT_NO_FATAL_FAILURE(Restore(dir));
+    EXPECT_EQ(wnd->FoundMask(), 0x02);
+    ASSERT_TRUE(PumpUntil([&] { return std::count(boxes.begin(), boxes.end(), std::string(LangStr(10421))) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_BTN_START"); })) << "the window is not ready again";
+    EXPECT_EQ(ReadAll(Remote("NvrAlarm.bak")), "alarm settings of another NVR");
+    ASSERT_EQ(Sent(NC_NVR_UPLOAD_DB_REQ).size(), 1u);
+    EXPECT_EQ(Sent(NC_NVR_UPLOAD_DB_REQ)[0].body, RequestBody(0x02, false, false));
+    EXPECT_TRUE(Sent(NC_NVR_REBOOT_CMD).empty());
+    EXPECT_TRUE(::IsWindow(h));
+}
+
+TEST_F(DbImportExportSim, AFolderWithoutDatabasesOffersNoStart) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "notes.txt") << "x";
+    chosen = dir.string();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SEL_FOLD_IMPORT"));
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_DONE_STATUS"), LangStr(10425));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_START"));
+}
+
+TEST_F(DbImportExportSim, ABadExportFolderIsRefusedBeforeAnythingIsSent) {
+    ASSERT_TRUE(ua::Click(h, "IDC_RADIO_EXPORT"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->NvrMask() == 31; }));
+    answers[LangStr(10435)] = IDYES;
+    const struct {
+        std::string typed;
+        std::string box;
+    } cases[] = {
+        {dir.string() + "/x:y:z", LangStr(10426)},
+        {dir.string() + "/we*ird",
+         std::string(LangStr(10436)).replace(std::string(LangStr(10436)).find("%s"), 2, dir.string() + "/we*ird")},
+    };
+    ASSERT_TRUE(ua::Click(h, "IDC_EDIT_FOLD_EXPORT"));
+    for (const auto& c : cases) {
+        for (size_t i = ua::GetText(h, "IDC_EDIT_FOLD_EXPORT").size(); i > 0; i--) ua::PressKey(VK_BACK);
+        ua::TypeText(c.typed);
+        ua::PumpMessages();
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+        ua::PumpMessages();
+        ASSERT_FALSE(boxes.empty()) << c.typed;
+        EXPECT_EQ(boxes.back(), c.box) << c.typed;
+    }
+    EXPECT_TRUE(Sent(NC_NVR_DOWNLOAD_DB_REQ).empty());
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The log window against a standalone nvrsim holding 45 log entries, driven by clicks: the
+// search asks for 20 entries at a time and the page buttons walk the three pages; the
+// export fetches the three chunks and writes the file of the export's rules byte for byte.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/system/nc_log_manager.h"
+#include "client/core/nc_nvr_data.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+constexpr uint32_t kFirstEntry = 1800000000;
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Index(const std::vector<uint8_t>& q) { return uint32_t(q[44] | q[45] << 8); }
+
+class LogManagerSim : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("logs 45 " + std::to_string(kFirstEntry)), "ok");
+        CNvrSimClientTest::SetUp();
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        TNcLogManagerEnv env;
+        CNcNvrData* n = nvr.get();
+        env.manager = [n]() { return n->GetManagerDisp(); };
+        env.lib = [n]() { return n->GetLibData(); };
+        env.message = [this](const std::string& t) { messages.push_back(t); };
+        env.chooseSaveFile = [this](HWND) { return chosen; };
+        env.nvrTime = [](const std::tm&, const std::tm&) { return kFirstEntry - 3600; };
+        env.splitNvrTime = [](uint32_t v) {
+            const time_t t = v;
+            std::tm out{};
+            gmtime_r(&t, &out);
+            return out;
+        };
+        env.nvrNow = [] { return kFirstEntry + 86400; };
+        env.localNow = [] {
+            std::tm t{};
+            t.tm_year = 119, t.tm_mon = 6, t.tm_mday = 9, t.tm_hour = 8, t.tm_min = 5, t.tm_sec = 3;
+            return t;
+        };
+        env.closed = [this] { closed = true; };
+        wnd = new CNcLogManager(std::move(env), uint8_t(ins));
+        h = wnd->Create(nullptr, "NVRLogManagerWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) DestroyWindow(h);
+        ua::PumpMessages();
+        if (!closed) delete wnd;
+        nvr.reset();
+        CNvrSimClientTest::TearDown();
+        corvane_test::CNvrSimEnv::Get()->Control("reset");
+    }
+    std::vector<std::vector<uint8_t>> Queries() {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& r : corvane_test::CNvrSimEnv::Get()->Requests())
+            if (r.wEvent == NC_NVR_QUERY_LOG_REQ) out.push_back(r.body);
+        return out;
+    }
+    bool Click(const char* name) {
+        const size_t before = Queries().size();
+        if (!ua::Click(h, name)) return false;
+        return PumpUntil([&] { return Queries().size() > before && !ua::GetText(h, "PageNumEdit").empty(); });
+    }
+
+    std::unique_ptr<CNcNvrData> nvr;
+    CNcLogManager* wnd = nullptr;
+    HWND h = nullptr;
+    std::vector<std::string> messages;
+    std::string chosen;
+    bool closed = false;
+};
+
+TEST_F(LogManagerSim, TheSearchPagesTwentyEntriesAtATime) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "PageNumEdit") == "1/3"; })) << ua::GetText(h, "PageNumEdit");
+    EXPECT_EQ(wnd->RowCount(), 20u);
+    EXPECT_EQ(wnd->GetItemText(ua::FindControl(h, "LogSearchResult"), 0, 5), std::string("entry 1"));
+    EXPECT_EQ(wnd->GetItemText(ua::FindControl(h, "LogSearchResult"), 0, 2), std::string("user1"));
+    EXPECT_FALSE(ua::IsEnabled(h, "PreviousPageBtn"));
+    EXPECT_TRUE(ua::IsEnabled(h, "NextPageBtn"));
+    EXPECT_TRUE(ua::IsEnabled(h, "DownloadBtn"));
+    // The list asks its text callback with the row it draws.
+    auto* list = dynamic_cast<CListUI*>(ua::FindControl(h, "LogSearchResult"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 20);
+    EXPECT_STREQ(wnd->GetItemText(list->GetItemAt(0), 0, 4), "2027-01-15 08:00:00");
+    std::vector<uint8_t> q = Queries().back();
+    ASSERT_EQ(q.size(), 53u);
+    EXPECT_EQ(q[0], 0x09) << "by time, ascending";
+    EXPECT_EQ(Index(q), 0u);
+    EXPECT_EQ(q[48], 20);
+    EXPECT_EQ(q[52], 1) << "English";
+
+    ASSERT_TRUE(Click("NextPageBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "PageNumEdit") == "2/3"; }));
+    EXPECT_EQ(Index(Queries().back()), 20u);
+    EXPECT_EQ(wnd->GetItemText(list->GetItemAt(0), 0, 5), std::string("entry 21"));
+    EXPECT_TRUE(ua::IsEnabled(h, "PreviousPageBtn"));
+
+    ASSERT_TRUE(Click("EndPageBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "PageNumEdit") == "3/3"; }));
+    EXPECT_EQ(Index(Queries().back()), 40u);
+    EXPECT_EQ(wnd->RowCount(), 5u);
+    EXPECT_FALSE(ua::IsEnabled(h, "NextPageBtn"));
+    EXPECT_TRUE(ua::IsEnabled(h, "FirstPageBtn"));
+    EXPECT_TRUE(messages.empty());
+    // The user filter: all users, the platform, the NVR's user "admin", the unauthorised.
+    auto* users = dynamic_cast<CComboUI*>(ua::FindControl(h, "UserCombo"));
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->GetCount(), 4);
+    EXPECT_STREQ(users->GetItemAt(2)->GetText().GetData(), "admin");
+}
+
+TEST_F(LogManagerSim, TheExportWritesEveryEntryInChunksOfTwenty) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
+    chosen = ::testing::TempDir() + "/nvrlog_45_" + std::to_string(::getpid());
+    std::remove((chosen + ".txt").c_str());
+    const size_t before = Queries().size();
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); })) << "the export does not end";
+    EXPECT_EQ(messages.back(), LangStr(38038));
+    const auto q = Queries();
+    ASSERT_EQ(q.size(), before + 3);
+    EXPECT_EQ(Index(q[before]), 0u);
+    EXPECT_EQ(Index(q[before + 1]), 20u);
+    EXPECT_EQ(Index(q[before + 2]), 40u);
+    EXPECT_EQ(wnd->ExportPath(), chosen + ".txt");
+    const std::string golden =
+        ReadAll(std::string(getenv("CORVANE_SOURCE_DIR")) + "/client/nvrmgmt/system/tests/golden/log_export_45.txt");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_TRUE(ReadAll(chosen + ".txt") == golden);
+    EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30047));
+}
+
+TEST_F(LogManagerSim, AFileThatCannotBeOpenedIsSaidAndNothingIsAsked) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
+    chosen = ::testing::TempDir() + "/no_such_folder/x/nvrlog";
+    const size_t before = Queries().size();
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    ua::PumpMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], LangStr(61943));
+    EXPECT_EQ(Queries().size(), before);
+    EXPECT_FALSE(wnd->Exporting());
+    EXPECT_TRUE(ua::IsEnabled(h, "CancelBtn"));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The NVR's database backup as the operator does it: the NVR menu opens the backup and
+// restore window; backup is chosen, a folder that does not exist yet is typed and the backup
+// started and confirmed: the NVR writes its database files into its FTP folder, the window
+// fetches each of them into the new folder and the NVR deletes its copies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The NVR menu's "Database Import/Export" beside the point of the right click; in the
+// window, the backup option, its folder edit and the start button.
+inline constexpr int kMenuDbDx = 49, kMenuDbY = 273;
+inline constexpr int kBackupDx = 30, kBackupDy = 159, kFolderDx = 269, kFolderDy = 188, kStartDx = 348, kStartDy = 274;
+constexpr char kUser[] = "nvrtest", kPassword[] = "ftp-test-pass";
+constexpr const char* kDbFiles[] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak"};
+
+std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
+    std::vector<corvane_test::TLoggedRequest> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) out.push_back(r);
+    return out;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
+    corvane_test::CTempDir dir("acc_nvr_db_backup");
+    const std::string log = dir.File("requests.log");
+    const std::string root = dir.File("ftproot");
+    std::filesystem::create_directories(root + "/ramdisk");
+    corvane_test::CPeerProcess ftp;
+    const std::string portFile = dir.File("ftp.port");
+    ASSERT_TRUE(ftp.Start(
+        {"/usr/bin/python3", std::string(getenv("CORVANE_SOURCE_DIR")) + "/compat/wininet/tests/ftp_server.py", root,
+         kUser, kPassword, portFile},
+        dir.File("ftp.log")));
+    int ftpPort = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        std::ifstream in(portFile);
+        return static_cast<bool>(in >> ftpPort);
+    }));
+    TSimSpec sim;
+    sim.args = {"--request-log", log,     "--nvr-version",
+                "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "database " + root + " 31 0"), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const std::string folder = s.RunDir() + "/backups/today";
+
+    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
+    const TShot bare = s.Screen().Shot();
+    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    TShot before = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            before = s.Screen().Shot();
+            s.Screen().Click(kTreeX, kTreeNvrY, 3);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 1000,
+                                           50);
+        },
+        30000, 500))
+        << "the NVR's menu does not open";
+    s.Screen().Click(kTreeX + kMenuDbDx, kMenuDbY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 10000, &wnd)) << "no backup and restore window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50))
+        << "the window shows nothing";
+    s.Keep("nvr_db_window");
+
+    s.Screen().Click(wnd.rect.x + kBackupDx, wnd.rect.y + kBackupDy);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 10000, 50))
+        << "the backup option does not ask the NVR for its databases";
+    s.Screen().Click(wnd.rect.x + kFolderDx, wnd.rect.y + kFolderDy);
+    s.Screen().Type(folder);
+    const TShot typed = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
+    TWindow question;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : s.Screen().Windows())
+                if (w.rect.w < 1000 && w.rect.h < 300 && w.id != wnd.id && w.rect.y > wnd.rect.y) {
+                    question = w;
+                    return true;
+                }
+            return false;
+        },
+        15000, 50))
+        << "no question before the backup";
+    s.Keep("nvr_db_question");
+    EXPECT_TRUE(Logged(log, NC_NVR_DOWNLOAD_DB_REQ).empty()) << "started before the answer";
+    s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
+
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }, 30000, 100))
+        << "the backup does not end with the NVR's copies deleted";
+    ASSERT_EQ(Logged(log, NC_NVR_DOWNLOAD_DB_REQ).size(), 1u);
+    EXPECT_EQ(Logged(log, NC_NVR_DOWNLOAD_DB_REQ)[0].body[0], 31);
+    for (const char* f : kDbFiles) {
+        EXPECT_EQ(ReadAll(folder + "/" + f).rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
+    }
+    EXPECT_TRUE(corvane_test::WaitUntil([&] {
+        return std::none_of(std::begin(kDbFiles), std::end(kDbFiles),
+                            [&](const char* f) { return std::filesystem::exists(root + "/ramdisk/" + f); });
+    })) << "the NVR keeps its copies";
+    // The result line shows the end of the backup.
+    const TRect result{wnd.rect.x + 10, wnd.rect.y + 208, 250, 28};
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, result) > 0.02; }, 10000, 50))
+        << "the window does not show the end of the backup";
+    s.Keep("nvr_db_backup_done");
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,30 @@
+// The simulated NVR's status as the status window reads it. Off (the default), the status,
+// P2P and QR-code requests get the fixed answers of replies_nvr_admin.cpp. On (control
+// "status CPU RAM DISK VERSION"), the status record carries the processor load CPU (plus the
+// number of earlier status requests modulo 5, so that each refresh differs), the memory load
+// RAM, the internet flag 1, the disk use DISK, the software version text VERSION, the web
+// number 20261201 and the serial "SN20261231"; the P2P record (in the size asked for) says
+// enabled and registered with the ICE id "CVD-0001-NVR" and the bitmap "/ramdisk/qrcode.bmp";
+// the QR-code request gets a 29 x 29 24-bit BMP of a code pattern (kSimQrBmp).
+#ifndef TESTING_NVRSIM_SIM_STATUS_H
+#define TESTING_NVRSIM_SIM_STATUS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nvrsim {
+
+class CNvrSim;
+struct TSimSession;
+struct TSimRequest;
+
+constexpr int kSimQrSide = 29;
+std::vector<uint8_t> SimQrBmp();
+// "ok", or "error ..."; arguments "off" or CPU RAM DISK VERSION.
+std::string SetSimStatus(const std::vector<std::string>& args);
+bool SimStatusReply(CNvrSim& sim, TSimSession& s, const TSimRequest& r);
+
+}  // namespace nvrsim
+
+#endif
