@@ -12,6 +12,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_hex.h"
+#include "testing/nvrsim/sim_output_modes.h"
 
 namespace nvrsim {
 
@@ -60,6 +61,7 @@ void SeedLocked() {
             std::vector<uint8_t> item(t.wSize);
             for (size_t i = 0; i < item.size(); i++) item[i] = (uint8_t)(t.byType * 7 + sub * 13 + i);
             if (HasSub(t.byType)) item[0] = sub;  // a sub-item's data begins with its number
+            if (std::vector<uint8_t> modes = SimOutputItemSeed(t.byType); !modes.empty()) item = std::move(modes);
             g_items[Key(t.byType, sub)] = std::move(item);
         }
     }
@@ -121,6 +123,11 @@ void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
     sim.Reply(s, NVR_NC_SET_CONFIG_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
     sim.Reply(s, NVR_NC_SET_CONFIG_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    // A new output mode is announced as the NVR announces it after a change on its own menu.
+    if (const uint16_t notice = SimOutputNoticeOf(r.body[0])) {
+        const std::vector<uint8_t> modes = SimOutputModes(notice);
+        sim.Reply(s, notice, modes.data(), (uint32_t)modes.size(), 0);
+    }
 }
 
 TSimHandler Echo(uint16_t ack) { return ReplyEcho(ack); }

@@ -16,6 +16,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_standby.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_timer_reboot.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_vid_output.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -99,6 +100,8 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_NET)) add(std::make_unique<CNcSysMgrNet>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_RECSNAP))
         add(std::make_unique<CNcSysMgrRecSnap>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SCREEN) && !m_tPlan.secondScreenPage)
+        add(std::make_unique<CNcSysMgrVidOutput>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SERIAL))
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))

@@ -1,0 +1,170 @@
+// The video output page against nvrsim: the main screen's modes with the monitor's verdict,
+// a new mode written as block 4 and kept or restored by the countdown, and the question
+// before a mode the monitor does not support.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/nvrmgmt/sysmgr/dlg_resolution_restore.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_vid_output.h"
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "nvrlink/core/data/nc_output_data.h"
+
+namespace {
+
+using namespace sysmgr_test;
+
+// Block 4 as the page writes it: VGA, single screen, the size and the rate.
+std::string Block4(uint16_t w, uint16_t h, uint16_t rate) {
+    std::vector<uint8_t> b = {4, 26, 0};
+    b.resize(3 + 20, 0);
+    for (uint16_t v : {w, h, rate}) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    }
+    return Hex(b);
+}
+
+class VidOutputNvrsim : public SysMgrNvrsim {
+protected:
+    void SetUp() override {
+        SysMgrNvrsim::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(ua::Click(h, "screenmgrfunc"));
+        page = static_cast<CNcSysMgrVidOutput*>(dlg->Page("screenparam"));
+        ASSERT_NE(page, nullptr);
+        // The modes come by notice, then the monitor's state.
+        ASSERT_TRUE(WaitFor([&] { return Items("mainscreenresolution") == 4 && page->MainMonitorKnown(); }));
+    }
+    bool WaitFor(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            ua::PumpMessages();
+        }
+        return true;
+    }
+    CComboUI* Combo(const char* name) {
+        CControlUI* c = ua::FindControl(h, name);
+        return c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
+    }
+    int Items(const char* name) {
+        CComboUI* c = Combo(name);
+        return c ? c->GetCount() : -1;
+    }
+    std::string Item(const char* name, int i) {
+        CComboUI* c = Combo(name);
+        return c && i >= 0 && i < c->GetCount() ? c->GetItemAt(i)->GetText().GetData() : "";
+    }
+    std::string Shown(const char* name) {
+        CComboUI* c = Combo(name);
+        return c ? Item(name, c->GetCurSel()) : "";
+    }
+    void Pick(const char* name, int item) {
+        CComboUI* combo = Combo(name);
+        ASSERT_NE(combo, nullptr) << name;
+        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
+        ASSERT_TRUE(ua::Click(h, name)) << name;
+        ua::PumpMessages();
+        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+    }
+    // Clicks save; once the countdown is up, `inside` runs in its loop.
+    void SaveWithCountdown(std::function<void(HWND)> inside) {
+        auto soon = std::make_shared<std::function<void()>>();
+        auto done = std::make_shared<bool>(false);
+        const HWND dialog = h;
+        *soon = [dialog, soon, done, inside] {
+            uikittest::RunSoon(dialog, [soon, done, inside] {
+                if (*done) return;
+                if (HWND box = ua::FindWindowByClassOrTitle("DlgResolutionRestore", nullptr)) {
+                    *done = true;
+                    inside(box);
+                    return;
+                }
+                (*soon)();
+            });
+        };
+        (*soon)();
+        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
+        ua::PumpMessages();
+        EXPECT_TRUE(*done) << "no countdown";
+        *done = true;
+        *soon = nullptr;
+    }
+    std::vector<std::string> SentBlocks(size_t mark) {
+        std::vector<std::string> out;
+        for (const auto& r : SetsSince(mark)) out.push_back(Hex(r.body));
+        return out;
+    }
+
+    int CachedMainWidth() {
+        TNcScreenInfo rec{};
+        nvr->Cache()->GetMainScreenInfo(&rec, nullptr, nullptr);
+        return rec.wWidth;
+    }
+
+    CNcSysMgrVidOutput* page = nullptr;
+};
+
+TEST_F(VidOutputNvrsim, TheMainScreensModesShowTheMonitorsVerdict) {
+    // 1024 x 768 up, each size once; 4K at 30 Hz is the mode the monitor refuses.
+    EXPECT_NE(Item("mainscreenresolution", 0).find("sysmgr_screen_on.png}{x 1}{c #0000FF00}1024 * 768 "),
+              std::string::npos);
+    EXPECT_NE(Item("mainscreenresolution", 3).find("sysmgr_screen_off.png}{x 1}{c #00FF0000}3840 * 2160 "),
+              std::string::npos);
+    EXPECT_NE(Shown("mainscreenresolution").find("1920 * 1080"), std::string::npos);
+    ASSERT_EQ(Items("mainscreenrefresh"), 2);
+    EXPECT_EQ(Shown("mainscreenrefresh"), "{c #0000FF00}60Hz");
+    // One screen: the minor rows are hidden; this NVR offers the single mode only.
+    EXPECT_FALSE(ua::IsVisible(h, "horminorwinresolution"));
+    EXPECT_EQ(Items("screentype"), 1);
+    EXPECT_TRUE(ua::IsEnabled(h, "mainscreenresolution"));
+    EXPECT_FALSE(page->IsModified(nullptr));
+}
+
+TEST_F(VidOutputNvrsim, AKeptModeIsWrittenOnceAndReadBack) {
+    Pick("mainscreenresolution", 1);
+    // A new size takes its first rate.
+    EXPECT_EQ(Shown("mainscreenrefresh"), "{c #0000FF00}50Hz");
+    EXPECT_TRUE(page->IsModified(nullptr));
+    const size_t mark = env->Requests().size();
+    SaveWithCountdown([](HWND box) {
+        EXPECT_FALSE(ua::IsVisible(box, "horminortip"));
+        uikittest::QueueClick(box, "idok");
+    });
+    EXPECT_EQ(SentBlocks(mark), std::vector<std::string>{Block4(1280, 720, 50)});
+    EXPECT_FALSE(page->IsModified(nullptr));
+    EXPECT_EQ(page->MainMode().wX, 1280);
+    // The NVR announces its new mode, and the cache holds it.
+    ASSERT_TRUE(WaitFor([&] { return CachedMainWidth() == 1280; }));
+    EXPECT_NE(Shown("mainscreenresolution").find("1280 * 720"), std::string::npos);
+}
+
+TEST_F(VidOutputNvrsim, TheCountdownRunningOutSendsThePreviousModeBack) {
+    Pick("mainscreenresolution", 2);
+    Pick("mainscreenrefresh", 1);
+    const size_t mark = env->Requests().size();
+    int shownAtStart = -1;
+    SaveWithCountdown([&shownAtStart](HWND box) {
+        shownAtStart = std::stoi(ua::GetText(box, "labeltimer"));
+        // Twenty ticks show 19 down to 0; the next one restores.
+        for (int i = 0; i <= CDlgResolutionRestore::kSeconds && ::IsWindow(box); ++i) ua::AdvanceClock(1000);
+    });
+    EXPECT_EQ(shownAtStart, 20);
+    EXPECT_EQ(SentBlocks(mark), (std::vector<std::string>{Block4(1920, 1080, 50), Block4(1920, 1080, 60)}));
+    EXPECT_EQ(page->MainMode().wRate, 60);
+    ASSERT_TRUE(WaitFor([&] { return Shown("mainscreenrefresh") == "{c #0000FF00}60Hz"; }));
+}
+
+TEST_F(VidOutputNvrsim, AModeTheMonitorRefusesIsAskedAboutAndNoSendsNothing) {
+    Pick("mainscreenresolution", 3);
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(29103));
+    EXPECT_TRUE(SentBlocks(mark).empty());
+    EXPECT_TRUE(page->IsModified(nullptr));
+}
+
+}  // namespace
