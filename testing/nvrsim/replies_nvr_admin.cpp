@@ -162,7 +162,8 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_GET_HARDVER_REQ, ReplyWith(NVR_NC_GET_HARDVER_ACK, Text("HW-2.1", 7))},
     {NC_NVR_PING_DECET_REQ, OnPingDecet},
     {NC_NVR_STOPPING_DECET_REQ, ReplyWith(NVR_NC_STOPPING_DECET_ACK)},
-    {NC_NVR_GET_MONITOR_CONNSTAT_REQ, ReplyWith(NVR_NC_MONITOR_CONNSTAT_NTY, {0, 0, 0, 0, 1, 0, 0, 0})},  // VGA connected
+    {NC_NVR_GET_MONITOR_CONNSTAT_REQ,
+     ReplyWith(NVR_NC_MONITOR_CONNSTAT_NTY, {0, 0, 0, 0, 1, 0, 0, 0})},  // VGA connected
     {NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ, OnTrackQuery},
     {NC_NVR_SINGLE_JPEG_QUERY_REQ, OnTrackSighting},
     // iSCSI.

@@ -13,10 +13,11 @@ struct TMode {
     uint16_t x, y, rate;
     bool supported;
 };
-const TMode kMainModes[] = {{1024, 768, 60, true},   {1280, 720, 50, true},   {1280, 720, 60, true},
-                            {1280, 1024, 60, true},  {1920, 1080, 50, true},  {1920, 1080, 60, true},
+const TMode kMainModes[] = {{1024, 768, 60, true},  {1280, 720, 50, true},  {1280, 720, 60, true},
+                            {1280, 1024, 60, true}, {1920, 1080, 50, true}, {1920, 1080, 60, true},
                             {3840, 2160, 30, false}};
-const TMode kMinorModes[] = {{800, 600, 60, true}, {1024, 768, 60, true}, {1280, 720, 60, true}, {1920, 1080, 60, false}};
+const TMode kMinorModes[] = {
+    {800, 600, 60, true}, {1024, 768, 60, true}, {1280, 720, 60, true}, {1920, 1080, 60, false}};
 
 constexpr size_t kMainRec = 26, kAuxRec = 6, kCap = 10, kModes = 32;
 constexpr size_t kMainCaps = kMainRec + kModes * kMainRec + 1, kAuxCaps = kAuxRec + kModes * kAuxRec;
@@ -78,14 +79,10 @@ std::vector<uint8_t> SimOutputModes(uint16_t notice) {
 
 uint16_t SimOutputNoticeOf(uint8_t type) {
     switch (type) {
-        case 4:
-            return NVR30_NC_OUTPUTMODE_INFO_NTY;
-        case 16:
-            return NVR30_NC_SECOUTPUTMODE_INFO_NTY;
-        case 42:
-            return NVR30_NC_THIRDOUTPUTMODE_INFO_NTY;
-        default:
-            return 0;
+        case 4: return NVR30_NC_OUTPUTMODE_INFO_NTY;
+        case 16: return NVR30_NC_SECOUTPUTMODE_INFO_NTY;
+        case 42: return NVR30_NC_THIRDOUTPUTMODE_INFO_NTY;
+        default: return 0;
     }
 }
 

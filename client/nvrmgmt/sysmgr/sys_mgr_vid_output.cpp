@@ -62,7 +62,9 @@ CNcSysMgrVidOutput::~CNcSysMgrVidOutput() {
 
 // ---- controls ----
 
-CControlUI* CNcSysMgrVidOutput::Find(const char* name) const { return m_pOwner ? m_pOwner->FindControl(name) : nullptr; }
+CControlUI* CNcSysMgrVidOutput::Find(const char* name) const {
+    return m_pOwner ? m_pOwner->FindControl(name) : nullptr;
+}
 
 CComboUI* CNcSysMgrVidOutput::Combo(const char* name) const {
     CControlUI* c = Find(name);
@@ -316,8 +318,9 @@ void CNcSysMgrVidOutput::RebuildResolution(EScreen screen, uint16_t w, uint16_t 
 }
 
 void CNcSysMgrVidOutput::RebuildRefresh(EScreen screen, uint16_t w, uint16_t h, uint16_t rate) {
-    const TScreenModes& s =
-        screen == EScreen::Main ? m_tMainModes : screen == EScreen::Minor ? m_tMinorModes : m_tThirdModes;
+    const TScreenModes& s = screen == EScreen::Main    ? m_tMainModes
+                            : screen == EScreen::Minor ? m_tMinorModes
+                                                       : m_tThirdModes;
     Fill(CombosOf(screen).refresh, BuildRefreshList(m_tKind, s, screen, w, h, rate));
 }
 
@@ -418,13 +421,15 @@ void CNcSysMgrVidOutput::OnScreenTypeChanged(bool setChanged) {
         EScreen screen;
         const TMinorScrMode cur;
         const TMinorScrMode snap;
-    } screens[] = {{EScreen::Main, {m_tMain.wX, m_tMain.wY, m_tMain.wRate}, {m_tMainSnap.wX, m_tMainSnap.wY, m_tMainSnap.wRate}},
-                   {EScreen::Minor, m_tMinor, m_tMinorSnap},
-                   {EScreen::Third, m_tThird, m_tThirdSnap}};
+    } screens[] = {
+        {EScreen::Main, {m_tMain.wX, m_tMain.wY, m_tMain.wRate}, {m_tMainSnap.wX, m_tMainSnap.wY, m_tMainSnap.wRate}},
+        {EScreen::Minor, m_tMinor, m_tMinorSnap},
+        {EScreen::Third, m_tThird, m_tThirdSnap}};
     for (const auto& s : screens) {
         RebuildResolution(s.screen, s.cur.wX, s.cur.wY, limit);
+        // A supported mode's value is negative: a selection is asked for, not a sign.
+        if (!HasSelection(CombosOf(s.screen).resolution)) continue;
         const long item = Value(CombosOf(s.screen).resolution);
-        if (item < 0) continue;
         CComboUI* refresh = Combo(CombosOf(s.screen).refresh);
         const bool same = ItemWidth(item) == s.cur.wX && ItemHeight(item) == s.cur.wY;
         if (same && refresh && refresh->GetCount() > 0) continue;
@@ -449,11 +454,12 @@ void CNcSysMgrVidOutput::OnOutputTypeChanged() {
 }
 
 void CNcSysMgrVidOutput::OnResolutionChanged(EScreen screen) {
-    const long item = Value(CombosOf(screen).resolution);
-    if (item >= 0) {
+    if (HasSelection(CombosOf(screen).resolution)) {
+        const long item = Value(CombosOf(screen).resolution);
         const TMinorScrMode snap = screen == EScreen::Main
                                        ? TMinorScrMode{m_tMainSnap.wX, m_tMainSnap.wY, m_tMainSnap.wRate}
-                                       : screen == EScreen::Minor ? m_tMinorSnap : m_tThirdSnap;
+                                   : screen == EScreen::Minor ? m_tMinorSnap
+                                                              : m_tThirdSnap;
         const bool same = ItemWidth(item) == snap.wX && ItemHeight(item) == snap.wY;
         RebuildRefresh(screen, ItemWidth(item), ItemHeight(item), same ? snap.wRate : 0);
     }
@@ -529,20 +535,13 @@ void CNcSysMgrVidOutput::OnSupportResolutionClick() {
 
 bool CNcSysMgrVidOutput::Notify(TNotifyUI& msg) {
     switch (msg.dwTimestamp) {
-        case WM_NCLIB_NVR_MAINSCRMODE_NTY30:
-            OnScreenModeNotify(kMaskMain);
-            return false;
-        case WM_NCLIB_NVR_MINORSCRMODE_NTY30:
-            OnScreenModeNotify(kMaskMinor);
-            return false;
+        case WM_NCLIB_NVR_MAINSCRMODE_NTY30: OnScreenModeNotify(kMaskMain); return false;
+        case WM_NCLIB_NVR_MINORSCRMODE_NTY30: OnScreenModeNotify(kMaskMinor); return false;
         case WM_NCLIB_SET_VIDEOCONFIG_RES:
             if (msg.lParam == kResultVideoConfigTip && Value("screentype") > 0) m_bRestoreTip = true;
             return false;
-        case WM_NCLIB_MON_CONNSTAT_NTY:
-            OnMonitorConnState(msg.wParam, msg.lParam);
-            return false;
-        default:
-            break;
+        case WM_NCLIB_MON_CONNSTAT_NTY: OnMonitorConnState(msg.wParam, msg.lParam); return false;
+        default: break;
     }
     if (m_nFilling || !msg.pSender) return false;
     const std::string name = msg.pSender->GetName().GetData();

@@ -38,7 +38,7 @@ private:
     // Controls.
     CComboUI* Combo(const char* name) const;
     CControlUI* Find(const char* name) const;
-    long Value(const char* combo) const;  // the selected item's value; -1 when none
+    long Value(const char* combo) const;  // the selected item's value (-1 when none, but see HasSelection)
     bool HasSelection(const char* combo) const;
     void AddItem(const char* combo, const char* text, long value);
     void Select(const char* combo, int index);

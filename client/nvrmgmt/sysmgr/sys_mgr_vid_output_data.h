@@ -35,8 +35,40 @@ static_assert(sizeof(TMainScrMode) == 26 && sizeof(TMinorScrMode) == 6 && sizeof
               "output mode records");
 
 // The device-type groups the output pages tell NVRs apart by.
-enum class EVoGroup { A, A2, B, F, G, H, I, J, L, N, R, S, U, V, W, X, Y, Z, AA, AB, AC, AD, AE, AF,
-                      AG, AH, AI, AJ, AK, AL, AM, Count };
+enum class EVoGroup {
+    A,
+    A2,
+    B,
+    F,
+    G,
+    H,
+    I,
+    J,
+    L,
+    N,
+    R,
+    S,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    AA,
+    AB,
+    AC,
+    AD,
+    AE,
+    AF,
+    AG,
+    AH,
+    AI,
+    AJ,
+    AK,
+    AL,
+    AM,
+    Count
+};
 
 struct TVoKind {
     int typeCode = 0;

@@ -117,11 +117,11 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
     }
     const int mode = main.byDoubleScreen;
     const bool sameMain = main.wX == m_tMain.wX && main.wY == m_tMain.wY && main.wRate == m_tMain.wRate;
-    const bool same =
-        mode == 0 && m_tMain.byDoubleScreen == 0
-            ? sameMain
-            : mode == m_tMain.byDoubleScreen && (!k.AN() || main.byOutputType == m_tMain.byOutputType) && sameMain &&
-                  std::memcmp(&minor, &m_tMinor, sizeof minor) == 0 && std::memcmp(&third, &m_tThird, sizeof third) == 0;
+    const bool same = mode == 0 && m_tMain.byDoubleScreen == 0
+                          ? sameMain
+                          : mode == m_tMain.byDoubleScreen && (!k.AN() || main.byOutputType == m_tMain.byOutputType) &&
+                                sameMain && std::memcmp(&minor, &m_tMinor, sizeof minor) == 0 &&
+                                std::memcmp(&third, &m_tThird, sizeof third) == 0;
     if (same && main.byOutputType == m_tMain.byOutputType) {
         SetChannel(0);
         return true;
@@ -134,8 +134,8 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
     m_tMain = main;
     m_tMinor = minor;
     m_tThird = third;
-    UikitLogInfo("[Nc双屏控制]当前保存主屏参数:[%d*%d:%dHz]透明度:%d,双屏模式:%d;辅屏参数:[%d*%d:%dHz]\n", main.wX, main.wY,
-                 main.wRate, main.byTransparency, main.byDoubleScreen, minor.wX, minor.wY, minor.wRate);
+    UikitLogInfo("[Nc双屏控制]当前保存主屏参数:[%d*%d:%dHz]透明度:%d,双屏模式:%d;辅屏参数:[%d*%d:%dHz]\n", main.wX,
+                 main.wY, main.wRate, main.byTransparency, main.byDoubleScreen, minor.wX, minor.wY, minor.wRate);
     const bool toDual = prevMain.byDoubleScreen == 0 && mode != 0 && !k.AB();
     uint16_t result = 0;
     bool sentMain = false, sentMinor = false, sentThird = false;
@@ -173,7 +173,8 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
     const UINT answer = countdown.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr);
     if (alive.expired()) return false;  // the dialog closed under the countdown
     m_pRestore = nullptr;
-    if (answer == CDlgResolutionRestore::kRestore) {
+    // Only a kept answer keeps: a countdown that ended any other way restores.
+    if (answer != CDlgResolutionRestore::kKeep) {
         UikitLogInfo("取消保存，恢复主屏第一阶段\n");
         if (sentMain) {
             UikitLogInfo("取消保存，恢复主屏第二阶段\n");
@@ -205,7 +206,7 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
         RefreshOutputs(kMaskMinor);
         RefreshOutputs(kMaskMain);
     }
-    if (toDual && answer != CDlgResolutionRestore::kRestore && !StopMinorDisplay()) return false;
+    if (toDual && answer == CDlgResolutionRestore::kKeep && !StopMinorDisplay()) return false;
     SetChannel(0);
     m_pTips->ShowSuccess(LangStr(29112));
     return true;

@@ -163,10 +163,10 @@ TEST(VidOutputLists, DeviceTypeGroups) {
         int type;
         EVoGroup group;
         bool in;
-    } cases[] = {{40, EVoGroup::V, true},   {40, EVoGroup::Y, true},    {37, EVoGroup::X, true},
-                 {100, EVoGroup::AB, true}, {100, EVoGroup::A, true},   {108, EVoGroup::AH, true},
-                 {193, EVoGroup::AL, true}, {185, EVoGroup::AM, true},  {184, EVoGroup::AM, false},
-                 {40, EVoGroup::A, false},  {86, EVoGroup::J, true},    {131, EVoGroup::N, true}};
+    } cases[] = {{40, EVoGroup::V, true},   {40, EVoGroup::Y, true},   {37, EVoGroup::X, true},
+                 {100, EVoGroup::AB, true}, {100, EVoGroup::A, true},  {108, EVoGroup::AH, true},
+                 {193, EVoGroup::AL, true}, {185, EVoGroup::AM, true}, {184, EVoGroup::AM, false},
+                 {40, EVoGroup::A, false},  {86, EVoGroup::J, true},   {131, EVoGroup::N, true}};
     for (const auto& c : cases) EXPECT_EQ(TVoKind({c.type, kNew}).In(c.group), c.in) << c.type;
     EXPECT_TRUE(TVoKind({kTypeAB, kNew}).CoreDual());
     EXPECT_FALSE(TVoKind({kTypeV, kNew}).CoreDual());

@@ -9,11 +9,15 @@
 #include "client/nvrmgmt/sysmgr/dlg_resolution_restore.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "compat/win32/win32_automation.h"
 #include "nvrlink/core/data/nc_output_data.h"
 
 namespace {
 
 using namespace sysmgr_test;
+
+// The simulator's own NVR: type 40 at version 50.20, one screen, a monitor on VGA.
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
 
 // Block 4 as the page writes it: VGA, single screen, the size and the rate.
 std::string Block4(uint16_t w, uint16_t h, uint16_t rate) {
@@ -35,7 +39,7 @@ protected:
         page = static_cast<CNcSysMgrVidOutput*>(dlg->Page("screenparam"));
         ASSERT_NE(page, nullptr);
         // The modes come by notice, then the monitor's state.
-        ASSERT_TRUE(WaitFor([&] { return Items("mainscreenresolution") == 4 && page->MainMonitorKnown(); }));
+        ASSERT_TRUE(WaitFor([&] { return Items("mainscreenresolution") == 5 && page->MainMonitorKnown(); }));
     }
     bool WaitFor(const std::function<bool()>& done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -113,7 +117,7 @@ TEST_F(VidOutputNvrsim, TheMainScreensModesShowTheMonitorsVerdict) {
     // 1024 x 768 up, each size once; 4K at 30 Hz is the mode the monitor refuses.
     EXPECT_NE(Item("mainscreenresolution", 0).find("sysmgr_screen_on.png}{x 1}{c #0000FF00}1024 * 768 "),
               std::string::npos);
-    EXPECT_NE(Item("mainscreenresolution", 3).find("sysmgr_screen_off.png}{x 1}{c #00FF0000}3840 * 2160 "),
+    EXPECT_NE(Item("mainscreenresolution", 4).find("sysmgr_screen_off.png}{x 1}{c #00FF0000}3840 * 2160 "),
               std::string::npos);
     EXPECT_NE(Shown("mainscreenresolution").find("1920 * 1080"), std::string::npos);
     ASSERT_EQ(Items("mainscreenrefresh"), 2);
@@ -144,14 +148,21 @@ TEST_F(VidOutputNvrsim, AKeptModeIsWrittenOnceAndReadBack) {
 }
 
 TEST_F(VidOutputNvrsim, TheCountdownRunningOutSendsThePreviousModeBack) {
-    Pick("mainscreenresolution", 2);
-    Pick("mainscreenrefresh", 1);
+    Pick("mainscreenrefresh", 0);
     const size_t mark = env->Requests().size();
     int shownAtStart = -1;
-    SaveWithCountdown([&shownAtStart](HWND box) {
+    // Twenty ticks show 19 down to 0; the next one restores. The countdown's own loop runs
+    // between the seconds.
+    HWND box = nullptr;
+    std::function<void()> tick = [&] {
+        if (!::IsWindow(box)) return;
+        corvane::win32::AdvanceTestClock(1000);
+        uikittest::RunSoon(box, tick);
+    };
+    SaveWithCountdown([&](HWND countdown) {
+        box = countdown;
         shownAtStart = std::stoi(ua::GetText(box, "labeltimer"));
-        // Twenty ticks show 19 down to 0; the next one restores.
-        for (int i = 0; i <= CDlgResolutionRestore::kSeconds && ::IsWindow(box); ++i) ua::AdvanceClock(1000);
+        uikittest::RunSoon(box, tick);
     });
     EXPECT_EQ(shownAtStart, 20);
     EXPECT_EQ(SentBlocks(mark), (std::vector<std::string>{Block4(1920, 1080, 50), Block4(1920, 1080, 60)}));
@@ -160,7 +171,7 @@ TEST_F(VidOutputNvrsim, TheCountdownRunningOutSendsThePreviousModeBack) {
 }
 
 TEST_F(VidOutputNvrsim, AModeTheMonitorRefusesIsAskedAboutAndNoSendsNothing) {
-    Pick("mainscreenresolution", 3);
+    Pick("mainscreenresolution", 4);
     const size_t mark = env->Requests().size();
     EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(29103));
     EXPECT_TRUE(SentBlocks(mark).empty());
