@@ -179,3 +179,35 @@ TEST_F(VidOutputNvrsim, AModeTheMonitorRefusesIsAskedAboutAndNoSendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The countdown on its own: the hint row from the first second on when asked for, and the
+// ways out that restore.
+TEST_F(VidOutputNvrsim, TheCountdownsHintAndTheWaysThatRestore) {
+    const struct {
+        bool hint;
+        const char* close;
+    } cases[] = {{true, "closebtn"}, {false, "idcancel"}};
+    for (const auto& c : cases) {
+        CDlgResolutionRestore countdown(c.hint);
+        bool hintShown = false;
+        std::string second;
+        uikittest::RunSoon(h, [&] {
+            HWND box = ua::FindWindowByClassOrTitle("DlgResolutionRestore", nullptr);
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(ua::IsVisible(box, "horminortip"));
+            corvane::win32::AdvanceTestClock(1000);
+            uikittest::RunSoon(box, [&, box] {
+                hintShown = ua::IsVisible(box, "horminortip");
+                second = ua::GetText(box, "labeltimer");
+                uikittest::QueueClick(box, c.close);
+            });
+        });
+        EXPECT_EQ(countdown.Run(h), CDlgResolutionRestore::kRestore) << c.close;
+        EXPECT_EQ(hintShown, c.hint);
+        EXPECT_EQ(second, "19");
+    }
+}
+
+}  // namespace
