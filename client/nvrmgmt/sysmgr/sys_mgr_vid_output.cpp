@@ -474,6 +474,7 @@ void CNcSysMgrVidOutput::OnMonitorConnState(WPARAM wParam, LPARAM lParam) {
     }
     uint32_t rec[2];
     std::memcpy(rec, reinterpret_cast<const void*>(lParam), sizeof rec);
+    ++m_nMonitorNotices;
     const uint32_t output = rec[0], connected = rec[1];
     const TVoKind& k = m_tKind;
     if (k.In(G::J)) {

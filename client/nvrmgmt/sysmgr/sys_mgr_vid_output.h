@@ -31,6 +31,8 @@ public:
     const vidout::TMinorScrMode& MinorMode() const { return m_tMinor; }
     // A monitor is reported on the main screen's connector (saving needs one).
     bool MainMonitorKnown() const { return m_bVgaMain || m_bHdmiMain; }
+    // How many monitor state notices the page took.
+    int MonitorNotices() const { return m_nMonitorNotices; }
     // The open countdown window, if any.
     CDlgResolutionRestore* Countdown() const { return m_pRestore; }
 
@@ -83,6 +85,7 @@ private:
     bool m_bRestoreTip = false;
     uint8_t m_bySingleForced = 0;
     int m_nFilling = 0;
+    int m_nMonitorNotices = 0;
     CDlgResolutionRestore* m_pRestore = nullptr;
     // Expires with the page: a save whose countdown outlived the page stops there.
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);

@@ -1,16 +1,7 @@
 // The video output page against nvrsim: the main screen's modes with the monitor's verdict,
 // a new mode written as block 4 and kept or restored by the countdown, and the question
 // before a mode the monitor does not support.
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "client/nvrmgmt/sysmgr/dlg_resolution_restore.h"
-#include "client/nvrmgmt/sysmgr/sys_mgr_vid_output.h"
-#include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
-#include "compat/win32/win32_automation.h"
-#include "nvrlink/core/data/nc_output_data.h"
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_vid_output_fixture.h"
 
 namespace {
 
@@ -18,100 +9,6 @@ using namespace sysmgr_test;
 
 // The simulator's own NVR: type 40 at version 50.20, one screen, a monitor on VGA.
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
-
-// Block 4 as the page writes it: VGA, single screen, the size and the rate.
-std::string Block4(uint16_t w, uint16_t h, uint16_t rate) {
-    std::vector<uint8_t> b = {4, 26, 0};
-    b.resize(3 + 20, 0);
-    for (uint16_t v : {w, h, rate}) {
-        b.push_back(uint8_t(v));
-        b.push_back(uint8_t(v >> 8));
-    }
-    return Hex(b);
-}
-
-class VidOutputNvrsim : public SysMgrNvrsim {
-protected:
-    void SetUp() override {
-        SysMgrNvrsim::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(ua::Click(h, "screenmgrfunc"));
-        page = static_cast<CNcSysMgrVidOutput*>(dlg->Page("screenparam"));
-        ASSERT_NE(page, nullptr);
-        // The modes come by notice, then the monitor's state.
-        ASSERT_TRUE(WaitFor([&] { return Items("mainscreenresolution") == 5 && page->MainMonitorKnown(); }));
-    }
-    bool WaitFor(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            ua::PumpMessages();
-        }
-        return true;
-    }
-    CComboUI* Combo(const char* name) {
-        CControlUI* c = ua::FindControl(h, name);
-        return c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
-    }
-    int Items(const char* name) {
-        CComboUI* c = Combo(name);
-        return c ? c->GetCount() : -1;
-    }
-    std::string Item(const char* name, int i) {
-        CComboUI* c = Combo(name);
-        return c && i >= 0 && i < c->GetCount() ? c->GetItemAt(i)->GetText().GetData() : "";
-    }
-    std::string Shown(const char* name) {
-        CComboUI* c = Combo(name);
-        return c ? Item(name, c->GetCurSel()) : "";
-    }
-    void Pick(const char* name, int item) {
-        CComboUI* combo = Combo(name);
-        ASSERT_NE(combo, nullptr) << name;
-        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
-        ASSERT_TRUE(ua::Click(h, name)) << name;
-        ua::PumpMessages();
-        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
-        ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
-    }
-    // Clicks save; once the countdown is up, `inside` runs in its loop.
-    void SaveWithCountdown(std::function<void(HWND)> inside) {
-        auto soon = std::make_shared<std::function<void()>>();
-        auto done = std::make_shared<bool>(false);
-        const HWND dialog = h;
-        *soon = [dialog, soon, done, inside] {
-            uikittest::RunSoon(dialog, [soon, done, inside] {
-                if (*done) return;
-                if (HWND box = ua::FindWindowByClassOrTitle("DlgResolutionRestore", nullptr)) {
-                    *done = true;
-                    inside(box);
-                    return;
-                }
-                (*soon)();
-            });
-        };
-        (*soon)();
-        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
-        EXPECT_TRUE(*done) << "no countdown";
-        *done = true;
-        *soon = nullptr;
-    }
-    std::vector<std::string> SentBlocks(size_t mark) {
-        std::vector<std::string> out;
-        for (const auto& r : SetsSince(mark)) out.push_back(Hex(r.body));
-        return out;
-    }
-
-    int CachedMainWidth() {
-        TNcScreenInfo rec{};
-        nvr->Cache()->GetMainScreenInfo(&rec, nullptr, nullptr);
-        return rec.wWidth;
-    }
-
-    CNcSysMgrVidOutput* page = nullptr;
-};
 
 TEST_F(VidOutputNvrsim, TheMainScreensModesShowTheMonitorsVerdict) {
     // 1024 x 768 up, each size once; 4K at 30 Hz is the mode the monitor refuses.
