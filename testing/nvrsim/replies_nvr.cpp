@@ -269,6 +269,7 @@ const CSimReplyTable kNvrReplies{
 const std::vector<TSimItemType>& SimItemTypes() { return kTypes; }
 
 void ResetSimItems() {
+    ResetSimDisplayParam();
     {
         std::lock_guard<std::mutex> g(Switches().m);
         EthRecords().clear();

@@ -195,8 +195,16 @@ const CSimReplyTable kAdminReplies{
      [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
          OnOutputModes(NVR30_NC_THIRDOUTPUTMODE_INFO_NTY, sim, s, r);
      }},
-    {NC_NVR_GET_DISPLAY_PARAMTER_REQ, ReplyWith(NVR_NC_GET_DISPLAY_PARAMTER_ACK, Fill(20, 1))},
-    {NC_NVR_SET_DISPLAY_PARAMTER_REQ, ReplyEcho(NVR_NC_SET_DISPLAY_PARAMTER_ACK)},
+    {NC_NVR_GET_DISPLAY_PARAMTER_REQ,
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+         const Bytes b = SimDisplayParam();
+         sim.Reply(s, NVR_NC_GET_DISPLAY_PARAMTER_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+     }},
+    {NC_NVR_SET_DISPLAY_PARAMTER_REQ,
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+         SimSetDisplayParam(r.body);
+         sim.Reply(s, NVR_NC_SET_DISPLAY_PARAMTER_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+     }},
     {NC_Q7XF_SET_DISPLAY_EFFECT_REQ, Keep(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, NC_Q7XF_GET_DISPLAY_EFFECT_REQ)},
     {NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Kept(NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK)},
     {NC_Q7XF_GET_OUTPUTMODE_INFO_REQ, ReplyWith(Q7XF_NC_OUTPUTMODE_INFO_NTY, Fill(670, 1))},

@@ -1,6 +1,8 @@
 #include "testing/nvrsim/sim_output_modes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/replies_nvr.h"
@@ -36,7 +38,48 @@ void PutCap(uint8_t* p, const TMode& m) {
     p[6] = m.supported ? 1 : 0;
 }
 
+constexpr size_t kDisplayInfo = 70, kInterface = 328, kDisplayParam = kDisplayInfo + 3 * kInterface;
+
+std::mutex g_displayMutex;
+std::vector<uint8_t> g_display;  // empty: the seeded block
+
+std::vector<uint8_t> SeededDisplayParam() {
+    std::vector<uint8_t> b(kDisplayParam, 0);
+    Put16(&b[0], 2);
+    for (size_t i = 0; i < 16; ++i) Put16(&b[2 + 4 * i], 16);  // unused map entries
+    const uint16_t map[2][2] = {{0, 0}, {1, 1}};
+    for (size_t i = 0; i < 2; ++i) {
+        Put16(&b[2 + 4 * i], map[i][0]);
+        Put16(&b[4 + 4 * i], map[i][1]);
+    }
+    const TMode current[3] = {{1920, 1080, 60, true}, {1280, 720, 60, true}, {1280, 720, 60, true}};
+    for (size_t n = 0; n < 3; ++n) {
+        uint8_t* rec = &b[kDisplayInfo + n * kInterface];
+        Put16(rec, uint16_t(n));
+        PutMode(rec + 2, current[n]);
+        size_t i = 0;
+        for (const TMode& m : kMainModes) PutCap(rec + 8 + kCap * i++, m);
+    }
+    return b;
+}
+
 }  // namespace
+
+std::vector<uint8_t> SimDisplayParam() {
+    std::lock_guard<std::mutex> g(g_displayMutex);
+    return g_display.empty() ? SeededDisplayParam() : g_display;
+}
+
+void SimSetDisplayParam(const std::vector<uint8_t>& body) {
+    std::lock_guard<std::mutex> g(g_displayMutex);
+    g_display.assign(body.begin(), body.begin() + std::min(body.size(), kDisplayParam));
+    g_display.resize(kDisplayParam, 0);
+}
+
+void ResetSimDisplayParam() {
+    std::lock_guard<std::mutex> g(g_displayMutex);
+    g_display.clear();
+}
 
 std::vector<uint8_t> SimOutputItemSeed(uint8_t type) {
     if (type == 4) {

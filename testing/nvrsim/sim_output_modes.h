@@ -19,4 +19,12 @@ std::vector<uint8_t> SimOutputModes(uint16_t notice);
 // The notice that follows a write of item 4, 16 or 42; 0 for other items.
 uint16_t SimOutputNoticeOf(uint8_t type);
 
+// The display parameter block of the newer NVRs (1,054 bytes): two screens, the main one on
+// VGA at 1920 x 1080 and 60 Hz, the minor one on HDMI at 1280 x 720 and 60 Hz; HDMI2 offers
+// 1280 x 720 too. Each connector offers the main screen's modes above. A set (1,054 bytes
+// and a zero byte) is read back until the next reset.
+std::vector<uint8_t> SimDisplayParam();
+void SimSetDisplayParam(const std::vector<uint8_t>& body);
+void ResetSimDisplayParam();
+
 }  // namespace nvrsim

@@ -17,6 +17,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_timer_reboot.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_vid_output5024.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -102,6 +103,8 @@ void CNcSysMgr::MakePages() {
         add(std::make_unique<CNcSysMgrRecSnap>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SCREEN) && !m_tPlan.secondScreenPage)
         add(std::make_unique<CNcSysMgrVidOutput>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SCREEN) && m_tPlan.secondScreenPage)
+        add(std::make_unique<CNcSysMgrVidOutput5024>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SERIAL))
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
@@ -140,6 +143,7 @@ void CNcSysMgr::InitWindow() {
     m_pDataCtrl = std::make_unique<CDataCtrl>(&m_PaintManager);
     m_tTips.error = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
     m_tTips.success = SysMgrPrepareBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
+    if (m_tPlan.secondScreenPage) m_strParamName[SYSMGR_SCREEN] = "screenparam1";
     MakePages();
     for (const std::string& option : m_tPlan.hidden) HideOption(option);
     for (const std::string& option : m_tPlan.shown)
@@ -147,7 +151,6 @@ void CNcSysMgr::InitWindow() {
     // Options of pages this client does not have stay hidden.
     for (int i = 0; i < SYSMGR_PAGE_COUNT; ++i)
         if (!Page(m_strParamName[i].c_str())) HideOption(kSysMgrPages[i].option);
-    if (m_tPlan.secondScreenPage) m_strParamName[SYSMGR_SCREEN] = "screenparam1";
     if (m_tPlan.recSnapText310)
         if (CControlUI* c = m_PaintManager.FindControl("recsnapfunc")) c->SetText(LangStr(310));
     if (!nvr) return;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_vid_output5024_data.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output_data.h"
 
 using namespace vidout;
@@ -172,4 +174,70 @@ TEST(VidOutputLists, DeviceTypeGroups) {
     EXPECT_FALSE(TVoKind({kTypeV, kNew}).CoreDual());
     EXPECT_TRUE(TVoKind({kTypeAB, 12818}).AN());
     EXPECT_FALSE(TVoKind({kTypeAB, 12817}).AN());
+}
+
+namespace {
+
+TDisplayInterface Connector(uint16_t x, uint16_t y, uint16_t rate) {
+    TDisplayInterface i;
+    i.x = x, i.y = y, i.rate = rate;
+    const TEntry entries[] = {
+        {1024, 768, 60, 0}, {1280, 720, 50, 0}, {1280, 720, 60, 1}, {1920, 1080, 30, 0}, {1920, 1080, 25, 0}};
+    int n = 0;
+    for (const TEntry& e : entries) i.modes[n++] = {e.x, e.y, e.rate, e.support};
+    return i;
+}
+
+}  // namespace
+
+TEST(DisplayParamRules, AConnectorsModeIsMadeOneItOffers) {
+    const struct {
+        const char* what;
+        TDisplayInterface in;
+        uint16_t x, y, rate;
+    } cases[] = {
+        {"an offered mode stays", Connector(1280, 720, 50), 1280, 720, 50},
+        {"another rate: the first supported one of the size", Connector(1280, 720, 75), 1280, 720, 60},
+        {"no supported rate: the size's last one", Connector(1920, 1080, 60), 1920, 1080, 25},
+        {"a size not offered: the first supported mode", Connector(800, 600, 60), 1280, 720, 60},
+    };
+    for (const auto& c : cases) {
+        TDisplayInterface i = c.in;
+        NormaliseInterface(i);
+        EXPECT_EQ((std::vector<int>{i.x, i.y, i.rate}), (std::vector<int>{c.x, c.y, c.rate})) << c.what;
+    }
+    // A new resolution keeps the rate when offered, else takes the size's first supported
+    // rate, else its first rate.
+    TDisplayInterface i = Connector(1024, 768, 60);
+    ApplyResolution(i, 1280, 720, 50);
+    EXPECT_EQ(i.rate, 50);
+    ApplyResolution(i, 1920, 1080, 50);
+    EXPECT_EQ(i.rate, 30);
+}
+
+TEST(DisplayParamRules, ScreensSharingAConnector) {
+    TDisplayInfo info;
+    info.m_tDisplaynum = 2;
+    info.m_tDisplaymap[0] = {0, 1};
+    info.m_tDisplaymap[1] = {1, 1};
+    EXPECT_TRUE(SharesConnector(info));
+    info.m_tDisplaymap[0].interface = info.m_tDisplaymap[1].interface = kNoInterface;
+    EXPECT_FALSE(SharesConnector(info));  // "none" twice is no conflict
+    info.m_tDisplaymap[1] = {1, 0};
+    info.m_tDisplaymap[2] = {2, 0};  // beyond the screens in use
+    EXPECT_FALSE(SharesConnector(info));
+}
+
+TEST(DisplayParamRules, AConnectorsListsPutSupportedModesFirst) {
+    const TDisplayInterface i = Connector(1920, 1080, 25);
+    TListResult r = ConnectorResolutions(i, true);
+    EXPECT_EQ(Sizes(r), "1280x720+ 1024x768- 1920x1080- ");
+    EXPECT_EQ(r.selected, 2);
+    EXPECT_EQ(r.items[0].value, long(720 << 16 | 1280));  // no support bit here
+    EXPECT_EQ(Sizes(ConnectorResolutions(i, false)), "1280x720+ ");
+    r = ConnectorRates(i, 1280, 720);
+    ASSERT_EQ(r.items.size(), 2u);
+    EXPECT_EQ(r.items[0].text, "{x 1}{x 1}{c #0000FF00}60Hz ");
+    EXPECT_EQ(r.items[1].text, "{x 1}{x 1}{c #00FF0000}50Hz ");
+    EXPECT_EQ(r.selected, -1);  // the current 25 Hz is not a rate of this size
 }
