@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +95,10 @@ protected:
         EXPECT_TRUE(*done) << "no countdown";
         *done = true;
         *soon = nullptr;
+    }
+    // With SYSMGR_SHOTS set, the dialog as it shows now, into that folder.
+    void Shot(const char* name) {
+        if (const char* dir = std::getenv("SYSMGR_SHOTS")) ua::Snapshot(h, std::string(dir) + "/" + name + ".png");
     }
     std::vector<std::string> SentBlocks(size_t mark) {
         std::vector<std::string> out;

@@ -53,6 +53,7 @@ TEST_F(DisplayParamNvrsim, TwoScreensShowTheirConnectorsListsAndMarks) {
     EXPECT_EQ(Shown("mainscreenfresh"), "{x 1}{x 1}{c #0000FF00}60Hz ");
     EXPECT_NE(Shown("minorscreensolution").find("1280 * 720"), std::string::npos);
     EXPECT_FALSE(page->IsModified(nullptr));
+    Shot("sys_mgr_display_param_page");
 }
 
 TEST_F(DisplayParamNvrsim, ANewMainModeIsSentWholeAndARestoreSendsTheBlockThatArrived) {
@@ -85,6 +86,7 @@ TEST_F(DisplayParamNvrsim, TwoScreensOnOneConnectorAreRefused) {
     std::string tip = ua::GetText(h, "Animate_tip"), want = LangStr(28058);
     for (std::string* t : {&tip, &want}) std::erase_if(*t, [](unsigned char ch) { return std::isspace(ch); });
     EXPECT_NE(tip.find(want), std::string::npos) << tip;
+    Shot("sys_mgr_display_param_refused");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST_F(VidOutputThreeScreens, EachScreenHasItsRowsAndListsWithTheMonitorsMarks) 
     }
     EXPECT_EQ(Shown("minorwinrefresh2"), "{c #0000FF00}60Hz");
     EXPECT_TRUE(ua::IsEnabled(h, "minorwinresolution2"));
+    Shot("sys_mgr_vid_output_three");
 }
 
 TEST_F(VidOutputThreeScreens, AThirdScreenChangeWritesBlock42Alone) {
