@@ -63,16 +63,6 @@ protected:
         CComboUI* c = Combo(name);
         return c ? Item(name, c->GetCurSel()) : "";
     }
-    void Pick(const char* name, int item) {
-        CComboUI* combo = Combo(name);
-        ASSERT_NE(combo, nullptr) << name;
-        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
-        ASSERT_TRUE(ua::Click(h, name)) << name;
-        ua::PumpMessages();
-        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
-        ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
-    }
     // Clicks save; once the countdown is up, `inside` runs in its loop.
     void SaveWithCountdown(std::function<void(HWND)> inside) {
         auto soon = std::make_shared<std::function<void()>>();

@@ -44,27 +44,14 @@ protected:
         OpenPage();
     }
     void OpenPage() {
-        ::MoveWindow(h, 0, 0, 900, 700, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "3gmgrfunc"));
-        ua::PumpMessages();
+        ShowPage("3gmgrfunc", 900, 700);
         page = static_cast<CNcSysMgr3G*>(dlg->Page("3gparam"));
         ASSERT_NE(page, nullptr);
     }
     void Reopen(const std::vector<uint8_t>& block) {
         ASSERT_EQ(env->Control("item 39 " + Hex(block)), "ok");
-        ::DestroyWindow(h);
-        ua::PumpMessages();
-        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
-        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
-                        900, 700);
-        ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
+        Recreate(900, 700);
         OpenPage();
-    }
-    void Save() {
-        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
     }
     std::string Written(size_t mark) {
         const auto sets = SetsSince(mark);
