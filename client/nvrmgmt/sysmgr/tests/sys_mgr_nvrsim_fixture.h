@@ -92,6 +92,37 @@ protected:
         if (env) env->Control("reset");
         CNvrSimClientTest::TearDown();
     }
+    // Clicks `control` of the dialog and runs `inside` once in the loop of the modal window
+    // of class `cls` it opens; false when no such window showed.
+    bool ClickIntoModal(const char* control, const char* cls, std::function<void(HWND)> inside) {
+        auto soon = std::make_shared<std::function<void()>>();
+        auto done = std::make_shared<bool>(false);
+        const HWND dialog = h;
+        const std::string wanted = cls;
+        *soon = [dialog, soon, done, inside, wanted] {
+            uikittest::RunSoon(dialog, [soon, done, inside, wanted] {
+                if (*done) return;
+                if (HWND w = ua::FindWindowByClassOrTitle(wanted.c_str(), nullptr)) {
+                    *done = true;
+                    inside(w);
+                    return;
+                }
+                (*soon)();
+            });
+        };
+        (*soon)();
+        EXPECT_TRUE(ua::Click(h, control)) << control;
+        ua::PumpMessages();
+        const bool shown = *done;
+        *done = true;
+        *soon = nullptr;  // ends the cycle of the waiter and its own function
+        return shown;
+    }
+    // With SYSMGR_SHOTS set, the dialog (or the window given) as it shows now, into that folder.
+    void Shot(const char* name, HWND w = nullptr) {
+        if (const char* dir = std::getenv("SYSMGR_SHOTS"))
+            ua::Snapshot(w ? w : h, std::string(dir) + "/" + name + ".png");
+    }
     // The dialog at a size that shows the whole page, on the page of that option.
     void ShowPage(const char* option, int width, int height) {
         ::MoveWindow(h, 0, 0, width, height, TRUE);

@@ -65,30 +65,7 @@ protected:
     }
     // Clicks save; once the countdown is up, `inside` runs in its loop.
     void SaveWithCountdown(std::function<void(HWND)> inside) {
-        auto soon = std::make_shared<std::function<void()>>();
-        auto done = std::make_shared<bool>(false);
-        const HWND dialog = h;
-        *soon = [dialog, soon, done, inside] {
-            uikittest::RunSoon(dialog, [soon, done, inside] {
-                if (*done) return;
-                if (HWND box = ua::FindWindowByClassOrTitle("DlgResolutionRestore", nullptr)) {
-                    *done = true;
-                    inside(box);
-                    return;
-                }
-                (*soon)();
-            });
-        };
-        (*soon)();
-        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
-        EXPECT_TRUE(*done) << "no countdown";
-        *done = true;
-        *soon = nullptr;
-    }
-    // With SYSMGR_SHOTS set, the dialog as it shows now, into that folder.
-    void Shot(const char* name) {
-        if (const char* dir = std::getenv("SYSMGR_SHOTS")) ua::Snapshot(h, std::string(dir) + "/" + name + ".png");
+        EXPECT_TRUE(ClickIntoModal("sysmgrsave", "DlgResolutionRestore", std::move(inside))) << "no countdown";
     }
     std::vector<std::string> SentBlocks(size_t mark) {
         std::vector<std::string> out;
