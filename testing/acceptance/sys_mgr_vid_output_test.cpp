@@ -67,8 +67,8 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     const size_t setsBefore = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
     const TShot edited = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > setsBefore; },
-                                        10000, 50))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > setsBefore; }, 10000, 50))
         << "no mode reached the NVR";
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kCountdownArea) > 0.3; }, 5000, 20))
@@ -76,7 +76,8 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     s.Keep("sys_mgr_vid_output_countdown");
     const TShot counting = s.Screen().Shot();
     s.Screen().Click(kKeepX, kKeepY);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(counting, kAboveSave) > 0.05; }, 5000, 20))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(counting, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
     s.Keep("sys_mgr_vid_output_kept");
 
