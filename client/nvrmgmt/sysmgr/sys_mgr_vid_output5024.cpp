@@ -29,6 +29,7 @@ constexpr TScreenCombos kScreens[kConnectors] = {{"mainscreentype", "mainscreens
                                                  {"minorscreen2type", "minorscreen2solution", "minorscreen2fresh"}};
 constexpr const char* kContainer = "screenparam1";
 constexpr uint16_t kVga = 0, kHdmi = 1, kHdmi2 = 2;
+constexpr int kTextRestored = 61246;
 
 bool Is(const TNotifyUI& msg, const char* type) { return strcasecmp(msg.sType.GetData(), type) == 0; }
 
@@ -310,6 +311,7 @@ bool CNcSysMgrVidOutput5024::SaveData(CControlUI*) {
         m_tSnap = m_tCur;
     }
     SetChannel(0);
-    m_pTips->ShowSuccess(LangStr(29112));
+    // A restore is no save: the operator is told which settings are in force.
+    m_pTips->ShowSuccess(LangStr(answer == CDlgResolutionRestore::kKeep ? 29112 : kTextRestored));
     return true;
 }

@@ -19,7 +19,7 @@ namespace {
 constexpr UINT kQuestionStyle = 0x2004;  // yes and no, modal to the task
 constexpr int kAnswerNo = 7;
 constexpr int kMaskMain = 1, kMaskMinor = 2, kMaskThird = 4;
-constexpr int kTextSingle = 20116, kTextDual = 20117;
+constexpr int kTextSingle = 20116, kTextDual = 20117, kTextRestored = 61246;
 
 bool DualMode(int mode) { return mode >= 1 && mode <= 5; }
 uint64_t Pixels(uint16_t w, uint16_t h) { return uint64_t(w) * h; }
@@ -208,6 +208,7 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
     }
     if (toDual && answer == CDlgResolutionRestore::kKeep && !StopMinorDisplay()) return false;
     SetChannel(0);
-    m_pTips->ShowSuccess(LangStr(29112));
+    // A restore is no save: the operator is told which settings are in force.
+    m_pTips->ShowSuccess(LangStr(answer == CDlgResolutionRestore::kKeep ? 29112 : kTextRestored));
     return true;
 }

@@ -72,6 +72,8 @@ TEST_F(DisplayParamNvrsim, ANewMainModeIsSentWholeAndARestoreSendsTheBlockThatAr
     mark = env->Requests().size();
     SaveWithCountdown([](HWND box) { uikittest::QueueClick(box, "idcancel"); });
     EXPECT_EQ(SentParams(mark), (std::vector<std::string>{Request(second), Request(wanted)}));
+    EXPECT_NE(Bare(ua::GetText(h, "Animate_success_tip")).find(Bare(LangStr(61246))), std::string::npos)
+        << ua::GetText(h, "Animate_success_tip");
     EXPECT_NE(Shown("mainscreensolution").find("1280 * 720"), std::string::npos);
 }
 

@@ -64,6 +64,8 @@ TEST_F(VidOutputNvrsim, TheCountdownRunningOutSendsThePreviousModeBack) {
     EXPECT_EQ(shownAtStart, 20);
     EXPECT_EQ(SentBlocks(mark), (std::vector<std::string>{Block4(1920, 1080, 50), Block4(1920, 1080, 60)}));
     EXPECT_EQ(page->MainMode().wRate, 60);
+    EXPECT_NE(Bare(ua::GetText(h, "Animate_success_tip")).find(Bare(LangStr(61246))), std::string::npos)
+        << ua::GetText(h, "Animate_success_tip");
     ASSERT_TRUE(WaitFor([&] { return Shown("mainscreenrefresh") == "{c #0000FF00}60Hz"; }));
 }
 
