@@ -24,7 +24,7 @@ bool Listed(const TListResult& r, const std::string& text) {
     return false;
 }
 
-bool Empty(const TScrModeCap& m) { return !m.wX || !m.wY; }
+bool Empty(const TScrModeCap& m) { return !m.wX || !m.wY || !Encodable(m.wY); }
 
 // The rate of the first supported entry of w x h, else of its first (or last) entry; 0 when none.
 uint16_t RateOf(const TDisplayInterface& i, uint16_t w, uint16_t h, bool lastWhenNone) {

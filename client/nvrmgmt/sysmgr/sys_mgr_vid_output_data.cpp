@@ -180,7 +180,7 @@ TListResult BuildResolutionList(const TVoKind& kind, TScreenModes& s, const TRes
     const auto usable = [&](int i) {
         const TMinorScrMode& m = s.modes[i];
         const uint64_t px = uint64_t(m.wX) * m.wY;
-        if (!m.wX || !m.wY || px > limit || px < lowest) {
+        if (!m.wX || !m.wY || !Encodable(m.wY) || px > limit || px < lowest) {
             if (!main && (!m.wX || !m.wY)) UikitLogInfo("无效数据\n");
             return false;
         }

@@ -129,6 +129,8 @@ inline uint16_t ItemWidth(long v) { return uint16_t(uint32_t(v) & 0xFFFF); }
 inline uint16_t ItemHeight(long v) { return uint16_t((uint32_t(v) >> 16) & 0x7FFF); }
 inline bool ItemSupported(long v) { return (uint32_t(v) & 0x80000000u) != 0; }
 inline uint16_t ItemRate(long v) { return uint16_t(uint32_t(v) & 0xFFFF); }
+// A height an item value can carry: bit 31 is the support mark, so 15 bits.
+inline bool Encodable(uint16_t height) { return height < 0x8000; }
 
 // The largest mode the lists offer in a screen mode.
 struct TLimit {

@@ -158,6 +158,9 @@ TEST(VidOutputLists, EmptyEntriesGiveEmptyLists) {
     EXPECT_EQ(r.selected, -1);
     EXPECT_TRUE(s.noSupported);
     EXPECT_TRUE(BuildRefreshList({kTypeV, kNew}, s, EScreen::Main, 0, 0, 0).items.empty());
+    // A height the item value cannot carry (bit 31 marks support) is no mode either.
+    TScreenModes tall = Modes({{20, 40000, 60, 1}});
+    EXPECT_TRUE(BuildResolutionList({kTypeV, kNew}, tall, Main(20, 40000)).items.empty());
 }
 
 TEST(VidOutputLists, DeviceTypeGroups) {
