@@ -221,8 +221,6 @@ const CSimReplyTable kNvrReplies{
     {NC_NVR_GET_DDNSSTATE_REQ, OnGetDdnsState},
     {NC_NVR_SET_RXFLOW_REQ, Echo(NVR_NC_SET_RXFLOW_ACK)},
     {NC_NVR_CHANGE_PLYBAND_REQ, Echo(NVR_NC_CHANGE_PLYBAND_ACK)},
-    {NC_NVR_WWAN_SET_CONFIG_REQ, Echo(NVR_NC_WWAN_SET_CONFIG_ACK)},
-    {NC_NVR_WWAN_GET_STATUS_REQ, Echo(NVR_NC_WWAN_GET_STATUS_ACK)},
     {NC_NVR_SET_MOUSE_SENSITIVITY_REQ, StoreValue(NVR_NC_SET_MOUSE_SENSITIVITY_ACK, NVR_NC_GET_MOUSE_SENSITIVITY_ACK)},
     {NC_NVR_GET_MOUSE_SENSITIVITY_REQ, ReadValue(NVR_NC_GET_MOUSE_SENSITIVITY_ACK, 4)},
     {NC_NVR_SET_RETRANSPORT_REQ, StoreValue(NVR_NC_SET_RETRANSPORT_ACK, NVR_NC_GET_RETRANSPORT_ACK)},
@@ -270,6 +268,7 @@ const std::vector<TSimItemType>& SimItemTypes() { return kTypes; }
 
 void ResetSimItems() {
     ResetSimDisplayParam();
+    ResetSimWwan();
     {
         std::lock_guard<std::mutex> g(Switches().m);
         EthRecords().clear();

@@ -7,6 +7,7 @@
 
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_mail.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
@@ -116,6 +117,7 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_MAIL))
         add(std::make_unique<CNcSysMgrMail>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.sslMailDomains));
     if (m_tPlan.pages.test(SYSMGR_3G)) add(std::make_unique<CNcSysMgr3G>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_4G)) add(std::make_unique<CNcSysMgr4g>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_STANDBY))
         add(std::make_unique<CNcSysMgrStandby>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.standbyUser));
 }
