@@ -49,6 +49,7 @@
 #include "client/nvrmgmt/system/nc_sys_shutdown.h"
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_env.h"
 #include "client/settings/virtual/pip_setting.h"
 #include "client/settings/virtual/virtual_chn_env.h"
 #include "nvrlink/core/dispatch/disp_event.h"
@@ -76,7 +77,8 @@ W* CreateOrDrop(W* wnd, CMonitorWndBase* owner, const TToolTarget& target, const
 // gone it leaves every window's member and deletes itself, as the other tools do.
 class CDeskSysMgr : public CNcSysMgr {
 public:
-    CDeskSysMgr(uint8_t nvrIndex, CMonitorWndBase* owner) : CNcSysMgr(nvrIndex), m_pOwner(owner) {}
+    CDeskSysMgr(uint8_t nvrIndex, CMonitorWndBase* owner, TSysMgrEnv env)
+        : CNcSysMgr(nvrIndex, std::move(env)), m_pOwner(owner) {}
     void OnFinalMessage(HWND hWnd) override {
         CNcSysMgr::OnFinalMessage(hWnd);
         ForgetTool(m_pOwner, EMonitorTool::NvrSysMgr, this);
@@ -88,7 +90,9 @@ private:
 };
 
 CWindowWnd* MakeSysMgr(CMonitorWndBase* owner, const TToolTarget& target) {
-    auto* dlg = new CDeskSysMgr(uint8_t(target.insId), owner);
+    // The standby login and the SSL mail providers are settings of the client's cfg.ini.
+    const std::string cfgIni = std::string(CPaintManagerUI::GetInstancePath().GetData()) + "cfg.ini";
+    auto* dlg = new CDeskSysMgr(uint8_t(target.insId), owner, SysMgrEnvFromIni(cfgIni));
     return CreateOrDrop(dlg, owner, target, "SysMgrDialog");
 }
 

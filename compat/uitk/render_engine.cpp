@@ -527,8 +527,8 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
                         st.italic = true;
                     else if (k == 'u')
                         st.underline = true;
-                    else if (k == 'c')
-                        st.color = UiParseColor(arg.c_str());
+                    else if (k == 'c')  // text colours are opaque: "#0000FF00" is green
+                        st.color = UiParseColor(arg.c_str()) | 0xFF000000;
                     else if (k == 'f')
                         st.font = atoi(arg.c_str());
                     else if (k == 'a') {

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr uint32_t kSecShowBody = 17;
+// The display parameter block: the screens' map (70 bytes) and three connectors of 328.
+constexpr uint32_t kDisplayParamLen = 1054;
 // Main screen: the mode, 32 mode entries, a byte, 32 capability entries of 10 bytes.
 constexpr uint32_t kMainModes = 26, kMainCaps = 859, kMainLen = kMainCaps + NCLIB_SCREEN_MODES * 10;
 // Second and third screens: the mode, 32 entries of 6 bytes, 32 capability entries.
@@ -116,13 +118,17 @@ int CNVRDisp::GetOutputModeInfo30() {
 
 int CNVRDisp::GetDisplayParamter() { return Request(kOpGetDisplayParamter, nullptr, 0); }
 
+// The windows get the whole display parameter block, zeros for what a short body lacks.
 void CNVRDisp::OnDisplayParam(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
+    if (msg.IsTimeout()) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
+    } else if (row.eKind == DISP_EV_NACK) {
         m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wValue, msg);
-    else
-        m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    } else {
+        std::vector<uint8_t> rec(kDisplayParamLen, 0);
+        if (msg.pBody) std::memcpy(rec.data(), msg.pBody, msg.dwLen < kDisplayParamLen ? msg.dwLen : kDisplayParamLen);
+        m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), kDisplayParamLen, msg);
+    }
 }
 
 int CNVRDisp::SetDisplayParamter(void* rec, uint32_t size) {

@@ -264,9 +264,13 @@ void CNVRDisp::OnPingStat(const Row& row, const TDispMsg& msg) {
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
 }
 
+// The windows get the record {u32 output, u32 connected} whole, zeros for what a short
+// body lacks.
 void CNVRDisp::OnMonitorConnstat(const Row& row, const TDispMsg& msg) {
     NcLogDebug("[Debug] receive monitor nty\n");
-    m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    uint8_t rec[8] = {};
+    if (msg.pBody) std::memcpy(rec, msg.pBody, msg.dwLen < sizeof(rec) ? msg.dwLen : sizeof(rec));
+    m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
 }
 
 void CNVRDisp::OnMulP2P(const Row& row, const TDispMsg& msg) {

@@ -20,7 +20,7 @@ namespace {
 
 // In the dialog centred over the main window: the page list's NAT entry, the page area, the
 // UPnP box and the save button with the balloon's place above it.
-inline constexpr int kNatOptionX = 680, kNatOptionY = 454;
+inline constexpr int kNatOptionX = 680, kNatOptionY = 484;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kUpnpX = 791, kUpnpY = 360;
 inline constexpr int kSaveX = 1070, kSaveY = 840;

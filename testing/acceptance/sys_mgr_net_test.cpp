@@ -25,7 +25,7 @@ inline constexpr int kNetOptionX = 680, kNetOptionY = 304;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline constexpr int kRetransportX = 790, kRetransportY = 618;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
-inline constexpr int kSerialOptionX = 680, kSerialOptionY = 364;
+inline constexpr int kSerialOptionX = 680, kSerialOptionY = 394;
 inline const TRect kAboveSave{960, 750, 220, 75};
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
@@ -74,7 +74,7 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     EXPECT_EQ(Logged(log, NC_NVR_SET_CONFIG_REQ).size(), before_save) << "an unchanged block was sent";
     s.Keep("sys_mgr_net_saved");
 
-    // The next entry of the page list, the serial ports of this one-port NVR.
+    // The serial ports entry of the page list (after video output), this one-port NVR's.
     const TShot saved = s.Screen().Shot();
     s.Screen().Click(kSerialOptionX, kSerialOptionY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(saved, kPageArea) > 0.02; }, 5000, 20))

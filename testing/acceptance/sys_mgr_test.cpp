@@ -23,7 +23,7 @@ inline constexpr int kNameEditX = 1042, kNameEditY = 278;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
 // The page list's device information entry, the page's right part and the save button.
-inline constexpr int kInfoOptionX = 680, kInfoOptionY = 424;
+inline constexpr int kInfoOptionX = 680, kInfoOptionY = 454;
 inline const TRect kPageArea{780, 260, 500, 200};
 inline const TRect kSaveButton{1030, 830, 80, 20};
 

@@ -12,6 +12,7 @@
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_hex.h"
+#include "testing/nvrsim/sim_output_modes.h"
 
 namespace nvrsim {
 
@@ -60,6 +61,7 @@ void SeedLocked() {
             std::vector<uint8_t> item(t.wSize);
             for (size_t i = 0; i < item.size(); i++) item[i] = (uint8_t)(t.byType * 7 + sub * 13 + i);
             if (HasSub(t.byType)) item[0] = sub;  // a sub-item's data begins with its number
+            if (std::vector<uint8_t> modes = SimOutputItemSeed(t.byType); !modes.empty()) item = std::move(modes);
             g_items[Key(t.byType, sub)] = std::move(item);
         }
     }
@@ -121,6 +123,11 @@ void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
     sim.Reply(s, NVR_NC_SET_CONFIG_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
     sim.Reply(s, NVR_NC_SET_CONFIG_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    // A new output mode is announced as the NVR announces it after a change on its own menu.
+    if (const uint16_t notice = SimOutputNoticeOf(r.body[0])) {
+        const std::vector<uint8_t> modes = SimOutputModes(notice);
+        sim.Reply(s, notice, modes.data(), (uint32_t)modes.size(), 0);
+    }
 }
 
 TSimHandler Echo(uint16_t ack) { return ReplyEcho(ack); }
@@ -214,8 +221,6 @@ const CSimReplyTable kNvrReplies{
     {NC_NVR_GET_DDNSSTATE_REQ, OnGetDdnsState},
     {NC_NVR_SET_RXFLOW_REQ, Echo(NVR_NC_SET_RXFLOW_ACK)},
     {NC_NVR_CHANGE_PLYBAND_REQ, Echo(NVR_NC_CHANGE_PLYBAND_ACK)},
-    {NC_NVR_WWAN_SET_CONFIG_REQ, Echo(NVR_NC_WWAN_SET_CONFIG_ACK)},
-    {NC_NVR_WWAN_GET_STATUS_REQ, Echo(NVR_NC_WWAN_GET_STATUS_ACK)},
     {NC_NVR_SET_MOUSE_SENSITIVITY_REQ, StoreValue(NVR_NC_SET_MOUSE_SENSITIVITY_ACK, NVR_NC_GET_MOUSE_SENSITIVITY_ACK)},
     {NC_NVR_GET_MOUSE_SENSITIVITY_REQ, ReadValue(NVR_NC_GET_MOUSE_SENSITIVITY_ACK, 4)},
     {NC_NVR_SET_RETRANSPORT_REQ, StoreValue(NVR_NC_SET_RETRANSPORT_ACK, NVR_NC_GET_RETRANSPORT_ACK)},
@@ -261,6 +266,8 @@ const CSimReplyTable kNvrReplies{
 const std::vector<TSimItemType>& SimItemTypes() { return kTypes; }
 
 void ResetSimItems() {
+    ResetSimDisplayParam();
+    ResetSimWwan();
     {
         std::lock_guard<std::mutex> g(Switches().m);
         EthRecords().clear();

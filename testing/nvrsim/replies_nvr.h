@@ -39,6 +39,10 @@ void SetSimItem(uint8_t type, std::vector<uint8_t> bytes);
 void SetSimValue(uint16_t getAck, std::vector<uint8_t> bytes);
 // The bytes a control `value` set for the get answer `getAck`; false when none was set.
 bool FindSimValue(uint16_t getAck, std::vector<uint8_t>* out);
+// The 4G configuration block of a type (1 APN, 2 flow monitoring) until the next write
+// or reset; ResetSimWwan goes back to the seeded blocks.
+void SetSimWwanConfig(uint16_t type, std::vector<uint8_t> block);
+void ResetSimWwan();
 // Items that every reset puts back over the seeded content (an --items file).
 void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds);
 // Reads an items file: lines "TYPE=HEX" (a section line "[items]", blank lines and lines

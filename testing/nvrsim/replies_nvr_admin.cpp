@@ -12,6 +12,7 @@
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_output_modes.h"
 #include "testing/nvrsim/sim_tracking.h"
 
 namespace nvrsim {
@@ -140,15 +141,9 @@ void OnTrackSighting(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_SINGLE_JPEG_QUERY_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
-// The three screens' output modes: main (1,179 bytes, 1920 x 1080), second and third (518).
+// The three screens' output modes, from the items the screens' modes are kept in.
 void OnOutputModes(uint16_t nty, CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    Bytes b(nty == NVR30_NC_OUTPUTMODE_INFO_NTY ? 1179 : 518, 0);
-    if (nty == NVR30_NC_OUTPUTMODE_INFO_NTY) {
-        b[20] = 0x80, b[21] = 0x07, b[22] = 0x38, b[23] = 0x04;
-    } else {
-        b[0] = 0x00, b[1] = 0x05, b[2] = 0xD0, b[3] = 0x02;  // 1280 x 720
-        b[4] = 60;
-    }
+    const Bytes b = SimOutputModes(nty);
     sim.Reply(s, nty, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
@@ -191,7 +186,8 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_GET_HARDVER_REQ, ReplyWith(NVR_NC_GET_HARDVER_ACK, Text("HW-2.1", 7))},
     {NC_NVR_PING_DECET_REQ, OnPingDecet},
     {NC_NVR_STOPPING_DECET_REQ, ReplyWith(NVR_NC_STOPPING_DECET_ACK)},
-    {NC_NVR_GET_MONITOR_CONNSTAT_REQ, ReplyWith(NVR_NC_MONITOR_CONNSTAT_NTY, {2, 1})},
+    {NC_NVR_GET_MONITOR_CONNSTAT_REQ,
+     ReplyWith(NVR_NC_MONITOR_CONNSTAT_NTY, {0, 0, 0, 0, 1, 0, 0, 0})},  // VGA connected
     {NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ, OnTrackQuery},
     {NC_NVR_SINGLE_JPEG_QUERY_REQ, OnTrackSighting},
     // iSCSI.
@@ -223,8 +219,16 @@ const CSimReplyTable kAdminReplies{
      [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
          OnOutputModes(NVR30_NC_THIRDOUTPUTMODE_INFO_NTY, sim, s, r);
      }},
-    {NC_NVR_GET_DISPLAY_PARAMTER_REQ, ReplyWith(NVR_NC_GET_DISPLAY_PARAMTER_ACK, Fill(20, 1))},
-    {NC_NVR_SET_DISPLAY_PARAMTER_REQ, ReplyEcho(NVR_NC_SET_DISPLAY_PARAMTER_ACK)},
+    {NC_NVR_GET_DISPLAY_PARAMTER_REQ,
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+         const Bytes b = SimDisplayParam();
+         sim.Reply(s, NVR_NC_GET_DISPLAY_PARAMTER_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+     }},
+    {NC_NVR_SET_DISPLAY_PARAMTER_REQ,
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+         SimSetDisplayParam(r.body);
+         sim.Reply(s, NVR_NC_SET_DISPLAY_PARAMTER_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+     }},
     {NC_Q7XF_SET_DISPLAY_EFFECT_REQ, Keep(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, NC_Q7XF_GET_DISPLAY_EFFECT_REQ)},
     {NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Kept(NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK)},
     {NC_Q7XF_GET_OUTPUTMODE_INFO_REQ, ReplyWith(Q7XF_NC_OUTPUTMODE_INFO_NTY, Fill(670, 1))},

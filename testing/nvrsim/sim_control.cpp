@@ -119,6 +119,16 @@ std::string Value(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+std::string Wwan(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long type = 0;
+    std::vector<uint8_t> bytes;
+    if (a.size() != 3 || !Number(a[1], 65535, &type) || !ParseSimHex(a[2], &bytes) || bytes.empty() ||
+        bytes.size() > 0xFFFF)
+        return "error usage: wwan TYPE HEX";
+    SetSimWwanConfig((uint16_t)type, std::move(bytes));
+    return "ok";
+}
+
 std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     std::vector<TSimRecord> records;
     if (a.size() != 2 || (a[1] != "none" && !ParseSimRecords(a[1], &records)))
@@ -229,7 +239,7 @@ constexpr TCommandRow kCommands[] = {
     {"records", Records},   {"reset", Reset},     {"capture", Capture},   {"value", Value},
     {"gps", Gps},           {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
     {"found", Found},       {"upgrade", Upgrade}, {"logs", Logs},         {"status", Status},
-    {"database", Database}, {"summary", Summary},
+    {"database", Database}, {"summary", Summary}, {"wwan", Wwan},
 };
 
 }  // namespace

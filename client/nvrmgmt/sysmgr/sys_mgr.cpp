@@ -7,6 +7,7 @@
 
 #include "client/nvrmgmt/sysmgr/nvr_cfg_sys_time.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_mail.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
@@ -16,6 +17,8 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_standby.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_timer_reboot.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_version.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_vid_output.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_vid_output5024.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -99,6 +102,10 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_NET)) add(std::make_unique<CNcSysMgrNet>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_RECSNAP))
         add(std::make_unique<CNcSysMgrRecSnap>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SCREEN) && !m_tPlan.secondScreenPage)
+        add(std::make_unique<CNcSysMgrVidOutput>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_SCREEN) && m_tPlan.secondScreenPage)
+        add(std::make_unique<CNcSysMgrVidOutput5024>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SERIAL))
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
@@ -110,6 +117,7 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_MAIL))
         add(std::make_unique<CNcSysMgrMail>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.sslMailDomains));
     if (m_tPlan.pages.test(SYSMGR_3G)) add(std::make_unique<CNcSysMgr3G>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_4G)) add(std::make_unique<CNcSysMgr4g>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_STANDBY))
         add(std::make_unique<CNcSysMgrStandby>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.standbyUser));
 }
@@ -137,6 +145,7 @@ void CNcSysMgr::InitWindow() {
     m_pDataCtrl = std::make_unique<CDataCtrl>(&m_PaintManager);
     m_tTips.error = SysMgrPrepareBalloon(m_PaintManager, "Animate_tip", "error_tip.png");
     m_tTips.success = SysMgrPrepareBalloon(m_PaintManager, "Animate_success_tip", "success_tip.png");
+    if (m_tPlan.secondScreenPage) m_strParamName[SYSMGR_SCREEN] = "screenparam1";
     MakePages();
     for (const std::string& option : m_tPlan.hidden) HideOption(option);
     for (const std::string& option : m_tPlan.shown)
@@ -144,7 +153,6 @@ void CNcSysMgr::InitWindow() {
     // Options of pages this client does not have stay hidden.
     for (int i = 0; i < SYSMGR_PAGE_COUNT; ++i)
         if (!Page(m_strParamName[i].c_str())) HideOption(kSysMgrPages[i].option);
-    if (m_tPlan.secondScreenPage) m_strParamName[SYSMGR_SCREEN] = "screenparam1";
     if (m_tPlan.recSnapText310)
         if (CControlUI* c = m_PaintManager.FindControl("recsnapfunc")) c->SetText(LangStr(310));
     if (!nvr) return;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_3g_white_list.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/check_button.h"
@@ -80,6 +81,11 @@ bool CNcSysMgr3G::LoadData(CControlUI*) {
 bool CNcSysMgr3G::Notify(TNotifyUI& msg) {
     if (!msg.pSender || m_bFilling) return false;
     const std::string name = msg.pSender->GetName().GetData();
+    if (Is(msg, uinotify::kBnClick) && name == "3gmgrbtnwhitelist") {
+        CNcSysMgr3GWhiteList list(m_tParam.abyWhiteList);
+        list.Run(m_pOwner ? m_pOwner->GetPaintWindow() : nullptr);
+        return true;
+    }
     if (Is(msg, uinotify::kBnClick) && name == "3gmgrcheck") {
         auto* check = static_cast<CCheckButtonUI*>(msg.pSender->GetInterface("CheckButton"));
         const bool on = check && check->GetCheck();

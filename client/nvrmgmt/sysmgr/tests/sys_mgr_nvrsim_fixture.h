@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -89,6 +91,82 @@ protected:
         SetUikitHost(TUikitHost{});
         if (env) env->Control("reset");
         CNvrSimClientTest::TearDown();
+    }
+    // Clicks `control` of the dialog and runs `inside` once in the loop of the modal window
+    // of class `cls` it opens; false when no such window showed.
+    bool ClickIntoModal(const char* control, const char* cls, std::function<void(HWND)> inside) {
+        auto soon = std::make_shared<std::function<void()>>();
+        auto done = std::make_shared<bool>(false);
+        const HWND dialog = h;
+        const std::string wanted = cls;
+        *soon = [dialog, soon, done, inside, wanted] {
+            uikittest::RunSoon(dialog, [soon, done, inside, wanted] {
+                if (*done) return;
+                if (HWND w = ua::FindWindowByClassOrTitle(wanted.c_str(), nullptr)) {
+                    *done = true;
+                    inside(w);
+                    return;
+                }
+                (*soon)();
+            });
+        };
+        (*soon)();
+        EXPECT_TRUE(ua::Click(h, control)) << control;
+        ua::PumpMessages();
+        const bool shown = *done;
+        *done = true;
+        *soon = nullptr;  // ends the cycle of the waiter and its own function
+        return shown;
+    }
+    // With SYSMGR_SHOTS set, the dialog (or the window given) as it shows now, into that folder.
+    void Shot(const char* name, HWND w = nullptr) {
+        if (const char* dir = std::getenv("SYSMGR_SHOTS"))
+            ua::Snapshot(w ? w : h, std::string(dir) + "/" + name + ".png");
+    }
+    // The dialog at a size that shows the whole page, on the page of that option.
+    void ShowPage(const char* option, int width, int height) {
+        ::MoveWindow(h, 0, 0, width, height, TRUE);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, option)) << option;
+        ua::PumpMessages();
+    }
+    // The dialog closed and made anew, so that its pages read the NVR again.
+    void Recreate(int width, int height) {
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
+        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
+                        width, height);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+    void Save() {
+        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
+        ua::PumpMessages();
+    }
+    // Picks an item of a combo with the keyboard, as the operator does: the list opens, the
+    // arrow keys walk from the shown item (the first when none shows) to the wanted one,
+    // Enter closes it.
+    void Pick(const char* name, int item) {
+        CControlUI* c = ua::FindControl(h, name);
+        auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
+        ASSERT_NE(combo, nullptr) << name;
+        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
+        ASSERT_TRUE(ua::Click(h, name)) << name;
+        ua::PumpMessages();
+        if (combo->GetCurSel() < 0) ua::PressKey(VK_DOWN);
+        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+    }
+    // The balloon wraps its lines where it likes: its text is compared without spaces.
+    static std::string Bare(std::string t) {
+        t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char ch) { return std::isspace(ch); }), t.end());
+        return t;
+    }
+    bool ErrorSays(const std::string& text) {
+        return ua::IsVisible(h, "Animate_tip") && !Bare(text).empty() &&
+               Bare(ua::GetText(h, "Animate_tip")).find(Bare(text)) != std::string::npos;
     }
     void Retype(const char* edit, const std::string& text) {
         ASSERT_TRUE(ua::Click(h, edit)) << edit;

@@ -3,6 +3,8 @@
 // only when something changed; a refused write keeps the page changed.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,27 +46,14 @@ protected:
         OpenPage();
     }
     void OpenPage() {
-        ::MoveWindow(h, 0, 0, 900, 700, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "3gmgrfunc"));
-        ua::PumpMessages();
+        ShowPage("3gmgrfunc", 900, 700);
         page = static_cast<CNcSysMgr3G*>(dlg->Page("3gparam"));
         ASSERT_NE(page, nullptr);
     }
     void Reopen(const std::vector<uint8_t>& block) {
         ASSERT_EQ(env->Control("item 39 " + Hex(block)), "ok");
-        ::DestroyWindow(h);
-        ua::PumpMessages();
-        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
-        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
-                        900, 700);
-        ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
+        Recreate(900, 700);
         OpenPage();
-    }
-    void Save() {
-        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
     }
     std::string Written(size_t mark) {
         const auto sets = SetsSince(mark);
@@ -124,6 +113,62 @@ TEST_F(SysMgr3G, ARefusedWriteKeepsThePageChanged) {
     const size_t mark = env->Requests().size();
     Save();
     EXPECT_EQ(Written(mark), Hex(Block39("cmnet", "other", "s3cret", 1)));
+}
+
+}  // namespace
+
+namespace {
+
+// The white list of the block, ten rows to a page: the NVR's own numbers, unchangeable, and
+// the same block goes back on a save.
+TEST_F(SysMgr3G, TheWhiteListShowsTheNvrsNumbersTenToAPage) {
+    std::vector<uint8_t> b = Block39("cmnet", "dial", "s3cret", 1);
+    for (int i = 0; i < 32; ++i) {
+        const std::string number = "1380000" + std::to_string(1000 + i);
+        std::fill(b.begin() + 100 + 17 * i, b.begin() + 117 + 17 * i, 0);
+        std::memcpy(&b[100 + 17 * i], number.data(), number.size());
+    }
+    Reopen(b);
+    struct TSeen {
+        std::string row1, label1, page4row2;
+        bool row3OnPage4 = true, firstEnabled = true, nextOnLast = true, readOnly = false;
+        int goSeven = 0, goText = 0;
+    } seen;
+    ASSERT_TRUE(ClickIntoModal("3gmgrbtnwhitelist", "SysMgr3GWhiteList", [&](HWND w) {
+        Shot("sys_mgr_3g_white_list", w);
+        seen.row1 = ua::GetText(w, "3gmgrinfoedit1");
+        seen.label1 = ua::GetText(w, "3gmgrinfolabel1");
+        seen.firstEnabled = ua::IsEnabled(w, "3gmgrinfobtnbegin");
+        auto* edit = static_cast<CEditUI*>(ua::FindControl(w, "3gmgrinfoedit1")->GetInterface("Edit"));
+        seen.readOnly = edit && edit->IsReadOnly();
+        ua::Click(w, "3gmgrinfobtnend");
+        seen.page4row2 = ua::GetText(w, "3gmgrinfoedit2");
+        seen.row3OnPage4 = ua::IsVisible(w, "3gmgrinfoedit3");
+        seen.nextOnLast = ua::IsEnabled(w, "3gmgrinfobtnnext");
+        Shot("sys_mgr_3g_white_list_last", w);
+        const struct {
+            const char* typed;
+            int* page;
+        } kGo[] = {{"7", &seen.goSeven}, {"x2", &seen.goText}};
+        for (const auto& g : kGo) {
+            ua::FindControl(w, "3gmgrinfopage")->SetText(g.typed);
+            ua::Click(w, "3gmgrinfobtngo");
+            *g.page = std::atoi(ua::GetText(w, "3gmgrinfolabelcurpage").c_str());
+        }
+        uikittest::QueueClick(w, "closebtn");
+    }));
+    EXPECT_EQ(seen.row1, "13800001000");
+    char label[64];
+    std::snprintf(label, sizeof label, LangStr(20605), 1);
+    EXPECT_EQ(seen.label1, label);
+    EXPECT_TRUE(seen.readOnly);
+    EXPECT_FALSE(seen.firstEnabled);
+    EXPECT_EQ(seen.page4row2, "13800001031");
+    EXPECT_FALSE(seen.row3OnPage4);
+    EXPECT_FALSE(seen.nextOnLast);
+    EXPECT_EQ(seen.goSeven, 4);
+    EXPECT_EQ(seen.goText, 1);
+    EXPECT_FALSE(page->IsModified(nullptr));
 }
 
 }  // namespace

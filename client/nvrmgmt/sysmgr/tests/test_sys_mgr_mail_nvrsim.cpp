@@ -49,11 +49,6 @@ std::vector<uint8_t> Recipients(const std::vector<std::string>& to) {
     return b;
 }
 
-std::string Bare(std::string t) {
-    t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char ch) { return std::isspace(ch); }), t.end());
-    return t;
-}
-
 const uint8_t kNoIp[4] = {0, 0, 0, 0};
 
 class SysMgrMail : public SysMgrNvrsim {
@@ -68,30 +63,13 @@ protected:
         OpenPage();
     }
     void OpenPage() {
-        ::MoveWindow(h, 0, 0, 1000, 800, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "mailmgrfunc"));
-        ua::PumpMessages();
+        ShowPage("mailmgrfunc", 1000, 800);
         page = static_cast<CNcSysMgrMail*>(dlg->Page("mailparam"));
         ASSERT_NE(page, nullptr);
     }
     void Reopen() {
-        ::DestroyWindow(h);
-        ua::PumpMessages();
-        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
-        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
-                        1000, 800);
-        ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
+        Recreate(1000, 800);
         OpenPage();
-    }
-    void Save() {
-        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
-    }
-    bool ErrorSays(const std::string& text) {
-        return ua::IsVisible(h, "Animate_tip") &&
-               Bare(ua::GetText(h, "Animate_tip")).find(Bare(text)) != std::string::npos;
     }
 
     CNcSysMgrMail* page = nullptr;

@@ -39,28 +39,12 @@ protected:
     void SetUp() override {
         SysMgrNvrsim::SetUp();
         if (HasFatalFailure()) return;
-        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
-        ua::PumpMessages();
         OpenPage();
     }
     void OpenPage() {
-        ASSERT_TRUE(ua::Click(h, "recsnapfunc"));
-        ua::PumpMessages();
+        ShowPage("recsnapfunc", 900, 800);
         page = static_cast<CNcSysMgrRecSnap*>(dlg->Page("recsnapparam"));
         ASSERT_NE(page, nullptr);
-    }
-    // Picks an item of a combo with the keyboard, as the operator does: the list opens, the
-    // arrow keys walk from the shown item to the wanted one, Enter closes it.
-    void Pick(const char* name, int item) {
-        CControlUI* c = ua::FindControl(h, name);
-        auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
-        ASSERT_NE(combo, nullptr) << name;
-        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
-        ASSERT_TRUE(ua::Click(h, name)) << name;
-        ua::PumpMessages();
-        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
-        ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
     }
     CDuiTimeCtrl* Clock(const char* name) {
         CControlUI* c = ua::FindControl(h, name);
@@ -129,13 +113,7 @@ TEST_F(SysMgrRecSnap, OneSlotForChannelTwoSendsThatChannelAloneAndComesBackOnReo
     uint8_t rec[145] = {};
     ASSERT_TRUE(
         PumpUntil([&] { return Cfg()->m_pcLibData->FindRecParam(2, 0, rec) == 1 && rec[5 + 20 * kDay + 4] == 1; }));
-    ::DestroyWindow(h);
-    ua::PumpMessages();
-    dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
-    h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0, 900,
-                    800);
-    ASSERT_NE(h, nullptr);
-    ua::PumpMessages();
+    Recreate(900, 800);
     OpenPage();
     Pick("recsnapcombochannel", 1);
     Pick("recsnapweek", kDay);

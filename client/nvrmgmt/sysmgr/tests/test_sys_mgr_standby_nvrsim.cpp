@@ -63,12 +63,6 @@ void PutMaster(std::vector<uint8_t>& b, int slot, const std::string& name, uint3
     b[at + 51] = state;
 }
 
-// The balloon wraps its lines where it likes: texts are compared without white space.
-std::string Bare(std::string t) {
-    t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char ch) { return std::isspace(ch); }), t.end());
-    return t;
-}
-
 const uint32_t kStandbyIp = 0xC0A8010A;  // 192.168.1.10
 
 class SysMgrStandby : public SysMgrNvrsim {
@@ -80,22 +74,13 @@ protected:
         OpenPage();
     }
     void OpenPage() {
-        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "hotstandbyfunc"));
-        ua::PumpMessages();
+        ShowPage("hotstandbyfunc", 900, 800);
         page = static_cast<CNcSysMgrStandby*>(dlg->Page("hotstandbyparam"));
         ASSERT_NE(page, nullptr);
     }
     void Reopen(const std::vector<uint8_t>& block) {
         ASSERT_EQ(env->Control("item 52 " + Hex(block)), "ok");
-        ::DestroyWindow(h);
-        ua::PumpMessages();
-        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
-        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
-                        900, 800);
-        ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
+        Recreate(900, 800);
         OpenPage();
     }
     void PickRole(int item) {
@@ -111,10 +96,6 @@ protected:
         const RECT rc = c->GetPos();
         ASSERT_TRUE(ua::ClickAt(h, POINT{rc.left + 6, (rc.top + rc.bottom) / 2}));
         ua::TypeText(text);
-        ua::PumpMessages();
-    }
-    void Save() {
-        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
         ua::PumpMessages();
     }
     // The one block 52 sent since the mark, without its type and length.

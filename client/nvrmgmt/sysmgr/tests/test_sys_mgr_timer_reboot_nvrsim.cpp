@@ -33,35 +33,13 @@ protected:
         OpenPage();
     }
     void OpenPage() {
-        ::MoveWindow(h, 0, 0, 900, 800, TRUE);
-        ua::PumpMessages();
-        ASSERT_TRUE(ua::Click(h, "maintenancemgrfunc"));
-        ua::PumpMessages();
+        ShowPage("maintenancemgrfunc", 900, 800);
         page = static_cast<CNcSysMgrTimerReboot*>(dlg->Page("maintenanceparam"));
         ASSERT_NE(page, nullptr);
     }
     void Reopen() {
-        ::DestroyWindow(h);
-        ua::PumpMessages();
-        dlg = std::make_unique<CTestSysMgr>(uint8_t(ins));
-        h = dlg->Create(nullptr, "SysMgrDialog", WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE, 0, 0,
-                        900, 800);
-        ASSERT_NE(h, nullptr);
-        ua::PumpMessages();
+        Recreate(900, 800);
         OpenPage();
-    }
-    // Walks a combo from its shown item to the wanted one with the arrow keys.
-    void Pick(const char* name, int item) {
-        CControlUI* c = ua::FindControl(h, name);
-        auto* combo = c ? static_cast<CComboUI*>(c->GetInterface("Combo")) : nullptr;
-        ASSERT_NE(combo, nullptr) << name;
-        const int from = combo->GetCurSel() < 0 ? 0 : combo->GetCurSel();
-        ASSERT_TRUE(ua::Click(h, name)) << name;
-        ua::PumpMessages();
-        if (combo->GetCurSel() < 0) ua::PressKey(VK_DOWN);
-        for (int i = from; i != item; i += item > from ? 1 : -1) ua::PressKey(item > from ? VK_DOWN : VK_UP);
-        ua::PressKey(VK_RETURN);
-        ua::PumpMessages();
     }
     CDuiTimeCtrl* Clock() {
         CControlUI* c = ua::FindControl(h, "maintenancetime");
@@ -85,11 +63,6 @@ protected:
         if (sets.size() != 1) return "sent " + std::to_string(sets.size()) + " blocks";
         return Hex(sets[0].body);
     }
-    void Save() {
-        ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
-        ua::PumpMessages();
-    }
-
     std::string m_sSeed = kWeeklySunday;
     CNcSysMgrTimerReboot* page = nullptr;
 };
@@ -184,15 +157,8 @@ TEST_F(SysMgrTimerReboot, ARefusedWriteIsAnErrorAndThePageStaysChanged) {
     ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR_SET_CONFIG_REQ) + " nack 42101"), "ok");
     Pick("maintenanceweek", 2);
     Save();
-    // The balloon wraps its lines where it likes: the texts are compared without spaces.
-    const auto bare = [](std::string t) {
-        t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char ch) { return std::isspace(ch); }), t.end());
-        return t;
-    };
-    const std::string tip = bare(ua::GetText(h, "Animate_tip"));
-    EXPECT_TRUE(ua::IsVisible(h, "Animate_tip"));
-    EXPECT_NE(tip.find(bare("refused 42101")), std::string::npos) << tip;
-    EXPECT_NE(tip.find(bare(LangStr(29116))), std::string::npos) << tip;
+    EXPECT_TRUE(ErrorSays("refused 42101")) << ua::GetText(h, "Animate_tip");
+    EXPECT_TRUE(ErrorSays(LangStr(29116))) << ua::GetText(h, "Animate_tip");
     EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
     EXPECT_TRUE(page->IsModified(nullptr));
     // The next save, once the NVR takes it, sends the same choice.

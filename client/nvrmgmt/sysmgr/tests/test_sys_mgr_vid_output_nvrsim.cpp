@@ -1,0 +1,112 @@
+// The video output page against nvrsim: the main screen's modes with the monitor's verdict,
+// a new mode written as block 4 and kept or restored by the countdown, and the question
+// before a mode the monitor does not support.
+#include "client/nvrmgmt/sysmgr/tests/sys_mgr_vid_output_fixture.h"
+
+namespace {
+
+using namespace sysmgr_test;
+
+// The simulator's own NVR: type 40 at version 50.20, one screen, a monitor on VGA.
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+
+TEST_F(VidOutputNvrsim, TheMainScreensModesShowTheMonitorsVerdict) {
+    // 1024 x 768 up, each size once; 4K at 30 Hz is the mode the monitor refuses.
+    EXPECT_NE(Item("mainscreenresolution", 0).find("sysmgr_screen_on.png}{x 1}{c #0000FF00}1024 * 768 "),
+              std::string::npos);
+    EXPECT_NE(Item("mainscreenresolution", 4).find("sysmgr_screen_off.png}{x 1}{c #00FF0000}3840 * 2160 "),
+              std::string::npos);
+    EXPECT_NE(Shown("mainscreenresolution").find("1920 * 1080"), std::string::npos);
+    ASSERT_EQ(Items("mainscreenrefresh"), 2);
+    EXPECT_EQ(Shown("mainscreenrefresh"), "{c #0000FF00}60Hz");
+    // One screen: the minor rows are hidden; this NVR offers the single mode only.
+    EXPECT_FALSE(ua::IsVisible(h, "horminorwinresolution"));
+    EXPECT_EQ(Items("screentype"), 1);
+    EXPECT_TRUE(ua::IsEnabled(h, "mainscreenresolution"));
+    EXPECT_FALSE(page->IsModified(nullptr));
+}
+
+TEST_F(VidOutputNvrsim, AKeptModeIsWrittenOnceAndReadBack) {
+    Pick("mainscreenresolution", 1);
+    // A new size takes its first rate.
+    EXPECT_EQ(Shown("mainscreenrefresh"), "{c #0000FF00}50Hz");
+    EXPECT_TRUE(page->IsModified(nullptr));
+    const size_t mark = env->Requests().size();
+    SaveWithCountdown([](HWND box) {
+        EXPECT_FALSE(ua::IsVisible(box, "horminortip"));
+        uikittest::QueueClick(box, "idok");
+    });
+    EXPECT_EQ(SentBlocks(mark), std::vector<std::string>{Block4(1280, 720, 50)});
+    EXPECT_FALSE(page->IsModified(nullptr));
+    EXPECT_EQ(page->MainMode().wX, 1280);
+    // The NVR announces its new mode, and the cache holds it.
+    ASSERT_TRUE(WaitFor([&] { return CachedMainWidth() == 1280; }));
+    EXPECT_NE(Shown("mainscreenresolution").find("1280 * 720"), std::string::npos);
+}
+
+TEST_F(VidOutputNvrsim, TheCountdownRunningOutSendsThePreviousModeBack) {
+    Pick("mainscreenrefresh", 0);
+    const size_t mark = env->Requests().size();
+    int shownAtStart = -1;
+    // Twenty ticks show 19 down to 0; the next one restores. The countdown's own loop runs
+    // between the seconds.
+    HWND box = nullptr;
+    std::function<void()> tick = [&] {
+        if (!::IsWindow(box)) return;
+        corvane::win32::AdvanceTestClock(1000);
+        uikittest::RunSoon(box, tick);
+    };
+    SaveWithCountdown([&](HWND countdown) {
+        box = countdown;
+        shownAtStart = std::stoi(ua::GetText(box, "labeltimer"));
+        uikittest::RunSoon(box, tick);
+    });
+    EXPECT_EQ(shownAtStart, 20);
+    EXPECT_EQ(SentBlocks(mark), (std::vector<std::string>{Block4(1920, 1080, 50), Block4(1920, 1080, 60)}));
+    EXPECT_EQ(page->MainMode().wRate, 60);
+    EXPECT_NE(Bare(ua::GetText(h, "Animate_success_tip")).find(Bare(LangStr(61246))), std::string::npos)
+        << ua::GetText(h, "Animate_success_tip");
+    ASSERT_TRUE(WaitFor([&] { return Shown("mainscreenrefresh") == "{c #0000FF00}60Hz"; }));
+}
+
+TEST_F(VidOutputNvrsim, AModeTheMonitorRefusesIsAskedAboutAndNoSendsNothing) {
+    Pick("mainscreenresolution", 4);
+    const size_t mark = env->Requests().size();
+    EXPECT_EQ(SaveAnswering("IDCANCEL"), LangStr(29103));
+    EXPECT_TRUE(SentBlocks(mark).empty());
+    EXPECT_TRUE(page->IsModified(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The countdown on its own: the hint row from the first second on when asked for, and the
+// ways out that restore.
+TEST_F(VidOutputNvrsim, TheCountdownsHintAndTheWaysThatRestore) {
+    const struct {
+        bool hint;
+        const char* close;
+    } cases[] = {{true, "closebtn"}, {false, "idcancel"}};
+    for (const auto& c : cases) {
+        CDlgResolutionRestore countdown(c.hint);
+        bool hintShown = false;
+        std::string second;
+        uikittest::RunSoon(h, [&] {
+            HWND box = ua::FindWindowByClassOrTitle("DlgResolutionRestore", nullptr);
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(ua::IsVisible(box, "horminortip"));
+            corvane::win32::AdvanceTestClock(1000);
+            uikittest::RunSoon(box, [&, box] {
+                hintShown = ua::IsVisible(box, "horminortip");
+                second = ua::GetText(box, "labeltimer");
+                uikittest::QueueClick(box, c.close);
+            });
+        });
+        EXPECT_EQ(countdown.Run(h), CDlgResolutionRestore::kRestore) << c.close;
+        EXPECT_EQ(hintShown, c.hint);
+        EXPECT_EQ(second, "19");
+    }
+}
+
+}  // namespace
