@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -124,8 +125,10 @@ std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
 }
 
 // The devices the next searches find: ALIAS@A.B.C.D[@TYPENAME] each, identity "found-ALIAS",
-// all in one result message.
-std::string Found(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+// all in one result message. A device of the NVR's own list (the same alias and address)
+// is reported as the NVR knows it, without an identity.
+std::string Found(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    const std::vector<TSimDevice> own = sim.Config().devices;
     const char* usage = "error usage: found ALIAS@A.B.C.D[@TYPENAME]...|none";
     std::vector<TDevInfo> devices;
     for (size_t i = 1; i < a.size() && !(a.size() == 2 && a[1] == "none"); i++) {
@@ -139,7 +142,9 @@ std::string Found(CNvrSim&, const TArgs& a, const std::function<void()>&) {
             (parts.size() == 3 && parts[2].size() >= sizeof(d.achTypeName)) || devices.size() >= 256)
             return usage;
         parts[0].copy(d.achAlias, sizeof(d.achAlias) - 1);
-        guid.copy(d.achGuid, sizeof(d.achGuid) - 1);
+        const bool known = std::any_of(
+            own.begin(), own.end(), [&](const TSimDevice& o) { return o.alias == parts[0] && o.dwIp == d.dwIpAddr; });
+        if (!known) guid.copy(d.achGuid, sizeof(d.achGuid) - 1);
         (parts.size() == 3 ? parts[2] : std::string("IPC")).copy(d.achTypeName, sizeof(d.achTypeName) - 1);
         d.tDevNo.byDevType = 2;
         devices.push_back(d);
