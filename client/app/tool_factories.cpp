@@ -1,6 +1,7 @@
 #include "client/app/tool_factories.h"
 
 #include "client/app/main_frame.h"
+#include "client/app/tool_factory_add_dev.h"
 #include "client/liveview/ptz_panel.h"
 
 #include <algorithm>
@@ -432,4 +433,8 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::ChnStatus, MakeChnStatus);
     SetMonitorToolFactory(EMonitorTool::PicSnapShotQuery, MakePicQuery);
     SetMonitorToolFactory(EMonitorTool::PlanWnd, MakePlanWnd);
+    SetMonitorToolFactory(EMonitorTool::AddDevice, [](CMonitorWndBase* owner, const TToolTarget& target) {
+        return MakeAddDevice(owner, target,
+                             [owner](CWindowWnd* wnd) { ForgetTool(owner, EMonitorTool::AddDevice, wnd); });
+    });
 }

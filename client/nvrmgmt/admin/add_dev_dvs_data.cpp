@@ -50,7 +50,6 @@ constexpr char kCancelBtn[] = "IDCANCEL";
 constexpr char kSearchState[] = "IDC_STATIC_SEARCH_STATE";
 constexpr char kSearchPicture[] = "IDC_SHOW_SEARCH_STATE";
 constexpr char kResultArea[] = "DevSearchResult";
-constexpr char kDefaultSearchIp[] = "224.16.32.1";
 
 // Controls the search locks and frees, and those it always leaves to the tick handlers.
 constexpr const char* kSearchLocked[] = {
@@ -129,7 +128,7 @@ bool CAddDevDvsData::InitPage() {
     }
     m_pPUDisp = m_env.pu ? m_env.pu() : nullptr;
     if (CControlUI* port = Find(kSearchPortEdit)) port->SetText(std::to_string(m_wSearchPort).c_str());
-    if (auto* ip = dynamic_cast<CDuiIPAddress*>(Find(kSearchIp))) ip->SetIPText(kDefaultSearchIp);
+    if (auto* ip = dynamic_cast<CDuiIPAddress*>(Find(kSearchIp))) ip->SetIP(224, 16, 32, 1);
     Enable(kCancelBtn, true);
     Enable(kOtherAdd, true);
     for (const char* name : {kAddBtn, kModifyIpBtn, kAddByIdBtn, kSearchBtn, kSetRegIpBtn, kReplaceBtn})

@@ -15,6 +15,7 @@
 #include "client/nvrmgmt/admin/add_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/del_dev_dvs_data.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/ip_address.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -133,6 +134,11 @@ TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNv
     // The window searched at once, at the fixed address and port, which cannot be edited.
     const auto asked = Logged(NC_NVR_DISCOV_DEV_REQ);
     ASSERT_EQ(asked.size(), searches + 1);
+    // 224.16.32.1 in network order, port 5510, and the trailing 0 of this NVR's version.
+    EXPECT_EQ(asked.back().body, (Bytes{0xE0, 0x10, 0x20, 0x01, 0x86, 0x15, 0, 0, 0, 0}));
+    auto* searchIp = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "IDC_IPADDRESS_DEV_SEARCH_IP"));
+    ASSERT_NE(searchIp, nullptr);
+    EXPECT_STREQ(searchIp->GetIPText().GetData(), "224.16.32.1");
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_DEV_SEARCH_PORT"), "5510");
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_IPADDRESS_DEV_SEARCH_IP"));
     EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));

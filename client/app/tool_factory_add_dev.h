@@ -1,0 +1,12 @@
+// The add-device window of the NVR menu and of the NVR row's button.
+#pragma once
+
+#include <functional>
+
+#include "client/monitor/tool_launchers.h"
+
+class CMonitorWndBase;
+class CWindowWnd;
+
+// The window for the target's NVR; `forget` is called with it when its window goes.
+CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, std::function<void(CWindowWnd*)> forget);
