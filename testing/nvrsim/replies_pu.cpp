@@ -64,11 +64,18 @@ void OnAddDev(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     SendSimDeviceLists(sim, s);
 }
 
+// Automatic adding: started, and at once finished with nothing more found.
+void OnAutoAdd(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_AUTO_ADD_DEV_ACK, nullptr, 0, r.wValue);
+    sim.Reply(s, NVR_NC_AUTO_ADD_DEV_FIN_NTY, nullptr, 0, r.wValue);
+}
+
 const CSimReplyTable kPuReplies{
     {NC_NVR_DISCOV_DEV_REQ, OnDiscover},
     {NC_NVR_ADD_DEV_REQ, OnAddDev},
     {NC_NVR_ADD_DEV_ID_REQ, ReplyWith(NVR_NC_ADD_DEV_ID_ACK)},
-    {NC_NVR_AUTO_ADD_DEV_REQ, ReplyWith(NVR_NC_AUTO_ADD_DEV_ACK)},
+    {NC_NVR_AUTO_ADD_DEV_REQ, OnAutoAdd},
+    {NC_NVR40_ADD_RTSPDVS_REQ, ReplyWith(NVR40_NC_ADD_RTSPDVS_ACK)},
 };
 
 }  // namespace

@@ -189,9 +189,7 @@ bool CAddDevDvsData::InitPage() {
 }
 
 void CAddDevDvsData::OnProtocolSelChanged() {
-    auto* combo = dynamic_cast<CComboUI*>(Find(kComboDvs));
-    CControlUI* item = combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
-    const UINT_PTR tag = item ? item->GetTag() : kTagOnvif;
+    const uint8_t tag = SelectedProtocol();
     if (tag == kTagRtsp) {
         Show("IDD_POP_DEV_ADD_DVS", false);
         Show("IDC_EDIT_OTHER_PORT", false);
@@ -390,9 +388,8 @@ void CAddDevDvsData::AnimateWait(UINT timer) {
     }
 }
 
+// The rows again in the new language, ticked at the same positions.
 void CAddDevDvsData::UpdateLanguage(CControlUI*) {
-    std::vector<bool> ticks;
-    for (const TAddRunRow& r : m_tRun.m_vecRows) ticks.push_back(r.bChecked);
     ShowRunRows();
     if (CControlUI* search = Find(kSearchBtn)) search->SetText(LangStr(10069));
 }
@@ -446,8 +443,7 @@ void CAddDevDvsData::Lock(bool locked) {
         else
             m_pOwner->KillTimer(wait, kTimerRunWait);
     }
-    Enable(kAddBtn, TickedCount() > 0 && locked);
-    if (!locked) Enable(kAddBtn, false);
+    Enable(kAddBtn, TickedCount() > 0);
 }
 
 // ---- notifications ----
@@ -470,6 +466,12 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                     m_bClosing = true;
                 }
                 return false;
+            case WM_NCLIB_ADD_WOK_DVS_RES30:
+            case WM_NCLIB_ADD_RTSP_DVS_RES40:
+                OnNvrAddDvsRes30(ResultOf(msg.wParam), uint32_t(msg.lParam));
+                return false;
+            case WM_NCLIB_AUTO_ADD_DEV_RES: OnNvrAutoAddRes(ResultOf(msg.wParam), uint32_t(msg.lParam)); return false;
+            case WM_NCLIB_AUTO_ADD_DEV_NTY: OnNvrAutoAddNtf(); return false;
             case WM_TIMER:
                 if (msg.wParam == UINT_PTR(ID_TIMER_ADD_NEXT) || msg.wParam == UINT_PTR(ID_TIMER_ADD_TIMEOUT)) {
                     m_tRun.OnTimer(int(msg.wParam));
@@ -496,6 +498,10 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
             OnBtnOnvifSearch();
         } else if (name == kCheckAll) {
             OnCheckAllClick();
+        } else if (name == kOtherAdd) {
+            OnBtnOtherAdd();
+        } else if (name == kAutoAddBtn) {
+            OnBtnAutoSearch();
         } else {
             return false;
         }

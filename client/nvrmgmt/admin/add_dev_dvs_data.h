@@ -61,6 +61,13 @@ private:
     void OnBtnAddDvs();
     void OnBtnModifyIp();
     void AnimateWait(UINT timer);
+    // Adding an RTSP source by its address, and the NVR's automatic adding.
+    void OnBtnOtherAdd();
+    void OnNvrAddDvsRes30(uint16_t result, uint32_t code);
+    void OnBtnAutoSearch();
+    void OnNvrAutoAddRes(uint16_t result, uint32_t code);
+    void OnNvrAutoAddNtf();
+    uint8_t SelectedProtocol() const;
     void ApplyTicks();
     int TickedCount() const;
 

@@ -185,6 +185,59 @@ TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNv
     EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "124 / 128");
 }
 
+// An RTSP source by address: the typed address, the URL without its blanks and the RTSP
+// record; a bad or empty address sends nothing.
+TEST_F(AddDevWnd, AnRtspSourceGoesByItsAddressWithTheUrlTrimmed) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_BUTTON_OTHER_ADD")) << "ONVIF is chosen first";
+    auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(h, "IDC_COMBO_DVS"));
+    ASSERT_TRUE(combo->SelectItem(0));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BUTTON_OTHER_ADD"));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_EDIT_OTHER_PSD"));
+    const size_t before = Logged(NC_NVR40_ADD_RTSPDVS_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_OTHER_ADD"));
+    ASSERT_EQ(boxes.size(), 1u) << "no address";
+    ASSERT_TRUE(ua::Click(h, "IDC_IPADDRESS_OTHER_IP"));
+    ua::TypeText("192.168.7.30");
+    ASSERT_TRUE(ua::Click(h, "IDC_EDIT_OTHER_PSD"));
+    ua::TypeText("  rtsp://192.168.7.30/live ");
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_OTHER_ADD"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(NC_NVR40_ADD_RTSPDVS_REQ).size() == before + 1; })) << "nothing sent";
+    Bytes want(510, 0);
+    want[0] = 2;
+    const std::string url = "rtsp://192.168.7.30/live";
+    std::memcpy(&want[1 + 130], url.data(), url.size());
+    // The device record after the kind byte, the empty host name and the URL.
+    const size_t at = 1 + 386;
+    want[at + 1] = 2;
+    const uint8_t ip[] = {192, 168, 7, 30};
+    std::memcpy(&want[at + 4], ip, 4);
+    std::memcpy(&want[at + 13], "RTSP", 4);
+    std::memcpy(&want[at + 46], "RTSP", 4);
+    EXPECT_EQ(Logged(NC_NVR40_ADD_RTSPDVS_REQ).back().body, want);
+    EXPECT_EQ(boxes.size(), 1u) << "the NVR's acceptance says nothing";
+    EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 3) << "the list stays";
+}
+
+// Automatic adding holds the window until the NVR says it has finished.
+TEST_F(AddDevWnd, AutomaticAddingHoldsTheWindowUntilTheNvrIsDone) {
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_AUTO_ADD_DEV_REQ) + " delay 500"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BTN_AUTO_ADD_DEV"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_AUTO_ADD_DEV"));
+    EXPECT_FALSE(::IsWindowEnabled(h));
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(h); })) << "the end of automatic adding never came";
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_AUTO_ADD_DEV"));
+    EXPECT_EQ(Logged(NC_NVR_AUTO_ADD_DEV_REQ).size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(AddDevWnd, TheDeletePageDeletesTheCheckedDevicesOneAfterTheOther) {
     Open();
     ASSERT_TRUE(ua::Click(h, "DevControl_Del"));
