@@ -17,6 +17,7 @@
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
+#include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -86,6 +87,17 @@ CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, std
         dlg.m_dwDvsIp = ntohl(ip);
         HWND parent = ::GetActiveWindow() ? ::GetActiveWindow() : owner->GetHWND();
         if (!dlg.Create(parent, "dvsmodifyipdlg", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return;
+        CenterWindowOnOwner(&dlg, parent);
+        dlg.ShowModal();
+    };
+    env.setRegIp = [nvr, insId, owner](const TDevInfo& dev) {
+        CSetDvsRegIpDlg dlg([nvr] { return ManagerOfNvr(nvr); });
+        dlg.m_tDevInfo = dev;
+        dlg.m_byNvrInsId = insId;
+        HWND parent = ::GetActiveWindow() ? ::GetActiveWindow() : owner->GetHWND();
+        if (!dlg.Create(parent, "setdvsregip",
+                        WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0))
+            return;
         CenterWindowOnOwner(&dlg, parent);
         dlg.ShowModal();
     };

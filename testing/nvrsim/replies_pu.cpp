@@ -76,6 +76,7 @@ const CSimReplyTable kPuReplies{
     {NC_NVR_ADD_DEV_ID_REQ, ReplyWith(NVR_NC_ADD_DEV_ID_ACK)},
     {NC_NVR_AUTO_ADD_DEV_REQ, OnAutoAdd},
     {NC_NVR40_ADD_RTSPDVS_REQ, ReplyWith(NVR40_NC_ADD_RTSPDVS_ACK)},
+    {NC_NVR_SET_REGISTERIP_REQ, ReplyWith(NVR_NC_SET_REGISTERIP_ACK)},
 };
 
 }  // namespace

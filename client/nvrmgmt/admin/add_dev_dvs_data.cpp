@@ -375,6 +375,17 @@ void CAddDevDvsData::OnBtnModifyIp() {
     }
 }
 
+void CAddDevDvsData::OnBtnSetRegIp() {
+    for (const TAddRunRow& r : m_tRun.m_vecRows) {
+        if (!r.bChecked) continue;
+        if (r.tDev.byInNat)
+            Box(LangStr(10075), LangStr(10732), MB_OK);
+        else if (m_env.setRegIp)
+            m_env.setRegIp(r.tDev);
+        return;
+    }
+}
+
 void CAddDevDvsData::AnimateWait(UINT timer) {
     CControlUI* wait = Find(kSearchState);
     if (!wait) return;
@@ -492,6 +503,8 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
             OnBtnSearch();
         } else if (name == kModifyIpBtn) {
             OnBtnModifyIp();
+        } else if (name == kSetRegIpBtn) {
+            OnBtnSetRegIp();
         } else if (name == kAdvance) {
             OnBtnAdvance();
         } else if (name == kOnvifSearch) {

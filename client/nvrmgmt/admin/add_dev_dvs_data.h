@@ -60,6 +60,7 @@ private:
     void OnBtnAdvance();
     void OnBtnAddDvs();
     void OnBtnModifyIp();
+    void OnBtnSetRegIp();
     void AnimateWait(UINT timer);
     // Adding an RTSP source by its address, and the NVR's automatic adding.
     void OnBtnOtherAdd();

@@ -32,6 +32,8 @@ struct TAddDevEnv {
     std::function<bool(const TDevInfo&, bool* decoder)> askKind;
     // The change-address dialog for the found device at this address, modal.
     std::function<void(uint32_t ip)> modifyIp;
+    // The registration-address dialog for this found device, modal.
+    std::function<void(const TDevInfo&)> setRegIp;
     // The NVR's record-restore switch turned off; false when the NVR is too old or the write
     // failed.
     std::function<bool()> clearRestoreSwitch;

@@ -14,12 +14,14 @@
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
 #include "client/nvrmgmt/admin/add_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/del_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/sim_request_log_reader.h"
@@ -291,6 +293,39 @@ TEST_F(AddDevWnd, ARefusedDeletionEndsTheRunWithTheNvrsReason) {
     EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_DEL_STATE"));
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_DEL_DVS"));
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+// The registration address of a found device: the typed address goes to the NVR with the
+// device's stored address and identity, and only this NVR's loss closes the dialog.
+TEST_F(AddDevWnd, TheRegistrationAddressGoesWithTheDevicesAddressAndIdentity) {
+    IManagerDisp* manager = Cfg()->m_pcManager;
+    CSetDvsRegIpDlg dlg([manager] { return manager; });
+    std::memcpy(&dlg.m_tDevInfo, FoundRecord("gate", {192, 168, 7, 21}).data(), sizeof(TDevInfo));
+    dlg.m_byNvrInsId = uint8_t(ins);
+    h = dlg.Create(nullptr, "setdvsregip", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+    ASSERT_NE(h, nullptr);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_DVS_ALIAS1"), "gate");
+    auto* shown = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "IDC_IPADDRESS_DVS_IP"));
+    EXPECT_STREQ(shown->GetIPText().GetData(), "192.168.7.21");
+
+    ::PostMessage(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins + 1) << 16, 0);
+    ua::PumpMessages();
+    ASSERT_TRUE(::IsWindow(h)) << "another NVR's loss closed the dialog";
+    ASSERT_TRUE(ua::Click(h, "IDC_IPADDRESS_DVS_REG_IP"));
+    ua::TypeText("10.1.2.3");
+    const size_t before = Logged(NC_NVR_SET_REGISTERIP_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDOK_SetRegIp"));
+    ua::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h)) << "OK leaves the dialog open";
+    h = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return Logged(NC_NVR_SET_REGISTERIP_REQ).size() == before + 1; })) << "nothing sent";
+    Bytes want(42, 0);
+    const uint8_t device[] = {192, 168, 7, 21}, reg[] = {10, 1, 2, 3};
+    std::memcpy(&want[0], device, 4);
+    std::memcpy(&want[4], "found-gate", 10);
+    std::memcpy(&want[37], reg, 4);
+    EXPECT_EQ(Logged(NC_NVR_SET_REGISTERIP_REQ).back().body, want);
 }
 
 }  // namespace
