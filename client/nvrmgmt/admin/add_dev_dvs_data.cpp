@@ -135,6 +135,7 @@ bool CAddDevDvsData::InitPage() {
         Enable(name, false);
     Show(kOnvifSearch, false);
     Enable(kOnvifSearch, false);
+    Show(kReplaceBtn, bool(m_env.replace));
 
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     const uint16_t v = lib ? lib->GetNvrVersion() : 0;
@@ -505,6 +506,12 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
             OnBtnModifyIp();
         } else if (name == kSetRegIpBtn) {
             OnBtnSetRegIp();
+        } else if (name == kReplaceBtn) {
+            for (const TAddRunRow& r : m_tRun.m_vecRows)
+                if (r.bChecked && m_env.replace) {
+                    m_env.replace(r.tDev);
+                    break;
+                }
         } else if (name == kAdvance) {
             OnBtnAdvance();
         } else if (name == kOnvifSearch) {

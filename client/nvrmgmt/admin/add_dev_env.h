@@ -32,6 +32,9 @@ struct TAddDevEnv {
     std::function<bool(const TDevInfo&, bool* decoder)> askKind;
     // The change-address dialog for the found device at this address, modal.
     std::function<void(uint32_t ip)> modifyIp;
+    // The replace dialog for this found device, modal; the replace button shows only when
+    // the opener gives it.
+    std::function<void(const TDevInfo&)> replace;
     // The registration-address dialog for this found device, modal.
     std::function<void(const TDevInfo&)> setRegIp;
     // The NVR's record-restore switch turned off; false when the NVR is too old or the write
