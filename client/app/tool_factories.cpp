@@ -437,4 +437,8 @@ void InstallToolFactories() {
         return MakeAddDevice(owner, target,
                              [owner](CWindowWnd* wnd) { ForgetTool(owner, EMonitorTool::AddDevice, wnd); });
     });
+    SetMonitorToolFactory(EMonitorTool::NvrUserMgr, [](CMonitorWndBase* owner, const TToolTarget& target) {
+        return MakeNvrUserMgr(owner, target,
+                              [owner](CWindowWnd* wnd) { ForgetTool(owner, EMonitorTool::NvrUserMgr, wnd); });
+    });
 }

@@ -1,4 +1,5 @@
-// The add-device window of the NVR menu and of the NVR row's button.
+// The add-device window of the NVR menu and of the NVR row's button, and the NVR's user
+// manager of the NVR menu.
 #pragma once
 
 #include <functional>
@@ -10,3 +11,4 @@ class CWindowWnd;
 
 // The window for the target's NVR; `forget` is called with it when its window goes.
 CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, std::function<void(CWindowWnd*)> forget);
+CWindowWnd* MakeNvrUserMgr(CMonitorWndBase* owner, const TToolTarget& target, std::function<void(CWindowWnd*)> forget);

@@ -2,10 +2,22 @@
 #ifndef TESTING_NVRSIM_REPLIES_USER_H
 #define TESTING_NVRSIM_REPLIES_USER_H
 
+#include <cstdint>
+
 namespace nvrsim {
 
 // Removes every user the client added.
 void ClearSimUsers();
+
+class CNvrSim;
+// The user table the user manager reads: `count` users, user 1 the first configured one as
+// administrator, the others "userNN" with one right; back to the configured users.
+void SetSimUserTable(CNvrSim& sim, unsigned count);
+void ClearSimUserTable();
+// A change to user `id` of the table (2 deleted, 3 suspended, 4 resumed, 5 and 6 one login
+// more or less), sent as the NVR's change notice; how many sessions it reached, -1 for an
+// unknown user.
+int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id);
 
 }  // namespace nvrsim
 

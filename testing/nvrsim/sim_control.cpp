@@ -17,6 +17,7 @@
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
+#include "testing/nvrsim/replies_user.h"
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_tracking.h"
 #include "testing/nvrsim/sim_gps.h"
@@ -185,9 +186,26 @@ std::string Alarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     return "ok " + std::to_string(sim.Notify(NVR_NC_ALL_ALARM_NTY, body.data(), (uint32_t)body.size()));
 }
 
+// The user table the user manager reads, and a change notice about one of its users.
+std::string UserTable(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long count = 0;
+    if (a.size() != 2 || !Number(a[1], 65, &count) || count == 0) return "error usage: user-table COUNT";
+    SetSimUserTable(sim, unsigned(count));
+    return "ok";
+}
+
+std::string UserChange(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long type = 0, id = 0;
+    if (a.size() != 3 || !Number(a[1], 255, &type) || !Number(a[2], 255, &id))
+        return "error usage: user-change TYPE ID";
+    const int reached = SimUserChange(sim, uint8_t(type), uint8_t(id));
+    return reached < 0 ? "error no user " + a[2] : "ok " + std::to_string(reached);
+}
+
 std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) {
     if (a.size() != 1) return "error usage: reset";
     reset();
+    ClearSimUserTable();
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     SetSimSearch({}, {});
     return "ok";
@@ -200,10 +218,11 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault}, {"clear", Clear},       {"item", Item},
-    {"records", Records}, {"reset", Reset}, {"capture", Capture},   {"value", Value},
-    {"gps", Gps},         {"alarm", Alarm}, {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},
+    {"notify", Notify},   {"fault", Fault},          {"clear", Clear},
+    {"item", Item},       {"records", Records},      {"reset", Reset},
+    {"capture", Capture}, {"value", Value},          {"gps", Gps},
+    {"alarm", Alarm},     {"pictures", Pictures},    {"track-pictures", TrackPictures},
+    {"found", Found},     {"user-table", UserTable}, {"user-change", UserChange},
 };
 
 }  // namespace

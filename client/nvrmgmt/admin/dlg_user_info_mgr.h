@@ -1,0 +1,62 @@
+// CDlgUserInfoMgr: the user accounts of one connected NVR. It loads the NVR's users in
+// chunks, lists them with their state, follows the NVR's change notices, shows the
+// selected user's system rights and offers what the logged-in user may do with that user.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "client/nvrmgmt/admin/nvr_user_table.h"
+#include "client/uikit/dialog_base.h"
+
+class CNCLibData;
+class IUserDisp;
+
+struct TUserMgrEnv {
+    // The NVR's user dispatcher and data cache, null while the NVR is gone.
+    std::function<IUserDisp*()> userDisp;
+    std::function<CNCLibData*()> lib;
+    // Registers the window with the NVR's user and manager dispatchers (off when it goes).
+    std::function<void(HWND, bool)> attach;
+    // A message box over the window; empty: the client's box.
+    std::function<int(const std::string& text, const std::string& caption, UINT flags)> box;
+    // The window is going; the opener forgets its pointer.
+    std::function<void()> closed;
+};
+
+class CDlgUserInfoMgr : public CDialogBase {
+public:
+    explicit CDlgUserInfoMgr(TUserMgrEnv env);
+    const char* GetWindowClassName() const override { return "DlgUserInfoMgr"; }
+    LPCSTR GetSkinFile() override { return "dlguserinfomgr.xml"; }
+    void InitWindow() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The window object goes with its window.
+    void OnFinalMessage(HWND hWnd) override;
+
+    void OnGetAllUserBaseInfoRes(uint16_t result, const uint8_t* body);
+    void OnGetAllUserBaseInfoNty(uint16_t result, const uint8_t* body);
+    void OnUserBaseInfoChanged(uint16_t result, const uint8_t* body);
+    void UpdateAllUserInfo();
+    void UpdateUserRow(uint8_t id);
+    void UpdateButtonState();
+    int FindUserRow(uint8_t id);
+
+    uint8_t m_byInsId = 0;
+    CNvrUserTable m_tTable;
+    bool m_bModified = false;
+
+private:
+    bool LoginUser(TNvrUserInfo* out);
+    const TNvrUserInfo* SelectedUser();
+    void FillRow(CListTextElementUI* row, const TNvrUserInfo& u);
+    void ShowUserInfo();
+    void Tell(int text);
+
+    TUserMgrEnv m_env;
+    IUserDisp* m_pUserDisp = nullptr;
+    TNvrUserInfo m_tOwn;  // the logged-in user's record when the list shows only him
+    bool m_bAttached = false;
+};
