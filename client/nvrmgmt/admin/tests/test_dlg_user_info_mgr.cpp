@@ -1,0 +1,130 @@
+// The NVR user manager against nvrsim: 64 users arrive in four chunks and are listed in the
+// NVR's order with their state; a change notice about the selected user changes its row
+// and what the manager offers for it; the NVR's loss closes the window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/sim_request_log_reader.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+
+class UserMgrWnd : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        sim = corvane_test::CNvrSimEnv::Get();
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+        sim->Control("reset");
+        CNvrSimClientTest::TearDown();
+    }
+    void Open() {
+        TUserMgrEnv env;
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        CNCLibData* lib = Cfg()->m_pcLibData;
+        env.userDisp = [manager] { return manager->GetUserDisp(); };
+        env.lib = [lib] { return lib; };
+        env.attach = [manager](HWND w, bool on) {
+            IUserDisp* u = manager->GetUserDisp();
+            on ? u->SetWnd(reinterpret_cast<uintptr_t>(w)) : u->UnSetWnd(reinterpret_cast<uintptr_t>(w));
+            on ? manager->SetWnd(reinterpret_cast<uintptr_t>(w)) : manager->UnSetWnd(reinterpret_cast<uintptr_t>(w));
+        };
+        env.box = [this](const std::string& text, const std::string&, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        env.closed = [this] { closed = true; };
+        auto* wnd = new CDlgUserInfoMgr(env);  // deletes itself with its window
+        wnd->m_byInsId = uint8_t(ins);
+        h = wnd->Create(nullptr, "DlgUserInfoMgr", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+    CListUI* Users() { return dynamic_cast<CListUI*>(ua::FindControl(h, "IDC_LIST_SEARCH_RESULTS_LIST")); }
+    std::string Row(int i) {
+        auto* r = dynamic_cast<CListTextElementUI*>(Users()->GetItemAt(i));
+        return r ? std::string(r->GetText(0)) + " " + r->GetText(1) : "";
+    }
+    std::string Online(int n) {
+        char text[64];
+        std::snprintf(text, sizeof text, LangStr(10028), n);
+        return text;
+    }
+
+    corvane_test::CNvrSimEnv* sim = nullptr;
+    HWND h = nullptr;
+    bool closed = false;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) {
+    ASSERT_EQ(sim->Control("user-table 64"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 64; })) << "listed " << Users()->GetCount();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Row(0), "admin " + Online(1));
+    EXPECT_EQ(Row(1), "user02 " + Online(0));
+    EXPECT_EQ(Row(63), "user64 " + Online(0));
+    EXPECT_EQ(Users()->GetCurSel(), 0) << "the first user is selected";
+    // The administrator selected himself: his own password, his rights shown.
+    EXPECT_EQ(ua::GetText(h, "IDC_BTN_USER_MOD_PASSWORD"), LangStr(10025));
+    auto* userRight = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_USERMGR"));
+    EXPECT_TRUE(userRight->GetCheck());
+
+    ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(4)));
+    ua::PumpMessages();
+    ASSERT_EQ(Users()->GetCurSel(), 4);
+    EXPECT_EQ(ua::GetText(h, "IDC_BTN_USER_MOD_PASSWORD"), LangStr(10029));
+    EXPECT_EQ(ua::GetText(h, "IDC_BTN_STOP_USER"), LangStr(10031));
+    EXPECT_FALSE(userRight->GetCheck()) << "user05 holds one right";
+
+    // The NVR suspends user05 and user07 logs in: only their rows change.
+    ASSERT_EQ(sim->Control("user-change 3 5"), "ok 1");
+    ASSERT_EQ(sim->Control("user-change 5 7"), "ok 1");
+    ASSERT_TRUE(PumpUntil([&] { return Row(6) == "user07 " + Online(1); }));
+    EXPECT_EQ(Row(4), std::string("user05 ") + LangStr(10027));
+    EXPECT_EQ(ua::GetText(h, "IDC_BTN_STOP_USER"), LangStr(10030));
+    EXPECT_EQ(Row(5), "user06 " + Online(0));
+    // Deleted on the NVR: its row goes, the others keep their order.
+    ASSERT_EQ(sim->Control("user-change 2 6"), "ok 1");
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 63; }));
+    EXPECT_EQ(Row(5), "user07 " + Online(1));
+    EXPECT_EQ(corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_GET_ALL_USERBASEINFO_REQ).size(), 1u);
+}
+
+TEST_F(UserMgrWnd, TheNvrsLossClosesTheWindowAndAnotherNvrsDoesNot) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    ::PostMessage(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins + 1) << 16, 0);
+    ua::PumpMessages();
+    ASSERT_TRUE(::IsWindow(h));
+    ::PostMessage(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(boxes.empty()) << "no question";
+    h = nullptr;
+}
+
+}  // namespace
