@@ -3,6 +3,7 @@
 #define TESTING_NVRSIM_REPLIES_USER_H
 
 #include <cstdint>
+#include <vector>
 
 namespace nvrsim {
 
@@ -18,6 +19,10 @@ void ClearSimUserTable();
 // more or less), sent as the NVR's change notice; how many sessions it reached, -1 for an
 // unknown user.
 int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id);
+// User `id` of the table as the NVR keeps it; false when the table has none.
+bool SimTableUser(uint8_t id, std::vector<uint8_t>* rec);
+// A record sent to the NVR replaces the table's user of its number.
+void SetSimTableUser(const std::vector<uint8_t>& rec);
 
 }  // namespace nvrsim
 

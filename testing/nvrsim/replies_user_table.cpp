@@ -112,6 +112,23 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
     return sim.Notify(NVR20_NC_USERINFO_CHG_NTF, notice.data(), (uint32_t)notice.size());
 }
 
+bool SimTableUser(uint8_t id, std::vector<uint8_t>* rec) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (const auto& r : g_table)
+        if (r[0] == id) {
+            *rec = r;
+            return true;
+        }
+    return false;
+}
+
+void SetSimTableUser(const std::vector<uint8_t>& rec) {
+    if (rec.size() != kRecLen) return;
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (auto& r : g_table)
+        if (r[0] == rec[0]) r = rec;
+}
+
 void ClearSimUserTable() {
     std::lock_guard<std::mutex> g(g_mutex);
     g_table.clear();

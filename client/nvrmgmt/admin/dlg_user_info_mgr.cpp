@@ -40,6 +40,16 @@ constexpr TRightBox kRightBoxes[] = {
     {"IDC_CHECK_NVRPRI_LOGMGR", 1u << 6},
 };
 
+// The boxes whose click is an edit of the selected user.
+constexpr const char* kEditBoxes[] = {kIpCheck,
+                                      "IDC_CHECK_NVRPRI_RECSNAP",
+                                      "IDC_CHECK_NVRPRI_DEVMGR",
+                                      "IDC_CHECK_NVRPRI_ALARMMGR",
+                                      "IDC_CHECK_NVRPRI_TVWALL",
+                                      "IDC_CHECK_NVRPRI_PARAMMGR",
+                                      "IDC_CHECK_NVRPRI_USERMGR",
+                                      "IDC_CHECK_NVRPRI_LOGMGR"};
+
 uint16_t ResultOf(WPARAM w) { return uint16_t(w & 0xFFFF); }
 uint8_t InsOf(WPARAM w) { return uint8_t((w >> 16) & 0xFF); }
 
@@ -48,10 +58,13 @@ uint8_t InsOf(WPARAM w) { return uint8_t((w >> 16) & 0xFF); }
 CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
     On(uinotify::kBnClick, "IDOK", [this](TNotifyUI&) { ::DestroyWindow(m_hWnd); });
-    On(uinotify::kLnItemselect, kUserList, [this](TNotifyUI&) {
-        ShowUserInfo();
-        UpdateButtonState();
+    On(uinotify::kLnItemselect, kUserList, [this](TNotifyUI&) { OnUserSelChanged(m_nShownIndex); });
+    for (const char* box : kEditBoxes) On(uinotify::kBnClick, box, [this](TNotifyUI&) { OnRightsEdited(); });
+    On(uinotify::kEnTextchanged, kIpEdit, [this](TNotifyUI&) {
+        if (m_bUserInfoReady) OnRightsEdited();
     });
+    On(uinotify::kBnClick, kSaveBtn, [this](TNotifyUI&) { OnBtnPriSave(); });
+    On(uinotify::kBnClick, kCancelBtn, [this](TNotifyUI&) { OnBtnPriCancel(); });
 }
 
 void CDlgUserInfoMgr::Tell(int text) {
@@ -130,9 +143,10 @@ void CDlgUserInfoMgr::UpdateAllUserInfo() {
         list->Add(row);
         FillRow(row, login);
     }
+    m_nShownIndex = -1;
+    m_bModified = false;
     if (list->GetCount() > 0) list->SelectItem(0);
-    ShowUserInfo();
-    UpdateButtonState();
+    ShowUserInfo(false);
 }
 
 int CDlgUserInfoMgr::FindUserRow(uint8_t id) {
@@ -173,7 +187,7 @@ void CDlgUserInfoMgr::UpdateUserRow(uint8_t id) {
     } else if (row >= 0) {
         for (int i = FindUserRow(id); i >= 0; i = FindUserRow(id)) list->RemoveAt(i);
     }
-    if (selectedId == id) ShowUserInfo();
+    if (selectedId == id) ShowUserInfo(false);
     UpdateButtonState();
 }
 
@@ -187,35 +201,26 @@ const TNvrUserInfo* CDlgUserInfoMgr::SelectedUser() {
     return nullptr;
 }
 
-// The selected user's system rights and IP restriction, as the record holds them.
-void CDlgUserInfoMgr::ShowUserInfo() {
-    const TNvrUserInfo* u = SelectedUser();
-    for (const TRightBox& box : kRightBoxes)
-        if (auto* c = Ctl<CCheckButtonUI>(box.name)) c->SetCheck(u && (u->wNvrPri & box.bit));
-    if (auto* c = Ctl<CCheckButtonUI>(kIpCheck)) c->SetCheck(u && u->byReserved1);
-    if (CControlUI* edit = Ctl(kIpEdit)) {
-        const char* ip = u ? reinterpret_cast<const char*>(u->abyReserved2) : "";
-        edit->SetText(u ? std::string(ip, strnlen(ip, sizeof u->abyReserved2 - 1)).c_str() : "");
-    }
-}
-
-// The account actions and the editing of rights come with their own dialogs; until the
-// window has them, the controls show what the rules allow but offer only what is there.
+// The account actions come with their own dialogs; until the window has them, their buttons
+// show what the rules allow but stay off.
 void CDlgUserInfoMgr::UpdateButtonState() {
     TNvrUserInfo login;
     if (!LoginUser(&login)) return;
     const TUserMgrButtons b = UserMgrButtons(login, SelectedUser(), m_bModified);
     if (CControlUI* pwd = Ctl(kPwdBtn)) pwd->SetText(LangStr(b.nPasswordText));
     if (CControlUI* stop = Ctl(kStopBtn); stop && b.nStopText) stop->SetText(LangStr(b.nStopText));
+    auto* ipCheck = Ctl<CCheckButtonUI>(kIpCheck);
     const struct {
         const char* name;
         bool on;
-    } states[] = {{kAddBtn, false},    {kDelBtn, false},      {kPwdBtn, false},  {kStopBtn, false}, {kCopyBtn, false},
-                  {kSaveBtn, b.bSave}, {kCancelBtn, b.bSave}, {kIpCheck, false}, {kIpEdit, false}};
+    } states[] = {
+        {kAddBtn, false},      {kDelBtn, false},       {kPwdBtn, false},
+        {kStopBtn, false},     {kCopyBtn, false},      {kSaveBtn, b.bSave},
+        {kCancelBtn, b.bSave}, {kIpCheck, b.bIpCheck}, {kIpEdit, b.bIpCheck && ipCheck && ipCheck->GetCheck()}};
     for (const auto& s : states)
         if (CControlUI* c = Ctl(s.name)) c->SetEnabled(s.on);
     for (const TRightBox& box : kRightBoxes)
-        if (CControlUI* c = Ctl(box.name)) c->SetEnabled(false);
+        if (CControlUI* c = Ctl(box.name)) c->SetEnabled(b.bRights);
 }
 
 LRESULT CDlgUserInfoMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

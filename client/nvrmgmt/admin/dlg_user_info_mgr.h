@@ -47,13 +47,28 @@ public:
     uint8_t m_byInsId = 0;
     CNvrUserTable m_tTable;
     bool m_bModified = false;
+    bool m_bUserInfoReady = true;
+    int m_nShownIndex = -1;  // the list row whose user the controls show
+
+    // The selected user's rights: into the controls (false), or the controls into the
+    // user's table entry (true).
+    void ShowUserInfo(bool take);
+    void OnUserSelChanged(int previous);
+    void OnRightsEdited();
+    void OnBtnPriSave();
+    void OnBtnPriCancel();
 
 private:
     bool LoginUser(TNvrUserInfo* out);
     const TNvrUserInfo* SelectedUser();
+    TNvrUserInfo* SelectedEntry();
     void FillRow(CListTextElementUI* row, const TNvrUserInfo& u);
-    void ShowUserInfo();
     void Tell(int text);
+    bool Ask(int text);
+    // The IP allow list of the controls checked; false (with its message) when refused.
+    bool CheckIpControls(bool ownAddressToo);
+    bool SaveEntry(const TNvrUserInfo& entry);
+    bool ReadAgain(uint8_t id);
 
     TUserMgrEnv m_env;
     IUserDisp* m_pUserDisp = nullptr;

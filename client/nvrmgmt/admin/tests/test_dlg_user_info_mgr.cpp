@@ -113,6 +113,58 @@ TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) 
     EXPECT_EQ(corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_GET_ALL_USERBASEINFO_REQ).size(), 1u);
 }
 
+// An ordinary user's right: the edit is pending until saved; a save the NVR refuses says so
+// and stays pending; Cancel reads the user again from the NVR.
+TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(4)));
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+
+    const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_MOD_USERINFO_REQ) + " nack 5 1"), "ok");
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+    ua::PumpMessages();
+    ASSERT_EQ(boxes, (std::vector<std::string>{LangStr(10315)}));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the refused edit looks saved";
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+    ua::PumpMessages();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    ASSERT_TRUE(PumpUntil([&] { return mods().size() == 2; }));
+    const std::vector<uint8_t> sent = mods().back().body;
+    ASSERT_EQ(sent.size(), 845u);
+    EXPECT_EQ(sent[0], 5);
+    EXPECT_EQ(sent[324], 0x03) << "recording kept, device management granted";
+
+    // An edit dropped: the NVR's record comes back.
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_ALARMMGR"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_CANCEL"));
+    ua::PumpMessages();
+    auto* alarm = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_ALARMMGR"));
+    auto* device = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+    EXPECT_FALSE(alarm->GetCheck());
+    EXPECT_TRUE(device->GetCheck());
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Another administrator's rights are not the operator's to change.
+TEST_F(UserMgrWnd, TheAdministratorsOwnSystemRightsCannotBeEdited) {
+    ASSERT_EQ(sim->Control("user-table 3"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 3; }));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_CHECK_NVRPRI_DEVMGR")) << "his own";
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_CHECK_IP_ALLOWED"));
+}
+
 TEST_F(UserMgrWnd, TheNvrsLossClosesTheWindowAndAnotherNvrsDoesNot) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/nvrmgmt/admin/nvr_user_ip.h"
 #include "client/nvrmgmt/admin/nvr_user_table.h"
 
 namespace {
@@ -116,6 +117,37 @@ TEST(NvrUserTable, TheRulesFollowTheSelectedUser) {
     EXPECT_EQ(UserMgrButtons(admin, &stopped, false).nStopText, 10030);
     EXPECT_EQ(UserMgrButtons(admin, &ordinary, false).nStopText, 10031);
     EXPECT_TRUE(UserMgrButtons(admin, &ordinary, true).bSave);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NvrUserIp, AllowListsAsTheRulesSay) {
+    struct Case {
+        const char* list;
+        bool valid;
+    } cases[] = {
+        {"192.168.1.*", true},
+        {"10.*.*.*;172.16.0.1;", true},
+        {"1.2.3.254", true},
+        {"254.0.0.0", true},
+        {"0.1.2.3", false},
+        {"010.1.1.1", false},
+        {"255.1.1.1", false},
+        {"1.2.3", false},
+        {"1.2.3.4.5", false},
+        {"1..2.3", false},
+        {"1.2.3.a", false},
+        {"1.2.3.255", false},
+        {"", false},
+        {";", false},
+        {"1.2.3.4 ", false},
+        {"1.2.3.4;;", false},
+        {"1.2.3.4;5.6.7.8", true},
+        {"*.1.1.1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckAllowedIpList(c.list), c.valid) << "\"" << c.list << "\"";
 }
 
 }  // namespace

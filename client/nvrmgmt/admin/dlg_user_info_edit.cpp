@@ -1,0 +1,202 @@
+// The user manager's editing of the selected user's system rights and IP allow list: the
+// controls follow the user's table entry, each edit goes into the entry at once and is
+// pending until it is saved, dropped or asked about on switching users.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <arpa/inet.h>
+
+#include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+#include "client/nvrmgmt/admin/nvr_user_ip.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/uitk.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr char kUserList[] = "IDC_LIST_SEARCH_RESULTS_LIST";
+constexpr char kIpCheck[] = "IDC_CHECK_IP_ALLOWED";
+constexpr char kIpEdit[] = "IDC_EDIT_IP_ALLOWED";
+constexpr uint16_t kEditedBits = 0x7F;
+constexpr size_t kIpTextMax = 255;
+constexpr BYTE kAllNvrs = 255;
+constexpr UINT kBoxTaskModal = 0x2000, kBoxYesNo = 0x2004;
+constexpr uint32_t kShiftUserId = 24;
+
+struct TRightBox {
+    const char* name;
+    uint16_t bit;
+};
+constexpr TRightBox kRightBoxes[] = {
+    {"IDC_CHECK_NVRPRI_RECSNAP", 1u << 0},  {"IDC_CHECK_NVRPRI_DEVMGR", 1u << 1},
+    {"IDC_CHECK_NVRPRI_ALARMMGR", 1u << 2}, {"IDC_CHECK_NVRPRI_TVWALL", 1u << 3},
+    {"IDC_CHECK_NVRPRI_PARAMMGR", 1u << 4}, {"IDC_CHECK_NVRPRI_USERMGR", 1u << 5},
+    {"IDC_CHECK_NVRPRI_LOGMGR", 1u << 6},
+};
+
+std::string IpTextOf(const TNvrUserInfo& u) {
+    const char* ip = reinterpret_cast<const char*>(u.abyReserved2);
+    return std::string(ip, strnlen(ip, sizeof u.abyReserved2 - 1));
+}
+
+}  // namespace
+
+TNvrUserInfo* CDlgUserInfoMgr::SelectedEntry() {
+    const TNvrUserInfo* u = SelectedUser();
+    if (!u) return nullptr;
+    for (TNvrUserInfo& e : m_tTable.m_vecUsers)
+        if (e.UserId == u->UserId) return &e;
+    return nullptr;
+}
+
+bool CDlgUserInfoMgr::Ask(int text) {
+    if (m_env.box) return m_env.box(LangStr(text), LangStr(10732), kBoxYesNo) == IDYES;
+    return ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(text), LangStr(10732), kBoxYesNo) == IDYES;
+}
+
+void CDlgUserInfoMgr::ShowUserInfo(bool take) {
+    const bool ready = m_bUserInfoReady;
+    m_bUserInfoReady = false;
+    auto* ipCheck = Ctl<CCheckButtonUI>(kIpCheck);
+    CControlUI* ipEdit = Ctl(kIpEdit);
+    if (take) {
+        if (TNvrUserInfo* e = SelectedEntry()) {
+            e->byReserved1 = ipCheck && ipCheck->GetCheck() ? 1 : 0;
+            const std::string ip = ipEdit ? ipEdit->GetText().GetData() : "";
+            if (CheckAllowedIpList(ip)) {
+                std::memset(e->abyReserved2, 0, sizeof e->abyReserved2);
+                std::memcpy(e->abyReserved2, ip.data(), std::min(ip.size(), kIpTextMax));
+            }
+            uint16_t pri = e->wNvrPri & ~kEditedBits;
+            for (const TRightBox& box : kRightBoxes)
+                if (auto* c = Ctl<CCheckButtonUI>(box.name); c && c->GetCheck()) pri |= box.bit;
+            e->wNvrPri = pri;
+        }
+    } else {
+        const TNvrUserInfo* u = SelectedUser();
+        m_bModified = false;
+        for (const TRightBox& box : kRightBoxes)
+            if (auto* c = Ctl<CCheckButtonUI>(box.name); c && c->GetCheck() != bool(u && (u->wNvrPri & box.bit)))
+                c->SetCheck(u && (u->wNvrPri & box.bit));
+        if (ipCheck) ipCheck->SetCheck(u && u->byReserved1);
+        if (ipEdit) ipEdit->SetText(u ? IpTextOf(*u).c_str() : "");
+    }
+    m_bUserInfoReady = ready;
+    UpdateButtonState();
+}
+
+void CDlgUserInfoMgr::OnRightsEdited() {
+    if (!SelectedEntry()) return;
+    m_bModified = true;
+    ShowUserInfo(true);
+}
+
+bool CDlgUserInfoMgr::CheckIpControls(bool ownAddressToo) {
+    auto* ipCheck = Ctl<CCheckButtonUI>(kIpCheck);
+    if (!ipCheck || !ipCheck->GetCheck()) return true;
+    CControlUI* ipEdit = Ctl(kIpEdit);
+    const std::string ip = ipEdit ? ipEdit->GetText().GetData() : "";
+    if (ip.empty()) {
+        Tell(10314);
+        return false;
+    }
+    if (!CheckAllowedIpList(ip)) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "%s\n%s\n%s\n%s\n%s\n%s", LangStr(11900), LangStr(11901), LangStr(11902),
+                      LangStr(11903), LangStr(11904), LangStr(11905));
+        if (m_env.box)
+            m_env.box(text, LangStr(10732), kBoxTaskModal);
+        else
+            ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), kBoxTaskModal);
+        return false;
+    }
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    if (ownAddressToo && lib && inet_addr(ip.c_str()) == lib->GetNvrIp()) {
+        Tell(10324);
+        return false;
+    }
+    return true;
+}
+
+bool CDlgUserInfoMgr::SaveEntry(const TNvrUserInfo& entry) {
+    if (m_pUserDisp && m_pUserDisp->ModifyUserInf20(entry) == 0) return true;
+    Tell(10315);
+    return false;
+}
+
+bool CDlgUserInfoMgr::ReadAgain(uint8_t id) {
+    TNvrUserInfo fresh;
+    fresh.UserId = id;
+    if (!m_pUserDisp || m_pUserDisp->GetUserInf(fresh) != 0) return false;
+    for (TNvrUserInfo& e : m_tTable.m_vecUsers)
+        if (e.UserId == id) e = fresh;
+    return true;
+}
+
+// A refused save keeps the edits pending, so that what the NVR did not take does not look
+// saved.
+void CDlgUserInfoMgr::OnBtnPriSave() {
+    ShowUserInfo(true);
+    if (!CheckIpControls(true)) return;
+    TNvrUserInfo login;
+    if (!LoginUser(&login) || !(login.wNvrPri & kNvrPriUserMgr)) {
+        Tell(10317);
+        return;
+    }
+    const TNvrUserInfo* entry = SelectedEntry();
+    if (!entry) {
+        Tell(10321);
+        return;
+    }
+    if (!SaveEntry(*entry)) {
+        UpdateButtonState();
+        return;
+    }
+    ShowUserInfo(false);
+}
+
+void CDlgUserInfoMgr::OnBtnPriCancel() {
+    TNvrUserInfo login;
+    if (!LoginUser(&login) || !(login.wNvrPri & kNvrPriUserMgr)) {
+        Tell(10317);
+        return;
+    }
+    const TNvrUserInfo* entry = SelectedEntry();
+    if (!entry) {
+        Tell(10321);
+        return;
+    }
+    if (!ReadAgain(entry->UserId)) Tell(10323);
+    ShowUserInfo(false);
+}
+
+void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
+    auto* list = Ctl<CListUI>(kUserList);
+    if (!list) return;
+    const int now = list->GetCurSel();
+    if (now == previous) return;
+    m_bUserInfoReady = false;
+    if (previous >= 0 && previous < list->GetCount() && m_bModified) {
+        const auto id = uint8_t(list->GetItemAt(previous)->GetTag() >> kShiftUserId);
+        const TNvrUserInfo* entry = m_tTable.Find(id);
+        if (Ask(10313)) {
+            if (!CheckIpControls(false)) {
+                // Back to the user being edited, the edits still on screen.
+                m_nShownIndex = previous;
+                list->SelectItem(previous);
+                m_bUserInfoReady = true;
+                return;
+            }
+            if (entry) SaveEntry(*entry);
+        } else if (!ReadAgain(id)) {
+            Tell(10316);
+        }
+    }
+    m_nShownIndex = now;
+    m_bModified = false;
+    ShowUserInfo(false);
+    m_bUserInfoReady = true;
+}
