@@ -60,8 +60,27 @@ void OnGetAllUsers(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
 }
 
+// A suspension or resumption: confirmed, kept, and announced as the NVR's change notice.
+void OnStopUser(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR20_NC_STOP_USERINFO_ACK, nullptr, 0, r.wValue);
+    if (r.body.size() != kRecLen) return;
+    std::vector<uint8_t> notice(1 + kRecLen, 0);
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        for (auto& rec : g_table)
+            if (rec[0] == r.body[0]) {
+                rec[kStopAt] = r.body[kStopAt];
+                std::memcpy(&rec[kValidTimeAt], &r.body[kValidTimeAt], 4);
+                notice[0] = rec[kStopAt] ? 3 : 4;
+                std::memcpy(&notice[1], rec.data(), kRecLen);
+            }
+    }
+    if (notice[0]) sim.Notify(NVR20_NC_USERINFO_CHG_NTF, notice.data(), (uint32_t)notice.size());
+}
+
 const CSimReplyTable kUserTableReplies{
     {NC_NVR20_GET_ALL_USERBASEINFO_REQ, OnGetAllUsers},
+    {NC_NVR20_STOP_USERINFO_REQ, OnStopUser},
 };
 
 }  // namespace

@@ -2,12 +2,14 @@
 // controls follow the user's table entry, each edit goes into the entry at once and is
 // pending until it is saved, dropped or asked about on switching users.
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <string>
 
 #include <arpa/inet.h>
 
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+#include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/nvrmgmt/admin/nvr_user_ip.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -25,6 +27,7 @@ constexpr size_t kIpTextMax = 255;
 constexpr BYTE kAllNvrs = 255;
 constexpr UINT kBoxTaskModal = 0x2000, kBoxYesNo = 0x2004;
 constexpr uint32_t kShiftUserId = 24;
+constexpr size_t kStopAt = 840, kValidTimeAt = 841;
 
 struct TRightBox {
     const char* name;
@@ -199,4 +202,42 @@ void CDlgUserInfoMgr::OnUserSelChanged(int previous) {
     m_bModified = false;
     ShowUserInfo(false);
     m_bUserInfoReady = true;
+}
+
+// Suspending the selected user for the time the operator chooses, or resuming a suspended
+// one at once; the list follows the NVR's change notice.
+void CDlgUserInfoMgr::OnBtnStopUser() {
+    TNvrUserInfo login;
+    if (!LoginUser(&login)) return;
+    if (!(login.wNvrPri & kNvrPriUserMgr)) {
+        Tell(10317);
+        return;
+    }
+    const TNvrUserInfo* entry = SelectedEntry();
+    if (!entry) return;
+    TNvrUserInfo copy = *entry;
+    auto* bytes = reinterpret_cast<uint8_t*>(&copy);
+    if (NvrUserStopped(copy)) {
+        bytes[kStopAt] = 0;
+    } else {
+        uint8_t index = 0;
+        const bool chosen =
+            m_env.askStopTime ? m_env.askStopTime(NvrUserName(copy), &index) : AskStopTime(copy, &index);
+        if (!chosen || index >= std::size(kUserStopSeconds)) return;
+        const uint32_t seconds = kUserStopSeconds[index];
+        std::memcpy(bytes + kValidTimeAt, &seconds, sizeof seconds);
+        bytes[kStopAt] = 1;
+    }
+    if (!m_pUserDisp || m_pUserDisp->StopUserInfo20(copy) != 0) Tell(10322);
+}
+
+bool CDlgUserInfoMgr::AskStopTime(const TNvrUserInfo& user, uint8_t* index) {
+    CDlgUserInfoStop dlg(m_env.events);
+    dlg.m_byInsId = m_byInsId;
+    dlg.m_strUserName = NvrUserName(user);
+    if (!dlg.Create(m_hWnd, "DlgUserInfoStop", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return false;
+    CenterWindowOnOwner(&dlg, m_hWnd);
+    if (dlg.ShowModal() != CDlgUserInfoStop::RESULT_OK) return false;
+    *index = dlg.m_byStopTimeIndex;
+    return true;
 }

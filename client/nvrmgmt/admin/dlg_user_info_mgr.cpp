@@ -65,6 +65,7 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     });
     On(uinotify::kBnClick, kSaveBtn, [this](TNotifyUI&) { OnBtnPriSave(); });
     On(uinotify::kBnClick, kCancelBtn, [this](TNotifyUI&) { OnBtnPriCancel(); });
+    On(uinotify::kBnClick, kStopBtn, [this](TNotifyUI&) { OnBtnStopUser(); });
 }
 
 void CDlgUserInfoMgr::Tell(int text) {
@@ -215,7 +216,7 @@ void CDlgUserInfoMgr::UpdateButtonState() {
         bool on;
     } states[] = {
         {kAddBtn, false},      {kDelBtn, false},       {kPwdBtn, false},
-        {kStopBtn, false},     {kCopyBtn, false},      {kSaveBtn, b.bSave},
+        {kStopBtn, b.bStop},   {kCopyBtn, false},      {kSaveBtn, b.bSave},
         {kCancelBtn, b.bSave}, {kIpCheck, b.bIpCheck}, {kIpEdit, b.bIpCheck && ipCheck && ipCheck->GetCheck()}};
     for (const auto& s : states)
         if (CControlUI* c = Ctl(s.name)) c->SetEnabled(s.on);

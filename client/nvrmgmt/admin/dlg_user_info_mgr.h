@@ -10,6 +10,7 @@
 #include "client/uikit/dialog_base.h"
 
 class CNCLibData;
+class IDispEvent;
 class IUserDisp;
 
 struct TUserMgrEnv {
@@ -18,6 +19,11 @@ struct TUserMgrEnv {
     std::function<CNCLibData*()> lib;
     // Registers the window with the NVR's user and manager dispatchers (off when it goes).
     std::function<void(HWND, bool)> attach;
+    // The dispatcher that reports the NVR's loss, for the dialogs the manager opens.
+    std::function<IDispEvent*()> events;
+    // How long a user is to be suspended (an index of kUserStopSeconds); false when the
+    // operator gave up. Empty: the suspension dialog.
+    std::function<bool(const std::string& user, uint8_t* index)> askStopTime;
     // A message box over the window; empty: the client's box.
     std::function<int(const std::string& text, const std::string& caption, UINT flags)> box;
     // The window is going; the opener forgets its pointer.
@@ -57,6 +63,7 @@ public:
     void OnRightsEdited();
     void OnBtnPriSave();
     void OnBtnPriCancel();
+    void OnBtnStopUser();
 
 private:
     bool LoginUser(TNvrUserInfo* out);
@@ -69,6 +76,7 @@ private:
     bool CheckIpControls(bool ownAddressToo);
     bool SaveEntry(const TNvrUserInfo& entry);
     bool ReadAgain(uint8_t id);
+    bool AskStopTime(const TNvrUserInfo& user, uint8_t* index);
 
     TUserMgrEnv m_env;
     IUserDisp* m_pUserDisp = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+#include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
@@ -55,6 +56,12 @@ protected:
             return IDOK;
         };
         env.closed = [this] { closed = true; };
+        env.events = [manager]() -> IDispEvent* { return manager; };
+        env.askStopTime = [this](const std::string& user, uint8_t* index) {
+            asked.push_back(user);
+            *index = stopIndex;
+            return stopIndex < 8;
+        };
         auto* wnd = new CDlgUserInfoMgr(env);  // deletes itself with its window
         wnd->m_byInsId = uint8_t(ins);
         h = wnd->Create(nullptr, "DlgUserInfoMgr", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
@@ -75,7 +82,8 @@ protected:
     corvane_test::CNvrSimEnv* sim = nullptr;
     HWND h = nullptr;
     bool closed = false;
-    std::vector<std::string> boxes;
+    std::vector<std::string> boxes, asked;
+    uint8_t stopIndex = 7;
 };
 
 TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) {
@@ -163,6 +171,89 @@ TEST_F(UserMgrWnd, TheAdministratorsOwnSystemRightsCannotBeEdited) {
     ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 3; }));
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_CHECK_NVRPRI_DEVMGR")) << "his own";
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_CHECK_IP_ALLOWED"));
+}
+
+// Suspending asks for the time and sends it; the NVR's notice turns the row and the button;
+// a suspended user is resumed without a question.
+TEST_F(UserMgrWnd, AUserIsSuspendedForTheChosenTimeAndResumedAtOnce) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_STOP_USER")) << "the administrator himself";
+    ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(2)));
+    ua::PumpMessages();
+    const auto stops = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_STOP_USERINFO_REQ); };
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_STOP_USER"));
+    ASSERT_EQ(asked, (std::vector<std::string>{"user03"}));
+    ASSERT_TRUE(PumpUntil([&] { return Row(2) == std::string("user03 ") + LangStr(10027); })) << Row(2);
+    EXPECT_EQ(ua::GetText(h, "IDC_BTN_STOP_USER"), LangStr(10030));
+    ASSERT_EQ(stops().size(), 1u);
+    std::vector<uint8_t> sent = stops().back().body;
+    ASSERT_EQ(sent.size(), 845u);
+    EXPECT_EQ(sent[0], 3);
+    EXPECT_EQ(sent[840], 1);
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 841, sent.end()), (std::vector<uint8_t>{0x80, 0x51, 0x01, 0x00}))
+        << "a day in seconds";
+
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_STOP_USER"));
+    EXPECT_EQ(asked.size(), 1u) << "resuming asks nothing";
+    ASSERT_TRUE(PumpUntil([&] { return Row(2) == "user03 " + Online(0); })) << Row(2);
+    EXPECT_EQ(ua::GetText(h, "IDC_BTN_STOP_USER"), LangStr(10031));
+    ASSERT_EQ(stops().size(), 2u);
+    EXPECT_EQ(stops().back().body[840], 0);
+    // Giving up the question sends nothing.
+    stopIndex = 8;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_STOP_USER"));
+    ua::PumpMessages();
+    EXPECT_EQ(stops().size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The suspension dialog takes its time only on OK: Escape and the NVR's loss give it up.
+TEST_F(UserMgrWnd, TheSuspensionDialogTakesItsTimeOnlyOnOk) {
+    IManagerDisp* manager = Cfg()->m_pcManager;
+    struct Case {
+        const char* what;
+        int end;  // 0 OK, 1 Escape, 2 the NVR's loss, 3 another NVR's loss then OK
+        UINT result;
+    } cases[] = {{"OK", 0, 1}, {"Escape", 1, 2}, {"the NVR's loss", 2, 2}, {"another NVR's loss", 3, 1}};
+    for (const Case& c : cases) {
+        struct CDlg : CDlgUserInfoStop {
+            using CDlgUserInfoStop::CDlgUserInfoStop;
+            LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+                if (uMsg == WM_CLOSE) result = UINT(wParam);
+                return CDlgUserInfoStop::HandleMessage(uMsg, wParam, lParam);
+            }
+            UINT result = 0;
+        } dlg([manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_strUserName = "user03";
+        HWND d = dlg.Create(nullptr, "DlgUserInfoStop", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(d, "IDC_EDIT_USERNAME"), "user03") << c.what;
+        EXPECT_FALSE(ua::IsEnabled(d, "IDC_EDIT_USERNAME")) << c.what;
+        auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(d, "IDC_COMBO_STOPTIME"));
+        ASSERT_EQ(combo->GetCount(), 8);
+        combo->SelectItem(7);
+        if (c.end == 0 || c.end == 3) {
+            if (c.end == 3) {
+                ::SendMessage(d, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins + 1) << 16, 0);
+                ASSERT_TRUE(::IsWindow(d)) << c.what;
+            }
+            ASSERT_TRUE(ua::Click(d, "IDOK"));
+        } else if (c.end == 1) {
+            ::SetFocus(d);
+            ua::PressKey(VK_ESCAPE);
+        } else {
+            ::SendMessage(d, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+        }
+        ua::PumpMessages();
+        EXPECT_EQ(dlg.result, c.result) << c.what;
+        EXPECT_EQ(dlg.m_byStopTimeIndex, c.result == 1 ? 7 : 0) << c.what;
+        if (::IsWindow(d)) ::DestroyWindow(d);
+        ua::PumpMessages();
+    }
 }
 
 TEST_F(UserMgrWnd, TheNvrsLossClosesTheWindowAndAnotherNvrsDoesNot) {
