@@ -27,6 +27,7 @@ CWindowWnd* MakeNvrUserMgr(CMonitorWndBase* owner, const TToolTarget& target, st
         for (IDispEvent* ev : {dynamic_cast<IDispEvent*>(m->GetUserDisp()), dynamic_cast<IDispEvent*>(m)})
             if (ev) on ? ev->SetWnd(w) : ev->UnSetWnd(w);
     };
+    env.events = [manager]() -> IDispEvent* { return dynamic_cast<IDispEvent*>(manager()); };
     auto made = std::make_shared<CWindowWnd*>(nullptr);
     env.closed = [made, forget = std::move(forget)] {
         if (forget && *made) forget(*made);

@@ -57,6 +57,7 @@ void OnDelUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::lock_guard<std::mutex> g(g_mutex);
         erased = g_users.erase(r.body[0]);
     }
+    if (!erased && !r.body.empty() && SimUserChange(sim, 2, r.body[0]) >= 0) erased = 1;
     if (erased)
         sim.Reply(s, NVR20_NC_DEL_USERINFO_ACK, nullptr, 0, r.wValue);
     else
@@ -91,6 +92,7 @@ const CSimReplyTable kUserReplies{
     {NC_NVR20_DEL_USERINFO_REQ, OnDelUser20},
     {NC_NVR20_GET_USERLIST_REQ, OnUserList},
     {NC_NVR20_MOD_USERINFO_REQ, OnModUser20},
+    {NC_NVR20_RESET_USERPWD_REQ, ReplyWith(NVR20_NC_RESET_USERPWD_ACK)},
     {NC_NVR20_MOD_USERPWD_REQ, ReplyWith(NVR20_NC_MOD_USERPWD_ACK)},
     {NC_NVR_ADD_USER_REQ, ReplyWith(NVR_NC_ADD_USER_ACK)},
     {NC_NVR_DEL_USER_REQ, ReplyWith(NVR_NC_DEL_USER_ACK)},

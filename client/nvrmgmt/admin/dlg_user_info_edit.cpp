@@ -241,3 +241,64 @@ bool CDlgUserInfoMgr::AskStopTime(const TNvrUserInfo& user, uint8_t* index) {
     *index = dlg.m_byStopTimeIndex;
     return true;
 }
+
+// Deleting the selected user after asking. The row goes only when the NVR has deleted the
+// user: a refused deletion leaves the user listed.
+void CDlgUserInfoMgr::OnBtnDelUser() {
+    TNvrUserInfo login;
+    if (!LoginUser(&login)) return;
+    if (!(login.wNvrPri & kNvrPriUserMgr)) {
+        Tell(10317);
+        return;
+    }
+    if (!Ask(10319)) return;
+    m_bModified = false;
+    const TNvrUserInfo* selected = SelectedUser();
+    if (!selected) {
+        Tell(10321);
+        return;
+    }
+    TNvrUserInfo target;
+    target.UserId = selected->UserId;
+    if (!m_pUserDisp || m_pUserDisp->DelUserInfo20(target) != 0) {
+        Tell(10320);
+        return;
+    }
+    auto* list = Ctl<CListUI>(kUserList);
+    if (!list) return;
+    for (int i = FindUserRow(target.UserId); i >= 0; i = FindUserRow(target.UserId)) list->RemoveAt(i);
+    m_nShownIndex = -1;
+    if (list->GetCount() > 0) list->SelectItem(list->GetCount() - 1);
+    ShowUserInfo(false);
+}
+
+// Another user's password is reset after asking; one's own is changed in its own dialog.
+void CDlgUserInfoMgr::OnBtnUserModPassword() {
+    TNvrUserInfo login;
+    if (!LoginUser(&login)) return;
+    const TNvrUserInfo* selected = SelectedUser();
+    if (!selected) {
+        Tell(10321);
+        return;
+    }
+    if (selected->UserId == login.UserId) return;  // the own password change has a dialog of its own
+    if (!(login.wNvrPri & kNvrPriUserMgr)) {
+        Tell(10317);
+        return;
+    }
+    if (!Ask(10328)) return;
+    TNvrUserInfo target;
+    target.UserId = selected->UserId;
+    if (!m_pUserDisp || m_pUserDisp->ResetUserPwd20(target) != 0) {
+        Tell(10327);
+        return;
+    }
+    const TNvrUserInfo* entry = m_tTable.Find(target.UserId);
+    if (!entry) return;
+    char text[256];
+    std::snprintf(text, sizeof text, LangStr(10326), NvrUserName(*entry).c_str());
+    if (m_env.box)
+        m_env.box(text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
+    else
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
+}

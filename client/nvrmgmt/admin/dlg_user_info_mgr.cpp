@@ -66,6 +66,8 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, kSaveBtn, [this](TNotifyUI&) { OnBtnPriSave(); });
     On(uinotify::kBnClick, kCancelBtn, [this](TNotifyUI&) { OnBtnPriCancel(); });
     On(uinotify::kBnClick, kStopBtn, [this](TNotifyUI&) { OnBtnStopUser(); });
+    On(uinotify::kBnClick, kDelBtn, [this](TNotifyUI&) { OnBtnDelUser(); });
+    On(uinotify::kBnClick, kPwdBtn, [this](TNotifyUI&) { OnBtnUserModPassword(); });
 }
 
 void CDlgUserInfoMgr::Tell(int text) {
@@ -204,6 +206,11 @@ const TNvrUserInfo* CDlgUserInfoMgr::SelectedUser() {
 
 // The account actions come with their own dialogs; until the window has them, their buttons
 // show what the rules allow but stay off.
+bool CDlgUserInfoMgr::OwnSelected(const TNvrUserInfo& login) {
+    const TNvrUserInfo* u = SelectedUser();
+    return u && u->UserId == login.UserId;
+}
+
 void CDlgUserInfoMgr::UpdateButtonState() {
     TNvrUserInfo login;
     if (!LoginUser(&login)) return;
@@ -215,7 +222,7 @@ void CDlgUserInfoMgr::UpdateButtonState() {
         const char* name;
         bool on;
     } states[] = {
-        {kAddBtn, false},      {kDelBtn, false},       {kPwdBtn, false},
+        {kAddBtn, false},      {kDelBtn, b.bDelete},   {kPwdBtn, b.bPassword && !OwnSelected(login)},
         {kStopBtn, b.bStop},   {kCopyBtn, false},      {kSaveBtn, b.bSave},
         {kCancelBtn, b.bSave}, {kIpCheck, b.bIpCheck}, {kIpEdit, b.bIpCheck && ipCheck && ipCheck->GetCheck()}};
     for (const auto& s : states)

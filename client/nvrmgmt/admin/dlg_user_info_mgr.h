@@ -64,6 +64,8 @@ public:
     void OnBtnPriSave();
     void OnBtnPriCancel();
     void OnBtnStopUser();
+    void OnBtnDelUser();
+    void OnBtnUserModPassword();
 
 private:
     bool LoginUser(TNvrUserInfo* out);
@@ -77,6 +79,7 @@ private:
     bool SaveEntry(const TNvrUserInfo& entry);
     bool ReadAgain(uint8_t id);
     bool AskStopTime(const TNvrUserInfo& user, uint8_t* index);
+    bool OwnSelected(const TNvrUserInfo& login);
 
     TUserMgrEnv m_env;
     IUserDisp* m_pUserDisp = nullptr;

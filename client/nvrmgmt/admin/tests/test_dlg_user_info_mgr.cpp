@@ -51,9 +51,9 @@ protected:
             on ? u->SetWnd(reinterpret_cast<uintptr_t>(w)) : u->UnSetWnd(reinterpret_cast<uintptr_t>(w));
             on ? manager->SetWnd(reinterpret_cast<uintptr_t>(w)) : manager->UnSetWnd(reinterpret_cast<uintptr_t>(w));
         };
-        env.box = [this](const std::string& text, const std::string&, UINT) {
+        env.box = [this](const std::string& text, const std::string&, UINT flags) {
             boxes.push_back(text);
-            return IDOK;
+            return (flags & MB_YESNO) ? answer : IDOK;
         };
         env.closed = [this] { closed = true; };
         env.events = [manager]() -> IDispEvent* { return manager; };
@@ -84,6 +84,7 @@ protected:
     bool closed = false;
     std::vector<std::string> boxes, asked;
     uint8_t stopIndex = 7;
+    int answer = IDYES;
 };
 
 TEST_F(UserMgrWnd, SixtyFourUsersArriveInChunksAndANoticeChangesTheSelectedOne) {
@@ -254,6 +255,44 @@ TEST_F(UserMgrWnd, TheSuspensionDialogTakesItsTimeOnlyOnOk) {
         if (::IsWindow(d)) ::DestroyWindow(d);
         ua::PumpMessages();
     }
+}
+
+// Deleting and resetting another user's password go after the question; No sends nothing,
+// a refused deletion keeps the user listed.
+TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
+    ASSERT_EQ(sim->Control("user-table 6"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 6; }));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_USER_MOD_PASSWORD")) << "his own password has a dialog of its own";
+    ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(3)));
+    ua::PumpMessages();
+    const auto sent = [&](uint16_t ev) { return corvane_test::SimRequestsOf(sim->RequestLog(), ev); };
+
+    answer = IDNO;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_USER_MOD_PASSWORD"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_DEL_USER"));
+    ua::PumpMessages();
+    EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10328), LangStr(10319)}));
+    answer = IDYES;
+    boxes.clear();
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_USER_MOD_PASSWORD"));
+    ASSERT_TRUE(PumpUntil([&] { return sent(NC_NVR20_RESET_USERPWD_REQ).size() == 1; }));
+    EXPECT_EQ(sent(NC_NVR20_RESET_USERPWD_REQ).back().body[0], 4);
+    char reset[128];
+    std::snprintf(reset, sizeof reset, LangStr(10326), "user04");
+    EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10328), reset}));
+
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_DEL_USERINFO_REQ) + " nack 6 1"), "ok");
+    boxes.clear();
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_DEL_USER"));
+    ua::PumpMessages();
+    EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10319), LangStr(10320)}));
+    EXPECT_EQ(Users()->GetCount(), 6) << "a refused deletion removed the row";
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_DEL_USER"));
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 5 && Row(3) == "user05 " + Online(0); }));
+    EXPECT_EQ(Users()->GetCurSel(), 4) << "the last row is selected";
+    ASSERT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).size(), 2u);
+    EXPECT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).back().body[0], 4);
 }
 
 TEST_F(UserMgrWnd, TheNvrsLossClosesTheWindowAndAnotherNvrsDoesNot) {
