@@ -13,6 +13,8 @@
 #include "client/nvrmgmt/admin/nvr_user_ip.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/list_text_element_ex.h"
+#include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -77,6 +79,19 @@ void CDlgUserInfoMgr::ShowUserInfo(bool take) {
             for (const TRightBox& box : kRightBoxes)
                 if (auto* c = Ctl<CCheckButtonUI>(box.name); c && c->GetCheck()) pri |= box.bit;
             e->wNvrPri = pri;
+            for (const TChnPriRow& row : m_vecChnPriRows) {
+                TNvrChnPri* slot = nullptr;
+                for (TNvrChnPri& c : e->aChnPri)
+                    if (!slot && c.DevId == row.byDevId && c.ChnIdx == row.byChnId && (c.DevId || c.ChnIdx)) slot = &c;
+                for (TNvrChnPri& c : e->aChnPri)
+                    if (!slot && c.DevId == 0 && c.ChnIdx == 0) slot = &c;
+                if (!slot) continue;
+                slot->DevId = row.byDevId;
+                slot->ChnIdx = row.byChnId;
+                uint8_t pri = slot->byPri & ~0x07;
+                for (int col = 0; col < 3; col++) pri |= row.abFlag[col] ? uint8_t(1u << col) : 0;
+                slot->byPri = pri;
+            }
         }
     } else {
         const TNvrUserInfo* u = SelectedUser();
@@ -86,6 +101,7 @@ void CDlgUserInfoMgr::ShowUserInfo(bool take) {
                 c->SetCheck(u && (u->wNvrPri & box.bit));
         if (ipCheck) ipCheck->SetCheck(u && u->byReserved1);
         if (ipEdit) ipEdit->SetText(u ? IpTextOf(*u).c_str() : "");
+        BuildChnPriTable(u);
     }
     m_bUserInfoReady = ready;
     UpdateButtonState();
@@ -301,4 +317,84 @@ void CDlgUserInfoMgr::OnBtnUserModPassword() {
         m_env.box(text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
     else
         ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
+}
+
+// ---- the channel rights table ----
+
+namespace {
+
+constexpr char kChnTable[] = "IDC_LIST_CHN_PRI_TABLE";
+constexpr char kChnBox[] = "chnpri";
+constexpr int kColPtz = 0, kColLive = 1, kColCount = 3;
+constexpr size_t kChnDevAt = 0, kChnIdxAt = 5, kChnNameAt = 26, kChnNameLen = 32;
+
+}  // namespace
+
+// One row per channel of the NVR, editable when the logged-in user manages users and the
+// selected user is not an administrator unless he is one too.
+void CDlgUserInfoMgr::BuildChnPriTable(const TNvrUserInfo* user) {
+    m_vecChnPriRows.clear();
+    auto* table = Ctl<CListUI>(kChnTable);
+    if (!table) return;
+    table->RemoveAll();
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    TNvrUserInfo login;
+    if (!user || !lib || !LoginUser(&login)) return;
+    const bool editable =
+        (login.wNvrPri & kNvrPriUserMgr) && !(NvrUserIsAdminType(*user) && !NvrUserIsAdminType(login));
+    const char* checkStyle = m_PaintManager.GetDefaultAttributeList("CheckButton");
+    for (int no = 0; no <= lib->GetMaxChnNum() && no <= 255; no++) {
+        uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+        if (lib->GetEncChnByNo(uint8_t(no), rec) != 1) continue;
+        TChnPriRow row;
+        row.byDevId = rec[kChnDevAt];
+        row.byChnId = rec[kChnIdxAt];
+        const char* name = reinterpret_cast<const char*>(rec + kChnNameAt);
+        row.strName = strnlen(name, kChnNameLen) ? std::string(name, strnlen(name, kChnNameLen)) : LangStr(10032);
+        for (const TNvrChnPri& e : user->aChnPri)
+            if (e.DevId == row.byDevId && e.ChnIdx == row.byChnId && (e.DevId || e.ChnIdx))
+                for (int col = 0; col < kColCount; col++) row.abFlag[col] = (e.byPri >> col) & 1;
+        auto* item = new CListTextElementUIEx;
+        table->Add(item);
+        item->SetText(0, row.strName.c_str());
+        item->SetTag(m_vecChnPriRows.size());
+        for (int col = 0; col < kColCount; col++) {
+            auto* box = new CCheckButtonUI;
+            if (checkStyle) box->ApplyAttributeList(checkStyle);
+            box->SetName(kChnBox);
+            box->SetText(" ");
+            box->SetTag(UINT_PTR(col));
+            box->SetCheck(row.abFlag[col]);
+            box->SetEnabled(editable);
+            item->SetColumnControl(col + 1, box);
+        }
+        item->SetEnabled(editable);
+        m_vecChnPriRows.push_back(row);
+    }
+}
+
+// PTZ control needs the live view right: it cannot be given without it, and taking live
+// view away takes PTZ control as well.
+void CDlgUserInfoMgr::OnChnPriCheckClick(CControlUI* sender) {
+    auto* item = dynamic_cast<CListTextElementUIEx*>(sender->GetParent());
+    if (!item || item->GetTag() >= m_vecChnPriRows.size()) return;
+    if (auto* table = Ctl<CListUI>(kChnTable)) table->SelectItem(table->GetItemIndex(item));
+    auto* ptz = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(kColPtz + 1));
+    auto* live = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(kColLive + 1));
+    if (sender == ptz && live && ptz->GetCheck() && !live->GetCheck()) {
+        Tell(10330);
+        ptz->SetCheck(false);
+    }
+    if (ptz && live && !live->GetCheck()) ptz->SetCheck(false);
+    TChnPriRow& row = m_vecChnPriRows[item->GetTag()];
+    for (int col = 0; col < kColCount; col++)
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(col + 1)))
+            row.abFlag[col] = box->GetCheck();
+    m_bModified = true;
+    ShowUserInfo(true);
+}
+
+void CDlgUserInfoMgr::OnNotify(TNotifyUI& msg) {
+    if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == kChnBox)
+        OnChnPriCheckClick(msg.pSender);
 }

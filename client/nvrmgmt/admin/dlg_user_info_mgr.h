@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "client/nvrmgmt/admin/nvr_user_table.h"
 #include "client/uikit/dialog_base.h"
@@ -67,6 +69,18 @@ public:
     void OnBtnDelUser();
     void OnBtnUserModPassword();
 
+    struct TChnPriRow {
+        uint8_t byDevId = 0, byChnId = 0;
+        std::string strName;
+        bool abFlag[3] = {};
+    };
+    // One row per channel of the rights table: its device and channel, its name and its
+    // PTZ, live view and playback rights.
+    std::vector<TChnPriRow> m_vecChnPriRows;
+
+protected:
+    void OnNotify(TNotifyUI& msg) override;
+
 private:
     bool LoginUser(TNvrUserInfo* out);
     const TNvrUserInfo* SelectedUser();
@@ -80,6 +94,8 @@ private:
     bool ReadAgain(uint8_t id);
     bool AskStopTime(const TNvrUserInfo& user, uint8_t* index);
     bool OwnSelected(const TNvrUserInfo& login);
+    void BuildChnPriTable(const TNvrUserInfo* user);
+    void OnChnPriCheckClick(CControlUI* box);
 
     TUserMgrEnv m_env;
     IUserDisp* m_pUserDisp = nullptr;

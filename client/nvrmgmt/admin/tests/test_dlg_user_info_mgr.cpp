@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/list_text_element_ex.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -162,6 +163,52 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_FALSE(alarm->GetCheck());
     EXPECT_TRUE(device->GetCheck());
     EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A channel's PTZ control needs its live view: refused without it, and taken with it; the
+// saved record carries the channel's rights.
+TEST_F(UserMgrWnd, PtzControlNeedsLiveViewAndTheChannelRightsAreSaved) {
+    ASSERT_EQ(sim->Control("user-table 4"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 4; }));
+    ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(2)));
+    ua::PumpMessages();
+    auto* table = dynamic_cast<CListUI*>(ua::FindControl(h, "IDC_LIST_CHN_PRI_TABLE"));
+    ASSERT_GE(table->GetCount(), 1);
+    auto* row = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(0));
+    auto* ptz = dynamic_cast<CCheckButtonUI*>(row->GetColumnControl(1));
+    auto* live = dynamic_cast<CCheckButtonUI*>(row->GetColumnControl(2));
+    auto* playback = dynamic_cast<CCheckButtonUI*>(row->GetColumnControl(3));
+    ASSERT_TRUE(ptz && live && playback);
+    EXPECT_FALSE(ptz->GetCheck() || live->GetCheck() || playback->GetCheck());
+
+    ASSERT_TRUE(ua::Click(h, ptz));
+    ua::PumpMessages();
+    EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10330)}));
+    EXPECT_FALSE(ptz->GetCheck());
+    ASSERT_TRUE(ua::Click(h, live));
+    ASSERT_TRUE(ua::Click(h, ptz));
+    ASSERT_TRUE(ua::Click(h, playback));
+    ua::PumpMessages();
+    EXPECT_TRUE(ptz->GetCheck());
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+    ua::PumpMessages();
+    const auto mods = corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ);
+    ASSERT_EQ(mods.size(), 1u);
+    const std::vector<uint8_t>& sent = mods.back().body;
+    ASSERT_EQ(sent.size(), 845u);
+    EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 326, sent.begin() + 330), (std::vector<uint8_t>{1, 0, 7, 0}))
+        << "device 1 channel 0: PTZ, live view, playback";
+
+    // Live view taken away takes PTZ control with it.
+    row = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(0));
+    live = dynamic_cast<CCheckButtonUI*>(row->GetColumnControl(2));
+    ptz = dynamic_cast<CCheckButtonUI*>(row->GetColumnControl(1));
+    ASSERT_TRUE(ua::Click(h, live));
+    ua::PumpMessages();
+    EXPECT_FALSE(ptz->GetCheck());
     EXPECT_EQ(boxes.size(), 1u);
 }
 
