@@ -34,6 +34,7 @@ void OnAddUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         g_users[r.body[0]] = r.body;
     }
     sim.Reply(s, NVR20_NC_ADD_USERINFO_ACK, nullptr, 0, r.wValue);
+    AddSimTableUser(sim, r.body);
 }
 
 void OnGetUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {

@@ -23,6 +23,8 @@ int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id);
 bool SimTableUser(uint8_t id, std::vector<uint8_t>* rec);
 // A record sent to the NVR replaces the table's user of its number.
 void SetSimTableUser(const std::vector<uint8_t>& rec);
+// A user added by the client joins the table under the next number and is announced.
+void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec);
 
 }  // namespace nvrsim
 

@@ -148,6 +148,22 @@ void SetSimTableUser(const std::vector<uint8_t>& rec) {
         if (r[0] == rec[0]) r = rec;
 }
 
+void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec) {
+    if (rec.size() != kRecLen) return;
+    std::vector<uint8_t> notice(1 + kRecLen, 0);
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        if (g_table.empty()) return;
+        uint8_t id = 0;
+        for (const auto& r : g_table) id = std::max(id, r[0]);
+        rec[0] = uint8_t(id + 1);
+        g_table.push_back(rec);
+        notice[0] = 1;
+        std::memcpy(&notice[1], rec.data(), kRecLen);
+    }
+    sim.Notify(NVR20_NC_USERINFO_CHG_NTF, notice.data(), (uint32_t)notice.size());
+}
+
 void ClearSimUserTable() {
     std::lock_guard<std::mutex> g(g_mutex);
     g_table.clear();

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+#include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/nvrmgmt/admin/nvr_user_ip.h"
 #include "client/uikit/lang_str.h"
@@ -397,4 +398,33 @@ void CDlgUserInfoMgr::OnChnPriCheckClick(CControlUI* sender) {
 void CDlgUserInfoMgr::OnNotify(TNotifyUI& msg) {
     if (msg.sType == uinotify::kBnClick && msg.pSender && msg.pSender->GetName() == kChnBox)
         OnChnPriCheckClick(msg.pSender);
+}
+
+// A new user, while the NVR holds fewer than 64; it reaches the list with the NVR's notice.
+void CDlgUserInfoMgr::OnBtnAddUser() {
+    constexpr size_t kAddableUsers = 64;
+    TNvrUserInfo login;
+    if (!LoginUser(&login)) return;
+    if (!(login.wNvrPri & kNvrPriUserMgr)) {
+        Tell(10317);
+        return;
+    }
+    if (m_tTable.m_vecUsers.size() >= kAddableUsers) {
+        char text[128];
+        std::snprintf(text, sizeof text, LangStr(10329), int(kAddableUsers));
+        if (m_env.box)
+            m_env.box(text, LangStr(10732), kBoxTaskModal);
+        else
+            ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), kBoxTaskModal);
+        return;
+    }
+    if (m_env.addUser) {
+        m_env.addUser();
+        return;
+    }
+    CDlgUserInfoAdd dlg(m_env.userDisp, m_env.events);
+    dlg.m_byInsId = m_byInsId;
+    if (!dlg.Create(m_hWnd, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return;
+    CenterWindowOnOwner(&dlg, m_hWnd);
+    dlg.ShowModal();
 }

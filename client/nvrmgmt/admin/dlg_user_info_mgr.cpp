@@ -67,6 +67,7 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, kCancelBtn, [this](TNotifyUI&) { OnBtnPriCancel(); });
     On(uinotify::kBnClick, kStopBtn, [this](TNotifyUI&) { OnBtnStopUser(); });
     On(uinotify::kBnClick, kDelBtn, [this](TNotifyUI&) { OnBtnDelUser(); });
+    On(uinotify::kBnClick, kAddBtn, [this](TNotifyUI&) { OnBtnAddUser(); });
     On(uinotify::kBnClick, kPwdBtn, [this](TNotifyUI&) { OnBtnUserModPassword(); });
 }
 
@@ -222,7 +223,7 @@ void CDlgUserInfoMgr::UpdateButtonState() {
         const char* name;
         bool on;
     } states[] = {
-        {kAddBtn, false},      {kDelBtn, b.bDelete},   {kPwdBtn, b.bPassword && !OwnSelected(login)},
+        {kAddBtn, b.bAdd},     {kDelBtn, b.bDelete},   {kPwdBtn, b.bPassword && !OwnSelected(login)},
         {kStopBtn, b.bStop},   {kCopyBtn, false},      {kSaveBtn, b.bSave},
         {kCancelBtn, b.bSave}, {kIpCheck, b.bIpCheck}, {kIpEdit, b.bIpCheck && ipCheck && ipCheck->GetCheck()}};
     for (const auto& s : states)

@@ -26,6 +26,8 @@ struct TUserMgrEnv {
     // How long a user is to be suspended (an index of kUserStopSeconds); false when the
     // operator gave up. Empty: the suspension dialog.
     std::function<bool(const std::string& user, uint8_t* index)> askStopTime;
+    // The add-user dialog; empty: the dialog over the manager.
+    std::function<void()> addUser;
     // A message box over the window; empty: the client's box.
     std::function<int(const std::string& text, const std::string& caption, UINT flags)> box;
     // The window is going; the opener forgets its pointer.
@@ -67,6 +69,7 @@ public:
     void OnBtnPriCancel();
     void OnBtnStopUser();
     void OnBtnDelUser();
+    void OnBtnAddUser();
     void OnBtnUserModPassword();
 
     struct TChnPriRow {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/uikit/lang_str.h"
@@ -58,6 +59,9 @@ protected:
         };
         env.closed = [this] { closed = true; };
         env.events = [manager]() -> IDispEvent* { return manager; };
+        env.addUser = [this] {
+            if (addUser) addUser();
+        };
         env.askStopTime = [this](const std::string& user, uint8_t* index) {
             asked.push_back(user);
             *index = stopIndex;
@@ -85,6 +89,7 @@ protected:
     bool closed = false;
     std::vector<std::string> boxes, asked;
     uint8_t stopIndex = 7;
+    std::function<void()> addUser;
     int answer = IDYES;
 };
 
@@ -340,6 +345,107 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     EXPECT_EQ(Users()->GetCurSel(), 4) << "the last row is selected";
     ASSERT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).size(), 2u);
     EXPECT_EQ(sent(NC_NVR20_DEL_USERINFO_REQ).back().body[0], 4);
+}
+
+// A new user: the rules refuse one at a time with the focus on the field concerned; a user
+// the NVR refuses keeps the dialog open; an accepted one is the usual ordinary user and
+// joins the manager's list with the NVR's notice.
+TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
+    ASSERT_EQ(sim->Control("user-table 3"), "ok");
+    bool added = false;
+    addUser = [&] {
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        struct CDlg : CDlgUserInfoAdd {
+            using CDlgUserInfoAdd::CDlgUserInfoAdd;
+            LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+                if (uMsg == WM_CLOSE) result = UINT(wParam);
+                return CDlgUserInfoAdd::HandleMessage(uMsg, wParam, lParam);
+            }
+            UINT result = 0;
+        } dlg([manager] { return manager->GetUserDisp(); }, [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_fnTell = [this](const std::string& text) { boxes.push_back(text); };
+        HWND d = dlg.Create(h, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        const auto type = [&](const char* edit, const std::string& text) {
+            ASSERT_TRUE(ua::Click(d, edit));
+            ua::PressKey(VK_END);
+            for (int i = 0; i < 40; i++) ua::PressKey(VK_BACK);
+            ua::TypeText(text);
+            ua::PumpMessages();
+        };
+        const auto lit = [&](const char* label) { return ua::FindControl(d, label)->GetBkColor() == 0xFFFF0000; };
+        struct Step {
+            const char *name, *pwd, *confirm;
+            int text;
+        } steps[] = {
+            {"", "", "", 50905},
+            {"guard", "ab1.xyz", "ab1.xyz", 10139},    // seven characters
+            {"guard", "abcdefgh", "abcdefgh", 10139},  // letters only
+            {"guard", "abcd1234", "ABCD1234", 10311},
+        };
+        for (const Step& st : steps) {
+            type("IDC_EDIT_USERNAME", st.name);
+            type("IDC_EDIT_NEW_PASSWORD", st.pwd);
+            type("IDC_EDIT_CONFIRM_PASSWORD", st.confirm);
+            boxes.clear();
+            ASSERT_TRUE(ua::Click(d, "IDOK"));
+            ua::PumpMessages();
+            EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(st.text)})) << st.pwd;
+            EXPECT_EQ(dlg.result, 0u) << st.pwd;
+        }
+        EXPECT_TRUE(lit("labelWeek"));
+        type("IDC_EDIT_NEW_PASSWORD", "ab12.;cd");
+        EXPECT_TRUE(lit("labelStrong"));
+        EXPECT_FALSE(lit("labelWeek"));
+        type("IDC_EDIT_NEW_PASSWORD", "ab!12 cd");
+        EXPECT_EQ(dynamic_cast<CEditUI*>(ua::FindControl(d, "IDC_EDIT_NEW_PASSWORD"))->GetText(), "ab12cd")
+            << "a space and an exclamation mark cannot be typed";
+        type("IDC_EDIT_NEW_PASSWORD", "ab12.;cd");
+        type("IDC_EDIT_CONFIRM_PASSWORD", "ab12.;cd");
+        // The NVR refuses once: the dialog says so and stays.
+        ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_ADD_USERINFO_REQ) + " nack 7 1"), "ok");
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(d, "IDOK"));
+        ua::PumpMessages();
+        EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(10318)}));
+        EXPECT_EQ(dlg.result, 0u) << "a refused user closed the dialog";
+        ASSERT_TRUE(ua::Click(d, "IDOK"));
+        ua::PumpMessages();
+        EXPECT_EQ(dlg.result, 1u);
+        if (::IsWindow(d)) ::DestroyWindow(d);
+        added = true;
+    };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 3; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 4; })) << "the new user is not listed";
+    EXPECT_EQ(Row(3), "guard " + Online(0));
+    const auto adds = corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_ADD_USERINFO_REQ);
+    ASSERT_EQ(adds.size(), 2u);
+    const std::vector<uint8_t>& rec = adds.back().body;
+    ASSERT_EQ(rec.size(), 845u);
+    EXPECT_EQ(rec[0], 0);
+    EXPECT_EQ(rec[324], 0x1F);
+    EXPECT_EQ(rec[838], 2);
+    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 326, rec.begin() + 334),
+              (std::vector<uint8_t>{1, 0, 7, 0, 2, 0, 7, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 834, rec.begin() + 838), (std::vector<uint8_t>{128, 0, 7, 0}));
+}
+
+TEST_F(UserMgrWnd, AtMostSixtyFourUsersCanBeAdded) {
+    ASSERT_EQ(sim->Control("user-table 64"), "ok");
+    bool opened = false;
+    addUser = [&] { opened = true; };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 64; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    char text[128];
+    std::snprintf(text, sizeof text, LangStr(10329), 64);
+    EXPECT_EQ(boxes, (std::vector<std::string>{text}));
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(UserMgrWnd, TheNvrsLossClosesTheWindowAndAnotherNvrsDoesNot) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/nvrmgmt/admin/nvr_user_ip.h"
+#include "client/nvrmgmt/admin/nvr_user_pwd_rules.h"
 #include "client/nvrmgmt/admin/nvr_user_table.h"
 
 namespace {
@@ -148,6 +149,29 @@ TEST(NvrUserIp, AllowListsAsTheRulesSay) {
         {"*.1.1.1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckAllowedIpList(c.list), c.valid) << "\"" << c.list << "\"";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NvrUserPwd, StrengthByTheKindsOfCharacter) {
+    struct Case {
+        const char* pwd;
+        ENvrPwdStrength strength;
+        bool acceptable;
+    } cases[] = {
+        {"", ENvrPwdStrength::None, false},          {"abcdefgh", ENvrPwdStrength::Weak, false},
+        {"12345678", ENvrPwdStrength::Weak, false},  {"abcd1234", ENvrPwdStrength::Weak, true},
+        {"abc1234.", ENvrPwdStrength::Medium, true}, {"ab12.;cd", ENvrPwdStrength::Strong, true},
+        {"abcd@efg", ENvrPwdStrength::Medium, true}, {"1234-567", ENvrPwdStrength::Medium, true},
+        {"@#*&,.:;", ENvrPwdStrength::Weak, false},
+    };
+    for (const Case& c : cases) {
+        const TNvrPwdRating r = RateNvrPassword(c.pwd);
+        EXPECT_EQ(r.strength, c.strength) << c.pwd;
+        EXPECT_EQ(r.acceptable, c.acceptable) << c.pwd;
+    }
 }
 
 }  // namespace
