@@ -350,14 +350,17 @@ void CDlgUserInfoMgr::BuildChnPriTable(const TNvrUserInfo* user) {
         TChnPriRow row;
         row.byDevId = rec[kChnDevAt];
         row.byChnId = rec[kChnIdxAt];
-        const char* name = reinterpret_cast<const char*>(rec + kChnNameAt);
-        row.strName = strnlen(name, kChnNameLen) ? std::string(name, strnlen(name, kChnNameLen)) : LangStr(10032);
+        const char* chnName = reinterpret_cast<const char*>(rec + kChnNameAt);
+        const size_t nameLen = strnlen(chnName, kChnNameLen);
+        row.strName = nameLen ? std::string(chnName, nameLen) : LangStr(10032);
         for (const TNvrChnPri& e : user->aChnPri)
             if (e.DevId == row.byDevId && e.ChnIdx == row.byChnId && (e.DevId || e.ChnIdx))
                 for (int col = 0; col < kColCount; col++) row.abFlag[col] = (e.byPri >> col) & 1;
         auto* item = new CListTextElementUIEx;
         table->Add(item);
-        item->SetText(0, row.strName.c_str());
+        auto* name = new CLabelUI;
+        name->SetText(row.strName.c_str());
+        item->SetColumnControl(0, name);
         item->SetTag(m_vecChnPriRows.size());
         for (int col = 0; col < kColCount; col++) {
             auto* box = new CCheckButtonUI;
