@@ -11,6 +11,7 @@
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
 #include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
+#include "client/nvrmgmt/admin/dlg_user_pri_copy_to.h"
 #include "client/nvrmgmt/admin/nvr_user_ip.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -430,4 +431,54 @@ void CDlgUserInfoMgr::OnBtnAddUser() {
     if (!dlg.Create(m_hWnd, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return;
     CenterWindowOnOwner(&dlg, m_hWnd);
     dlg.ShowModal();
+}
+
+// The selected user's rights given to another ordinary user: pending edits of the source are
+// saved or dropped first, then the receiver's entry takes the copy and goes to the NVR.
+void CDlgUserInfoMgr::OnBtnPriCopyTo() {
+    TNvrUserInfo login;
+    if (!LoginUser(&login)) return;
+    if (!(login.wNvrPri & kNvrPriUserMgr)) {
+        Tell(10317);
+        return;
+    }
+    TNvrUserInfo* source = SelectedEntry();
+    if (!source) {
+        Tell(10321);
+        return;
+    }
+    const uint8_t sourceId = source->UserId;
+    if (m_bModified) {
+        if (Ask(10313)) {
+            if (!CheckIpControls(false)) return;
+            if (!m_pUserDisp || m_pUserDisp->ModifyUserInf20(*source) != 0) Tell(10325);
+        } else {
+            if (!ReadAgain(sourceId)) Tell(10316);
+            ShowUserInfo(false);
+        }
+    }
+    const TNvrUserInfo* from = m_tTable.Find(sourceId);
+    if (!from) return;
+    const TNvrUserInfo copyFrom = *from;
+    uint8_t dst = 0;
+    bool chosen = false;
+    if (m_env.pickCopyTarget) {
+        chosen = m_env.pickCopyTarget(m_tTable.m_vecUsers, copyFrom, &dst);
+    } else {
+        CDlgUserPriCopyTo dlg(m_env.events);
+        dlg.m_byInsId = m_byInsId;
+        dlg.SetData(m_tTable.m_vecUsers, copyFrom);
+        if (dlg.Create(m_hWnd, "DlgUserPriCopyTo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) {
+            CenterWindowOnOwner(&dlg, m_hWnd);
+            chosen = dlg.ShowModal() == CDlgUserPriCopyTo::RESULT_OK;
+            dst = dlg.m_byDstUserId;
+        }
+    }
+    if (!chosen) return;
+    for (TNvrUserInfo& receiver : m_tTable.m_vecUsers) {
+        if (receiver.UserId != dst) continue;
+        CopyNvrUserRights(copyFrom, &receiver);
+        if (!m_pUserDisp || m_pUserDisp->ModifyUserInf20(receiver) != 0) Tell(10315);
+        return;
+    }
 }

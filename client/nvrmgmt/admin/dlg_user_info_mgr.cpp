@@ -68,6 +68,7 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, kStopBtn, [this](TNotifyUI&) { OnBtnStopUser(); });
     On(uinotify::kBnClick, kDelBtn, [this](TNotifyUI&) { OnBtnDelUser(); });
     On(uinotify::kBnClick, kAddBtn, [this](TNotifyUI&) { OnBtnAddUser(); });
+    On(uinotify::kBnClick, kCopyBtn, [this](TNotifyUI&) { OnBtnPriCopyTo(); });
     On(uinotify::kBnClick, kPwdBtn, [this](TNotifyUI&) { OnBtnUserModPassword(); });
 }
 
@@ -224,7 +225,7 @@ void CDlgUserInfoMgr::UpdateButtonState() {
         bool on;
     } states[] = {
         {kAddBtn, b.bAdd},     {kDelBtn, b.bDelete},   {kPwdBtn, b.bPassword && !OwnSelected(login)},
-        {kStopBtn, b.bStop},   {kCopyBtn, false},      {kSaveBtn, b.bSave},
+        {kStopBtn, b.bStop},   {kCopyBtn, b.bCopy},    {kSaveBtn, b.bSave},
         {kCancelBtn, b.bSave}, {kIpCheck, b.bIpCheck}, {kIpEdit, b.bIpCheck && ipCheck && ipCheck->GetCheck()}};
     for (const auto& s : states)
         if (CControlUI* c = Ctl(s.name)) c->SetEnabled(s.on);

@@ -26,6 +26,10 @@ struct TUserMgrEnv {
     // How long a user is to be suspended (an index of kUserStopSeconds); false when the
     // operator gave up. Empty: the suspension dialog.
     std::function<bool(const std::string& user, uint8_t* index)> askStopTime;
+    // The user that receives the source's rights (its number); false when the operator gave
+    // up. Empty: the copy dialog over the manager.
+    std::function<bool(const std::vector<TNvrUserInfo>& users, const TNvrUserInfo& source, uint8_t* dst)>
+        pickCopyTarget;
     // The add-user dialog; empty: the dialog over the manager.
     std::function<void()> addUser;
     // A message box over the window; empty: the client's box.
@@ -70,6 +74,7 @@ public:
     void OnBtnStopUser();
     void OnBtnDelUser();
     void OnBtnAddUser();
+    void OnBtnPriCopyTo();
     void OnBtnUserModPassword();
 
     struct TChnPriRow {

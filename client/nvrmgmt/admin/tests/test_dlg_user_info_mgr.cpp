@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
+#include "client/nvrmgmt/admin/dlg_user_pri_copy_to.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/list_text_element_ex.h"
 #include "compat/uitk/uitk_automation.h"
@@ -62,6 +63,27 @@ protected:
         env.addUser = [this] {
             if (addUser) addUser();
         };
+        env.pickCopyTarget = [this](const std::vector<TNvrUserInfo>& users, const TNvrUserInfo& source, uint8_t* dst) {
+            CDlgUserPriCopyTo dlg(nullptr);
+            dlg.SetData(users, source);
+            HWND d = dlg.Create(h, "DlgUserPriCopyTo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+            if (!d) return false;
+            ua::PumpMessages();
+            auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(d, "IDC_COMBO_USER"));
+            offered.clear();
+            for (int i = 0; i < combo->GetCount(); i++) offered.push_back(combo->GetItemAt(i)->GetText().GetData());
+            bool ok = false;
+            for (int i = 0; i < combo->GetCount() && !copyTargets.empty(); i++)
+                if (combo->GetItemAt(i)->GetTag() == copyTargets.front()) {
+                    combo->SelectItem(i);
+                    ok = ua::Click(d, "IDOK");
+                    ua::PumpMessages();
+                }
+            if (!copyTargets.empty()) copyTargets.erase(copyTargets.begin());
+            *dst = dlg.m_byDstUserId;
+            if (::IsWindow(d)) ::DestroyWindow(d);
+            return ok;
+        };
         env.askStopTime = [this](const std::string& user, uint8_t* index) {
             asked.push_back(user);
             *index = stopIndex;
@@ -87,9 +109,10 @@ protected:
     corvane_test::CNvrSimEnv* sim = nullptr;
     HWND h = nullptr;
     bool closed = false;
-    std::vector<std::string> boxes, asked;
+    std::vector<std::string> boxes, asked, offered;
     uint8_t stopIndex = 7;
     std::function<void()> addUser;
+    std::vector<uint8_t> copyTargets;  // the receivers the copy question gives, in turn
     int answer = IDYES;
 };
 
@@ -433,6 +456,72 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
     EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 326, rec.begin() + 334),
               (std::vector<uint8_t>{1, 0, 7, 0, 2, 0, 7, 0}));
     EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 834, rec.begin() + 838), (std::vector<uint8_t>{128, 0, 7, 0}));
+}
+
+// The rights of one ordinary user given to two others: each receiver gets the system and
+// channel rights and the IP restriction, and keeps its own name; administrators and the
+// source are never offered.
+TEST_F(UserMgrWnd, RightsAreCopiedToTwoUsers) {
+    ASSERT_EQ(sim->Control("user-table 5"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 5; }));
+    ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(1)));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_TVWALL"));
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_IP_ALLOWED"));
+    ASSERT_TRUE(ua::Click(h, "IDC_EDIT_IP_ALLOWED"));
+    ua::TypeText("10.1.*.*");
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+    ua::PumpMessages();
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
+    ASSERT_TRUE(PumpUntil([&] { return mods().size() == 1; }));
+    const std::vector<uint8_t> source = mods().back().body;
+
+    copyTargets = {3, 5};
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_COPYTO"));
+    EXPECT_EQ(offered, (std::vector<std::string>{"user03", "user04", "user05"}));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_COPYTO"));
+    ASSERT_TRUE(PumpUntil([&] { return mods().size() == 3; }));
+    for (size_t i = 1; i <= 2; i++) {
+        const std::vector<uint8_t> got = mods()[i].body;
+        ASSERT_EQ(got.size(), 845u);
+        EXPECT_EQ(got[0], i == 1 ? 3 : 5);
+        EXPECT_EQ(std::vector<uint8_t>(got.begin() + 67, got.begin() + 838),
+                  std::vector<uint8_t>(source.begin() + 67, source.begin() + 838))
+            << "restriction, allow list, system and channel rights";
+        EXPECT_NE(std::vector<uint8_t>(got.begin() + 1, got.begin() + 34),
+                  std::vector<uint8_t>(source.begin() + 1, source.begin() + 34))
+            << "the receiver's name stays";
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(UserMgrWnd, TheCopyDialogGoesWithItsNvr) {
+    IManagerDisp* manager = Cfg()->m_pcManager;
+    struct CDlg : CDlgUserPriCopyTo {
+        using CDlgUserPriCopyTo::CDlgUserPriCopyTo;
+        LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+            if (uMsg == WM_CLOSE) result = UINT(wParam);
+            return CDlgUserPriCopyTo::HandleMessage(uMsg, wParam, lParam);
+        }
+        UINT result = 0;
+    } dlg([manager]() -> IDispEvent* { return manager; });
+    dlg.m_byInsId = uint8_t(ins);
+    std::vector<std::string> told;
+    dlg.m_fnTell = [&](const std::string& t) { told.push_back(t); };
+    HWND d = dlg.Create(nullptr, "DlgUserPriCopyTo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+    ASSERT_NE(d, nullptr);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(d, "IDOK"));
+    ua::PumpMessages();
+    EXPECT_EQ(told, (std::vector<std::string>{LangStr(10131)})) << "nobody to copy to";
+    EXPECT_EQ(dlg.result, 0u);
+    ::SendMessage(d, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(dlg.result, 2u);
+    EXPECT_FALSE(::IsWindow(d));
 }
 
 TEST_F(UserMgrWnd, AtMostSixtyFourUsersCanBeAdded) {
