@@ -482,3 +482,23 @@ void CDlgUserInfoMgr::OnBtnPriCopyTo() {
         return;
     }
 }
+
+// The selected channel row's rights given to every channel, after asking; nothing is sent.
+void CDlgUserInfoMgr::OnBtnApplyAll() {
+    auto* table = Ctl<CListUI>(kChnTable);
+    if (!table || table->GetCurSel() < 0) return;
+    auto* chosen = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(table->GetCurSel()));
+    if (!chosen || !Ask(10089) || !SelectedEntry()) return;
+    bool flags[kColCount] = {};
+    for (int col = 0; col < kColCount; col++)
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(chosen->GetColumnControl(col + 1))) flags[col] = box->GetCheck();
+    for (int i = 0; i < table->GetCount(); i++) {
+        auto* item = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(i));
+        for (int col = 0; item && col < kColCount; col++)
+            if (auto* box = dynamic_cast<CCheckButtonUI*>(item->GetColumnControl(col + 1))) box->SetCheck(flags[col]);
+    }
+    for (TChnPriRow& row : m_vecChnPriRows)
+        for (int col = 0; col < kColCount; col++) row.abFlag[col] = flags[col];
+    m_bModified = true;
+    ShowUserInfo(true);
+}

@@ -69,6 +69,7 @@ CDlgUserInfoMgr::CDlgUserInfoMgr(TUserMgrEnv env) : m_env(std::move(env)) {
     On(uinotify::kBnClick, kDelBtn, [this](TNotifyUI&) { OnBtnDelUser(); });
     On(uinotify::kBnClick, kAddBtn, [this](TNotifyUI&) { OnBtnAddUser(); });
     On(uinotify::kBnClick, kCopyBtn, [this](TNotifyUI&) { OnBtnPriCopyTo(); });
+    On(uinotify::kBnClick, "IDC_BTN_APPLY_ALL", [this](TNotifyUI&) { OnBtnApplyAll(); });
     On(uinotify::kBnClick, kPwdBtn, [this](TNotifyUI&) { OnBtnUserModPassword(); });
 }
 

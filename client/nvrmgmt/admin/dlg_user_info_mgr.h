@@ -75,6 +75,7 @@ public:
     void OnBtnDelUser();
     void OnBtnAddUser();
     void OnBtnPriCopyTo();
+    void OnBtnApplyAll();
     void OnBtnUserModPassword();
 
     struct TChnPriRow {

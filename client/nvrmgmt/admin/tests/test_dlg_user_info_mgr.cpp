@@ -230,6 +230,22 @@ TEST_F(UserMgrWnd, PtzControlNeedsLiveViewAndTheChannelRightsAreSaved) {
     EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 326, sent.begin() + 330), (std::vector<uint8_t>{1, 0, 7, 0}))
         << "device 1 channel 0: PTZ, live view, playback";
 
+    // The first row's rights for every channel, after the question.
+    row = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(0));
+    const RECT first = row->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, {first.left + 20, (first.top + first.bottom) / 2}));
+    ua::PumpMessages();
+    ASSERT_EQ(table->GetCurSel(), 0);
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_APPLY_ALL"));
+    ua::PumpMessages();
+    EXPECT_EQ(boxes.back(), LangStr(10089));
+    ASSERT_GE(table->GetCount(), 2);
+    auto* second = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(1));
+    for (int col = 1; col <= 3; col++)
+        EXPECT_TRUE(dynamic_cast<CCheckButtonUI*>(second->GetColumnControl(col))->GetCheck()) << col;
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    boxes.resize(1);
+
     // Live view taken away takes PTZ control with it.
     row = dynamic_cast<CListTextElementUIEx*>(table->GetItemAt(0));
     live = dynamic_cast<CCheckButtonUI*>(row->GetColumnControl(2));
