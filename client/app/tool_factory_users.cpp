@@ -7,6 +7,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+#include "client/app/auto_connect_settings.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -28,6 +29,7 @@ CWindowWnd* MakeNvrUserMgr(CMonitorWndBase* owner, const TToolTarget& target, st
             if (ev) on ? ev->SetWnd(w) : ev->UnSetWnd(w);
     };
     env.events = [manager]() -> IDispEvent* { return dynamic_cast<IDispEvent*>(manager()); };
+    env.factoryPwd = [] { return std::string(NcFactoryDefaultPassword()); };
     auto made = std::make_shared<CWindowWnd*>(nullptr);
     env.closed = [made, forget = std::move(forget)] {
         if (forget && *made) forget(*made);

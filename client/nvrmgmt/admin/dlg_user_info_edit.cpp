@@ -10,6 +10,7 @@
 
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
 #include "client/nvrmgmt/admin/dlg_user_info_add.h"
+#include "client/nvrmgmt/admin/dlg_user_info_mod_pwd.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/nvrmgmt/admin/dlg_user_pri_copy_to.h"
 #include "client/nvrmgmt/admin/nvr_user_ip.h"
@@ -299,7 +300,7 @@ void CDlgUserInfoMgr::OnBtnUserModPassword() {
         Tell(10321);
         return;
     }
-    if (selected->UserId == login.UserId) return;  // the own password change has a dialog of its own
+    if (selected->UserId == login.UserId) return ModOwnPassword(login);
     if (!(login.wNvrPri & kNvrPriUserMgr)) {
         Tell(10317);
         return;
@@ -319,6 +320,18 @@ void CDlgUserInfoMgr::OnBtnUserModPassword() {
         m_env.box(text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
     else
         ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(10732), kBoxTaskModal | MB_ICONINFORMATION);
+}
+
+void CDlgUserInfoMgr::ModOwnPassword(const TNvrUserInfo& login) {
+    if (m_env.modOwnPwd) return m_env.modOwnPwd(login);
+    CDlgUserInfoModPwd dlg(m_env.userDisp, m_env.events);
+    dlg.m_byInsId = m_byInsId;
+    dlg.m_tUserInfo = login;
+    dlg.m_strUserName = NvrUserName(login);
+    if (m_env.factoryPwd) dlg.m_strFactoryPwd = m_env.factoryPwd();
+    if (!dlg.Create(m_hWnd, "DlgUserInfoModPwd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return;
+    CenterWindowOnOwner(&dlg, m_hWnd);
+    dlg.ShowModal();
 }
 
 // ---- the channel rights table ----

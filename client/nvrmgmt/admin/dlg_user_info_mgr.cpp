@@ -207,13 +207,6 @@ const TNvrUserInfo* CDlgUserInfoMgr::SelectedUser() {
     return nullptr;
 }
 
-// The account actions come with their own dialogs; until the window has them, their buttons
-// show what the rules allow but stay off.
-bool CDlgUserInfoMgr::OwnSelected(const TNvrUserInfo& login) {
-    const TNvrUserInfo* u = SelectedUser();
-    return u && u->UserId == login.UserId;
-}
-
 void CDlgUserInfoMgr::UpdateButtonState() {
     TNvrUserInfo login;
     if (!LoginUser(&login)) return;
@@ -225,7 +218,7 @@ void CDlgUserInfoMgr::UpdateButtonState() {
         const char* name;
         bool on;
     } states[] = {
-        {kAddBtn, b.bAdd},     {kDelBtn, b.bDelete},   {kPwdBtn, b.bPassword && !OwnSelected(login)},
+        {kAddBtn, b.bAdd},     {kDelBtn, b.bDelete},   {kPwdBtn, b.bPassword},
         {kStopBtn, b.bStop},   {kCopyBtn, b.bCopy},    {kSaveBtn, b.bSave},
         {kCancelBtn, b.bSave}, {kIpCheck, b.bIpCheck}, {kIpEdit, b.bIpCheck && ipCheck && ipCheck->GetCheck()}};
     for (const auto& s : states)

@@ -32,6 +32,11 @@ struct TUserMgrEnv {
         pickCopyTarget;
     // The add-user dialog; empty: the dialog over the manager.
     std::function<void()> addUser;
+    // The own password change for the logged-in user's record; empty: the dialog over the
+    // manager.
+    std::function<void(const TNvrUserInfo& own)> modOwnPwd;
+    // The NVR's factory default password (a client setting), refused as a new password.
+    std::function<std::string()> factoryPwd;
     // A message box over the window; empty: the client's box.
     std::function<int(const std::string& text, const std::string& caption, UINT flags)> box;
     // The window is going; the opener forgets its pointer.
@@ -77,6 +82,7 @@ public:
     void OnBtnPriCopyTo();
     void OnBtnApplyAll();
     void OnBtnUserModPassword();
+    void ModOwnPassword(const TNvrUserInfo& login);
 
     struct TChnPriRow {
         uint8_t byDevId = 0, byChnId = 0;
@@ -102,7 +108,6 @@ private:
     bool SaveEntry(const TNvrUserInfo& entry);
     bool ReadAgain(uint8_t id);
     bool AskStopTime(const TNvrUserInfo& user, uint8_t* index);
-    bool OwnSelected(const TNvrUserInfo& login);
     void BuildChnPriTable(const TNvrUserInfo* user);
     void OnChnPriCheckClick(CControlUI* box);
 

@@ -9,12 +9,14 @@
 
 #include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
+#include "client/nvrmgmt/admin/dlg_user_info_mod_pwd.h"
 #include "client/nvrmgmt/admin/dlg_user_info_stop.h"
 #include "client/nvrmgmt/admin/dlg_user_pri_copy_to.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/list_text_element_ex.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_wm.h"
@@ -62,6 +64,9 @@ protected:
         env.events = [manager]() -> IDispEvent* { return manager; };
         env.addUser = [this] {
             if (addUser) addUser();
+        };
+        env.modOwnPwd = [this](const TNvrUserInfo& own) {
+            if (modOwnPwd) modOwnPwd(own);
         };
         env.pickCopyTarget = [this](const std::vector<TNvrUserInfo>& users, const TNvrUserInfo& source, uint8_t* dst) {
             CDlgUserPriCopyTo dlg(nullptr);
@@ -112,6 +117,7 @@ protected:
     std::vector<std::string> boxes, asked, offered;
     uint8_t stopIndex = 7;
     std::function<void()> addUser;
+    std::function<void(const TNvrUserInfo&)> modOwnPwd;
     std::vector<uint8_t> copyTargets;  // the receivers the copy question gives, in turn
     int answer = IDYES;
 };
@@ -354,7 +360,7 @@ TEST_F(UserMgrWnd, DeletionAndPasswordResetGoAfterTheQuestion) {
     ASSERT_EQ(sim->Control("user-table 6"), "ok");
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 6; }));
-    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_USER_MOD_PASSWORD")) << "his own password has a dialog of its own";
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_USER_MOD_PASSWORD")) << "his own password change is offered";
     ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(3)));
     ua::PumpMessages();
     const auto sent = [&](uint16_t ev) { return corvane_test::SimRequestsOf(sim->RequestLog(), ev); };
@@ -568,3 +574,119 @@ TEST_F(UserMgrWnd, TheNvrsLossClosesTheWindowAndAnotherNvrsDoesNot) {
 }
 
 }  // namespace
+
+// The operator's own password: the rules refuse one at a time, the factory password and the
+// old one before the strength; a wrong old password or another refusal keeps the dialog open
+// for another attempt; the accepted change carries his record with the old password and the
+// new one, both in the wire's scrambled form.
+TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
+    ASSERT_EQ(sim->Control("user-table 3"), "ok");
+    bool changed = false;
+    TNvrUserInfo shown;
+    modOwnPwd = [&](const TNvrUserInfo& own) {
+        shown = own;
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        struct CDlg : CDlgUserInfoModPwd {
+            using CDlgUserInfoModPwd::CDlgUserInfoModPwd;
+            LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+                if (uMsg == WM_CLOSE) result = UINT(wParam);
+                return CDlgUserInfoModPwd::HandleMessage(uMsg, wParam, lParam);
+            }
+            UINT result = 0;
+        } dlg([manager] { return manager->GetUserDisp(); }, [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_tUserInfo = own;
+        dlg.m_strUserName = NvrUserName(own);
+        dlg.m_strFactoryPwd = "quorl846";
+        dlg.m_fnTell = [this](const std::string& text) { boxes.push_back(text); };
+        HWND d = dlg.Create(h, "DlgUserInfoModPwd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(d, "IDC_EDIT_USERNAME"), "admin");
+        EXPECT_FALSE(ua::IsEnabled(d, "IDC_EDIT_USERNAME"));
+        const auto type = [&](const char* edit, const std::string& text) {
+            ASSERT_TRUE(ua::Click(d, edit));
+            ua::PressKey(VK_END);
+            for (int i = 0; i < 40; i++) ua::PressKey(VK_BACK);
+            ua::TypeText(text);
+            ua::PumpMessages();
+        };
+        const auto ok = [&] {
+            boxes.clear();
+            ASSERT_TRUE(ua::Click(d, "IDOK"));
+            ua::PumpMessages();
+        };
+        type("IDC_EDIT_NEW_PWD", std::string(40, 'a'));
+        EXPECT_EQ(ua::GetText(d, "IDC_EDIT_NEW_PWD").size(), 31u) << "a password edit holds 31 characters";
+        struct Step {
+            const char *old, *pwd, *confirm;
+            int text;
+        } steps[] = {
+            {"", "ab12.;cd", "ab12.;cd", 10309},         {"old.pw1", "ab1.xyz", "ab1.xyz", 10139},  // seven characters
+            {"old.pw1", "quorl846", "quorl846", 10145},   // the factory password, strong enough
+            {"abcdefgh", "abcdefgh", "abcdefgh", 10138},  // the old one, before its strength
+            {"old.pw1", "abcdefgh", "abcdefgh", 10139},   // letters only
+            {"old.pw1", "abcd1234", "ABCD1234", 10311},
+        };
+        for (const Step& st : steps) {
+            type("IDC_EDIT_OLD_PWD", st.old);
+            type("IDC_EDIT_NEW_PWD", st.pwd);
+            type("IDC_EDIT_CONFIRM_PWD", st.confirm);
+            ok();
+            EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(st.text)})) << st.pwd;
+            EXPECT_EQ(dlg.result, 0u) << st.pwd;
+        }
+        type("IDC_EDIT_OLD_PWD", "old.pw1");
+        type("IDC_EDIT_NEW_PWD", "ab12.;cd");
+        type("IDC_EDIT_CONFIRM_PWD", "ab12.;cd");
+        const struct { int cause, text; } refusals[] = {{CDlgUserInfoModPwd::kWrongOldPwd, 10339}, {7, 10308}};
+        for (const auto& r : refusals) {
+            ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR20_MOD_USERPWD_REQ) + " nack " +
+                                   std::to_string(r.cause) + " 1"),
+                      "ok");
+            ok();
+            EXPECT_EQ(boxes, (std::vector<std::string>{LangStr(r.text)})) << r.cause;
+            EXPECT_EQ(dlg.result, 0u) << "a refused change closed the dialog";
+            EXPECT_EQ(ua::GetText(d, "IDC_EDIT_NEW_PWD"), "ab12.;cd") << "the typed texts stay";
+        }
+        ok();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(dlg.result, 1u);
+        if (::IsWindow(d)) ::DestroyWindow(d);
+        changed = true;
+    };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 3; }));
+    ASSERT_EQ(Users()->GetCurSel(), 0);
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_USER_MOD_PASSWORD"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_USER_MOD_PASSWORD"));
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(boxes.empty()) << "the reset's question came up for the own account";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_RESET_USERPWD_REQ).empty());
+
+    const auto mods = corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERPWD_REQ);
+    ASSERT_EQ(mods.size(), 3u);
+    std::vector<uint8_t> body = mods.back().body;
+    ASSERT_EQ(body.size(), 845u + 33u);
+    // The scrambler is its own inverse: the fields read back as typed, zero-padded.
+    const auto plain = [&](size_t at) {
+        uint8_t out[32];
+        uint16_t cap = sizeof out;
+        EXPECT_EQ(NcScramblePwd(&body[at], 32, out, &cap), 1);
+        return std::vector<uint8_t>(out, out + 32);
+    };
+    const auto padded = [](const std::string& text) {
+        std::vector<uint8_t> v(32, 0);
+        std::copy(text.begin(), text.end(), v.begin());
+        return v;
+    };
+    EXPECT_EQ(plain(1), padded("admin"));
+    EXPECT_EQ(plain(34), padded("old.pw1")) << "the old password goes in the record";
+    EXPECT_EQ(plain(845), padded("ab12.;cd")) << "the new password follows the record";
+    EXPECT_EQ(body[66], 0);
+    EXPECT_EQ(body[877], 0);
+    const auto* rec = reinterpret_cast<const uint8_t*>(&shown);
+    EXPECT_EQ(std::vector<uint8_t>(body.begin() + 67, body.begin() + 845), std::vector<uint8_t>(rec + 67, rec + 845))
+        << "the rest of the record is the logged-in user's";
+    EXPECT_EQ(body[0], shown.UserId);
+}
