@@ -573,8 +573,6 @@ TEST_F(UserMgrWnd, TheNvrsLossClosesTheWindowAndAnotherNvrsDoesNot) {
     h = nullptr;
 }
 
-}  // namespace
-
 // The operator's own password: the rules refuse one at a time, the factory password and the
 // old one before the strength; a wrong old password or another refusal keeps the dialog open
 // for another attempt; the accepted change carries his record with the old password and the
@@ -690,3 +688,5 @@ TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
         << "the rest of the record is the logged-in user's";
     EXPECT_EQ(body[0], shown.UserId);
 }
+
+}  // namespace
