@@ -4,6 +4,7 @@
 #include "client/app/alarm_rec_play_hooks.h"
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_tab.h"
+#include "client/app/tool_factory_add_dev.h"
 #include "client/liveview/ptz_panel.h"
 
 #include <algorithm>
@@ -768,4 +769,12 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::NetworkTest, MakeNetworkTest);
     SetMonitorToolFactory(EMonitorTool::RebootShutdown, MakeSysShutdown);
     SetMonitorToolFactory(EMonitorTool::DbImportExport, MakeDbImportExport);
+    SetMonitorToolFactory(EMonitorTool::AddDevice, [](CMonitorWndBase* owner, const TToolTarget& target) {
+        return MakeAddDevice(owner, target,
+                             [owner](CWindowWnd* wnd) { ForgetTool(owner, EMonitorTool::AddDevice, wnd); });
+    });
+    SetMonitorToolFactory(EMonitorTool::NvrUserMgr, [](CMonitorWndBase* owner, const TToolTarget& target) {
+        return MakeNvrUserMgr(owner, target,
+                              [owner](CWindowWnd* wnd) { ForgetTool(owner, EMonitorTool::NvrUserMgr, wnd); });
+    });
 }

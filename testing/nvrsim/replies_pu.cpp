@@ -1,5 +1,7 @@
 #include "testing/nvrsim/replies_pu.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "nvrlink/core/nvr_events.h"
@@ -37,11 +39,44 @@ void OnDiscover(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
 }
 
+std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+// An added device takes the lowest free encoder number and is online with one channel; the
+// session then gets the device list and channel records that now hold it.
+void OnAddDev(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_ADD_DEV_ACK, nullptr, 0, r.wValue);
+    if (r.body.size() < sizeof(TDevInfo)) return;
+    TDevInfo rec;
+    std::memcpy(&rec, r.body.data(), sizeof rec);
+    TSimConfig c = sim.Config();
+    uint8_t id = 1;
+    while (id <= 128 &&
+           std::any_of(c.devices.begin(), c.devices.end(), [id](const TSimDevice& d) { return d.byId == id; }))
+        id++;
+    if (id > 128) return;
+    TSimDevice dev;
+    dev.byId = id;
+    dev.alias = Field(rec.achAlias, sizeof rec.achAlias);
+    dev.dwIp = rec.dwIpAddr;
+    dev.typeName = Field(rec.achTypeName, sizeof rec.achTypeName);
+    c.devices.push_back(dev);
+    sim.Configure(c);
+    SendSimDeviceLists(sim, s);
+}
+
+// Automatic adding: started, and at once finished with nothing more found.
+void OnAutoAdd(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_AUTO_ADD_DEV_ACK, nullptr, 0, r.wValue);
+    sim.Reply(s, NVR_NC_AUTO_ADD_DEV_FIN_NTY, nullptr, 0, r.wValue);
+}
+
 const CSimReplyTable kPuReplies{
     {NC_NVR_DISCOV_DEV_REQ, OnDiscover},
-    {NC_NVR_ADD_DEV_REQ, ReplyWith(NVR_NC_ADD_DEV_ACK)},
+    {NC_NVR_ADD_DEV_REQ, OnAddDev},
     {NC_NVR_ADD_DEV_ID_REQ, ReplyWith(NVR_NC_ADD_DEV_ID_ACK)},
-    {NC_NVR_AUTO_ADD_DEV_REQ, ReplyWith(NVR_NC_AUTO_ADD_DEV_ACK)},
+    {NC_NVR_AUTO_ADD_DEV_REQ, OnAutoAdd},
+    {NC_NVR40_ADD_RTSPDVS_REQ, ReplyWith(NVR40_NC_ADD_RTSPDVS_ACK)},
+    {NC_NVR_SET_REGISTERIP_REQ, ReplyWith(NVR_NC_SET_REGISTERIP_ACK)},
 };
 
 }  // namespace

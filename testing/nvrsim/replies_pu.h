@@ -22,6 +22,12 @@ void ResetSimDeviceItems();
 // The name a rename gave a device's channel ("" when none did).
 std::string SimRenamedChannel(uint8_t dev, uint8_t chn);
 
+// The NVR's device list and channel records as the synchronisation after login sends them,
+// sent again to the session after the list changed.
+class CNvrSim;
+struct TSimSession;
+void SendSimDeviceLists(CNvrSim& sim, TSimSession& s);
+
 }  // namespace nvrsim
 
 #endif

@@ -307,13 +307,28 @@ void OnRenameChn(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
 }
 
+// A deletion: the request's record echoed, then the device gone from the lists the session
+// gets again.
+void OnDeleteDev(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_DEL_DEV_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    if (r.body.empty()) return;
+    TSimConfig c = sim.Config();
+    const size_t before = c.devices.size();
+    c.devices.erase(std::remove_if(c.devices.begin(), c.devices.end(),
+                                   [id = r.body[0]](const TSimDevice& d) { return d.byId == id; }),
+                    c.devices.end());
+    if (c.devices.size() == before) return;
+    sim.Configure(c);
+    SendSimDeviceLists(sim, s);
+}
+
 const CSimReplyTable kPuConfigReplies{
     {NC_NVR20_ADD_CHHGROUP_REQ, ReplyEcho(NVR20_NC_ADD_CHHGROUP_ACK)},
     {NC_NVR20_DEL_CHHGROUP_REQ, ReplyEcho(NVR20_NC_DEL_CHHGROUP_ACK)},
     {NC_NVR20_MODIFY_CHHGROUP_REQ, ReplyWith(NVR20_NC_MODIFY_CHHGROUP_ACK)},
     {NC_NVR20_MOVETOGROUP_REQ, ReplyWith(NVR20_NC_MOVETOGROUP_ACK)},
     {NC_NVR20_SETCHNNUM_REQ, ReplyWith(NVR20_NC_SETCHNNUM_ACK)},
-    {NC_NVR_DEL_DEV_REQ, ReplyEcho(NVR_NC_DEL_DEV_ACK)},
+    {NC_NVR_DEL_DEV_REQ, OnDeleteDev},
     {NC_NVR_DEL_DEV_REQ_BATCH, Then(NVR_NC_DEL_DEV_ACK_BATCH, NVR_NC_DEL_DEV_BATCH_NTY, {2, 0, 0, 0})},
     {NC_NVR_GET_DEVINFO_EXT_REQ, Then(NVR_NC_GET_DEVINFO_EXT_ACK, NVR_NC_DEVINFO_EXT_NTY, {1, 2, 3})},
     {NC_NVR_RECOVERY_ALL_DEV_REQ, Then(NVR_NC_RECOVERY_ALL_DEV_ACK, NVR_NC_RECOVERY_ALL_DEV_NTY, {1})},

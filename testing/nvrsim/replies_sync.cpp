@@ -22,13 +22,16 @@ bool IsLargeNvr(uint8_t typeCode) {
 
 // Device list: acknowledgement, then the four lists (the devices' capabilities after the
 // first).
+std::vector<uint8_t> DevList(const TSimConfig& c) {
+    const bool large = IsLargeNvr(c.byTypeCode);
+    return (c.wVersion >= 12820 && !large) ? BuildDevListPb(c.devices)
+                                           : BuildDevListBin(c.devices, (c.wVersion > 12818 && large) ? 128 : 64);
+}
+
 void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
     sim.Reply(s, NVR_NC_GET_DEVINFO_ACK, nullptr, 0, r.wValue);
-    bool large = IsLargeNvr(c.byTypeCode);
-    std::vector<uint8_t> list = (c.wVersion >= 12820 && !large)
-                                    ? BuildDevListPb(c.devices)
-                                    : BuildDevListBin(c.devices, (c.wVersion > 12818 && large) ? 128 : 64);
+    std::vector<uint8_t> list = DevList(c);
     sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
     // The devices' extended capabilities, 32 bytes each: the device number, and byte 18
     // offering DNS (8) and NTP (4) settings.
@@ -133,6 +136,14 @@ const CSimReplyTable kSyncReplies{
 };
 
 }  // namespace
+
+void SendSimDeviceLists(CNvrSim& sim, TSimSession& s) {
+    const TSimConfig c = sim.Config();
+    const std::vector<uint8_t> list = DevList(c);
+    sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
+    const std::vector<uint8_t> chn = BuildEncChnList(c.devices);
+    sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
+}
 
 // One encoder channel record per channel of every device: the device at byte 0, the channel
 // within it at 5, its name at 26 and the NVR's channel number (from 1) at 62.

@@ -34,6 +34,7 @@ void OnAddUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         g_users[r.body[0]] = r.body;
     }
     sim.Reply(s, NVR20_NC_ADD_USERINFO_ACK, nullptr, 0, r.wValue);
+    AddSimTableUser(sim, r.body);
 }
 
 void OnGetUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -43,6 +44,7 @@ void OnGetUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         auto it = g_users.find(r.body[0]);
         if (it != g_users.end()) rec = it->second;
     }
+    if (rec.empty() && r.body.size() == RecLen(sim)) SimTableUser(r.body[0], &rec);
     if (rec.empty()) {
         sim.Reply(s, NVR20_NC_GET_USERBASEINFO_NACK, nullptr, 0, r.wValue, kNoUser);
         return;
@@ -56,6 +58,7 @@ void OnDelUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::lock_guard<std::mutex> g(g_mutex);
         erased = g_users.erase(r.body[0]);
     }
+    if (!erased && !r.body.empty() && SimUserChange(sim, 2, r.body[0]) >= 0) erased = 1;
     if (erased)
         sim.Reply(s, NVR20_NC_DEL_USERINFO_ACK, nullptr, 0, r.wValue);
     else
@@ -78,12 +81,19 @@ void OnUserList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR20_NC_GET_USERLIST_ACK, body.data(), (uint32_t)body.size(), r.wValue);
 }
 
+// A modified user is kept as sent when it is one of the user table's.
+void OnModUser20(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() == RecLen(sim)) SetSimTableUser(r.body);
+    sim.Reply(s, NVR20_NC_MOD_USERINFO_ACK, nullptr, 0, r.wValue);
+}
+
 const CSimReplyTable kUserReplies{
     {NC_NVR20_ADD_USERINFO_REQ, OnAddUser20},
     {NC_NVR20_GET_USERBASEINFO_REQ, OnGetUser20},
     {NC_NVR20_DEL_USERINFO_REQ, OnDelUser20},
     {NC_NVR20_GET_USERLIST_REQ, OnUserList},
-    {NC_NVR20_MOD_USERINFO_REQ, ReplyWith(NVR20_NC_MOD_USERINFO_ACK)},
+    {NC_NVR20_MOD_USERINFO_REQ, OnModUser20},
+    {NC_NVR20_RESET_USERPWD_REQ, ReplyWith(NVR20_NC_RESET_USERPWD_ACK)},
     {NC_NVR20_MOD_USERPWD_REQ, ReplyWith(NVR20_NC_MOD_USERPWD_ACK)},
     {NC_NVR_ADD_USER_REQ, ReplyWith(NVR_NC_ADD_USER_ACK)},
     {NC_NVR_DEL_USER_REQ, ReplyWith(NVR_NC_DEL_USER_ACK)},

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
+#include "testing/nvrsim/replies_user.h"
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_tracking.h"
 #include "testing/nvrsim/sim_gps.h"
@@ -138,8 +140,10 @@ std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
 }
 
 // The devices the next searches find: ALIAS@A.B.C.D[@TYPENAME] each, identity "found-ALIAS",
-// all in one result message.
-std::string Found(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+// all in one result message. A device of the NVR's own list (the same alias and address)
+// is reported as the NVR knows it, without an identity.
+std::string Found(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    const std::vector<TSimDevice> own = sim.Config().devices;
     const char* usage = "error usage: found ALIAS@A.B.C.D[@TYPENAME]...|none";
     std::vector<TDevInfo> devices;
     for (size_t i = 1; i < a.size() && !(a.size() == 2 && a[1] == "none"); i++) {
@@ -153,7 +157,9 @@ std::string Found(CNvrSim&, const TArgs& a, const std::function<void()>&) {
             (parts.size() == 3 && parts[2].size() >= sizeof(d.achTypeName)) || devices.size() >= 256)
             return usage;
         parts[0].copy(d.achAlias, sizeof(d.achAlias) - 1);
-        guid.copy(d.achGuid, sizeof(d.achGuid) - 1);
+        const bool known = std::any_of(
+            own.begin(), own.end(), [&](const TSimDevice& o) { return o.alias == parts[0] && o.dwIp == d.dwIpAddr; });
+        if (!known) guid.copy(d.achGuid, sizeof(d.achGuid) - 1);
         (parts.size() == 3 ? parts[2] : std::string("IPC")).copy(d.achTypeName, sizeof(d.achTypeName) - 1);
         d.tDevNo.byDevType = 2;
         devices.push_back(d);
@@ -194,9 +200,26 @@ std::string Alarm(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     return "ok " + std::to_string(sim.Notify(NVR_NC_ALL_ALARM_NTY, body.data(), (uint32_t)body.size()));
 }
 
+// The user table the user manager reads, and a change notice about one of its users.
+std::string UserTable(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long count = 0;
+    if (a.size() != 2 || !Number(a[1], 65, &count) || count == 0) return "error usage: user-table COUNT";
+    SetSimUserTable(sim, unsigned(count));
+    return "ok";
+}
+
+std::string UserChange(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long type = 0, id = 0;
+    if (a.size() != 3 || !Number(a[1], 255, &type) || !Number(a[2], 255, &id))
+        return "error usage: user-change TYPE ID";
+    const int reached = SimUserChange(sim, uint8_t(type), uint8_t(id));
+    return reached < 0 ? "error no user " + a[2] : "ok " + std::to_string(reached);
+}
+
 std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) {
     if (a.size() != 1) return "error usage: reset";
     reset();
+    ClearSimUserTable();
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     SetSimSearch({}, {});
     SetSimUpgrade({"off"});
@@ -235,11 +258,13 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},     {"fault", Fault},     {"clear", Clear},       {"item", Item},
-    {"records", Records},   {"reset", Reset},     {"capture", Capture},   {"value", Value},
-    {"gps", Gps},           {"alarm", Alarm},     {"pictures", Pictures}, {"track-pictures", TrackPictures},
-    {"found", Found},       {"upgrade", Upgrade}, {"logs", Logs},         {"status", Status},
-    {"database", Database}, {"summary", Summary}, {"wwan", Wwan},
+    {"notify", Notify},   {"fault", Fault},          {"clear", Clear},
+    {"item", Item},       {"records", Records},      {"reset", Reset},
+    {"capture", Capture}, {"value", Value},          {"gps", Gps},
+    {"alarm", Alarm},     {"pictures", Pictures},    {"track-pictures", TrackPictures},
+    {"found", Found},     {"upgrade", Upgrade},      {"logs", Logs},
+    {"status", Status},   {"database", Database},    {"summary", Summary},
+    {"wwan", Wwan},       {"user-table", UserTable}, {"user-change", UserChange},
 };
 
 }  // namespace

@@ -106,5 +106,13 @@ void CAddDevRun::OnNvrAddDvsRes(uint16_t result, uint32_t code) {
         m_host.Tell(code == kAddCodeOwnText ? kAddTxtRefusedAs : kAddTxtCodeOnly, code);
         m_bWaitReply = false;
         OnBtnAddDvs();
+    } else {
+        // Any other answer is the NVR's own code for this device: the device is not added,
+        // its row is left unticked with the code's text, and the run goes on.
+        m_host.Tell(kAddTxtCodeOnly, result);
+        const int row = FindFirstCheckDev();
+        if (row >= 0) m_vecRows[size_t(row)].bChecked = false;
+        m_bWaitReply = false;
+        m_host.SetTimer(ID_TIMER_ADD_NEXT, kAddPauseMs);
     }
 }

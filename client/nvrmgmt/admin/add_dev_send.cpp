@@ -27,6 +27,13 @@ void PackOnvifAuth(const TOnvifLogin& login, uint8_t out[kOnvifAuthLen]) {
     PutField(login.strPwd, out + kAuthField);
 }
 
+void PackRtspAdd(const std::string& url, const TDevInfo& dev, uint8_t out[kRtspAddLen]) {
+    constexpr size_t kUrlAt = 130, kUrlMax = 255, kDevAt = 386;
+    memset(out, 0, kRtspAddLen);
+    memcpy(out + kUrlAt, url.data(), std::min(url.size(), kUrlMax));
+    memcpy(out + kDevAt, &dev, sizeof dev);
+}
+
 bool SendDeviceAdd(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin* login) {
     if (!pu) return false;
     if (login) {

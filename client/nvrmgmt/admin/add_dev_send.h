@@ -11,5 +11,11 @@ class IPUDisp;
 constexpr size_t kOnvifAuthLen = 66;
 void PackOnvifAuth(const TOnvifLogin& login, uint8_t out[kOnvifAuthLen]);
 
+// The 509-byte record of an RTSP source added by its IPv4 address: address kind 0 at 0, an
+// empty host name at 1 (129 bytes), the URL at 130 (256 bytes, NUL-terminated, at most 255
+// characters) and the device record at 386.
+constexpr size_t kRtspAddLen = 509;
+void PackRtspAdd(const std::string& url, const TDevInfo& dev, uint8_t out[kRtspAddLen]);
+
 // True when the request went out.
 bool SendDeviceAdd(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin* login);

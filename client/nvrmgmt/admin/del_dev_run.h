@@ -59,6 +59,8 @@ class CDelDevRun {
 public:
     CDelDevRun(IDelDevRunHost& host, int interval) : m_host(host), m_nDelInterval(interval) {}
 
+    // The pause between two deletions, which depends on the NVR's type.
+    void SetInterval(int ms) { m_nDelInterval = ms; }
     void Start();
     void OnNvrDelDvsRes(uint16_t result, uint32_t code);
     void OnTimer(int id);

@@ -143,4 +143,21 @@ TEST_F(AddDevRun, EveryEarlyEndGivesTheWindowBack) {
     }
 }
 
+// The NVR's own code for a device (42132 with its body) is none of the three known results:
+// that device is left with its text and the run goes on with the next.
+TEST_F(AddDevRun, AnUnknownAnswerLeavesTheDeviceAndTheRunGoesOn) {
+    run_.m_vecRows = {{Dev("gate", "IPC"), true}, {Dev("yard", "IPC"), true}};
+    run_.OnBtnAddDvs();
+    host_.Take();
+    run_.OnNvrAddDvsRes(42132, 0);
+    EXPECT_EQ(host_.Take(), "tell 0 42132, timer 200 1500");
+    EXPECT_TRUE(run_.m_bAdding);
+    run_.OnTimer(ID_TIMER_ADD_NEXT);
+    EXPECT_EQ(host_.Take(), "timer 300 40000, add yard type 2");
+    run_.OnNvrAddDvsRes(kAddResAdded, 0);
+    run_.OnTimer(ID_TIMER_ADD_NEXT);
+    EXPECT_FALSE(run_.m_bAdding);
+    EXPECT_EQ(Rows(run_), "gate ");
+}
+
 }  // namespace

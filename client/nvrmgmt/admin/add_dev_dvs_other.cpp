@@ -1,0 +1,113 @@
+// The add page's adding outside the run: an RTSP source by its address and URL, and the
+// NVR's automatic adding of the devices it finds itself.
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/nvrmgmt/admin/add_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/add_dev_send.h"
+#include "client/uikit/data_exchange.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/ip_address.h"
+#include "compat/uitk/uitk.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+
+namespace {
+
+constexpr char kComboDvs[] = "IDC_COMBO_DVS";
+constexpr char kOtherIp[] = "IDC_IPADDRESS_OTHER_IP";
+constexpr char kOtherUrl[] = "IDC_EDIT_OTHER_PSD";
+constexpr char kStreamCombo[] = "IDC_COMBO_RTSP_STREAM_STYLE";
+constexpr char kAutoAddBtn[] = "IDC_BTN_AUTO_ADD_DEV";
+constexpr char kSearchState[] = "IDC_STATIC_SEARCH_STATE";
+constexpr uint8_t kTagRtsp = 2, kTagOnvif = 3;
+constexpr uint8_t kRtspRecordKind = 2;
+constexpr uint8_t kTypeEncoder = 2;
+constexpr uint16_t kResOk = 0, kResTimeout = 1, kResRefused = 51;
+constexpr int kHostAddress = 1;
+
+std::string Trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+uint8_t CAddDevDvsData::SelectedProtocol() const {
+    auto* combo = dynamic_cast<CComboUI*>(Find(kComboDvs));
+    CControlUI* item = combo && combo->GetCurSel() >= 0 ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    return item ? uint8_t(item->GetTag()) : kTagOnvif;
+}
+
+void CAddDevDvsData::OnBtnOtherAdd() {
+    if (SelectedProtocol() != kTagRtsp) return;
+    auto* ip = dynamic_cast<CDuiIPAddress*>(Find(kOtherIp));
+    if (!ip) return;
+    const std::string text = ip->GetIPText().GetData();
+    char error[256] = {};
+    if (!CheckIpAddress(ip, text.c_str(), kHostAddress, error)) {
+        Box(error, "", MB_OK);
+        ip->SetFocus();
+        return;
+    }
+    const uint32_t addr = inet_addr(text.c_str());
+    if (addr == 0) {
+        Box(LangStr(10072), LangStr(10732), MB_OK);
+        ip->SetFocus();
+        return;
+    }
+    TDevInfo dev;
+    dev.tDevNo.byDevType = kTypeEncoder;
+    dev.dwIpAddr = addr;
+    std::strcpy(dev.achTypeName, "RTSP");
+    std::strcpy(dev.achAlias, "RTSP");
+    if (auto* combo = dynamic_cast<CComboUI*>(Find(kStreamCombo)); combo && combo->GetCurSel() >= 0)
+        dev.byReservedInfo = uint8_t(combo->GetCurSel());
+    CControlUI* url = Find(kOtherUrl);
+    uint8_t rec[kRtspAddLen];
+    PackRtspAdd(Trimmed(url ? url->GetText().GetData() : ""), dev, rec);
+    // A request that does not go out says nothing; the NVR's answer comes as a reply.
+    if (m_pPUDisp) m_pPUDisp->AddRtspDvs40(kRtspRecordKind, rec);
+}
+
+void CAddDevDvsData::OnNvrAddDvsRes30(uint16_t result, uint32_t code) {
+    KillTimer(ID_TIMER_ADD_TIMEOUT);
+    if (result == kResTimeout) {
+        Box(LangStr(10071), LangStr(10732), MB_OK);
+    } else if (result == kResRefused) {
+        Box(m_env.codeText ? m_env.codeText(code) : std::to_string(code), "", MB_OK);
+    }
+}
+
+void CAddDevDvsData::OnBtnAutoSearch() {
+    m_bAutoAdding = !m_bAutoAdding;
+    ::EnableWindow(Wnd(), m_bAutoAdding ? FALSE : TRUE);
+    Enable(kAutoAddBtn, !m_bAutoAdding);
+    Show(kSearchState, m_bAutoAdding);
+    if (CControlUI* wait = Find(kSearchState); wait && m_pOwner) m_pOwner->SetTimer(wait, kTimerAutoWait, kWaitFrameMs);
+    if (!m_bAutoAdding) return;
+    if (!m_pPUDisp || m_pPUDisp->AutoAddDev() != 0) OnNvrAutoAddNtf();
+}
+
+void CAddDevDvsData::OnNvrAutoAddRes(uint16_t result, uint32_t code) {
+    if (result == kResOk) return;
+    OnNvrAutoAddNtf();
+    if (result == kResTimeout) {
+        Box(LangStr(10071), LangStr(10732), MB_OK);
+        return;
+    }
+    const std::string why = m_env.codeText ? m_env.codeText(code) : std::to_string(code);
+    char line[512];
+    std::snprintf(line, sizeof line, LangStr(10091), why.c_str());
+    Box(line, LangStr(10732), MB_OK);
+}
+
+void CAddDevDvsData::OnNvrAutoAddNtf() {
+    m_bAutoAdding = false;
+    ::EnableWindow(Wnd(), TRUE);
+    Show(kSearchState, false);
+    Enable(kAutoAddBtn, true);
+    if (CControlUI* wait = Find(kSearchState); wait && m_pOwner) m_pOwner->KillTimer(wait, kTimerAutoWait);
+}

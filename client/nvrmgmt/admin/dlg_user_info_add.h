@@ -1,0 +1,45 @@
+// CDlgUserInfoAdd: a new user account on one connected NVR: its name and password, with
+// the NVR's password rules and a strength meter. The new user is an ordinary user with the
+// usual rights; it reaches the user manager's list through the NVR's change notice.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/uikit/dialog_base.h"
+#include "nvrlink/core/msg/user_records.h"
+
+class IDispEvent;
+class IUserDisp;
+
+// The record of a new user: the name and password in their fields, recording and
+// snapshots, device, alarm, TV wall and parameter management, and PTZ control, live view
+// and playback on channel 0 of every device.
+TNvrUserInfo NewNvrUserRecord(const std::string& name, const std::string& pwd);
+
+class CDlgUserInfoAdd : public CDialogBase {
+public:
+    enum : UINT { RESULT_OK = 1, RESULT_CANCEL = 2 };
+
+    CDlgUserInfoAdd(std::function<IUserDisp*()> userDisp, std::function<IDispEvent*()> events)
+        : m_userDisp(std::move(userDisp)), m_events(std::move(events)) {}
+    const char* GetWindowClassName() const override { return "DlgUserInfoAdd"; }
+    LPCSTR GetSkinFile() override { return "dlguserinfoadd.xml"; }
+    void InitWindow() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    bool CheckPwdStrength();
+    void OnOK();
+    // The message boxes over the dialog; empty: the client's box.
+    std::function<void(const std::string& text)> m_fnTell;
+
+    uint8_t m_byInsId = 0;
+
+private:
+    void Tell(int text, UINT flags, const char* focus);
+    std::function<IUserDisp*()> m_userDisp;
+    std::function<IDispEvent*()> m_events;
+    HWND m_hRegistered = nullptr;
+};

@@ -1,0 +1,122 @@
+#include "client/nvrmgmt/admin/dlg_user_info_mod_pwd.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/nvrmgmt/admin/nvr_user_pwd_rules.h"
+#include "client/uikit/lang_str.h"
+#include "client/uikit/nvr_message_box.h"
+#include "compat/uitk/notify_types.h"
+#include "compat/uitk/uitk.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_wm.h"
+
+namespace {
+
+constexpr char kName[] = "IDC_EDIT_USERNAME";
+constexpr char kOld[] = "IDC_EDIT_OLD_PWD";
+constexpr char kNew[] = "IDC_EDIT_NEW_PWD";
+constexpr char kConfirm[] = "IDC_EDIT_CONFIRM_PWD";
+constexpr BYTE kAllNvrs = 255;
+constexpr UINT kBoxWarning = 0x30, kBoxTaskModal = 0x2000;
+constexpr DWORD kLit = 0xFFFF0000, kUnlit = 0xFFFFFFFF;
+
+struct TMeterLabel {
+    const char* name;
+    ENvrPwdStrength strength;
+};
+constexpr TMeterLabel kMeter[] = {{"labelWeek", ENvrPwdStrength::Weak},
+                                  {"labelMedium", ENvrPwdStrength::Medium},
+                                  {"labelStrong", ENvrPwdStrength::Strong}};
+
+// Wipes the copies of the typed passwords however OnOK ends.
+struct TPwdCopies {
+    std::string old, pwd, confirm;
+    ~TPwdCopies() {
+        for (std::string* s : {&old, &pwd, &confirm}) explicit_bzero(s->data(), s->size());
+    }
+};
+
+}  // namespace
+
+void CDlgUserInfoModPwd::InitWindow() {
+    On(uinotify::kBnClick, "IDOK", [this](TNotifyUI&) { OnOK(); });
+    On(uinotify::kBnClick, "IDCANCEL", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
+    On(uinotify::kBnClick, "close11", [this](TNotifyUI&) { CloseWith(RESULT_CANCEL); });
+    On(uinotify::kEnTextchanged, kNew, [this](TNotifyUI&) { CheckPwdStrength(); });
+    On(uinotify::kSetfocus, nullptr, [](TNotifyUI& msg) {
+        if (auto* edit = dynamic_cast<CEditUI*>(msg.pSender)) edit->SetSel(0, -1);
+    });
+    if (auto* name = Ctl<CEditUI>(kName)) {
+        name->SetText(m_strUserName.c_str());
+        name->SetEnabled(false);
+        name->SetMaxChar(kNameEditMax);
+    }
+    for (const char* pwd : {kOld, kNew, kConfirm})
+        if (auto* edit = Ctl<CEditUI>(pwd)) {
+            edit->SetMaxChar(kPwdEditMax);
+            edit->SetAttribute("charfilter", "true");
+            edit->m_bFilterAllow = true;
+            edit->SetFilterChars(kNvrPwdChars);
+        }
+    if (IDispEvent* ev = m_events ? m_events() : nullptr) {
+        ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
+        m_hRegistered = m_hWnd;
+    }
+}
+
+bool CDlgUserInfoModPwd::CheckPwdStrength() {
+    const TNvrPwdRating r = RateNvrPassword(TextOf(kNew));
+    for (const TMeterLabel& l : kMeter)
+        if (CControlUI* label = Ctl(l.name)) {
+            const DWORD colour = r.strength == l.strength ? kLit : kUnlit;
+            if (label->GetBkColor() != colour) label->SetBkColor(colour);
+        }
+    return r.acceptable;
+}
+
+void CDlgUserInfoModPwd::Tell(int text, UINT flags, const char* focus) {
+    if (m_fnTell)
+        m_fnTell(LangStr(text));
+    else
+        ShowNvrMessageBox(m_hWnd, kAllNvrs, LangStr(text), LangStr(10732), flags);
+    if (focus)
+        if (CControlUI* c = Ctl(focus)) c->SetFocus();
+}
+
+void CDlgUserInfoModPwd::OnOK() {
+    TPwdCopies t{TextOf(kOld), TextOf(kNew), TextOf(kConfirm)};
+    if (t.old.empty()) return Tell(10309, kBoxWarning, nullptr);
+    if (t.pwd.size() < kNvrPwdMinLen) return Tell(10139, kBoxWarning, kNew);
+    if (!m_strFactoryPwd.empty() && t.pwd == m_strFactoryPwd) return Tell(10145, kBoxWarning, kNew);
+    if (t.pwd == t.old) return Tell(10138, kBoxWarning, kNew);
+    if (!CheckPwdStrength()) return Tell(10139, kBoxWarning, kNew);
+    if (t.pwd != t.confirm) return Tell(10311, kBoxWarning, kConfirm);
+    TNvrUserInfo rec = m_tUserInfo;
+    std::memset(rec.szPwd, 0, sizeof rec.szPwd);
+    std::memcpy(rec.szPwd, t.old.data(), std::min(t.old.size(), sizeof rec.szPwd - 1));
+    char pwd[33] = {};
+    std::memcpy(pwd, t.pwd.data(), std::min(t.pwd.size(), sizeof pwd - 1));
+    IUserDisp* disp = m_userDisp ? m_userDisp() : nullptr;
+    const int rc = disp ? disp->ModUserPwd20(rec, pwd) : -1;
+    explicit_bzero(rec.szPwd, sizeof rec.szPwd);
+    explicit_bzero(pwd, sizeof pwd);
+    if (rc == kWrongOldPwd) return Tell(10339, kBoxTaskModal, nullptr);
+    if (rc != 0) return Tell(10308, kBoxTaskModal, nullptr);
+    CloseWith(RESULT_OK);
+}
+
+LRESULT CDlgUserInfoModPwd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) CloseWith(RESULT_CANCEL);
+    return CDialogBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CDlgUserInfoModPwd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    IDispEvent* ev = m_events ? m_events() : nullptr;
+    if (ev && m_hRegistered) ev->UnSetWnd(reinterpret_cast<uintptr_t>(m_hRegistered));
+    m_hRegistered = nullptr;
+    return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
+}

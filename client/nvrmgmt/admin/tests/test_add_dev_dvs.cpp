@@ -1,0 +1,331 @@
+// The add-device window against nvrsim, driven by clicks: it opens with a LAN search and
+// lists the found devices the NVR does not hold online; the ticked ones are added one
+// request per row, in row order, the next only after the reply and the pause, each request
+// the device's record byte for byte. The delete page deletes the checked devices one after
+// another and ends a run the NVR refused with the NVR's reason.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/nvrmgmt/admin/add_dev_dvs.h"
+#include "client/nvrmgmt/admin/add_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/del_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/ip_address.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/sim_request_log_reader.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+using Bytes = std::vector<uint8_t>;
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+
+// The record of a device the simulator's search reports (ALIAS@ADDRESS, type "IPC"), laid
+// out as the add request carries it: device number and type, address, registration
+// address, maker, type name, alias, NAT, second stream, stream mode, identity, abilities.
+Bytes FoundRecord(const char* alias, std::initializer_list<uint8_t> ip) {
+    Bytes b(123, 0);
+    b[1] = 2;  // an encoder
+    std::copy(ip.begin(), ip.end(), b.begin() + 4);
+    std::memcpy(&b[13], "IPC", 3);
+    std::memcpy(&b[46], alias, std::strlen(alias));
+    const std::string guid = std::string("found-") + alias;
+    std::memcpy(&b[82], guid.data(), guid.size());
+    return b;
+}
+
+class AddDevWnd : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        CNvrSimClientTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        sim = corvane_test::CNvrSimEnv::Get();
+        // cam-1 is the NVR's own device, online: a search that finds it again leaves it out.
+        ASSERT_EQ(sim->Control("found gate@192.168.7.21 yard@192.168.7.22 cam-1@10.0.0.1 dock@192.168.7.23"), "ok");
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+        sim->Control("reset");
+        CNvrSimClientTest::TearDown();
+    }
+    TAddDevEnv Env() {
+        TAddDevEnv env;
+        CNCLibData* lib = Cfg()->m_pcLibData;
+        IPUDisp* pu = Cfg()->m_pcManager->GetPUDisp();
+        env.lib = [lib] { return lib; };
+        env.pu = [pu] { return pu; };
+        env.attach = [pu](HWND w, bool on) {
+            on ? pu->SetWnd(reinterpret_cast<uintptr_t>(w)) : pu->UnSetWnd(reinterpret_cast<uintptr_t>(w));
+        };
+        // The tree shows the NVR's encoders in their order.
+        env.treeSelection = [lib] {
+            TDelDevSel sel;
+            uint8_t id = 0;
+            for (uint32_t i = 0; sel.byNum < 255 && lib->GetEncIdByIndex(&id, i) == 1; i++)
+                sel.abyDevId[sel.byNum++] = id;
+            return sel;
+        };
+        env.box = [this](const std::string& text, const std::string&, UINT flags) {
+            boxes.push_back(text);
+            return (flags & MB_YESNO) ? IDYES : IDOK;
+        };
+        env.codeText = [](uint32_t code) { return "code " + std::to_string(code); };
+        env.closed = [this] { h = nullptr; };
+        return env;
+    }
+    void Open() {
+        wnd = new CAddDevDvs(Env());
+        wnd->m_byInsId = uint8_t(ins);
+        h = wnd->Create(nullptr, "adddevdvs", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+    CListUI* List(const char* name) { return dynamic_cast<CListUI*>(ua::FindControl(h, name)); }
+    CListTextElementUI* Row(const char* list, int i) {
+        return dynamic_cast<CListTextElementUI*>(List(list)->GetItemAt(i));
+    }
+    std::string Rows(const char* list) {
+        std::string out;
+        for (int i = 0; i < List(list)->GetCount(); i++) {
+            CListTextElementUI* r = Row(list, i);
+            out += std::string(r->GetText(0)) + " " + r->GetText(1) + " " + r->GetText(2) + " " + r->GetText(3) +
+                   (r->IsChecked() ? " x" : "") + "; ";
+        }
+        return out;
+    }
+    void Tick(const char* list, int i) {
+        const RECT r = Row(list, i)->GetPos();
+        ASSERT_TRUE(ua::ClickAt(h, {r.left + 8, (r.top + r.bottom) / 2}));
+        ua::PumpMessages();
+    }
+    std::vector<corvane_test::TLoggedRequest> Logged(uint16_t event) {
+        return corvane_test::SimRequestsOf(sim->RequestLog(), event);
+    }
+    // The test clock moved on, and the messages that follow handled.
+    void Wait(uint64_t ms) {
+        ua::AdvanceClock(ms);
+        ua::PumpMessages();
+    }
+
+    corvane_test::CNvrSimEnv* sim = nullptr;
+    CAddDevDvs* wnd = nullptr;  // deletes itself with its window
+    HWND h = nullptr;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNvr) {
+    const size_t searches = Logged(NC_NVR_DISCOV_DEV_REQ).size();
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; })) << "nothing listed";
+    // The window searched at once, at the fixed address and port, which cannot be edited.
+    const auto asked = Logged(NC_NVR_DISCOV_DEV_REQ);
+    ASSERT_EQ(asked.size(), searches + 1);
+    // 224.16.32.1 in network order, port 5510, and the trailing 0 of this NVR's version.
+    EXPECT_EQ(asked.back().body, (Bytes{0xE0, 0x10, 0x20, 0x01, 0x86, 0x15, 0, 0, 0, 0}));
+    auto* searchIp = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "IDC_IPADDRESS_DEV_SEARCH_IP"));
+    ASSERT_NE(searchIp, nullptr);
+    EXPECT_STREQ(searchIp->GetIPText().GetData(), "224.16.32.1");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_DEV_SEARCH_PORT"), "5510");
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_IPADDRESS_DEV_SEARCH_IP"));
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    const std::string encoder = LangStr(395);
+    EXPECT_EQ(Rows("IDC_LIST_SEARCH_RESULTS_LIST"), "gate 192.168.7.21 IPC " + encoder + "; yard 192.168.7.22 IPC " +
+                                                        encoder + "; dock 192.168.7.23 IPC " + encoder + "; ");
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "126 / 128");
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
+
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 1);
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_MODIFY_IP")) << "two rows ticked";
+    const size_t before = Logged(NC_NVR_ADD_DEV_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS"));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; })) << "gate stays";
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    // The pause after the reply: yard goes only after 1.5 s.
+    Wait(1499);
+    EXPECT_EQ(Logged(NC_NVR_ADD_DEV_REQ).size(), before + 1) << "the second request went before the pause ended";
+    Wait(1);
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; })) << "yard stays";
+    Wait(1500);
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
+    EXPECT_TRUE(::IsWindowEnabled(h));
+    EXPECT_EQ(Rows("IDC_LIST_SEARCH_RESULTS_LIST"), "dock 192.168.7.23 IPC " + encoder + "; ");
+    EXPECT_TRUE(boxes.empty());
+
+    const auto sent = Logged(NC_NVR_ADD_DEV_REQ);
+    ASSERT_EQ(sent.size(), before + 2);
+    EXPECT_EQ(sent[before].body, FoundRecord("gate", {192, 168, 7, 21}));
+    EXPECT_EQ(sent[before + 1].body, FoundRecord("yard", {192, 168, 7, 22}));
+
+    // The NVR's lists now hold both; a second later the delete page shows them.
+    ASSERT_TRUE(PumpUntil([&] { return Cfg()->m_pcLibData->GetEncCount() == 4; }));
+    Wait(1000);
+    ASSERT_TRUE(ua::Click(h, "DevControl_Del"));
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_LIST_DEV_LIST"));
+    const std::string rows = Rows("IDC_LIST_DEV_LIST");
+    EXPECT_NE(rows.find("gate IPC 192.168.7.21"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("yard IPC 192.168.7.22"), std::string::npos) << rows;
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_AVAILABLE_MAX_NUM"), "124 / 128");
+}
+
+// An RTSP source by address: the typed address, the URL without its blanks and the RTSP
+// record; a bad or empty address sends nothing.
+TEST_F(AddDevWnd, AnRtspSourceGoesByItsAddressWithTheUrlTrimmed) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_BUTTON_OTHER_ADD")) << "ONVIF is chosen first";
+    auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(h, "IDC_COMBO_DVS"));
+    ASSERT_TRUE(combo->SelectItem(0));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BUTTON_OTHER_ADD"));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_EDIT_OTHER_PSD"));
+    const size_t before = Logged(NC_NVR40_ADD_RTSPDVS_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_OTHER_ADD"));
+    ASSERT_EQ(boxes.size(), 1u) << "no address";
+    ASSERT_TRUE(ua::Click(h, "IDC_IPADDRESS_OTHER_IP"));
+    ua::TypeText("192.168.7.30");
+    ASSERT_TRUE(ua::Click(h, "IDC_EDIT_OTHER_PSD"));
+    ua::TypeText("  rtsp://192.168.7.30/live ");
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_OTHER_ADD"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(NC_NVR40_ADD_RTSPDVS_REQ).size() == before + 1; })) << "nothing sent";
+    Bytes want(510, 0);
+    want[0] = 2;
+    const std::string url = "rtsp://192.168.7.30/live";
+    std::memcpy(&want[1 + 130], url.data(), url.size());
+    // The device record after the kind byte, the empty host name and the URL.
+    const size_t at = 1 + 386;
+    want[at + 1] = 2;
+    const uint8_t ip[] = {192, 168, 7, 30};
+    std::memcpy(&want[at + 4], ip, 4);
+    std::memcpy(&want[at + 13], "RTSP", 4);
+    std::memcpy(&want[at + 46], "RTSP", 4);
+    EXPECT_EQ(Logged(NC_NVR40_ADD_RTSPDVS_REQ).back().body, want);
+    EXPECT_EQ(boxes.size(), 1u) << "the NVR's acceptance says nothing";
+    EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 3) << "the list stays";
+}
+
+// Automatic adding holds the window until the NVR says it has finished.
+TEST_F(AddDevWnd, AutomaticAddingHoldsTheWindowUntilTheNvrIsDone) {
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_AUTO_ADD_DEV_REQ) + " delay 500"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BTN_AUTO_ADD_DEV"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_AUTO_ADD_DEV"));
+    EXPECT_FALSE(::IsWindowEnabled(h));
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindowEnabled(h); })) << "the end of automatic adding never came";
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_AUTO_ADD_DEV"));
+    EXPECT_EQ(Logged(NC_NVR_AUTO_ADD_DEV_REQ).size(), 1u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AddDevWnd, TheDeletePageDeletesTheCheckedDevicesOneAfterTheOther) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "DevControl_Del"));
+    ua::PumpMessages();
+    ASSERT_EQ(List("IDC_LIST_DEV_LIST")->GetCount(), 2) << Rows("IDC_LIST_DEV_LIST");
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_DEL_DVS")) << "nothing checked";
+    Tick("IDC_LIST_DEV_LIST", 0);
+    Tick("IDC_LIST_DEV_LIST", 1);
+    auto* all = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_SELLECT_ALL"));
+    EXPECT_TRUE(all->GetCheck()) << "every row checked by hand";
+    const size_t before = Logged(NC_NVR_DEL_DEV_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_DEL_DVS"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], LangStr(10083));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_DEV_LIST")->GetCount() == 1; })) << "the first stays";
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_STATIC_DEL_STATE"));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_DEL_DVS"));
+    // The NVR of type 40 waits two seconds between deletions.
+    Wait(1999);
+    EXPECT_EQ(Logged(NC_NVR_DEL_DEV_REQ).size(), before + 1);
+    Wait(1);
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_DEV_LIST")->GetCount() == 0; })) << "the second stays";
+    Wait(2000);
+    const auto sent = Logged(NC_NVR_DEL_DEV_REQ);
+    ASSERT_EQ(sent.size(), before + 2);
+    EXPECT_EQ(sent[before].body[0], 1);
+    EXPECT_EQ(sent[before + 1].body[0], 2);
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_DEL_STATE"));
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_CHECK_SELLECT_ALL")) << "an empty list";
+    EXPECT_FALSE(all->GetCheck());
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(AddDevWnd, ARefusedDeletionEndsTheRunWithTheNvrsReason) {
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_DEL_DEV_REQ) + " nack 55010"), "ok");
+    Open();
+    ASSERT_TRUE(ua::Click(h, "DevControl_Del"));
+    ua::PumpMessages();
+    ASSERT_EQ(List("IDC_LIST_DEV_LIST")->GetCount(), 2);
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_SELLECT_ALL"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_DEL_DVS"));
+    ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; })) << "the refusal is not said";
+    char said[256];
+    std::snprintf(said, sizeof said, LangStr(10082), "code 55010");
+    EXPECT_EQ(boxes[1], said);
+    // Nothing was deleted, nothing more is sent, and the page is free again with its checks.
+    Wait(5000);
+    EXPECT_EQ(Rows("IDC_LIST_DEV_LIST").find(" x; ") != std::string::npos, true);
+    EXPECT_EQ(List("IDC_LIST_DEV_LIST")->GetCount(), 2);
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_DEL_STATE"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_DEL_DVS"));
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
+// The registration address of a found device: the typed address goes to the NVR with the
+// device's stored address and identity, and only this NVR's loss closes the dialog.
+TEST_F(AddDevWnd, TheRegistrationAddressGoesWithTheDevicesAddressAndIdentity) {
+    IManagerDisp* manager = Cfg()->m_pcManager;
+    CSetDvsRegIpDlg dlg([manager] { return manager; });
+    std::memcpy(&dlg.m_tDevInfo, FoundRecord("gate", {192, 168, 7, 21}).data(), sizeof(TDevInfo));
+    dlg.m_byNvrInsId = uint8_t(ins);
+    h = dlg.Create(nullptr, "setdvsregip", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+    ASSERT_NE(h, nullptr);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_DVS_ALIAS1"), "gate");
+    auto* shown = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, "IDC_IPADDRESS_DVS_IP"));
+    EXPECT_STREQ(shown->GetIPText().GetData(), "192.168.7.21");
+
+    ::PostMessage(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins + 1) << 16, 0);
+    ua::PumpMessages();
+    ASSERT_TRUE(::IsWindow(h)) << "another NVR's loss closed the dialog";
+    ASSERT_TRUE(ua::Click(h, "IDC_IPADDRESS_DVS_REG_IP"));
+    ua::TypeText("10.1.2.3");
+    const size_t before = Logged(NC_NVR_SET_REGISTERIP_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDOK_SetRegIp"));
+    ua::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h)) << "OK leaves the dialog open";
+    h = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return Logged(NC_NVR_SET_REGISTERIP_REQ).size() == before + 1; })) << "nothing sent";
+    Bytes want(42, 0);
+    const uint8_t device[] = {192, 168, 7, 21}, reg[] = {10, 1, 2, 3};
+    std::memcpy(&want[0], device, 4);
+    std::memcpy(&want[4], "found-gate", 10);
+    std::memcpy(&want[37], reg, 4);
+    EXPECT_EQ(Logged(NC_NVR_SET_REGISTERIP_REQ).back().body, want);
+}
+
+}  // namespace

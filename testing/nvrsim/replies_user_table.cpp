@@ -1,0 +1,172 @@
+// The simulated NVR's table of user accounts as the user manager reads it: a table of a
+// chosen size, the administrator first, answered in chunks of at most 16 records, and the
+// change notices the NVR sends after a change to one of them.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_user.h"
+
+namespace nvrsim {
+
+namespace {
+
+constexpr size_t kRecLen = 845, kEntryLen = 9, kChunkMax = 16;
+constexpr size_t kNvrPriAt = 324, kUserTypeAt = 838, kOnlineAt = 839, kStopAt = 840, kValidTimeAt = 841;
+constexpr uint8_t kAdminType = 1, kOrdinaryType = 2;
+constexpr uint8_t kAllRights = 0x7F, kRecordRight = 0x01;
+
+std::mutex g_mutex;
+std::vector<std::vector<uint8_t>> g_table;  // empty: the configured users
+
+std::vector<uint8_t> UserRecord(uint8_t id, const std::string& name, bool admin) {
+    std::vector<uint8_t> rec(kRecLen, 0);
+    rec[0] = id;
+    uint8_t scrambled[32];
+    uint16_t cap = sizeof scrambled;
+    // Names travel scrambled, as the login's does.
+    if (NcScramblePwd(name.data(), uint16_t(std::min<size_t>(name.size(), 32)), scrambled, &cap))
+        std::memcpy(&rec[1], scrambled, sizeof scrambled);
+    rec[kNvrPriAt] = admin ? kAllRights : kRecordRight;
+    rec[kUserTypeAt] = admin ? kAdminType : kOrdinaryType;
+    rec[kOnlineAt] = admin ? 1 : 0;
+    return rec;
+}
+
+std::vector<std::vector<uint8_t>> Table(CNvrSim& sim) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    if (!g_table.empty()) return g_table;
+    std::vector<std::vector<uint8_t>> out;
+    for (const TSimUser& u : sim.Config().users) out.push_back(UserRecord(u.byId, u.name, u.byId == 1));
+    return out;
+}
+
+void OnGetAllUsers(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const auto table = Table(sim);
+    const uint8_t total = uint8_t(table.size());
+    sim.Reply(s, NVR20_NC_GET_ALL_USERBASEINFO_ACK, &total, 1, r.wValue);
+    for (size_t first = 0; first < table.size(); first += kChunkMax) {
+        const size_t n = std::min(kChunkMax, table.size() - first);
+        std::vector<uint8_t> chunk(1 + n * (kRecLen + kEntryLen), 0);
+        chunk[0] = uint8_t(n);
+        for (size_t i = 0; i < n; i++) std::memcpy(&chunk[1 + i * kRecLen], table[first + i].data(), kRecLen);
+        sim.Reply(s, NVR20_NC_GET_ALL_USERBASEINFO_NTY, chunk.data(), (uint32_t)chunk.size(), r.wValue);
+    }
+}
+
+// A suspension or resumption: confirmed, kept, and announced as the NVR's change notice.
+void OnStopUser(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR20_NC_STOP_USERINFO_ACK, nullptr, 0, r.wValue);
+    if (r.body.size() != kRecLen) return;
+    std::vector<uint8_t> notice(1 + kRecLen, 0);
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        for (auto& rec : g_table)
+            if (rec[0] == r.body[0]) {
+                rec[kStopAt] = r.body[kStopAt];
+                std::memcpy(&rec[kValidTimeAt], &r.body[kValidTimeAt], 4);
+                notice[0] = rec[kStopAt] ? 3 : 4;
+                std::memcpy(&notice[1], rec.data(), kRecLen);
+            }
+    }
+    if (notice[0]) sim.Notify(NVR20_NC_USERINFO_CHG_NTF, notice.data(), (uint32_t)notice.size());
+}
+
+const CSimReplyTable kUserTableReplies{
+    {NC_NVR20_GET_ALL_USERBASEINFO_REQ, OnGetAllUsers},
+    {NC_NVR20_STOP_USERINFO_REQ, OnStopUser},
+};
+
+}  // namespace
+
+void SetSimUserTable(CNvrSim& sim, unsigned count) {
+    std::vector<std::vector<uint8_t>> table;
+    const std::vector<TSimUser> users = sim.Config().users;
+    for (unsigned id = 1; id <= count; id++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "user%02u", id);
+        const bool admin = id == 1;
+        table.push_back(UserRecord(uint8_t(id), admin && !users.empty() ? users[0].name : name, admin));
+    }
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_table = std::move(table);
+}
+
+int SimUserChange(CNvrSim& sim, uint8_t type, uint8_t id) {
+    std::vector<uint8_t> notice(1 + kRecLen, 0);
+    notice[0] = type;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        std::vector<uint8_t>* rec = nullptr;
+        for (auto& r : g_table)
+            if (r[0] == id) rec = &r;
+        if (!rec) return -1;
+        switch (type) {
+            case 3:  // suspended for an hour
+                (*rec)[kStopAt] = 1;
+                (*rec)[kValidTimeAt] = 0x10;
+                (*rec)[kValidTimeAt + 1] = 0x0E;
+                break;
+            case 4: (*rec)[kStopAt] = 0; break;
+            case 5: (*rec)[kOnlineAt]++; break;
+            case 6:
+                if ((*rec)[kOnlineAt]) (*rec)[kOnlineAt]--;
+                break;
+            default: break;
+        }
+        std::memcpy(&notice[1], rec->data(), kRecLen);
+        if (type == 2)
+            for (auto it = g_table.begin(); it != g_table.end(); ++it)
+                if ((*it)[0] == id) {
+                    g_table.erase(it);
+                    break;
+                }
+    }
+    return sim.Notify(NVR20_NC_USERINFO_CHG_NTF, notice.data(), (uint32_t)notice.size());
+}
+
+bool SimTableUser(uint8_t id, std::vector<uint8_t>* rec) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (const auto& r : g_table)
+        if (r[0] == id) {
+            *rec = r;
+            return true;
+        }
+    return false;
+}
+
+void SetSimTableUser(const std::vector<uint8_t>& rec) {
+    if (rec.size() != kRecLen) return;
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (auto& r : g_table)
+        if (r[0] == rec[0]) r = rec;
+}
+
+void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec) {
+    if (rec.size() != kRecLen) return;
+    std::vector<uint8_t> notice(1 + kRecLen, 0);
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        if (g_table.empty()) return;
+        uint8_t id = 0;
+        for (const auto& r : g_table) id = std::max(id, r[0]);
+        rec[0] = uint8_t(id + 1);
+        g_table.push_back(rec);
+        notice[0] = 1;
+        std::memcpy(&notice[1], rec.data(), kRecLen);
+    }
+    sim.Notify(NVR20_NC_USERINFO_CHG_NTF, notice.data(), (uint32_t)notice.size());
+}
+
+void ClearSimUserTable() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_table.clear();
+}
+
+}  // namespace nvrsim
