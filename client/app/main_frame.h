@@ -44,6 +44,7 @@
 class CFaceRecognition;
 class CUIIntelligentTracking;
 class CVideoSummaryUI;
+class CWndVideoSummaryShow;
 struct TITEnv;
 
 class CNcLocalDataCenter;
@@ -384,6 +385,8 @@ public:
     void OnSynopsisNvrLost(uint16_t insId);
     void ShowSynopsisOption();
     CVideoSummaryUI* m_pSynopsis = nullptr;
+    bool PlaySynopsisFolder(const std::string& folder);
+    std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;
