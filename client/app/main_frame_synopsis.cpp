@@ -147,8 +147,8 @@ bool CMainFrame::PlaySynopsisFolder(const std::string& folder) {
     if (!pane) return false;
     if (!m_pSummaryShow) {
         m_pSummaryShow = std::make_shared<CWndVideoSummaryShow>();
-        if (!m_pSummaryShow->Create(m_hWnd, "WndVideoSummaryShow", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                    0, 0, 0, 0, 0)) {
+        if (!m_pSummaryShow->Create(m_hWnd, "WndVideoSummaryShow",
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0)) {
             m_pSummaryShow.reset();
             return false;
         }

@@ -3,7 +3,8 @@
 // space notices reaching the table and its labels, the stop icon of the running task, which
 // asks first and then stops it on the NVR; and the finished page's search for today's
 // tasks, whose first task gets a new name; and the export of a task's folder from the share,
-// whose local copy equals it.
+// whose local copy equals it; and a finished task opened from the share playing on the page's
+// display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
+#include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
 #include "testing/support/sim_control_client.h"
@@ -38,6 +40,8 @@ inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
 // The page's export button below the synopsis display, and the dialog's start button in it.
 inline constexpr int kExportX = 698, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
+// The synopsis display above the play controls.
+inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -212,6 +216,42 @@ TEST(VideoSynopsis, AFinishedTaskIsExportedFromTheNvrsShare) {
         << "the local copy differs from the share folder";
     EXPECT_TRUE(WaitChange(s, dialog, wnd.rect, 0.001)) << "the dialog says nothing";
     s.Keep("synopsis_exported");
+}
+
+TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
+    corvane_test::CTempDir dir("acc_synopsis_play");
+    // Task 100's folder on the NVR's share: a composer folder of two objects crossing a grey
+    // background.
+    const std::filesystem::path share = dir.File("share");
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
+    scene.movers.push_back({2, 20, 70, 280, 40, -2, 2, 40, 48, {210, 16, 146}, 1});
+    condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    struct TSharesGone {
+        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
+    } sharesGone;
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+
+    const TShot before = s.Screen().Shot();
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
+    // The objects move: frame after frame the display changes.
+    const TShot playing = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
+    s.Keep("synopsis_playing");
 }
 
 }  // namespace
