@@ -9,6 +9,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_tab.h"
+#include "client/synopsis/summary_play_controls.h"
 #include "client/synopsis/summary_player.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "compat/win32/core.h"
@@ -158,7 +159,12 @@ bool CMainFrame::PlaySynopsisFolder(const std::string& folder) {
     ::ShowWindow(m_pSummaryShow->GetHWND(), SW_SHOW);
     const std::string local = corvane::win32::detail::NativePath(folder.c_str());
     if (local.empty()) return false;
-    return m_pSummaryShow->OpenSummary(local) && m_pSummaryShow->PlaySummary(CWndVideoSummaryShow::DefaultTerms());
+    m_pSynopsis->SetPlayer(m_pSummaryShow.get());
+    m_pSummaryShow->SetPlayInfoSink(m_pSynopsis->PlayInfoSink());
+    const bool playing =
+        m_pSummaryShow->OpenSummary(local) && m_pSummaryShow->PlaySummary(CWndVideoSummaryShow::DefaultTerms());
+    m_pSynopsis->ShowPlayStarted(playing);
+    return playing;
 }
 
 // The page's option shows while a synopsis NVR is logged in (the caption bar has no room for

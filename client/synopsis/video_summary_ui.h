@@ -16,6 +16,9 @@
 #include "compat/uitk/container.h"
 
 class CSummaryLoader;
+class CSummaryPlayInfoRelay;
+class CWndVideoSummaryShow;
+struct TSummaryPlayInfo;
 class CDlgSummaryExport;
 class CListUI;
 
@@ -86,6 +89,12 @@ public:
     // Hooks of the player, set by the main window once the player exists: opening and
     // playing a synopsis folder (false when it cannot be played) and emptying its panes.
     std::function<bool(const std::string& folder)> m_fnOpenAndPlay;
+    // The one player window of the program (the main window's), which the play controls drive.
+    void SetPlayer(CWndVideoSummaryShow* player);
+    CSummaryPlayInfoRelay* PlayInfoSink() { return m_pPlayInfo.get(); }
+    void ShowPlayInfo(const TSummaryPlayInfo& info);
+    void ShowPlayStarted(bool playing);
+    void ShowPlayStopped();
     std::function<void()> m_fnClearPanes;
 
 private:
@@ -137,6 +146,10 @@ private:
     std::vector<uint32_t> m_selectedIds;
     // The opened task.
     int m_nOpenedNvr = 0;
+    CWndVideoSummaryShow* m_pPlayer = nullptr;
+    std::unique_ptr<CSummaryPlayInfoRelay> m_pPlayInfo;
+    bool OnPlayControlClick(const std::string& name);
+    void OnPlaySliderChanged(int value);
     uint8_t m_byDevice = 0, m_byChannel = 0;
     uint32_t m_dwStart = 0, m_dwEnd = 0;
     std::string m_strTaskFile, m_strFileName, m_strSharePath;

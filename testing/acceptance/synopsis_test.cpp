@@ -38,10 +38,13 @@ inline constexpr int kSearchX = 396, kSearchY = 313;
 inline const TRect kFinishedTree{300, 380, 200, 640};
 inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
 // The page's export button below the synopsis display, and the dialog's start button in it.
-inline constexpr int kExportX = 698, kExportY = 1027;
+inline constexpr int kExportX = 1010, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
-// The synopsis display above the play controls.
+// The synopsis display above the play controls; the play button (the pause button in its
+// place while it plays), the stop button and the row's speed and time labels.
 inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
+inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027;
+inline const TRect kPlayRow{520, 1012, 340, 30};
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -252,6 +255,22 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
     s.Keep("synopsis_playing");
+
+    // Pause puts the play button back; play goes on; stop empties the display.
+    const TShot row = s.Screen().Shot();
+    s.Screen().Click(kPlayX, kPlayY);
+    ASSERT_TRUE(WaitChange(s, row, TRect{kPlayX - 20, kPlayY - 12, 40, 24}, 0.05)) << "pause shows no play button";
+    const TShot paused = s.Screen().Shot();
+    s.Screen().Click(kPlayX, kPlayY);
+    EXPECT_TRUE(WaitChange(s, paused, kSynopsisDisplay, 0.0005)) << "the synopsis does not go on";
+    s.Screen().Click(kStopX, kPlayY);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            return now.Changed(playing, kSynopsisDisplay) > 0.5;
+        },
+        15000, 50))
+        << "stop leaves the synopsis on the display";
 }
 
 }  // namespace
