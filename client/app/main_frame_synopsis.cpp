@@ -82,6 +82,8 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         return NvrMessageBox(text, caption, style, false, false);
     };
     env.exportEnv = SynopsisExportEnv();
+    env.hideNativeWnds = [this] { ShowSynopsisPlayer(false); };
+    env.showNativeWnds = [this] { ShowSynopsisPlayer(true); };
     return env;
 }
 
@@ -140,6 +142,12 @@ void CMainFrame::InitSynopsisView() {
     m_pSynopsis->InitView();
     m_pSynopsis->m_fnOpenAndPlay = [this](const std::string& folder) { return PlaySynopsisFolder(folder); };
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
+}
+
+void CMainFrame::ShowSynopsisPlayer(bool on) {
+    if (!m_pSummaryShow || !::IsWindow(m_pSummaryShow->GetHWND())) return;
+    CControlUI* done = m_PaintManager.FindControl("MissionDone");
+    ::ShowWindow(m_pSummaryShow->GetHWND(), on && done && done->IsVisible() ? SW_SHOW : SW_HIDE);
 }
 
 // The one player window lies over the page's display and plays the opened task's folder.

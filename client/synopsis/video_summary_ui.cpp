@@ -203,6 +203,7 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
     } else if (name == "VideoSummaryDone") {
         if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(false);
         if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(true);
+        if (m_env.showNativeWnds) m_env.showNativeWnds();
     } else if (name == "player_list_expand_btn") {
         ToggleSearchArea();
     } else if (name == "summary_download_btn") {

@@ -26,7 +26,7 @@ namespace {
 
 // The page's tab in the title bar, its "Running Tasks" tab, the NVR's row of the running
 // page, the task table's first row (its progress cell and its stop icon) and the space labels.
-inline constexpr int kSynopsisTabX = 756, kRunningTabX = 530, kRunningTabY = 55;
+inline constexpr int kSynopsisTabX = 756, kRunningTabX = 530, kRunningTabY = 55, kFinishedTabX = 362;
 inline constexpr int kNvrRowX = 320, kNvrRowY = 112;
 inline const TRect kTaskRows{520, 98, 1400, 160};
 inline const TRect kFirstProgress{1220, 98, 100, 20};
@@ -255,6 +255,13 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
     s.Keep("synopsis_playing");
+
+    // The running page hides the player; back on the finished page it shows again.
+    s.Screen().Click(kRunningTabX, kRunningTabY);
+    ASSERT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.3)) << "the player stays over the running page";
+    const TShot running = s.Screen().Shot();
+    s.Screen().Click(kFinishedTabX, kRunningTabY);
+    ASSERT_TRUE(WaitChange(s, running, kSynopsisDisplay, 0.3)) << "the player does not come back";
 
     // Pause puts the play button back; play goes on; stop empties the display.
     const TShot row = s.Screen().Shot();
