@@ -85,6 +85,12 @@ void CVideoSummaryUI::SetPlayer(CWndVideoSummaryShow* player) {
 void CVideoSummaryUI::ShowPlayStarted(bool playing) {
     if (CControlUI* c = Ctl("summary_player_play_btn"); c && c->IsVisible() == playing) c->SetVisible(!playing);
     if (CControlUI* c = Ctl("summary_player_pause_btn"); c && c->IsVisible() != playing) c->SetVisible(playing);
+    auto* density = Ctl<CSliderUI>("summary_player_density_slider");
+    if (playing && density && m_pPlayer) {
+        density->SetMinValue(CWndVideoSummaryShow::kLevelMin);
+        density->SetMaxValue(CWndVideoSummaryShow::kLevelMax);
+        density->SetValue(6 - m_pPlayer->PlayLevel());
+    }
 }
 
 void CVideoSummaryUI::ShowPlayStopped() {
@@ -144,4 +150,10 @@ bool CVideoSummaryUI::OnPlayControlClick(const std::string& name) {
 void CVideoSummaryUI::OnPlaySliderChanged(int value) {
     m_bDragging = false;
     if (m_pPlayer) m_pPlayer->SeekTo(value);
+}
+
+void CVideoSummaryUI::OnDensityChanged(int value) {
+    if (!m_pPlayer) return;
+    const bool paused = m_pPlayer->Paused();
+    if (m_pPlayer->SetPlayLevel(6 - value) && paused) ShowPlayStarted(true);
 }

@@ -183,6 +183,8 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
         if (m_fnOpenAndPlay) m_bDragging = true;
     } else if (Is(msg, uinotify::kSnValuechanged) && sender == "summary_play_slider") {
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnPlaySliderChanged(slider->GetValue());
+    } else if (Is(msg, uinotify::kSnValuechanged) && sender == "summary_player_density_slider") {
+        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnDensityChanged(slider->GetValue());
     } else if (Is(msg, uinotify::kCtrlnTimer)) {
         OnTimer(msg);
     } else if (Is(msg, uinotify::kEnTextchanged) && sender == "DeviceNameEdit") {

@@ -150,6 +150,8 @@ private:
     std::unique_ptr<CSummaryPlayInfoRelay> m_pPlayInfo;
     bool OnPlayControlClick(const std::string& name);
     void OnPlaySliderChanged(int value);
+    // The density slider runs from sparse (1, level 5) to dense (5, level 1).
+    void OnDensityChanged(int value);
     uint8_t m_byDevice = 0, m_byChannel = 0;
     uint32_t m_dwStart = 0, m_dwEnd = 0;
     std::string m_strTaskFile, m_strFileName, m_strSharePath;

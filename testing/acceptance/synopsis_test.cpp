@@ -38,12 +38,12 @@ inline constexpr int kSearchX = 396, kSearchY = 313;
 inline const TRect kFinishedTree{300, 380, 200, 640};
 inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
 // The page's export button below the synopsis display, and the dialog's start button in it.
-inline constexpr int kExportX = 1010, kExportY = 1027;
+inline constexpr int kExportX = 1247, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 // The synopsis display above the play controls; the play button (the pause button in its
 // place while it plays), the stop button and the row's speed and time labels.
 inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
-inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027;
+inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
@@ -262,6 +262,11 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot running = s.Screen().Shot();
     s.Screen().Click(kFinishedTabX, kRunningTabY);
     ASSERT_TRUE(WaitChange(s, running, kSynopsisDisplay, 0.3)) << "the player does not come back";
+
+    // The sparsest density plans the synopsis again, and it plays on.
+    const TShot beforeSparse = s.Screen().Shot();
+    s.Screen().Click(kSparseX, kPlayY);
+    EXPECT_TRUE(WaitChange(s, beforeSparse, kSynopsisDisplay, 0.0005)) << "no synopsis after the density change";
 
     // Pause puts the play button back; play goes on; stop empties the display.
     const TShot row = s.Screen().Shot();
