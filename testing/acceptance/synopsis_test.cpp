@@ -262,6 +262,13 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot running = s.Screen().Shot();
     s.Screen().Click(kFinishedTabX, kRunningTabY);
     ASSERT_TRUE(WaitChange(s, running, kSynopsisDisplay, 0.3)) << "the player does not come back";
+    // Another page of the main window leaves no player over it.
+    const TShot back = s.Screen().Shot();
+    s.Screen().Click(kLiveTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, back, kSynopsisDisplay, 0.3)) << "the player stays over the live page";
+    const TShot livePage = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, livePage, kSynopsisDisplay, 0.3)) << "the player does not come back with its page";
 
     // The sparsest density plans the synopsis again, and it plays on.
     const TShot beforeSparse = s.Screen().Shot();
