@@ -99,12 +99,14 @@ void CVideoSummaryUI::ShowPlayStopped() {
 }
 
 void CVideoSummaryUI::ShowPlayInfo(const TSummaryPlayInfo& info) {
+    // A report that arrives after a stop or a pause says nothing any more.
+    if (!m_pPlayer || !m_pPlayer->Feeding()) return;
     if (auto* slider = Ctl<CSliderUI>("summary_play_slider"); slider && !m_bDragging) {
         slider->SetMinValue(1);
         slider->SetMaxValue(info.nFrameCount);
         if (slider->GetValue() != info.nFrameNo) slider->SetValue(info.nFrameNo);
     }
-    if (!m_pPlayer || m_pPlayer->Feeding()) ShowPlayStarted(true);
+    ShowPlayStarted(true);
     char text[96];
     std::snprintf(text, sizeof text, "%d:%d:%d / %d:%d:%d", info.anPosition[0], info.anPosition[1], info.anPosition[2],
                   info.anLength[0], info.anLength[1], info.anLength[2]);
@@ -129,6 +131,7 @@ bool CVideoSummaryUI::OnPlayControlClick(const std::string& name) {
             return true;
         }
         m_pPlayer->SetPlayInfoSink(m_pPlayInfo.get());
+        ResetFilterTerms();
         if (m_pPlayer->PlaySummary(CWndVideoSummaryShow::DefaultTerms()))
             ShowPlayStarted(true);
         else
@@ -138,6 +141,7 @@ bool CVideoSummaryUI::OnPlayControlClick(const std::string& name) {
         ShowPlayStarted(false);
     } else if (name == "summary_player_stop_btn") {
         m_pPlayer->Stop();
+        ResetFilterTerms();
         ShowPlayStopped();
     } else if (name == "summary_player_slow_btn") {
         m_pPlayer->SlowDown();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/core/nclib_msg_record.h"
+#include "client/synopsis/summary_player.h"
 #include "client/synopsis/summary_task_lists.h"
 #include "client/synopsis/summary_view_env.h"
 #include "client/synopsis/video_summary_list.h"
@@ -19,6 +20,7 @@ class CSummaryLoader;
 class CSummaryPlayInfoRelay;
 class CWndVideoSummaryShow;
 struct TSummaryPlayInfo;
+
 class CDlgSummaryExport;
 class CListUI;
 
@@ -152,6 +154,11 @@ private:
     void OnPlaySliderChanged(int value);
     // The density slider runs from sparse (1, level 5) to dense (5, level 1).
     void OnDensityChanged(int value);
+    // The filter column's terms (every option off: the whole synopsis).
+    std::unique_ptr<TOAFilterTerms> m_pTerms;
+    void ResetFilterTerms();
+    void PlayWithFilter();
+    bool OnFilterClick(const std::string& name, CControlUI* sender);
     uint8_t m_byDevice = 0, m_byChannel = 0;
     uint32_t m_dwStart = 0, m_dwEnd = 0;
     std::string m_strTaskFile, m_strFileName, m_strSharePath;

@@ -366,9 +366,9 @@ protected:
     CVideoSummaryList* tree = nullptr;
 };
 
-// The play row drives the player by clicks, and the player's reports reach the row's slider
-// and labels on the UI thread.
-TEST_F(SummaryPageTest, PlayRowDrivesThePlayerAndShowsWhereItIs) {
+// The play row and the filter column drive the player by clicks, and the player's reports
+// reach the row's slider and labels on the UI thread.
+TEST_F(SummaryPageTest, PlayRowAndFilterColumnDriveThePlayerAndShowWhereItIs) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("summary_play_row_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
@@ -408,6 +408,24 @@ TEST_F(SummaryPageTest, PlayRowDrivesThePlayerAndShowsWhereItIs) {
     EXPECT_FALSE(player->Feeding());
     EXPECT_TRUE(Find("summary_player_play_btn")->IsVisible());
     EXPECT_EQ(slider->GetValue(), 1);
+
+    // The filter column: the scene holds one person, so vehicles alone find nothing and the
+    // play row shows the stop; people play; clearing the column plays the whole synopsis.
+    ASSERT_TRUE(ua::Click(*wnd, "filter_car_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(Find<COptionUI>("filter_car_btn")->IsSelected());
+    EXPECT_FALSE(player->Feeding());
+    EXPECT_TRUE(Find("summary_player_play_btn")->IsVisible());
+    EXPECT_TRUE(ua::FindControl(player->GetHWND(), "SummaryVideoPane")->IsVisible());
+    ASSERT_TRUE(ua::Click(*wnd, "filter_people_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(player->Feeding());
+    EXPECT_TRUE(Find("summary_player_pause_btn")->IsVisible());
+    ASSERT_TRUE(ua::Click(*wnd, "filter_clear_btn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(Find<COptionUI>("filter_car_btn")->IsSelected());
+    EXPECT_FALSE(Find<COptionUI>("filter_people_btn")->IsSelected());
+    EXPECT_TRUE(player->Feeding());
 
     wnd.reset();  // the page stops the player before it goes
     ::DestroyWindow(player->GetHWND());
