@@ -388,6 +388,7 @@ public:
     bool PlaySynopsisFolder(const std::string& folder);
     // The player window shows only over the finished page of the synopsis page.
     void ShowSynopsisPlayer(bool on);
+    void DetachSynopsisPlayer();
     std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;

@@ -144,6 +144,11 @@ void CMainFrame::InitSynopsisView() {
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
 }
 
+void CMainFrame::DetachSynopsisPlayer() {
+    if (m_pSummaryShow) m_pSummaryShow->SetPlayInfoSink(nullptr);
+    if (m_pSynopsis) m_pSynopsis->SetPlayer(nullptr);
+}
+
 void CMainFrame::ShowSynopsisPlayer(bool on) {
     if (!m_pSummaryShow || !::IsWindow(m_pSummaryShow->GetHWND())) return;
     CControlUI* done = m_PaintManager.FindControl("MissionDone");
