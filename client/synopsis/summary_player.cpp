@@ -89,7 +89,11 @@ void CWndVideoSummaryShow::ResetMergeParam() {
 
 void CWndVideoSummaryShow::StopFeeding() {
     std::unique_lock<std::mutex> g(m_mu);
-    m_bStartFeed = false;
+    // A run the feed thread has not taken up yet is simply withdrawn.
+    if (m_bStartFeed) {
+        m_bStartFeed = m_bFeeding = false;
+        return;
+    }
     if (!m_bFeeding) return;
     m_bStopReq = true;
     m_cv.notify_all();
@@ -249,7 +253,7 @@ int32_t CWndVideoSummaryShow::MergePlay() {
     {
         std::lock_guard<std::mutex> g(m_mu);
         m_fSpeed = 1.0f;
-        m_bStartFeed = true;
+        m_bStartFeed = m_bFeeding = true;
     }
     m_cv.notify_all();
     return 0;
@@ -270,8 +274,8 @@ void CWndVideoSummaryShow::Pause() {
 void CWndVideoSummaryShow::Resume() {
     {
         std::lock_guard<std::mutex> g(m_mu);
-        if (!m_bPaused || m_nPlayLen <= 0) return;
-        m_bStartFeed = true;
+        if (!m_bPaused || m_nPlayLen <= 0 || m_bFeeding) return;
+        m_bStartFeed = m_bFeeding = true;
     }
     m_cv.notify_all();
 }
@@ -355,7 +359,6 @@ void CWndVideoSummaryShow::ThreadFeedFrame() {
             m_cv.wait(g, [this] { return m_bQuit || m_bStartFeed; });
             if (m_bQuit) return;
             m_bStartFeed = false;
-            m_bFeeding = true;
         }
         FeedFrames();
         {

@@ -65,6 +65,7 @@ public:
     bool SetPlayLevel(int level);
 
     void SetPlayInfoSink(ISummaryPlayInfo* sink) { m_pPlayInfo.store(sink); }
+    // From a start until the frame loop stopped.
     bool Feeding() const;
     bool Paused() const;
     int FrameCount() const;
