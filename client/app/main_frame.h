@@ -45,6 +45,7 @@
 class CFaceRecognition;
 class CUIIntelligentTracking;
 class CVideoSummaryUI;
+class CWndVideoSummaryShow;
 struct TITEnv;
 
 class CNcLocalDataCenter;
@@ -405,6 +406,11 @@ public:
     void OnSynopsisNvrLost(uint16_t insId);
     void ShowSynopsisOption();
     CVideoSummaryUI* m_pSynopsis = nullptr;
+    bool PlaySynopsisFolder(const std::string& folder);
+    // The player window shows only over the finished page of the synopsis page.
+    void ShowSynopsisPlayer(bool on);
+    void DetachSynopsisPlayer();
+    std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;

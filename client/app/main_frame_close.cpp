@@ -160,6 +160,9 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
 void CMainFrame::OnFinalMessage(HWND hWnd) {
     // The image-load thread works on the tracking view's panes: it ends before they go.
     StopTrackingLoader();
+    // The synopsis player (its window is gone, its frame loop ended) outlives the page's
+    // controls: the two part before the controls go.
+    DetachSynopsisPlayer();
     // The window's drop target and table entry hold this object: they go with the window.
     m_drop.Revoke();
     CWndBase::OnFinalMessage(hWnd);

@@ -62,6 +62,7 @@ void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
     if (tab == kPlayback) m_pPlaybackPage->PausePlaybackAudio();
+    if (tab == kSynopsis) ShowSynopsisPlayer(false);
     m_pTvWallPage->CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
@@ -72,6 +73,7 @@ void CMainFrame::SelectPageTab(int tab) {
     // its tab was already selected.
     if (CControlUI* page = PageControl(tab)) page->SetVisible(true);
     if (tab == kLive && m_pLivePage) m_pLivePage->ShowPlayWnds();
+    if (tab == kSynopsis) ShowSynopsisPlayer(true);
 }
 
 void CMainFrame::SwitchPage(TNotifyUI& msg) {

@@ -9,7 +9,10 @@
 #include "client/core/nc_nvr_data.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_tab.h"
+#include "client/synopsis/summary_play_controls.h"
+#include "client/synopsis/summary_player.h"
 #include "client/synopsis/video_summary_ui.h"
+#include "compat/win32/core.h"
 #include "compat/uitk/button.h"
 
 namespace {
@@ -79,6 +82,8 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         return NvrMessageBox(text, caption, style, false, false);
     };
     env.exportEnv = SynopsisExportEnv();
+    env.hideNativeWnds = [this] { ShowSynopsisPlayer(false); };
+    env.showNativeWnds = [this] { ShowSynopsisPlayer(true); };
     return env;
 }
 
@@ -135,7 +140,44 @@ TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
 void CMainFrame::InitSynopsisView() {
     if (!m_pSynopsis) return;
     m_pSynopsis->InitView();
+    m_pSynopsis->m_fnOpenAndPlay = [this](const std::string& folder) { return PlaySynopsisFolder(folder); };
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
+}
+
+void CMainFrame::DetachSynopsisPlayer() {
+    if (m_pSummaryShow) m_pSummaryShow->SetPlayInfoSink(nullptr);
+    if (m_pSynopsis) m_pSynopsis->SetPlayer(nullptr);
+}
+
+void CMainFrame::ShowSynopsisPlayer(bool on) {
+    if (!m_pSummaryShow || !::IsWindow(m_pSummaryShow->GetHWND())) return;
+    CControlUI* done = m_PaintManager.FindControl("MissionDone");
+    ::ShowWindow(m_pSummaryShow->GetHWND(), on && done && done->IsVisible() ? SW_SHOW : SW_HIDE);
+}
+
+// The one player window lies over the page's display and plays the opened task's folder.
+bool CMainFrame::PlaySynopsisFolder(const std::string& folder) {
+    CControlUI* pane = m_PaintManager.FindControl("summary_show_pane");
+    if (!pane) return false;
+    if (!m_pSummaryShow) {
+        m_pSummaryShow = std::make_shared<CWndVideoSummaryShow>();
+        if (!m_pSummaryShow->Create(m_hWnd, "WndVideoSummaryShow",
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0)) {
+            m_pSummaryShow.reset();
+            return false;
+        }
+    }
+    const RECT rc = pane->GetPos();
+    ::MoveWindow(m_pSummaryShow->GetHWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    ::ShowWindow(m_pSummaryShow->GetHWND(), SW_SHOW);
+    const std::string local = corvane::win32::detail::NativePath(folder.c_str());
+    if (local.empty()) return false;
+    m_pSynopsis->SetPlayer(m_pSummaryShow.get());
+    m_pSummaryShow->SetPlayInfoSink(m_pSynopsis->PlayInfoSink());
+    const bool playing =
+        m_pSummaryShow->OpenSummary(local) && m_pSummaryShow->PlaySummary(CWndVideoSummaryShow::DefaultTerms());
+    m_pSynopsis->ShowPlayStarted(playing);
+    return playing;
 }
 
 // The page's option shows while a synopsis NVR is logged in (the caption bar has no room for

@@ -36,4 +36,6 @@ struct TSummaryViewEnv {
     TSummaryExportEnv exportEnv;
     // Hides the player and record pane windows, which lie over the page as native windows.
     std::function<void()> hideNativeWnds;
+    // Shows them again over the finished page.
+    std::function<void()> showNativeWnds;
 };

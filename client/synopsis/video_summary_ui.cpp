@@ -2,6 +2,9 @@
 // and go, the running page's refresh and the answers the client core hands over.
 #include "client/synopsis/video_summary_ui.h"
 
+#include "client/synopsis/summary_play_controls.h"
+#include "compat/uitk/progress.h"
+
 #include <strings.h>
 
 #include <cstdio>
@@ -129,6 +132,9 @@ CVideoSummaryUI::CVideoSummaryUI(TSummaryViewEnv env, CPaintManagerUI* manager)
 CVideoSummaryUI::~CVideoSummaryUI() {
     // The loader and the export worker end before the state they hand back to goes.
     m_pLoader.reset();
+    // The player reports no more once it stopped.
+    if (m_pPlayer) m_pPlayer->Stop(), m_pPlayer->SetPlayInfoSink(nullptr);
+    m_pPlayInfo.reset();
     if (m_pExportDlg && ::IsWindow(m_pExportDlg->GetHWND())) ::DestroyWindow(m_pExportDlg->GetHWND());
     m_pExportDlg.reset();
     if (m_pRunningList) m_pRunningList->SetTextCallback(nullptr);
@@ -175,6 +181,10 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
             FillCameraCombo(std::atoi(item->GetUserData().GetData()));
     } else if (Is(msg, uinotify::kSnValuechanging) && sender == "summary_play_slider") {
         if (m_fnOpenAndPlay) m_bDragging = true;
+    } else if (Is(msg, uinotify::kSnValuechanged) && sender == "summary_play_slider") {
+        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnPlaySliderChanged(slider->GetValue());
+    } else if (Is(msg, uinotify::kSnValuechanged) && sender == "summary_player_density_slider") {
+        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnDensityChanged(slider->GetValue());
     } else if (Is(msg, uinotify::kCtrlnTimer)) {
         OnTimer(msg);
     } else if (Is(msg, uinotify::kEnTextchanged) && sender == "DeviceNameEdit") {
@@ -187,6 +197,7 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
 
 void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
+    if (OnPlayControlClick(name) || OnFilterClick(name, msg.pSender)) return;
     if (name == "VideoSummaryRunning") {
         if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(true);
         if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(false);
@@ -194,6 +205,7 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
     } else if (name == "VideoSummaryDone") {
         if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(false);
         if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(true);
+        if (m_env.showNativeWnds) m_env.showNativeWnds();
     } else if (name == "player_list_expand_btn") {
         ToggleSearchArea();
     } else if (name == "summary_download_btn") {

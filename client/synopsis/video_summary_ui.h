@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "client/core/nclib_msg_record.h"
+#include "client/synopsis/summary_player.h"
 #include "client/synopsis/summary_task_lists.h"
 #include "client/synopsis/summary_view_env.h"
 #include "client/synopsis/video_summary_list.h"
 #include "compat/uitk/container.h"
 
 class CSummaryLoader;
+class CSummaryPlayInfoRelay;
+class CWndVideoSummaryShow;
+struct TSummaryPlayInfo;
+
 class CDlgSummaryExport;
 class CListUI;
 
@@ -86,6 +91,12 @@ public:
     // Hooks of the player, set by the main window once the player exists: opening and
     // playing a synopsis folder (false when it cannot be played) and emptying its panes.
     std::function<bool(const std::string& folder)> m_fnOpenAndPlay;
+    // The one player window of the program (the main window's), which the play controls drive.
+    void SetPlayer(CWndVideoSummaryShow* player);
+    CSummaryPlayInfoRelay* PlayInfoSink() { return m_pPlayInfo.get(); }
+    void ShowPlayInfo(const TSummaryPlayInfo& info);
+    void ShowPlayStarted(bool playing);
+    void ShowPlayStopped();
     std::function<void()> m_fnClearPanes;
 
 private:
@@ -137,6 +148,17 @@ private:
     std::vector<uint32_t> m_selectedIds;
     // The opened task.
     int m_nOpenedNvr = 0;
+    CWndVideoSummaryShow* m_pPlayer = nullptr;
+    std::unique_ptr<CSummaryPlayInfoRelay> m_pPlayInfo;
+    bool OnPlayControlClick(const std::string& name);
+    void OnPlaySliderChanged(int value);
+    // The density slider runs from sparse (1, level 5) to dense (5, level 1).
+    void OnDensityChanged(int value);
+    // The filter column's terms (every option off: the whole synopsis).
+    std::unique_ptr<TOAFilterTerms> m_pTerms;
+    void ResetFilterTerms();
+    void PlayWithFilter();
+    bool OnFilterClick(const std::string& name, CControlUI* sender);
     uint8_t m_byDevice = 0, m_byChannel = 0;
     uint32_t m_dwStart = 0, m_dwEnd = 0;
     std::string m_strTaskFile, m_strFileName, m_strSharePath;

@@ -3,7 +3,8 @@
 // space notices reaching the table and its labels, the stop icon of the running task, which
 // asks first and then stops it on the NVR; and the finished page's search for today's
 // tasks, whose first task gets a new name; and the export of a task's folder from the share,
-// whose local copy equals it.
+// whose local copy equals it; and a finished task opened from the share playing on the page's
+// display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
+#include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
 #include "testing/support/sim_control_client.h"
@@ -24,7 +26,7 @@ namespace {
 
 // The page's tab in the title bar, its "Running Tasks" tab, the NVR's row of the running
 // page, the task table's first row (its progress cell and its stop icon) and the space labels.
-inline constexpr int kSynopsisTabX = 756, kRunningTabX = 530, kRunningTabY = 55;
+inline constexpr int kSynopsisTabX = 756, kRunningTabX = 530, kRunningTabY = 55, kFinishedTabX = 362;
 inline constexpr int kNvrRowX = 320, kNvrRowY = 112;
 inline const TRect kTaskRows{520, 98, 1400, 160};
 inline const TRect kFirstProgress{1220, 98, 100, 20};
@@ -36,8 +38,13 @@ inline constexpr int kSearchX = 396, kSearchY = 313;
 inline const TRect kFinishedTree{300, 380, 200, 640};
 inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
 // The page's export button below the synopsis display, and the dialog's start button in it.
-inline constexpr int kExportX = 698, kExportY = 1027;
+inline constexpr int kExportX = 1247, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
+// The synopsis display above the play controls; the play button (the pause button in its
+// place while it plays), the stop button and the row's speed and time labels.
+inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
+inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
+inline const TRect kPlayRow{520, 1012, 340, 30};
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -212,6 +219,77 @@ TEST(VideoSynopsis, AFinishedTaskIsExportedFromTheNvrsShare) {
         << "the local copy differs from the share folder";
     EXPECT_TRUE(WaitChange(s, dialog, wnd.rect, 0.001)) << "the dialog says nothing";
     s.Keep("synopsis_exported");
+}
+
+TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
+    corvane_test::CTempDir dir("acc_synopsis_play");
+    // Task 100's folder on the NVR's share: a composer folder of two objects crossing a grey
+    // background.
+    const std::filesystem::path share = dir.File("share");
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
+    scene.movers.push_back({2, 20, 70, 280, 40, -2, 2, 40, 48, {210, 16, 146}, 1});
+    condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    struct TSharesGone {
+        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
+    } sharesGone;
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+
+    const TShot before = s.Screen().Shot();
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
+    // The objects move: frame after frame the display changes.
+    const TShot playing = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
+    s.Keep("synopsis_playing");
+
+    // The running page hides the player; back on the finished page it shows again.
+    s.Screen().Click(kRunningTabX, kRunningTabY);
+    ASSERT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.3)) << "the player stays over the running page";
+    const TShot running = s.Screen().Shot();
+    s.Screen().Click(kFinishedTabX, kRunningTabY);
+    ASSERT_TRUE(WaitChange(s, running, kSynopsisDisplay, 0.3)) << "the player does not come back";
+    // Another page of the main window leaves no player over it.
+    const TShot back = s.Screen().Shot();
+    s.Screen().Click(kLiveTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, back, kSynopsisDisplay, 0.3)) << "the player stays over the live page";
+    const TShot livePage = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, livePage, kSynopsisDisplay, 0.3)) << "the player does not come back with its page";
+
+    // The sparsest density plans the synopsis again, and it plays on.
+    const TShot beforeSparse = s.Screen().Shot();
+    s.Screen().Click(kSparseX, kPlayY);
+    EXPECT_TRUE(WaitChange(s, beforeSparse, kSynopsisDisplay, 0.0005)) << "no synopsis after the density change";
+
+    // Pause puts the play button back; play goes on; stop empties the display.
+    const TShot row = s.Screen().Shot();
+    s.Screen().Click(kPlayX, kPlayY);
+    ASSERT_TRUE(WaitChange(s, row, TRect{kPlayX - 20, kPlayY - 12, 40, 24}, 0.05)) << "pause shows no play button";
+    const TShot paused = s.Screen().Shot();
+    s.Screen().Click(kPlayX, kPlayY);
+    EXPECT_TRUE(WaitChange(s, paused, kSynopsisDisplay, 0.0005)) << "the synopsis does not go on";
+    s.Screen().Click(kStopX, kPlayY);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            return now.Changed(playing, kSynopsisDisplay) > 0.5;
+        },
+        15000, 50))
+        << "stop leaves the synopsis on the display";
 }
 
 }  // namespace

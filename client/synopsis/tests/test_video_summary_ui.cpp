@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/synopsis/summary_export_wnd.h"
+#include "client/synopsis/summary_player.h"
 #include "client/synopsis/summary_loader.h"
 #include "client/synopsis/summary_task_element.h"
 #include "client/synopsis/video_summary_ui.h"
@@ -21,6 +22,9 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/combo.h"
+#include "compat/uitk/progress.h"
+#include "synopsis/condenser/tests/fixture_writer.h"
+#include "testing/support/test_support.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/list.h"
 #include "nvrlink/core/tests/null_record.h"
@@ -361,6 +365,74 @@ protected:
     std::filesystem::path share;
     CVideoSummaryList* tree = nullptr;
 };
+
+// The play row and the filter column drive the player by clicks, and the player's reports
+// reach the row's slider and labels on the UI thread.
+TEST_F(SummaryPageTest, PlayRowAndFilterColumnDriveThePlayerAndShowWhereItIs) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("summary_play_row_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "tmp");
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 60, 20, 100, 4, 0, 48, 40, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(dir / "task", scene);
+    auto player = std::make_unique<CWndVideoSummaryShow>();
+    ASSERT_TRUE(player->Create(nullptr, "WndVideoSummaryShow", WS_POPUP | WS_VISIBLE, 0, 0, 0, 352, 288));
+    view->SetPlayer(player.get());
+    ASSERT_TRUE(player->OpenSummary((dir / "task").string()));
+    auto wait = [](const std::function<bool()>& cond) {
+        return corvane_test::WaitUntil([&] { return ua::PumpMessages(), cond(); }, 20000);
+    };
+
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_play_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(player->Feeding());
+    EXPECT_TRUE(Find("summary_player_pause_btn")->IsVisible());
+    EXPECT_FALSE(Find("summary_player_play_btn")->IsVisible());
+    auto* slider = Find<CSliderUI>("summary_play_slider");
+    ASSERT_TRUE(wait([&] { return slider->GetMaxValue() == player->FrameCount() && slider->GetValue() > 1; }));
+    EXPECT_NE(Text("summary_time_info").find(" / "), std::string::npos);
+    EXPECT_EQ(Find<CSliderUI>("summary_player_density_slider")->GetValue(), 6 - CWndVideoSummaryShow::kLevelStart);
+
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_fast_btn"));
+    EXPECT_TRUE(wait([&] { return Text("summary_play_speed") == "2x"; }));
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_pause_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(player->Paused());
+    EXPECT_TRUE(Find("summary_player_play_btn")->IsVisible());
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_play_btn"));
+    EXPECT_TRUE(wait([&] { return player->Feeding(); }));
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_stop_btn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(player->Feeding());
+    EXPECT_TRUE(Find("summary_player_play_btn")->IsVisible());
+    EXPECT_EQ(slider->GetValue(), 1);
+
+    // The filter column: the scene holds one person, so vehicles alone find nothing and the
+    // play row shows the stop; people play; clearing the column plays the whole synopsis.
+    ASSERT_TRUE(ua::Click(*wnd, "filter_car_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(Find<COptionUI>("filter_car_btn")->IsSelected());
+    EXPECT_FALSE(player->Feeding());
+    EXPECT_TRUE(Find("summary_player_play_btn")->IsVisible());
+    EXPECT_TRUE(ua::FindControl(player->GetHWND(), "SummaryVideoPane")->IsVisible());
+    ASSERT_TRUE(ua::Click(*wnd, "filter_people_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(player->Feeding());
+    EXPECT_TRUE(Find("summary_player_pause_btn")->IsVisible());
+    ASSERT_TRUE(ua::Click(*wnd, "filter_clear_btn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(Find<COptionUI>("filter_car_btn")->IsSelected());
+    EXPECT_FALSE(Find<COptionUI>("filter_people_btn")->IsSelected());
+    EXPECT_TRUE(player->Feeding());
+
+    wnd.reset();  // the page stops the player before it goes
+    ::DestroyWindow(player->GetHWND());
+    player.reset();
+    unsetenv("TMPDIR");
+    std::filesystem::remove_all(dir);
+}
 
 TEST_F(SummaryFinishedTest, TheTreeHoldsTheNvrAndItsTasksWithTheirCounts) {
     ASSERT_EQ(tree->GetCount(), 3);

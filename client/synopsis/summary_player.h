@@ -1,0 +1,122 @@
+// CWndVideoSummaryShow: the one player window of a finished synopsis. It opens a composer
+// session on the task's folder, runs a filter pass with the operator's terms, has the
+// composer plan the synopsis at a density level and then fetches the composed frames one by
+// one on its feed thread, 73 ms apart, and draws each through a decoder in the window.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/core/nc_vxv_decoder_adapter.h"
+#include "client/uikit/wnd_base.h"
+#include "synopsis/condenser/condenser.h"
+
+// What the player reports for the frames it shows.
+struct TSummaryPlayInfo {
+    int32_t nFrameCount;
+    int32_t nFrameNo;  // counted from 0
+    int32_t anLength[3];
+    int32_t anPosition[3];
+    float fSpeed;
+};
+
+class ISummaryPlayInfo {
+public:
+    virtual ~ISummaryPlayInfo() = default;
+    // Called on the feed thread.
+    virtual void OnPlayInfo(const TSummaryPlayInfo* info) = 0;
+};
+
+class CWndVideoSummaryShow : public CWndBase, public IVideoAddDraw {
+public:
+    static constexpr int kFramePeriodMs = 73;
+    static constexpr int kInfoFramesPerSecond = 12;
+    static constexpr int kLevelMin = 1, kLevelMax = 5, kLevelStart = 3;
+    static constexpr int32_t kNotStarted = static_cast<int32_t>(0x80000005);
+
+    CWndVideoSummaryShow();
+    ~CWndVideoSummaryShow() override;
+
+    const char* GetWindowClassName() const override { return "WndVideoSummaryShow"; }
+    LPCSTR GetSkinFile() override { return "wndvideosummaryshow.xml"; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+    void InitWindow() override;
+    void Notify(TNotifyUI&) override {}
+    void OnVideoDraw(uintptr_t) override { m_nDraws.fetch_add(1); }
+
+    // Opens a session on the folder (the one folder of the synopsis); false on failure.
+    bool OpenSummary(const std::string& folder);
+    // Applies the terms and plays the synopsis from frame 0; false on failure.
+    bool PlaySummary(TOAFilterTerms terms);
+    // The terms of a synopsis without filter.
+    static TOAFilterTerms DefaultTerms();
+    void Pause();
+    void Resume();
+    void Stop();
+    void SpeedUp();
+    void SlowDown();
+    bool SetPlayLevel(int level);
+
+    void SetPlayInfoSink(ISummaryPlayInfo* sink) { m_pPlayInfo.store(sink); }
+    // From a start until the frame loop stopped.
+    bool Feeding() const;
+    bool Paused() const;
+    int FrameCount() const;
+    int CurrentFrame() const;
+    float Speed() const;
+    int PlayLevel() const { return m_nLevel; }
+    // Frames drawn since the window was made.
+    int DrawCount() const { return m_nDraws.load(); }
+    // Asks the feed loop to go on from this frame (1 to the frame count; the last names the
+    // last frame).
+    void SeekTo(int frame);
+    static void FrameTime(int frames, int32_t hms[3]);
+
+private:
+    static void OnFilterStatus(TOAFilterStatus* status, void* context);
+    static void OnStartPlayStatus(TOAStartPlayStatus* status, void* context);
+    void CloseSession();
+    void ResetMergeParam();
+    // Asks a running frame loop to stop and waits until it did.
+    void StopFeeding();
+    int32_t MergeStartPlay();
+    int32_t MergePlay();
+    void ThreadFeedFrame();
+    void FeedFrames();
+    void DrawFrame(const TImage& img);
+    void ShowNotice(bool on);
+
+    mutable std::mutex m_mu;
+    std::condition_variable m_cv;
+    std::thread m_thFeed;
+    bool m_bQuit = false, m_bStartFeed = false, m_bStopReq = false, m_bFeeding = false, m_bPaused = false;
+    bool m_bRestart = false, m_bSeek = false;
+    int m_nSeek = 0, m_nCurrent = 0, m_nPlayLen = 0;
+    float m_fSpeed = 1.0f;
+    int m_nLevel = kLevelStart;
+
+    // Reports of the composer's threads.
+    TOAFilterStatus m_tFilterStatus{};
+    int m_nReportsWithObjects = 0;
+    TOAStartPlayStatus m_tStartStatus{};
+    bool m_bStartReported = false;
+
+    void* m_pSession = nullptr;
+    std::vector<char> m_vecDirs;
+    TOAFilterIn m_tFilterIn{};
+    TOAFilterTerms m_tLastTerms{};
+    std::vector<uint8_t> m_vecOut, m_vecDisplay;
+    int32_t m_nOutW = 1920, m_nOutH = 1080;
+    int32_t m_nVideoW = 0, m_nVideoH = 0;
+    std::unique_ptr<CNcVxvDecoderAdapter> m_pDecoder;
+    std::atomic<ISummaryPlayInfo*> m_pPlayInfo{nullptr};
+    std::atomic<int> m_nDraws{0};
+    std::atomic<bool> m_bBlank{true};
+};
