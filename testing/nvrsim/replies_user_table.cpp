@@ -55,7 +55,10 @@ void OnGetAllUsers(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         const size_t n = std::min(kChunkMax, table.size() - first);
         std::vector<uint8_t> chunk(1 + n * (kRecLen + kEntryLen), 0);
         chunk[0] = uint8_t(n);
-        for (size_t i = 0; i < n; i++) std::memcpy(&chunk[1 + i * kRecLen], table[first + i].data(), kRecLen);
+        for (size_t i = 0; i < n; i++) {
+            std::memcpy(&chunk[1 + i * kRecLen], table[first + i].data(), kRecLen);
+            chunk[1 + n * kRecLen + i * kEntryLen] = table[first + i][0];  // the entry names its user
+        }
         sim.Reply(s, NVR20_NC_GET_ALL_USERBASEINFO_NTY, chunk.data(), (uint32_t)chunk.size(), r.wValue);
     }
 }
