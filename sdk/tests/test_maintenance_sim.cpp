@@ -66,7 +66,8 @@ void OnPing(TSDK_CallBackInfo* info, intptr_t w1, intptr_t, uintptr_t) {
 }
 }  // namespace
 
-// The simulator answers a test with one progress report and the counts 5 reached, 3 lost.
+// The simulator answers each of the test's eight probes of an address it does not hold with
+// a progress report, then the counts: none reached, eight lost.
 TEST_F(Maintenance, NetworkTestReportsProgressThenTheCounts) {
     TSDK_NvrPing ping;
     ping.dwStart = 1;
@@ -75,13 +76,15 @@ TEST_F(Maintenance, NetworkTestReportsProgressThenTheCounts) {
     ASSERT_EQ(NET_NVR_NetTest(id, ping.SerializeParam(), &OnPing, 3), 0);
     ASSERT_TRUE(corvane_test::WaitUntil([] {
         std::lock_guard<std::mutex> g(g_pingLock);
-        return g_ping.size() == 2;
+        return !g_ping.empty() && g_ping.back().first == 1002;
     }));
     std::lock_guard<std::mutex> g(g_pingLock);
-    EXPECT_EQ(+g_ping[0].first, 1001);
-    EXPECT_EQ(g_ping[0].second.size(), 4u);
-    EXPECT_EQ(+g_ping[1].first, 1002);
-    EXPECT_EQ(g_ping[1].second, std::vector<uint32_t>({0, 0, 0, 0, 5, 3}));
+    ASSERT_EQ(g_ping.size(), 9u);
+    for (size_t i = 0; i < 8; i++) {
+        EXPECT_EQ(+g_ping[i].first, 1001) << i;
+        EXPECT_EQ(g_ping[i].second.size(), 4u) << i;
+    }
+    EXPECT_EQ(g_ping[8].second, std::vector<uint32_t>({0, 0, 0, 0, 0, 8}));
     const std::vector<uint8_t> body = Sent(NC_NVR_PING_DECET_REQ).at(0);
     EXPECT_EQ(body, std::vector<uint8_t>({10, 0, 0, 1, 0, 0, 0, 0, 8, 0, 0, 0, 8}));
 }
