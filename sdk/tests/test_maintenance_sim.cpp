@@ -66,8 +66,8 @@ void OnPing(TSDK_CallBackInfo* info, intptr_t w1, intptr_t, uintptr_t) {
 }
 }  // namespace
 
-// The simulator answers each of the test's eight probes of an address it does not hold with
-// a progress report, then the counts: none reached, eight lost.
+// The simulator answers each of the test's eight probes of one of its devices' addresses with
+// a progress report, then the counts: eight reached, none lost.
 TEST_F(Maintenance, NetworkTestReportsProgressThenTheCounts) {
     TSDK_NvrPing ping;
     ping.dwStart = 1;
@@ -84,7 +84,7 @@ TEST_F(Maintenance, NetworkTestReportsProgressThenTheCounts) {
         EXPECT_EQ(+g_ping[i].first, 1001) << i;
         EXPECT_EQ(g_ping[i].second.size(), 4u) << i;
     }
-    EXPECT_EQ(g_ping[8].second, std::vector<uint32_t>({0, 0, 0, 0, 0, 8}));
+    EXPECT_EQ(g_ping[8].second, std::vector<uint32_t>({0, 0, 0, 0, 8, 0}));
     const std::vector<uint8_t> body = Sent(NC_NVR_PING_DECET_REQ).at(0);
     EXPECT_EQ(body, std::vector<uint8_t>({10, 0, 0, 1, 0, 0, 0, 0, 8, 0, 0, 0, 8}));
 }
