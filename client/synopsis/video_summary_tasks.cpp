@@ -281,7 +281,7 @@ void CVideoSummaryUI::OnFinishedRowButton(const std::string& name, CControlUI* b
             if (auto* pick = Sibling<COptionUI>(tree->GetItemAt(i), "summary_select_btn")) pick->Selected(!wasSelected);
         m_selectedIds.clear();
         if (!wasSelected)
-            for (const TSummaryTaskInfo& t : m_lists.FinishedTasks()) m_selectedIds.push_back(t.dwTaskId);
+            for (const TSummaryTaskInfo& t : m_lists.FinishedTasks()) m_selectedIds.push_back(uint32_t(t.dwTaskId));
     } else if (name == "summary_delete_btn" && node) {
         if (m_lists.QueryWaiting() || !Ask(60067)) return;
         CVideoSummaryList::Node* nvrNode = FirstNvrNode();

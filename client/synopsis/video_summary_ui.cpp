@@ -521,7 +521,8 @@ void CVideoSummaryUI::SaveCheckedTasks() {
     for (int i = 0; i < m_pRunningList->GetCount(); ++i) {
         auto* row = dynamic_cast<CListTextElementUI*>(m_pRunningList->GetItemAt(i));
         if (!row || !row->IsChecked()) continue;
-        m_checkedIds.push_back(m_lists.RunningTasks()[size_t(i)].dwTaskId);
+        const uint32_t id = m_lists.RunningTasks()[size_t(i)].dwTaskId;  // a packed field, read by value
+        m_checkedIds.push_back(id);
         NcLogInfo("synopsis view: keeps the check of task %u", m_checkedIds.back());
     }
 }

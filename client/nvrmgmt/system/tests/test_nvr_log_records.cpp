@@ -3,6 +3,7 @@
 // file of 45 entries against a file written from the export's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -30,8 +31,10 @@ std::vector<uint8_t> Entry(uint32_t index, uint8_t user, uint8_t level, uint8_t 
     std::vector<uint8_t> e(kLogEntryLen, 0);
     for (int i = 0; i < 4; i++) e[size_t(i)] = uint8_t(index >> (8 * i)), e[7 + size_t(i)] = uint8_t(time >> (8 * i));
     e[4] = user, e[5] = level, e[6] = type;
-    std::copy(content.begin(), content.end(), e.begin() + 11);
-    std::copy(name.begin(), name.end(), e.begin() + 267);
+    // Texts longer than their fields fill them to the end, with no terminator.
+    constexpr size_t kContentAt = 11, kNameAt = 267;
+    std::copy_n(content.begin(), std::min(content.size(), kNameAt - kContentAt), e.begin() + kContentAt);
+    std::copy_n(name.begin(), std::min(name.size(), e.size() - kNameAt), e.begin() + kNameAt);
     return e;
 }
 
