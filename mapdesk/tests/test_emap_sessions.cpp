@@ -12,6 +12,7 @@
 #include "mapdesk/app/emap_control_ids.h"
 #include "mapdesk/app/emap_poll_worker.h"
 #include "mapdesk/app/emap_sessions.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -245,12 +246,7 @@ TEST(EmapPollWorker, AHangingReadingHoldsUpOnlyItsOwnNvr) {
             EXPECT_EQ(done, std::vector<int>({2}));
         }
         // NVR 2's reading is over: it may be read again while NVR 1 still hangs.
-        bool again = false;
-        for (int i = 0; i < 3000 && !again; i++) {
-            again = w.Start(2);
-            if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_TRUE(again);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return w.Start(2); }, 30000, 1));
         EXPECT_FALSE(w.Start(1));
         std::lock_guard<std::mutex> l(m);
         release = true;

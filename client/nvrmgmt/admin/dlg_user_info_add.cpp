@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "client/nvrmgmt/admin/nvr_pwd_edits.h"
 #include "client/nvrmgmt/admin/nvr_user_pwd_rules.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -25,17 +26,6 @@ constexpr uint8_t kOrdinaryType = 2, kAllChnRights = 7;
 constexpr size_t kTypeAt = 838;
 constexpr BYTE kAllNvrs = 255;
 constexpr UINT kBoxWarning = 0x30, kBoxTaskModal = 0x2000;
-constexpr DWORD kLit = 0xFFFF0000, kUnlit = 0xFFFFFFFF;
-
-// The strength meter's labels and the strength each one shows.
-struct TMeterLabel {
-    const char* name;
-    ENvrPwdStrength strength;
-};
-constexpr TMeterLabel kMeter[] = {{"labelWeek", ENvrPwdStrength::Weak},
-                                  {"labelMedium", ENvrPwdStrength::Medium},
-                                  {"labelStrong", ENvrPwdStrength::Strong}};
-
 void PutText(const std::string& text, char* field, size_t size) {
     std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
@@ -64,29 +54,15 @@ void CDlgUserInfoAdd::InitWindow() {
     On(uinotify::kSetfocus, nullptr, [](TNotifyUI& msg) {
         if (auto* edit = dynamic_cast<CEditUI*>(msg.pSender)) edit->SetSel(0, -1);
     });
-    for (const char* name : {kName, kPwd, kConfirm})
-        if (auto* edit = Ctl<CEditUI>(name)) edit->SetMaxChar(kNvrPwdMaxLen);
-    for (const char* name : {kPwd, kConfirm})
-        if (auto* edit = Ctl<CEditUI>(name)) {
-            edit->SetAttribute("charfilter", "true");
-            edit->m_bFilterAllow = true;
-            edit->SetFilterChars(kNvrPwdChars);
-        }
+    if (auto* edit = Ctl<CEditUI>(kName)) edit->SetMaxChar(kNvrPwdMaxLen);
+    for (const char* name : {kPwd, kConfirm}) SetNvrPwdEdit(Ctl<CEditUI>(name), kNvrPwdMaxLen);
     if (IDispEvent* ev = m_events ? m_events() : nullptr) {
         ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
         m_hRegistered = m_hWnd;
     }
 }
 
-bool CDlgUserInfoAdd::CheckPwdStrength() {
-    const TNvrPwdRating r = RateNvrPassword(TextOf(kPwd));
-    for (const TMeterLabel& l : kMeter)
-        if (CControlUI* label = Ctl(l.name)) {
-            const DWORD colour = r.strength == l.strength ? kLit : kUnlit;
-            if (label->GetBkColor() != colour) label->SetBkColor(colour);
-        }
-    return r.acceptable;
-}
+bool CDlgUserInfoAdd::CheckPwdStrength() { return ShowNvrPwdStrength(m_PaintManager, TextOf(kPwd)); }
 
 void CDlgUserInfoAdd::Tell(int text, UINT flags, const char* focus) {
     if (m_fnTell)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/nvrmgmt/admin/nvr_pwd_edits.h"
 #include "client/nvrmgmt/admin/nvr_user_pwd_rules.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
@@ -22,16 +23,6 @@ constexpr char kNew[] = "IDC_EDIT_NEW_PWD";
 constexpr char kConfirm[] = "IDC_EDIT_CONFIRM_PWD";
 constexpr BYTE kAllNvrs = 255;
 constexpr UINT kBoxWarning = 0x30, kBoxTaskModal = 0x2000;
-constexpr DWORD kLit = 0xFFFF0000, kUnlit = 0xFFFFFFFF;
-
-struct TMeterLabel {
-    const char* name;
-    ENvrPwdStrength strength;
-};
-constexpr TMeterLabel kMeter[] = {{"labelWeek", ENvrPwdStrength::Weak},
-                                  {"labelMedium", ENvrPwdStrength::Medium},
-                                  {"labelStrong", ENvrPwdStrength::Strong}};
-
 // Wipes the copies of the typed passwords however OnOK ends.
 struct TPwdCopies {
     std::string old, pwd, confirm;
@@ -55,28 +46,14 @@ void CDlgUserInfoModPwd::InitWindow() {
         name->SetEnabled(false);
         name->SetMaxChar(kNameEditMax);
     }
-    for (const char* pwd : {kOld, kNew, kConfirm})
-        if (auto* edit = Ctl<CEditUI>(pwd)) {
-            edit->SetMaxChar(kPwdEditMax);
-            edit->SetAttribute("charfilter", "true");
-            edit->m_bFilterAllow = true;
-            edit->SetFilterChars(kNvrPwdChars);
-        }
+    for (const char* pwd : {kOld, kNew, kConfirm}) SetNvrPwdEdit(Ctl<CEditUI>(pwd), kPwdEditMax);
     if (IDispEvent* ev = m_events ? m_events() : nullptr) {
         ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
         m_hRegistered = m_hWnd;
     }
 }
 
-bool CDlgUserInfoModPwd::CheckPwdStrength() {
-    const TNvrPwdRating r = RateNvrPassword(TextOf(kNew));
-    for (const TMeterLabel& l : kMeter)
-        if (CControlUI* label = Ctl(l.name)) {
-            const DWORD colour = r.strength == l.strength ? kLit : kUnlit;
-            if (label->GetBkColor() != colour) label->SetBkColor(colour);
-        }
-    return r.acceptable;
-}
+bool CDlgUserInfoModPwd::CheckPwdStrength() { return ShowNvrPwdStrength(m_PaintManager, TextOf(kNew)); }
 
 void CDlgUserInfoModPwd::Tell(int text, UINT flags, const char* focus) {
     if (m_fnTell)
