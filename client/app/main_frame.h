@@ -254,6 +254,8 @@ public:
     INcDiskWnd* DiskManager() override;
     // An NVR restored its factory settings: it is let go, with a tip.
     void OnRestoreNty(WPARAM wParam) override;
+    // An NVR goes to sleep: it is let go, its tree rows reset, with a tip.
+    void OnNvrSleepNty(WPARAM wParam) override;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }

@@ -612,6 +612,7 @@ CWindowWnd* MakeSysStatus(CMonitorWndBase* owner, const TToolTarget& target) {
     env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
     env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
     env.modelName = [](uint32_t code) { return CNcGlobal::GetNvrModelName(int(code)); };
+    env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
     auto* wnd = new CDeskSysStatus(std::move(env), insId, owner);
     if (!CreateToolWindow(wnd, owner, target, "NVRSysStatusWnd")) {
         delete wnd;

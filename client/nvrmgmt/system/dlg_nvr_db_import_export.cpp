@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "client/nvrmgmt/system/nvr_ftp_port.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_rules.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
@@ -32,7 +33,6 @@ constexpr int kMissingHeading = 10428, kRestored = 61991;
 constexpr int kNoDispatcher = 10;  // the result of a request with no dispatcher to take it
 constexpr char kImportKey[] = "DBImportDir", kExportKey[] = "DBExportDir";
 constexpr uint8_t kParamFtpSwitch = 64, kFtpOn = 2, kFtpOff = 3;
-constexpr uint16_t kFtpSwitchedPort = 2221, kSwitchAbove = 12838;
 constexpr uint16_t kStatusTag = 2, kImportTag = 1;
 constexpr size_t kFolderLen = 256, kRestoreLen = 1 + kFolderLen, kBackupLen = kRestoreLen + 1;
 constexpr size_t kFtpInfoLen = 66, kFtpUserLen = 33, kFtpPasswordAt = 33;
@@ -114,14 +114,7 @@ IPicDisp* CDlgNVRDBImportExport::PicDisp() {
     return m ? m->GetPicDisp() : nullptr;
 }
 
-bool CDlgNVRDBImportExport::IsFtpSwitchNvr() {
-    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
-    if (!lib) return false;
-    TUpgradeNvr n;
-    n.typeCode = lib->GetNvrType();
-    n.version = lib->GetNvrVersion();
-    return n.version > kSwitchAbove && n.Hisi();
-}
+bool CDlgNVRDBImportExport::IsFtpSwitchNvr() { return ::IsFtpSwitchNvr(m_env.lib ? m_env.lib() : nullptr); }
 
 bool CDlgNVRDBImportExport::GbSupported() {
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
@@ -134,25 +127,12 @@ int CDlgNVRDBImportExport::Box(const std::string& text, UINT style) {
 }
 
 void CDlgNVRDBImportExport::InitWindow() {
-    m_wFtpPort = m_env.wDefaultFtpPort;
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     INVRDisp* d = NvrDisp();
-    if (lib && d && IsFtpSwitchNvr()) {
-        m_wFtpPort = kFtpSwitchedPort;
-        d->SetSystemParam(kParamFtpSwitch, &kFtpOn, 1);
-    }
-    if (d && lib && lib->GetThroughNat()) {
-        TUpgradeNvr n;
-        n.typeCode = lib->GetNvrType();
-        n.version = lib->GetNvrVersion();
-        if (UseMappedFtpPort(n)) {
-            uint8_t port[2] = {uint8_t(m_wFtpPort), uint8_t(m_wFtpPort >> 8)};
-            if (const int rc = d->GetFtpPort(port)) {
-                NcLogError("CDlgNVRDBImportExport: the mapped FTP port was not read, code %d\n", rc);
-                return;
-            }
-            m_wFtpPort = uint16_t(port[0] | port[1] << 8);
-        }
+    if (lib && d && IsFtpSwitchNvr()) d->SetSystemParam(kParamFtpSwitch, &kFtpOn, 1);
+    if (const int rc = NvrFtpControlPort(lib, d, m_env.wDefaultFtpPort, &m_wFtpPort)) {
+        NcLogError("CDlgNVRDBImportExport: the mapped FTP port was not read, code %d\n", rc);
+        return;
     }
     m_tUpload.wFtpPort = m_tDownload.wFtpPort = m_wFtpPort;
     UpdateWarning();

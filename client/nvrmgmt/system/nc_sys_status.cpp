@@ -1,12 +1,21 @@
 #include "client/nvrmgmt/system/nc_sys_status.h"
 
+#include <stdlib.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "client/nvrmgmt/system/nvr_ftp_port.h"
 #include "client/nvrmgmt/system/nvr_show_pic_ctrl.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/multi_line_label.h"
+#include "compat/uitk/resource_reader.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -17,14 +26,29 @@
 
 namespace {
 
-constexpr uint16_t kHardwareFrom = 12811, kRawVersionFrom = 12826, kP2PFrom = 12831, kP2PSecondFrom = 12839,
-                   kFtpSwitchAbove = 12838;
+constexpr uint16_t kHardwareFrom = 12811, kRawVersionFrom = 12826, kP2PFrom = 12831, kP2PSecondFrom = 12839;
 constexpr uint8_t kConfigVer = 8, kFtpSwitch = 64, kSwitchOn = 2, kSwitchOff = 3;
 constexpr size_t kModelCodeAt = 20;
 constexpr WPARAM kClosed = 1;
+constexpr char kAppPicture[] = "mnc_app.bmp", kQrFileName[] = "qrcode.bmp";
+constexpr size_t kFtpInfoLen = 66, kFtpFieldLen = 33, kMaxPictureFile = 0x400000;
+constexpr uint16_t kFtpTimedOut = 1, kFtpRefused = 51, kFtpOk = 0;
+constexpr int kTextFtpTimedOut = 29064, kTextCaption = 10732, kTextOnline = 28077, kTextOffline = 28078;
+// The log texts of a failed QR-code download, by the task's failure code 1 to 4.
+constexpr int kFtpFailureText[] = {50609, 50610, 50611, 50613};
 
 uint32_t U32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+std::string Field(const uint8_t* p, size_t n) {
+    return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), n));
+}
+
+void Wipe(std::string& s) {
+    volatile char* p = s.empty() ? nullptr : &s[0];
+    for (size_t i = 0; i < s.size(); i++) p[i] = 0;
+    s.clear();
 }
 
 }  // namespace
@@ -38,6 +62,21 @@ CNcSysStatus::CNcSysStatus(TNcSysStatusEnv env, uint8_t insId) : m_env(std::move
         if (FtpSwitchNvr()) SetFtpSwitch(kSwitchOff);
         CloseWith(kClosed);
     });
+}
+
+CNcSysStatus::~CNcSysStatus() {
+    StopFtpDownload(&m_tQrTask);
+    if (!m_strQrDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strQrDir, ec);
+    }
+}
+
+void CNcSysStatus::Box(const std::string& text) {
+    if (m_env.message)
+        m_env.message(text);
+    else
+        ShowMessage(text.c_str(), LangStr(kTextCaption), MB_OK | 0x2000);
 }
 
 CControlUI* CNcSysStatus::CreateControl(const char* pstrClass) {
@@ -56,12 +95,7 @@ bool CNcSysStatus::SetE() {
     return lib && NvrTypeTest(kNvrTest_IsNvrClass49, lib->GetNvrType(), lib->GetNvrVersion()) != 0;
 }
 
-bool CNcSysStatus::FtpSwitchNvr() {
-    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
-    if (!lib || lib->GetNvrVersion() <= kFtpSwitchAbove) return false;
-    return NvrTypeTest(kNvrTest_IsLargeNvrA, lib->GetNvrType(), 0) ||
-           NvrTypeTest(kNvrTest_IsLargeNvrB, lib->GetNvrType(), 0);
-}
+bool CNcSysStatus::FtpSwitchNvr() { return IsFtpSwitchNvr(m_env.lib ? m_env.lib() : nullptr); }
 
 void CNcSysStatus::SetFtpSwitch(uint8_t value) {
     IManagerDisp* m = m_env.manager ? m_env.manager() : nullptr;
@@ -99,28 +133,35 @@ void CNcSysStatus::InitP2P() {
     TP2PStatus p2p;
     if (rc != 0 || !ParseP2PStatus(rec, kP2PStatusLen, &p2p)) {
         NcLogError("CNcSysStatus: the P2P status could not be read (%d)\n", rc);
-        return;
+    } else {
+        ShowP2P(p2p, second ? "horAppleQBCodeBMPTips" : "horQBCodeBMPTips",
+                second ? "horAndroidQBCodeBMPTips" : nullptr);
+        const uint8_t platform[4] = {};
+        const int brc = !p2p.enabled ? 0 : second ? d->GetNvrQRCodeBMP(platform) : d->GetNvrQRCodeBMP();
+        if (brc != 0)
+            NcLogError("CNcSysStatus: the QR code could not be read (%d)\n", brc);
+        else if (p2p.enabled)
+            ShowQrBmp(second ? "QBAndroidCodeBMP" : "QBCodeBMP");
     }
-    ShowP2P(p2p, second);
-    if (!p2p.enabled) return;
-    const uint8_t platform[4] = {};
-    const int brc = second ? d->GetNvrQRCodeBMP(platform) : d->GetNvrQRCodeBMP();
-    if (brc != 0) {
-        NcLogError("CNcSysStatus: the QR code could not be read (%d)\n", brc);
-        return;
-    }
-    ShowQrBmp(second ? "QBAndroidCodeBMP" : "QBCodeBMP");
+    if (!second) ShowAppPicture();
 }
 
-void CNcSysStatus::ShowP2P(const TP2PStatus& p2p, bool second) {
-    const char* rows[] = {"horICEState", "horRegisterICEID", second ? "horAppleQBCodeBMPTips" : "horQBCodeBMPTips",
-                          second ? "horAndroidQBCodeBMPTips" : nullptr};
-    for (const char* r : rows)
+void CNcSysStatus::ShowP2P(const TP2PStatus& p2p, const char* tips, const char* tips2) {
+    for (const char* r : {"horICEState", "horRegisterICEID", tips, tips2})
         if (r) SetShown(r, p2p.enabled);
     if (!p2p.enabled) return;
     m_bOnline = p2p.online;
-    SetTextOf("EditICEState", p2p.online ? LangStr(28077) : LangStr(28078));
+    SetTextOf("EditICEState", LangStr(p2p.online ? kTextOnline : kTextOffline));
     SetTextOf("EditRegisterICEID", p2p.iceId.c_str());
+}
+
+void CNcSysStatus::ShowPicture(const char* control, const uint8_t* bmp, size_t len, const char* what) {
+    auto image = std::make_unique<TImageInfo>();
+    if (!DecodeNvrBmp(bmp, len, image.get())) {
+        NcLogError("CNcSysStatus: the %s of %zu bytes is not a bitmap the window draws\n", what, len);
+        return;
+    }
+    if (auto* pic = Ctl<CNvrShowPicCtrlUI>(control)) pic->SetPicture(std::move(image));
 }
 
 void CNcSysStatus::ShowQrBmp(const char* control) {
@@ -128,12 +169,89 @@ void CNcSysStatus::ShowQrBmp(const char* control) {
     if (!lib) return;
     const std::vector<uint8_t> bmp = lib->GetQRCodeBmp();
     lib->SetQRCodeBmp({});
-    auto image = std::make_unique<TImageInfo>();
-    if (!DecodeNvrBmp(bmp.data(), bmp.size(), image.get())) {
-        NcLogError("CNcSysStatus: the QR code of %zu bytes is not a bitmap the window draws\n", bmp.size());
+    ShowPicture(control, bmp.data(), bmp.size(), "QR code");
+}
+
+void CNcSysStatus::ShowAppPicture() {
+    std::vector<BYTE> bmp;
+    std::string error;
+    if (!UiReadResourceFile(kAppPicture, &bmp, &error)) {
+        NcLogError("CNcSysStatus: the app picture was not read: %s\n", error.c_str());
         return;
     }
-    if (auto* pic = Ctl<CNvrShowPicCtrlUI>(control)) pic->SetPicture(std::move(image));
+    if (bmp.size() > kMaxPictureFile) return;
+    ShowPicture("MNCAPPBMP", bmp.data(), bmp.size(), "app picture");
+}
+
+// The QR code by the NVR's FTP server: another window asked for the NVR's FTP account.
+void CNcSysStatus::OnFtpInfoRes(WPARAM wParam, LPARAM lParam) {
+    const uint16_t result = uint16_t(wParam & 0xFFFF);
+    if (result == kFtpTimedOut) return Box(LangStr(kTextFtpTimedOut));
+    if (result == kFtpRefused) return Box(m_env.errorText ? m_env.errorText(uint32_t(lParam)) : std::string());
+    if (result != kFtpOk || !lParam) return;
+    const auto* account = reinterpret_cast<const uint8_t*>(lParam);
+    std::string user = Field(account, kFtpFieldLen), password = Field(account + kFtpFieldLen, kFtpInfoLen - kFtpFieldLen);
+    NcLogInfo("CNcSysStatus: FTP account of the NVR received (user %s)\n", user.c_str());
+    if (m_strQrDir.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "corvane_qr_XXXXXX").string();
+        if (::mkdtemp(&tmpl[0])) m_strQrDir = tmpl;
+    }
+    IManagerDisp* m = m_env.manager ? m_env.manager() : nullptr;
+    INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    const uint16_t v = Version();
+    uint8_t rec[2 * kP2PStatusLen] = {};
+    const bool one = v >= kP2PFrom && v < kP2PSecondFrom;
+    const int rc = !d ? -1 : one ? d->GetNvrQRCode(rec) : d->GetNvrQRCode(rec, sizeof rec);
+    TP2PStatus p2p;
+    if (rc != 0 || !ParseP2PStatus(rec, kP2PStatusLen, &p2p)) {
+        NcLogError("CNcSysStatus: the P2P status could not be read (%d)\n", rc);
+        return Wipe(password);
+    }
+    ShowP2P(p2p, "horQBCodeBMPTips", nullptr);
+    if (!p2p.enabled || m_strQrDir.empty()) return Wipe(password);
+    m_strQrFile = m_strQrDir + "/" + kQrFileName;
+    uint16_t port = 0;
+    if (const int prc = NvrFtpControlPort(lib, d, m_env.wDefaultFtpPort, &port))
+        NcLogError("CNcSysStatus: the mapped FTP port was not read, code %d\n", prc);
+    StopFtpDownload(&m_tQrTask);
+    m_tQrTask.wFtpPort = port;
+    if (!StartFtpDownload(user.c_str(), &m_tQrTask, lib ? lib->GetNvrIp() : 0, password.c_str(), p2p.qrPath.c_str(),
+                          m_strQrFile.c_str(), this))
+        NcLogError("CNcSysStatus: the QR-code download did not start\n");
+    Wipe(password);
+}
+
+void CNcSysStatus::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
+    // Progress on the way changes nothing; a failure or the end ends the task.
+    if (kind == FTP_MSG_PROGRESS && value != FTP_PROGRESS_DONE) return;
+    StopFtpDownload(&m_tQrTask);
+    if (kind == FTP_MSG_FAILED) {
+        const int text = value >= 1 && value <= 4 ? kFtpFailureText[value - 1] : 0;
+        NcLogError("CNcSysStatus: the QR-code download failed: %s\n", text ? LangStr(text) : "");
+    } else if (kind == FTP_MSG_PROGRESS) {
+        ShowQRCodeBmp();
+    }
+}
+
+void CNcSysStatus::ShowQRCodeBmp() {
+    std::ifstream in(m_strQrFile, std::ios::binary);
+    if (!in) {
+        NcLogError("CNcSysStatus: the downloaded QR code cannot be opened\n");
+        return;
+    }
+    std::vector<uint8_t> bmp;
+    bmp.reserve(4096);
+    char buf[4096];
+    while (in && bmp.size() <= kMaxPictureFile) {
+        in.read(buf, sizeof buf);
+        bmp.insert(bmp.end(), buf, buf + in.gcount());
+    }
+    if (bmp.size() > kMaxPictureFile) {
+        NcLogError("CNcSysStatus: the downloaded QR code is larger than the window takes\n");
+        return;
+    }
+    ShowPicture("QBCodeBMP", bmp.data(), bmp.size(), "downloaded QR code");
 }
 
 void CNcSysStatus::InitStatus() {
@@ -148,8 +266,7 @@ void CNcSysStatus::InitStatus() {
     }
     const uint16_t v = Version();
     if (v < kHardwareFrom) {
-        SetShown("HardwareVersionEdit", false);
-        SetShown("HardwareVersionLabel", false);
+        ShowHardwareRow(false);
     } else {
         char hw[kHardVerLen + 1] = {};
         if (d->GetHardwareVersion(hw, kHardVerLen) != 0) {
@@ -163,13 +280,41 @@ void CNcSysStatus::InitStatus() {
         NcLogError("CNcSysStatus: the device block could not be read\n");
         return;
     }
-    const std::string model = m_env.modelName ? m_env.modelName(U32(block + kModelCodeAt)) : std::string();
-    if (!model.empty()) SetTextOf("DevVersionEdit", model.c_str());
-    SetShown("WebVersionLabel", false);
-    SetShown("WebVersionEdit", false);
-    SetShown("horWebVersion", false);
+    ShowModel(block);
+    PlaceWebVersion();
     ::SetTimer(m_hWnd, kTimerRefresh, kRefreshMs, nullptr);
     FillStatus(true);
+}
+
+void CNcSysStatus::ShowModel(const uint8_t* block) {
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    const uint32_t code = U32(block + kModelCodeAt);
+    std::string model;
+    if (lib && lib->GetModelFlag() != 0)
+        model = FixedModelName(FixedModelTable(), code);
+    else if (m_env.modelName)
+        model = m_env.modelName(code);
+    if (!model.empty()) SetTextOf("DevVersionEdit", model.c_str());
+}
+
+void CNcSysStatus::ShowHardwareRow(bool on) {
+    SetShown("HardwareVersionEdit", on);
+    SetShown("HardwareVersionLabel", on);
+    SetShown("horHardwareVersion", on);
+}
+
+// NVRs of types 20 and 33 show their web version where the hardware version would be when
+// they report none; other NVRs do not show it.
+void CNcSysStatus::PlaceWebVersion() {
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    bool web = false;
+    if (lib && NvrTypeTest(kNvrTest_IsNvrClass06, lib->GetNvrType(), lib->GetNvrVersion())) {
+        std::string hw = TextOf("HardwareVersionEdit");
+        hw.erase(std::remove(hw.begin(), hw.end(), ' '), hw.end());
+        web = hw.empty();
+        ShowHardwareRow(!web);
+    }
+    for (const char* c : {"horWebVersion", "WebVersionLabel", "WebVersionEdit"}) SetShown(c, web);
 }
 
 void CNcSysStatus::FillStatus(bool first) {
@@ -217,6 +362,13 @@ void CNcSysStatus::OnTimer() {
     FillStatus(false);
 }
 
+LRESULT CNcSysStatus::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    FillStatus(false);
+    SetTextOf("EditICEState", LangStr(m_bOnline ? kTextOnline : kTextOffline));
+    return r;
+}
+
 void CNcSysStatus::OnNvrDisconnected(uint8_t insId) {
     if (insId == m_byInsId && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
 }
@@ -240,6 +392,14 @@ LRESULT CNcSysStatus::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     if (uMsg == WM_TIMER && wParam == kTimerRefresh) {
         OnTimer();
+        return 0;
+    }
+    if (uMsg == WM_NCLIB_GET_FTP_INFO_RES && ((wParam >> 16) & 0xFF) == m_byInsId) {
+        OnFtpInfoRes(wParam, lParam);
+        return 0;
+    }
+    if (uMsg == WM_NC_FTP_TASK) {
+        OnFtpTaskMsg(wParam, lParam);
         return 0;
     }
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/nvrmgmt/system/nvr_status_records.h"
 #include "client/uikit/dialog_base.h"
 
@@ -19,7 +20,12 @@ struct TNcSysStatusEnv {
     std::function<CNCLibData*()> lib;
     // The client's model name of a device code ("" when it has none).
     std::function<std::string(uint32_t code)> modelName;
+    // The client's text of an NVR's error code; a box over the window (unset: the client's).
+    std::function<std::string(uint32_t code)> errorText;
+    std::function<void(const std::string& text)> message;
     std::function<void()> closed;
+    // The FTP server's standard control port (0: the FTP client's own).
+    uint16_t wDefaultFtpPort = 0;
 };
 
 class CNcSysStatus : public CDialogBase {
@@ -28,11 +34,13 @@ public:
     static constexpr uint32_t kBackOffTicks = 3;
 
     CNcSysStatus(TNcSysStatusEnv env, uint8_t insId);
+    ~CNcSysStatus() override;
     const char* GetWindowClassName() const override { return "NcSysStatus"; }
     LPCSTR GetSkinFile() override { return "NcSysStatus.xml"; }
     void InitWindow() override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
     CControlUI* CreateControl(const char* pstrClass) override;
 
@@ -40,12 +48,23 @@ public:
     void OnTimer();
     uint32_t Refreshes() const { return m_dwRefreshes; }
     bool StatusValid() const { return m_bStatusValid; }
+    // Where the QR code fetched from the NVR's FTP server lands ("" before the first).
+    const std::string& QrFile() const { return m_strQrFile; }
 
 private:
     void InitStatus();
     void InitP2P();
-    void ShowP2P(const TP2PStatus& p2p, bool second);
+    void ShowP2P(const TP2PStatus& p2p, const char* tips, const char* tips2);
     void ShowQrBmp(const char* control);
+    void ShowAppPicture();
+    void ShowPicture(const char* control, const uint8_t* bmp, size_t len, const char* what);
+    void ShowModel(const uint8_t* block);
+    void PlaceWebVersion();
+    void ShowHardwareRow(bool on);
+    void OnFtpInfoRes(WPARAM wParam, LPARAM lParam);
+    void OnFtpTaskMsg(WPARAM kind, LPARAM value);
+    void ShowQRCodeBmp();
+    void Box(const std::string& text);
     void FillStatus(bool first);
     void SetFtpSwitch(uint8_t value);
     void Register(bool on);
@@ -60,5 +79,7 @@ private:
     uint32_t m_dwBackOff = 0;
     uint32_t m_dwRefreshes = 0;
     bool m_bOnline = false;
+    TFtpTaskInfo m_tQrTask;
+    std::string m_strQrDir, m_strQrFile;
     IManagerDisp* m_pRegManager = nullptr;
 };

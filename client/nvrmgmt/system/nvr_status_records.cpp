@@ -34,6 +34,7 @@ constexpr int32_t kBmpMaxSide = 8192;
 
 std::mutex g_mutex;
 TReleaseLabels* g_labels = nullptr;
+TReleaseLabels* g_models = nullptr;
 
 }  // namespace
 
@@ -71,16 +72,36 @@ TReleaseLabels ParseReleaseLabels(const std::string& text) {
     return t;
 }
 
+namespace {
+
+// A key-and-text table of the skin folder, read once.
+TReleaseLabels ReadSkinTable(const char* name) {
+    std::string dir = CPaintManagerUI::GetResourcePath().GetData();
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    std::ifstream in(dir + name);
+    return ParseReleaseLabels(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+}  // namespace
+
 const TReleaseLabels& ReleaseLabelTable() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_labels) {
-        std::string dir = CPaintManagerUI::GetResourcePath().GetData();
-        if (!dir.empty() && dir.back() != '/') dir += '/';
-        std::ifstream in(dir + "nvrstatus_labels.tsv");
-        g_labels = new TReleaseLabels(
-            ParseReleaseLabels(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
-    }
+    if (!g_labels) g_labels = new TReleaseLabels(ReadSkinTable("nvrstatus_labels.tsv"));
     return *g_labels;
+}
+
+const TReleaseLabels& FixedModelTable() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_models) g_models = new TReleaseLabels(ReadSkinTable("nvrstatus_models.tsv"));
+    return *g_models;
+}
+
+std::string FixedModelName(const TReleaseLabels& table, uint32_t code) {
+    if (code < kFixedModelFirst || code > kFixedModelLast) return {};
+    const std::string key = std::to_string(code);
+    for (const auto& row : table.rows)
+        if (row.first == key) return row.second;
+    return {};
 }
 
 std::string ReleaseLabel(const TReleaseLabels& table, const std::string& version, bool setE) {

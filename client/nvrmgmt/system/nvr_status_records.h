@@ -36,6 +36,11 @@ struct TReleaseLabels {
 TReleaseLabels ParseReleaseLabels(const std::string& text);
 // The program's table ("nvrstatus_labels.tsv" in the skin folder), read once.
 const TReleaseLabels& ReleaseLabelTable();
+// The four fixed model names some NVRs go by ("nvrstatus_models.tsv": code, name), read once;
+// the name of a code 8656 to 8659 ("" for other codes and codes the table lacks).
+constexpr uint32_t kFixedModelFirst = 8656, kFixedModelLast = 8659;
+const TReleaseLabels& FixedModelTable();
+std::string FixedModelName(const TReleaseLabels& table, uint32_t code);
 // The label of a version text: the key's label, with " (i)" when the third dot-separated
 // field is "10"; "V1.0" for the newer keys on NVRs of set E; the text itself without a key.
 std::string ReleaseLabel(const TReleaseLabels& table, const std::string& version, bool setE);

@@ -388,6 +388,9 @@ public:
     std::vector<uint8_t> GetQRCodeBmp() const;
     void SetServiceReady(uint32_t flag);
     uint32_t GetServiceReady() const;
+    // Not 0: the status window names the models of its fixed table by the device block's code.
+    void SetModelFlag(uint32_t flag);
+    uint32_t GetModelFlag() const;
     // The NVR's user count, read back by GetUserCount (at most the records the cache holds).
     void SetUserCount(const uint8_t* count);
     void SetTvWallStyleCount(uint32_t count);
@@ -460,6 +463,7 @@ private:
     std::vector<uint8_t> m_vNetExCfg = std::vector<uint8_t>(NCLIB_NETEXCFG_LEN);
     std::vector<uint8_t> m_vQRCodeBmp;
     uint32_t m_dwServiceReady = 0;
+    uint32_t m_dwModelFlag = 0;
     uint32_t m_dwTvWallStyleCount = 0;
     std::atomic<uint8_t> m_byGrabRequest{0};
     std::atomic<uint32_t> m_dwPortMapped{0};

@@ -87,6 +87,16 @@ uint32_t CNCLibData::GetServiceReady() const {
     return m_dwServiceReady;
 }
 
+void CNCLibData::SetModelFlag(uint32_t flag) {
+    std::lock_guard<std::mutex> lk(m_mutex);
+    m_dwModelFlag = flag;
+}
+
+uint32_t CNCLibData::GetModelFlag() const {
+    std::lock_guard<std::mutex> lk(m_mutex);
+    return m_dwModelFlag;
+}
+
 void CNCLibData::SetUserCount(const uint8_t* count) {
     if (!count) return;
     std::lock_guard<std::mutex> lk(m_mutex);
