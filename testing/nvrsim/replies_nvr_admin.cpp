@@ -12,6 +12,7 @@
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_output_modes.h"
 #include "testing/nvrsim/sim_tracking.h"
 
@@ -81,6 +82,13 @@ Bytes Text(const std::string& t, size_t size) {
 void OnP2PStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const Bytes b = Fill(r.body.size(), 3);
     sim.Reply(s, NVR_NC_GET_P2P_STATUS_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// The hardware version text: "HW-2.1", or what "value" set for the ACK (one zero byte: none).
+void OnHardwareVersion(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    Bytes b = Text("HW-2.1", 7);
+    FindSimValue(NVR_NC_GET_HARDVER_ACK, &b);
+    sim.Reply(s, NVR_NC_GET_HARDVER_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
 // A ping test of the 13-byte request (address, reserved, time-out, probe count): one result
@@ -183,7 +191,7 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_GET_STATUS_REQ, ReplyWith(NVR_NC_GET_STATUS_ACK, Fill(42, 1))},
     {NC_NVR_GET_P2P_STATUS_REQ, OnP2PStatus},
     {NC_NVR_GET_P2P_QRENCODE_BMP_REQ, ReplyWith(NVR_NC_GET_P2P_QRENCODE_BMP_ACK, {'B', 'M', 0, 0})},
-    {NC_NVR_GET_HARDVER_REQ, ReplyWith(NVR_NC_GET_HARDVER_ACK, Text("HW-2.1", 7))},
+    {NC_NVR_GET_HARDVER_REQ, OnHardwareVersion},
     {NC_NVR_PING_DECET_REQ, OnPingDecet},
     {NC_NVR_STOPPING_DECET_REQ, ReplyWith(NVR_NC_STOPPING_DECET_ACK)},
     {NC_NVR_GET_MONITOR_CONNSTAT_REQ,

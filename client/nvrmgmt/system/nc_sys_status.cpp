@@ -190,7 +190,8 @@ void CNcSysStatus::OnFtpInfoRes(WPARAM wParam, LPARAM lParam) {
     if (result == kFtpRefused) return Box(m_env.errorText ? m_env.errorText(uint32_t(lParam)) : std::string());
     if (result != kFtpOk || !lParam) return;
     const auto* account = reinterpret_cast<const uint8_t*>(lParam);
-    std::string user = Field(account, kFtpFieldLen), password = Field(account + kFtpFieldLen, kFtpInfoLen - kFtpFieldLen);
+    std::string user = Field(account, kFtpFieldLen),
+                password = Field(account + kFtpFieldLen, kFtpInfoLen - kFtpFieldLen);
     NcLogInfo("CNcSysStatus: FTP account of the NVR received (user %s)\n", user.c_str());
     if (m_strQrDir.empty()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "corvane_qr_XXXXXX").string();

@@ -1,12 +1,19 @@
-// The status window against a standalone nvrsim of version 12835: the first display, the
-// refresh every two seconds of the test clock, the P2P registration and the QR code drawn
-// from the NVR's bitmap.
+// The status window against a standalone nvrsim of version 12835 and type 33: the first
+// display, the refresh every two seconds of the test clock, the P2P registration, the QR code
+// drawn from the NVR's bitmap and fetched from its FTP server, the app picture, the fixed model
+// names and the web version in the place of a missing hardware version.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/system/nvr_show_pic_ctrl.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -17,8 +24,32 @@ namespace ua = corvane::uitk;
 
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
-    o.args = {"--nvr-version", "12835"};
+    o.args = {"--nvr-version", "12835", "--type-code", "33"};
+    o.bFtp = true;
     return o;
+}
+
+// A 3 x 2 bitmap of 24 bits per pixel, each row padded to 12 bytes.
+std::vector<uint8_t> SmallBmp() {
+    std::vector<uint8_t> b(54 + 24, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) b[at + i] = uint8_t(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put(2, uint32_t(b.size()));
+    put(10, 54);
+    put(14, 40);
+    put(18, 3);
+    put(22, 2);
+    b[26] = 1, b[28] = 24;
+    put(34, 24);
+    for (size_t i = 54; i < b.size(); i++) b[i] = uint8_t(i * 7);
+    return b;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
@@ -30,17 +61,23 @@ protected:
         CNvrSimClientTest::SetUp();
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+    }
+    void Open() {
         TNcSysStatusEnv env;
         CNcNvrData* n = nvr.get();
         env.manager = [n]() { return n->GetManagerDisp(); };
         env.lib = [n]() { return n->GetLibData(); };
         env.modelName = [](uint32_t) { return std::string("CVR-8"); };
+        env.errorText = [](uint32_t code) { return "NVR error " + std::to_string(code); };
+        env.message = [this](const std::string& text) { boxes.push_back(text); };
         env.closed = [this] { closed = true; };
+        env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
         wnd = new CNcSysStatus(std::move(env), uint8_t(ins));
         h = wnd->Create(nullptr, "NVRSysStatusWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
     }
+    CNvrShowPicCtrlUI* Picture(const char* name) { return dynamic_cast<CNvrShowPicCtrlUI*>(ua::FindControl(h, name)); }
     void TearDown() override {
         if (h && ::IsWindow(h)) DestroyWindow(h);
         ua::PumpMessages();
@@ -59,9 +96,11 @@ protected:
     CNcSysStatus* wnd = nullptr;
     HWND h = nullptr;
     bool closed = false;
+    std::vector<std::string> boxes;
 };
 
 TEST_F(SysStatusSim, TheStatusRefreshesEveryTwoSecondsAndTheQrCodeShows) {
+    Open();
     EXPECT_EQ(ua::GetText(h, "CPUEdit"), "23");
     EXPECT_EQ(ua::GetText(h, "RAMEdit"), "41");
     EXPECT_EQ(ua::GetText(h, "HardwareUsedEdit"), "67");
@@ -78,6 +117,13 @@ TEST_F(SysStatusSim, TheStatusRefreshesEveryTwoSecondsAndTheQrCodeShows) {
     EXPECT_EQ(qr->Picture()->nX, 29);
     EXPECT_TRUE(ua::IsVisible(h, "ver1"));
     EXPECT_FALSE(ua::IsVisible(h, "ver2"));
+    EXPECT_TRUE(ua::IsVisible(h, "horQBCodeBMPTips"));
+    ASSERT_NE(Picture("MNCAPPBMP"), nullptr);
+    ASSERT_NE(Picture("MNCAPPBMP")->Picture(), nullptr) << "the app picture is not drawn";
+    EXPECT_EQ(Picture("MNCAPPBMP")->Picture()->nX, 116);
+    // A type 33 NVR with a hardware version shows it, and no web version.
+    EXPECT_TRUE(ua::IsVisible(h, "HardwareVersionEdit"));
+    EXPECT_FALSE(ua::IsVisible(h, "WebVersionEdit"));
 
     // Nothing before two seconds; one refresh at two, another at four.
     const size_t first = StatusRequests();
@@ -95,6 +141,7 @@ TEST_F(SysStatusSim, TheStatusRefreshesEveryTwoSecondsAndTheQrCodeShows) {
 }
 
 TEST_F(SysStatusSim, AFailedRefreshSkipsThreeTicks) {
+    Open();
     ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_STATUS_REQ) + " nack 7 1"),
               "ok");
     const size_t first = StatusRequests();
@@ -111,6 +158,7 @@ TEST_F(SysStatusSim, AFailedRefreshSkipsThreeTicks) {
 }
 
 TEST_F(SysStatusSim, TheWindowClosesWhenItsNvrGoesAway) {
+    Open();
     ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_GET_STATUS_REQ) + " drop 1"),
               "ok");
     ua::AdvanceClock(2050);
@@ -119,6 +167,55 @@ TEST_F(SysStatusSim, TheWindowClosesWhenItsNvrGoesAway) {
         return closed;
     })) << "the window stays after its NVR's connection dropped";
     h = nullptr;
+}
+
+// Another window asks for the NVR's FTP account: the status window fetches the QR code the
+// P2P record names from the NVR's FTP server and draws it; a refused account is reported.
+TEST_F(SysStatusSim, TheQrCodeComesFromTheNvrsFtpServerWhenAnAccountArrives) {
+    corvane_test::CNvrSimEnv& sim = *corvane_test::CNvrSimEnv::Get();
+    std::filesystem::create_directories(sim.FtpRoot() + "/ramdisk");
+    const std::vector<uint8_t> bmp = SmallBmp();
+    std::ofstream(sim.FtpRoot() + "/ramdisk/qrcode.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    Open();
+    ASSERT_EQ(Picture("QBCodeBMP")->Picture()->nX, 29) << "the NVR's own bitmap first";
+    const uint8_t none[66] = {};
+    ASSERT_EQ(nvr->GetManagerDisp()->GetPicDisp()->GetFtpInfo(none), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        const TImageInfo* p = Picture("QBCodeBMP")->Picture();
+        return p && p->nX == 3 && p->nY == 2;
+    })) << "the QR code of the FTP server is not drawn";
+    EXPECT_EQ(ReadAll(wnd->QrFile()), std::string(bmp.begin(), bmp.end()));
+    EXPECT_TRUE(boxes.empty());
+
+    ASSERT_EQ(sim.Control("fault " + std::to_string(NC_NVR_GET_FTP_INFO_REQ) + " nack 7 1"), "ok");
+    ASSERT_EQ(nvr->GetManagerDisp()->GetPicDisp()->GetFtpInfo(none), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes[0], "NVR error 7");
+    std::filesystem::remove(sim.FtpRoot() + "/ramdisk/qrcode.bmp");
+}
+
+// With the NVR's model flag the codes 8656 to 8659 show the fixed names; without it the
+// client's name of the code.
+TEST_F(SysStatusSim, TheModelFlagNamesTheFixedModels) {
+    std::string block(104, '0');
+    block.replace(40, 8, "d1210000");  // 8657 at offset 20
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("item 8 " + block), "ok");
+    nvr->GetLibData()->SetModelFlag(1);
+    Open();
+    EXPECT_EQ(ua::GetText(h, "DevVersionEdit"), FixedModelName(FixedModelTable(), 8657));
+    EXPECT_FALSE(FixedModelName(FixedModelTable(), 8657).empty());
+}
+
+// A type 33 NVR that reports no hardware version shows its web version in that place.
+TEST_F(SysStatusSim, AnEmptyHardwareVersionGivesItsPlaceToTheWebVersion) {
+    ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("value " + std::to_string(NVR_NC_GET_HARDVER_ACK) + " 2000"),
+              "ok");
+    Open();
+    EXPECT_FALSE(ua::IsVisible(h, "HardwareVersionEdit"));
+    EXPECT_FALSE(ua::IsVisible(h, "horHardwareVersion"));
+    EXPECT_TRUE(ua::IsVisible(h, "WebVersionEdit"));
+    EXPECT_TRUE(ua::IsVisible(h, "WebVersionLabel"));
 }
 
 }  // namespace

@@ -143,3 +143,13 @@ TEST(StatusRecords, PicturesKeepTheirShapeCentred) {
 }
 
 }  // namespace
+
+// Only the codes 8656 to 8659 take a fixed model name, and only the table's rows name them.
+TEST(StatusRecords, FixedModelNamesCoverTheirFourCodesOnly) {
+    const TReleaseLabels table = ParseReleaseLabels("# fixed\n8655\tOutside\n8656\tFirst\n8659\tLast\n8660\tAfter\n");
+    const struct {
+        uint32_t code;
+        const char* name;
+    } cases[] = {{8655, ""}, {8656, "First"}, {8657, ""}, {8659, "Last"}, {8660, ""}, {0, ""}};
+    for (const auto& c : cases) EXPECT_EQ(FixedModelName(table, c.code), c.name) << c.code;
+}

@@ -1,0 +1,115 @@
+// The status and the database windows against a standalone nvrsim of version 12839 and a
+// HiSilicon type: the status window's second P2P layout with the QR code of the app's second
+// platform, and the FTP service both windows turn on while they are open and off when the
+// operator closes them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "client/core/nc_nvr_data.h"
+#include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
+#include "client/nvrmgmt/system/nc_sys_status.h"
+#include "client/nvrmgmt/system/nvr_show_pic_ctrl.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/nvrsim_env.h"
+#include "testing/support/window_skins.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+corvane_test::TNvrSimEnvOptions SimOptions() {
+    corvane_test::TNvrSimEnvOptions o;
+    o.args = {"--nvr-version", "12839", "--type-code", "100"};
+    return o;
+}
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
+
+constexpr uint8_t kFtpOn = 2, kFtpOff = 3;
+
+class SwitchedNvrSim : public corvane_test::CNvrSimClientTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("status 23 41 67 NVR50.20.10.1"), "ok");
+        CNvrSimClientTest::SetUp();
+        ASSERT_TRUE(corvane_test::UseBuiltSkins());
+        nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+    }
+    void TearDown() override {
+        if (h && ::IsWindow(h)) DestroyWindow(h);
+        ua::PumpMessages();
+        delete wnd;
+        nvr.reset();
+        CNvrSimClientTest::TearDown();
+        corvane_test::CNvrSimEnv::Get()->Control("reset");
+    }
+    std::vector<corvane_test::TLoggedRequest> Sent(uint16_t event) {
+        return corvane_test::SimRequestsOf(corvane_test::CNvrSimEnv::Get()->RequestLog(), event);
+    }
+    // The FTP service values the windows set so far (configuration item 64, one byte).
+    std::vector<uint8_t> FtpSwitches() {
+        std::vector<uint8_t> out;
+        for (const auto& r : Sent(NC_NVR_SET_CONFIG_REQ))
+            if (r.body.size() == 4 && r.body[0] == 64 && r.body[1] == 1 && r.body[2] == 0) out.push_back(r.body[3]);
+        return out;
+    }
+    template <class W>
+    void Show(W* w, const char* name) {
+        wnd = w;
+        h = w->Create(nullptr, name, WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(h, nullptr);
+        ua::PumpMessages();
+    }
+
+    std::unique_ptr<CNcNvrData> nvr;
+    CWindowWnd* wnd = nullptr;
+    HWND h = nullptr;
+    bool closed = false;
+};
+
+TEST_F(SwitchedNvrSim, TheSecondLayoutShowsTheCodeOfTheSecondPlatform) {
+    TNcSysStatusEnv env;
+    CNcNvrData* n = nvr.get();
+    env.manager = [n]() { return n->GetManagerDisp(); };
+    env.lib = [n]() { return n->GetLibData(); };
+    env.closed = [this] { closed = true; };
+    Show(new CNcSysStatus(std::move(env), uint8_t(ins)), "NVRSysStatusWnd");
+    EXPECT_TRUE(ua::IsVisible(h, "ver2"));
+    EXPECT_FALSE(ua::IsVisible(h, "ver1"));
+    for (const char* row : {"horICEState", "horRegisterICEID", "horAppleQBCodeBMPTips", "horAndroidQBCodeBMPTips"})
+        EXPECT_TRUE(ua::IsVisible(h, row)) << row;
+    EXPECT_EQ(ua::GetText(h, "EditRegisterICEID"), "CVD-0001-NVR");
+    auto* android = dynamic_cast<CNvrShowPicCtrlUI*>(ua::FindControl(h, "QBAndroidCodeBMP"));
+    ASSERT_NE(android, nullptr);
+    ASSERT_NE(android->Picture(), nullptr) << "the second platform's code is not drawn";
+    EXPECT_EQ(android->Picture()->nX, 29);
+    ASSERT_EQ(Sent(NC_NVR_GET_P2P_STATUS_REQ).size(), 1u);
+    EXPECT_EQ(Sent(NC_NVR_GET_P2P_STATUS_REQ)[0].body.size(), 652u) << "two records asked for";
+    ASSERT_EQ(Sent(NC_NVR_GET_P2P_QRENCODE_BMP_REQ).size(), 1u);
+    EXPECT_EQ(Sent(NC_NVR_GET_P2P_QRENCODE_BMP_REQ)[0].body, std::vector<uint8_t>(4, 0));
+
+    EXPECT_EQ(FtpSwitches(), std::vector<uint8_t>{kFtpOn}) << "the FTP service is not turned on";
+    ASSERT_TRUE(ua::Click(h, "CancelBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    h = nullptr;
+    EXPECT_EQ(FtpSwitches(), (std::vector<uint8_t>{kFtpOn, kFtpOff}));
+}
+
+TEST_F(SwitchedNvrSim, TheDatabaseWindowHoldsTheFtpServiceOnWhileItIsOpen) {
+    TDbImportExportEnv env;
+    CNcNvrData* n = nvr.get();
+    env.manager = [n]() { return n->GetManagerDisp(); };
+    env.lib = [n]() { return n->GetLibData(); };
+    env.message = [](const std::string&, UINT) { return IDOK; };
+    env.closed = [this] { closed = true; };
+    Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
+    EXPECT_EQ(FtpSwitches(), std::vector<uint8_t>{kFtpOn});
+    ASSERT_TRUE(ua::Click(h, "close11"));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    h = nullptr;
+    EXPECT_EQ(FtpSwitches(), (std::vector<uint8_t>{kFtpOn, kFtpOff}));
+}
+
+}  // namespace
