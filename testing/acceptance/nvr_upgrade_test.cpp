@@ -30,6 +30,10 @@ inline constexpr int kBrowseDx = 491, kBrowseDy = 76, kUpgradeDx = 379, kUpgrade
 inline constexpr int kChooserNameDx = 320, kChooserNameDy = 333;
 inline constexpr int kPlaybackTabX = 370, kTabY = 13;
 inline const TRect kTabArea{300, 0, 500, 26};
+// The address option, its edit and the button that stops the NVR's download; the progress bar.
+inline constexpr int kUrlOptionDx = 20, kUrlOptionDy = 131, kUrlEditDx = 250, kUrlEditDy = 162;
+inline constexpr int kCancelDownloadDx = 478, kCancelDownloadDy = 162;
+inline const TRect kProgressBar{12, 208, 536, 22};
 constexpr char kUser[] = "nvrtest", kPassword[] = "ftp-test-pass";
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
@@ -165,6 +169,68 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
     s.Screen().Click(kPlaybackTabX, kTabY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(after, kTabArea) > 0.05; }, 10000, 50))
         << "the main window stays disabled";
+}
+
+// The NVR fetches the package itself: the operator types its address, the download request
+// carries it and its progress shows; the download is stopped, started again and, when the NVR
+// reports a newer package, installed: the NVR's restart ends the window.
+TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
+    corvane_test::CTempDir dir("acc_nvr_upgrade_url");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--nvr-version", "12830"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "upgrade " + dir.File("ftproot") + " 20270101 40100"), "ok");
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "item 8 " + ConfigVerHex(20270101, 8300)), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
+    const TShot bare = s.Screen().Shot();
+    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    TShot before = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            before = s.Screen().Shot();
+            s.Screen().Click(kTreeX, kTreeNvrY, 3);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 1000,
+                                           50);
+        },
+        30000, 500))
+        << "the NVR's menu does not open";
+    s.Screen().Click(kTreeX + kMenuUpgradeDx, kMenuUpgradeY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("NcNvrUpgrade", 10000, &wnd)) << "no upgrade window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50));
+
+    const std::string url = "http://10.0.0.9/fw/20270301_cvr6000.tar.bz2";
+    s.Screen().Click(wnd.rect.x + kUrlOptionDx, wnd.rect.y + kUrlOptionDy);
+    s.Screen().Click(wnd.rect.x + kUrlEditDx, wnd.rect.y + kUrlEditDy);
+    s.Screen().Type(url);
+    const TShot typed = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_DOWNPKG_REQ).empty(); }, 10000, 50))
+        << "no download request";
+    auto req = Logged(log, NC_NVR_DOWNPKG_REQ)[0].body;
+    ASSERT_EQ(req.size(), 1041u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(req.data())), url) << "the request does not carry the address";
+    const TRect bar{wnd.rect.x + kProgressBar.x, wnd.rect.y + kProgressBar.y, kProgressBar.w, kProgressBar.h};
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, bar) > 0.05; }, 10000, 50))
+        << "the download's progress does not show";
+    s.Keep("nvr_upgrade_url_progress");
+
+    s.Screen().Click(wnd.rect.x + kCancelDownloadDx, wnd.rect.y + kCancelDownloadDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_DOWNPKG_REQ).size() >= 2; }, 10000, 50))
+        << "the stop is not sent";
+    req = Logged(log, NC_NVR_DOWNPKG_REQ)[1].body;
+    ASSERT_EQ(req.size(), 1041u);
+    EXPECT_EQ(req[1024] & req[1025] & req[1026] & req[1027], 0xFF) << "not the stop command";
+    EXPECT_TRUE(Logged(log, NC_NVR_SYS_UPGRATE_REQ).empty());
+
+    s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 20000, 50))
+        << "the downloaded package is not installed";
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 15000)) << "the NVR's restart does not end the window";
 }
 
 }  // namespace

@@ -143,7 +143,10 @@ void CNcNvrUpgrade::InitWindow() {
     Enable(kUpgrade, false);
     if (auto* net = Ctl<CEditUI>(kNetEdit)) {
         net->SetMaxChar(kUpgUrlMax);
-        net->SetText(LangStr(20286));
+        // The request for an address is a hint beside an empty edit: as text it would become
+        // the start of what the operator types.
+        net->SetText("");
+        net->SetTipValue(LangStr(20286));
     }
     if (auto* local = Ctl<COptionUI>(kLocal)) local->Selected(true);
     SwitchUpgradeMode(0);

@@ -240,6 +240,7 @@ TEST_F(NvrUpgradeSim, PackagesOfAnotherModelAndBadAddressesAreRefused) {
 
 TEST_F(NvrUpgradeSim, TheNvrDownloadsByAddressWithProgressAndStop) {
     ASSERT_TRUE(ua::Click(h, "radiobtnnet"));
+    EXPECT_EQ(ua::GetText(h, "editnetlfile"), "") << "the hint is not the edit's text";
     ASSERT_TRUE(ua::Click(h, "editnetlfile"));
     ua::PressKey(VK_END);
     for (int i = 0; i < 40; i++) ua::PressKey(VK_BACK);
