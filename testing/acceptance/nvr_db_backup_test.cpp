@@ -23,6 +23,8 @@ namespace {
 // The NVR menu's "Database Import/Export" beside the point of the right click; in the
 // window, the backup option, its folder edit and the start button.
 inline constexpr int kMenuDbDx = 49, kMenuDbY = 273;
+inline constexpr int kBrowseImportDx = 457, kBrowseImportDy = 129, kFolderNameDx = 330, kFolderNameDy = 362;
+inline constexpr int kBrowserOkDx = 55, kBrowserOkDy = 395;
 inline constexpr int kBackupDx = 30, kBackupDy = 159, kFolderDx = 269, kFolderDy = 188, kStartDx = 348, kStartDy = 274;
 constexpr char kUser[] = "nvrtest", kPassword[] = "ftp-test-pass";
 constexpr const char* kDbFiles[] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak"};
@@ -125,6 +127,99 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, result) > 0.02; }, 10000, 50))
         << "the window does not show the end of the backup";
     s.Keep("nvr_db_backup_done");
+}
+
+// The first question box over the window after `wnd` showed it.
+bool WaitQuestion(CDeskSession& s, const TWindow& wnd, TWindow* question, unsigned long notId = 0) {
+    return corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& w : s.Screen().Windows())
+                if (w.rect.w < 1000 && w.rect.h < 300 && w.id != wnd.id && w.id != notId && w.rect.y > wnd.rect.y) {
+                    *question = w;
+                    return true;
+                }
+            return false;
+        },
+        15000, 50);
+}
+
+// The restore: the folder is chosen in the folder browser, the NVR's question about its
+// settings is confirmed; the files arrive on the NVR as they are in the folder, the NVR asks
+// for the confirmation of its own, and the confirmed restore restarts the NVR and ends the
+// window.
+TEST(NvrDbBackup, AFolderChosenInTheBrowserIsRestoredAfterTheNvrsConfirmation) {
+    corvane_test::CTempDir dir("acc_nvr_db_restore");
+    const std::string log = dir.File("requests.log");
+    const std::string root = dir.File("ftproot");
+    std::filesystem::create_directories(root + "/ramdisk");
+    corvane_test::CPeerProcess ftp;
+    const std::string portFile = dir.File("ftp.port");
+    ASSERT_TRUE(ftp.Start(
+        {"/usr/bin/python3", std::string(getenv("CORVANE_SOURCE_DIR")) + "/compat/wininet/tests/ftp_server.py", root,
+         kUser, kPassword, portFile},
+        dir.File("ftp.log")));
+    int ftpPort = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        std::ifstream in(portFile);
+        return static_cast<bool>(in >> ftpPort);
+    }));
+    TSimSpec sim;
+    sim.args = {"--request-log", log,     "--nvr-version",
+                "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "database " + root + " 31 1"), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const std::string folder = dir.File("saved_db");
+    std::filesystem::create_directories(folder);
+    for (const char* f : kDbFiles) std::ofstream(folder + "/" + f, std::ios::binary) << "saved database " << f << '\n';
+    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
+    const TShot bare = s.Screen().Shot();
+    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    TShot before = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            before = s.Screen().Shot();
+            s.Screen().Click(kTreeX, kTreeNvrY, 3);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 1000,
+                                           50);
+        },
+        30000, 500))
+        << "the NVR's menu does not open";
+    s.Screen().Click(kTreeX + kMenuDbDx, kMenuDbY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 10000, &wnd)) << "no backup and restore window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50));
+
+    s.Screen().Click(wnd.rect.x + kBrowseImportDx, wnd.rect.y + kBrowseImportDy);
+    TWindow browser;
+    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 10000, &browser)) << "no folder browser";
+    s.Screen().Click(browser.rect.x + kFolderNameDx, browser.rect.y + kFolderNameDy);
+    s.Screen().Type(folder);
+    s.Screen().Click(browser.rect.x + kBrowserOkDx, browser.rect.y + kBrowserOkDy);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 10000)) << "the browser stays open";
+    s.Keep("nvr_db_restore_folder");
+    s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
+    TWindow question;
+    ASSERT_TRUE(WaitQuestion(s, wnd, &question)) << "no question before the restore";
+    EXPECT_TRUE(Logged(log, NC_NVR_UPLOAD_DB_REQ).empty()) << "started before the answer";
+    s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
+
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_UPLOAD_DB_REQ).empty(); }, 30000, 100))
+        << "the restore request does not go out";
+    EXPECT_EQ(Logged(log, NC_NVR_UPLOAD_DB_REQ)[0].body.size(), 257u);
+    for (const char* f : kDbFiles) EXPECT_EQ(ReadAll(root + "/ramdisk/" + f), ReadAll(folder + "/" + f)) << f;
+    TWindow confirm;
+    ASSERT_TRUE(WaitQuestion(s, wnd, &confirm, question.id)) << "the NVR's confirmation is not asked";
+    s.Keep("nvr_db_restore_confirm");
+    s.Screen().Click(confirm.rect.x + confirm.rect.w - 135, confirm.rect.y + confirm.rect.h - 25);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_UPLOAD_DB_REQ).size() >= 2; }, 10000, 50))
+        << "the confirmed restore is not sent";
+    EXPECT_EQ(Logged(log, NC_NVR_UPLOAD_DB_REQ)[1].body.size(), 259u);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_REBOOT_CMD).empty(); }, 10000, 50))
+        << "the NVR is not restarted for its main database";
+    EXPECT_TRUE(s.Screen().WaitNoWindow("DlgNvrDBImportExport", 10000)) << "the window stays";
 }
 
 }  // namespace
