@@ -236,3 +236,35 @@ TEST_F(DbImportExportSim, ABadExportFolderIsRefusedBeforeAnythingIsSent) {
 }
 
 }  // namespace
+
+// While the files are on their way the busy picture turns through its eight frames every
+// 100 ms; closing the window then ends it without a restart and without a late box.
+TEST_F(DbImportExportSim, TheBusyPictureTurnsAndClosingDuringTheRestoreEndsIt) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "NvrAlarm.bak", std::ios::binary) << "alarm settings";
+    corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    for (uint16_t reply : {NVR_NC_UPLOAD_DB_ACK, NVR_NC_UPLOAD_DB_NACK})
+        ASSERT_EQ(env.Control("fault " + std::to_string(reply) + " delay 600000"), "ok");
+    ASSERT_NO_FATAL_FAILURE(Restore(dir));
+    ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_UPLOAD_DB_REQ).empty(); })) << "the restore is not asked for";
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_STATIC_IMPORT_STATE")) << "no busy mark while the NVR restores";
+    CControlUI* picture = ua::FindControl(h, "IDC_SHOW_IMPORT_STATE");
+    ASSERT_NE(picture, nullptr);
+    std::vector<std::string> frames;
+    for (int tick = 0; tick < 9; tick++) {
+        const std::string before = picture->GetBkImage();
+        ua::AdvanceClock(100);
+        ASSERT_TRUE(PumpUntil([&] { return before != picture->GetBkImage(); })) << "frame " << tick;
+        frames.push_back(picture->GetBkImage());
+    }
+    EXPECT_EQ(frames[8], frames[0]) << "not eight frames";
+    for (int i = 1; i < 8; i++) EXPECT_NE(frames[i], frames[0]);
+    for (const std::string& f : frames) EXPECT_EQ(f.rfind("corvanedesk_wait", 0), 0u) << f;
+
+    const size_t shown = boxes.size();
+    ASSERT_TRUE(ua::Click(h, "close11"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << "the window stays while the NVR restores";
+    h = nullptr;
+    EXPECT_TRUE(Sent(NC_NVR_REBOOT_CMD).empty());
+    EXPECT_EQ(boxes.size(), shown);
+}
