@@ -124,6 +124,15 @@ void CNcSysShutdown::RunChoice() {
         ShowMessage(text, LangStr(37999), MB_OK | 0x2000);
 }
 
+// The two actions in the new language, in their order, the chosen one still chosen.
+LRESULT CNcSysShutdown::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    auto* combo = Ctl<CComboUI>(kActions);
+    const int sel = combo ? combo->GetCurSel() : -1;
+    FillActions(sel >= 0 ? sel : kRestart);
+    return r;
+}
+
 void CNcSysShutdown::OnNvrDisconnected(uint8_t insId) {
     if (insId == m_byInsId && OnPreClose() && ::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
 }

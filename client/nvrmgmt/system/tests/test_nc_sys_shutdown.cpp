@@ -5,6 +5,9 @@
 
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/system/nc_sys_shutdown.h"
+#include "client/uikit/lang_str.h"
+#include "compat/uitk/combo.h"
+#include "compat/uitk/paint_manager.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
@@ -91,6 +94,30 @@ TEST_F(ShutdownSim, AWrongPasswordSendsNothingAndTheRightOneRestarts) {
     EXPECT_EQ(wnd->Choice(), CNcSysShutdown::kRestart);
     EXPECT_EQ(Sent(NC_NVR_SLEEP_REQ), sleeps);
     EXPECT_TRUE(messages.empty());
+}
+
+// A new language rewrites the two actions in their order; the chosen one stays chosen.
+TEST_F(ShutdownSim, ANewLanguageKeepsTheActionsInOrderAndTheChoice) {
+    constexpr int kEnglish = 3, kRussian = 9;
+    ASSERT_TRUE(ua::Click(h, "SysRestartOrShutdown"));
+    ua::PumpMessages();
+    ua::PressKey(VK_UP);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(h, "SysRestartOrShutdown"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCurSel(), 0) << "shut down is not chosen";
+    CPaintManagerUI::SetLanguage(kRussian);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    const std::string shutDown = CPaintManagerUI::GetLangString(38126), restart = CPaintManagerUI::GetLangString(38125);
+    CPaintManagerUI::SetLanguage(kEnglish);
+    ASSERT_NE(shutDown, LangStr(38126)) << "no Russian text";
+    ASSERT_EQ(combo->GetCount(), 2);
+    EXPECT_NE(std::string(combo->GetItemAt(0)->GetText().GetData()).find(shutDown), std::string::npos);
+    EXPECT_NE(std::string(combo->GetItemAt(1)->GetText().GetData()).find(restart), std::string::npos);
+    EXPECT_EQ(combo->GetItemAt(0)->GetTag(), CNcSysShutdown::kShutDown);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
 }
 
 }  // namespace
