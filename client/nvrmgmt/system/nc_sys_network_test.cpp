@@ -222,6 +222,18 @@ void CNcSysNetWorkTest::OnFinalMessage(HWND hWnd) {
     if (m_env.closed) m_env.closed();
 }
 
+// A new language empties the probe lines of the old one; the button names what it does now
+// (a finished test is not stopped again).
+LRESULT CNcSysNetWorkTest::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    auto* list = Ctl<CListUI>(kResult);
+    if (list && list->GetCount() > 0) {
+        SetTextOf(kBegin, LangStr(m_bRunning ? 30061 : 30060));
+        list->RemoveAll();
+    }
+    return r;
+}
+
 LRESULT CNcSysNetWorkTest::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // The NVR's connection is gone: the window closes (the manager dispatcher tells it).
     if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) {

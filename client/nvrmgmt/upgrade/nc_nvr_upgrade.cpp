@@ -223,6 +223,14 @@ void CNcNvrUpgrade::StatusNum(int text) {
 
 void CNcNvrUpgrade::StatusText(const std::string& text) { SetTextOf(kStatus, text.c_str()); }
 
+// The texts follow the new language; a balloon of the old one goes.
+LRESULT CNcNvrUpgrade::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    if (m_pBalloon) m_pBalloon->SetVisible(false);
+    if (auto* net = Ctl<CEditUI>(kNetEdit)) net->SetTipValue(LangStr(20286));
+    return r;
+}
+
 void CNcNvrUpgrade::Balloon(const std::string& text, const char* beside) {
     if (!m_pBalloon) return;
     m_pBalloon->SetText(text.c_str());

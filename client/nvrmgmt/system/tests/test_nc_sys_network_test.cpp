@@ -82,6 +82,11 @@ TEST_F(NetworkTestSim, ACameraAnswersEveryProbeAndTheCountsShow) {
     ua::AdvanceClock(1100);
     ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "BeginDetect"); }));
     EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
+
+    // A new language empties the lines; the finished test's button still starts.
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(ua::GetText(h, "BeginDetect"), LangStr(30060));
 }
 
 TEST_F(NetworkTestSim, TypedAddressesTimeOutOrAreRefused) {

@@ -236,6 +236,10 @@ TEST_F(NvrUpgradeSim, PackagesOfAnotherModelAndBadAddressesAreRefused) {
         EXPECT_EQ(BalloonText(h), LangStr(29063));
     }
     EXPECT_EQ(Sent(NC_NVR_DOWNPKG_REQ).size(), before) << "nothing went to the NVR";
+    // The balloon of the old language goes with it.
+    ASSERT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_tip"));
 }
 
 TEST_F(NvrUpgradeSim, TheNvrDownloadsByAddressWithProgressAndStop) {
