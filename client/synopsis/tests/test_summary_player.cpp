@@ -50,6 +50,20 @@ int RedPixels(HWND hwnd) {
     return n;
 }
 
+// Pixels whose green is well above red and blue: the scene has none.
+int GreenPixels(HWND hwnd) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0;
+    int n = 0;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const uint32_t c = s.pixels[y * s.pitch + x];
+            n += ((c >> 8) & 0xFF) > 150 && ((c >> 16) & 0xFF) < 90 && (c & 0xFF) < 90;
+        }
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return n;
+}
+
 class SummaryPlayerTest : public uikittest::UikitTest {
 protected:
     void SetUp() override {
@@ -139,6 +153,28 @@ TEST_F(SummaryPlayerTest, PlaysTheComposedFramesPausesAndPlaysAgainFromTheFirst)
     player->Stop();
     EXPECT_FALSE(player->Feeding());
     EXPECT_EQ(player->CurrentFrame(), 0);
+}
+
+TEST_F(SummaryPlayerTest, FramesScaledToTheWindowKeepTheirColours) {
+    // An object moving 3 pixels a frame stands at an odd column every other frame; drawn
+    // larger than the picture, no frame shows a colour the scene does not have.
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(root / "odd", scene);
+    ::MoveWindow(player->GetHWND(), 0, 0, 1291, 917, TRUE);
+    ua::PumpMessages();
+    ASSERT_TRUE(player->OpenSummary((root / "odd").string()));
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    int green = 0, seen = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        if (player->DrawCount() != seen) {
+            seen = player->DrawCount();
+            green = std::max(green, GreenPixels(player->GetHWND()));
+        }
+        return seen > 20 && RedPixels(player->GetHWND()) > 1000;
+    }));
+    player->Stop();
+    EXPECT_EQ(green, 0);
 }
 
 TEST_F(SummaryPlayerTest, APassWithoutObjectsShowsTheNotice) {
