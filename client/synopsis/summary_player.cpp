@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/text_engine.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -45,7 +46,10 @@ TOAFilterTerms CWndVideoSummaryShow::DefaultTerms() {
     return t;
 }
 
-void CWndVideoSummaryShow::InitWindow() {}
+void CWndVideoSummaryShow::InitWindow() {
+    m_pFont = CUiFont::Create(synoverlay::kFontFace, synoverlay::kFontPx, false, false, false);
+    m_tStamps.Make(m_pFont.get(), synoverlay::kStampChars);
+}
 
 void CWndVideoSummaryShow::OnFinalMessage(HWND hWnd) {
     StopFeeding();
@@ -54,6 +58,14 @@ void CWndVideoSummaryShow::OnFinalMessage(HWND hWnd) {
 
 LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_SETCURSOR) return 1;
+    const POINT pt{LONG(LOWORD(lParam)), LONG(HIWORD(lParam))};
+    switch (uMsg) {
+        case WM_MOUSEMOVE: OnMouseMove(wParam, pt); return 0;
+        case WM_LBUTTONDOWN: OnLButtonDown(pt); return 0;
+        case WM_LBUTTONUP: OnLButtonUp(pt); return 0;
+        case WM_RBUTTONUP: OnRButtonUp(pt); return 0;
+        default: break;
+    }
     // Over a drawn frame the decoder paints the window; the skin shows only the notice.
     if (uMsg == WM_PAINT && !m_bBlank.load() && m_pDecoder && m_pDecoder->m_pVxvDecoder) {
         PAINTSTRUCT ps;
@@ -169,6 +181,11 @@ bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
         NcLogError("OASynopFilter failed, return value = 0x%x\n", unsigned(r));
         return false;
     }
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        m_tOverlay.applied = m_tFilterIn.tFilterTerms;
+        m_tOverlay.nPassObjects = 0;
+    }
     if ((r = MergeStartPlay()) != 0) {
         NcLogError("MergeStartPlay failed, return value = 0x%x\n", unsigned(r));
         return false;
@@ -189,7 +206,12 @@ int32_t CWndVideoSummaryShow::MergeStartPlay() {
         if (!m_cv.wait_for(g, kFilterWait, [this] { return m_tFilterStatus.l32Finished == 1; })) return kNotStarted;
         status = m_tFilterStatus;
     }
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        m_tOverlay.nPassObjects = status.l32ObjNum;
+    }
     if (status.l32ObjNum <= 0) {
+        LeaveEditModes();
         if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
         m_bBlank = true;
         ShowNotice(true);
@@ -250,6 +272,8 @@ int32_t CWndVideoSummaryShow::MergePlay() {
             return kNotStarted;
         }
     }
+    // A new run leaves the editing of regions and lines.
+    LeaveEditModes();
     {
         std::lock_guard<std::mutex> g(m_mu);
         m_fSpeed = 1.0f;
@@ -379,6 +403,7 @@ void CWndVideoSummaryShow::FeedFrames() {
         if (m_bPaused && !m_bRestart) p = float(m_nCurrent);
         m_bPaused = m_bRestart = false;
     }
+    LeaveEditModes();
     using clock = std::chrono::steady_clock;
     while (len > 0) {
         float speed;
@@ -400,6 +425,16 @@ void CWndVideoSummaryShow::FeedFrames() {
         const auto before = clock::now();
         const int32_t r = OASynopPlay(m_pSession, &in, &out);
         if (r == 0) {
+            {
+                std::lock_guard<std::mutex> g(m_muOverlay);
+                m_tOverlay.nPicW = out.tSynopImg.atPlane[0].l32Width,
+                m_tOverlay.nPicH = out.tSynopImg.atPlane[0].l32Height;
+                m_tOverlay.objects.clear();
+                const auto* objs = static_cast<const TOASynopObjInfo*>(out.ptObjInfo);
+                for (int32_t k = 0; objs && k < out.l32ObjNum; ++k)
+                    m_tOverlay.objects.push_back(TObjBox{objs[k].l32X, objs[k].l32Y, objs[k].l32Width,
+                                                         objs[k].l32Height, objs[k].s64StartTime, objs[k].s64EndTime});
+            }
             DrawFrame(out.tSynopImg);
             if (ISummaryPlayInfo* sink = m_pPlayInfo.load()) {
                 TSummaryPlayInfo info{len, n, {}, {}, speed};
@@ -437,6 +472,7 @@ void CWndVideoSummaryShow::DrawFrame(const TImage& img) {
     for (int plane = 0; plane < 3; ++plane)
         bytes += size_t(std::max(img.atPlane[plane].l32Width, 0)) * size_t(std::max(img.atPlane[plane].l32Height, 0));
     if (bytes == 0) return;
+    std::lock_guard<std::mutex> g(m_muDisplay);
     if (m_vecDisplay.size() < bytes) m_vecDisplay.resize(bytes);
     uint8_t* dst = m_vecDisplay.data();
     for (int plane = 0; plane < 3; ++plane) {
@@ -447,5 +483,6 @@ void CWndVideoSummaryShow::DrawFrame(const TImage& img) {
             std::memcpy(dst, src + size_t(y) * size_t(pl.l32Stride), size_t(pl.l32Width));
     }
     m_bBlank = false;
+    m_nDisplayBytes = bytes;
     m_pDecoder->m_pVxvDecoder->InputPicture(m_vecDisplay.data(), int32_t(bytes));
 }

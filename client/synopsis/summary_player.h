@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
+#include "client/synopsis/summary_overlay.h"
+#include "compat/draw/draw.h"
 #include "client/uikit/wnd_base.h"
 #include "synopsis/condenser/condenser.h"
 
@@ -25,6 +27,8 @@ struct TSummaryPlayInfo {
     int32_t anPosition[3];
     float fSpeed;
 };
+
+class CUiFont;
 
 class ISummaryPlayInfo {
 public:
@@ -49,7 +53,8 @@ public:
     void OnFinalMessage(HWND hWnd) override;
     void InitWindow() override;
     void Notify(TNotifyUI&) override {}
-    void OnVideoDraw(uintptr_t) override { m_nDraws.fetch_add(1); }
+    // After the decoder drew a frame: the lines, the regions, the object boxes and the title.
+    void OnVideoDraw(uintptr_t dc) override;
 
     // Opens a session on the folder (the one folder of the synopsis); false on failure.
     bool OpenSummary(const std::string& folder);
@@ -79,7 +84,65 @@ public:
     void SeekTo(int frame);
     static void FrameTime(int frames, int32_t hms[3]);
 
+    // Regions and crossing lines drawn with the mouse (play paused while editing); the
+    // second press of the same toggle applies them, or cancels when none was drawn.
+    static constexpr int kMaxEditShapes = 10;
+    bool ToggleRoiEdit();
+    bool ToggleCrossLineEdit();
+    bool ApplyRoi();
+    bool ApplyCrossLines();
+    // Clears the kind, size, direction and colour words, the regions and the lines, and
+    // plays again.
+    bool ClearFilter();
+    bool EditingRegions() const;
+    bool EditingLines() const;
+    // In window pixels; a line as {x0, y0, x1, y1}.
+    std::vector<RECT> EditRects() const;
+    std::vector<RECT> EditLines() const;
+    // The terms of the pass in use.
+    TOAFilterTerms CurrentTerms() const { return m_tFilterIn.tFilterTerms; }
+    // The object of the last frame under a window point.
+    bool HitTestObject(POINT pt, int* index, RECT* box) const;
+    void SetShowObjectBoxes(bool on);
+    void SetTitle(const std::string& utf8);
+    // Set while the operator paused: pointing at objects no longer resumes play.
+    void SetUserPaused(bool on);
+    // Draws the last frame again, with what lies over it.
+    void RedrawFrame();
+
+    void OnMouseMove(WPARAM keys, POINT pt);
+    void OnLButtonDown(POINT pt);
+    void OnLButtonUp(POINT pt);
+    void OnRButtonUp(POINT pt);
+
 private:
+    struct TObjBox {
+        int32_t x, y, w, h;
+        int64_t begin, end;  // milliseconds
+    };
+    // What the drawing reads: the edits, the last frame's objects and the applied terms.
+    struct TOverlayState {
+        bool bRectEdit = false, bLineEdit = false, bDragging = false, bShowBoxes = true;
+        int nRoiType = -1;
+        std::vector<RECT> rects, lines;
+        POINT ptDragStart{}, ptDragEnd{};
+        std::vector<TObjBox> objects;
+        int32_t nPicW = 0, nPicH = 0;
+        TOAFilterTerms applied{};
+        int32_t nPassObjects = 0;
+        synoverlay::TTextMask title;
+    };
+    void DrawCrossLines(corvane::draw::DrawContext* dc, const TOverlayState& s);
+    void DrawRegions(corvane::draw::DrawContext* dc, const TOverlayState& s);
+    void DrawObjects(corvane::draw::DrawContext* dc, const TOverlayState& s);
+    void LeaveEditModes();
+    // Ends the frame loop for an edit: true when it was feeding.
+    bool HaltForEdit();
+    // Play goes on after an edit unless the operator paused.
+    void ResumeAfterEdit();
+    SIZE ClientSize() const;
+    bool InsideClient(POINT pt) const;
+
     static void OnFilterStatus(TOAFilterStatus* status, void* context);
     static void OnStartPlayStatus(TOAStartPlayStatus* status, void* context);
     void CloseSession();
@@ -119,4 +182,13 @@ private:
     std::atomic<ISummaryPlayInfo*> m_pPlayInfo{nullptr};
     std::atomic<int> m_nDraws{0};
     std::atomic<bool> m_bBlank{true};
+    bool m_bUserPaused = false;  // UI thread
+
+    mutable std::mutex m_muOverlay;
+    TOverlayState m_tOverlay;
+    std::unique_ptr<CUiFont> m_pFont;   // UI thread
+    synoverlay::CTextStamps m_tStamps;  // made at InitWindow, read only then
+    // The display buffer and its length, shared by the feed thread's draws and redraws.
+    std::mutex m_muDisplay;
+    size_t m_nDisplayBytes = 0;
 };

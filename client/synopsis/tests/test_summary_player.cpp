@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "client/synopsis/summary_overlay.h"
 #include "client/synopsis/summary_player.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
@@ -63,6 +66,30 @@ int GreenPixels(HWND hwnd) {
     corvane::win32::UnlockWindowSurface(hwnd, false);
     return n;
 }
+
+uint32_t PixelAt(HWND hwnd, int x, int y) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0;
+    const uint32_t c = x < s.width && y < s.height ? s.pixels[y * s.pitch + x] : 0;
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return c & 0xFFFFFF;
+}
+
+// The bounds of the pixels of one colour; false when there is none.
+bool ColourBounds(HWND hwnd, uint32_t rgb, RECT* r) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return false;
+    *r = RECT{s.width, s.height, -1, -1};
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if ((s.pixels[y * s.pitch + x] & 0xFFFFFF) == rgb)
+                *r = RECT{std::min<LONG>(r->left, x), std::min<LONG>(r->top, y), std::max<LONG>(r->right, x),
+                          std::max<LONG>(r->bottom, y)};
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return r->right >= 0;
+}
+
+constexpr uint32_t kGreen = 0x00FF00, kBoxColour = 0x3BBCC1;
 
 class SummaryPlayerTest : public uikittest::UikitTest {
 protected:
@@ -207,4 +234,156 @@ TEST(SummaryPlayerTime, FramesBecomeTimeAtTheFramePeriod) {
         EXPECT_EQ(hms[1], c.m) << c.frames;
         EXPECT_EQ(hms[2], c.s) << c.frames;
     }
+}
+
+TEST(SummaryOverlay, ArrowsPointAQuarterTurnClockwiseAndPointsMapBothWays) {
+    const struct {
+        int x0, y0, x1, y1;
+        POINT mid, tip;
+    } arrows[] = {
+        {100, 100, 200, 100, {150, 100}, {150, 130}},  // to the right: the arrow points down
+        {100, 100, 100, 200, {100, 150}, {70, 150}},   // downwards: it points left
+        {200, 100, 100, 100, {150, 100}, {150, 71}},   // to the left: up (-29.2 truncated)
+    };
+    for (const auto& a : arrows) {
+        const synoverlay::TLineArrow got = synoverlay::CalcLineArrow(a.x0, a.y0, a.x1, a.y1);
+        EXPECT_EQ(got.mid.x, a.mid.x);
+        EXPECT_EQ(got.mid.y, a.mid.y);
+        EXPECT_EQ(got.tip.x, a.tip.x) << a.x1 << "," << a.y1;
+        EXPECT_EQ(got.tip.y, a.tip.y) << a.x1 << "," << a.y1;
+        // The barbs lie 10 pixels back from the tip, on both sides of the shaft.
+        EXPECT_NEAR(std::hypot(got.barb1.x - got.tip.x, got.barb1.y - got.tip.y), 10, 1.5);
+        EXPECT_NEAR(std::hypot(got.barb2.x - got.tip.x, got.barb2.y - got.tip.y), 10, 1.5);
+    }
+    // A 352 x 288 picture in a 704 x 432 window.
+    const POINT c = synoverlay::PictureToClient(100, 100, 352, 288, 704, 432);
+    EXPECT_EQ(c.x, 200);
+    EXPECT_EQ(c.y, 150);
+    const POINT p = synoverlay::ClientToPicture(201, 151, 352, 288, 704, 432);
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(p.y, 100);
+    EXPECT_EQ(synoverlay::LocalTimeText(-5), "0.0.0 -1:-1:-1");
+}
+
+TEST_F(SummaryPlayerTest, RegionsDrawnWithTheMouseAreShownAndNarrowTheNextPass) {
+    HWND hwnd = player->GetHWND();
+    ASSERT_TRUE(player->OpenSummary((root / "task").string()));
+    EXPECT_FALSE(player->ToggleRoiEdit());  // nothing plays: no editing
+    EXPECT_FALSE(player->EditingRegions());
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    // The object's box and its begin time are drawn in the box colour over the frame.
+    ASSERT_TRUE(WaitFor([&] { return player->DrawCount() >= 3 && RedPixels(hwnd) > 100; }));
+    RECT box;
+    ASSERT_TRUE(WaitFor([&] { return ColourBounds(hwnd, kBoxColour, &box); }));
+
+    ASSERT_TRUE(player->ToggleRoiEdit());
+    EXPECT_TRUE(player->EditingRegions());
+    EXPECT_FALSE(player->Feeding());
+    ua::Drag(hwnd, {50, 60}, {20, 10});    // kept as (20, 10, 50, 60)
+    ua::Drag(hwnd, {100, 10}, {104, 50});  // 4 wide: dropped
+    ASSERT_EQ(player->EditRects().size(), 1u);
+    const RECT r = player->EditRects()[0];
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.right, 50);
+    EXPECT_EQ(r.bottom, 60);
+    EXPECT_EQ(PixelAt(hwnd, 35, 10), kGreen);
+    EXPECT_EQ(PixelAt(hwnd, 50, 35), kGreen);
+    // A right click on its edge takes it away again.
+    corvane::win32::InjectMouseButton(20, 30, 1, true);
+    corvane::win32::InjectMouseButton(20, 30, 1, false);
+    ua::PumpMessages();
+    EXPECT_TRUE(player->EditRects().empty());
+    EXPECT_NE(PixelAt(hwnd, 35, 10), kGreen);
+
+    // A region across the object's road: applied, it plays from the start and is shown
+    // with its label.
+    ua::Drag(hwnd, {150, 80}, {250, 180});
+    ASSERT_TRUE(player->ToggleRoiEdit());
+    EXPECT_FALSE(player->EditingRegions());
+    const TOAFilterTerms t = player->CurrentTerms();
+    ASSERT_EQ(t.l32ROIFilterNum, 1);
+    EXPECT_EQ(t.atOAROI[0].eRoiType, 0);
+    EXPECT_EQ(t.atOAROI[0].l32PointNum, 5);
+    const TOAPoint corners[5] = {{150, 80}, {250, 80}, {250, 180}, {150, 180}, {150, 80}};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(t.atOAROI[0].atPoint[k].l32X, corners[k].l32X) << k;
+        EXPECT_EQ(t.atOAROI[0].atPoint[k].l32Y, corners[k].l32Y) << k;
+    }
+    RECT green{};
+    EXPECT_TRUE(WaitFor([&] {
+        return player->Feeding() && PixelAt(hwnd, 200, 80) == kGreen && ColourBounds(hwnd, kGreen, &green) &&
+               green.left <= 10 && green.top <= 20;  // "ROI" at (5, 5)
+    }));
+
+    // A region where no object goes leaves nothing to play.
+    ASSERT_TRUE(player->ToggleRoiEdit());
+    ua::Drag(hwnd, {260, 10}, {340, 50});
+    EXPECT_FALSE(player->ToggleRoiEdit());
+    EXPECT_FALSE(player->Feeding());
+    // Clearing the terms plays the whole synopsis again.
+    ASSERT_TRUE(player->ClearFilter());
+    EXPECT_EQ(player->CurrentTerms().l32ROIFilterNum, 0);
+    EXPECT_TRUE(WaitFor([&] { return player->Feeding() && RedPixels(hwnd) > 100; }));
+}
+
+TEST_F(SummaryPlayerTest, CrossingLinesAreDrawnWithTheirArrowAndAppliedInPicturePixels) {
+    HWND hwnd = player->GetHWND();
+    ASSERT_TRUE(player->OpenSummary((root / "task").string()));
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    ASSERT_TRUE(WaitFor([&] { return player->DrawCount() >= 3; }));
+    ASSERT_TRUE(player->ToggleCrossLineEdit());
+    EXPECT_TRUE(player->EditingLines());
+    ua::Drag(hwnd, {200, 180}, {203, 177});  // squared length 18: dropped
+    ua::Drag(hwnd, {200, 180}, {200, 60});
+    ASSERT_EQ(player->EditLines().size(), 1u);
+    EXPECT_EQ(PixelAt(hwnd, 200, 70), kGreen);
+    EXPECT_EQ(PixelAt(hwnd, 215, 120), kGreen);  // the arrow, right of an upward line
+    // Drawing regions instead gives the lines up and play goes on.
+    ASSERT_TRUE(player->ToggleRoiEdit());
+    EXPECT_FALSE(player->EditingLines());
+    EXPECT_TRUE(player->EditingRegions());
+    ASSERT_TRUE(player->ToggleCrossLineEdit());
+    EXPECT_FALSE(player->EditingRegions());
+    ua::Drag(hwnd, {200, 180}, {200, 60});
+    ASSERT_TRUE(player->ToggleCrossLineEdit());
+    const TOAFilterTerms t = player->CurrentTerms();
+    ASSERT_EQ(t.l32CrossLineNum, 1);
+    EXPECT_EQ(t.atCrossLine[0].tStart.l32X, 200);
+    EXPECT_EQ(t.atCrossLine[0].tStart.l32Y, 180);
+    EXPECT_EQ(t.atCrossLine[0].tEnd.l32Y, 60);
+    EXPECT_TRUE(WaitFor([&] { return player->Feeding() && PixelAt(hwnd, 200, 70) == kGreen; }));
+}
+
+TEST_F(SummaryPlayerTest, PointingAtAnObjectHoldsPlayUnlessTheBoxesAreAway) {
+    HWND hwnd = player->GetHWND();
+    ASSERT_TRUE(player->OpenSummary((root / "task").string()));
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    RECT box;
+    ASSERT_TRUE(WaitFor([&] { return player->DrawCount() >= 3 && ColourBounds(hwnd, kBoxColour, &box); }));
+    player->Pause();
+    ASSERT_TRUE(ColourBounds(hwnd, kBoxColour, &box));
+    // Inside the box, clear of its time text.
+    const POINT centre{box.left + 10, box.top + 10};
+    // Over the object a paused player stays paused; off it, play goes on.
+    corvane::win32::InjectMouseMove(centre.x, centre.y);
+    ua::PumpMessages();
+    EXPECT_FALSE(player->Feeding());
+    corvane::win32::InjectMouseMove(340, 280);
+    ua::PumpMessages();
+    EXPECT_TRUE(player->Feeding());
+    // Onto the object again: play holds on it.
+    ASSERT_TRUE(WaitFor([&] { return ColourBounds(hwnd, kBoxColour, &box); }));
+    corvane::win32::InjectMouseMove(box.left + 10, box.top + 10);
+    ua::PumpMessages();
+    EXPECT_FALSE(player->Feeding());
+    // Without boxes the frame shows none of their colour.
+    player->SetShowObjectBoxes(false);
+    player->RedrawFrame();
+    EXPECT_FALSE(ColourBounds(hwnd, kBoxColour, &box));
+    // Paused by the operator, leaving the object does not resume.
+    player->SetUserPaused(true);
+    corvane::win32::InjectMouseMove(340, 280);
+    ua::PumpMessages();
+    EXPECT_FALSE(player->Feeding());
 }
