@@ -126,22 +126,29 @@ bool CVideoSummaryUI::OnPlayControlClick(const std::string& name) {
     if (!m_pPlayer) return true;
     if (name == "summary_player_play_btn") {
         if (m_pPlayer->Paused()) {
+            m_pPlayer->SetUserPaused(false);
             m_pPlayer->Resume();
             ShowPlayStarted(true);
             return true;
         }
         m_pPlayer->SetPlayInfoSink(m_pPlayInfo.get());
+        m_pPlayer->SetUserPaused(false);
         ResetFilterTerms();
-        if (m_pPlayer->PlaySummary(CWndVideoSummaryShow::DefaultTerms()))
+        ResetRegionButtons();
+        if (m_pPlayer->PlaySummary(CWndVideoSummaryShow::DefaultTerms())) {
             ShowPlayStarted(true);
-        else
+            ApplyShowBoxes();
+        } else
             ShowPlayStopped();
     } else if (name == "summary_player_pause_btn") {
+        m_pPlayer->SetUserPaused(true);
         m_pPlayer->Pause();
         ShowPlayStarted(false);
     } else if (name == "summary_player_stop_btn") {
         m_pPlayer->Stop();
+        m_pPlayer->SetUserPaused(false);
         ResetFilterTerms();
+        ResetRegionButtons();
         ShowPlayStopped();
     } else if (name == "summary_player_slow_btn") {
         m_pPlayer->SlowDown();
