@@ -53,6 +53,9 @@ void CWndVideoSummaryShow::InitWindow() {
 
 void CWndVideoSummaryShow::OnFinalMessage(HWND hWnd) {
     StopFeeding();
+    // The panes let go of the pictures before these go.
+    ClearPanes();
+    FreeSnapshots();
     CWndBase::OnFinalMessage(hWnd);
 }
 
@@ -186,7 +189,9 @@ bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
         m_tOverlay.applied = m_tFilterIn.tFilterTerms;
         m_tOverlay.nPassObjects = 0;
     }
-    if ((r = MergeStartPlay()) != 0) {
+    r = MergeStartPlay();
+    if (r == kPicturesShown) return true;
+    if (r != 0) {
         NcLogError("MergeStartPlay failed, return value = 0x%x\n", unsigned(r));
         return false;
     }
@@ -214,7 +219,15 @@ int32_t CWndVideoSummaryShow::MergeStartPlay() {
         LeaveEditModes();
         if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
         m_bBlank = true;
-        ShowNotice(true);
+        if (m_nShowMode == 1) {
+            ClearPanes();
+            FreeSnapshots();
+            NcLogError("OASynopGetFilterObj no object output\n");
+            if (CControlUI* c = m_PaintManager.FindControl("summary_snapshot_child_area")) c->SetVisible(false);
+            if (CControlUI* c = m_PaintManager.FindControl("summary_snapshot_no_object")) c->SetVisible(true);
+        } else {
+            ShowNotice(true);
+        }
         if (status.l32ErrCode != 0) {
             NcLogError("Filter test exception, value = %d\n", status.l32ErrCode);
             return status.l32ErrCode;
@@ -222,6 +235,7 @@ int32_t CWndVideoSummaryShow::MergeStartPlay() {
         return kNotStarted;
     }
     ShowNotice(false);
+    if (m_nShowMode == 1) return CollectPictures(status.l32ObjNum) ? kPicturesShown : kNotStarted;
     // Planning waits for the pass's group files: a report that is not finished asks again.
     for (int k = 0; k < kStartPlayTries; ++k) {
         {

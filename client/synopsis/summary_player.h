@@ -15,6 +15,7 @@
 
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "client/synopsis/summary_overlay.h"
+#include "client/synopsis/summary_pane_image.h"
 #include "compat/draw/draw.h"
 #include "client/uikit/wnd_base.h"
 #include "synopsis/condenser/condenser.h"
@@ -43,6 +44,7 @@ public:
     static constexpr int kInfoFramesPerSecond = 12;
     static constexpr int kLevelMin = 1, kLevelMax = 5, kLevelStart = 3;
     static constexpr int32_t kNotStarted = static_cast<int32_t>(0x80000005);
+    static constexpr int32_t kPicturesShown = 1;  // a start in picture mode: no frame loop
 
     CWndVideoSummaryShow();
     ~CWndVideoSummaryShow() override;
@@ -52,7 +54,8 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     void InitWindow() override;
-    void Notify(TNotifyUI&) override {}
+    void Notify(TNotifyUI& msg) override;
+    CControlUI* CreateControl(const char* pstrClass) override;
     // After the decoder drew a frame: the lines, the regions, the object boxes and the title.
     void OnVideoDraw(uintptr_t dc) override;
 
@@ -110,6 +113,21 @@ public:
     // Draws the last frame again, with what lies over it.
     void RedrawFrame();
 
+    // Picture mode (1): the best picture of every object of the pass, nine a page, in place
+    // of the composed video (0). A change of mode plays again without filter.
+    static constexpr int kPicturesPerPage = 9;
+    bool SetShowMode(int mode);
+    int ShowMode() const { return m_nShowMode; }
+    // Pages (pictures / 9, rounded up) and the current page from 1; both 0 without pictures.
+    void GetPageInfo(int* pages, int* current) const;
+    bool PrevPage();
+    bool NextPage();
+    size_t PictureCount() const { return m_vecSnapshots.size(); }
+    const SnapshotImage& Picture(size_t i) const { return *m_vecSnapshots[i]; }
+    void ClearPanes();
+    void FreeSnapshots();
+    void SelectPane(TNotifyUI& msg);
+
     void OnMouseMove(WPARAM keys, POINT pt);
     void OnLButtonDown(POINT pt);
     void OnLButtonUp(POINT pt);
@@ -136,6 +154,10 @@ private:
     void DrawRegions(corvane::draw::DrawContext* dc, const TOverlayState& s);
     void DrawObjects(corvane::draw::DrawContext* dc, const TOverlayState& s);
     void LeaveEditModes();
+    // Gathers the pictures of the finished pass; false when there is none.
+    bool CollectPictures(int32_t objects);
+    void FillPage();
+    void ShowPicturePane(bool on);
     // Ends the frame loop for an edit: true when it was feeding.
     bool HaltForEdit();
     // Play goes on after an edit unless the operator paused.
@@ -183,6 +205,8 @@ private:
     std::atomic<int> m_nDraws{0};
     std::atomic<bool> m_bBlank{true};
     bool m_bUserPaused = false;  // UI thread
+    int m_nShowMode = 0, m_nPage = 0;
+    std::vector<std::unique_ptr<SnapshotImage>> m_vecSnapshots;
 
     mutable std::mutex m_muOverlay;
     TOverlayState m_tOverlay;

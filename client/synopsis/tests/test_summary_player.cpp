@@ -387,3 +387,96 @@ TEST_F(SummaryPlayerTest, PointingAtAnObjectHoldsPlayUnlessTheBoxesAreAway) {
     ua::PumpMessages();
     EXPECT_FALSE(player->Feeding());
 }
+
+TEST(SummaryPictures, I420BecomesBlueGreenRedRowsWithinTheirBounds) {
+    const struct {
+        uint8_t y, u, v;
+        uint8_t r, g, b;
+    } cases[] = {{16, 128, 128, 0, 0, 0},
+                 {235, 128, 128, 255, 255, 255},
+                 {81, 90, 240, 255, 0, 0},
+                 {145, 54, 34, 0, 255, 1},
+                 {41, 240, 110, 0, 0, 255}};
+    for (const auto& c : cases) {
+        const uint8_t y[4] = {c.y, c.y, c.y, c.y}, u = c.u, v = c.v;
+        uint8_t out[12] = {};
+        ASSERT_TRUE(I420ToRGB24(y, &u, &v, 2, 2, out, 1, 1));
+        for (int p = 0; p < 4; ++p) {  // both pixels of each pair alike
+            EXPECT_EQ(out[p * 3 + 2], c.r) << int(c.y) << " pixel " << p;
+            EXPECT_EQ(out[p * 3 + 1], c.g) << int(c.y) << " pixel " << p;
+            EXPECT_EQ(out[p * 3 + 0], c.b) << int(c.y) << " pixel " << p;
+        }
+    }
+    // An odd width: the last column is converted and nothing is written past the picture.
+    std::vector<uint8_t> y(3 * 2, 235), u(1, 128), v(1, 128), out(3 * 2 * 3 + 8, 7);
+    ASSERT_TRUE(I420ToRGB24(y.data(), u.data(), v.data(), 3, 2, out.data(), 1, 1));
+    EXPECT_EQ(out[2 * 3], 255);
+    for (size_t k = 3 * 2 * 3; k < out.size(); ++k) EXPECT_EQ(out[k], 7) << k;
+}
+
+TEST(SummaryPictures, APictureFitsItsPane) {
+    const struct {
+        int w, h;
+        RECT want;
+    } cases[] = {
+        {64, 48, {68, 51, 132, 99}},    // own size, centred
+        {400, 300, {0, 0, 200, 150}},   // as wide as the pane
+        {400, 100, {0, 50, 200, 100}},  // wide: centred vertically
+        {100, 300, {75, 0, 125, 150}},  // tall: as high as the pane
+    };
+    for (const auto& c : cases) {
+        const RECT r = SummaryPictureFit(RECT{0, 0, 200, 150}, c.w, c.h);
+        EXPECT_EQ(r.left, c.want.left) << c.w << "x" << c.h;
+        EXPECT_EQ(r.top, c.want.top) << c.w << "x" << c.h;
+        EXPECT_EQ(r.right, c.want.right) << c.w << "x" << c.h;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(SummaryPlayerTest, PictureModeShowsNinePicturesAPage) {
+    // Ten objects of the scene: two pages, the second with its first pane only.
+    condenser_test::Scene scene;
+    for (int k = 0; k < 10; ++k)
+        scene.movers.push_back(
+            {k + 1, 2 + 8 * k, 20, 20 + (k % 3) * 100, 20 + (k / 3) * 60, 3, 0, 32, 32, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(root / "ten", scene);
+    ASSERT_TRUE(player->OpenSummary((root / "ten").string()));
+    int pages = -1, current = -1;
+    player->GetPageInfo(&pages, &current);
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(current, 0);
+    EXPECT_FALSE(player->NextPage());  // not in picture mode
+    ASSERT_TRUE(player->SetShowMode(1));
+    EXPECT_FALSE(player->Feeding());
+    ASSERT_EQ(player->PictureCount(), 10u);
+    player->GetPageInfo(&pages, &current);
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(current, 1);
+    HWND hwnd = player->GetHWND();
+    CControlUI* pane1 = ua::FindControl(hwnd, "summary_snapshot_child_pane_1");
+    CControlUI* pane2 = ua::FindControl(hwnd, "summary_snapshot_child_pane_2");
+    ASSERT_TRUE(pane1 && pane2);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "SummarySnapshotPane"));
+    EXPECT_TRUE(pane2->IsVisible());
+    // The first pane shows the first object's picture, its label the time 4 s before it.
+    ASSERT_TRUE(WaitFor([&] { return RedPixels(hwnd) > 50; }));
+    const RECT img = ua::FindControl(hwnd, "pane_image_1")->GetPos();
+    const uint32_t centre = PixelAt(hwnd, (img.left + img.right) / 2, (img.top + img.bottom) / 2);
+    EXPECT_GT((centre >> 16) & 0xFF, 150u) << std::hex << centre;
+    EXPECT_LT((centre >> 8) & 0xFF, 90u) << std::hex << centre;
+    EXPECT_EQ(ua::GetText(hwnd, "pane_info_1"), synoverlay::LocalTimeText(player->Picture(0).Seconds() - 4));
+    EXPECT_FALSE(player->PrevPage());
+    ASSERT_TRUE(player->NextPage());
+    player->GetPageInfo(&pages, &current);
+    EXPECT_EQ(current, 2);
+    EXPECT_TRUE(pane1->IsVisible());
+    EXPECT_FALSE(pane2->IsVisible());
+    EXPECT_FALSE(player->NextPage());
+    ASSERT_TRUE(player->PrevPage());
+    EXPECT_TRUE(pane2->IsVisible());
+    // Back to the video: the pictures go and the synopsis plays.
+    ASSERT_TRUE(player->SetShowMode(0));
+    EXPECT_EQ(player->PictureCount(), 0u);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "SummarySnapshotPane"));
+    EXPECT_TRUE(WaitFor([&] { return player->Feeding() && player->DrawCount() > 0; }));
+}
