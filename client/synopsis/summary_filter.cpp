@@ -128,9 +128,10 @@ bool CVideoSummaryUI::OnFilterClick(const std::string& name, CControlUI* sender)
         ResetFilterTerms();
         ResetRegionButtons();
         if (m_pPlayer && m_pPlayer->ClearFilter())
-            ShowPlayStarted(true);
+            ShowPlayStarted(m_pPlayer->ShowMode() == 0);
         else if (m_pPlayer)
             ShowPlayStopped();
+        UpdatePicturePageInfo();
         return true;
     }
     if (OnRegionClick(name)) return true;
@@ -143,6 +144,7 @@ bool CVideoSummaryUI::OnFilterClick(const std::string& name, CControlUI* sender)
         int32_t* word = Word(m_pTerms.get(), o.word);
         *word = option->IsSelected() ? (*word | o.bit) : (*word & ~o.bit);
         PlayWithFilter();
+        UpdatePicturePageInfo();
         return true;
     }
     return false;

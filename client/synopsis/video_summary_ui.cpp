@@ -197,7 +197,7 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
 
 void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
-    if (OnPlayControlClick(name) || OnFilterClick(name, msg.pSender)) return;
+    if (OnPlayControlClick(name) || OnFilterClick(name, msg.pSender) || OnShowModeClick(name)) return;
     if (name == "VideoSummaryRunning") {
         if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(true);
         if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(false);

@@ -492,6 +492,20 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     EXPECT_EQ(player->CurrentTerms().l32ObjTypeFilter, 0);
     EXPECT_TRUE(player->Feeding());
 
+    // The picture mode: its page row in place of the play row, the pages of the one object.
+    ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
+    EXPECT_EQ(player->ShowMode(), 1);
+    EXPECT_FALSE(Find("SummaryPlayControlPane")->IsVisible());
+    EXPECT_TRUE(Find("SummarySnapshotControlPane")->IsVisible());
+    EXPECT_EQ(Text("SnapshotPageInfo"), "1/1");
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotNextPage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), "1/1");
+    ASSERT_TRUE(ua::Click(*wnd, "video_summary_videozip_radio"));
+    EXPECT_EQ(player->ShowMode(), 0);
+    EXPECT_TRUE(Find("SummaryPlayControlPane")->IsVisible());
+    EXPECT_FALSE(Find("SummarySnapshotControlPane")->IsVisible());
+    EXPECT_TRUE(player->Feeding());
+
     // The check box takes the object boxes away.
     auto boxPixels = [&] {
         corvane::win32::SurfaceLock s;
