@@ -47,6 +47,8 @@ inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
 // The filter column's region button and its confirm button.
 inline constexpr int kRegionX = 1882, kRegionY = 396, kConfirmX = 1865, kConfirmY = 993;
+// The options of the composed video and of the object pictures above the display.
+inline constexpr int kVideoModeX = 1618, kPictureModeX = 1754, kModeY = 88;
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -279,6 +281,23 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot region = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, region, kSynopsisDisplay, 0.0005)) << "the synopsis does not play in the region";
     s.Keep("synopsis_region");
+
+    // The object pictures: a white grid of picture panes takes the display's place; back
+    // to the composed video, the synopsis plays again.
+    auto whiteIn = [&](const TRect& r) {
+        const TShot shot = s.Screen().Shot();
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += (shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        return n;
+    };
+    s.Screen().Click(kPictureModeX, kModeY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return whiteIn(kSynopsisDisplay) > 20000; }, 15000, 50))
+        << "no picture grid on the display";
+    s.Keep("synopsis_pictures");
+    const TShot pictures = s.Screen().Shot();
+    s.Screen().Click(kVideoModeX, kModeY);
+    EXPECT_TRUE(WaitChange(s, pictures, kSynopsisDisplay, 0.3)) << "the composed video does not come back";
 
     // The running page hides the player; back on the finished page it shows again.
     s.Screen().Click(kRunningTabX, kRunningTabY);
