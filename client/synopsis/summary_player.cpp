@@ -29,6 +29,8 @@ CWndVideoSummaryShow::CWndVideoSummaryShow() : m_vecOut(PictureBytes(1920, 1080)
 }
 
 CWndVideoSummaryShow::~CWndVideoSummaryShow() {
+    // A pass still being opened ends before the session goes.
+    if (m_thOpen.joinable()) m_thOpen.join();
     // The feed loop ends before the session and the buffers it uses go.
     {
         std::lock_guard<std::mutex> g(m_mu);
@@ -61,6 +63,10 @@ void CWndVideoSummaryShow::OnFinalMessage(HWND hWnd) {
 
 LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_SETCURSOR) return 1;
+    if (uMsg == kOpenedMsg) {
+        OnOpened(int32_t(lParam));
+        return 0;
+    }
     const POINT pt{LONG(LOWORD(lParam)), LONG(HIWORD(lParam))};
     switch (uMsg) {
         case WM_MOUSEMOVE: OnMouseMove(wParam, pt); return 0;
@@ -117,6 +123,7 @@ void CWndVideoSummaryShow::StopFeeding() {
 }
 
 bool CWndVideoSummaryShow::OpenSummary(const std::string& folder) {
+    if (m_bOpening) return false;
     StopFeeding();
     ResetMergeParam();
     CloseSession();
@@ -162,7 +169,48 @@ void CWndVideoSummaryShow::OnStartPlayStatus(TOAStartPlayStatus* status, void* c
 }
 
 bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
-    if (!m_pSession) return false;
+    if (!PrepareStart(terms)) return false;
+    TOAFilterStatus pass{};
+    const int32_t r = FilterAndPlan(&pass);
+    return FinishStart(r, pass);
+}
+
+bool CWndVideoSummaryShow::OpenAndPlay(const std::string& folder, std::function<void(bool)> done) {
+    if (m_bOpening) {
+        NcLogError("synopsis player: %s waits for the folder opened before\n", folder.c_str());
+        return false;
+    }
+    if (!OpenSummary(folder) || !PrepareStart(DefaultTerms())) return false;
+    // The pass over the folder and the plan take their time off the UI thread; the start is
+    // finished on it when they are done.
+    m_fnOpened = std::move(done);
+    m_bOpening = true;
+    m_thOpen = std::thread([this] {
+        TOAFilterStatus pass{};
+        const int32_t r = FilterAndPlan(&pass);
+        {
+            std::lock_guard<std::mutex> g(m_mu);
+            m_tOpenPass = pass;
+        }
+        ::PostMessageA(m_hWnd, kOpenedMsg, 0, LPARAM(r));
+    });
+    return true;
+}
+
+void CWndVideoSummaryShow::OnOpened(int32_t r) {
+    if (m_thOpen.joinable()) m_thOpen.join();
+    m_bOpening = false;
+    TOAFilterStatus pass{};
+    {
+        std::lock_guard<std::mutex> g(m_mu);
+        pass = m_tOpenPass;
+    }
+    const bool ok = FinishStart(r, pass);
+    if (auto done = std::move(m_fnOpened)) done(ok);
+}
+
+bool CWndVideoSummaryShow::PrepareStart(const TOAFilterTerms& terms) {
+    if (!m_pSession || m_bOpening) return false;
     if (terms.s64StartTime >= 0 && terms.s64EndTime >= 0 && terms.s64StartTime == terms.s64EndTime) {
         NcLogError("CWndVideoSummaryShow::PlaySummary Invalid time.\n");
         return false;
@@ -179,17 +227,28 @@ bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
     const bool same = std::memcmp(&m_tFilterIn.tFilterTerms, &m_tLastTerms, sizeof m_tLastTerms) == 0;
     m_tFilterIn.l32FilterMode = same ? 0 : 1;
     if (!same) m_tLastTerms = m_tFilterIn.tFilterTerms;
-    int32_t r = OASynopFilter(m_pSession, &m_tFilterIn);
-    if (r != 0) {
-        NcLogError("OASynopFilter failed, return value = 0x%x\n", unsigned(r));
-        return false;
-    }
     {
         std::lock_guard<std::mutex> g(m_muOverlay);
         m_tOverlay.applied = m_tFilterIn.tFilterTerms;
         m_tOverlay.nPassObjects = 0;
     }
-    r = MergeStartPlay();
+    return true;
+}
+
+int32_t CWndVideoSummaryShow::FilterAndPlan(TOAFilterStatus* pass) {
+    int32_t r = OASynopFilter(m_pSession, &m_tFilterIn);
+    if (r != 0) {
+        NcLogError("OASynopFilter failed, return value = 0x%x\n", unsigned(r));
+        pass->l32Finished = -1;
+        return r;
+    }
+    if ((r = WaitPass(pass)) != 0 || m_nShowMode == 1) return r;
+    return PlanPass();
+}
+
+bool CWndVideoSummaryShow::FinishStart(int32_t r, const TOAFilterStatus& pass) {
+    if (pass.l32Finished == -1) return false;  // the pass did not start
+    if (pass.l32Finished == 1) r = AfterPass(r, pass);
     if (r == kPicturesShown) return true;
     if (r != 0) {
         NcLogError("MergeStartPlay failed, return value = 0x%x\n", unsigned(r));
@@ -203,14 +262,24 @@ bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
 }
 
 int32_t CWndVideoSummaryShow::MergeStartPlay() {
+    TOAFilterStatus pass{};
+    int32_t r = WaitPass(&pass);
+    if (pass.l32Finished == 1) r = AfterPass(r, pass);
+    if (r != 0 || m_nShowMode == 1) return r;
+    return PlanPass();
+}
+
+int32_t CWndVideoSummaryShow::WaitPass(TOAFilterStatus* pass) {
     // The composer reports after every segment it filtered: the pass is judged when it is
     // over, by the objects it found in all.
-    TOAFilterStatus status{};
-    {
-        std::unique_lock<std::mutex> g(m_mu);
-        if (!m_cv.wait_for(g, kFilterWait, [this] { return m_tFilterStatus.l32Finished == 1; })) return kNotStarted;
-        status = m_tFilterStatus;
-    }
+    std::unique_lock<std::mutex> g(m_mu);
+    if (!m_cv.wait_for(g, kFilterWait, [this] { return m_tFilterStatus.l32Finished == 1; })) return kNotStarted;
+    *pass = m_tFilterStatus;
+    if (pass->l32ObjNum > 0) return 0;
+    return pass->l32ErrCode != 0 ? pass->l32ErrCode : kNotStarted;
+}
+
+int32_t CWndVideoSummaryShow::AfterPass(int32_t r, const TOAFilterStatus& status) {
     {
         std::lock_guard<std::mutex> g(m_muOverlay);
         m_tOverlay.nPassObjects = status.l32ObjNum;
@@ -228,14 +297,15 @@ int32_t CWndVideoSummaryShow::MergeStartPlay() {
         } else {
             ShowNotice(true);
         }
-        if (status.l32ErrCode != 0) {
-            NcLogError("Filter test exception, value = %d\n", status.l32ErrCode);
-            return status.l32ErrCode;
-        }
-        return kNotStarted;
+        if (status.l32ErrCode != 0) NcLogError("Filter test exception, value = %d\n", status.l32ErrCode);
+        return r != 0 ? r : kNotStarted;
     }
     ShowNotice(false);
     if (m_nShowMode == 1) return CollectPictures(status.l32ObjNum) ? kPicturesShown : kNotStarted;
+    return r;
+}
+
+int32_t CWndVideoSummaryShow::PlanPass() {
     // Planning waits for the pass's group files: a report that is not finished asks again.
     for (int k = 0; k < kStartPlayTries; ++k) {
         {
@@ -340,6 +410,7 @@ void CWndVideoSummaryShow::SlowDown() {
 }
 
 bool CWndVideoSummaryShow::SetPlayLevel(int level) {
+    if (m_bOpening) return false;
     if (level < kLevelMin || level > kLevelMax || level == m_nLevel || !m_pSession) return false;
     StopFeeding();
     m_nLevel = level;

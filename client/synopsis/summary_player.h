@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,7 @@ public:
     static constexpr int kLevelMin = 1, kLevelMax = 5, kLevelStart = 3;
     static constexpr int32_t kNotStarted = static_cast<int32_t>(0x80000005);
     static constexpr int32_t kPicturesShown = 1;  // a start in picture mode: no frame loop
+    static constexpr UINT kOpenedMsg = WM_APP + 0x548;
 
     CWndVideoSummaryShow();
     ~CWndVideoSummaryShow() override;
@@ -63,6 +65,11 @@ public:
     bool OpenSummary(const std::string& folder);
     // Applies the terms and plays the synopsis from frame 0; false on failure.
     bool PlaySummary(TOAFilterTerms terms);
+    // Opens the folder and plays it without filter; the pass and the plan run on a thread of
+    // their own and `done` is called on the UI thread with the result. False when the start
+    // could not be begun (done is then not called).
+    bool OpenAndPlay(const std::string& folder, std::function<void(bool)> done);
+    bool Opening() const { return m_bOpening; }
     // The terms of a synopsis without filter.
     static TOAFilterTerms DefaultTerms();
     void Pause();
@@ -172,6 +179,15 @@ private:
     // Asks a running frame loop to stop and waits until it did.
     void StopFeeding();
     int32_t MergeStartPlay();
+    // A start in three steps: the terms (UI thread), the pass and the plan (any thread), the
+    // display of the outcome and the frame loop (UI thread).
+    bool PrepareStart(const TOAFilterTerms& terms);
+    int32_t FilterAndPlan(TOAFilterStatus* pass);
+    bool FinishStart(int32_t r, const TOAFilterStatus& pass);
+    int32_t WaitPass(TOAFilterStatus* pass);
+    int32_t AfterPass(int32_t r, const TOAFilterStatus& pass);
+    int32_t PlanPass();
+    void OnOpened(int32_t r);
     int32_t MergePlay();
     void ThreadFeedFrame();
     void FeedFrames();
@@ -206,6 +222,11 @@ private:
     std::atomic<bool> m_bBlank{true};
     bool m_bUserPaused = false;  // UI thread
     int m_nShowMode = 0, m_nPage = 0;
+    // An open whose pass runs on m_thOpen (UI thread's flag).
+    bool m_bOpening = false;
+    std::thread m_thOpen;
+    std::function<void(bool)> m_fnOpened;
+    TOAFilterStatus m_tOpenPass{};  // under m_mu
     std::vector<std::unique_ptr<SnapshotImage>> m_vecSnapshots;
 
     mutable std::mutex m_muOverlay;

@@ -34,7 +34,7 @@ void CWndVideoSummaryShow::ShowPicturePane(bool on) {
 }
 
 bool CWndVideoSummaryShow::SetShowMode(int mode) {
-    if (mode != 0 && mode != 1) return false;
+    if ((mode != 0 && mode != 1) || m_bOpening) return false;
     if (mode == m_nShowMode) return true;
     StopFeeding();
     LeaveEditModes();

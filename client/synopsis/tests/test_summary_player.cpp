@@ -480,3 +480,31 @@ TEST_F(SummaryPlayerTest, PictureModeShowsNinePicturesAPage) {
     EXPECT_FALSE(ua::IsVisible(hwnd, "SummarySnapshotPane"));
     EXPECT_TRUE(WaitFor([&] { return player->Feeding() && player->DrawCount() > 0; }));
 }
+
+TEST_F(SummaryPlayerTest, OpeningRunsThePassOffTheUiThreadAndPlaysWhenItIsDone) {
+    std::vector<bool> results;
+    const std::thread::id ui = std::this_thread::get_id();
+    bool onUiThread = true;
+    auto done = [&](bool ok) {
+        onUiThread = onUiThread && std::this_thread::get_id() == ui;
+        results.push_back(ok);
+    };
+    ASSERT_TRUE(player->OpenAndPlay((root / "task").string(), done));
+    EXPECT_TRUE(player->Opening());
+    // Meanwhile nothing else starts on the folder.
+    EXPECT_FALSE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    EXPECT_FALSE(player->OpenAndPlay((root / "task").string(), done));
+    ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(onUiThread);
+    EXPECT_FALSE(player->Opening());
+    EXPECT_TRUE(WaitFor([&] { return player->Feeding() && RedPixels(player->GetHWND()) > 100; }));
+
+    // A folder without objects reports a failed start and shows the notice.
+    condenser_test::WriteV300Dir(root / "empty", condenser_test::Scene{});
+    ASSERT_TRUE(player->OpenAndPlay((root / "empty").string(), done));
+    ASSERT_TRUE(WaitFor([&] { return results.size() == 2; }));
+    EXPECT_FALSE(results[1]);
+    EXPECT_FALSE(player->Feeding());
+    EXPECT_TRUE(ua::IsVisible(player->GetHWND(), "SummaryVideoPane"));
+}
