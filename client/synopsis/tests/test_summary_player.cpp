@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -507,4 +508,50 @@ TEST_F(SummaryPlayerTest, OpeningRunsThePassOffTheUiThreadAndPlaysWhenItIsDone) 
     EXPECT_FALSE(results[1]);
     EXPECT_FALSE(player->Feeding());
     EXPECT_TRUE(ua::IsVisible(player->GetHWND(), "SummaryVideoPane"));
+}
+
+TEST_F(SummaryPlayerTest, SpeedsStepTheFramesPerDraw) {
+    CInfoLog log;
+    player->SetPlayInfoSink(&log);
+    ASSERT_TRUE(player->OpenSummary((root / "task").string()));
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    const int len = player->FrameCount();
+    // Consecutive reports at one speed, away from the wrap to frame 0.
+    auto steps = [&](float speed) {
+        std::vector<int> got;
+        std::vector<TSummaryPlayInfo> seen;
+        EXPECT_TRUE(WaitFor([&] {
+            for (const TSummaryPlayInfo& i : log.Take()) seen.push_back(i);
+            return seen.size() >= 12;
+        }));
+        for (size_t k = 1; k < seen.size(); ++k)
+            if (seen[k - 1].fSpeed == speed && seen[k].fSpeed == speed && seen[k].nFrameNo > seen[k - 1].nFrameNo &&
+                seen[k].nFrameNo < len - 1)
+                got.push_back(seen[k].nFrameNo - seen[k - 1].nFrameNo);
+        EXPECT_GE(got.size(), 5u);
+        return got;
+    };
+    player->SpeedUp();
+    log.Take();
+    player->SeekTo(1);
+    for (int step : steps(2.0f)) EXPECT_EQ(step, 2);
+    player->SlowDown();
+    player->SlowDown();
+    player->SlowDown();
+    ASSERT_EQ(player->Speed(), 0.25f);
+    log.Take();
+    player->SeekTo(1);
+    // A quarter frame a draw: every fourth draw shows the next frame.
+    std::vector<TSummaryPlayInfo> seen;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const TSummaryPlayInfo& i : log.Take())
+            if (i.fSpeed == 0.25f) seen.push_back(i);
+        return seen.size() >= 13;
+    }));
+    for (size_t k = 1; k < seen.size(); ++k) EXPECT_LE(seen[k].nFrameNo - seen[k - 1].nFrameNo, 1);
+    std::vector<int> frames;
+    for (const TSummaryPlayInfo& i : seen) frames.push_back(i.nFrameNo);
+    const size_t distinct = std::set<int>(frames.begin(), frames.end()).size();
+    EXPECT_GE(distinct, seen.size() / 4 - 1);
+    EXPECT_LE(distinct, seen.size() / 4 + 2);
 }
