@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/synopsis/summary_show_pane.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/text_engine.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -68,6 +69,11 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
         return 0;
     }
     const POINT pt{LONG(LOWORD(lParam)), LONG(HIWORD(lParam))};
+    // Escape and a double click leave the full screen.
+    if (m_bFullScreen && m_pShowPane && ((uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) || uMsg == WM_LBUTTONDBLCLK)) {
+        m_pShowPane->ExitFullScreen();
+        return 0;
+    }
     switch (uMsg) {
         case WM_MOUSEMOVE: OnMouseMove(wParam, pt); return 0;
         case WM_LBUTTONDOWN: OnLButtonDown(pt); return 0;
@@ -356,6 +362,8 @@ int32_t CWndVideoSummaryShow::MergePlay() {
             return kNotStarted;
         }
     }
+    // The display places the window at the video's ratio.
+    if (m_pShowPane) m_pShowPane->LayoutPlayer();
     // A new run leaves the editing of regions and lines.
     LeaveEditModes();
     {

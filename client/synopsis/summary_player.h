@@ -31,6 +31,7 @@ struct TSummaryPlayInfo {
 };
 
 class CUiFont;
+class CRecordSummaryShowPane;
 
 class ISummaryPlayInfo {
 public:
@@ -135,6 +136,14 @@ public:
     void FreeSnapshots();
     void SelectPane(TNotifyUI& msg);
 
+    // The page's display that places the window, and the full screen it moves into.
+    void SetShowPane(CRecordSummaryShowPane* pane) { m_pShowPane = pane; }
+    CRecordSummaryShowPane* ShowPane() const { return m_pShowPane; }
+    bool FullScreen() const { return m_bFullScreen; }
+    void SetFullScreen(bool on) { m_bFullScreen = on; }
+    int VideoWidth() const { return m_nVideoW; }
+    int VideoHeight() const { return m_nVideoH; }
+
     void OnMouseMove(WPARAM keys, POINT pt);
     void OnLButtonDown(POINT pt);
     void OnLButtonUp(POINT pt);
@@ -221,6 +230,8 @@ private:
     std::atomic<int> m_nDraws{0};
     std::atomic<bool> m_bBlank{true};
     bool m_bUserPaused = false;  // UI thread
+    bool m_bFullScreen = false;
+    CRecordSummaryShowPane* m_pShowPane = nullptr;
     int m_nShowMode = 0, m_nPage = 0;
     // An open whose pass runs on m_thOpen (UI thread's flag).
     bool m_bOpening = false;

@@ -22,6 +22,7 @@
 #include "compat/uitk/label.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/notify_types.h"
+#include "client/synopsis/summary_show_pane.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -35,6 +36,7 @@ struct TBuilderCallback : IDialogBuilderCallback {
     CPaintManagerUI* manager = nullptr;
     CControlUI* CreateControl(const char* cls) override {
         if (std::strcmp(cls, CVideoSummaryList::kTag) == 0) return new CVideoSummaryList(manager);
+        if (std::strcmp(cls, CRecordSummaryShowPane::kTag) == 0) return new CRecordSummaryShowPane;
         return nullptr;
     }
 };

@@ -16,6 +16,7 @@
 
 #include "client/synopsis/summary_overlay.h"
 #include "client/synopsis/summary_player.h"
+#include "client/synopsis/summary_show_pane.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
@@ -554,4 +555,24 @@ TEST_F(SummaryPlayerTest, SpeedsStepTheFramesPerDraw) {
     const size_t distinct = std::set<int>(frames.begin(), frames.end()).size();
     EXPECT_GE(distinct, seen.size() / 4 - 1);
     EXPECT_LE(distinct, seen.size() / 4 + 2);
+}
+
+TEST(SummaryShowPane, ThePlayerKeepsTheDisplayRatioInsideItsPane) {
+    const struct {
+        RECT pane;
+        int a, b, w, h;
+        RECT want;
+    } cases[] = {
+        {{0, 0, 1600, 900}, 16, 9, 352, 288, {0, 0, 1600, 900}},
+        {{0, 0, 1600, 1000}, 16, 9, 352, 288, {0, 50, 1600, 950}},     // wide: centred vertically
+        {{0, 0, 1600, 1000}, 16, 9, 288, 352, {391, 0, 1209, 1000}},   // tall: as high as the pane
+        {{10, 20, 1610, 1020}, 0, 0, 352, 288, {10, 20, 1610, 1020}},  // the video's ratio, cut to the pane
+    };
+    for (const auto& c : cases) {
+        const RECT r = CRecordSummaryShowPane::PlayerRect(c.pane, c.a, c.b, c.w, c.h);
+        EXPECT_EQ(r.left, c.want.left) << c.w << "x" << c.h;
+        EXPECT_EQ(r.top, c.want.top) << c.w << "x" << c.h;
+        EXPECT_EQ(r.right, c.want.right) << c.w << "x" << c.h;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.w << "x" << c.h;
+    }
 }

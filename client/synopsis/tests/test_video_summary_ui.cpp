@@ -467,7 +467,13 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     EXPECT_TRUE(player->EditingRegions());
     EXPECT_FALSE(player->Feeding());
     EXPECT_EQ(image("filter_ROI_btn"), roiActive);
-    ua::Drag(player->GetHWND(), {150, 80}, {250, 180});
+    // Across the object's road in picture pixels, wherever the display placed the player.
+    RECT client{};
+    ::GetClientRect(player->GetHWND(), &client);
+    auto at = [&](int x, int y) {
+        return POINT{LONG(x * client.right / player->VideoWidth()), LONG(y * client.bottom / player->VideoHeight())};
+    };
+    ua::Drag(player->GetHWND(), at(150, 80), at(250, 180));
     ASSERT_EQ(player->EditRects().size(), 1u);
     ASSERT_TRUE(ua::Click(*wnd, "filter_confirm_btn"));
     EXPECT_FALSE(player->EditingRegions());
@@ -491,6 +497,32 @@ TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButt
     EXPECT_EQ(player->CurrentTerms().l32ROIFilterNum, 0);
     EXPECT_EQ(player->CurrentTerms().l32ObjTypeFilter, 0);
     EXPECT_TRUE(player->Feeding());
+
+    // Full screen: the player moves into a popup over the whole screen; a double click brings
+    // it back over the display.
+    const RECT inPage = [&] {
+        RECT r{};
+        ::GetWindowRect(player->GetHWND(), &r);
+        return r;
+    }();
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_fullscreen_btn"));
+    EXPECT_TRUE(player->FullScreen());
+    HWND popup = ::GetParent(player->GetHWND());
+    ASSERT_NE(popup, nullptr);
+    RECT full{};
+    ::GetWindowRect(player->GetHWND(), &full);
+    EXPECT_EQ(full.right - full.left, ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(full.bottom - full.top, ::GetSystemMetrics(SM_CYSCREEN));
+    corvane::win32::InjectMouseButton(200, 200, 0, true, true);
+    corvane::win32::InjectMouseButton(200, 200, 0, false);
+    ua::PumpMessages();
+    EXPECT_FALSE(player->FullScreen());
+    EXPECT_TRUE(wait([&] { return !::IsWindow(popup); }));
+    RECT back{};
+    ::GetWindowRect(player->GetHWND(), &back);
+    EXPECT_EQ(back.left, inPage.left);
+    EXPECT_EQ(back.right, inPage.right);
+    EXPECT_EQ(back.bottom - back.top, inPage.bottom - inPage.top);
 
     // The picture mode: its page row in place of the play row, the pages of the one object.
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
