@@ -49,6 +49,9 @@ inline const TRect kPlayRow{520, 1012, 340, 30};
 inline constexpr int kRegionX = 1882, kRegionY = 396, kConfirmX = 1865, kConfirmY = 993;
 // The options of the composed video and of the object pictures above the display.
 inline constexpr int kVideoModeX = 1618, kPictureModeX = 1754, kModeY = 88;
+// The full-screen button of the play row, and the device tree the full screen covers.
+inline constexpr int kFullScreenX = 1279;
+inline const TRect kDeviceTree{10, 130, 250, 600};
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -298,6 +301,17 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot pictures = s.Screen().Shot();
     s.Screen().Click(kVideoModeX, kModeY);
     EXPECT_TRUE(WaitChange(s, pictures, kSynopsisDisplay, 0.3)) << "the composed video does not come back";
+
+    // Full screen covers the whole screen, the device tree too; a double click brings the
+    // page back.
+    const TShot inPage = s.Screen().Shot();
+    s.Screen().Click(kFullScreenX, kPlayY);
+    ASSERT_TRUE(WaitChange(s, inPage, kDeviceTree, 0.5)) << "the synopsis does not go full screen";
+    s.Keep("synopsis_full_screen");
+    s.Screen().DoubleClick(960, 540);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(inPage, kDeviceTree) < 0.01; }, 15000, 50))
+        << "the page does not come back from full screen";
 
     // The running page hides the player; back on the finished page it shows again.
     s.Screen().Click(kRunningTabX, kRunningTabY);
