@@ -74,11 +74,12 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
         m_pShowPane->ExitFullScreen();
         return 0;
     }
+    // The mouse edits on the video; the skin's controls (the picture panes) see it too.
     switch (uMsg) {
-        case WM_MOUSEMOVE: OnMouseMove(wParam, pt); return 0;
-        case WM_LBUTTONDOWN: OnLButtonDown(pt); return 0;
-        case WM_LBUTTONUP: OnLButtonUp(pt); return 0;
-        case WM_RBUTTONUP: OnRButtonUp(pt); return 0;
+        case WM_MOUSEMOVE: OnMouseMove(wParam, pt); break;
+        case WM_LBUTTONDOWN: OnLButtonDown(pt); break;
+        case WM_LBUTTONUP: OnLButtonUp(pt); break;
+        case WM_RBUTTONUP: OnRButtonUp(pt); break;
         default: break;
     }
     // Over a drawn frame the decoder paints the window; the skin shows only the notice.

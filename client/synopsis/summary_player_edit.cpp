@@ -271,6 +271,7 @@ bool CWndVideoSummaryShow::HitTestObject(POINT pt, int* index, RECT* box) const 
 }
 
 void CWndVideoSummaryShow::OnMouseMove(WPARAM keys, POINT pt) {
+    if (m_nShowMode == 1) return;
     bool editing, dragging;
     {
         std::lock_guard<std::mutex> g(m_muOverlay);

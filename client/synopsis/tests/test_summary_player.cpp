@@ -467,6 +467,15 @@ TEST_F(SummaryPlayerTest, PictureModeShowsNinePicturesAPage) {
     EXPECT_GT((centre >> 16) & 0xFF, 150u) << std::hex << centre;
     EXPECT_LT((centre >> 8) & 0xFF, 90u) << std::hex << centre;
     EXPECT_EQ(ua::GetText(hwnd, "pane_info_1"), synoverlay::LocalTimeText(player->Picture(0).Seconds() - 4));
+    // A click selects a picture: its frame is drawn, the other panes lose theirs.
+    auto* image1 = static_cast<CSummaryPaneImage*>(ua::FindControl(hwnd, "pane_image_1"));
+    auto* image2 = static_cast<CSummaryPaneImage*>(ua::FindControl(hwnd, "pane_image_2"));
+    ASSERT_TRUE(ua::Click(hwnd, "pane_image_2"));
+    EXPECT_TRUE(image2->Selected());
+    ASSERT_TRUE(ua::Click(hwnd, "pane_image_1"));
+    EXPECT_TRUE(image1->Selected());
+    EXPECT_FALSE(image2->Selected());
+    EXPECT_EQ(PixelAt(hwnd, img.left, (img.top + img.bottom) / 2), kGreen);
     EXPECT_FALSE(player->PrevPage());
     ASSERT_TRUE(player->NextPage());
     player->GetPageInfo(&pages, &current);
