@@ -174,10 +174,12 @@ bool CMainFrame::PlaySynopsisFolder(const std::string& folder) {
     if (local.empty()) return false;
     m_pSynopsis->SetPlayer(m_pSummaryShow.get());
     m_pSummaryShow->SetPlayInfoSink(m_pSynopsis->PlayInfoSink());
-    const bool playing =
-        m_pSummaryShow->OpenSummary(local) && m_pSummaryShow->PlaySummary(CWndVideoSummaryShow::DefaultTerms());
-    m_pSynopsis->ShowPlayStarted(playing);
-    return playing;
+    // The pass over the folder runs off the UI thread; the play row follows its outcome.
+    const bool begun = m_pSummaryShow->OpenAndPlay(local, [this](bool playing) {
+        if (m_pSynopsis) m_pSynopsis->ShowPlayStarted(playing);
+    });
+    if (!begun) m_pSynopsis->ShowPlayStarted(false);
+    return begun;
 }
 
 // The page's option shows while a synopsis NVR is logged in (the caption bar has no room for

@@ -5,6 +5,7 @@
 #include "client/synopsis/summary_player.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "compat/uitk/button.h"
+#include "compat/uitk/check_button.h"
 
 namespace {
 
@@ -37,7 +38,70 @@ int32_t* Word(TOAFilterTerms* t, EFilterWord w) {
     return nullptr;
 }
 
+// The idle and the active image of the region and the crossing-line button.
+constexpr const char* kRoiIdle = "res='582' restype='png' dest='3,3,29,25'";
+constexpr const char* kRoiActive = "res='580' restype='png' dest='3,3,29,25'";
+constexpr const char* kLineIdle = "res='577' restype='png' dest='3,3,29,25'";
+constexpr const char* kLineActive = "res='578' restype='png' dest='3,3,29,25'";
+
 }  // namespace
+
+void CVideoSummaryUI::SetButtonImage(const char* name, const char* image) {
+    if (auto* b = Ctl<CButtonUI>(name); b && std::strcmp(b->GetNormalImage(), image) != 0) b->SetNormalImage(image);
+}
+
+void CVideoSummaryUI::ResetRegionButtons() {
+    SetButtonImage("filter_ROI_btn", kRoiIdle);
+    SetButtonImage("filter_crossline_btn", kLineIdle);
+}
+
+// The region, crossing-line and confirm buttons and the boxes check box; false for others.
+bool CVideoSummaryUI::OnRegionClick(const std::string& name) {
+    if (name == "filter_ROI_btn") {
+        if (!m_pPlayer) return true;
+        if (m_pPlayer->EditingRegions())
+            SetButtonImage("filter_ROI_btn", kRoiIdle);
+        else if (m_pPlayer->Feeding())
+            SetButtonImage("filter_ROI_btn", kRoiActive);
+        SetButtonImage("filter_crossline_btn", kLineIdle);
+        if (!m_pPlayer->ToggleRoiEdit() && !m_pPlayer->Feeding()) SetButtonImage("filter_ROI_btn", kRoiIdle);
+    } else if (name == "filter_crossline_btn") {
+        if (!m_pPlayer) return true;
+        if (m_pPlayer->EditingLines())
+            SetButtonImage("filter_crossline_btn", kLineIdle);
+        else if (m_pPlayer->Feeding())
+            SetButtonImage("filter_crossline_btn", kLineActive);
+        SetButtonImage("filter_ROI_btn", kRoiIdle);
+        if (!m_pPlayer->ToggleCrossLineEdit() && !m_pPlayer->Feeding())
+            SetButtonImage("filter_crossline_btn", kLineIdle);
+    } else if (name == "filter_confirm_btn") {
+        if (!m_pPlayer) return true;
+        if (m_pPlayer->EditingRegions()) {
+            SetButtonImage("filter_ROI_btn", kRoiIdle);
+            m_pPlayer->ToggleRoiEdit();
+        }
+        if (m_pPlayer->EditingLines()) {
+            SetButtonImage("filter_crossline_btn", kLineIdle);
+            m_pPlayer->ToggleCrossLineEdit();
+        }
+        if (m_pPlayer->Feeding())
+            ShowPlayStarted(true);
+        else
+            ShowPlayStopped();
+    } else if (name == "filter_rect_checkbox") {
+        ApplyShowBoxes();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CVideoSummaryUI::ApplyShowBoxes() {
+    auto* check = Ctl<CCheckButtonUI>("filter_rect_checkbox");
+    if (!m_pPlayer || !check) return;
+    m_pPlayer->SetShowObjectBoxes(check->GetCheck());
+    m_pPlayer->RedrawFrame();
+}
 
 void CVideoSummaryUI::ResetFilterTerms() {
     if (!m_pTerms) m_pTerms = std::make_unique<TOAFilterTerms>();
@@ -47,7 +111,13 @@ void CVideoSummaryUI::ResetFilterTerms() {
 }
 
 void CVideoSummaryUI::PlayWithFilter() {
-    if (m_pPlayer->PlaySummary(*m_pTerms))
+    // The words of the filter column with the regions and lines of the pass in use.
+    TOAFilterTerms terms = m_pPlayer->CurrentTerms();
+    terms.l32ObjSizeFilter = m_pTerms->l32ObjSizeFilter;
+    terms.l32ObjDirectionFilter = m_pTerms->l32ObjDirectionFilter;
+    terms.l32ObjColorFilter = m_pTerms->l32ObjColorFilter;
+    terms.l32ObjTypeFilter = m_pTerms->l32ObjTypeFilter;
+    if (m_pPlayer->PlaySummary(terms))
         ShowPlayStarted(true);
     else
         ShowPlayStopped();
@@ -56,17 +126,25 @@ void CVideoSummaryUI::PlayWithFilter() {
 bool CVideoSummaryUI::OnFilterClick(const std::string& name, CControlUI* sender) {
     if (name == "filter_clear_btn") {
         ResetFilterTerms();
-        if (m_pPlayer) PlayWithFilter();
+        ResetRegionButtons();
+        if (m_pPlayer && m_pPlayer->ClearFilter())
+            ShowPlayStarted(m_pPlayer->ShowMode() == 0);
+        else if (m_pPlayer)
+            ShowPlayStopped();
+        UpdatePicturePageInfo();
         return true;
     }
+    if (OnRegionClick(name)) return true;
     for (const auto& o : kFilterOptions) {
         if (name != o.name) continue;
         if (!m_pTerms) ResetFilterTerms();
         auto* option = dynamic_cast<COptionUI*>(sender);
         if (!m_pPlayer || !option) return true;
+        if (!m_pPlayer->Feeding()) ResetRegionButtons();
         int32_t* word = Word(m_pTerms.get(), o.word);
         *word = option->IsSelected() ? (*word | o.bit) : (*word & ~o.bit);
         PlayWithFilter();
+        UpdatePicturePageInfo();
         return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "client/synopsis/summary_show_pane.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/progress.h"
@@ -76,6 +77,7 @@ const char* SummarySpeedText(float speed) {
 
 void CVideoSummaryUI::SetPlayer(CWndVideoSummaryShow* player) {
     m_pPlayer = player;
+    if (auto* pane = Ctl<CRecordSummaryShowPane>("summary_show_pane"); pane && player) pane->SetPlayer(player);
     if (!m_pPlayInfo) {
         m_pPlayInfo = std::make_unique<CSummaryPlayInfoRelay>([this](const TSummaryPlayInfo& i) { ShowPlayInfo(i); });
         m_pPlayInfo->Start();
@@ -119,30 +121,40 @@ void CVideoSummaryUI::ShowPlayInfo(const TSummaryPlayInfo& info) {
 bool CVideoSummaryUI::OnPlayControlClick(const std::string& name) {
     static const char* const kNames[] = {"summary_player_play_btn", "summary_player_pause_btn",
                                          "summary_player_stop_btn", "summary_player_slow_btn",
-                                         "summary_player_fast_btn"};
+                                         "summary_player_fast_btn", "summary_player_fullscreen_btn"};
     bool mine = false;
     for (const char* n : kNames) mine = mine || name == n;
     if (!mine) return false;
     if (!m_pPlayer) return true;
     if (name == "summary_player_play_btn") {
         if (m_pPlayer->Paused()) {
+            m_pPlayer->SetUserPaused(false);
             m_pPlayer->Resume();
             ShowPlayStarted(true);
             return true;
         }
         m_pPlayer->SetPlayInfoSink(m_pPlayInfo.get());
+        m_pPlayer->SetUserPaused(false);
         ResetFilterTerms();
-        if (m_pPlayer->PlaySummary(CWndVideoSummaryShow::DefaultTerms()))
+        ResetRegionButtons();
+        if (m_pPlayer->PlaySummary(CWndVideoSummaryShow::DefaultTerms())) {
             ShowPlayStarted(true);
-        else
+            ApplyShowBoxes();
+        } else
             ShowPlayStopped();
     } else if (name == "summary_player_pause_btn") {
+        m_pPlayer->SetUserPaused(true);
         m_pPlayer->Pause();
         ShowPlayStarted(false);
     } else if (name == "summary_player_stop_btn") {
         m_pPlayer->Stop();
+        m_pPlayer->SetUserPaused(false);
         ResetFilterTerms();
+        ResetRegionButtons();
         ShowPlayStopped();
+    } else if (name == "summary_player_fullscreen_btn") {
+        m_pPlayer->SetFullScreen(true);
+        if (auto* pane = Ctl<CRecordSummaryShowPane>("summary_show_pane")) pane->LayoutPlayer();
     } else if (name == "summary_player_slow_btn") {
         m_pPlayer->SlowDown();
     } else {

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/synopsis/summary_show_pane.h"
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/text_engine.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
@@ -28,6 +30,8 @@ CWndVideoSummaryShow::CWndVideoSummaryShow() : m_vecOut(PictureBytes(1920, 1080)
 }
 
 CWndVideoSummaryShow::~CWndVideoSummaryShow() {
+    // A pass still being opened ends before the session goes.
+    if (m_thOpen.joinable()) m_thOpen.join();
     // The feed loop ends before the session and the buffers it uses go.
     {
         std::lock_guard<std::mutex> g(m_mu);
@@ -45,15 +49,39 @@ TOAFilterTerms CWndVideoSummaryShow::DefaultTerms() {
     return t;
 }
 
-void CWndVideoSummaryShow::InitWindow() {}
+void CWndVideoSummaryShow::InitWindow() {
+    m_pFont = CUiFont::Create(synoverlay::kFontFace, synoverlay::kFontPx, false, false, false);
+    m_tStamps.Make(m_pFont.get(), synoverlay::kStampChars);
+}
 
 void CWndVideoSummaryShow::OnFinalMessage(HWND hWnd) {
     StopFeeding();
+    // The panes let go of the pictures before these go.
+    ClearPanes();
+    FreeSnapshots();
     CWndBase::OnFinalMessage(hWnd);
 }
 
 LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_SETCURSOR) return 1;
+    if (uMsg == kOpenedMsg) {
+        OnOpened(int32_t(lParam));
+        return 0;
+    }
+    const POINT pt{LONG(LOWORD(lParam)), LONG(HIWORD(lParam))};
+    // Escape and a double click leave the full screen.
+    if (m_bFullScreen && m_pShowPane && ((uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) || uMsg == WM_LBUTTONDBLCLK)) {
+        m_pShowPane->ExitFullScreen();
+        return 0;
+    }
+    // The mouse edits on the video; the skin's controls (the picture panes) see it too.
+    switch (uMsg) {
+        case WM_MOUSEMOVE: OnMouseMove(wParam, pt); break;
+        case WM_LBUTTONDOWN: OnLButtonDown(pt); break;
+        case WM_LBUTTONUP: OnLButtonUp(pt); break;
+        case WM_RBUTTONUP: OnRButtonUp(pt); break;
+        default: break;
+    }
     // Over a drawn frame the decoder paints the window; the skin shows only the notice.
     if (uMsg == WM_PAINT && !m_bBlank.load() && m_pDecoder && m_pDecoder->m_pVxvDecoder) {
         PAINTSTRUCT ps;
@@ -102,6 +130,7 @@ void CWndVideoSummaryShow::StopFeeding() {
 }
 
 bool CWndVideoSummaryShow::OpenSummary(const std::string& folder) {
+    if (m_bOpening) return false;
     StopFeeding();
     ResetMergeParam();
     CloseSession();
@@ -147,7 +176,48 @@ void CWndVideoSummaryShow::OnStartPlayStatus(TOAStartPlayStatus* status, void* c
 }
 
 bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
-    if (!m_pSession) return false;
+    if (!PrepareStart(terms)) return false;
+    TOAFilterStatus pass{};
+    const int32_t r = FilterAndPlan(&pass);
+    return FinishStart(r, pass);
+}
+
+bool CWndVideoSummaryShow::OpenAndPlay(const std::string& folder, std::function<void(bool)> done) {
+    if (m_bOpening) {
+        NcLogError("synopsis player: %s waits for the folder opened before\n", folder.c_str());
+        return false;
+    }
+    if (!OpenSummary(folder) || !PrepareStart(DefaultTerms())) return false;
+    // The pass over the folder and the plan take their time off the UI thread; the start is
+    // finished on it when they are done.
+    m_fnOpened = std::move(done);
+    m_bOpening = true;
+    m_thOpen = std::thread([this] {
+        TOAFilterStatus pass{};
+        const int32_t r = FilterAndPlan(&pass);
+        {
+            std::lock_guard<std::mutex> g(m_mu);
+            m_tOpenPass = pass;
+        }
+        ::PostMessageA(m_hWnd, kOpenedMsg, 0, LPARAM(r));
+    });
+    return true;
+}
+
+void CWndVideoSummaryShow::OnOpened(int32_t r) {
+    if (m_thOpen.joinable()) m_thOpen.join();
+    m_bOpening = false;
+    TOAFilterStatus pass{};
+    {
+        std::lock_guard<std::mutex> g(m_mu);
+        pass = m_tOpenPass;
+    }
+    const bool ok = FinishStart(r, pass);
+    if (auto done = std::move(m_fnOpened)) done(ok);
+}
+
+bool CWndVideoSummaryShow::PrepareStart(const TOAFilterTerms& terms) {
+    if (!m_pSession || m_bOpening) return false;
     if (terms.s64StartTime >= 0 && terms.s64EndTime >= 0 && terms.s64StartTime == terms.s64EndTime) {
         NcLogError("CWndVideoSummaryShow::PlaySummary Invalid time.\n");
         return false;
@@ -164,12 +234,30 @@ bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
     const bool same = std::memcmp(&m_tFilterIn.tFilterTerms, &m_tLastTerms, sizeof m_tLastTerms) == 0;
     m_tFilterIn.l32FilterMode = same ? 0 : 1;
     if (!same) m_tLastTerms = m_tFilterIn.tFilterTerms;
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        m_tOverlay.applied = m_tFilterIn.tFilterTerms;
+        m_tOverlay.nPassObjects = 0;
+    }
+    return true;
+}
+
+int32_t CWndVideoSummaryShow::FilterAndPlan(TOAFilterStatus* pass) {
     int32_t r = OASynopFilter(m_pSession, &m_tFilterIn);
     if (r != 0) {
         NcLogError("OASynopFilter failed, return value = 0x%x\n", unsigned(r));
-        return false;
+        pass->l32Finished = -1;
+        return r;
     }
-    if ((r = MergeStartPlay()) != 0) {
+    if ((r = WaitPass(pass)) != 0 || m_nShowMode == 1) return r;
+    return PlanPass();
+}
+
+bool CWndVideoSummaryShow::FinishStart(int32_t r, const TOAFilterStatus& pass) {
+    if (pass.l32Finished == -1) return false;  // the pass did not start
+    if (pass.l32Finished == 1) r = AfterPass(r, pass);
+    if (r == kPicturesShown) return true;
+    if (r != 0) {
         NcLogError("MergeStartPlay failed, return value = 0x%x\n", unsigned(r));
         return false;
     }
@@ -181,25 +269,50 @@ bool CWndVideoSummaryShow::PlaySummary(TOAFilterTerms terms) {
 }
 
 int32_t CWndVideoSummaryShow::MergeStartPlay() {
+    TOAFilterStatus pass{};
+    int32_t r = WaitPass(&pass);
+    if (pass.l32Finished == 1) r = AfterPass(r, pass);
+    if (r != 0 || m_nShowMode == 1) return r;
+    return PlanPass();
+}
+
+int32_t CWndVideoSummaryShow::WaitPass(TOAFilterStatus* pass) {
     // The composer reports after every segment it filtered: the pass is judged when it is
     // over, by the objects it found in all.
-    TOAFilterStatus status{};
+    std::unique_lock<std::mutex> g(m_mu);
+    if (!m_cv.wait_for(g, kFilterWait, [this] { return m_tFilterStatus.l32Finished == 1; })) return kNotStarted;
+    *pass = m_tFilterStatus;
+    if (pass->l32ObjNum > 0) return 0;
+    return pass->l32ErrCode != 0 ? pass->l32ErrCode : kNotStarted;
+}
+
+int32_t CWndVideoSummaryShow::AfterPass(int32_t r, const TOAFilterStatus& status) {
     {
-        std::unique_lock<std::mutex> g(m_mu);
-        if (!m_cv.wait_for(g, kFilterWait, [this] { return m_tFilterStatus.l32Finished == 1; })) return kNotStarted;
-        status = m_tFilterStatus;
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        m_tOverlay.nPassObjects = status.l32ObjNum;
     }
     if (status.l32ObjNum <= 0) {
+        LeaveEditModes();
         if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
         m_bBlank = true;
-        ShowNotice(true);
-        if (status.l32ErrCode != 0) {
-            NcLogError("Filter test exception, value = %d\n", status.l32ErrCode);
-            return status.l32ErrCode;
+        if (m_nShowMode == 1) {
+            ClearPanes();
+            FreeSnapshots();
+            NcLogError("OASynopGetFilterObj no object output\n");
+            if (CControlUI* c = m_PaintManager.FindControl("summary_snapshot_child_area")) c->SetVisible(false);
+            if (CControlUI* c = m_PaintManager.FindControl("summary_snapshot_no_object")) c->SetVisible(true);
+        } else {
+            ShowNotice(true);
         }
-        return kNotStarted;
+        if (status.l32ErrCode != 0) NcLogError("Filter test exception, value = %d\n", status.l32ErrCode);
+        return r != 0 ? r : kNotStarted;
     }
     ShowNotice(false);
+    if (m_nShowMode == 1) return CollectPictures(status.l32ObjNum) ? kPicturesShown : kNotStarted;
+    return r;
+}
+
+int32_t CWndVideoSummaryShow::PlanPass() {
     // Planning waits for the pass's group files: a report that is not finished asks again.
     for (int k = 0; k < kStartPlayTries; ++k) {
         {
@@ -250,6 +363,10 @@ int32_t CWndVideoSummaryShow::MergePlay() {
             return kNotStarted;
         }
     }
+    // The display places the window at the video's ratio.
+    if (m_pShowPane) m_pShowPane->LayoutPlayer();
+    // A new run leaves the editing of regions and lines.
+    LeaveEditModes();
     {
         std::lock_guard<std::mutex> g(m_mu);
         m_fSpeed = 1.0f;
@@ -302,6 +419,7 @@ void CWndVideoSummaryShow::SlowDown() {
 }
 
 bool CWndVideoSummaryShow::SetPlayLevel(int level) {
+    if (m_bOpening) return false;
     if (level < kLevelMin || level > kLevelMax || level == m_nLevel || !m_pSession) return false;
     StopFeeding();
     m_nLevel = level;
@@ -379,6 +497,7 @@ void CWndVideoSummaryShow::FeedFrames() {
         if (m_bPaused && !m_bRestart) p = float(m_nCurrent);
         m_bPaused = m_bRestart = false;
     }
+    LeaveEditModes();
     using clock = std::chrono::steady_clock;
     while (len > 0) {
         float speed;
@@ -400,6 +519,16 @@ void CWndVideoSummaryShow::FeedFrames() {
         const auto before = clock::now();
         const int32_t r = OASynopPlay(m_pSession, &in, &out);
         if (r == 0) {
+            {
+                std::lock_guard<std::mutex> g(m_muOverlay);
+                m_tOverlay.nPicW = out.tSynopImg.atPlane[0].l32Width,
+                m_tOverlay.nPicH = out.tSynopImg.atPlane[0].l32Height;
+                m_tOverlay.objects.clear();
+                const auto* objs = static_cast<const TOASynopObjInfo*>(out.ptObjInfo);
+                for (int32_t k = 0; objs && k < out.l32ObjNum; ++k)
+                    m_tOverlay.objects.push_back(TObjBox{objs[k].l32X, objs[k].l32Y, objs[k].l32Width,
+                                                         objs[k].l32Height, objs[k].s64StartTime, objs[k].s64EndTime});
+            }
             DrawFrame(out.tSynopImg);
             if (ISummaryPlayInfo* sink = m_pPlayInfo.load()) {
                 TSummaryPlayInfo info{len, n, {}, {}, speed};
@@ -437,6 +566,7 @@ void CWndVideoSummaryShow::DrawFrame(const TImage& img) {
     for (int plane = 0; plane < 3; ++plane)
         bytes += size_t(std::max(img.atPlane[plane].l32Width, 0)) * size_t(std::max(img.atPlane[plane].l32Height, 0));
     if (bytes == 0) return;
+    std::lock_guard<std::mutex> g(m_muDisplay);
     if (m_vecDisplay.size() < bytes) m_vecDisplay.resize(bytes);
     uint8_t* dst = m_vecDisplay.data();
     for (int plane = 0; plane < 3; ++plane) {
@@ -447,5 +577,6 @@ void CWndVideoSummaryShow::DrawFrame(const TImage& img) {
             std::memcpy(dst, src + size_t(y) * size_t(pl.l32Stride), size_t(pl.l32Width));
     }
     m_bBlank = false;
+    m_nDisplayBytes = bytes;
     m_pDecoder->m_pVxvDecoder->InputPicture(m_vecDisplay.data(), int32_t(bytes));
 }

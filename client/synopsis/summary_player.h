@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
+#include "client/synopsis/summary_overlay.h"
+#include "client/synopsis/summary_pane_image.h"
+#include "compat/draw/draw.h"
 #include "client/uikit/wnd_base.h"
 #include "synopsis/condenser/condenser.h"
 
@@ -25,6 +29,9 @@ struct TSummaryPlayInfo {
     int32_t anPosition[3];
     float fSpeed;
 };
+
+class CUiFont;
+class CRecordSummaryShowPane;
 
 class ISummaryPlayInfo {
 public:
@@ -39,6 +46,8 @@ public:
     static constexpr int kInfoFramesPerSecond = 12;
     static constexpr int kLevelMin = 1, kLevelMax = 5, kLevelStart = 3;
     static constexpr int32_t kNotStarted = static_cast<int32_t>(0x80000005);
+    static constexpr int32_t kPicturesShown = 1;  // a start in picture mode: no frame loop
+    static constexpr UINT kOpenedMsg = WM_APP + 0x548;
 
     CWndVideoSummaryShow();
     ~CWndVideoSummaryShow() override;
@@ -48,13 +57,20 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     void InitWindow() override;
-    void Notify(TNotifyUI&) override {}
-    void OnVideoDraw(uintptr_t) override { m_nDraws.fetch_add(1); }
+    void Notify(TNotifyUI& msg) override;
+    CControlUI* CreateControl(const char* pstrClass) override;
+    // After the decoder drew a frame: the lines, the regions, the object boxes and the title.
+    void OnVideoDraw(uintptr_t dc) override;
 
     // Opens a session on the folder (the one folder of the synopsis); false on failure.
     bool OpenSummary(const std::string& folder);
     // Applies the terms and plays the synopsis from frame 0; false on failure.
     bool PlaySummary(TOAFilterTerms terms);
+    // Opens the folder and plays it without filter; the pass and the plan run on a thread of
+    // their own and `done` is called on the UI thread with the result. False when the start
+    // could not be begun (done is then not called).
+    bool OpenAndPlay(const std::string& folder, std::function<void(bool)> done);
+    bool Opening() const { return m_bOpening; }
     // The terms of a synopsis without filter.
     static TOAFilterTerms DefaultTerms();
     void Pause();
@@ -79,7 +95,92 @@ public:
     void SeekTo(int frame);
     static void FrameTime(int frames, int32_t hms[3]);
 
+    // Regions and crossing lines drawn with the mouse (play paused while editing); the
+    // second press of the same toggle applies them, or cancels when none was drawn.
+    static constexpr int kMaxEditShapes = 10;
+    bool ToggleRoiEdit();
+    bool ToggleCrossLineEdit();
+    bool ApplyRoi();
+    bool ApplyCrossLines();
+    // Clears the kind, size, direction and colour words, the regions and the lines, and
+    // plays again.
+    bool ClearFilter();
+    bool EditingRegions() const;
+    bool EditingLines() const;
+    // In window pixels; a line as {x0, y0, x1, y1}.
+    std::vector<RECT> EditRects() const;
+    std::vector<RECT> EditLines() const;
+    // The terms of the pass in use.
+    TOAFilterTerms CurrentTerms() const { return m_tFilterIn.tFilterTerms; }
+    // The object of the last frame under a window point.
+    bool HitTestObject(POINT pt, int* index, RECT* box) const;
+    void SetShowObjectBoxes(bool on);
+    void SetTitle(const std::string& utf8);
+    // Set while the operator paused: pointing at objects no longer resumes play.
+    void SetUserPaused(bool on);
+    // Draws the last frame again, with what lies over it.
+    void RedrawFrame();
+
+    // Picture mode (1): the best picture of every object of the pass, nine a page, in place
+    // of the composed video (0). A change of mode plays again without filter.
+    static constexpr int kPicturesPerPage = 9;
+    bool SetShowMode(int mode);
+    int ShowMode() const { return m_nShowMode; }
+    // Pages (pictures / 9, rounded up) and the current page from 1; both 0 without pictures.
+    void GetPageInfo(int* pages, int* current) const;
+    bool PrevPage();
+    bool NextPage();
+    size_t PictureCount() const { return m_vecSnapshots.size(); }
+    const SnapshotImage& Picture(size_t i) const { return *m_vecSnapshots[i]; }
+    void ClearPanes();
+    void FreeSnapshots();
+    void SelectPane(TNotifyUI& msg);
+
+    // The page's display that places the window, and the full screen it moves into.
+    void SetShowPane(CRecordSummaryShowPane* pane) { m_pShowPane = pane; }
+    CRecordSummaryShowPane* ShowPane() const { return m_pShowPane; }
+    bool FullScreen() const { return m_bFullScreen; }
+    void SetFullScreen(bool on) { m_bFullScreen = on; }
+    int VideoWidth() const { return m_nVideoW; }
+    int VideoHeight() const { return m_nVideoH; }
+
+    void OnMouseMove(WPARAM keys, POINT pt);
+    void OnLButtonDown(POINT pt);
+    void OnLButtonUp(POINT pt);
+    void OnRButtonUp(POINT pt);
+
 private:
+    struct TObjBox {
+        int32_t x, y, w, h;
+        int64_t begin, end;  // milliseconds
+    };
+    // What the drawing reads: the edits, the last frame's objects and the applied terms.
+    struct TOverlayState {
+        bool bRectEdit = false, bLineEdit = false, bDragging = false, bShowBoxes = true;
+        int nRoiType = -1;
+        std::vector<RECT> rects, lines;
+        POINT ptDragStart{}, ptDragEnd{};
+        std::vector<TObjBox> objects;
+        int32_t nPicW = 0, nPicH = 0;
+        TOAFilterTerms applied{};
+        int32_t nPassObjects = 0;
+        synoverlay::TTextMask title;
+    };
+    void DrawCrossLines(corvane::draw::DrawContext* dc, const TOverlayState& s);
+    void DrawRegions(corvane::draw::DrawContext* dc, const TOverlayState& s);
+    void DrawObjects(corvane::draw::DrawContext* dc, const TOverlayState& s);
+    void LeaveEditModes();
+    // Gathers the pictures of the finished pass; false when there is none.
+    bool CollectPictures(int32_t objects);
+    void FillPage();
+    void ShowPicturePane(bool on);
+    // Ends the frame loop for an edit: true when it was feeding.
+    bool HaltForEdit();
+    // Play goes on after an edit unless the operator paused.
+    void ResumeAfterEdit();
+    SIZE ClientSize() const;
+    bool InsideClient(POINT pt) const;
+
     static void OnFilterStatus(TOAFilterStatus* status, void* context);
     static void OnStartPlayStatus(TOAStartPlayStatus* status, void* context);
     void CloseSession();
@@ -87,6 +188,15 @@ private:
     // Asks a running frame loop to stop and waits until it did.
     void StopFeeding();
     int32_t MergeStartPlay();
+    // A start in three steps: the terms (UI thread), the pass and the plan (any thread), the
+    // display of the outcome and the frame loop (UI thread).
+    bool PrepareStart(const TOAFilterTerms& terms);
+    int32_t FilterAndPlan(TOAFilterStatus* pass);
+    bool FinishStart(int32_t r, const TOAFilterStatus& pass);
+    int32_t WaitPass(TOAFilterStatus* pass);
+    int32_t AfterPass(int32_t r, const TOAFilterStatus& pass);
+    int32_t PlanPass();
+    void OnOpened(int32_t r);
     int32_t MergePlay();
     void ThreadFeedFrame();
     void FeedFrames();
@@ -119,4 +229,22 @@ private:
     std::atomic<ISummaryPlayInfo*> m_pPlayInfo{nullptr};
     std::atomic<int> m_nDraws{0};
     std::atomic<bool> m_bBlank{true};
+    bool m_bUserPaused = false;  // UI thread
+    bool m_bFullScreen = false;
+    CRecordSummaryShowPane* m_pShowPane = nullptr;
+    int m_nShowMode = 0, m_nPage = 0;
+    // An open whose pass runs on m_thOpen (UI thread's flag).
+    bool m_bOpening = false;
+    std::thread m_thOpen;
+    std::function<void(bool)> m_fnOpened;
+    TOAFilterStatus m_tOpenPass{};  // under m_mu
+    std::vector<std::unique_ptr<SnapshotImage>> m_vecSnapshots;
+
+    mutable std::mutex m_muOverlay;
+    TOverlayState m_tOverlay;
+    std::unique_ptr<CUiFont> m_pFont;   // UI thread
+    synoverlay::CTextStamps m_tStamps;  // made at InitWindow, read only then
+    // The display buffer and its length, shared by the feed thread's draws and redraws.
+    std::mutex m_muDisplay;
+    size_t m_nDisplayBytes = 0;
 };

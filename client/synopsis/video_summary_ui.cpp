@@ -22,6 +22,7 @@
 #include "compat/uitk/label.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/notify_types.h"
+#include "client/synopsis/summary_show_pane.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -35,6 +36,7 @@ struct TBuilderCallback : IDialogBuilderCallback {
     CPaintManagerUI* manager = nullptr;
     CControlUI* CreateControl(const char* cls) override {
         if (std::strcmp(cls, CVideoSummaryList::kTag) == 0) return new CVideoSummaryList(manager);
+        if (std::strcmp(cls, CRecordSummaryShowPane::kTag) == 0) return new CRecordSummaryShowPane;
         return nullptr;
     }
 };
@@ -197,7 +199,7 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
 
 void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
-    if (OnPlayControlClick(name) || OnFilterClick(name, msg.pSender)) return;
+    if (OnPlayControlClick(name) || OnFilterClick(name, msg.pSender) || OnShowModeClick(name)) return;
     if (name == "VideoSummaryRunning") {
         if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(true);
         if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(false);

@@ -158,6 +158,12 @@ private:
     std::unique_ptr<TOAFilterTerms> m_pTerms;
     void ResetFilterTerms();
     void PlayWithFilter();
+    void ResetRegionButtons();
+    void SetButtonImage(const char* name, const char* image);
+    bool OnRegionClick(const std::string& name);
+    void ApplyShowBoxes();
+    void UpdatePicturePageInfo();
+    bool OnShowModeClick(const std::string& name);
     bool OnFilterClick(const std::string& name, CControlUI* sender);
     uint8_t m_byDevice = 0, m_byChannel = 0;
     uint32_t m_dwStart = 0, m_dwEnd = 0;

@@ -101,6 +101,10 @@ int32_t PresentBuildYUV420(TOAPresentBufs* b, const TOAPresentSeg* ptSeg, TImage
     int32_t* sumY = b->pl32WeightedSum;
     int32_t* sumU = sumY + n;
     int32_t* sumV = sumU + q;
+    // The chroma samples are weighted by the mask at the object's own even columns and rows,
+    // and divided by those same weights: for an object at an odd x or y these are not the
+    // weights of the picture's even pixels.
+    int32_t* weightUV = sumV + q;
     memset(b->pl32WeightSum, 0, n * 4);
     memset(b->pl32WeightedSum, 0, n * 12);
     memset(b->pu8MaxMask, 0, n);
@@ -131,6 +135,7 @@ int32_t PresentBuildYUV420(TOAPresentBufs* b, const TOAPresentSeg* ptSeg, TImage
                 const uint8_t mv = m[r * w + 2 * k];
                 sumU[Q] += mv * U[(r / 2) * (w / 2) + k];
                 sumV[Q] += mv * V[(r / 2) * (w / 2) + k];
+                weightUV[Q] += mv;
             }
     }
     TImage& ci = b->tComposeImg;
@@ -160,8 +165,8 @@ int32_t PresentBuildYUV420(TOAPresentBufs* b, const TOAPresentSeg* ptSeg, TImage
             b->pu8MaxMask[P] = b->pu8MaxMask[P] > 10 ? 255 : 0;
             if (b->pl32WeightSum[P] > 0) cY[P] = static_cast<uint8_t>(sumY[P] / b->pl32WeightSum[P]);
             if ((r & 1) == 0 && (c & 1) == 0) {
-                const int32_t w0 = b->pl32WeightSum[P];
                 const size_t Q = static_cast<size_t>(r / 2) * (W / 2) + c / 2;
+                const int32_t w0 = weightUV[Q];
                 if (w0 > 0) cU[Q] = static_cast<uint8_t>(sumU[Q] / w0), cV[Q] = static_cast<uint8_t>(sumV[Q] / w0);
             }
         }

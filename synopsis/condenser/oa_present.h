@@ -17,7 +17,7 @@ struct TOAPresentBufs {
     uint8_t* pu8PicBuf;        // 3 x W x H
     uint8_t* pu8MaskBuf;       // W x H
     uint8_t* pu8MaxMask;       // W x H
-    int32_t* pl32WeightedSum;  // 3 x W x H words: luma, then U, then V sums
+    int32_t* pl32WeightedSum;  // 3 x W x H words: luma, U and V sums, chroma weights
     int32_t* pl32WeightSum;    // W x H
     uint8_t* pu8CodedBuf;      // coded data of one picture
     int32_t l32CodedBufLen;

@@ -45,6 +45,13 @@ inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
 inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
+// The filter column's region button and its confirm button.
+inline constexpr int kRegionX = 1882, kRegionY = 396, kConfirmX = 1865, kConfirmY = 993;
+// The options of the composed video and of the object pictures above the display.
+inline constexpr int kVideoModeX = 1618, kPictureModeX = 1754, kModeY = 88;
+// The full-screen button of the play row, and the device tree the full screen covers.
+inline constexpr int kFullScreenX = 1279;
+inline const TRect kDeviceTree{10, 130, 250, 600};
 // The synopsis NVR: a model that makes synopses.
 const std::vector<std::string> kSynopsisNvr = {"--type-code", "115"};
 
@@ -255,6 +262,56 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
     s.Keep("synopsis_playing");
+
+    // A region drawn with the mouse across the objects' road and confirmed is drawn in green
+    // over the synopsis, which plays on.
+    auto greenIn = [&](const TRect& r) {
+        const TShot shot = s.Screen().Shot();
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += (shot.At(x, y) & 0xFFFFFF) == 0x00FF00;
+        return n;
+    };
+    s.Screen().Click(kRegionX, kRegionY);
+    s.Screen().Drag(900, 250, 1300, 700);
+    s.Screen().Click(kConfirmX, kConfirmY);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            return greenIn(TRect{900, 240, 400, 20}) > 300;
+        },
+        15000, 50))
+        << "no region over the synopsis";
+    const TShot region = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, region, kSynopsisDisplay, 0.0005)) << "the synopsis does not play in the region";
+    s.Keep("synopsis_region");
+
+    // The object pictures: a white grid of picture panes takes the display's place; back
+    // to the composed video, the synopsis plays again.
+    auto whiteIn = [&](const TRect& r) {
+        const TShot shot = s.Screen().Shot();
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += (shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        return n;
+    };
+    s.Screen().Click(kPictureModeX, kModeY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return whiteIn(kSynopsisDisplay) > 20000; }, 15000, 50))
+        << "no picture grid on the display";
+    s.Keep("synopsis_pictures");
+    const TShot pictures = s.Screen().Shot();
+    s.Screen().Click(kVideoModeX, kModeY);
+    EXPECT_TRUE(WaitChange(s, pictures, kSynopsisDisplay, 0.3)) << "the composed video does not come back";
+
+    // Full screen covers the whole screen, the device tree too; a double click brings the
+    // page back.
+    const TShot inPage = s.Screen().Shot();
+    s.Screen().Click(kFullScreenX, kPlayY);
+    ASSERT_TRUE(WaitChange(s, inPage, kDeviceTree, 0.5)) << "the synopsis does not go full screen";
+    s.Keep("synopsis_full_screen");
+    s.Screen().DoubleClick(960, 540);
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(inPage, kDeviceTree) < 0.01; }, 15000, 50))
+        << "the page does not come back from full screen";
 
     // The running page hides the player; back on the finished page it shows again.
     s.Screen().Click(kRunningTabX, kRunningTabY);

@@ -3,6 +3,8 @@
 // renaming a finished task, and opening one from a mapped share through the loader thread.
 #include <gtest/gtest.h>
 
+#include "compat/uitk/check_button.h"
+
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -428,6 +430,132 @@ TEST_F(SummaryPageTest, PlayRowAndFilterColumnDriveThePlayerAndShowWhereItIs) {
     EXPECT_TRUE(player->Feeding());
 
     wnd.reset();  // the page stops the player before it goes
+    ::DestroyWindow(player->GetHWND());
+    player.reset();
+    unsetenv("TMPDIR");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SummaryPageTest, TheRegionButtonDrawsARegionOnThePlayerThatTheConfirmButtonApplies) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("summary_regions_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "tmp");
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 60, 20, 100, 4, 0, 48, 40, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(dir / "task", scene);
+    auto player = std::make_unique<CWndVideoSummaryShow>();
+    ASSERT_TRUE(player->Create(nullptr, "WndVideoSummaryShow", WS_POPUP | WS_VISIBLE, 0, 0, 0, 352, 288));
+    view->SetPlayer(player.get());
+    ASSERT_TRUE(player->OpenSummary((dir / "task").string()));
+    auto wait = [](const std::function<bool()>& cond) {
+        return corvane_test::WaitUntil([&] { return ua::PumpMessages(), cond(); }, 20000);
+    };
+    auto image = [&](const char* name) { return std::string(Find<CButtonUI>(name)->GetNormalImage()); };
+    const std::string roiIdle = "res='582' restype='png' dest='3,3,29,25'";
+    const std::string roiActive = "res='580' restype='png' dest='3,3,29,25'";
+    EXPECT_EQ(image("filter_ROI_btn"), roiIdle);
+    // Stopped, the button does not start editing.
+    ASSERT_TRUE(ua::Click(*wnd, "filter_ROI_btn"));
+    EXPECT_FALSE(player->EditingRegions());
+    EXPECT_EQ(image("filter_ROI_btn"), roiIdle);
+
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_play_btn"));
+    ASSERT_TRUE(wait([&] { return player->DrawCount() > 2; }));
+    ASSERT_TRUE(ua::Click(*wnd, "filter_ROI_btn"));
+    EXPECT_TRUE(player->EditingRegions());
+    EXPECT_FALSE(player->Feeding());
+    EXPECT_EQ(image("filter_ROI_btn"), roiActive);
+    // Across the object's road in picture pixels, wherever the display placed the player.
+    RECT client{};
+    ::GetClientRect(player->GetHWND(), &client);
+    auto at = [&](int x, int y) {
+        return POINT{LONG(x * client.right / player->VideoWidth()), LONG(y * client.bottom / player->VideoHeight())};
+    };
+    ua::Drag(player->GetHWND(), at(150, 80), at(250, 180));
+    ASSERT_EQ(player->EditRects().size(), 1u);
+    ASSERT_TRUE(ua::Click(*wnd, "filter_confirm_btn"));
+    EXPECT_FALSE(player->EditingRegions());
+    EXPECT_EQ(image("filter_ROI_btn"), roiIdle);
+    EXPECT_EQ(player->CurrentTerms().l32ROIFilterNum, 1);
+    EXPECT_TRUE(player->Feeding());
+    EXPECT_TRUE(Find("summary_player_pause_btn")->IsVisible());
+    // A kind from the filter column keeps the region.
+    ASSERT_TRUE(ua::Click(*wnd, "filter_people_btn"));
+    EXPECT_EQ(player->CurrentTerms().l32ROIFilterNum, 1);
+    EXPECT_EQ(player->CurrentTerms().l32ObjTypeFilter, 1);
+    EXPECT_TRUE(player->Feeding());
+
+    // Entering lines gives the region button its idle image; clear drops region and lines.
+    ASSERT_TRUE(ua::Click(*wnd, "filter_crossline_btn"));
+    EXPECT_TRUE(player->EditingLines());
+    EXPECT_EQ(image("filter_crossline_btn"), "res='578' restype='png' dest='3,3,29,25'");
+    ASSERT_TRUE(ua::Click(*wnd, "filter_clear_btn"));
+    EXPECT_FALSE(player->EditingLines());
+    EXPECT_EQ(image("filter_crossline_btn"), "res='577' restype='png' dest='3,3,29,25'");
+    EXPECT_EQ(player->CurrentTerms().l32ROIFilterNum, 0);
+    EXPECT_EQ(player->CurrentTerms().l32ObjTypeFilter, 0);
+    EXPECT_TRUE(player->Feeding());
+
+    // Full screen: the player moves into a popup over the whole screen; a double click brings
+    // it back over the display.
+    const RECT inPage = [&] {
+        RECT r{};
+        ::GetWindowRect(player->GetHWND(), &r);
+        return r;
+    }();
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_fullscreen_btn"));
+    EXPECT_TRUE(player->FullScreen());
+    HWND popup = ::GetParent(player->GetHWND());
+    ASSERT_NE(popup, nullptr);
+    RECT full{};
+    ::GetWindowRect(player->GetHWND(), &full);
+    EXPECT_EQ(full.right - full.left, ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(full.bottom - full.top, ::GetSystemMetrics(SM_CYSCREEN));
+    corvane::win32::InjectMouseButton(200, 200, 0, true, true);
+    corvane::win32::InjectMouseButton(200, 200, 0, false);
+    ua::PumpMessages();
+    EXPECT_FALSE(player->FullScreen());
+    EXPECT_TRUE(wait([&] { return !::IsWindow(popup); }));
+    RECT back{};
+    ::GetWindowRect(player->GetHWND(), &back);
+    EXPECT_EQ(back.left, inPage.left);
+    EXPECT_EQ(back.right, inPage.right);
+    EXPECT_EQ(back.bottom - back.top, inPage.bottom - inPage.top);
+
+    // The picture mode: its page row in place of the play row, the pages of the one object.
+    ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
+    EXPECT_EQ(player->ShowMode(), 1);
+    EXPECT_FALSE(Find("SummaryPlayControlPane")->IsVisible());
+    EXPECT_TRUE(Find("SummarySnapshotControlPane")->IsVisible());
+    EXPECT_EQ(Text("SnapshotPageInfo"), "1/1");
+    ASSERT_TRUE(ua::Click(*wnd, "SummarySnapshotNextPage"));
+    EXPECT_EQ(Text("SnapshotPageInfo"), "1/1");
+    ASSERT_TRUE(ua::Click(*wnd, "video_summary_videozip_radio"));
+    EXPECT_EQ(player->ShowMode(), 0);
+    EXPECT_TRUE(Find("SummaryPlayControlPane")->IsVisible());
+    EXPECT_FALSE(Find("SummarySnapshotControlPane")->IsVisible());
+    EXPECT_TRUE(player->Feeding());
+
+    // The check box takes the object boxes away.
+    auto boxPixels = [&] {
+        corvane::win32::SurfaceLock s;
+        if (!corvane::win32::LockWindowSurface(player->GetHWND(), &s)) return 0;
+        int n = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) n += (s.pixels[y * s.pitch + x] & 0xFFFFFF) == 0x3BBCC1;
+        corvane::win32::UnlockWindowSurface(player->GetHWND(), false);
+        return n;
+    };
+    ASSERT_TRUE(wait([&] { return boxPixels() > 0; }));
+    ASSERT_TRUE(ua::Click(*wnd, "filter_rect_checkbox"));
+    EXPECT_FALSE(Find<CCheckButtonUI>("filter_rect_checkbox")->GetCheck());
+    ASSERT_TRUE(ua::Click(*wnd, "summary_player_pause_btn"));
+    player->RedrawFrame();
+    EXPECT_EQ(boxPixels(), 0);
+
+    wnd.reset();
     ::DestroyWindow(player->GetHWND());
     player.reset();
     unsetenv("TMPDIR");

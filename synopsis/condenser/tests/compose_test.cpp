@@ -185,6 +185,25 @@ TEST_F(Compose, AWeakMaskAndAnOddSizeAreHandled) {
     EXPECT_EQ(Run(&out.img), 0);
 }
 
+TEST_F(Compose, AnObjectAtAnOddPlaceKeepsItsChromaInsideItsColumns) {
+    // At an odd x and y its chroma lies at the rounded-down chroma position; the chroma
+    // column after it keeps the background's, none is left without colour.
+    const struct { int32_t x, y; } places[] = {{5, 4}, {4, 3}, {5, 3}};
+    for (const auto& at : places) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        insts = OAListCreate(pool), names = OAListCreate(pool), dat = {};
+        Add(at.x, at.y, 8, 8, 255, 200);
+        Picture out(W, H, 120, 128);
+        ASSERT_EQ(Run(&out.img), 1);
+        const uint8_t* u = compose.data() + W * H;
+        for (int32_t r = 0; r < H / 2; ++r)
+            for (int32_t k = 0; k < W / 2; ++k) {
+                const bool inside = r >= at.y / 2 && r < at.y / 2 + 4 && k >= at.x / 2 && k < at.x / 2 + 4;
+                EXPECT_EQ(u[r * (W / 2) + k], inside ? 90 : 128) << k << "," << r;
+            }
+    }
+}
+
 TEST_F(Compose, CodedObjectPicturesAreDecodedAndBlended) {
     AddCoded(4, 4, 8, 8, 200);
     AddCoded(16, 2, 10, 12, 60);  // blocks cut to the object on the right and at the bottom

@@ -1,0 +1,349 @@
+// The synopsis player's overlays and mouse: regions and crossing lines drawn on the video
+// and applied as filter terms, the boxes and begin times of the objects shown, the title,
+// and pointing at an object to hold play on it.
+#include <algorithm>
+
+#include "client/synopsis/summary_overlay.h"
+#include "client/synopsis/summary_player.h"
+#include "compat/uitk/text_engine.h"
+#include "compat/win32/win32.h"
+
+using namespace synoverlay;
+
+namespace {
+
+constexpr int kMinShape = 5;  // pixels a rectangle's side or a line needs at least
+const char* const kRoiLabels[] = {"ROI", "ROE"};
+
+bool Contains(const RECT& r, POINT p) { return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom; }
+
+}  // namespace
+
+SIZE CWndVideoSummaryShow::ClientSize() const {
+    RECT rc{};
+    if (!m_hWnd || !::GetClientRect(m_hWnd, &rc)) return SIZE{0, 0};
+    return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
+bool CWndVideoSummaryShow::InsideClient(POINT pt) const {
+    const SIZE c = ClientSize();
+    return pt.x > 0 && pt.y > 0 && pt.x < c.cx && pt.y < c.cy;
+}
+
+void CWndVideoSummaryShow::OnVideoDraw(uintptr_t value) {
+    auto* dc = reinterpret_cast<corvane::draw::DrawContext*>(value);
+    if (dc && dc->pixels) {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        DrawCrossLines(dc, m_tOverlay);
+        DrawRegions(dc, m_tOverlay);
+        DrawObjects(dc, m_tOverlay);
+    }
+    m_nDraws.fetch_add(1);
+}
+
+void CWndVideoSummaryShow::DrawCrossLines(corvane::draw::DrawContext* dc, const TOverlayState& s) {
+    if (s.bLineEdit) {
+        for (const RECT& l : s.lines) DrawLineWithArrow(dc, l.left, l.top, l.right, l.bottom, kRegionColour);
+        if (s.bDragging)
+            DrawLineWithArrow(dc, s.ptDragStart.x, s.ptDragStart.y, s.ptDragEnd.x, s.ptDragEnd.y, kRegionColour);
+        return;
+    }
+    if (s.applied.l32CrossLineNum <= 0 || s.nPassObjects <= 0) return;
+    const int n = std::min<int>(s.applied.l32CrossLineNum, std::size(s.applied.atCrossLine));
+    for (int i = 0; i < n; ++i) {
+        const TOACrossLine& l = s.applied.atCrossLine[i];
+        const POINT a = PictureToClient(l.tStart.l32X, l.tStart.l32Y, s.nPicW, s.nPicH, dc->width, dc->height);
+        const POINT b = PictureToClient(l.tEnd.l32X, l.tEnd.l32Y, s.nPicW, s.nPicH, dc->width, dc->height);
+        DrawLineWithArrow(dc, a.x, a.y, b.x, b.y, kRegionColour);
+    }
+}
+
+void CWndVideoSummaryShow::DrawRegions(corvane::draw::DrawContext* dc, const TOverlayState& s) {
+    if (s.bRectEdit) {
+        for (const RECT& r : s.rects) DrawOutline(dc, r.left, r.top, r.right, r.bottom, kRegionColour);
+        if (s.bDragging) DrawOutline(dc, s.ptDragStart.x, s.ptDragStart.y, s.ptDragEnd.x, s.ptDragEnd.y, kRegionColour);
+        return;
+    }
+    const int type = s.applied.atOAROI[0].eRoiType;
+    if (s.applied.l32ROIFilterNum <= 0 || s.nPassObjects <= 0 || (type != 0 && type != 1)) return;
+    m_tStamps.Draw(dc, 5, 5, kRoiLabels[type], kRegionColour);
+    const int n = std::min<int>(s.applied.l32ROIFilterNum, std::size(s.applied.atOAROI));
+    for (int i = 0; i < n; ++i) {
+        const TOAROI& roi = s.applied.atOAROI[i];
+        const int points = std::min<int>(roi.l32PointNum, std::size(roi.atPoint));
+        for (int k = 0; k < points; ++k) {
+            const TOAPoint& p = roi.atPoint[k];
+            const TOAPoint& q = roi.atPoint[(k + 1) % points];
+            const POINT a = PictureToClient(p.l32X, p.l32Y, s.nPicW, s.nPicH, dc->width, dc->height);
+            const POINT b = PictureToClient(q.l32X, q.l32Y, s.nPicW, s.nPicH, dc->width, dc->height);
+            DrawLine(dc, a.x, a.y, b.x, b.y, kRegionColour);
+        }
+    }
+}
+
+void CWndVideoSummaryShow::DrawObjects(corvane::draw::DrawContext* dc, const TOverlayState& s) {
+    if (!s.bShowBoxes) return;
+    DrawMask(dc, s.title, 5, 5, kTitleColour);
+    for (const TObjBox& o : s.objects) {
+        const POINT at = PictureToClient(o.x, o.y, s.nPicW, s.nPicH, dc->width, dc->height);
+        const POINT size = PictureToClient(o.w, o.h, s.nPicW, s.nPicH, dc->width, dc->height);
+        DrawOutline(dc, at.x, at.y, at.x + size.x, at.y + size.y, kObjectColour);
+        m_tStamps.Draw(dc, at.x + 5, at.y + size.y - 15, LocalTimeText(o.begin / 1000), kObjectColour);
+    }
+}
+
+void CWndVideoSummaryShow::RedrawFrame() {
+    if (m_bBlank.load() || !m_pDecoder || !m_pDecoder->m_pVxvDecoder) return;
+    std::lock_guard<std::mutex> g(m_muDisplay);
+    if (m_nDisplayBytes == 0 || m_vecDisplay.size() < m_nDisplayBytes) return;
+    m_pDecoder->m_pVxvDecoder->InputPicture(m_vecDisplay.data(), int32_t(m_nDisplayBytes));
+}
+
+void CWndVideoSummaryShow::SetShowObjectBoxes(bool on) {
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    m_tOverlay.bShowBoxes = on;
+}
+
+void CWndVideoSummaryShow::SetTitle(const std::string& utf8) {
+    TTextMask title = RenderText(m_pFont.get(), utf8);
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    m_tOverlay.title = std::move(title);
+}
+
+void CWndVideoSummaryShow::SetUserPaused(bool on) { m_bUserPaused = on; }
+
+bool CWndVideoSummaryShow::EditingRegions() const {
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    return m_tOverlay.bRectEdit;
+}
+
+bool CWndVideoSummaryShow::EditingLines() const {
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    return m_tOverlay.bLineEdit;
+}
+
+std::vector<RECT> CWndVideoSummaryShow::EditRects() const {
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    return m_tOverlay.rects;
+}
+
+std::vector<RECT> CWndVideoSummaryShow::EditLines() const {
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    return m_tOverlay.lines;
+}
+
+void CWndVideoSummaryShow::LeaveEditModes() {
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    m_tOverlay.bRectEdit = m_tOverlay.bLineEdit = m_tOverlay.bDragging = false;
+    m_tOverlay.rects.clear();
+    m_tOverlay.lines.clear();
+    m_tOverlay.nRoiType = -1;
+}
+
+bool CWndVideoSummaryShow::HaltForEdit() {
+    if (!Feeding()) return false;
+    StopFeeding();
+    std::lock_guard<std::mutex> g(m_mu);
+    m_bPaused = true;
+    // The run after the edit starts at frame 0.
+    m_bRestart = true;
+    return true;
+}
+
+void CWndVideoSummaryShow::ResumeAfterEdit() {
+    if (!m_bUserPaused && Paused()) Resume();
+}
+
+bool CWndVideoSummaryShow::ToggleRoiEdit() {
+    bool rectEdit, lineEdit;
+    size_t rects;
+    int type;
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        rectEdit = m_tOverlay.bRectEdit, lineEdit = m_tOverlay.bLineEdit;
+        rects = m_tOverlay.rects.size(), type = m_tOverlay.nRoiType;
+    }
+    if (lineEdit) {
+        // Only one edit mode at a time: the lines are given up and play goes on.
+        LeaveEditModes();
+        ResumeAfterEdit();
+    } else if (rectEdit) {
+        if (type == 0 && rects > 0) return ApplyRoi();
+        ResumeAfterEdit();
+        LeaveEditModes();
+        return true;
+    }
+    if (!HaltForEdit()) return false;
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    m_tOverlay.bRectEdit = true;
+    m_tOverlay.rects.clear();
+    m_tOverlay.nRoiType = 0;
+    return true;
+}
+
+bool CWndVideoSummaryShow::ToggleCrossLineEdit() {
+    bool rectEdit, lineEdit;
+    size_t lines;
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        rectEdit = m_tOverlay.bRectEdit, lineEdit = m_tOverlay.bLineEdit;
+        lines = m_tOverlay.lines.size();
+    }
+    if (rectEdit) {
+        LeaveEditModes();
+        ResumeAfterEdit();
+    } else if (lineEdit) {
+        if (lines > 0) return ApplyCrossLines();
+        ResumeAfterEdit();
+        LeaveEditModes();
+        return true;
+    }
+    if (!HaltForEdit()) return false;
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    m_tOverlay.bLineEdit = true;
+    m_tOverlay.lines.clear();
+    return true;
+}
+
+bool CWndVideoSummaryShow::ApplyRoi() {
+    const SIZE c = ClientSize();
+    TOAFilterTerms terms = m_tFilterIn.tFilterTerms;
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        const TOverlayState& s = m_tOverlay;
+        terms.l32ROIFilterNum = int32_t(std::min(s.rects.size(), std::size(terms.atOAROI)));
+        for (int32_t i = 0; i < terms.l32ROIFilterNum; ++i) {
+            const RECT& r = s.rects[size_t(i)];
+            const POINT lt = ClientToPicture(r.left, r.top, s.nPicW, s.nPicH, c.cx, c.cy);
+            const POINT rb = ClientToPicture(r.right, r.bottom, s.nPicW, s.nPicH, c.cx, c.cy);
+            TOAROI& roi = terms.atOAROI[i];
+            roi.eRoiType = s.nRoiType;
+            roi.l32PointNum = 5;
+            const POINT corners[5] = {lt, {rb.x, lt.y}, rb, {lt.x, rb.y}, lt};
+            for (int k = 0; k < 5; ++k) roi.atPoint[k] = TOAPoint{corners[k].x, corners[k].y};
+        }
+    }
+    return PlaySummary(terms);
+}
+
+bool CWndVideoSummaryShow::ApplyCrossLines() {
+    const SIZE c = ClientSize();
+    TOAFilterTerms terms = m_tFilterIn.tFilterTerms;
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        const TOverlayState& s = m_tOverlay;
+        terms.l32CrossLineNum = int32_t(std::min(s.lines.size(), std::size(terms.atCrossLine)));
+        for (int32_t i = 0; i < terms.l32CrossLineNum; ++i) {
+            const RECT& l = s.lines[size_t(i)];
+            const POINT a = ClientToPicture(l.left, l.top, s.nPicW, s.nPicH, c.cx, c.cy);
+            const POINT b = ClientToPicture(l.right, l.bottom, s.nPicW, s.nPicH, c.cx, c.cy);
+            terms.atCrossLine[i] = TOACrossLine{{a.x, a.y}, {b.x, b.y}};
+        }
+    }
+    return PlaySummary(terms);
+}
+
+bool CWndVideoSummaryShow::ClearFilter() {
+    TOAFilterTerms terms = m_tFilterIn.tFilterTerms;
+    terms.l32ObjSizeFilter = terms.l32ObjDirectionFilter = terms.l32ObjColorFilter = terms.l32ObjTypeFilter = 0;
+    terms.l32ROIFilterNum = terms.l32CrossLineNum = 0;
+    LeaveEditModes();
+    return PlaySummary(terms);
+}
+
+bool CWndVideoSummaryShow::HitTestObject(POINT pt, int* index, RECT* box) const {
+    if (!m_pSession) return false;
+    const SIZE c = ClientSize();
+    std::lock_guard<std::mutex> g(m_muOverlay);
+    const TOverlayState& s = m_tOverlay;
+    for (size_t k = 0; k < s.objects.size(); ++k) {
+        const TObjBox& o = s.objects[k];
+        const POINT at = PictureToClient(o.x, o.y, s.nPicW, s.nPicH, c.cx, c.cy);
+        const POINT size = PictureToClient(o.w, o.h, s.nPicW, s.nPicH, c.cx, c.cy);
+        const RECT r{at.x, at.y, at.x + size.x, at.y + size.y};
+        if (r.left < pt.x && pt.x < r.right && r.top < pt.y && pt.y < r.bottom) {
+            if (index) *index = int(k);
+            if (box) *box = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CWndVideoSummaryShow::OnMouseMove(WPARAM keys, POINT pt) {
+    if (m_nShowMode == 1) return;
+    bool editing, dragging;
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        editing = m_tOverlay.bRectEdit || m_tOverlay.bLineEdit;
+        dragging = m_tOverlay.bDragging;
+    }
+    if (editing) {
+        if (dragging && keys == MK_LBUTTON && InsideClient(pt)) {
+            std::lock_guard<std::mutex> g(m_muOverlay);
+            m_tOverlay.ptDragEnd = pt;
+        }
+        RedrawFrame();
+        return;
+    }
+    // Pointing at an object holds play on it; play goes on once the pointer leaves the
+    // objects, unless the operator paused.
+    const bool over = HitTestObject(pt, nullptr, nullptr);
+    if (Feeding()) {
+        if (over) Pause();
+    } else if (!over && !m_bUserPaused) {
+        Resume();
+    }
+}
+
+void CWndVideoSummaryShow::OnLButtonDown(POINT pt) {
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        if (!m_tOverlay.bRectEdit && !m_tOverlay.bLineEdit) return;
+        if (!m_tOverlay.bDragging) {
+            m_tOverlay.bDragging = true;
+            m_tOverlay.ptDragStart = m_tOverlay.ptDragEnd = pt;
+            ::SetCapture(m_hWnd);
+        }
+    }
+    RedrawFrame();
+}
+
+void CWndVideoSummaryShow::OnLButtonUp(POINT pt) {
+    {
+        const bool inside = InsideClient(pt);
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        TOverlayState& s = m_tOverlay;
+        if (!s.bRectEdit && !s.bLineEdit) return;
+        if (s.bDragging) {
+            if (inside) {
+                s.ptDragEnd = pt;
+                const POINT a = s.ptDragStart;
+                if (s.bRectEdit) {
+                    const RECT r{std::min(a.x, pt.x), std::min(a.y, pt.y), std::max(a.x, pt.x), std::max(a.y, pt.y)};
+                    if (r.right - r.left >= kMinShape && r.bottom - r.top >= kMinShape &&
+                        s.rects.size() < size_t(kMaxEditShapes))
+                        s.rects.push_back(r);
+                } else {
+                    const long dx = pt.x - a.x, dy = pt.y - a.y;
+                    if (dx * dx + dy * dy >= kMinShape * kMinShape && s.lines.size() < size_t(kMaxEditShapes))
+                        s.lines.push_back(RECT{a.x, a.y, pt.x, pt.y});
+                }
+            }
+            s.bDragging = false;
+            ::ReleaseCapture();
+        }
+    }
+    RedrawFrame();
+}
+
+void CWndVideoSummaryShow::OnRButtonUp(POINT pt) {
+    {
+        std::lock_guard<std::mutex> g(m_muOverlay);
+        std::vector<RECT>& rects = m_tOverlay.rects;
+        if (!m_tOverlay.bRectEdit || rects.empty()) return;
+        rects.erase(std::remove_if(rects.begin(), rects.end(), [&](const RECT& r) { return Contains(r, pt); }),
+                    rects.end());
+    }
+    RedrawFrame();
+}
