@@ -22,5 +22,9 @@ bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* ou
 // the sizes are none, more than six, zero or more than the disk holds.
 bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb);
 void ResetSimDisks();
+// Sets whether a partition is used for recording; false for an unknown partition.
+bool SimSetRecordUse(uint8_t partId, uint8_t recording);
+// The NVR's code for a partition it does not know.
+constexpr uint16_t kSimNoSuchPartition = 53003;
 
 }  // namespace nvrsim

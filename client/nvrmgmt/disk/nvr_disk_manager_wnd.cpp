@@ -65,6 +65,10 @@ INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_by
 
 void CNVRDiskManagerWnd::InitWindow() {
     ShowCtl(kFormatPanel, false);
+    if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
+    if (CControlUI* raid = m_PaintManager.FindControl("nvrdiskraidrecover_btn"))
+        raid->SetEnabled(IsRaidRecoverAllowed());
+    HideNvrDiskMgrWaittingCartoon();
     ShowStatusTip(m_byNvrInsId, "", false);
     SetShown("nvrdiskpane_diskgroup", true);
     RebuildDiskPanes(m_byNvrInsId, false);
@@ -111,6 +115,7 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     if (const int pane = DiskPaneOfName(name, "nvrdisk_toolbar_smart")) return OnToolbarSmart(pane);
     for (uint8_t v = 0; v < 5; ++v)
         if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
+    if (has("nvrdisk_recorduse")) return OnRecordUseCheck(name);
     if (has("nvrdisk_format")) return OnFormatBtn(name, sender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_creatept_btn")) return OnCreatePartitionBtn(pane);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_uninstall")) {
@@ -119,6 +124,14 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     }
     if (const int pane = DiskPaneOfName(name, "nvrdisk_system_ok")) return OnSystemInfoOk(pane, sender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_system_cancel")) return RestoreDiskPane(pane);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_ptformat")) {
+        ShowSystemInfoPanel(pane);
+        return ShowDiskFormatConfirm(pane);
+    }
+    if (has("nvrdiskraidrecover_btn")) return OnRaidRecoverBtn();
+    if (has("nvrdiskinitialize_btn")) return OnInitializeBtn();
+    if (has("nvrdisk_select_flag")) return OnSelectFlag();
+    if (name == "nvrdisk_select_all") return OnSelectAll();
     if (name == "nvrdiskmgr_first_page_btn") return ShowPage(1);
     if (name == "nvrdiskmgr_last_page_btn") return ShowPage(2);
 }
@@ -232,6 +245,9 @@ void CNVRDiskManagerWnd::FillPane(int n) {
             CanUnmountDisk(m_vDisks, m_vParts, disk.byId) && !IsShown(N("nvrdisk_system_info_wnd", n)));
     ShowCtl(N("nvrdisk_toolbar_creatept", n), !broken);
     ShowCtl(N("nvrdisk_toolbar_format", n), !broken);
+    ShowCtl(N("nvrdisk_toolbar_record", n), !broken);
+    if (!IsShown(N("nvrdisk_system_info_wnd", n)))
+        for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag"}) ShowCtl(N(c, n), true);
     const uint8_t s = disk.byState;
     ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));
@@ -242,6 +258,7 @@ void CNVRDiskManagerWnd::FillPane(int n) {
                 free ? Printf(kLargeSizeFmt, Str(50877), DiskSizeText(free)) : Str(50875));
     FillRuntime(n, disk.byId);
     FillPartitionRows(n, disk);
+    FillRecordView(n, disk);
     SwitchPaneView(n - 1, TagView(tag));
 }
 
@@ -385,27 +402,47 @@ void CNVRDiskManagerWnd::EndDiskFormatWaitPageByPtId(uint8_t insId, const std::s
                                                      uint8_t partId) {
     NcLogDebug("EndDiskFormatWaitPageByPtId byInsId = %d, m_byNvrInsId= %d\n", insId, m_byNvrInsId);
     if (insId != m_byNvrInsId) return;
-    const int pane = PaneOfPartition(partId);
-    if (!pane) return;
-    if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
-        m_PaintManager.KillTimer(icon);
-        icon->SetBkImage("");
+    if (ContinueInitAfterFormat(text, success)) return;
+    HideNvrDiskMgrWaittingCartoon();
+    if (const int pane = PaneOfPartition(partId)) {
+        if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
+            m_PaintManager.KillTimer(icon);
+            icon->SetBkImage("");
+        }
+        SetPaneText(kFormatTip, "");
+        if (IsWholeDiskFormat(pane))
+            EndNvrDiskUninstall(insId, text, success, TagDisk(m_adwPaneTags[size_t(pane - 1)]));
+        else
+            ShowFormatResultTip(insId, text, true, pane, success);
     }
-    SetPaneText(kFormatTip, "");
-    ShowFormatResultTip(insId, text, true, pane, success);
+    for (int n = 1; n <= kDiskPanes; ++n) {
+        if (CControlUI* icon = m_PaintManager.FindControl(N("nvrdisk_system_info_icon", n).c_str()))
+            m_PaintManager.KillTimer(icon);
+        RestoreDiskPane(n);
+    }
 }
 
 void CNVRDiskManagerWnd::OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot) {
     if (insId != m_byNvrInsId) return;
+    if (m_bSerialInit) return EndSerialInit(text);
+    HideNvrDiskMgrWaittingCartoon();
     for (int n = 1; n <= kDiskPanes; ++n) {
         if (TagBay(m_adwPaneTags[size_t(n - 1)]) != diskSlot) continue;
         if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
             m_PaintManager.KillTimer(icon);
             icon->SetBkImage("");
         }
-        ShowFormatResultTip(insId, text, true, n, false);
+        if (IsWholeDiskFormat(n))
+            EndNvrDiskUninstall(insId, text, false, TagDisk(m_adwPaneTags[size_t(n - 1)]));
+        else
+            ShowFormatResultTip(insId, text, true, n, false);
         return;
     }
+}
+
+bool CNVRDiskManagerWnd::IsWholeDiskFormat(int pane) {
+    CControlUI* tip = m_PaintManager.FindControl(N("nvrdisk_system_info_tips", pane).c_str());
+    return IsShown(N("nvrdisk_system_info_wnd", pane)) && tip && tip->GetTag() == kTipWholeDiskFormat;
 }
 
 void CNVRDiskManagerWnd::ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane,
@@ -463,6 +500,14 @@ void CNVRDiskManagerWnd::OnTimer(TNotifyUI& msg) {
     if (id == kTimerCreateWait && DiskPaneOfName(name, "nvrdisk_icreatept_erricon")) return StepWait(msg.pSender);
     if (id == kTimerUnmountWait && DiskPaneOfName(name, "nvrdisk_system_info_icon")) return StepWait(msg.pSender);
     if (id == kTimerSmartWait && DiskPaneOfName(name, "nvrdisk_smart_wait")) return StepWait(msg.pSender);
+    if (id == kTimerRecordUseWait && DiskPaneOfName(name, "nvrdisk_recorduse_erricon")) return StepWait(msg.pSender);
+    if (id == kTimerOverlay && name == "nvrdiskmgr_waitting_cartoon") return StepOverlay(msg.pSender);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_recorduse_errtips"))
+        return ShowRecordUseTip(m_byNvrInsId, "", false, pane);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_system_info_tips")) {
+        m_PaintManager.KillTimer(msg.pSender);
+        return RestoreDiskPane(pane);
+    }
     if (const int pane = DiskPaneOfName(name, "nvrdisk_icreatept_errtips"))
         return ShowCreatePartitionTip(m_byNvrInsId, "", false, pane, false);
     if (name == kFormatTip) return ShowFormatResultTip(m_byNvrInsId, "", false, int(id) - 1000, false);

@@ -27,6 +27,8 @@ struct TNvrDiskEnv {
     std::function<std::vector<uint8_t>(uint8_t insId)> partitionTable;
     // Whether the NVR's chassis holds 16 local bays.
     std::function<bool(uint8_t insId)> largeChassis;
+    // Whether the NVR's model offers RAID recovery (model sets D, Z, ZA and C).
+    std::function<bool(uint8_t insId)> raidRecoverModel;
     // The window is going; the opener forgets its pointer.
     std::function<void(CNVRDiskManagerWnd*)> closed;
 };
@@ -44,6 +46,13 @@ public:
     static constexpr uint8_t kActionUnmount = 1;
     // The create-partition tip (2000 + pane) and its wait animation.
     static constexpr UINT kTimerCreateTipBase = 2000, kTimerCreateWait = 2006, kCreateTipMs = 3000;
+    // The record-use wait (one per pane), the window's wait overlay and its frames.
+    static constexpr UINT kTimerRecordUseWait = 2027, kTimerRecordTipBase = 1000;
+    static constexpr UINT kTimerOverlay = 2018, kOverlayFrameMs = 100;
+    static constexpr int kOverlayFrames = 10;
+    // The action of a confirm bar that formats the whole disk, and the tip tag marking it.
+    static constexpr uint8_t kActionDiskFormat = 2;
+    static constexpr UINT_PTR kTipWholeDiskFormat = 100;
     static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
     // The file-system codes of the format panel's combo.
     static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
@@ -76,6 +85,38 @@ public:
     void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
         OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
     }
+    void OnModifyPartitionRes(WPARAM wParam, uint32_t pane, uint32_t code, const uint8_t* rec) override;
+    void OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) override;
+
+    // The record-use view: one switch per partition, the NVR asked to change it.
+    void OnRecordUseCheck(const std::string& name);
+    void SwitchPartitionRecordUse(uint8_t diskId, uint8_t partId, int pane);
+    bool IsPartitionBusy(uint8_t partId);
+    void ShowRecordUseTip(uint8_t insId, const std::string& text, bool show, int pane);
+    void FillRecordView(int pane, const TDiskRec& disk);
+
+    // Initialising the selected disks one after the other, and a whole disk from its pane.
+    void OnSelectFlag();
+    void OnSelectAll();
+    void OnInitializeBtn();
+    int FindNextSelectedDisk();
+    void InitialiseNextDisk();
+    void EndSerialInit(const std::string& text);
+    void ShowDiskFormatConfirm(int pane);
+    void StartDiskFormat(int pane);
+    uint8_t QueryRaidInitProgress(bool ask, uint8_t diskState);
+
+    // RAID recovery.
+    bool IsRaidRecoverAllowed();
+    void OnRaidRecoverBtn();
+
+    // The window-wide wait overlay.
+    void ShowNvrDiskMgrWaittingCartoon(int textNo);
+    void HideNvrDiskMgrWaittingCartoon();
+    void StepOverlay(CControlUI* cartoon);
+    // The steps of an initialisation after a creation and after a format; false when none runs.
+    bool ContinueInitAfterCreation(const std::string& text, bool success, uint32_t diskId);
+    bool ContinueInitAfterFormat(const std::string& text, bool success);
 
     // Creating partitions: the plan rows of the create view, the request and its result.
     void SplitPartitionSizes(int pane, uint8_t diskId, int countIndex);
@@ -95,6 +136,8 @@ public:
     // Unmounting a disk from its pane's confirm bar.
     void ShowSystemInfoPanel(int pane);
     void ShowUnmountConfirm(int pane);
+    // The pane's confirm bar: its question, the tip's tag and the action its OK starts.
+    void ShowConfirmBar(int pane, int textNo, UINT_PTR tipTag, uint8_t action);
     void RestoreDiskPane(int pane);
     void StartDiskUnmount(int pane);
     void EndNvrDiskUninstall(uint8_t insId, const std::string& text, bool success, int disk);
@@ -117,6 +160,8 @@ public:
     void OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot);
     void ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane, bool success);
     void ShowStatusTip(uint8_t insId, const std::string& text, bool show);
+    // Whether the pane's confirm bar runs a whole-disk format.
+    bool IsWholeDiskFormat(int pane);
 
     uint8_t m_byNvrInsId = 0;
     uint32_t m_dwCurPage = 1;
@@ -128,6 +173,11 @@ public:
     // The SMART record of each disk slot (1..32), and whether a query is out.
     std::array<std::array<uint8_t, kSmartRecLen>, kDiskTableRecs + 1> m_atSmartInfo{};
     bool m_bSmartQuerying = false;
+    // The disk being initialised, and whether the selected disks are being initialised.
+    std::array<uint8_t, kDiskRecLen> m_tInitDisk{};
+    bool m_bSerialInit = false;
+    // Panes whose record-use change waits for the NVR's answer.
+    std::array<bool, kDiskPanes> m_abRecordUseWait{};
     // Each pane's create-partition plan and the count its combo last showed.
     std::array<TPartitionPlan, kDiskPanes> m_aPlans{};
     std::array<int, kDiskPanes> m_anCountSel{};
