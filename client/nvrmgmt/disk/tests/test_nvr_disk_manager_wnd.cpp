@@ -10,6 +10,7 @@
 
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/check_button.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -57,6 +58,10 @@ public:
             case WM_NCLIB_CRE_DISK_PAR_SUC_NTY:
             case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY:
             case WM_NCLIB_UNM_DISK_RES:
+            case WM_NCLIB_NVR_PAT_CHA_NTY:
+            case WM_NCLIB_MOD_DISK_TAB_NTY:
+            case WM_NCLIB_MODIFY_PARTITION_RES:
+            case WM_NCLIB_RAID_RECOVER_RES:
             case WM_NCLIB_GET_DISK_SMARTINFO_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
             default: return TestWnd::HandleMessage(uMsg, wParam, lParam);
         }
@@ -99,6 +104,7 @@ protected:
         env.diskTable = [this](uint8_t) { return Lib() ? Lib()->GetDiskTable() : std::vector<uint8_t>(); };
         env.partitionTable = [this](uint8_t) { return Lib() ? Lib()->GetPartitionTable() : std::vector<uint8_t>(); };
         env.largeChassis = [](uint8_t) { return false; };
+        env.raidRecoverModel = [this](uint8_t) { return raidModel; };
         env.closed = [this](CNVRDiskManagerWnd*) {
             closed = true;
             disk = nullptr;
@@ -180,6 +186,7 @@ protected:
     CNVRDiskManagerWnd* disk = nullptr;
     HWND h = nullptr;
     bool closed = false;
+    bool raidModel = false;
     int wanted = 0;
     HWND answeredBox = nullptr;
     std::chrono::steady_clock::time_point answerDeadline;
@@ -446,3 +453,153 @@ TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
 }
 
 }  // namespace
+
+// Disk 1 (pane 1) records on its partitions 1 and 2, both free for a change; the NVR reports
+// partition 1 busy. Switching off the busy one is refused in the pane and sends nothing;
+// switching off partition 2 sends its entry with the flag cleared, and the pane shows the
+// NVR's new table.
+TEST_F(DiskMgrTest, SwitchingRecordUseOffAsksWhetherThePartitionIsBusyAndSendsTheChangedEntry) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_record1"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_record1"));
+    EXPECT_TRUE(Shown("nvr_disk_ctrl_record1"));
+    EXPECT_FALSE(Shown("nvr_disk_ctrl_info1"));
+    EXPECT_EQ(Text("nvrdisk_recorduse1_check1"), "C: 931.51GB");
+    EXPECT_EQ(Text("nvrdisk_recorduse2_check1"), "D: 931.51GB");
+    EXPECT_FALSE(Shown("nvrdisk_recorduse3_check1"));
+    auto checked = [&](const char* name) {
+        auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h, name)->GetInterface("CheckButton"));
+        return box && box->GetCheck();
+    };
+    EXPECT_TRUE(checked("nvrdisk_recorduse1_check1"));
+
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_recorduse1_check1"));
+    ua::PumpMessages();
+    EXPECT_EQ(Text("nvrdisk_recorduse_errtips1"), LangStr(50892));
+    EXPECT_TRUE(checked("nvrdisk_recorduse1_check1"));
+    const auto asked = Logged(mark, NC_NVR_GET_PTISBUSY_REQ);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].body, (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_TRUE(Logged(mark, NC_NVR_MODIFY_PARTITION_REQ).empty());
+
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_recorduse2_check1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_recorduse2_check1") && !checked("nvrdisk_recorduse2_check1"); }));
+    const auto sent = Logged(mark, NC_NVR_MODIFY_PARTITION_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Partition 2 of disk 1 (EXT3, state 3), 953865 MB all free, no longer recording.
+    std::vector<uint8_t> entry(151, 0);
+    entry[0] = 2, entry[1] = 2, entry[2] = 1, entry[3] = 3;
+    entry[133] = 0x09, entry[134] = 0x8E, entry[135] = 0x0E;
+    entry[137] = 0x09, entry[138] = 0x8E, entry[139] = 0x0E;
+    EXPECT_EQ(sent[0].body, entry);
+    EXPECT_EQ(sent[0].wValue, 1);
+    EXPECT_TRUE(checked("nvrdisk_recorduse1_check1"));
+    EXPECT_EQ(Text("nvrdisk_recorduse_errtips1"), "");
+}
+
+// Partitions that are in use otherwise (state 1) refuse the change with their state's text.
+TEST_F(DiskMgrTest, APartitionInUseRefusesARecordUseChangeNamingItsState) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_record2"); }));
+    char refused[256];
+    std::snprintf(refused, sizeof refused, LangStr(50890), LangStr(50895));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    for (const char* pane : {"2", "5"}) {
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_toolbar_record") + pane).c_str()));
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_recorduse1_check") + pane).c_str()));
+        ua::PumpMessages();
+        EXPECT_EQ(Text(std::string("nvrdisk_recorduse_errtips") + pane), refused) << pane;
+        EXPECT_TRUE(Shown(std::string("nvrdisk_recorduse1_check") + pane)) << pane;
+    }
+    EXPECT_TRUE(Logged(mark, NC_NVR_MODIFY_PARTITION_REQ).empty());
+    EXPECT_TRUE(Logged(mark, NC_NVR_GET_PTISBUSY_REQ).empty());
+}
+
+// Disks 2 (pane 5) and 4 (pane 6) ticked and initialised: after the question each gets one
+// partition of its whole capacity, which is then formatted, one disk after the other, and the
+// run ends with one box.
+TEST_F(DiskMgrTest, InitialisingTwoTickedDisksPartitionsAndFormatsThemOneAfterTheOther) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_select_flag6"); }));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag5"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag6"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvrdiskinitialize_btn", 2);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 2 && !::IsWindow(answeredBox); }, 15000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(50931));
+    EXPECT_EQ(boxTexts[1], LangStr(50929));
+    // Disk 2 whole (953869 MB), then disk 4 whole (476940 MB).
+    const auto created = Logged(mark, NC_NVR_CREATE_PARTITION_REQ);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].body, (std::vector<uint8_t>{0x02, 0, 0, 0, 0x0D, 0x8E, 0x0E, 0x00}));
+    EXPECT_EQ(created[1].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x0C, 0x47, 0x07, 0x00}));
+    // Each new partition (6 on disk 2, then 7 on disk 4) formatted as the standard file system,
+    // with its disk as the caller value; disk 4 only after disk 2's format ended.
+    const auto formatted = Logged(mark, NC_NVR_FDISK_PARTITION_REQ);
+    ASSERT_EQ(formatted.size(), 2u);
+    EXPECT_EQ(formatted[0].body, (std::vector<uint8_t>{0x06, 0x06}));
+    EXPECT_EQ(formatted[0].wValue, 2);
+    EXPECT_EQ(formatted[1].body, (std::vector<uint8_t>{0x07, 0x06}));
+    EXPECT_EQ(formatted[1].wValue, 4);
+    const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
+    size_t firstFormat = 0, secondCreate = 0;
+    for (size_t i = mark; i < all.size(); ++i) {
+        if (all[i].wEvent == NC_NVR_FDISK_PARTITION_REQ && !firstFormat) firstFormat = i;
+        if (all[i].wEvent == NC_NVR_CREATE_PARTITION_REQ) secondCreate = i;
+    }
+    EXPECT_LT(firstFormat, secondCreate);
+    EXPECT_FALSE(Shown("nvrdisk_waitting_wnd"));
+    // Each disk shows its one new partition.
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt1_status6").rfind("I: ", 0) == 0; }));
+    EXPECT_EQ(Text("nvrdisk_pt1_status5").rfind("H: ", 0), 0u) << Text("nvrdisk_pt1_status5");
+    EXPECT_FALSE(Shown("nvrdisk_pt2_status5"));
+}
+
+// Formatting disk 4 whole from its pane: the confirm bar asks, OK makes one partition of the
+// whole disk and formats it with the disk's bay as the caller value, and the end is said once.
+TEST_F(DiskMgrTest, FormattingAWholeDiskFromItsPaneMakesOnePartitionAndFormatsIt) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_format6"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_format6"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_ptformat6"));
+    EXPECT_TRUE(Shown("nvrdisk_system_info_wnd6"));
+    EXPECT_EQ(Text("nvrdisk_system_info_tips6"), LangStr(50901));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvrdisk_system_ok6", 1);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 1 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(50929));
+    const auto created = Logged(mark, NC_NVR_CREATE_PARTITION_REQ);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x0C, 0x47, 0x07, 0x00}));
+    const auto formatted = Logged(mark, NC_NVR_FDISK_PARTITION_REQ);
+    ASSERT_EQ(formatted.size(), 1u);
+    EXPECT_EQ(formatted[0].body, (std::vector<uint8_t>{0x06, 0x06}));
+    EXPECT_EQ(formatted[0].wValue, 4);
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd6"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd6"));
+    EXPECT_FALSE(Shown("nvrdisk_waitting_wnd"));
+}
+
+// RAID recovery is offered only to the models that have it, and then asks the NVR and says
+// its answer.
+TEST_F(DiskMgrTest, RaidRecoveryIsOfferedByModelAndSaysTheNvrsAnswer) {
+    Open();
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskraidrecover_btn"));
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    raidModel = true;
+    Open();
+    ASSERT_TRUE(ua::IsEnabled(h, "nvrdiskraidrecover_btn"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvrdiskraidrecover_btn", 1);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 1 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(41184));
+    const auto sent = Logged(mark, NC_NVR_RAID_RECOVER_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].body.empty());
+    EXPECT_FALSE(Shown("nvrdisk_waitting_wnd"));
+}
