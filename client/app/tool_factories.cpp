@@ -302,6 +302,10 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         CNCLibData* lib = libOf(insId);
         return lib && IsLargeDiskChassis(lib->GetNvrType(), lib->GetNvrVersion());
     };
+    env.typeCode = [libOf](uint8_t insId) {
+        CNCLibData* lib = libOf(insId);
+        return lib ? int32_t(lib->GetNvrType()) : -1;
+    };
     env.closed = [owner](CNVRDiskManagerWnd* wnd) { ForgetTool(owner, EMonitorTool::DiskMgr, wnd); };
     auto* wnd = new CNVRDiskManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "client/core/nc_global.h"
+#include "client/nvrmgmt/disk/disk_models.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/check_button.h"
@@ -166,7 +167,7 @@ void CNVRDiskManagerWnd::StartDiskFormat(int pane) {
 }
 
 bool CNVRDiskManagerWnd::IsRaidRecoverAllowed() {
-    if (!m_env.raidRecoverModel || !m_env.raidRecoverModel(m_byNvrInsId)) return false;
+    if (!m_env.typeCode || !OffersRaidRecovery(m_env.typeCode(m_byNvrInsId))) return false;
     for (const TDiskRec& d : ParseDiskTable(m_env.diskTable ? m_env.diskTable(m_byNvrInsId) : std::vector<uint8_t>()))
         if (d.byState == 8 || IsRaidState(d.byState)) return false;
     return true;

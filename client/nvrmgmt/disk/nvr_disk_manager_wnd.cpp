@@ -1,5 +1,7 @@
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 
+#include "client/nvrmgmt/disk/disk_models.h"
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -66,8 +68,14 @@ INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_by
 void CNVRDiskManagerWnd::InitWindow() {
     ShowCtl(kFormatPanel, false);
     if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
-    if (CControlUI* raid = m_PaintManager.FindControl("nvrdiskraidrecover_btn"))
-        raid->SetEnabled(IsRaidRecoverAllowed());
+    if (CControlUI* raid = m_PaintManager.FindControl("nvrdiskraidrecover_btn")) {
+        const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
+        raid->SetEnabled(IsRaidRecoverAllowed() && InDiskModelSet(EDiskModelSet::ZR, type));
+        if (InDiskModelSet(EDiskModelSet::ZC, type)) {
+            raid->SetVisible(false);
+            ShowCtl("nvrdiskVerraidrecover", false);
+        }
+    }
     HideNvrDiskMgrWaittingCartoon();
     ShowStatusTip(m_byNvrInsId, "", false);
     SetShown("nvrdiskpane_diskgroup", true);

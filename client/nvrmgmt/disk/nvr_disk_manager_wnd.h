@@ -27,8 +27,8 @@ struct TNvrDiskEnv {
     std::function<std::vector<uint8_t>(uint8_t insId)> partitionTable;
     // Whether the NVR's chassis holds 16 local bays.
     std::function<bool(uint8_t insId)> largeChassis;
-    // Whether the NVR's model offers RAID recovery (model sets D, Z, ZA and C).
-    std::function<bool(uint8_t insId)> raidRecoverModel;
+    // The NVR's device-type code, which tells its model set (-1 when unknown).
+    std::function<int32_t(uint8_t insId)> typeCode;
     // The window is going; the opener forgets its pointer.
     std::function<void(CNVRDiskManagerWnd*)> closed;
 };

@@ -104,7 +104,7 @@ protected:
         env.diskTable = [this](uint8_t) { return Lib() ? Lib()->GetDiskTable() : std::vector<uint8_t>(); };
         env.partitionTable = [this](uint8_t) { return Lib() ? Lib()->GetPartitionTable() : std::vector<uint8_t>(); };
         env.largeChassis = [](uint8_t) { return false; };
-        env.raidRecoverModel = [this](uint8_t) { return raidModel; };
+        env.typeCode = [this](uint8_t) { return typeCode; };
         env.closed = [this](CNVRDiskManagerWnd*) {
             closed = true;
             disk = nullptr;
@@ -186,7 +186,7 @@ protected:
     CNVRDiskManagerWnd* disk = nullptr;
     HWND h = nullptr;
     bool closed = false;
-    bool raidModel = false;
+    int32_t typeCode = 20;
     int wanted = 0;
     HWND answeredBox = nullptr;
     std::chrono::steady_clock::time_point answerDeadline;
@@ -591,7 +591,8 @@ TEST_F(DiskMgrTest, RaidRecoveryIsOfferedByModelAndSaysTheNvrsAnswer) {
     EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskraidrecover_btn"));
     ::DestroyWindow(h);
     ua::PumpMessages();
-    raidModel = true;
+    // A model of set D.
+    typeCode = 86;
     Open();
     ASSERT_TRUE(ua::IsEnabled(h, "nvrdiskraidrecover_btn"));
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();

@@ -1,0 +1,10 @@
+// The NVR model sets the disk manager tells apart, by the NVR's device-type code.
+#pragma once
+
+#include <cstdint>
+
+enum class EDiskModelSet { A, B, C, D, Z, ZA, ZC, ZR };
+
+bool InDiskModelSet(EDiskModelSet set, int32_t typeCode);
+// RAID recovery is offered to the sets D, Z, ZA and C.
+bool OffersRaidRecovery(int32_t typeCode);
