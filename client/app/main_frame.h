@@ -252,6 +252,7 @@ public:
     INcPictureWnd* PicSnapShotWnd() override;
     INcPictureWnd* PicQueryWnd() override;
     INcDiskWnd* DiskManager() override;
+    INcPictureWnd* DiskManagerWnd() override;
     // An NVR restored its factory settings: it is let go, with a tip.
     void OnRestoreNty(WPARAM wParam) override;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

@@ -302,6 +302,11 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         CNCLibData* lib = libOf(insId);
         return lib && IsLargeDiskChassis(lib->GetNvrType(), lib->GetNvrVersion());
     };
+    env.lib = libOf;
+    env.picDisp = [owner](uint8_t insId) -> IPicDisp* {
+        IManagerDisp* m = NvrManagerOf(owner, insId);
+        return m ? m->GetPicDisp() : nullptr;
+    };
     env.typeCode = [libOf](uint8_t insId) {
         CNCLibData* lib = libOf(insId);
         return lib ? int32_t(lib->GetNvrType()) : -1;

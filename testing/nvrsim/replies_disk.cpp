@@ -79,8 +79,9 @@ void OnCreatePartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 // The SMART data of a disk: a 108-byte record (a valid flag, model and serial number of 33
-// bytes each, temperature, a 32-bit fault word) with the caller value of the request; disk 3
-// reports a fault. An unknown disk is refused.
+// bytes each, temperature, a 32-bit fault word, the name of the report file in the FTP
+// folder) with the caller value of the request; disk 3 reports a fault. An unknown disk is
+// refused.
 void OnGetSmartInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     constexpr uint16_t kNoSuchDisk = 53002;
     const uint8_t disk = r.body.empty() ? 0 : r.body[0];
@@ -97,6 +98,8 @@ void OnGetSmartInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     std::memcpy(&rec[34], serial.data(), serial.size());
     rec[67] = uint8_t(34 + disk);
     StoreLe32(&rec[68], disk == 3 ? 1u : 0u);
+    const std::string report = SimSmartReportName(disk);
+    std::memcpy(&rec[76], report.data(), report.size());
     sim.Reply(s, NVR_NC_GET_SMARTINFO_ACK, rec.data(), (uint32_t)rec.size(), r.wValue);
 }
 
@@ -203,6 +206,8 @@ bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb) 
     }
     return false;
 }
+
+std::string SimSmartReportName(uint8_t disk) { return "smart_disk" + std::to_string(disk) + ".txt"; }
 
 bool SimSetRecordUse(uint8_t partId, uint8_t recording) {
     std::lock_guard<std::mutex> g(g_mutex);

@@ -1,6 +1,8 @@
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 
 #include "client/nvrmgmt/disk/disk_models.h"
+#include "client/nvrmgmt/picture/nvr_pic_shared.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,9 +65,28 @@ int DiskPaneOfName(const std::string& name, const char* prefix, const char* suff
 
 CNVRDiskManagerWnd::CNVRDiskManagerWnd(TNvrDiskEnv env) : m_env(std::move(env)) {}
 
+CNVRDiskManagerWnd::~CNVRDiskManagerWnd() { StopFtpDownload(&m_tFtpTask); }
+
 INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr; }
 
 void CNVRDiskManagerWnd::InitWindow() {
+    // The NVRs that switch their FTP service on for this window listen on their own port.
+    m_wFtpPort = m_env.wDefaultFtpPort;
+    CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
+    if (lib && lib->GetNvrVersion() > nvrpic::kVerFtpPort2221 && nvrpic::InModelSetAB(lib)) {
+        m_wFtpPort = kFtpPortAB;
+        nvrpic::SendPicWndParam(lib, Disp(), nvrpic::kPicWndOpen);
+    }
+    if (INVRDisp* disp = Disp(); disp && lib && lib->GetThroughNat() && nvrpic::NatFtpPortNeeded(lib)) {
+        uint8_t port[2] = {};
+        if (int rc = disp->GetFtpPort(port)) {
+            NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
+            return;
+        }
+        m_wFtpPort = uint16_t(port[0] | port[1] << 8);
+    }
+    m_tFtpTask.wFtpPort = m_wFtpPort;
+    ReadFtpInfo();
     ShowCtl(kFormatPanel, false);
     if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
     if (CControlUI* raid = m_PaintManager.FindControl("nvrdiskraidrecover_btn")) {
@@ -90,6 +111,9 @@ void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
 }
 
 void CNVRDiskManagerWnd::OnCloseBtn() {
+    StopFtpDownload(&m_tFtpTask);
+    if (CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr)
+        nvrpic::SendPicWndParam(lib, Disp(), nvrpic::kPicWndClose);
     for (int n = 1; n <= kDiskPanes; ++n)
         if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_smart_wait", n).c_str())) m_PaintManager.KillTimer(c);
     CloseForNvr(m_byNvrInsId);
@@ -123,6 +147,7 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     if (const int pane = DiskPaneOfName(name, "nvrdisk_toolbar_smart")) return OnToolbarSmart(pane);
     for (uint8_t v = 0; v < 5; ++v)
         if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_smart_download")) return OnSmartDownload(pane);
     if (has("nvrdisk_recorduse")) return OnRecordUseCheck(name);
     if (has("nvrdisk_format")) return OnFormatBtn(name, sender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_creatept_btn")) return OnCreatePartitionBtn(pane);

@@ -12,10 +12,13 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
+#include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/nvrmgmt/disk/partition_plan.h"
 #include "client/uikit/dialog_base.h"
 
 class INVRDisp;
+class IPicDisp;
+class CNCLibData;
 class CNVRDiskManagerWnd;
 
 // What the disk manager asks of its opener.
@@ -27,13 +30,19 @@ struct TNvrDiskEnv {
     std::function<std::vector<uint8_t>(uint8_t insId)> partitionTable;
     // Whether the NVR's chassis holds 16 local bays.
     std::function<bool(uint8_t insId)> largeChassis;
+    // The NVR's data cache (address, version, model) and its picture dispatcher, which
+    // gives the FTP account the SMART report is fetched with; the FTP port before the
+    // NVR's rules change it.
+    std::function<CNCLibData*(uint8_t insId)> lib;
+    std::function<IPicDisp*(uint8_t insId)> picDisp;
+    uint16_t wDefaultFtpPort = 21;
     // The NVR's device-type code, which tells its model set (-1 when unknown).
     std::function<int32_t(uint8_t insId)> typeCode;
     // The window is going; the opener forgets its pointer.
     std::function<void(CNVRDiskManagerWnd*)> closed;
 };
 
-class CNVRDiskManagerWnd : public CDialogBase, public INcDiskWnd {
+class CNVRDiskManagerWnd : public CDialogBase, public INcDiskWnd, public INcPictureWnd {
 public:
     // Control timers: the status tip, the format wait animation and the format result tip
     // (1000 + pane).
@@ -57,13 +66,21 @@ public:
     // The file-system codes of the format panel's combo.
     static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
     static constexpr size_t kSmartRecLen = 108;
+    // The FTP port of the NVRs that switch their FTP service on for the window.
+    static constexpr uint16_t kFtpPortAB = 2221;
 
     explicit CNVRDiskManagerWnd(TNvrDiskEnv env);
+    ~CNVRDiskManagerWnd() override;
 
     const char* GetWindowClassName() const override { return "NVRDiskManagerWnd"; }
     LPCSTR GetSkinFile() override { return "NVRDiskManagerWnd.xml"; }
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    // INcPictureWnd: the NVR's FTP account and the failures of its request.
+    void SetFtpInfo(const uint8_t* rec) override;
+    void ShowErrorTip(const std::string& text) override { ShowStatusTip(m_byNvrInsId, text, true); }
 
     // INcDiskWnd: the results the client core hands over.
     HWND Hwnd() override { return m_hWnd; }
@@ -132,6 +149,11 @@ public:
     void QuerySmartInfo(int paneIndex);
     void OnDiskSmartInfo(uint8_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot);
     void FillSmartView(int pane);
+    // The SMART report of the pane's disk saved as a local text file, fetched over FTP.
+    void OnSmartDownload(int pane);
+    bool StartSmartReportDownload(uint8_t bay, const std::string& localPath);
+    void OnFtpTaskMsg(WPARAM wParam, LPARAM lParam);
+    void ReadFtpInfo();
 
     // Unmounting a disk from its pane's confirm bar.
     void ShowSystemInfoPanel(int pane);
@@ -176,6 +198,12 @@ public:
     // The disk being initialised, and whether the selected disks are being initialised.
     std::array<uint8_t, kDiskRecLen> m_tInitDisk{};
     bool m_bSerialInit = false;
+    // The NVR's FTP account (user, then password, 33 bytes each) once its answer arrived, the
+    // report's download and the FTP port.
+    uint8_t m_tFtpInfo[66] = {};
+    bool m_bFtpInfoTaken = false;
+    TFtpTaskInfo m_tFtpTask;
+    uint16_t m_wFtpPort = 0;
     // Panes whose record-use change waits for the NVR's answer.
     std::array<bool, kDiskPanes> m_abRecordUseWait{};
     // Each pane's create-partition plan and the count its combo last showed.

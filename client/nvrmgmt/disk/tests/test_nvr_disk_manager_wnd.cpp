@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,15 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+namespace fs = std::filesystem;
+
+corvane_test::TNvrSimEnvOptions SimOptions() {
+    corvane_test::TNvrSimEnvOptions o;
+    o.bFtp = true;
+    return o;
+}
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
 
 // The main window's side: the client core's NVR handler, reaching the test's disk manager
 // as the program's one disk manager.
@@ -38,6 +48,7 @@ public:
     void QueueEncListRefresh(UINT, WPARAM) override {}
     void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     INcDiskWnd* DiskManager() override { return *m_ppDisk; }
+    INcPictureWnd* DiskManagerWnd() override { return *m_ppDisk; }
 
 private:
     CNVRDiskManagerWnd** m_ppDisk;
@@ -46,7 +57,10 @@ private:
 class CDiskResultWnd : public uikittest::TestWnd {
 public:
     explicit CDiskResultWnd(CNVRDiskManagerWnd** disk)
-        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"), m_frame(disk), m_handler(&m_frame) {}
+        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"),
+          m_frame(disk),
+          m_handler(&m_frame),
+          m_pictures(&m_frame) {}
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         switch (uMsg) {
             case WM_NCLIB_GET_MVR_PAT_RES:
@@ -63,6 +77,7 @@ public:
             case WM_NCLIB_MODIFY_PARTITION_RES:
             case WM_NCLIB_RAID_RECOVER_RES:
             case WM_NCLIB_GET_DISK_SMARTINFO_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
+            case WM_NCLIB_GET_FTP_INFO_RES: return m_pictures.Handle(m_hWnd, uMsg, wParam, lParam);
             default: return TestWnd::HandleMessage(uMsg, wParam, lParam);
         }
     }
@@ -70,6 +85,7 @@ public:
 private:
     CDiskFrame m_frame;
     CNclibMsgNVRHandle m_handler;
+    CNclibMsgPictureHandle m_pictures;
 };
 
 class DiskMgrTest : public corvane_test::CNvrSimClientTest {
@@ -105,6 +121,12 @@ protected:
         env.partitionTable = [this](uint8_t) { return Lib() ? Lib()->GetPartitionTable() : std::vector<uint8_t>(); };
         env.largeChassis = [](uint8_t) { return false; };
         env.typeCode = [this](uint8_t) { return typeCode; };
+        env.lib = [this](uint8_t) { return Lib(); };
+        env.picDisp = [i](uint8_t) -> IPicDisp* {
+            IManagerDisp* manager = NcLibGetManagerDisp(i);
+            return manager ? manager->GetPicDisp() : nullptr;
+        };
+        env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
         env.closed = [this](CNVRDiskManagerWnd*) {
             closed = true;
             disk = nullptr;
@@ -603,4 +625,63 @@ TEST_F(DiskMgrTest, RaidRecoveryIsOfferedByModelAndSaysTheNvrsAnswer) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].body.empty());
     EXPECT_FALSE(Shown("nvrdisk_waitting_wnd"));
+}
+
+// The SMART report of disk 1 is saved where the operator chose, fetched from the NVR's FTP
+// folder with the account the NVR gave; disk 3's report is not there, and a cancelled choice
+// fetches nothing.
+TEST_F(DiskMgrTest, TheSmartReportIsSavedAsTheChosenTextFileOverFtp) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("smart_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string report = "SMART report of SIMDISK-1\nReallocated sectors: 0\n";
+    {
+        std::ofstream out(fs::path(corvane_test::CNvrSimEnv::Get()->FtpRoot()) / "smart_disk1.txt", std::ios::binary);
+        out << report;
+    }
+    std::string chosen;
+    corvane::win32::SetChooserProvider([&](corvane::win32::ChooserKind kind, HWND, const std::string&,
+                                           const std::string&, std::vector<std::string>* out) {
+        if (kind != corvane::win32::ChooserKind::Save || chosen.empty()) return false;
+        out->push_back(chosen);
+        return true;
+    });
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_smart2"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_download1"); }));
+
+    // Cancelled: nothing is fetched.
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_smart_download1"));
+    ua::PumpMessages();
+    EXPECT_EQ(Text("nvrdiskmgrstatustips"), "");
+
+    const struct {
+        const char* pane;
+        std::string name, file;
+        int tip;
+    } cases[] = {
+        {"1", (dir / "disk1").string(), (dir / "disk1.txt").string(), 50855},
+        {"1", (dir / "again.txt").string(), (dir / "again.txt").string(), 50855},
+        {"2", (dir / "disk3").string(), "", 50610},
+    };
+    for (const auto& c : cases) {
+        chosen = c.name;
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_toolbar_smart") + c.pane).c_str()));
+        ASSERT_TRUE(PumpUntil([&] { return Shown(std::string("nvrdisk_smart_download") + c.pane); })) << c.name;
+        // The tip of the case before is taken away first, so that this case's own shows.
+        disk->ShowStatusTip(disk->m_byNvrInsId, "", false);
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_smart_download") + c.pane).c_str()));
+        ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgrstatustips") == LangStr(c.tip); }, 10000))
+            << c.name << ": " << Text("nvrdiskmgrstatustips");
+        if (!c.file.empty()) {
+            std::ifstream in(c.file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), report)
+                << c.file;
+        }
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_toolbar_info") + c.pane).c_str()));
+    }
+    EXPECT_FALSE(fs::exists(dir / "again.txt.txt"));
+    corvane::win32::SetChooserProvider(nullptr);
+    fs::remove_all(dir);
 }
