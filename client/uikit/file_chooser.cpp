@@ -140,7 +140,13 @@ void CFileChooserWnd::OnWindowInit() {
     std::error_code ec;
     if (start.empty() || !fs::is_directory(start, ec) || IsSystemFolder(start) || !Enter(start))
         Enter(UserHomeFolder());
-    // Typing goes to the name field from the start, as in any file dialog.
+    // The caller's proposed name, without any folder part, and typing goes to the name field
+    // from the start, as in any file dialog.
+    std::string proposed = m_request.initialFile;
+    std::replace(proposed.begin(), proposed.end(), '\\', '/');
+    if (const size_t slash = proposed.find_last_of('/'); slash != std::string::npos) proposed.erase(0, slash + 1);
+    if (!proposed.empty() && m_request.kind != ChooserKind::Folder)
+        SetTextOf("NameEdit", AcpTextToUtf8(proposed).c_str());
     if (CControlUI* name = m_PaintManager.FindControl("NameEdit")) name->SetFocus();
 }
 
