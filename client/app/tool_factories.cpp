@@ -303,6 +303,10 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         return lib && IsLargeDiskChassis(lib->GetNvrType(), lib->GetNvrVersion());
     };
     env.lib = libOf;
+    env.nvrAdmin = [owner](uint8_t insId) {
+        CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+        return center && center->CheckNvrAdmin(insId, false);
+    };
     env.picDisp = [owner](uint8_t insId) -> IPicDisp* {
         IManagerDisp* m = NvrManagerOf(owner, insId);
         return m ? m->GetPicDisp() : nullptr;

@@ -86,6 +86,9 @@ void CNVRDiskManagerWnd::InitWindow() {
         m_wFtpPort = uint16_t(port[0] | port[1] << 8);
     }
     m_tFtpTask.wFtpPort = m_wFtpPort;
+    m_bNvrAdmin = !m_env.nvrAdmin || m_env.nvrAdmin(m_byNvrInsId);
+    if (!m_bNvrAdmin)
+        for (const char* tab : {"nvrdiskmode_ipsan", "nvrdiskmode_advanced"}) ShowCtl(tab, false);
     ReadFtpInfo();
     ShowCtl(kFormatPanel, false);
     if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
@@ -273,14 +276,14 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     SetPaneText(N("nvrdisk_status_info", n), info, true);
 
     const bool broken = disk.byState == 8 || disk.byState == 9;
+    // What changes a disk is offered only to an administrator of the NVR, and not for a
+    // broken disk; the pane's own controls stay away while its confirm bar shows.
+    const bool admin = m_bNvrAdmin, bar = IsShown(N("nvrdisk_system_info_wnd", n));
     ShowCtl(N("nvrdisk_toolbar_info", n), true);
-    ShowCtl(N("nvrdisk_uninstall", n),
-            CanUnmountDisk(m_vDisks, m_vParts, disk.byId) && !IsShown(N("nvrdisk_system_info_wnd", n)));
-    ShowCtl(N("nvrdisk_toolbar_creatept", n), !broken);
-    ShowCtl(N("nvrdisk_toolbar_format", n), !broken);
-    ShowCtl(N("nvrdisk_toolbar_record", n), !broken);
-    if (!IsShown(N("nvrdisk_system_info_wnd", n)))
-        for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag"}) ShowCtl(N(c, n), true);
+    ShowCtl(N("nvrdisk_uninstall", n), admin && !bar && CanUnmountDisk(m_vDisks, m_vParts, disk.byId));
+    for (const char* c : {"nvrdisk_toolbar_creatept", "nvrdisk_toolbar_format", "nvrdisk_toolbar_record"})
+        ShowCtl(N(c, n), admin && !broken);
+    for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag"}) ShowCtl(N(c, n), admin && !broken && !bar);
     const uint8_t s = disk.byState;
     ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));

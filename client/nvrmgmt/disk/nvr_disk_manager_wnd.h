@@ -36,6 +36,8 @@ struct TNvrDiskEnv {
     std::function<CNCLibData*(uint8_t insId)> lib;
     std::function<IPicDisp*(uint8_t insId)> picDisp;
     uint16_t wDefaultFtpPort = 21;
+    // Whether the user logged in to the NVR is one of its administrators (unset: yes).
+    std::function<bool(uint8_t insId)> nvrAdmin;
     // The NVR's device-type code, which tells its model set (-1 when unknown).
     std::function<int32_t(uint8_t insId)> typeCode;
     // The window is going; the opener forgets its pointer.
@@ -198,6 +200,8 @@ public:
     // The disk being initialised, and whether the selected disks are being initialised.
     std::array<uint8_t, kDiskRecLen> m_tInitDisk{};
     bool m_bSerialInit = false;
+    // Whether the NVR's user is an administrator, taken when the window starts.
+    bool m_bNvrAdmin = true;
     // The NVR's FTP account (user, then password, 33 bytes each) once its answer arrived, the
     // report's download and the FTP port.
     uint8_t m_tFtpInfo[66] = {};

@@ -51,10 +51,8 @@ void CNVRDiskManagerWnd::RestoreDiskPane(int pane) {
     ShowCtl(N("nvrdisk_system_info_wnd", pane), false);
     ShowCtl(N("nvrdisk_base_info_wnd", pane), true);
     ShowCtl(N("nvrdisk_toolbar_wnd", pane), true);
-    const uint8_t disk = TagDisk(m_adwPaneTags[size_t(pane - 1)]);
-    for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag", "nvrdisk_creategrouping"})
-        ShowCtl(N(c, pane), disk != 0);
-    ShowCtl(N("nvrdisk_uninstall", pane), disk != 0 && CanUnmountDisk(m_vDisks, m_vParts, disk));
+    // The pane's disk controls come back as the disk and the user's rights allow.
+    if (pane >= 1 && pane <= kDiskPanes) FillPane(pane);
 }
 
 void CNVRDiskManagerWnd::OnSystemInfoOk(int pane, CControlUI* sender) {

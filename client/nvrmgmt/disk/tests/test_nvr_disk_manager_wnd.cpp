@@ -121,6 +121,7 @@ protected:
         env.partitionTable = [this](uint8_t) { return Lib() ? Lib()->GetPartitionTable() : std::vector<uint8_t>(); };
         env.largeChassis = [](uint8_t) { return false; };
         env.typeCode = [this](uint8_t) { return typeCode; };
+        env.nvrAdmin = [this](uint8_t) { return admin; };
         env.lib = [this](uint8_t) { return Lib(); };
         env.picDisp = [i](uint8_t) -> IPicDisp* {
             IManagerDisp* manager = NcLibGetManagerDisp(i);
@@ -209,6 +210,7 @@ protected:
     HWND h = nullptr;
     bool closed = false;
     int32_t typeCode = 20;
+    bool admin = true;
     int wanted = 0;
     HWND answeredBox = nullptr;
     std::chrono::steady_clock::time_point answerDeadline;
@@ -684,4 +686,23 @@ TEST_F(DiskMgrTest, TheSmartReportIsSavedAsTheChosenTextFileOverFtp) {
     EXPECT_FALSE(fs::exists(dir / "again.txt.txt"));
     corvane::win32::SetChooserProvider(nullptr);
     fs::remove_all(dir);
+}
+
+// A user who is no administrator of the NVR sees the disks and their SMART data but is offered
+// nothing that changes them.
+TEST_F(DiskMgrTest, AUserWhoIsNoAdministratorIsOfferedNothingThatChangesADisk) {
+    for (const bool isAdmin : {true, false}) {
+        admin = isAdmin;
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_info2"); })) << isAdmin;
+        for (const char* c : {"nvrdisk_toolbar_info", "nvrdisk_toolbar_smart"})
+            for (const char* pane : {"1", "2"}) EXPECT_TRUE(Shown(std::string(c) + pane)) << c << pane << isAdmin;
+        for (const char* c :
+             {"nvrdisk_toolbar_creatept", "nvrdisk_toolbar_format", "nvrdisk_toolbar_record", "nvrdisk_select_flag"})
+            for (const char* pane : {"1", "2"})
+                EXPECT_EQ(Shown(std::string(c) + pane), isAdmin) << c << pane << isAdmin;
+        EXPECT_EQ(Shown("nvrdisk_uninstall2"), isAdmin);
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
 }
