@@ -105,6 +105,7 @@ void CNVRDiskManagerWnd::InitWindow() {
     SetShown("nvrdiskpane_diskgroup", true);
     RebuildDiskPanes(m_byNvrInsId, false);
     if (INVRDisp* disp = Disp()) disp->GetPartitionTb();
+    ReadHddSleep();
 }
 
 void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
@@ -168,6 +169,7 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     if (has("nvrdiskinitialize_btn")) return OnInitializeBtn();
     if (has("nvrdisk_select_flag")) return OnSelectFlag();
     if (name == "nvrdisk_select_all") return OnSelectAll();
+    if (name == "nvrdisk_sleep") return OnHddSleepCheck();
     if (name == "nvrdiskmgr_first_page_btn") return ShowPage(1);
     if (name == "nvrdiskmgr_last_page_btn") return ShowPage(2);
 }

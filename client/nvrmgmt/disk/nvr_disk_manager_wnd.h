@@ -129,6 +129,11 @@ public:
     bool IsRaidRecoverAllowed();
     void OnRaidRecoverBtn();
 
+    // The NVR's HDD sleep switch.
+    bool HasHddSleep();
+    void ReadHddSleep();
+    void OnHddSleepCheck();
+
     // The window-wide wait overlay.
     void ShowNvrDiskMgrWaittingCartoon(int textNo);
     void HideNvrDiskMgrWaittingCartoon();

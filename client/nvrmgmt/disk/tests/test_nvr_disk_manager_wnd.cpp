@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
     o.bFtp = true;
+    // A version with the HDD sleep switch.
+    o.args = {"--nvr-version", "12830"};
     return o;
 }
 
@@ -705,4 +707,29 @@ TEST_F(DiskMgrTest, AUserWhoIsNoAdministratorIsOfferedNothingThatChangesADisk) {
         ::DestroyWindow(h);
         ua::PumpMessages();
     }
+}
+
+// The HDD sleep switch shows what the NVR keeps and writes the operator's change.
+TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_sleep"); }));
+    auto checked = [&] {
+        auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h, "nvrdisk_sleep")->GetInterface("CheckButton"));
+        return box && box->GetCheck();
+    };
+    // Whatever the NVR keeps, a click switches it the other way.
+    const bool was = checked();
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_sleep"));
+    EXPECT_EQ(checked(), !was);
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR_SET_CONFIG_REQ).empty(); }));
+    const auto sent = Logged(mark, NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // The parameter's type (50), its length (16 bits) and its one byte.
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{50, 1, 0, uint8_t(was ? 0 : 1)}));
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_sleep"); }));
+    EXPECT_EQ(checked(), !was);
 }
