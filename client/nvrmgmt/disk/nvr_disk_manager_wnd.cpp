@@ -89,6 +89,9 @@ void CNVRDiskManagerWnd::InitWindow() {
     m_bNvrAdmin = !m_env.nvrAdmin || m_env.nvrAdmin(m_byNvrInsId);
     if (!m_bNvrAdmin)
         for (const char* tab : {"nvrdiskmode_ipsan", "nvrdiskmode_advanced"}) ShowCtl(tab, false);
+    // IP SAN storage is offered by the NVR's model and version; unknown NVRs keep the tab.
+    if (lib && m_env.typeCode && !OffersIpSan(m_env.typeCode(m_byNvrInsId), lib->GetNvrVersion()))
+        ShowCtl("nvrdiskmode_ipsan", false);
     ReadFtpInfo();
     ShowCtl(kFormatPanel, false);
     if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
@@ -102,7 +105,8 @@ void CNVRDiskManagerWnd::InitWindow() {
     }
     HideNvrDiskMgrWaittingCartoon();
     ShowStatusTip(m_byNvrInsId, "", false);
-    SetShown("nvrdiskpane_diskgroup", true);
+    ShowDiskGroupTab();
+    SetIpSanWaiting(false);
     RebuildDiskPanes(m_byNvrInsId, false);
     if (INVRDisp* disp = Disp()) disp->GetPartitionTb();
     ReadHddSleep();
@@ -147,7 +151,9 @@ void CNVRDiskManagerWnd::OnNotify(TNotifyUI& msg) {
 void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     if (name == "nvrdiskmanagerclosebtn") return OnCloseBtn();
-    if (name == "nvrdiskmode_group") return SetShown("nvrdiskpane_diskgroup", true);
+    if (name == "nvrdiskmode_group") return ShowDiskGroupTab();
+    if (name == "nvrdiskmode_ipsan") return ShowIpSanTab();
+    if (OnIpSanClick(name)) return;
     if (const int pane = DiskPaneOfName(name, "nvrdisk_toolbar_smart")) return OnToolbarSmart(pane);
     for (uint8_t v = 0; v < 5; ++v)
         if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
@@ -540,6 +546,12 @@ void CNVRDiskManagerWnd::OnTimer(TNotifyUI& msg) {
     if (id == kTimerSmartWait && DiskPaneOfName(name, "nvrdisk_smart_wait")) return StepWait(msg.pSender);
     if (id == kTimerRecordUseWait && DiskPaneOfName(name, "nvrdisk_recorduse_erricon")) return StepWait(msg.pSender);
     if (id == kTimerOverlay && name == "nvrdiskmgr_waitting_cartoon") return StepOverlay(msg.pSender);
+    if (id == kTimerIpSanWait && name == "nvripsan_wait_btn") return StepIpSanWait(msg.pSender);
+    if (name == "nvrdiskipsan_tips") return ShowIpSanTipOf(name.c_str(), "nvrdiskipsan_icon", id, "", false);
+    if (name == "nvrdiskipsan_login_checktips")
+        return ShowIpSanTipOf(name.c_str(), "nvrdiskipsan_login_checkicon", id, "", false);
+    if (name == "nvrdiskipsan_portal_add_checktips")
+        return ShowIpSanTipOf(name.c_str(), "nvrdiskipsan_portal_add_checkicon", id, "", false);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_recorduse_errtips"))
         return ShowRecordUseTip(m_byNvrInsId, "", false, pane);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_system_info_tips")) {

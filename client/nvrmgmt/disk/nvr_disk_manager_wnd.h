@@ -15,6 +15,7 @@
 #include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/nvrmgmt/disk/partition_plan.h"
 #include "client/uikit/dialog_base.h"
+#include "compat/uitk/list.h"
 
 class INVRDisp;
 class IPicDisp;
@@ -44,7 +45,7 @@ struct TNvrDiskEnv {
     std::function<void(CNVRDiskManagerWnd*)> closed;
 };
 
-class CNVRDiskManagerWnd : public CDialogBase, public INcDiskWnd, public INcPictureWnd {
+class CNVRDiskManagerWnd : public CDialogBase, public INcDiskWnd, public INcPictureWnd, public IListCallbackUI {
 public:
     // Control timers: the status tip, the format wait animation and the format result tip
     // (1000 + pane).
@@ -64,6 +65,9 @@ public:
     // The action of a confirm bar that formats the whole disk, and the tip tag marking it.
     static constexpr uint8_t kActionDiskFormat = 2;
     static constexpr UINT_PTR kTipWholeDiskFormat = 100;
+    // The IP SAN page's busy picture and its three tips.
+    static constexpr UINT kTimerIpSanWait = 2008, kTimerIpSanTip = 52, kTimerLoginTip = 53, kTimerPortalAddTip = 54;
+    static constexpr uint32_t kIpSanMaxRows = 100;
     static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
     // The file-system codes of the format panel's combo.
     static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
@@ -105,6 +109,36 @@ public:
         OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
     }
     void OnModifyPartitionRes(WPARAM wParam, uint32_t pane, uint32_t code, const uint8_t* rec) override;
+    void SetPortalList(uint16_t insId, const uint8_t* recs, uint32_t count) override;
+    void SetTargetList(uint16_t insId, const uint8_t* recs, uint32_t count) override;
+    void RefreshIpSan() override;
+    void ShowIpSanTip(const std::string& text) override;
+    void SetIpSanWaiting(bool on) override;
+    void OnTargetLogon(WPARAM wParam, LPARAM lParam) override;
+    void OnPortalConnect(WPARAM wParam, LPARAM lParam) override;
+    // The cells of the portal and target lists.
+    const char* GetItemText(CControlUI* list, int item, int column) override;
+
+    // The pages and the IP SAN page's operations.
+    using TPortalRec = std::array<uint8_t, 1072>;
+    using TTargetRec = std::array<uint8_t, 174>;
+    void ShowDiskGroupTab();
+    void ShowIpSanTab();
+    bool OnIpSanClick(const std::string& name);
+    void OnRefreshPortals();
+    void OnRefreshTargets();
+    void OnDeletePortal();
+    void OnAddPortal();
+    void OnPortalUserCheck();
+    void OnPortalAddOk();
+    void OnTargetLogin();
+    void OnLoginAdvanceCheck();
+    void OnTargetLoginOk();
+    void OnTargetLogout();
+    void UpdatePortalsList();
+    void UpdateTargetsList();
+    TPortalRec* FindPortalByIndex(UINT_PTR row);
+    TTargetRec* FindTargetByIndex(UINT_PTR row);
     void OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) override;
 
     // The record-use view: one switch per partition, the NVR asked to change it.
@@ -213,6 +247,13 @@ public:
     bool m_bFtpInfoTaken = false;
     TFtpTaskInfo m_tFtpTask;
     uint16_t m_wFtpPort = 0;
+    // The IP SAN page: loaded once, the initiator name, the NVR's portals and targets with
+    // their row numbers, and whether the first portal table is awaited.
+    bool m_bIpSanLoaded = false;
+    char m_szInitiatorName[64] = {};
+    std::vector<TPortalRec> m_vecPortals;
+    std::vector<TTargetRec> m_vecTargets;
+    bool m_bPortalGetPending = false;
     // Panes whose record-use change waits for the NVR's answer.
     std::array<bool, kDiskPanes> m_abRecordUseWait{};
     // Each pane's create-partition plan and the count its combo last showed.
@@ -239,6 +280,13 @@ private:
     bool IsShown(const std::string& name);
     void StepWait(CControlUI* icon);
     INVRDisp* Disp();
+    bool IpSanNvrKnown();
+    void StepIpSanWait(CControlUI* wait);
+    void ShowIpSanTipOf(const char* tip, const char* icon, UINT timer, const std::string& text, bool show);
+    void ShowIpSanPanel(const char* name, bool shown, LONG height);
+    UINT_PTR SelectedRowTag(const char* list);
+    std::string ValueOf(const char* name);
+    std::string m_strCell;
 
     TNvrDiskEnv m_env;
     std::array<uint32_t, kDiskPanes> m_adwRuntimeTags{};

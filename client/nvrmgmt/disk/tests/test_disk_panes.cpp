@@ -251,3 +251,20 @@ TEST(DiskModels, SetsByDeviceTypeCodeAndTheModelsThatRecoverRaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// IP SAN by model set and version: the sets H, I and J lack it, a set C model has it from
+// version 12834.
+TEST(DiskModels, IpSanByModelSetAndVersion) {
+    const struct {
+        int32_t code;
+        uint16_t version;
+        bool offered;
+    } cases[] = {{20, 12820, true},   {47, 12900, false}, {67, 12900, false},  {81, 12900, false},
+                 {103, 12900, false}, {50, 12900, false}, {135, 12833, false}, {135, 12834, true},
+                 {205, 12834, true},  {131, 12820, true}, {86, 12820, true},   {-1, 12820, true}};
+    for (const auto& c : cases) EXPECT_EQ(OffersIpSan(c.code, c.version), c.offered) << c.code << " " << c.version;
+}
+
+}  // namespace

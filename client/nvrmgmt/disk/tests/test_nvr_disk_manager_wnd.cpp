@@ -78,6 +78,16 @@ public:
             case WM_NCLIB_MOD_DISK_TAB_NTY:
             case WM_NCLIB_MODIFY_PARTITION_RES:
             case WM_NCLIB_RAID_RECOVER_RES:
+            case WM_NCLIB_GET_TARGETPORTAL_LIST_RES:
+            case WM_NCLIB_GET_TARGETS_LIST_RES:
+            case WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES:
+            case WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES:
+            case WM_NCLIB_REFRESH_TARGETPORTAL_LIST_NTY:
+            case WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY:
+            case WM_NCLIB_TARGET_LOGON_NTY:
+            case WM_NCLIB_TARGET_LOGOUT_NTY:
+            case WM_NCLIB_PORTAL_CONNECT_NTY:
+            case WM_NCLIB_PORTAL_DISCONNECT_NTY:
             case WM_NCLIB_GET_DISK_SMARTINFO_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
             case WM_NCLIB_GET_FTP_INFO_RES: return m_pictures.Handle(m_hWnd, uMsg, wParam, lParam);
             default: return TestWnd::HandleMessage(uMsg, wParam, lParam);
@@ -732,4 +742,93 @@ TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_sleep"); }));
     EXPECT_EQ(checked(), !was);
+}
+
+// The IP SAN page: nvrsim's initiator name, its two portals and two targets; the logged-off
+// target is logged on with a user name, a portal added after the address check and the
+// first portal deleted, each request with its bytes and the lists following the NVR.
+TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_ipsan"));
+    auto* portals = dynamic_cast<CListUI*>(ua::FindControl(h, "nvripsan_portals_list"));
+    auto* targets = dynamic_cast<CListUI*>(ua::FindControl(h, "nvripsan_target_list"));
+    ASSERT_TRUE(portals && targets);
+    ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 2 && targets->GetCount() == 2; }));
+    EXPECT_FALSE(Shown("nvrdisk_status_info1"));
+    EXPECT_EQ(Text("nvripsan_iscsi_name"), "iqn.2026-12.lan.nvr:disk");
+    auto cell = [&](CListUI* list, int row, int col) { return std::string(disk->GetItemText(list, row, col)); };
+    EXPECT_EQ(cell(portals, 0, 0), "192.168.10.20");
+    EXPECT_EQ(cell(portals, 0, 1), "3260");
+    EXPECT_EQ(cell(portals, 0, 2), LangStr(50857));
+    EXPECT_EQ(cell(portals, 0, 3), "iqn.2026-01.lan.san:store1;iqn.2026-01.lan.san:store2");
+    EXPECT_EQ(cell(portals, 1, 2), LangStr(50856));
+    EXPECT_EQ(cell(targets, 1, 1), LangStr(50860));
+    EXPECT_EQ(cell(targets, 1, 2), LangStr(50862));
+    EXPECT_EQ(cell(targets, 1, 3), "iqn.2026-01.lan.san:store2");
+
+    // Log on store2 with a user name.
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_login_btn"));
+    ASSERT_TRUE(Shown("nvripsan_target_login_wnd"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskipsan_login_user_edit"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_login_advance_check"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_login_user_edit"));
+    ua::TypeText("sanuser");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_login_password_edit"));
+    ua::TypeText("s3cret");
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_login_ok_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return cell(targets, 1, 2) == LangStr(50863); }));
+    const auto logon = Logged(mark, NC_NVR30_TARGETS_LOGON_REQ);
+    ASSERT_EQ(logon.size(), 1u);
+    // The target's name, not logged on, no automatic login, row 2, its portal 192.168.10.20:3260,
+    // then the user name and password in their 32-byte fields.
+    std::vector<uint8_t> target(174, 0);
+    const std::string name = "iqn.2026-01.lan.san:store2";
+    std::copy(name.begin(), name.end(), target.begin());
+    target[102] = 2;
+    target[104] = 192, target[105] = 168, target[106] = 10, target[107] = 20;
+    target[108] = 0xBC, target[109] = 0x0C;
+    const std::string user = "sanuser", password = "s3cret";
+    std::copy(user.begin(), user.end(), target.begin() + 110);
+    std::copy(password.begin(), password.end(), target.begin() + 142);
+    EXPECT_EQ(logon[0].body, target);
+    EXPECT_FALSE(Shown("nvripsan_wait_btn"));
+
+    // A portal without an address is refused in the panel; with one it is sent.
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
+    ASSERT_TRUE(Shown("nvripsan_portal_add_wnd"));
+    EXPECT_EQ(Text("nvrdiskipsan_portal_add_port_edit"), "3260");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
+    EXPECT_EQ(Text("nvrdiskipsan_portal_add_checktips"), LangStr(50907));
+    CControlUI* ip = ua::FindControl(h, "nvrdiskipsan_portal_add_ip");
+    const RECT at = ip->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{at.left + 4, (at.top + at.bottom) / 2}));
+    ua::TypeText("192.168.10.30");
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 3; }));
+    const auto added = Logged(mark, NC_NVR30_ADD_TARGETPORTAL_REQ);
+    ASSERT_EQ(added.size(), 1u);
+    std::vector<uint8_t> portal(1072, 0);
+    portal[0] = 192, portal[1] = 168, portal[2] = 10, portal[3] = 30;
+    portal[4] = 0xBC, portal[5] = 0x0C;
+    EXPECT_EQ(added[0].body, portal);
+    EXPECT_FALSE(Shown("nvripsan_portal_add_wnd"));
+    EXPECT_EQ(cell(portals, 2, 0), "192.168.10.30");
+    EXPECT_EQ(cell(portals, 2, 2), LangStr(50857));
+
+    // The first portal deleted: its record goes to the NVR, the other rows keep their numbers.
+    ASSERT_TRUE(ua::Click(h, portals->GetItemAt(0)));
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_del_btn"));
+    ASSERT_EQ(portals->GetCount(), 2);
+    const auto deleted = Logged(mark, NC_NVR30_DEL_TARGETPORTAL_REQ);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(std::vector<uint8_t>(deleted[0].body.begin(), deleted[0].body.begin() + 7),
+              (std::vector<uint8_t>{192, 168, 10, 20, 0xBC, 0x0C, 1}));
+    EXPECT_EQ(portals->GetItemAt(0)->GetTag(), 2u);
+    EXPECT_EQ(portals->GetItemAt(1)->GetTag(), 3u);
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
+    EXPECT_TRUE(Shown("nvrdisk_status_info1"));
 }
