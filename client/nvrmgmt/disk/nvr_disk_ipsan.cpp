@@ -80,15 +80,27 @@ bool CNVRDiskManagerWnd::IpSanNvrKnown() {
     return m_byNvrInsId >= 1 && m_byNvrInsId <= 128 && Disp() && (!m_env.lib || m_env.lib(m_byNvrInsId));
 }
 
+// The disk page's own row of the bottom bar, away while another page shows.
+const char* const kDiskPageBar[] = {"nvrdisk_select_all",      "nvrdiskinitialize_btn",     "nvrdiskraidrecover_btn",
+                                    "nvrdisk_sleep",           "nvrdiskmgr_first_page_btn", "nvrdiskmgr_page_num",
+                                    "nvrdiskmgr_last_page_btn"};
+
 void CNVRDiskManagerWnd::ShowDiskGroupTab() {
     SetShown("nvrdiskpane_diskgroup", true);
     SetShown("nvrdiskpane_ipsan", false);
+    for (const std::string& c : m_vHiddenBarCtls) ShowCtl(c, true);
+    m_vHiddenBarCtls.clear();
     for (const char* p : {"nvripsan_target_login_wnd", "nvripsan_portal_add_wnd"}) ShowCtl(p, false);
 }
 
 void CNVRDiskManagerWnd::ShowIpSanTab() {
     SetShown("nvrdiskpane_ipsan", true);
     SetShown("nvrdiskpane_diskgroup", false);
+    for (const char* c : kDiskPageBar)
+        if (IsShown(c)) {
+            m_vHiddenBarCtls.push_back(c);
+            ShowCtl(c, false);
+        }
     ShowCtl("nvrdisk_format", false);
     if (m_bIpSanLoaded || !IpSanNvrKnown()) return;
     m_bIpSanLoaded = true;
@@ -221,12 +233,17 @@ CNVRDiskManagerWnd::TTargetRec* CNVRDiskManagerWnd::FindTargetByIndex(UINT_PTR r
     return nullptr;
 }
 
-const char* CNVRDiskManagerWnd::GetItemText(CControlUI* list, int item, int column) {
-    auto* l = dynamic_cast<CListUI*>(list);
-    CControlUI* row = l ? l->GetItemAt(item) : nullptr;
+// The list hands over the row element itself (or, when called with a list, its row `item`);
+// the row's tag is its record's row number.
+const char* CNVRDiskManagerWnd::GetItemText(CControlUI* control, int item, int column) {
     m_strCell.clear();
-    if (!row) return m_strCell.c_str();
-    if (l->GetName() == "nvripsan_portals_list") {
+    CControlUI* row = control;
+    auto* list = dynamic_cast<CListUI*>(control);
+    if (list) row = list->GetItemAt(item);
+    for (CControlUI* up = row ? row->GetParent() : nullptr; up && !list; up = up->GetParent())
+        list = dynamic_cast<CListUI*>(up);
+    if (!row || !list) return m_strCell.c_str();
+    if (list->GetName() == "nvripsan_portals_list") {
         const TPortalRec* p = FindPortalByIndex(row->GetTag());
         if (!p) return m_strCell.c_str();
         if (column == 0) m_strCell = AddrText(p->data());

@@ -254,6 +254,8 @@ public:
     std::vector<TPortalRec> m_vecPortals;
     std::vector<TTargetRec> m_vecTargets;
     bool m_bPortalGetPending = false;
+    // The disk page's bottom-bar controls the IP SAN page put away.
+    std::vector<std::string> m_vHiddenBarCtls;
     // Panes whose record-use change waits for the NVR's answer.
     std::array<bool, kDiskPanes> m_abRecordUseWait{};
     // Each pane's create-partition plan and the count its combo last showed.

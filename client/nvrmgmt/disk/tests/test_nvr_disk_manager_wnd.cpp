@@ -755,8 +755,12 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
     ASSERT_TRUE(portals && targets);
     ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 2 && targets->GetCount() == 2; }));
     EXPECT_FALSE(Shown("nvrdisk_status_info1"));
+    EXPECT_FALSE(Shown("nvrdiskinitialize_btn"));
     EXPECT_EQ(Text("nvripsan_iscsi_name"), "iqn.2026-12.lan.nvr:disk");
-    auto cell = [&](CListUI* list, int row, int col) { return std::string(disk->GetItemText(list, row, col)); };
+    // A cell as the list draws it: the row element asks the window.
+    auto cell = [&](CListUI* list, int row, int col) {
+        return std::string(disk->GetItemText(list->GetItemAt(row), row, col));
+    };
     EXPECT_EQ(cell(portals, 0, 0), "192.168.10.20");
     EXPECT_EQ(cell(portals, 0, 1), "3260");
     EXPECT_EQ(cell(portals, 0, 2), LangStr(50857));
@@ -831,4 +835,5 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
     EXPECT_EQ(portals->GetItemAt(1)->GetTag(), 3u);
     ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
     EXPECT_TRUE(Shown("nvrdisk_status_info1"));
+    EXPECT_TRUE(Shown("nvrdiskinitialize_btn"));
 }
