@@ -147,7 +147,11 @@ void CFileChooserWnd::OnWindowInit() {
     if (const size_t slash = proposed.find_last_of('/'); slash != std::string::npos) proposed.erase(0, slash + 1);
     if (!proposed.empty() && m_request.kind != ChooserKind::Folder)
         SetTextOf("NameEdit", AcpTextToUtf8(proposed).c_str());
-    if (CControlUI* name = m_PaintManager.FindControl("NameEdit")) name->SetFocus();
+    // The proposed name is selected, so that a typed name takes its place.
+    if (CControlUI* name = m_PaintManager.FindControl("NameEdit")) {
+        name->SetFocus();
+        if (auto* edit = dynamic_cast<CEditUI*>(name); edit && !proposed.empty()) edit->SetSel(0, -1);
+    }
 }
 
 bool CFileChooserWnd::Enter(const std::string& folder) {

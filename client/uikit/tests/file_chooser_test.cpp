@@ -103,20 +103,23 @@ TEST_F(FileChooserTest, OpenListsFoldersAndMatchingFilesAndWalksTheTree) {
 }
 
 // The name the caller puts into the buffer is offered in the name field, without any folder
-// part; OK saves it in the shown folder.
+// part; OK saves it in the shown folder, and a name typed at once takes its place.
 TEST_F(FileChooserTest, SaveOffersTheCallersNameWithoutItsFolder) {
-    std::string offered;
-    RunSoon(owner_, [&] {
-        HWND h = Chooser();
-        ASSERT_TRUE(h);
-        offered = ua::GetText(h, "NameEdit");
-        QueueClick(h, "OKBtn");
-    });
-    OPENFILENAMEA ofn = Request("Texts\0*.txt\0\0", OFN_HIDEREADONLY);
-    std::snprintf(file_, sizeof file_, "%s", "/elsewhere/SIM001A7_");
-    ASSERT_TRUE(GetSaveFileNameA(&ofn));
-    EXPECT_EQ(offered, "SIM001A7_");
-    EXPECT_EQ(std::string(file_), dir_ + "/SIM001A7_");
+    for (const bool typed : {false, true}) {
+        std::string offered;
+        RunSoon(owner_, [&] {
+            HWND h = Chooser();
+            ASSERT_TRUE(h);
+            offered = ua::GetText(h, "NameEdit");
+            if (typed) ua::TypeText("report");
+            QueueClick(h, "OKBtn");
+        });
+        OPENFILENAMEA ofn = Request("Texts\0*.txt\0\0", OFN_HIDEREADONLY);
+        std::snprintf(file_, sizeof file_, "%s", "/elsewhere/SIM001A7_");
+        ASSERT_TRUE(GetSaveFileNameA(&ofn));
+        EXPECT_EQ(offered, "SIM001A7_");
+        EXPECT_EQ(std::string(file_), dir_ + (typed ? "/report" : "/SIM001A7_"));
+    }
 }
 
 TEST_F(FileChooserTest, SecondFilterAndAPathTypedByHand) {
