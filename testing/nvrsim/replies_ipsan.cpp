@@ -155,7 +155,24 @@ TSimHandler OnLog(uint8_t logged, uint16_t ack, uint16_t nack, uint16_t nty) {
     };
 }
 
+// A target's details: its name, the device the NVR attached it as, its identifier and
+// state, the login byte, the disk it serves as (5) and its portal.
+void OnTargetDetail(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> d(206, 0);
+    if (r.body.size() >= kTargetLen) {
+        std::memcpy(d.data(), r.body.data(), kNameLen);
+        std::memcpy(&d[200], &r.body[kTargetAddr], 6);
+    }
+    const char dev[] = "sdb", ident[] = "6001405e5d9a0c1f";
+    std::memcpy(&d[100], dev, sizeof dev - 1);
+    std::memcpy(&d[132], ident, sizeof ident - 1);
+    d[196] = 1;
+    d[198] = 5;
+    sim.Reply(s, NVR30_NC_GET_TARGETSDETAIL_ACK, d.data(), (uint32_t)d.size(), r.wValue);
+}
+
 const CSimReplyTable kIpSanReplies{
+    {NC_NVR30_GET_TARGETSDETAIL_REQ, OnTargetDetail},
     {NC_NVR30_GET_PORTALTABLE_REQ, OnPortalTable},
     {NC_NVR30_REFRESH_PORTALTABLE_REQ, OnRefreshPortals},
     {NC_NVR30_ADD_TARGETPORTAL_REQ, OnAddPortal},

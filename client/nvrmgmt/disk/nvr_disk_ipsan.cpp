@@ -30,6 +30,10 @@ constexpr size_t kPortalPort = 4, kPortalState = 6, kPortalRow = 7, kPortalNames
 // user and password.
 constexpr size_t kTargetLogged = 100, kTargetAuto = 101, kTargetRow = 102, kTargetAddr = 104, kTargetPort = 108,
                  kTargetUser = 110, kTargetPassword = 142;
+// The target detail record: name, device, identifier and its state, login, disk number,
+// portal address and port.
+constexpr size_t kTargetDetailLen = 206, kDetailDevice = 100, kDetailIdent = 132, kDetailIdentState = 196,
+                 kDetailLogin = 197, kDetailDisk = 198, kDetailPortal = 200;
 // A connection notice with this code tells that the portal cannot be used: it is deleted.
 constexpr uint8_t kPortalUnusable = 6;
 constexpr uint16_t kDefaultIscsiPort = 3260;
@@ -90,7 +94,8 @@ void CNVRDiskManagerWnd::ShowDiskGroupTab() {
     SetShown("nvrdiskpane_ipsan", false);
     for (const std::string& c : m_vHiddenBarCtls) ShowCtl(c, true);
     m_vHiddenBarCtls.clear();
-    for (const char* p : {"nvripsan_target_login_wnd", "nvripsan_portal_add_wnd"}) ShowCtl(p, false);
+    for (const char* p : {"nvripsan_detail_wnd", "nvripsan_target_login_wnd", "nvripsan_portal_add_wnd"})
+        ShowCtl(p, false);
 }
 
 void CNVRDiskManagerWnd::ShowIpSanTab() {
@@ -475,6 +480,30 @@ void CNVRDiskManagerWnd::OnTargetLogout() {
     }
 }
 
+// The details of a logged-on target, asked of the NVR, in the detail panel.
+void CNVRDiskManagerWnd::OnTargetDetail() {
+    const UINT_PTR tag = SelectedRowTag("nvripsan_target_list");
+    TTargetRec* t = tag ? FindTargetByIndex(tag) : nullptr;
+    if (!t || (*t)[kTargetLogged] == 0 || !IpSanNvrKnown()) return;
+    const TTargetRec copy = *t;
+    uint8_t d[kTargetDetailLen] = {};
+    if (const int rc = Disp()->GetTargetsDetail(copy.data(), d)) return ShowIpSanTip(ErrorText(rc));
+    d[kDetailLogin] = copy[kTargetAuto];
+    SetPaneText("nvrdiskipsan_detail_target_content", Field(d, kTargetNameLen), true);
+    SetPaneText("nvrdiskipsan_detail_dev_content", Field(d + kDetailDevice, 32));
+    SetPaneText("nvrdiskipsan_detail_identifierid_content", Field(d + kDetailIdent, 64), true);
+    SetPaneText("nvrdiskipsan_detail_identifierstate_content", Str(d[kDetailIdentState] ? 50863 : 50862));
+    SetPaneText("nvrdiskipsan_detail_login_content", Str(d[kDetailLogin] ? 50861 : 50860));
+    const uint8_t diskNo = d[kDetailDisk];
+    ShowCtl("nvrdiskipsan_detail_diskno_content", diskNo != 0);
+    SetPaneText("nvrdiskipsan_detail_diskno_contentindex", diskNo ? std::to_string(diskNo) : "");
+    char portal[48];
+    std::snprintf(portal, sizeof portal, "%s : %d", AddrText(d + kDetailPortal).c_str(),
+                  int(LoadLe16(d + kDetailPortal + 4)));
+    SetPaneText("nvrdiskipsan_detail_portal_content", portal);
+    ShowIpSanPanel("nvripsan_detail_wnd", true, 400);
+}
+
 std::string CNVRDiskManagerWnd::ValueOf(const char* name) {
     CControlUI* c = m_PaintManager.FindControl(name);
     return c ? c->GetText().GetData() : "";
@@ -495,6 +524,7 @@ bool CNVRDiskManagerWnd::OnIpSanClick(const std::string& name) {
         {"nvrdiskipsan_login_advance_check", &CNVRDiskManagerWnd::OnLoginAdvanceCheck},
         {"nvripsan_target_login_ok_btn", &CNVRDiskManagerWnd::OnTargetLoginOk},
         {"nvripsan_portals_add_btn", &CNVRDiskManagerWnd::OnAddPortal},
+        {"nvripsan_target_detail_btn", &CNVRDiskManagerWnd::OnTargetDetail},
         {"nvrdiskipsan_portal_add_usercheck", &CNVRDiskManagerWnd::OnPortalUserCheck},
         {"nvrdiskipsan_portal_add_ok_btn", &CNVRDiskManagerWnd::OnPortalAddOk},
     };
@@ -502,6 +532,7 @@ bool CNVRDiskManagerWnd::OnIpSanClick(const std::string& name) {
         if (name == r.name) return (this->*r.run)(), true;
     if (name == "nvrdiskipsan_target_login_close" || name == "nvripsan_target_login_cancel_btn")
         return ShowIpSanPanel("nvripsan_target_login_wnd", false, 0), true;
+    if (name == "nvrdiskipsan_detail_close") return ShowIpSanPanel("nvripsan_detail_wnd", false, 0), true;
     if (name == "nvrdiskipsan_portal_add_cancel_btn" || name == "nvrdiskipsan_portal_add_close")
         return ShowIpSanPanel("nvripsan_portal_add_wnd", false, 0), true;
     return false;

@@ -135,6 +135,7 @@ public:
     void OnLoginAdvanceCheck();
     void OnTargetLoginOk();
     void OnTargetLogout();
+    void OnTargetDetail();
     void UpdatePortalsList();
     void UpdateTargetsList();
     TPortalRec* FindPortalByIndex(UINT_PTR row);

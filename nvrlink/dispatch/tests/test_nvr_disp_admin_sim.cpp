@@ -320,7 +320,9 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     uint8_t target[174] = {5}, detail[206] = {};
     ASSERT_EQ(nvr->GetTargetsDetail(target, detail), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR30_GET_TARGETSDETAIL_REQ)), Bytes(target, target + 174));
-    EXPECT_EQ(detail[0], 7);
+    // The details name the target asked about and the disk it serves as.
+    EXPECT_EQ(detail[0], 5);
+    EXPECT_EQ(detail[198], 5);
     // Logging on one of the simulator's targets, by its name.
     const char store[] = "iqn.2026-01.lan.san:store2";
     std::memcpy(target, store, sizeof store);

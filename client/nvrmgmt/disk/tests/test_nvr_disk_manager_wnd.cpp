@@ -798,6 +798,18 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
     std::copy(password.begin(), password.end(), target.begin() + 142);
     EXPECT_EQ(logon[0].body, target);
     EXPECT_FALSE(Shown("nvripsan_wait_btn"));
+    // The logged-on target's details come from the NVR (the rebuilt list selects its first
+    // row again).
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_detail_btn"));
+    ASSERT_TRUE(Shown("nvripsan_detail_wnd"));
+    EXPECT_EQ(Text("nvrdiskipsan_detail_target_content"), name);
+    EXPECT_EQ(Text("nvrdiskipsan_detail_dev_content"), "sdb");
+    EXPECT_EQ(Text("nvrdiskipsan_detail_diskno_contentindex"), "5");
+    EXPECT_EQ(Text("nvrdiskipsan_detail_login_content"), LangStr(50860));
+    EXPECT_EQ(Text("nvrdiskipsan_detail_portal_content"), "192.168.10.20 : 3260");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_detail_close"));
+    EXPECT_FALSE(Shown("nvripsan_detail_wnd"));
 
     // A portal without an address is refused in the panel; with one it is sent.
     ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
