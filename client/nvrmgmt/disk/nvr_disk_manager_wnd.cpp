@@ -513,7 +513,7 @@ void CNVRDiskManagerWnd::ShowFormatResultTip(uint8_t insId, const std::string& t
     m_PaintManager.SetTimer(tip, kTimerFormatTipBase + UINT(pane), kFormatTipMs);
 }
 
-void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, bool show) {
+void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, bool show, bool info) {
     if (insId != m_byNvrInsId) return;
     CControlUI* tip = m_PaintManager.FindControl("nvrdiskmgrstatustips");
     CControlUI* icon = m_PaintManager.FindControl("nvrdiskmgrstatusicon");
@@ -521,8 +521,8 @@ void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, b
     auto* label = dynamic_cast<CLabelUI*>(tip);
     m_PaintManager.KillTimer(tip, kTimerStatusTip);
     tip->SetText(show ? text.c_str() : "");
-    if (label) label->SetTextColor(show ? kErrorColour : kInfoColour);
-    if (icon) icon->SetBkImage(show ? kErrorIcon : "");
+    if (label) label->SetTextColor(show && !info ? kErrorColour : kInfoColour);
+    if (icon) icon->SetBkImage(!show ? "" : info ? kInfoIcon : kErrorIcon);
     if (show) m_PaintManager.SetTimer(tip, kTimerStatusTip, kStatusTipMs);
 }
 

@@ -223,7 +223,8 @@ public:
     void EndDiskFormatWaitPageByPtId(uint8_t insId, const std::string& text, bool success, uint8_t partId);
     void OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot);
     void ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane, bool success);
-    void ShowStatusTip(uint8_t insId, const std::string& text, bool show);
+    // The window's status tip: red for a failure, black with the information icon when `info`.
+    void ShowStatusTip(uint8_t insId, const std::string& text, bool show, bool info = false);
     // Whether the pane's confirm bar runs a whole-disk format.
     bool IsWholeDiskFormat(int pane);
 

@@ -98,7 +98,7 @@ void CNVRDiskManagerWnd::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
         if (const int text = nvrpic::FtpFailureText(value)) ShowStatusTip(m_byNvrInsId, LangStr(text), true);
         return;
     }
-    if (kind == FTP_MSG_PROGRESS) ShowStatusTip(m_byNvrInsId, LangStr(kDoneText), true);
+    if (kind == FTP_MSG_PROGRESS) ShowStatusTip(m_byNvrInsId, LangStr(kDoneText), true, true);
 }
 
 LRESULT CNVRDiskManagerWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
