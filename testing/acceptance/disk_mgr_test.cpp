@@ -4,7 +4,8 @@
 // bay 4's partition view splits its disk in two, Create asks and Yes sends the planned sizes.
 // The NVR's answers are said in boxes. Bay 1's record-use view switches recording off on its
 // second partition after its busy first one refused; bay 4 ticked and initialised gets one
-// partition of the whole disk, formatted.
+// partition of the whole disk, formatted. On the IP SAN page a logged-off target is logged on
+// with a user name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +38,13 @@ inline constexpr int kBay1RecordDx = 291, kBay1RecordDy = 86;
 inline constexpr int kBay1SwitchDx = 24, kBay1FirstSwitchDy = 160, kBay1SecondSwitchDy = 184;
 inline constexpr int kBay4SelectDx = 331, kBay4SelectDy = 290;
 inline constexpr int kInitialiseDx = 189, kInitialiseDy = 881;
+
+// The IP SAN tab, the target list's second row, its Log on button; in the login panel the
+// user-name box, the two edits and OK.
+inline constexpr int kIpSanTabDx = 222, kIpSanTabDy = 47;
+inline constexpr int kSecondTargetDx = 320, kSecondTargetDy = 556, kLogOnDx = 910, kLogOnDy = 844;
+inline constexpr int kWithUserDx = 445, kWithUserDy = 378, kEditDx = 700, kUserDy = 406, kPasswordDy = 434;
+inline constexpr int kLoginOkDx = 664, kLoginOkDy = 492;
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
@@ -281,6 +289,58 @@ TEST(DiskManager, BayFourTickedAndInitialisedIsPartitionedWholeAndFormatted) {
     s.Keep("disk_manager_initialised");
     s.Screen().Click(result.rect.x + result.rect.w - 50, result.rect.y + result.rect.h - 25);
     EXPECT_TRUE(BoxGone(s, result));
+}
+
+TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
+    corvane_test::CTempDir dir("acc_disk_ipsan");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    TWindow wnd;
+    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+
+    const TShot disks = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kIpSanTabDx, wnd.rect.y + kIpSanTabDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_GET_TARGETSTABLE_REQ).empty(); }, 10000, 50))
+        << "the IP SAN page asks for no targets";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, wnd.rect) > 0.05; }, 10000, 50))
+        << "no IP SAN page";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kSecondTargetDx, wnd.rect.y + kSecondTargetDy);
+    s.Screen().Click(wnd.rect.x + kLogOnDx, wnd.rect.y + kLogOnDy);
+    const TRect panel{wnd.rect.x + 420, wnd.rect.y + 300, 400, 250};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, panel) > 0.2; }, 10000, 50))
+        << "no login panel";
+    s.Screen().Click(wnd.rect.x + kWithUserDx, wnd.rect.y + kWithUserDy);
+    s.Screen().Click(wnd.rect.x + kEditDx, wnd.rect.y + kUserDy);
+    s.Screen().Type("sanuser");
+    s.Screen().Click(wnd.rect.x + kEditDx, wnd.rect.y + kPasswordDy);
+    s.Screen().Type("s3cret");
+    s.Keep("disk_manager_ipsan_logon");
+    s.Screen().Click(wnd.rect.x + kLoginOkDx, wnd.rect.y + kLoginOkDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_TARGETS_LOGON_REQ).empty(); }, 10000, 50))
+        << "OK logs nothing on";
+    const auto sent = Logged(log, NC_NVR30_TARGETS_LOGON_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // store2, not logged on, no automatic login, row 2, its portal 192.168.10.20:3260, then the
+    // user name and password in their 32-byte fields.
+    std::vector<uint8_t> target(174, 0);
+    const std::string name = "iqn.2026-01.lan.san:store2", user = "sanuser", password = "s3cret";
+    std::copy(name.begin(), name.end(), target.begin());
+    target[102] = 2;
+    target[104] = 192, target[105] = 168, target[106] = 10, target[107] = 20;
+    target[108] = 0xBC, target[109] = 0x0C;
+    std::copy(user.begin(), user.end(), target.begin() + 110);
+    std::copy(password.begin(), password.end(), target.begin() + 142);
+    EXPECT_EQ(sent[0].body, target);
+    const TRect secondRow{wnd.rect.x + 12, wnd.rect.y + kSecondTargetDy - 10, 600, 20};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, secondRow) > 0.01; }, 10000, 50))
+        << "the target's new state is not shown";
+    s.Keep("disk_manager_ipsan_logged_on");
 }
 
 }  // namespace
