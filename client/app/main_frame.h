@@ -252,6 +252,7 @@ public:
     INcPictureWnd* PicSnapShotWnd() override;
     INcPictureWnd* PicQueryWnd() override;
     INcDiskWnd* DiskManager() override;
+    INcPictureWnd* DiskManagerWnd() override;
     // An NVR restored its factory settings: it is let go, with a tip.
     void OnRestoreNty(WPARAM wParam) override;
     // An NVR goes to sleep: it is let go, its tree rows reset, with a tip.

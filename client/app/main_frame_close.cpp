@@ -177,6 +177,10 @@ INcDiskWnd* CMainFrame::DiskManager() {
     return dynamic_cast<CNVRDiskManagerWnd*>(MonitorToolSlot(this, EMonitorTool::DiskMgr));
 }
 
+INcPictureWnd* CMainFrame::DiskManagerWnd() {
+    return dynamic_cast<CNVRDiskManagerWnd*>(MonitorToolSlot(this, EMonitorTool::DiskMgr));
+}
+
 INcPictureWnd* CMainFrame::PicQueryWnd() {
     return dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery));
 }

@@ -302,6 +302,19 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
         CNCLibData* lib = libOf(insId);
         return lib && IsLargeDiskChassis(lib->GetNvrType(), lib->GetNvrVersion());
     };
+    env.lib = libOf;
+    env.nvrAdmin = [owner](uint8_t insId) {
+        CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+        return center && center->CheckNvrAdmin(insId, false);
+    };
+    env.picDisp = [owner](uint8_t insId) -> IPicDisp* {
+        IManagerDisp* m = NvrManagerOf(owner, insId);
+        return m ? m->GetPicDisp() : nullptr;
+    };
+    env.typeCode = [libOf](uint8_t insId) {
+        CNCLibData* lib = libOf(insId);
+        return lib ? int32_t(lib->GetNvrType()) : -1;
+    };
     env.closed = [owner](CNVRDiskManagerWnd* wnd) { ForgetTool(owner, EMonitorTool::DiskMgr, wnd); };
     auto* wnd = new CNVRDiskManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);

@@ -140,8 +140,18 @@ void CFileChooserWnd::OnWindowInit() {
     std::error_code ec;
     if (start.empty() || !fs::is_directory(start, ec) || IsSystemFolder(start) || !Enter(start))
         Enter(UserHomeFolder());
-    // Typing goes to the name field from the start, as in any file dialog.
-    if (CControlUI* name = m_PaintManager.FindControl("NameEdit")) name->SetFocus();
+    // The caller's proposed name, without any folder part, and typing goes to the name field
+    // from the start, as in any file dialog.
+    std::string proposed = m_request.initialFile;
+    std::replace(proposed.begin(), proposed.end(), '\\', '/');
+    if (const size_t slash = proposed.find_last_of('/'); slash != std::string::npos) proposed.erase(0, slash + 1);
+    if (!proposed.empty() && m_request.kind != ChooserKind::Folder)
+        SetTextOf("NameEdit", AcpTextToUtf8(proposed).c_str());
+    // The proposed name is selected, so that a typed name takes its place.
+    if (CControlUI* name = m_PaintManager.FindControl("NameEdit")) {
+        name->SetFocus();
+        if (auto* edit = dynamic_cast<CEditUI*>(name); edit && !proposed.empty()) edit->SetSel(0, -1);
+    }
 }
 
 bool CFileChooserWnd::Enter(const std::string& folder) {

@@ -203,6 +203,7 @@ BOOL FileDialog(OPENFILENAMEA* ofn, ChooserKind kind) {
     request.fileMustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
     request.overwritePrompt = (ofn->Flags & OFN_OVERWRITEPROMPT) != 0;
     request.defaultExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    if (kind != ChooserKind::Folder) request.initialFile.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
     std::vector<std::string> chosen;
     if (!Choose(request, &chosen)) return FALSE;
     std::string out;

@@ -82,6 +82,8 @@ struct ChooserRequest {
     bool fileMustExist = false;
     bool overwritePrompt = false;
     std::string defaultExt;
+    // The name the save or open chooser offers first (the caller's buffer as it came).
+    std::string initialFile;
 };
 using ChooserWindowProvider = std::function<bool(const ChooserRequest& request, std::vector<std::string>* chosen)>;
 void SetChooserWindowProvider(ChooserWindowProvider provider);

@@ -188,7 +188,10 @@ TEST_F(Disks, ModifyPartitionChecksBusyOnlyWhenAsked) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sent[0][5])), std::string(127, 'n'));
     EXPECT_EQ(sent[0][145], 1);
 
-    p.byAttr145 = 1;  // the simulator reports every partition busy
+    // The NVR reports the partition busy.
+    CNvrSim::Instance().SetHandler(NC_NVR_GET_PTISBUSY_REQ,
+                                   nvrsim::ReplyWith(NVR_NC_GET_PTISBUSY_ACK, {0, 0, 0, 0, 1, 0, 0, 0}));
+    p.byAttr145 = 1;
     EXPECT_EQ(NET_NVR_ModifyPartitionSetting(id, p.SerializeParam()), 60169);
     auto busy = Sent(NC_NVR_GET_PTISBUSY_REQ);
     ASSERT_EQ(busy.size(), 1u);

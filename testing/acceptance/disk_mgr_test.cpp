@@ -2,7 +2,10 @@
 // manager with the simulated NVR's disks in their bays; bay 2's format button lists its
 // partitions, the first opens the format panel, OK asks and Yes sends the one format request;
 // bay 4's partition view splits its disk in two, Create asks and Yes sends the planned sizes.
-// The NVR's answers are said in boxes.
+// The NVR's answers are said in boxes. Bay 1's record-use view switches recording off on its
+// second partition after its busy first one refused; bay 4 ticked and initialised gets one
+// partition of the whole disk, formatted. On the IP SAN page a logged-off target is logged on
+// with a user name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,20 @@ inline constexpr int kBay4PartitionDx = 439, kBay4ToolbarDy = 315;
 inline constexpr int kBay4CountDx = 477, kBay4CountDy = 342;
 inline constexpr int kBay4FirstSizeDx = 477, kBay4FirstSizeDy = 365;
 inline constexpr int kBay4CreateDx = 362, kBay4CreateDy = 455;
+
+// Bay 1's record-use button, its two partitions' switches; bay 4's selection box and the
+// initialise button of the bottom row.
+inline constexpr int kBay1RecordDx = 291, kBay1RecordDy = 86;
+inline constexpr int kBay1SwitchDx = 24, kBay1FirstSwitchDy = 160, kBay1SecondSwitchDy = 184;
+inline constexpr int kBay4SelectDx = 331, kBay4SelectDy = 290;
+inline constexpr int kInitialiseDx = 189, kInitialiseDy = 881;
+
+// The IP SAN tab, the target list's second row, its Log on button; in the login panel the
+// user-name box, the two edits and OK.
+inline constexpr int kIpSanTabDx = 222, kIpSanTabDy = 47;
+inline constexpr int kSecondTargetDx = 320, kSecondTargetDy = 556, kLogOnDx = 910, kLogOnDy = 844;
+inline constexpr int kWithUserDx = 445, kWithUserDy = 378, kEditDx = 700, kUserDy = 406, kPasswordDy = 434;
+inline constexpr int kLoginOkDx = 664, kLoginOkDy = 492;
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
@@ -183,6 +200,147 @@ TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
     s.Keep("disk_manager_partitions_created");
     s.Screen().Click(result.rect.x + result.rect.w - 50, result.rect.y + result.rect.h - 25);
     EXPECT_TRUE(BoxGone(s, result));
+}
+
+TEST(DiskManager, BayOnesRecordUseViewStopsRecordingOnItsSecondPartition) {
+    corvane_test::CTempDir dir("acc_disk_record");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    TWindow wnd;
+    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+
+    const TRect bay1{wnd.rect.x + 8, wnd.rect.y + 71, 300, 196};
+    const TShot disks = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kBay1RecordDx, wnd.rect.y + kBay1RecordDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bay1) > 0.05; }, 10000, 50))
+        << "bay 1 shows no record-use view";
+    // The first partition is busy: the NVR is asked, nothing is changed.
+    const TShot view = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kBay1SwitchDx, wnd.rect.y + kBay1FirstSwitchDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_GET_PTISBUSY_REQ).empty(); }, 10000, 50))
+        << "the busy partition was not asked about";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(view, bay1) > 0.002; }, 10000, 50))
+        << "the refusal is not shown";
+    s.Keep("disk_manager_record_busy");
+    EXPECT_TRUE(Logged(log, NC_NVR_MODIFY_PARTITION_REQ).empty()) << "a busy partition was changed";
+
+    s.Screen().Click(wnd.rect.x + kBay1SwitchDx, wnd.rect.y + kBay1SecondSwitchDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_MODIFY_PARTITION_REQ).empty(); }, 10000, 50))
+        << "the switch sends nothing";
+    const auto sent = Logged(log, NC_NVR_MODIFY_PARTITION_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Partition 2 of disk 1 (EXT3, state 3, 953865 MB all free) with its record flag cleared,
+    // the pane as the caller value.
+    std::vector<uint8_t> entry(151, 0);
+    entry[0] = 2, entry[1] = 2, entry[2] = 1, entry[3] = 3;
+    entry[133] = 0x09, entry[134] = 0x8E, entry[135] = 0x0E;
+    entry[137] = 0x09, entry[138] = 0x8E, entry[139] = 0x0E;
+    EXPECT_EQ(sent[0].body, entry);
+    EXPECT_EQ(sent[0].wValue, 1);
+    // The second switch shows off once the NVR's new table came.
+    const TRect secondBox{wnd.rect.x + 14, wnd.rect.y + kBay1SecondSwitchDy - 9, 18, 18};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(view, secondBox) > 0.1; }, 10000, 50))
+        << "the second partition still shows recording";
+    s.Keep("disk_manager_record_use");
+}
+
+TEST(DiskManager, BayFourTickedAndInitialisedIsPartitionedWholeAndFormatted) {
+    corvane_test::CTempDir dir("acc_disk_init");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    TWindow wnd;
+    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+
+    const TRect bottom{wnd.rect.x + 8, wnd.rect.y + 866, 400, 30};
+    const TShot disks = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kBay4SelectDx, wnd.rect.y + kBay4SelectDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, bottom) > 0.01; }, 10000, 50))
+        << "ticking bay 4 does not offer the initialisation";
+    const std::vector<unsigned long> beforeQuestion = Shown(s);
+    s.Screen().Click(wnd.rect.x + kInitialiseDx, wnd.rect.y + kInitialiseDy);
+    TWindow question;
+    ASSERT_TRUE(WaitBox(s, beforeQuestion, &question)) << "no question before the initialisation";
+    EXPECT_TRUE(Logged(log, NC_NVR_CREATE_PARTITION_REQ).empty()) << "initialised before the answer";
+    s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
+    ASSERT_TRUE(BoxGone(s, question));
+    std::vector<unsigned long> beforeResult = beforeQuestion;
+    beforeResult.push_back(question.id);
+
+    TWindow result;
+    ASSERT_TRUE(WaitBox(s, beforeResult, &result)) << "the end of the initialisation is not said";
+    // Disk 4 whole (476940 MB), then its new partition 6 formatted with the disk as the value.
+    const auto created = Logged(log, NC_NVR_CREATE_PARTITION_REQ);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x0C, 0x47, 0x07, 0x00}));
+    const auto formatted = Logged(log, NC_NVR_FDISK_PARTITION_REQ);
+    ASSERT_EQ(formatted.size(), 1u);
+    EXPECT_EQ(formatted[0].body, (std::vector<uint8_t>{0x06, 0x06}));
+    EXPECT_EQ(formatted[0].wValue, 4);
+    s.Keep("disk_manager_initialised");
+    s.Screen().Click(result.rect.x + result.rect.w - 50, result.rect.y + result.rect.h - 25);
+    EXPECT_TRUE(BoxGone(s, result));
+}
+
+TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
+    corvane_test::CTempDir dir("acc_disk_ipsan");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    TWindow wnd;
+    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+
+    const TShot disks = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kIpSanTabDx, wnd.rect.y + kIpSanTabDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_GET_TARGETSTABLE_REQ).empty(); }, 10000, 50))
+        << "the IP SAN page asks for no targets";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, wnd.rect) > 0.05; }, 10000, 50))
+        << "no IP SAN page";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kSecondTargetDx, wnd.rect.y + kSecondTargetDy);
+    s.Screen().Click(wnd.rect.x + kLogOnDx, wnd.rect.y + kLogOnDy);
+    const TRect panel{wnd.rect.x + 420, wnd.rect.y + 300, 400, 250};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, panel) > 0.2; }, 10000, 50))
+        << "no login panel";
+    s.Screen().Click(wnd.rect.x + kWithUserDx, wnd.rect.y + kWithUserDy);
+    s.Screen().Click(wnd.rect.x + kEditDx, wnd.rect.y + kUserDy);
+    s.Screen().Type("sanuser");
+    s.Screen().Click(wnd.rect.x + kEditDx, wnd.rect.y + kPasswordDy);
+    s.Screen().Type("s3cret");
+    s.Keep("disk_manager_ipsan_logon");
+    s.Screen().Click(wnd.rect.x + kLoginOkDx, wnd.rect.y + kLoginOkDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_TARGETS_LOGON_REQ).empty(); }, 10000, 50))
+        << "OK logs nothing on";
+    const auto sent = Logged(log, NC_NVR30_TARGETS_LOGON_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // store2, not logged on, no automatic login, row 2, its portal 192.168.10.20:3260, then the
+    // user name and password in their 32-byte fields.
+    std::vector<uint8_t> target(174, 0);
+    const std::string name = "iqn.2026-01.lan.san:store2", user = "sanuser", password = "s3cret";
+    std::copy(name.begin(), name.end(), target.begin());
+    target[102] = 2;
+    target[104] = 192, target[105] = 168, target[106] = 10, target[107] = 20;
+    target[108] = 0xBC, target[109] = 0x0C;
+    std::copy(user.begin(), user.end(), target.begin() + 110);
+    std::copy(password.begin(), password.end(), target.begin() + 142);
+    EXPECT_EQ(sent[0].body, target);
+    const TRect secondRow{wnd.rect.x + 12, wnd.rect.y + kSecondTargetDy - 10, 600, 20};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, secondRow) > 0.01; }, 10000, 50))
+        << "the target's new state is not shown";
+    s.Keep("disk_manager_ipsan_logged_on");
 }
 
 }  // namespace

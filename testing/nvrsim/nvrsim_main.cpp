@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
         sim.Configure(options.config);
         nvrsim::ResetSimItems();
         nvrsim::ResetSimDisks();
+        nvrsim::ResetSimIpSan();
         nvrsim::ResetSimSettings();
         nvrsim::ResetSimVirtual();
         nvrsim::ResetSimFaceMonitor();

@@ -1,5 +1,6 @@
 // The simulated NVR's disks: four disks in bays 1 to 4 with their partitions, the partition
-// format and the partition creation with their success notices.
+// format and the partition creation with their success notices, the record-use switch of a
+// partition and the RAID recovery.
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -24,10 +25,11 @@ struct TSimDisk {
     std::vector<TSimPart> parts;
 };
 
-// Disk 1: 2 TB in two recording partitions; disk 2: 1 TB in two; disk 3: 4 TB in one, full;
-// disk 4: 500 GB not yet partitioned.
+// Disk 1: 2 TB in two recording partitions, both free for a record-use change (state 3), the
+// first one busy; disk 2: 1 TB in two; disk 3: 4 TB in one, full; disk 4: 500 GB not yet
+// partitioned.
 std::vector<TSimDisk> StartDisks() {
-    return {{1, 1, 1907729, 0, {{1, 2, 1, 1, 953864, 402112}, {2, 2, 1, 1, 953865, 953865}}},
+    return {{1, 1, 1907729, 0, {{1, 2, 3, 1, 953864, 402112}, {2, 2, 3, 1, 953865, 953865}}},
             {2, 1, 953869, 0, {{3, 2, 1, 1, 476934, 120500}, {4, 2, 1, 0, 476935, 476935}}},
             {3, 2, 3815447, 0, {{5, 2, 1, 1, 3815447, 0}}},
             {4, 1, 476940, 476940, {}}};
@@ -67,12 +69,19 @@ void OnCreatePartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_CREATE_PARTITION_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
     const uint8_t done = uint8_t(disk);
     const bool made = SimCreatePartitions(disk, sizes);
+    // The changed tables go out before the success, as the NVR does.
+    if (made) {
+        const std::vector<uint8_t> disks = SimDiskTable(), parts = SimPartitionTable();
+        sim.Notify(NVR_NC_CHANGED_HDSTATUS_NTY, disks.data(), (uint32_t)disks.size());
+        sim.Notify(NVR_NC_CHANGED_PARTITIONTABLE_NTY, parts.data(), (uint32_t)parts.size());
+    }
     sim.Reply(s, made ? NVR_NC_CREATE_PTSUCCESS_NTY : NVR_NC_CREATE_PTFAIL_NTY, &done, 1, r.wValue);
 }
 
 // The SMART data of a disk: a 108-byte record (a valid flag, model and serial number of 33
-// bytes each, temperature, a 32-bit fault word) with the caller value of the request; disk 3
-// reports a fault. An unknown disk is refused.
+// bytes each, temperature, a 32-bit fault word, the name of the report file in the FTP
+// folder) with the caller value of the request; disk 3 reports a fault. An unknown disk is
+// refused.
 void OnGetSmartInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     constexpr uint16_t kNoSuchDisk = 53002;
     const uint8_t disk = r.body.empty() ? 0 : r.body[0];
@@ -89,13 +98,45 @@ void OnGetSmartInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     std::memcpy(&rec[34], serial.data(), serial.size());
     rec[67] = uint8_t(34 + disk);
     StoreLe32(&rec[68], disk == 3 ? 1u : 0u);
+    const std::string report = SimSmartReportName(disk);
+    std::memcpy(&rec[76], report.data(), report.size());
     sim.Reply(s, NVR_NC_GET_SMARTINFO_ACK, rec.data(), (uint32_t)rec.size(), r.wValue);
 }
 
+// Whether a partition is busy: the 32-bit partition number; the first partition is.
+void OnGetPtIsBusy(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const uint32_t part = r.body.size() >= 4 ? LoadLe32(r.body.data()) : 0;
+    uint8_t reply[8] = {};
+    StoreLe32(reply + 4, part == 1 ? 1u : 0u);
+    sim.Reply(s, NVR_NC_GET_PTISBUSY_ACK, reply, sizeof reply, r.wValue);
+}
+
+// The record-use switch: the 151-byte partition entry with the new flag at byte 145. The
+// entry is echoed and the changed partition table follows as a notice.
+void OnModifyPartition(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const bool known = r.body.size() >= kSimPartRecLen && SimSetRecordUse(r.body[0], r.body[145]);
+    const uint8_t code[2] = {0, 0};
+    if (!known) {
+        sim.Reply(s, NVR_NC_MODIFY_PARTITION_NACK, code, sizeof code, r.wValue, kSimNoSuchPartition);
+        return;
+    }
+    sim.Reply(s, NVR_NC_MODIFY_PARTITION_ACK, r.body.data(), kSimPartRecLen, r.wValue);
+    const std::vector<uint8_t> table = SimPartitionTable();
+    sim.Notify(NVR_NC_CHANGED_PARTITIONTABLE_NTY, table.data(), (uint32_t)table.size());
+}
+
+// The RAID recovery: acknowledged, then its end as a notice (32-bit state 1: done).
+void OnRaidRecover(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_RAID_RECOVER_ACK, nullptr, 0, r.wValue);
+    uint8_t done[4] = {};
+    StoreLe32(done, 1);
+    sim.Reply(s, NVR_NC_RAID_RECOVER_NTY, done, sizeof done, r.wValue);
+}
+
 const CSimReplyTable kDiskReplies{
-    {NC_NVR_GET_SMARTINFO_REQ, OnGetSmartInfo},
-    {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition},
-    {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},
+    {NC_NVR_GET_PTISBUSY_REQ, OnGetPtIsBusy},       {NC_NVR_MODIFY_PARTITION_REQ, OnModifyPartition},
+    {NC_NVR_RAID_RECOVER_REQ, OnRaidRecover},       {NC_NVR_GET_SMARTINFO_REQ, OnGetSmartInfo},
+    {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition}, {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},
 };
 
 }  // namespace
@@ -163,6 +204,19 @@ bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb) 
         d.unpartitionedMb = d.capacityMb - uint32_t(sum);
         return true;
     }
+    return false;
+}
+
+std::string SimSmartReportName(uint8_t disk) { return "smart_disk" + std::to_string(disk) + ".txt"; }
+
+bool SimSetRecordUse(uint8_t partId, uint8_t recording) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    for (TSimDisk& d : g_disks)
+        for (TSimPart& p : d.parts)
+            if (p.id == partId && partId) {
+                p.recording = recording == 1 ? 1 : 0;
+                return true;
+            }
     return false;
 }
 

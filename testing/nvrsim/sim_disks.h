@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace nvrsim {
@@ -22,5 +23,13 @@ bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* ou
 // the sizes are none, more than six, zero or more than the disk holds.
 bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb);
 void ResetSimDisks();
+// Back to the two target portals and two targets of the iSCSI storage.
+void ResetSimIpSan();
+// The name of a disk's SMART report in the FTP folder, as the SMART answer gives it.
+std::string SimSmartReportName(uint8_t disk);
+// Sets whether a partition is used for recording; false for an unknown partition.
+bool SimSetRecordUse(uint8_t partId, uint8_t recording);
+// The NVR's code for a partition it does not know.
+constexpr uint16_t kSimNoSuchPartition = 53003;
 
 }  // namespace nvrsim

@@ -174,6 +174,8 @@ void CNVRDiskManagerWnd::CreatePartitions(uint8_t diskId, int pane) {
 
 void CNVRDiskManagerWnd::OnCreatePartitionRes(uint8_t insId, const std::string& text, bool success, uint32_t diskId) {
     if (insId != m_byNvrInsId) return;
+    if (ContinueInitAfterCreation(text, success, diskId)) return;
+    HideNvrDiskMgrWaittingCartoon();
     const int pane = PaneOfDisk(diskId);
     if (!pane) {
         for (int n = 1; n <= kDiskPanes; ++n) ShowCreatePartitionTip(insId, "", false, n, false);

@@ -1,5 +1,9 @@
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 
+#include "client/nvrmgmt/disk/disk_models.h"
+#include "client/nvrmgmt/picture/nvr_pic_shared.h"
+#include "nvrlink/core/data/nclib_data.h"
+
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -61,14 +65,51 @@ int DiskPaneOfName(const std::string& name, const char* prefix, const char* suff
 
 CNVRDiskManagerWnd::CNVRDiskManagerWnd(TNvrDiskEnv env) : m_env(std::move(env)) {}
 
+CNVRDiskManagerWnd::~CNVRDiskManagerWnd() { StopFtpDownload(&m_tFtpTask); }
+
 INVRDisp* CNVRDiskManagerWnd::Disp() { return m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr; }
 
 void CNVRDiskManagerWnd::InitWindow() {
+    // The NVRs that switch their FTP service on for this window listen on their own port.
+    m_wFtpPort = m_env.wDefaultFtpPort;
+    CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
+    if (lib && lib->GetNvrVersion() > nvrpic::kVerFtpPort2221 && nvrpic::InModelSetAB(lib)) {
+        m_wFtpPort = kFtpPortAB;
+        nvrpic::SendPicWndParam(lib, Disp(), nvrpic::kPicWndOpen);
+    }
+    if (INVRDisp* disp = Disp(); disp && lib && lib->GetThroughNat() && nvrpic::NatFtpPortNeeded(lib)) {
+        uint8_t port[2] = {};
+        if (int rc = disp->GetFtpPort(port)) {
+            NcLogInfo("Get ftp nat port failed, eCode = %d\n", rc);
+            return;
+        }
+        m_wFtpPort = uint16_t(port[0] | port[1] << 8);
+    }
+    m_tFtpTask.wFtpPort = m_wFtpPort;
+    m_bNvrAdmin = !m_env.nvrAdmin || m_env.nvrAdmin(m_byNvrInsId);
+    if (!m_bNvrAdmin)
+        for (const char* tab : {"nvrdiskmode_ipsan", "nvrdiskmode_advanced"}) ShowCtl(tab, false);
+    // IP SAN storage is offered by the NVR's model and version; unknown NVRs keep the tab.
+    if (lib && m_env.typeCode && !OffersIpSan(m_env.typeCode(m_byNvrInsId), lib->GetNvrVersion()))
+        ShowCtl("nvrdiskmode_ipsan", false);
+    ReadFtpInfo();
     ShowCtl(kFormatPanel, false);
+    if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
+    if (CControlUI* raid = m_PaintManager.FindControl("nvrdiskraidrecover_btn")) {
+        const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
+        raid->SetEnabled(IsRaidRecoverAllowed() && InDiskModelSet(EDiskModelSet::ZR, type));
+        if (InDiskModelSet(EDiskModelSet::ZC, type)) {
+            raid->SetVisible(false);
+            ShowCtl("nvrdiskVerraidrecover", false);
+        }
+    }
+    HideNvrDiskMgrWaittingCartoon();
     ShowStatusTip(m_byNvrInsId, "", false);
-    SetShown("nvrdiskpane_diskgroup", true);
+    ShowDiskGroupTab();
+    SetIpSanWaiting(false);
     RebuildDiskPanes(m_byNvrInsId, false);
     if (INVRDisp* disp = Disp()) disp->GetPartitionTb();
+    ReadHddSleep();
 }
 
 void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
@@ -78,6 +119,9 @@ void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
 }
 
 void CNVRDiskManagerWnd::OnCloseBtn() {
+    StopFtpDownload(&m_tFtpTask);
+    if (CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr)
+        nvrpic::SendPicWndParam(lib, Disp(), nvrpic::kPicWndClose);
     for (int n = 1; n <= kDiskPanes; ++n)
         if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_smart_wait", n).c_str())) m_PaintManager.KillTimer(c);
     CloseForNvr(m_byNvrInsId);
@@ -107,10 +151,14 @@ void CNVRDiskManagerWnd::OnNotify(TNotifyUI& msg) {
 void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     if (name == "nvrdiskmanagerclosebtn") return OnCloseBtn();
-    if (name == "nvrdiskmode_group") return SetShown("nvrdiskpane_diskgroup", true);
+    if (name == "nvrdiskmode_group") return ShowDiskGroupTab();
+    if (name == "nvrdiskmode_ipsan") return ShowIpSanTab();
+    if (OnIpSanClick(name)) return;
     if (const int pane = DiskPaneOfName(name, "nvrdisk_toolbar_smart")) return OnToolbarSmart(pane);
     for (uint8_t v = 0; v < 5; ++v)
         if (has(kToolbarBtns[v])) return OnToolbar(name, kToolbarBtns[v], v);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_smart_download")) return OnSmartDownload(pane);
+    if (has("nvrdisk_recorduse")) return OnRecordUseCheck(name);
     if (has("nvrdisk_format")) return OnFormatBtn(name, sender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_creatept_btn")) return OnCreatePartitionBtn(pane);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_uninstall")) {
@@ -119,6 +167,15 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     }
     if (const int pane = DiskPaneOfName(name, "nvrdisk_system_ok")) return OnSystemInfoOk(pane, sender);
     if (const int pane = DiskPaneOfName(name, "nvrdisk_system_cancel")) return RestoreDiskPane(pane);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_ptformat")) {
+        ShowSystemInfoPanel(pane);
+        return ShowDiskFormatConfirm(pane);
+    }
+    if (has("nvrdiskraidrecover_btn")) return OnRaidRecoverBtn();
+    if (has("nvrdiskinitialize_btn")) return OnInitializeBtn();
+    if (has("nvrdisk_select_flag")) return OnSelectFlag();
+    if (name == "nvrdisk_select_all") return OnSelectAll();
+    if (name == "nvrdisk_sleep") return OnHddSleepCheck();
     if (name == "nvrdiskmgr_first_page_btn") return ShowPage(1);
     if (name == "nvrdiskmgr_last_page_btn") return ShowPage(2);
 }
@@ -227,11 +284,14 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     SetPaneText(N("nvrdisk_status_info", n), info, true);
 
     const bool broken = disk.byState == 8 || disk.byState == 9;
+    // What changes a disk is offered only to an administrator of the NVR, and not for a
+    // broken disk; the pane's own controls stay away while its confirm bar shows.
+    const bool admin = m_bNvrAdmin, bar = IsShown(N("nvrdisk_system_info_wnd", n));
     ShowCtl(N("nvrdisk_toolbar_info", n), true);
-    ShowCtl(N("nvrdisk_uninstall", n),
-            CanUnmountDisk(m_vDisks, m_vParts, disk.byId) && !IsShown(N("nvrdisk_system_info_wnd", n)));
-    ShowCtl(N("nvrdisk_toolbar_creatept", n), !broken);
-    ShowCtl(N("nvrdisk_toolbar_format", n), !broken);
+    ShowCtl(N("nvrdisk_uninstall", n), admin && !bar && CanUnmountDisk(m_vDisks, m_vParts, disk.byId));
+    for (const char* c : {"nvrdisk_toolbar_creatept", "nvrdisk_toolbar_format", "nvrdisk_toolbar_record"})
+        ShowCtl(N(c, n), admin && !broken);
+    for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag"}) ShowCtl(N(c, n), admin && !broken && !bar);
     const uint8_t s = disk.byState;
     ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));
@@ -242,6 +302,7 @@ void CNVRDiskManagerWnd::FillPane(int n) {
                 free ? Printf(kLargeSizeFmt, Str(50877), DiskSizeText(free)) : Str(50875));
     FillRuntime(n, disk.byId);
     FillPartitionRows(n, disk);
+    FillRecordView(n, disk);
     SwitchPaneView(n - 1, TagView(tag));
 }
 
@@ -385,27 +446,47 @@ void CNVRDiskManagerWnd::EndDiskFormatWaitPageByPtId(uint8_t insId, const std::s
                                                      uint8_t partId) {
     NcLogDebug("EndDiskFormatWaitPageByPtId byInsId = %d, m_byNvrInsId= %d\n", insId, m_byNvrInsId);
     if (insId != m_byNvrInsId) return;
-    const int pane = PaneOfPartition(partId);
-    if (!pane) return;
-    if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
-        m_PaintManager.KillTimer(icon);
-        icon->SetBkImage("");
+    if (ContinueInitAfterFormat(text, success)) return;
+    HideNvrDiskMgrWaittingCartoon();
+    if (const int pane = PaneOfPartition(partId)) {
+        if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
+            m_PaintManager.KillTimer(icon);
+            icon->SetBkImage("");
+        }
+        SetPaneText(kFormatTip, "");
+        if (IsWholeDiskFormat(pane))
+            EndNvrDiskUninstall(insId, text, success, TagDisk(m_adwPaneTags[size_t(pane - 1)]));
+        else
+            ShowFormatResultTip(insId, text, true, pane, success);
     }
-    SetPaneText(kFormatTip, "");
-    ShowFormatResultTip(insId, text, true, pane, success);
+    for (int n = 1; n <= kDiskPanes; ++n) {
+        if (CControlUI* icon = m_PaintManager.FindControl(N("nvrdisk_system_info_icon", n).c_str()))
+            m_PaintManager.KillTimer(icon);
+        RestoreDiskPane(n);
+    }
 }
 
 void CNVRDiskManagerWnd::OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot) {
     if (insId != m_byNvrInsId) return;
+    if (m_bSerialInit) return EndSerialInit(text);
+    HideNvrDiskMgrWaittingCartoon();
     for (int n = 1; n <= kDiskPanes; ++n) {
         if (TagBay(m_adwPaneTags[size_t(n - 1)]) != diskSlot) continue;
         if (CControlUI* icon = m_PaintManager.FindControl(kFormatTipIcon)) {
             m_PaintManager.KillTimer(icon);
             icon->SetBkImage("");
         }
-        ShowFormatResultTip(insId, text, true, n, false);
+        if (IsWholeDiskFormat(n))
+            EndNvrDiskUninstall(insId, text, false, TagDisk(m_adwPaneTags[size_t(n - 1)]));
+        else
+            ShowFormatResultTip(insId, text, true, n, false);
         return;
     }
+}
+
+bool CNVRDiskManagerWnd::IsWholeDiskFormat(int pane) {
+    CControlUI* tip = m_PaintManager.FindControl(N("nvrdisk_system_info_tips", pane).c_str());
+    return IsShown(N("nvrdisk_system_info_wnd", pane)) && tip && tip->GetTag() == kTipWholeDiskFormat;
 }
 
 void CNVRDiskManagerWnd::ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane,
@@ -432,7 +513,7 @@ void CNVRDiskManagerWnd::ShowFormatResultTip(uint8_t insId, const std::string& t
     m_PaintManager.SetTimer(tip, kTimerFormatTipBase + UINT(pane), kFormatTipMs);
 }
 
-void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, bool show) {
+void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, bool show, bool info) {
     if (insId != m_byNvrInsId) return;
     CControlUI* tip = m_PaintManager.FindControl("nvrdiskmgrstatustips");
     CControlUI* icon = m_PaintManager.FindControl("nvrdiskmgrstatusicon");
@@ -440,8 +521,8 @@ void CNVRDiskManagerWnd::ShowStatusTip(uint8_t insId, const std::string& text, b
     auto* label = dynamic_cast<CLabelUI*>(tip);
     m_PaintManager.KillTimer(tip, kTimerStatusTip);
     tip->SetText(show ? text.c_str() : "");
-    if (label) label->SetTextColor(show ? kErrorColour : kInfoColour);
-    if (icon) icon->SetBkImage(show ? kErrorIcon : "");
+    if (label) label->SetTextColor(show && !info ? kErrorColour : kInfoColour);
+    if (icon) icon->SetBkImage(!show ? "" : info ? kInfoIcon : kErrorIcon);
     if (show) m_PaintManager.SetTimer(tip, kTimerStatusTip, kStatusTipMs);
 }
 
@@ -463,6 +544,20 @@ void CNVRDiskManagerWnd::OnTimer(TNotifyUI& msg) {
     if (id == kTimerCreateWait && DiskPaneOfName(name, "nvrdisk_icreatept_erricon")) return StepWait(msg.pSender);
     if (id == kTimerUnmountWait && DiskPaneOfName(name, "nvrdisk_system_info_icon")) return StepWait(msg.pSender);
     if (id == kTimerSmartWait && DiskPaneOfName(name, "nvrdisk_smart_wait")) return StepWait(msg.pSender);
+    if (id == kTimerRecordUseWait && DiskPaneOfName(name, "nvrdisk_recorduse_erricon")) return StepWait(msg.pSender);
+    if (id == kTimerOverlay && name == "nvrdiskmgr_waitting_cartoon") return StepOverlay(msg.pSender);
+    if (id == kTimerIpSanWait && name == "nvripsan_wait_btn") return StepIpSanWait(msg.pSender);
+    if (name == "nvrdiskipsan_tips") return ShowIpSanTipOf(name.c_str(), "nvrdiskipsan_icon", id, "", false);
+    if (name == "nvrdiskipsan_login_checktips")
+        return ShowIpSanTipOf(name.c_str(), "nvrdiskipsan_login_checkicon", id, "", false);
+    if (name == "nvrdiskipsan_portal_add_checktips")
+        return ShowIpSanTipOf(name.c_str(), "nvrdiskipsan_portal_add_checkicon", id, "", false);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_recorduse_errtips"))
+        return ShowRecordUseTip(m_byNvrInsId, "", false, pane);
+    if (const int pane = DiskPaneOfName(name, "nvrdisk_system_info_tips")) {
+        m_PaintManager.KillTimer(msg.pSender);
+        return RestoreDiskPane(pane);
+    }
     if (const int pane = DiskPaneOfName(name, "nvrdisk_icreatept_errtips"))
         return ShowCreatePartitionTip(m_byNvrInsId, "", false, pane, false);
     if (name == kFormatTip) return ShowFormatResultTip(m_byNvrInsId, "", false, int(id) - 1000, false);

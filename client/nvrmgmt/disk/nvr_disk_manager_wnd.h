@@ -12,10 +12,14 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
+#include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/nvrmgmt/disk/partition_plan.h"
 #include "client/uikit/dialog_base.h"
+#include "compat/uitk/list.h"
 
 class INVRDisp;
+class IPicDisp;
+class CNCLibData;
 class CNVRDiskManagerWnd;
 
 // What the disk manager asks of its opener.
@@ -27,11 +31,21 @@ struct TNvrDiskEnv {
     std::function<std::vector<uint8_t>(uint8_t insId)> partitionTable;
     // Whether the NVR's chassis holds 16 local bays.
     std::function<bool(uint8_t insId)> largeChassis;
+    // The NVR's data cache (address, version, model) and its picture dispatcher, which
+    // gives the FTP account the SMART report is fetched with; the FTP port before the
+    // NVR's rules change it.
+    std::function<CNCLibData*(uint8_t insId)> lib;
+    std::function<IPicDisp*(uint8_t insId)> picDisp;
+    uint16_t wDefaultFtpPort = 21;
+    // Whether the user logged in to the NVR is one of its administrators (unset: yes).
+    std::function<bool(uint8_t insId)> nvrAdmin;
+    // The NVR's device-type code, which tells its model set (-1 when unknown).
+    std::function<int32_t(uint8_t insId)> typeCode;
     // The window is going; the opener forgets its pointer.
     std::function<void(CNVRDiskManagerWnd*)> closed;
 };
 
-class CNVRDiskManagerWnd : public CDialogBase, public INcDiskWnd {
+class CNVRDiskManagerWnd : public CDialogBase, public INcDiskWnd, public INcPictureWnd, public IListCallbackUI {
 public:
     // Control timers: the status tip, the format wait animation and the format result tip
     // (1000 + pane).
@@ -44,17 +58,35 @@ public:
     static constexpr uint8_t kActionUnmount = 1;
     // The create-partition tip (2000 + pane) and its wait animation.
     static constexpr UINT kTimerCreateTipBase = 2000, kTimerCreateWait = 2006, kCreateTipMs = 3000;
+    // The record-use wait (one per pane), the window's wait overlay and its frames.
+    static constexpr UINT kTimerRecordUseWait = 2027, kTimerRecordTipBase = 1000;
+    static constexpr UINT kTimerOverlay = 2018, kOverlayFrameMs = 100;
+    static constexpr int kOverlayFrames = 10;
+    // The action of a confirm bar that formats the whole disk, and the tip tag marking it.
+    static constexpr uint8_t kActionDiskFormat = 2;
+    static constexpr UINT_PTR kTipWholeDiskFormat = 100;
+    // The IP SAN page's busy picture and its three tips.
+    static constexpr UINT kTimerIpSanWait = 2008, kTimerIpSanTip = 52, kTimerLoginTip = 53, kTimerPortalAddTip = 54;
+    static constexpr uint32_t kIpSanMaxRows = 100;
     static constexpr UINT kStatusTipMs = 5000, kFormatTipMs = 3000, kWaitFrameMs = 50;
     // The file-system codes of the format panel's combo.
     static constexpr uint8_t kFsStandard = 6, kFsPicture = 7;
     static constexpr size_t kSmartRecLen = 108;
+    // The FTP port of the NVRs that switch their FTP service on for the window.
+    static constexpr uint16_t kFtpPortAB = 2221;
 
     explicit CNVRDiskManagerWnd(TNvrDiskEnv env);
+    ~CNVRDiskManagerWnd() override;
 
     const char* GetWindowClassName() const override { return "NVRDiskManagerWnd"; }
     LPCSTR GetSkinFile() override { return "NVRDiskManagerWnd.xml"; }
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    // INcPictureWnd: the NVR's FTP account and the failures of its request.
+    void SetFtpInfo(const uint8_t* rec) override;
+    void ShowErrorTip(const std::string& text) override { ShowStatusTip(m_byNvrInsId, text, true); }
 
     // INcDiskWnd: the results the client core hands over.
     HWND Hwnd() override { return m_hWnd; }
@@ -76,6 +108,74 @@ public:
     void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
         OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
     }
+    void OnModifyPartitionRes(WPARAM wParam, uint32_t pane, uint32_t code, const uint8_t* rec) override;
+    void SetPortalList(uint16_t insId, const uint8_t* recs, uint32_t count) override;
+    void SetTargetList(uint16_t insId, const uint8_t* recs, uint32_t count) override;
+    void RefreshIpSan() override;
+    void ShowIpSanTip(const std::string& text) override;
+    void SetIpSanWaiting(bool on) override;
+    void OnTargetLogon(WPARAM wParam, LPARAM lParam) override;
+    void OnPortalConnect(WPARAM wParam, LPARAM lParam) override;
+    // The cells of the portal and target lists.
+    const char* GetItemText(CControlUI* list, int item, int column) override;
+
+    // The pages and the IP SAN page's operations.
+    using TPortalRec = std::array<uint8_t, 1072>;
+    using TTargetRec = std::array<uint8_t, 174>;
+    void ShowDiskGroupTab();
+    void ShowIpSanTab();
+    bool OnIpSanClick(const std::string& name);
+    void OnRefreshPortals();
+    void OnRefreshTargets();
+    void OnDeletePortal();
+    void OnAddPortal();
+    void OnPortalUserCheck();
+    void OnPortalAddOk();
+    void OnTargetLogin();
+    void OnLoginAdvanceCheck();
+    void OnTargetLoginOk();
+    void OnTargetLogout();
+    void OnTargetDetail();
+    void UpdatePortalsList();
+    void UpdateTargetsList();
+    TPortalRec* FindPortalByIndex(UINT_PTR row);
+    TTargetRec* FindTargetByIndex(UINT_PTR row);
+    void OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) override;
+
+    // The record-use view: one switch per partition, the NVR asked to change it.
+    void OnRecordUseCheck(const std::string& name);
+    void SwitchPartitionRecordUse(uint8_t diskId, uint8_t partId, int pane);
+    bool IsPartitionBusy(uint8_t partId);
+    void ShowRecordUseTip(uint8_t insId, const std::string& text, bool show, int pane);
+    void FillRecordView(int pane, const TDiskRec& disk);
+
+    // Initialising the selected disks one after the other, and a whole disk from its pane.
+    void OnSelectFlag();
+    void OnSelectAll();
+    void OnInitializeBtn();
+    int FindNextSelectedDisk();
+    void InitialiseNextDisk();
+    void EndSerialInit(const std::string& text);
+    void ShowDiskFormatConfirm(int pane);
+    void StartDiskFormat(int pane);
+    uint8_t QueryRaidInitProgress(bool ask, uint8_t diskState);
+
+    // RAID recovery.
+    bool IsRaidRecoverAllowed();
+    void OnRaidRecoverBtn();
+
+    // The NVR's HDD sleep switch.
+    bool HasHddSleep();
+    void ReadHddSleep();
+    void OnHddSleepCheck();
+
+    // The window-wide wait overlay.
+    void ShowNvrDiskMgrWaittingCartoon(int textNo);
+    void HideNvrDiskMgrWaittingCartoon();
+    void StepOverlay(CControlUI* cartoon);
+    // The steps of an initialisation after a creation and after a format; false when none runs.
+    bool ContinueInitAfterCreation(const std::string& text, bool success, uint32_t diskId);
+    bool ContinueInitAfterFormat(const std::string& text, bool success);
 
     // Creating partitions: the plan rows of the create view, the request and its result.
     void SplitPartitionSizes(int pane, uint8_t diskId, int countIndex);
@@ -91,10 +191,17 @@ public:
     void QuerySmartInfo(int paneIndex);
     void OnDiskSmartInfo(uint8_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot);
     void FillSmartView(int pane);
+    // The SMART report of the pane's disk saved as a local text file, fetched over FTP.
+    void OnSmartDownload(int pane);
+    bool StartSmartReportDownload(uint8_t bay, const std::string& localPath);
+    void OnFtpTaskMsg(WPARAM wParam, LPARAM lParam);
+    void ReadFtpInfo();
 
     // Unmounting a disk from its pane's confirm bar.
     void ShowSystemInfoPanel(int pane);
     void ShowUnmountConfirm(int pane);
+    // The pane's confirm bar: its question, the tip's tag and the action its OK starts.
+    void ShowConfirmBar(int pane, int textNo, UINT_PTR tipTag, uint8_t action);
     void RestoreDiskPane(int pane);
     void StartDiskUnmount(int pane);
     void EndNvrDiskUninstall(uint8_t insId, const std::string& text, bool success, int disk);
@@ -116,7 +223,10 @@ public:
     void EndDiskFormatWaitPageByPtId(uint8_t insId, const std::string& text, bool success, uint8_t partId);
     void OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot);
     void ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane, bool success);
-    void ShowStatusTip(uint8_t insId, const std::string& text, bool show);
+    // The window's status tip: red for a failure, black with the information icon when `info`.
+    void ShowStatusTip(uint8_t insId, const std::string& text, bool show, bool info = false);
+    // Whether the pane's confirm bar runs a whole-disk format.
+    bool IsWholeDiskFormat(int pane);
 
     uint8_t m_byNvrInsId = 0;
     uint32_t m_dwCurPage = 1;
@@ -128,6 +238,28 @@ public:
     // The SMART record of each disk slot (1..32), and whether a query is out.
     std::array<std::array<uint8_t, kSmartRecLen>, kDiskTableRecs + 1> m_atSmartInfo{};
     bool m_bSmartQuerying = false;
+    // The disk being initialised, and whether the selected disks are being initialised.
+    std::array<uint8_t, kDiskRecLen> m_tInitDisk{};
+    bool m_bSerialInit = false;
+    // Whether the NVR's user is an administrator, taken when the window starts.
+    bool m_bNvrAdmin = true;
+    // The NVR's FTP account (user, then password, 33 bytes each) once its answer arrived, the
+    // report's download and the FTP port.
+    uint8_t m_tFtpInfo[66] = {};
+    bool m_bFtpInfoTaken = false;
+    TFtpTaskInfo m_tFtpTask;
+    uint16_t m_wFtpPort = 0;
+    // The IP SAN page: loaded once, the initiator name, the NVR's portals and targets with
+    // their row numbers, and whether the first portal table is awaited.
+    bool m_bIpSanLoaded = false;
+    char m_szInitiatorName[64] = {};
+    std::vector<TPortalRec> m_vecPortals;
+    std::vector<TTargetRec> m_vecTargets;
+    bool m_bPortalGetPending = false;
+    // The disk page's bottom-bar controls the IP SAN page put away.
+    std::vector<std::string> m_vHiddenBarCtls;
+    // Panes whose record-use change waits for the NVR's answer.
+    std::array<bool, kDiskPanes> m_abRecordUseWait{};
     // Each pane's create-partition plan and the count its combo last showed.
     std::array<TPartitionPlan, kDiskPanes> m_aPlans{};
     std::array<int, kDiskPanes> m_anCountSel{};
@@ -152,6 +284,13 @@ private:
     bool IsShown(const std::string& name);
     void StepWait(CControlUI* icon);
     INVRDisp* Disp();
+    bool IpSanNvrKnown();
+    void StepIpSanWait(CControlUI* wait);
+    void ShowIpSanTipOf(const char* tip, const char* icon, UINT timer, const std::string& text, bool show);
+    void ShowIpSanPanel(const char* name, bool shown, LONG height);
+    UINT_PTR SelectedRowTag(const char* list);
+    std::string ValueOf(const char* name);
+    std::string m_strCell;
 
     TNvrDiskEnv m_env;
     std::array<uint32_t, kDiskPanes> m_adwRuntimeTags{};

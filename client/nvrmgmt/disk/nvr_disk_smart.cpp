@@ -56,6 +56,7 @@ void CNVRDiskManagerWnd::QuerySmartInfo(int i) {
         m_PaintManager.SetTimer(wait, kTimerSmartWait, kWaitFrameMs);
     }
     for (const char* f : kSmartFields) ShowCtl(N(f, pane), false);
+    ShowCtl(N("nvrdisk_smart_download", pane), false);
     ShowCtl(N("nvrdisk_smart_serialno", pane), true);
     SetPaneText(N("nvrdisk_smart_serialno", pane), Str(50888));
     const uint32_t tag = m_adwPaneTags[size_t(i)];
@@ -99,5 +100,6 @@ void CNVRDiskManagerWnd::FillSmartView(int pane) {
     SetPaneText(N("nvrdisk_smart_temperature", pane), temp);
     SetPaneText(N("nvrdisk_smart_state", pane), Str(state ? 50883 : !serial.empty() ? 50884 : 50909));
     for (const char* f : kSmartFields) ShowCtl(N(f, pane), true);
+    ShowCtl(N("nvrdisk_smart_download", pane), true);
     NcLogDebug("SMART of slot %d: state %u\n", slot, state);
 }

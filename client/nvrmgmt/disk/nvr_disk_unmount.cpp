@@ -25,19 +25,21 @@ void CNVRDiskManagerWnd::ShowSystemInfoPanel(int pane) {
     for (const char* c : kPaneHeadCtls) ShowCtl(N(c, pane), false);
 }
 
-void CNVRDiskManagerWnd::ShowUnmountConfirm(int pane) {
+void CNVRDiskManagerWnd::ShowUnmountConfirm(int pane) { ShowConfirmBar(pane, 50900, 0, kActionUnmount); }
+
+void CNVRDiskManagerWnd::ShowConfirmBar(int pane, int textNo, UINT_PTR tipTag, uint8_t action) {
     if (CControlUI* icon = m_PaintManager.FindControl(N("nvrdisk_system_info_icon", pane).c_str())) {
         icon->SetVisible(true);
         icon->SetBkImage(kConfirmIcon);
     }
     if (CControlUI* tip = m_PaintManager.FindControl(N("nvrdisk_system_info_tips", pane).c_str())) {
         tip->SetVisible(true);
-        tip->SetText(LangStr(50900));
-        tip->SetToolTip(LangStr(50900));
-        tip->SetTag(0);
+        tip->SetText(LangStr(textNo));
+        tip->SetToolTip(LangStr(textNo));
+        tip->SetTag(tipTag);
         if (auto* label = dynamic_cast<CLabelUI*>(tip)) label->SetTextColor(kInfoColour);
     }
-    const UINT_PTR tag = UINT_PTR(kActionUnmount) << 24 | UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(pane) << 8;
+    const UINT_PTR tag = UINT_PTR(action) << 24 | UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(pane) << 8;
     for (const char* b : kConfirmBtns)
         if (CControlUI* c = m_PaintManager.FindControl(N(b, pane).c_str())) {
             c->SetVisible(true);
@@ -49,14 +51,14 @@ void CNVRDiskManagerWnd::RestoreDiskPane(int pane) {
     ShowCtl(N("nvrdisk_system_info_wnd", pane), false);
     ShowCtl(N("nvrdisk_base_info_wnd", pane), true);
     ShowCtl(N("nvrdisk_toolbar_wnd", pane), true);
-    const uint8_t disk = TagDisk(m_adwPaneTags[size_t(pane - 1)]);
-    for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag", "nvrdisk_creategrouping"})
-        ShowCtl(N(c, pane), disk != 0);
-    ShowCtl(N("nvrdisk_uninstall", pane), disk != 0 && CanUnmountDisk(m_vDisks, m_vParts, disk));
+    // The pane's disk controls come back as the disk and the user's rights allow.
+    if (pane >= 1 && pane <= kDiskPanes) FillPane(pane);
 }
 
 void CNVRDiskManagerWnd::OnSystemInfoOk(int pane, CControlUI* sender) {
-    if (uint8_t(sender->GetTag() >> 24) == kActionUnmount) StartDiskUnmount(pane);
+    const uint8_t action = uint8_t(sender->GetTag() >> 24);
+    if (action == kActionUnmount) StartDiskUnmount(pane);
+    if (action == kActionDiskFormat) StartDiskFormat(pane);
 }
 
 void CNVRDiskManagerWnd::StartDiskUnmount(int pane) {

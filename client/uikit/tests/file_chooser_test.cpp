@@ -3,6 +3,7 @@
 // folders, Cancel and Escape, and where it starts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,26 @@ TEST_F(FileChooserTest, OpenListsFoldersAndMatchingFilesAndWalksTheTree) {
     EXPECT_EQ(back, shown);
     EXPECT_EQ(std::string(file_), dir_ + "/alarm.wav");
     EXPECT_EQ(ofn.nFileOffset, dir_.size() + 1);
+}
+
+// The name the caller puts into the buffer is offered in the name field, without any folder
+// part; OK saves it in the shown folder, and a name typed at once takes its place.
+TEST_F(FileChooserTest, SaveOffersTheCallersNameWithoutItsFolder) {
+    for (const bool typed : {false, true}) {
+        std::string offered;
+        RunSoon(owner_, [&] {
+            HWND h = Chooser();
+            ASSERT_TRUE(h);
+            offered = ua::GetText(h, "NameEdit");
+            if (typed) ua::TypeText("report");
+            QueueClick(h, "OKBtn");
+        });
+        OPENFILENAMEA ofn = Request("Texts\0*.txt\0\0", OFN_HIDEREADONLY);
+        std::snprintf(file_, sizeof file_, "%s", "/elsewhere/SIM001A7_");
+        ASSERT_TRUE(GetSaveFileNameA(&ofn));
+        EXPECT_EQ(offered, "SIM001A7_");
+        EXPECT_EQ(std::string(file_), dir_ + (typed ? "/report" : "/SIM001A7_"));
+    }
 }
 
 TEST_F(FileChooserTest, SecondFilterAndAPathTypedByHand) {

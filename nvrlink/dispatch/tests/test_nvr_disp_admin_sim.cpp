@@ -296,11 +296,20 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     EXPECT_STREQ(reinterpret_cast<const char*>(name), "iqn.2026-12.lan.nvr:disk");
     ASSERT_EQ(nvr->GetPortalTable30(), 0);
     WaitWm(WM_NCLIB_GET_TARGETPORTAL_LIST_RES);
+    // The simulator's two portals, counted by the client.
     auto portals = RecsOf(WM_NCLIB_GET_TARGETPORTAL_LIST_RES);
     ASSERT_EQ(portals.size(), 1u);
-    EXPECT_EQ(portals[0].size(), 3220u);
-    EXPECT_EQ(portals[0][0], 3);
-    // A refresh returns at once: its ACK, then the list in a notification.
+    EXPECT_EQ(portals[0].size(), 4u + 2 * 1072);
+    EXPECT_EQ(portals[0][0], 2);
+    // A refresh returns at once: its ACK, then the list in a notification, here one of 120
+    // targets.
+    nvrsim::CNvrSim::Instance().SetHandler(
+        NCEV(NC_NVR30_REFRESH_TARGETSTABLE_REQ),
+        [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            const Bytes many(120 * 174, 1);
+            sim.Reply(s, NCEV(NVR30_NC_REFRESH_TARGETSTABLE_ACK), nullptr, 0, r.wValue);
+            sim.Reply(s, NCEV(NVR30_NC_REFRESH_TARGETSTABLE_NTY), many.data(), (uint32_t)many.size(), r.wValue);
+        });
     ASSERT_EQ(nvr->RefreshTargetsTable30(), 0);
     EXPECT_EQ(WaitWm(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES).result, 0);
     WaitWm(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY);
@@ -311,7 +320,12 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     uint8_t target[174] = {5}, detail[206] = {};
     ASSERT_EQ(nvr->GetTargetsDetail(target, detail), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR30_GET_TARGETSDETAIL_REQ)), Bytes(target, target + 174));
-    EXPECT_EQ(detail[0], 7);
+    // The details name the target asked about and the disk it serves as.
+    EXPECT_EQ(detail[0], 5);
+    EXPECT_EQ(detail[198], 5);
+    // Logging on one of the simulator's targets, by its name.
+    const char store[] = "iqn.2026-01.lan.san:store2";
+    std::memcpy(target, store, sizeof store);
     ASSERT_EQ(nvr->TargetLogon(target), 0);
     WaitWm(WM_NCLIB_TARGET_LOGON_NTY);
     uint8_t portal[1072] = {1, 2};

@@ -433,8 +433,9 @@ TEST_F(NvrDispSim, StorageTablesAndQueries) {
     ASSERT_EQ(nvr->StartPtFix(0x01020304), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_START_PTFIX_REQ)), (Bytes{4, 3, 2, 1}));
     uint32_t busy = 9;
-    ASSERT_EQ(nvr->GetPtIsBusy(2, &busy), 0);
-    EXPECT_EQ(busy, 1u);  // the second u32 of the reply
+    // The simulator's partition 1 is busy: the second u32 of the reply.
+    ASSERT_EQ(nvr->GetPtIsBusy(1, &busy), 0);
+    EXPECT_EQ(busy, 1u);
     uint8_t raid = 0;
     ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
     EXPECT_EQ(raid, 55);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "client/nvrmgmt/disk/disk_models.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
 
 namespace {
@@ -216,6 +217,54 @@ TEST(DiskPanes, StateLooks) {
     EXPECT_EQ(DiskStateLook(10).nText, 50867);
     EXPECT_EQ(DiskStateLook(2).icon, nullptr);
     EXPECT_NE(DiskStateLook(0).icon, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The model sets by device-type code, at the ends of their ranges, and which offer RAID
+// recovery.
+TEST(DiskModels, SetsByDeviceTypeCodeAndTheModelsThatRecoverRaid) {
+    const struct {
+        int32_t code;
+        bool d, z, za, c, zc, zr, raid;
+    } cases[] = {
+        {28, false, false, false, false, false, true, false},  {29, false, true, false, false, false, true, true},
+        {85, false, true, false, false, false, true, true},    {86, true, false, false, false, false, true, true},
+        {89, false, false, true, false, false, true, true},    {93, false, false, false, false, false, true, false},
+        {117, true, false, false, false, false, true, true},   {131, false, false, false, false, true, true, false},
+        {135, false, false, false, true, false, true, true},   {193, false, false, false, true, false, true, true},
+        {194, false, false, false, true, false, false, true},  {205, false, false, false, true, false, false, true},
+        {206, false, false, false, false, false, true, false}, {-1, false, false, false, false, false, true, false},
+        {0, false, false, false, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InDiskModelSet(EDiskModelSet::D, c.code), c.d) << c.code;
+        EXPECT_EQ(InDiskModelSet(EDiskModelSet::Z, c.code), c.z) << c.code;
+        EXPECT_EQ(InDiskModelSet(EDiskModelSet::ZA, c.code), c.za) << c.code;
+        EXPECT_EQ(InDiskModelSet(EDiskModelSet::C, c.code), c.c) << c.code;
+        EXPECT_EQ(InDiskModelSet(EDiskModelSet::ZC, c.code), c.zc) << c.code;
+        EXPECT_EQ(InDiskModelSet(EDiskModelSet::ZR, c.code), c.zr) << c.code;
+        EXPECT_EQ(OffersRaidRecovery(c.code), c.raid) << c.code;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// IP SAN by model set and version: the sets H, I and J lack it, a set C model has it from
+// version 12834.
+TEST(DiskModels, IpSanByModelSetAndVersion) {
+    const struct {
+        int32_t code;
+        uint16_t version;
+        bool offered;
+    } cases[] = {{20, 12820, true},   {47, 12900, false}, {67, 12900, false},  {81, 12900, false},
+                 {103, 12900, false}, {50, 12900, false}, {135, 12833, false}, {135, 12834, true},
+                 {205, 12834, true},  {131, 12820, true}, {86, 12820, true},   {-1, 12820, true}};
+    for (const auto& c : cases) EXPECT_EQ(OffersIpSan(c.code, c.version), c.offered) << c.code << " " << c.version;
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "compat/uitk/check_button.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -25,7 +28,17 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+namespace fs = std::filesystem;
+
+corvane_test::TNvrSimEnvOptions SimOptions() {
+    corvane_test::TNvrSimEnvOptions o;
+    o.bFtp = true;
+    // A version with the HDD sleep switch.
+    o.args = {"--nvr-version", "12830"};
+    return o;
+}
+
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv(SimOptions()));
 
 // The main window's side: the client core's NVR handler, reaching the test's disk manager
 // as the program's one disk manager.
@@ -37,6 +50,7 @@ public:
     void QueueEncListRefresh(UINT, WPARAM) override {}
     void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     INcDiskWnd* DiskManager() override { return *m_ppDisk; }
+    INcPictureWnd* DiskManagerWnd() override { return *m_ppDisk; }
 
 private:
     CNVRDiskManagerWnd** m_ppDisk;
@@ -45,7 +59,10 @@ private:
 class CDiskResultWnd : public uikittest::TestWnd {
 public:
     explicit CDiskResultWnd(CNVRDiskManagerWnd** disk)
-        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"), m_frame(disk), m_handler(&m_frame) {}
+        : TestWnd("<Window size=\"10,10\"><VerticalLayout /></Window>"),
+          m_frame(disk),
+          m_handler(&m_frame),
+          m_pictures(&m_frame) {}
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         switch (uMsg) {
             case WM_NCLIB_GET_MVR_PAT_RES:
@@ -57,7 +74,22 @@ public:
             case WM_NCLIB_CRE_DISK_PAR_SUC_NTY:
             case WM_NCLIB_CRE_DISK_PAR_FAIL_NTY:
             case WM_NCLIB_UNM_DISK_RES:
+            case WM_NCLIB_NVR_PAT_CHA_NTY:
+            case WM_NCLIB_MOD_DISK_TAB_NTY:
+            case WM_NCLIB_MODIFY_PARTITION_RES:
+            case WM_NCLIB_RAID_RECOVER_RES:
+            case WM_NCLIB_GET_TARGETPORTAL_LIST_RES:
+            case WM_NCLIB_GET_TARGETS_LIST_RES:
+            case WM_NCLIB_REFRESH_TARGETPORTAL_LIST_RES:
+            case WM_NCLIB_REFRESH_TARGETSTABLE_LIST_RES:
+            case WM_NCLIB_REFRESH_TARGETPORTAL_LIST_NTY:
+            case WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY:
+            case WM_NCLIB_TARGET_LOGON_NTY:
+            case WM_NCLIB_TARGET_LOGOUT_NTY:
+            case WM_NCLIB_PORTAL_CONNECT_NTY:
+            case WM_NCLIB_PORTAL_DISCONNECT_NTY:
             case WM_NCLIB_GET_DISK_SMARTINFO_RES: return m_handler.Handle(m_hWnd, uMsg, wParam, lParam);
+            case WM_NCLIB_GET_FTP_INFO_RES: return m_pictures.Handle(m_hWnd, uMsg, wParam, lParam);
             default: return TestWnd::HandleMessage(uMsg, wParam, lParam);
         }
     }
@@ -65,6 +97,7 @@ public:
 private:
     CDiskFrame m_frame;
     CNclibMsgNVRHandle m_handler;
+    CNclibMsgPictureHandle m_pictures;
 };
 
 class DiskMgrTest : public corvane_test::CNvrSimClientTest {
@@ -99,6 +132,14 @@ protected:
         env.diskTable = [this](uint8_t) { return Lib() ? Lib()->GetDiskTable() : std::vector<uint8_t>(); };
         env.partitionTable = [this](uint8_t) { return Lib() ? Lib()->GetPartitionTable() : std::vector<uint8_t>(); };
         env.largeChassis = [](uint8_t) { return false; };
+        env.typeCode = [this](uint8_t) { return typeCode; };
+        env.nvrAdmin = [this](uint8_t) { return admin; };
+        env.lib = [this](uint8_t) { return Lib(); };
+        env.picDisp = [i](uint8_t) -> IPicDisp* {
+            IManagerDisp* manager = NcLibGetManagerDisp(i);
+            return manager ? manager->GetPicDisp() : nullptr;
+        };
+        env.wDefaultFtpPort = corvane_test::CNvrSimEnv::Get()->FtpPort();
         env.closed = [this](CNVRDiskManagerWnd*) {
             closed = true;
             disk = nullptr;
@@ -180,6 +221,8 @@ protected:
     CNVRDiskManagerWnd* disk = nullptr;
     HWND h = nullptr;
     bool closed = false;
+    int32_t typeCode = 20;
+    bool admin = true;
     int wanted = 0;
     HWND answeredBox = nullptr;
     std::chrono::steady_clock::time_point answerDeadline;
@@ -446,3 +489,363 @@ TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
 }
 
 }  // namespace
+
+// Disk 1 (pane 1) records on its partitions 1 and 2, both free for a change; the NVR reports
+// partition 1 busy. Switching off the busy one is refused in the pane and sends nothing;
+// switching off partition 2 sends its entry with the flag cleared, and the pane shows the
+// NVR's new table.
+TEST_F(DiskMgrTest, SwitchingRecordUseOffAsksWhetherThePartitionIsBusyAndSendsTheChangedEntry) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_record1"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_record1"));
+    EXPECT_TRUE(Shown("nvr_disk_ctrl_record1"));
+    EXPECT_FALSE(Shown("nvr_disk_ctrl_info1"));
+    EXPECT_EQ(Text("nvrdisk_recorduse1_check1"), "C: 931.51GB");
+    EXPECT_EQ(Text("nvrdisk_recorduse2_check1"), "D: 931.51GB");
+    EXPECT_FALSE(Shown("nvrdisk_recorduse3_check1"));
+    auto checked = [&](const char* name) {
+        auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h, name)->GetInterface("CheckButton"));
+        return box && box->GetCheck();
+    };
+    EXPECT_TRUE(checked("nvrdisk_recorduse1_check1"));
+
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_recorduse1_check1"));
+    ua::PumpMessages();
+    EXPECT_EQ(Text("nvrdisk_recorduse_errtips1"), LangStr(50892));
+    EXPECT_TRUE(checked("nvrdisk_recorduse1_check1"));
+    const auto asked = Logged(mark, NC_NVR_GET_PTISBUSY_REQ);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].body, (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_TRUE(Logged(mark, NC_NVR_MODIFY_PARTITION_REQ).empty());
+
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_recorduse2_check1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_recorduse2_check1") && !checked("nvrdisk_recorduse2_check1"); }));
+    const auto sent = Logged(mark, NC_NVR_MODIFY_PARTITION_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Partition 2 of disk 1 (EXT3, state 3), 953865 MB all free, no longer recording.
+    std::vector<uint8_t> entry(151, 0);
+    entry[0] = 2, entry[1] = 2, entry[2] = 1, entry[3] = 3;
+    entry[133] = 0x09, entry[134] = 0x8E, entry[135] = 0x0E;
+    entry[137] = 0x09, entry[138] = 0x8E, entry[139] = 0x0E;
+    EXPECT_EQ(sent[0].body, entry);
+    EXPECT_EQ(sent[0].wValue, 1);
+    EXPECT_TRUE(checked("nvrdisk_recorduse1_check1"));
+    EXPECT_EQ(Text("nvrdisk_recorduse_errtips1"), "");
+}
+
+// Partitions that are in use otherwise (state 1) refuse the change with their state's text.
+TEST_F(DiskMgrTest, APartitionInUseRefusesARecordUseChangeNamingItsState) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_record2"); }));
+    char refused[256];
+    std::snprintf(refused, sizeof refused, LangStr(50890), LangStr(50895));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    for (const char* pane : {"2", "5"}) {
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_toolbar_record") + pane).c_str()));
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_recorduse1_check") + pane).c_str()));
+        ua::PumpMessages();
+        EXPECT_EQ(Text(std::string("nvrdisk_recorduse_errtips") + pane), refused) << pane;
+        EXPECT_TRUE(Shown(std::string("nvrdisk_recorduse1_check") + pane)) << pane;
+    }
+    EXPECT_TRUE(Logged(mark, NC_NVR_MODIFY_PARTITION_REQ).empty());
+    EXPECT_TRUE(Logged(mark, NC_NVR_GET_PTISBUSY_REQ).empty());
+}
+
+// Disks 2 (pane 5) and 4 (pane 6) ticked and initialised: after the question each gets one
+// partition of its whole capacity, which is then formatted, one disk after the other, and the
+// run ends with one box.
+TEST_F(DiskMgrTest, InitialisingTwoTickedDisksPartitionsAndFormatsThemOneAfterTheOther) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_select_flag6"); }));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag5"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag6"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvrdiskinitialize_btn", 2);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 2 && !::IsWindow(answeredBox); }, 15000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(50931));
+    EXPECT_EQ(boxTexts[1], LangStr(50929));
+    // Disk 2 whole (953869 MB), then disk 4 whole (476940 MB).
+    const auto created = Logged(mark, NC_NVR_CREATE_PARTITION_REQ);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].body, (std::vector<uint8_t>{0x02, 0, 0, 0, 0x0D, 0x8E, 0x0E, 0x00}));
+    EXPECT_EQ(created[1].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x0C, 0x47, 0x07, 0x00}));
+    // Each new partition (6 on disk 2, then 7 on disk 4) formatted as the standard file system,
+    // with its disk as the caller value; disk 4 only after disk 2's format ended.
+    const auto formatted = Logged(mark, NC_NVR_FDISK_PARTITION_REQ);
+    ASSERT_EQ(formatted.size(), 2u);
+    EXPECT_EQ(formatted[0].body, (std::vector<uint8_t>{0x06, 0x06}));
+    EXPECT_EQ(formatted[0].wValue, 2);
+    EXPECT_EQ(formatted[1].body, (std::vector<uint8_t>{0x07, 0x06}));
+    EXPECT_EQ(formatted[1].wValue, 4);
+    const auto all = corvane_test::CNvrSimEnv::Get()->Requests();
+    size_t firstFormat = 0, secondCreate = 0;
+    for (size_t i = mark; i < all.size(); ++i) {
+        if (all[i].wEvent == NC_NVR_FDISK_PARTITION_REQ && !firstFormat) firstFormat = i;
+        if (all[i].wEvent == NC_NVR_CREATE_PARTITION_REQ) secondCreate = i;
+    }
+    EXPECT_LT(firstFormat, secondCreate);
+    EXPECT_FALSE(Shown("nvrdisk_waitting_wnd"));
+    // Each disk shows its one new partition.
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt1_status6").rfind("I: ", 0) == 0; }));
+    EXPECT_EQ(Text("nvrdisk_pt1_status5").rfind("H: ", 0), 0u) << Text("nvrdisk_pt1_status5");
+    EXPECT_FALSE(Shown("nvrdisk_pt2_status5"));
+}
+
+// Formatting disk 4 whole from its pane: the confirm bar asks, OK makes one partition of the
+// whole disk and formats it with the disk's bay as the caller value, and the end is said once.
+TEST_F(DiskMgrTest, FormattingAWholeDiskFromItsPaneMakesOnePartitionAndFormatsIt) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_format6"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_format6"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_ptformat6"));
+    EXPECT_TRUE(Shown("nvrdisk_system_info_wnd6"));
+    EXPECT_EQ(Text("nvrdisk_system_info_tips6"), LangStr(50901));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvrdisk_system_ok6", 1);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 1 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(50929));
+    const auto created = Logged(mark, NC_NVR_CREATE_PARTITION_REQ);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x0C, 0x47, 0x07, 0x00}));
+    const auto formatted = Logged(mark, NC_NVR_FDISK_PARTITION_REQ);
+    ASSERT_EQ(formatted.size(), 1u);
+    EXPECT_EQ(formatted[0].body, (std::vector<uint8_t>{0x06, 0x06}));
+    EXPECT_EQ(formatted[0].wValue, 4);
+    EXPECT_FALSE(Shown("nvrdisk_system_info_wnd6"));
+    EXPECT_TRUE(Shown("nvrdisk_toolbar_wnd6"));
+    EXPECT_FALSE(Shown("nvrdisk_waitting_wnd"));
+}
+
+// RAID recovery is offered only to the models that have it, and then asks the NVR and says
+// its answer.
+TEST_F(DiskMgrTest, RaidRecoveryIsOfferedByModelAndSaysTheNvrsAnswer) {
+    Open();
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskraidrecover_btn"));
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    // A model of set D.
+    typeCode = 86;
+    Open();
+    ASSERT_TRUE(ua::IsEnabled(h, "nvrdiskraidrecover_btn"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvrdiskraidrecover_btn", 1);
+    ASSERT_TRUE(PumpUntil([&] { return boxTexts.size() >= 1 && !::IsWindow(answeredBox); }, 10000)) << boxTexts.size();
+    EXPECT_EQ(boxTexts[0], LangStr(41184));
+    const auto sent = Logged(mark, NC_NVR_RAID_RECOVER_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].body.empty());
+    EXPECT_FALSE(Shown("nvrdisk_waitting_wnd"));
+}
+
+// The SMART report of disk 1 is saved where the operator chose, fetched from the NVR's FTP
+// folder with the account the NVR gave; disk 3's report is not there, and a cancelled choice
+// fetches nothing.
+TEST_F(DiskMgrTest, TheSmartReportIsSavedAsTheChosenTextFileOverFtp) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("smart_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string report = "SMART report of SIMDISK-1\nReallocated sectors: 0\n";
+    {
+        std::ofstream out(fs::path(corvane_test::CNvrSimEnv::Get()->FtpRoot()) / "smart_disk1.txt", std::ios::binary);
+        out << report;
+    }
+    std::string chosen;
+    corvane::win32::SetChooserProvider([&](corvane::win32::ChooserKind kind, HWND, const std::string&,
+                                           const std::string&, std::vector<std::string>* out) {
+        if (kind != corvane::win32::ChooserKind::Save || chosen.empty()) return false;
+        out->push_back(chosen);
+        return true;
+    });
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_smart2"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_download1"); }));
+
+    // Cancelled: nothing is fetched.
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_smart_download1"));
+    ua::PumpMessages();
+    EXPECT_EQ(Text("nvrdiskmgrstatustips"), "");
+
+    const struct {
+        const char* pane;
+        std::string name, file;
+        int tip;
+    } cases[] = {
+        {"1", (dir / "disk1").string(), (dir / "disk1.txt").string(), 50855},
+        {"1", (dir / "again.txt").string(), (dir / "again.txt").string(), 50855},
+        {"2", (dir / "disk3").string(), "", 50610},
+    };
+    for (const auto& c : cases) {
+        chosen = c.name;
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_toolbar_smart") + c.pane).c_str()));
+        ASSERT_TRUE(PumpUntil([&] { return Shown(std::string("nvrdisk_smart_download") + c.pane); })) << c.name;
+        // The tip of the case before is taken away first, so that this case's own shows.
+        disk->ShowStatusTip(disk->m_byNvrInsId, "", false);
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_smart_download") + c.pane).c_str()));
+        ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgrstatustips") == LangStr(c.tip); }, 10000))
+            << c.name << ": " << Text("nvrdiskmgrstatustips");
+        if (!c.file.empty()) {
+            std::ifstream in(c.file, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), report)
+                << c.file;
+        }
+        ASSERT_TRUE(ua::Click(h, (std::string("nvrdisk_toolbar_info") + c.pane).c_str()));
+    }
+    EXPECT_FALSE(fs::exists(dir / "again.txt.txt"));
+    corvane::win32::SetChooserProvider(nullptr);
+    fs::remove_all(dir);
+}
+
+// A user who is no administrator of the NVR sees the disks and their SMART data but is offered
+// nothing that changes them.
+TEST_F(DiskMgrTest, AUserWhoIsNoAdministratorIsOfferedNothingThatChangesADisk) {
+    for (const bool isAdmin : {true, false}) {
+        admin = isAdmin;
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_info2"); })) << isAdmin;
+        for (const char* c : {"nvrdisk_toolbar_info", "nvrdisk_toolbar_smart"})
+            for (const char* pane : {"1", "2"}) EXPECT_TRUE(Shown(std::string(c) + pane)) << c << pane << isAdmin;
+        for (const char* c :
+             {"nvrdisk_toolbar_creatept", "nvrdisk_toolbar_format", "nvrdisk_toolbar_record", "nvrdisk_select_flag"})
+            for (const char* pane : {"1", "2"})
+                EXPECT_EQ(Shown(std::string(c) + pane), isAdmin) << c << pane << isAdmin;
+        EXPECT_EQ(Shown("nvrdisk_uninstall2"), isAdmin);
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
+// The HDD sleep switch shows what the NVR keeps and writes the operator's change.
+TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_sleep"); }));
+    auto checked = [&] {
+        auto* box = static_cast<CCheckButtonUI*>(ua::FindControl(h, "nvrdisk_sleep")->GetInterface("CheckButton"));
+        return box && box->GetCheck();
+    };
+    // Whatever the NVR keeps, a click switches it the other way.
+    const bool was = checked();
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_sleep"));
+    EXPECT_EQ(checked(), !was);
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR_SET_CONFIG_REQ).empty(); }));
+    const auto sent = Logged(mark, NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // The parameter's type (50), its length (16 bits) and its one byte.
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{50, 1, 0, uint8_t(was ? 0 : 1)}));
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_sleep"); }));
+    EXPECT_EQ(checked(), !was);
+}
+
+// The IP SAN page: nvrsim's initiator name, its two portals and two targets; the logged-off
+// target is logged on with a user name, a portal added after the address check and the
+// first portal deleted, each request with its bytes and the lists following the NVR.
+TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_ipsan"));
+    auto* portals = dynamic_cast<CListUI*>(ua::FindControl(h, "nvripsan_portals_list"));
+    auto* targets = dynamic_cast<CListUI*>(ua::FindControl(h, "nvripsan_target_list"));
+    ASSERT_TRUE(portals && targets);
+    ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 2 && targets->GetCount() == 2; }));
+    EXPECT_FALSE(Shown("nvrdisk_status_info1"));
+    EXPECT_FALSE(Shown("nvrdiskinitialize_btn"));
+    EXPECT_EQ(Text("nvripsan_iscsi_name"), "iqn.2026-12.lan.nvr:disk");
+    // A cell as the list draws it: the row element asks the window.
+    auto cell = [&](CListUI* list, int row, int col) {
+        return std::string(disk->GetItemText(list->GetItemAt(row), row, col));
+    };
+    EXPECT_EQ(cell(portals, 0, 0), "192.168.10.20");
+    EXPECT_EQ(cell(portals, 0, 1), "3260");
+    EXPECT_EQ(cell(portals, 0, 2), LangStr(50857));
+    EXPECT_EQ(cell(portals, 0, 3), "iqn.2026-01.lan.san:store1;iqn.2026-01.lan.san:store2");
+    EXPECT_EQ(cell(portals, 1, 2), LangStr(50856));
+    EXPECT_EQ(cell(targets, 1, 1), LangStr(50860));
+    EXPECT_EQ(cell(targets, 1, 2), LangStr(50862));
+    EXPECT_EQ(cell(targets, 1, 3), "iqn.2026-01.lan.san:store2");
+
+    // Log on store2 with a user name.
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_login_btn"));
+    ASSERT_TRUE(Shown("nvripsan_target_login_wnd"));
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskipsan_login_user_edit"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_login_advance_check"));
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_login_user_edit"));
+    ua::TypeText("sanuser");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_login_password_edit"));
+    ua::TypeText("s3cret");
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_login_ok_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return cell(targets, 1, 2) == LangStr(50863); }));
+    const auto logon = Logged(mark, NC_NVR30_TARGETS_LOGON_REQ);
+    ASSERT_EQ(logon.size(), 1u);
+    // The target's name, not logged on, no automatic login, row 2, its portal 192.168.10.20:3260,
+    // then the user name and password in their 32-byte fields.
+    std::vector<uint8_t> target(174, 0);
+    const std::string name = "iqn.2026-01.lan.san:store2";
+    std::copy(name.begin(), name.end(), target.begin());
+    target[102] = 2;
+    target[104] = 192, target[105] = 168, target[106] = 10, target[107] = 20;
+    target[108] = 0xBC, target[109] = 0x0C;
+    const std::string user = "sanuser", password = "s3cret";
+    std::copy(user.begin(), user.end(), target.begin() + 110);
+    std::copy(password.begin(), password.end(), target.begin() + 142);
+    EXPECT_EQ(logon[0].body, target);
+    EXPECT_FALSE(Shown("nvripsan_wait_btn"));
+    // The logged-on target's details come from the NVR (the rebuilt list selects its first
+    // row again).
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_detail_btn"));
+    ASSERT_TRUE(Shown("nvripsan_detail_wnd"));
+    EXPECT_EQ(Text("nvrdiskipsan_detail_target_content"), name);
+    EXPECT_EQ(Text("nvrdiskipsan_detail_dev_content"), "sdb");
+    EXPECT_EQ(Text("nvrdiskipsan_detail_diskno_contentindex"), "5");
+    EXPECT_EQ(Text("nvrdiskipsan_detail_login_content"), LangStr(50860));
+    EXPECT_EQ(Text("nvrdiskipsan_detail_portal_content"), "192.168.10.20 : 3260");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_detail_close"));
+    EXPECT_FALSE(Shown("nvripsan_detail_wnd"));
+
+    // A portal without an address is refused in the panel; with one it is sent.
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
+    ASSERT_TRUE(Shown("nvripsan_portal_add_wnd"));
+    EXPECT_EQ(Text("nvrdiskipsan_portal_add_port_edit"), "3260");
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
+    EXPECT_EQ(Text("nvrdiskipsan_portal_add_checktips"), LangStr(50907));
+    CControlUI* ip = ua::FindControl(h, "nvrdiskipsan_portal_add_ip");
+    const RECT at = ip->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{at.left + 4, (at.top + at.bottom) / 2}));
+    ua::TypeText("192.168.10.30");
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 3; }));
+    const auto added = Logged(mark, NC_NVR30_ADD_TARGETPORTAL_REQ);
+    ASSERT_EQ(added.size(), 1u);
+    std::vector<uint8_t> portal(1072, 0);
+    portal[0] = 192, portal[1] = 168, portal[2] = 10, portal[3] = 30;
+    portal[4] = 0xBC, portal[5] = 0x0C;
+    EXPECT_EQ(added[0].body, portal);
+    EXPECT_FALSE(Shown("nvripsan_portal_add_wnd"));
+    EXPECT_EQ(cell(portals, 2, 0), "192.168.10.30");
+    EXPECT_EQ(cell(portals, 2, 2), LangStr(50857));
+
+    // The first portal deleted: its record goes to the NVR, the other rows keep their numbers.
+    ASSERT_TRUE(ua::Click(h, portals->GetItemAt(0)));
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_del_btn"));
+    ASSERT_EQ(portals->GetCount(), 2);
+    const auto deleted = Logged(mark, NC_NVR30_DEL_TARGETPORTAL_REQ);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(std::vector<uint8_t>(deleted[0].body.begin(), deleted[0].body.begin() + 7),
+              (std::vector<uint8_t>{192, 168, 10, 20, 0xBC, 0x0C, 1}));
+    EXPECT_EQ(portals->GetItemAt(0)->GetTag(), 2u);
+    EXPECT_EQ(portals->GetItemAt(1)->GetTag(), 3u);
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
+    EXPECT_TRUE(Shown("nvrdisk_status_info1"));
+    EXPECT_TRUE(Shown("nvrdiskinitialize_btn"));
+}
