@@ -7,6 +7,7 @@
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_mpu.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
 #include "testing/nvrsim/sim_disks.h"
@@ -81,7 +82,7 @@ void OnGetMpuCyclePlan(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 void OnGetMpuStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    std::vector<uint8_t> st(4626, 0);
+    const std::vector<uint8_t> st = SimMpuStatus();
     sim.Reply(s, NVR_NC_GET_MPUSTATUS_ACK, st.data(), (uint32_t)st.size(), r.wValue);
 }
 

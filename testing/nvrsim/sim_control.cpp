@@ -28,6 +28,7 @@
 #include "testing/nvrsim/sim_log_store.h"
 #include "testing/nvrsim/sim_status.h"
 #include "testing/nvrsim/sim_db_backup.h"
+#include "testing/nvrsim/sim_mpu.h"
 #include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
@@ -226,6 +227,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimLogStore({});
     SetSimStatus({"off"});
     SetSimDbBackup({"off"});
+    ResetSimMpu();
     return "ok";
 }
 
@@ -243,6 +245,10 @@ std::string Logs(CNvrSim&, const TArgs& a, const std::function<void()>&) {
 
 std::string Status(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimStatus(TArgs(a.begin() + 1, a.end()));
+}
+
+std::string Mpu(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimMpu(TArgs(a.begin() + 1, a.end()));
 }
 
 std::string Database(CNvrSim&, const TArgs& a, const std::function<void()>&) {
@@ -265,6 +271,7 @@ constexpr TCommandRow kCommands[] = {
     {"found", Found},     {"upgrade", Upgrade},      {"logs", Logs},
     {"status", Status},   {"database", Database},    {"summary", Summary},
     {"wwan", Wwan},       {"user-table", UserTable}, {"user-change", UserChange},
+    {"mpu", Mpu},
 };
 
 }  // namespace
