@@ -34,6 +34,7 @@
 #include "client/nvrmgmt/admin/nvr_restore_fac.h"
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
@@ -306,6 +307,32 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* wnd = new CNVRDiskManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
     return CreateOrDrop(wnd, owner, target, "NVRDiskManagerWnd");
+}
+
+// The output layout window of one NVR, one per monitor window; a camera dropped on it goes
+// to the layout window of every monitor window.
+CWindowWnd* MakeMpuStyle(CMonitorWndBase* owner, const TToolTarget& target) {
+    TMpuStyleEnv env;
+    env.lib = [owner](uint8_t insId) { return NvrLibOf(owner, insId); };
+    env.videoDisp = [owner](uint8_t insId) -> IVideoDisp* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetVideoDisp() : nullptr;
+    };
+    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* { return NvrDispatcherOf(owner, insId); };
+    env.nvrName = [owner](uint8_t insId) {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof nvr->NvrName)) : std::string();
+    };
+    // The cache does not keep the register kind of the login.
+    env.registerKind16 = [](uint8_t) { return false; };
+    env.dropped = [owner](uint32_t tag, int x, int y) { MonitorWndsDropOnMpuStyle(owner->m_pRegistry, tag, x, y); };
+    env.closed = [owner](CNVRMpuStyleSettingWnd* wnd) { ForgetTool(owner, EMonitorTool::MpuStyle, wnd); };
+    auto* wnd = new CNVRMpuStyleSettingWnd(std::move(env));
+    wnd->m_byNvrInsId = uint8_t(target.insId);
+    if (!CreateOrDrop(wnd, owner, target, "NVRMpuStyleSettingWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
 }
 
 // The factory restore of one NVR: its password confirmation, kept by the monitor window that
@@ -754,6 +781,7 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::DiskMgr, MakeDiskMgr);
+    SetMonitorToolFactory(EMonitorTool::MpuStyle, MakeMpuStyle);
     SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);
