@@ -9,7 +9,9 @@ void CMainLivePage::MonitorWndsOnViewSchemeRes(WPARAM wParam, LPARAM lParam) {
     MonitorWndsMpuStyleRefused(m_pFrame->Registry(), g_pNcGlobal, wParam, lParam);
 }
 
-void CMainLivePage::MonitorWndsRefreshMpuStyle(WPARAM wParam) { ::MonitorWndsRefreshMpuStyle(m_pFrame->Registry(), wParam); }
+void CMainLivePage::MonitorWndsRefreshMpuStyle(WPARAM wParam) {
+    ::MonitorWndsRefreshMpuStyle(m_pFrame->Registry(), wParam);
+}
 
 void CMainLivePage::MonitorWndsOnViewUpdateState(WPARAM wParam, LPARAM lParam) {
     MonitorWndsMpuStyleStatusRes(m_pFrame->Registry(), g_pNcGlobal, wParam, lParam);

@@ -288,6 +288,8 @@ void CNVRMpuStyleSettingWnd::FillPaneLabels() {
             if (lib->GetEncChnState(src.chnIdx, src.devId, &info) == 1) std::memcpy(raw, &info, sizeof raw);
             state = raw[kStateRecordingAt] == 1 ? Str(9345) : Str(9346);
         }
+        // The state texts may carry the space that separates them elsewhere.
+        state.erase(0, state.find_first_not_of(' '));
         char text[128];
         std::snprintf(text, sizeof text, "%.2d %s(%s)", chn[kChnNoAt], ChnName(chn).c_str(), state.c_str());
         SetPaneLabel(p, text, online, true);
