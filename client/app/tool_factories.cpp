@@ -35,6 +35,7 @@
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
+#include "client/nvrmgmt/disk/nvr_device_reboot.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
@@ -330,6 +331,24 @@ CWindowWnd* MakeMpuStyle(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* wnd = new CNVRMpuStyleSettingWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
     if (!CreateOrDrop(wnd, owner, target, "NVRMpuStyleSettingWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
+}
+
+// The password confirmation before a front-end device reboots, one per monitor window.
+CWindowWnd* MakeDeviceReboot(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TDeviceRebootEnv env;
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.pu = [owner, insId]() -> IPUDisp* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetPUDisp() : nullptr;
+    };
+    env.closed = [owner](CNvrDeviceReboot* wnd) { ForgetTool(owner, EMonitorTool::DeviceReboot, wnd); };
+    auto* wnd = new CNvrDeviceReboot(insId, target.devId, std::move(env));
+    if (!CreateOrDrop(wnd, owner, target, "NVRDeviceRebootWnd")) return nullptr;
     CenterWindowOnOwner(wnd, owner->GetHWND());
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
     return wnd;
@@ -782,6 +801,7 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::DiskMgr, MakeDiskMgr);
     SetMonitorToolFactory(EMonitorTool::MpuStyle, MakeMpuStyle);
+    SetMonitorToolFactory(EMonitorTool::DeviceReboot, MakeDeviceReboot);
     SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);
