@@ -36,6 +36,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
 #include "client/nvrmgmt/disk/nvr_device_reboot.h"
+#include "client/nvrmgmt/disk/rec_status_set.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
@@ -349,6 +350,27 @@ CWindowWnd* MakeDeviceReboot(CMonitorWndBase* owner, const TToolTarget& target) 
     env.closed = [owner](CNvrDeviceReboot* wnd) { ForgetTool(owner, EMonitorTool::DeviceReboot, wnd); };
     auto* wnd = new CNvrDeviceReboot(insId, target.devId, std::move(env));
     if (!CreateOrDrop(wnd, owner, target, "NVRDeviceRebootWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
+}
+
+// The record modes of an NVR's channels, one window per monitor window, opened on the
+// camera the operator chose.
+CWindowWnd* MakeRecStatus(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TRecStatusEnv env;
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.record = [owner, insId]() -> INVRRecord* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetNVRRecord() : nullptr;
+    };
+    env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
+    env.closed = [owner](CRecStatusSet* wnd) { ForgetTool(owner, EMonitorTool::RecStatus, wnd); };
+    auto* wnd = new CRecStatusSet(std::move(env));
+    wnd->m_byNvrInsId = insId;
+    wnd->m_byDevId = target.devId;
+    if (!CreateOrDrop(wnd, owner, target, "NVRRecStatusWnd")) return nullptr;
     CenterWindowOnOwner(wnd, owner->GetHWND());
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
     return wnd;
@@ -802,6 +824,7 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::DiskMgr, MakeDiskMgr);
     SetMonitorToolFactory(EMonitorTool::MpuStyle, MakeMpuStyle);
     SetMonitorToolFactory(EMonitorTool::DeviceReboot, MakeDeviceReboot);
+    SetMonitorToolFactory(EMonitorTool::RecStatus, MakeRecStatus);
     SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);

@@ -29,6 +29,9 @@ void ResetSimItems();
 void ResetSimSettings();
 // The record parameter last written for a device's channel; false when none was.
 bool SimChannelRecord(uint8_t dev, uint8_t chn, std::vector<uint8_t>* out);
+// The record mode of a channel number (0..127), and back to every channel scheduled.
+uint8_t SimRecModeOf(int channelNo);
+void ResetSimRecModes();
 // Forgets the virtual channel configuration that was set.
 void ResetSimVirtual();
 // Puts an item (of a type without sub-items) of these bytes into the store, or replaces it

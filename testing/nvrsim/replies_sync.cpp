@@ -101,12 +101,15 @@ void OnGetPartitionTb(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 void OnGetAllRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
     std::vector<uint8_t> b(c.devices.size() * 145, 0);
+    int number = 1;  // the channel number of each device's first channel
     for (size_t k = 0; k < c.devices.size(); k++) {
         std::vector<uint8_t> kept;
         if (SimChannelRecord(c.devices[k].byId, 0, &kept))
             std::copy(kept.begin(), kept.end(), b.begin() + k * 145);
         else
             b[k * 145] = c.devices[k].byId;
+        b[k * 145 + 2] = uint8_t((b[k * 145 + 2] & ~3) | SimRecModeOf(number));
+        number += c.devices[k].byChannels;
     }
     sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }

@@ -228,6 +228,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimStatus({"off"});
     SetSimDbBackup({"off"});
     ResetSimMpu();
+    ResetSimRecModes();
     return "ok";
 }
 

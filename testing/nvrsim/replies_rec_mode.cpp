@@ -1,0 +1,57 @@
+// The simulated NVR's record mode of each channel number (0..127): scheduled (1) at start;
+// the channel mode map of a set request (two bits a channel, four a byte, the lowest number
+// highest, 3 leaves the channel as it is) changes them, and the record parameters of the
+// login carry them.
+#include <array>
+#include <mutex>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
+
+namespace nvrsim {
+
+namespace {
+
+constexpr size_t kChannels = 128;
+constexpr uint8_t kStartMode = 1, kKeep = 3;
+
+std::mutex g_mutex;
+std::array<uint8_t, kChannels> g_modes = [] {
+    std::array<uint8_t, kChannels> m;
+    m.fill(kStartMode);
+    return m;
+}();
+
+void OnSetChnRecMode(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() != 16 && r.body.size() != 32) {
+        sim.Reply(s, NVR_NC_SET_CHNRECMODE_NACK, nullptr, 0, r.wValue, 2);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        for (size_t n = 0; n < r.body.size() * 4 && n < kChannels; ++n) {
+            const uint8_t v = uint8_t(r.body[n / 4] >> (2 * (3 - n % 4)) & 3);
+            if (v != kKeep) g_modes[n] = v;
+        }
+    }
+    sim.Reply(s, NVR_NC_SET_CHNRECMODE_ACK, nullptr, 0, r.wValue);
+}
+
+const CSimReplyTable kRecModeReplies{
+    {NC_NVR_SET_CHNRECMODE_REQ, OnSetChnRecMode},
+};
+
+}  // namespace
+
+uint8_t SimRecModeOf(int channelNo) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    return channelNo >= 0 && size_t(channelNo) < kChannels ? g_modes[size_t(channelNo)] : kStartMode;
+}
+
+void ResetSimRecModes() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_modes.fill(kStartMode);
+}
+
+}  // namespace nvrsim
