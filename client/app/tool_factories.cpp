@@ -37,6 +37,7 @@
 #include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
 #include "client/nvrmgmt/disk/nvr_device_reboot.h"
 #include "client/nvrmgmt/disk/rec_status_set.h"
+#include "client/nvrmgmt/disk/nvr_sort_enc_custom.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
@@ -371,6 +372,33 @@ CWindowWnd* MakeRecStatus(CMonitorWndBase* owner, const TToolTarget& target) {
     wnd->m_byNvrInsId = insId;
     wnd->m_byDevId = target.devId;
     if (!CreateOrDrop(wnd, owner, target, "NVRRecStatusWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
+}
+
+// The operator's own channel order of an NVR; OK sorts every connected NVR of the trees by
+// channel number.
+CWindowWnd* MakeSortEncCustom(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TSortEncEnv env;
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.pu = [owner, insId]() -> IPUDisp* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetPUDisp() : nullptr;
+    };
+    env.sortTrees = [owner] {
+        constexpr int kCustomOrder = 3;
+        constexpr uint16_t kReady = 4;
+        if (g_pNcGlobal) g_pNcGlobal->SetDevSortType(kCustomOrder);
+        CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+        for (uint16_t i = 1; center && i <= 128; ++i)
+            if (CNCLibData* lib = NvrLibOf(owner, uint8_t(i)); lib && lib->GetConnState() == kReady)
+                MonitorWndsSortEncById(owner->m_pRegistry, center, i);
+    };
+    env.closed = [owner](CNvrSortEncCustom* wnd) { ForgetTool(owner, EMonitorTool::CustomSort, wnd); };
+    auto* wnd = new CNvrSortEncCustom(insId, std::move(env));
+    if (!CreateOrDrop(wnd, owner, target, "NvrSortEncCustomWnd")) return nullptr;
     CenterWindowOnOwner(wnd, owner->GetHWND());
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
     return wnd;
@@ -825,6 +853,7 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::MpuStyle, MakeMpuStyle);
     SetMonitorToolFactory(EMonitorTool::DeviceReboot, MakeDeviceReboot);
     SetMonitorToolFactory(EMonitorTool::RecStatus, MakeRecStatus);
+    SetMonitorToolFactory(EMonitorTool::CustomSort, MakeSortEncCustom);
     SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);
