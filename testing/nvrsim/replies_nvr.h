@@ -29,8 +29,10 @@ void ResetSimItems();
 void ResetSimSettings();
 // The record parameter last written for a device's channel; false when none was.
 bool SimChannelRecord(uint8_t dev, uint8_t chn, std::vector<uint8_t>* out);
-// The record mode of a channel number (0..127), and back to every channel scheduled.
-uint8_t SimRecModeOf(int channelNo);
+// The record mode set for a channel number (0..127), -1 while none was set; setting one
+// (0..2; false for a bad channel or mode); back to none set.
+int SimRecModeOf(int channelNo);
+bool SetSimRecMode(int channelNo, int mode);
 void ResetSimRecModes();
 // Forgets the virtual channel configuration that was set.
 void ResetSimVirtual();

@@ -1,7 +1,8 @@
-// The simulated NVR's record mode of each channel number (0..127): scheduled (1) at start;
-// the channel mode map of a set request (two bits a channel, four a byte, the lowest number
-// highest, 3 leaves the channel as it is) changes them, and the record parameters of the
-// login carry them.
+// The simulated NVR's record mode of each channel number (0..127). At start a channel has
+// the mode its record parameters hold; the channel mode map of a set request (two bits a
+// channel, four a byte, the lowest number highest, 3 leaves the channel as it is) and the
+// control "recmode CHANNEL MODE" set it, and the record parameters of the next login carry
+// it.
 #include <array>
 #include <mutex>
 
@@ -14,12 +15,13 @@ namespace nvrsim {
 namespace {
 
 constexpr size_t kChannels = 128;
-constexpr uint8_t kStartMode = 1, kKeep = 3;
+constexpr uint8_t kKeep = 3;
+constexpr int kUnset = -1;
 
 std::mutex g_mutex;
-std::array<uint8_t, kChannels> g_modes = [] {
-    std::array<uint8_t, kChannels> m;
-    m.fill(kStartMode);
+std::array<int, kChannels> g_modes = [] {
+    std::array<int, kChannels> m;
+    m.fill(kUnset);
     return m;
 }();
 
@@ -44,14 +46,21 @@ const CSimReplyTable kRecModeReplies{
 
 }  // namespace
 
-uint8_t SimRecModeOf(int channelNo) {
+int SimRecModeOf(int channelNo) {
     std::lock_guard<std::mutex> g(g_mutex);
-    return channelNo >= 0 && size_t(channelNo) < kChannels ? g_modes[size_t(channelNo)] : kStartMode;
+    return channelNo >= 0 && size_t(channelNo) < kChannels ? g_modes[size_t(channelNo)] : kUnset;
+}
+
+bool SetSimRecMode(int channelNo, int mode) {
+    if (channelNo < 0 || size_t(channelNo) >= kChannels || mode < 0 || mode > 2) return false;
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_modes[size_t(channelNo)] = mode;
+    return true;
 }
 
 void ResetSimRecModes() {
     std::lock_guard<std::mutex> g(g_mutex);
-    g_modes.fill(kStartMode);
+    g_modes.fill(kUnset);
 }
 
 }  // namespace nvrsim

@@ -108,7 +108,7 @@ void OnGetAllRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
             std::copy(kept.begin(), kept.end(), b.begin() + k * 145);
         else
             b[k * 145] = c.devices[k].byId;
-        b[k * 145 + 2] = uint8_t((b[k * 145 + 2] & ~3) | SimRecModeOf(number));
+        if (const int mode = SimRecModeOf(number); mode >= 0) b[k * 145 + 2] = uint8_t((b[k * 145 + 2] & ~3) | mode);
         number += c.devices[k].byChannels;
     }
     sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);

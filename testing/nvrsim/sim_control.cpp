@@ -248,6 +248,14 @@ std::string Status(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimStatus(TArgs(a.begin() + 1, a.end()));
 }
 
+std::string RecMode(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long channel = 0, mode = 0;
+    if (a.size() != 3 || !Number(a[1], 127, &channel) || !Number(a[2], 2, &mode) ||
+        !SetSimRecMode(int(channel), int(mode)))
+        return "error usage: recmode CHANNEL(0..127) MODE(0..2)";
+    return "ok";
+}
+
 std::string Mpu(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimMpu(TArgs(a.begin() + 1, a.end()));
 }
@@ -272,7 +280,7 @@ constexpr TCommandRow kCommands[] = {
     {"found", Found},     {"upgrade", Upgrade},      {"logs", Logs},
     {"status", Status},   {"database", Database},    {"summary", Summary},
     {"wwan", Wwan},       {"user-table", UserTable}, {"user-change", UserChange},
-    {"mpu", Mpu},
+    {"mpu", Mpu},         {"recmode", RecMode},
 };
 
 }  // namespace

@@ -28,6 +28,9 @@ class RecStatusTest : public corvane_test::CNvrSimClientTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("reset"), "ok");
+        // Every channel scheduled, as the login reads it.
+        for (int n = 1; n <= 4; ++n)
+            ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("recmode " + std::to_string(n) + " 1"), "ok");
         CNvrSimClientTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
