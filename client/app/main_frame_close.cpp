@@ -14,6 +14,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "client/uikit/lang_str.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
 #include "client/nvrmgmt/admin/nc_chn_status.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
@@ -149,6 +150,11 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
         for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
             if (auto* status = dynamic_cast<CNcChnstatus*>(MonitorToolSlot(w, EMonitorTool::ChnStatus)))
                 status->OnNvrGone(insId);
+    // So does an output layout window of this NVR.
+    if (m_pRegistry)
+        for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
+            if (auto* mpu = dynamic_cast<CNVRMpuStyleSettingWnd*>(MonitorToolSlot(w, EMonitorTool::MpuStyle)))
+                if (::IsWindow(mpu->GetHWND()) && mpu->m_byNvrInsId == insId) mpu->CloseWindow();
     if (auto* pics = dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery)))
         if (::IsWindow(pics->GetHWND()) && pics->m_byNvrInsId == insId) pics->CloseForNvr();
     if (nvr->IsAutoConnect)

@@ -114,6 +114,10 @@ public:
     void OnStopBroadcastRes(LPARAM lParam, int result) override;
     void MonitorWndsOnBroadcastEnd(uint16_t insId) override;
     void MonitorWndsOnCutLineNty(WPARAM wParam) override;
+    // The decoder-output notices and replies, for the output layout windows.
+    void MonitorWndsOnViewSchemeRes(WPARAM wParam, LPARAM lParam) override;
+    void MonitorWndsRefreshMpuStyle(WPARAM wParam) override;
+    void MonitorWndsOnViewUpdateState(WPARAM wParam, LPARAM lParam) override;
     void PopPendingCall(bool start) override { PopBroadcastEntry(start); }
     // Talk and broadcast waits, each consumed from the front: play-window calls waiting for a
     // broadcast of their NVR to end, and broadcasts (window, NVR) waiting for a call to end.

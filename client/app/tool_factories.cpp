@@ -34,6 +34,10 @@
 #include "client/nvrmgmt/admin/nvr_restore_fac.h"
 #include "client/nvrmgmt/admin/nvr_add_area.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
+#include "client/nvrmgmt/disk/nvr_device_reboot.h"
+#include "client/nvrmgmt/disk/rec_status_set.h"
+#include "client/nvrmgmt/disk/nvr_sort_enc_custom.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_query_wnd.h"
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
@@ -319,6 +323,98 @@ CWindowWnd* MakeDiskMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     auto* wnd = new CNVRDiskManagerWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);
     return CreateOrDrop(wnd, owner, target, "NVRDiskManagerWnd");
+}
+
+// The output layout window of one NVR, one per monitor window; a camera dropped on it goes
+// to the layout window of every monitor window.
+CWindowWnd* MakeMpuStyle(CMonitorWndBase* owner, const TToolTarget& target) {
+    TMpuStyleEnv env;
+    env.lib = [owner](uint8_t insId) { return NvrLibOf(owner, insId); };
+    env.videoDisp = [owner](uint8_t insId) -> IVideoDisp* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetVideoDisp() : nullptr;
+    };
+    env.nvrDisp = [owner](uint8_t insId) -> INVRDisp* { return NvrDispatcherOf(owner, insId); };
+    env.nvrName = [owner](uint8_t insId) {
+        CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof nvr->NvrName)) : std::string();
+    };
+    // The cache does not keep the register kind of the login.
+    env.registerKind16 = [](uint8_t) { return false; };
+    env.dropped = [owner](uint32_t tag, int x, int y) { MonitorWndsDropOnMpuStyle(owner->m_pRegistry, tag, x, y); };
+    env.closed = [owner](CNVRMpuStyleSettingWnd* wnd) { ForgetTool(owner, EMonitorTool::MpuStyle, wnd); };
+    auto* wnd = new CNVRMpuStyleSettingWnd(std::move(env));
+    wnd->m_byNvrInsId = uint8_t(target.insId);
+    if (!CreateOrDrop(wnd, owner, target, "NVRMpuStyleSettingWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
+}
+
+// The password confirmation before a front-end device reboots, one per monitor window.
+CWindowWnd* MakeDeviceReboot(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TDeviceRebootEnv env;
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.manager = [owner, insId]() { return NvrManagerOf(owner, insId); };
+    env.pu = [owner, insId]() -> IPUDisp* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetPUDisp() : nullptr;
+    };
+    env.closed = [owner](CNvrDeviceReboot* wnd) { ForgetTool(owner, EMonitorTool::DeviceReboot, wnd); };
+    auto* wnd = new CNvrDeviceReboot(insId, target.devId, std::move(env));
+    if (!CreateOrDrop(wnd, owner, target, "NVRDeviceRebootWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
+}
+
+// The record modes of an NVR's channels, one window per monitor window, opened on the
+// camera the operator chose.
+CWindowWnd* MakeRecStatus(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TRecStatusEnv env;
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.record = [owner, insId]() -> INVRRecord* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetNVRRecord() : nullptr;
+    };
+    env.errorText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
+    env.closed = [owner](CRecStatusSet* wnd) { ForgetTool(owner, EMonitorTool::RecStatus, wnd); };
+    auto* wnd = new CRecStatusSet(std::move(env));
+    wnd->m_byNvrInsId = insId;
+    wnd->m_byDevId = target.devId;
+    if (!CreateOrDrop(wnd, owner, target, "NVRRecStatusWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
+}
+
+// The operator's own channel order of an NVR; OK sorts every connected NVR of the trees by
+// channel number.
+CWindowWnd* MakeSortEncCustom(CMonitorWndBase* owner, const TToolTarget& target) {
+    const uint8_t insId = uint8_t(target.insId);
+    TSortEncEnv env;
+    env.lib = [owner, insId]() { return NvrLibOf(owner, insId); };
+    env.pu = [owner, insId]() -> IPUDisp* {
+        IManagerDisp* manager = NvrManagerOf(owner, insId);
+        return manager ? manager->GetPUDisp() : nullptr;
+    };
+    env.sortTrees = [owner] {
+        constexpr int kCustomOrder = 3;
+        constexpr uint16_t kReady = 4;
+        if (g_pNcGlobal) g_pNcGlobal->SetDevSortType(kCustomOrder);
+        CNcLocalDataCenter* center = owner->m_pServices ? owner->m_pServices->center : nullptr;
+        for (uint16_t i = 1; center && i <= 128; ++i)
+            if (CNCLibData* lib = NvrLibOf(owner, uint8_t(i)); lib && lib->GetConnState() == kReady)
+                MonitorWndsSortEncById(owner->m_pRegistry, center, i);
+    };
+    env.closed = [owner](CNvrSortEncCustom* wnd) { ForgetTool(owner, EMonitorTool::CustomSort, wnd); };
+    auto* wnd = new CNvrSortEncCustom(insId, std::move(env));
+    if (!CreateOrDrop(wnd, owner, target, "NvrSortEncCustomWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
 }
 
 // The factory restore of one NVR: its password confirmation, kept by the monitor window that
@@ -768,6 +864,10 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::VirtualChannel, MakeVirtualChannel);
     SetMonitorToolFactory(EMonitorTool::AlarmMgr, MakeAlarmMgr);
     SetMonitorToolFactory(EMonitorTool::DiskMgr, MakeDiskMgr);
+    SetMonitorToolFactory(EMonitorTool::MpuStyle, MakeMpuStyle);
+    SetMonitorToolFactory(EMonitorTool::DeviceReboot, MakeDeviceReboot);
+    SetMonitorToolFactory(EMonitorTool::RecStatus, MakeRecStatus);
+    SetMonitorToolFactory(EMonitorTool::CustomSort, MakeSortEncCustom);
     SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);
     SetMonitorToolFactory(EMonitorTool::PipSetting, MakePipSetting);
     SetMonitorToolFactory(EMonitorTool::PicSnapShot, MakePicSnapShot);

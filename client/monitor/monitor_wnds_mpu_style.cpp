@@ -52,3 +52,21 @@ void MonitorWndsPassMpuStyleInfo(const TMonitorWndRegistry* reg, uint32_t value)
 void MonitorWndsDropOnMpuStyle(const TMonitorWndRegistry* reg, uint32_t value, int x, int y) {
     ForEachMpuStyleWnd(reg, [=](IMonitorMpuStyleWnd* w) { w->DropOnMpuStyle(value, x, y); });
 }
+
+void MonitorWndsRefreshMpuStyle(const TMonitorWndRegistry* reg, WPARAM wParam) {
+    const auto insId = uint16_t(wParam >> 16 & 0xFF);
+    ForEachMpuStyleWnd(reg, [insId](IMonitorMpuStyleWnd* w) { w->RefreshFromNvr(insId); });
+}
+
+void MonitorWndsMpuStyleRefused(const TMonitorWndRegistry* reg, const CNcGlobal* global, WPARAM wParam, LPARAM lParam) {
+    if (int(wParam & 0xFFFF) != MPU_STYLE_REFUSED) return;
+    const auto insId = uint16_t(wParam >> 16 & 0xFF);
+    const std::string text = global ? global->GetTxtResource(uint32_t(lParam)) : std::string();
+    ForEachMpuStyleWnd(reg, [&](IMonitorMpuStyleWnd* w) { w->ShowTip(insId, text, true); });
+}
+
+void MonitorWndsMpuStyleStatusRes(const TMonitorWndRegistry* reg, const CNcGlobal* global, WPARAM wParam,
+                                  LPARAM lParam) {
+    if (int(wParam & 0xFFFF) == MPU_STYLE_DONE) return MonitorWndsRefreshMpuStyle(reg, wParam);
+    MonitorWndsMpuStyleRefused(reg, global, wParam, lParam);
+}

@@ -22,6 +22,14 @@ public:
     virtual void TakeMpuStyleValue(uint16_t value) = 0;
     // A camera dropped on the window.
     virtual void DropOnMpuStyle(uint32_t value, int x, int y) = 0;
+    // The cache holds a new output state of the NVR instance: the window of that NVR redraws.
+    virtual void RefreshFromNvr(uint16_t insId) { ShowMpuStyleResult(insId); }
+    // The NVR instance refused a request: its error text in the window of that NVR.
+    virtual void ShowTip(uint16_t insId, const std::string& text, bool isError) {
+        (void)insId;
+        (void)isError;
+        ShowMpuStyleMessage(text);
+    }
 };
 
 // Result of a layout request: `lParam`'s low word the result (0 done, 51 refused), its high
@@ -31,3 +39,11 @@ void MonitorWndsOnMpuStyleRes(const TMonitorWndRegistry* reg, const CNcGlobal* g
 void MonitorWndsOnMpuStyleNty(const TMonitorWndRegistry* reg, const CNcGlobal* global, WPARAM wParam, LPARAM lParam);
 void MonitorWndsPassMpuStyleInfo(const TMonitorWndRegistry* reg, uint32_t value);
 void MonitorWndsDropOnMpuStyle(const TMonitorWndRegistry* reg, uint32_t value, int x, int y);
+// The output notices and replies of the client core: a changed output state redraws the
+// instance's window (bits 16..23 of `wParam`); a refusal (result 51 in the low word of
+// `wParam`, the NVR's error number in `lParam`) shows the NVR's text there; the status reply
+// does the one or the other.
+void MonitorWndsRefreshMpuStyle(const TMonitorWndRegistry* reg, WPARAM wParam);
+void MonitorWndsMpuStyleRefused(const TMonitorWndRegistry* reg, const CNcGlobal* global, WPARAM wParam, LPARAM lParam);
+void MonitorWndsMpuStyleStatusRes(const TMonitorWndRegistry* reg, const CNcGlobal* global, WPARAM wParam,
+                                  LPARAM lParam);

@@ -29,6 +29,11 @@ void ResetSimItems();
 void ResetSimSettings();
 // The record parameter last written for a device's channel; false when none was.
 bool SimChannelRecord(uint8_t dev, uint8_t chn, std::vector<uint8_t>* out);
+// The record mode set for a channel number (0..127), -1 while none was set; setting one
+// (0..2; false for a bad channel or mode); back to none set.
+int SimRecModeOf(int channelNo);
+bool SetSimRecMode(int channelNo, int mode);
+void ResetSimRecModes();
 // Forgets the virtual channel configuration that was set.
 void ResetSimVirtual();
 // Puts an item (of a type without sub-items) of these bytes into the store, or replaces it

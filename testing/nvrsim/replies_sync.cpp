@@ -7,6 +7,7 @@
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_mpu.h"
 #include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/replies_pu.h"
 #include "testing/nvrsim/sim_disks.h"
@@ -81,7 +82,7 @@ void OnGetMpuCyclePlan(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 void OnGetMpuStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    std::vector<uint8_t> st(4626, 0);
+    const std::vector<uint8_t> st = SimMpuStatus();
     sim.Reply(s, NVR_NC_GET_MPUSTATUS_ACK, st.data(), (uint32_t)st.size(), r.wValue);
 }
 
@@ -100,12 +101,15 @@ void OnGetPartitionTb(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 void OnGetAllRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
     std::vector<uint8_t> b(c.devices.size() * 145, 0);
+    int number = 1;  // the channel number of each device's first channel
     for (size_t k = 0; k < c.devices.size(); k++) {
         std::vector<uint8_t> kept;
         if (SimChannelRecord(c.devices[k].byId, 0, &kept))
             std::copy(kept.begin(), kept.end(), b.begin() + k * 145);
         else
             b[k * 145] = c.devices[k].byId;
+        if (const int mode = SimRecModeOf(number); mode >= 0) b[k * 145 + 2] = uint8_t((b[k * 145 + 2] & ~3) | mode);
+        number += c.devices[k].byChannels;
     }
     sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }

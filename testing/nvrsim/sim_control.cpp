@@ -28,6 +28,7 @@
 #include "testing/nvrsim/sim_log_store.h"
 #include "testing/nvrsim/sim_status.h"
 #include "testing/nvrsim/sim_db_backup.h"
+#include "testing/nvrsim/sim_mpu.h"
 #include "testing/nvrsim/sim_upgrade.h"
 
 namespace nvrsim {
@@ -226,6 +227,8 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimLogStore({});
     SetSimStatus({"off"});
     SetSimDbBackup({"off"});
+    ResetSimMpu();
+    ResetSimRecModes();
     return "ok";
 }
 
@@ -243,6 +246,18 @@ std::string Logs(CNvrSim&, const TArgs& a, const std::function<void()>&) {
 
 std::string Status(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimStatus(TArgs(a.begin() + 1, a.end()));
+}
+
+std::string RecMode(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    unsigned long channel = 0, mode = 0;
+    if (a.size() != 3 || !Number(a[1], 127, &channel) || !Number(a[2], 2, &mode) ||
+        !SetSimRecMode(int(channel), int(mode)))
+        return "error usage: recmode CHANNEL(0..127) MODE(0..2)";
+    return "ok";
+}
+
+std::string Mpu(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    return SetSimMpu(TArgs(a.begin() + 1, a.end()));
 }
 
 std::string Database(CNvrSim&, const TArgs& a, const std::function<void()>&) {
@@ -265,6 +280,7 @@ constexpr TCommandRow kCommands[] = {
     {"found", Found},     {"upgrade", Upgrade},      {"logs", Logs},
     {"status", Status},   {"database", Database},    {"summary", Summary},
     {"wwan", Wwan},       {"user-table", UserTable}, {"user-change", UserChange},
+    {"mpu", Mpu},         {"recmode", RecMode},
 };
 
 }  // namespace

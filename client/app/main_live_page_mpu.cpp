@@ -1,0 +1,18 @@
+// The decoder-output notices and replies of the client core go to the output layout window
+// of every monitor window.
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/core/nc_global.h"
+#include "client/monitor/monitor_wnds_mpu_style.h"
+
+void CMainLivePage::MonitorWndsOnViewSchemeRes(WPARAM wParam, LPARAM lParam) {
+    MonitorWndsMpuStyleRefused(m_pFrame->Registry(), g_pNcGlobal, wParam, lParam);
+}
+
+void CMainLivePage::MonitorWndsRefreshMpuStyle(WPARAM wParam) {
+    ::MonitorWndsRefreshMpuStyle(m_pFrame->Registry(), wParam);
+}
+
+void CMainLivePage::MonitorWndsOnViewUpdateState(WPARAM wParam, LPARAM lParam) {
+    MonitorWndsMpuStyleStatusRes(m_pFrame->Registry(), g_pNcGlobal, wParam, lParam);
+}
