@@ -269,6 +269,10 @@ CNVRAlarmManagerWnd::TShownLinks CNVRAlarmManagerWnd::ShownLinks() {
     return shown;
 }
 
+std::string CNVRAlarmManagerWnd::DecoderChannelName(uint8_t decDev, uint8_t decChn) const {
+    return m_env.decoderChannelName ? m_env.decoderChannelName(m_byNvrInsId, decDev, decChn) : std::string();
+}
+
 void CNVRAlarmManagerWnd::RefreshLinkageList() {
     const bool vl = m_nCurAlarmType == kAlarmTypeVl;
     const std::string name = std::string("nvralarmmd_") + (vl ? "vl" : PageWord()) + "_linkage_list";
@@ -300,6 +304,7 @@ void CNVRAlarmManagerWnd::RefreshLinkageList() {
             if (c.byDevId == dev && c.byChn == chn) return &c;
         return nullptr;
     };
+    cells.tvWallName = [this](uint8_t decDev, uint8_t decChn) { return DecoderChannelName(decDev, decChn); };
     for (uint32_t tag : alarmlink::LinkageRows(entered, cells, !IsNoAlarmIoModel(cells.model))) {
         auto* row = new CListTextElementUI;
         row->SetTag(tag);

@@ -8,6 +8,8 @@
 namespace {
 // The channel record: device id, channel index, name and display number.
 constexpr size_t kDevIdAt = 0, kChnAt = 5, kNameAt = 26, kNameLen = 33, kNumberAt = 62;
+// The decoder channel record: its name.
+constexpr size_t kDecNameAt = 40, kDecNameLen = 32;
 }  // namespace
 
 TAlarmNvrModel AlarmModelOf(const CNCLibData* lib) {
@@ -69,4 +71,11 @@ std::vector<TAlarmDecoder> AlarmDecodersOf(const CNCLibData* lib) {
         out.push_back({id, std::string(dev.achAlias, strnlen(dev.achAlias, sizeof(dev.achAlias) - 1)), online != 0});
     }
     return out;
+}
+
+std::string AlarmDecoderChannelNameOf(const CNCLibData* lib, uint8_t decDev, uint8_t decChn) {
+    uint8_t rec[NCLIB_DECCHN_ITEM] = {};
+    if (!lib || lib->GetDecChnInfo(decChn, decDev, rec) != 1) return {};
+    const char* name = reinterpret_cast<const char*>(rec + kDecNameAt);
+    return std::string(name, strnlen(name, kDecNameLen));
 }

@@ -31,6 +31,8 @@ struct TNvrAlarmEnv {
     // The NVR's camera channels, in the order of their numbers, and its decoders.
     std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
     std::function<std::vector<TAlarmDecoder>(uint8_t insId)> decoders;
+    // The name of a decoder channel (a TV-wall output), "" when the NVR does not know it.
+    std::function<std::string(uint8_t insId, uint8_t decDev, uint8_t decChn)> decoderChannelName;
     // The NVR's time zone (hours) and the name of one of its front-end devices.
     std::function<int(uint8_t insId)> timeZone;
     std::function<std::string(uint8_t insId, uint8_t devId)> deviceName;
@@ -120,6 +122,8 @@ public:
     // The linkage list of the motion or alarm-input page: what the shown day's slots trigger,
     // on the NVR and on every camera entered in one of them.
     void RefreshLinkageList();
+    // The name of the decoder channel a TV-wall action shows its camera on.
+    std::string DecoderChannelName(uint8_t decDev, uint8_t decChn) const;
     // Copying on the motion page (which also edits the further kinds): the linked device's
     // actions in the shown day's slots to another device or every device, and the shown day
     // to the days of another source or of every source.

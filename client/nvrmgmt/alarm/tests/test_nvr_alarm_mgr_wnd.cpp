@@ -66,6 +66,9 @@ protected:
         }
         env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
         env.decoders = [this](uint8_t) { return AlarmDecodersOf(Lib()); };
+        env.decoderChannelName = [this](uint8_t, uint8_t dev, uint8_t chn) {
+            return AlarmDecoderChannelNameOf(Lib(), dev, chn);
+        };
         env.timeZone = [this](uint8_t) { return AlarmTimeZoneOf(Lib()); };
         env.deviceName = [this](uint8_t, uint8_t dev) { return AlarmDeviceNameOf(Lib(), dev); };
         env.alarmInputs = [this](uint8_t, uint8_t dev) { return AlarmInputCountOf(Lib(), dev); };
@@ -657,6 +660,27 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     Bytes expected = loaded;
     expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x03;  // record and snapshot
     EXPECT_EQ(sets[0].body, expected);
+}
+
+// A camera shown on a TV-wall output names that decoder channel in its TV-wall cells: the
+// NVR holds camera 1 on the second output of the decoder "Wall" in Monday's first slot.
+TEST_F(AlarmSaveTest, TheTvWallCellNamesTheDecoderChannelTheCameraIsShownOn) {
+    const Bytes loaded = Held(1);
+    Bytes held = loaded;
+    uint8_t* entry = held.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
+    constexpr uint16_t kTvWall = 0x100, kRecord = 0x01;
+    constexpr uint8_t kWall = 200, kSecondOutput = 1;
+    ASSERT_EQ(entry[alarmrec::kDevIdAt], 1);
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, kRecord | kTvWall);
+    entry[4] = kWall;  // the decoder device and, at 6, its channel
+    alarmrec::Put16(entry + 6, kSecondOutput);
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    ASSERT_EQ(disp->SetSvrAlarm20(held.data(), held.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+    Open();
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 1), " Wall-2");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 2), "");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1), "   <i playback_download_flag_finish.png>");
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
 }
 
 // Camera 1's Monday copied to camera 2's Tuesday: camera 2's setting is read from the NVR and
