@@ -424,7 +424,9 @@ LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM 
             combo->GetItemAt(i)->SetText(LangStr(kTypeTexts[i]));
         combo->Invalidate();
     }
-    // The shown service page again on what it shows: its combos, linkage list and copy rows.
+    // The shown service page again on what it shows: its combos, linkage list and copy rows,
+    // with the linked device the operator chose.
+    const UINT_PTR linked = LinkDeviceTag();
     if (m_nCurSrcId >= 0) {
         if (m_nCurAlarmType == kAlarmTypeAi)
             BuildAiPage(m_nCurSrcId, m_nCurDay, m_nCurSrcChn, false);
@@ -432,6 +434,7 @@ LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM 
             BuildVlPage(m_nCurSrcId);
         else
             BuildMdPage(m_nCurSrcId, m_nCurDay);
+        SelectLinkDeviceTag(linked);
     }
     if (m_bHisPaneInit) ReTextHisCombos();
     RefreshCurAlarmList();

@@ -251,6 +251,9 @@ private:
     void FillLinkDevices();
     int LinkDevice(uint8_t* chn);
     void ShowLinkPanel();
+    // The chosen link item's tag (0 none), and choosing the item of a tag again.
+    UINT_PTR LinkDeviceTag();
+    void SelectLinkDeviceTag(UINT_PTR tag);
     // The camera panel's columns that depend on the NVR's model: auxiliary output, auxiliary
     // HDMI output, one screen and snapshot; `p` is the page's name prefix.
     void ShowCameraColumns(const std::string& p, int slots);

@@ -441,6 +441,27 @@ void CNVRAlarmManagerWnd::FillLinkDevices() {
     ShowLinkPanel();
 }
 
+UINT_PTR CNVRAlarmManagerWnd::LinkDeviceTag() {
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    return link && link->GetCurSel() >= 0 ? link->GetItemAt(link->GetCurSel())->GetTag() : 0;
+}
+
+void CNVRAlarmManagerWnd::SelectLinkDeviceTag(UINT_PTR tag) {
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!link || tag == 0) return;
+    for (int i = 0; i < link->GetCount(); ++i)
+        if (link->GetItemAt(i)->GetTag() == tag) {
+            if (i == link->GetCurSel()) return;
+            m_bFilling = true;
+            link->SelectItem(i, false);
+            m_bFilling = false;
+            ShowLinkPanel();
+            return;
+        }
+}
+
 int CNVRAlarmManagerWnd::LinkDevice(uint8_t* chn) {
     const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
     auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));

@@ -336,6 +336,15 @@ TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
     EXPECT_EQ(std::string(LangStr(50522)), "No alarms found.");
 }
 
+// Picks an item of a combo by the keyboard of its drop-down list.
+void PickDown(HWND h, const char* combo, int steps) {
+    ASSERT_TRUE(ua::Click(h, combo)) << combo;
+    ua::PumpMessages();
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) ua::PressKey(steps < 0 ? VK_UP : VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+}
+
 // Picks item `index` of a combo by the keyboard of its drop-down list, up to its first item
 // and down from there.
 void PickItem(HWND h, const char* combo, int index) {
@@ -356,6 +365,9 @@ TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
     PickItem(h, "nvrhisalarm_combo", 2);
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
     const int source = wnd->m_nCurSrcId;
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    const std::string linked = ua::GetText(h, "nvralarmmd_linkdevice_combo");
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1"));
     CPaintManagerUI::SetLanguage(kRussian);
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
     auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
@@ -365,6 +377,11 @@ TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_combo"), in(50502));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_type_combo"), in(50503));
     EXPECT_EQ(wnd->m_nCurSrcId, source);
+    // The linked camera stays chosen, with its panel.
+    EXPECT_EQ(ua::GetText(h, "nvralarmmd_linkdevice_combo").substr(0, 3), linked.substr(0, 3));
+    EXPECT_NE(ua::GetText(h, "nvralarmmd_linkdevice_combo"), "NVR");
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     CPaintManagerUI::SetLanguage(kEnglish);
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
     EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
@@ -599,15 +616,6 @@ TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
     ASSERT_TRUE(ua::Click(h, "nvralarminput_save_btn"));
     ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR_SET_ALARM_EXT_DEV_REQ).empty(); }));
     EXPECT_EQ(SetsSince(saved, NC_NVR_SET_ALARM_EXT_DEV_REQ)[0].body, (Bytes{0x02, 0x00, 0x02, 0x00}));
-}
-
-// Picks an item of a combo by the keyboard of its drop-down list.
-void PickDown(HWND h, const char* combo, int steps) {
-    ASSERT_TRUE(ua::Click(h, combo)) << combo;
-    ua::PumpMessages();
-    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) ua::PressKey(steps < 0 ? VK_UP : VK_DOWN);
-    ua::PressKey(VK_RETURN);
-    ua::PumpMessages();
 }
 
 TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
