@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,18 @@ inline constexpr int kHistoryTabX = 1125, kHistoryTabY = 273, kSearchX = 1191, k
 inline constexpr int kFirstPlayIconX = 1332, kFirstPlayIconY = 423;
 inline const TRect kFirstRow{500, 415, 900, 16};
 inline const TRect kPlayPicture{800, 350, 520, 330};
-inline constexpr int kPlayCloseX = 1353, kPlayCloseY = 297;
+inline constexpr int kPlayCloseX = 1353, kPlayCloseY = 297, kPlaySnapX = 885, kPlaySnapY = 757;
+
+// Files of the folder whose names end in `ending`.
+int FilesEndingIn(const std::string& folder, const std::string& ending) {
+    std::error_code ec;
+    int n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = f.path().filename().string();
+        if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) n++;
+    }
+    return n;
+}
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
@@ -178,6 +190,16 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.01; }, 10000, 100))
         << "the recorded picture does not move";
     s.Keep("alarm_rec_play");
+
+    // The snapshot button keeps the recorded picture in the pictures folder and shows the
+    // operator that folder.
+    const std::string pictures = s.HomeDir() + "/Pictures/NVRSnapshot";
+    s.Screen().Click(kPlaySnapX, kPlaySnapY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return FilesEndingIn(pictures, ".jpg") == 1; }, 10000, 100))
+        << "no snapshot in the user's pictures folder";
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.DesktopOpened().find(pictures) != std::string::npos; }, 10000, 100))
+        << "the snapshot's folder is not shown; the desktop was asked for: " << s.DesktopOpened();
 
     // The close button stops the play task, once.
     s.Screen().Click(kPlayCloseX, kPlayCloseY);
