@@ -93,16 +93,37 @@ uint32_t CameraRowTag(uint8_t action, uint8_t dev, uint8_t chn) {
     return kKindCamera << 24 | uint32_t(action) << 16 | uint32_t(dev) << 8 | chn;
 }
 
-std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, const TLinkageCells& cells,
-                                  bool withOutputs) {
-    std::vector<uint32_t> rows = {NvrRowTag(kHeading), NvrRowTag(kRowBuzzer)};
-    if (withOutputs)
-        for (uint8_t n = 1; n <= kOutputs; ++n) rows.push_back(NvrRowTag(n));
-    rows.push_back(NvrRowTag(kRowEmail));
+std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, const std::vector<const uint8_t*>& links,
+                                  const TLinkageCells& cells, bool withOutputs) {
+    std::vector<uint32_t> rows;
+    uint16_t actions = 0, outputs = 0;
+    for (const uint8_t* l : links) {
+        actions |= Get16(l + kLinkActionAt);
+        outputs |= Get16(l + kLinkOutputsAt);
+    }
+    if (actions || outputs) {
+        rows.push_back(NvrRowTag(kHeading));
+        if (actions & kActionBuzzer) rows.push_back(NvrRowTag(kRowBuzzer));
+        if (actions & kActionEmail) rows.push_back(NvrRowTag(kRowEmail));
+        for (uint8_t n = 1; withOutputs && n <= kOutputs; ++n)
+            if (outputs & cells.outputBits[size_t(n - 1)]) rows.push_back(NvrRowTag(n));
+    }
+    // The action words of the entries of a camera (dev, chn), or of any channel of dev.
+    auto used = [&links](uint8_t dev, const uint8_t* chn) {
+        uint16_t bits = 0;
+        for (const uint8_t* l : links)
+            for (size_t i = 0; i < kDevs; ++i) {
+                const uint8_t* e = l + kLinkDevAt + i * kDevLen;
+                if (e[kDevIdAt] == dev && (!chn || e[kDevChnAt] == *chn)) bits |= Get16(e + kDevActionAt);
+            }
+        return bits;
+    };
     for (const TAlarmChannel& c : cameras) {
+        if (used(c.byDevId, &c.byChn) == 0) continue;
         rows.push_back(CameraRowTag(kHeading, c.byDevId, c.byChn));
+        const uint16_t bits = used(c.byDevId, nullptr);
         for (int k = 0; k < kCameraActions; ++k)
-            if (cells.actionBits[size_t(k)] != 0) rows.push_back(CameraRowTag(uint8_t(k), c.byDevId, c.byChn));
+            if (bits & cells.actionBits[size_t(k)]) rows.push_back(CameraRowTag(uint8_t(k), c.byDevId, c.byChn));
     }
     return rows;
 }

@@ -653,12 +653,14 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     EXPECT_TRUE(Checked("nvralarm_md_rec_check1"));
     EXPECT_FALSE(Checked("nvralarm_md_snap_check1"));
-    // The linkage list: the NVR's buzzer and camera 1's recording in slot 1, no snapshot yet.
+    // The linkage list: the NVR's buzzer and camera 1's recording in slot 1; no snapshot row
+    // while no slot takes one.
     const std::string tick = "   <i playback_download_flag_finish.png>";
     EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowBuzzer), 1), tick);
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1), tick);
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 2), "");
-    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), "");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), "-");
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowEmail), 1), "-");
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), tick);
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
