@@ -79,3 +79,24 @@ std::string AlarmDecoderChannelNameOf(const CNCLibData* lib, uint8_t decDev, uin
     const char* name = reinterpret_cast<const char*>(rec + kDecNameAt);
     return std::string(name, strnlen(name, kDecNameLen));
 }
+
+std::vector<TAlarmChannel> AlarmDecoderChannelsOf(const CNCLibData* lib) {
+    constexpr int kNumbers = 128;
+    std::vector<TAlarmChannel> out;
+    if (!lib) return out;
+    for (int no = 0; no < kNumbers; ++no) {
+        uint8_t rec[NCLIB_DECCHN_ITEM] = {};
+        if (lib->GetDecChnByNo(uint8_t(no), rec) != 1) continue;
+        TAlarmChannel c;
+        c.byDevId = rec[kDevIdAt];
+        c.byChn = rec[kChnAt];
+        c.nNumber = no;
+        const char* name = reinterpret_cast<const char*>(rec + kDecNameAt);
+        c.name.assign(name, strnlen(name, kDecNameLen));
+        TDevInfo dev;
+        uint32_t online = 0;
+        c.bOnline = lib->GetDecInfo(c.byDevId, &dev, &online) == 1 && online != 0;
+        out.push_back(std::move(c));
+    }
+    return out;
+}

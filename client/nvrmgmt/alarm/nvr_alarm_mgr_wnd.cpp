@@ -143,6 +143,11 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
         On(uinotify::kCbnItemselect, link, [this](TNotifyUI&) {
             if (!m_bFilling) ShowLinkPanel();
         });
+    for (const char* kind : {"md", "ai", "vl"})
+        for (int slot = 1; slot <= (std::string(kind) == "vl" ? 1 : 4); ++slot) {
+            const std::string combo = std::string("nvralarmmd_") + kind + "_tvwall_combo" + std::to_string(slot);
+            On(uinotify::kCbnItemselect, combo.c_str(), [this, combo](TNotifyUI&) { OnTvWallSelected(combo); });
+        }
     for (int day = 0; day < 7; ++day) {
         On(uinotify::kBnClick, kDayOptionNames[day], [this, day](TNotifyUI&) { OnDayOption(day); });
         m_dayNames.push_back(std::string(kDayOptionNames[day]) + "_ai");

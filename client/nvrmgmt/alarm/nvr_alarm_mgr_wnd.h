@@ -31,7 +31,9 @@ struct TNvrAlarmEnv {
     // The NVR's camera channels, in the order of their numbers, and its decoders.
     std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
     std::function<std::vector<TAlarmDecoder>(uint8_t insId)> decoders;
-    // The name of a decoder channel (a TV-wall output), "" when the NVR does not know it.
+    // The decoder channels (TV-wall outputs) by number, and the name of one ("" when the NVR
+    // does not know it).
+    std::function<std::vector<TAlarmChannel>(uint8_t insId)> decoderChannels;
     std::function<std::string(uint8_t insId, uint8_t decDev, uint8_t decChn)> decoderChannelName;
     // The NVR's time zone (hours) and the name of one of its front-end devices.
     std::function<int(uint8_t insId)> timeZone;
@@ -254,6 +256,10 @@ private:
     // The chosen link item's tag (0 none), and choosing the item of a tag again.
     UINT_PTR LinkDeviceTag();
     void SelectLinkDeviceTag(UINT_PTR tag);
+    // The TV-wall combo of a slot of the camera panel: the decoder channels, the entry's one
+    // chosen; choosing one stores it in the linked camera's entry with the TV-wall action.
+    void FillTvWallCombo(const std::string& name, const uint8_t* entry, bool enabled);
+    void OnTvWallSelected(const std::string& name);
     // The camera panel's columns that depend on the NVR's model: auxiliary output, auxiliary
     // HDMI output, one screen and snapshot; `p` is the page's name prefix.
     void ShowCameraColumns(const std::string& p, int slots);

@@ -492,6 +492,11 @@ const struct {
 // From this firmware the auxiliary outputs of model set D are numbered.
 constexpr uint16_t kVerAuxNumbered = 12825;
 
+// The TV-wall action, its decoder device and channel in a device entry, and the combo's
+// first item (no TV wall).
+constexpr size_t kTvWallAction = 8, kDevDecAt = 4, kDevDecChnAt = 6;
+constexpr int kNoTvWallText = 43000;
+
 uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
     for (size_t i = 0; i < kDevs; ++i)
         if (link[kLinkDevAt + i * kDevLen + kDevIdAt] == dev) return link + kLinkDevAt + i * kDevLen;
@@ -528,7 +533,61 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
                 box->SetCheck(bit && (bits & bit));
                 box->SetEnabled(on && bit);
             }
+        FillTvWallCombo(Numbered(("nvralarmmd_" + std::string(LinkWord()) + "_tvwall_combo%d").c_str(), s), entry, on);
     }
+}
+
+void CNVRAlarmManagerWnd::FillTvWallCombo(const std::string& name, const uint8_t* entry, bool enabled) {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!combo) return;
+    m_bFilling = true;
+    combo->RemoveAll();
+    auto add = [combo](const std::string& text, UINT_PTR tag) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(text.c_str());
+        item->SetToolTip(text.c_str());
+        item->SetTag(tag);
+        combo->Add(item);
+    };
+    add(LangStr(kNoTvWallText), 0);
+    const bool shown = entry && (Get16(entry + kDevActionAt) & m_adwActionBit[kTvWallAction]);
+    int chosen = 0;
+    for (const TAlarmChannel& c :
+         m_env.decoderChannels ? m_env.decoderChannels(m_byNvrInsId) : std::vector<TAlarmChannel>{}) {
+        if (shown && entry[kDevDecAt] == c.byDevId && entry[kDevDecChnAt] == c.byChn) chosen = combo->GetCount();
+        add(AlarmChannelLabel(c), UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(c.byDevId) << 8 | c.byChn);
+    }
+    combo->SelectItem(chosen, false);
+    m_bFilling = false;
+    combo->SetEnabled(enabled && combo->GetCount() > 1);
+}
+
+void CNVRAlarmManagerWnd::OnTvWallSelected(const std::string& name) {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (m_bFilling || !combo || combo->GetCurSel() < 0) return;
+    const TShownLinks shown = ShownLinks();
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const int slot = TrailingNumber(name);
+    if (shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
+    uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
+    if (!entry) return;  // every entry of the slot holds another camera
+    if (entry[kDevIdAt] == 0) {
+        entry[kDevIdAt] = uint8_t(dev);
+        entry[kDevChnAt] = chn;
+    }
+    const int k = combo->GetCurSel();
+    if (k > 0) {
+        const UINT_PTR tag = combo->GetItemAt(k)->GetTag();
+        entry[kDevDecAt] = uint8_t(tag >> 8);
+        Put16(entry + kDevDecChnAt, uint16_t(tag & 0xFF));
+    }
+    // The first item takes the camera off the wall and keeps the decoder channel it had.
+    const uint32_t bit = m_adwActionBit[kTvWallAction];
+    const uint16_t v = Get16(entry + kDevActionAt);
+    Put16(entry + kDevActionAt, k > 0 ? uint16_t(v | bit) : uint16_t(v & ~bit));
+    *shown.modified = 1;
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {

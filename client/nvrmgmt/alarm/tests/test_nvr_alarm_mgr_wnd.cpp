@@ -66,6 +66,7 @@ protected:
         }
         env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
         env.decoders = [this](uint8_t) { return AlarmDecodersOf(Lib()); };
+        env.decoderChannels = [this](uint8_t) { return AlarmDecoderChannelsOf(Lib()); };
         env.decoderChannelName = [this](uint8_t, uint8_t dev, uint8_t chn) {
             return AlarmDecoderChannelNameOf(Lib(), dev, chn);
         };
@@ -690,6 +691,48 @@ TEST_F(AlarmSaveTest, TheTvWallCellNamesTheDecoderChannelTheCameraIsShownOn) {
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 1), " Wall-2");
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 2), "");
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1), "   <i playback_download_flag_finish.png>");
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+}
+
+// The TV-wall combo of a slot: the decoder's outputs by the NVR's numbers; choosing the second puts
+// camera 1 on it in that slot, the first takes it off and keeps the output it had.
+TEST_F(AlarmSaveTest, ACameraIsPutOnATvWallOutputByTheSlotsCombo) {
+    const Bytes loaded = Held(1);
+    Open();
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarmmd_md_tvwall_combo1"));
+    auto* combo = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_tvwall_combo1"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 5);  // none and the four outputs of the decoder "Wall"
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetText()), "02 Wall-2");
+    EXPECT_TRUE(combo->IsEnabled());  // slot 1 is in use, slot 2 is not
+    auto* unused = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_tvwall_combo2"));
+    ASSERT_NE(unused, nullptr);
+    EXPECT_FALSE(unused->IsEnabled());
+    PickItem(h, "nvralarmmd_md_tvwall_combo1", 2);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 1), " Wall-2");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    Bytes expected = loaded;
+    uint8_t* entry = expected.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) | 0x100));
+    entry[4] = 200, entry[6] = 1;  // decoder 200, its second output
+    EXPECT_EQ(sets[0].body, expected);
+
+    PickItem(h, "nvralarmmd_md_tvwall_combo1", 0);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 1), "-");
+    const size_t again = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    sets = SetsSince(again, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    // The keys pass the first output on their way up: the entry keeps that one, off the wall.
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) & ~0x100));
+    entry[6] = 0;
+    EXPECT_EQ(sets[0].body, expected);
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
     ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
 }
 
