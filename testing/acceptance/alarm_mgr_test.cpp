@@ -3,7 +3,8 @@
 // alarm output of Monday's first time slot and saves. One setting goes to the NVR, the one
 // it held with that output's bit added, and the window opened again shows the tick.
 // The alarm history's play icon plays the NVR's recording of that alarm's camera around the
-// alarm's time, and the play window's close button stops it.
+// alarm's time, and the play window's close button stops it. A camera is put on a TV-wall
+// output by its slot's combo.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -273,6 +274,48 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
     EXPECT_EQ(body[8], 1) << "not the first camera's setting";
     EXPECT_EQ(VlDevActions(body, 2) & 0x01, 0x01) << "the second camera does not record";
     EXPECT_EQ(VlDevActions(body, 1), VlDevActions(body, 2)) << "the copy did not reach the first camera";
+}
+
+// On the motion page: the linked-device combo, the camera panel and slot 1's TV-wall combo.
+inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 1112, kTvWall1Y = 462;
+inline const TRect kMdPanelArea{700, 420, 560, 120};
+
+TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
+    corvane_test::CTempDir dir("acc_alarm_tvwall");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--decoder", "200:Wall:online:127.0.0.1:4"};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    const TShot nvr = s.Screen().Shot();
+    s.Screen().Click(kMdLinkComboX, kMdLinkComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kMdPanelArea) > 0.05; }, 5000, 50))
+        << "the camera panel does not show";
+    const TShot camera = s.Screen().Shot();
+    s.Screen().Click(kTvWall1X, kTvWall1Y);
+    s.Screen().Key("Down");
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    const TRect combo{kTvWall1X - 60, kTvWall1Y - 10, 120, 20};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, combo) > 0.02; }, 5000, 50))
+        << "the TV-wall combo shows no output";
+    s.Keep("alarm_tvwall_chosen");
+    const size_t before = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; },
+                                        10000, 50))
+        << "the setting did not reach the NVR";
+    const std::vector<uint8_t> body = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    ASSERT_EQ(body.size(), kBodyLen);
+    // Monday's first slot: camera 1's entry records and shows on decoder 200's second output.
+    const uint8_t* entry = &body[kRecLen + kLinkDevsAt];
+    EXPECT_EQ(entry[0], 1);
+    EXPECT_EQ(entry[kDevActionAt] | entry[kDevActionAt + 1] << 8, 0x101);
+    EXPECT_EQ(entry[4], 200);
+    EXPECT_EQ(entry[6], 1);
 }
 
 }  // namespace
