@@ -16,7 +16,9 @@ constexpr int kBuzzerText = 50423, kOutputText = 50480, kEmailText = 50518, kSou
 // Camera action labels: 0..8 from 50481; 10, 11 and 12 their own; 9 and 13 by model.
 constexpr int kFirstActionText = 50481, kPresetAction = 4, kTvWallAction = 8, kAuxAction = 9, kAuxHdmiAction = 13;
 constexpr uint16_t kPresetBit = 0x10, kTvWallBit = 0x100, kVerAuxNumbered = 12825;
-constexpr struct { int action, text; } kOwnTexts[] = {{10, 50491}, {11, 50519}, {12, 50525}};
+// Actions 2 and 3 have their own texts: the numbers after 50481 that they would take are the
+// PTZ panel's preset and cruise labels.
+constexpr struct { int action, text; } kOwnTexts[] = {{2, 62584}, {3, 62585}, {10, 50491}, {11, 50519}, {12, 50525}};
 // The device entry: the decoder (TV wall) device and channel besides the fields of alarmrec.
 constexpr size_t kDevDecAt = 4, kDevDecChnAt = 6;
 
@@ -42,9 +44,9 @@ std::string CameraName(const TAlarmChannel& c, int shownSrc) {
 }
 
 std::string ActionLabel(int k, const TAlarmNvrModel& m) {
-    if (k >= 0 && k <= kTvWallAction) return Text(kFirstActionText + k);
     for (const auto& t : kOwnTexts)
         if (t.action == k) return Text(t.text);
+    if (k >= 0 && k <= kTvWallAction) return Text(kFirstActionText + k);
     const bool numbered = m.wVersion >= kVerAuxNumbered;
     if (k == kAuxAction) {
         if (!InSet(m, EAlarmModelSet::D)) return "  " + Text(43001);

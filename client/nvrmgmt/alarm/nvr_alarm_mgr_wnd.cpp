@@ -141,12 +141,18 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     for (const char* link :
          {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo", "nvralarmvl_linkdevice_combo"})
         On(uinotify::kCbnItemselect, link, [this](TNotifyUI&) {
-            if (!m_bFilling) ShowLinkPanel();
+            if (m_bFilling) return;
+            ClearSelectAll();
+            ShowLinkPanel();
         });
     for (const char* kind : {"md", "ai", "vl"})
         for (int slot = 1; slot <= (std::string(kind) == "vl" ? 1 : 4); ++slot) {
             const std::string combo = std::string("nvralarmmd_") + kind + "_tvwall_combo" + std::to_string(slot);
-            On(uinotify::kCbnItemselect, combo.c_str(), [this, combo](TNotifyUI&) { OnTvWallSelected(combo); });
+            On(uinotify::kCbnItemselect, combo.c_str(), [this, combo](TNotifyUI&) {
+                if (m_bFilling) return;
+                ClearSelectAll();
+                OnTvWallSelected(combo);
+            });
         }
     for (int day = 0; day < 7; ++day) {
         On(uinotify::kBnClick, kDayOptionNames[day], [this, day](TNotifyUI&) { OnDayOption(day); });
@@ -171,6 +177,9 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
     }
     if (std::strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
+    if (name == "nvralarm_md_selectall" || name == "nvralarm_ai_selectall" || name == "nvralarm_vl_selectall")
+        return OnSelectAll();
+    if (name.rfind("nvralarm_", 0) == 0 && name.find("_check") != std::string::npos) ClearSelectAll();
     for (const char* part : {"nvralarm_md_buzzer_check", "nvralarm_md_nvremail_check", "nvralarm_md_output",
                              "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
                              "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})

@@ -260,6 +260,11 @@ private:
     // chosen; choosing one stores it in the linked camera's entry with the TV-wall action.
     void FillTvWallCombo(const std::string& name, const uint8_t* entry, bool enabled);
     void OnTvWallSelected(const std::string& name);
+    // The select-all box of the shown page: every action of the link target in the day's
+    // slots in use (the one linkage of video loss) on or off. The box is momentary: any
+    // other edit of the page unchecks it.
+    void OnSelectAll();
+    void ClearSelectAll();
     // The camera panel's columns that depend on the NVR's model: auxiliary output, auxiliary
     // HDMI output, one screen and snapshot; `p` is the page's name prefix.
     void ShowCameraColumns(const std::string& p, int slots);

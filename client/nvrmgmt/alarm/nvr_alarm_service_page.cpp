@@ -216,6 +216,7 @@ void CNVRAlarmManagerWnd::OnSourceSelected() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (!combo || combo->GetCurSel() < 0) return;
     const int src = SourceOfTag(combo->GetItemAt(combo->GetCurSel())->GetTag());
+    ClearSelectAll();
     if (m_nCurAlarmType == kAlarmTypeAi) return BuildAiPage(src, m_nCurDay, m_nCurSrcChn, false);
     if (m_nCurAlarmType == kAlarmTypeVl) return BuildVlPage(src);
     SelectMdSource(src, m_nCurDay);
@@ -231,6 +232,7 @@ void CNVRAlarmManagerWnd::OnDayOption(int day) {
 }
 
 void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
+    ClearSelectAll();
     TSrvAlarmCfg* cfg = CurrentCfg();
     auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(
         Numbered((std::string("nvralarm_") + PageWord() + "_scheduleslot%d").c_str(), slot).c_str()));
@@ -630,4 +632,81 @@ void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
         for (int s = 1; s <= slots; ++s)
             SetShown(Numbered((p + kCamColumnNames[c].word + "_check%d").c_str(), s).c_str(), shown[c]);
     }
+}
+
+namespace {
+// The camera actions select-all switches (snapshot only where the NVR stores it, the
+// auxiliary HDMI output only where the NVR has one); 5 to 8 stay as they are.
+constexpr size_t kSelectAllActions[] = {0, 1, 2, 3, 4, 9, 10, 11, 12};
+constexpr size_t kSnapAction = 1, kAuxHdmiAction = 13;
+constexpr int kLockedOutputs = 2;
+}  // namespace
+
+void CNVRAlarmManagerWnd::ClearSelectAll() {
+    for (const char* name : {"nvralarm_md_selectall", "nvralarm_ai_selectall", "nvralarm_vl_selectall"})
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name)); box && box->GetCheck()) {
+            box->SetCheck(false);
+            box->Invalidate();
+        }
+}
+
+void CNVRAlarmManagerWnd::OnSelectAll() {
+    const std::string name = std::string("nvralarm_") + LinkWord() + "_selectall";
+    auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()));
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const TShownLinks shown = ShownLinks();
+    if (!box || dev < 0 || shown.links.empty()) return;
+    const bool on = box->GetCheck(), vl = m_nCurAlarmType == kAlarmTypeVl;
+    TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
+    const TAlarmNvrModel model = Model();
+    for (size_t s = 0; s < shown.links.size(); ++s) {
+        // Only the slots in use; video loss has its one linkage and no schedule.
+        if (!vl && !(cfg && cfg->Time(m_nCurDay % kDays * kSlotsPerDay + int(s))[4])) continue;
+        uint8_t* link = shown.links[s];
+        if (dev == 0) {
+            const uint16_t nvr = kActionBuzzer | kActionEmail, action = Get16(link + kLinkActionAt);
+            Put16(link + kLinkActionAt, on ? uint16_t(action | nvr) : uint16_t(action & ~nvr));
+            if (vl ? IsVlNoOutputModel(model) : IsNoAlarmIoModel(model)) continue;
+            uint16_t outputs = Get16(link + kLinkOutputsAt);
+            for (int n = 1; n <= kOutputs; ++n) {
+                const uint16_t bit = uint16_t(m_adwOutputBit[size_t(n - 1)]);
+                if (!on)
+                    outputs = uint16_t(outputs & ~bit);
+                else if (n > kLockedOutputs || !IsIo12Locked(model))
+                    outputs = uint16_t(outputs | bit);
+            }
+            Put16(link + kLinkOutputsAt, outputs);
+            continue;
+        }
+        uint8_t* entry = DeviceEntry(link, dev, true);
+        if (!entry) continue;  // every entry of the slot holds another camera
+        if (entry[kDevIdAt] == 0) {
+            entry[kDevIdAt] = uint8_t(dev);
+            entry[kDevChnAt] = chn;
+        }
+        uint32_t bits = 0;
+        for (size_t k : kSelectAllActions)
+            if (k != kSnapAction || !on || !IsLegacySnapModel(model)) bits |= m_adwActionBit[k];
+        if (HasAuxHdmiOutput(model)) bits |= m_adwActionBit[kAuxHdmiAction];
+        const uint16_t v = Get16(entry + kDevActionAt);
+        Put16(entry + kDevActionAt, on ? uint16_t(v | bits) : uint16_t(v & ~bits));
+        if (on && entry[kDevPresetAt] == 0) entry[kDevPresetAt] = 1;
+    }
+    *shown.modified = 1;
+    if (vl) {
+        const uint8_t* h = shown.links[0];
+        const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+        auto setBox = [&](const std::string& box, bool checked) {
+            if (auto* b = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(box.c_str()))) b->SetCheck(checked);
+        };
+        setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
+        setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
+        for (int n = 1; n <= kOutputs; ++n)
+            setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+        RefreshLinkageList();
+    } else {
+        ShowMdDay(cfg, m_nCurDay);
+    }
+    ShowLinkPanel();
 }

@@ -6,6 +6,7 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/uikit/lang_str.h"
+#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -103,6 +104,31 @@ TEST_F(LinkageCells, CameraRowsReadTheirOwnEntryOfEachSlot) {
         {CameraRowTag(14, 9, 1), 0, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Cell(c.tag, c.column), c.text) << std::hex << c.tag << " " << c.column;
+}
+
+// The row labels of the camera actions in English: each says what its row holds, and no two
+// actions share one.
+TEST_F(LinkageCells, CameraActionLabelsSayWhatTheirRowsHold) {
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
+    const char* const labels[kCameraActions] = {"Record",
+                                                "Snapshot",
+                                                "Switch to Live View",
+                                                "Show Caption",
+                                                "Preset",
+                                                "Linked Action 6",
+                                                "Linked Action 7",
+                                                "Linked Action 8",
+                                                "Show on TV Wall",
+                                                "  Auxiliary Output",
+                                                "Show on Client",
+                                                "E-mail",
+                                                "One-Screen View",
+                                                ""};
+    cells.model = {true, 20, 12900};
+    for (int k = 0; k < kCameraActions; ++k) {
+        if (k == 9 || k == 13) continue;  // by model, below
+        EXPECT_EQ(Cell(CameraRowTag(uint8_t(k), 9, 1), 0), labels[k]) << "action " << k;
+    }
 }
 
 TEST_F(LinkageCells, AuxiliaryLabelsFollowModelAndVersion) {

@@ -736,6 +736,45 @@ TEST_F(AlarmSaveTest, ACameraIsPutOnATvWallOutputByTheSlotsCombo) {
     ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
 }
 
+// Select all switches every action of the link target in the day's slots in use and is
+// unchecked by the next single edit: the NVR's buzzer, e-mail and outputs, then camera 1's
+// actions with preset 1.
+TEST_F(AlarmSaveTest, SelectAllSwitchesTheTargetsActionsInTheSlotsInUse) {
+    const Bytes loaded = Held(1);
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_selectall"));
+    EXPECT_TRUE(Checked("nvralarm_md_nvremail_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output10_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_buzzer_check2"));  // slot 2 is not in use
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowEmail), 1), "   <i playback_download_flag_finish.png>");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output10_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_selectall"));
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_selectall"));
+    EXPECT_TRUE(Checked("nvralarm_md_snap_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_client_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_rec_check2"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const uint8_t* link = sets[0].body.data() + alarmrec::kHandleLen;
+    EXPECT_EQ(alarmrec::Get16(link + alarmrec::kLinkActionAt) & 0x24, 0x24);
+    EXPECT_EQ(alarmrec::Get16(link + alarmrec::kLinkOutputsAt) & 0x3FF, 0x1FF);  // all but output 10
+    const uint8_t* entry = link + alarmrec::kLinkDevAt;
+    ASSERT_EQ(entry[alarmrec::kDevIdAt], 1);
+    // Record, snapshot, switch live, caption, preset, client and one-screen (the NVR has no
+    // auxiliary outputs); the TV-wall action stays off.
+    EXPECT_EQ(alarmrec::Get16(entry + alarmrec::kDevActionAt), 0x141F);
+    EXPECT_EQ(entry[alarmrec::kDevPresetAt], 1);
+    EXPECT_EQ(
+        std::vector<uint8_t>(sets[0].body.begin() + alarmrec::kHandleLen + alarmrec::kLinkLen, sets[0].body.end()),
+        std::vector<uint8_t>(loaded.begin() + alarmrec::kHandleLen + alarmrec::kLinkLen, loaded.end()))
+        << "more than Monday's first slot changed";
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+}
+
 // Camera 1's Monday copied to camera 2's Tuesday: camera 2's setting is read from the NVR and
 // goes out with only Tuesday's slots changed; camera 1, which records itself, makes camera 2
 // record itself.
