@@ -4,7 +4,7 @@
 // it held with that output's bit added, and the window opened again shows the tick.
 // The alarm history's play icon plays the NVR's recording of that alarm's camera around the
 // alarm's time, and the play window's close button stops it. A camera is put on a TV-wall
-// output by its slot's combo.
+// output by its slot's combo; select all sends every NVR action of the slot in use.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -316,6 +316,38 @@ TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
     EXPECT_EQ(entry[kDevActionAt] | entry[kDevActionAt + 1] << 8, 0x101);
     EXPECT_EQ(entry[4], 200);
     EXPECT_EQ(entry[6], 1);
+}
+
+// The motion page's select-all box beside the linked-device combo.
+inline constexpr int kMdSelectAllX = 920, kMdSelectAllY = 404;
+
+TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
+    corvane_test::CTempDir dir("acc_alarm_select_all");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kMdSelectAllX, kMdSelectAllY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 5000, 50))
+        << "the NVR's boxes do not change";
+    s.Keep("alarm_select_all");
+    const size_t sent = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > sent; }, 10000, 50))
+        << "the setting did not reach the NVR";
+    const std::vector<uint8_t> body = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    ASSERT_EQ(body.size(), kBodyLen);
+    // Monday's first slot: buzzer and e-mail, and outputs 1 to 10; the second slot, not in use,
+    // keeps what it had.
+    const uint8_t* first = &body[kRecLen];
+    EXPECT_EQ(first[0] & 0x24, 0x24);
+    EXPECT_EQ(first[2] | first[3] << 8, 0x3FF);
+    EXPECT_EQ(body[kRecLen + kLinkLen], 0);
 }
 
 }  // namespace
