@@ -277,7 +277,7 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
 }
 
 // On the motion page: the linked-device combo, the camera panel and slot 1's TV-wall combo.
-inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 1112, kTvWall1Y = 462;
+inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 1186, kTvWall1Y = 462;
 inline const TRect kMdPanelArea{700, 420, 560, 120};
 
 TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {

@@ -154,6 +154,11 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
                 OnTvWallSelected(combo);
             });
         }
+    for (const char* kind : {"md", "ai", "vl"})
+        for (int slot = 1; slot <= (std::string(kind) == "vl" ? 1 : 4); ++slot) {
+            const std::string edit = std::string("nvralarm_") + kind + "_preset_edit" + std::to_string(slot);
+            On(uinotify::kEnTextchanged, edit.c_str(), [this, edit](TNotifyUI&) { OnPresetEdited(edit); });
+        }
     for (int day = 0; day < 7; ++day) {
         On(uinotify::kBnClick, kDayOptionNames[day], [this, day](TNotifyUI&) { OnDayOption(day); });
         m_dayNames.push_back(std::string(kDayOptionNames[day]) + "_ai");
@@ -184,8 +189,8 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
                              "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
                              "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
-    for (const char* part : {"_rec_check", "_snap_check", "_client_check", "_auxiliary_check", "_onescreen_check",
-                             "_auxiliary_hdmi_check"})
+    for (const char* part : {"_rec_check", "_snap_check", "_preset_check", "_client_check", "_auxiliary_check",
+                             "_onescreen_check", "_auxiliary_hdmi_check"})
         if (name.find(part) != std::string::npos && name.rfind("nvralarm_", 0) == 0) return OnCameraActionClick(msg);
 }
 

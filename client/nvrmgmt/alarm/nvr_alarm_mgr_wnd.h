@@ -265,6 +265,10 @@ private:
     // other edit of the page unchecks it.
     void OnSelectAll();
     void ClearSelectAll();
+    // A slot's preset edit: its number, put back to 1 when it is not 1 to 255, and stored in
+    // the linked camera's entry as it is typed.
+    int ShownPreset(const std::string& edit);
+    void OnPresetEdited(const std::string& name);
     // The camera panel's columns that depend on the NVR's model: auxiliary output, auxiliary
     // HDMI output, one screen and snapshot; `p` is the page's name prefix.
     void ShowCameraColumns(const std::string& p, int slots);

@@ -3,6 +3,7 @@
 // actions linked to each; the settings come from the NVR once per kind and source and are
 // kept, with every edit, until the window closes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -479,7 +480,7 @@ namespace {
 const struct {
     const char* word;
     size_t action;
-} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"client", 10},
+} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"preset", 4},         {"client", 10},
                    {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
 
 // The optional columns of the camera panel: the header label and the word of each slot's box.
@@ -496,7 +497,8 @@ constexpr uint16_t kVerAuxNumbered = 12825;
 
 // The TV-wall action, its decoder device and channel in a device entry, and the combo's
 // first item (no TV wall).
-constexpr size_t kTvWallAction = 8, kDevDecAt = 4, kDevDecChnAt = 6;
+constexpr size_t kTvWallAction = 8, kDevDecAt = 4, kDevDecChnAt = 6, kPresetAction = 4;
+constexpr int kFirstPreset = 1, kLastPreset = 255;
 constexpr int kNoTvWallText = 43000;
 
 uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
@@ -536,6 +538,14 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
                 box->SetEnabled(on && bit);
             }
         FillTvWallCombo(Numbered(("nvralarmmd_" + std::string(LinkWord()) + "_tvwall_combo%d").c_str(), s), entry, on);
+        if (CControlUI* edit = m_PaintManager.FindControl(Numbered((p + "preset_edit%d").c_str(), s).c_str())) {
+            const int preset = entry ? entry[kDevPresetAt] : 0;
+            const bool presetOn = bits & m_adwActionBit[kPresetAction];
+            m_bFilling = true;
+            edit->SetText(std::to_string(preset == 0 && !presetOn ? 1 : preset).c_str());
+            m_bFilling = false;
+            edit->SetEnabled(on);
+        }
     }
 }
 
@@ -609,12 +619,48 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
             entry[kDevIdAt] = uint8_t(dev);
             entry[kDevChnAt] = chn;
         }
+        // A ticked preset takes its number from the slot's edit; unticked, the number stays.
+        if (a.action == kPresetAction && box->GetCheck())
+            entry[kDevPresetAt] = uint8_t(
+                ShownPreset(Numbered((std::string("nvralarm_") + LinkWord() + "_preset_edit%d").c_str(), slot)));
         const uint16_t v = Get16(entry + kDevActionAt);
         Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
         *shown.modified = 1;
         RefreshLinkageList();
         return;
     }
+}
+
+int CNVRAlarmManagerWnd::ShownPreset(const std::string& edit) {
+    CControlUI* c = m_PaintManager.FindControl(edit.c_str());
+    if (!c) return kFirstPreset;
+    const std::string text = c->GetText().GetData();
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() && *end == '\0' && value >= kFirstPreset && value <= kLastPreset) return int(value);
+    m_bFilling = true;
+    c->SetText(std::to_string(kFirstPreset).c_str());
+    m_bFilling = false;
+    return kFirstPreset;
+}
+
+void CNVRAlarmManagerWnd::OnPresetEdited(const std::string& name) {
+    if (m_bFilling) return;
+    const int value = ShownPreset(name);
+    const TShownLinks shown = ShownLinks();
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const int slot = TrailingNumber(name);
+    if (shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
+    uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
+    if (!entry) return;  // every entry of the slot holds another camera
+    if (entry[kDevIdAt] == 0) {
+        entry[kDevIdAt] = uint8_t(dev);
+        entry[kDevChnAt] = chn;
+    }
+    entry[kDevPresetAt] = uint8_t(value);
+    *shown.modified = 1;
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {

@@ -775,6 +775,38 @@ TEST_F(AlarmSaveTest, SelectAllSwitchesTheTargetsActionsInTheSlotsInUse) {
     ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
 }
 
+// A slot's preset: the typed number goes to camera 1's entry, the box ticks the preset action
+// with it and the list shows the number; an emptied edit reads 1 again.
+TEST_F(AlarmSaveTest, APresetTypedAndTickedGoesOutWithTheCamerasEntry) {
+    const Bytes loaded = Held(1);
+    Open();
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_preset_edit1"), "1");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_preset_edit1"));
+    ua::PressKey(VK_END);
+    ua::TypeText("2");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_preset_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(4, 1, 0), 1), "   12");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_preset_edit1"));
+    ua::PressKey(VK_END);
+    ua::TypeText("9");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(4, 1, 0), 1), "   129");
+    for (int i = 0; i < 3; ++i) ua::PressKey(VK_BACK);
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_preset_edit1"), "1");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(4, 1, 0), 1), "   1");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    Bytes expected = loaded;
+    uint8_t* entry = expected.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) | 0x10));
+    entry[alarmrec::kDevPresetAt] = 1;
+    EXPECT_EQ(sets[0].body, expected);
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+}
+
 // Camera 1's Monday copied to camera 2's Tuesday: camera 2's setting is read from the NVR and
 // goes out with only Tuesday's slots changed; camera 1, which records itself, makes camera 2
 // record itself.
