@@ -265,6 +265,10 @@ CWindowWnd* MakeAlarmMgr(CMonitorWndBase* owner, const TToolTarget& target) {
     env.model = [libOf](uint8_t insId) { return AlarmModelOf(libOf(insId)); };
     env.channels = [libOf](uint8_t insId) { return AlarmChannelsOf(libOf(insId)); };
     env.decoders = [libOf](uint8_t insId) { return AlarmDecodersOf(libOf(insId)); };
+    env.decoderChannels = [libOf](uint8_t insId) { return AlarmDecoderChannelsOf(libOf(insId)); };
+    env.decoderChannelName = [libOf](uint8_t insId, uint8_t dev, uint8_t chn) {
+        return AlarmDecoderChannelNameOf(libOf(insId), dev, chn);
+    };
     env.timeZone = [libOf](uint8_t insId) { return AlarmTimeZoneOf(libOf(insId)); };
     env.deviceName = [libOf](uint8_t insId, uint8_t devId) { return AlarmDeviceNameOf(libOf(insId), devId); };
     env.alarmInputs = [libOf](uint8_t insId, uint8_t devId) { return AlarmInputCountOf(libOf(insId), devId); };

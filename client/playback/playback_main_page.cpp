@@ -92,6 +92,9 @@ bool IsPlaybackTabCaller(UINT msg, uint16_t caller) {
 CPlaybackPage::CPlaybackPage(IPlaybackPageFrame* frame) : m_pFrame(frame) {
     m_pPlaybackEnv = CreateMainPlaybackEnv(m_pFrame->PlaybackDataCenter(), PlaybackEnvHooks());
     m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
+    // Snapshots of the panes that play without the page (the alarm-record pane) show their
+    // folder too; the page window gives the same opener while it is there.
+    m_pPlaybackTab->m_fnOpenPicFolder = [](const std::string& folder) { SpawnWithArguments("xdg-open", {folder}); };
 }
 
 CPlaybackPage::~CPlaybackPage() { ReleasePlaybackTab(); }

@@ -3,10 +3,12 @@
 // alarm output of Monday's first time slot and saves. One setting goes to the NVR, the one
 // it held with that output's bit added, and the window opened again shows the tick.
 // The alarm history's play icon plays the NVR's recording of that alarm's camera around the
-// alarm's time, and the play window's close button stops it.
+// alarm's time, and the play window's close button stops it. A camera is put on a TV-wall
+// output by its slot's combo; select all sends every NVR action of the slot in use.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,7 +137,18 @@ inline constexpr int kHistoryTabX = 1125, kHistoryTabY = 273, kSearchX = 1191, k
 inline constexpr int kFirstPlayIconX = 1332, kFirstPlayIconY = 423;
 inline const TRect kFirstRow{500, 415, 900, 16};
 inline const TRect kPlayPicture{800, 350, 520, 330};
-inline constexpr int kPlayCloseX = 1353, kPlayCloseY = 297;
+inline constexpr int kPlayCloseX = 1353, kPlayCloseY = 297, kPlaySnapX = 885, kPlaySnapY = 757;
+
+// Files of the folder whose names end in `ending`.
+int FilesEndingIn(const std::string& folder, const std::string& ending) {
+    std::error_code ec;
+    int n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = f.path().filename().string();
+        if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) n++;
+    }
+    return n;
+}
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
@@ -178,6 +191,16 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.01; }, 10000, 100))
         << "the recorded picture does not move";
     s.Keep("alarm_rec_play");
+
+    // The snapshot button keeps the recorded picture in the pictures folder and shows the
+    // operator that folder.
+    const std::string pictures = s.HomeDir() + "/Pictures/NVRSnapshot";
+    s.Screen().Click(kPlaySnapX, kPlaySnapY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return FilesEndingIn(pictures, ".jpg") == 1; }, 10000, 100))
+        << "no snapshot in the user's pictures folder";
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.DesktopOpened().find(pictures) != std::string::npos; }, 10000, 100))
+        << "the snapshot's folder is not shown; the desktop was asked for: " << s.DesktopOpened();
 
     // The close button stops the play task, once.
     s.Screen().Click(kPlayCloseX, kPlayCloseY);
@@ -251,6 +274,80 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
     EXPECT_EQ(body[8], 1) << "not the first camera's setting";
     EXPECT_EQ(VlDevActions(body, 2) & 0x01, 0x01) << "the second camera does not record";
     EXPECT_EQ(VlDevActions(body, 1), VlDevActions(body, 2)) << "the copy did not reach the first camera";
+}
+
+// On the motion page: the linked-device combo, the camera panel and slot 1's TV-wall combo.
+inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 1186, kTvWall1Y = 462;
+inline const TRect kMdPanelArea{700, 420, 560, 120};
+
+TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
+    corvane_test::CTempDir dir("acc_alarm_tvwall");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--decoder", "200:Wall:online:127.0.0.1:4"};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    const TShot nvr = s.Screen().Shot();
+    s.Screen().Click(kMdLinkComboX, kMdLinkComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kMdPanelArea) > 0.05; }, 5000, 50))
+        << "the camera panel does not show";
+    const TShot camera = s.Screen().Shot();
+    s.Screen().Click(kTvWall1X, kTvWall1Y);
+    s.Screen().Key("Down");
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    const TRect combo{kTvWall1X - 60, kTvWall1Y - 10, 120, 20};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, combo) > 0.02; }, 5000, 50))
+        << "the TV-wall combo shows no output";
+    s.Keep("alarm_tvwall_chosen");
+    const size_t before = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; },
+                                        10000, 50))
+        << "the setting did not reach the NVR";
+    const std::vector<uint8_t> body = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    ASSERT_EQ(body.size(), kBodyLen);
+    // Monday's first slot: camera 1's entry records and shows on decoder 200's second output.
+    const uint8_t* entry = &body[kRecLen + kLinkDevsAt];
+    EXPECT_EQ(entry[0], 1);
+    EXPECT_EQ(entry[kDevActionAt] | entry[kDevActionAt + 1] << 8, 0x101);
+    EXPECT_EQ(entry[4], 200);
+    EXPECT_EQ(entry[6], 1);
+}
+
+// The motion page's select-all box beside the linked-device combo.
+inline constexpr int kMdSelectAllX = 920, kMdSelectAllY = 404;
+
+TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
+    corvane_test::CTempDir dir("acc_alarm_select_all");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kMdSelectAllX, kMdSelectAllY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 5000, 50))
+        << "the NVR's boxes do not change";
+    s.Keep("alarm_select_all");
+    const size_t sent = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > sent; }, 10000, 50))
+        << "the setting did not reach the NVR";
+    const std::vector<uint8_t> body = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    ASSERT_EQ(body.size(), kBodyLen);
+    // Monday's first slot: buzzer and e-mail, and outputs 1 to 10; the second slot, not in use,
+    // keeps what it had.
+    const uint8_t* first = &body[kRecLen];
+    EXPECT_EQ(first[0] & 0x24, 0x24);
+    EXPECT_EQ(first[2] | first[3] << 8, 0x3FF);
+    EXPECT_EQ(body[kRecLen + kLinkLen], 0);
 }
 
 }  // namespace

@@ -269,6 +269,10 @@ CNVRAlarmManagerWnd::TShownLinks CNVRAlarmManagerWnd::ShownLinks() {
     return shown;
 }
 
+std::string CNVRAlarmManagerWnd::DecoderChannelName(uint8_t decDev, uint8_t decChn) const {
+    return m_env.decoderChannelName ? m_env.decoderChannelName(m_byNvrInsId, decDev, decChn) : std::string();
+}
+
 void CNVRAlarmManagerWnd::RefreshLinkageList() {
     const bool vl = m_nCurAlarmType == kAlarmTypeVl;
     const std::string name = std::string("nvralarmmd_") + (vl ? "vl" : PageWord()) + "_linkage_list";
@@ -278,18 +282,7 @@ void CNVRAlarmManagerWnd::RefreshLinkageList() {
     const TShownLinks shown = ShownLinks();
     const std::vector<const uint8_t*> links(shown.links.begin(), shown.links.end());
     if (links.empty()) return;
-    // The cameras entered in one of the day's slots, in the NVR's channel order.
     const std::vector<TAlarmChannel> all = m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
-    std::vector<TAlarmChannel> entered;
-    for (const TAlarmChannel& c : all) {
-        bool in = false;
-        for (const uint8_t* l : links)
-            for (size_t i = 0; i < alarmrec::kDevs && !in; ++i) {
-                const uint8_t* e = l + alarmrec::kLinkDevAt + i * alarmrec::kDevLen;
-                in = e[alarmrec::kDevIdAt] == c.byDevId && e[alarmrec::kDevChnAt] == c.byChn;
-            }
-        if (in) entered.push_back(c);
-    }
     alarmlink::TLinkageCells cells;
     cells.outputBits = m_adwOutputBit;
     cells.actionBits = m_adwActionBit;
@@ -300,7 +293,8 @@ void CNVRAlarmManagerWnd::RefreshLinkageList() {
             if (c.byDevId == dev && c.byChn == chn) return &c;
         return nullptr;
     };
-    for (uint32_t tag : alarmlink::LinkageRows(entered, cells, !IsNoAlarmIoModel(cells.model))) {
+    cells.tvWallName = [this](uint8_t decDev, uint8_t decChn) { return DecoderChannelName(decDev, decChn); };
+    for (uint32_t tag : alarmlink::LinkageRows(all, links, cells, !IsNoAlarmIoModel(cells.model))) {
         auto* row = new CListTextElementUI;
         row->SetTag(tag);
         list->Add(row);

@@ -8,6 +8,8 @@
 namespace {
 // The channel record: device id, channel index, name and display number.
 constexpr size_t kDevIdAt = 0, kChnAt = 5, kNameAt = 26, kNameLen = 33, kNumberAt = 62;
+// The decoder channel record: its name.
+constexpr size_t kDecNameAt = 40, kDecNameLen = 32;
 }  // namespace
 
 TAlarmNvrModel AlarmModelOf(const CNCLibData* lib) {
@@ -67,6 +69,34 @@ std::vector<TAlarmDecoder> AlarmDecodersOf(const CNCLibData* lib) {
         uint32_t online = 0;
         if (lib->GetDecInfo(id, &dev, &online) != 1) continue;
         out.push_back({id, std::string(dev.achAlias, strnlen(dev.achAlias, sizeof(dev.achAlias) - 1)), online != 0});
+    }
+    return out;
+}
+
+std::string AlarmDecoderChannelNameOf(const CNCLibData* lib, uint8_t decDev, uint8_t decChn) {
+    uint8_t rec[NCLIB_DECCHN_ITEM] = {};
+    if (!lib || lib->GetDecChnInfo(decChn, decDev, rec) != 1) return {};
+    const char* name = reinterpret_cast<const char*>(rec + kDecNameAt);
+    return std::string(name, strnlen(name, kDecNameLen));
+}
+
+std::vector<TAlarmChannel> AlarmDecoderChannelsOf(const CNCLibData* lib) {
+    constexpr int kNumbers = 128;
+    std::vector<TAlarmChannel> out;
+    if (!lib) return out;
+    for (int no = 0; no < kNumbers; ++no) {
+        uint8_t rec[NCLIB_DECCHN_ITEM] = {};
+        if (lib->GetDecChnByNo(uint8_t(no), rec) != 1) continue;
+        TAlarmChannel c;
+        c.byDevId = rec[kDevIdAt];
+        c.byChn = rec[kChnAt];
+        c.nNumber = no;
+        const char* name = reinterpret_cast<const char*>(rec + kDecNameAt);
+        c.name.assign(name, strnlen(name, kDecNameLen));
+        TDevInfo dev;
+        uint32_t online = 0;
+        c.bOnline = lib->GetDecInfo(c.byDevId, &dev, &online) == 1 && online != 0;
+        out.push_back(std::move(c));
     }
     return out;
 }

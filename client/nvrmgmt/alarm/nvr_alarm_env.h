@@ -35,5 +35,10 @@ std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId);
 int AlarmInputCountOf(const CNCLibData* lib, uint8_t devId);
 // The decoders of the NVR's cache, in its order.
 std::vector<TAlarmDecoder> AlarmDecodersOf(const CNCLibData* lib);
+// The decoder channels of the NVR's cache by their numbers 0 to 127 (the decoder in byDevId,
+// its output in byChn, online by the decoder's state).
+std::vector<TAlarmChannel> AlarmDecoderChannelsOf(const CNCLibData* lib);
+// The name of a decoder channel of the NVR's cache ("" when it has none such).
+std::string AlarmDecoderChannelNameOf(const CNCLibData* lib, uint8_t decDev, uint8_t decChn);
 // "%.2d %s" of the channel's display number and name.
 std::string AlarmChannelLabel(const TAlarmChannel& c);

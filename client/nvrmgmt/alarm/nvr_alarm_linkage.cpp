@@ -16,7 +16,9 @@ constexpr int kBuzzerText = 50423, kOutputText = 50480, kEmailText = 50518, kSou
 // Camera action labels: 0..8 from 50481; 10, 11 and 12 their own; 9 and 13 by model.
 constexpr int kFirstActionText = 50481, kPresetAction = 4, kTvWallAction = 8, kAuxAction = 9, kAuxHdmiAction = 13;
 constexpr uint16_t kPresetBit = 0x10, kTvWallBit = 0x100, kVerAuxNumbered = 12825;
-constexpr struct { int action, text; } kOwnTexts[] = {{10, 50491}, {11, 50519}, {12, 50525}};
+// Actions 2 and 3 have their own texts: the numbers after 50481 that they would take are the
+// PTZ panel's preset and cruise labels.
+constexpr struct { int action, text; } kOwnTexts[] = {{2, 62584}, {3, 62585}, {10, 50491}, {11, 50519}, {12, 50525}};
 // The device entry: the decoder (TV wall) device and channel besides the fields of alarmrec.
 constexpr size_t kDevDecAt = 4, kDevDecChnAt = 6;
 
@@ -42,9 +44,9 @@ std::string CameraName(const TAlarmChannel& c, int shownSrc) {
 }
 
 std::string ActionLabel(int k, const TAlarmNvrModel& m) {
-    if (k >= 0 && k <= kTvWallAction) return Text(kFirstActionText + k);
     for (const auto& t : kOwnTexts)
         if (t.action == k) return Text(t.text);
+    if (k >= 0 && k <= kTvWallAction) return Text(kFirstActionText + k);
     const bool numbered = m.wVersion >= kVerAuxNumbered;
     if (k == kAuxAction) {
         if (!InSet(m, EAlarmModelSet::D)) return "  " + Text(43001);
@@ -93,16 +95,37 @@ uint32_t CameraRowTag(uint8_t action, uint8_t dev, uint8_t chn) {
     return kKindCamera << 24 | uint32_t(action) << 16 | uint32_t(dev) << 8 | chn;
 }
 
-std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, const TLinkageCells& cells,
-                                  bool withOutputs) {
-    std::vector<uint32_t> rows = {NvrRowTag(kHeading), NvrRowTag(kRowBuzzer)};
-    if (withOutputs)
-        for (uint8_t n = 1; n <= kOutputs; ++n) rows.push_back(NvrRowTag(n));
-    rows.push_back(NvrRowTag(kRowEmail));
+std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, const std::vector<const uint8_t*>& links,
+                                  const TLinkageCells& cells, bool withOutputs) {
+    std::vector<uint32_t> rows;
+    uint16_t actions = 0, outputs = 0;
+    for (const uint8_t* l : links) {
+        actions |= Get16(l + kLinkActionAt);
+        outputs |= Get16(l + kLinkOutputsAt);
+    }
+    if (actions || outputs) {
+        rows.push_back(NvrRowTag(kHeading));
+        if (actions & kActionBuzzer) rows.push_back(NvrRowTag(kRowBuzzer));
+        if (actions & kActionEmail) rows.push_back(NvrRowTag(kRowEmail));
+        for (uint8_t n = 1; withOutputs && n <= kOutputs; ++n)
+            if (outputs & cells.outputBits[size_t(n - 1)]) rows.push_back(NvrRowTag(n));
+    }
+    // The action words of the entries of a camera (dev, chn), or of any channel of dev.
+    auto used = [&links](uint8_t dev, const uint8_t* chn) {
+        uint16_t bits = 0;
+        for (const uint8_t* l : links)
+            for (size_t i = 0; i < kDevs; ++i) {
+                const uint8_t* e = l + kLinkDevAt + i * kDevLen;
+                if (e[kDevIdAt] == dev && (!chn || e[kDevChnAt] == *chn)) bits |= Get16(e + kDevActionAt);
+            }
+        return bits;
+    };
     for (const TAlarmChannel& c : cameras) {
+        if (used(c.byDevId, &c.byChn) == 0) continue;
         rows.push_back(CameraRowTag(kHeading, c.byDevId, c.byChn));
+        const uint16_t bits = used(c.byDevId, nullptr);
         for (int k = 0; k < kCameraActions; ++k)
-            if (cells.actionBits[size_t(k)] != 0) rows.push_back(CameraRowTag(uint8_t(k), c.byDevId, c.byChn));
+            if (bits & cells.actionBits[size_t(k)]) rows.push_back(CameraRowTag(uint8_t(k), c.byDevId, c.byChn));
     }
     return rows;
 }

@@ -35,10 +35,11 @@ struct TLinkageCells {
     std::function<std::string(uint8_t decDev, uint8_t decChn)> tvWallName;
 };
 
-// The rows of a list: the NVR's heading, buzzer, outputs (when the model has them) and
-// e-mail, then every camera with its heading and the actions the NVR can store.
-std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, const TLinkageCells& cells,
-                                  bool withOutputs);
+// The rows of a list, only for what the day's linkages `links` trigger: the NVR's heading
+// with its buzzer, e-mail and outputs (when the model has them), then each camera of
+// `cameras` with an entry in use, its heading and every action some entry of its device has.
+std::vector<uint32_t> LinkageRows(const std::vector<TAlarmChannel>& cameras, const std::vector<const uint8_t*>& links,
+                                  const TLinkageCells& cells, bool withOutputs);
 
 // The text of column `column` of the row tagged `tag`: column 0 the row's label, columns 1
 // on the linkages of `links` in order (null for a missing one); empty for anything else.

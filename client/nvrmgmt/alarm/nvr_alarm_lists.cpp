@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_source_text.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
 #include "compat/uitk/date_time_ctrl.h"
@@ -18,9 +19,9 @@ constexpr uint16_t kCallerCurrent = 1, kCallerHistory = 2;
 constexpr uint16_t kQueryAlways = 0x40, kQueryTime = 0x01, kQuerySource = 0x20, kQueryService = 0x08,
                    kQueryServiceType = 0x10, kQueryDevice = 0x02, kQueryDeviceType = 0x04;
 constexpr size_t kQueryLen = 30;
-// TNvrAlarmInfo: state, device alarm, type, source, detail, start, end, linked cameras.
-constexpr size_t kEndAt = 0, kIsDevAt = 1, kTypeAt = 2, kOriginAt = 10, kDetailAt = 11, kStartAt = 13, kEndTimeAt = 17,
-                 kRecInfoAt = 21, kRecInfoLen = 6, kRecInfos = 128;
+// TNvrAlarmInfo: state, source, start, end, linked cameras.
+constexpr size_t kEndAt = 0, kOriginAt = 10, kStartAt = 13, kEndTimeAt = 17, kRecInfoAt = 21, kRecInfoLen = 6,
+                 kRecInfos = 128;
 constexpr uint32_t kRowTagBase = 0x030000FFu;
 constexpr int kIconBandFrom = 12, kIconBandTo = 28;
 constexpr int kDayHours = 24, kHourSeconds = 3600;
@@ -72,7 +73,7 @@ const char* AlarmTypeText(int code) {
     }
 }
 
-int TypeCodeOf(const uint8_t* alarm) { return alarm[kIsDevAt] <= 1 ? alarm[kTypeAt] : 0; }
+using alarmsrc::TypeCodeOf;
 
 bool HasPlayableCamera(const uint8_t* alarm) {
     for (size_t i = 0; i < kRecInfos; ++i) {
@@ -120,12 +121,8 @@ std::string CNVRAlarmManagerWnd::GetAlarmSourceText(const uint8_t* alias, const 
             if (d.byId == origin) name = d.name;
         return named(name);
     }
-    if (TypeCodeOf(alarm) == 3) {
-        char text[32];
-        std::snprintf(text, sizeof(text), "NVR-input%d", alarm[kDetailAt] + 1);
-        return named(text);
-    }
-    return "NVR";
+    return alarmsrc::NvrSourceText(alarm, a,
+                                   m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{});
 }
 
 void CNVRAlarmManagerWnd::QueryCurAlarms() {

@@ -141,8 +141,24 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     for (const char* link :
          {"nvralarmmd_linkdevice_combo", "nvralarmai_linkdevice_combo", "nvralarmvl_linkdevice_combo"})
         On(uinotify::kCbnItemselect, link, [this](TNotifyUI&) {
-            if (!m_bFilling) ShowLinkPanel();
+            if (m_bFilling) return;
+            ClearSelectAll();
+            ShowLinkPanel();
         });
+    for (const char* kind : {"md", "ai", "vl"})
+        for (int slot = 1; slot <= (std::string(kind) == "vl" ? 1 : 4); ++slot) {
+            const std::string combo = std::string("nvralarmmd_") + kind + "_tvwall_combo" + std::to_string(slot);
+            On(uinotify::kCbnItemselect, combo.c_str(), [this, combo](TNotifyUI&) {
+                if (m_bFilling) return;
+                ClearSelectAll();
+                OnTvWallSelected(combo);
+            });
+        }
+    for (const char* kind : {"md", "ai", "vl"})
+        for (int slot = 1; slot <= (std::string(kind) == "vl" ? 1 : 4); ++slot) {
+            const std::string edit = std::string("nvralarm_") + kind + "_preset_edit" + std::to_string(slot);
+            On(uinotify::kEnTextchanged, edit.c_str(), [this, edit](TNotifyUI&) { OnPresetEdited(edit); });
+        }
     for (int day = 0; day < 7; ++day) {
         On(uinotify::kBnClick, kDayOptionNames[day], [this, day](TNotifyUI&) { OnDayOption(day); });
         m_dayNames.push_back(std::string(kDayOptionNames[day]) + "_ai");
@@ -166,12 +182,15 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
     }
     if (std::strcmp(msg.sType.GetData(), uinotify::kBnClick) != 0 || !msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
+    if (name == "nvralarm_md_selectall" || name == "nvralarm_ai_selectall" || name == "nvralarm_vl_selectall")
+        return OnSelectAll();
+    if (name.rfind("nvralarm_", 0) == 0 && name.find("_check") != std::string::npos) ClearSelectAll();
     for (const char* part : {"nvralarm_md_buzzer_check", "nvralarm_md_nvremail_check", "nvralarm_md_output",
                              "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
                              "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
-    for (const char* part : {"_rec_check", "_snap_check", "_client_check", "_auxiliary_check", "_onescreen_check",
-                             "_auxiliary_hdmi_check"})
+    for (const char* part : {"_rec_check", "_snap_check", "_preset_check", "_client_check", "_auxiliary_check",
+                             "_onescreen_check", "_auxiliary_hdmi_check"})
         if (name.find(part) != std::string::npos && name.rfind("nvralarm_", 0) == 0) return OnCameraActionClick(msg);
 }
 
@@ -424,7 +443,9 @@ LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM 
             combo->GetItemAt(i)->SetText(LangStr(kTypeTexts[i]));
         combo->Invalidate();
     }
-    // The shown service page again on what it shows: its combos, linkage list and copy rows.
+    // The shown service page again on what it shows: its combos, linkage list and copy rows,
+    // with the linked device the operator chose.
+    const UINT_PTR linked = LinkDeviceTag();
     if (m_nCurSrcId >= 0) {
         if (m_nCurAlarmType == kAlarmTypeAi)
             BuildAiPage(m_nCurSrcId, m_nCurDay, m_nCurSrcChn, false);
@@ -432,6 +453,7 @@ LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM 
             BuildVlPage(m_nCurSrcId);
         else
             BuildMdPage(m_nCurSrcId, m_nCurDay);
+        SelectLinkDeviceTag(linked);
     }
     if (m_bHisPaneInit) ReTextHisCombos();
     RefreshCurAlarmList();

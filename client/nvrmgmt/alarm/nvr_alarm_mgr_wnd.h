@@ -31,6 +31,10 @@ struct TNvrAlarmEnv {
     // The NVR's camera channels, in the order of their numbers, and its decoders.
     std::function<std::vector<TAlarmChannel>(uint8_t insId)> channels;
     std::function<std::vector<TAlarmDecoder>(uint8_t insId)> decoders;
+    // The decoder channels (TV-wall outputs) by number, and the name of one ("" when the NVR
+    // does not know it).
+    std::function<std::vector<TAlarmChannel>(uint8_t insId)> decoderChannels;
+    std::function<std::string(uint8_t insId, uint8_t decDev, uint8_t decChn)> decoderChannelName;
     // The NVR's time zone (hours) and the name of one of its front-end devices.
     std::function<int(uint8_t insId)> timeZone;
     std::function<std::string(uint8_t insId, uint8_t devId)> deviceName;
@@ -120,6 +124,8 @@ public:
     // The linkage list of the motion or alarm-input page: what the shown day's slots trigger,
     // on the NVR and on every camera entered in one of them.
     void RefreshLinkageList();
+    // The name of the decoder channel a TV-wall action shows its camera on.
+    std::string DecoderChannelName(uint8_t decDev, uint8_t decChn) const;
     // Copying on the motion page (which also edits the further kinds): the linked device's
     // actions in the shown day's slots to another device or every device, and the shown day
     // to the days of another source or of every source.
@@ -247,6 +253,22 @@ private:
     void FillLinkDevices();
     int LinkDevice(uint8_t* chn);
     void ShowLinkPanel();
+    // The chosen link item's tag (0 none), and choosing the item of a tag again.
+    UINT_PTR LinkDeviceTag();
+    void SelectLinkDeviceTag(UINT_PTR tag);
+    // The TV-wall combo of a slot of the camera panel: the decoder channels, the entry's one
+    // chosen; choosing one stores it in the linked camera's entry with the TV-wall action.
+    void FillTvWallCombo(const std::string& name, const uint8_t* entry, bool enabled);
+    void OnTvWallSelected(const std::string& name);
+    // The select-all box of the shown page: every action of the link target in the day's
+    // slots in use (the one linkage of video loss) on or off. The box is momentary: any
+    // other edit of the page unchecks it.
+    void OnSelectAll();
+    void ClearSelectAll();
+    // A slot's preset edit: its number, put back to 1 when it is not 1 to 255, and stored in
+    // the linked camera's entry as it is typed.
+    int ShownPreset(const std::string& edit);
+    void OnPresetEdited(const std::string& name);
     // The camera panel's columns that depend on the NVR's model: auxiliary output, auxiliary
     // HDMI output, one screen and snapshot; `p` is the page's name prefix.
     void ShowCameraColumns(const std::string& p, int slots);

@@ -3,6 +3,7 @@
 // actions linked to each; the settings come from the NVR once per kind and source and are
 // kept, with every edit, until the window closes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -216,6 +217,7 @@ void CNVRAlarmManagerWnd::OnSourceSelected() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (!combo || combo->GetCurSel() < 0) return;
     const int src = SourceOfTag(combo->GetItemAt(combo->GetCurSel())->GetTag());
+    ClearSelectAll();
     if (m_nCurAlarmType == kAlarmTypeAi) return BuildAiPage(src, m_nCurDay, m_nCurSrcChn, false);
     if (m_nCurAlarmType == kAlarmTypeVl) return BuildVlPage(src);
     SelectMdSource(src, m_nCurDay);
@@ -231,6 +233,7 @@ void CNVRAlarmManagerWnd::OnDayOption(int day) {
 }
 
 void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
+    ClearSelectAll();
     TSrvAlarmCfg* cfg = CurrentCfg();
     auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(
         Numbered((std::string("nvralarm_") + PageWord() + "_scheduleslot%d").c_str(), slot).c_str()));
@@ -441,6 +444,27 @@ void CNVRAlarmManagerWnd::FillLinkDevices() {
     ShowLinkPanel();
 }
 
+UINT_PTR CNVRAlarmManagerWnd::LinkDeviceTag() {
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    return link && link->GetCurSel() >= 0 ? link->GetItemAt(link->GetCurSel())->GetTag() : 0;
+}
+
+void CNVRAlarmManagerWnd::SelectLinkDeviceTag(UINT_PTR tag) {
+    const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
+    auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!link || tag == 0) return;
+    for (int i = 0; i < link->GetCount(); ++i)
+        if (link->GetItemAt(i)->GetTag() == tag) {
+            if (i == link->GetCurSel()) return;
+            m_bFilling = true;
+            link->SelectItem(i, false);
+            m_bFilling = false;
+            ShowLinkPanel();
+            return;
+        }
+}
+
 int CNVRAlarmManagerWnd::LinkDevice(uint8_t* chn) {
     const std::string name = std::string("nvralarm") + LinkWord() + "_linkdevice_combo";
     auto* link = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
@@ -456,7 +480,7 @@ namespace {
 const struct {
     const char* word;
     size_t action;
-} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"client", 10},
+} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"preset", 4},         {"client", 10},
                    {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
 
 // The optional columns of the camera panel: the header label and the word of each slot's box.
@@ -470,6 +494,12 @@ const struct {
                                   {"snap", "snap"}};
 // From this firmware the auxiliary outputs of model set D are numbered.
 constexpr uint16_t kVerAuxNumbered = 12825;
+
+// The TV-wall action, its decoder device and channel in a device entry, and the combo's
+// first item (no TV wall).
+constexpr size_t kTvWallAction = 8, kDevDecAt = 4, kDevDecChnAt = 6, kPresetAction = 4;
+constexpr int kFirstPreset = 1, kLastPreset = 255;
+constexpr int kNoTvWallText = 43000;
 
 uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
     for (size_t i = 0; i < kDevs; ++i)
@@ -507,7 +537,69 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
                 box->SetCheck(bit && (bits & bit));
                 box->SetEnabled(on && bit);
             }
+        FillTvWallCombo(Numbered(("nvralarmmd_" + std::string(LinkWord()) + "_tvwall_combo%d").c_str(), s), entry, on);
+        if (CControlUI* edit = m_PaintManager.FindControl(Numbered((p + "preset_edit%d").c_str(), s).c_str())) {
+            const int preset = entry ? entry[kDevPresetAt] : 0;
+            const bool presetOn = bits & m_adwActionBit[kPresetAction];
+            m_bFilling = true;
+            edit->SetText(std::to_string(preset == 0 && !presetOn ? 1 : preset).c_str());
+            m_bFilling = false;
+            edit->SetEnabled(on);
+        }
     }
+}
+
+void CNVRAlarmManagerWnd::FillTvWallCombo(const std::string& name, const uint8_t* entry, bool enabled) {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!combo) return;
+    m_bFilling = true;
+    combo->RemoveAll();
+    auto add = [combo](const std::string& text, UINT_PTR tag) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(text.c_str());
+        item->SetToolTip(text.c_str());
+        item->SetTag(tag);
+        combo->Add(item);
+    };
+    add(LangStr(kNoTvWallText), 0);
+    const bool shown = entry && (Get16(entry + kDevActionAt) & m_adwActionBit[kTvWallAction]);
+    int chosen = 0;
+    for (const TAlarmChannel& c :
+         m_env.decoderChannels ? m_env.decoderChannels(m_byNvrInsId) : std::vector<TAlarmChannel>{}) {
+        if (shown && entry[kDevDecAt] == c.byDevId && entry[kDevDecChnAt] == c.byChn) chosen = combo->GetCount();
+        add(AlarmChannelLabel(c), UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(c.byDevId) << 8 | c.byChn);
+    }
+    combo->SelectItem(chosen, false);
+    m_bFilling = false;
+    combo->SetEnabled(enabled && combo->GetCount() > 1);
+}
+
+void CNVRAlarmManagerWnd::OnTvWallSelected(const std::string& name) {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (m_bFilling || !combo || combo->GetCurSel() < 0) return;
+    const TShownLinks shown = ShownLinks();
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const int slot = TrailingNumber(name);
+    if (shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
+    uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
+    if (!entry) return;  // every entry of the slot holds another camera
+    if (entry[kDevIdAt] == 0) {
+        entry[kDevIdAt] = uint8_t(dev);
+        entry[kDevChnAt] = chn;
+    }
+    const int k = combo->GetCurSel();
+    if (k > 0) {
+        const UINT_PTR tag = combo->GetItemAt(k)->GetTag();
+        entry[kDevDecAt] = uint8_t(tag >> 8);
+        Put16(entry + kDevDecChnAt, uint16_t(tag & 0xFF));
+    }
+    // The first item takes the camera off the wall and keeps the decoder channel it had.
+    const uint32_t bit = m_adwActionBit[kTvWallAction];
+    const uint16_t v = Get16(entry + kDevActionAt);
+    Put16(entry + kDevActionAt, k > 0 ? uint16_t(v | bit) : uint16_t(v & ~bit));
+    *shown.modified = 1;
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
@@ -527,12 +619,48 @@ void CNVRAlarmManagerWnd::OnCameraActionClick(TNotifyUI& msg) {
             entry[kDevIdAt] = uint8_t(dev);
             entry[kDevChnAt] = chn;
         }
+        // A ticked preset takes its number from the slot's edit; unticked, the number stays.
+        if (a.action == kPresetAction && box->GetCheck())
+            entry[kDevPresetAt] = uint8_t(
+                ShownPreset(Numbered((std::string("nvralarm_") + LinkWord() + "_preset_edit%d").c_str(), slot)));
         const uint16_t v = Get16(entry + kDevActionAt);
         Put16(entry + kDevActionAt, box->GetCheck() ? uint16_t(v | bit) : uint16_t(v & ~bit));
         *shown.modified = 1;
         RefreshLinkageList();
         return;
     }
+}
+
+int CNVRAlarmManagerWnd::ShownPreset(const std::string& edit) {
+    CControlUI* c = m_PaintManager.FindControl(edit.c_str());
+    if (!c) return kFirstPreset;
+    const std::string text = c->GetText().GetData();
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() && *end == '\0' && value >= kFirstPreset && value <= kLastPreset) return int(value);
+    m_bFilling = true;
+    c->SetText(std::to_string(kFirstPreset).c_str());
+    m_bFilling = false;
+    return kFirstPreset;
+}
+
+void CNVRAlarmManagerWnd::OnPresetEdited(const std::string& name) {
+    if (m_bFilling) return;
+    const int value = ShownPreset(name);
+    const TShownLinks shown = ShownLinks();
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const int slot = TrailingNumber(name);
+    if (shown.links.empty() || dev <= 0 || slot < 1 || size_t(slot) > shown.links.size()) return;
+    uint8_t* entry = DeviceEntry(shown.links[size_t(slot - 1)], dev, true);
+    if (!entry) return;  // every entry of the slot holds another camera
+    if (entry[kDevIdAt] == 0) {
+        entry[kDevIdAt] = uint8_t(dev);
+        entry[kDevChnAt] = chn;
+    }
+    entry[kDevPresetAt] = uint8_t(value);
+    *shown.modified = 1;
+    RefreshLinkageList();
 }
 
 void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
@@ -550,4 +678,81 @@ void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
         for (int s = 1; s <= slots; ++s)
             SetShown(Numbered((p + kCamColumnNames[c].word + "_check%d").c_str(), s).c_str(), shown[c]);
     }
+}
+
+namespace {
+// The camera actions select-all switches (snapshot only where the NVR stores it, the
+// auxiliary HDMI output only where the NVR has one); 5 to 8 stay as they are.
+constexpr size_t kSelectAllActions[] = {0, 1, 2, 3, 4, 9, 10, 11, 12};
+constexpr size_t kSnapAction = 1, kAuxHdmiAction = 13;
+constexpr int kLockedOutputs = 2;
+}  // namespace
+
+void CNVRAlarmManagerWnd::ClearSelectAll() {
+    for (const char* name : {"nvralarm_md_selectall", "nvralarm_ai_selectall", "nvralarm_vl_selectall"})
+        if (auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name)); box && box->GetCheck()) {
+            box->SetCheck(false);
+            box->Invalidate();
+        }
+}
+
+void CNVRAlarmManagerWnd::OnSelectAll() {
+    const std::string name = std::string("nvralarm_") + LinkWord() + "_selectall";
+    auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(name.c_str()));
+    uint8_t chn = 0;
+    const int dev = LinkDevice(&chn);
+    const TShownLinks shown = ShownLinks();
+    if (!box || dev < 0 || shown.links.empty()) return;
+    const bool on = box->GetCheck(), vl = m_nCurAlarmType == kAlarmTypeVl;
+    TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
+    const TAlarmNvrModel model = Model();
+    for (size_t s = 0; s < shown.links.size(); ++s) {
+        // Only the slots in use; video loss has its one linkage and no schedule.
+        if (!vl && !(cfg && cfg->Time(m_nCurDay % kDays * kSlotsPerDay + int(s))[4])) continue;
+        uint8_t* link = shown.links[s];
+        if (dev == 0) {
+            const uint16_t nvr = kActionBuzzer | kActionEmail, action = Get16(link + kLinkActionAt);
+            Put16(link + kLinkActionAt, on ? uint16_t(action | nvr) : uint16_t(action & ~nvr));
+            if (vl ? IsVlNoOutputModel(model) : IsNoAlarmIoModel(model)) continue;
+            uint16_t outputs = Get16(link + kLinkOutputsAt);
+            for (int n = 1; n <= kOutputs; ++n) {
+                const uint16_t bit = uint16_t(m_adwOutputBit[size_t(n - 1)]);
+                if (!on)
+                    outputs = uint16_t(outputs & ~bit);
+                else if (n > kLockedOutputs || !IsIo12Locked(model))
+                    outputs = uint16_t(outputs | bit);
+            }
+            Put16(link + kLinkOutputsAt, outputs);
+            continue;
+        }
+        uint8_t* entry = DeviceEntry(link, dev, true);
+        if (!entry) continue;  // every entry of the slot holds another camera
+        if (entry[kDevIdAt] == 0) {
+            entry[kDevIdAt] = uint8_t(dev);
+            entry[kDevChnAt] = chn;
+        }
+        uint32_t bits = 0;
+        for (size_t k : kSelectAllActions)
+            if (k != kSnapAction || !on || !IsLegacySnapModel(model)) bits |= m_adwActionBit[k];
+        if (HasAuxHdmiOutput(model)) bits |= m_adwActionBit[kAuxHdmiAction];
+        const uint16_t v = Get16(entry + kDevActionAt);
+        Put16(entry + kDevActionAt, on ? uint16_t(v | bits) : uint16_t(v & ~bits));
+        if (on && entry[kDevPresetAt] == 0) entry[kDevPresetAt] = 1;
+    }
+    *shown.modified = 1;
+    if (vl) {
+        const uint8_t* h = shown.links[0];
+        const uint16_t action = Get16(h + kLinkActionAt), outputs = Get16(h + kLinkOutputsAt);
+        auto setBox = [&](const std::string& box, bool checked) {
+            if (auto* b = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(box.c_str()))) b->SetCheck(checked);
+        };
+        setBox("nvralarm_vl_buzzer_check1", action & kActionBuzzer);
+        setBox("nvralarm_vl_nvremail_check1", action & kActionEmail);
+        for (int n = 1; n <= kOutputs; ++n)
+            setBox(Numbered("nvralarm_vl_output%d_check1", n), outputs & m_adwOutputBit[size_t(n - 1)]);
+        RefreshLinkageList();
+    } else {
+        ShowMdDay(cfg, m_nCurDay);
+    }
+    ShowLinkPanel();
 }

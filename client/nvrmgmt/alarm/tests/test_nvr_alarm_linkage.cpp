@@ -3,11 +3,10 @@
 // and the labels by model and version.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "client/nvrmgmt/alarm/nvr_alarm_cfg.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/uikit/lang_str.h"
+#include "testing/support/window_skins.h"
 
 namespace {
 
@@ -107,6 +106,31 @@ TEST_F(LinkageCells, CameraRowsReadTheirOwnEntryOfEachSlot) {
     for (const auto& c : cases) EXPECT_EQ(Cell(c.tag, c.column), c.text) << std::hex << c.tag << " " << c.column;
 }
 
+// The row labels of the camera actions in English: each says what its row holds, and no two
+// actions share one.
+TEST_F(LinkageCells, CameraActionLabelsSayWhatTheirRowsHold) {
+    ASSERT_TRUE(corvane_test::UseBuiltSkins());
+    const char* const labels[kCameraActions] = {"Record",
+                                                "Snapshot",
+                                                "Switch to Live View",
+                                                "Show Caption",
+                                                "Preset",
+                                                "Linked Action 6",
+                                                "Linked Action 7",
+                                                "Linked Action 8",
+                                                "Show on TV Wall",
+                                                "  Auxiliary Output",
+                                                "Show on Client",
+                                                "E-mail",
+                                                "One-Screen View",
+                                                ""};
+    cells.model = {true, 20, 12900};
+    for (int k = 0; k < kCameraActions; ++k) {
+        if (k == 9 || k == 13) continue;  // by model, below
+        EXPECT_EQ(Cell(CameraRowTag(uint8_t(k), 9, 1), 0), labels[k]) << "action " << k;
+    }
+}
+
 TEST_F(LinkageCells, AuxiliaryLabelsFollowModelAndVersion) {
     const uint32_t aux = CameraRowTag(9, 9, 1), hdmi = CameraRowTag(13, 9, 1);
     EXPECT_EQ(Cell(aux, 0), "  " + Text(43001));
@@ -117,15 +141,28 @@ TEST_F(LinkageCells, AuxiliaryLabelsFollowModelAndVersion) {
     EXPECT_EQ(Cell(hdmi, 0), "");
 }
 
-TEST_F(LinkageCells, RowsListTheNvrThenEachCameraWithTheActionsItCanStore) {
-    const std::vector<uint32_t> rows = LinkageRows(cameras, cells, false);
-    // Heading, buzzer, e-mail; then per camera its heading and the eleven actions with a bit.
-    ASSERT_EQ(rows.size(), 3u + 2 * 13);
-    EXPECT_EQ(rows[2], NvrRowTag(kRowEmail));
-    EXPECT_EQ(rows[3], CameraRowTag(kHeading, 5, 0));
-    EXPECT_EQ(rows[4], CameraRowTag(0, 5, 0));
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), CameraRowTag(11, 9, 1)), 0);
-    EXPECT_EQ(LinkageRows(cameras, cells, true).size(), rows.size() + 10);
+// Rows only for what the day triggers: the NVR's used actions and outputs, each camera with
+// an entry in use, and the actions any entry of its device has (bit 0 of the e-mail action
+// gives no row).
+TEST_F(LinkageCells, RowsListOnlyWhatTheDayTriggers) {
+    auto rows = [this](bool withOutputs) {
+        std::vector<const uint8_t*> day;
+        for (auto& l : links) day.push_back(l.data());
+        return LinkageRows(cameras, day, cells, withOutputs);
+    };
+    EXPECT_TRUE(rows(true).empty());
+    Put16(links[0].data() + kLinkActionAt, kActionBuzzer);
+    Put16(links[2].data() + kLinkOutputsAt, 0x04);  // output 3
+    Entry(1, 0, 5, 0, 0x01);                        // Gate records in slot 2
+    Entry(3, 0, 5, 1, 0x10);                        // another channel of Gate's device: preset
+    Entry(2, 3, 9, 1, 0x800);                       // Yard: only a bit no action has
+    Entry(2, 4, 7, 0, 0x01);                        // a device the NVR has no channel of
+    const std::vector<uint32_t> expected = {NvrRowTag(kHeading),   NvrRowTag(kRowBuzzer), CameraRowTag(kHeading, 5, 0),
+                                            CameraRowTag(0, 5, 0), CameraRowTag(4, 5, 0), CameraRowTag(kHeading, 9, 1)};
+    EXPECT_EQ(rows(false), expected);
+    std::vector<uint32_t> withOutputs = expected;
+    withOutputs.insert(withOutputs.begin() + 2, NvrRowTag(3));
+    EXPECT_EQ(rows(true), withOutputs);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ protected:
         }
         env.channels = [this](uint8_t) { return AlarmChannelsOf(Lib()); };
         env.decoders = [this](uint8_t) { return AlarmDecodersOf(Lib()); };
+        env.decoderChannels = [this](uint8_t) { return AlarmDecoderChannelsOf(Lib()); };
+        env.decoderChannelName = [this](uint8_t, uint8_t dev, uint8_t chn) {
+            return AlarmDecoderChannelNameOf(Lib(), dev, chn);
+        };
         env.timeZone = [this](uint8_t) { return AlarmTimeZoneOf(Lib()); };
         env.deviceName = [this](uint8_t, uint8_t dev) { return AlarmDeviceNameOf(Lib(), dev); };
         env.alarmInputs = [this](uint8_t, uint8_t dev) { return AlarmInputCountOf(Lib(), dev); };
@@ -333,6 +337,15 @@ TEST_F(AlarmListTest, HistoryPagesTwentyAtATimeThroughTheNvrsAlarms) {
     EXPECT_EQ(std::string(LangStr(50522)), "No alarms found.");
 }
 
+// Picks an item of a combo by the keyboard of its drop-down list.
+void PickDown(HWND h, const char* combo, int steps) {
+    ASSERT_TRUE(ua::Click(h, combo)) << combo;
+    ua::PumpMessages();
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) ua::PressKey(steps < 0 ? VK_UP : VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+}
+
 // Picks item `index` of a combo by the keyboard of its drop-down list, up to its first item
 // and down from there.
 void PickItem(HWND h, const char* combo, int index) {
@@ -353,6 +366,9 @@ TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
     PickItem(h, "nvrhisalarm_combo", 2);
     ASSERT_TRUE(ua::Click(h, "nvralarmmode_service"));
     const int source = wnd->m_nCurSrcId;
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    const std::string linked = ua::GetText(h, "nvralarmmd_linkdevice_combo");
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1"));
     CPaintManagerUI::SetLanguage(kRussian);
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
     auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
@@ -362,6 +378,11 @@ TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_combo"), in(50502));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_type_combo"), in(50503));
     EXPECT_EQ(wnd->m_nCurSrcId, source);
+    // The linked camera stays chosen, with its panel.
+    EXPECT_EQ(ua::GetText(h, "nvralarmmd_linkdevice_combo").substr(0, 3), linked.substr(0, 3));
+    EXPECT_NE(ua::GetText(h, "nvralarmmd_linkdevice_combo"), "NVR");
+    EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1"));
+    EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     CPaintManagerUI::SetLanguage(kEnglish);
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
     EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
@@ -598,15 +619,6 @@ TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
     EXPECT_EQ(SetsSince(saved, NC_NVR_SET_ALARM_EXT_DEV_REQ)[0].body, (Bytes{0x02, 0x00, 0x02, 0x00}));
 }
 
-// Picks an item of a combo by the keyboard of its drop-down list.
-void PickDown(HWND h, const char* combo, int steps) {
-    ASSERT_TRUE(ua::Click(h, combo)) << combo;
-    ua::PumpMessages();
-    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) ua::PressKey(steps < 0 ? VK_UP : VK_DOWN);
-    ua::PressKey(VK_RETURN);
-    ua::PumpMessages();
-}
-
 TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
     Open();
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_output2_check1"));
@@ -642,12 +654,14 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     EXPECT_TRUE(Checked("nvralarm_md_rec_check1"));
     EXPECT_FALSE(Checked("nvralarm_md_snap_check1"));
-    // The linkage list: the NVR's buzzer and camera 1's recording in slot 1, no snapshot yet.
+    // The linkage list: the NVR's buzzer and camera 1's recording in slot 1; no snapshot row
+    // while no slot takes one.
     const std::string tick = "   <i playback_download_flag_finish.png>";
     EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowBuzzer), 1), tick);
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1), tick);
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 2), "");
-    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), "");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), "-");
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowEmail), 1), "-");
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), tick);
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
@@ -657,6 +671,140 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     Bytes expected = loaded;
     expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x03;  // record and snapshot
     EXPECT_EQ(sets[0].body, expected);
+}
+
+// A camera shown on a TV-wall output names that decoder channel in its TV-wall cells: the
+// NVR holds camera 1 on the second output of the decoder "Wall" in Monday's first slot.
+TEST_F(AlarmSaveTest, TheTvWallCellNamesTheDecoderChannelTheCameraIsShownOn) {
+    const Bytes loaded = Held(1);
+    Bytes held = loaded;
+    uint8_t* entry = held.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
+    constexpr uint16_t kTvWall = 0x100, kRecord = 0x01;
+    constexpr uint8_t kWall = 200, kSecondOutput = 1;
+    ASSERT_EQ(entry[alarmrec::kDevIdAt], 1);
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, kRecord | kTvWall);
+    entry[4] = kWall;  // the decoder device and, at 6, its channel
+    alarmrec::Put16(entry + 6, kSecondOutput);
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    ASSERT_EQ(disp->SetSvrAlarm20(held.data(), held.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+    Open();
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 1), " Wall-2");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 2), "");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(0, 1, 0), 1), "   <i playback_download_flag_finish.png>");
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+}
+
+// The TV-wall combo of a slot: the decoder's outputs by the NVR's numbers; choosing the second puts
+// camera 1 on it in that slot, the first takes it off and keeps the output it had.
+TEST_F(AlarmSaveTest, ACameraIsPutOnATvWallOutputByTheSlotsCombo) {
+    const Bytes loaded = Held(1);
+    Open();
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_TRUE(ua::IsVisible(h, "nvralarmmd_md_tvwall_combo1"));
+    auto* combo = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_tvwall_combo1"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 5);  // none and the four outputs of the decoder "Wall"
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetText()), "02 Wall-2");
+    EXPECT_TRUE(combo->IsEnabled());  // slot 1 is in use, slot 2 is not
+    auto* unused = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_tvwall_combo2"));
+    ASSERT_NE(unused, nullptr);
+    EXPECT_FALSE(unused->IsEnabled());
+    PickItem(h, "nvralarmmd_md_tvwall_combo1", 2);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 1), " Wall-2");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    Bytes expected = loaded;
+    uint8_t* entry = expected.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) | 0x100));
+    entry[4] = 200, entry[6] = 1;  // decoder 200, its second output
+    EXPECT_EQ(sets[0].body, expected);
+
+    PickItem(h, "nvralarmmd_md_tvwall_combo1", 0);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(8, 1, 0), 1), "-");
+    const size_t again = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    sets = SetsSince(again, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    // The keys pass the first output on their way up: the entry keeps that one, off the wall.
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) & ~0x100));
+    entry[6] = 0;
+    EXPECT_EQ(sets[0].body, expected);
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+}
+
+// Select all switches every action of the link target in the day's slots in use and is
+// unchecked by the next single edit: the NVR's buzzer, e-mail and outputs, then camera 1's
+// actions with preset 1.
+TEST_F(AlarmSaveTest, SelectAllSwitchesTheTargetsActionsInTheSlotsInUse) {
+    const Bytes loaded = Held(1);
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_selectall"));
+    EXPECT_TRUE(Checked("nvralarm_md_nvremail_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_output10_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_buzzer_check2"));  // slot 2 is not in use
+    EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowEmail), 1), "   <i playback_download_flag_finish.png>");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output10_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_selectall"));
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_selectall"));
+    EXPECT_TRUE(Checked("nvralarm_md_snap_check1"));
+    EXPECT_TRUE(Checked("nvralarm_md_client_check1"));
+    EXPECT_FALSE(Checked("nvralarm_md_rec_check2"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    const uint8_t* link = sets[0].body.data() + alarmrec::kHandleLen;
+    EXPECT_EQ(alarmrec::Get16(link + alarmrec::kLinkActionAt) & 0x24, 0x24);
+    EXPECT_EQ(alarmrec::Get16(link + alarmrec::kLinkOutputsAt) & 0x3FF, 0x1FF);  // all but output 10
+    const uint8_t* entry = link + alarmrec::kLinkDevAt;
+    ASSERT_EQ(entry[alarmrec::kDevIdAt], 1);
+    // Record, snapshot, switch live, caption, preset, client and one-screen (the NVR has no
+    // auxiliary outputs); the TV-wall action stays off.
+    EXPECT_EQ(alarmrec::Get16(entry + alarmrec::kDevActionAt), 0x141F);
+    EXPECT_EQ(entry[alarmrec::kDevPresetAt], 1);
+    EXPECT_EQ(
+        std::vector<uint8_t>(sets[0].body.begin() + alarmrec::kHandleLen + alarmrec::kLinkLen, sets[0].body.end()),
+        std::vector<uint8_t>(loaded.begin() + alarmrec::kHandleLen + alarmrec::kLinkLen, loaded.end()))
+        << "more than Monday's first slot changed";
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
+}
+
+// A slot's preset: the typed number goes to camera 1's entry, the box ticks the preset action
+// with it and the list shows the number; an emptied edit reads 1 again.
+TEST_F(AlarmSaveTest, APresetTypedAndTickedGoesOutWithTheCamerasEntry) {
+    const Bytes loaded = Held(1);
+    Open();
+    PickDown(h, "nvralarmmd_linkdevice_combo", 1);
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_preset_edit1"), "1");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_preset_edit1"));
+    ua::PressKey(VK_END);
+    ua::TypeText("2");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_preset_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(4, 1, 0), 1), "   12");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_preset_edit1"));
+    ua::PressKey(VK_END);
+    ua::TypeText("9");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(4, 1, 0), 1), "   129");
+    for (int i = 0; i < 3; ++i) ua::PressKey(VK_BACK);
+    EXPECT_EQ(ua::GetText(h, "nvralarm_md_preset_edit1"), "1");
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(4, 1, 0), 1), "   1");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    Save();
+    const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    ASSERT_EQ(sets.size(), 1u);
+    Bytes expected = loaded;
+    uint8_t* entry = expected.data() + alarmrec::kHandleLen + alarmrec::kLinkDevAt;
+    alarmrec::Put16(entry + alarmrec::kDevActionAt, uint16_t(alarmrec::Get16(entry + alarmrec::kDevActionAt) | 0x10));
+    entry[alarmrec::kDevPresetAt] = 1;
+    EXPECT_EQ(sets[0].body, expected);
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    ASSERT_EQ(disp->SetSvrAlarm20(loaded.data(), loaded.data() + alarmrec::kHandleLen, 1) & 0xFFFF, 0);
 }
 
 // Camera 1's Monday copied to camera 2's Tuesday: camera 2's setting is read from the NVR and
