@@ -34,6 +34,8 @@ public:
     virtual int GetMaxChnNum() const { return 0; }
     // The cache's flag for the NVRs of hardware revision C.
     virtual bool IsHwRevisionC() const { return false; }
+    // The platform lock byte of the NVR's login answer (0 when unknown: any platform type).
+    virtual uint8_t GetPlatformLock() const { return 0; }
     // The NVR's own requests for the pages that speak to it directly; null when none.
     virtual INVRDisp* Dispatcher() const { return nullptr; }
     // The NVR's record and picture requests and its data cache; null when none.

@@ -131,6 +131,13 @@ std::string Wwan(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+std::string PlatformExt(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    std::vector<uint8_t> bytes;
+    if (a.size() != 2 || !ParseSimHex(a[1], &bytes) || bytes.size() != 4) return "error usage: platform-ext HEX8";
+    SetSimPlatformExt(std::move(bytes));
+    return "ok";
+}
+
 std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     std::vector<TSimRecord> records;
     if (a.size() != 2 || (a[1] != "none" && !ParseSimRecords(a[1], &records)))
@@ -258,13 +265,28 @@ struct TCommandRow {
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault},          {"clear", Clear},
-    {"item", Item},       {"records", Records},      {"reset", Reset},
-    {"capture", Capture}, {"value", Value},          {"gps", Gps},
-    {"alarm", Alarm},     {"pictures", Pictures},    {"track-pictures", TrackPictures},
-    {"found", Found},     {"upgrade", Upgrade},      {"logs", Logs},
-    {"status", Status},   {"database", Database},    {"summary", Summary},
-    {"wwan", Wwan},       {"user-table", UserTable}, {"user-change", UserChange},
+    {"notify", Notify},
+    {"fault", Fault},
+    {"clear", Clear},
+    {"item", Item},
+    {"records", Records},
+    {"reset", Reset},
+    {"capture", Capture},
+    {"value", Value},
+    {"gps", Gps},
+    {"alarm", Alarm},
+    {"pictures", Pictures},
+    {"track-pictures", TrackPictures},
+    {"found", Found},
+    {"upgrade", Upgrade},
+    {"logs", Logs},
+    {"status", Status},
+    {"database", Database},
+    {"summary", Summary},
+    {"wwan", Wwan},
+    {"platform-ext", PlatformExt},
+    {"user-table", UserTable},
+    {"user-change", UserChange},
 };
 
 }  // namespace
