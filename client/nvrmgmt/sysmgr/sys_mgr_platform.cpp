@@ -50,8 +50,8 @@ const TTypeRow kTypes[] = {
 // What the information panel shows for a type: the note, the three lines (first text,
 // then the versions or a second text; 0 hides the line) and the panel's height.
 struct TVersionLine {
-    int text;              // 0: the line is hidden
-    const char* versions;  // after the text, or null
+    int text;              // 0: none
+    const char* versions;  // after the text, or null; with neither the line is hidden
     int suffix;            // a text after the first, or 0
 };
 struct TInfoRow {
@@ -64,11 +64,11 @@ struct TInfoRow {
 constexpr char kVersions1[] = "V2.0, V2.1, V3.0", kVersions2[] = "V1.0 - V1.5", kVersions3[] = "V3.0",
                kVersions4[] = "V4.0, V4.1";
 const TInfoRow kInfo[] = {
-    {1, false, 20177, {{20178, nullptr, 0}, {20178, kVersions1, 0}, {0, nullptr, 0}}, 78},
-    {2, false, 20179, {{20178, nullptr, 0}, {20178, kVersions2, 0}, {0, nullptr, 0}}, 78},
+    {1, false, 20177, {{20178, nullptr, 0}, {0, kVersions1, 0}, {0, nullptr, 0}}, 78},
+    {2, false, 20179, {{20178, nullptr, 0}, {0, kVersions2, 0}, {0, nullptr, 0}}, 78},
     {3, false, 20180, {{20178, kVersions3, 0}, {0, nullptr, 0}, {0, nullptr, 0}}, 52},
-    {4, true, 28888, {{28889, nullptr, 0}, {20178, nullptr, 0}, {20178, kVersions4, 0}}, 104},
-    {4, false, 20181, {{20178, nullptr, 0}, {20178, kVersions4, 0}, {0, nullptr, 0}}, 104},
+    {4, true, 28888, {{28889, nullptr, 0}, {20178, nullptr, 0}, {0, kVersions4, 0}}, 104},
+    {4, false, 20181, {{20178, nullptr, 0}, {0, kVersions4, 0}, {0, nullptr, 0}}, 104},
     {6, false, 28052, {{20178, nullptr, 28053}, {0, nullptr, 0}, {0, nullptr, 0}}, 52},
 };
 const char* const kVersionLabels[3] = {"platformver1", "platformver2", "platformver3"};
@@ -303,9 +303,10 @@ void CNcSysMgrPlatform::ShowPlatformInfo(bool show) {
             CControlUI* label = Find(kVersionLabels[i]);
             if (!label) continue;
             const TVersionLine& line = row.lines[i];
-            label->SetVisible(line.text != 0);
-            if (!line.text) continue;
-            std::string text = LangStr(line.text);
+            const bool shown = line.text != 0 || line.versions;
+            label->SetVisible(shown);
+            if (!shown) continue;
+            std::string text = line.text ? LangStr(line.text) : "";
             if (line.versions) text += line.versions;
             if (line.suffix) text += LangStr(line.suffix);
             label->SetText(text.c_str());

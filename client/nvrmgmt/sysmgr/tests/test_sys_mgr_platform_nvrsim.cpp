@@ -139,6 +139,7 @@ TEST_F(SysMgrPlatform, TheBlockAndTheExtensionWordShowAsRead) {
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsVisible(h, "platforminfodetail"));
     EXPECT_EQ(ua::GetText(h, "platforminfonote"), LangStr(20179));
+    EXPECT_EQ(ua::GetText(h, "platformver2"), "V1.0 - V1.5");
     EXPECT_FALSE(ua::IsVisible(h, "platformver3"));
     Shot("sys_mgr_platform_versions");
     ASSERT_TRUE(ua::Click(h, "platforminfo"));
