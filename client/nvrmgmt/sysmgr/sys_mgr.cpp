@@ -9,6 +9,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_mail.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
@@ -119,6 +120,7 @@ void CNcSysMgr::MakePages() {
         add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_MAIL))
         add(std::make_unique<CNcSysMgrMail>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.sslMailDomains));
+    if (m_tPlan.pages.test(SYSMGR_GB)) add(std::make_unique<CNcSysMgrGB>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_3G)) add(std::make_unique<CNcSysMgr3G>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_4G)) add(std::make_unique<CNcSysMgr4g>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_STANDBY))
