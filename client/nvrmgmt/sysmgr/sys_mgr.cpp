@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_image_cut.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_mail.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
@@ -26,6 +27,8 @@
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -112,6 +115,8 @@ void CNcSysMgr::MakePages() {
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
         add(std::make_unique<CDlgNvrCfgSysTime>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_IMAGE))
+        add(std::make_unique<CNcSysMgrImageCut>(&m_PaintManager, m_byNvrIndex, ImageCutEnv()));
     if (m_tPlan.pages.test(SYSMGR_NAT)) add(std::make_unique<CNcSysMgrNat>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_PLATFORM))
         add(std::make_unique<CNcSysMgrPlatform>(&m_PaintManager, m_byNvrIndex, &m_tTips));
@@ -125,6 +130,42 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_4G)) add(std::make_unique<CNcSysMgr4g>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_STANDBY))
         add(std::make_unique<CNcSysMgrStandby>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.standbyUser));
+}
+
+// The image page reaches the NVR's cache and requests through the window foundation.
+TImageCutEnv CNcSysMgr::ImageCutEnv() {
+    TImageCutEnv env;
+    env.cachedCutLine = [](uint8_t index, TNvrCutLine* out) {
+        IUikitNvr* nvr = UikitNvr(index);
+        INCLibData* cache = nvr ? nvr->Cache() : nullptr;
+        if (!cache) return false;
+        uint8_t rec[NCLIB_CUTLINE_LEN];
+        cache->GetCutLine(rec);
+        std::memcpy(out, rec, sizeof rec);
+        return true;
+    };
+    env.nvrVersion = [](uint8_t index) {
+        IUikitNvr* nvr = UikitNvr(index);
+        return nvr ? nvr->GetNvrVersion() : 0u;
+    };
+    const auto disp = [](uint8_t index) {
+        IUikitNvr* nvr = UikitNvr(index);
+        return nvr ? nvr->Dispatcher() : nullptr;
+    };
+    env.getSharpParam = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
+        INVRDisp* d = disp(index);
+        return d ? d->GetSharpParam(rec) : -1;
+    };
+    env.saveUserDefineData = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
+        INVRDisp* d = disp(index);
+        return d ? d->SaveUserDefineData(rec) : -1;
+    };
+    env.setCutLine = [disp](uint8_t index, const TNvrCutLine& cut) {
+        INVRDisp* d = disp(index);
+        return d ? d->SetCutLine30(reinterpret_cast<const uint8_t*>(&cut)) : -1;
+    };
+    env.showError = [this](const char* text) { m_tTips.ShowError(text); };
+    return env;
 }
 
 void CNcSysMgr::InitWindow() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_image_cut.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
@@ -55,6 +56,7 @@ private:
     void PassNotice(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnParamChanged(WPARAM wParam, LPARAM lParam);
     void SelectOption(int page);
+    TImageCutEnv ImageCutEnv();
 
     uint8_t m_byNvrIndex;
     TSysMgrEnv m_tEnv;

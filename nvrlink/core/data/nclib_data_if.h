@@ -144,6 +144,11 @@ public:
     virtual int SetAuxScreen2Info(const TNcAuxScreenInfo& rec, const uint8_t* block192, const uint8_t* block320) = 0;
     virtual int GetAuxScreen2Info(TNcAuxScreenInfo* rec, uint8_t* block192, uint8_t* block320) const = 0;
     virtual void GetCropParam(uint32_t out[4]) const = 0;
+    // The NVR's cut lines as last read or confirmed (top, bottom, left, right); zero when
+    // the cache keeps none.
+    virtual void GetCutLine(uint8_t out[NCLIB_CUTLINE_LEN]) const {
+        for (uint32_t i = 0; i < NCLIB_CUTLINE_LEN; ++i) out[i] = 0;
+    }
 
     virtual int SetCropParam(const uint8_t* body, uint32_t len) = 0;
     virtual void SetAudioCfgWord(uint16_t w) = 0;
