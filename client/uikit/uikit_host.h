@@ -15,6 +15,7 @@ class INCLibData;
 class INVRDisp;
 class INVRRecord;
 class IPicDisp;
+class IPUDisp;
 
 // The NVR requests the configuration pages and the message box use, for one NVR.
 class IUikitNvr {
@@ -41,6 +42,8 @@ public:
     // The NVR's record and picture requests and its data cache; null when none.
     virtual INVRRecord* RecordDispatcher() const { return nullptr; }
     virtual IPicDisp* PictureDispatcher() const { return nullptr; }
+    // The NVR's front-end device dispatcher; null when none.
+    virtual IPUDisp* FrontEndDispatcher() const { return nullptr; }
     virtual INCLibData* Cache() const { return nullptr; }
     // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".
     virtual bool HasCache() const { return false; }

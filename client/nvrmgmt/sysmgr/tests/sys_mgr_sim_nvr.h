@@ -17,6 +17,9 @@ public:
     INVRRecord* RecordDispatcher() const override {
         return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetNVRRecord() : nullptr;
     }
+    IPUDisp* FrontEndDispatcher() const override {
+        return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetPUDisp() : nullptr;
+    }
     IPicDisp* PictureDispatcher() const override {
         return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetPicDisp() : nullptr;
     }
