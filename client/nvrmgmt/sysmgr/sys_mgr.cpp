@@ -325,13 +325,30 @@ void CNcSysMgr::OnParamChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    ++m_nHandling;
+    LRESULT r = 0;
     for (const TNoticeRow& row : kNotices)
         if (row.msg == uMsg) PassNotice(uMsg, row.wParam < 0 ? wParam : WPARAM(row.wParam), lParam);
-    if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) {
-        if (LOWORD(wParam) != 0) return 0;
-        OnParamChanged(wParam, lParam);
+    if (uMsg != WM_NCLIB_NVR_PAR_CHA_NTY || LOWORD(wParam) == 0) {
+        if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) OnParamChanged(wParam, lParam);
+        r = CWndBase::HandleMessage(uMsg, wParam, lParam);
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (--m_nHandling == 0 && m_bGonePending) {
+        m_bGonePending = false;
+        CWndBase::OnFinalMessage(m_hGone);
+        OnDialogGone(m_hGone);  // may delete this dialog: nothing of it is touched after
+    }
+    return r;
+}
+
+void CNcSysMgr::OnFinalMessage(HWND hWnd) {
+    if (m_nHandling > 0) {
+        m_hGone = hWnd;
+        m_bGonePending = true;
+        return;
+    }
+    CWndBase::OnFinalMessage(hWnd);
+    OnDialogGone(hWnd);
 }
 
 LRESULT CNcSysMgr::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {

@@ -55,8 +55,9 @@ public:
         seen.push_back(uMsg);
         return CNcSysMgr::HandleMessage(uMsg, wParam, lParam);
     }
-    void OnFinalMessage(HWND) override {}
+    void OnDialogGone(HWND) override { gone++; }
     int changeNotices = 0;
+    int gone = 0;
     std::vector<UINT> seen;
     bool Saw(UINT msg) const { return std::find(seen.begin(), seen.end(), msg) != seen.end(); }
 };

@@ -279,3 +279,26 @@ TEST_F(SysMgrPlatform, TheAdvancedWindowReadsAndWritesTheKindChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sysmgr_test;
+
+// The NVR goes while the advanced window is open: the dialog's window ends under the page's
+// handler, and the dialog is let go only once that handler has returned.
+TEST_F(SysMgrPlatform, TheDialogEndsAfterThePagesHandlerWhenItsWindowGoesFirst) {
+    int goneInside = -1;
+    bool ownerGone = false;
+    ASSERT_TRUE(ClickIntoModal("advconfigbtn", "DlgNvrPlatformAdvanceCfg", [&](HWND w) {
+        ::DestroyWindow(h);
+        ownerGone = !::IsWindow(h);
+        goneInside = dlg->gone;
+        if (::IsWindow(w)) uikittest::QueueClick(w, "advancecfgquit");
+    }));
+    h = nullptr;
+    EXPECT_TRUE(ownerGone);
+    EXPECT_EQ(goneInside, 0);
+    EXPECT_EQ(dlg->gone, 1);
+}
+
+}  // namespace
