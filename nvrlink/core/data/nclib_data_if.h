@@ -149,6 +149,10 @@ public:
     virtual void GetCutLine(uint8_t out[NCLIB_CUTLINE_LEN]) const {
         for (uint32_t i = 0; i < NCLIB_CUTLINE_LEN; ++i) out[i] = 0;
     }
+    // The channel the NVR shows on its minor screen (four 32-bit words); zero for none.
+    virtual void GetSecShow(uint8_t out[NCLIB_SECSHOW_LEN]) const {
+        for (uint32_t i = 0; i < NCLIB_SECSHOW_LEN; ++i) out[i] = 0;
+    }
 
     virtual int SetCropParam(const uint8_t* body, uint32_t len) = 0;
     virtual void SetAudioCfgWord(uint16_t w) = 0;
