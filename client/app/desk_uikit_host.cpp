@@ -78,6 +78,12 @@ INVRRecord* CDeskUikitNvr::RecordDispatcher() const {
     return manager ? manager->GetNVRRecord() : nullptr;
 }
 
+IPUDisp* CDeskUikitNvr::FrontEndDispatcher() const {
+    CNcNvrData* nvr = NvrData(m_pFrame, m_nIndex);
+    IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+    return manager ? manager->GetPUDisp() : nullptr;
+}
+
 IPicDisp* CDeskUikitNvr::PictureDispatcher() const {
     CNcNvrData* nvr = NvrData(m_pFrame, m_nIndex);
     IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;

@@ -32,6 +32,7 @@ public:
     INVRDisp* Dispatcher() const override;
     INVRRecord* RecordDispatcher() const override;
     IPicDisp* PictureDispatcher() const override;
+    IPUDisp* FrontEndDispatcher() const override;
     INCLibData* Cache() const override;
     bool HasCache() const override;
     std::string GetName() const override;

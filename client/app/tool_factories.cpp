@@ -84,8 +84,7 @@ class CDeskSysMgr : public CNcSysMgr {
 public:
     CDeskSysMgr(uint8_t nvrIndex, CMonitorWndBase* owner, TSysMgrEnv env)
         : CNcSysMgr(nvrIndex, std::move(env)), m_pOwner(owner) {}
-    void OnFinalMessage(HWND hWnd) override {
-        CNcSysMgr::OnFinalMessage(hWnd);
+    void OnDialogGone(HWND) override {
         ForgetTool(m_pOwner, EMonitorTool::NvrSysMgr, this);
         delete this;
     }

@@ -15,6 +15,7 @@ class INCLibData;
 class INVRDisp;
 class INVRRecord;
 class IPicDisp;
+class IPUDisp;
 
 // The NVR requests the configuration pages and the message box use, for one NVR.
 class IUikitNvr {
@@ -34,11 +35,15 @@ public:
     virtual int GetMaxChnNum() const { return 0; }
     // The cache's flag for the NVRs of hardware revision C.
     virtual bool IsHwRevisionC() const { return false; }
+    // The platform lock byte of the NVR's login answer (0 when unknown: any platform type).
+    virtual uint8_t GetPlatformLock() const { return 0; }
     // The NVR's own requests for the pages that speak to it directly; null when none.
     virtual INVRDisp* Dispatcher() const { return nullptr; }
     // The NVR's record and picture requests and its data cache; null when none.
     virtual INVRRecord* RecordDispatcher() const { return nullptr; }
     virtual IPicDisp* PictureDispatcher() const { return nullptr; }
+    // The NVR's front-end device dispatcher; null when none.
+    virtual IPUDisp* FrontEndDispatcher() const { return nullptr; }
     virtual INCLibData* Cache() const { return nullptr; }
     // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".
     virtual bool HasCache() const { return false; }

@@ -48,6 +48,10 @@ bool FindSimValue(uint16_t getAck, std::vector<uint8_t>* out);
 // or reset; ResetSimWwan goes back to the seeded blocks.
 void SetSimWwanConfig(uint16_t type, std::vector<uint8_t> block);
 void ResetSimWwan();
+// The platform extension word and the access records by kind, back to their seeds.
+void ResetSimPlatform();
+// Control `platform-ext HEX8`: the extension word the NVR answers until a client writes.
+void SetSimPlatformExt(std::vector<uint8_t> word);
 // Items that every reset puts back over the seeded content (an --items file).
 void SetSimItemSeeds(std::vector<std::pair<uint8_t, std::vector<uint8_t>>> seeds);
 // Reads an items file: lines "TYPE=HEX" (a section line "[items]", blank lines and lines

@@ -132,6 +132,13 @@ std::string Wwan(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+std::string PlatformExt(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    std::vector<uint8_t> bytes;
+    if (a.size() != 2 || !ParseSimHex(a[1], &bytes) || bytes.size() != 4) return "error usage: platform-ext HEX8";
+    SetSimPlatformExt(std::move(bytes));
+    return "ok";
+}
+
 std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     std::vector<TSimRecord> records;
     if (a.size() != 2 || (a[1] != "none" && !ParseSimRecords(a[1], &records)))
@@ -280,7 +287,7 @@ constexpr TCommandRow kCommands[] = {
     {"found", Found},     {"upgrade", Upgrade},      {"logs", Logs},
     {"status", Status},   {"database", Database},    {"summary", Summary},
     {"wwan", Wwan},       {"user-table", UserTable}, {"user-change", UserChange},
-    {"mpu", Mpu},         {"recmode", RecMode},
+    {"mpu", Mpu},         {"recmode", RecMode},      {"platform-ext", PlatformExt},
 };
 
 }  // namespace

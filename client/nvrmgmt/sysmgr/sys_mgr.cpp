@@ -9,9 +9,12 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_3g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_4g.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_base.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_image_cut.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_mail.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_nat.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_net.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_platform.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_serial.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_standby.h"
@@ -24,6 +27,8 @@
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -110,16 +115,57 @@ void CNcSysMgr::MakePages() {
         add(std::make_unique<CNcSysMgrSerialPort>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSTIME))
         add(std::make_unique<CDlgNvrCfgSysTime>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_IMAGE))
+        add(std::make_unique<CNcSysMgrImageCut>(&m_PaintManager, m_byNvrIndex, ImageCutEnv()));
     if (m_tPlan.pages.test(SYSMGR_NAT)) add(std::make_unique<CNcSysMgrNat>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_PLATFORM))
+        add(std::make_unique<CNcSysMgrPlatform>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
     if (m_tPlan.pages.test(SYSMGR_MAINTENANCE))
         add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_MAIL))
         add(std::make_unique<CNcSysMgrMail>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.sslMailDomains));
+    if (m_tPlan.pages.test(SYSMGR_GB)) add(std::make_unique<CNcSysMgrGB>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_3G)) add(std::make_unique<CNcSysMgr3G>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_4G)) add(std::make_unique<CNcSysMgr4g>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_STANDBY))
         add(std::make_unique<CNcSysMgrStandby>(&m_PaintManager, m_byNvrIndex, &m_tTips, m_tEnv.standbyUser));
+}
+
+// The image page reaches the NVR's cache and requests through the window foundation.
+TImageCutEnv CNcSysMgr::ImageCutEnv() {
+    TImageCutEnv env;
+    env.cachedCutLine = [](uint8_t index, TNvrCutLine* out) {
+        IUikitNvr* nvr = UikitNvr(index);
+        INCLibData* cache = nvr ? nvr->Cache() : nullptr;
+        if (!cache) return false;
+        uint8_t rec[NCLIB_CUTLINE_LEN];
+        cache->GetCutLine(rec);
+        std::memcpy(out, rec, sizeof rec);
+        return true;
+    };
+    env.nvrVersion = [](uint8_t index) {
+        IUikitNvr* nvr = UikitNvr(index);
+        return nvr ? nvr->GetNvrVersion() : 0u;
+    };
+    const auto disp = [](uint8_t index) {
+        IUikitNvr* nvr = UikitNvr(index);
+        return nvr ? nvr->Dispatcher() : nullptr;
+    };
+    env.getSharpParam = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
+        INVRDisp* d = disp(index);
+        return d ? d->GetSharpParam(rec) : -1;
+    };
+    env.saveUserDefineData = [disp](uint8_t index, uint8_t rec[kNvrUserDataLen]) {
+        INVRDisp* d = disp(index);
+        return d ? d->SaveUserDefineData(rec) : -1;
+    };
+    env.setCutLine = [disp](uint8_t index, const TNvrCutLine& cut) {
+        INVRDisp* d = disp(index);
+        return d ? d->SetCutLine30(reinterpret_cast<const uint8_t*>(&cut)) : -1;
+    };
+    env.showError = [this](const char* text) { m_tTips.ShowError(text); };
+    return env;
 }
 
 void CNcSysMgr::InitWindow() {
@@ -279,13 +325,30 @@ void CNcSysMgr::OnParamChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CNcSysMgr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    ++m_nHandling;
+    LRESULT r = 0;
     for (const TNoticeRow& row : kNotices)
         if (row.msg == uMsg) PassNotice(uMsg, row.wParam < 0 ? wParam : WPARAM(row.wParam), lParam);
-    if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) {
-        if (LOWORD(wParam) != 0) return 0;
-        OnParamChanged(wParam, lParam);
+    if (uMsg != WM_NCLIB_NVR_PAR_CHA_NTY || LOWORD(wParam) == 0) {
+        if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) OnParamChanged(wParam, lParam);
+        r = CWndBase::HandleMessage(uMsg, wParam, lParam);
     }
-    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    if (--m_nHandling == 0 && m_bGonePending) {
+        m_bGonePending = false;
+        CWndBase::OnFinalMessage(m_hGone);
+        OnDialogGone(m_hGone);  // may delete this dialog: nothing of it is touched after
+    }
+    return r;
+}
+
+void CNcSysMgr::OnFinalMessage(HWND hWnd) {
+    if (m_nHandling > 0) {
+        m_hGone = hWnd;
+        m_bGonePending = true;
+        return;
+    }
+    CWndBase::OnFinalMessage(hWnd);
+    OnDialogGone(hWnd);
 }
 
 LRESULT CNcSysMgr::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_image_cut.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
@@ -35,6 +36,10 @@ public:
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // The window's end waits while a handler of this dialog still runs (a page's save may
+    // sit in a question or a countdown when the NVR goes and the window with it): the
+    // controls are let go and OnDialogGone runs once the outermost handler has returned.
+    void OnFinalMessage(HWND hWnd) final;
     LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     CControlUI* CreateControl(const char* pstrClass) override;
 
@@ -43,6 +48,11 @@ public:
     const TSysMgrPlan& Plan() const { return m_tPlan; }
     const TSysMgrTips& Tips() const { return m_tTips; }
     IDataPage* Page(const char* container) const;
+
+protected:
+    // The native window is gone and no handler of the dialog runs: the owner may forget
+    // and delete the dialog here.
+    virtual void OnDialogGone(HWND) {}
 
 private:
     CControlUI* Container(int page) const;
@@ -55,12 +65,16 @@ private:
     void PassNotice(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnParamChanged(WPARAM wParam, LPARAM lParam);
     void SelectOption(int page);
+    TImageCutEnv ImageCutEnv();
 
     uint8_t m_byNvrIndex;
     TSysMgrEnv m_tEnv;
     int m_nCurPage = -1;
     std::string m_strParamName[SYSMGR_PAGE_COUNT];
     std::unique_ptr<CDataCtrl> m_pDataCtrl;
+    int m_nHandling = 0;     // handlers of this dialog on the stack
+    HWND m_hGone = nullptr;  // the window ended while they ran
+    bool m_bGonePending = false;
     std::vector<std::unique_ptr<IDataPage>> m_vPages;
     TSysMgrTips m_tTips;
     TSysMgrPlan m_tPlan;

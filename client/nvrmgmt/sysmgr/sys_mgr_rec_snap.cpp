@@ -113,6 +113,7 @@ void CNcSysMgrRecSnap::UnregisterAll() {
     if (m_hManagerWnd) nvr->UnSetWnd(m_hManagerWnd);
     if (IPicDisp* pic = nvr->PictureDispatcher()) pic->UnSetWnd(wnd);
     if (INVRRecord* rec = nvr->RecordDispatcher()) rec->UnSetWnd(wnd);
+    if (IPUDisp* pu = nvr->FrontEndDispatcher()) pu->UnSetWnd(wnd);
 }
 
 void CNcSysMgrRecSnap::SetStrategyWidth() {
@@ -232,6 +233,8 @@ void CNcSysMgrRecSnap::LoadRecordParams() {
         }
     }
     m_pSched->Load(records);
+    // The devices' notices of the channels shown reach the dialog while it is open.
+    Register(nvr->FrontEndDispatcher());
 
     m_bFilling = true;
     FillChannels("recsnapcombochannel");

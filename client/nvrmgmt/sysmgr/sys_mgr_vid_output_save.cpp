@@ -9,6 +9,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 
 using namespace vidout;
@@ -35,9 +36,16 @@ bool CNcSysMgrVidOutput::SendBlock(uint32_t type, const void* rec, uint32_t len,
 bool CNcSysMgrVidOutput::StopMinorDisplay() {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
-    const uint32_t none[4] = {};
-    UikitLogInfo("[Nc双屏控制]发送辅屏停止命令,devid=%d,chnid=%d.!\n", int(m_byNvrIndex), 0);
-    if (disp && disp->SetSecshow30(0, none) == 0) return true;
+    // The stop names the channel the minor screen shows, as the NVR's cache keeps it.
+    uint32_t channel[4] = {};
+    if (INCLibData* cache = nvr ? nvr->Cache() : nullptr) {
+        uint8_t rec[NCLIB_SECSHOW_LEN] = {};
+        cache->GetSecShow(rec);
+        for (int i = 0; i < 4; ++i)
+            for (int b = 3; b >= 0; --b) channel[i] = channel[i] << 8 | rec[4 * i + b];
+    }
+    UikitLogInfo("[Nc双屏控制]发送辅屏停止命令,devid=%d,chnid=%d.!\n", int(channel[1]), int(channel[0]));
+    if (disp && disp->SetSecshow30(0, channel) == 0) return true;
     UikitLogError("[双屏控制]停止辅屏浏览失败!\n");
     return false;
 }

@@ -144,6 +144,15 @@ public:
     virtual int SetAuxScreen2Info(const TNcAuxScreenInfo& rec, const uint8_t* block192, const uint8_t* block320) = 0;
     virtual int GetAuxScreen2Info(TNcAuxScreenInfo* rec, uint8_t* block192, uint8_t* block320) const = 0;
     virtual void GetCropParam(uint32_t out[4]) const = 0;
+    // The NVR's cut lines as last read or confirmed (top, bottom, left, right); zero when
+    // the cache keeps none.
+    virtual void GetCutLine(uint8_t out[NCLIB_CUTLINE_LEN]) const {
+        for (uint32_t i = 0; i < NCLIB_CUTLINE_LEN; ++i) out[i] = 0;
+    }
+    // The channel the NVR shows on its minor screen (four 32-bit words); zero for none.
+    virtual void GetSecShow(uint8_t out[NCLIB_SECSHOW_LEN]) const {
+        for (uint32_t i = 0; i < NCLIB_SECSHOW_LEN; ++i) out[i] = 0;
+    }
 
     virtual int SetCropParam(const uint8_t* body, uint32_t len) = 0;
     virtual void SetAudioCfgWord(uint16_t w) = 0;

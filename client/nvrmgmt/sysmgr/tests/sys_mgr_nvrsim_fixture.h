@@ -45,16 +45,21 @@ inline std::string Hex(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-// The dialog, noting the NVR's parameter-change notices that reach it.
+// The dialog, noting the NVR's parameter-change notices and every other message that
+// reaches it.
 class CTestSysMgr : public CNcSysMgr {
 public:
     using CNcSysMgr::CNcSysMgr;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg == WM_NCLIB_NVR_PAR_CHA_NTY) changeNotices++;
+        seen.push_back(uMsg);
         return CNcSysMgr::HandleMessage(uMsg, wParam, lParam);
     }
-    void OnFinalMessage(HWND) override {}
+    void OnDialogGone(HWND) override { gone++; }
     int changeNotices = 0;
+    int gone = 0;
+    std::vector<UINT> seen;
+    bool Saw(UINT msg) const { return std::find(seen.begin(), seen.end(), msg) != seen.end(); }
 };
 
 class SysMgrNvrsim : public corvane_test::CNvrSimClientTest {

@@ -17,6 +17,9 @@ public:
     INVRRecord* RecordDispatcher() const override {
         return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetNVRRecord() : nullptr;
     }
+    IPUDisp* FrontEndDispatcher() const override {
+        return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetPUDisp() : nullptr;
+    }
     IPicDisp* PictureDispatcher() const override {
         return m_pCfg->m_pcManager ? m_pCfg->m_pcManager->GetPicDisp() : nullptr;
     }
@@ -30,12 +33,19 @@ public:
         return uint16_t(Disp()->SetSystemParam(uint8_t(type), buf, uint16_t(len)));
     }
     uint16_t Reboot() override { return uint16_t(Disp()->Reboot()); }
-    uint16_t GetCmsiExtparam(void*) override { return 56; }
-    uint16_t SetCmsiExtparam(void*) override { return 56; }
+    uint16_t GetCmsiExtparam(void* record) override {
+        return uint16_t(Disp()->GetCmsiExtparam(static_cast<uint8_t*>(record)));
+    }
+    uint16_t SetCmsiExtparam(void* record) override {
+        return uint16_t(Disp()->SetCmsiExtparam(static_cast<uint8_t*>(record)));
+    }
+    uint8_t GetPlatformLock() const override { return platformLock; }
     uint32_t GetNvrVersion() const override { return m_pCfg->m_pcLibData->GetNvrVersion(); }
     int GetNvrType() const override { return m_pCfg->m_pcLibData->GetNvrType(); }
     int GetMaxChnNum() const override { return m_pCfg->m_pcLibData->GetMaxChnNum(); }
     bool IsHwRevisionC() const override { return m_pCfg->m_pcLibData->GetHwRev(); }
+
+    uint8_t platformLock = 0;  // what the test says the login answered
 
 private:
     CNCInsCfg* m_pCfg;

@@ -56,7 +56,7 @@ public:
 class CBaseHost : public CNcSysMgr {
 public:
     using CNcSysMgr::CNcSysMgr;
-    void OnFinalMessage(HWND) override {}
+    void OnDialogGone(HWND) override {}
 };
 
 class SysMgrBasePage : public uikittest::UikitTest {

@@ -16,6 +16,8 @@
 #include "client/uikit/local_time.h"
 #include "compat/uitk/date_time_ctrl.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -124,6 +126,15 @@ TEST_F(SysMgrRecSnap, OneSlotForChannelTwoSendsThatChannelAloneAndComesBackOnReo
     EXPECT_EQ(TimeGetHour(Clock("timeendone")->GetTime()), 12);
     EXPECT_TRUE(ua::IsEnabled(h, "timebeginone"));
     EXPECT_FALSE(ua::IsEnabled(h, "timebegintwo"));
+}
+
+TEST_F(SysMgrRecSnap, TheChannelsDevicesReachTheDialogWhileItIsOpen) {
+    // The page registered the dialog with the front-end device dispatcher as it loaded.
+    ASSERT_EQ(env->Control("notify " + std::to_string(NVR_NC_ONVIF_NOTAUTHORIZED_NTY) + " 01"), "ok 1");
+    EXPECT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return dlg->Saw(WM_NCLIB_ONVIF_UNAUTHORIED_NTY);
+    }));
 }
 
 TEST_F(SysMgrRecSnap, EqualOrEmptySegmentsAreRefusedBeforeAnythingIsSent) {

@@ -1,0 +1,100 @@
+// The platform access page from the device tree: the operator switches the access on, gives
+// the platform by domain name, types an 18-character ID in its short form and saves,
+// declining the restart. Block 1 reaches the NVR once, byte for byte as written by hand, with
+// the ID in its 32-character form; the extension word follows with the short form marked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/sys_mgr_open.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// In the dialog centred over the main window: the page list's platform entry (the
+// thirteenth row for this NVR), the page area and the page's controls, the save button.
+inline constexpr int kPlatformOptionX = 680, kPlatformOptionY = 632;
+inline const TRect kPageArea{780, 260, 500, 200};
+inline const TRect kQuestionArea{760, 440, 400, 200};
+inline constexpr int kSwitchX = 792, kSwitchY = 277;
+inline constexpr int kDomainRadioX = 908, kDomainRadioY = 389;
+inline constexpr int kDomainEditX = 1070, kDomainEditY = 391;
+inline constexpr int kShortFormX = 908, kShortFormY = 445;
+inline constexpr int kIdEditX = 1020, kIdEditY = 419;
+inline constexpr int kSaveX = 1070, kSaveY = 840;
+
+std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
+    std::vector<corvane_test::TLoggedRequest> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) out.push_back(r);
+    return out;
+}
+
+TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
+    corvane_test::CTempDir dir("acc_sysmgr_platform");
+    const std::string log = dir.File("requests.log");
+    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    TSimSpec sim;
+    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    std::string why;
+    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+
+    const TShot basePage = s.Screen().Shot();
+    s.Screen().Click(kPlatformOptionX, kPlatformOptionY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        << "the platform page does not show";
+    s.Keep("sys_mgr_platform_page");
+    s.Screen().Click(kSwitchX, kSwitchY);
+    s.Screen().Click(kDomainRadioX, kDomainRadioY);
+    s.Screen().Click(kDomainEditX, kDomainEditY);
+    s.Screen().Type("cms.example.test");
+    s.Screen().Click(kShortFormX, kShortFormY);
+    s.Screen().Click(kIdEditX, kIdEditY);
+    s.Screen().Type("340200123456789012");
+    s.Keep("sys_mgr_platform_typed");
+
+    const size_t before = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const TShot typed = s.Screen().Shot();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+        << "block 1 did not reach the NVR";
+    // The ID asks for a restart: declined.
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kQuestionArea) > 0.05; }, 5000, 20));
+    s.Keep("sys_mgr_platform_restart");
+    s.Screen().Key("Escape");
+
+    // Block 1: NVR number 1 as the NVR had it, port 0, address 0, domain-name mode, the
+    // domain, the ID as six characters, twelve zeros, twelve characters and two zeros,
+    // platform type 0, the switch on.
+    std::vector<uint8_t> block(352, 0);
+    block[0] = 1;
+    block[19] = 1;
+    std::memcpy(&block[20], "cms.example.test", 16);
+    std::memcpy(&block[275], "34020000000000000012345678901200", 32);
+    block[349] = 1;
+    const auto sets = Logged(log, NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sets.size(), before + 1) << "block 1 was written more than once";
+    ASSERT_GE(sets.back().body.size(), block.size());
+    EXPECT_EQ(sets.back().body[0], 1);
+    EXPECT_EQ(std::vector<uint8_t>(sets.back().body.end() - 352, sets.back().body.end()), block);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).empty(); }, 5000, 50))
+        << "the extension word was not written";
+    EXPECT_EQ(Logged(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).back().body, (std::vector<uint8_t>{0, 0, 1, 0}));
+    EXPECT_TRUE(Logged(log, NC_NVR_REBOOT_NTY).empty()) << "the NVR was restarted though the operator declined";
+}
+
+}  // namespace
+}  // namespace acceptance
