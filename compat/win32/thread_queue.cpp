@@ -342,6 +342,12 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     return woke;
 }
 
+bool ThreadQueue::Sleeping() {
+    // The count is raised and the lock let go inside the wait in one step.
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiters_ > 0;
+}
+
 bool ThreadQueue::WaitSentDone(const std::shared_ptr<SentMessage>& sm, int64_t timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
