@@ -120,7 +120,7 @@ public:
         if (!OnUiThread()) return -1;
         if (!wake_.Watching()) return kEventPollMs;
         // Events read but not handled yet: the loop comes back at once.
-        if (wake_.EventsQueued() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0;
+        if (wake_.PrepareSleep() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0;
         if (SDL_GetTicks64() < inputMethodPollUntil_) return kEventPollMs;
         return -1;  // the watcher wakes the wait when the X server sends something
     }

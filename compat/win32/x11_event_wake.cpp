@@ -30,14 +30,12 @@ bool X11EventWake::Watch(SDL_Window* window, DWORD uiThread) {
     return true;
 }
 
-bool X11EventWake::EventsQueued() const {
+bool X11EventWake::PrepareSleep() const {
     if (!display_ || DisplayLost()) return false;
-    Display* display = static_cast<Display*>(display_);
-    if (XEventsQueued(display, QueuedAlready) > 0) return true;
-    // Bytes that came after the last read but before this wait began: their wake may have
-    // been counted already.
-    pollfd p{ConnectionNumber(display), POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
+    // Requests still in the library's buffer go out now (a sleeping thread would hold them
+    // back); bytes that came after the last read, whose wake may have been counted already,
+    // are read; then the events queued, which no wake announces, are counted.
+    return XEventsQueued(static_cast<Display*>(display_), QueuedAfterFlush) > 0;
 }
 
 void X11EventWake::Pumped() {
@@ -67,7 +65,7 @@ void X11EventWake::Run(int fd, DWORD uiThread) {
 #else
 
 bool X11EventWake::Watch(SDL_Window*, DWORD) { return false; }
-bool X11EventWake::EventsQueued() const { return false; }
+bool X11EventWake::PrepareSleep() const { return false; }
 void X11EventWake::Pumped() {}
 void X11EventWake::Run(int, DWORD) {}
 

@@ -20,9 +20,9 @@ public:
     // watch (no X window, or already watching).
     bool Watch(SDL_Window* window, DWORD uiThread);
     bool Watching() const { return watching_.load(std::memory_order_acquire); }
-    // On the UI thread before it waits: events already read from the connection and queued
-    // by the library (no wake announces them), or bytes waiting to be read.
-    bool EventsQueued() const;
+    // On the UI thread before it sleeps: sends the requests still buffered and tells whether
+    // events wait already (read from the connection, or readable), so it must not sleep.
+    bool PrepareSleep() const;
     // On the UI thread once it has read the connection: the watcher may look again.
     void Pumped();
 
