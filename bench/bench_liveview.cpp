@@ -5,6 +5,12 @@
 // latency of one pane: every source frame carries its number as a row of black and white
 // blocks; the time from sending a frame to seeing its number in the play window's pixels,
 // beside the time to ffmpeg's decoded picture of the same RTP stream.
+//
+// The CPU pair is a rough one, kept for the memory and latency figures around it: these play
+// windows are headless (the window layer composes nothing and sends nothing to a screen) and
+// their frames are counted as received, while every ffplay draws into an X server. The
+// like-for-like comparisons, both sides drawing on one Xvfb and counted from the screen, are
+// bench_desk_panes and bench_desk_app; the ratio table reads those.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -145,6 +145,8 @@ public:
     // Waits until something arrives, a timer falls due, or the back end needs polling.
     // Returns false when the wait timed out (deadline given) with nothing new.
     bool Wait(int64_t maxWaitMs);
+    // Whether the owning thread sleeps in Wait at this moment.
+    bool Sleeping();
     // Waits for one sent message of this thread to complete, serving incoming sends.
     bool WaitSentDone(const std::shared_ptr<SentMessage>& sm, int64_t timeoutMs);
 

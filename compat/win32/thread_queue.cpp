@@ -342,6 +342,12 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     return woke;
 }
 
+bool ThreadQueue::Sleeping() {
+    // The count is raised and the lock let go inside the wait in one step.
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiters_ > 0;
+}
+
 bool ThreadQueue::WaitSentDone(const std::shared_ptr<SentMessage>& sm, int64_t timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
@@ -363,6 +369,8 @@ bool ThreadQueue::WaitSentDone(const std::shared_ptr<SentMessage>& sm, int64_t t
 
 UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT interval, TIMERPROC proc) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Each change ends a wait of the owner (wakeups_), which then reckons its deadline with
+    // this timer: set from another thread, it would otherwise not fire before other work.
     if (interval < 10) interval = 10;  // the smallest timer interval Windows allows
     if (!hwnd) {
         // A thread timer: an existing id is replaced, otherwise a new id is chosen.
@@ -373,17 +381,20 @@ UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT interval, TIMERPROC 
         } else {
             *it = Timer{nullptr, id, interval, NowMs() + interval, proc};
         }
+        ++wakeups_;
         cv_.notify_all();
         return id;
     }
     for (auto& t : timers_) {
         if (t.hwnd == hwnd && t.id == id) {
             t = Timer{hwnd, id, interval, NowMs() + interval, proc};
+            ++wakeups_;
             cv_.notify_all();
             return id ? id : 1;
         }
     }
     timers_.push_back(Timer{hwnd, id, interval, NowMs() + interval, proc});
+    ++wakeups_;
     cv_.notify_all();
     return id ? id : 1;
 }

@@ -82,6 +82,8 @@ void CDShowDraw::ReleaseAll() {
     m_bDrawDib = false;
     m_pSaveBuf.reset();
     m_dwSaveSize = 0;
+    m_pLent.reset();
+    m_pKept.reset();
     m_bHasSaved = 0;
     m_bSaveLastFrame = 1;
     m_pRgbBuf.reset();
@@ -221,6 +223,7 @@ s32 CDShowDraw::SetPlayWnd(HWND hwnd, BOOL32 bSaveLastFrame) {
 
 void CDShowDraw::DropSavedPicture() {
     m_bHasSaved = 0;
+    m_pKept.reset();
     if (m_pSaveBuf) std::memset(m_pSaveBuf.get(), 0, m_dwSaveSize);
 }
 
@@ -316,7 +319,7 @@ s32 CDShowDraw::SetRotationAngle(s32 nCode) {
 
 s32 CDShowDraw::RedrawLastFrame() {
     if (!m_bSaveLastFrame || !m_pSaveBuf || !m_bHasSaved) return 0;
-    return Draw(m_pSaveBuf.get(), m_nWidth * m_nHeight * 2, 1);
+    return Draw(KeptPicture(), m_pKept ? m_nKeptLen : m_nWidth * m_nHeight * 2, 1);
 }
 
 s32 CDShowDraw::ClearLastFrame() {
@@ -325,14 +328,15 @@ s32 CDShowDraw::ClearLastFrame() {
         std::memset(m_pSaveBuf.get(), 16, y);
         std::memset(m_pSaveBuf.get() + y, 128, y / 2);
         m_bHasSaved = 0;
+        m_pKept.reset();
     }
     return 1;
 }
 
 s32 CDShowDraw::GetLastFrame(u8** ppbyOut) {
     if (!ppbyOut) return 0;
-    *ppbyOut = m_pSaveBuf.get();
-    if (g_nDecDebugLevel == 1) DumpBytes("e:\\GetLastFrame", m_pSaveBuf.get(), m_dwSaveSize);
+    *ppbyOut = KeptPicture();
+    if (g_nDecDebugLevel == 1) DumpBytes("e:\\GetLastFrame", *ppbyOut, m_pKept ? size_t(m_nKeptLen) : m_dwSaveSize);
     return 1;
 }
 
@@ -392,10 +396,16 @@ s32 CDShowDraw::Draw(u8* pbyPic, s32 nLen, BOOL32 bRedrawAction) {
     if (g_nDecDebugLevel == 1) DumpBytes("e:\\Draw", pbyPic, size_t(nLen));
 
     if (m_bSaveLastFrame && !bRedrawAction && m_pSaveBuf && m_bFreshPicture == 1) {
-        if (size_t(nLen) > m_dwSaveSize)
+        std::shared_ptr<u8[]> lent = std::move(m_pLent);
+        if (lent && lent.get() == pbyPic) {
+            m_pKept = std::move(lent);
+            m_nKeptLen = nLen;
+        } else if (size_t(nLen) > m_dwSaveSize) {
             DecPrintf(0, "(CDShowDraw::Draw) error: picture of %d bytes, buffer of %zu\n", nLen, m_dwSaveSize);
-        else
+        } else {
+            m_pKept.reset();
             std::memcpy(m_pSaveBuf.get(), pbyPic, size_t(nLen));
+        }
         m_bHasSaved = 1;
         return 1;
     }

@@ -78,6 +78,9 @@ public:
         m_dwErrorContext = dwContext;
     }
     void SetFreshPicture(BOOL32 bFresh) { m_bFreshPicture = bFresh; }
+    // The buffer of the next fresh picture, which its owner leaves unchanged while anyone
+    // holds it: that picture is kept by holding the buffer, not by a copy of it.
+    void LendPicture(std::shared_ptr<u8[]> pbyPic) { m_pLent = std::move(pbyPic); }
     BOOL32 HasSavedPicture() const { return m_bHasSaved; }
     BOOL32 IsSaveLastFrame() const { return m_bSaveLastFrame; }
     s32 Width() const { return m_nWidth; }
@@ -100,6 +103,8 @@ private:
     bool InitQuad();
     void ComputeSourceRect();
     void DropSavedPicture();
+    // The kept picture: the lent buffer holding it, or the copy.
+    u8* KeptPicture() const { return m_pKept ? m_pKept.get() : m_pSaveBuf.get(); }
     void CountInterval();
     s32 DrawSurfaces(u8* pbyPic, s32 nWndW, s32 nWndH);
     // The back surface (with the draw callback over it) onto the window.
@@ -142,6 +147,9 @@ private:
 
     std::unique_ptr<u8[]> m_pSaveBuf;
     size_t m_dwSaveSize = 0;
+    std::shared_ptr<u8[]> m_pLent;  // the buffer of the next fresh picture, if lent
+    std::shared_ptr<u8[]> m_pKept;  // the kept picture when held in a lent buffer
+    s32 m_nKeptLen = 0;
     BOOL32 m_bHasSaved = 0;
     BOOL32 m_bSaveLastFrame = 1;
 

@@ -777,7 +777,10 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     m_pbyHeldPic = pic;
     m_nHeldLen = len;
     m_pcOut->SetFreshPicture(1);
-    if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) m_pcOut->Draw(pic, len);
+    if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) {
+        m_pcOut->LendPicture(m_pcCodec->LastPicture());
+        m_pcOut->Draw(pic, len);
+    }
     ReportAnalysis(f);
     if (m_bSnapPending) {
         InterGrabPic(pic, w, h);

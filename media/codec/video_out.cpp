@@ -178,6 +178,12 @@ void CVxvVideoOut::SetFreshPicture(BOOL32 bFresh) {
     m_pcDraw->SetFreshPicture(bFresh);
 }
 
+void CVxvVideoOut::LendPicture(std::shared_ptr<u8[]> pbyPic) {
+    if (!m_pcDraw) return;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_pcDraw->LendPicture(std::move(pbyPic));
+}
+
 TFrameHdr* CVxvVideoOut::GetMetaRecord() {
     if (!m_pcDraw) return nullptr;
     std::lock_guard<std::mutex> g(m_lock);

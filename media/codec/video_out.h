@@ -3,6 +3,7 @@
 // picture for redraws and snapshots.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     void SetVerticalSync(BOOL32 bOn);
     // The fresh-picture marker of the next draw: 1 newly decoded, 0 shown again.
     void SetFreshPicture(BOOL32 bFresh);
+    // The buffer of the next fresh picture, left unchanged by its owner while held: the
+    // picture is then kept without a copy.
+    void LendPicture(std::shared_ptr<u8[]> pbyPic);
     // The analysis record the intelligent callback receives (made on first use); null
     // while no intelligent callback is set.
     TFrameHdr* GetMetaRecord();

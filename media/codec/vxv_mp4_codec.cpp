@@ -50,7 +50,6 @@ CVxvMp4Codec::CVxvMp4Codec() {
 
 CVxvMp4Codec::~CVxvMp4Codec() {
     CloseDriver();
-    std::free(m_lpOut);
     delete m_ptInHdr;
     delete m_ptOutHdr;
 }
@@ -111,16 +110,17 @@ s32 CVxvMp4Codec::SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32
         return 0;
     }
     const s32 need = static_cast<s32>(need64);
-    if (m_lpOut && (m_nOutCapacity < need || (m_nOutCapacity > need && m_nOutCapacity > kMinOutCapacity))) {
-        std::free(m_lpOut);
-        m_lpOut = nullptr;
+    if (m_apOut[m_nOutSlot] && (m_nOutCapacity < need || (m_nOutCapacity > need && m_nOutCapacity > kMinOutCapacity))) {
+        // A holder of an old picture keeps its buffer; this codec lets go of both.
+        m_apOut[0].reset();
+        m_apOut[1].reset();
         m_nOutCapacity = 0;
     }
-    if (!m_lpOut) {
+    if (!m_apOut[m_nOutSlot]) {
         const s32 cap = need > kMinOutCapacity ? need : kMinOutCapacity;
-        m_lpOut = static_cast<u8*>(std::malloc(static_cast<size_t>(cap)));
+        m_apOut[m_nOutSlot].reset(new (std::nothrow) u8[static_cast<size_t>(cap)]);
         m_nOutLen = 0;
-        if (!m_lpOut) {
+        if (!m_apOut[m_nOutSlot]) {
             DecPrintf(0, "(CVxvMp4Codec::SetRatio) error: 分配解码内存失败1(空指针)===================\n");
             return 0;
         }
@@ -185,6 +185,15 @@ s32 CVxvMp4Codec::SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32
     return m_bKeyFrame;
 }
 
+u8* CVxvMp4Codec::NextOutBuffer() {
+    std::shared_ptr<u8[]>& next = m_apOut[m_nOutSlot ^ 1];
+    // Held elsewhere (a kept picture): that holder keeps it, and a new buffer takes its turn.
+    if (next && next.use_count() > 1) next.reset();
+    if (!next) next.reset(new (std::nothrow) u8[static_cast<size_t>(m_nOutCapacity)]);
+    if (!next) DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error: 分配解码内存失败1(空指针)===================\n");
+    return next.get();
+}
+
 void CVxvMp4Codec::PushReorder(const TFrameHdr& tFrame) {
     std::memmove(&m_atReorder[0], &m_atReorder[1], sizeof(TFrameHdr) * (kReorderSlots - 1));
     m_atReorder[kReorderSlots - 1] = tFrame;
@@ -214,9 +223,12 @@ s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8*
     m_ptInHdr->biClrImportant = static_cast<DWORD>(nSkipHint);
     if (m_nOutCapacity < m_nWidth * m_nHeight * 2)
         DecPrintf(0, "<CVxvMp4Codec::ConvertEx> m_lpOut buffer size small than %d\n", m_nWidth * m_nHeight * 2);
+    // The picture given out last stays as it is until the next one is complete.
+    u8* out = NextOutBuffer();
+    if (!out) return 0;
 
     const LRESULT rc =
-        static_cast<LRESULT>(static_cast<int32_t>(ICDecompress(m_hic, 0, m_ptInHdr, pbyData, m_ptOutHdr, m_lpOut)));
+        static_cast<LRESULT>(static_cast<int32_t>(ICDecompress(m_hic, 0, m_ptInHdr, pbyData, m_ptOutHdr, out)));
     TFrameHdr tCurrent = ptFrame ? *ptFrame : TFrameHdr{};
     if (rc == ICERR_DONTDRAW && nSkipHint != 1) {
         PushReorder(tCurrent);
@@ -243,9 +255,10 @@ s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8*
         **pptOutFrame = tCurrent;
     }
     m_nOutLen = m_nWidth * m_nHeight * 3 / 2;
-    *ppOut = m_lpOut;
+    m_nOutSlot ^= 1;
+    *ppOut = out;
     if (pnOutLen) *pnOutLen = m_nOutLen;
-    VxvDumpDecodedPicture(m_lpOut, m_nOutLen);
+    VxvDumpDecodedPicture(out, m_nOutLen);
     return 1;
 }
 

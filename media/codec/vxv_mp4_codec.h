@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "compat/vfw/vfw.h"
 #include "media/codec/decoder_types.h"
@@ -43,10 +44,16 @@ public:
     HIC Handle() const { return m_hic; }
     s32 LastCheckState() const { return m_nCheckState; }
     s32 DelayCount() const { return m_nDelayCount; }
+    // The buffer of the picture ConvertEx gave out last. Pictures come in two buffers by
+    // turns, and a buffer someone still holds is never decoded into: a holder keeps an
+    // unchanged picture without copying it.
+    std::shared_ptr<u8[]> LastPicture() const { return m_apOut[m_nOutSlot]; }
 
 private:
     void CloseDriver();
     void PushReorder(const TFrameHdr& tFrame);
+    // The buffer the next picture is decoded into (null when none can be made).
+    u8* NextOutBuffer();
 
     BITMAPINFOHEADER* m_ptInHdr = nullptr;
     BITMAPINFOHEADER* m_ptOutHdr = nullptr;
@@ -58,7 +65,8 @@ private:
     s32 m_bKeyFrame = 0;
     TDecoderParam* m_ptParam = nullptr;
     TDecoderStatus* m_ptStatus = nullptr;
-    u8* m_lpOut = nullptr;
+    std::shared_ptr<u8[]> m_apOut[2];
+    int m_nOutSlot = 0;  // the buffer of the last picture given out
     s32 m_nOutLen = 0;
     s32 m_nOutCapacity = 0;
     s32 m_bMultiThreadAtOpen = 0;

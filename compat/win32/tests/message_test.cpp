@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "compat/win32/core.h"
 #include "compat/win32/tests/test_support.h"
 
 using namespace corvane::win32;
@@ -157,6 +158,26 @@ TEST_F(WIN32_TEST_FIXTURE, EveryPostWakesAnOwnerAsleepInGetMessage) {
     while (handled.load() < kRounds && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     worker.join();
     EXPECT_EQ(lost, 0);
+}
+
+TEST_F(WIN32_TEST_FIXTURE, ATimerSetByAnotherThreadWakesAnOwnerAsleepInGetMessage) {
+    HWND hwnd = Make(nullptr);
+    win32test::DrainMessages();
+    const auto queue = detail::CurrentQueue();
+    // Set only once the owner sleeps with nothing due: its wait has no deadline to end it.
+    std::thread setter([&] {
+        corvane_test::WaitUntil([&] { return queue->Sleeping(); }, 20000, 1);
+        SetTimer(hwnd, 3, 10, nullptr);
+    });
+    MSG msg{};
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageA(&msg);
+        if (msg.hwnd == hwnd && msg.message == WM_TIMER) break;
+    }
+    setter.join();
+    EXPECT_EQ(msg.message, UINT(WM_TIMER));
+    EXPECT_EQ(msg.wParam, WPARAM(3));
+    KillTimer(hwnd, 3);
 }
 
 TEST_F(WIN32_TEST_FIXTURE, SendAndPostReachAWindowInsideItsNestedModalLoop) {

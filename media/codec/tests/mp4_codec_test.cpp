@@ -3,6 +3,7 @@
 // for a key frame after every open, and open failures leave their error codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "testing/support/clip_support.h"
@@ -63,6 +64,35 @@ TEST_F(Mp4CodecTest, PicturesMatchFfmpegAndPairWithTheirRecords) {
     EXPECT_GT(held, 0);  // B-frames make the decoder hold pictures back
     EXPECT_EQ(shown + codec.DelayCount(), kFrames);
     EXPECT_NE(param_.m_hic, nullptr);
+}
+
+TEST_F(Mp4CodecTest, APictureHeldByItsBufferIsNeverDecodedInto) {
+    CVxvMp4Codec codec;
+    std::shared_ptr<u8[]> held;
+    std::vector<u8> heldCopy;
+    int shown = 0;
+    for (size_t i = 0; i < units_.size(); ++i) {
+        TFrameHdr in{};
+        in.m_bKeyFrame = units_[i].key;
+        codec.SetKeyFrame(in.m_bKeyFrame);
+        if (!codec.SetRatio(&param_, &status_, kW, kH, MEDIA_TYPE_H264)) continue;
+        u8* pic = nullptr;
+        s32 len = 0;
+        if (!codec.ConvertEx(&in, units_[i].bytes.data(), s32(units_[i].bytes.size()), &pic, &len, nullptr, 0))
+            continue;
+        ASSERT_EQ(codec.LastPicture().get(), pic);
+        EXPECT_GT(Psnr(pic, reference_.data() + size_t(shown) * len, len), 50.0) << "picture " << shown;
+        if (held) {
+            EXPECT_NE(pic, held.get()) << "picture " << shown << " went into the held buffer";
+        }
+        if (shown == 2) {
+            held = codec.LastPicture();
+            heldCopy.assign(pic, pic + len);
+        }
+        ++shown;
+    }
+    ASSERT_GT(shown, 6);
+    EXPECT_TRUE(std::equal(heldCopy.begin(), heldCopy.end(), held.get())) << "the held picture changed";
 }
 
 TEST_F(Mp4CodecTest, NoPictureBeforeTheFirstKeyFrame) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <filesystem>
@@ -193,6 +194,51 @@ TEST_F(RendererTest, AHiddenWindowKeepsThePictureButIsNotDrawnInto) {
     ShowWindow(hwnd, SW_SHOW);
     ASSERT_EQ(out.RedrawLastFrame(), 1);
     ExpectVideoRangeGrey(PixelAt(hwnd, 10, 10), 200, "shown again, the kept picture is drawn");
+}
+
+TEST_F(RendererTest, ALentPictureIsKeptByHoldingItsBuffer) {
+    const int w = 64, h = 48;
+    HWND hwnd = Window(w, h);
+    CVxvVideoOut out;
+    ASSERT_EQ(out.SetFormat(&param_, &state_, w, h), 1);
+    const auto grey200 = Grey(w, h, 200);
+    const size_t len = grey200.size();
+    auto Lent = [&](const std::vector<u8>& pic) {
+        std::shared_ptr<u8[]> buf(new u8[len]);
+        std::copy(pic.begin(), pic.end(), buf.get());
+        return buf;
+    };
+    std::shared_ptr<u8[]> a = Lent(grey200);
+    out.LendPicture(a);
+    out.SetFreshPicture(1);
+    ASSERT_EQ(out.Draw(a.get(), s32(len)), 1);
+    EXPECT_EQ(a.use_count(), 2) << "the renderer holds the buffer";
+    std::vector<u8> last;
+    s32 lw = 0, lh = 0;
+    ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
+    EXPECT_EQ(last, grey200);
+    ASSERT_EQ(out.RedrawLastFrame(), 1);
+    ExpectVideoRangeGrey(PixelAt(hwnd, 10, 10), 200, "redraw shows the held picture");
+
+    // A fresh picture in another buffer than the lent one is copied; the held one is let go.
+    std::shared_ptr<u8[]> other = Lent(grey200);
+    auto b = Grey(w, h, 60);
+    out.LendPicture(other);
+    ASSERT_EQ(out.Draw(b.data(), s32(b.size())), 1);
+    EXPECT_EQ(a.use_count(), 1);
+    EXPECT_EQ(other.use_count(), 1);
+    std::fill(b.begin(), b.end(), u8(0));  // the caller reuses its buffer
+    ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
+    EXPECT_EQ(last, Grey(w, h, 60));
+
+    // Clearing the window lets a held buffer go and leaves no picture to hand out.
+    out.LendPicture(a);
+    ASSERT_EQ(out.Draw(a.get(), s32(len)), 1);
+    EXPECT_EQ(a.use_count(), 2);
+    ASSERT_EQ(out.ClearWindow(), 1);
+    EXPECT_EQ(a.use_count(), 1);
+    EXPECT_FALSE(out.GetLastFrame(&last, &lw, &lh));
+    EXPECT_EQ(out.RedrawLastFrame(), 0);
 }
 
 TEST_F(RendererTest, PicturesOfOtherLengthsAreRefused) {
