@@ -24,7 +24,7 @@ constexpr char kSearchState[] = "IDC_STATIC_SEARCH_STATE";
 constexpr uint8_t kTagRtsp = 2, kTagOnvif = 3;
 constexpr uint8_t kRtspRecordKind = 2;
 constexpr uint8_t kTypeEncoder = 2;
-constexpr uint16_t kResOk = 0, kResTimeout = 1, kResRefused = 51;
+constexpr uint16_t kResOk = 0, kResTimeout = 1;
 constexpr int kHostAddress = 1;
 
 std::string Trimmed(const std::string& s) {
@@ -70,15 +70,6 @@ void CAddDevDvsData::OnBtnOtherAdd() {
     PackRtspAdd(Trimmed(url ? url->GetText().GetData() : ""), dev, rec);
     // A request that does not go out says nothing; the NVR's answer comes as a reply.
     if (m_pPUDisp) m_pPUDisp->AddRtspDvs40(kRtspRecordKind, rec);
-}
-
-void CAddDevDvsData::OnNvrAddDvsRes30(uint16_t result, uint32_t code) {
-    KillTimer(ID_TIMER_ADD_TIMEOUT);
-    if (result == kResTimeout) {
-        Box(LangStr(10071), LangStr(10732), MB_OK);
-    } else if (result == kResRefused) {
-        Box(m_env.codeText ? m_env.codeText(code) : std::to_string(code), "", MB_OK);
-    }
 }
 
 void CAddDevDvsData::OnBtnAutoSearch() {

@@ -30,6 +30,8 @@ struct TAddDevEnv {
     std::function<bool(const TDevInfo&, TOnvifLogin*)> onvifLogin;
     // Whether a device of unknown kind is a decoder; false when cancelled.
     std::function<bool(const TDevInfo&, bool* decoder)> askKind;
+    // The address of a found RTSP source; false when cancelled.
+    std::function<bool(const TDevInfo&, std::string* url)> rtspUrl;
     // The change-address dialog for the found device at this address, modal.
     std::function<void(uint32_t ip)> modifyIp;
     // The replace dialog for this found device, modal; the replace button shows only when

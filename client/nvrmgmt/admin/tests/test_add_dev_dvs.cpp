@@ -14,6 +14,7 @@
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
 #include "client/nvrmgmt/admin/add_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/del_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
 #include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/ip_address.h"
@@ -37,11 +38,11 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSi
 // The record of a device the simulator's search reports (ALIAS@ADDRESS, type "IPC"), laid
 // out as the add request carries it: device number and type, address, registration
 // address, maker, type name, alias, NAT, second stream, stream mode, identity, abilities.
-Bytes FoundRecord(const char* alias, std::initializer_list<uint8_t> ip) {
+Bytes FoundRecord(const char* alias, std::initializer_list<uint8_t> ip, const char* type = "IPC") {
     Bytes b(123, 0);
     b[1] = 2;  // an encoder
     std::copy(ip.begin(), ip.end(), b.begin() + 4);
-    std::memcpy(&b[13], "IPC", 3);
+    std::memcpy(&b[13], type, std::strlen(type));
     std::memcpy(&b[46], alias, std::strlen(alias));
     const std::string guid = std::string("found-") + alias;
     std::memcpy(&b[82], guid.data(), guid.size());
@@ -87,6 +88,24 @@ protected:
         };
         env.codeText = [](uint32_t code) { return "code " + std::to_string(code); };
         env.closed = [this] { h = nullptr; };
+        // The address dialog, answered by typing once its loop runs.
+        env.rtspUrl = [this](const TDevInfo& dev, std::string* url) {
+            IManagerDisp* manager = Cfg()->m_pcManager;
+            CRtspPwdDlg dlg([manager] { return manager; });
+            dlg.m_byInsId = uint8_t(ins);
+            dlg.m_tDevInfo = dev;
+            const HWND d = dlg.Create(h, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+            if (!d) return false;
+            asked.push_back(dev.achAlias);
+            uikittest::RunSoon(d, [this, d] {
+                ua::Click(d, "IDC_EDIT_PASSWORD");
+                ua::TypeText(typedUrl);
+                uikittest::QueueClick(d, typedUrl.empty() ? "IDCANCEL" : "IDOK");
+            });
+            if (dlg.ShowModal() != CRtspPwdDlg::RESULT_OK) return false;
+            url->swap(dlg.m_strText);
+            return true;
+        };
         return env;
     }
     void Open() {
@@ -127,6 +146,8 @@ protected:
     CAddDevDvs* wnd = nullptr;  // deletes itself with its window
     HWND h = nullptr;
     std::vector<std::string> boxes;
+    std::vector<std::string> asked;
+    std::string typedUrl;
 };
 
 TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNvr) {
@@ -222,6 +243,68 @@ TEST_F(AddDevWnd, AnRtspSourceGoesByItsAddressWithTheUrlTrimmed) {
     EXPECT_EQ(Logged(NC_NVR40_ADD_RTSPDVS_REQ).back().body, want);
     EXPECT_EQ(boxes.size(), 1u) << "the NVR's acceptance says nothing";
     EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 3) << "the list stays";
+}
+
+// A found RTSP source asks for its address, and a VTCP device goes by its own request; each
+// request is the row's record as the NVR expects it, and both devices join the NVR.
+TEST_F(AddDevWnd, AnRtspSourceAndAVtcpDeviceGoByTheirOwnRequests) {
+    ASSERT_EQ(sim->Control("found src@192.168.7.30@RTSP box@192.168.7.31@Zized%20ED-200%20ezovov gate@192.168.7.21"),
+              "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 1);
+    const size_t rtspBefore = Logged(NC_NVR40_ADD_RTSPDVS_REQ).size();
+    const size_t vtcpBefore = Logged(NC_NVR30_ADD_VTCPDEV_REQ).size();
+    typedUrl = "  rtsp://admin:Gate4711@192.168.7.30/live ";
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS"));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; })) << "src stays";
+    EXPECT_EQ(asked, std::vector<std::string>{"src"});
+    Wait(1499);
+    EXPECT_EQ(Logged(NC_NVR30_ADD_VTCPDEV_REQ).size(), vtcpBefore) << "the VTCP request went before the pause ended";
+    Wait(1);
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; })) << "box stays";
+    Wait(1500);
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    EXPECT_TRUE(::IsWindowEnabled(h));
+    EXPECT_TRUE(boxes.empty());
+
+    // Record kind 2, address kind 0, no host name, the address without the spaces around it,
+    // then the row's record.
+    const auto rtsp = Logged(NC_NVR40_ADD_RTSPDVS_REQ);
+    ASSERT_EQ(rtsp.size(), rtspBefore + 1);
+    Bytes want(510, 0);
+    want[0] = 2;
+    const std::string url = "rtsp://admin:Gate4711@192.168.7.30/live";
+    std::memcpy(&want[1 + 130], url.data(), url.size());
+    const Bytes src = FoundRecord("src", {192, 168, 7, 30}, "RTSP");
+    std::copy(src.begin(), src.end(), want.begin() + 1 + 386);
+    EXPECT_EQ(rtsp.back().body, want);
+    // The row's record, address kind 0 and no host name.
+    const auto vtcp = Logged(NC_NVR30_ADD_VTCPDEV_REQ);
+    ASSERT_EQ(vtcp.size(), vtcpBefore + 1);
+    Bytes box(253, 0);
+    const Bytes boxRec = FoundRecord("box", {192, 168, 7, 31}, "Zized ED-200 ezovov");
+    std::copy(boxRec.begin(), boxRec.end(), box.begin());
+    EXPECT_EQ(vtcp.back().body, box);
+    ASSERT_TRUE(PumpUntil([&] { return Cfg()->m_pcLibData->GetEncCount() == 4; })) << "the NVR does not hold both";
+}
+
+// Cancelling the address of a found RTSP source ends the run with nothing sent.
+TEST_F(AddDevWnd, ACancelledRtspAddressEndsTheRun) {
+    ASSERT_EQ(sim->Control("found src@192.168.7.30@RTSP gate@192.168.7.21"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; }));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 1);
+    const size_t before = Logged(NC_NVR40_ADD_RTSPDVS_REQ).size() + Logged(NC_NVR_ADD_DEV_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS"));
+    ASSERT_TRUE(PumpUntil([&] { return !asked.empty() && ::IsWindowEnabled(h); }));
+    Wait(3000);
+    EXPECT_EQ(Logged(NC_NVR40_ADD_RTSPDVS_REQ).size() + Logged(NC_NVR_ADD_DEV_REQ).size(), before);
+    EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 2);
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
 }
 
 // Automatic adding holds the window until the NVR says it has finished.

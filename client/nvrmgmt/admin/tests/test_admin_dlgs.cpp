@@ -13,6 +13,7 @@
 
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -239,6 +240,75 @@ TEST_F(OnvifLoginDlg, TheNvrsLossCancels) {
     ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
     EXPECT_EQ(dlg->closedWith, int(CConOnvifDevInfo::RESULT_CANCEL));
+}
+
+class RtspPwdDlg : public AdminDlgTest {
+protected:
+    void Open(bool addressMode) {
+        dlg = std::make_unique<CClosing<CRtspPwdDlg>>(Manager());
+        dlg->m_byInsId = uint8_t(ins);
+        dlg->m_bPwdMode = addressMode ? TRUE : FALSE;
+        AdminDlgTest::Open(dlg.get(), WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME);
+    }
+    std::unique_ptr<CClosing<CRtspPwdDlg>> dlg;
+};
+
+TEST_F(RtspPwdDlg, TheAddressIsTakenWithoutItsSurroundingSpacesAndABlankOneIsRefused) {
+    Open(true);
+    EXPECT_TRUE(ua::IsVisible(h, "RTSPPWD"));
+    EXPECT_TRUE(ua::IsVisible(h, "Header_password"));
+    EXPECT_FALSE(ua::IsVisible(h, "DEVICETYPE"));
+    EXPECT_FALSE(ua::IsVisible(h, "Header_Devicetype"));
+    EXPECT_EQ(ClickAnsweringBox("IDOK"), LangStr(30290));
+    TypeInto("IDC_EDIT_PASSWORD", "   ");
+    EXPECT_EQ(ClickAnsweringBox("IDOK"), LangStr(30290));
+    EXPECT_EQ(dlg->closedWith, -1);
+    // The field holds at most 256 characters.
+    TypeInto("IDC_EDIT_PASSWORD", " rtsp://10.1.1.9/" + std::string(260, 'a'));
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_PASSWORD").size(), 256u);
+    ASSERT_TRUE(ua::Click(h, "IDOK"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_OK));
+    EXPECT_EQ(dlg->m_strText, "rtsp://10.1.1.9/" + std::string(256 - 4 - 16, 'a'));
+}
+
+TEST_F(RtspPwdDlg, TheKindIsTheChosenOneAndStaysAnEncoderWhenNoneIsChosen) {
+    for (const char* choice : {"", "IDC_RADIO_DECODER", "IDC_RADIO_ENCODER"}) {
+        Open(false);
+        EXPECT_TRUE(ua::IsVisible(h, "DEVICETYPE"));
+        EXPECT_TRUE(ua::IsVisible(h, "Header_Devicetype"));
+        EXPECT_FALSE(ua::IsVisible(h, "RTSPPWD"));
+        if (*choice) {
+            ASSERT_TRUE(ua::Click(h, choice));
+        }
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "IDOK"));
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << choice;
+        EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_OK)) << choice;
+        EXPECT_EQ(dlg->m_bDecoder != FALSE, std::string(choice) == "IDC_RADIO_DECODER") << choice;
+    }
+}
+
+TEST_F(RtspPwdDlg, CancelAndOnlyItsOwnNvrsLossCloseIt) {
+    Open(true);
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(uint8_t(ins + 1)) << 16, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h)) << "another NVR's loss closed the dialog";
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_NVR_GONE));
+    Open(false);
+    ASSERT_TRUE(ua::Click(h, "IDCANCEL"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_CANCEL));
+}
+
+TEST(RtspAddressText, OnlySpacesAreTrimmed) {
+    const struct {
+        const char* typed;
+        const char* taken;
+    } cases[] = {{"  rtsp://a/b  ", "rtsp://a/b"}, {"\trtsp://a/b\t", "\trtsp://a/b\t"}, {"   ", ""}, {"a b", "a b"}};
+    for (const auto& c : cases) EXPECT_EQ(TrimSpaces(c.typed), c.taken) << c.typed;
 }
 
 }  // namespace
