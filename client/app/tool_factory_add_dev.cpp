@@ -91,6 +91,19 @@ CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, std
         *login = {dlg.m_strUser, dlg.m_strPwd, dlg.m_bSamePwd != FALSE};
         return true;
     };
+    env.addByIdLogin = [nvr, insId, owner](const TDevInfo& dev, TOnvifLogin* login, uint8_t* devId) {
+        CConOnvifDevInfo dlg([nvr] { return ManagerOfNvr(nvr); });
+        dlg.m_byInsId = insId;
+        dlg.m_bDevIdMode = TRUE;
+        dlg.SetDevInfo(&dev);
+        HWND parent = ::GetActiveWindow() ? ::GetActiveWindow() : owner->GetHWND();
+        if (!dlg.Create(parent, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return false;
+        CenterWindowOnOwner(&dlg, parent);
+        if (dlg.ShowModal() != CConOnvifDevInfo::RESULT_OK) return false;
+        *login = {dlg.m_strUser, dlg.m_strPwd, false};
+        *devId = dlg.m_byDevId;
+        return true;
+    };
     env.rtspUrl = [nvr, insId, owner](const TDevInfo& dev, std::string* url) {
         CRtspPwdDlg dlg([nvr] { return ManagerOfNvr(nvr); });
         dlg.m_byInsId = insId;

@@ -491,6 +491,10 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                 m_tRun.OnNvrAddDvsRes30(ResultOf(msg.wParam), uint32_t(msg.lParam));
                 ShowRunRows();
                 return false;
+            case WM_NCLIB_ADD_DEV_BY_DEVID_RES:
+                OnNvrAddDevByIdRes(ResultOf(msg.wParam), reinterpret_cast<const uint8_t*>(msg.lParam));
+                ShowRunRows();
+                return false;
             case WM_NCLIB_AUTO_ADD_DEV_RES: OnNvrAutoAddRes(ResultOf(msg.wParam), uint32_t(msg.lParam)); return false;
             case WM_NCLIB_AUTO_ADD_DEV_NTY: OnNvrAutoAddNtf(); return false;
             case WM_TIMER:
@@ -513,6 +517,8 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
             OnBtnSearch();
         } else if (name == kModifyIpBtn) {
             OnBtnModifyIp();
+        } else if (name == kAddByIdBtn) {
+            OnBtnAddDevByID();
         } else if (name == kSetRegIpBtn) {
             OnBtnSetRegIp();
         } else if (name == kReplaceBtn) {

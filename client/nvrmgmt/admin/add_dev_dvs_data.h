@@ -64,6 +64,9 @@ private:
     void AnimateWait(UINT timer);
     // Adding an RTSP source by its address, and the NVR's automatic adding.
     void OnBtnOtherAdd();
+    // Adding the first ticked device under an id the operator chooses.
+    void OnBtnAddDevByID();
+    void OnNvrAddDevByIdRes(uint16_t result, const uint8_t* reply);
     void OnBtnAutoSearch();
     void OnNvrAutoAddRes(uint16_t result, uint32_t code);
     void OnNvrAutoAddNtf();

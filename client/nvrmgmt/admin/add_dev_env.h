@@ -28,6 +28,8 @@ struct TAddDevEnv {
     std::function<std::string(uint32_t code)> codeText;
     // The ONVIF login of one device; false when cancelled. Empty: the login dialog.
     std::function<bool(const TDevInfo&, TOnvifLogin*)> onvifLogin;
+    // The login and the chosen device id of a device added by id; false when cancelled.
+    std::function<bool(const TDevInfo&, TOnvifLogin*, uint8_t* devId)> addByIdLogin;
     // Whether a device of unknown kind is a decoder; false when cancelled.
     std::function<bool(const TDevInfo&, bool* decoder)> askKind;
     // The address of a found RTSP source; false when cancelled.

@@ -122,7 +122,7 @@ void CAddDevRun::OnTimer(int id) {
     }
 }
 
-void CAddDevRun::RemoveAdded() {
+void CAddDevRun::DelAddedDev() {
     const int row = FindFirstCheckDev();
     if (row >= 0) m_vecRows.erase(m_vecRows.begin() + row);
 }
@@ -133,7 +133,7 @@ void CAddDevRun::OnNvrAddDvsRes30(uint16_t result, uint32_t code) {
         // An RTSP source added by its address is no row of the run.
         if (!m_bWaitReply) return;
         m_bWaitReply = false;
-        RemoveAdded();
+        DelAddedDev();
         m_host.SetTimer(ID_TIMER_ADD_NEXT, kAddPauseMs);
         return;
     }
@@ -152,7 +152,7 @@ void CAddDevRun::OnNvrAddDvsRes(uint16_t result, uint32_t code) {
     m_host.KillTimer(ID_TIMER_ADD_TIMEOUT);
     if (!m_bAdding) return;
     if (result == kAddResAdded) {
-        RemoveAdded();
+        DelAddedDev();
         m_bWaitReply = false;
         m_host.SetTimer(ID_TIMER_ADD_NEXT, kAddPauseMs);
     } else if (result == kAddResTimeout) {

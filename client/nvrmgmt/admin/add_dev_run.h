@@ -72,6 +72,8 @@ public:
     void OnNvrAddDvsRes(uint16_t result, uint32_t code);
     // The reply to a VTCP or RTSP add; the run acts on it only while it waits for one.
     void OnNvrAddDvsRes30(uint16_t result, uint32_t code);
+    // The first ticked row leaves the list: its device is now on the NVR.
+    void DelAddedDev();
     void OnTimer(int id);
 
     std::vector<TAddRunRow> m_vecRows;
@@ -88,7 +90,7 @@ private:
     template <class Ask>
     bool AskHoldingWait(Ask ask);
     void StopQuietly();
-    void RemoveAdded();
+
     int FindFirstCheckDev() const;
 
     IAddDevRunHost& m_host;

@@ -41,6 +41,15 @@ void PackVtcpAdd(const TDevInfo& dev, uint8_t out[kVtcpAddLen]) {
     memcpy(out, &dev, sizeof dev);
 }
 
+bool SendAddDevId(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin& login, uint8_t devId) {
+    if (!pu) return false;
+    uint8_t auth[kOnvifAuthLen];
+    PackOnvifAuth(login, auth);
+    const int rc = pu->AddDevId(dev, auth, devId);
+    explicit_bzero(auth, sizeof(auth));
+    return rc == 0;
+}
+
 bool SendVtcpAdd(IPUDisp* pu, const TDevInfo& dev) {
     if (!pu) return false;
     uint8_t rec[kVtcpAddLen];

@@ -25,5 +25,6 @@ void PackVtcpAdd(const TDevInfo& dev, uint8_t out[kVtcpAddLen]);
 
 // True when the request went out.
 bool SendDeviceAdd(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin* login);
+bool SendAddDevId(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin& login, uint8_t devId);
 bool SendVtcpAdd(IPUDisp* pu, const TDevInfo& dev);
 bool SendRtspAdd(IPUDisp* pu, const TDevInfo& dev, const std::string& url);

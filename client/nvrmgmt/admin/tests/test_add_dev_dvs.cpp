@@ -13,6 +13,7 @@
 
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
 #include "client/nvrmgmt/admin/add_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/del_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
 #include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
@@ -33,7 +34,9 @@ namespace {
 namespace ua = corvane::uitk;
 using Bytes = std::vector<uint8_t>;
 
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+// An NVR new enough to add a device under a chosen number.
+const auto* g_env =
+    ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv({.args = {"--nvr-version", "12836"}}));
 
 // The record of a device the simulator's search reports (ALIAS@ADDRESS, type "IPC"), laid
 // out as the add request carries it: device number and type, address, registration
@@ -106,6 +109,31 @@ protected:
             url->swap(dlg.m_strText);
             return true;
         };
+        env.showAddById = [] { return 1; };
+        // The login and number of an add by id, typed into the dialog once its loop runs.
+        env.addByIdLogin = [this](const TDevInfo& dev, TOnvifLogin* login, uint8_t* devId) {
+            IManagerDisp* manager = Cfg()->m_pcManager;
+            CConOnvifDevInfo dlg([manager] { return manager; });
+            dlg.m_byInsId = uint8_t(ins);
+            dlg.m_bDevIdMode = TRUE;
+            dlg.SetDevInfo(&dev);
+            const HWND d = dlg.Create(h, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+            if (!d) return false;
+            asked.push_back(dev.achAlias);
+            uikittest::RunSoon(d, [this, d] {
+                for (const auto& [edit, text] : {std::pair{"IDC_EDIT_USER", "admin"},
+                                                 {"IDC_EDIT_PWD", "Yard2024"},
+                                                 {"IDC_EDIT_DEV_ID", typedId.c_str()}}) {
+                    ua::Click(d, edit);
+                    ua::TypeText(text);
+                }
+                uikittest::QueueClick(d, "idok_onvif");
+            });
+            if (dlg.ShowModal() != CConOnvifDevInfo::RESULT_OK) return false;
+            *login = {dlg.m_strUser, dlg.m_strPwd, false};
+            *devId = dlg.m_byDevId;
+            return true;
+        };
         return env;
     }
     void Open() {
@@ -148,6 +176,7 @@ protected:
     std::vector<std::string> boxes;
     std::vector<std::string> asked;
     std::string typedUrl;
+    std::string typedId;
 };
 
 TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNvr) {
@@ -305,6 +334,39 @@ TEST_F(AddDevWnd, ACancelledRtspAddressEndsTheRun) {
     EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 2);
     EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
     EXPECT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
+}
+
+// An ONVIF device under a number the operator types: the request carries the record, the
+// login and the number; a number in use is refused with the device's name and address and
+// the row stays, a free one adds the device and takes its row away.
+TEST_F(AddDevWnd, AnOnvifDeviceIsAddedUnderTheNumberTyped) {
+    ASSERT_EQ(sim->Control("found yard@192.168.7.22@ONVIF gate@192.168.7.21"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; }));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    const size_t before = Logged(NC_NVR_ADD_DEV_ID_REQ).size();
+    typedId = "1";  // the number of the NVR's first device
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the refusal is not said";
+    EXPECT_EQ(boxes[0], "code 43019, " + std::string(LangStr(10180)) + "yard,IP:192.168.7.22" + LangStr(10181));
+    EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 2);
+
+    typedId = "9";
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; })) << "yard stays";
+    EXPECT_EQ(asked, (std::vector<std::string>{"yard", "yard"}));
+    const auto sent = Logged(NC_NVR_ADD_DEV_ID_REQ);
+    ASSERT_EQ(sent.size(), before + 2);
+    Bytes want = FoundRecord("yard", {192, 168, 7, 22}, "ONVIF");
+    want.resize(190, 0);
+    std::memcpy(&want[123], "admin", 5);
+    std::memcpy(&want[123 + 33], "Yard2024", 8);
+    want[189] = 9;
+    EXPECT_EQ(sent.back().body, want);
+    ASSERT_TRUE(PumpUntil([&] { return Cfg()->m_pcLibData->GetEncCount() == 3; })) << "the NVR does not hold yard";
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 // Automatic adding holds the window until the NVR says it has finished.
