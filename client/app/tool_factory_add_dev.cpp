@@ -16,6 +16,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
+#include "client/nvrmgmt/admin/add_dev_replace_dlg.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
 #include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
@@ -102,6 +103,17 @@ CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, std
         if (dlg.ShowModal() != CConOnvifDevInfo::RESULT_OK) return false;
         *login = {dlg.m_strUser, dlg.m_strPwd, false};
         *devId = dlg.m_byDevId;
+        return true;
+    };
+    env.replace = [nvr, insId, owner](const std::string& name, TDevInfo* replaced) {
+        CAddDevReplaceDlg dlg([nvr] { return ManagerOfNvr(nvr); });
+        dlg.m_byInsId = insId;
+        name.copy(dlg.m_szNewDevName, sizeof dlg.m_szNewDevName - 1);
+        HWND parent = ::GetActiveWindow() ? ::GetActiveWindow() : owner->GetHWND();
+        if (!dlg.Create(parent, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return false;
+        CenterWindowOnOwner(&dlg, parent);
+        if (dlg.ShowModal() != CAddDevReplaceDlg::RESULT_OK) return false;
+        *replaced = dlg.m_tReplacedDev;
         return true;
     };
     env.rtspUrl = [nvr, insId, owner](const TDevInfo& dev, std::string* url) {

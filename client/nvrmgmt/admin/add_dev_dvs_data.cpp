@@ -491,6 +491,11 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                 m_tRun.OnNvrAddDvsRes30(ResultOf(msg.wParam), uint32_t(msg.lParam));
                 ShowRunRows();
                 return false;
+            case WM_NCLIB_DEV_REPLACE_NTY_30:
+                // The NVR has put the found device in the other's place.
+                if (ResultOf(msg.wParam) == 0) m_tRun.DelAddedDev();
+                ShowRunRows();
+                return false;
             case WM_NCLIB_ADD_DEV_BY_DEVID_RES:
                 OnNvrAddDevByIdRes(ResultOf(msg.wParam), reinterpret_cast<const uint8_t*>(msg.lParam));
                 ShowRunRows();
@@ -522,11 +527,7 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
         } else if (name == kSetRegIpBtn) {
             OnBtnSetRegIp();
         } else if (name == kReplaceBtn) {
-            for (const TAddRunRow& r : m_tRun.m_vecRows)
-                if (r.bChecked && m_env.replace) {
-                    m_env.replace(r.tDev);
-                    break;
-                }
+            OnBtnReplace();
         } else if (name == kAdvance) {
             OnBtnAdvance();
         } else if (name == kOnvifSearch) {

@@ -66,6 +66,7 @@ private:
     void OnBtnOtherAdd();
     // Adding the first ticked device under an id the operator chooses.
     void OnBtnAddDevByID();
+    void OnBtnReplace();
     void OnNvrAddDevByIdRes(uint16_t result, const uint8_t* reply);
     void OnBtnAutoSearch();
     void OnNvrAutoAddRes(uint16_t result, uint32_t code);

@@ -1,6 +1,6 @@
 // The add page's adding outside the run: an RTSP source by its address and URL, a found
-// device under an id the operator chooses, and the NVR's automatic adding of the devices it
-// finds itself.
+// device under an id the operator chooses, a found device in the place of one of the NVR's,
+// and the NVR's automatic adding of the devices it finds itself.
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -14,8 +14,9 @@
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/uitk.h"
-#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/msg/nvr_msg.h"
 
 namespace {
@@ -30,6 +31,21 @@ constexpr uint8_t kTagRtsp = 2, kTagOnvif = 3;
 constexpr uint8_t kRtspRecordKind = 2;
 constexpr uint8_t kTypeEncoder = 2;
 constexpr uint16_t kResOk = 0, kResTimeout = 1, kResRefused = 51;
+// The NVR's refusals of a replacement and their texts; any other refusal has the last one.
+struct TReplaceText {
+    int code;
+    int text;
+};
+constexpr TReplaceText kReplaceTexts[] = {{43010, 10078}, {55005, 10079}};
+constexpr int kReplaceOtherText = 9357;
+// The new device's name as the replace dialog holds it, with its terminating NUL.
+constexpr size_t kReplaceNameMax = 31;
+
+// Devices that cannot take or give up a place by replacement.
+bool IsReplaceRefusedType(const TDevInfo& d) {
+    return strcmp(d.achTypeName, "ONVIF") == 0 || strcmp(d.achTypeName, "RTSP") == 0;
+}
+
 // Where the NVR's code follows the record in the refusal of an add by id.
 constexpr size_t kAddByIdCodeAt = 190;
 constexpr int kHostAddress = 1;
@@ -108,6 +124,32 @@ void CAddDevDvsData::OnNvrAddDevByIdRes(uint16_t result, const uint8_t* reply) {
                       OnvifDevAddressText(rec.dwIpAddr).c_str(), LangStr(10181));
         Box(line, LangStr(10732), MB_OK);
     }
+}
+
+void CAddDevDvsData::OnBtnReplace() {
+    const auto row =
+        std::find_if(m_tRun.m_vecRows.begin(), m_tRun.m_vecRows.end(), [](const TAddRunRow& r) { return r.bChecked; });
+    if (row == m_tRun.m_vecRows.end() || !m_env.replace) return;
+    const TDevInfo found = row->tDev;
+    const std::string alias(found.achAlias, strnlen(found.achAlias, sizeof found.achAlias));
+    const char* shown = GetCameraDisplayName(found.tDevNo.byDevId, alias.c_str(), m_byInsId);
+    std::string name = shown ? shown : alias;
+    name.resize(std::min(name.size(), kReplaceNameMax));
+    TDevInfo old;
+    std::memset(static_cast<void*>(&old), 0, sizeof old);
+    if (!m_env.replace(name, &old) || old.tDevNo.byDevId == 0) return;
+    if (IsReplaceRefusedType(old) || IsReplaceRefusedType(found)) {
+        Box(LangStr(10077), LangStr(10732), MB_OK);
+        return;
+    }
+    const int rc = m_env.sendReplace ? m_env.sendReplace(old, found)
+                   : m_pPUDisp       ? m_pPUDisp->ReplaceDev30(old, found)
+                                     : NCLIB_ERROR;
+    // Success says nothing here: the NVR's notice of the replacement takes the row away.
+    if (rc == 0) return;
+    const auto text = std::find_if(std::begin(kReplaceTexts), std::end(kReplaceTexts),
+                                   [rc](const TReplaceText& t) { return t.code == rc; });
+    Box(LangStr(text != std::end(kReplaceTexts) ? text->text : kReplaceOtherText), LangStr(10732), MB_OK);
 }
 
 void CAddDevDvsData::OnBtnAutoSearch() {

@@ -13,6 +13,7 @@
 
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
 #include "client/nvrmgmt/admin/add_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/add_dev_replace_dlg.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/del_dev_dvs_data.h"
 #include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
@@ -134,6 +135,29 @@ protected:
             *devId = dlg.m_byDevId;
             return true;
         };
+        // The replace dialog: its choices noted, the one `replaceDown` steps below the first taken.
+        env.replace = [this](const std::string& name, TDevInfo* replaced) {
+            IManagerDisp* manager = Cfg()->m_pcManager;
+            CAddDevReplaceDlg dlg([manager] { return manager; });
+            dlg.m_byInsId = uint8_t(ins);
+            name.copy(dlg.m_szNewDevName, sizeof dlg.m_szNewDevName - 1);
+            const HWND d = dlg.Create(h, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+            if (!d) return false;
+            uikittest::RunSoon(d, [this, d] {
+                asked.push_back(ua::GetText(d, "IDC_STATIC_DES_DVS"));
+                auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(d, "IDC_COMBO_ENCTYPE"));
+                for (int i = 0; combo && i < combo->GetCount(); i++)
+                    choices.push_back(std::string(combo->GetItemAt(i)->GetText().GetData()));
+                ua::Click(d, "IDC_COMBO_ENCTYPE");
+                for (int i = 0; i < replaceDown; i++) ua::PressKey(VK_DOWN);
+                ua::PressKey(VK_RETURN);
+                ua::PumpMessages();
+                uikittest::QueueClick(d, "IDC_REPLACE");
+            });
+            if (dlg.ShowModal() != CAddDevReplaceDlg::RESULT_OK) return false;
+            *replaced = dlg.m_tReplacedDev;
+            return true;
+        };
         return env;
     }
     void Open() {
@@ -177,6 +201,8 @@ protected:
     std::vector<std::string> asked;
     std::string typedUrl;
     std::string typedId;
+    std::vector<std::string> choices;
+    int replaceDown = 0;
 };
 
 TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNvr) {
@@ -367,6 +393,68 @@ TEST_F(AddDevWnd, AnOnvifDeviceIsAddedUnderTheNumberTyped) {
     EXPECT_EQ(sent.back().body, want);
     ASSERT_TRUE(PumpUntil([&] { return Cfg()->m_pcLibData->GetEncCount() == 3; })) << "the NVR does not hold yard";
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A found device takes the place of the NVR's second camera: the request carries the NVR's
+// record of that camera and the found record, and the row goes when the NVR reports the
+// replacement.
+TEST_F(AddDevWnd, AFoundDeviceReplacesTheCameraChosen) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BTN_REPLACE"));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    TDevInfo cam2;
+    ASSERT_EQ(Cfg()->m_pcLibData->GetDvsInfo(2, &cam2), 1);
+    const size_t before = Logged(NC_NVR30_REPLACE_DEV_REQ).size();
+    replaceDown = 1;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_REPLACE"));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; })) << "gate stays";
+    EXPECT_EQ(asked, std::vector<std::string>{"gate"});
+    EXPECT_EQ(choices, (std::vector<std::string>{"01 cam-1", "02 cam-2"}));
+    const auto sent = Logged(NC_NVR30_REPLACE_DEV_REQ);
+    ASSERT_EQ(sent.size(), before + 1);
+    Bytes want(reinterpret_cast<const uint8_t*>(&cam2), reinterpret_cast<const uint8_t*>(&cam2) + 123);
+    const Bytes gate = FoundRecord("gate", {192, 168, 7, 21});
+    want.insert(want.end(), gate.begin(), gate.end());
+    EXPECT_EQ(sent.back().body, want);
+    ASSERT_TRUE(PumpUntil([&] {
+        TDevInfo now;
+        return Cfg()->m_pcLibData->GetDvsInfo(2, &now) == 1 && std::string(now.achAlias) == "gate";
+    })) << "the NVR's second camera is not the found device";
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Refusals: an ONVIF device is refused before anything is sent, the NVR's refusals have
+// their texts, and the row stays.
+TEST_F(AddDevWnd, ARefusedReplacementSaysWhyAndKeepsTheRow) {
+    const struct {
+        const char* found;
+        uint16_t nack;  // 0: nothing is sent
+        int text;
+    } cases[] = {
+        {"yard@192.168.7.22@ONVIF", 0, 10077},
+        {"gate@192.168.7.21", 43010, 10078},
+        {"gate@192.168.7.21", 55005, 10079},
+        {"gate@192.168.7.21", 43100, 9357},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(sim->Control(std::string("found ") + c.found), "ok");
+        const std::string event = std::to_string(NC_NVR30_REPLACE_DEV_REQ);
+        ASSERT_EQ(sim->Control(c.nack ? "fault " + event + " nack " + std::to_string(c.nack) : "clear " + event), "ok");
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; }));
+        Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+        const size_t before = Logged(NC_NVR30_REPLACE_DEV_REQ).size();
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_REPLACE"));
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << c.text;
+        EXPECT_EQ(boxes, std::vector<std::string>{LangStr(c.text)});
+        EXPECT_EQ(Logged(NC_NVR30_REPLACE_DEV_REQ).size(), before + (c.nack ? 1 : 0)) << c.text;
+        Wait(1000);
+        EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 1) << c.text;
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
 }
 
 // Automatic adding holds the window until the NVR says it has finished.
