@@ -52,8 +52,10 @@ TSimHandler Keep(uint16_t ack, uint16_t get) {
 }
 
 // User-defined data, kept by its name (33 bytes after the two leading bytes): a read of a
-// name never saved answers with the request itself, its content empty.
+// name never saved answers with the request itself, its content empty; a read without a name
+// gets the record saved last.
 std::map<std::string, Bytes> g_userData;
+Bytes g_lastUserData;
 
 std::string UserDataName(const Bytes& body) {
     constexpr size_t kNameAt = 2, kNameLen = 33;
@@ -65,7 +67,7 @@ std::string UserDataName(const Bytes& body) {
 void OnSaveUserData(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        g_userData[UserDataName(r.body)] = r.body;
+        g_userData[UserDataName(r.body)] = g_lastUserData = r.body;
     }
     sim.Reply(s, NVR40_NC_NVR40_SAVE_USER_DATA_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
 }
@@ -74,8 +76,12 @@ void OnGetUserData(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     Bytes b = r.body;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        auto it = g_userData.find(UserDataName(r.body));
-        if (it != g_userData.end()) b = it->second;
+        const std::string name = UserDataName(r.body);
+        auto it = g_userData.find(name);
+        if (it != g_userData.end())
+            b = it->second;
+        else if (name.empty() && !g_lastUserData.empty())
+            b = g_lastUserData;
     }
     sim.Reply(s, NVR40_NC_GET_USER_DATA_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }

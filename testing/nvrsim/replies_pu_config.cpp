@@ -289,7 +289,7 @@ void OnRefreshStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 
 // A replacement (the NVR's device, then the one that takes its place): the ACK; the found
 // device takes the number, channels and place of the other, the session gets the lists
-// again, then the notice with the number.
+// again, then the notice with the second record's device number.
 void OnReplace(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR30_NC_REPLACE_DEV_ACK, nullptr, 0, r.wValue);
     if (r.body.size() < 2 * sizeof(TDevInfo)) return;
@@ -306,7 +306,7 @@ void OnReplace(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
     sim.Configure(c);
     SendSimDeviceLists(sim, s);
-    sim.Reply(s, NVR30_NC_REPLACE_DEV_NTY, &id, 1, r.wValue);
+    sim.Reply(s, NVR30_NC_REPLACE_DEV_NTY, &found.tDevNo.byDevId, 1, r.wValue);
 }
 
 // A channel's new name (device at byte 0, channel at 5, the name's length at 8 and the name

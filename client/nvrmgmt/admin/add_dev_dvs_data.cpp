@@ -495,10 +495,12 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                 // The NVR has put the found device in the other's place.
                 if (ResultOf(msg.wParam) == 0) m_tRun.DelAddedDev();
                 ShowRunRows();
+                if (!m_tRun.m_bAdding) ApplyTicks();
                 return false;
             case WM_NCLIB_ADD_DEV_BY_DEVID_RES:
                 OnNvrAddDevByIdRes(ResultOf(msg.wParam), reinterpret_cast<const uint8_t*>(msg.lParam));
                 ShowRunRows();
+                if (!m_tRun.m_bAdding) ApplyTicks();
                 return false;
             case WM_NCLIB_AUTO_ADD_DEV_RES: OnNvrAutoAddRes(ResultOf(msg.wParam), uint32_t(msg.lParam)); return false;
             case WM_NCLIB_AUTO_ADD_DEV_NTY: OnNvrAutoAddNtf(); return false;

@@ -392,6 +392,7 @@ TEST_F(AddDevWnd, AnOnvifDeviceIsAddedUnderTheNumberTyped) {
     want[189] = 9;
     EXPECT_EQ(sent.back().body, want);
     ASSERT_TRUE(PumpUntil([&] { return Cfg()->m_pcLibData->GetEncCount() == 3; })) << "the NVR does not hold yard";
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS_BY_ID")) << "nothing is ticked any more";
     EXPECT_EQ(boxes.size(), 1u);
 }
 
@@ -422,6 +423,8 @@ TEST_F(AddDevWnd, AFoundDeviceReplacesTheCameraChosen) {
         return Cfg()->m_pcLibData->GetDvsInfo(2, &now) == 1 && std::string(now.achAlias) == "gate";
     })) << "the NVR's second camera is not the found device";
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_REPLACE")) << "nothing is ticked any more";
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
 }
 
 // Refusals: an ONVIF device is refused before anything is sent, the NVR's refusals have
