@@ -27,7 +27,10 @@ int CMainFrame::RunDefaultPwdTips(uint16_t insId, const uint8_t* user) {
     CDlgDefaultPasswordTips dlg([dc, insId]() -> std::optional<std::string> {
         CNcNvrData* nvr = dc ? dc->GetNvrData(insId) : nullptr;
         if (!nvr) return std::nullopt;
-        return std::string(nvr->NvrAddrRemote, strnlen(nvr->NvrAddrRemote, sizeof nvr->NvrAddrRemote));
+        // The remote address names the NVR; one reached only on its local address has none.
+        std::string addr(nvr->NvrAddrRemote, strnlen(nvr->NvrAddrRemote, sizeof nvr->NvrAddrRemote));
+        if (addr.empty()) addr.assign(nvr->NvrAddr, strnlen(nvr->NvrAddr, sizeof nvr->NvrAddr));
+        return addr;
     });
     dlg.m_byInsId = uint8_t(insId);
     if (user) std::memcpy(&dlg.m_tUserInfo, user, sizeof dlg.m_tUserInfo);
