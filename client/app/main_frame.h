@@ -321,6 +321,10 @@ public:
     void EMapNotifyNvrChanged(uint16_t insId);
     // The e-map device lists of the page and of the e-map's own window follow the NVRs.
     void OnSyncEndViews(uint16_t insId) override;
+    // After logging in to an NVR that still has its factory password: the prompt, then the
+    // forced password change; 2 when the operator declined or cancelled.
+    int RunDefaultPwdTips(uint16_t insId, const uint8_t* user) override;
+    int RunDefaultPwdModify(uint16_t insId, const std::string& name, const uint8_t* user) override;
     void RefreshEMapDeviceLists(uint16_t insId);
     void RemoveEMapListNvr(uint16_t insId);
     void OnEMapSearchTimer();

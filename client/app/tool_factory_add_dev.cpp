@@ -16,7 +16,9 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
+#include "client/nvrmgmt/admin/add_dev_replace_dlg.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
+#include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
 #include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_event.h"
@@ -47,6 +49,15 @@ TDelDevSel TreeSelectionOf(CMonitorWndBase* owner, CNcNvrData* nvr) {
 }
 
 IManagerDisp* ManagerOfNvr(CNcNvrData* nvr) { return nvr ? nvr->GetManagerDisp() : nullptr; }
+
+// The address or kind dialog for one found device, modal over the add-device window; true
+// after its OK.
+bool RunRtspPwdDlg(CRtspPwdDlg& dlg, CMonitorWndBase* owner) {
+    HWND parent = ::GetActiveWindow() ? ::GetActiveWindow() : owner->GetHWND();
+    if (!dlg.Create(parent, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return false;
+    CenterWindowOnOwner(&dlg, parent);
+    return dlg.ShowModal() == CRtspPwdDlg::RESULT_OK;
+}
 
 }  // namespace
 
@@ -79,6 +90,47 @@ CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, std
         CenterWindowOnOwner(&dlg, parent);
         if (dlg.ShowModal() != CConOnvifDevInfo::RESULT_OK) return false;
         *login = {dlg.m_strUser, dlg.m_strPwd, dlg.m_bSamePwd != FALSE};
+        return true;
+    };
+    env.addByIdLogin = [nvr, insId, owner](const TDevInfo& dev, TOnvifLogin* login, uint8_t* devId) {
+        CConOnvifDevInfo dlg([nvr] { return ManagerOfNvr(nvr); });
+        dlg.m_byInsId = insId;
+        dlg.m_bDevIdMode = TRUE;
+        dlg.SetDevInfo(&dev);
+        HWND parent = ::GetActiveWindow() ? ::GetActiveWindow() : owner->GetHWND();
+        if (!dlg.Create(parent, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return false;
+        CenterWindowOnOwner(&dlg, parent);
+        if (dlg.ShowModal() != CConOnvifDevInfo::RESULT_OK) return false;
+        *login = {dlg.m_strUser, dlg.m_strPwd, false};
+        *devId = dlg.m_byDevId;
+        return true;
+    };
+    env.replace = [nvr, insId, owner](const std::string& name, TDevInfo* replaced) {
+        CAddDevReplaceDlg dlg([nvr] { return ManagerOfNvr(nvr); });
+        dlg.m_byInsId = insId;
+        name.copy(dlg.m_szNewDevName, sizeof dlg.m_szNewDevName - 1);
+        HWND parent = ::GetActiveWindow() ? ::GetActiveWindow() : owner->GetHWND();
+        if (!dlg.Create(parent, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0)) return false;
+        CenterWindowOnOwner(&dlg, parent);
+        if (dlg.ShowModal() != CAddDevReplaceDlg::RESULT_OK) return false;
+        *replaced = dlg.m_tReplacedDev;
+        return true;
+    };
+    env.rtspUrl = [nvr, insId, owner](const TDevInfo& dev, std::string* url) {
+        CRtspPwdDlg dlg([nvr] { return ManagerOfNvr(nvr); });
+        dlg.m_byInsId = insId;
+        dlg.m_tDevInfo = dev;
+        if (!RunRtspPwdDlg(dlg, owner)) return false;
+        url->swap(dlg.m_strText);
+        return true;
+    };
+    env.askKind = [nvr, insId, owner](const TDevInfo& dev, bool* decoder) {
+        CRtspPwdDlg dlg([nvr] { return ManagerOfNvr(nvr); });
+        dlg.m_byInsId = insId;
+        dlg.m_tDevInfo = dev;
+        dlg.m_bPwdMode = FALSE;
+        if (!RunRtspPwdDlg(dlg, owner)) return false;
+        *decoder = dlg.m_bDecoder != FALSE;
         return true;
     };
     env.modifyIp = [nvr, insId, owner](uint32_t ip) {

@@ -52,6 +52,41 @@ TSimHandler Keep(uint16_t ack, uint16_t get) {
     };
 }
 
+// User-defined data, kept by its name (33 bytes after the two leading bytes): a read of a
+// name never saved answers with the request itself, its content empty; a read without a name
+// gets the record saved last.
+std::map<std::string, Bytes> g_userData;
+Bytes g_lastUserData;
+
+std::string UserDataName(const Bytes& body) {
+    constexpr size_t kNameAt = 2, kNameLen = 33;
+    if (body.size() < kNameAt + kNameLen) return {};
+    const char* name = reinterpret_cast<const char*>(body.data() + kNameAt);
+    return std::string(name, strnlen(name, kNameLen));
+}
+
+void OnSaveUserData(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_userData[UserDataName(r.body)] = g_lastUserData = r.body;
+    }
+    sim.Reply(s, NVR40_NC_NVR40_SAVE_USER_DATA_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+}
+
+void OnGetUserData(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    Bytes b = r.body;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        const std::string name = UserDataName(r.body);
+        auto it = g_userData.find(name);
+        if (it != g_userData.end())
+            b = it->second;
+        else if (name.empty() && !g_lastUserData.empty())
+            b = g_lastUserData;
+    }
+    sim.Reply(s, NVR40_NC_GET_USER_DATA_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
 // A read: the kept record, else the request's body.
 TSimHandler Kept(uint16_t get, uint16_t ack) {
     return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -259,8 +294,8 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_GET_ENCCHANNELINFO_REQ, ReplyWith(NVR_NC_GET_ENCCHANNELINFO_ACK, Fill(16, 1))},
     {NC_NVR_SET_ENCCHANNELBASEINFO_REQ,
      Then(NVR_NC_SET_ENCCHANNELBASEINFO_ACK, NVR_NC_SET_ENCCHANNELBASEINFO_NITY, Fill(16, 2))},
-    {NC_NVR40_SAVE_USER_DATA_REQ, Keep(NVR40_NC_NVR40_SAVE_USER_DATA_ACK, NC_NVR40_GET_USER_DATA_REQ)},
-    {NC_NVR40_GET_USER_DATA_REQ, Kept(NC_NVR40_GET_USER_DATA_REQ, NVR40_NC_GET_USER_DATA_ACK)},
+    {NC_NVR40_SAVE_USER_DATA_REQ, OnSaveUserData},
+    {NC_NVR40_GET_USER_DATA_REQ, OnGetUserData},
     {NC_NVR40_DEL_USER_DATA_REQ, ReplyEcho(NVR40_NC_DEL_USER_DATA_ACK)},
     {NC_NVR40_GET_SHARP_PARAM_REQ, ReplyEcho(NVR40_NC_NVR40_GET_SHARP_PARAM_ACK)},
     {NC_NVR_GET_SENSOR_INFO_REQ, ReplyEcho(NVR_NC_GET_SENSOR_INFO_ACK)},

@@ -42,15 +42,15 @@ void OnDiscover(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 // An added device takes the lowest free encoder number and is online with one channel; the
-// session then gets the device list and channel records that now hold it.
-void OnAddDev(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    sim.Reply(s, NVR_NC_ADD_DEV_ACK, nullptr, 0, r.wValue);
-    if (r.body.size() < sizeof(TDevInfo)) return;
+// session then gets the device list and channel records that now hold it. The device record
+// lies at `at` in the request body; `chosen` is the number the client chose, 0 for none.
+void JoinDevice(CNvrSim& sim, TSimSession& s, const TSimRequest& r, size_t at, uint8_t chosen = 0) {
+    if (r.body.size() < at + sizeof(TDevInfo)) return;
     TDevInfo rec;
-    std::memcpy(&rec, r.body.data(), sizeof rec);
+    std::memcpy(&rec, r.body.data() + at, sizeof rec);
     TSimConfig c = sim.Config();
-    uint8_t id = 1;
-    while (id <= 128 &&
+    uint8_t id = chosen ? chosen : 1;
+    while (!chosen && id <= 128 &&
            std::any_of(c.devices.begin(), c.devices.end(), [id](const TSimDevice& d) { return d.byId == id; }))
         id++;
     if (id > 128) return;
@@ -64,6 +64,39 @@ void OnAddDev(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     SendSimDeviceLists(sim, s);
 }
 
+void OnAddDev(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_ADD_DEV_ACK, nullptr, 0, r.wValue);
+    JoinDevice(sim, s, r, 0);
+}
+
+// A VTCP device: its record at the start of the request.
+void OnAddVtcp(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR30_NC_ADD_VTCPDEV_ACK, nullptr, 0, r.wValue);
+    JoinDevice(sim, s, r, 0);
+}
+
+// A device under the number the client chose: its record, the login and the number. A number
+// in use is refused with kSimIdTaken, the request coming back before the code.
+void OnAddDevId(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr size_t kIdAt = sizeof(TDevInfo) + 66;
+    if (r.body.size() <= kIdAt) return;
+    const uint8_t id = r.body[kIdAt];
+    const std::vector<TSimDevice> own = sim.Config().devices;
+    if (id == 0 || std::any_of(own.begin(), own.end(), [id](const TSimDevice& d) { return d.byId == id; })) {
+        sim.Reply(s, NVR_NC_ADD_DEV_ID_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, kSimIdTaken);
+        return;
+    }
+    sim.Reply(s, NVR_NC_ADD_DEV_ID_ACK, nullptr, 0, r.wValue);
+    JoinDevice(sim, s, r, 0, id);
+}
+
+// An RTSP source: the record kind, the address kind, the host name and the URL come first.
+void OnAddRtsp(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr size_t kRecordAt = 1 + 386;
+    sim.Reply(s, NVR40_NC_ADD_RTSPDVS_ACK, nullptr, 0, r.wValue);
+    JoinDevice(sim, s, r, kRecordAt);
+}
+
 // Automatic adding: started, and at once finished with nothing more found.
 void OnAutoAdd(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_AUTO_ADD_DEV_ACK, nullptr, 0, r.wValue);
@@ -73,9 +106,10 @@ void OnAutoAdd(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 const CSimReplyTable kPuReplies{
     {NC_NVR_DISCOV_DEV_REQ, OnDiscover},
     {NC_NVR_ADD_DEV_REQ, OnAddDev},
-    {NC_NVR_ADD_DEV_ID_REQ, ReplyWith(NVR_NC_ADD_DEV_ID_ACK)},
+    {NC_NVR_ADD_DEV_ID_REQ, OnAddDevId},
     {NC_NVR_AUTO_ADD_DEV_REQ, OnAutoAdd},
-    {NC_NVR40_ADD_RTSPDVS_REQ, ReplyWith(NVR40_NC_ADD_RTSPDVS_ACK)},
+    {NC_NVR40_ADD_RTSPDVS_REQ, OnAddRtsp},
+    {NC_NVR30_ADD_VTCPDEV_REQ, OnAddVtcp},
     {NC_NVR_SET_REGISTERIP_REQ, ReplyWith(NVR_NC_SET_REGISTERIP_ACK)},
 };
 

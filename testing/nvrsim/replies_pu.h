@@ -10,6 +10,9 @@
 
 namespace nvrsim {
 
+// The refusal of an add under a device number the NVR already uses (or 0).
+constexpr uint16_t kSimIdTaken = 43019;
+
 // The devices a search finds, sent in result messages of the given entry counts (after
 // the announcement of their number); an NVR below version 12811 sends them all in one
 // message without announcement.

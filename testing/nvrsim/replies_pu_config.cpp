@@ -287,11 +287,26 @@ void OnRefreshStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_DVS_REFRESH_STATUS_NTY, table.data(), (uint32_t)table.size(), r.wValue);
 }
 
-// A replacement: the ACK, then the new device's number.
+// A replacement (the NVR's device, then the one that takes its place): the ACK; the found
+// device takes the number, channels and place of the other, the session gets the lists
+// again, then the notice with the second record's device number.
 void OnReplace(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR30_NC_REPLACE_DEV_ACK, nullptr, 0, r.wValue);
-    const uint8_t id = r.body.size() > sizeof(TDevInfo) ? r.body[sizeof(TDevInfo)] : 0;
-    sim.Reply(s, NVR30_NC_REPLACE_DEV_NTY, &id, 1, r.wValue);
+    if (r.body.size() < 2 * sizeof(TDevInfo)) return;
+    TDevInfo old, found;
+    std::memcpy(&old, r.body.data(), sizeof old);
+    std::memcpy(&found, r.body.data() + sizeof old, sizeof found);
+    const uint8_t id = old.tDevNo.byDevId;
+    TSimConfig c = sim.Config();
+    for (TSimDevice& d : c.devices) {
+        if (d.byId != id) continue;
+        d.alias.assign(found.achAlias, strnlen(found.achAlias, sizeof found.achAlias));
+        d.typeName.assign(found.achTypeName, strnlen(found.achTypeName, sizeof found.achTypeName));
+        d.dwIp = found.dwIpAddr;
+    }
+    sim.Configure(c);
+    SendSimDeviceLists(sim, s);
+    sim.Reply(s, NVR30_NC_REPLACE_DEV_NTY, &found.tDevNo.byDevId, 1, r.wValue);
 }
 
 // A channel's new name (device at byte 0, channel at 5, the name's length at 8 and the name

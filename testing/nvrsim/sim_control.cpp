@@ -147,8 +147,8 @@ std::string Records(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
-// The devices the next searches find: ALIAS@A.B.C.D[@TYPENAME] each, identity "found-ALIAS",
-// all in one result message. A device of the NVR's own list (the same alias and address)
+// The devices the next searches find: ALIAS@A.B.C.D[@TYPENAME] each (a "%20" in TYPENAME is a
+// space), identity "found-ALIAS", all in one result message. A device of the NVR's own list (the same alias and address)
 // is reported as the NVR knows it, without an identity.
 std::string Found(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     const std::vector<TSimDevice> own = sim.Config().devices;
@@ -158,6 +158,8 @@ std::string Found(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
         std::vector<std::string> parts;
         std::istringstream in(a[i]);
         for (std::string p; std::getline(in, p, '@');) parts.push_back(p);
+        if (parts.size() == 3)
+            for (size_t at; (at = parts[2].find("%20")) != std::string::npos;) parts[2].replace(at, 3, " ");
         TDevInfo d;
         const std::string guid = "found-" + (parts.empty() ? std::string() : parts[0]);
         if (parts.size() < 2 || parts.size() > 3 || parts[0].empty() || parts[0].size() >= sizeof(d.achAlias) ||

@@ -419,6 +419,14 @@ bool CAddDevDvsData::AskKind(const TDevInfo& dev, bool* decoder) {
     return m_env.askKind && m_env.askKind(dev, decoder);
 }
 
+bool CAddDevDvsData::AskRtspUrl(const TDevInfo& dev, std::string* url) {
+    return m_env.rtspUrl && m_env.rtspUrl(dev, url);
+}
+
+bool CAddDevDvsData::SendVtcp(const TDevInfo& dev) { return SendVtcpAdd(m_pPUDisp, dev); }
+
+bool CAddDevDvsData::SendRtsp(const TDevInfo& dev, const std::string& url) { return SendRtspAdd(m_pPUDisp, dev, url); }
+
 bool CAddDevDvsData::SendAdd(const TDevInfo& dev, const TOnvifLogin* login) {
     TDevInfo rec = dev;
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
@@ -480,7 +488,19 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                 return false;
             case WM_NCLIB_ADD_WOK_DVS_RES30:
             case WM_NCLIB_ADD_RTSP_DVS_RES40:
-                OnNvrAddDvsRes30(ResultOf(msg.wParam), uint32_t(msg.lParam));
+                m_tRun.OnNvrAddDvsRes30(ResultOf(msg.wParam), uint32_t(msg.lParam));
+                ShowRunRows();
+                return false;
+            case WM_NCLIB_DEV_REPLACE_NTY_30:
+                // The NVR has put the found device in the other's place.
+                if (ResultOf(msg.wParam) == 0) m_tRun.DelAddedDev();
+                ShowRunRows();
+                if (!m_tRun.m_bAdding) ApplyTicks();
+                return false;
+            case WM_NCLIB_ADD_DEV_BY_DEVID_RES:
+                OnNvrAddDevByIdRes(ResultOf(msg.wParam), reinterpret_cast<const uint8_t*>(msg.lParam));
+                ShowRunRows();
+                if (!m_tRun.m_bAdding) ApplyTicks();
                 return false;
             case WM_NCLIB_AUTO_ADD_DEV_RES: OnNvrAutoAddRes(ResultOf(msg.wParam), uint32_t(msg.lParam)); return false;
             case WM_NCLIB_AUTO_ADD_DEV_NTY: OnNvrAutoAddNtf(); return false;
@@ -504,14 +524,12 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
             OnBtnSearch();
         } else if (name == kModifyIpBtn) {
             OnBtnModifyIp();
+        } else if (name == kAddByIdBtn) {
+            OnBtnAddDevByID();
         } else if (name == kSetRegIpBtn) {
             OnBtnSetRegIp();
         } else if (name == kReplaceBtn) {
-            for (const TAddRunRow& r : m_tRun.m_vecRows)
-                if (r.bChecked && m_env.replace) {
-                    m_env.replace(r.tDev);
-                    break;
-                }
+            OnBtnReplace();
         } else if (name == kAdvance) {
             OnBtnAdvance();
         } else if (name == kOnvifSearch) {

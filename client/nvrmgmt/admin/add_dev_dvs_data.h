@@ -64,7 +64,10 @@ private:
     void AnimateWait(UINT timer);
     // Adding an RTSP source by its address, and the NVR's automatic adding.
     void OnBtnOtherAdd();
-    void OnNvrAddDvsRes30(uint16_t result, uint32_t code);
+    // Adding the first ticked device under an id the operator chooses.
+    void OnBtnAddDevByID();
+    void OnBtnReplace();
+    void OnNvrAddDevByIdRes(uint16_t result, const uint8_t* reply);
     void OnBtnAutoSearch();
     void OnNvrAutoAddRes(uint16_t result, uint32_t code);
     void OnNvrAutoAddNtf();
@@ -75,7 +78,10 @@ private:
     // IAddDevRunHost: what the run asks of the page.
     bool AskOnvifLogin(const TDevInfo& dev, TOnvifLogin* login) override;
     bool AskKind(const TDevInfo& dev, bool* decoder) override;
+    bool AskRtspUrl(const TDevInfo& dev, std::string* url) override;
     bool SendAdd(const TDevInfo& dev, const TOnvifLogin* login) override;
+    bool SendVtcp(const TDevInfo& dev) override;
+    bool SendRtsp(const TDevInfo& dev, const std::string& url) override;
     void Tell(int text, uint32_t code) override;
     void SetTimer(int id, int ms) override;
     void KillTimer(int id) override;

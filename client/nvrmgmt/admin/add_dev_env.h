@@ -28,13 +28,20 @@ struct TAddDevEnv {
     std::function<std::string(uint32_t code)> codeText;
     // The ONVIF login of one device; false when cancelled. Empty: the login dialog.
     std::function<bool(const TDevInfo&, TOnvifLogin*)> onvifLogin;
+    // The login and the chosen device id of a device added by id; false when cancelled.
+    std::function<bool(const TDevInfo&, TOnvifLogin*, uint8_t* devId)> addByIdLogin;
     // Whether a device of unknown kind is a decoder; false when cancelled.
     std::function<bool(const TDevInfo&, bool* decoder)> askKind;
+    // The address of a found RTSP source; false when cancelled.
+    std::function<bool(const TDevInfo&, std::string* url)> rtspUrl;
     // The change-address dialog for the found device at this address, modal.
     std::function<void(uint32_t ip)> modifyIp;
-    // The replace dialog for this found device, modal; the replace button shows only when
-    // the opener gives it.
-    std::function<void(const TDevInfo&)> replace;
+    // The replace dialog showing the found device's name, modal: true after its OK, with the
+    // device chosen to be replaced (device number 0 when none was).
+    std::function<bool(const std::string& newName, TDevInfo* replaced)> replace;
+    // Replaces the NVR's device by the found one and waits; the NVR's code. Empty: through the
+    // front-end dispatcher.
+    std::function<int(const TDevInfo& old, const TDevInfo& found)> sendReplace;
     // The registration-address dialog for this found device, modal.
     std::function<void(const TDevInfo&)> setRegIp;
     // The NVR's record-restore switch turned off; false when the NVR is too old or the write

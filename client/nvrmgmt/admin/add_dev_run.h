@@ -33,6 +33,10 @@ struct TOnvifLogin {
     bool bSamePwd = false;  // the login serves the rest of the run
 };
 
+// The type names of the devices that go by their own requests.
+constexpr char kTypeNameVtcp[] = "Zized ED-200 ezovov";
+constexpr char kTypeNameRtsp[] = "RTSP";
+
 class IAddDevRunHost {
 public:
     virtual ~IAddDevRunHost() = default;
@@ -40,8 +44,14 @@ public:
     virtual bool AskOnvifLogin(const TDevInfo& dev, TOnvifLogin* login) = 0;
     // Whether a device of unknown kind is a decoder; false when the operator cancelled.
     virtual bool AskKind(const TDevInfo& dev, bool* decoder) = 0;
+    // The address of a found RTSP source; false when the operator cancelled.
+    virtual bool AskRtspUrl(const TDevInfo& dev, std::string* url) = 0;
     // The request for one device, with the login for an ONVIF device; true when it went out.
     virtual bool SendAdd(const TDevInfo& dev, const TOnvifLogin* login) = 0;
+    // The requests of a VTCP device and of an RTSP source, answered as the second kind of
+    // reply; true when they went out.
+    virtual bool SendVtcp(const TDevInfo& dev) = 0;
+    virtual bool SendRtsp(const TDevInfo& dev, const std::string& url) = 0;
     virtual void Tell(int text, uint32_t code) = 0;
     virtual void SetTimer(int id, int ms) = 0;
     virtual void KillTimer(int id) = 0;
@@ -60,6 +70,10 @@ public:
     // The add button: starts a run, or ends the one under way.
     void OnBtnAddDvs();
     void OnNvrAddDvsRes(uint16_t result, uint32_t code);
+    // The reply to a VTCP or RTSP add; the run acts on it only while it waits for one.
+    void OnNvrAddDvsRes30(uint16_t result, uint32_t code);
+    // The first ticked row leaves the list: its device is now on the NVR.
+    void DelAddedDev();
     void OnTimer(int id);
 
     std::vector<TAddRunRow> m_vecRows;
@@ -71,7 +85,12 @@ public:
 
 private:
     bool AddNext();
+    bool AddNextOf(TDevInfo dev);
+    // A dialog of the run asked while the reply wait, when armed, is held.
+    template <class Ask>
+    bool AskHoldingWait(Ask ask);
     void StopQuietly();
+
     int FindFirstCheckDev() const;
 
     IAddDevRunHost& m_host;

@@ -1,6 +1,7 @@
-// One add request of the adding run: an ONVIF device with its login, sent without
-// waiting; any other device through the waited add. The reply comes as
-// WM_NCLIB_ADD_WOK_DVS_RES.
+// The add requests of the adding run: an ONVIF device with its login, sent without
+// waiting, and any other device through the waited add, both answered as
+// WM_NCLIB_ADD_WOK_DVS_RES; a VTCP device and an RTSP source by their own records, answered
+// as WM_NCLIB_ADD_WOK_DVS_RES30 and WM_NCLIB_ADD_RTSP_DVS_RES40.
 #pragma once
 
 #include "client/nvrmgmt/admin/add_dev_run.h"
@@ -17,5 +18,13 @@ void PackOnvifAuth(const TOnvifLogin& login, uint8_t out[kOnvifAuthLen]);
 constexpr size_t kRtspAddLen = 509;
 void PackRtspAdd(const std::string& url, const TDevInfo& dev, uint8_t out[kRtspAddLen]);
 
+// The 253-byte record of a VTCP device: the device record at 0, address kind 0 at 123 and an
+// empty host name at 124 (129 bytes).
+constexpr size_t kVtcpAddLen = 253;
+void PackVtcpAdd(const TDevInfo& dev, uint8_t out[kVtcpAddLen]);
+
 // True when the request went out.
 bool SendDeviceAdd(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin* login);
+bool SendAddDevId(IPUDisp* pu, const TDevInfo& dev, const TOnvifLogin& login, uint8_t devId);
+bool SendVtcpAdd(IPUDisp* pu, const TDevInfo& dev);
+bool SendRtspAdd(IPUDisp* pu, const TDevInfo& dev, const std::string& url);

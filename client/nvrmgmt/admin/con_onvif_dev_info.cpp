@@ -39,6 +39,11 @@ std::string OnvifDevAddressText(uint32_t ip) {
     return text;
 }
 
+// The password leaves no copy behind in the dialog.
+CConOnvifDevInfo::~CConOnvifDevInfo() {
+    if (!m_strPwd.empty()) explicit_bzero(m_strPwd.data(), m_strPwd.size());
+}
+
 void CConOnvifDevInfo::Register(bool on) {
     IManagerDisp* manager = m_manager ? m_manager() : nullptr;
     if (on && manager) {

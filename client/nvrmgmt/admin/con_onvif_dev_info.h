@@ -19,6 +19,7 @@ public:
 
     // `manager` gives the manager dispatcher of the NVR (null when it is gone).
     explicit CConOnvifDevInfo(std::function<IManagerDisp*()> manager) : m_manager(std::move(manager)) {}
+    ~CConOnvifDevInfo() override;
     const char* GetWindowClassName() const override { return "cononvifdevinfo"; }
     LPCSTR GetSkinFile() override { return "cononvifdevinfo.xml"; }
     void InitWindow() override;

@@ -47,6 +47,8 @@ void CDlgUserInfoModPwd::InitWindow() {
         name->SetMaxChar(kNameEditMax);
     }
     for (const char* pwd : {kOld, kNew, kConfirm}) SetNvrPwdEdit(Ctl<CEditUI>(pwd), kPwdEditMax);
+    if (m_bDefaultPwdMode)
+        if (CControlUI* close = Ctl("close11")) close->SetVisible(false);
     if (IDispEvent* ev = m_events ? m_events() : nullptr) {
         ev->SetWnd(reinterpret_cast<uintptr_t>(m_hWnd));
         m_hRegistered = m_hWnd;
@@ -89,6 +91,11 @@ void CDlgUserInfoModPwd::OnOK() {
 LRESULT CDlgUserInfoModPwd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_NCLIB_DISC_OSP_NTY && ((wParam >> 16) & 0xFF) == m_byInsId) CloseWith(RESULT_CANCEL);
     return CDialogBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CDlgUserInfoModPwd::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (m_bDefaultPwdMode && (wParam == VK_ESCAPE || wParam == VK_RETURN)) return 1;
+    return CDialogBase::ResponseDefaultKeyEvent(wParam);
 }
 
 LRESULT CDlgUserInfoModPwd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

@@ -1,6 +1,7 @@
 // CDlgUserInfoModPwd: the logged-in operator changes the password of his own NVR account:
 // the old password, the new one with the NVR's password rules and strength meter, and the
-// confirmation. The NVR checks the old password; a refusal keeps the dialog open.
+// confirmation. The NVR checks the old password; a refusal keeps the dialog open. The client
+// also runs it in a forced mode after logging in to an NVR that still has its factory password.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
     void InitWindow() override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // In the forced mode Escape and Enter do nothing.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     bool CheckPwdStrength();
     void OnOK();
@@ -36,6 +39,9 @@ public:
     TNvrUserInfo m_tUserInfo;
     // The NVR's factory default password (a client setting), refused as a new password.
     std::string m_strFactoryPwd;
+    // The forced mode right after logging in with the factory password: no title-bar close,
+    // and only Cancel leaves without a new password.
+    BYTE m_bDefaultPwdMode = 0;
     // The message boxes over the dialog; empty: the client's box.
     std::function<void(const std::string& text)> m_fnTell;
 

@@ -13,7 +13,10 @@
 
 #include "client/nvrmgmt/admin/add_dev_dvs.h"
 #include "client/nvrmgmt/admin/add_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/add_dev_replace_dlg.h"
+#include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/del_dev_dvs_data.h"
+#include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
 #include "client/nvrmgmt/admin/set_dvs_reg_ip_dlg.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/ip_address.h"
@@ -32,16 +35,18 @@ namespace {
 namespace ua = corvane::uitk;
 using Bytes = std::vector<uint8_t>;
 
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv());
+// An NVR new enough to add a device under a chosen number.
+const auto* g_env =
+    ::testing::AddGlobalTestEnvironment(new corvane_test::CNvrSimEnv({.args = {"--nvr-version", "12836"}}));
 
 // The record of a device the simulator's search reports (ALIAS@ADDRESS, type "IPC"), laid
 // out as the add request carries it: device number and type, address, registration
 // address, maker, type name, alias, NAT, second stream, stream mode, identity, abilities.
-Bytes FoundRecord(const char* alias, std::initializer_list<uint8_t> ip) {
+Bytes FoundRecord(const char* alias, std::initializer_list<uint8_t> ip, const char* type = "IPC") {
     Bytes b(123, 0);
     b[1] = 2;  // an encoder
     std::copy(ip.begin(), ip.end(), b.begin() + 4);
-    std::memcpy(&b[13], "IPC", 3);
+    std::memcpy(&b[13], type, std::strlen(type));
     std::memcpy(&b[46], alias, std::strlen(alias));
     const std::string guid = std::string("found-") + alias;
     std::memcpy(&b[82], guid.data(), guid.size());
@@ -87,6 +92,72 @@ protected:
         };
         env.codeText = [](uint32_t code) { return "code " + std::to_string(code); };
         env.closed = [this] { h = nullptr; };
+        // The address dialog, answered by typing once its loop runs.
+        env.rtspUrl = [this](const TDevInfo& dev, std::string* url) {
+            IManagerDisp* manager = Cfg()->m_pcManager;
+            CRtspPwdDlg dlg([manager] { return manager; });
+            dlg.m_byInsId = uint8_t(ins);
+            dlg.m_tDevInfo = dev;
+            const HWND d = dlg.Create(h, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+            if (!d) return false;
+            asked.push_back(dev.achAlias);
+            uikittest::RunSoon(d, [this, d] {
+                ua::Click(d, "IDC_EDIT_PASSWORD");
+                ua::TypeText(typedUrl);
+                uikittest::QueueClick(d, typedUrl.empty() ? "IDCANCEL" : "IDOK");
+            });
+            if (dlg.ShowModal() != CRtspPwdDlg::RESULT_OK) return false;
+            url->swap(dlg.m_strText);
+            return true;
+        };
+        env.showAddById = [] { return 1; };
+        // The login and number of an add by id, typed into the dialog once its loop runs.
+        env.addByIdLogin = [this](const TDevInfo& dev, TOnvifLogin* login, uint8_t* devId) {
+            IManagerDisp* manager = Cfg()->m_pcManager;
+            CConOnvifDevInfo dlg([manager] { return manager; });
+            dlg.m_byInsId = uint8_t(ins);
+            dlg.m_bDevIdMode = TRUE;
+            dlg.SetDevInfo(&dev);
+            const HWND d = dlg.Create(h, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+            if (!d) return false;
+            asked.push_back(dev.achAlias);
+            uikittest::RunSoon(d, [this, d] {
+                for (const auto& [edit, text] : {std::pair{"IDC_EDIT_USER", "admin"},
+                                                 {"IDC_EDIT_PWD", "Yard2024"},
+                                                 {"IDC_EDIT_DEV_ID", typedId.c_str()}}) {
+                    ua::Click(d, edit);
+                    ua::TypeText(text);
+                }
+                uikittest::QueueClick(d, "idok_onvif");
+            });
+            if (dlg.ShowModal() != CConOnvifDevInfo::RESULT_OK) return false;
+            *login = {dlg.m_strUser, dlg.m_strPwd, false};
+            *devId = dlg.m_byDevId;
+            return true;
+        };
+        // The replace dialog: its choices noted, the one `replaceDown` steps below the first taken.
+        env.replace = [this](const std::string& name, TDevInfo* replaced) {
+            IManagerDisp* manager = Cfg()->m_pcManager;
+            CAddDevReplaceDlg dlg([manager] { return manager; });
+            dlg.m_byInsId = uint8_t(ins);
+            name.copy(dlg.m_szNewDevName, sizeof dlg.m_szNewDevName - 1);
+            const HWND d = dlg.Create(h, "", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+            if (!d) return false;
+            uikittest::RunSoon(d, [this, d] {
+                asked.push_back(ua::GetText(d, "IDC_STATIC_DES_DVS"));
+                auto* combo = dynamic_cast<CComboUI*>(ua::FindControl(d, "IDC_COMBO_ENCTYPE"));
+                for (int i = 0; combo && i < combo->GetCount(); i++)
+                    choices.push_back(std::string(combo->GetItemAt(i)->GetText().GetData()));
+                ua::Click(d, "IDC_COMBO_ENCTYPE");
+                for (int i = 0; i < replaceDown; i++) ua::PressKey(VK_DOWN);
+                ua::PressKey(VK_RETURN);
+                ua::PumpMessages();
+                uikittest::QueueClick(d, "IDC_REPLACE");
+            });
+            if (dlg.ShowModal() != CAddDevReplaceDlg::RESULT_OK) return false;
+            *replaced = dlg.m_tReplacedDev;
+            return true;
+        };
         return env;
     }
     void Open() {
@@ -127,6 +198,11 @@ protected:
     CAddDevDvs* wnd = nullptr;  // deletes itself with its window
     HWND h = nullptr;
     std::vector<std::string> boxes;
+    std::vector<std::string> asked;
+    std::string typedUrl;
+    std::string typedId;
+    std::vector<std::string> choices;
+    int replaceDown = 0;
 };
 
 TEST_F(AddDevWnd, TwoDevicesFoundByTheSearchAreAddedOneAfterTheOtherAndJoinTheNvr) {
@@ -222,6 +298,166 @@ TEST_F(AddDevWnd, AnRtspSourceGoesByItsAddressWithTheUrlTrimmed) {
     EXPECT_EQ(Logged(NC_NVR40_ADD_RTSPDVS_REQ).back().body, want);
     EXPECT_EQ(boxes.size(), 1u) << "the NVR's acceptance says nothing";
     EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 3) << "the list stays";
+}
+
+// A found RTSP source asks for its address, and a VTCP device goes by its own request; each
+// request is the row's record as the NVR expects it, and both devices join the NVR.
+TEST_F(AddDevWnd, AnRtspSourceAndAVtcpDeviceGoByTheirOwnRequests) {
+    ASSERT_EQ(sim->Control("found src@192.168.7.30@RTSP box@192.168.7.31@Zized%20ED-200%20ezovov gate@192.168.7.21"),
+              "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 1);
+    const size_t rtspBefore = Logged(NC_NVR40_ADD_RTSPDVS_REQ).size();
+    const size_t vtcpBefore = Logged(NC_NVR30_ADD_VTCPDEV_REQ).size();
+    typedUrl = "  rtsp://admin:Gate4711@192.168.7.30/live ";
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS"));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; })) << "src stays";
+    EXPECT_EQ(asked, std::vector<std::string>{"src"});
+    Wait(1499);
+    EXPECT_EQ(Logged(NC_NVR30_ADD_VTCPDEV_REQ).size(), vtcpBefore) << "the VTCP request went before the pause ended";
+    Wait(1);
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; })) << "box stays";
+    Wait(1500);
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    EXPECT_TRUE(::IsWindowEnabled(h));
+    EXPECT_TRUE(boxes.empty());
+
+    // Record kind 2, address kind 0, no host name, the address without the spaces around it,
+    // then the row's record.
+    const auto rtsp = Logged(NC_NVR40_ADD_RTSPDVS_REQ);
+    ASSERT_EQ(rtsp.size(), rtspBefore + 1);
+    Bytes want(510, 0);
+    want[0] = 2;
+    const std::string url = "rtsp://admin:Gate4711@192.168.7.30/live";
+    std::memcpy(&want[1 + 130], url.data(), url.size());
+    const Bytes src = FoundRecord("src", {192, 168, 7, 30}, "RTSP");
+    std::copy(src.begin(), src.end(), want.begin() + 1 + 386);
+    EXPECT_EQ(rtsp.back().body, want);
+    // The row's record, address kind 0 and no host name.
+    const auto vtcp = Logged(NC_NVR30_ADD_VTCPDEV_REQ);
+    ASSERT_EQ(vtcp.size(), vtcpBefore + 1);
+    Bytes box(253, 0);
+    const Bytes boxRec = FoundRecord("box", {192, 168, 7, 31}, "Zized ED-200 ezovov");
+    std::copy(boxRec.begin(), boxRec.end(), box.begin());
+    EXPECT_EQ(vtcp.back().body, box);
+    ASSERT_TRUE(PumpUntil([&] { return Cfg()->m_pcLibData->GetEncCount() == 4; })) << "the NVR does not hold both";
+}
+
+// Cancelling the address of a found RTSP source ends the run with nothing sent.
+TEST_F(AddDevWnd, ACancelledRtspAddressEndsTheRun) {
+    ASSERT_EQ(sim->Control("found src@192.168.7.30@RTSP gate@192.168.7.21"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; }));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 1);
+    const size_t before = Logged(NC_NVR40_ADD_RTSPDVS_REQ).size() + Logged(NC_NVR_ADD_DEV_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS"));
+    ASSERT_TRUE(PumpUntil([&] { return !asked.empty() && ::IsWindowEnabled(h); }));
+    Wait(3000);
+    EXPECT_EQ(Logged(NC_NVR40_ADD_RTSPDVS_REQ).size() + Logged(NC_NVR_ADD_DEV_REQ).size(), before);
+    EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 2);
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_STATIC_SEARCH_STATE"));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
+}
+
+// An ONVIF device under a number the operator types: the request carries the record, the
+// login and the number; a number in use is refused with the device's name and address and
+// the row stays, a free one adds the device and takes its row away.
+TEST_F(AddDevWnd, AnOnvifDeviceIsAddedUnderTheNumberTyped) {
+    ASSERT_EQ(sim->Control("found yard@192.168.7.22@ONVIF gate@192.168.7.21"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; }));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    const size_t before = Logged(NC_NVR_ADD_DEV_ID_REQ).size();
+    typedId = "1";  // the number of the NVR's first device
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the refusal is not said";
+    EXPECT_EQ(boxes[0], "code 43019, " + std::string(LangStr(10180)) + "yard,IP:192.168.7.22" + LangStr(10181));
+    EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 2);
+
+    typedId = "9";
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_ADD_DVS_BY_ID"));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; })) << "yard stays";
+    EXPECT_EQ(asked, (std::vector<std::string>{"yard", "yard"}));
+    const auto sent = Logged(NC_NVR_ADD_DEV_ID_REQ);
+    ASSERT_EQ(sent.size(), before + 2);
+    Bytes want = FoundRecord("yard", {192, 168, 7, 22}, "ONVIF");
+    want.resize(190, 0);
+    std::memcpy(&want[123], "admin", 5);
+    std::memcpy(&want[123 + 33], "Yard2024", 8);
+    want[189] = 9;
+    EXPECT_EQ(sent.back().body, want);
+    ASSERT_TRUE(PumpUntil([&] { return Cfg()->m_pcLibData->GetEncCount() == 3; })) << "the NVR does not hold yard";
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS_BY_ID")) << "nothing is ticked any more";
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A found device takes the place of the NVR's second camera: the request carries the NVR's
+// record of that camera and the found record, and the row goes when the NVR reports the
+// replacement.
+TEST_F(AddDevWnd, AFoundDeviceReplacesTheCameraChosen) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 3; }));
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_BTN_REPLACE"));
+    Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+    TDevInfo cam2;
+    ASSERT_EQ(Cfg()->m_pcLibData->GetDvsInfo(2, &cam2), 1);
+    const size_t before = Logged(NC_NVR30_REPLACE_DEV_REQ).size();
+    replaceDown = 1;
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_REPLACE"));
+    ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 2; })) << "gate stays";
+    EXPECT_EQ(asked, std::vector<std::string>{"gate"});
+    EXPECT_EQ(choices, (std::vector<std::string>{"01 cam-1", "02 cam-2"}));
+    const auto sent = Logged(NC_NVR30_REPLACE_DEV_REQ);
+    ASSERT_EQ(sent.size(), before + 1);
+    Bytes want(reinterpret_cast<const uint8_t*>(&cam2), reinterpret_cast<const uint8_t*>(&cam2) + 123);
+    const Bytes gate = FoundRecord("gate", {192, 168, 7, 21});
+    want.insert(want.end(), gate.begin(), gate.end());
+    EXPECT_EQ(sent.back().body, want);
+    ASSERT_TRUE(PumpUntil([&] {
+        TDevInfo now;
+        return Cfg()->m_pcLibData->GetDvsInfo(2, &now) == 1 && std::string(now.achAlias) == "gate";
+    })) << "the NVR's second camera is not the found device";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_REPLACE")) << "nothing is ticked any more";
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BUTTON_ADD_DVS"));
+}
+
+// Refusals: an ONVIF device is refused before anything is sent, the NVR's refusals have
+// their texts, and the row stays.
+TEST_F(AddDevWnd, ARefusedReplacementSaysWhyAndKeepsTheRow) {
+    const struct {
+        const char* found;
+        uint16_t nack;  // 0: nothing is sent
+        int text;
+    } cases[] = {
+        {"yard@192.168.7.22@ONVIF", 0, 10077},
+        {"gate@192.168.7.21", 43010, 10078},
+        {"gate@192.168.7.21", 55005, 10079},
+        {"gate@192.168.7.21", 43100, 9357},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(sim->Control(std::string("found ") + c.found), "ok");
+        const std::string event = std::to_string(NC_NVR30_REPLACE_DEV_REQ);
+        ASSERT_EQ(sim->Control(c.nack ? "fault " + event + " nack " + std::to_string(c.nack) : "clear " + event), "ok");
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount() == 1; }));
+        Tick("IDC_LIST_SEARCH_RESULTS_LIST", 0);
+        const size_t before = Logged(NC_NVR30_REPLACE_DEV_REQ).size();
+        boxes.clear();
+        ASSERT_TRUE(ua::Click(h, "IDC_BTN_REPLACE"));
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << c.text;
+        EXPECT_EQ(boxes, std::vector<std::string>{LangStr(c.text)});
+        EXPECT_EQ(Logged(NC_NVR30_REPLACE_DEV_REQ).size(), before + (c.nack ? 1 : 0)) << c.text;
+        Wait(1000);
+        EXPECT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 1) << c.text;
+        ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
 }
 
 // Automatic adding holds the window until the NVR says it has finished.

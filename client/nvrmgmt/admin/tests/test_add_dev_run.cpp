@@ -31,6 +31,19 @@ public:
         *decoder = true;
         return kindGiven;
     }
+    bool AskRtspUrl(const TDevInfo& dev, std::string* url) override {
+        Note(std::string("url ") + dev.achAlias);
+        *url = "rtsp://10.0.0.9/main";
+        return urlGiven;
+    }
+    bool SendVtcp(const TDevInfo& dev) override {
+        Note(std::string("vtcp ") + dev.achAlias);
+        return sendWorks;
+    }
+    bool SendRtsp(const TDevInfo& dev, const std::string& url) override {
+        Note(std::string("rtsp ") + dev.achAlias + " " + url);
+        return sendWorks;
+    }
     bool SendAdd(const TDevInfo& dev, const TOnvifLogin* login) override {
         Note(std::string("add ") + dev.achAlias + " type " + std::to_string(dev.tDevNo.byDevType) +
              (login ? " as " + login->strUser : ""));
@@ -50,6 +63,7 @@ public:
     bool loginGiven = true;
     bool samePwd = false;
     bool kindGiven = true;
+    bool urlGiven = true;
     bool sendWorks = true;
 };
 
@@ -140,6 +154,59 @@ TEST_F(AddDevRun, EveryEarlyEndGivesTheWindowBack) {
         run.OnNvrAddDvsRes(kAddResRefused, 43002);
         EXPECT_EQ(host.Take(), "") << c.name;
         EXPECT_FALSE(run.m_bAdding) << c.name;
+    }
+}
+
+// A VTCP device and an RTSP source go by their own requests and are answered by the second
+// kind of reply; a dialog of the run holds the reply wait while the operator answers it.
+TEST_F(AddDevRun, VtcpAndRtspRowsGoByTheirOwnRequestsAndReplies) {
+    run_.m_vecRows = {{Dev("box", kTypeNameVtcp), true}, {Dev("src", kTypeNameRtsp), true}, {Dev("gate", "IPC"), true}};
+    run_.OnBtnAddDvs();
+    EXPECT_EQ(host_.Take(), "lock, vtcp box");
+    run_.OnNvrAddDvsRes30(kAddResAdded, 0);
+    run_.OnTimer(ID_TIMER_ADD_NEXT);
+    EXPECT_EQ(host_.Take(), "timer 200 1500, timer 300 40000, url src, timer 300 40000, rtsp src rtsp://10.0.0.9/main");
+    run_.OnNvrAddDvsRes30(kAddResAdded, 0);
+    run_.OnTimer(ID_TIMER_ADD_NEXT);
+    EXPECT_EQ(host_.Take(), "timer 200 1500, timer 300 40000, add gate type 2");
+    EXPECT_EQ(Rows(run_), "gatex ");
+    run_.OnNvrAddDvsRes(kAddResAdded, 0);
+    EXPECT_EQ(host_.Take(), "timer 200 1500");
+    // A reply of an RTSP source added by its address, outside the run's wait, changes nothing.
+    run_.OnNvrAddDvsRes30(kAddResAdded, 0);
+    EXPECT_EQ(host_.Take(), "");
+    EXPECT_TRUE(run_.m_bAdding);
+    EXPECT_EQ(Rows(run_), "");
+}
+
+TEST_F(AddDevRun, AVtcpOrRtspRowEndsTheRunAsItsReplySays) {
+    const struct Case {
+        const char* name;
+        const char* type;
+        bool urlGiven;
+        int reply;  // -1 none
+        uint32_t code;
+        const char* log;
+    } cases[] = {
+        {"address cancelled", kTypeNameRtsp, false, -1, 0, "lock, url src, unlock"},
+        {"time-out", kTypeNameRtsp, true, kAddResTimeout, 0, "tell 10071 0, unlock"},
+        {"refused", kTypeNameVtcp, true, kAddResRefused, 43002, "tell 0 43002, unlock"},
+        {"unknown answer", kTypeNameVtcp, true, 42132, 0, "tell 0 42132, unlock"},
+    };
+    for (const Case& c : cases) {
+        CNoteHost host;
+        host.urlGiven = c.urlGiven;
+        CAddDevRun run(host);
+        run.m_vecRows = {{Dev("src", c.type), true}, {Dev("gate", "IPC"), true}};
+        run.OnBtnAddDvs();
+        if (c.reply >= 0) {
+            host.Take();
+            run.OnNvrAddDvsRes30(uint16_t(c.reply), c.code);
+        }
+        EXPECT_EQ(host.Take(), c.log) << c.name;
+        EXPECT_FALSE(run.m_bAdding) << c.name;
+        EXPECT_FALSE(run.m_bWaitReply) << c.name;
+        EXPECT_EQ(Rows(run), "srcx gatex ") << c.name;
     }
 }
 

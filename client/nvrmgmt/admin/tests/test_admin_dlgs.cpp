@@ -13,11 +13,14 @@
 
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
+#include "client/nvrmgmt/admin/rtsp_pwd_dlg.h"
+#include "client/nvrmgmt/admin/zi_dir_ozovi_ravidi_viv.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
@@ -239,6 +242,194 @@ TEST_F(OnvifLoginDlg, TheNvrsLossCancels) {
     ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
     EXPECT_EQ(dlg->closedWith, int(CConOnvifDevInfo::RESULT_CANCEL));
+}
+
+class RtspPwdDlg : public AdminDlgTest {
+protected:
+    void Open(bool addressMode) {
+        dlg = std::make_unique<CClosing<CRtspPwdDlg>>(Manager());
+        dlg->m_byInsId = uint8_t(ins);
+        dlg->m_bPwdMode = addressMode ? TRUE : FALSE;
+        AdminDlgTest::Open(dlg.get(), WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME);
+    }
+    std::unique_ptr<CClosing<CRtspPwdDlg>> dlg;
+};
+
+TEST_F(RtspPwdDlg, TheAddressIsTakenWithoutItsSurroundingSpacesAndABlankOneIsRefused) {
+    Open(true);
+    EXPECT_TRUE(ua::IsVisible(h, "RTSPPWD"));
+    EXPECT_TRUE(ua::IsVisible(h, "Header_password"));
+    EXPECT_FALSE(ua::IsVisible(h, "DEVICETYPE"));
+    EXPECT_FALSE(ua::IsVisible(h, "Header_Devicetype"));
+    EXPECT_EQ(ClickAnsweringBox("IDOK"), LangStr(30290));
+    TypeInto("IDC_EDIT_PASSWORD", "   ");
+    EXPECT_EQ(ClickAnsweringBox("IDOK"), LangStr(30290));
+    EXPECT_EQ(dlg->closedWith, -1);
+    // The field holds at most 256 characters.
+    TypeInto("IDC_EDIT_PASSWORD", " rtsp://10.1.1.9/" + std::string(260, 'a'));
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_PASSWORD").size(), 256u);
+    ASSERT_TRUE(ua::Click(h, "IDOK"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_OK));
+    EXPECT_EQ(dlg->m_strText, "rtsp://10.1.1.9/" + std::string(256 - 4 - 16, 'a'));
+}
+
+TEST_F(RtspPwdDlg, TheKindIsTheChosenOneAndStaysAnEncoderWhenNoneIsChosen) {
+    for (const char* choice : {"", "IDC_RADIO_DECODER", "IDC_RADIO_ENCODER"}) {
+        Open(false);
+        EXPECT_TRUE(ua::IsVisible(h, "DEVICETYPE"));
+        EXPECT_TRUE(ua::IsVisible(h, "Header_Devicetype"));
+        EXPECT_FALSE(ua::IsVisible(h, "RTSPPWD"));
+        if (*choice) {
+            ASSERT_TRUE(ua::Click(h, choice));
+        }
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "IDOK"));
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << choice;
+        EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_OK)) << choice;
+        EXPECT_EQ(dlg->m_bDecoder != FALSE, std::string(choice) == "IDC_RADIO_DECODER") << choice;
+    }
+}
+
+TEST_F(RtspPwdDlg, CancelAndOnlyItsOwnNvrsLossCloseIt) {
+    Open(true);
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(uint8_t(ins + 1)) << 16, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h)) << "another NVR's loss closed the dialog";
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_NVR_GONE));
+    Open(false);
+    ASSERT_TRUE(ua::Click(h, "IDCANCEL"));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); }));
+    EXPECT_EQ(dlg->closedWith, int(CRtspPwdDlg::RESULT_CANCEL));
+}
+
+TEST(RtspAddressText, OnlySpacesAreTrimmed) {
+    const struct {
+        const char* typed;
+        const char* taken;
+    } cases[] = {{"  rtsp://a/b  ", "rtsp://a/b"}, {"\trtsp://a/b\t", "\trtsp://a/b\t"}, {"   ", ""}, {"a b", "a b"}};
+    for (const auto& c : cases) EXPECT_EQ(TrimSpaces(c.typed), c.taken) << c.typed;
+}
+
+// The stored text of a block: each camera's place as two digits, five attributes as one
+// digit each, then reserved zeros; a short or broken text leaves its cameras at 0.
+TEST(GbAttrBlocks, ABlockIsReadAndWrittenAsTheNvrStoresIt) {
+    TGbAttrTable t{};
+    std::string text;
+    for (int i = 0; i < 16; i++) text += (i == 0 ? "1143219" : "0312345") + std::string(i < 15 ? 9 : 8, '0');
+    ASSERT_EQ(text.size(), kGbBlockChars);
+    ParseGbBlock(text.data(), text.size(), 2, &t);
+    EXPECT_EQ(std::vector<uint8_t>(t.begin() + 16 * 6, t.begin() + 16 * 6 + 12),
+              (std::vector<uint8_t>{11, 4, 3, 2, 1, 9, 3, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(FormatGbBlock(t, 2), text) << "the values go back as they came";
+    ClampGbAttrs(&t);
+    // A place of 11 and a direction of 9 are above their largest, the 0s of block 1 unset.
+    EXPECT_EQ(std::vector<uint8_t>(t.begin() + 16 * 6, t.begin() + 16 * 6 + 6),
+              (std::vector<uint8_t>{1, 4, 1, 2, 1, 1}));
+    EXPECT_EQ(t[0], 1);
+    TGbAttrTable s{};
+    ParseGbBlock("07x1", 4, 1, &s);  // short, with a character that is no digit
+    EXPECT_EQ(std::vector<uint8_t>(s.begin(), s.begin() + 12),
+              (std::vector<uint8_t>{7, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(GbBlockName(16), "xinjianggbdata16");
+}
+
+class GbAttrWnd : public AdminDlgTest {
+protected:
+    // The windows live until the fixture has destroyed the last one's window.
+    CZIDirOzoviRavidiViv* Open() {
+        const uint16_t i = ins;
+        auto wnd = std::make_unique<CZIDirOzoviRavidiViv>(
+            [i]() -> INVRDisp* {
+                IManagerDisp* m = NcLibGetManagerDisp(i);
+                return m ? m->GetNVRDisp() : nullptr;
+            },
+            [this](const std::string& text) { told.push_back(text); });
+        wnd->m_bDeleteSelf = false;
+        wnd->m_byNvrIndex = uint8_t(ins);
+        AdminDlgTest::Open(wnd.get(), WS_POPUP | WS_VISIBLE);
+        wnds.push_back(std::move(wnd));
+        return wnds.back().get();
+    }
+    void Choose(const char* combo, int down) {
+        ASSERT_TRUE(ua::Click(h, combo)) << combo;
+        for (int i = 0; i < down; i++) ua::PressKey(VK_DOWN);
+        ua::PressKey(VK_RETURN);
+        ua::PumpMessages();
+    }
+    std::vector<corvane_test::TLoggedRequest> SavesSince(size_t mark) {
+        std::vector<corvane_test::TLoggedRequest> out;
+        const auto all = env->Requests();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].wEvent == NC_NVR40_SAVE_USER_DATA_REQ) out.push_back(all[i]);
+        return out;
+    }
+    std::vector<std::string> told;
+    std::vector<std::unique_ptr<CZIDirOzoviRavidiViv>> wnds;
+};
+
+// An NVR that never stored the attributes shows 1 everywhere and the first save writes all
+// 16 blocks; afterwards a change writes only its camera's block, and the window opened
+// again shows what was stored.
+TEST_F(GbAttrWnd, TheChangedBlocksAreWrittenAndReadBack) {
+    ASSERT_GE(ins, 1);
+    Open();
+    auto* chn = dynamic_cast<CComboUI*>(ua::FindControl(h, "gb_zaridezu_camera_chn_combo"));
+    ASSERT_EQ(chn->GetCount(), 256);
+    EXPECT_EQ(std::string(chn->GetItemAt(16)->GetText().GetData()),
+              "{x 0}{i playback_camera_online.png}{x 0} \xCD\xA8\xB5\xC0 17");
+    EXPECT_EQ(ua::GetText(h, "gb_zaridezu_camera_direction_combo"), "\xB6\xAB");  // east, value 1
+    Choose("gb_zaridezu_camera_chn_combo", 16);
+    Choose("gb_zaridezu_camera_direction_combo", 2);  // south
+    size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "zaridezu_expand_setting_btn"));
+    ua::PumpMessages();
+    auto saves = SavesSince(mark);
+    ASSERT_EQ(saves.size(), 16u);
+    std::string text;
+    for (int i = 0; i < 16; i++) text += (i == 0 ? "0111113" : "0111111") + std::string(i < 15 ? 9 : 8, '0');
+    std::vector<uint8_t> want(291, 0);
+    want[0] = 255;
+    std::memcpy(&want[2], "xinjianggbdata2", 15);
+    std::memcpy(&want[35], text.data(), text.size());
+    EXPECT_EQ(saves[1].body, want);
+
+    Choose("gb_zaridezu_camera_install_combo", 1);  // indoor
+    mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "zaridezu_expand_setting_btn"));
+    ua::PumpMessages();
+    saves = SavesSince(mark);
+    ASSERT_EQ(saves.size(), 1u) << "only the block of camera 17 changed";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saves[0].body[2])), "xinjianggbdata2");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saves[0].body[35]), 7), "0112113");
+    EXPECT_TRUE(told.empty());
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+
+    Open();
+    Choose("gb_zaridezu_camera_chn_combo", 16);
+    EXPECT_EQ(ua::GetText(h, "gb_zaridezu_camera_direction_combo"), "\xC4\xCF");
+    EXPECT_EQ(ua::GetText(h, "gb_zaridezu_camera_install_combo"), "\xCA\xD2\xC4\xDA");
+}
+
+// A block the NVR refuses is reported and stays changed, so that the next save sends it again.
+TEST_F(GbAttrWnd, ARefusedBlockIsReportedAndSentAgain) {
+    Open();
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR40_SAVE_USER_DATA_REQ) + " nack 7 1"), "ok");
+    size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "zaridezu_expand_setting_btn"));
+    ua::PumpMessages();
+    EXPECT_EQ(SavesSince(mark).size(), 16u);
+    EXPECT_EQ(told, std::vector<std::string>{LangStr(62777)});
+    mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "zaridezu_expand_setting_btn"));
+    ua::PumpMessages();
+    const auto saves = SavesSince(mark);
+    ASSERT_EQ(saves.size(), 1u) << "the refused block was taken as saved, or the others were sent again";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saves[0].body[2])), "xinjianggbdata1");
+    EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace

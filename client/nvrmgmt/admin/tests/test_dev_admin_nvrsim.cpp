@@ -84,7 +84,10 @@ public:
         return true;
     }
     bool AskKind(const TDevInfo&, bool*) override { return false; }
+    bool AskRtspUrl(const TDevInfo&, std::string*) override { return false; }
     bool SendAdd(const TDevInfo& dev, const TOnvifLogin* login) override { return SendDeviceAdd(m_pu, dev, login); }
+    bool SendVtcp(const TDevInfo& dev) override { return SendVtcpAdd(m_pu, dev); }
+    bool SendRtsp(const TDevInfo& dev, const std::string& url) override { return SendRtspAdd(m_pu, dev, url); }
     void Tell(int text, uint32_t) override { told.push_back(text); }
     void SetTimer(int id, int) override { timers.push_back(id); }
     void KillTimer(int) override {}

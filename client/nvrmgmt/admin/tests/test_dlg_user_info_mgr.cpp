@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/admin/dlg_default_password_tips.h"
 #include "client/nvrmgmt/admin/dlg_user_info_add.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mgr.h"
 #include "client/nvrmgmt/admin/dlg_user_info_mod_pwd.h"
@@ -687,6 +690,87 @@ TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
     EXPECT_EQ(std::vector<uint8_t>(body.begin() + 67, body.begin() + 845), std::vector<uint8_t>(rec + 67, rec + 845))
         << "the rest of the record is the logged-in user's";
     EXPECT_EQ(body[0], shown.UserId);
+}
+
+// The result a dialog closed with (-1 while open).
+template <class Dlg>
+struct CClosing : Dlg {
+    using Dlg::Dlg;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+        if (uMsg == WM_CLOSE) closedWith = int(wParam);
+        return Dlg::HandleMessage(uMsg, wParam, lParam);
+    }
+    int closedWith = -1;
+};
+
+constexpr DWORD kPromptStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
+
+// The prompt after logging in with the factory password names the NVR's remote address, and
+// only its buttons end it: no key, and not the NVR's loss.
+TEST_F(UserMgrWnd, TheFactoryPasswordPromptEndsOnlyByItsButtons) {
+    const struct {
+        const char* button;
+        int result;
+    } buttons[] = {{"Btn_DefaultPasswordOK", 1}, {"Btn_DefaultPasswordCancel", 2}, {"Btn_DefaultPasswordClose", 2}};
+    for (const auto& b : buttons) {
+        CClosing<CDlgDefaultPasswordTips> dlg([] { return std::optional<std::string>("203.0.113.7"); });
+        dlg.m_byInsId = uint8_t(ins);
+        HWND d = dlg.Create(nullptr, "DlgDefaultPasswordTips", kPromptStyle, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        char want[256];
+        std::snprintf(want, sizeof want, LangStr(373), "203.0.113.7");
+        EXPECT_EQ(ua::GetText(d, "Label_DefaultPasswordShowTips"), want);
+        for (UINT key : {VK_ESCAPE, VK_RETURN}) ua::PressKey(key);
+        ::SendMessageA(d, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+        ua::PumpMessages();
+        ASSERT_TRUE(::IsWindow(d)) << "a key or the NVR's loss closed the prompt";
+        EXPECT_EQ(dlg.closedWith, -1);
+        ASSERT_TRUE(ua::Click(d, b.button));
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(d); })) << b.button;
+        EXPECT_EQ(dlg.closedWith, b.result) << b.button;
+    }
+}
+
+// The forced change has no title-bar close and no key leaves it; Cancel and the NVR's loss end
+// it with 2, a new password the NVR takes with 1.
+TEST_F(UserMgrWnd, TheForcedPasswordChangeIsLeftOnlyByCancelOrANewPassword) {
+    IManagerDisp* manager = Cfg()->m_pcManager;
+    TNvrUserInfo own;
+    std::memcpy(own.szUserName, "admin", 5);
+    for (int run = 0; run < 3; run++) {
+        CClosing<CDlgUserInfoModPwd> dlg([manager] { return manager->GetUserDisp(); },
+                                         [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_tUserInfo = own;
+        dlg.m_strUserName = "admin";
+        dlg.m_strFactoryPwd = "quorl846";
+        dlg.m_bDefaultPwdMode = 1;
+        HWND d = dlg.Create(nullptr, "DlgUserInfoModPwd", kPromptStyle, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        EXPECT_FALSE(ua::IsVisible(d, "close11"));
+        for (UINT key : {VK_ESCAPE, VK_RETURN}) ua::PressKey(key);
+        ua::PumpMessages();
+        ASSERT_TRUE(::IsWindow(d)) << "a key closed the forced change";
+        if (run == 0) {
+            ASSERT_TRUE(ua::Click(d, "IDCANCEL"));
+        } else if (run == 1) {
+            ::SendMessageA(d, WM_NCLIB_DISC_OSP_NTY, WPARAM(ins) << 16, 0);
+        } else {
+            for (const auto& [edit, text] : {std::pair{"IDC_EDIT_OLD_PWD", "quorl846"},
+                                             {"IDC_EDIT_NEW_PWD", "Gate.2024"},
+                                             {"IDC_EDIT_CONFIRM_PWD", "Gate.2024"}}) {
+                ASSERT_TRUE(ua::Click(d, edit));
+                ua::TypeText(text);
+            }
+            ua::PumpMessages();
+            ASSERT_TRUE(ua::Click(d, "IDOK"));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(d); })) << run;
+        EXPECT_EQ(dlg.closedWith, run == 2 ? 1 : 2) << run;
+    }
+    EXPECT_EQ(corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERPWD_REQ).size(), 1u);
 }
 
 }  // namespace
