@@ -357,6 +357,9 @@ int32_t CWndVideoSummaryShow::MergePlay() {
             if (made == -1) NcLogError("synopsis player: decoder made without audio, going on\n");
             m_pDecoder->SetPlayHwnd(m_hWnd);
             m_pDecoder->SetDrawCallBack(this);
+            // The adapter hides the edge bands of camera pictures; a composed picture has none,
+            // and the object boxes are placed over the whole of it.
+            if (m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->SetShowMargins(0, 0, 0, 0, 0);
         } else {
             NcLogError("synopsis player: decoder not created\n");
             m_pDecoder.reset();

@@ -41,6 +41,8 @@ struct CInfoLog : ISummaryPlayInfo {
     }
 };
 
+bool IsRed(uint32_t c) { return ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; }
+
 // Pixels of the window whose red is well above green and blue.
 int RedPixels(HWND hwnd) {
     corvane::win32::SurfaceLock s;
@@ -48,8 +50,7 @@ int RedPixels(HWND hwnd) {
     int n = 0;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
-            const uint32_t c = s.pixels[y * s.pitch + x];
-            n += ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
+            n += IsRed(s.pixels[y * s.pitch + x]);
         }
     corvane::win32::UnlockWindowSurface(hwnd, false);
     return n;
@@ -355,6 +356,40 @@ TEST_F(SummaryPlayerTest, CrossingLinesAreDrawnWithTheirArrowAndAppliedInPicture
     EXPECT_EQ(t.atCrossLine[0].tStart.l32Y, 180);
     EXPECT_EQ(t.atCrossLine[0].tEnd.l32Y, 60);
     EXPECT_TRUE(WaitFor([&] { return player->Feeding() && PixelAt(hwnd, 200, 70) == kGreen; }));
+}
+
+// The bounds of the red pixels of the window; false when there is none.
+bool RedBounds(HWND hwnd, RECT* r) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return false;
+    *r = RECT{s.width, s.height, -1, -1};
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (IsRed(s.pixels[y * s.pitch + x]))
+                *r = RECT{std::min<LONG>(r->left, x), std::min<LONG>(r->top, y), std::max<LONG>(r->right, x),
+                          std::max<LONG>(r->bottom, y)};
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return r->right >= 0;
+}
+
+TEST_F(SummaryPlayerTest, TheBoxOfAnObjectFramesItsPicture) {
+    HWND hwnd = player->GetHWND();
+    ASSERT_TRUE(player->OpenSummary((root / "task").string()));
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    RECT box;
+    ASSERT_TRUE(WaitFor([&] { return player->DrawCount() >= 5 && ColourBounds(hwnd, kBoxColour, &box); }));
+    player->Pause();
+    player->RedrawFrame();
+    RECT red;
+    ASSERT_TRUE(ColourBounds(hwnd, kBoxColour, &box));
+    ASSERT_TRUE(RedBounds(hwnd, &red));
+    // The object's picture holds its colour inside a two-pixel ring; the window shows the
+    // picture at its own size.
+    EXPECT_NEAR(red.left - box.left, 2, 1) << "box " << box.left << " red " << red.left;
+    EXPECT_NEAR(red.top - box.top, 2, 1) << "box " << box.top << " red " << red.top;
+    // Nothing of the picture is cut off or stretched.
+    EXPECT_NEAR(red.right - red.left + 1, 48 - 4, 2);
+    EXPECT_NEAR(red.bottom - red.top + 1, 40 - 4, 2);
 }
 
 TEST_F(SummaryPlayerTest, PointingAtAnObjectHoldsPlayUnlessTheBoxesAreAway) {

@@ -471,11 +471,23 @@ TEST_F(FilterPass, PlanFramesFollowTheBackgroundOfTheirHistogramBins) {
     EXPECT_NEAR(static_cast<double>(ones), n / 2.0, n * 0.1);
 }
 
-TEST_F(FilterPass, PlayedFramesShowTheObjectsOverTheBackground) {
-    const Scene s = Movers();
+// Two movers crossing, the second one starting later and moving on a slant.
+Scene Crossing() {
+    Scene s;
+    s.movers = {
+        {1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1},
+        {2, 20, 70, 280, 40, -2, 2, 40, 48, {210, 16, 146}, 1},
+    };
+    return s;
+}
+
+class PlayedFrames : public FilterPass, public ::testing::WithParamInterface<Scene (*)()> {};
+
+TEST_P(PlayedFrames, ShowTheObjectsInsideTheirBoxesOverTheBackground) {
+    const Scene s = GetParam()();
     WriteV300Dir(DataDir(0), s);
     Open(1);
-    ASSERT_EQ(Run(NoTerms()).l32ObjNum, 3);
+    ASSERT_EQ(Run(NoTerms()).l32ObjNum, static_cast<int32_t>(s.movers.size()));
     PlayReports pr;
     TOASynopSPIn sp{sizeof sp, 3, PlayReports::On, &pr};
     ASSERT_EQ(OASynopStartPlay(h, &sp), 0);
@@ -535,6 +547,8 @@ TEST_F(FilterPass, PlayedFramesShowTheObjectsOverTheBackground) {
     const double mse = se / static_cast<double>(samples);
     EXPECT_GT(mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse), 35.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PlayedFrames, ::testing::Values(&Movers, &Crossing));
 
 TEST_F(FilterPass, PagesOfObjectsAndBestPictures) {
     const Scene s = Movers();
