@@ -139,6 +139,7 @@ TEST(NvrSystemWindows, TheLogIsPagedAndExportedIntoTheChosenFile) {
     TWindow chooser;
     ASSERT_TRUE(s.Screen().WaitWindow("Log Management", 10000, &chooser)) << "no save chooser";
     s.Screen().Click(chooser.rect.x + kChooserNameDx, chooser.rect.y + kChooserNameDy);
+    s.Screen().Key("ctrl+a");  // the chooser proposes a name of its own
     s.Screen().Type(file);
     s.Screen().Key("Return");
     std::string text;
