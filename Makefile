@@ -21,11 +21,12 @@ build: configure
 
 # Everything: the product build and all its tests, then each fuzz target briefly under
 # libFuzzer, then the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# and once more under ThreadSanitizer. Once its stage has passed, the fuzz tree and then the
-# AddressSanitizer tree (the largest by far: every test program carries its own instrumented copy
-# of the libraries) are removed before the next tree is built, so the whole check needs room for
-# the product tree and one other tree at a time; `make fuzz` and `make sanitize` alone keep theirs. Each stage's wall and CPU time is
-# noted as it ends and the table printed at the end, also when a stage fails.
+# and once more under ThreadSanitizer. The sanitizer trees build the project's libraries as
+# shared ones, each instrumented and linked once for all the test programs. Once its stage has
+# passed, the fuzz tree and then the AddressSanitizer tree are removed before the next tree is
+# built, so the whole check needs room for the product tree and one other tree at a time;
+# `make fuzz` and `make sanitize` alone keep theirs. Each stage's wall and CPU time is noted as it
+# ends and the table printed at the end, also when a stage fails.
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
 # hashed relative to it, so a fresh clone in another folder reuses what an earlier check compiled.

@@ -75,10 +75,12 @@ TEST(SharedRecords, MonitorsByLeftThenTopAndTheOwnModule) {
     EXPECT_EQ(monitors[0].left, 0);
     EXPECT_EQ(monitors[1].top, 1080);
     EXPECT_EQ(monitors[2].left, 1920);
-    EXPECT_EQ(GetOwnModuleHandle(), GetModuleHandleA(nullptr));
+    // The client core's own module: the program when the library is linked into it, else the
+    // shared library (as in the sanitizer trees).
+    const bool linkedIn = GetOwnModuleHandle() == GetModuleHandleA(nullptr);
     char path[1024] = {};
     EXPECT_GT(GetModuleFileNameA(GetOwnModuleHandle(), path, sizeof path), 0u);
-    EXPECT_NE(std::strstr(path, "clientcore_data_tests"), nullptr) << path;
+    EXPECT_NE(std::strstr(path, linkedIn ? "clientcore_data_tests" : "libclient_core"), nullptr) << path;
 }
 
 }  // namespace
