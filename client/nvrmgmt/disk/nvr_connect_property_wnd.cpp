@@ -18,10 +18,14 @@ constexpr BYTE kAllNvrs = 255;
 constexpr int kCaption = 37999;
 constexpr int kTxtBadRemote = 38061, kTxtRemotePortEmpty = 38066, kTxtRemotePortRange = 38067, kTxtNameEmpty = 38071,
               kTxtUserEmpty = 38072, kTxtPwdEmpty = 38073, kTxtPwdLength = 38076, kTxtNothingAfterPrefix = 38077,
-              kTxtUnreachable = 38080;
+              kTxtUnreachable = 38080, kTxtLocalAddrEmpty = 38062, kTxtLocalUrlBad = 38063, kTxtLocalPortEmpty = 38064,
+              kTxtLocalPortRange = 38065;
 constexpr char kHttp[] = "http://";
 constexpr size_t kHttpLen = sizeof kHttp - 1;
 constexpr size_t kMaxPwd = 31, kMaxUrlAddr = 127;
+constexpr const char* kRemoteControls[] = {"ncRemoteIPRadio", "ncRemoteIPEdit",   "ncRemoteURLRadio",
+                                           "ncRemoteURLEdit", "P2pServerIDRadio", "P2pServerID",
+                                           "ncPortLabel",     "ncRemotePortEdit"};
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -46,6 +50,8 @@ template <size_t N>
 std::string Field(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
+// The dotted address of a field; an empty field is an empty address, as it was read.
+std::string IpText(const CDuiIPAddress& ip) { return ip.GetIP() ? ip.GetIPText().GetData() : std::string(); }
 // A port text as a number, or -1 when it is no decimal number.
 long PortNumber(const std::string& text) {
     if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), ::isdigit)) return -1;
@@ -69,28 +75,40 @@ bool PortPartValid(const std::string& addr) {
 CNvrConnectPropertyWnd::CNvrConnectPropertyWnd(int mode, const TNvrInfo& record, TConnectPropertyEnv env)
     : m_nMode(mode), m_tNvrInfo(record), m_env(std::move(env)) {
     if (m_tNvrInfo.NvrPortRemote == 0) m_tNvrInfo.NvrPortRemote = kDefaultPort;
+    using Fn = void (CNvrConnectPropertyWnd::*)();
+    static const struct {
+        const char* type;
+        const char* name;
+        Fn fn;
+    } kRoutes[] = {
+        {uinotify::kBnClick, "closebtn", &CNvrConnectPropertyWnd::OnCancel},
+        {uinotify::kBnClick, "ncCancelbtn", &CNvrConnectPropertyWnd::OnCancel},
+        {uinotify::kBnClick, "ncRememberUser", &CNvrConnectPropertyWnd::OnRememberUser},
+        {uinotify::kBnClick, "ncRememberPsd", &CNvrConnectPropertyWnd::OnRememberPassword},
+        {uinotify::kBnClick, "ncAutoConnect", &CNvrConnectPropertyWnd::OnAutoConnect},
+        {uinotify::kBnClick, "setbtn", &CNvrConnectPropertyWnd::ShowAdvancedPanel},
+        {uinotify::kBnClick, "returnbtn", &CNvrConnectPropertyWnd::ShowMainPanel},
+        {uinotify::kBnClick, "ncReturnbtn", &CNvrConnectPropertyWnd::ShowMainPanel},
+        {uinotify::kBnClick, "ncCheckBtnLocalLogin", &CNvrConnectPropertyWnd::UpdateLocalLoginControls},
+        {uinotify::kBnClick, "ncOKbtn", &CNvrConnectPropertyWnd::OnOK},
+        {uinotify::kEnTextchanged, "ncRemoteURLEdit", &CNvrConnectPropertyWnd::OnRemoteUrlChanged},
+        {uinotify::kKillfocus, "ncRemoteURLEdit", &CNvrConnectPropertyWnd::OnRemoteUrlKillFocus},
+        {uinotify::kKillfocus, "ncLocalURLEdit", &CNvrConnectPropertyWnd::OnLocalUrlKillFocus},
+    };
     constexpr bool kNoCase = true;
-    const auto cancel = [this](TNotifyUI&) { CloseWith(kClosedCancelled); };
-    On(uinotify::kBnClick, "closebtn", cancel, kNoCase);
-    On(uinotify::kBnClick, "ncCancelbtn", cancel, kNoCase);
-    On(
-        uinotify::kBnClick, "ncRememberUser", [this](TNotifyUI&) { OnRememberUser(); }, kNoCase);
-    On(
-        uinotify::kBnClick, "ncRememberPsd", [this](TNotifyUI&) { OnRememberPassword(); }, kNoCase);
-    On(
-        uinotify::kBnClick, "ncAutoConnect", [this](TNotifyUI&) { OnAutoConnect(); }, kNoCase);
-    On(
-        uinotify::kBnClick, "ncOKbtn", [this](TNotifyUI&) { OnOK(); }, kNoCase);
+    for (const auto& r : kRoutes)
+        On(
+            r.type, r.name, [this, fn = r.fn](TNotifyUI&) { (this->*fn)(); }, kNoCase);
     On(uinotify::kOpnSelectchanged, nullptr, [this](TNotifyUI& m) { SelectRemote(m.pSender->GetName().GetData()); });
-    On(
-        uinotify::kEnTextchanged, "ncRemoteURLEdit", [this](TNotifyUI&) { OnRemoteUrlChanged(); }, kNoCase);
-    On(
-        uinotify::kKillfocus, "ncRemoteURLEdit", [this](TNotifyUI&) { OnRemoteUrlKillFocus(); }, kNoCase);
 }
+
+void CNvrConnectPropertyWnd::OnCancel() { CloseWith(kClosedCancelled); }
 
 void CNvrConnectPropertyWnd::InitWindow() {
     m_strOrgName = Field(m_tNvrInfo.NvrName);
     FillControls();
+    UpdateLocalLoginControls();
+    ShowRemote(m_tNvrInfo.DefaultLoginMode != 0);
     if (CControlUI* name = m_PaintManager.FindControl("ncNameEdit")) name->SetFocus();
 }
 
@@ -127,7 +145,7 @@ void CNvrConnectPropertyWnd::FillControls() {
     const char* option = kRemoteOptions[std::min<int>(r.AddrTypeRemote, 2)];
     if (auto* o = Ctl<COptionUI>(option)) o->Selected(true);
     if (r.AddrTypeRemote == 0) {
-        if (auto* ip = Ctl<CDuiIPAddress>("ncRemoteIPEdit")) ip->SetIPText(remote.c_str());
+        SetIp("ncRemoteIPEdit", remote);
     } else if (r.AddrTypeRemote == 1) {
         SetTextOf("ncRemoteURLEdit", (HasPrefix(remote) ? remote : kHttp + remote).c_str());
     }
@@ -139,11 +157,77 @@ void CNvrConnectPropertyWnd::FillControls() {
     SetTextOf("ncPasswordEdit", r.IsSavNvrPwd == 1 ? Field(r.NvrPwd).c_str() : "");
     SetChecked("ncAutoConnect", r.IsAutoConnect == 1);
     SelectRemote(option);
+    SetChecked("ncCheckBtnLocalLogin", r.DefaultLoginMode == 0);
+    const std::string local = Field(r.NvrAddr);
+    if (auto* o = Ctl<COptionUI>(r.AddrType == 1 ? "ncLocalURLRadio" : "ncLocalIPRadio")) o->Selected(true);
+    if (r.AddrType == 1)
+        SetTextOf("ncLocalURLEdit", (HasPrefix(local) ? local : kHttp + local).c_str());
+    else
+        SetIp("ncRadioEditIP", local);
+    SetTextOf("ncRadioEditPort", std::to_string(r.NvrPort).c_str());
+}
+
+void CNvrConnectPropertyWnd::SetIp(const char* name, const std::string& dotted) {
+    auto* ip = Ctl<CDuiIPAddress>(name);
+    if (!ip) return;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char tail = 0;
+    // An empty or malformed address is an empty field.
+    if (std::sscanf(dotted.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4 || a > 255 || b > 255 || c > 255 ||
+        d > 255)
+        a = b = c = d = 0;
+    ip->SetIP(BYTE(a), BYTE(b), BYTE(c), BYTE(d));
+}
+
+void CNvrConnectPropertyWnd::ShowRemote(bool remote) {
+    for (const char* name : kRemoteControls) SetShown(name, remote);
+    for (const char* row : {"ncRemoteIPRow", "ncRemoteURLRow", "P2pServerRow", "ncRemotePortRow"})
+        SetShown(row, remote);
+    SetShown("ncLocalLabel1", !remote);
+    SetShown("ncLocalLabel2", !remote);
+}
+
+void CNvrConnectPropertyWnd::ShowAdvancedPanel() {
+    UpdateLocalLoginControls();
+    SetShown("AdvanceSettingPanel", true);
+    SetShown("ConnectPropertyPanel", false);
+    if (CControlUI* back = m_PaintManager.FindControl("ncReturnbtn")) back->SetFocus();
+}
+
+void CNvrConnectPropertyWnd::ShowMainPanel() {
+    SetShown("ConnectPropertyPanel", true);
+    SetShown("AdvanceSettingPanel", false);
+    CControlUI* local = m_PaintManager.FindControl("ncCheckBtnLocalLogin");
+    ShowRemote(!(Checked("ncCheckBtnLocalLogin") && local && local->IsEnabled()));
+    if (CControlUI* ok = m_PaintManager.FindControl("ncOKbtn")) ok->SetFocus();
+}
+
+void CNvrConnectPropertyWnd::UpdateLocalLoginControls() {
+    const bool local = Checked("ncCheckBtnLocalLogin");
+    SetShown("ncUseOtherInvalidText", local);
+    Enable("ncLocalIPRadio", local);
+    Enable("ncLocalURLRadio", local);
+    Enable("ncRadioEditPort", local);
+    Enable("ncRadioEditIP", local && Selected("ncLocalIPRadio"));
+    Enable("ncLocalURLEdit", local && Selected("ncLocalURLRadio"));
+}
+
+void CNvrConnectPropertyWnd::SelectLocal() {
+    if (!Checked("ncCheckBtnLocalLogin")) return;
+    Enable("ncRadioEditIP", Selected("ncLocalIPRadio"));
+    Enable("ncLocalURLEdit", Selected("ncLocalURLRadio"));
+}
+
+void CNvrConnectPropertyWnd::OnLocalUrlKillFocus() {
+    std::string text = NoSpaces(TextOf("ncLocalURLEdit"));
+    if (!HasPrefix(text)) text = kHttp + text;
+    SetTextOf("ncLocalURLEdit", text.c_str());
 }
 
 // The address field of the selected remote option is the one the operator edits.
 void CNvrConnectPropertyWnd::SelectRemote(const char* option) {
     if (!option) return;
+    if (std::strcmp(option, "ncLocalIPRadio") == 0 || std::strcmp(option, "ncLocalURLRadio") == 0) return SelectLocal();
     const bool ip = std::strcmp(option, "ncRemoteIPRadio") == 0 && Selected(option);
     const bool url = std::strcmp(option, "ncRemoteURLRadio") == 0 && Selected(option);
     const bool p2p = std::strcmp(option, "P2pServerIDRadio") == 0 && Selected(option);
@@ -214,6 +298,18 @@ void CNvrConnectPropertyWnd::OnOK() {
 }
 
 bool CNvrConnectPropertyWnd::CollectRecord() {
+    TNvrInfo& r = m_tNvrInfo;
+    std::memset(r.NvrAddr, 0, sizeof r.NvrAddr);
+    if (Selected("ncLocalIPRadio")) {
+        r.AddrType = 0;
+        if (auto* ip = Ctl<CDuiIPAddress>("ncRadioEditIP")) Store(r.NvrAddr, IpText(*ip));
+    } else {
+        r.AddrType = 1;
+        if (const std::string url = Lower(TextOf("ncLocalURLEdit")); HasPrefix(url))
+            Store(r.NvrAddr, Trim(url.substr(kHttpLen)));
+    }
+    r.NvrPort = uint16_t(std::max(0L, PortNumber(NoSpaces(TextOf("ncRadioEditPort")))));
+    r.DefaultLoginMode = Checked("ncCheckBtnLocalLogin") ? 0 : 1;
     m_tNvrInfo.AddrTypeRemote = Selected("ncRemoteIPRadio") ? 0 : 1;
     if (Selected("P2pServerIDRadio")) {
         const std::string id = TextOf("P2pServerID");
@@ -235,7 +331,7 @@ bool CNvrConnectPropertyWnd::CollectNameAndRemote() {
     TNvrInfo& r = m_tNvrInfo;
     Store(r.NvrName, TextOf("ncNameEdit"));
     if (Selected("ncRemoteIPRadio")) {
-        if (auto* ip = Ctl<CDuiIPAddress>("ncRemoteIPEdit")) Store(r.NvrAddrRemote, ip->GetIPText().GetData());
+        if (auto* ip = Ctl<CDuiIPAddress>("ncRemoteIPEdit")) Store(r.NvrAddrRemote, IpText(*ip));
     } else if (const std::string url = TextOf("ncRemoteURLEdit"); HasPrefix(url)) {
         Store(r.NvrAddrRemote, Trim(url.substr(kHttpLen)));
     }
@@ -260,7 +356,22 @@ bool CNvrConnectPropertyWnd::CollectNameAndRemote() {
 }
 
 bool CNvrConnectPropertyWnd::CheckAddresses() {
-    if (m_tNvrInfo.DefaultLoginMode == 0) return true;  // the local address is checked with its panel
+    if (m_tNvrInfo.DefaultLoginMode == 0) {
+        if (m_tNvrInfo.AddrType == 0) {
+            auto* ip = Ctl<CDuiIPAddress>("ncRadioEditIP");
+            if (ip && ip->GetIP() != 0) return true;
+            ShowAdvancedPanel();
+            return Refuse("ncRadioEditIP", kTxtLocalAddrEmpty);
+        }
+        const std::string url = NoSpaces(TextOf("ncLocalURLEdit"));
+        const std::string rest = HasPrefix(url) ? url.substr(kHttpLen) : std::string();
+        if (rest.empty() || rest.size() > kMaxUrlAddr) {
+            ShowAdvancedPanel();
+            return Refuse("ncLocalURLEdit", kTxtLocalUrlBad);
+        }
+        Store(m_tNvrInfo.NvrAddr, rest);
+        return true;
+    }
     if (m_tNvrInfo.AddrTypeRemote == 0) {
         auto* ip = Ctl<CDuiIPAddress>("ncRemoteIPEdit");
         return (ip && ip->GetIP() != 0) || Refuse("ncRemoteIPEdit", kTxtBadRemote);
@@ -277,6 +388,15 @@ bool CNvrConnectPropertyWnd::CheckAddresses() {
 bool CNvrConnectPropertyWnd::ValidateAndStore() {
     TNvrInfo& r = m_tNvrInfo;
     const bool remoteLogin = r.DefaultLoginMode != 0;
+    if (!remoteLogin && r.AddrType == 0) {
+        const std::string port = NoSpaces(TextOf("ncRadioEditPort"));
+        const long n = PortNumber(port);
+        if (port.empty() || n < 1 || n > 65535) {
+            ShowAdvancedPanel();
+            return Refuse("ncRadioEditPort", port.empty() ? kTxtLocalPortEmpty : kTxtLocalPortRange, true);
+        }
+        r.NvrPort = uint16_t(n);
+    }
     if (remoteLogin && r.AddrTypeRemote == 0) {
         const std::string port = NoSpaces(TextOf("ncRemotePortEdit"));
         if (port.empty()) return Refuse("ncRemotePortEdit", kTxtRemotePortEmpty, true);
@@ -289,6 +409,13 @@ bool CNvrConnectPropertyWnd::ValidateAndStore() {
     if (r.IsSavNvrUserName == 1 && TextOf("ncUserNameEdit").empty())
         return Refuse("ncUserNameEdit", kTxtUserEmpty, true);
     if (r.IsSavNvrPwd == 1 && TextOf("ncPasswordEdit").empty()) return Refuse("ncPasswordEdit", kTxtPwdEmpty, true);
+    if (!remoteLogin && r.AddrType == 1) {
+        const std::string addr = Field(r.NvrAddr);
+        if (!m_env.resolve || m_env.resolve(addr.substr(0, addr.find(':'))).empty()) {
+            ShowAdvancedPanel();
+            return Refuse("ncLocalURLEdit", kTxtUnreachable, false, kWarnStyle);
+        }
+    }
     // A P2P entry is reached by its id: its old remote address is not resolved.
     if (remoteLogin && r.AddrTypeRemote == 1) {
         std::string addr = NoSpaces(TextOf("ncRemoteURLEdit"));

@@ -45,12 +45,20 @@ public:
 private:
     void FillControls();
     void SelectRemote(const char* option);
+    void SelectLocal();
+    // The remote address controls, or in their place the note that the local address is used.
+    void ShowRemote(bool remote);
+    void ShowAdvancedPanel();
+    void ShowMainPanel();
+    void UpdateLocalLoginControls();
+    void OnLocalUrlKillFocus();
     void OnRememberUser();
     void OnRememberPassword();
     void OnAutoConnect();
     void OnRemoteUrlChanged();
     void OnRemoteUrlKillFocus();
     void OnOK();
+    void OnCancel();
     bool CollectRecord();
     bool CollectNameAndRemote();
     bool CheckAddresses();
@@ -62,6 +70,7 @@ private:
     void SetChecked(const char* name, bool checked);
     bool Selected(const char* name);
     void Enable(const char* name, bool enabled);
+    void SetIp(const char* name, const std::string& dotted);
     bool OnDdnsService(const std::string& text) const;
 
     static constexpr UINT kBoxStyle = 0x2000, kWarnStyle = 0x2030;

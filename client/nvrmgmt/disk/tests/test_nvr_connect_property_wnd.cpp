@@ -65,8 +65,8 @@ public:
         ua::PumpMessages();
     }
     // The IPv4 field holds only what is typed: backspaces walk back to its first number.
-    void TypeIp(const std::string& dotted) {
-        ASSERT_TRUE(ua::Click(h, "ncRemoteIPEdit"));
+    void TypeIp(const std::string& dotted, const char* field = "ncRemoteIPEdit") {
+        ASSERT_TRUE(ua::Click(h, field));
         for (int i = 0; i < 16; ++i) ua::PressKey(VK_BACK);
         ua::TypeText(dotted);
         ua::PumpMessages();
@@ -274,6 +274,51 @@ TEST_F(ConnectProperty, AnAddressOnTheDynamicDnsServiceTakesItsPortFromTheServic
     Type("ncRemoteURLEdit", "http://dynpoint.test/depot");
     EXPECT_FALSE(ua::IsEnabled(h, "ncRemotePortEdit"));
     EXPECT_FALSE(ua::IsEnabled(h, "ncAutoConnect"));
+}
+
+TEST_F(ConnectProperty, AnNvrReachedLocallyKeepsItsLocalAddressAndChecksItsPort) {
+    TNvrInfo local{};
+    std::strcpy(local.NvrName, "Depot");
+    std::strcpy(local.NvrUserName, "admin");
+    local.IsSavNvrUserName = 1;
+    std::strcpy(local.NvrAddr, "127.0.0.1");
+    local.NvrPort = 5000;
+    const struct {
+        const char* name;
+        const char* ip;  // typed into the local field, null: left as stored
+        const char* port;
+        int text;  // 0: saved
+    } rows[] = {
+        {"new port", nullptr, "6000", 0}, {"new address", "10.0.0.7", "5000", 0},   {"port 0", nullptr, "0", 38065},
+        {"no port", nullptr, "", 38064},  {"no address", "0.0.0.0", "5000", 38062},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        applied.clear();
+        Open(local);
+        EXPECT_TRUE(ua::IsVisible(h, "ncLocalLabel1"));
+        EXPECT_FALSE(ua::IsVisible(h, "ncRemoteIPEdit"));
+        Type("ncPasswordEdit", "pw");
+        ASSERT_TRUE(ua::Click(h, "setbtn"));
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::IsSelected(h, "ncCheckBtnLocalLogin"));
+        if (row.ip) TypeIp(row.ip, "ncRadioEditIP");
+        Type("ncRadioEditPort", row.port);
+        ASSERT_TRUE(ua::Click(h, "ncReturnbtn"));
+        EXPECT_EQ(OkMessage(), row.text ? LangStr(row.text) : "");
+        if (row.text == 0) {
+            ASSERT_EQ(applied.size(), 1u);
+            EXPECT_EQ(applied[0].DefaultLoginMode, 0);
+            EXPECT_STREQ(applied[0].NvrAddr, row.ip ? row.ip : "127.0.0.1");
+            EXPECT_EQ(applied[0].NvrPort, std::stoi(row.port));
+            EXPECT_STREQ(applied[0].NvrAddrRemote, "") << "an empty remote field stays empty";
+        } else {
+            EXPECT_TRUE(applied.empty());
+            EXPECT_TRUE(ua::IsVisible(h, "AdvanceSettingPanel")) << "the refusal shows the local address";
+        }
+        if (::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
 }
 
 }  // namespace
