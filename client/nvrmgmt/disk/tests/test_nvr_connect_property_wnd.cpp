@@ -270,10 +270,22 @@ TEST_F(ConnectProperty, EmptyUserOrP2pIdOnlyMovesTheFocus) {
 
 TEST_F(ConnectProperty, AnAddressOnTheDynamicDnsServiceTakesItsPortFromTheService) {
     Open();
+    Type("ncPasswordEdit", "pw");
+    Type("ncRemotePortEdit", "");
     ASSERT_TRUE(ua::Click(h, "ncRemoteURLRadio"));
     Type("ncRemoteURLEdit", "http://dynpoint.test/depot");
     EXPECT_FALSE(ua::IsEnabled(h, "ncRemotePortEdit"));
     EXPECT_FALSE(ua::IsEnabled(h, "ncAutoConnect"));
+    // No port from the service: OK opens the port edit once and the window stays.
+    EXPECT_EQ(OkMessage(), "");
+    EXPECT_TRUE(applied.empty());
+    EXPECT_TRUE(ua::IsEnabled(h, "ncRemotePortEdit"));
+    Type("ncRemotePortEdit", "8000");
+    EXPECT_EQ(OkMessage(), "");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_STREQ(applied[0].NvrAddrRemote, "dynpoint.test/depot");
+    EXPECT_EQ(applied[0].NvrPortRemote, 8000);
+    EXPECT_EQ(applied[0].IsAutoConnect, 0) << "an address on the service is not connected at start";
 }
 
 TEST_F(ConnectProperty, AnNvrReachedLocallyKeepsItsLocalAddressAndChecksItsPort) {
