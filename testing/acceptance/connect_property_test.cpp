@@ -16,7 +16,7 @@ namespace {
 // row); in the window, the name edit and OK.
 inline constexpr int kPropertyX = 233;
 inline constexpr int kNameDx = 283, kNameDy = 47;
-inline constexpr int kOkDx = 285, kOkDy = 350;
+inline constexpr int kOkDx = 285, kOkDy = 398;
 inline const TRect kNvrRow{40, 128, 200, 24};
 
 int DeskWindows(CXScreen& screen) {

@@ -20,6 +20,8 @@ constexpr int kTxtBadRemote = 38061, kTxtRemotePortEmpty = 38066, kTxtRemotePort
               kTxtUserEmpty = 38072, kTxtPwdEmpty = 38073, kTxtPwdLength = 38076, kTxtNothingAfterPrefix = 38077,
               kTxtUnreachable = 38080, kTxtLocalAddrEmpty = 38062, kTxtLocalUrlBad = 38063, kTxtLocalPortEmpty = 38064,
               kTxtLocalPortRange = 38065;
+constexpr int kTxtProxyPortEmpty = 38068, kTxtProxyPortRange = 38069, kTxtProxyAddrEmpty = 38070,
+              kTxtProxyUserEmpty = 38078, kTxtProxyPwdEmpty = 38079;
 constexpr char kHttp[] = "http://";
 constexpr size_t kHttpLen = sizeof kHttp - 1;
 constexpr size_t kMaxPwd = 31, kMaxUrlAddr = 127;
@@ -90,6 +92,7 @@ CNvrConnectPropertyWnd::CNvrConnectPropertyWnd(int mode, const TNvrInfo& record,
         {uinotify::kBnClick, "returnbtn", &CNvrConnectPropertyWnd::ShowMainPanel},
         {uinotify::kBnClick, "ncReturnbtn", &CNvrConnectPropertyWnd::ShowMainPanel},
         {uinotify::kBnClick, "ncCheckBtnLocalLogin", &CNvrConnectPropertyWnd::UpdateLocalLoginControls},
+        {uinotify::kBnClick, "ncCheckBtnUseOther", &CNvrConnectPropertyWnd::UpdateProxyControls},
         {uinotify::kBnClick, "ncOKbtn", &CNvrConnectPropertyWnd::OnOK},
         {uinotify::kEnTextchanged, "ncRemoteURLEdit", &CNvrConnectPropertyWnd::OnRemoteUrlChanged},
         {uinotify::kKillfocus, "ncRemoteURLEdit", &CNvrConnectPropertyWnd::OnRemoteUrlKillFocus},
@@ -107,6 +110,7 @@ void CNvrConnectPropertyWnd::OnCancel() { CloseWith(kClosedCancelled); }
 void CNvrConnectPropertyWnd::InitWindow() {
     m_strOrgName = Field(m_tNvrInfo.NvrName);
     FillControls();
+    UpdateProxyControls();
     UpdateLocalLoginControls();
     ShowRemote(m_tNvrInfo.DefaultLoginMode != 0);
     if (CControlUI* name = m_PaintManager.FindControl("ncNameEdit")) name->SetFocus();
@@ -165,6 +169,18 @@ void CNvrConnectPropertyWnd::FillControls() {
     else
         SetIp("ncRadioEditIP", local);
     SetTextOf("ncRadioEditPort", std::to_string(r.NvrPort).c_str());
+    SetChecked("ncCheckBtnUseOther", r.IsUseSocks5 == 1);
+    SetIp("UseOtherServerEdit", Field(r.Socks5Addr));
+    SetTextOf("UseOtherPortEdit", std::to_string(r.Socks5Port).c_str());
+    SetTextOf("UseOtherUserNameEdit", Field(r.Socks5UserName).c_str());
+    SetTextOf("UseOtherPasswordEdit", Field(r.Socks5Pwd).c_str());
+}
+
+void CNvrConnectPropertyWnd::UpdateProxyControls() {
+    const bool proxy = Checked("ncCheckBtnUseOther");
+    for (const char* name : {"UseOtherServerEdit", "UseOtherPortEdit", "UseOtherUserNameEdit", "UseOtherPasswordEdit"})
+        Enable(name, proxy);
+    Enable("ncCheckBtnLocalLogin", !proxy);
 }
 
 void CNvrConnectPropertyWnd::SetIp(const char* name, const std::string& dotted) {
@@ -210,6 +226,7 @@ void CNvrConnectPropertyWnd::UpdateLocalLoginControls() {
     Enable("ncRadioEditPort", local);
     Enable("ncRadioEditIP", local && Selected("ncLocalIPRadio"));
     Enable("ncLocalURLEdit", local && Selected("ncLocalURLRadio"));
+    Enable("ncCheckBtnUseOther", !local);
 }
 
 void CNvrConnectPropertyWnd::SelectLocal() {
@@ -309,6 +326,12 @@ bool CNvrConnectPropertyWnd::CollectRecord() {
             Store(r.NvrAddr, Trim(url.substr(kHttpLen)));
     }
     r.NvrPort = uint16_t(std::max(0L, PortNumber(NoSpaces(TextOf("ncRadioEditPort")))));
+    r.IsUseSocks5 = Checked("ncCheckBtnUseOther") ? 1 : 0;
+    std::memset(r.Socks5Addr, 0, sizeof r.Socks5Addr);
+    if (auto* ip = Ctl<CDuiIPAddress>("UseOtherServerEdit")) Store(r.Socks5Addr, IpText(*ip));
+    Store(r.Socks5UserName, TextOf("UseOtherUserNameEdit"));
+    Store(r.Socks5Pwd, TextOf("UseOtherPasswordEdit"));
+    r.Socks5Port = uint16_t(std::max(0L, PortNumber(NoSpaces(TextOf("UseOtherPortEdit")))));
     r.DefaultLoginMode = Checked("ncCheckBtnLocalLogin") ? 0 : 1;
     m_tNvrInfo.AddrTypeRemote = Selected("ncRemoteIPRadio") ? 0 : 1;
     if (Selected("P2pServerIDRadio")) {
@@ -404,6 +427,20 @@ bool CNvrConnectPropertyWnd::ValidateAndStore() {
         const long n = PortNumber(port);
         if (edit && edit->IsVisible() && (n < 1 || n > 65535))
             return Refuse("ncRemotePortEdit", kTxtRemotePortRange, true);
+    }
+    if (r.IsUseSocks5 == 1 && remoteLogin) {
+        const auto panel = [this](const char* control, int text, bool emptied = false) {
+            ShowAdvancedPanel();
+            return Refuse(control, text, emptied);
+        };
+        auto* ip = Ctl<CDuiIPAddress>("UseOtherServerEdit");
+        if (!ip || ip->GetIP() == 0) return panel("UseOtherServerEdit", kTxtProxyAddrEmpty);
+        const std::string port = NoSpaces(TextOf("UseOtherPortEdit"));
+        if (port.empty()) return panel("UseOtherPortEdit", kTxtProxyPortEmpty, true);
+        if (const long n = PortNumber(port); n < 1 || n > 65535)
+            return panel("UseOtherPortEdit", kTxtProxyPortRange, true);
+        if (NoSpaces(TextOf("UseOtherUserNameEdit")).empty()) return panel("UseOtherUserNameEdit", kTxtProxyUserEmpty);
+        if (NoSpaces(TextOf("UseOtherPasswordEdit")).empty()) return panel("UseOtherPasswordEdit", kTxtProxyPwdEmpty);
     }
     if (NoSpaces(TextOf("ncNameEdit")).empty()) return Refuse("ncNameEdit", kTxtNameEmpty, true);
     if (r.IsSavNvrUserName == 1 && TextOf("ncUserNameEdit").empty())

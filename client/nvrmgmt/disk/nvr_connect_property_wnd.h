@@ -1,6 +1,7 @@
 // CNvrConnectPropertyWnd: how the client reaches one NVR - its name, the login user and
-// password with the choices to remember them and to connect automatically, and the remote
-// address (IPv4, URL or P2P id) with its port. Each window edits its own copy of the NVR's
+// password with the choices to remember them and to connect automatically, the remote
+// address (IPv4, URL or P2P id) with its port, and on a second panel the local address and a
+// SOCKS5 proxy. Each window edits its own copy of the NVR's
 // record; OK checks what was typed, refuses a bad entry with its message and the focus on the
 // control to correct, and hands the record to the opener only when every check passes.
 #pragma once
@@ -51,6 +52,7 @@ private:
     void ShowAdvancedPanel();
     void ShowMainPanel();
     void UpdateLocalLoginControls();
+    void UpdateProxyControls();
     void OnLocalUrlKillFocus();
     void OnRememberUser();
     void OnRememberPassword();

@@ -333,4 +333,50 @@ TEST_F(ConnectProperty, AnNvrReachedLocallyKeepsItsLocalAddressAndChecksItsPort)
     }
 }
 
+TEST_F(ConnectProperty, AProxyIsTakenOnlyWithItsAddressPortUserAndPassword) {
+    const struct {
+        const char* name;
+        const char *ip, *port, *user, *pwd;
+        int text;  // 0: saved
+    } rows[] = {
+        {"complete", "10.9.8.7", "1080", "relay", "relaypw", 0},
+        {"no address", "0.0.0.0", "1080", "relay", "relaypw", 38070},
+        {"no port", "10.9.8.7", "", "relay", "relaypw", 38068},
+        {"port 0", "10.9.8.7", "0", "relay", "relaypw", 38069},
+        {"blank user", "10.9.8.7", "1080", "  ", "relaypw", 38078},
+        {"no password", "10.9.8.7", "1080", "relay", "", 38079},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        applied.clear();
+        Open();
+        Type("ncPasswordEdit", "pw");
+        ASSERT_TRUE(ua::Click(h, "setbtn"));
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(h, "ncCheckBtnUseOther"));
+        EXPECT_FALSE(ua::IsEnabled(h, "ncCheckBtnLocalLogin")) << "a proxy is for the remote address";
+        TypeIp(row.ip, "UseOtherServerEdit");
+        Type("UseOtherPortEdit", row.port);
+        Type("UseOtherUserNameEdit", row.user);
+        Type("UseOtherPasswordEdit", row.pwd);
+        ASSERT_TRUE(ua::Click(h, "ncReturnbtn"));
+        ua::PumpMessages();
+        EXPECT_EQ(OkMessage(), row.text ? LangStr(row.text) : "");
+        if (row.text == 0) {
+            ASSERT_EQ(applied.size(), 1u);
+            const TNvrInfo& r = applied[0];
+            EXPECT_EQ(r.IsUseSocks5, 1);
+            EXPECT_STREQ(r.Socks5Addr, "10.9.8.7");
+            EXPECT_EQ(r.Socks5Port, 1080);
+            EXPECT_STREQ(r.Socks5UserName, "relay");
+            EXPECT_STREQ(r.Socks5Pwd, "relaypw");
+        } else {
+            EXPECT_TRUE(applied.empty());
+            EXPECT_TRUE(ua::IsVisible(h, "AdvanceSettingPanel"));
+        }
+        if (::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
 }  // namespace
