@@ -36,6 +36,10 @@
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
 #include "client/nvrmgmt/disk/mpu_style_setting_wnd.h"
 #include "client/nvrmgmt/disk/nvr_device_reboot.h"
+#include "client/nvrmgmt/disk/nvr_connect_property_wnd.h"
+#include "client/monitor/connect_property_param.h"
+#include "client/core/nc_connect_property.h"
+#include "client/app/http_request.h"
 #include "client/nvrmgmt/disk/rec_status_set.h"
 #include "client/nvrmgmt/disk/nvr_sort_enc_custom.h"
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
@@ -367,6 +371,31 @@ CWindowWnd* MakeDeviceReboot(CMonitorWndBase* owner, const TToolTarget& target) 
     env.closed = [owner](CNvrDeviceReboot* wnd) { ForgetTool(owner, EMonitorTool::DeviceReboot, wnd); };
     auto* wnd = new CNvrDeviceReboot(insId, target.devId, std::move(env));
     if (!CreateOrDrop(wnd, owner, target, "NVRDeviceRebootWnd")) return nullptr;
+    CenterWindowOnOwner(wnd, owner->GetHWND());
+    ::ShowWindow(wnd->GetHWND(), SW_SHOW);
+    return wnd;
+}
+
+// How the client reaches an NVR of the tree: the window edits its own copy of the record the
+// row's button handed over; OK stores it for that NVR and renames its rows in every tree.
+CWindowWnd* MakeConnectProperty(CMonitorWndBase* owner, const TToolTarget& target) {
+    uint16_t insId = 0;
+    const TNvrInfo record = GetConnectPropertyParam(&insId);
+    TConnectPropertyEnv env;
+    env.apply = [owner, insId](const TNvrInfo& edited) {
+        return SaveConnectPropertyNvr(owner->TreeEnv(), NvrOf(owner, uint8_t(insId)), edited, false, {});
+    };
+    env.rename = [owner](const std::string& from, const std::string& to) {
+        MonitorWndsRenameNvrItem(owner->m_pRegistry, from, to);
+    };
+    env.resolve = [](const std::string& host) {
+        uint16_t port = 0;
+        return CNvrConnectProperty::ResolveDdnsUrl(host.c_str(), &port);
+    };
+    if (const char* service = GetDynPointHost()) env.serviceHost = service;
+    env.closed = [owner](CNvrConnectPropertyWnd* wnd) { ForgetTool(owner, EMonitorTool::ConnectProperty, wnd); };
+    auto* wnd = new CNvrConnectPropertyWnd(target.mode, record, std::move(env));
+    if (!CreateOrDrop(wnd, owner, target, "NVRConnectPropertyWnd")) return nullptr;
     CenterWindowOnOwner(wnd, owner->GetHWND());
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
     return wnd;
@@ -869,6 +898,7 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::DiskMgr, MakeDiskMgr);
     SetMonitorToolFactory(EMonitorTool::MpuStyle, MakeMpuStyle);
     SetMonitorToolFactory(EMonitorTool::DeviceReboot, MakeDeviceReboot);
+    SetMonitorToolFactory(EMonitorTool::ConnectProperty, MakeConnectProperty);
     SetMonitorToolFactory(EMonitorTool::RecStatus, MakeRecStatus);
     SetMonitorToolFactory(EMonitorTool::CustomSort, MakeSortEncCustom);
     SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);
