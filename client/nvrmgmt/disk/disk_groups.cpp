@@ -115,7 +115,7 @@ std::string GroupDiskNumbers(uint32_t mask) {
     return out;
 }
 
-std::string DiskSizeText(uint64_t mb) {
+std::string GroupSizeText(uint64_t mb) {
     char buf[64];
     if (mb >= kGb)
         std::snprintf(buf, sizeof buf, "%lluMB (%.2fGB)", (unsigned long long)mb, double(mb) / kGb);
@@ -152,7 +152,7 @@ uint32_t FitQuotaGb(const TNvrDiskQuotaTable& t, int device, bool picture, uint6
 
 std::string QuotaFreeText(const TNvrDiskQuotaTable& t) {
     const uint64_t sum = OthersMb(t, 0), total = QuotaTotalMb(t);
-    return sum > total ? "0MB" : DiskSizeText(total - sum);
+    return sum > total ? "0MB" : GroupSizeText(total - sum);
 }
 
 TNvrDiskQuotaTable NormaliseQuotas(const TNvrDiskQuotaTable& t) {

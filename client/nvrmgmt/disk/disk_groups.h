@@ -40,7 +40,7 @@ int GroupOfDisk(const TNvrDiskGroupTable& t, int disk);
 // The numbers of the disks in a mask, each "%d " in ascending order.
 std::string GroupDiskNumbers(uint32_t mask);
 // "%dMB (%.2fGB)" from 1024 MB on, "%dMB" below, "0MB" for nothing.
-std::string DiskSizeText(uint64_t mb);
+std::string GroupSizeText(uint64_t mb);
 
 // The quota table's fields; entry i (0-based) belongs to device i + 1.
 uint32_t QuotaStorageMode(const TNvrDiskQuotaTable& t);

@@ -72,7 +72,7 @@ TEST(DiskGroups, SizeTexts) {
         uint64_t mb;
         const char* text;
     } cases[] = {{0, "0MB"}, {1, "1MB"}, {1023, "1023MB"}, {1024, "1024MB (1.00GB)"}, {953869, "953869MB (931.51GB)"}};
-    for (const auto& c : cases) EXPECT_EQ(DiskSizeText(c.mb), c.text) << c.mb;
+    for (const auto& c : cases) EXPECT_EQ(GroupSizeText(c.mb), c.text) << c.mb;
 }
 
 TEST(DiskQuotas, ATypedQuotaIsCutToTheWholeGigabytesThatFit) {
