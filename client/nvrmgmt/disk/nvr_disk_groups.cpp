@@ -30,6 +30,7 @@ constexpr size_t kErrorTextMax = 1024;
 constexpr size_t kChnDevAt = 0, kChnByteAt = 5, kChnNameAt = 26, kChnNameLen = 33, kChnDisplayAt = 62;
 constexpr uint32_t kDeviceTagKind = 6;
 constexpr int kPanelTopOffset = 30;
+constexpr LONG kPanelWidth = 440, kPanelHeight = 200;
 constexpr uint32_t kMaxQuotaGb = 2147483647u;
 
 constexpr char kGroupCombo[] = "nvr_diskgroup_index_combo", kDeviceList[] = "nvrdisk_diskgroup_ipc_list",
@@ -375,8 +376,10 @@ void CNVRDiskManagerWnd::ShowCreateGroupPanel(int pane) {
     const bool quotas = GroupStorageMode(m_tDiskGroupTb) == kModeQuotas;
     for (const char* c : {"nvrdisk_creategroup_group1", "nvrdisk_creategroup_group2"}) ShowCtl(c, !quotas);
     for (const char* c : {"nvrdisk_creategroup_errortip", "nvrdisk_creategroup_errortip2"}) ShowCtl(c, quotas);
+    // The panel keeps its size and floats in the middle of the window's body.
+    const LONG x = r.left + (r.right - r.left - kPanelWidth) / 2, y = r.top + (r.bottom - r.top - kPanelHeight) / 2;
     panel->SetFloat(true);
-    panel->SetPos(r);
+    panel->SetPos(RECT{x, y, x + kPanelWidth, y + kPanelHeight});
     panel->SetVisible(true);
 }
 
