@@ -29,8 +29,6 @@ constexpr size_t kErrorTextMax = 1024;
 // The channel record of the cache: device, channel byte, name and display number.
 constexpr size_t kChnDevAt = 0, kChnByteAt = 5, kChnNameAt = 26, kChnNameLen = 33, kChnDisplayAt = 62;
 constexpr uint32_t kDeviceTagKind = 6;
-constexpr int kPanelTopOffset = 30;
-constexpr LONG kPanelWidth = 440, kPanelHeight = 200;
 constexpr uint32_t kMaxQuotaGb = 2147483647u;
 
 constexpr char kGroupCombo[] = "nvr_diskgroup_index_combo", kDeviceList[] = "nvrdisk_diskgroup_ipc_list",
@@ -367,19 +365,13 @@ void CNVRDiskManagerWnd::OnApplyQuota() {
 void CNVRDiskManagerWnd::ShowCreateGroupPanel(int pane) {
     if (pane < 1 || pane > kDiskPanes) return;
     ReadDiskGroupTables();
-    CControlUI* body = m_PaintManager.FindControl("_Skin_Bk_Control_");
     CControlUI* panel = m_PaintManager.FindControl(kPanel);
-    if (!body || !panel) return;
-    RECT r = body->GetPos();
-    r.top += kPanelTopOffset;
+    if (!panel) return;
     PreselectCreateGroup(TagDisk(m_adwPaneTags[size_t(pane - 1)]));
     const bool quotas = GroupStorageMode(m_tDiskGroupTb) == kModeQuotas;
     for (const char* c : {"nvrdisk_creategroup_group1", "nvrdisk_creategroup_group2"}) ShowCtl(c, !quotas);
     for (const char* c : {"nvrdisk_creategroup_errortip", "nvrdisk_creategroup_errortip2"}) ShowCtl(c, quotas);
-    // The panel keeps its size and floats in the middle of the window's body.
-    const LONG x = r.left + (r.right - r.left - kPanelWidth) / 2, y = r.top + (r.bottom - r.top - kPanelHeight) / 2;
-    panel->SetFloat(true);
-    panel->SetPos(RECT{x, y, x + kPanelWidth, y + kPanelHeight});
+    // The panel floats at its place in the middle of the window's body, over the panes.
     panel->SetVisible(true);
 }
 
