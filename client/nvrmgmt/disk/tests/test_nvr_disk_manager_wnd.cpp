@@ -1096,3 +1096,25 @@ TEST_F(DiskGroupTest, ThePaneOfADiskOffersNoGroupsInQuotaModeAndOkClosesIt) {
     EXPECT_FALSE(Shown("nvrdisk_creategroup_wnd"));
     EXPECT_TRUE(Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ).empty());
 }
+
+TEST_F(DiskGroupTest, ARefusedWriteIsSaidAndTheGroupsGoBackToTheNvrs) {
+    Serve(1);
+    OpenAdvanced();
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_SET_DISKGRP_TABLE_REQ) + " nack 5"), "ok");
+    // Camera 2 checked in group 1, then the NVR refuses the table.
+    auto* list = static_cast<CListUI*>(ua::FindControl(h, "nvrdisk_diskgroup_ipc_list")->GetInterface("List"));
+    RECT r = list->GetItemAt(1)->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{r.left + 8, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    ASSERT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[1], std::string(kCam2) + " [x]");
+    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
+    ua::PumpMessages();
+    EXPECT_NE(Text("nvrdiskadvancedinfo_tips"), "");
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
+              (std::vector<std::string>{std::string(kCam1) + " [x]", std::string(kCam2) + " [ ]"}));
+    // Camera 2 stays in group 2.
+    Pick("nvr_diskgroup_index_combo", 1);
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[1], std::string(kCam2) + " [x]");
+    EXPECT_EQ(sim->Control("clear all"), "ok");
+}
