@@ -5,10 +5,12 @@
 // The NVR's answers are said in boxes. Bay 1's record-use view switches recording off on its
 // second partition after its busy first one refused; bay 4 ticked and initialised gets one
 // partition of the whole disk, formatted. On the IP SAN page a logged-off target is logged on
-// with a user name.
+// with a user name. Bay 2's group button moves its disk into another disk group.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ inline constexpr int kBay4CreateDx = 362, kBay4CreateDy = 455;
 
 // Bay 1's record-use button, its two partitions' switches; bay 4's selection box and the
 // initialise button of the bottom row.
-inline constexpr int kBay1RecordDx = 291, kBay1RecordDy = 86;
+inline constexpr int kBay1RecordDx = 231, kBay1RecordDy = 86;
 inline constexpr int kBay1SwitchDx = 24, kBay1FirstSwitchDy = 160, kBay1SecondSwitchDy = 184;
 inline constexpr int kBay4SelectDx = 331, kBay4SelectDy = 290;
 inline constexpr int kInitialiseDx = 189, kInitialiseDy = 881;
@@ -45,6 +47,10 @@ inline constexpr int kIpSanTabDx = 222, kIpSanTabDy = 47;
 inline constexpr int kSecondTargetDx = 320, kSecondTargetDy = 556, kLogOnDx = 910, kLogOnDy = 844;
 inline constexpr int kWithUserDx = 445, kWithUserDy = 378, kEditDx = 700, kUserDy = 406, kPasswordDy = 434;
 inline constexpr int kLoginOkDx = 664, kLoginOkDy = 492;
+
+// Bay 2's group button; in the group panel group 3 and OK.
+inline constexpr int kBay2GroupDx = 273, kBay2GroupDy = 280;
+inline constexpr int kGroup3Dx = 528, kGroup3Dy = 424, kGroupOkDx = 683, kGroupOkDy = 525;
 
 std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
     std::vector<corvane_test::TLoggedRequest> out;
@@ -341,6 +347,67 @@ TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(page, secondRow) > 0.01; }, 10000, 50))
         << "the target's new state is not shown";
     s.Keep("disk_manager_ipsan_logged_on");
+}
+
+// The NVR's disk groups as it answers them: 16 records of 405 bytes (number, full-disk
+// policy, 128 device slots of 3 bytes, disk mask at 386, total and free MB), the storage
+// mode at 6480. Disks 1 and 2 are in group 1 with camera 1, disk 3 in group 2; disk groups
+// are the mode.
+std::vector<uint8_t> DiskGroups() {
+    std::vector<uint8_t> t(6484, 0);
+    auto put32 = [&t](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) t[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    t[0] = 1, t[2] = 1;
+    put32(386, 0x3);
+    t[405] = 2;
+    put32(405 + 386, 0x4);
+    put32(6480, 1);
+    return t;
+}
+
+TEST(DiskManager, BayTwosGroupButtonMovesItsDiskIntoGroupThree) {
+    corvane_test::CTempDir dir("acc_disk_group");
+    const std::string log = dir.File("requests.log"), items = dir.File("items.ini");
+    {
+        std::ofstream f(items);
+        f << "[values]\n" << NVR_NC_GET_DISKGRP_TABLE_ACK << "=";
+        char x[3];
+        for (uint8_t b : DiskGroups()) {
+            std::snprintf(x, sizeof x, "%02x", b);
+            f << x;
+        }
+        f << "\n";
+    }
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--items", items};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    TWindow wnd;
+    ASSERT_TRUE(OpenDiskManager(s, &wnd)) << "no disk manager with disks";
+
+    const TShot disks = s.Screen().Shot();
+    s.Screen().Click(wnd.rect.x + kBay2GroupDx, wnd.rect.y + kBay2GroupDy);
+    const TRect panel{wnd.rect.x + 400, wnd.rect.y + 350, 440, 200};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) > 0.2; }, 10000, 50))
+        << "no group panel";
+    s.Screen().Click(wnd.rect.x + kGroup3Dx, wnd.rect.y + kGroup3Dy);
+    s.Keep("disk_manager_group_panel");
+    s.Screen().Click(wnd.rect.x + kGroupOkDx, wnd.rect.y + kGroupOkDy);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_DISKGRP_TABLE_REQ).empty(); }, 10000, 50))
+        << "OK writes no groups";
+    const auto sent = Logged(log, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Disk 2's bit leaves group 1 for group 3; every group carries its number.
+    std::vector<uint8_t> want = DiskGroups();
+    for (int n = 1; n <= 16; ++n) want[405 * size_t(n - 1)] = uint8_t(n);
+    want[386] = 0x1;
+    want[2 * 405 + 386] = 0x2;
+    EXPECT_EQ(sent[0].body, want);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, panel) < 0.01; }, 10000, 50))
+        << "the group panel stays";
 }
 
 }  // namespace

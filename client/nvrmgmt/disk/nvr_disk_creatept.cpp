@@ -108,6 +108,8 @@ void CNVRDiskManagerWnd::OnPartitionCountSelect(const std::string& name, CContro
 }
 
 void CNVRDiskManagerWnd::OnEditTextChanged(const std::string& name, CControlUI* sender) {
+    if (name == "nvr_quota_disk_record_edit" || name == "nvr_quota_disk_picture_edit")
+        return OnQuotaEditChanged(name, sender);
     int pane = 0, row = 0;
     for (int n = 1; n <= kDiskPanes && !pane; ++n)
         for (int r = 1; r <= kPlanRows && !pane; ++r)

@@ -92,21 +92,28 @@ const char* const kDiskPageBar[] = {"nvrdisk_select_all",      "nvrdiskinitializ
 void CNVRDiskManagerWnd::ShowDiskGroupTab() {
     SetShown("nvrdiskpane_diskgroup", true);
     SetShown("nvrdiskpane_ipsan", false);
+    SetShown("nvrdiskpane_advanced", false);
     for (const std::string& c : m_vHiddenBarCtls) ShowCtl(c, true);
     m_vHiddenBarCtls.clear();
     for (const char* p : {"nvripsan_detail_wnd", "nvripsan_target_login_wnd", "nvripsan_portal_add_wnd"})
         ShowCtl(p, false);
 }
 
-void CNVRDiskManagerWnd::ShowIpSanTab() {
-    SetShown("nvrdiskpane_ipsan", true);
-    SetShown("nvrdiskpane_diskgroup", false);
+void CNVRDiskManagerWnd::HideDiskPageBar() {
     for (const char* c : kDiskPageBar)
         if (IsShown(c)) {
             m_vHiddenBarCtls.push_back(c);
             ShowCtl(c, false);
         }
+}
+
+void CNVRDiskManagerWnd::ShowIpSanTab() {
+    SetShown("nvrdiskpane_ipsan", true);
+    SetShown("nvrdiskpane_diskgroup", false);
+    SetShown("nvrdiskpane_advanced", false);
+    HideDiskPageBar();
     ShowCtl("nvrdisk_format", false);
+    ShowCtl("nvrdisk_creategroup_wnd", false);
     if (m_bIpSanLoaded || !IpSanNvrKnown()) return;
     m_bIpSanLoaded = true;
     SetIpSanWaiting(true);

@@ -106,6 +106,9 @@ void CNVRDiskManagerWnd::InitWindow() {
     HideNvrDiskMgrWaittingCartoon();
     ShowStatusTip(m_byNvrInsId, "", false);
     ShowDiskGroupTab();
+    UpdateAdvancedAvailability();
+    ReadDiskGroupTables();
+    ShowCtl("nvrdisk_creategroup_wnd", false);
     SetIpSanWaiting(false);
     RebuildDiskPanes(m_byNvrInsId, false);
     if (INVRDisp* disp = Disp()) disp->GetPartitionTb();
@@ -139,9 +142,19 @@ void CNVRDiskManagerWnd::OnNotify(TNotifyUI& msg) {
     if (type == uinotify::kCtrlnTimer) return OnTimer(msg);
     if (!msg.pSender) return;
     const std::string name = msg.pSender->GetName().GetData();
-    if (type == uinotify::kCbnItemselect) return OnPartitionCountSelect(name, msg.pSender);
+    if (type == uinotify::kCbnItemselect) {
+        if (name == "nvr_diskgroup_index_combo") return OnDiskGroupIndexSelect();
+        if (name == "nvr_quota_ipc_combo") return OnQuotaDeviceSelect();
+        return OnPartitionCountSelect(name, msg.pSender);
+    }
     if (type == uinotify::kEnTextchanged) {
-        if (name.find("nvralarm_creatept") != std::string::npos) OnEditTextChanged(name, msg.pSender);
+        if (name.find("nvralarm_creatept") != std::string::npos || name.find("nvr_quota_disk_") == 0)
+            OnEditTextChanged(name, msg.pSender);
+        return;
+    }
+    if (type == uinotify::kLlenItemclick) {
+        CControlUI* list = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
+        if (list && list->GetName() == "nvrdisk_diskgroup_ipc_list") OnDiskGroupDeviceClick(msg.pSender);
         return;
     }
     if (type != uinotify::kBnClick) return;
@@ -153,6 +166,7 @@ void CNVRDiskManagerWnd::OnClick(const std::string& name, CControlUI* sender) {
     if (name == "nvrdiskmanagerclosebtn") return OnCloseBtn();
     if (name == "nvrdiskmode_group") return ShowDiskGroupTab();
     if (name == "nvrdiskmode_ipsan") return ShowIpSanTab();
+    if (OnDiskGroupClick(name)) return;
     if (OnIpSanClick(name)) return;
     if (const int pane = DiskPaneOfName(name, "nvrdisk_toolbar_smart")) return OnToolbarSmart(pane);
     for (uint8_t v = 0; v < 5; ++v)
@@ -292,6 +306,10 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     for (const char* c : {"nvrdisk_toolbar_creatept", "nvrdisk_toolbar_format", "nvrdisk_toolbar_record"})
         ShowCtl(N(c, n), admin && !broken);
     for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag"}) ShowCtl(N(c, n), admin && !broken && !bar);
+    // Disks are grouped by an administrator, on the models that keep disk groups.
+    const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
+    const bool setAB = InDiskModelSet(EDiskModelSet::A, type) || InDiskModelSet(EDiskModelSet::B, type);
+    ShowCtl(N("nvrdisk_creategrouping", n), admin && !bar && !(setAB && !InDiskModelSet(EDiskModelSet::C, type)));
     const uint8_t s = disk.byState;
     ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/nvrmgmt/disk/disk_groups.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
 #include "client/nvrmgmt/ftp/ftp_task.h"
 #include "client/nvrmgmt/disk/partition_plan.h"
@@ -140,6 +141,42 @@ public:
     void UpdateTargetsList();
     TPortalRec* FindPortalByIndex(UINT_PTR row);
     TTargetRec* FindTargetByIndex(UINT_PTR row);
+
+    // The advanced page: the storage mode, the disk groups and the quotas, and the per-disk
+    // panel that moves a disk into a group.
+    struct TDeviceItem {
+        std::string text;
+        UINT_PTR tag;
+    };
+    std::vector<TDeviceItem> DeviceItems();
+    void UpdateAdvancedAvailability();
+    bool KeepsDiskGroups();
+    void ReadDiskGroupTables();
+    void ShowAdvancedTab();
+    void HideDiskPageBar();
+    void ShowStorageMode();
+    void ShowDiskGroup(int index);
+    int SelectedGroup();
+    void OnDiskGroupIndexSelect();
+    void ApplyMembership(UINT_PTR tag, bool member, int group);
+    void OnDiskGroupDeviceClick(CControlUI* row);
+    void OnDiskGroupCheckAll();
+    void OnCoverage(uint8_t policy);
+    void OnStorageModeRadio(uint32_t mode);
+    bool ConfirmModeChange();
+    void RestartForModeChange();
+    void OnApplyDiskGroup();
+    int SelectedQuotaDevice();
+    void OnQuotaDeviceSelect();
+    void ShowDeviceQuota(int device);
+    void UpdateQuotaFreeTip();
+    void OnQuotaEditChanged(const std::string& name, CControlUI* sender);
+    void OnApplyQuota();
+    void ShowCreateGroupPanel(int pane);
+    void PreselectCreateGroup(int disk);
+    void OnCreateGroupOk();
+    void HideCreateGroupPanel();
+    bool OnDiskGroupClick(const std::string& name);
     void OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) override;
 
     // The record-use view: one switch per partition, the NVR asked to change it.
@@ -256,7 +293,13 @@ public:
     std::vector<TPortalRec> m_vecPortals;
     std::vector<TTargetRec> m_vecTargets;
     bool m_bPortalGetPending = false;
-    // The disk page's bottom-bar controls the IP SAN page put away.
+    // The disk-group and quota tables as edited, and as last read from or accepted by the NVR;
+    // the group and device the page shows, and whether the page itself fills the quota edits.
+    TNvrDiskGroupTable m_tDiskGroupTb{}, m_tDiskGroupTbSaved{};
+    TNvrDiskQuotaTable m_tDiskQuotaTb{}, m_tDiskQuotaTbSaved{};
+    int m_nShownGroup = 1, m_nShownQuotaDevice = 0;
+    bool m_bQuotaFilling = false;
+    // The disk page's bottom-bar controls another page put away.
     std::vector<std::string> m_vHiddenBarCtls;
     // Panes whose record-use change waits for the NVR's answer.
     std::array<bool, kDiskPanes> m_abRecordUseWait{};

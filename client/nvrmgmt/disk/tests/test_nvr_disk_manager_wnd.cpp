@@ -849,3 +849,272 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
     EXPECT_TRUE(Shown("nvrdisk_status_info1"));
     EXPECT_TRUE(Shown("nvrdiskinitialize_btn"));
 }
+
+// The group and quota tables nvrsim answers with, laid out by hand: 16 groups of 405 bytes
+// (number, full-disk policy, 128 three-byte device slots, disk mask, total and free MB) and
+// the storage mode at 6480; 128 quota entries of 23 bytes (device, two flag bytes, recording
+// and picture quota, recording and picture space used), total MB at 2944, mode at 2948.
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+std::string HexOf(const std::vector<uint8_t>& b) {
+    std::string s;
+    char x[3];
+    for (uint8_t c : b) {
+        std::snprintf(x, sizeof x, "%02x", c);
+        s += x;
+    }
+    return s;
+}
+std::vector<uint8_t> GroupTable(uint32_t mode) {
+    std::vector<uint8_t> t(6484, 0);
+    // Group 1: disks 1 and 2, camera 1 (channel byte 0); 2 TB, 1.5 TB free.
+    t[0] = 1;
+    t[2] = 1;
+    Put32(t, 386, 0x3);
+    Put32(t, 390, 2097152);
+    Put32(t, 394, 1572864);
+    // Group 2: disk 3, stops recording when full, camera 2; 500 MB free of 953869.
+    t[405] = 2, t[406] = 1;
+    t[405 + 2 + 3] = 2;
+    Put32(t, 405 + 386, 0x4);
+    Put32(t, 405 + 390, 953869);
+    Put32(t, 405 + 394, 500);
+    Put32(t, 6480, mode);
+    return t;
+}
+std::vector<uint8_t> QuotaTable(uint32_t mode) {
+    std::vector<uint8_t> t(2952, 0);
+    // Camera 1: 20 GB recording quota, 1.5 GB of it used; camera 2: 30 GB and 2 GB of pictures.
+    t[0] = 1, t[1] = 255;
+    Put32(t, 3, 20480);
+    Put32(t, 11, 1536);
+    t[23] = 2, t[24] = 255;
+    Put32(t, 23 + 3, 30720);
+    Put32(t, 23 + 7, 2048);
+    Put32(t, 23 + 19, 77);
+    Put32(t, 2944, 102400);
+    Put32(t, 2948, mode);
+    return t;
+}
+
+class DiskGroupTest : public DiskMgrTest {
+protected:
+    void Serve(uint32_t mode) {
+        auto* sim = corvane_test::CNvrSimEnv::Get();
+        ASSERT_EQ(sim->Control("value " + std::to_string(NVR_NC_GET_DISKGRP_TABLE_ACK) + " " + HexOf(GroupTable(mode))),
+                  "ok");
+        ASSERT_EQ(sim->Control("value " + std::to_string(NVR_NC_GET_QUOTA_TABLE_ACK) + " " + HexOf(QuotaTable(mode))),
+                  "ok");
+    }
+    void OpenAdvanced() {
+        Open();
+        ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
+        ASSERT_TRUE(ua::Click(h, "nvrdiskmode_advanced"));
+        ua::PumpMessages();
+    }
+    // A radio button takes a click on its mark or text only.
+    void ClickRadio(const char* name) {
+        const RECT r = ua::FindControl(h, name)->GetPos();
+        ASSERT_TRUE(ua::ClickAt(h, POINT{r.left + 12, (r.top + r.bottom) / 2})) << name;
+        ua::PumpMessages();
+    }
+    // The next message box is answered No.
+    void DeclineNextBox() {
+        answerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        uikittest::RunSoon(h, [this] { DeclineStep(); });
+    }
+    void DeclineStep() {
+        if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
+            boxTexts.push_back(ua::GetText(box, "label_text"));
+            uikittest::QueueClick(box, "IDCANCEL");
+        } else if (std::chrono::steady_clock::now() < answerDeadline) {
+            uikittest::RunSoon(h, [this] { DeclineStep(); });
+        }
+    }
+    std::vector<std::string> Rows(const char* name) {
+        std::vector<std::string> out;
+        auto* list = static_cast<CListUI*>(ua::FindControl(h, name)->GetInterface("List"));
+        for (int i = 0; list && i < list->GetCount(); ++i) {
+            auto* row = static_cast<CListTextElementUI*>(list->GetItemAt(i)->GetInterface("ListTextElement"));
+            out.push_back(std::string(row->GetText(0)) + (row->IsChecked() ? " [x]" : " [ ]"));
+        }
+        return out;
+    }
+};
+
+const char kCam1[] = "{x 0}{i playback_camera_online.png}{x 0} 01 cam-1";
+const char kCam2[] = "{x 0}{i playback_camera_offline.png}{x 0} 02 cam-2";
+
+TEST_F(DiskGroupTest, TheGroupPageShowsTheNvrsGroupsAndAPaneMovesItsDiskIntoAnotherGroup) {
+    Serve(1);
+    OpenAdvanced();
+    EXPECT_TRUE(Shown("nvrdisk_diskgroup_mode_pane"));
+    EXPECT_FALSE(Shown("nvrdisk_quota_mode_pane"));
+    EXPECT_FALSE(Shown("nvrdisk_status_info1"));
+    EXPECT_FALSE(Shown("nvrdiskinitialize_btn"));
+    EXPECT_EQ(Text("nvr_diskgroup_index_combo"), std::string(LangStr(50914)) + " 1");
+    EXPECT_EQ(Text("nvr_diskgroup_total_size"), "2097152MB (2048.00GB)");
+    EXPECT_EQ(Text("nvr_diskgroup_remain_size"), "1572864MB (1536.00GB)");
+    EXPECT_EQ(Text("nvr_diskgroup_slot_index"), "1 2 ");
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
+              (std::vector<std::string>{std::string(kCam1) + " [x]", std::string(kCam2) + " [ ]"}));
+    Pick("nvr_diskgroup_index_combo", 1);
+    EXPECT_EQ(Text("nvr_diskgroup_total_size"), "953869MB (931.51GB)");
+    EXPECT_EQ(Text("nvr_diskgroup_remain_size"), "500MB");
+    EXPECT_EQ(Text("nvr_diskgroup_slot_index"), "3 ");
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
+              (std::vector<std::string>{std::string(kCam1) + " [ ]", std::string(kCam2) + " [x]"}));
+
+    // Back on the disk page, the pane of disk 2 (bay 2) offers its group, group 1, and moves
+    // the disk into group 3: one write of the whole table, the disk's bit moved, every
+    // group's number byte set.
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
+    ua::PumpMessages();
+    ASSERT_TRUE(Shown("nvrdisk_creategroup_wnd"));
+    EXPECT_TRUE(Shown("nvrdisk_creategroup_group1"));
+    EXPECT_FALSE(Shown("nvrdisk_creategroup_errortip"));
+    auto selected = [&](int n) {
+        auto* o = static_cast<COptionUI*>(
+            ua::FindControl(h, ("nvrdisk_creategroup_index" + std::to_string(n)).c_str())->GetInterface("Option"));
+        return o->IsSelected();
+    };
+    EXPECT_TRUE(selected(1));
+    ClickRadio("nvrdisk_creategroup_index3");
+    EXPECT_TRUE(selected(3));
+    EXPECT_FALSE(selected(1));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategroup_ok_btn"));
+    ua::PumpMessages();
+    const auto sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<uint8_t> want = GroupTable(1);
+    for (int n = 1; n <= 16; ++n) want[405 * size_t(n - 1)] = uint8_t(n);
+    Put32(want, 386, 0x1);
+    Put32(want, 2 * 405 + 386, 0x2);
+    EXPECT_EQ(sent[0].body, want);
+    EXPECT_FALSE(Shown("nvrdisk_creategroup_wnd"));
+}
+
+TEST_F(DiskGroupTest, ACheckedCameraLeavesItsOldGroupAndTheGroupsAreWrittenOnApply) {
+    Serve(1);
+    OpenAdvanced();
+    Pick("nvr_diskgroup_index_combo", 1);
+    // Camera 1 checked in group 2 leaves group 1.
+    auto* list = static_cast<CListUI*>(ua::FindControl(h, "nvrdisk_diskgroup_ipc_list")->GetInterface("List"));
+    RECT r = list->GetItemAt(0)->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{r.left + 8, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [x]");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
+    ua::PumpMessages();
+    const auto sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<uint8_t> want = GroupTable(1);
+    for (int n = 1; n <= 16; ++n) want[405 * size_t(n - 1)] = uint8_t(n);
+    want[2] = 0;
+    want[405 + 2] = 1;
+    EXPECT_EQ(sent[0].body, want);
+    EXPECT_EQ(Text("nvrdiskadvancedinfo_tips"), "");
+    Pick("nvr_diskgroup_index_combo", 0);
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [ ]");
+}
+
+TEST_F(DiskGroupTest, ATypedQuotaIsCutToWhatFitsAndWrittenInEvenGigabytes) {
+    Serve(2);
+    OpenAdvanced();
+    EXPECT_TRUE(Shown("nvrdisk_quota_mode_pane"));
+    EXPECT_FALSE(Shown("nvrdisk_diskgroup_mode_pane"));
+    EXPECT_FALSE(Shown("nvr_quota_disk_picture_name_ctrl"));
+    EXPECT_EQ(Text("nvr_quota_ipc_combo"), kCam1);
+    EXPECT_EQ(Text("nvr_quota_disk_total_size"), "102400MB (100.00GB)");
+    EXPECT_EQ(Text("nvr_quota_disk_recused_size"), "1536MB (1.50GB)");
+    EXPECT_EQ(Text("nvr_quota_disk_record_edit"), "20");
+    EXPECT_EQ(Text("nvr_quota_disk_record_size"), "GB");
+    // 100 GB less camera 1's 20 and camera 2's 30 and 2.
+    EXPECT_EQ(Text("nvr_quota_disk_size_tips"), "49152MB (48.00GB)");
+
+    // 95 GB does not fit beside camera 2's 32 GB: the edit is cut to 68.
+    ASSERT_TRUE(ua::Click(h, "nvr_quota_disk_record_edit"));
+    ua::PressKey(VK_END);
+    ua::PressKey(VK_BACK);
+    ua::PressKey(VK_BACK);
+    ua::TypeText("95");
+    ua::PumpMessages();
+    EXPECT_EQ(Text("nvr_quota_disk_record_edit"), "68");
+    EXPECT_EQ(Text("nvr_quota_disk_size_tips"), "0MB");
+    // On apply 68 GB is kept (even, it fits); the rest of the table goes as nvrsim gave it.
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvr_diskquota_setting_apply"));
+    ua::PumpMessages();
+    const auto sent = Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<uint8_t> want = QuotaTable(2);
+    Put32(want, 3, 68 * 1024);
+    EXPECT_EQ(sent[0].body, want);
+    EXPECT_TRUE(Logged(mark, NC_NVR_REBOOT_CMD).empty());
+}
+
+TEST_F(DiskGroupTest, ChoosingQuotasAndDecliningTheRestartBringsTheGroupsBackUnchanged) {
+    Serve(1);
+    OpenAdvanced();
+    ClickRadio("nvrdiskadvanced_quota_mode");
+    ua::PumpMessages();
+    ASSERT_TRUE(Shown("nvrdisk_quota_mode_pane"));
+    // The question is answered No: nothing is written, the group page is back as it was.
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    POINT pt{};
+    ASSERT_TRUE(ua::ControlCenter(h, ua::FindControl(h, "nvr_diskquota_setting_apply"), &pt));
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    ua::PumpMessages();
+    DeclineNextBox();
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_diskgroup_mode_pane"); }));
+    EXPECT_EQ(boxTexts, (std::vector<std::string>{LangStr(50924)}));
+    EXPECT_TRUE(Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ).empty());
+    EXPECT_TRUE(Logged(mark, NC_NVR_REBOOT_CMD).empty());
+    EXPECT_EQ(Text("nvr_diskgroup_slot_index"), "1 2 ");
+}
+
+TEST_F(DiskGroupTest, ThePaneOfADiskOffersNoGroupsInQuotaModeAndOkClosesIt) {
+    Serve(2);
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
+    ua::PumpMessages();
+    ASSERT_TRUE(Shown("nvrdisk_creategroup_wnd"));
+    EXPECT_FALSE(Shown("nvrdisk_creategroup_group1"));
+    EXPECT_TRUE(Shown("nvrdisk_creategroup_errortip"));
+    EXPECT_TRUE(Shown("nvrdisk_creategroup_errortip2"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategroup_ok_btn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown("nvrdisk_creategroup_wnd"));
+    EXPECT_TRUE(Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ).empty());
+}
+
+TEST_F(DiskGroupTest, ARefusedWriteIsSaidAndTheGroupsGoBackToTheNvrs) {
+    Serve(1);
+    OpenAdvanced();
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_SET_DISKGRP_TABLE_REQ) + " nack 5"), "ok");
+    // Camera 2 checked in group 1, then the NVR refuses the table.
+    auto* list = static_cast<CListUI*>(ua::FindControl(h, "nvrdisk_diskgroup_ipc_list")->GetInterface("List"));
+    RECT r = list->GetItemAt(1)->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{r.left + 8, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    ASSERT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[1], std::string(kCam2) + " [x]");
+    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
+    ua::PumpMessages();
+    EXPECT_NE(Text("nvrdiskadvancedinfo_tips"), "");
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
+              (std::vector<std::string>{std::string(kCam1) + " [x]", std::string(kCam2) + " [ ]"}));
+    // Camera 2 stays in group 2.
+    Pick("nvr_diskgroup_index_combo", 1);
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[1], std::string(kCam2) + " [x]");
+    EXPECT_EQ(sim->Control("clear all"), "ok");
+}
