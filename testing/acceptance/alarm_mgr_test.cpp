@@ -81,13 +81,6 @@ bool StartWithAlarmWindow(CDeskSession& s, const TSimSpec& sim, const std::strin
     return OpenAlarmWindow(s, log, 0, why);
 }
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
     corvane_test::CTempDir dir("acc_alarm_mgr");
     const std::string log = dir.File("requests.log");
@@ -96,9 +89,9 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
     CDeskSession s;
     std::string why;
     ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ).empty(); }, 5000, 50));
-    const auto reads = Logged(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ).empty(); }, 5000, 50));
+    const auto reads = corvane_test::SimRequestsOf(log, NC_NVR20_GET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(reads[0].body.size(), kRecLen);
     EXPECT_EQ(reads[0].body[8], 1) << "not the first camera's setting";
     s.Keep("alarm_mgr_opened");
@@ -109,10 +102,10 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kOutput3Box) > 0.05; }, 5000, 20))
         << "output 3 does not show ticked";
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty(); }, 10000, 50))
         << "the setting did not reach the NVR";
-    const auto sets = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
     ASSERT_EQ(sets[0].body.size(), kBodyLen);
     std::vector<uint8_t> expected = SeededSetting(reads[0].body);
@@ -174,12 +167,13 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
         << "the history lists no alarm";
     before = s.Screen().Shot();
     s.Screen().Click(kFirstPlayIconX, kFirstPlayIconY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 20000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ).empty(); }, 20000, 100))
         << "the NVR was not asked to play the alarm's recording";
     // The month of camera 1 was asked, then its recordings from 33 s before the alarm.
-    const auto months = Logged(log, NC_NVR30_GET_RECMONTHLIST_REQ);
+    const auto months = corvane_test::SimRequestsOf(log, NC_NVR30_GET_RECMONTHLIST_REQ);
     ASSERT_EQ(months.size(), 1u);
-    const auto starts = Logged(log, NC_NVR30_START_PLAYREC_REQ);
+    const auto starts = corvane_test::SimRequestsOf(log, NC_NVR30_START_PLAYREC_REQ);
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_GE(starts[0].body.size(), 42u);
     EXPECT_EQ(starts[0].body[6], 1) << "not camera 1";
@@ -204,12 +198,13 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
 
     // The close button stops the play task, once.
     s.Screen().Click(kPlayCloseX, kPlayCloseY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_STOP_PLAYREC_REQ).empty(); }, 10000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_STOP_PLAYREC_REQ).empty(); }, 10000, 100))
         << "closing the play window did not stop the play task";
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(playing, kPlayPicture) > 0.3; }, 15000, 50))
         << "the play window does not close";
-    EXPECT_EQ(Logged(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
 }
 
 // On the video-loss page: the alarm type combo, the linked-device combo, the camera panel's
@@ -262,12 +257,12 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
         << "the record box does not show ticked";
     s.Screen().Click(kVlCopyActionsX, kVlCopyActionsY);
     s.Keep("alarm_vl_copied");
-    const size_t before = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; },
-                                        10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 10000, 50))
         << "the setting did not reach the NVR";
-    const auto sets = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), before + 1);
     const std::vector<uint8_t>& body = sets.back().body;
     ASSERT_EQ(body.size(), kRecLen);
@@ -303,12 +298,12 @@ TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, combo) > 0.02; }, 5000, 50))
         << "the TV-wall combo shows no output";
     s.Keep("alarm_tvwall_chosen");
-    const size_t before = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; },
-                                        10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 10000, 50))
         << "the setting did not reach the NVR";
-    const std::vector<uint8_t> body = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    const std::vector<uint8_t> body = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
     ASSERT_EQ(body.size(), kBodyLen);
     // Monday's first slot: camera 1's entry records and shows on decoder 200's second output.
     const uint8_t* entry = &body[kRecLen + kLinkDevsAt];
@@ -335,12 +330,12 @@ TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 5000, 50))
         << "the NVR's boxes do not change";
     s.Keep("alarm_select_all");
-    const size_t sent = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    const size_t sent = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > sent; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > sent; }, 10000, 50))
         << "the setting did not reach the NVR";
-    const std::vector<uint8_t> body = Logged(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    const std::vector<uint8_t> body = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
     ASSERT_EQ(body.size(), kBodyLen);
     // Monday's first slot: buzzer and e-mail, and outputs 1 to 10; the second slot, not in use,
     // keeps what it had.

@@ -52,13 +52,6 @@ inline constexpr int kLoginOkDx = 664, kLoginOkDy = 492;
 inline constexpr int kBay2GroupDx = 273, kBay2GroupDy = 280;
 inline constexpr int kGroup3Dx = 528, kGroup3Dy = 424, kGroupOkDx = 683, kGroupOkDy = 525;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 // The ids of the windows shown now.
 std::vector<unsigned long> Shown(CDeskSession& s) {
     std::vector<unsigned long> ids;
@@ -137,7 +130,7 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     s.Screen().Click(wnd.rect.x + kPanelOkDx, wnd.rect.y + kPanelOkDy);
     TWindow question;
     ASSERT_TRUE(WaitBox(s, beforeQuestion, &question)) << "no question before the format";
-    EXPECT_TRUE(Logged(log, NC_NVR_FDISK_PARTITION_REQ).empty()) << "formatted before the answer";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_FDISK_PARTITION_REQ).empty()) << "formatted before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
     ASSERT_TRUE(BoxGone(s, question));
     // The answer's box may show as soon as the question goes.
@@ -145,9 +138,10 @@ TEST(DiskManager, TheNvrMenuFormatsBayTwosFirstPartitionAfterTheQuestion) {
     beforeResult.push_back(question.id);
 
     // One request: partition 3 (E:) as the standard file system, for the disk in bay 2.
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_FDISK_PARTITION_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_FDISK_PARTITION_REQ).empty(); }, 10000, 50))
         << "Yes formats nothing";
-    const auto sent = Logged(log, NC_NVR_FDISK_PARTITION_REQ);
+    const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_FDISK_PARTITION_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x03, 0x06}));
     EXPECT_EQ(sent[0].wValue, 2);
@@ -189,16 +183,17 @@ TEST(DiskManager, BayFoursPartitionViewSplitsItsDiskInTwoAfterTheQuestion) {
     s.Screen().Click(wnd.rect.x + kBay4CreateDx, wnd.rect.y + kBay4CreateDy);
     TWindow question;
     ASSERT_TRUE(WaitBox(s, beforeQuestion, &question)) << "no question before the creation";
-    EXPECT_TRUE(Logged(log, NC_NVR_CREATE_PARTITION_REQ).empty()) << "created before the answer";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ).empty()) << "created before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
     ASSERT_TRUE(BoxGone(s, question));
     std::vector<unsigned long> beforeResult = beforeQuestion;
     beforeResult.push_back(question.id);
 
     // Disk 4, then 200 GB and the rest of its 476940 MB, each 32 bits little-endian.
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_CREATE_PARTITION_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ).empty(); }, 10000, 50))
         << "Yes creates nothing";
-    const auto sent = Logged(log, NC_NVR_CREATE_PARTITION_REQ);
+    const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x00, 0x20, 0x03, 0x00, 0x0C, 0x27, 0x04, 0x00}));
     TWindow result;
@@ -228,17 +223,20 @@ TEST(DiskManager, BayOnesRecordUseViewStopsRecordingOnItsSecondPartition) {
     // The first partition is busy: the NVR is asked, nothing is changed.
     const TShot view = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kBay1SwitchDx, wnd.rect.y + kBay1FirstSwitchDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_GET_PTISBUSY_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_PTISBUSY_REQ).empty(); }, 10000, 50))
         << "the busy partition was not asked about";
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(view, bay1) > 0.002; }, 10000, 50))
         << "the refusal is not shown";
     s.Keep("disk_manager_record_busy");
-    EXPECT_TRUE(Logged(log, NC_NVR_MODIFY_PARTITION_REQ).empty()) << "a busy partition was changed";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_MODIFY_PARTITION_REQ).empty())
+        << "a busy partition was changed";
 
     s.Screen().Click(wnd.rect.x + kBay1SwitchDx, wnd.rect.y + kBay1SecondSwitchDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_MODIFY_PARTITION_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_MODIFY_PARTITION_REQ).empty(); }, 10000, 50))
         << "the switch sends nothing";
-    const auto sent = Logged(log, NC_NVR_MODIFY_PARTITION_REQ);
+    const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_MODIFY_PARTITION_REQ);
     ASSERT_EQ(sent.size(), 1u);
     // Partition 2 of disk 1 (EXT3, state 3, 953865 MB all free) with its record flag cleared,
     // the pane as the caller value.
@@ -276,7 +274,8 @@ TEST(DiskManager, BayFourTickedAndInitialisedIsPartitionedWholeAndFormatted) {
     s.Screen().Click(wnd.rect.x + kInitialiseDx, wnd.rect.y + kInitialiseDy);
     TWindow question;
     ASSERT_TRUE(WaitBox(s, beforeQuestion, &question)) << "no question before the initialisation";
-    EXPECT_TRUE(Logged(log, NC_NVR_CREATE_PARTITION_REQ).empty()) << "initialised before the answer";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ).empty())
+        << "initialised before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
     ASSERT_TRUE(BoxGone(s, question));
     std::vector<unsigned long> beforeResult = beforeQuestion;
@@ -285,10 +284,10 @@ TEST(DiskManager, BayFourTickedAndInitialisedIsPartitionedWholeAndFormatted) {
     TWindow result;
     ASSERT_TRUE(WaitBox(s, beforeResult, &result)) << "the end of the initialisation is not said";
     // Disk 4 whole (476940 MB), then its new partition 6 formatted with the disk as the value.
-    const auto created = Logged(log, NC_NVR_CREATE_PARTITION_REQ);
+    const auto created = corvane_test::SimRequestsOf(log, NC_NVR_CREATE_PARTITION_REQ);
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].body, (std::vector<uint8_t>{0x04, 0, 0, 0, 0x0C, 0x47, 0x07, 0x00}));
-    const auto formatted = Logged(log, NC_NVR_FDISK_PARTITION_REQ);
+    const auto formatted = corvane_test::SimRequestsOf(log, NC_NVR_FDISK_PARTITION_REQ);
     ASSERT_EQ(formatted.size(), 1u);
     EXPECT_EQ(formatted[0].body, (std::vector<uint8_t>{0x06, 0x06}));
     EXPECT_EQ(formatted[0].wValue, 4);
@@ -311,7 +310,8 @@ TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
 
     const TShot disks = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kIpSanTabDx, wnd.rect.y + kIpSanTabDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_GET_TARGETSTABLE_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_GET_TARGETSTABLE_REQ).empty(); }, 10000, 50))
         << "the IP SAN page asks for no targets";
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(disks, wnd.rect) > 0.05; }, 10000, 50))
         << "no IP SAN page";
@@ -328,9 +328,10 @@ TEST(DiskManager, TheIpSanPageLogsTheSecondTargetOnWithAUserName) {
     s.Screen().Type("s3cret");
     s.Keep("disk_manager_ipsan_logon");
     s.Screen().Click(wnd.rect.x + kLoginOkDx, wnd.rect.y + kLoginOkDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR30_TARGETS_LOGON_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR30_TARGETS_LOGON_REQ).empty(); }, 10000, 50))
         << "OK logs nothing on";
-    const auto sent = Logged(log, NC_NVR30_TARGETS_LOGON_REQ);
+    const auto sent = corvane_test::SimRequestsOf(log, NC_NVR30_TARGETS_LOGON_REQ);
     ASSERT_EQ(sent.size(), 1u);
     // store2, not logged on, no automatic login, row 2, its portal 192.168.10.20:3260, then the
     // user name and password in their 32-byte fields.
@@ -396,9 +397,10 @@ TEST(DiskManager, BayTwosGroupButtonMovesItsDiskIntoGroupThree) {
     s.Screen().Click(wnd.rect.x + kGroup3Dx, wnd.rect.y + kGroup3Dy);
     s.Keep("disk_manager_group_panel");
     s.Screen().Click(wnd.rect.x + kGroupOkDx, wnd.rect.y + kGroupOkDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_DISKGRP_TABLE_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_DISKGRP_TABLE_REQ).empty(); }, 10000, 50))
         << "OK writes no groups";
-    const auto sent = Logged(log, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_SET_DISKGRP_TABLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     // Disk 2's bit leaves group 1 for group 3; every group carries its number.
     std::vector<uint8_t> want = DiskGroups();

@@ -25,13 +25,6 @@ inline constexpr int kPane5CrossDx = 579, kPane5CrossDy = 209;
 // The body of the panes in the window.
 inline constexpr int kBodyDx = 417, kBodyDy = 39, kBodyW = 694, kBodyH = 628;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCrossTakesItOff) {
     corvane_test::CTempDir dir("acc_mpu_style");
     const std::string log = dir.File("requests.log");
@@ -57,23 +50,25 @@ TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCros
     // Sixteen panes: one style request, and the panes change once the NVR has the style.
     const TShot four = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kStyle16Dx, wnd.rect.y + kStyle16Dy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_CHANGE_MPUSTYLE_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_CHANGE_MPUSTYLE_REQ).empty(); }, 10000, 50))
         << "the 16 button asks nothing of the NVR";
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(four, body) > 0.01; }, 10000, 50))
         << "the panes stay as they were";
-    EXPECT_EQ(Logged(log, NC_NVR_CHANGE_MPUSTYLE_REQ).at(0).body, std::vector<uint8_t>{16});
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_CHANGE_MPUSTYLE_REQ).at(0).body, std::vector<uint8_t>{16});
 
     // Parking (device 3, channel 0) onto pane 5: pane 5, device 3, the value 1, channel 0.
     const TRect pane5{wnd.rect.x + kPane5Dx - 80, wnd.rect.y + kPane5Dy - 70, 160, 20};
     const TShot sixteen = s.Screen().Shot();
     s.Screen().Drag(wnd.rect.x + kParkingDx, wnd.rect.y + kParkingDy, wnd.rect.x + kPane5Dx, wnd.rect.y + kPane5Dy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_START_MPUCHNSWITCH_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).empty(); }, 10000, 50))
         << "the drop asks nothing of the NVR";
     std::vector<uint8_t> golden(17, 0);
     golden[0] = 5;
     golden[1] = 3;
     golden[2] = 1;
-    EXPECT_EQ(Logged(log, NC_NVR_START_MPUCHNSWITCH_REQ).at(0).body, golden);
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).at(0).body, golden);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(sixteen, pane5) > 0.05; }, 10000, 50))
         << "pane 5 does not show Parking";
     s.Keep("output_layout_parking_on_pane_5");
@@ -81,12 +76,12 @@ TEST(OutputLayout, SixteenPanesThenParkingDraggedOntoPaneFiveGoesThereAndItsCros
     // Its cross: pane 5 empty again.
     const TShot parked = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kPane5CrossDx, wnd.rect.y + kPane5CrossDy);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_START_MPUCHNSWITCH_REQ).size() == 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).size() == 2; }, 10000, 50))
         << "the cross asks nothing of the NVR";
     std::vector<uint8_t> empty(17, 0);
     empty[0] = 5;
-    EXPECT_EQ(Logged(log, NC_NVR_START_MPUCHNSWITCH_REQ).at(1).body, empty);
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_START_MPUCHNSWITCH_REQ).at(1).body, empty);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(parked, pane5) > 0.05; }, 10000, 50))
         << "pane 5 still shows Parking";
 }

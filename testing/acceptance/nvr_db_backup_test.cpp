@@ -29,13 +29,6 @@ inline constexpr int kBackupDx = 30, kBackupDy = 159, kFolderDx = 269, kFolderDy
 constexpr char kUser[] = "nvrtest", kPassword[] = "ftp-test-pass";
 constexpr const char* kDbFiles[] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak"};
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -88,8 +81,8 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     s.Keep("nvr_db_window");
 
     s.Screen().Click(wnd.rect.x + kBackupDx, wnd.rect.y + kBackupDy);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 10000, 50))
         << "the backup option does not ask the NVR for its databases";
     s.Screen().Click(wnd.rect.x + kFolderDx, wnd.rect.y + kFolderDy);
     s.Screen().Type(folder);
@@ -108,13 +101,14 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
         15000, 50))
         << "no question before the backup";
     s.Keep("nvr_db_question");
-    EXPECT_TRUE(Logged(log, NC_NVR_DOWNLOAD_DB_REQ).empty()) << "started before the answer";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_DOWNLOAD_DB_REQ).empty()) << "started before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
 
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }, 30000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }, 30000, 100))
         << "the backup does not end with the NVR's copies deleted";
-    ASSERT_EQ(Logged(log, NC_NVR_DOWNLOAD_DB_REQ).size(), 1u);
-    EXPECT_EQ(Logged(log, NC_NVR_DOWNLOAD_DB_REQ)[0].body[0], 31);
+    ASSERT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_DOWNLOAD_DB_REQ).size(), 1u);
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_DOWNLOAD_DB_REQ)[0].body[0], 31);
     for (const char* f : kDbFiles) {
         EXPECT_EQ(ReadAll(folder + "/" + f).rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
     }
@@ -203,21 +197,24 @@ TEST(NvrDbBackup, AFolderChosenInTheBrowserIsRestoredAfterTheNvrsConfirmation) {
     s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
     TWindow question;
     ASSERT_TRUE(WaitQuestion(s, wnd, &question)) << "no question before the restore";
-    EXPECT_TRUE(Logged(log, NC_NVR_UPLOAD_DB_REQ).empty()) << "started before the answer";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ).empty()) << "started before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
 
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_UPLOAD_DB_REQ).empty(); }, 30000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ).empty(); },
+                                        30000, 100))
         << "the restore request does not go out";
-    EXPECT_EQ(Logged(log, NC_NVR_UPLOAD_DB_REQ)[0].body.size(), 257u);
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ)[0].body.size(), 257u);
     for (const char* f : kDbFiles) EXPECT_EQ(ReadAll(root + "/ramdisk/" + f), ReadAll(folder + "/" + f)) << f;
     TWindow confirm;
     ASSERT_TRUE(WaitQuestion(s, wnd, &confirm, question.id)) << "the NVR's confirmation is not asked";
     s.Keep("nvr_db_restore_confirm");
     s.Screen().Click(confirm.rect.x + confirm.rect.w - 135, confirm.rect.y + confirm.rect.h - 25);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_UPLOAD_DB_REQ).size() >= 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ).size() >= 2; }, 10000, 50))
         << "the confirmed restore is not sent";
-    EXPECT_EQ(Logged(log, NC_NVR_UPLOAD_DB_REQ)[1].body.size(), 259u);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_REBOOT_CMD).empty(); }, 10000, 50))
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ)[1].body.size(), 259u);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_CMD).empty(); },
+                                        10000, 50))
         << "the NVR is not restarted for its main database";
     EXPECT_TRUE(s.Screen().WaitNoWindow("DlgNvrDBImportExport", 10000)) << "the window stays";
 }

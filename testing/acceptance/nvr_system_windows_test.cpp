@@ -39,10 +39,6 @@ inline constexpr TRect kErrorMark{10, 125, 440, 40};
 // The main window's information tip under the tree.
 inline constexpr TRect kInfoTip{0, 1050, 400, 30};
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    return corvane_test::SimRequestsOf(log, event);
-}
-
 // Logs in and opens the NVR's menu entry at `menuY`; the window of `name` it opens.
 bool OpenFromNvrMenu(CDeskSession& s, int menuY, const std::string& name, TWindow* wnd) {
     if (!s.LogIn() || !s.WaitTreeFilled()) return false;
@@ -78,9 +74,9 @@ TEST(NvrSystemWindows, TheStatusWindowRefreshesItsLoadsAndShowsTheQrCode) {
     ASSERT_TRUE(OpenFromNvrMenu(s, kMenuStatusY, "NVRSysStatusWnd", &wnd)) << "no status window";
     EXPECT_GT(s.Screen().Shot().Colours(In(wnd, kQrCode)), 1) << "no QR code";
     const TShot first = s.Screen().Shot();
-    const size_t asked = Logged(log, NC_NVR_GET_STATUS_REQ).size();
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_STATUS_REQ).size() >= asked + 2; }, 15000, 100))
+    const size_t asked = corvane_test::SimRequestsOf(log, NC_NVR_GET_STATUS_REQ).size();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_STATUS_REQ).size() >= asked + 2; }, 15000, 100))
         << "the status is not asked for again";
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(first, In(wnd, kCpuField)) > 0.01; }, 5000, 50))
@@ -99,9 +95,10 @@ TEST(NvrSystemWindows, TheNetworkTestProbesTheChosenCamera) {
     ASSERT_TRUE(OpenFromNvrMenu(s, kMenuNetTestY, "NVRNetWorkTestWnd", &wnd)) << "no network test window";
     const TShot before = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_PING_DECET_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_PING_DECET_REQ).empty(); }, 10000, 50))
         << "Start asks the NVR for nothing";
-    const auto ping = Logged(log, NC_NVR_PING_DECET_REQ)[0].body;
+    const auto ping = corvane_test::SimRequestsOf(log, NC_NVR_PING_DECET_REQ)[0].body;
     ASSERT_EQ(ping.size(), 13u);
     EXPECT_EQ(std::vector<uint8_t>(ping.begin(), ping.begin() + 4), (std::vector<uint8_t>{127, 0, 0, 1}))
         << "not the chosen camera's address";
@@ -188,15 +185,16 @@ TEST(NvrSystemWindows, TheRightPasswordShutsTheNvrDownAndTheSleepingNvrIsLetGo) 
                                         10000, 50))
         << "a wrong password is not marked";
     s.Keep("nvr_shutdown_wrong_password");
-    EXPECT_TRUE(Logged(log, NC_NVR_SLEEP_REQ).empty()) << "sent after a wrong password";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SLEEP_REQ).empty()) << "sent after a wrong password";
 
     const TShot tree = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kPasswordDx, wnd.rect.y + kPasswordDy);
     s.Screen().Type("admin123");
     s.Screen().Click(wnd.rect.x + kOkDx, wnd.rect.y + kOkDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SLEEP_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SLEEP_REQ).empty(); }, 10000, 50))
         << "the right password does not shut the NVR down";
-    EXPECT_TRUE(Logged(log, NC_NVR_REBOOT_CMD).empty()) << "the restart was sent instead";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_CMD).empty()) << "the restart was sent instead";
     ASSERT_TRUE(s.Screen().WaitNoWindow("NcSysShutdownWnd", 10000)) << "the window stays";
     // The NVR says it sleeps: its cameras leave the tree and the tip tells why.
     const TRect cameras{kTreeX - 40, TreeCameraY(1) - 8, 140, 4 * kTreeRowH};

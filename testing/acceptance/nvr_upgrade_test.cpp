@@ -36,13 +36,6 @@ inline constexpr int kCancelDownloadDx = 478, kCancelDownloadDy = 162;
 inline const TRect kProgressBar{12, 208, 536, 22};
 constexpr char kUser[] = "nvrtest", kPassword[] = "ftp-test-pass";
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -134,10 +127,11 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
     s.Keep("nvr_upgrade_package");
     s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
 
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_GET_VERSION_REQ).empty(); }, 30000, 100))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_VERSION_REQ).empty(); }, 30000, 100))
         << "the version query does not go out";
     EXPECT_TRUE(ReadAll(root + "/ramdisk/20270101_cvr6000.tar.bz2") == data) << "the package is not byte for byte";
-    const auto query = Logged(log, NC_NVR_GET_VERSION_REQ)[0].body;
+    const auto query = corvane_test::SimRequestsOf(log, NC_NVR_GET_VERSION_REQ)[0].body;
     ASSERT_EQ(query.size(), 1000u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(query.data())), "/ramdisk/20270101_cvr6000.tar.bz2");
 
@@ -155,12 +149,14 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
         15000, 50))
         << "no question about the equal version";
     s.Keep("nvr_upgrade_question");
-    EXPECT_TRUE(Logged(log, NC_NVR_SYS_UPGRATE_REQ).empty()) << "started before the answer";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty()) << "started before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
 
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 10000, 50))
         << "Yes starts nothing";
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Logged(log, NC_NVR_SYS_UPGRATE_REQ)[0].body.data())),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(
+                  corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ)[0].body.data())),
               "/ramdisk/20270101_cvr6000.tar.bz2");
     ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 15000)) << "the NVR's restart does not end the window";
 
@@ -209,9 +205,10 @@ TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
     s.Screen().Type(url);
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_DOWNPKG_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ).empty(); },
+                                        10000, 50))
         << "no download request";
-    auto req = Logged(log, NC_NVR_DOWNPKG_REQ)[0].body;
+    auto req = corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ)[0].body;
     ASSERT_EQ(req.size(), 1041u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(req.data())), url) << "the request does not carry the address";
     const TRect bar{wnd.rect.x + kProgressBar.x, wnd.rect.y + kProgressBar.y, kProgressBar.w, kProgressBar.h};
@@ -220,15 +217,17 @@ TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
     s.Keep("nvr_upgrade_url_progress");
 
     s.Screen().Click(wnd.rect.x + kCancelDownloadDx, wnd.rect.y + kCancelDownloadDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_DOWNPKG_REQ).size() >= 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ).size() >= 2; }, 10000, 50))
         << "the stop is not sent";
-    req = Logged(log, NC_NVR_DOWNPKG_REQ)[1].body;
+    req = corvane_test::SimRequestsOf(log, NC_NVR_DOWNPKG_REQ)[1].body;
     ASSERT_EQ(req.size(), 1041u);
     EXPECT_EQ(req[1024] & req[1025] & req[1026] & req[1027], 0xFF) << "not the stop command";
-    EXPECT_TRUE(Logged(log, NC_NVR_SYS_UPGRATE_REQ).empty());
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty());
 
     s.Screen().Click(wnd.rect.x + kUpgradeDx, wnd.rect.y + kUpgradeDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 20000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SYS_UPGRATE_REQ).empty(); }, 20000, 50))
         << "the downloaded package is not installed";
     ASSERT_TRUE(s.Screen().WaitNoWindow("NcNvrUpgrade", 15000)) << "the NVR's restart does not end the window";
 }

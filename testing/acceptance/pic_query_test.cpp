@@ -29,13 +29,6 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
 }
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(PicQuery, TheCamerasMenuSearchesTheNvrsPicturesOfTodayAndPagesThem) {
     corvane_test::CTempDir dir("acc_pic_query");
     const std::string log = dir.File("requests.log");
@@ -61,15 +54,16 @@ TEST(PicQuery, TheCamerasMenuSearchesTheNvrsPicturesOfTodayAndPagesThem) {
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kWindowArea) > 0.3; }, 10000, 50))
         << "the picture query window does not show";
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR20_GET_GRABPTAGCONTENT_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR20_GET_GRABPTAGCONTENT_REQ).empty(); }, 10000, 50))
         << "the window does not ask for the NVR's tag names";
 
     const TShot empty = s.Screen().Shot();
     s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_QUERY_GRABP_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ).empty(); }, 10000, 50))
         << "Search asks the NVR nothing";
-    const auto first = Logged(log, NC_NVR_QUERY_GRABP_REQ)[0].body;
+    const auto first = corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ)[0].body;
     ASSERT_EQ(first.size(), kQueryLen);
     EXPECT_EQ(first[kFlagsAt] & 0x01, 0x01) << "no time range";
     EXPECT_EQ(Le32(first, kEndAt) - Le32(first, kStartAt), 24u * 3600) << "not a day";
@@ -80,9 +74,10 @@ TEST(PicQuery, TheCamerasMenuSearchesTheNvrsPicturesOfTodayAndPagesThem) {
     s.Keep("pic_query_window");
 
     s.Screen().Click(kNextX, kNextY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_GRABP_REQ).size() == 2; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ).size() == 2; }, 10000, 50))
         << "the next page asks the NVR nothing";
-    EXPECT_EQ(Le32(Logged(log, NC_NVR_QUERY_GRABP_REQ)[1].body, kFirstAt), 20u);
+    EXPECT_EQ(Le32(corvane_test::SimRequestsOf(log, NC_NVR_QUERY_GRABP_REQ)[1].body, kFirstAt), 20u);
 }
 
 }  // namespace

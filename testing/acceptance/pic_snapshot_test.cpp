@@ -25,13 +25,6 @@ constexpr size_t kPicLen = 524;
 constexpr size_t kDevAt = 8, kChnAt = 13, kTypeAt = 16;
 constexpr uint8_t kManualSnapshot = 4;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
     corvane_test::CTempDir dir("acc_pic_snapshot");
     const std::string log = dir.File("requests.log");
@@ -47,9 +40,10 @@ TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 10000, 50))
         << "the camera's menu does not open";
     s.Screen().Click(kTreeX + kMenuSnapDx, TreeCameraY(1) + kMenuSnapDy);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_START_GRABP_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_START_GRABP_REQ).empty(); }, 10000, 50))
         << "no snapshot reached the NVR";
-    const auto grabs = Logged(log, NC_NVR_START_GRABP_REQ);
+    const auto grabs = corvane_test::SimRequestsOf(log, NC_NVR_START_GRABP_REQ);
     ASSERT_EQ(grabs.size(), 1u);
     ASSERT_EQ(grabs[0].body.size(), kPicLen);
     EXPECT_EQ(grabs[0].body[kDevAt], 1) << "not the first camera";
@@ -59,7 +53,8 @@ TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kWindowArea) > 0.3; }, 10000, 50))
         << "the snapshot window does not show";
     // The NVR's picture is known once the window asks where to fetch it from.
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_GET_FTP_INFO_REQ).empty(); }, 10000, 50))
         << "the window does not ask for the picture's FTP account";
     s.Keep("pic_snapshot_window");
 
@@ -67,11 +62,11 @@ TEST(PicSnapShot, TheCamerasMenuTakesAPictureAndCancelDeletesItOnTheNvr) {
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
             s.Screen().Click(kCancelX, kCancelY);
-            return !Logged(log, NC_NVR_DEL_GRABP_REQ).empty();
+            return !corvane_test::SimRequestsOf(log, NC_NVR_DEL_GRABP_REQ).empty();
         },
         20000, 500))
         << "Cancel deletes nothing on the NVR";
-    const auto deletes = Logged(log, NC_NVR_DEL_GRABP_REQ);
+    const auto deletes = corvane_test::SimRequestsOf(log, NC_NVR_DEL_GRABP_REQ);
     ASSERT_EQ(deletes.size(), 1u);
     ASSERT_EQ(deletes[0].body.size(), kPicLen);
     EXPECT_EQ(deletes[0].body[kDevAt], 1);

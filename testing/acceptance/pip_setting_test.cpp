@@ -14,13 +14,6 @@
 namespace acceptance {
 namespace {
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at] = uint8_t(v);
     b[at + 1] = uint8_t(v >> 8);
@@ -114,10 +107,10 @@ TEST(PipSetting, AChannelIsSwitchedOnChosenSavedAndShownAgain) {
     const TShot chosen = s.Screen().Shot();
     s.Keep("pip_chosen");
     s.Screen().Click(1283, 860);  // save
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ).empty(); }, 10000, 50))
         << "the channel did not reach the NVR";
-    const auto sets = Logged(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].body, ExpectedWrite());
 
@@ -130,7 +123,7 @@ TEST(PipSetting, AChannelIsSwitchedOnChosenSavedAndShownAgain) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(chosen, kWindowArea) < 0.03; }, 10000, 50))
         << "the window opened again does not show the saved channel";
     s.Keep("pip_reopened");
-    EXPECT_EQ(Logged(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ).size(), 1u) << "opening wrote again";
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ).size(), 1u) << "opening wrote again";
 }
 
 }  // namespace

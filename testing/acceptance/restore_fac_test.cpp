@@ -26,13 +26,6 @@ inline constexpr int kRestoreDx = 257, kRestoreDy = 259;
 // The error tip's row under the password box.
 inline constexpr int kTipDy = 136, kTipW = 180, kTipH = 18;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 bool HasWindow(CDeskSession& s, const std::string& title) {
     for (const TWindow& w : s.Screen().Windows())
         if (w.title == title) return true;
@@ -93,14 +86,15 @@ TEST(RestoreFactory, TheRightPasswordOpensTheGroupsAndRestoreSendsTheChosenOnesA
         },
         15000, 50))
         << "no question before the restore";
-    EXPECT_TRUE(Logged(log, NC_NVR_RECOVER_FACTORY_SET_REQ).empty()) << "restored before the answer";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_RECOVER_FACTORY_SET_REQ).empty())
+        << "restored before the answer";
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
 
     // One request: users and network restored, the other six groups kept.
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_RECOVER_FACTORY_SET_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_RECOVER_FACTORY_SET_REQ).empty(); }, 10000, 50))
         << "Yes restores nothing";
-    const auto sent = Logged(log, NC_NVR_RECOVER_FACTORY_SET_REQ);
+    const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_RECOVER_FACTORY_SET_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
     // The NVR says it restored its settings: the client lets it go and both windows end.

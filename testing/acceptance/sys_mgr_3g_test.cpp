@@ -26,13 +26,6 @@ inline constexpr int kEditX = 1044, kApnY = 305, kUserY = 333, kPasswordY = 361;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 constexpr size_t kBlockLen = 644;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 void Retype(CDeskSession& s, int x, int y, const char* text) {
     s.Screen().Click(x, y);
     s.Screen().Key("End");
@@ -66,9 +59,10 @@ TEST(SystemManagement, TheThreeGPageWritesTheTypedDialUpOnce) {
     Retype(s, kEditX, kPasswordY, "pw1234");
     s.Keep("sys_mgr_3g_typed");
 
-    const size_t before = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
         << "block 39 did not reach the NVR";
     s.Keep("sys_mgr_3g_saved");
 
@@ -79,7 +73,7 @@ TEST(SystemManagement, TheThreeGPageWritesTheTypedDialUpOnce) {
     std::memcpy(&block[33], "dial", 4);
     std::memcpy(&block[66], "pw1234", 6);
     block[99] = 1;
-    const auto sets = Logged(log, NC_NVR_SET_CONFIG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), before + 1) << "more than one block was written";
     ASSERT_GE(sets.back().body.size(), kBlockLen);
     EXPECT_EQ(sets.back().body[0], 39);

@@ -24,13 +24,6 @@ inline constexpr int kFlowTabX = 1005, kFlowTabY = 280;
 inline constexpr int kAllowanceX = 1013, kAllowanceY = 367;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(SystemManagement, TheFourGPageWritesTheTypedAllowanceOnce) {
     corvane_test::CTempDir dir("acc_sysmgr_4g");
     const std::string log = dir.File("requests.log");
@@ -61,10 +54,10 @@ TEST(SystemManagement, TheFourGPageWritesTheTypedAllowanceOnce) {
     s.Screen().Key("ctrl+a");
     s.Screen().Key("BackSpace");
     s.Screen().Type("2048");
-    const size_t before = Logged(log, NC_NVR_WWAN_SET_CONFIG_REQ).size();
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_WWAN_SET_CONFIG_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_WWAN_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_WWAN_SET_CONFIG_REQ).size() > before; }, 10000, 50))
         << "no 4G block reached the NVR";
     s.Keep("sys_mgr_4g_saved");
 
@@ -72,7 +65,7 @@ TEST(SystemManagement, TheFourGPageWritesTheTypedAllowanceOnce) {
     // used, the typed 2048 MB allowance, both speeds 0.
     std::vector<uint8_t> golden = {2, 0, 27, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 80, 0, 0x2C, 0x01, 0, 0, 0x00, 0x08, 0, 0};
     golden.resize(4 + 27, 0);
-    const auto sets = Logged(log, NC_NVR_WWAN_SET_CONFIG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_WWAN_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), before + 1) << "the APN block or a second flow block was written";
     EXPECT_EQ(sets.back().body, golden);
 }

@@ -24,13 +24,6 @@ inline constexpr int kTestX = 1004, kTestY = 585;
 inline const TRect kResultArea{1080, 575, 250, 22};
 constexpr size_t kSenderLen = 398, kRecipientsLen = 8 * 398;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 std::string TextAt(const std::vector<uint8_t>& b, size_t at) {
     std::string s;
     for (size_t i = at; i < b.size() && b[i]; ++i) s += char(b[i]);
@@ -58,21 +51,22 @@ TEST(SystemManagement, TheTestMailGoesOutWithTheShownRecipientsAndItsResultShows
     s.Keep("sys_mgr_mail_page");
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kTestX, kTestY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SMTP_VERIFY_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SMTP_VERIFY_REQ).empty(); }, 10000, 50))
         << "no test mail request reached the NVR";
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kResultArea) > 0.02; }, 5000, 20))
         << "the page does not show the result";
     s.Keep("sys_mgr_mail_sent");
 
-    const auto sent = Logged(log, NC_NVR_SMTP_VERIFY_REQ);
+    const auto sent = corvane_test::SimRequestsOf(log, NC_NVR_SMTP_VERIFY_REQ);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].body.size(), kSenderLen + kRecipientsLen);
     EXPECT_EQ(TextAt(sent[0].body, 0), "nvr@example.test");
     EXPECT_EQ(TextAt(sent[0].body, 256), "smtp.example.test");
     EXPECT_EQ(TextAt(sent[0].body, kSenderLen), "ops@example.test");
     EXPECT_EQ(TextAt(sent[0].body, kSenderLen + 398), "");
-    EXPECT_TRUE(Logged(log, NC_NVR_SET_CONFIG_REQ).empty()) << "the test mail saved the page";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).empty()) << "the test mail saved the page";
 }
 
 }  // namespace

@@ -26,13 +26,6 @@ inline constexpr int kUpnpX = 791, kUpnpY = 360;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline const TRect kAboveSave{960, 750, 220, 75};
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
     corvane_test::CTempDir dir("acc_sysmgr_nat");
     const std::string log = dir.File("requests.log");
@@ -58,15 +51,15 @@ TEST(SystemManagement, TheNatPageSavesUpnpMappingOn) {
         << "the NAT page does not show";
     s.Keep("sys_mgr_nat_page");
 
-    const size_t before = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     const TShot opened = s.Screen().Shot();
     s.Screen().Click(kUpnpX, kUpnpY);
     s.Screen().Click(kSaveX, kSaveY);
-    const bool sent =
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50);
+    const bool sent = corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50);
     if (!sent) s.Keep("sys_mgr_nat_not_sent");
     ASSERT_TRUE(sent) << "no block reached the NVR";
-    const auto sets = Logged(log, NC_NVR_SET_CONFIG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), before + 1) << "more than the UPnP block was sent";
     const auto& body = sets.back().body;
     ASSERT_EQ(body.size(), 73u);

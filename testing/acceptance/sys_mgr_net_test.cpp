@@ -28,13 +28,6 @@ inline constexpr int kSaveX = 1070, kSaveY = 840;
 inline constexpr int kSerialOptionX = 680, kSerialOptionY = 394;
 inline const TRect kAboveSave{960, 750, 220, 75};
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
     corvane_test::CTempDir dir("acc_sysmgr_net");
     const std::string log = dir.File("requests.log");
@@ -60,18 +53,20 @@ TEST(SystemManagement, TheNetworkPageSavesTheRetransmissionSwitch) {
         << "the network page does not show";
     s.Keep("sys_mgr_net_page");
 
-    const size_t before_save = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const size_t before_save = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     const TShot opened = s.Screen().Shot();
     s.Screen().Click(kRetransportX, kRetransportY);
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_RETRANSPORT_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_RETRANSPORT_REQ).empty(); }, 10000, 50))
         << "the retransmission switch did not reach the NVR";
-    const auto sets = Logged(log, NC_NVR_SET_RETRANSPORT_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_RETRANSPORT_REQ);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].body, (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(opened, kAboveSave) > 0.05; }, 5000, 20))
         << "no success balloon beside the save button";
-    EXPECT_EQ(Logged(log, NC_NVR_SET_CONFIG_REQ).size(), before_save) << "an unchanged block was sent";
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size(), before_save)
+        << "an unchanged block was sent";
     s.Keep("sys_mgr_net_saved");
 
     // The serial ports entry of the page list (after video output), this one-port NVR's.

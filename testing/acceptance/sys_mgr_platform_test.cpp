@@ -30,13 +30,6 @@ inline constexpr int kShortFormX = 908, kShortFormY = 445;
 inline constexpr int kIdEditX = 1020, kIdEditY = 419;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     corvane_test::CTempDir dir("acc_sysmgr_platform");
     const std::string log = dir.File("requests.log");
@@ -65,10 +58,11 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     s.Screen().Type("340200123456789012");
     s.Keep("sys_mgr_platform_typed");
 
-    const size_t before = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     const TShot typed = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
         << "block 1 did not reach the NVR";
     // The ID asks for a restart: declined.
     ASSERT_TRUE(
@@ -85,15 +79,18 @@ TEST(SystemManagement, ThePlatformPageWritesTheIdInItsLongForm) {
     std::memcpy(&block[20], "cms.example.test", 16);
     std::memcpy(&block[275], "34020000000000000012345678901200", 32);
     block[349] = 1;
-    const auto sets = Logged(log, NC_NVR_SET_CONFIG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), before + 1) << "block 1 was written more than once";
     ASSERT_GE(sets.back().body.size(), block.size());
     EXPECT_EQ(sets.back().body[0], 1);
     EXPECT_EQ(std::vector<uint8_t>(sets.back().body.end() - 352, sets.back().body.end()), block);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).empty(); }, 5000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).empty(); }, 5000, 50))
         << "the extension word was not written";
-    EXPECT_EQ(Logged(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).back().body, (std::vector<uint8_t>{0, 0, 1, 0}));
-    EXPECT_TRUE(Logged(log, NC_NVR_REBOOT_NTY).empty()) << "the NVR was restarted though the operator declined";
+    EXPECT_EQ(corvane_test::SimRequestsOf(log, NC_NVR40_SET_CMSI_EXTPARMA_REQ).back().body,
+              (std::vector<uint8_t>{0, 0, 1, 0}));
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_NTY).empty())
+        << "the NVR was restarted though the operator declined";
 }
 
 }  // namespace

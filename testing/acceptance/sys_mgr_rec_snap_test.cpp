@@ -35,13 +35,6 @@ inline const TRect kAboveSave{960, 750, 220, 75};
 // The fourth day of the list, schedule day 3.
 inline constexpr int kDay = 3;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     corvane_test::CTempDir dir("acc_sysmgr_recsnap");
     const std::string log = dir.File("requests.log");
@@ -90,11 +83,11 @@ TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     // What the desk itself may write on its own is counted before the save.
     const uint16_t kOthers[] = {NC_NVR_SET_CONFIG_REQ, NC_NVR_SET_GRABP_CONFIG_REQ, NC_NVR30_SET_GLOBALRECPARAM_REQ};
     std::vector<size_t> othersBefore;
-    for (uint16_t event : kOthers) othersBefore.push_back(Logged(log, event).size());
+    for (uint16_t event : kOthers) othersBefore.push_back(corvane_test::SimRequestsOf(log, event).size());
     const TShot edited = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
-    const bool sent =
-        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_RECORD_CONFIG_REQ).empty(); }, 10000, 50);
+    const bool sent = corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_RECORD_CONFIG_REQ).empty(); }, 10000, 50);
     if (!sent) s.Keep("sys_mgr_rec_snap_not_sent");
     ASSERT_TRUE(sent) << "no record request reached the NVR";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kAboveSave) > 0.05; }, 5000, 20))
@@ -109,11 +102,12 @@ TEST(SystemManagement, TheRecordPageSendsTheOneChannelWhoseScheduleChanged) {
     std::copy(std::begin(head), std::end(head), golden.begin());
     const uint8_t slot[] = {0x08, 0x00, 0x0C, 0x1E, 0x01};
     std::copy(std::begin(slot), std::end(slot), golden.begin() + 8 + 5 + 20 * kDay);
-    const auto records = Logged(log, NC_NVR_SET_RECORD_CONFIG_REQ);
+    const auto records = corvane_test::SimRequestsOf(log, NC_NVR_SET_RECORD_CONFIG_REQ);
     ASSERT_EQ(records.size(), 1u) << "another channel's record was sent too";
     EXPECT_EQ(records[0].body, golden);
     for (size_t i = 0; i < std::size(kOthers); ++i)
-        EXPECT_EQ(Logged(log, kOthers[i]).size(), othersBefore[i]) << "request " << kOthers[i] << " was sent as well";
+        EXPECT_EQ(corvane_test::SimRequestsOf(log, kOthers[i]).size(), othersBefore[i])
+            << "request " << kOthers[i] << " was sent as well";
 }
 
 }  // namespace

@@ -30,13 +30,6 @@ inline constexpr int kTimesX = 974, kTimesY = 361;
 inline constexpr int kSaveX = 1070, kSaveY = 840;
 constexpr size_t kBlockLen = 4648;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 void Retype(CDeskSession& s, int x, int y, const char* text) {
     s.Screen().Click(x, y);
     s.Screen().Key("End");
@@ -75,9 +68,10 @@ TEST(SystemManagement, TheHotStandbyPageWritesAStandbyNvrOnce) {
     Retype(s, kTimesX, kTimesY, "3");
     s.Keep("sys_mgr_standby_typed");
 
-    const size_t before = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > before; }, 10000, 50))
         << "block 52 did not reach the NVR";
     s.Keep("sys_mgr_standby_saved");
 
@@ -90,7 +84,7 @@ TEST(SystemManagement, TheHotStandbyPageWritesAStandbyNvrOnce) {
     std::memcpy(&block[13], "admin", 5);
     block[272] = 30;
     block[276] = 3;
-    const auto sets = Logged(log, NC_NVR_SET_CONFIG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), before + 1) << "more than one block was written";
     ASSERT_GE(sets.back().body.size(), kBlockLen);
     EXPECT_EQ(sets.back().body[0], 52);

@@ -28,13 +28,6 @@ inline const TRect kAboveSave{960, 750, 220, 75};
 inline const TRect kCountdownArea{760, 440, 400, 200};
 inline constexpr int kKeepX = 1006, kKeepY = 619;
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     corvane_test::CTempDir dir("acc_sysmgr_vidout");
     const std::string log = dir.File("requests.log");
@@ -64,11 +57,11 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     s.Screen().Key("Up");
     s.Screen().Key("Up");
     s.Screen().Key("Return");
-    const size_t setsBefore = Logged(log, NC_NVR_SET_CONFIG_REQ).size();
+    const size_t setsBefore = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size();
     const TShot edited = s.Screen().Shot();
     s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_SET_CONFIG_REQ).size() > setsBefore; }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).size() > setsBefore; }, 10000, 50))
         << "no mode reached the NVR";
     ASSERT_TRUE(
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(edited, kCountdownArea) > 0.3; }, 5000, 20))
@@ -85,7 +78,7 @@ TEST(SystemManagement, TheVideoOutputPageWritesTheKeptModeOnce) {
     std::vector<uint8_t> golden = {4, 26, 0};
     golden.resize(3 + 20, 0);
     for (uint8_t b : {0x00, 0x05, 0xD0, 0x02, 0x32, 0x00}) golden.push_back(b);
-    const auto sets = Logged(log, NC_NVR_SET_CONFIG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), setsBefore + 1) << "the previous mode was sent back, or another block was written";
     EXPECT_EQ(sets.back().body, golden);
 }

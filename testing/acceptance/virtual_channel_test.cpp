@@ -29,13 +29,6 @@ std::vector<uint8_t> Hex(const std::string& text) {
     return out;
 }
 
-std::vector<corvane_test::TLoggedRequest> Logged(const std::string& log, uint16_t event) {
-    std::vector<corvane_test::TLoggedRequest> out;
-    for (const auto& r : corvane_test::ReadSimRequestLog(log))
-        if (r.wEvent == event) out.push_back(r);
-    return out;
-}
-
 TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     corvane_test::CTempDir dir("acc_virtual");
     const std::string log = dir.File("requests.log");
@@ -91,8 +84,8 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
         5000, 50);
     s.Keep("vc_question");
     s.Screen().Click(1110, 585);  // switch it on
-    ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }, 10000, 50));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_ONVIF_WMS_STATUS_REQ).empty(); }, 10000, 50));
     const TShot restart = s.Screen().Shot();
     corvane_test::WaitUntil(
         [&] {
@@ -123,11 +116,12 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     s.Keep("vc_editor");
     s.Screen().Click(1394, 513);  // automatic cutting
     s.Screen().Click(1462, 919);  // apply
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Logged(log, NC_NVR_SET_VIDEO_AREA_REQ).empty(); }, 10000, 50))
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_VIDEO_AREA_REQ).empty(); }, 10000, 50))
         << "the regions did not reach the NVR";
 
     // One mosaic record: kind 1, its length, the record and two spare bytes.
-    const auto sets = Logged(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_VIRTUAL_CHN_CFG_REQ);
     ASSERT_EQ(sets.size(), 1u) << "the editor's save wrote the unchanged record again";
     std::vector<uint8_t> mosaic =
         Hex("01 ca00 1e 0004 8007 3804 2200"
@@ -135,7 +129,7 @@ TEST(VirtualChannel, ARowOfFourIsSavedAndCutToTheTargetPicture) {
     mosaic.resize(3 + 202 + 2, 0);
     EXPECT_EQ(sets[0].body, mosaic);
     // Four area records; the row of 2816 x 576 cut to 16:9 keeps 1024 units of its middle.
-    const auto areas = Logged(log, NC_NVR_SET_VIDEO_AREA_REQ);
+    const auto areas = corvane_test::SimRequestsOf(log, NC_NVR_SET_VIDEO_AREA_REQ);
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0].body, Hex("00000000 01 000000000000000000000000000000 c002 4002 c0020000 00000000 0000 4002 03"
                                  " c0020000 00000000 00000000 40020000 01"
