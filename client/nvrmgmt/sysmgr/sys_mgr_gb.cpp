@@ -138,14 +138,19 @@ const char* CNcSysMgrGB::SwitchName() const { return SecondLayout() ? "gbmgrchec
 const char* CNcSysMgrGB::StateName() const { return SecondLayout() ? "gbmgrconstatehisi" : "gbmgrconstate"; }
 
 bool CNcSysMgrGB::UpdateData(CControlUI*, bool bSave) {
+    // The records are packed: their numbers are read and written byte-wise, not through
+    // pointers that may not be aligned.
     const struct {
         const char* edit;
-        uint16_t* word;
-        uint32_t* dword;
+        void* field;
+        size_t size;
     } kNumbers[] = {
-        {"gbmgrdomainport", &m_tGb.wDomainPort, nullptr},       {"gbmgrlistenport", &m_tGb.wListenPort, nullptr},
-        {"gbmgraliveinterval", &m_tGb.wAliveInterval, nullptr}, {"gbmgrdisctimeout", &m_tGb.wDiscTimeout, nullptr},
-        {"gbmgrchancount", nullptr, &m_tGb.dwChanCount},        {"gbmgralarmnum", nullptr, &m_tAlarmCount.dwCount},
+        {"gbmgrdomainport", &m_tGb.wDomainPort, sizeof m_tGb.wDomainPort},
+        {"gbmgrlistenport", &m_tGb.wListenPort, sizeof m_tGb.wListenPort},
+        {"gbmgraliveinterval", &m_tGb.wAliveInterval, sizeof m_tGb.wAliveInterval},
+        {"gbmgrdisctimeout", &m_tGb.wDiscTimeout, sizeof m_tGb.wDiscTimeout},
+        {"gbmgrchancount", &m_tGb.dwChanCount, sizeof m_tGb.dwChanCount},
+        {"gbmgralarmnum", &m_tAlarmCount.dwCount, sizeof m_tAlarmCount.dwCount},
     };
     const bool filling = m_bFilling;
     m_bFilling = true;
@@ -157,10 +162,19 @@ bool CNcSysMgrGB::UpdateData(CControlUI*, bool bSave) {
             char* end = nullptr;
             const unsigned long v = std::strtoul(text, &end, 10);
             if (end == text) continue;  // no number: the value stays
-            if (n.word) *n.word = uint16_t(v);
-            if (n.dword) *n.dword = uint32_t(v);
+            const uint16_t word = uint16_t(v);
+            const uint32_t dword = uint32_t(v);
+            std::memcpy(n.field, n.size == sizeof word ? static_cast<const void*>(&word) : &dword, n.size);
         } else {
-            c->SetText(std::to_string(n.word ? uint32_t(*n.word) : *n.dword).c_str());
+            uint16_t word = 0;
+            uint32_t dword = 0;
+            if (n.size == sizeof word) {
+                std::memcpy(&word, n.field, sizeof word);
+                dword = word;
+            } else {
+                std::memcpy(&dword, n.field, sizeof dword);
+            }
+            c->SetText(std::to_string(dword).c_str());
         }
     }
     m_bFilling = filling;
