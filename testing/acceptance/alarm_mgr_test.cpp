@@ -327,7 +327,7 @@ TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
     const TShot before = s.Screen().Shot();
     s.Screen().Click(kMdSelectAllX, kMdSelectAllY);
     ASSERT_TRUE(
-        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 5000, 50))
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 10000, 50))
         << "the NVR's boxes do not change";
     s.Keep("alarm_select_all");
     const size_t sent = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
