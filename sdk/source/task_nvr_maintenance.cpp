@@ -87,10 +87,12 @@ int CTaskNvrNetTest::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
     if (rec.wMsgCode == WM_NCLIB_PING_DEC_NTY) {
-        if (!d || rec.wLength < sizeof(m_adwProgress)) return 1;
-        for (int i = 0; i < 4; i++) m_adwProgress[i] = LoadLe32(d + 4 * i);
+        std::array<uint32_t, 4> words{};
+        if (!d || rec.wLength < sizeof(words)) return 1;
+        for (int i = 0; i < 4; i++) words[i] = LoadLe32(d + 4 * i);
+        m_progress.push_back(words);
         m_nMsgCode = 1001;
-        m_nResultWord1 = reinterpret_cast<intptr_t>(m_adwProgress);
+        m_nResultWord1 = reinterpret_cast<intptr_t>(m_progress.back().data());
         SetState(TASK_PROGRESS);
         return 1;
     }

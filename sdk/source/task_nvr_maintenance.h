@@ -3,6 +3,9 @@
 // that the NVR runs towards an address.
 #pragma once
 
+#include <array>
+#include <deque>
+
 #include "sdk/recsdk.h"
 #include "sdk/task_info.h"
 
@@ -61,7 +64,9 @@ public:
 private:
     NORV_RECSDK::TSDK_NvrPing m_tPing;
     uint8_t m_abyBody[13] = {};
-    uint32_t m_adwProgress[4] = {};
+    // One record per progress report: each report's callback runs later, on the finished-task
+    // thread, and reads its own record while the next report is stored.
+    std::deque<std::array<uint32_t, 4>> m_progress;
     NORV_RECSDK::TSDK_NvrPingResult m_tResult{};
 };
 

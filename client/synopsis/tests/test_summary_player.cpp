@@ -130,11 +130,18 @@ protected:
     std::unique_ptr<CWndVideoSummaryShow> player;
 };
 
+// Stops the frame loop before the report sink it was given ends (declared after the sink).
+struct CStopAtEnd {
+    CWndVideoSummaryShow* player;
+    ~CStopAtEnd() { player->Stop(); }
+};
+
 }  // namespace
 
 TEST_F(SummaryPlayerTest, PlaysTheComposedFramesPausesAndPlaysAgainFromTheFirst) {
     CInfoLog log;
     player->SetPlayInfoSink(&log);
+    const CStopAtEnd stopAtEnd{player.get()};
     EXPECT_FALSE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));  // nothing open
     ASSERT_TRUE(player->OpenSummary((root / "task").string()));
     ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
@@ -558,6 +565,7 @@ TEST_F(SummaryPlayerTest, OpeningRunsThePassOffTheUiThreadAndPlaysWhenItIsDone) 
 TEST_F(SummaryPlayerTest, SpeedsStepTheFramesPerDraw) {
     CInfoLog log;
     player->SetPlayInfoSink(&log);
+    const CStopAtEnd stopAtEnd{player.get()};
     ASSERT_TRUE(player->OpenSummary((root / "task").string()));
     ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
     const int len = player->FrameCount();
