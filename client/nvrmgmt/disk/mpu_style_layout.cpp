@@ -84,9 +84,10 @@ std::vector<TPaneCell> EqualGrid(int k, const RECT& b) {
     return cells;
 }
 
-std::vector<TPaneCell> Fixed14(const RECT& b) {
+// Fourteen panes: two large on top, below them four medium on the left and eight small on the right.
+std::vector<TPaneCell> Fourteen(const RECT& b) {
     const int L = b.left, T = b.top, W = b.right - b.left, e = W / 12, h = (b.bottom - b.top) / 4;
-    std::vector<TPaneCell> cells = {
+    return {
         Cell(L, T, 8 * e, 2 * h),
         Cell(L + 8 * e, T, W - 8 * e, 2 * h),
         Cell(L, T + 2 * h, 4 * e, h),
@@ -102,29 +103,22 @@ std::vector<TPaneCell> Fixed14(const RECT& b) {
         Cell(L + 10 * e, T + 3 * h, e, h),
         Cell(L + 11 * e, T + 3 * h, W - 11 * e, h),
     };
+}
+
+std::vector<TPaneCell> Fixed14(const RECT& b) {
+    std::vector<TPaneCell> cells = Fourteen(b);
     const TPaneCell& c = cells[9];
     NcLogDebug("left=[%d] top=[%d]width=[%d]height=[%d]   ptRect[8] width=%d rcBody.Width() = %d\n", c.left, c.top,
-               c.width, c.height, cells[8].width, W);
+               c.width, c.height, cells[8].width, int(b.right - b.left));
     return cells;
 }
 
+// Thirteen panes: the fourteen-pane layout with its two top panes as one.
 std::vector<TPaneCell> Fixed13(const RECT& b) {
-    const int L = b.left, T = b.top, W = b.right - b.left, e = W / 12, h = (b.bottom - b.top) / 4;
-    return {
-        Cell(L, T, W, 2 * h),
-        Cell(L, T + 2 * h, 4 * e, h),
-        Cell(L + 4 * e, T + 2 * h, 4 * e, h),
-        Cell(L, T + 3 * h, 4 * e, h),
-        Cell(L + 4 * e, T + 3 * h, 4 * e, h),
-        Cell(L + 8 * e + 1, T + 2 * h, e, h),
-        Cell(L + 9 * e + 1, T + 2 * h, e, h),
-        Cell(L + 10 * e + 1, T + 2 * h, e, h),
-        Cell(L + 11 * e + 1, T + 2 * h, W - 11 * e - 1, h),
-        Cell(L + 8 * e, T + 3 * h, e, h),
-        Cell(L + 9 * e, T + 3 * h, e, h),
-        Cell(L + 10 * e, T + 3 * h, e, h),
-        Cell(L + 11 * e, T + 3 * h, W - 11 * e, h),
-    };
+    std::vector<TPaneCell> cells = Fourteen(b);
+    cells.erase(cells.begin() + 1);
+    cells[0] = Cell(b.left, b.top, b.right - b.left, cells[0].height);
+    return cells;
 }
 
 std::vector<TPaneCell> CellsOf(const TGridRow& g, const RECT& b) {
