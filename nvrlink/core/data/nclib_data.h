@@ -20,6 +20,7 @@
 #include "nvrlink/core/msg/nc_records.h"
 #include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/data/nclib_data_owner.h"
+#include "nvrlink/core/msg/nvr_model_sets.h"
 #include "nvrlink/core/msg/nvr_type_tests.h"
 #include "nvrlink/core/msg/user_records.h"
 
@@ -149,6 +150,11 @@ public:
     int name() const override { return NvrTypeTest(kNvrTest_##name, m_byTypeCode, m_wVersion); }
     NVR_TYPE_TESTS(NVR_TYPE_TEST_METHOD)
 #undef NVR_TYPE_TEST_METHOD
+    // The model sets of the management windows (nvr_model_sets.h).
+#define NVR_MODEL_SET_METHOD(name, codes) \
+    bool name() const { return InNvrModelSet(kNvrSet_##name, m_byTypeCode); }
+    NVR_MODEL_SETS(NVR_MODEL_SET_METHOD)
+#undef NVR_MODEL_SET_METHOD
     int IsOldProtocol() const override { return m_wVersion < 12820; }
     int IsVersion2560() const override { return m_wVersion == 2560; }
     int IsVersion2565() const override { return m_wVersion == 2565; }

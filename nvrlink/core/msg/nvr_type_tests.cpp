@@ -5,22 +5,8 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kMaxCode = 255;
-using TCodeSet = std::bitset<kMaxCode + 1>;
-
-TCodeSet Parse(const char* list) {
-    TCodeSet set;
-    const char* p = list;
-    while (*p) {
-        char* end;
-        long lo = strtol(p, &end, 10);
-        long hi = lo;
-        if (*end == '-') hi = strtol(end + 1, &end, 10);
-        for (long c = lo; c <= hi && c <= kMaxCode; c++) set.set((size_t)c);
-        p = *end == ',' ? end + 1 : end;
-    }
-    return set;
-}
+constexpr int kMaxCode = kNvrMaxTypeCode;
+using TCodeSet = TNvrCodeSet;
 
 struct TTables {
     TCodeSet tests[kNvrTestCount];
@@ -31,7 +17,7 @@ struct TTables {
             NVR_TYPE_TESTS(NVR_TYPE_TEST_LIST)
 #undef NVR_TYPE_TEST_LIST
         };
-        for (int i = 0; i < kNvrTestCount; i++) tests[i] = Parse(lists[i]);
+        for (int i = 0; i < kNvrTestCount; i++) tests[i] = NvrParseCodeList(lists[i]);
         for (int c = 206; c <= kMaxCode; c++) tests[kNvrTest_IsNvrClass68].set((size_t)c);
     }
 };
@@ -65,6 +51,20 @@ const TChnRow kChannels[] = {
 };
 }  // namespace
 
+TNvrCodeSet NvrParseCodeList(const char* list) {
+    TCodeSet set;
+    const char* p = list;
+    while (*p) {
+        char* end;
+        long lo = strtol(p, &end, 10);
+        long hi = lo;
+        if (*end == '-') hi = strtol(end + 1, &end, 10);
+        for (long c = lo < 0 ? 0 : lo; c <= hi && c <= kMaxCode; c++) set.set((size_t)c);
+        p = *end == ',' ? end + 1 : end;
+    }
+    return set;
+}
+
 int NvrTypeTest(ENvrTypeTest test, int32_t typeCode, uint16_t version) {
     if (test >= kNvrTestCount) return 0;
     if (typeCode < 0 || typeCode > kMaxCode) return test == kNvrTest_IsNvrClass68 ? 1 : 0;
@@ -78,7 +78,8 @@ int NvrTypeTest(ENvrTypeTest test, int32_t typeCode, uint16_t version) {
 int NvrMaxChnNum(int32_t typeCode) {
     static const auto sets = [] {
         std::bitset<kMaxCode + 1> s[sizeof(kChannels) / sizeof(kChannels[0])];
-        for (size_t i = 0; i < sizeof(kChannels) / sizeof(kChannels[0]); i++) s[i] = Parse(kChannels[i].codes);
+        for (size_t i = 0; i < sizeof(kChannels) / sizeof(kChannels[0]); i++)
+            s[i] = NvrParseCodeList(kChannels[i].codes);
         return std::to_array(s);
     }();
     if (typeCode < 0 || typeCode > kMaxCode) return 16;

@@ -3,6 +3,7 @@
 #ifndef NVRLINK_CORE_NVR_TYPE_TESTS_H
 #define NVRLINK_CORE_NVR_TYPE_TESTS_H
 
+#include <bitset>
 #include <cstdint>
 
 #define NVR_TYPE_TESTS(X)                                                             \
@@ -81,6 +82,12 @@ enum ENvrTypeTest : uint8_t {
 #undef NVR_TYPE_TEST_ENUM
         kNvrTestCount
 };
+
+// The type codes of a code list ("a-b" ranges and single codes, comma-separated); codes
+// above the largest type code are left out.
+constexpr int kNvrMaxTypeCode = 255;
+using TNvrCodeSet = std::bitset<kNvrMaxTypeCode + 1>;
+TNvrCodeSet NvrParseCodeList(const char* list);
 
 // 1 when the type code is in the test's set. The combined tests (64 and 66) also check
 // their version condition. Class 68 holds for every code except 194 to 205, also for codes

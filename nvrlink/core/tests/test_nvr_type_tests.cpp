@@ -54,3 +54,37 @@ TEST(NvrTypeTests, SetsThatAgreeAndClass68) {
 }
 
 }  // namespace
+
+TEST(NvrModelSets, EdgesOfTheSets) {
+    struct Row {
+        ENvrModelSet set;
+        int code;
+        bool in;
+    } rows[] = {
+        {kNvrSet_IsModelSetA, 95, true},    {kNvrSet_IsModelSetA, 94, false},   {kNvrSet_IsModelSetA, 111, true},
+        {kNvrSet_IsModelSetA, 112, false},  {kNvrSet_IsModelSetA, 205, true},   {kNvrSet_IsModelSetA, 206, false},
+        {kNvrSet_IsModelSetB, 174, true},   {kNvrSet_IsModelSetB, 175, false},  {kNvrSet_IsModelSetF, 20, false},
+        {kNvrSet_IsModelSetF, 6, true},     {kNvrSet_IsModelSetW, 81, false},   {kNvrSet_IsModelSetW, 83, true},
+        {kNvrSet_IsModelSetY, 94, true},    {kNvrSet_IsModelSetY, 95, false},   {kNvrSet_IsModelSetZB, 157, true},
+        {kNvrSet_IsModelSetZB, 159, true},  {kNvrSet_IsModelSetZB, 160, false}, {kNvrSet_IsModelSetZC, 131, true},
+        {kNvrSet_IsModelSetZQ, 194, true},  {kNvrSet_IsModelSetZQ, 188, false}, {kNvrSet_IsModelSetZR, 193, true},
+        {kNvrSet_IsModelSetZR, 194, false}, {kNvrSet_IsModelSetZR, 205, false}, {kNvrSet_IsModelSetZR, 206, true},
+        {kNvrSet_IsModelSetZR, -1, true},   {kNvrSet_IsModelSetZR, 300, true},  {kNvrSet_IsModelSetA, -1, false},
+        {kNvrSet_IsModelSetA, 300, false},  {kNvrModelSetCount, 100, false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(InNvrModelSet(r.set, r.code), r.in) << int(r.set) << " " << r.code;
+}
+
+TEST(NvrModelSets, TheCacheAnswersByItsTypeCode) {
+    CNCLibData d(nullptr);
+    d.SetTypeCode(157);
+    EXPECT_TRUE(d.IsModelSetZB());
+    EXPECT_TRUE(d.IsModelSetV());
+    EXPECT_TRUE(d.IsModelSetO());
+    EXPECT_TRUE(d.IsModelSetC());
+    EXPECT_FALSE(d.IsModelSetB());
+    EXPECT_TRUE(d.IsModelSetZR());
+    d.SetTypeCode(93);
+    EXPECT_TRUE(d.IsModelSetY());
+    EXPECT_FALSE(d.IsModelSetZB());
+}
