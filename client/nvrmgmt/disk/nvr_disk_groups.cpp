@@ -83,7 +83,7 @@ void CNVRDiskManagerWnd::UpdateAdvancedAvailability() {
     const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
     // The connection kind of the register answer is not kept by the cache: taken as ordinary.
     const bool registerKind16 = false;
-    if ((ver >= kVerDiskGroups && !registerKind16) || (InDiskModelSet(EDiskModelSet::C, type) && ver > kVerAdvancedC))
+    if ((ver >= kVerDiskGroups && !registerKind16) || (InNvrModelSet(kNvrSet_IsModelSetC, type) && ver > kVerAdvancedC))
         return;
     ShowCtl("nvrdiskmode_advanced", false);
     for (int n = 1; n <= kDiskPanes; ++n) ShowCtl("nvrdisk_creategrouping_pane" + std::to_string(n), false);
@@ -93,8 +93,8 @@ bool CNVRDiskManagerWnd::KeepsDiskGroups() {
     CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
     if (!lib || lib->GetNvrVersion() < kVerDiskGroups) return false;
     const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
-    const bool setIJ = InDiskModelSet(EDiskModelSet::J, type) || InDiskModelSet(EDiskModelSet::I, type);
-    return !(setIJ && (lib->GetNvrVersion() < kVerGroupsIJ || !InDiskModelSet(EDiskModelSet::C, type)));
+    const bool setIJ = InNvrModelSet(kNvrSet_IsModelSetJ, type) || InNvrModelSet(kNvrSet_IsModelSetI, type);
+    return !(setIJ && (lib->GetNvrVersion() < kVerGroupsIJ || !InNvrModelSet(kNvrSet_IsModelSetC, type)));
 }
 
 void CNVRDiskManagerWnd::ReadDiskGroupTables() {

@@ -97,8 +97,8 @@ void CNVRDiskManagerWnd::InitWindow() {
     if (CControlUI* init = m_PaintManager.FindControl("nvrdiskinitialize_btn")) init->SetEnabled(false);
     if (CControlUI* raid = m_PaintManager.FindControl("nvrdiskraidrecover_btn")) {
         const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
-        raid->SetEnabled(IsRaidRecoverAllowed() && InDiskModelSet(EDiskModelSet::ZR, type));
-        if (InDiskModelSet(EDiskModelSet::ZC, type)) {
+        raid->SetEnabled(IsRaidRecoverAllowed() && InNvrModelSet(kNvrSet_IsModelSetZR, type));
+        if (InNvrModelSet(kNvrSet_IsModelSetZC, type)) {
             raid->SetVisible(false);
             ShowCtl("nvrdiskVerraidrecover", false);
         }
@@ -308,8 +308,8 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag"}) ShowCtl(N(c, n), admin && !broken && !bar);
     // Disks are grouped by an administrator, on the models that keep disk groups.
     const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
-    const bool setAB = InDiskModelSet(EDiskModelSet::A, type) || InDiskModelSet(EDiskModelSet::B, type);
-    ShowCtl(N("nvrdisk_creategrouping", n), admin && !bar && !(setAB && !InDiskModelSet(EDiskModelSet::C, type)));
+    const bool setAB = InNvrModelSet(kNvrSet_IsModelSetA, type) || InNvrModelSet(kNvrSet_IsModelSetB, type);
+    ShowCtl(N("nvrdisk_creategrouping", n), admin && !bar && !(setAB && !InNvrModelSet(kNvrSet_IsModelSetC, type)));
     const uint8_t s = disk.byState;
     ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
     SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));

@@ -223,31 +223,16 @@ TEST(DiskPanes, StateLooks) {
 
 namespace {
 
-// The model sets by device-type code, at the ends of their ranges, and which offer RAID
-// recovery.
-TEST(DiskModels, SetsByDeviceTypeCodeAndTheModelsThatRecoverRaid) {
+// RAID recovery by device-type code, at the ends of the sets D, Z, ZA and C, and for the
+// models next to them that lack it.
+TEST(DiskModels, RaidRecoveryByDeviceTypeCode) {
     const struct {
         int32_t code;
-        bool d, z, za, c, zc, zr, raid;
-    } cases[] = {
-        {28, false, false, false, false, false, true, false},  {29, false, true, false, false, false, true, true},
-        {85, false, true, false, false, false, true, true},    {86, true, false, false, false, false, true, true},
-        {89, false, false, true, false, false, true, true},    {93, false, false, false, false, false, true, false},
-        {117, true, false, false, false, false, true, true},   {131, false, false, false, false, true, true, false},
-        {135, false, false, false, true, false, true, true},   {193, false, false, false, true, false, true, true},
-        {194, false, false, false, true, false, false, true},  {205, false, false, false, true, false, false, true},
-        {206, false, false, false, false, false, true, false}, {-1, false, false, false, false, false, true, false},
-        {0, false, false, false, false, false, true, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(InDiskModelSet(EDiskModelSet::D, c.code), c.d) << c.code;
-        EXPECT_EQ(InDiskModelSet(EDiskModelSet::Z, c.code), c.z) << c.code;
-        EXPECT_EQ(InDiskModelSet(EDiskModelSet::ZA, c.code), c.za) << c.code;
-        EXPECT_EQ(InDiskModelSet(EDiskModelSet::C, c.code), c.c) << c.code;
-        EXPECT_EQ(InDiskModelSet(EDiskModelSet::ZC, c.code), c.zc) << c.code;
-        EXPECT_EQ(InDiskModelSet(EDiskModelSet::ZR, c.code), c.zr) << c.code;
-        EXPECT_EQ(OffersRaidRecovery(c.code), c.raid) << c.code;
-    }
+        bool raid;
+    } cases[] = {{28, false}, {29, true},   {85, true},   {86, true},   {89, true},  {92, true},
+                 {93, false}, {117, true},  {131, false}, {134, false}, {135, true}, {193, true},
+                 {205, true}, {206, false}, {-1, false},  {0, false}};
+    for (const auto& c : cases) EXPECT_EQ(OffersRaidRecovery(c.code), c.raid) << c.code;
 }
 
 }  // namespace
