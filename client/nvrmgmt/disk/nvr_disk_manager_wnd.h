@@ -106,6 +106,9 @@ public:
     void OnSmartInfo(uint16_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot) override {
         OnDiskSmartInfo(uint8_t(insId), flag, smart, extra, slot);
     }
+    void OnSmartInfoDetail(uint16_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int bay) override {
+        OnSecondarySmartRes(uint8_t(insId), flag, smart, extra, bay);
+    }
     void OnDiskTableRes(uint16_t insId, const std::string& text, int success, uint32_t diskId) override {
         OnCreatePartitionRes(uint8_t(insId), text, success != 0, diskId);
     }
@@ -228,6 +231,14 @@ public:
     void QuerySmartInfo(int paneIndex);
     void OnDiskSmartInfo(uint8_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int slot);
     void FillSmartView(int pane);
+    // The single SMART panel of the main window's second disk window, which gets the answers
+    // while no disk manager is open: it shows the disk of bay 1.
+    struct TDiskSmartCache {
+        uint8_t byDiskId;
+        uint8_t szFileName[32];
+        uint8_t abySmart[75];
+    };
+    void OnSecondarySmartRes(uint8_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra, int bay);
     // The SMART report of the pane's disk saved as a local text file, fetched over FTP.
     void OnSmartDownload(int pane);
     bool StartSmartReportDownload(uint8_t bay, const std::string& localPath);
@@ -275,6 +286,7 @@ public:
     // The SMART record of each disk slot (1..32), and whether a query is out.
     std::array<std::array<uint8_t, kSmartRecLen>, kDiskTableRecs + 1> m_atSmartInfo{};
     bool m_bSmartQuerying = false;
+    TDiskSmartCache m_tSmartCache{};
     // The disk being initialised, and whether the selected disks are being initialised.
     std::array<uint8_t, kDiskRecLen> m_tInitDisk{};
     bool m_bSerialInit = false;

@@ -103,3 +103,29 @@ void CNVRDiskManagerWnd::FillSmartView(int pane) {
     ShowCtl(N("nvrdisk_smart_download", pane), true);
     NcLogDebug("SMART of slot %d: state %u\n", slot, state);
 }
+
+void CNVRDiskManagerWnd::OnSecondarySmartRes(uint8_t insId, uint8_t flag, const uint8_t* smart, const uint8_t* extra,
+                                             int bay) {
+    if (insId != m_byNvrInsId) return;
+    m_bSmartQuerying = false;
+    if (bay != 1) return;
+    if (CControlUI* wait = m_PaintManager.FindControl("nvrdisk_smart_wait")) {
+        m_PaintManager.KillTimer(wait);
+        wait->SetBkImage("");
+        wait->SetVisible(false);
+    }
+    TDiskSmartCache& c = m_tSmartCache;
+    c = TDiskSmartCache{};
+    c.byDiskId = flag;
+    if (extra) std::memcpy(c.szFileName, extra, sizeof c.szFileName);
+    if (smart) std::memcpy(c.abySmart, smart, sizeof c.abySmart);
+    // This panel separates its captions with full-width colons.
+    static const char kSep[] = "\xEF\xBC\x9A";
+    const std::string serial = Field(c.abySmart + kSmartSerial);
+    SetPaneText("nvrdisk_smart_model", Str(50880) + kSep + Field(c.abySmart + kSmartModel), true);
+    SetPaneText("nvrdisk_smart_serialno", Str(50881) + kSep + serial, true);
+    SetPaneText("nvrdisk_smart_temperature", Str(50882) + kSep + std::to_string(c.abySmart[kSmartTemp]) + " C");
+    const uint32_t state = LoadLe32(c.abySmart + kSmartState);
+    SetPaneText("nvrdisk_smart_state", Str(state ? 50883 : !serial.empty() ? 50884 : 50909));
+    ShowCtl("nvrdisk_smart_download", true);
+}

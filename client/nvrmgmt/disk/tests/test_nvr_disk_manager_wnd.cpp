@@ -51,6 +51,10 @@ public:
     void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     INcDiskWnd* DiskManager() override { return *m_ppDisk; }
     INcPictureWnd* DiskManagerWnd() override { return *m_ppDisk; }
+    INcDiskWnd* DiskDetailWnd() override { return detail; }
+
+    // The second disk window, reached while no disk manager is open.
+    INcDiskWnd* detail = nullptr;
 
 private:
     CNVRDiskManagerWnd** m_ppDisk;
@@ -94,6 +98,8 @@ public:
         }
     }
 
+    CDiskFrame& Frame() { return m_frame; }
+
 private:
     CDiskFrame m_frame;
     CNclibMsgNVRHandle m_handler;
@@ -122,7 +128,7 @@ protected:
         frame.reset();
     }
     CNCLibData* Lib() const { return Cfg() ? Cfg()->m_pcLibData : nullptr; }
-    void Open() {
+    TNvrDiskEnv Env() {
         TNvrDiskEnv env;
         const uint16_t i = ins;
         env.nvrDisp = [i](uint8_t) -> INVRDisp* {
@@ -144,6 +150,10 @@ protected:
             closed = true;
             disk = nullptr;
         };
+        return env;
+    }
+    void Open() {
+        TNvrDiskEnv env = Env();
         disk = new CNVRDiskManagerWnd(std::move(env));
         disk->m_byNvrInsId = uint8_t(ins);
         h = disk->Create(nullptr, "NVRDiskManagerWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0, 0);
@@ -454,6 +464,66 @@ TEST_F(DiskMgrTest, ASecondSmartQueryWaitsForTheFirst) {
     EXPECT_TRUE(Shown("nvr_disk_ctrl_info2"));
     EXPECT_EQ(Logged(mark, NC_NVR_GET_SMARTINFO_REQ).size(), 1u);
     EXPECT_EQ(corvane_test::CNvrSimEnv::Get()->Control("clear all"), "ok");
+}
+
+// The second disk window of the main frame, with its one SMART panel: while no disk manager is
+// open it gets the SMART answers of its NVR and shows the one for bay 1, also a refusal.
+class CSecondDiskWnd : public CNVRDiskManagerWnd {
+public:
+    using CNVRDiskManagerWnd::CNVRDiskManagerWnd;
+    LPCSTR GetSkinFile() override {
+        return "<Window size=\"300,160\"><VerticalLayout>"
+               "<Label name=\"nvrdisk_smart_wait\" height=\"20\" /><Label name=\"nvrdisk_smart_model\" height=\"20\" />"
+               "<Label name=\"nvrdisk_smart_serialno\" height=\"20\" />"
+               "<Label name=\"nvrdisk_smart_temperature\" height=\"20\" />"
+               "<Label name=\"nvrdisk_smart_state\" height=\"20\" />"
+               "<Button name=\"nvrdisk_smart_download\" height=\"20\" visible=\"false\" />"
+               "</VerticalLayout></Window>";
+    }
+};
+
+TEST_F(DiskMgrTest, TheSecondDiskWindowShowsTheSmartAnswerOfBayOne) {
+    auto* second = new CSecondDiskWnd(Env());
+    second->m_byNvrInsId = uint8_t(ins);
+    h = second->Create(nullptr, "NVRDiskSmartPanel", WS_POPUP | WS_VISIBLE, 0, 0, 300, 160, 0);
+    ASSERT_NE(h, nullptr);
+    frame->Frame().detail = second;
+    INVRDisp* disp = NcLibGetManagerDisp(ins)->GetNVRDisp();
+    const std::string sep = "\xEF\xBC\x9A";
+    // Each answer: the disk and bay asked, then what the panel shows; an answer for another bay
+    // clears the query but leaves the panel as it was.
+    const struct {
+        uint8_t disk, bay;
+        std::string model, temperature;
+        int state;
+        const char* file;
+    } cases[] = {
+        {3, 1, "SIMDISK-3", "37 C", 50883, "smart_disk3.txt"},
+        {1, 2, "SIMDISK-3", "37 C", 50883, "smart_disk3.txt"},
+        {1, 1, "SIMDISK-1", "35 C", 50884, "smart_disk1.txt"},
+        // An unknown disk is refused: nothing known of it.
+        {9, 1, "", "0 C", 50909, ""},
+    };
+    for (const auto& c : cases) {
+        const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+        second->m_bSmartQuerying = true;
+        ASSERT_EQ(disp->GetSmartInfo(c.disk, c.bay), 0);
+        ASSERT_TRUE(PumpUntil([&] { return !second->m_bSmartQuerying; })) << int(c.disk);
+        EXPECT_EQ(Text("nvrdisk_smart_model"), LangStr(50880) + sep + c.model) << int(c.disk);
+        EXPECT_EQ(Text("nvrdisk_smart_temperature"), LangStr(50882) + sep + c.temperature) << int(c.disk);
+        EXPECT_EQ(Text("nvrdisk_smart_state"), LangStr(c.state)) << int(c.disk);
+        EXPECT_TRUE(Shown("nvrdisk_smart_download"));
+        EXPECT_FALSE(Shown("nvrdisk_smart_wait"));
+        EXPECT_STREQ(reinterpret_cast<const char*>(second->m_tSmartCache.szFileName), c.file) << int(c.disk);
+        EXPECT_EQ(second->m_tSmartCache.byDiskId, c.file[0] ? 1 : 0) << int(c.disk);
+        ASSERT_EQ(Logged(mark, NC_NVR_GET_SMARTINFO_REQ).size(), 1u);
+    }
+    // An answer for another NVR is not this window's.
+    second->m_bSmartQuerying = true;
+    second->OnSmartInfoDetail(uint16_t(ins + 1), 1, nullptr, nullptr, 1);
+    EXPECT_TRUE(second->m_bSmartQuerying);
+    EXPECT_EQ(Text("nvrdisk_smart_state"), LangStr(50909));
+    frame->Frame().detail = nullptr;
 }
 
 TEST_F(DiskMgrTest, AnsweringNoLeavesThePanelOpenAndSendsNothing) {
