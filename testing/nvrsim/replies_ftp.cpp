@@ -8,6 +8,7 @@
 #include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_nvr.h"
 #include "testing/nvrsim/sim_ftp.h"
 
 namespace nvrsim {
@@ -26,9 +27,14 @@ void OnGetFtpInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_GET_FTP_INFO_ACK, body, sizeof body, r.wValue);
 }
 
+// The FTP port as seen from outside the NAT: the FTP server's own, unless the control `value`
+// set another (two bytes, little-endian).
 void OnGetFtpMapPort(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     uint8_t body[2];
     StoreLe16(body, SimFtp().wPort);
+    std::vector<uint8_t> mapped;
+    if (FindSimValue(NVR_NC_GET_FTP_MAP_PORT_ACK, &mapped) && mapped.size() == sizeof body)
+        std::memcpy(body, mapped.data(), sizeof body);
     sim.Reply(s, NVR_NC_GET_FTP_MAP_PORT_ACK, body, sizeof body, r.wValue);
 }
 

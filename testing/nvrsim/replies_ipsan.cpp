@@ -21,8 +21,8 @@ constexpr size_t kPortalLen = 1072, kTargetLen = 174, kNameLen = 100;
 // Portal: address (network order) at 0, port at 4, state at 6, code at 7, ten target names
 // from 8; target: name at 0, logged in at 100, automatic login at 101, portal address at
 // 104 and port at 108, user at 110 and password at 142.
-constexpr size_t kPortalState = 6, kPortalNames = 8, kTargetLogged = 100, kTargetAuto = 101, kTargetAddr = 104,
-                 kTargetPort = 108;
+constexpr size_t kPortalState = 6, kPortalCode = 7, kPortalNames = 8, kTargetLogged = 100, kTargetAuto = 101,
+                 kTargetAddr = 104, kTargetPort = 108;
 
 using Portal = std::array<uint8_t, kPortalLen>;
 using Target = std::array<uint8_t, kTargetLen>;
@@ -104,12 +104,26 @@ void OnRefreshTargets(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR30_NC_REFRESH_TARGETSTABLE_NTY, t.data(), (uint32_t)t.size(), r.wValue);
 }
 
-// A new portal is answered as connected with no targets and announced as connected.
+// A new portal is answered as connected with no targets and announced as connected. A portal
+// in the documentation network 192.0.2.0/24 is never reached: it is kept not connected and
+// announced with code 6 (unusable), after which the client deletes it.
 void OnAddPortal(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (r.body.size() < kPortalLen) return sim.Reply(s, NVR30_NC_ADD_TARGETPORTAL_NACK, nullptr, 0, r.wValue, 1);
     Portal p{};
     std::memcpy(p.data(), r.body.data(), kPortalLen);
-    p[kPortalState] = 1;
+    constexpr uint8_t kUnreachableNet[3] = {192, 0, 2}, kCodeUnusable = 6;
+    const bool unreachable = std::memcmp(p.data(), kUnreachableNet, sizeof kUnreachableNet) == 0;
+    p[kPortalState] = unreachable ? 0 : 1;
+    if (unreachable) {
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            g_san.portals.push_back(p);
+        }
+        sim.Reply(s, NVR30_NC_ADD_TARGETPORTAL_ACK, p.data(), kPortalLen, r.wValue);
+        p[kPortalCode] = kCodeUnusable;
+        sim.Notify(NVR30_NC_PORTAL_CONNECT_NTY, p.data(), kPortalLen);
+        return;
+    }
     {
         std::lock_guard<std::mutex> g(g_mutex);
         g_san.portals.push_back(p);

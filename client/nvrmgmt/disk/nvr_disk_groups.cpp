@@ -351,8 +351,8 @@ void CNVRDiskManagerWnd::OnApplyQuota() {
     if (const int rc = disp->SetNvrDiskQuotaTable(written.data())) {
         SetPaneText(kAdvancedTip, ErrorText(rc));
         restore();
-        if (modeChanged) ShowStorageMode();
-        return;
+        if (modeChanged) return ShowStorageMode();
+        return ShowDeviceQuota(SelectedQuotaDevice());
     }
     SetPaneText(kAdvancedTip, "");
     m_tDiskQuotaTb = written;

@@ -1,7 +1,11 @@
 // The disk manager driven by clicks against a standalone nvrsim: nvrsim's four disks show in
 // their bays with their states, sizes and partitions; formatting a partition asks first, sends
 // one format request for it and shows nvrsim's result in the disk's pane.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -770,6 +774,49 @@ TEST_F(DiskMgrTest, TheSmartReportIsSavedAsTheChosenTextFileOverFtp) {
     fs::remove_all(dir);
 }
 
+std::string HexOf(const std::vector<uint8_t>& b);
+
+// With the NVR's FTP service out of reach the export says so and leaves no file behind.
+TEST_F(DiskMgrTest, ASmartReportWhoseFtpServiceCannotBeReachedSaysSo) {
+    // nvrsim names a loopback port nobody listens on (taken, then given back) as its FTP port
+    // beyond the NAT.
+    uint16_t closed = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+        closed = ntohs(a.sin_port);
+        ::close(fd);
+    }
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    auto mapPort = [&](uint16_t port) { return HexOf({uint8_t(port & 0xFF), uint8_t(port >> 8)}); };
+    ASSERT_EQ(sim->Control("value " + std::to_string(NVR_NC_GET_FTP_MAP_PORT_ACK) + " " + mapPort(closed)), "ok");
+    const fs::path file = fs::path(::testing::TempDir()) / ("smart_unreached_" + std::to_string(::getpid()) + ".txt");
+    fs::remove(file);
+    corvane::win32::SetChooserProvider([&](corvane::win32::ChooserKind kind, HWND, const std::string&,
+                                           const std::string&, std::vector<std::string>* out) {
+        if (kind != corvane::win32::ChooserKind::Save) return false;
+        out->push_back(file.string());
+        return true;
+    });
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_toolbar_smart1"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_smart1"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_smart_download1"); }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_smart_download1"));
+    ASSERT_TRUE(PumpUntil([&] { return !Text("nvrdiskmgrstatustips").empty(); }, 10000));
+    EXPECT_EQ(Text("nvrdiskmgrstatustips"), LangStr(50609));
+    EXPECT_FALSE(fs::exists(file));
+    corvane::win32::SetChooserProvider(nullptr);
+    EXPECT_EQ(sim->Control("value " + std::to_string(NVR_NC_GET_FTP_MAP_PORT_ACK) + " " + mapPort(sim->FtpPort())),
+              "ok");
+}
+
 // A user who is no administrator of the NVR sees the disks and their SMART data but is offered
 // nothing that changes them.
 TEST_F(DiskMgrTest, AUserWhoIsNoAdministratorIsOfferedNothingThatChangesADisk) {
@@ -918,6 +965,39 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
     ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
     EXPECT_TRUE(Shown("nvrdisk_status_info1"));
     EXPECT_TRUE(Shown("nvrdiskinitialize_btn"));
+}
+
+// A portal the NVR cannot use (code 6 in its connection notice) is named in the tip and
+// deleted from the NVR and from the list.
+TEST_F(DiskMgrTest, APortalTheNvrCannotUseIsNamedAndDeleted) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_ipsan"));
+    auto* portals = dynamic_cast<CListUI*>(ua::FindControl(h, "nvripsan_portals_list"));
+    ASSERT_TRUE(portals);
+    ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 2; }));
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
+    const RECT at = ua::FindControl(h, "nvrdiskipsan_portal_add_ip")->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{at.left + 4, (at.top + at.bottom) / 2}));
+    // nvrsim never reaches the documentation network.
+    ua::TypeText("192.0.2.7");
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_portal_add_ok_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Logged(mark, NC_NVR30_DEL_TARGETPORTAL_REQ).size() == 1; }));
+    const auto deleted = Logged(mark, NC_NVR30_DEL_TARGETPORTAL_REQ);
+    EXPECT_EQ(std::vector<uint8_t>(deleted[0].body.begin(), deleted[0].body.begin() + 6),
+              (std::vector<uint8_t>{192, 0, 2, 7, 0xBC, 0x0C}));
+    char tip[256];
+    std::snprintf(tip, sizeof tip, LangStr(50904), "192.0.2.7");
+    EXPECT_EQ(Text("nvrdiskipsan_tips"), tip);
+    ASSERT_TRUE(PumpUntil([&] { return portals->GetCount() == 2; }));
+    auto address = [&](int row) { return std::string(disk->GetItemText(portals->GetItemAt(row), row, 0)); };
+    EXPECT_EQ(address(0), "192.168.10.20");
+    EXPECT_EQ(address(1), "192.168.10.21");
+    // Asked again, the NVR holds the two portals it had.
+    ASSERT_TRUE(ua::Click(h, "nvripsan_portals_refresh_btn"));
+    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return !Shown("nvripsan_wait_btn"); }));
+    EXPECT_EQ(portals->GetCount(), 2);
 }
 
 // The group and quota tables nvrsim answers with, laid out by hand: 16 groups of 405 bytes
@@ -1187,4 +1267,47 @@ TEST_F(DiskGroupTest, ARefusedWriteIsSaidAndTheGroupsGoBackToTheNvrs) {
     Pick("nvr_diskgroup_index_combo", 1);
     EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[1], std::string(kCam2) + " [x]");
     EXPECT_EQ(sim->Control("clear all"), "ok");
+}
+
+TEST_F(DiskGroupTest, ChoosingQuotasAndAnsweringYesWritesTheQuotasAndRestartsTheNvr) {
+    Serve(1);
+    OpenAdvanced();
+    ClickRadio("nvrdiskadvanced_quota_mode");
+    ASSERT_TRUE(Shown("nvrdisk_quota_mode_pane"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ClickAnswering("nvr_diskquota_setting_apply", 1);
+    ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR_REBOOT_CMD).empty(); }));
+    EXPECT_EQ(boxTexts, (std::vector<std::string>{LangStr(50924)}));
+    // The quota table as nvrsim gave it, in quota mode; then one restart, and no group table.
+    const auto sent = Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, QuotaTable(2));
+    EXPECT_EQ(Logged(mark, NC_NVR_REBOOT_CMD).size(), 1u);
+    EXPECT_TRUE(Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ).empty());
+    EXPECT_TRUE(Shown("nvrdisk_quota_mode_pane"));
+    EXPECT_EQ(Text("nvrdiskadvancedinfo_tips"), "");
+}
+
+TEST_F(DiskGroupTest, ARefusedQuotaWriteIsSaidAndTheQuotasGoBackToTheNvrs) {
+    Serve(2);
+    OpenAdvanced();
+    auto* sim = corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim->Control("fault " + std::to_string(NC_NVR_SET_QUOTA_TABLE_REQ) + " nack 5"), "ok");
+    RetypeGb("nvr_quota_disk_record_edit", "20", "24");
+    ASSERT_EQ(Text("nvr_quota_disk_size_tips"), "45056MB (44.00GB)");
+    const size_t mark = sim->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvr_diskquota_setting_apply"));
+    ua::PumpMessages();
+    ASSERT_EQ(Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ).size(), 1u);
+    EXPECT_NE(Text("nvrdiskadvancedinfo_tips"), "");
+    EXPECT_EQ(Text("nvr_quota_disk_record_edit"), "20");
+    EXPECT_EQ(Text("nvr_quota_disk_size_tips"), "49152MB (48.00GB)");
+    EXPECT_TRUE(Logged(mark, NC_NVR_REBOOT_CMD).empty());
+    // Written again once the NVR takes it: the quota the NVR holds, not the refused one.
+    EXPECT_EQ(sim->Control("clear all"), "ok");
+    ASSERT_TRUE(ua::Click(h, "nvr_diskquota_setting_apply"));
+    ua::PumpMessages();
+    const auto sent = Logged(mark, NC_NVR_SET_QUOTA_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].body, QuotaTable(2));
 }
