@@ -221,8 +221,11 @@ TDiskStateLook DiskStateLook(uint8_t s) {
 }
 
 TPartLook PartLook(const TPartRec& p) {
+    // A recording partition's row in the skin's success green, which reads on the white pane
+    // (a light green there cannot be read).
+    constexpr uint32_t kRecordingColour = 0xFF2E8B57;
     if (p.byFsType == 7) return {60082, 0xFF2BA20B};
-    if (p.byRecording == 1) return {50815, 0xFFBDF580};
+    if (p.byRecording == 1) return {50815, kRecordingColour};
     switch (p.byState) {
         case 0: return {50871, 0xFFFFA393};
         case 10: return {50872, 0xFFD21092};
