@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "nvrlink/core/data/nclib_data.h"
+
 namespace {
 
 bool InAny(std::initializer_list<ENvrModelSet> sets, int32_t code) {

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "nvrlink/core/msg/nvr_model_sets.h"
-
 // RAID recovery is offered to the sets D, Z, ZA and C.
 bool OffersRaidRecovery(int32_t typeCode);
 // IP SAN storage: not for the sets H, I and J, unless a set C model runs version 12834 or
