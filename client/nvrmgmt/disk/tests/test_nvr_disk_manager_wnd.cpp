@@ -669,6 +669,33 @@ TEST_F(DiskMgrTest, InitialisingTwoTickedDisksPartitionsAndFormatsThemOneAfterTh
     EXPECT_FALSE(Shown("nvrdisk_pt2_status5"));
 }
 
+// Select All ticks the box of every disk and follows the boxes ticked one by one; the
+// initialise button is offered while any disk is ticked.
+TEST_F(DiskMgrTest, SelectAllTicksEveryDiskAndFollowsTheBoxes) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("nvrdisk_select_flag6"); }));
+    auto checked = [&](const std::string& name) {
+        auto* box = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, name.c_str()));
+        return box && box->GetCheck();
+    };
+    const char* const disks[] = {"nvrdisk_select_flag1", "nvrdisk_select_flag2", "nvrdisk_select_flag5",
+                                 "nvrdisk_select_flag6"};
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_all"));
+    for (const char* d : disks) EXPECT_TRUE(checked(d)) << d;
+    EXPECT_TRUE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    // One box unticked: Select All goes off, the other disks stay ticked; ticked again, on.
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag2"));
+    EXPECT_FALSE(checked("nvrdisk_select_all"));
+    EXPECT_TRUE(checked("nvrdisk_select_flag5"));
+    EXPECT_TRUE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_flag2"));
+    EXPECT_TRUE(checked("nvrdisk_select_all"));
+    // Off: no disk ticked, nothing to initialise.
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_select_all"));
+    for (const char* d : disks) EXPECT_FALSE(checked(d)) << d;
+    EXPECT_FALSE(ua::IsEnabled(h, "nvrdiskinitialize_btn"));
+}
+
 // Formatting disk 4 whole from its pane: the confirm bar asks, OK makes one partition of the
 // whole disk and formats it with the disk's bay as the caller value, and the end is said once.
 TEST_F(DiskMgrTest, FormattingAWholeDiskFromItsPaneMakesOnePartitionAndFormatsIt) {
