@@ -108,7 +108,7 @@ std::string CNVRAlarmManagerWnd::GetAlarmSourceText(const uint8_t* alias, const 
     const std::string a = alias ? alarmrec::AliasText(alias) : std::string();
     auto named = [&](const std::string& name) { return a.empty() ? name : name + "(" + LangStr(50496) + a + ")"; };
     const TAlarmNvrModel model = Model();
-    const int limit = InSet(model, EAlarmModelSet::A) || InSet(model, EAlarmModelSet::B) ? 64 : 128;
+    const int limit = InSet(model, kNvrSet_IsModelSetA) || InSet(model, kNvrSet_IsModelSetB) ? 64 : 128;
     const int origin = alarm[kOriginAt];
     if (origin == 255 || (limit == 64 && origin == limit + 1)) return named(LangStr(269));
     if (origin >= 1 && origin <= limit)

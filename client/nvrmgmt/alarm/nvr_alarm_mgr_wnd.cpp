@@ -323,18 +323,18 @@ void CNVRAlarmManagerWnd::HideSystemRows() {
     auto hide = [this](const std::string& name) {
         if (CControlUI* c = m_PaintManager.FindControl(name.c_str())) c->SetVisible(false);
     };
-    if (InSet(model, EAlarmModelSet::A) || InSet(model, EAlarmModelSet::B)) {
+    if (InSet(model, kNvrSet_IsModelSetA) || InSet(model, kNvrSet_IsModelSetB)) {
         if (IsLegacySnapModel(model))
             for (const char* name : kSnapFullRow) hide(name);
-    } else if (InSet(model, EAlarmModelSet::Y)) {
+    } else if (InSet(model, kNvrSet_IsModelSetY)) {
         for (const char* name : kCompactHidden) hide(name);
         for (const char* row : kLedSplitRows) hide(RowControl(row, "led_split"));
         for (const char* row : kLedSplitRows) HideBox(RowControl(row, "led_check").c_str());
     }
-    if (!InSet(model, EAlarmModelSet::X)) hide("nvrsysalarm_type_zhaiyao_nospace");
-    if (!InSet(model, EAlarmModelSet::Y))
+    if (!InSet(model, kNvrSet_IsModelSetX)) hide("nvrsysalarm_type_zhaiyao_nospace");
+    if (!InSet(model, kNvrSet_IsModelSetY))
         for (const char* row : kLedSplitRows) HideBox(RowControl(row, "linkageclient_check").c_str());
-    if (InSet(model, EAlarmModelSet::W))
+    if (InSet(model, kNvrSet_IsModelSetW))
         for (const char* row : kSysRows) HideBox(RowControl(row, "led_check").c_str());
 }
 

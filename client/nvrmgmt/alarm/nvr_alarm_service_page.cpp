@@ -665,7 +665,7 @@ void CNVRAlarmManagerWnd::OnPresetEdited(const std::string& name) {
 
 void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
     const TAlarmNvrModel model = Model();
-    const bool setD = InSet(model, EAlarmModelSet::D), numbered = model.wVersion >= kVerAuxNumbered;
+    const bool setD = InSet(model, kNvrSet_IsModelSetD), numbered = model.wVersion >= kVerAuxNumbered;
     bool shown[kCamColumns] = {};
     shown[kColAuxiliary] = ShowAuxOutputRow(model);
     shown[kColAuxHdmi] = ShowAuxHdmiRow(model);
