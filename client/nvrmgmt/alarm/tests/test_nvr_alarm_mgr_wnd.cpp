@@ -176,6 +176,14 @@ TEST_F(AlarmMgrTest, ModelSetYOpensCompactOnTheSystemPane) {
     EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_type_macerr_panectrl"));
 }
 
+TEST_F(AlarmMgrTest, ADeviceAlarmOfANetworkPortNamesItsPortAfterTheSource) {
+    const TAlarmNvrModel model{true, 30, 12900};  // model set Z
+    Open(&model);
+    std::array<uint8_t, CNVRAlarmManagerWnd::kAlarmRecordLen> alarm{};
+    alarm[1] = 1, alarm[2] = 8, alarm[11] = 2;  // a device alarm: cable broken on index 2
+    EXPECT_EQ(wnd->GetAlarmSourceText(nullptr, alarm.data()), std::string("NVR ") + LangStr(50499) + "2");
+}
+
 TEST_F(AlarmMgrTest, ModelsWithoutAlarmIoLoseTheInputTabAtTheFirstPaint) {
     const TAlarmNvrModel model{true, 100, 12830};
     Open(&model);
