@@ -85,21 +85,19 @@ void CNVRAlarmManagerWnd::FillHisSources(unsigned groups) {
     if (!sources) return;
     sources->RemoveAll();
     if (groups & kHisSrcAll) AddItem(sources, LangStr(50504), kTagCode);
-    if (groups & kHisSrcNvr) AddItem(sources, "NVR", kTagNvr);
+    if (groups & kHisSrcNvr) AddItem(sources, AlarmNvrItemText(), kTagNvr);
     if (groups & kHisSrcCameras) {
         const std::vector<TAlarmChannel> channels =
             m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
-        for (const TAlarmChannel& c : channels) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2d %s", c.nNumber, c.name.c_str());
-            AddItem(sources, text, kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
-        }
+        for (const TAlarmChannel& c : channels)
+            AddItem(sources, AlarmCameraItemText(c), kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
     }
     if (groups & kHisSrcDecoders) {
         const std::vector<TAlarmDecoder> decoders =
             m_env.decoders ? m_env.decoders(m_byNvrInsId) : std::vector<TAlarmDecoder>{};
         for (const TAlarmDecoder& d : decoders)
-            AddItem(sources, d.name, kTagDecoder | uint32_t(m_byNvrInsId) << 16 | uint32_t(d.byId) << 8);
+            AddItem(sources, AlarmDecoderItemText(d.name, d.bOnline),
+                    kTagDecoder | uint32_t(m_byNvrInsId) << 16 | uint32_t(d.byId) << 8);
     }
     if (groups & kHisSrcOther) AddItem(sources, LangStr(50505), kTagOther);
     sources->SelectItem(0, false);

@@ -242,17 +242,23 @@ namespace {
 constexpr int kTypeTexts[] = {50408, 50409, 50410, 50527, 50528, 50529, 50530, 50531,
                               50532, 50533, 50534, 50535, 50536, 50537, 273,   50538};
 constexpr int kBaseTypeTexts = 3;
+constexpr char kTypeImage[] = "nvr_disk_status_err.png";
+
+// The alarm sign and the kind's name; an item whose name the tables lack stays empty.
+std::string TypeItemText(int kind) {
+    const std::string name = LangStr(kTypeTexts[kind]);
+    return name.empty() ? name : AlarmIconText(kTypeImage, name);
+}
 }  // namespace
 
 void CNVRAlarmManagerWnd::FillAlarmTypeCombo() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo));
     if (!combo) return;
     combo->RemoveAll();
-    // The combo's face draws its item's text plainly, so the items carry the bare names.
     const int count = HasFurtherAlarmTypes(Model()) ? int(std::size(kTypeTexts)) : kBaseTypeTexts;
     for (int i = 0; i < count; ++i) {
         auto* item = new CListLabelElementUI;
-        item->SetText(LangStr(kTypeTexts[i]));
+        item->SetText(TypeItemText(i).c_str());
         combo->Add(item);
     }
     const SIZE drop = combo->GetDropBoxSize();
@@ -440,7 +446,7 @@ LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM 
     const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     if (auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo))) {
         for (int i = 0; i < combo->GetCount() && i < int(std::size(kTypeTexts)); ++i)
-            combo->GetItemAt(i)->SetText(LangStr(kTypeTexts[i]));
+            combo->GetItemAt(i)->SetText(TypeItemText(i).c_str());
         combo->Invalidate();
     }
     // The shown service page again on what it shows: its combos, linkage list and copy rows,

@@ -98,7 +98,7 @@ void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
         combo->RemoveAll();
         if (withNvr) {
             auto* nvr = new CListLabelElementUI;
-            nvr->SetText("NVR");
+            nvr->SetText(AlarmNvrItemText().c_str());
             nvr->SetTag(0);
             combo->Add(nvr);
         }
@@ -106,7 +106,7 @@ void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
             m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
         for (const TAlarmChannel& c : channels) {
             auto* item = new CListLabelElementUI;
-            item->SetText(AlarmChannelLabel(c).c_str());
+            item->SetText(AlarmCameraItemText(c).c_str());
             item->SetTag(CameraTag(m_byNvrInsId, c));
             combo->Add(item);
         }
@@ -426,16 +426,14 @@ void CNVRAlarmManagerWnd::FillLinkDevices() {
     m_bFilling = true;
     link->RemoveAll();
     auto* nvr = new CListLabelElementUI;
-    nvr->SetText("NVR");
+    nvr->SetText(AlarmNvrItemText().c_str());
     nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
     link->Add(nvr);
     const std::vector<TAlarmChannel> channels =
         m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
     for (const TAlarmChannel& c : channels) {
         auto* item = new CListLabelElementUI;
-        std::string text = AlarmChannelLabel(c);
-        if (c.byDevId == m_nCurSrcId) text += LangStr(9332);
-        item->SetText(text.c_str());
+        item->SetText(AlarmCameraItemText(c, c.byDevId == m_nCurSrcId ? LangStr(9332) : "").c_str());
         item->SetTag(CameraTag(m_byNvrInsId, c));
         link->Add(item);
     }
@@ -554,20 +552,21 @@ void CNVRAlarmManagerWnd::FillTvWallCombo(const std::string& name, const uint8_t
     if (!combo) return;
     m_bFilling = true;
     combo->RemoveAll();
-    auto add = [combo](const std::string& text, UINT_PTR tag) {
+    auto add = [combo](const std::string& text, const std::string& tip, UINT_PTR tag) {
         auto* item = new CListLabelElementUI;
         item->SetText(text.c_str());
-        item->SetToolTip(text.c_str());
+        item->SetToolTip(tip.c_str());
         item->SetTag(tag);
         combo->Add(item);
     };
-    add(LangStr(kNoTvWallText), 0);
+    add(LangStr(kNoTvWallText), LangStr(kNoTvWallText), 0);
     const bool shown = entry && (Get16(entry + kDevActionAt) & m_adwActionBit[kTvWallAction]);
     int chosen = 0;
     for (const TAlarmChannel& c :
          m_env.decoderChannels ? m_env.decoderChannels(m_byNvrInsId) : std::vector<TAlarmChannel>{}) {
         if (shown && entry[kDevDecAt] == c.byDevId && entry[kDevDecChnAt] == c.byChn) chosen = combo->GetCount();
-        add(AlarmChannelLabel(c), UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(c.byDevId) << 8 | c.byChn);
+        add(AlarmDecoderItemText(AlarmChannelLabel(c), c.bOnline), AlarmChannelLabel(c),
+            UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(c.byDevId) << 8 | c.byChn);
     }
     combo->SelectItem(chosen, false);
     m_bFilling = false;

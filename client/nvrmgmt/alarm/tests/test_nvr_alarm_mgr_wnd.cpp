@@ -119,7 +119,13 @@ TEST_F(AlarmMgrTest, OpensOnMotionDetectionAndSwitchesPanesByTheTabs) {
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_service_videoloss"));
     // nvrsim's firmware (12820) offers the three base types only, the first one chosen.
     EXPECT_EQ(TypeCount(), 3);
-    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", LangStr(50408)));
+    // The sources and link targets: the NVR and the cameras behind their pictures.
+    auto* link = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_linkdevice_combo"));
+    ASSERT_TRUE(link && link->GetCount() > 1);
+    EXPECT_EQ(std::string(link->GetItemAt(0)->GetText()), "{x 0}{i playback_nvr.png}{x 0} NVR");
+    EXPECT_EQ(std::string(link->GetItemAt(1)->GetText()).rfind("{x 0}{i playback_camera_online.png}{x 0} 01 ", 0), 0u);
+    EXPECT_EQ(ua::GetText(h, "nvralarmsourcecombo").rfind("{x 0}{i playback_camera_online.png}{x 0} 01 ", 0), 0u);
     const struct {
         const char* tab;
         const char* pane;
@@ -381,19 +387,20 @@ TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
     auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
     ASSERT_NE(in(50408), "Motion Detection");
-    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), in(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", in(50408)));
     EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), in(50630));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_combo"), in(50502));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_type_combo"), in(50503));
     EXPECT_EQ(wnd->m_nCurSrcId, source);
     // The linked camera stays chosen, with its panel.
-    EXPECT_EQ(ua::GetText(h, "nvralarmmd_linkdevice_combo").substr(0, 3), linked.substr(0, 3));
-    EXPECT_NE(ua::GetText(h, "nvralarmmd_linkdevice_combo"), "NVR");
+    const std::string relinked = ua::GetText(h, "nvralarmmd_linkdevice_combo");
+    const size_t label = std::string("{x 0}{i playback_camera_online.png}{x 0} ").size();
+    EXPECT_EQ(relinked.substr(0, label + 3), linked.substr(0, label + 3));
     EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1"));
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     CPaintManagerUI::SetLanguage(kEnglish);
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
-    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", LangStr(50408)));
 }
 
 TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
@@ -405,10 +412,10 @@ TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
         uint8_t source;
         const char* sourceText;
     } cases[] = {
-        // Service alarms, alarm input, the second camera.
-        {1, 2, 3, 0x79, 0, 3, 2, "02 "},
+        // Service alarms, alarm input, the second camera (offline in nvrsim).
+        {1, 2, 3, 0x79, 0, 3, 2, "{x 0}{i playback_camera_offline.png}{x 0} 02 "},
         // Service alarms, video loss: cameras only, so the first camera follows "All".
-        {1, 3, 1, 0x79, 0, 1, 1, "01 "},
+        {1, 3, 1, 0x79, 0, 1, 1, "{x 0}{i playback_camera_online.png}{x 0} 01 "},
         // Device alarms, disk full, from any source.
         {2, 1, 0, 0x47, 1, 4, 0, nullptr},
     };
@@ -442,7 +449,7 @@ TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
     auto* sources = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvrhisalarm_source_combo"));
     ASSERT_TRUE(sources);
     PickItem(h, "nvrhisalarm_source_combo", sources->GetCount() - 2);
-    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo"), "Wall");
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo"), "{x 0}{i nvr_decoder_online.png}{x 0} Wall");
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
     ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
@@ -713,7 +720,8 @@ TEST_F(AlarmSaveTest, ACameraIsPutOnATvWallOutputByTheSlotsCombo) {
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->GetCount(), 5);  // none and the four outputs of the decoder "Wall"
     EXPECT_EQ(combo->GetCurSel(), 0);
-    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetText()), "02 Wall-2");
+    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetText()), "{x 0}{i nvr_decoder_online.png}{x 0} 02 Wall-2");
+    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetToolTip()), "02 Wall-2");
     EXPECT_TRUE(combo->IsEnabled());  // slot 1 is in use, slot 2 is not
     auto* unused = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_tvwall_combo2"));
     ASSERT_NE(unused, nullptr);
