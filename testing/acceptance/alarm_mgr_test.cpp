@@ -210,7 +210,7 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
 // On the video-loss page: the alarm type combo, the linked-device combo, the camera panel's
 // record box and the button that copies the linked camera's actions.
 inline constexpr int kTypeComboX = 1319, kTypeComboY = 272, kLinkComboX = 761, kLinkComboY = 378;
-inline constexpr int kVlRecordX = 727, kVlRecordY = 431, kVlCopyActionsX = 925, kVlCopyActionsY = 765;
+inline constexpr int kVlRecordX = 727, kVlRecordY = 455, kVlCopyActionsX = 925, kVlCopyActionsY = 765;
 inline const TRect kVlPanelArea{700, 390, 600, 60};
 // The video-loss record: its linkage after the source, 128 device entries of 8 bytes after
 // the actions, outputs and count; an entry's action word after its device and channel.
@@ -272,7 +272,7 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
 }
 
 // On the motion page: the linked-device combo, the camera panel and slot 1's TV-wall combo.
-inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 1186, kTvWall1Y = 462;
+inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 900, kTvWall1Y = 507;
 inline const TRect kMdPanelArea{700, 420, 560, 120};
 
 TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {

@@ -189,8 +189,8 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
                              "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
                              "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
-    for (const char* part : {"_rec_check", "_snap_check", "_preset_check", "_client_check", "_auxiliary_check",
-                             "_onescreen_check", "_auxiliary_hdmi_check"})
+    for (const char* part : {"_rec_check", "_snap_check", "_swicthlive_check", "_caption_check", "_preset_check",
+                             "_client_check", "_auxiliary_check", "_onescreen_check", "_auxiliary_hdmi_check"})
         if (name.find(part) != std::string::npos && name.rfind("nvralarm_", 0) == 0) return OnCameraActionClick(msg);
 }
 

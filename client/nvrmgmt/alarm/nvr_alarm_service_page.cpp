@@ -478,8 +478,10 @@ namespace {
 const struct {
     const char* word;
     size_t action;
-} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"preset", 4},         {"client", 10},
-                   {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
+} kCamActions[] = {{"rec", 0},     {"snap", 1},      {"swicthlive", 2}, {"caption", 3},        {"preset", 4},
+                   {"client", 10}, {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
+// A camera's actions take two lines, in the panel's header and in each slot's row.
+constexpr int kOneLineRow = 24, kCameraRow = 46;
 
 // The optional columns of the camera panel: the header label and the word of each slot's box.
 enum ECamColumn { kColAuxiliary, kColAuxHdmi, kColOneScreen, kColSnap, kCamColumns };
@@ -509,12 +511,19 @@ uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
 }
 }  // namespace
 
+void CNVRAlarmManagerWnd::SetRowHeight(const char* name, int height) {
+    CControlUI* c = m_PaintManager.FindControl(name);
+    if (CControlUI* row = c ? c->GetParent() : nullptr; row && row->GetFixedHeight() != height)
+        row->SetFixedHeight(height);
+}
+
 void CNVRAlarmManagerWnd::ShowLinkPanel() {
     const int dev = LinkDevice(nullptr);
     const std::string p = std::string("nvralarm_") + LinkWord() + "_";
     const bool camera = dev > 0, vl = m_nCurAlarmType == kAlarmTypeVl;
     SetShown((p + "nvr_head").c_str(), !camera);
     SetShown((p + "cam_head").c_str(), camera);
+    SetRowHeight((p + "cam_head").c_str(), camera ? kCameraRow : kOneLineRow);
     const TShownLinks shown = ShownLinks();
     TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
     const int slots = vl ? 1 : kSlotsPerDay;
@@ -522,6 +531,7 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
     for (int s = 1; s <= slots; ++s) {
         SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
         SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
+        SetRowHeight(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera ? kCameraRow : kOneLineRow);
         if (!camera) continue;
         const uint8_t* entry =
             size_t(s) <= shown.links.size() ? DeviceEntry(shown.links[size_t(s - 1)], dev, false) : nullptr;

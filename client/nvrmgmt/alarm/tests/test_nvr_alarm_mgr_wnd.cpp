@@ -679,12 +679,18 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowEmail), 1), "-");
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), tick);
+    // The switch to live view and the caption have boxes of their own.
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_swicthlive_check1"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_caption_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(2, 1, 0), 1), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(3, 1, 0), 1), tick);
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     Save();
     const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
     Bytes expected = loaded;
-    expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x03;  // record and snapshot
+    // Record, snapshot, switch to live view and caption.
+    expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x0F;
     EXPECT_EQ(sets[0].body, expected);
 }
 
@@ -962,6 +968,32 @@ TEST_F(AlarmSaveTest, TheCameraPanelsColumnsFollowTheNvrsModel) {
             EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_auxiliary_check1")) << what;
             EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary"), LangStr(c.aux)) << what;
             EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary_hdmi"), LangStr(c.hdmi)) << what;
+        }
+        // Every shown box lies inside the window, under its column's label.
+        RECT client{};
+        ::GetClientRect(h, &client);
+        const struct {
+            const char *label, *box;
+        } columns[] = {{"nvralarm_md_snap", "nvralarm_md_snap_check%d"},
+                       {"nvralarm_md_swicthlive", "nvralarm_md_swicthlive_check%d"},
+                       {"nvralarm_md_caption", "nvralarm_md_caption_check%d"},
+                       {"nvralarm_md_preset", "nvralarm_md_preset_check%d"},
+                       {"nvralarm_md_tvwall", "nvralarmmd_md_tvwall_combo%d"},
+                       {"nvralarm_md_auxiliary", "nvralarm_md_auxiliary_check%d"},
+                       {"nvralarm_md_auxiliary_hdmi", "nvralarm_md_auxiliary_hdmi_check%d"},
+                       {"nvralarm_md_onescreen_name", "nvralarm_md_onescreen_check%d"}};
+        for (const auto& col : columns) {
+            if (!ua::IsVisible(h, col.label)) continue;
+            const RECT label = PosOf(col.label);
+            EXPECT_LE(label.right, client.right) << what << " " << col.label;
+            for (int slot = 1; slot <= 4; ++slot) {
+                char name[64];
+                std::snprintf(name, sizeof name, col.box, slot);
+                const RECT box = PosOf(name);
+                EXPECT_TRUE(ua::IsVisible(h, name)) << what << " " << name;
+                EXPECT_EQ(box.left, label.left) << what << " " << name;
+                EXPECT_LE(box.right, client.right) << what << " " << name;
+            }
         }
         ::DestroyWindow(h);
         ua::PumpMessages();

@@ -35,7 +35,8 @@ TEST(AlarmMgrXvfb, EveryPaneShowsOnTheScreen) {
 
     HWND hwnd = nullptr;
     TNvrAlarmEnv env;
-    env.model = [](uint8_t) { return TAlarmNvrModel{true, 20, 12900}; };
+    // A model with the auxiliary and HDMI outputs: the camera panel shows every column.
+    env.model = [](uint8_t) { return TAlarmNvrModel{true, 116, 12900}; };
     // One camera online and one offline, and a decoder: the combos show them by their pictures.
     env.channels = [](uint8_t) {
         return std::vector<TAlarmChannel>{{1, 0, 1, "Gate", true}, {2, 0, 2, "Yard", false}};
@@ -93,6 +94,17 @@ TEST(AlarmMgrXvfb, EveryPaneShowsOnTheScreen) {
     EXPECT_TRUE(cw::WritePng(sources, (out / "alarm_mgr_service_sources.png").string()));
     ua::PressKey(VK_ESCAPE);
     ua::PumpMessages();
+
+    // The camera linked: its actions in two lines in each slot's row, inside the window.
+    ASSERT_TRUE(ua::Click(hwnd, "nvralarmmd_linkdevice_combo"));
+    ua::PumpMessages();
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(hwnd, "nvralarm_md_caption_check4"));
+    cw::Image camera;
+    EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &camera, temp.string()));
+    EXPECT_TRUE(cw::WritePng(camera, (out / "alarm_mgr_service_camera.png").string()));
 
     ASSERT_TRUE(ua::Click(hwnd, "nvralarmmanagerclosebtn"));
     for (int i = 0; i < 200 && hwnd; ++i) ua::PumpMessages();
