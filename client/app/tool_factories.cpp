@@ -630,6 +630,12 @@ CWindowWnd* MakePicQuery(CMonitorWndBase* owner, const TToolTarget& target) {
         if (!path.empty() && path.back() != '/') path += '/';
         return path;
     };
+    // Reached by its remote address through a SOCKS5 proxy: downloads warn that they may be slow.
+    env.throughProxy = [owner](uint8_t insId) {
+        constexpr uint8_t kLoginRemote = 1;
+        const CNcNvrData* nvr = NvrOf(owner, insId);
+        return nvr && nvr->DefaultLoginMode == kLoginRemote && nvr->IsUseSocks5 != 0;
+    };
     env.closed = [owner](CNVRPicSnapShotQueryWnd* wnd) { ForgetTool(owner, EMonitorTool::PicSnapShotQuery, wnd); };
     auto* wnd = new CNVRPicSnapShotQueryWnd(std::move(env));
     wnd->m_byNvrInsId = uint8_t(target.insId);

@@ -4,7 +4,8 @@
 // it held with that output's bit added, and the window opened again shows the tick.
 // The alarm history's play icon plays the NVR's recording of that alarm's camera around the
 // alarm's time, and the play window's close button stops it. A camera is put on a TV-wall
-// output by its slot's combo; select all sends every NVR action of the slot in use.
+// output by its slot's combo; select all sends every NVR action of the slot in use; a linked
+// camera's switch-to-live and caption boxes reach the NVR.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -210,7 +211,7 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
 // On the video-loss page: the alarm type combo, the linked-device combo, the camera panel's
 // record box and the button that copies the linked camera's actions.
 inline constexpr int kTypeComboX = 1319, kTypeComboY = 272, kLinkComboX = 761, kLinkComboY = 378;
-inline constexpr int kVlRecordX = 727, kVlRecordY = 431, kVlCopyActionsX = 925, kVlCopyActionsY = 765;
+inline constexpr int kVlRecordX = 727, kVlRecordY = 455, kVlCopyActionsX = 925, kVlCopyActionsY = 765;
 inline const TRect kVlPanelArea{700, 390, 600, 60};
 // The video-loss record: its linkage after the source, 128 device entries of 8 bytes after
 // the actions, outputs and count; an entry's action word after its device and channel.
@@ -272,7 +273,7 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
 }
 
 // On the motion page: the linked-device combo, the camera panel and slot 1's TV-wall combo.
-inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 1186, kTvWall1Y = 462;
+inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 900, kTvWall1Y = 507;
 inline const TRect kMdPanelArea{700, 420, 560, 120};
 
 TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
@@ -343,6 +344,46 @@ TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
     EXPECT_EQ(first[0] & 0x24, 0x24);
     EXPECT_EQ(first[2] | first[3] << 8, 0x3FF);
     EXPECT_EQ(body[kRecLen + kLinkLen], 0);
+}
+
+// Slot 1's switch-to-live and caption boxes of the linked camera, on the first line of the
+// slot's camera actions.
+inline constexpr int kSwitchLive1X = 880, kCaption1X = 1048, kCameraLine1Y = 481;
+
+TEST(AlarmManager, ALinkedCameraSwitchesToLiveViewAndShowsItsCaptionInTheFirstSlot) {
+    corvane_test::CTempDir dir("acc_alarm_live_caption");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    std::string why;
+    ASSERT_TRUE(StartWithAlarmWindow(s, sim, log, &why)) << why;
+    const TShot nvr = s.Screen().Shot();
+    s.Screen().Click(kMdLinkComboX, kMdLinkComboY);
+    s.Screen().Key("Down");
+    s.Screen().Key("Return");
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(nvr, kMdPanelArea) > 0.05; }, 5000, 50))
+        << "the camera panel does not show";
+    for (const int x : {kSwitchLive1X, kCaption1X}) {
+        const TShot before = s.Screen().Shot();
+        const TRect box{x - 10, kCameraLine1Y - 10, 20, 20};
+        s.Screen().Click(x, kCameraLine1Y);
+        ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, box) > 0.05; }, 5000, 20))
+            << "the box at " << x << " does not show ticked";
+    }
+    s.Keep("alarm_live_caption");
+    const size_t sent = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > sent; }, 10000, 50))
+        << "the setting did not reach the NVR";
+    const std::vector<uint8_t> body = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    ASSERT_EQ(body.size(), kBodyLen);
+    // Monday's first slot: camera 1 records as it did, and now switches to live view (4) and
+    // shows its caption (8).
+    const uint8_t* entry = &body[kRecLen + kLinkDevsAt];
+    EXPECT_EQ(entry[0], 1);
+    EXPECT_EQ(entry[kDevActionAt] | entry[kDevActionAt + 1] << 8, 0x0D);
 }
 
 }  // namespace

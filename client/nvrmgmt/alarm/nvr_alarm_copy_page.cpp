@@ -49,7 +49,7 @@ void FillDeviceCombo(CComboUI* combo, uint8_t nvr, const std::vector<TAlarmChann
     combo->RemoveAll();
     combo->Add(Item(LangStr(kAllText), kTagCamera | uint32_t(nvr) << 16));
     for (const TAlarmChannel& c : channels)
-        combo->Add(Item(AlarmChannelLabel(c), kTagCamera | uint32_t(nvr) << 16 | uint32_t(c.byDevId) << 8 | c.byChn));
+        combo->Add(Item(AlarmCameraItemText(c), kTagCamera | uint32_t(nvr) << 16 | uint32_t(c.byDevId) << 8 | c.byChn));
     combo->SelectItem(0, false);
 }
 
@@ -138,9 +138,9 @@ void CNVRAlarmManagerWnd::FillAiCopyCombos() {
     sources->RemoveAll();
     const uint32_t nvr = uint32_t(m_byNvrInsId) << 16;
     sources->Add(Item(LangStr(kAllText), 0));
-    if (!IsNoAlarmIoModel(Model())) sources->Add(Item("NVR", kTagNvr | nvr));
+    if (!IsNoAlarmIoModel(Model())) sources->Add(Item(AlarmNvrItemText(), kTagNvr | nvr));
     for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
-        sources->Add(Item(AlarmChannelLabel(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
+        sources->Add(Item(AlarmCameraItemText(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
     sources->SelectItem(0, false);
     FillWeekCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiWeekCombo)));
     FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kAiDevCopyCombo)), m_byNvrInsId,
@@ -217,7 +217,7 @@ void CNVRAlarmManagerWnd::FillVlCopyCombo() {
     const uint32_t nvr = uint32_t(m_byNvrInsId) << 16;
     combo->Add(Item(LangStr(kAllText), kTagNvr | nvr));
     for (const TAlarmChannel& c : m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{})
-        combo->Add(Item(AlarmChannelLabel(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
+        combo->Add(Item(AlarmCameraItemText(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn));
     combo->SelectItem(0, false);
     FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kVlDevCopyCombo)), m_byNvrInsId,
                     m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{});

@@ -43,6 +43,25 @@ std::string AlarmChannelLabel(const TAlarmChannel& c) {
     return text;
 }
 
+const char kAlarmNvrImage[] = "playback_nvr.png", kAlarmCameraOnlineImage[] = "playback_camera_online.png",
+           kAlarmCameraOfflineImage[] = "playback_camera_offline.png",
+           kAlarmDecoderOnlineImage[] = "nvr_decoder_online.png",
+           kAlarmDecoderOfflineImage[] = "nvr_decoder_offline.png";
+
+std::string AlarmIconText(const char* image, const std::string& text) {
+    return std::string("{x 0}{i ") + image + "}{x 0} " + text;
+}
+
+std::string AlarmNvrItemText() { return AlarmIconText(kAlarmNvrImage, "NVR"); }
+
+std::string AlarmCameraItemText(const TAlarmChannel& c, const std::string& mark) {
+    return AlarmIconText(c.bOnline ? kAlarmCameraOnlineImage : kAlarmCameraOfflineImage, AlarmChannelLabel(c) + mark);
+}
+
+std::string AlarmDecoderItemText(const std::string& label, bool online) {
+    return AlarmIconText(online ? kAlarmDecoderOnlineImage : kAlarmDecoderOfflineImage, label);
+}
+
 int AlarmTimeZoneOf(const CNCLibData* lib) { return lib ? lib->GetTimeZoneBias() : 0; }
 
 std::string AlarmDeviceNameOf(const CNCLibData* lib, uint8_t devId) {

@@ -42,3 +42,15 @@ std::vector<TAlarmChannel> AlarmDecoderChannelsOf(const CNCLibData* lib);
 std::string AlarmDecoderChannelNameOf(const CNCLibData* lib, uint8_t decDev, uint8_t decChn);
 // "%.2d %s" of the channel's display number and name.
 std::string AlarmChannelLabel(const TAlarmChannel& c);
+
+// The pictures the alarm window's combo items carry in front of their texts.
+extern const char kAlarmNvrImage[], kAlarmCameraOnlineImage[], kAlarmCameraOfflineImage[], kAlarmDecoderOnlineImage[],
+    kAlarmDecoderOfflineImage[];
+// An item text with its picture in front, in the markup the combos and lists draw:
+// "{x 0}{i <image>}{x 0} <text>".
+std::string AlarmIconText(const char* image, const std::string& text);
+// The NVR's item; a camera channel's, online or offline by its device, with `mark` after the
+// label; a decoder's or decoder channel's, online or offline by the decoder.
+std::string AlarmNvrItemText();
+std::string AlarmCameraItemText(const TAlarmChannel& c, const std::string& mark = {});
+std::string AlarmDecoderItemText(const std::string& label, bool online);

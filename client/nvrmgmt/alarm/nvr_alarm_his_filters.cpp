@@ -63,7 +63,7 @@ void CNVRAlarmManagerWnd::FillHisTypes(int kind) {
     types->RemoveAll();
     AddItem(types, LangStr(50503), kTagCode);
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
-    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     if (kind == kClassService) {
         for (const TTypeItem& t : kServiceTypes) AddItem(types, LangStr(t.text), kTagCode | uint32_t(t.code) << 8);
         if (m.bFound && m.wVersion > kVerFurtherTypes)
@@ -72,7 +72,7 @@ void CNVRAlarmManagerWnd::FillHisTypes(int kind) {
                         kTagCode | uint32_t(kFurtherCodes[i]) << 8);
     } else if (kind == kClassDevice) {
         for (const TTypeItem& t : kDeviceTypes) {
-            if (t.code == 10 && (ab || !InSet(m, EAlarmModelSet::X))) continue;
+            if (t.code == 10 && (ab || !InSet(m, kNvrSet_IsModelSetX))) continue;
             if (t.code == 8 && ab && m.wVersion <= kVerDeviceCode8) continue;
             AddItem(types, LangStr(t.text), kTagCode | uint32_t(t.code) << 8);
         }
@@ -85,21 +85,19 @@ void CNVRAlarmManagerWnd::FillHisSources(unsigned groups) {
     if (!sources) return;
     sources->RemoveAll();
     if (groups & kHisSrcAll) AddItem(sources, LangStr(50504), kTagCode);
-    if (groups & kHisSrcNvr) AddItem(sources, "NVR", kTagNvr);
+    if (groups & kHisSrcNvr) AddItem(sources, AlarmNvrItemText(), kTagNvr);
     if (groups & kHisSrcCameras) {
         const std::vector<TAlarmChannel> channels =
             m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
-        for (const TAlarmChannel& c : channels) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2d %s", c.nNumber, c.name.c_str());
-            AddItem(sources, text, kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
-        }
+        for (const TAlarmChannel& c : channels)
+            AddItem(sources, AlarmCameraItemText(c), kTagCode | kChannelMark | uint32_t(c.byDevId) << 8);
     }
     if (groups & kHisSrcDecoders) {
         const std::vector<TAlarmDecoder> decoders =
             m_env.decoders ? m_env.decoders(m_byNvrInsId) : std::vector<TAlarmDecoder>{};
         for (const TAlarmDecoder& d : decoders)
-            AddItem(sources, d.name, kTagDecoder | uint32_t(m_byNvrInsId) << 16 | uint32_t(d.byId) << 8);
+            AddItem(sources, AlarmDecoderItemText(d.name, d.bOnline),
+                    kTagDecoder | uint32_t(m_byNvrInsId) << 16 | uint32_t(d.byId) << 8);
     }
     if (groups & kHisSrcOther) AddItem(sources, LangStr(50505), kTagOther);
     sources->SelectItem(0, false);
@@ -108,7 +106,7 @@ void CNVRAlarmManagerWnd::FillHisSources(unsigned groups) {
 void CNVRAlarmManagerWnd::OnHisClassSelected() {
     const int kind = HisClass();
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
-    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     FillHisTypes(kind);
     if (kind == kClassService)
         FillHisSources(kHisSrcAll | (ab ? 0u : kHisSrcNvr) | kHisSrcCameras | kHisSrcOther);
@@ -120,7 +118,7 @@ void CNVRAlarmManagerWnd::OnHisTypeSelected() {
     const int kind = HisClass();
     const int code = CodeOf(SelectedTag(HisCombo(kTypeCombo)));
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
-    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     if (kind == kClassService) {
         if (code == 0 || code == 2) FillHisSources(kHisSrcAll | (ab ? 0u : kHisSrcNvr) | kHisSrcCameras | kHisSrcOther);
         if (code == 1 || code == 3) FillHisSources(kHisSrcAll | kHisSrcCameras | kHisSrcOther);
@@ -149,7 +147,7 @@ void CNVRAlarmManagerWnd::ReadHisFilters() {
     }
     const UINT_PTR tag = SelectedTag(HisCombo(kSourceCombo));
     const TAlarmNvrModel m = m_env.model ? m_env.model(m_byNvrInsId) : TAlarmNvrModel{};
-    const bool ab = InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
+    const bool ab = InSet(m, kNvrSet_IsModelSetA) || InSet(m, kNvrSet_IsModelSetB);
     switch (tag & 0xFF000000u) {
         case kTagCode: m_nHisQuerySrc = (tag & 0xFFFFFF) == 0 ? -1 : CodeOf(tag); break;
         case kTagNvr: m_nHisQuerySrc = 0; break;

@@ -49,7 +49,7 @@ std::string ActionLabel(int k, const TAlarmNvrModel& m) {
     if (k >= 0 && k <= kTvWallAction) return Text(kFirstActionText + k);
     const bool numbered = m.wVersion >= kVerAuxNumbered;
     if (k == kAuxAction) {
-        if (!InSet(m, EAlarmModelSet::D)) return "  " + Text(43001);
+        if (!InSet(m, kNvrSet_IsModelSetD)) return "  " + Text(43001);
         return m.bFound ? "  " + Text(numbered ? 43004 : 43002) : std::string();
     }
     if (k == kAuxHdmiAction) return m.bFound ? "  " + Text(numbered ? 43005 : 43003) : std::string();

@@ -108,21 +108,24 @@ std::string CNVRAlarmManagerWnd::GetAlarmSourceText(const uint8_t* alias, const 
     const std::string a = alias ? alarmrec::AliasText(alias) : std::string();
     auto named = [&](const std::string& name) { return a.empty() ? name : name + "(" + LangStr(50496) + a + ")"; };
     const TAlarmNvrModel model = Model();
-    const int limit = InSet(model, EAlarmModelSet::A) || InSet(model, EAlarmModelSet::B) ? 64 : 128;
+    const int limit = InSet(model, kNvrSet_IsModelSetA) || InSet(model, kNvrSet_IsModelSetB) ? 64 : 128;
     const int origin = alarm[kOriginAt];
-    if (origin == 255 || (limit == 64 && origin == limit + 1)) return named(LangStr(269));
-    if (origin >= 1 && origin <= limit)
-        return named(m_env.deviceName ? m_env.deviceName(m_byNvrInsId, uint8_t(origin)) : std::string());
-    if (origin > limit + 1 && origin <= 128) return LangStr(50498);
-    if (origin > 128) {
-        // A decoder's alarm: the decoder's name.
-        std::string name;
-        for (const TAlarmDecoder& d : m_env.decoders ? m_env.decoders(m_byNvrInsId) : std::vector<TAlarmDecoder>{})
-            if (d.byId == origin) name = d.name;
-        return named(name);
-    }
-    return alarmsrc::NvrSourceText(alarm, a,
-                                   m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{});
+    auto source = [&]() -> std::string {
+        if (origin == 255 || (limit == 64 && origin == limit + 1)) return named(LangStr(269));
+        if (origin >= 1 && origin <= limit)
+            return named(m_env.deviceName ? m_env.deviceName(m_byNvrInsId, uint8_t(origin)) : std::string());
+        if (origin > limit + 1 && origin <= 128) return LangStr(50498);
+        if (origin > 128) {
+            // A decoder's alarm: the decoder's name.
+            std::string name;
+            for (const TAlarmDecoder& d : m_env.decoders ? m_env.decoders(m_byNvrInsId) : std::vector<TAlarmDecoder>{})
+                if (d.byId == origin) name = d.name;
+            return named(name);
+        }
+        return alarmsrc::NvrSourceText(alarm, a,
+                                       m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{});
+    };
+    return alarmsrc::WithPortSuffix(source(), alarm, model);
 }
 
 void CNVRAlarmManagerWnd::QueryCurAlarms() {

@@ -189,8 +189,8 @@ void CNVRAlarmManagerWnd::OnNotify(TNotifyUI& msg) {
                              "nvralarm_ai_buzzer_check", "nvralarm_ai_nvremail_check", "nvralarm_ai_output",
                              "nvralarm_vl_buzzer_check", "nvralarm_vl_nvremail_check", "nvralarm_vl_output"})
         if (name.find(part) != std::string::npos) return OnNvrActionClick(msg);
-    for (const char* part : {"_rec_check", "_snap_check", "_preset_check", "_client_check", "_auxiliary_check",
-                             "_onescreen_check", "_auxiliary_hdmi_check"})
+    for (const char* part : {"_rec_check", "_snap_check", "_swicthlive_check", "_caption_check", "_preset_check",
+                             "_client_check", "_auxiliary_check", "_onescreen_check", "_auxiliary_hdmi_check"})
         if (name.find(part) != std::string::npos && name.rfind("nvralarm_", 0) == 0) return OnCameraActionClick(msg);
 }
 
@@ -242,17 +242,23 @@ namespace {
 constexpr int kTypeTexts[] = {50408, 50409, 50410, 50527, 50528, 50529, 50530, 50531,
                               50532, 50533, 50534, 50535, 50536, 50537, 273,   50538};
 constexpr int kBaseTypeTexts = 3;
+constexpr char kTypeImage[] = "nvr_disk_status_err.png";
+
+// The alarm sign and the kind's name; an item whose name the tables lack stays empty.
+std::string TypeItemText(int kind) {
+    const std::string name = LangStr(kTypeTexts[kind]);
+    return name.empty() ? name : AlarmIconText(kTypeImage, name);
+}
 }  // namespace
 
 void CNVRAlarmManagerWnd::FillAlarmTypeCombo() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo));
     if (!combo) return;
     combo->RemoveAll();
-    // The combo's face draws its item's text plainly, so the items carry the bare names.
     const int count = HasFurtherAlarmTypes(Model()) ? int(std::size(kTypeTexts)) : kBaseTypeTexts;
     for (int i = 0; i < count; ++i) {
         auto* item = new CListLabelElementUI;
-        item->SetText(LangStr(kTypeTexts[i]));
+        item->SetText(TypeItemText(i).c_str());
         combo->Add(item);
     }
     const SIZE drop = combo->GetDropBoxSize();
@@ -323,18 +329,18 @@ void CNVRAlarmManagerWnd::HideSystemRows() {
     auto hide = [this](const std::string& name) {
         if (CControlUI* c = m_PaintManager.FindControl(name.c_str())) c->SetVisible(false);
     };
-    if (InSet(model, EAlarmModelSet::A) || InSet(model, EAlarmModelSet::B)) {
+    if (InSet(model, kNvrSet_IsModelSetA) || InSet(model, kNvrSet_IsModelSetB)) {
         if (IsLegacySnapModel(model))
             for (const char* name : kSnapFullRow) hide(name);
-    } else if (InSet(model, EAlarmModelSet::Y)) {
+    } else if (InSet(model, kNvrSet_IsModelSetY)) {
         for (const char* name : kCompactHidden) hide(name);
         for (const char* row : kLedSplitRows) hide(RowControl(row, "led_split"));
         for (const char* row : kLedSplitRows) HideBox(RowControl(row, "led_check").c_str());
     }
-    if (!InSet(model, EAlarmModelSet::X)) hide("nvrsysalarm_type_zhaiyao_nospace");
-    if (!InSet(model, EAlarmModelSet::Y))
+    if (!InSet(model, kNvrSet_IsModelSetX)) hide("nvrsysalarm_type_zhaiyao_nospace");
+    if (!InSet(model, kNvrSet_IsModelSetY))
         for (const char* row : kLedSplitRows) HideBox(RowControl(row, "linkageclient_check").c_str());
-    if (InSet(model, EAlarmModelSet::W))
+    if (InSet(model, kNvrSet_IsModelSetW))
         for (const char* row : kSysRows) HideBox(RowControl(row, "led_check").c_str());
 }
 
@@ -440,7 +446,7 @@ LRESULT CNVRAlarmManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM 
     const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     if (auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo))) {
         for (int i = 0; i < combo->GetCount() && i < int(std::size(kTypeTexts)); ++i)
-            combo->GetItemAt(i)->SetText(LangStr(kTypeTexts[i]));
+            combo->GetItemAt(i)->SetText(TypeItemText(i).c_str());
         combo->Invalidate();
     }
     // The shown service page again on what it shows: its combos, linkage list and copy rows,

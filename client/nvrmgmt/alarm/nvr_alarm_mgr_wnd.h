@@ -253,6 +253,8 @@ private:
     void FillLinkDevices();
     int LinkDevice(uint8_t* chn);
     void ShowLinkPanel();
+    // The fixed height of the row that holds the named control.
+    void SetRowHeight(const char* name, int height);
     // The chosen link item's tag (0 none), and choosing the item of a tag again.
     UINT_PTR LinkDeviceTag();
     void SelectLinkDeviceTag(UINT_PTR tag);

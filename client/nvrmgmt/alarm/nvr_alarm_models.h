@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "nvrlink/core/msg/nvr_model_sets.h"
+
 // What the alarm window knows of its NVR: whether the NVR and its cache were found, its
 // device-type code and firmware version.
 struct TAlarmNvrModel {
@@ -12,11 +14,6 @@ struct TAlarmNvrModel {
     int nTypeCode = 0;
     uint16_t wVersion = 0;
 };
-
-// The fixed sets of device-type codes the alarm features are told by.
-enum class EAlarmModelSet { A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y };
-
-bool InModelSet(EAlarmModelSet set, int typeCode);
 
 // The feature tests; on an NVR that was not found each gives its own fallback.
 bool HasAuxOutput(const TAlarmNvrModel& m);
@@ -34,5 +31,5 @@ bool HasAuxHdmiOutput(const TAlarmNvrModel& m);
 // above 12828 offer the thirteen further alarm types.
 bool IsCompactModel(const TAlarmNvrModel& m);
 bool HasFurtherAlarmTypes(const TAlarmNvrModel& m);
-// The model tests the system pane hides its rows by.
-bool InSet(const TAlarmNvrModel& m, EAlarmModelSet set);
+// The NVR is found and its type code is in the model set.
+bool InSet(const TAlarmNvrModel& m, ENvrModelSet set);

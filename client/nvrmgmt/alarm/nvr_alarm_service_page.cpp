@@ -98,7 +98,7 @@ void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
         combo->RemoveAll();
         if (withNvr) {
             auto* nvr = new CListLabelElementUI;
-            nvr->SetText("NVR");
+            nvr->SetText(AlarmNvrItemText().c_str());
             nvr->SetTag(0);
             combo->Add(nvr);
         }
@@ -106,7 +106,7 @@ void CNVRAlarmManagerWnd::FillSourceCombo(bool withNvr) {
             m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
         for (const TAlarmChannel& c : channels) {
             auto* item = new CListLabelElementUI;
-            item->SetText(AlarmChannelLabel(c).c_str());
+            item->SetText(AlarmCameraItemText(c).c_str());
             item->SetTag(CameraTag(m_byNvrInsId, c));
             combo->Add(item);
         }
@@ -426,16 +426,14 @@ void CNVRAlarmManagerWnd::FillLinkDevices() {
     m_bFilling = true;
     link->RemoveAll();
     auto* nvr = new CListLabelElementUI;
-    nvr->SetText("NVR");
+    nvr->SetText(AlarmNvrItemText().c_str());
     nvr->SetTag(kTagNvr | uint32_t(m_byNvrInsId) << 16 | 0xFFFFu);
     link->Add(nvr);
     const std::vector<TAlarmChannel> channels =
         m_env.channels ? m_env.channels(m_byNvrInsId) : std::vector<TAlarmChannel>{};
     for (const TAlarmChannel& c : channels) {
         auto* item = new CListLabelElementUI;
-        std::string text = AlarmChannelLabel(c);
-        if (c.byDevId == m_nCurSrcId) text += LangStr(9332);
-        item->SetText(text.c_str());
+        item->SetText(AlarmCameraItemText(c, c.byDevId == m_nCurSrcId ? LangStr(9332) : "").c_str());
         item->SetTag(CameraTag(m_byNvrInsId, c));
         link->Add(item);
     }
@@ -480,8 +478,10 @@ namespace {
 const struct {
     const char* word;
     size_t action;
-} kCamActions[] = {{"rec", 0},       {"snap", 1},       {"preset", 4},         {"client", 10},
-                   {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
+} kCamActions[] = {{"rec", 0},     {"snap", 1},      {"swicthlive", 2}, {"caption", 3},        {"preset", 4},
+                   {"client", 10}, {"auxiliary", 9}, {"onescreen", 12}, {"auxiliary_hdmi", 13}};
+// A camera's actions take two lines, in the panel's header and in each slot's row.
+constexpr int kOneLineRow = 24, kCameraRow = 46;
 
 // The optional columns of the camera panel: the header label and the word of each slot's box.
 enum ECamColumn { kColAuxiliary, kColAuxHdmi, kColOneScreen, kColSnap, kCamColumns };
@@ -511,12 +511,19 @@ uint8_t* DeviceEntry(uint8_t* link, int dev, bool create) {
 }
 }  // namespace
 
+void CNVRAlarmManagerWnd::SetRowHeight(const char* name, int height) {
+    CControlUI* c = m_PaintManager.FindControl(name);
+    if (CControlUI* row = c ? c->GetParent() : nullptr; row && row->GetFixedHeight() != height)
+        row->SetFixedHeight(height);
+}
+
 void CNVRAlarmManagerWnd::ShowLinkPanel() {
     const int dev = LinkDevice(nullptr);
     const std::string p = std::string("nvralarm_") + LinkWord() + "_";
     const bool camera = dev > 0, vl = m_nCurAlarmType == kAlarmTypeVl;
     SetShown((p + "nvr_head").c_str(), !camera);
     SetShown((p + "cam_head").c_str(), camera);
+    SetRowHeight((p + "cam_head").c_str(), camera ? kCameraRow : kOneLineRow);
     const TShownLinks shown = ShownLinks();
     TSrvAlarmCfg* cfg = vl ? nullptr : CurrentCfg();
     const int slots = vl ? 1 : kSlotsPerDay;
@@ -524,6 +531,7 @@ void CNVRAlarmManagerWnd::ShowLinkPanel() {
     for (int s = 1; s <= slots; ++s) {
         SetShown(Numbered((p + "nvr_actions%d").c_str(), s).c_str(), !camera);
         SetShown(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera);
+        SetRowHeight(Numbered((p + "cam_actions%d").c_str(), s).c_str(), camera ? kCameraRow : kOneLineRow);
         if (!camera) continue;
         const uint8_t* entry =
             size_t(s) <= shown.links.size() ? DeviceEntry(shown.links[size_t(s - 1)], dev, false) : nullptr;
@@ -554,20 +562,21 @@ void CNVRAlarmManagerWnd::FillTvWallCombo(const std::string& name, const uint8_t
     if (!combo) return;
     m_bFilling = true;
     combo->RemoveAll();
-    auto add = [combo](const std::string& text, UINT_PTR tag) {
+    auto add = [combo](const std::string& text, const std::string& tip, UINT_PTR tag) {
         auto* item = new CListLabelElementUI;
         item->SetText(text.c_str());
-        item->SetToolTip(text.c_str());
+        item->SetToolTip(tip.c_str());
         item->SetTag(tag);
         combo->Add(item);
     };
-    add(LangStr(kNoTvWallText), 0);
+    add(LangStr(kNoTvWallText), LangStr(kNoTvWallText), 0);
     const bool shown = entry && (Get16(entry + kDevActionAt) & m_adwActionBit[kTvWallAction]);
     int chosen = 0;
     for (const TAlarmChannel& c :
          m_env.decoderChannels ? m_env.decoderChannels(m_byNvrInsId) : std::vector<TAlarmChannel>{}) {
         if (shown && entry[kDevDecAt] == c.byDevId && entry[kDevDecChnAt] == c.byChn) chosen = combo->GetCount();
-        add(AlarmChannelLabel(c), UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(c.byDevId) << 8 | c.byChn);
+        add(AlarmDecoderItemText(AlarmChannelLabel(c), c.bOnline), AlarmChannelLabel(c),
+            UINT_PTR(m_byNvrInsId) << 16 | UINT_PTR(c.byDevId) << 8 | c.byChn);
     }
     combo->SelectItem(chosen, false);
     m_bFilling = false;
@@ -665,7 +674,7 @@ void CNVRAlarmManagerWnd::OnPresetEdited(const std::string& name) {
 
 void CNVRAlarmManagerWnd::ShowCameraColumns(const std::string& p, int slots) {
     const TAlarmNvrModel model = Model();
-    const bool setD = InSet(model, EAlarmModelSet::D), numbered = model.wVersion >= kVerAuxNumbered;
+    const bool setD = InSet(model, kNvrSet_IsModelSetD), numbered = model.wVersion >= kVerAuxNumbered;
     bool shown[kCamColumns] = {};
     shown[kColAuxiliary] = ShowAuxOutputRow(model);
     shown[kColAuxHdmi] = ShowAuxHdmiRow(model);

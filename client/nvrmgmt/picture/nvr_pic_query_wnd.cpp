@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "client/core/nc_global.h"
-#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
+#include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/picture/nvr_pic_shared.h"
 #include "client/nvrmgmt/picture/snap_shot_pic_ctrl.h"
 #include "client/uikit/lang_str.h"
@@ -93,10 +93,11 @@ const char* TypeText(int type) {
     return "";
 }
 
-void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
+// An item whose tooltip is its text, or `tip` when given.
+void AddItem(CComboUI* combo, const std::string& text, uint32_t tag, const std::string& tip = {}) {
     auto* item = new CListLabelElementUI;
     item->SetText(text.c_str());
-    item->SetToolTip(text.c_str());
+    item->SetToolTip(tip.empty() ? text.c_str() : tip.c_str());
     item->SetTag(tag);
     combo->Add(item);
 }
@@ -211,17 +212,10 @@ void CNVRPicSnapShotQueryWnd::InitFilters() {
     if (auto* cameras = Ctl<CComboUI>(kCameraCombo)) {
         const int keep = cameras->GetCurSel();
         cameras->RemoveAll();
-        AddItem(cameras, LangStr(50630), kTagAll | nvr);
-        const int max = lib ? lib->GetMaxChnNum() : 0;
-        for (int no = 0; no < max && no < 256; ++no) {
-            uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
-            if (lib->GetEncChnByNo(uint8_t(no), rec) != 1) continue;
-            const char* n = reinterpret_cast<const char*>(rec + kChnNameAt);
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2d %s", no + 1, std::string(n, strnlen(n, kChnNameLen)).c_str());
-            AddItem(cameras, text, kTagCamera | nvr | uint32_t(rec[kChnDevAt]) << 8 | rec[kChnNoAt]);
-        }
-        AddItem(cameras, LangStr(50631), kTagCamera | nvr);
+        AddItem(cameras, AlarmIconText(kAlarmCameraOnlineImage, LangStr(50630)), kTagAll | nvr, LangStr(50630));
+        for (const TAlarmChannel& c : AlarmChannelsOf(lib))
+            AddItem(cameras, AlarmCameraItemText(c), kTagCamera | nvr | uint32_t(c.byDevId) << 8 | c.byChn, c.name);
+        AddItem(cameras, AlarmIconText(kAlarmCameraOfflineImage, LangStr(50631)), kTagCamera | nvr, LangStr(50631));
         cameras->SelectItem(keep >= 0 && keep < cameras->GetCount() ? keep : 0);
     }
     if (auto* sources = Ctl<CComboUI>(kSourceCombo)) {

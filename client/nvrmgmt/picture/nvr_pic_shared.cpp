@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "client/nvrmgmt/alarm/nvr_alarm_models.h"
 #include "client/nvrmgmt/ftp/ftp_task.h"
 #include "compat/uitk/render_engine.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -14,8 +13,6 @@
 namespace nvrpic {
 
 namespace {
-
-TAlarmNvrModel ModelOf(const CNCLibData* lib) { return {true, int(lib->GetNvrType()), lib->GetNvrVersion()}; }
 
 std::string SystemTempFolder() {
     char buf[260] = {};
@@ -37,13 +34,10 @@ constexpr TFtpFailure kFtpFailures[] = {{FTP_FAIL_CONNECT, 50609},
 
 }  // namespace
 
-bool InModelSetAB(const CNCLibData* lib) {
-    const TAlarmNvrModel m = ModelOf(lib);
-    return InSet(m, EAlarmModelSet::A) || InSet(m, EAlarmModelSet::B);
-}
+bool InModelSetAB(const CNCLibData* lib) { return lib->IsModelSetA() || lib->IsModelSetB(); }
 
 bool PathByVerC(const CNCLibData* lib) {
-    return (InModelSetAB(lib) || InSet(ModelOf(lib), EAlarmModelSet::C)) && lib->GetNvrVersion() > kVerPathByVerC;
+    return (InModelSetAB(lib) || lib->IsModelSetC()) && lib->GetNvrVersion() > kVerPathByVerC;
 }
 
 bool NatFtpPortNeeded(const CNCLibData* lib) {

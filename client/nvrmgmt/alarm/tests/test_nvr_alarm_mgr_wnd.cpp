@@ -119,7 +119,13 @@ TEST_F(AlarmMgrTest, OpensOnMotionDetectionAndSwitchesPanesByTheTabs) {
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_service_videoloss"));
     // nvrsim's firmware (12820) offers the three base types only, the first one chosen.
     EXPECT_EQ(TypeCount(), 3);
-    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", LangStr(50408)));
+    // The sources and link targets: the NVR and the cameras behind their pictures.
+    auto* link = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_linkdevice_combo"));
+    ASSERT_TRUE(link && link->GetCount() > 1);
+    EXPECT_EQ(std::string(link->GetItemAt(0)->GetText()), "{x 0}{i playback_nvr.png}{x 0} NVR");
+    EXPECT_EQ(std::string(link->GetItemAt(1)->GetText()).rfind("{x 0}{i playback_camera_online.png}{x 0} 01 ", 0), 0u);
+    EXPECT_EQ(ua::GetText(h, "nvralarmsourcecombo").rfind("{x 0}{i playback_camera_online.png}{x 0} 01 ", 0), 0u);
     const struct {
         const char* tab;
         const char* pane;
@@ -174,6 +180,14 @@ TEST_F(AlarmMgrTest, ModelSetYOpensCompactOnTheSystemPane) {
     EXPECT_TRUE(ua::IsVisible(h, "nvrsysalarm_nodisk_linkageclient_check"));
     EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_nodisk_led_check"));
     EXPECT_FALSE(ua::IsVisible(h, "nvrsysalarm_type_macerr_panectrl"));
+}
+
+TEST_F(AlarmMgrTest, ADeviceAlarmOfANetworkPortNamesItsPortAfterTheSource) {
+    const TAlarmNvrModel model{true, 30, 12900};  // model set Z
+    Open(&model);
+    std::array<uint8_t, CNVRAlarmManagerWnd::kAlarmRecordLen> alarm{};
+    alarm[1] = 1, alarm[2] = 8, alarm[11] = 2;  // a device alarm: cable broken on index 2
+    EXPECT_EQ(wnd->GetAlarmSourceText(nullptr, alarm.data()), std::string("NVR ") + LangStr(50499) + "2");
 }
 
 TEST_F(AlarmMgrTest, ModelsWithoutAlarmIoLoseTheInputTabAtTheFirstPaint) {
@@ -373,19 +387,20 @@ TEST_F(AlarmMgrTest, ANewLanguageRewritesTheTextsTheWindowWroteItself) {
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
     auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
     ASSERT_NE(in(50408), "Motion Detection");
-    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), in(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", in(50408)));
     EXPECT_EQ(ua::GetText(h, "nvralarm_md_copyto_week_combo"), in(50630));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_combo"), in(50502));
     EXPECT_EQ(ua::GetText(h, "nvrhisalarm_type_combo"), in(50503));
     EXPECT_EQ(wnd->m_nCurSrcId, source);
     // The linked camera stays chosen, with its panel.
-    EXPECT_EQ(ua::GetText(h, "nvralarmmd_linkdevice_combo").substr(0, 3), linked.substr(0, 3));
-    EXPECT_NE(ua::GetText(h, "nvralarmmd_linkdevice_combo"), "NVR");
+    const std::string relinked = ua::GetText(h, "nvralarmmd_linkdevice_combo");
+    const size_t label = std::string("{x 0}{i playback_camera_online.png}{x 0} ").size();
+    EXPECT_EQ(relinked.substr(0, label + 3), linked.substr(0, label + 3));
     EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_rec_check1"));
     EXPECT_FALSE(ua::IsVisible(h, "nvralarm_md_buzzer_check1"));
     CPaintManagerUI::SetLanguage(kEnglish);
     ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
-    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), LangStr(50408));
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", LangStr(50408)));
 }
 
 TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
@@ -397,10 +412,10 @@ TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
         uint8_t source;
         const char* sourceText;
     } cases[] = {
-        // Service alarms, alarm input, the second camera.
-        {1, 2, 3, 0x79, 0, 3, 2, "02 "},
+        // Service alarms, alarm input, the second camera (offline in nvrsim).
+        {1, 2, 3, 0x79, 0, 3, 2, "{x 0}{i playback_camera_offline.png}{x 0} 02 "},
         // Service alarms, video loss: cameras only, so the first camera follows "All".
-        {1, 3, 1, 0x79, 0, 1, 1, "01 "},
+        {1, 3, 1, 0x79, 0, 1, 1, "{x 0}{i playback_camera_online.png}{x 0} 01 "},
         // Device alarms, disk full, from any source.
         {2, 1, 0, 0x47, 1, 4, 0, nullptr},
     };
@@ -434,7 +449,7 @@ TEST_F(AlarmListTest, HistoryFiltersGiveTheQuerysClassTypeAndSource) {
     auto* sources = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvrhisalarm_source_combo"));
     ASSERT_TRUE(sources);
     PickItem(h, "nvrhisalarm_source_combo", sources->GetCount() - 2);
-    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo"), "Wall");
+    EXPECT_EQ(ua::GetText(h, "nvrhisalarm_source_combo"), "{x 0}{i nvr_decoder_online.png}{x 0} Wall");
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     ASSERT_TRUE(ua::Click(h, "nvrhisalarm_query_btn"));
     ASSERT_TRUE(PumpUntil([&] { return !Logged(mark, NC_NVR20_QUERY_ALARM_DATA_REQ).empty(); }));
@@ -664,12 +679,18 @@ TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {
     EXPECT_EQ(LinkCell(alarmlink::NvrRowTag(alarmlink::kRowEmail), 1), "-");
     ASSERT_TRUE(ua::Click(h, "nvralarm_md_snap_check1"));
     EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(1, 1, 0), 1), tick);
+    // The switch to live view and the caption have boxes of their own.
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_swicthlive_check1"));
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_caption_check1"));
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(2, 1, 0), 1), tick);
+    EXPECT_EQ(LinkCell(alarmlink::CameraRowTag(3, 1, 0), 1), tick);
     const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
     Save();
     const auto sets = SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
     ASSERT_EQ(sets.size(), 1u);
     Bytes expected = loaded;
-    expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x03;  // record and snapshot
+    // Record, snapshot, switch to live view and caption.
+    expected[alarmrec::kHandleLen + alarmrec::kLinkDevAt + alarmrec::kDevActionAt] = 0x0F;
     EXPECT_EQ(sets[0].body, expected);
 }
 
@@ -705,7 +726,8 @@ TEST_F(AlarmSaveTest, ACameraIsPutOnATvWallOutputByTheSlotsCombo) {
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->GetCount(), 5);  // none and the four outputs of the decoder "Wall"
     EXPECT_EQ(combo->GetCurSel(), 0);
-    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetText()), "02 Wall-2");
+    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetText()), "{x 0}{i nvr_decoder_online.png}{x 0} 02 Wall-2");
+    EXPECT_EQ(std::string(combo->GetItemAt(2)->GetToolTip()), "02 Wall-2");
     EXPECT_TRUE(combo->IsEnabled());  // slot 1 is in use, slot 2 is not
     auto* unused = dynamic_cast<CComboUI*>(wnd->m_PaintManager.FindControl("nvralarmmd_md_tvwall_combo2"));
     ASSERT_NE(unused, nullptr);
@@ -946,6 +968,32 @@ TEST_F(AlarmSaveTest, TheCameraPanelsColumnsFollowTheNvrsModel) {
             EXPECT_TRUE(ua::IsVisible(h, "nvralarm_md_auxiliary_check1")) << what;
             EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary"), LangStr(c.aux)) << what;
             EXPECT_EQ(ua::GetText(h, "nvralarm_md_auxiliary_hdmi"), LangStr(c.hdmi)) << what;
+        }
+        // Every shown box lies inside the window, under its column's label.
+        RECT client{};
+        ::GetClientRect(h, &client);
+        const struct {
+            const char *label, *box;
+        } columns[] = {{"nvralarm_md_snap", "nvralarm_md_snap_check%d"},
+                       {"nvralarm_md_swicthlive", "nvralarm_md_swicthlive_check%d"},
+                       {"nvralarm_md_caption", "nvralarm_md_caption_check%d"},
+                       {"nvralarm_md_preset", "nvralarm_md_preset_check%d"},
+                       {"nvralarm_md_tvwall", "nvralarmmd_md_tvwall_combo%d"},
+                       {"nvralarm_md_auxiliary", "nvralarm_md_auxiliary_check%d"},
+                       {"nvralarm_md_auxiliary_hdmi", "nvralarm_md_auxiliary_hdmi_check%d"},
+                       {"nvralarm_md_onescreen_name", "nvralarm_md_onescreen_check%d"}};
+        for (const auto& col : columns) {
+            if (!ua::IsVisible(h, col.label)) continue;
+            const RECT label = PosOf(col.label);
+            EXPECT_LE(label.right, client.right) << what << " " << col.label;
+            for (int slot = 1; slot <= 4; ++slot) {
+                char name[64];
+                std::snprintf(name, sizeof name, col.box, slot);
+                const RECT box = PosOf(name);
+                EXPECT_TRUE(ua::IsVisible(h, name)) << what << " " << name;
+                EXPECT_EQ(box.left, label.left) << what << " " << name;
+                EXPECT_LE(box.right, client.right) << what << " " << name;
+            }
         }
         ::DestroyWindow(h);
         ua::PumpMessages();

@@ -12,6 +12,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/screen_shot.h"
+#include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -34,7 +35,13 @@ TEST(AlarmMgrXvfb, EveryPaneShowsOnTheScreen) {
 
     HWND hwnd = nullptr;
     TNvrAlarmEnv env;
-    env.model = [](uint8_t) { return TAlarmNvrModel{true, 20, 12900}; };
+    // A model with the auxiliary and HDMI outputs: the camera panel shows every column.
+    env.model = [](uint8_t) { return TAlarmNvrModel{true, 116, 12900}; };
+    // One camera online and one offline, and a decoder: the combos show them by their pictures.
+    env.channels = [](uint8_t) {
+        return std::vector<TAlarmChannel>{{1, 0, 1, "Gate", true}, {2, 0, 2, "Yard", false}};
+    };
+    env.decoders = [](uint8_t) { return std::vector<TAlarmDecoder>{{200, "Wall", true}}; };
     env.closed = [&hwnd](CNVRAlarmManagerWnd*) { hwnd = nullptr; };
     auto* w = new CNVRAlarmManagerWnd(env);
     w->m_byNvrInsId = 1;
@@ -65,6 +72,39 @@ TEST(AlarmMgrXvfb, EveryPaneShowsOnTheScreen) {
         EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &shot, temp.string())) << p.pane;
         EXPECT_TRUE(cw::WritePng(shot, (out / p.file).string())) << p.file;
     }
+
+    // The source list dropped down: the online and the offline camera, drawn over the pane
+    // below the combo.
+    cw::Image service;
+    ASSERT_TRUE(corvane_test::WindowOnScreen(hwnd, &service, temp.string()));
+    ASSERT_TRUE(ua::Click(hwnd, "nvralarmsourcecombo"));
+    RECT wrc{};
+    GetWindowRect(hwnd, &wrc);
+    wrc.right = wrc.left + service.width, wrc.bottom = wrc.top + service.height;
+    const RECT combo = ua::FindControl(hwnd, "nvralarmsourcecombo")->GetPos();
+    const size_t below = size_t(combo.bottom + 12) * size_t(service.width) + size_t(combo.left + 30);
+    cw::Image sources;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return corvane_test::ScreenPart(wrc, &sources, temp.string()) && below < sources.pixels.size() &&
+                   sources.pixels[below] != service.pixels[below];
+        },
+        5000, 50));
+    EXPECT_TRUE(cw::WritePng(sources, (out / "alarm_mgr_service_sources.png").string()));
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+
+    // The camera linked: its actions in two lines in each slot's row, inside the window.
+    ASSERT_TRUE(ua::Click(hwnd, "nvralarmmd_linkdevice_combo"));
+    ua::PumpMessages();
+    ua::PressKey(VK_DOWN);
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsVisible(hwnd, "nvralarm_md_caption_check4"));
+    cw::Image camera;
+    EXPECT_TRUE(corvane_test::WindowOnScreen(hwnd, &camera, temp.string()));
+    EXPECT_TRUE(cw::WritePng(camera, (out / "alarm_mgr_service_camera.png").string()));
 
     ASSERT_TRUE(ua::Click(hwnd, "nvralarmmanagerclosebtn"));
     for (int i = 0; i < 200 && hwnd; ++i) ua::PumpMessages();

@@ -2,6 +2,7 @@
 // told by, and their fallbacks for an NVR that is not known.
 #include <gtest/gtest.h>
 
+#include "client/nvrmgmt/alarm/nvr_alarm_env.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_models.h"
 
 namespace {
@@ -184,6 +185,15 @@ TEST(AlarmRecords, TheAliasIsCutAtACharacterBoundaryWithinItsField) {
 TEST(AlarmRecords, KindsMapToTheNvrsAlarmTypes) {
     const uint32_t expected[] = {0, 3, 1, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 71};
     for (int kind = 0; kind < 16; ++kind) EXPECT_EQ(AlarmTypeOfKind(kind), expected[kind]) << kind;
+}
+
+TEST(AlarmItemTexts, CamerasAndDecodersShowWhetherTheyAreOnline) {
+    const TAlarmChannel yard{3, 0, 4, "Yard", true}, gate{5, 1, 12, "Gate", false};
+    EXPECT_EQ(AlarmCameraItemText(yard), "{x 0}{i playback_camera_online.png}{x 0} 04 Yard");
+    EXPECT_EQ(AlarmCameraItemText(gate, "*"), "{x 0}{i playback_camera_offline.png}{x 0} 12 Gate*");
+    EXPECT_EQ(AlarmDecoderItemText("01 Wall-1", true), "{x 0}{i nvr_decoder_online.png}{x 0} 01 Wall-1");
+    EXPECT_EQ(AlarmDecoderItemText("Wall", false), "{x 0}{i nvr_decoder_offline.png}{x 0} Wall");
+    EXPECT_EQ(AlarmNvrItemText(), "{x 0}{i playback_nvr.png}{x 0} NVR");
 }
 
 }  // namespace

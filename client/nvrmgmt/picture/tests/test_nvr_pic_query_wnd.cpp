@@ -69,6 +69,7 @@ protected:
         env.picPath = [this] { return (root / "saved").string() + "/"; };
         env.tempFolder = [this] { return (root / "temp").string() + "/"; };
         env.confirmDelete = [this](HWND) { return answer; };
+        env.throughProxy = [this](uint8_t) { return throughProxy; };
         env.closed = [this](CNVRPicSnapShotQueryWnd*) {
             closed = true;
             wnd = nullptr;
@@ -117,6 +118,7 @@ protected:
 
     CNVRPicSnapShotQueryWnd* wnd = nullptr;
     bool answer = true;
+    bool throughProxy = false;
     int64_t today = 0;
     fs::path root;
 };
@@ -232,7 +234,11 @@ TEST_F(PicQueryTest, DownloadsTheCheckedPicturesByteForByte) {
     ASSERT_TRUE(ua::Click(h, "nvrpicquery_download_btn"));
     EXPECT_EQ(ua::GetText(h, "nvrpicquery2_errtips"), LangStr(50640));
     for (int k : {1, 2, 4, 7}) ASSERT_TRUE(ClickRowCheck(k)) << k;
+    // Reached through a SOCKS5 proxy: the download starts with a word that it may be slow.
+    EXPECT_NE(ua::GetText(h, "nvrpicquery_errtips"), LangStr(50638));
+    throughProxy = true;
     ASSERT_TRUE(ua::Click(h, "nvrpicquery_download_btn"));
+    EXPECT_EQ(ua::GetText(h, "nvrpicquery_errtips"), LangStr(50638));
     EXPECT_TRUE(ua::IsVisible(h, "nvr_picquery_domodal_wnd"));
     ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(h, "nvr_picquery_domodal_wnd"); }, 30000));
     const fs::path nvr = corvane_test::CNvrSimEnv::Get()->FtpRoot() + "/pictures";
