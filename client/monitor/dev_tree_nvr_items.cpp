@@ -81,7 +81,7 @@ int AddChecked(const TDevTreeEnv& env, TNvrInfo record, const std::string& area,
     record.NcUserId = env.center->m_tCurUser.NcUserId;
     std::snprintf(record.AreaName, sizeof record.AreaName, "%s", area.c_str());
     uint16_t ins = 0;
-    return env.center->NVRFuncAddNvr(&ins, &record) ? 0 : kStoreFailed;
+    return env.center->NVRFuncAddNvr(&ins, &record) ? ins : kStoreFailed;
 }
 
 }  // namespace

@@ -258,7 +258,10 @@ TEST_F(DevTreeBuildTest, AddingFromThePropertyWindowRefusesKnownNamesAndAddresse
     EXPECT_FALSE(m_center->IsNvrNameExist("new"));
     TNvrInfo r = Record("yard", "10.1.1.1");
     std::strcpy(r.AreaName, "ignored");
-    EXPECT_EQ(AddNvrToAreaFromProperty(env_, r, "North"), 0);
+    const int ins = AddNvrToAreaFromProperty(env_, r, "North");
+    ASSERT_GE(ins, 1);
+    ASSERT_NE(m_center->GetNvrData(uint16_t(ins)), nullptr) << "the result is the new NVR's instance";
+    EXPECT_STREQ(m_center->GetNvrData(uint16_t(ins))->NvrName, "yard");
     std::string area;
     ASSERT_TRUE(m_center->GetNvrAreaByName("yard", &area));
     EXPECT_EQ(area, "North");
