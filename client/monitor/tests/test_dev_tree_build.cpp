@@ -199,6 +199,12 @@ TEST_F(DevTreeBuildTest, NewTopLevelNvrsGoToTheirSortedRow) {
     CNcNvrData* alvin = Add("Alvin", "default");
     AddTopNvrItem(&tree_, m_center.get(), alvin->m_byInsId, false, nullptr);
     EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alpha", "cam1", "cam2", ">Alvin", ">Beta", ">Delta"}));
+    // The same without the expand icon (the main window draws none): still after the devices.
+    node->hasExpandIcon = 0;
+    CNcNvrData* amos = Add("Amos", "default");
+    AddTopNvrItem(&tree_, m_center.get(), amos->m_byInsId, false, nullptr);
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{">Aaron", ">Alpha", "cam1", "cam2", ">Alvin", ">Amos", ">Beta", ">Delta"}));
 
     EXPECT_FALSE(RenameNvrItem(&tree_, "Beta", "Beta"));
     EXPECT_TRUE(RenameNvrItem(&tree_, "Beta", "Bravo"));
@@ -206,7 +212,7 @@ TEST_F(DevTreeBuildTest, NewTopLevelNvrsGoToTheirSortedRow) {
         CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(FindNvrItemByName(&tree_, "Bravo")))->GetDisplayName(),
         "Bravo");
     EXPECT_TRUE(RemoveNvrItemByName(&tree_, "Alpha"));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alvin", ">Bravo", ">Delta"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alvin", ">Amos", ">Bravo", ">Delta"}));
 }
 
 TEST_F(DevTreeBuildTest, AreaNvrsKeepTheAreasExpandIconWhileItHasNvrs) {
