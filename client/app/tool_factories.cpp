@@ -389,6 +389,8 @@ EMonitorTool ConnectPropertyKind(int mode) {
     }
 }
 
+static_assert(CNvrConnectPropertyWnd::kAddRefused == NVR_ADD_REFUSED, "the window knows the tree's refusal");
+
 CWindowWnd* MakeConnectProperty(CMonitorWndBase* owner, const TToolTarget& target) {
     const bool adding =
         target.mode == CNvrConnectPropertyWnd::kModeAdd || target.mode == CNvrConnectPropertyWnd::kModeAddToArea;

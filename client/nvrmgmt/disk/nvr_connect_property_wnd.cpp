@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "client/core/nc_global.h"
-#include "client/monitor/dev_tree_nvr_items.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/edit.h"
@@ -356,8 +355,8 @@ bool CNvrConnectPropertyWnd::FinishProperties() {
 // The new NVR is stored, then shown in the trees; a refusal (the opener said why) or a failed
 // store keeps the window open with what was typed.
 bool CNvrConnectPropertyWnd::FinishAdd() {
-    const int ins = m_env.add ? m_env.add(m_tNvrInfo) : NVR_ADD_REFUSED;
-    if (ins == NVR_ADD_REFUSED) return false;
+    const int ins = m_env.add ? m_env.add(m_tNvrInfo) : kAddRefused;
+    if (ins == kAddRefused) return false;
     if (ins < kFirstIns || ins > kLastIns) return Refuse("ncNameEdit", kTxtNotStored);
     if (m_env.added) m_env.added(ins);
     return true;

@@ -20,8 +20,8 @@ struct TConnectPropertyEnv {
     std::function<bool(const TNvrInfo&)> apply;
     // The NVR's name in the device trees changes from the first name to the second.
     std::function<void(const std::string&, const std::string&)> rename;
-    // Adding: stores the new NVR and gives its instance number (1..128), NVR_ADD_REFUSED after
-    // a refusal the opener showed, anything else when the store failed.
+    // Adding: stores the new NVR and gives its instance number (1..128), kAddRefused after a
+    // refusal the opener showed, anything else when the store failed.
     std::function<int(const TNvrInfo&)> add;
     // The new NVR's rows in the device trees.
     std::function<void(int insId)> added;
@@ -39,6 +39,8 @@ class CNvrConnectPropertyWnd : public CDialogBase {
 public:
     enum EMode { kModeProperties = 1, kModeAdd = 2, kModeAddToArea = 3, kModeLogin = 4 };
     static constexpr uint16_t kDefaultPort = 1730;
+    // The opener's answer to an NVR it refused to add (the device tree's own value).
+    static constexpr int kAddRefused = 65531;
 
     CNvrConnectPropertyWnd(int mode, const TNvrInfo& record, TConnectPropertyEnv env);
     // The record a new NVR starts from: empty, the three ports 1730, reached by its remote

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "client/monitor/dev_tree_nvr_items.h"
 #include "client/nvrmgmt/disk/nvr_connect_property_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -400,7 +399,7 @@ TEST_F(ConnectProperty, ANewNvrIsStoredThenShownAndARefusedOrFailedStoreKeepsThe
     } rows[] = {
         {"added", CNvrConnectPropertyWnd::kModeAdd, 7, 0, true},
         {"added into an area", CNvrConnectPropertyWnd::kModeAddToArea, 12, 0, true},
-        {"refused by the tree", CNvrConnectPropertyWnd::kModeAdd, NVR_ADD_REFUSED, 0, false},
+        {"refused by the tree", CNvrConnectPropertyWnd::kModeAdd, CNvrConnectPropertyWnd::kAddRefused, 0, false},
         {"store failed", CNvrConnectPropertyWnd::kModeAddToArea, 251, 63120, false},
     };
     for (const auto& row : rows) {
