@@ -28,6 +28,15 @@ inline constexpr int kUserDx = 290, kUserDy = 86, kPasswordDx = 290, kPasswordDy
 inline constexpr int kRemoteIpDx = 175, kRemoteIpDy = 198, kRemotePortDx = 190, kRemotePortDy = 282;
 // The connect button of an NVR's row, left of its properties button.
 inline constexpr int kConnectX = 214;
+// In a new monitor window: its add-area button, the area window's name edit and OK, the new
+// area's row (the tree's first) with its add button, and the row below it.
+inline constexpr int kAddAreaX = 195, kAddAreaY = 76;
+inline constexpr int kAreaNameX = 1009, kAreaNameY = 513, kAreaOkX = 1010, kAreaOkY = 568;
+inline constexpr int kAreaRowY = 130, kAreaAddX = 194;
+inline const TRect kNewWindowTreeHead{0, 60, 250, 60};
+inline const TRect kAreaBox{770, 464, 380, 150};
+inline const TRect kAreaRow{50, 122, 200, 16};
+inline const TRect kUnderAreaRow{50, 148, 200, 16};
 
 int DeskWindows(CXScreen& screen) {
     int n = 0;
@@ -149,6 +158,54 @@ TEST(ConnectProperty, AnAddedNvrIsShownAndItsConnectAsksForTheLoginThatReachesIt
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(unconnected, cameras) > 0.02; }, 20000, 50))
         << "the tree does not show the added NVR's cameras";
     s.Keep("connect_property_added_connected");
+}
+
+// An NVR added into an area from the area row's add button of a new monitor window goes
+// under that area.
+TEST(ConnectProperty, AnNvrAddedIntoAnAreaIsShownUnderIt) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+
+    TShot before = s.Screen().Shot();
+    s.Screen().Click(kNewWindowX, kBarY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kNewWindowTreeHead) > 0.2; },
+                                        15000, 100))
+        << "no new monitor window";
+    before = s.Screen().Shot();
+    s.Screen().Click(kAddAreaX, kAddAreaY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaBox) > 0.5; }, 10000, 50))
+        << "the area window does not open";
+    s.Screen().Click(kAreaNameX, kAreaNameY);
+    s.Screen().Type("North");
+    s.Screen().Click(kAreaOkX, kAreaOkY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kAreaRow) > 0.02; }, 10000, 50))
+        << "the tree shows no new area";
+
+    const TShot plain = s.Screen().Shot();
+    s.Screen().Move(kTreeX, kAreaRowY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(plain, kAreaRow) > 0.01; }, 10000, 50))
+        << "the area's row shows no buttons";
+    s.Screen().Click(kAreaAddX, kAreaRowY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("NVRConnectPropertyWnd", 10000, &wnd)) << "the area's add button opens no window";
+    const auto at = [&](int dx, int dy) { s.Screen().Click(wnd.rect.x + dx, wnd.rect.y + dy); };
+    at(kNameDx, kNameDy);
+    s.Screen().Type("Zulu NVR");  // at the top level it would come after "NVR"
+    at(kUserDx, kUserDy);
+    s.Screen().Type("admin");
+    at(kPasswordDx, kPasswordDy);
+    s.Screen().Type("admin123");
+    at(kRemoteIpDx, kRemoteIpDy);
+    s.Screen().Type("10.1.2.3");
+    const TShot typed = s.Screen().Shot();
+    at(kOkDx, kOkDy);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("NVRConnectPropertyWnd", 10000)) << "OK does not add the NVR";
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(typed, kUnderAreaRow) > 0.02; }, 10000, 50))
+        << "the area shows no NVR under it";
+    s.Keep("connect_property_added_into_area");
 }
 
 }  // namespace
