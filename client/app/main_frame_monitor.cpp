@@ -18,6 +18,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "client/monitor/tool_launchers.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/tree.h"
@@ -38,7 +39,9 @@ public:
     int DefaultPwdWatchFlag(const CNcNvrData*) override { return 0; }
     void SetDefaultPwdCheckState(const CNcNvrData*, int) override {}
     int GetLanguage() override { return CPaintManagerUI::GetLanguage(); }
-    void ShowLoginProperty(CNcNvrData*) override {}
+    void ShowLoginProperty(CNcNvrData* nvr) override {
+        if (nvr) RunToolCommand(m_pFrame, kToolLoginProperty, {nvr, nvr->m_byInsId, 0, 0});
+    }
     void AddDefaultPwdCheck(const CNcNvrData*) override {}
     void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
     void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }

@@ -8,6 +8,7 @@
 #include "client/liveview/ptz_panel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -24,6 +25,8 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/nvr_connect_item.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "client/monitor/tool_launchers.h"
 #include "client/nvrmgmt/admin/con_onvif_dev_info.h"
 #include "client/nvrmgmt/admin/dlg_chn_alias.h"
@@ -346,8 +349,6 @@ CWindowWnd* MakeMpuStyle(CMonitorWndBase* owner, const TToolTarget& target) {
         CNcNvrData* nvr = NvrOf(owner, insId);
         return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof nvr->NvrName)) : std::string();
     };
-    // The cache does not keep the register kind of the login.
-    env.registerKind16 = [](uint8_t) { return false; };
     env.dropped = [owner](uint32_t tag, int x, int y) { MonitorWndsDropOnMpuStyle(owner->m_pRegistry, tag, x, y); };
     env.closed = [owner](CNVRMpuStyleSettingWnd* wnd) { ForgetTool(owner, EMonitorTool::MpuStyle, wnd); };
     auto* wnd = new CNVRMpuStyleSettingWnd(std::move(env));
@@ -376,11 +377,25 @@ CWindowWnd* MakeDeviceReboot(CMonitorWndBase* owner, const TToolTarget& target) 
     return wnd;
 }
 
-// How the client reaches an NVR of the tree: the window edits its own copy of the record the
-// row's button handed over; OK stores it for that NVR and renames its rows in every tree.
+// How the client reaches an NVR: the window edits its own copy of the record the row's button
+// (or the connect of an NVR without its login) handed over, or a new NVR's record. OK stores
+// it for that NVR and renames its rows in every tree, adds the new NVR with its rows, or
+// connects the NVR with the login typed.
+EMonitorTool ConnectPropertyKind(int mode) {
+    switch (mode) {
+        case CNvrConnectPropertyWnd::kModeAdd: return EMonitorTool::AddNvr;
+        case CNvrConnectPropertyWnd::kModeAddToArea: return EMonitorTool::AreaAddNvr;
+        default: return EMonitorTool::ConnectProperty;
+    }
+}
+
+static_assert(CNvrConnectPropertyWnd::kAddRefused == NVR_ADD_REFUSED, "the window knows the tree's refusal");
+
 CWindowWnd* MakeConnectProperty(CMonitorWndBase* owner, const TToolTarget& target) {
+    const bool adding =
+        target.mode == CNvrConnectPropertyWnd::kModeAdd || target.mode == CNvrConnectPropertyWnd::kModeAddToArea;
     uint16_t insId = 0;
-    const TNvrInfo record = GetConnectPropertyParam(&insId);
+    const TNvrInfo record = adding ? CNvrConnectPropertyWnd::NewNvrRecord() : GetConnectPropertyParam(&insId);
     TConnectPropertyEnv env;
     env.apply = [owner, insId](const TNvrInfo& edited) {
         return SaveConnectPropertyNvr(owner->TreeEnv(), NvrOf(owner, uint8_t(insId)), edited, false, {});
@@ -388,12 +403,33 @@ CWindowWnd* MakeConnectProperty(CMonitorWndBase* owner, const TToolTarget& targe
     env.rename = [owner](const std::string& from, const std::string& to) {
         MonitorWndsRenameNvrItem(owner->m_pRegistry, from, to);
     };
+    const std::string area = target.area;
+    if (target.mode == CNvrConnectPropertyWnd::kModeAddToArea) {
+        env.add = [owner, area](const TNvrInfo& r) { return AddNvrToAreaFromProperty(owner->TreeEnv(), r, area); };
+        env.added = [owner, area](int ins) {
+            MonitorWndsAddNvrItemToArea(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), area, false, {});
+        };
+    } else {
+        env.add = [owner](const TNvrInfo& r) { return AddNvrFromProperty(owner->TreeEnv(), r); };
+        env.added = [owner](int ins) {
+            MonitorWndsAddTopNvrItem(owner->m_pRegistry, owner->TreeEnv().center, uint16_t(ins), false, {});
+        };
+    }
+    env.login = [owner, insId](const std::string& user, const std::string& pwd) {
+        CNcNvrData* nvr = NvrOf(owner, uint8_t(insId));
+        if (!nvr) return;
+        std::snprintf(nvr->NvrUserName, sizeof nvr->NvrUserName, "%s", user.c_str());
+        std::snprintf(nvr->NvrPwd, sizeof nvr->NvrPwd, "%s", pwd.c_str());
+        const TMonitorConnectEnv connect = MonitorWndsConnectEnv(owner);
+        ConnectNvrFromTree(connect.center, nvr, connect.mainWnd, connect.trees);
+    };
     env.resolve = [](const std::string& host) {
         uint16_t port = 0;
         return CNvrConnectProperty::ResolveDdnsUrl(host.c_str(), &port);
     };
     if (const char* service = GetDynPointHost()) env.serviceHost = service;
-    env.closed = [owner](CNvrConnectPropertyWnd* wnd) { ForgetTool(owner, EMonitorTool::ConnectProperty, wnd); };
+    const EMonitorTool kind = ConnectPropertyKind(target.mode);
+    env.closed = [owner, kind](CNvrConnectPropertyWnd* wnd) { ForgetTool(owner, kind, wnd); };
     auto* wnd = new CNvrConnectPropertyWnd(target.mode, record, std::move(env));
     if (!CreateOrDrop(wnd, owner, target, "NVRConnectPropertyWnd")) return nullptr;
     CenterWindowOnOwner(wnd, owner->GetHWND());
@@ -905,6 +941,8 @@ void InstallToolFactories() {
     SetMonitorToolFactory(EMonitorTool::MpuStyle, MakeMpuStyle);
     SetMonitorToolFactory(EMonitorTool::DeviceReboot, MakeDeviceReboot);
     SetMonitorToolFactory(EMonitorTool::ConnectProperty, MakeConnectProperty);
+    SetMonitorToolFactory(EMonitorTool::AddNvr, MakeConnectProperty);
+    SetMonitorToolFactory(EMonitorTool::AreaAddNvr, MakeConnectProperty);
     SetMonitorToolFactory(EMonitorTool::RecStatus, MakeRecStatus);
     SetMonitorToolFactory(EMonitorTool::CustomSort, MakeSortEncCustom);
     SetMonitorToolFactory(EMonitorTool::SysAdmin, MakeSysAdmin);

@@ -149,10 +149,12 @@ bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField
     switch (kind) {
         case 1:
             if (a != 0 && (last == 0 || last == 255)) {
-                // The text is a format with a name and a number; only the part after its first
-                // colon is shown.
+                // The text is a format with a name and a number, filled with nothing and 1;
+                // only the part after its first colon is shown.
                 const char* s = LangStr(29073);
-                std::string t = s ? s : "";
+                char line[255] = {};
+                if (s) std::snprintf(line, sizeof line, s, "", 1);
+                const std::string t = line;
                 size_t colon = t.find(':');
                 std::snprintf(text, 255, "%s", colon == std::string::npos ? t.c_str() : t.c_str() + colon + 1);
                 return false;

@@ -33,9 +33,11 @@ size_t PlaceOf(std::vector<TNamed>* names, const std::string& name) {
     return i;
 }
 
-// The row after a node and its subtree.
+// The row after a node and its subtree (a tree drawn without expand icons has its devices
+// under the NVR all the same).
 int RowAfter(CMonitorListUI* tree, TDevTreeNode* node) {
-    TDevTreeNode* last = node->hasExpandIcon ? CMonitorListUI::GetLastDescendant(node) : node;
+    const bool subtree = node->hasExpandIcon || !node->children.empty();
+    TDevTreeNode* last = subtree ? CMonitorListUI::GetLastDescendant(node) : node;
     return tree->GetItemIndex(last->row) + 1;
 }
 
@@ -81,7 +83,7 @@ int AddChecked(const TDevTreeEnv& env, TNvrInfo record, const std::string& area,
     record.NcUserId = env.center->m_tCurUser.NcUserId;
     std::snprintf(record.AreaName, sizeof record.AreaName, "%s", area.c_str());
     uint16_t ins = 0;
-    return env.center->NVRFuncAddNvr(&ins, &record) ? 0 : kStoreFailed;
+    return env.center->NVRFuncAddNvr(&ins, &record) ? ins : kStoreFailed;
 }
 
 }  // namespace

@@ -28,6 +28,6 @@ bool RemoveNvrItemByName(CMonitorListUI* tree, const std::string& name);
 constexpr int NVR_ADD_REFUSED = 65531;
 // Stores an NVR from the connection property window for the current local user, in `area`
 // ("default" for the first form): refused with a message for a name or an address that is
-// already in the table. Otherwise the result byte of the store (251 when it fails early).
+// already in the table. Otherwise the new NVR's instance number, or 251 when the store failed.
 int AddNvrFromProperty(const TDevTreeEnv& env, TNvrInfo record);
 int AddNvrToAreaFromProperty(const TDevTreeEnv& env, TNvrInfo record, const std::string& area);

@@ -115,6 +115,7 @@ const std::vector<TToolCommand> kCommands = {
     // The state icons of a device row.
     {kToolDvsCfgFromItem, K::DvsCfg, P::Fresh, {{C::DevRow}, {C::Right, 2}, {C::DevEntry}}},
     {kToolOnvifDevInfo, K::OnvifDevInfo, P::Fresh, {{C::DevRow}, {C::Right, 2}}},
+    {kToolLoginProperty, K::ConnectProperty, P::CreateOnce, {{}, {}}, S::Dialog, St::LoginConnect},
 };
 
 struct TStyleBits {
@@ -295,9 +296,10 @@ bool RunToolCommand(CMonitorWndBase* wnd, const std::string& command, const TToo
     switch (row->step) {
         case St::EvenChannel: target.chn &= 0xFE; break;
         case St::EditConnect:
+        case St::LoginConnect:
             if (!target.nvr) return true;
             SetConnectPropertyParam(static_cast<const TNvrInfo&>(*target.nvr), target.insId);
-            target.mode = 1;
+            target.mode = row->step == St::LoginConnect ? 4 : 1;
             break;
         case St::AddNvr: target.mode = 2; break;
         case St::AddNvrToArea: target.mode = 3; break;

@@ -33,7 +33,8 @@ enum class EToolStyle : uint8_t {
 
 // What a tool is opened for: the NVR, and for device commands the device and channel; for
 // an area's commands the area row, its tree and its name. The launcher fills `wnd` from its
-// table and `mode` for the connection property window (1 edit, 2 add, 3 add into an area).
+// table and `mode` for the connection property window (1 edit, 2 add, 3 add into an area,
+// 4 log in).
 struct TToolTarget {
     TToolTarget(CNcNvrData* n = nullptr, uint16_t ins = 0, uint8_t dev = 0, uint8_t c = 0)
         : nvr(n), insId(ins), devId(dev), chn(c) {}
@@ -82,6 +83,7 @@ enum class EToolStep : uint8_t {
     EditConnect,      // copies the NVR's record into the connect parameters; mode 1
     AddNvr,           // mode 2
     AddNvrToArea,     // mode 3, with the area's name
+    LoginConnect,     // as EditConnect, mode 4: the login of an NVR about to connect
     DisableMain,      // after showing, the main window stays disabled until the tool enables it
     PlaybackBarTimer  // the main window first restarts its playback bar timer
 };
@@ -117,6 +119,8 @@ void OnPlaybackBarTimer(CMonitorWndBase* main, CControlUI* sender);
 // icon 2 opens the device configuration, icon 3 the ONVIF device information.
 inline constexpr char kToolDvsCfgFromItem[] = "enc_item_icon_dvs_cfg";
 inline constexpr char kToolOnvifDevInfo[] = "enc_item_icon_onvif_info";
+// The connect of an NVR whose user name or password is not kept asks for them first.
+inline constexpr char kToolLoginProperty[] = "nvr_item_login_property";
 
 // The table, for tests and for the program's menus.
 const std::vector<TToolCommand>& ToolCommands();

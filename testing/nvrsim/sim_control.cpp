@@ -277,19 +277,46 @@ std::string Upgrade(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return SetSimUpgrade(TArgs(a.begin() + 1, a.end()));
 }
 
+// The connection kind the register acknowledgement carries from the next login on (16 marks
+// the NVRs of the hardware revision, 0 the others).
+std::string RegisterKind(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    if (a.size() != 2 || (a[1] != "0" && a[1] != "16")) return "error usage: register-kind 0|16";
+    TSimConfig c = sim.Config();
+    c.bHwRev = a[1] == "16";
+    sim.Configure(c);
+    return "ok";
+}
+
 struct TCommandRow {
     const char* name;
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
-    {"notify", Notify},   {"fault", Fault},          {"clear", Clear},
-    {"item", Item},       {"records", Records},      {"reset", Reset},
-    {"capture", Capture}, {"value", Value},          {"gps", Gps},
-    {"alarm", Alarm},     {"pictures", Pictures},    {"track-pictures", TrackPictures},
-    {"found", Found},     {"upgrade", Upgrade},      {"logs", Logs},
-    {"status", Status},   {"database", Database},    {"summary", Summary},
-    {"wwan", Wwan},       {"user-table", UserTable}, {"user-change", UserChange},
-    {"mpu", Mpu},         {"recmode", RecMode},      {"platform-ext", PlatformExt},
+    {"notify", Notify},
+    {"fault", Fault},
+    {"clear", Clear},
+    {"item", Item},
+    {"records", Records},
+    {"reset", Reset},
+    {"capture", Capture},
+    {"value", Value},
+    {"gps", Gps},
+    {"alarm", Alarm},
+    {"pictures", Pictures},
+    {"track-pictures", TrackPictures},
+    {"found", Found},
+    {"upgrade", Upgrade},
+    {"logs", Logs},
+    {"status", Status},
+    {"database", Database},
+    {"summary", Summary},
+    {"wwan", Wwan},
+    {"user-table", UserTable},
+    {"user-change", UserChange},
+    {"mpu", Mpu},
+    {"recmode", RecMode},
+    {"platform-ext", PlatformExt},
+    {"register-kind", RegisterKind},
 };
 
 }  // namespace

@@ -199,6 +199,12 @@ TEST_F(DevTreeBuildTest, NewTopLevelNvrsGoToTheirSortedRow) {
     CNcNvrData* alvin = Add("Alvin", "default");
     AddTopNvrItem(&tree_, m_center.get(), alvin->m_byInsId, false, nullptr);
     EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alpha", "cam1", "cam2", ">Alvin", ">Beta", ">Delta"}));
+    // The same without the expand icon (the main window draws none): still after the devices.
+    node->hasExpandIcon = 0;
+    CNcNvrData* amos = Add("Amos", "default");
+    AddTopNvrItem(&tree_, m_center.get(), amos->m_byInsId, false, nullptr);
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{">Aaron", ">Alpha", "cam1", "cam2", ">Alvin", ">Amos", ">Beta", ">Delta"}));
 
     EXPECT_FALSE(RenameNvrItem(&tree_, "Beta", "Beta"));
     EXPECT_TRUE(RenameNvrItem(&tree_, "Beta", "Bravo"));
@@ -206,7 +212,7 @@ TEST_F(DevTreeBuildTest, NewTopLevelNvrsGoToTheirSortedRow) {
         CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(FindNvrItemByName(&tree_, "Bravo")))->GetDisplayName(),
         "Bravo");
     EXPECT_TRUE(RemoveNvrItemByName(&tree_, "Alpha"));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alvin", ">Bravo", ">Delta"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alvin", ">Amos", ">Bravo", ">Delta"}));
 }
 
 TEST_F(DevTreeBuildTest, AreaNvrsKeepTheAreasExpandIconWhileItHasNvrs) {
@@ -258,7 +264,10 @@ TEST_F(DevTreeBuildTest, AddingFromThePropertyWindowRefusesKnownNamesAndAddresse
     EXPECT_FALSE(m_center->IsNvrNameExist("new"));
     TNvrInfo r = Record("yard", "10.1.1.1");
     std::strcpy(r.AreaName, "ignored");
-    EXPECT_EQ(AddNvrToAreaFromProperty(env_, r, "North"), 0);
+    const int ins = AddNvrToAreaFromProperty(env_, r, "North");
+    ASSERT_GE(ins, 1);
+    ASSERT_NE(m_center->GetNvrData(uint16_t(ins)), nullptr) << "the result is the new NVR's instance";
+    EXPECT_STREQ(m_center->GetNvrData(uint16_t(ins))->NvrName, "yard");
     std::string area;
     ASSERT_TRUE(m_center->GetNvrAreaByName("yard", &area));
     EXPECT_EQ(area, "North");

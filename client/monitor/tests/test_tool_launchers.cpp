@@ -86,6 +86,8 @@ TEST(ToolCommandTable, CommandsGiveKindPatternAndChecks) {
          EToolStyle::Captioned, EToolStep::None, EToolStyle::Captioned},
         {kToolDvsCfgFromItem, EMonitorTool::DvsCfg, EToolLaunch::Fresh, C::DevRow, 0, C::Right},
         {kToolOnvifDevInfo, EMonitorTool::OnvifDevInfo, EToolLaunch::Fresh, C::DevRow, 0, C::Right},
+        {kToolLoginProperty, EMonitorTool::ConnectProperty, EToolLaunch::CreateOnce, C::None, 0, C::None,
+         EToolStyle::Dialog, EToolStep::LoginConnect},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -303,10 +305,18 @@ TEST_F(ToolLauncherTest, TargetsCarryTheirRowsSteps) {
     uint16_t copied = 0;
     EXPECT_STREQ(GetConnectPropertyParam(&copied).NvrName, "hall");
     EXPECT_EQ(copied, ins);
+    // The login before a connect: the same window over the NVR's record, in its login mode.
+    MonitorToolDestroy(m_wnd.get(), EMonitorTool::ConnectProperty);
+    const uint16_t yard = AddNvr("yard");
+    EXPECT_TRUE(RunToolCommand(m_wnd.get(), kToolLoginProperty, Target(yard)));
+    ASSERT_EQ(m_opened.size(), 3u);
+    EXPECT_EQ(m_opened[2].mode, 4);
+    EXPECT_STREQ(GetConnectPropertyParam(&copied).NvrName, "yard");
+    EXPECT_EQ(copied, yard);
 
     // A device missing from the NVR's cache opens no snapshot window and asks nothing.
     EXPECT_TRUE(RunToolCommand(m_wnd.get(), "monitor_list_enc_pic_snap", Target(ins, 5)));
-    EXPECT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened.size(), 3u);
     EXPECT_TRUE(m_texts.empty());
 }
 

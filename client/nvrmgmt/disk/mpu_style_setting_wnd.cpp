@@ -184,7 +184,7 @@ void CNVRMpuStyleSettingWnd::BuildCameraList() {
     TreeNode* nvr = list->AddNode(NodeText("playback_nvr.png", name).c_str());
     if (!nvr) return;
     nvr->userValue = MpuNvrTag(m_byNvrInsId);
-    const bool kind16 = m_env.registerKind16 && m_env.registerKind16(m_byNvrInsId);
+    const bool kind16 = RegisterKind16();
     const int n = lib->GetMaxChnNum() + (kind16 ? 1 : 0);
     for (int i = 0; i < n && i < 256; ++i) {
         uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
@@ -230,9 +230,14 @@ void CNVRMpuStyleSettingWnd::UpdateStyleRows() {
     FillPaneLabels();
 }
 
+bool CNVRMpuStyleSettingWnd::RegisterKind16() {
+    CNCLibData* lib = Lib();
+    return lib && lib->GetHwRev();
+}
+
 // An NVR of register kind 16 offers the 13- and 14-pane styles and a few of the others.
 void CNVRMpuStyleSettingWnd::ApplyRegisterKind16Rows() {
-    if (!m_env.registerKind16 || !m_env.registerKind16(m_byNvrInsId)) return;
+    if (!RegisterKind16()) return;
     SetShown("hornvrmpu14", true);
     SetShown("hornvrmpu13", true);
     SetShown("nvrmpustylebutton36", true);
@@ -378,7 +383,7 @@ void CNVRMpuStyleSettingWnd::CancelPaneLive(const std::string& name) {
     CNCLibData* lib = Lib();
     IVideoDisp* video = Video();
     if (!lib || !video) return;
-    const bool kind16 = m_env.registerKind16 && m_env.registerKind16(m_byNvrInsId);
+    const bool kind16 = RegisterKind16();
     if ((kind16 && Scheme()[0] == kStyle14Panes) || IsOutputLocked()) return;
     for (int n = 1; n <= kMpuPanes; ++n) {
         if (strcasecmp(name.c_str(), N(kCancelLive, n).c_str()) != 0) continue;

@@ -29,8 +29,6 @@ struct TMpuStyleEnv {
     std::function<IVideoDisp*(uint8_t insId)> videoDisp;
     std::function<INVRDisp*(uint8_t insId)> nvrDisp;
     std::function<std::string(uint8_t insId)> nvrName;
-    // Whether the NVR logged in with the register kind 16.
-    std::function<bool(uint8_t insId)> registerKind16;
     // A camera dropped on the window, for the layout window of every monitor window.
     std::function<void(uint32_t tag, int x, int y)> dropped;
     // The window is going; the opener forgets its pointer.
@@ -106,6 +104,8 @@ private:
     void ReleaseDropObjects();
     std::array<uint8_t, kMpuSchemeLen> Scheme();
     CNCLibData* Lib();
+    // The NVR's register acknowledgement at login carried the connection kind 16.
+    bool RegisterKind16();
     IVideoDisp* Video();
     bool Connected();
     bool LacksPanes17And18();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/core/nc_global.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/edit.h"
@@ -20,11 +21,14 @@ constexpr int kTxtBadRemote = 38061, kTxtRemotePortEmpty = 38066, kTxtRemotePort
               kTxtUserEmpty = 38072, kTxtPwdEmpty = 38073, kTxtPwdLength = 38076, kTxtNothingAfterPrefix = 38077,
               kTxtUnreachable = 38080, kTxtLocalAddrEmpty = 38062, kTxtLocalUrlBad = 38063, kTxtLocalPortEmpty = 38064,
               kTxtLocalPortRange = 38065;
+constexpr int kTxtLoginNeeded = 150, kTxtNotStored = 63120;
 constexpr int kTxtProxyPortEmpty = 38068, kTxtProxyPortRange = 38069, kTxtProxyAddrEmpty = 38070,
               kTxtProxyUserEmpty = 38078, kTxtProxyPwdEmpty = 38079;
 constexpr char kHttp[] = "http://";
 constexpr size_t kHttpLen = sizeof kHttp - 1;
 constexpr size_t kMaxPwd = 31, kMaxUrlAddr = 127;
+constexpr int kHostAddress = 1;
+constexpr int kFirstIns = 1, kLastIns = 128;
 constexpr const char* kRemoteControls[] = {"ncRemoteIPRadio", "ncRemoteIPEdit",   "ncRemoteURLRadio",
                                            "ncRemoteURLEdit", "P2pServerIDRadio", "P2pServerID",
                                            "ncPortLabel",     "ncRemotePortEdit"};
@@ -103,6 +107,19 @@ CNvrConnectPropertyWnd::CNvrConnectPropertyWnd(int mode, const TNvrInfo& record,
         On(
             r.type, r.name, [this, fn = r.fn](TNotifyUI&) { (this->*fn)(); }, kNoCase);
     On(uinotify::kOpnSelectchanged, nullptr, [this](TNotifyUI& m) { SelectRemote(m.pSender->GetName().GetData()); });
+    On(uinotify::kSetfocus, nullptr, [this](TNotifyUI& m) { OnEditFocus(m); });
+}
+
+TNvrInfo CNvrConnectPropertyWnd::NewNvrRecord() {
+    TNvrInfo r{};
+    r.NvrPort = r.NvrPortRemote = r.Socks5Port = kDefaultPort;
+    r.DefaultLoginMode = 1;
+    return r;
+}
+
+// An edit that takes the focus offers its whole text, so that typing replaces it.
+void CNvrConnectPropertyWnd::OnEditFocus(TNotifyUI& msg) {
+    if (auto* edit = dynamic_cast<CEditUI*>(msg.pSender)) edit->SetSel(0, -1);
 }
 
 void CNvrConnectPropertyWnd::OnCancel() { CloseWith(kClosedCancelled); }
@@ -298,6 +315,7 @@ bool CNvrConnectPropertyWnd::Refuse(const char* control, int text, bool emptied,
 }
 
 void CNvrConnectPropertyWnd::OnOK() {
+    if (m_nMode == kModeLogin && !LoginTyped()) return;
     if (!CollectRecord()) return;
     CControlUI* port = m_PaintManager.FindControl("ncRemotePortEdit");
     if (!Selected("ncRemoteIPRadio") && OnDdnsService(Field(m_tNvrInfo.NvrAddrRemote)) && port && !port->IsEnabled() &&
@@ -308,10 +326,62 @@ void CNvrConnectPropertyWnd::OnOK() {
         m_bDdnsPortEdit = true;
         return;
     }
-    if (m_nMode != kModeProperties) return;  // the other modes are opened elsewhere
-    if (m_env.apply && !m_env.apply(m_tNvrInfo)) return;
+    using Finish = bool (CNvrConnectPropertyWnd::*)();
+    static const struct {
+        int mode;
+        Finish finish;
+    } kFinish[] = {
+        {kModeProperties, &CNvrConnectPropertyWnd::FinishProperties},
+        {kModeAdd, &CNvrConnectPropertyWnd::FinishAdd},
+        {kModeAddToArea, &CNvrConnectPropertyWnd::FinishAdd},
+        {kModeLogin, &CNvrConnectPropertyWnd::FinishLogin},
+    };
+    for (const auto& f : kFinish)
+        if (f.mode == m_nMode && (this->*f.finish)()) CloseWith(kClosedSaved);
+}
+
+bool CNvrConnectPropertyWnd::LoginTyped() {
+    for (const char* edit : {"ncUserNameEdit", "ncPasswordEdit"})
+        if (TextOf(edit).empty()) return Refuse(edit, kTxtLoginNeeded);
+    return true;
+}
+
+bool CNvrConnectPropertyWnd::FinishProperties() {
+    if (m_env.apply && !m_env.apply(m_tNvrInfo)) return false;
     if (m_env.rename) m_env.rename(m_strOrgName, Field(m_tNvrInfo.NvrName));
-    CloseWith(kClosedSaved);
+    return true;
+}
+
+// The new NVR is stored, then shown in the trees; a refusal (the opener said why) or a failed
+// store keeps the window open with what was typed.
+bool CNvrConnectPropertyWnd::FinishAdd() {
+    const int ins = m_env.add ? m_env.add(m_tNvrInfo) : kAddRefused;
+    if (ins == kAddRefused) return false;
+    if (ins < kFirstIns || ins > kLastIns) return Refuse("ncNameEdit", kTxtNotStored);
+    if (m_env.added) m_env.added(ins);
+    return true;
+}
+
+bool CNvrConnectPropertyWnd::FinishLogin() {
+    if (m_env.apply && !m_env.apply(m_tNvrInfo)) return false;
+    const std::string name = Field(m_tNvrInfo.NvrName);
+    if (m_env.rename && name != m_strOrgName) m_env.rename(m_strOrgName, name);
+    if (m_env.login) m_env.login(TextOf("ncUserNameEdit"), TextOf("ncPasswordEdit"));
+    return true;
+}
+
+bool CNvrConnectPropertyWnd::HostAddressPasses(const char* field, bool panel, UINT style) {
+    auto* ip = Ctl<CDuiIPAddress>(field);
+    if (!ip || ip->GetIP() == 0) return true;
+    const uint32_t addr = ip->GetIP();
+    char text[255] = {};
+    int first = -1;
+    if (CNcGlobal::CheckIpAddress(kHostAddress, text, addr, &first)) return true;
+    if (first >= 0) ip->SetIP(BYTE(first), BYTE(addr >> 16), BYTE(addr >> 8), BYTE(addr));
+    if (panel) ShowAdvancedPanel();
+    ShowNvrMessageBox(m_hWnd, kAllNvrs, text, LangStr(kCaption), style);
+    ip->SetFocus();
+    return false;
 }
 
 bool CNvrConnectPropertyWnd::CollectRecord() {
@@ -446,6 +516,8 @@ bool CNvrConnectPropertyWnd::ValidateAndStore() {
     if (r.IsSavNvrUserName == 1 && TextOf("ncUserNameEdit").empty())
         return Refuse("ncUserNameEdit", kTxtUserEmpty, true);
     if (r.IsSavNvrPwd == 1 && TextOf("ncPasswordEdit").empty()) return Refuse("ncPasswordEdit", kTxtPwdEmpty, true);
+    constexpr bool kPanel = true;
+    if (!remoteLogin && r.AddrType == 0 && !HostAddressPasses("ncRadioEditIP", kPanel, kWarnStyle)) return false;
     if (!remoteLogin && r.AddrType == 1) {
         const std::string addr = Field(r.NvrAddr);
         if (!m_env.resolve || m_env.resolve(addr.substr(0, addr.find(':'))).empty()) {
@@ -453,6 +525,7 @@ bool CNvrConnectPropertyWnd::ValidateAndStore() {
             return Refuse("ncLocalURLEdit", kTxtUnreachable, false, kWarnStyle);
         }
     }
+    if (remoteLogin && r.AddrTypeRemote == 0 && !HostAddressPasses("ncRemoteIPEdit", !kPanel, kWarnStyle)) return false;
     // A P2P entry is reached by its id: its old remote address is not resolved.
     if (remoteLogin && r.AddrTypeRemote == 1) {
         std::string addr = NoSpaces(TextOf("ncRemoteURLEdit"));
@@ -462,5 +535,6 @@ bool CNvrConnectPropertyWnd::ValidateAndStore() {
         if (!PortPartValid(addr) || !m_env.resolve || m_env.resolve(host).empty())
             return Refuse("ncRemoteURLEdit", kTxtUnreachable, false, kWarnStyle);
     }
+    if (r.IsUseSocks5 == 1 && remoteLogin && !HostAddressPasses("UseOtherServerEdit", kPanel, kWarnIcon)) return false;
     return true;
 }

@@ -102,6 +102,9 @@ class MpuStyleTest : public corvane_test::CNvrSimClientTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("reset"), "ok");
+        if (!simCommand.empty()) {
+            ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control(simCommand), "ok");
+        }
         CNvrSimClientTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
@@ -196,6 +199,8 @@ protected:
         return p && DragCameraTo(camera, CentreOf(p));
     }
 
+    // A control command for nvrsim before the login.
+    std::string simCommand;
     std::unique_ptr<CMpuResultWnd> frame;
     CNVRMpuStyleSettingWnd* wnd = nullptr;
     HWND h = nullptr;
@@ -328,6 +333,35 @@ TEST_F(MpuStyleTest, TheSecondScreenOfFourAndNineShowsPanesFiveToThirteenAndAppl
     entry(1, 2);
     entry(6, 4);
     EXPECT_EQ(Logged(mark, NC_NVR_LOAD_MPUSCHEME_REQ).at(0).body, golden);
+}
+
+// An NVR whose login acknowledgement carried the connection kind 16.
+class MpuStyleKind16Test : public MpuStyleTest {
+protected:
+    MpuStyleKind16Test() { simCommand = "register-kind 16"; }
+};
+
+TEST_F(MpuStyleTest, AnNvrOfAnotherRegisterKindOffersNoThirteenOrFourteenPanes) {
+    Open();
+    EXPECT_FALSE(Shown("hornvrmpu13"));
+    EXPECT_FALSE(Shown("hornvrmpu14"));
+    EXPECT_TRUE(Shown("nvrmpustylebutton25"));
+}
+
+TEST_F(MpuStyleKind16Test, OffersTheThirteenAndFourteenPaneStylesAndFourteenGoesToTheNvr) {
+    ASSERT_TRUE(Lib()->GetHwRev()) << "the cache keeps the register kind of the login";
+    Open();
+    EXPECT_TRUE(Shown("hornvrmpu13"));
+    EXPECT_TRUE(Shown("hornvrmpu14"));
+    EXPECT_TRUE(Shown("nvrmpustylebutton36"));
+    for (const char* hidden : {"nvrmpustylebutton25", "nvrmpustylebutton64and1", "nvrmpustylebutton9and4"})
+        EXPECT_FALSE(Shown(hidden)) << hidden;
+    const size_t mark = Mark();
+    ASSERT_TRUE(ua::Click(h, "nvrmpustylebutton14"));
+    ASSERT_TRUE(PumpUntil([&] { return PanesShown() == 14; })) << PanesShown();
+    const auto sent = Logged(mark, NC_NVR_CHANGE_MPUSTYLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body, std::vector<uint8_t>{83});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/disk/nvr_connect_property_wnd.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/ip_address.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/window_skins.h"
@@ -36,7 +37,7 @@ public:
         corvane::win32::UseTestClock();
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
     }
-    void Open(const TNvrInfo& record = StoredNvr()) {
+    void Open(const TNvrInfo& record = StoredNvr(), int mode = CNvrConnectPropertyWnd::kModeProperties) {
         TConnectPropertyEnv env;
         env.apply = [this](const TNvrInfo& r) {
             applied.push_back(r);
@@ -48,8 +49,14 @@ public:
             return host == "unknown.test" ? std::string() : std::string("127.0.0.1");
         };
         env.serviceHost = "dynpoint.test";
+        env.add = [this](const TNvrInfo& r) {
+            applied.push_back(r);
+            return addResult;
+        };
+        env.added = [this](int ins) { added.push_back(ins); };
+        env.login = [this](const std::string& user, const std::string& pwd) { login = user + "/" + pwd; };
         env.closed = [this](CNvrConnectPropertyWnd*) { closed = true; };
-        auto* w = new CNvrConnectPropertyWnd(CNvrConnectPropertyWnd::kModeProperties, record, std::move(env));
+        auto* w = new CNvrConnectPropertyWnd(mode, record, std::move(env));
         h = w->Create(nullptr, "NVRConnectPropertyWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
@@ -94,6 +101,9 @@ public:
     std::vector<std::string> resolved;
     std::string renamed;
     bool closed = false;
+    int addResult = 7;
+    std::vector<int> added;
+    std::string login;
 };
 
 TEST_F(ConnectProperty, OkSavesWhatWasTypedAndRenamesTheNvr) {
@@ -377,6 +387,164 @@ TEST_F(ConnectProperty, AProxyIsTakenOnlyWithItsAddressPortUserAndPassword) {
         if (::IsWindow(h)) ::DestroyWindow(h);
         ua::PumpMessages();
     }
+}
+
+TEST_F(ConnectProperty, ANewNvrIsStoredThenShownAndARefusedOrFailedStoreKeepsTheWindow) {
+    const struct {
+        const char* name;
+        int mode;
+        int result;  // what storing the NVR gives
+        int text;    // 0: no message
+        bool shown;
+    } rows[] = {
+        {"added", CNvrConnectPropertyWnd::kModeAdd, 7, 0, true},
+        {"added into an area", CNvrConnectPropertyWnd::kModeAddToArea, 12, 0, true},
+        {"refused by the tree", CNvrConnectPropertyWnd::kModeAdd, CNvrConnectPropertyWnd::kAddRefused, 0, false},
+        {"store failed", CNvrConnectPropertyWnd::kModeAddToArea, 251, 63120, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        applied.clear();
+        added.clear();
+        renamed.clear();
+        closed = false;
+        addResult = row.result;
+        Open(CNvrConnectPropertyWnd::NewNvrRecord(), row.mode);
+        EXPECT_EQ(ua::GetText(h, "ncNameEdit"), "");
+        EXPECT_EQ(ua::GetText(h, "ncRemotePortEdit"), "1730");
+        EXPECT_TRUE(ua::IsSelected(h, "ncRemoteIPRadio"));
+        EXPECT_TRUE(ua::IsVisible(h, "ncRemoteIPEdit")) << "a new NVR is reached by its remote address";
+        Type("ncNameEdit", "Yard");
+        Type("ncUserNameEdit", "admin");
+        Type("ncPasswordEdit", "admin123");
+        TypeIp("127.0.0.1");
+        Type("ncRemotePortEdit", "5100");
+        EXPECT_EQ(OkMessage(), row.text ? LangStr(row.text) : "");
+        ASSERT_EQ(applied.size(), 1u);
+        EXPECT_STREQ(applied[0].NvrName, "Yard");
+        EXPECT_STREQ(applied[0].NvrAddrRemote, "127.0.0.1");
+        EXPECT_EQ(applied[0].NvrPortRemote, 5100);
+        EXPECT_EQ(applied[0].DefaultLoginMode, 1);
+        EXPECT_STREQ(applied[0].NvrPwd, "") << "the password is kept only when asked to";
+        EXPECT_EQ(added, row.shown ? std::vector<int>{row.result} : std::vector<int>{});
+        EXPECT_EQ(closed, row.shown);
+        EXPECT_EQ(renamed, "") << "a new NVR renames nothing";
+        if (::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
+TEST_F(ConnectProperty, TheLoginAsksForUserAndPasswordThenConnectsTheNvr) {
+    TNvrInfo nvr = StoredNvr();
+    nvr.IsSavNvrUserName = 0;
+    nvr.NvrUserName[0] = 0;
+    const struct {
+        const char* name;
+        const char *user, *pwd;
+        const char* focus;  // null: connected
+    } rows[] = {
+        {"nothing typed", "", "", "ncUserNameEdit"},
+        {"no password", "admin", "", "ncPasswordEdit"},
+        {"no user", "", "admin123", "ncUserNameEdit"},
+        {"both", "admin", "admin123", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        applied.clear();
+        renamed.clear();
+        login.clear();
+        closed = false;
+        Open(nvr, CNvrConnectPropertyWnd::kModeLogin);
+        EXPECT_EQ(ua::GetText(h, "ncUserNameEdit"), "") << "a user name not kept is not shown";
+        Type("ncUserNameEdit", row.user);
+        Type("ncPasswordEdit", row.pwd);
+        if (row.focus) {
+            EXPECT_EQ(OkMessage(), LangStr(150));
+            EXPECT_TRUE(Focused(row.focus));
+            EXPECT_TRUE(applied.empty());
+            EXPECT_EQ(login, "");
+            EXPECT_FALSE(closed);
+        } else {
+            EXPECT_EQ(OkMessage(), "");
+            ASSERT_EQ(applied.size(), 1u);
+            EXPECT_EQ(applied[0].IsSavNvrUserName, 0);
+            EXPECT_STREQ(applied[0].NvrPwd, "") << "the record keeps no password it was not asked to";
+            EXPECT_EQ(login, "admin/admin123") << "the NVR connects with what was typed";
+            EXPECT_EQ(renamed, "") << "an unchanged name is not renamed";
+            EXPECT_TRUE(closed);
+        }
+        if (::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
+TEST_F(ConnectProperty, AnAddressNoHostCanHaveIsRefusedAndItsFirstNumberCorrected) {
+    TNvrInfo local = StoredNvr();
+    local.DefaultLoginMode = 0;
+    std::strcpy(local.NvrAddr, "127.0.0.1");
+    local.NvrPort = 5000;
+    const std::string endsBad = "Address 1 must not end in 0 or 255.";
+    const struct {
+        const char* name;
+        const char* field;
+        const char* typed;
+        std::string text;
+        const char* after;  // the field after the refusal
+        bool panel;         // the refusal shows the second panel
+    } rows[] = {
+        {"remote ends in 255", "ncRemoteIPEdit", "10.0.0.255", endsBad, "10.0.0.255", false},
+        {"remote multicast", "ncRemoteIPEdit", "230.1.1.1", LangStr(29079), "223.1.1.1", false},
+        {"local ends in 0", "ncRadioEditIP", "192.168.1.0", endsBad, "192.168.1.0", true},
+        {"local first 0", "ncRadioEditIP", "0.1.2.3", LangStr(29079), "1.1.2.3", true},
+        {"proxy ends in 0", "UseOtherServerEdit", "10.9.8.0", endsBad, "10.9.8.0", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        applied.clear();
+        const bool localRow = std::strcmp(row.field, "ncRadioEditIP") == 0;
+        Open(localRow ? local : StoredNvr());
+        Type("ncPasswordEdit", "pw");
+        if (std::strcmp(row.field, "ncRemoteIPEdit") == 0) {
+            TypeIp(row.typed);
+        } else {
+            ASSERT_TRUE(ua::Click(h, "setbtn"));
+            ua::PumpMessages();
+            if (!localRow) {
+                ASSERT_TRUE(ua::Click(h, "ncCheckBtnUseOther"));
+                Type("UseOtherPortEdit", "1080");
+                Type("UseOtherUserNameEdit", "relay");
+                Type("UseOtherPasswordEdit", "relaypw");
+            }
+            TypeIp(row.typed, row.field);
+            ASSERT_TRUE(ua::Click(h, "ncReturnbtn"));
+            ua::PumpMessages();
+        }
+        EXPECT_EQ(OkMessage(), row.text);
+        EXPECT_TRUE(applied.empty());
+        EXPECT_TRUE(Focused(row.field));
+        EXPECT_EQ(ua::IsVisible(h, "AdvanceSettingPanel"), row.panel);
+        auto* ip = dynamic_cast<CDuiIPAddress*>(ua::FindControl(h, row.field));
+        ASSERT_NE(ip, nullptr);
+        EXPECT_STREQ(ip->GetIPText().GetData(), row.after);
+        if (::IsWindow(h)) ::DestroyWindow(h);
+        ua::PumpMessages();
+    }
+}
+
+TEST_F(ConnectProperty, TheEditARefusalFocusesOffersItsWholeTextSoTypingReplacesIt) {
+    Open();
+    Type("ncPasswordEdit", "pw");
+    ASSERT_TRUE(ua::Click(h, "ncRemoteURLRadio"));
+    Type("ncRemoteURLEdit", "unknown.test");
+    Type("ncNameEdit", "Depot");
+    EXPECT_EQ(OkMessage(), LangStr(38080));
+    ASSERT_TRUE(Focused("ncRemoteURLEdit"));
+    ua::TypeText("http://nvr.example.test");
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "ncRemoteURLEdit"), "http://nvr.example.test");
+    EXPECT_EQ(OkMessage(), "");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_STREQ(applied[0].NvrAddrRemote, "nvr.example.test");
 }
 
 }  // namespace
