@@ -189,6 +189,17 @@ std::string DiskSizeText(uint32_t mb) {
     return s;
 }
 
+std::string DiskCapacityText(uint32_t mb, bool registerKind16) {
+    constexpr uint32_t kOneTb = 614400, kTwoTb = 1638400, kCountedTb = 2662400, kTbUnit = 1024000;
+    if (!registerKind16 || mb < kOneTb) return DiskSizeText(mb);
+    uint32_t tb = 1;
+    if (mb >= kCountedTb)
+        tb = mb / kTbUnit + (mb % kTbUnit >= kOneTb ? 1 : 0);
+    else if (mb >= kTwoTb)
+        tb = 2;
+    return std::to_string(tb) + "TB";
+}
+
 std::string PartSizeText(uint32_t freeMb, uint32_t totalMb) {
     if (totalMb == 0) return "0/0";
     return PartMb(freeMb) + "/" + PartMb(totalMb);

@@ -71,6 +71,9 @@ TPanePlan PlanDiskPanes(const std::vector<TDiskRec>& disks, bool largeChassis, u
 
 // "%.2fGB", "%dMB" or "0MB" of a size in MB.
 std::string DiskSizeText(uint32_t mb);
+// A disk's capacity in its pane: as DiskSizeText, except that NVRs of register kind 16 give
+// capacities from 600 GB up in whole terabytes.
+std::string DiskCapacityText(uint32_t mb, bool registerKind16);
 // "free/total" of a partition row, each as "%.2fT", "%.0fG", "%dM" or "0"; "0/0" without total.
 std::string PartSizeText(uint32_t freeMb, uint32_t totalMb);
 // The free part a partition row shows: its free size for a picture partition or a recording one.

@@ -81,8 +81,7 @@ void CNVRDiskManagerWnd::UpdateAdvancedAvailability() {
     if (!lib) return;
     const uint16_t ver = lib->GetNvrVersion();
     const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
-    // The connection kind of the register answer is not kept by the cache: taken as ordinary.
-    const bool registerKind16 = false;
+    const bool registerKind16 = lib->IsRegisterKind16();
     if ((ver >= kVerDiskGroups && !registerKind16) || (InNvrModelSet(kNvrSet_IsModelSetC, type) && ver > kVerAdvancedC))
         return;
     ShowCtl("nvrdiskmode_advanced", false);

@@ -303,8 +303,12 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     const bool admin = m_bNvrAdmin, bar = IsShown(N("nvrdisk_system_info_wnd", n));
     ShowCtl(N("nvrdisk_toolbar_info", n), true);
     ShowCtl(N("nvrdisk_uninstall", n), admin && !bar && CanUnmountDisk(m_vDisks, m_vParts, disk.byId));
-    for (const char* c : {"nvrdisk_toolbar_creatept", "nvrdisk_toolbar_format", "nvrdisk_toolbar_record"})
-        ShowCtl(N(c, n), admin && !broken);
+    // NVRs of register kind 16 partition and format their disks themselves.
+    CNCLibData* lib = m_env.lib ? m_env.lib(m_byNvrInsId) : nullptr;
+    const bool kind16 = lib && lib->IsRegisterKind16();
+    for (const char* c : {"nvrdisk_toolbar_creatept", "nvrdisk_toolbar_format"})
+        ShowCtl(N(c, n), admin && !broken && !kind16);
+    ShowCtl(N("nvrdisk_toolbar_record", n), admin && !broken);
     for (const char* c : {"nvrdisk_ptformat", "nvrdisk_select_flag"}) ShowCtl(N(c, n), admin && !broken && !bar);
     // Disks are grouped by an administrator, on the models that keep disk groups.
     const int32_t type = m_env.typeCode ? m_env.typeCode(m_byNvrInsId) : -1;
@@ -312,7 +316,8 @@ void CNVRDiskManagerWnd::FillPane(int n) {
     ShowCtl(N("nvrdisk_creategrouping", n), admin && !bar && !(setAB && !InNvrModelSet(kNvrSet_IsModelSetC, type)));
     const uint8_t s = disk.byState;
     ShowCtl(N("nvrdisk_toolbar_smart", n), !(s == 7 || s == 8 || s == 9 || (s >= 11 && s <= 15)));
-    SetPaneText(N("nvrdisk_size_info", n), Printf(kLargeSizeFmt, Str(50876), DiskSizeText(disk.dwCapacityMb)));
+    SetPaneText(N("nvrdisk_size_info", n),
+                Printf(kLargeSizeFmt, Str(50876), DiskCapacityText(disk.dwCapacityMb, kind16)));
     uint32_t free = 0;
     for (const TPartRec& p : m_vParts)
         if (p.byDiskId == disk.byId && p.byFsType != 7) free += p.dwFreeMb;

@@ -253,3 +253,17 @@ TEST(DiskModels, IpSanByModelSetAndVersion) {
 }
 
 }  // namespace
+
+TEST(DiskPanes, RegisterKind16GivesLargeDisksInWholeTerabytes) {
+    struct Row {
+        uint32_t mb;
+        bool kind16;
+        const char* text;
+    } rows[] = {
+        {614399, true, "600.00GB"},  {614400, true, "1TB"},         {1638399, true, "1TB"},
+        {1638400, true, "2TB"},      {2662399, true, "2TB"},        {2662400, true, "3TB"},
+        {3686399, true, "3TB"},      {3686400, true, "4TB"},        {3686400 + 614400, true, "4TB"},
+        {953869, false, "931.51GB"}, {4000000, false, "3906.25GB"}, {0, true, "0MB"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(DiskCapacityText(r.mb, r.kind16), r.text) << r.mb;
+}
