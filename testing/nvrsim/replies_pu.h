@@ -17,6 +17,9 @@ constexpr uint16_t kSimIdTaken = 43019;
 // the announcement of their number); an NVR below version 12811 sends them all in one
 // message without announcement.
 void SetSimSearch(std::vector<TDevInfo> devices, std::vector<uint32_t> perMessage);
+// The NVR's registration list, sent after the found devices of every LAN search (none: not
+// sent).
+void SetSimRegistrations(std::vector<TRegIpInfo> records);
 
 // Device configuration items back to their defaults (the seeded blocks; the others byte i
 // being item + i, items 33 and 34 five 10-byte entries, the rest 120 bytes), and the
