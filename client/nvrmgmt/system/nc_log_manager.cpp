@@ -37,6 +37,16 @@ constexpr uint32_t kTypeFilterTags[] = {0, 1, 2, 4, 5, 6};
 constexpr int64_t kDefaultBack = 259200;
 constexpr size_t kSaveNameMax = 20800;
 
+// The region edition's switch: "EditionB" of "cfg.ini" section "stream" beside the program.
+bool RegionEditionSwitch() {
+    char exe[1024] = {};
+    const DWORD n = ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (n == 0 || n >= sizeof exe) return false;
+    std::string cfg(exe);
+    cfg = cfg.substr(0, cfg.find_last_of('/') + 1) + "cfg.ini";
+    return ::GetPrivateProfileIntA("stream", "EditionB", 0, cfg.c_str()) != 0;
+}
+
 void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
     auto* item = new CListLabelElementUI;
     item->SetText(text.c_str());
@@ -478,6 +488,7 @@ bool CNcLogManager::PrepareExportFile() {
         UpdatePaging();
         return false;
     }
+    m_dwNvrCodePage = LogExportNvrCodePage(m_env.regionEdition ? m_env.regionEdition() : RegionEditionSwitch());
     const std::tm now = m_env.localNow ? m_env.localNow() : std::tm{};
     const std::string head = LogExportHeader(now);
     std::fwrite(head.data(), 1, head.size(), m_pFile);
@@ -498,7 +509,7 @@ void CNcLogManager::WriteChunk() {
     const TLogText text = [this](int n) { return Text(n); };
     for (const TNvrLogEntry& e : m_vRows) {
         const std::tm t = m_env.splitNvrTime ? m_env.splitNvrTime(e.time) : std::tm{};
-        const std::string s = LogExportEntry(e, t, text);
+        const std::string s = LogExportEntry(e, t, text, m_dwNvrCodePage);
         if (m_pFile) std::fwrite(s.data(), 1, s.size(), m_pFile);
     }
     char pct[16];
