@@ -28,6 +28,10 @@ void ResetSimDeviceItems();
 // The name a rename gave a device's channel ("" when none did).
 std::string SimRenamedChannel(uint8_t dev, uint8_t chn);
 
+// The NVR information (model text, package name) the synchronisation after login sends;
+// both empty: none is sent.
+void SetSimNvrInfo(std::string model, std::string package);
+
 // The NVR's device list and channel records as the synchronisation after login sends them,
 // sent again to the session after the list changed.
 class CNvrSim;

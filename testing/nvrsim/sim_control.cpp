@@ -202,6 +202,21 @@ std::string Registered(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+// The NVR information the next logins get: MODEL[:PACKAGE] (model below 65 characters).
+std::string NvrInfo(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    if (a.size() != 2) return "error usage: nvr-info MODEL[:PACKAGE]|none";
+    if (a[1] == "none") {
+        SetSimNvrInfo({}, {});
+        return "ok";
+    }
+    const size_t colon = a[1].find(':');
+    std::string model = a[1].substr(0, colon);
+    std::string package = colon == std::string::npos ? std::string() : a[1].substr(colon + 1);
+    if (model.size() >= 65 || package.size() >= 649 - 65) return "error usage: nvr-info MODEL[:PACKAGE]|none";
+    SetSimNvrInfo(std::move(model), std::move(package));
+    return "ok";
+}
+
 std::string Capture(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     if (a.size() < 2) return "error usage: capture FILE [FILE]...";
     return SimFaceCapture(sim, TArgs(a.begin() + 1, a.end()));
@@ -255,6 +270,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     SetSimSearch({}, {});
     SetSimRegistrations({});
+    SetSimNvrInfo({}, {});
     SetSimUpgrade({"off"});
     SetSimLogStore({});
     SetSimStatus({"off"});
@@ -330,6 +346,7 @@ constexpr TCommandRow kCommands[] = {
     {"recmode", RecMode},
     {"platform-ext", PlatformExt},
     {"registered", Registered},
+    {"nvr-info", NvrInfo},
 };
 
 }  // namespace
