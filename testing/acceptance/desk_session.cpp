@@ -273,6 +273,11 @@ bool CDeskSession::WaitTreeFilled(int timeoutMs) {
                                    100);
 }
 
+bool CDeskSession::WaitCameraRows(int timeoutMs) {
+    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
+    return corvane_test::WaitUntil([&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; }, timeoutMs, 100);
+}
+
 bool CDeskSession::StartPlaying(int camera, bool fixedBars) {
     if (!Start() || !LogIn()) return false;
     if (!WaitTreeFilled()) {

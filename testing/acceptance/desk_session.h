@@ -73,6 +73,9 @@ public:
     // Waits until the device tree shows more than it did before the last login (the NVR's
     // cameras).
     bool WaitTreeFilled(int timeoutMs = 20000);
+    // Waits until the first camera row under the NVR shows its name and icon (the NVR logged
+    // in and its devices listed; through NAT this comes later than the NVR's own row).
+    bool WaitCameraRows(int timeoutMs = 30000);
     // Started and logged in, then camera `n` of the tree double-clicked (the panes' bars
     // shown fixed first when `fixedBars`) until it plays in the first of the four panes;
     // the step that failed is reported.
