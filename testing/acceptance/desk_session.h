@@ -27,6 +27,8 @@ struct TSimSpec {
     std::string clip, clipSize;
     // Further simulator options (items, request log).
     std::vector<std::string> args;
+    // The NVR's account "USER:PASSWORD", as the simulator has it and the client keeps it.
+    std::string account = "admin:admin123";
 };
 
 class CDeskSession {
@@ -70,6 +72,8 @@ public:
     void EnterPassword(const TWindow& login, const std::string& password);
     // The login window, the administrator's password, and the NVR connected.
     bool LogIn();
+    // The local login alone, without waiting for the NVR to be connected.
+    bool LogInLocally();
     // Waits until the device tree shows more than it did before the last login (the NVR's
     // cameras).
     bool WaitTreeFilled(int timeoutMs = 20000);
