@@ -24,6 +24,8 @@ constexpr char kUserCombo[] = "UserCombo", kTypeCombo[] = "LogTypeCombo", kSpanC
 const char* const kPageBtns[] = {kFirst, kPrev, kNext, kLast};
 
 constexpr uint32_t kOk = 0, kTimeout = 1, kRefused = 51;
+// "DownloadBtn" while an export runs (stop) and when none runs (start).
+constexpr int kTxtStopExport = 30047, kTxtExport = 30048;
 constexpr uint32_t kTolerated = 49004;
 constexpr uint16_t kToleratedFrom = 10242, kUserList20From = 5120;
 constexpr uint32_t kUsersWarnFrom = 66, kUserSlotSkip = 65;
@@ -388,15 +390,25 @@ void CNcLogManager::OnRows(const uint8_t* rec) {
     }
 }
 
+// By its number, so that a language change shows the same state in the new language.
+void CNcLogManager::SetExportText(int number) {
+    char ref[32];
+    std::snprintf(ref, sizeof ref, "StrNum='%d'", number);
+    SetTextOf(kExport, ref);
+}
+
 void CNcLogManager::OnExportBtn() {
-    if (m_bExporting) {
+    const char* stop = CPaintManagerUI::GetLangString(kTxtStopExport);
+    if (!stop || !CPaintManagerUI::GetLangString(kTxtExport)) return;
+    // The button's text decides: after a refused chunk it still offers the stop.
+    if (TextOf(kExport) == stop) {
         m_nFrame = 0;
         m_tQuery.index = 0;
         StopSpinner();
         m_bCancel = true;
         m_bExporting = false;
         if (CControlUI* c = m_PaintManager.FindControl(kCancel)) c->SetEnabled(true);
-        SetTextOf(kExport, LangStr(30047));
+        SetExportText(kTxtExport);
         if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);
         for (const char* c : {kWait, kProgress, kProLabel}) SetShown(c, false);
         UpdatePaging();
@@ -470,7 +482,7 @@ bool CNcLogManager::PrepareExportFile() {
     SetTextOf(kWait, LangStr(30046));
     SetShown(kProLabel, true);
     if (CControlUI* c = m_PaintManager.FindControl(kCancel)) c->SetEnabled(false);
-    SetTextOf(kExport, LangStr(30048));
+    SetExportText(kTxtStopExport);
     m_nFrame = 0;
     CloseExportFile();
     m_pFile = std::fopen(m_strExportPath.c_str(), "wb");
@@ -481,7 +493,7 @@ bool CNcLogManager::PrepareExportFile() {
         StopSpinner();
         m_bExporting = false;
         m_bCancel = true;
-        SetTextOf(kExport, LangStr(30047));
+        SetExportText(kTxtExport);
         if (CControlUI* c = m_PaintManager.FindControl(kCancel)) c->SetEnabled(true);
         if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);
         for (const char* c : {kWait, kProLabel}) SetShown(c, false);
@@ -544,7 +556,7 @@ void CNcLogManager::FinishExport() {
     StopSpinner();
     for (const char* c : {kSearch, kExport, kCancel})
         if (CControlUI* b = m_PaintManager.FindControl(c)) b->SetEnabled(true);
-    SetTextOf(kExport, LangStr(30047));
+    SetExportText(kTxtExport);
     UpdatePaging();
     Message(38038);
 }

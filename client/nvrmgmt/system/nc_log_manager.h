@@ -84,6 +84,7 @@ private:
     void FinishExport();
     void CloseExportFile();
     void StopSpinner();
+    void SetExportText(int number);
     void Spin();
     void Register(bool on);
     void OnUsers(uint32_t result, const uint8_t* rec, bool notice);
