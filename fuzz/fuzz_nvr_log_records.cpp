@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const TNvrLogEntry& e : rows) {
             if (e.content.size() > 256 || e.user.size() > 32) __builtin_trap();
             std::tm t{};
-            (void)LogExportEntry(e, t, text);
+            (void)LogExportEntry(e, t, text, 950);
         }
     }
     for (const TNvrUser& u : ParseNvrUsers(data, size))

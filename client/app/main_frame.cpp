@@ -109,9 +109,11 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_apHandlers[NCH_VIEW] = std::make_unique<CNclibMsgViewHandle>(self);
     g_pMainFrame = this;
     m_pUikitHost = std::make_unique<CDeskUikitHost>(this);
+    RegisterGbAttrOpener(true);
 }
 
 CMainFrame::~CMainFrame() {
+    RegisterGbAttrOpener(false);
     m_pUikitHost.reset();
     UnbindCoreHooks();
     ReleaseEMapManager();

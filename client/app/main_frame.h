@@ -178,6 +178,14 @@ public:
     void OnCloseMainFrame();
     void DisconnectAllNvrs();
     void OnNvrDisconnect(uint16_t insId) override;
+    // The GB/T 28181 camera attribute window of an NVR: shown (made once), and closed when
+    // its NVR goes away; the opener the settings page asks is registered with the window.
+    void ShowZIDirozoviRavidiViv(uint8_t insId);
+    void CloseGbAttrWindowOf(uint16_t insId);
+    void RegisterGbAttrOpener(bool on);
+    class CZIDirOzoviRavidiViv* GbAttrWnd() const {
+        return m_pGbAttrWnd;
+    }
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
     CMainKeyboards* Keyboards() const { return m_pKeyboards.get(); }
@@ -493,6 +501,7 @@ private:
     void SelectPageTab(int tab);
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
+    class CZIDirOzoviRavidiViv* m_pGbAttrWnd = nullptr;  // deletes itself with its window
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;

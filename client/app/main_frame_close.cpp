@@ -155,6 +155,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
         for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
             if (auto* mpu = dynamic_cast<CNVRMpuStyleSettingWnd*>(MonitorToolSlot(w, EMonitorTool::MpuStyle)))
                 if (::IsWindow(mpu->GetHWND()) && mpu->m_byNvrInsId == insId) mpu->CloseWindow();
+    CloseGbAttrWindowOf(insId);
     if (auto* pics = dynamic_cast<CNVRPicSnapShotQueryWnd*>(MonitorToolSlot(this, EMonitorTool::PicSnapShotQuery)))
         if (::IsWindow(pics->GetHWND()) && pics->m_byNvrInsId == insId) pics->CloseForNvr();
     if (nvr->IsAutoConnect)

@@ -81,6 +81,8 @@ CWindowWnd* MakeAddDevice(CMonitorWndBase* owner, const TToolTarget& target, std
     };
     env.treeSelection = [owner, nvr] { return TreeSelectionOf(owner, nvr); };
     env.codeText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::to_string(code); };
+    // Adding under a chosen number is offered when the profile's [AddDeviceById] ShowFlag is 1.
+    env.showAddById = [] { return g_pNcGlobal ? g_pNcGlobal->Profile()->GetInt("ShowFlag", "AddDeviceById", 0) : 0; };
     env.onvifLogin = [nvr, insId, owner](const TDevInfo& dev, TOnvifLogin* login) {
         CConOnvifDevInfo dlg([nvr] { return ManagerOfNvr(nvr); });
         dlg.m_byInsId = insId;

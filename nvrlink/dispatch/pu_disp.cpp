@@ -283,6 +283,7 @@ void CPUDisp::OnFindDev(const Row&, const TDispMsg& msg) {
 void CPUDisp::OnRegIpInfo(const Row& row, const TDispMsg& msg) {
     uint32_t n = msg.dwLen / kRegIpEntry;
     if (n > kRegIpMax) n = kRegIpMax;
+    if (m_cCore.Data()) n = m_cCore.Data()->SetRegIpInfo(msg.pBody, msg.dwLen);
     m_cCore.Post(row.wWm, NCLIB_OK, n, msg);
 }
 

@@ -72,7 +72,7 @@ bool CDeskSession::Start(const TSimSpec& sim) {
                  "--port",
                  std::to_string(m_port),
                  "--user",
-                 "admin:admin123",
+                 sim.account,
                  "--control",
                  std::to_string(m_controlPort)};
     for (const std::string& d : sim.devices) m_simArgs.insert(m_simArgs.end(), {"--device", d});
@@ -89,6 +89,7 @@ bool CDeskSession::Start(const TSimSpec& sim) {
     setenv("BUILD", m_binDir.c_str(), 1);
     setenv("RUN_DIR", m_run.c_str(), 1);
     setenv("NVR", ("127.0.0.1:" + std::to_string(m_port)).c_str(), 1);
+    setenv("NVR_ACCOUNT", sim.account.c_str(), 1);
     unsetenv("CORVANE_LOG_DIR");
     unsetenv("CORVANE_TEST_LOG_DIR");
     unsetenv("WAYLAND_DISPLAY");
@@ -255,7 +256,9 @@ void CDeskSession::EnterPassword(const TWindow& login, const std::string& passwo
     Screen().Click(login.rect.x + 222, login.rect.y + 209);
 }
 
-bool CDeskSession::LogIn() {
+bool CDeskSession::LogIn() { return LogInLocally() && Sim().WaitClients(1, 30000); }
+
+bool CDeskSession::LogInLocally() {
     TWindow login;
     if (!WaitLoginWindow(&login)) return false;
     m_beforeLogin = Screen().Shot();
@@ -265,12 +268,17 @@ bool CDeskSession::LogIn() {
         EnterPassword(login, kAdminPassword);
         gone = Screen().WaitNoWindow("LocalUserLogInOut", 8000);
     }
-    return gone && Sim().WaitClients(1, 30000);
+    return gone;
 }
 
 bool CDeskSession::WaitTreeFilled(int timeoutMs) {
     return corvane_test::WaitUntil([&] { return Screen().Shot().Changed(m_beforeLogin, kTreeArea) > 0.01; }, timeoutMs,
                                    100);
+}
+
+bool CDeskSession::WaitCameraRows(int timeoutMs) {
+    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
+    return corvane_test::WaitUntil([&] { return Screen().Shot().Colours(cameraRow, 8) >= 3; }, timeoutMs, 100);
 }
 
 bool CDeskSession::StartPlaying(int camera, bool fixedBars) {

@@ -27,6 +27,8 @@ struct TSimSpec {
     std::string clip, clipSize;
     // Further simulator options (items, request log).
     std::vector<std::string> args;
+    // The NVR's account "USER:PASSWORD", as the simulator has it and the client keeps it.
+    std::string account = "admin:admin123";
 };
 
 class CDeskSession {
@@ -70,9 +72,14 @@ public:
     void EnterPassword(const TWindow& login, const std::string& password);
     // The login window, the administrator's password, and the NVR connected.
     bool LogIn();
+    // The local login alone, without waiting for the NVR to be connected.
+    bool LogInLocally();
     // Waits until the device tree shows more than it did before the last login (the NVR's
     // cameras).
     bool WaitTreeFilled(int timeoutMs = 20000);
+    // Waits until the first camera row under the NVR shows its name and icon (the NVR logged
+    // in and its devices listed; through NAT this comes later than the NVR's own row).
+    bool WaitCameraRows(int timeoutMs = 30000);
     // Started and logged in, then camera `n` of the tree double-clicked (the panes' bars
     // shown fixed first when `fixedBars`) until it plays in the first of the four panes;
     // the step that failed is reported.

@@ -60,9 +60,8 @@ TEST(NvrDbBackup, TheNvrsDatabasesArriveInTheTypedFolderAndLeaveTheNvr) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     const std::string folder = s.RunDir() + "/backups/today";
 
-    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    const TShot bare = s.Screen().Shot();
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    // The cameras under the NVR once it is logged in (through NAT the login takes longer).
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
     TShot before = s.Screen().Shot();
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -168,9 +167,8 @@ TEST(NvrDbBackup, AFolderChosenInTheBrowserIsRestoredAfterTheNvrsConfirmation) {
     const std::string folder = dir.File("saved_db");
     std::filesystem::create_directories(folder);
     for (const char* f : kDbFiles) std::ofstream(folder + "/" + f, std::ios::binary) << "saved database " << f << '\n';
-    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    const TShot bare = s.Screen().Shot();
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    // The cameras under the NVR once it is logged in (through NAT the login takes longer).
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
     TShot before = s.Screen().Shot();
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {

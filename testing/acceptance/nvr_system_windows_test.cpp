@@ -42,9 +42,8 @@ inline constexpr TRect kInfoTip{0, 1050, 400, 30};
 // Logs in and opens the NVR's menu entry at `menuY`; the window of `name` it opens.
 bool OpenFromNvrMenu(CDeskSession& s, int menuY, const std::string& name, TWindow* wnd) {
     if (!s.LogIn() || !s.WaitTreeFilled()) return false;
-    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    const TShot bare = s.Screen().Shot();
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    // The cameras under the NVR once it is logged in (through NAT the login takes longer).
+    if (!s.WaitCameraRows()) return false;
     TShot before = s.Screen().Shot();
     if (!corvane_test::WaitUntil(
             [&] {

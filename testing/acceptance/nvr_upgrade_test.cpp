@@ -88,9 +88,7 @@ TEST(NvrUpgrade, APackageFromTheMenuReachesTheNvrAndItsRestartEndsTheWindow) {
     std::ofstream(package, std::ios::binary) << data;
 
     // The cameras under the NVR once it is logged in (through NAT the login takes longer).
-    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    const TShot bare = s.Screen().Shot();
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
     TShot before = s.Screen().Shot();
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {
@@ -181,9 +179,8 @@ TEST(NvrUpgrade, TheNvrDownloadsByAddressAndTheStopWorks) {
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "item 8 " + ConfigVerHex(20270101, 8300)), "ok");
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    const TRect cameraRow{kTreeX - 40, TreeCameraY(1) - 8, 120, 16};
-    const TShot bare = s.Screen().Shot();
-    corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(bare, cameraRow) > 0.02; }, 30000, 100);
+    // The cameras under the NVR once it is logged in (through NAT the login takes longer).
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
     TShot before = s.Screen().Shot();
     ASSERT_TRUE(corvane_test::WaitUntil(
         [&] {

@@ -14,14 +14,17 @@ namespace {
 std::mutex g_mutex;
 std::vector<TDevInfo> g_devices;
 std::vector<uint32_t> g_perMessage;
+std::vector<TRegIpInfo> g_registrations;
 
 void OnDiscover(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     std::vector<TDevInfo> devices;
     std::vector<uint32_t> split;
+    std::vector<TRegIpInfo> registrations;
     {
         std::lock_guard<std::mutex> g(g_mutex);
         devices = g_devices;
         split = g_perMessage;
+        registrations = g_registrations;
     }
     sim.Reply(s, NVR_NC_DISCOV_DEV_ACK, nullptr, 0, r.wValue);
     const auto* all = reinterpret_cast<const uint8_t*>(devices.data());
@@ -37,6 +40,9 @@ void OnDiscover(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         sim.Reply(s, NVR_NC_FIND_DEV_NTY, all + next * sizeof(TDevInfo), n * (uint32_t)sizeof(TDevInfo), r.wValue);
         next += n;
     }
+    if (!registrations.empty())
+        sim.Reply(s, NVR_NC_REG_IP_INFO_NTY, reinterpret_cast<const uint8_t*>(registrations.data()),
+                  (uint32_t)(registrations.size() * sizeof(TRegIpInfo)), r.wValue);
 }
 
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
@@ -119,6 +125,11 @@ void SetSimSearch(std::vector<TDevInfo> devices, std::vector<uint32_t> perMessag
     std::lock_guard<std::mutex> g(g_mutex);
     g_devices = std::move(devices);
     g_perMessage = std::move(perMessage);
+}
+
+void SetSimRegistrations(std::vector<TRegIpInfo> records) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_registrations = std::move(records);
 }
 
 }  // namespace nvrsim

@@ -2,6 +2,7 @@
 // simulator's configuration.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "base/byte_order.h"
@@ -15,6 +16,9 @@
 namespace nvrsim {
 
 namespace {
+
+std::mutex g_infoMutex;
+std::string g_infoModel, g_infoPackage;
 
 bool IsLargeNvr(uint8_t typeCode) {
     return (typeCode >= 95 && typeCode <= 114) || (typeCode >= 118 && typeCode <= 130) ||
@@ -55,6 +59,18 @@ void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 void OnRefreshStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
     sim.Reply(s, NVR_NC_ALLDVS_REFRESH_STATUS_ACK, nullptr, 0, r.wValue);
+    std::string model, package;
+    {
+        std::lock_guard<std::mutex> g(g_infoMutex);
+        model = g_infoModel;
+        package = g_infoPackage;
+    }
+    if (!model.empty() || !package.empty()) {
+        std::vector<uint8_t> info(649, 0);
+        std::copy(model.begin(), model.end(), info.begin());
+        std::copy(package.begin(), package.end(), info.begin() + 65);
+        sim.Reply(s, NVR_NC_NVRINFO_NTY, info.data(), (uint32_t)info.size());
+    }
     std::vector<uint8_t> st(c.devices.size() * 140, 0);
     for (size_t k = 0; k < c.devices.size(); k++) {
         st[k * 140] = c.devices[k].byId;
@@ -140,6 +156,12 @@ const CSimReplyTable kSyncReplies{
 };
 
 }  // namespace
+
+void SetSimNvrInfo(std::string model, std::string package) {
+    std::lock_guard<std::mutex> g(g_infoMutex);
+    g_infoModel = std::move(model);
+    g_infoPackage = std::move(package);
+}
 
 void SendSimDeviceLists(CNvrSim& sim, TSimSession& s) {
     const TSimConfig c = sim.Config();

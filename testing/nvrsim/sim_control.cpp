@@ -180,6 +180,43 @@ std::string Found(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+// The NVR's registration list, sent after every LAN search: A.B.C.D@R.E.G.IP@STATE each
+// (the device's address, the address it registers with, 1 registered or 0 not).
+std::string Registered(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    const char* usage = "error usage: registered A.B.C.D@R.E.G.IP@0|1...|none";
+    std::vector<TRegIpInfo> records;
+    for (size_t i = 1; i < a.size() && !(a.size() == 2 && a[1] == "none"); i++) {
+        std::vector<std::string> parts;
+        std::istringstream in(a[i]);
+        for (std::string p; std::getline(in, p, '@');) parts.push_back(p);
+        TRegIpInfo r;
+        if (parts.size() != 3 || inet_pton(AF_INET, parts[0].c_str(), &r.dwIpAddr) != 1 ||
+            inet_pton(AF_INET, parts[1].c_str(), &r.dwRegIp) != 1 || (parts[2] != "0" && parts[2] != "1") ||
+            records.size() >= 255)
+            return usage;
+        r.byState = parts[2] == "1" ? 1 : 0;
+        records.push_back(r);
+    }
+    if (a.size() < 2) return usage;
+    SetSimRegistrations(std::move(records));
+    return "ok";
+}
+
+// The NVR information the next logins get: MODEL[:PACKAGE] (model below 65 characters).
+std::string NvrInfo(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    if (a.size() != 2) return "error usage: nvr-info MODEL[:PACKAGE]|none";
+    if (a[1] == "none") {
+        SetSimNvrInfo({}, {});
+        return "ok";
+    }
+    const size_t colon = a[1].find(':');
+    std::string model = a[1].substr(0, colon);
+    std::string package = colon == std::string::npos ? std::string() : a[1].substr(colon + 1);
+    if (model.size() >= 65 || package.size() >= 649 - 65) return "error usage: nvr-info MODEL[:PACKAGE]|none";
+    SetSimNvrInfo(std::move(model), std::move(package));
+    return "ok";
+}
+
 std::string Capture(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
     if (a.size() < 2) return "error usage: capture FILE [FILE]...";
     return SimFaceCapture(sim, TArgs(a.begin() + 1, a.end()));
@@ -232,6 +269,8 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     ClearSimUserTable();
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     SetSimSearch({}, {});
+    SetSimRegistrations({});
+    SetSimNvrInfo({}, {});
     SetSimUpgrade({"off"});
     SetSimLogStore({});
     SetSimStatus({"off"});
@@ -317,6 +356,8 @@ constexpr TCommandRow kCommands[] = {
     {"recmode", RecMode},
     {"platform-ext", PlatformExt},
     {"register-kind", RegisterKind},
+    {"registered", Registered},
+    {"nvr-info", NvrInfo},
 };
 
 }  // namespace

@@ -39,6 +39,10 @@ constexpr char kSearchBtn[] = "IDC_BUTTON_SEARCH_DVS";
 constexpr char kResultList[] = "IDC_LIST_SEARCH_RESULTS_LIST";
 constexpr char kCheckAll[] = "IDC_CHECK_ALL";
 constexpr char kRegisterInfo[] = "IDC_CHECK_REGISTER_INFO";
+constexpr char kRegIpHeader[] = "IDC_LIST_ITEM_REGISTER_IP";
+constexpr char kRegStateHeader[] = "IDC_LIST_ITEM_REGISTER_STATE";
+constexpr int kTxtRegIpHeader = 10092, kTxtRegStateHeader = 10093;
+constexpr int kColRegIp = 4, kColRegState = 5;
 constexpr char kAvailable[] = "IDC_STATIC_AVAILABLE_MAX_NUM";
 constexpr char kAddBtn[] = "IDC_BUTTON_ADD_DVS";
 constexpr char kAddByIdBtn[] = "IDC_BUTTON_ADD_DVS_BY_ID";
@@ -300,6 +304,7 @@ void CAddDevDvsData::FillList() {
 void CAddDevDvsData::ShowRunRows() {
     auto* list = dynamic_cast<CListUI*>(Find(kResultList));
     if (!list) return;
+    list->SetTextCallback(this);
     list->RemoveAll();
     for (const TAddRunRow& r : m_tRun.m_vecRows) {
         auto* row = new CListTextElementUI;
@@ -401,8 +406,53 @@ void CAddDevDvsData::AnimateWait(UINT timer) {
 }
 
 // The rows again in the new language, ticked at the same positions.
+// ---- registration columns ----
+
+bool CAddDevDvsData::RegisterInfoShown() const {
+    auto* box = dynamic_cast<CCheckButtonUI*>(Find(kRegisterInfo));
+    return box && box->GetCheck();
+}
+
+void CAddDevDvsData::OnCheckRegisterInfo() {
+    const bool on = RegisterInfoShown();
+    if (CControlUI* h = Find(kRegIpHeader)) {
+        h->SetText(on ? LangStr(kTxtRegIpHeader) : "");
+        h->Invalidate();
+    }
+    if (CControlUI* h = Find(kRegStateHeader)) {
+        h->SetText(on ? LangStr(kTxtRegStateHeader) : "");
+        h->Invalidate();
+    }
+    if (CControlUI* list = Find(kResultList)) list->Invalidate();
+}
+
+void CAddDevDvsData::OnNvrRegIpInfoNtf(uint32_t count) {
+    m_dwRegIpNum = count < NCLIB_MAX_REGIP ? count : NCLIB_MAX_REGIP;
+    for (TRegIpInfo& r : m_atRegIpInfo) r = TRegIpInfo{};
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    if (!lib) return;
+    Enable(kRegisterInfo, true);
+    lib->GetRegIpInfo(m_atRegIpInfo, m_dwRegIpNum);
+    if (CControlUI* list = Find(kResultList)) list->Invalidate();
+}
+
+std::string CAddDevDvsData::GetRegInfoText(int row, int column) const {
+    if (row < 0 || size_t(row) >= m_tRun.m_vecRows.size()) return {};
+    const TRegColumn c = RegInfoColumn(m_tRun.m_vecRows[size_t(row)].tDev, m_atRegIpInfo, m_dwRegIpNum, column);
+    if (column == kColRegState) return c.stateText ? LangStr(c.stateText) : "";
+    return c.text;
+}
+
+const char* CAddDevDvsData::GetItemText(CControlUI*, int item, int subItem) {
+    m_strCell.clear();
+    if ((subItem == kColRegIp || subItem == kColRegState) && RegisterInfoShown())
+        m_strCell = GetRegInfoText(item, subItem);
+    return m_strCell.c_str();
+}
+
 void CAddDevDvsData::UpdateLanguage(CControlUI*) {
     ShowRunRows();
+    OnCheckRegisterInfo();
     if (CControlUI* search = Find(kSearchBtn)) search->SetText(LangStr(10069));
 }
 
@@ -504,6 +554,7 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
                 return false;
             case WM_NCLIB_AUTO_ADD_DEV_RES: OnNvrAutoAddRes(ResultOf(msg.wParam), uint32_t(msg.lParam)); return false;
             case WM_NCLIB_AUTO_ADD_DEV_NTY: OnNvrAutoAddNtf(); return false;
+            case WM_NCLIB_REG_IP_INFO_NTY: OnNvrRegIpInfoNtf(uint32_t(msg.lParam)); return false;
             case WM_TIMER:
                 if (msg.wParam == UINT_PTR(ID_TIMER_ADD_NEXT) || msg.wParam == UINT_PTR(ID_TIMER_ADD_TIMEOUT)) {
                     m_tRun.OnTimer(int(msg.wParam));
@@ -540,6 +591,8 @@ bool CAddDevDvsData::Notify(TNotifyUI& msg) {
             OnBtnOtherAdd();
         } else if (name == kAutoAddBtn) {
             OnBtnAutoSearch();
+        } else if (name == kRegisterInfo) {
+            OnCheckRegisterInfo();
         } else {
             return false;
         }

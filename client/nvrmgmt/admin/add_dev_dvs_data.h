@@ -9,11 +9,13 @@
 #include "client/nvrmgmt/admin/add_dev_env.h"
 #include "client/nvrmgmt/admin/add_dev_run.h"
 #include "client/uikit/data_page.h"
+#include "compat/uitk/list.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 
 class CListUI;
 class CListTextElementUI;
 
-class CAddDevDvsData : public IDataPage, private IAddDevRunHost {
+class CAddDevDvsData : public IDataPage, public IListCallbackUI, private IAddDevRunHost {
 public:
     // Control timers of the wait picture: a search, a run, automatic adding.
     static constexpr UINT kTimerSearchWait = 291, kTimerRunWait = 292, kTimerAutoWait = 293;
@@ -34,6 +36,10 @@ public:
 
     // The channels still free and the NVR model's channels.
     void UpdateAvailableNum();
+    // The result list's registration cells (columns 4 and 5), empty unless the registration
+    // check box is ticked.
+    const char* GetItemText(CControlUI* list, int item, int subItem) override;
+    std::string GetRegInfoText(int row, int column) const;
 
     bool m_bClosing = false;
     uint8_t m_byInsId = 255;
@@ -43,6 +49,9 @@ public:
     std::vector<TDevInfo> m_atFindDev;
     bool m_bAutoAdding = false;
     bool m_bAdvance = false;
+    // The NVR's registration list as its last notice gave it.
+    uint32_t m_dwRegIpNum = 0;
+    TRegIpInfo m_atRegIpInfo[NCLIB_MAX_REGIP] = {};
     // The adding run; its rows are the result list's rows, in list order.
     CAddDevRun m_tRun{*this};
 
@@ -61,6 +70,9 @@ private:
     void OnBtnAddDvs();
     void OnBtnModifyIp();
     void OnBtnSetRegIp();
+    void OnCheckRegisterInfo();
+    void OnNvrRegIpInfoNtf(uint32_t count);
+    bool RegisterInfoShown() const;
     void AnimateWait(UINT timer);
     // Adding an RTSP source by its address, and the NVR's automatic adding.
     void OnBtnOtherAdd();
@@ -94,6 +106,7 @@ private:
     HWND Wnd() const;
 
     const TAddDevEnv& m_env;
+    std::string m_strCell;  // the text GetItemText last gave
 };
 
 // The wait picture's frame name after `counter` steps (frames 1 to 8).

@@ -53,3 +53,14 @@ std::string FoundDevColumn(const TDevInfo& dev, int column) {
         default: return {};
     }
 }
+
+TRegColumn RegInfoColumn(const TDevInfo& dev, const TRegIpInfo* records, uint32_t count, int column) {
+    TRegColumn out;
+    for (uint32_t i = 0; records && i < count; i++) {
+        if (records[i].dwIpAddr != dev.dwIpAddr) continue;
+        if (column == 4) out.text = DelDevIpText(records[i].dwRegIp);
+        if (column == 5) out.stateText = records[i].byState ? kRegTxtRegistered : kRegTxtUnregistered;
+        break;
+    }
+    return out;
+}

@@ -25,3 +25,14 @@ std::vector<TDevInfo> CollectFoundDevs(const INCLibData& cache);
 int FoundDevTypeText(uint8_t devType);
 // Columns 0 alias, 1 address, 2 type name; other columns are empty.
 std::string FoundDevColumn(const TDevInfo& dev, int column);
+
+// The registration columns of a row: the first of the NVR's `count` registration records
+// for the device's address, column 4 its registration address, column 5 the text number of
+// its state (stateText: 10096 registered, 10097 not); empty when the list has no record for
+// the address or the column is another.
+enum ERegStateText : int { kRegTxtRegistered = 10096, kRegTxtUnregistered = 10097 };
+struct TRegColumn {
+    std::string text;   // column 4
+    int stateText = 0;  // column 5
+};
+TRegColumn RegInfoColumn(const TDevInfo& dev, const TRegIpInfo* records, uint32_t count, int column);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/nvrmgmt/admin/gb_attr_opener.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
@@ -185,7 +186,7 @@ bool CNcSysMgrGB::InitPage() {
     for (const auto& l : kLimits)
         if (CControlUI* c = Find(l.edit))
             if (auto* e = static_cast<CEditUI*>(c->GetInterface("Edit"))) e->SetMaxChar(l.chars);
-    if (CControlUI* c = Find("gbxinjiangexpandbtn")) c->SetVisible(false);
+    if (CControlUI* c = Find("gbxinjiangexpandbtn")) c->SetVisible(GbAttrOpenerOffered());
     if (CControlUI* c = Find("gbmgrhorhighlevel")) c->SetVisible(false);
     for (const char* name : kInitiallyOff) Enable(name, false);
     if (!NvrPresent()) return false;
@@ -357,6 +358,8 @@ bool CNcSysMgrGB::Notify(TNotifyUI& msg) {
             UpdateGbSwitch();
         } else if (From(msg, "gbmgrdvs")) {
             Enable("gbmgrdvsport", Checked("gbmgrdvs"));
+        } else if (From(msg, "gbxinjiangexpandbtn")) {
+            OpenGbAttrWindow(m_byNvrIndex);
         } else {
             return false;
         }

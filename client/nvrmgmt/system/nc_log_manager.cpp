@@ -24,6 +24,8 @@ constexpr char kUserCombo[] = "UserCombo", kTypeCombo[] = "LogTypeCombo", kSpanC
 const char* const kPageBtns[] = {kFirst, kPrev, kNext, kLast};
 
 constexpr uint32_t kOk = 0, kTimeout = 1, kRefused = 51;
+// "DownloadBtn" while an export runs (stop) and when none runs (start).
+constexpr int kTxtStopExport = 30047, kTxtExport = 30048;
 constexpr uint32_t kTolerated = 49004;
 constexpr uint16_t kToleratedFrom = 10242, kUserList20From = 5120;
 constexpr uint32_t kUsersWarnFrom = 66, kUserSlotSkip = 65;
@@ -36,6 +38,16 @@ constexpr int kTypeFilterTexts[] = {38022, 38000, 38001, 38003, 38004, 38005};
 constexpr uint32_t kTypeFilterTags[] = {0, 1, 2, 4, 5, 6};
 constexpr int64_t kDefaultBack = 259200;
 constexpr size_t kSaveNameMax = 20800;
+
+// The region edition's switch: "EditionB" of "cfg.ini" section "stream" beside the program.
+bool RegionEditionSwitch() {
+    char exe[1024] = {};
+    const DWORD n = ::GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (n == 0 || n >= sizeof exe) return false;
+    std::string cfg(exe);
+    cfg = cfg.substr(0, cfg.find_last_of('/') + 1) + "cfg.ini";
+    return ::GetPrivateProfileIntA("stream", "EditionB", 0, cfg.c_str()) != 0;
+}
 
 void AddItem(CComboUI* combo, const std::string& text, uint32_t tag) {
     auto* item = new CListLabelElementUI;
@@ -378,15 +390,25 @@ void CNcLogManager::OnRows(const uint8_t* rec) {
     }
 }
 
+// By its number, so that a language change shows the same state in the new language.
+void CNcLogManager::SetExportText(int number) {
+    char ref[32];
+    std::snprintf(ref, sizeof ref, "StrNum='%d'", number);
+    SetTextOf(kExport, ref);
+}
+
 void CNcLogManager::OnExportBtn() {
-    if (m_bExporting) {
+    const char* stop = CPaintManagerUI::GetLangString(kTxtStopExport);
+    if (!stop || !CPaintManagerUI::GetLangString(kTxtExport)) return;
+    // The button's text decides: after a refused chunk it still offers the stop.
+    if (TextOf(kExport) == stop) {
         m_nFrame = 0;
         m_tQuery.index = 0;
         StopSpinner();
         m_bCancel = true;
         m_bExporting = false;
         if (CControlUI* c = m_PaintManager.FindControl(kCancel)) c->SetEnabled(true);
-        SetTextOf(kExport, LangStr(30047));
+        SetExportText(kTxtExport);
         if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);
         for (const char* c : {kWait, kProgress, kProLabel}) SetShown(c, false);
         UpdatePaging();
@@ -460,7 +482,7 @@ bool CNcLogManager::PrepareExportFile() {
     SetTextOf(kWait, LangStr(30046));
     SetShown(kProLabel, true);
     if (CControlUI* c = m_PaintManager.FindControl(kCancel)) c->SetEnabled(false);
-    SetTextOf(kExport, LangStr(30048));
+    SetExportText(kTxtStopExport);
     m_nFrame = 0;
     CloseExportFile();
     m_pFile = std::fopen(m_strExportPath.c_str(), "wb");
@@ -471,13 +493,14 @@ bool CNcLogManager::PrepareExportFile() {
         StopSpinner();
         m_bExporting = false;
         m_bCancel = true;
-        SetTextOf(kExport, LangStr(30047));
+        SetExportText(kTxtExport);
         if (CControlUI* c = m_PaintManager.FindControl(kCancel)) c->SetEnabled(true);
         if (CControlUI* s = m_PaintManager.FindControl(kSearch)) s->SetEnabled(true);
         for (const char* c : {kWait, kProLabel}) SetShown(c, false);
         UpdatePaging();
         return false;
     }
+    m_dwNvrCodePage = LogExportNvrCodePage(m_env.regionEdition ? m_env.regionEdition() : RegionEditionSwitch());
     const std::tm now = m_env.localNow ? m_env.localNow() : std::tm{};
     const std::string head = LogExportHeader(now);
     std::fwrite(head.data(), 1, head.size(), m_pFile);
@@ -498,7 +521,7 @@ void CNcLogManager::WriteChunk() {
     const TLogText text = [this](int n) { return Text(n); };
     for (const TNvrLogEntry& e : m_vRows) {
         const std::tm t = m_env.splitNvrTime ? m_env.splitNvrTime(e.time) : std::tm{};
-        const std::string s = LogExportEntry(e, t, text);
+        const std::string s = LogExportEntry(e, t, text, m_dwNvrCodePage);
         if (m_pFile) std::fwrite(s.data(), 1, s.size(), m_pFile);
     }
     char pct[16];
@@ -533,7 +556,7 @@ void CNcLogManager::FinishExport() {
     StopSpinner();
     for (const char* c : {kSearch, kExport, kCancel})
         if (CControlUI* b = m_PaintManager.FindControl(c)) b->SetEnabled(true);
-    SetTextOf(kExport, LangStr(30047));
+    SetExportText(kTxtExport);
     UpdatePaging();
     Message(38038);
 }

@@ -31,6 +31,9 @@ struct TNcLogManagerEnv {
     // The present moment as NVR time, and the local time when an export starts.
     std::function<uint32_t()> nvrNow;
     std::function<std::tm()> localNow;
+    // True on the region edition, whose NVRs write their texts in code page 950; unset: the
+    // edition switch "EditionB" of "cfg.ini" section "stream" in the program's folder.
+    std::function<bool()> regionEdition;
     std::function<void()> closed;
 };
 
@@ -81,6 +84,7 @@ private:
     void FinishExport();
     void CloseExportFile();
     void StopSpinner();
+    void SetExportText(int number);
     void Spin();
     void Register(bool on);
     void OnUsers(uint32_t result, const uint8_t* rec, bool notice);
@@ -101,6 +105,7 @@ private:
     bool m_bQuerying = false, m_bListMode = true, m_bFirstResult = false;
     bool m_bExporting = false, m_bCancel = false;
     std::FILE* m_pFile = nullptr;
+    uint32_t m_dwNvrCodePage = 0;  // of the NVR's texts in the running export
     std::string m_strExportPath;
     int m_nFrame = 0;
 };

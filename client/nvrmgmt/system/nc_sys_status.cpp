@@ -291,10 +291,18 @@ void CNcSysStatus::ShowModel(const uint8_t* block) {
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     const uint32_t code = U32(block + kModelCodeAt);
     std::string model;
-    if (lib && lib->GetModelFlag() != 0)
+    if (lib && lib->GetModelFlag() != 0) {
         model = FixedModelName(FixedModelTable(), code);
-    else if (m_env.modelName)
-        model = m_env.modelName(code);
+    } else {
+        if (m_env.modelName) model = m_env.modelName(code);
+        // The model text the NVR reported at login, when it reported one, names it better.
+        uint8_t info[NCLIB_NVRINFO_LEN] = {};
+        if (lib && lib->GetNvrInfo(info) == 1) {
+            const char* text = reinterpret_cast<const char*>(info);
+            const std::string reported(text, strnlen(text, NCLIB_NVRINFO_PACKAGE));
+            if (!reported.empty()) model = reported;
+        }
+    }
     if (!model.empty()) SetTextOf("DevVersionEdit", model.c_str());
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compat/win32/win32_codepage.h"
+
 namespace {
 
 void PutU32(uint8_t* p, uint32_t v) {
@@ -146,14 +148,29 @@ std::string LogExportHeader(const std::tm& t) {
     return std::string(buf) + kEol + kStars + kEol + kStars + kEol;
 }
 
-std::string LogExportEntry(const TNvrLogEntry& e, const std::tm& nvrTime, const TLogText& text) {
+uint32_t LogExportNvrCodePage(bool regionEdition) { return regionEdition ? 950 : CP_ACP; }
+
+std::string LogExportConvert(const std::string& text, uint32_t fromCodePage, uint32_t toCodePage) {
+    if (text.empty()) return text;
+    const int n = ::MultiByteToWideChar(fromCodePage, 0, text.data(), int(text.size()), nullptr, 0);
+    if (n <= 0) return std::string();
+    std::vector<WCHAR> wide(static_cast<size_t>(n));
+    ::MultiByteToWideChar(fromCodePage, 0, text.data(), int(text.size()), wide.data(), n);
+    const int m = ::WideCharToMultiByte(toCodePage, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    if (m <= 0) return std::string();
+    std::string out(static_cast<size_t>(m), '\0');
+    ::WideCharToMultiByte(toCodePage, 0, wide.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+}
+
+std::string LogExportEntry(const TNvrLogEntry& e, const std::tm& nvrTime, const TLogText& text, uint32_t nvrCodePage) {
     std::string s;
     s += text(38031) + std::to_string(e.index) + kEol;
     s += text(38032) + LogLevelText(e.level, text) + kEol;
     s += text(38033) + LogTypeText(e.type, text) + kEol;
     s += text(38034) + LogTimeText(nvrTime) + kEol;
-    s += text(38035) + e.user + kEol;
-    s += text(38036) + e.content + kEol;
+    s += text(38035) + LogExportConvert(e.user, nvrCodePage, CP_OEMCP) + kEol;
+    s += text(38036) + LogExportConvert(e.content, nvrCodePage, CP_OEMCP) + kEol;
     s += std::string(kRule) + kEol;
     return s;
 }

@@ -76,9 +76,16 @@ std::string LogUserText(const std::string& user, const TLogText& text);
 std::string LogTimeText(const std::tm& t);
 
 // The export file: the header for the local start time, the seven lines of each entry, the
-// footer; lines end in CR LF.
+// footer; lines end in CR LF. The NVR's texts of an entry (its user name and content) are
+// in `nvrCodePage` and go into the file in the OEM code page.
 std::string LogExportHeader(const std::tm& localStart);
-std::string LogExportEntry(const TNvrLogEntry& e, const std::tm& nvrTime, const TLogText& text);
+std::string LogExportEntry(const TNvrLogEntry& e, const std::tm& nvrTime, const TLogText& text, uint32_t nvrCodePage);
+// The code page of the NVR's texts: 950 on the region edition, else the system's ANSI code
+// page (CP_ACP).
+uint32_t LogExportNvrCodePage(bool regionEdition);
+// A text of `fromCodePage` through UTF-16 into `toCodePage`; what the target cannot write
+// becomes '?'.
+std::string LogExportConvert(const std::string& text, uint32_t fromCodePage, uint32_t toCodePage);
 std::string LogExportFooter(const TLogText& text);
 // The export file's path for a chosen name: ".txt" appended unless the name holds it; the
 // name is kept inside the chosen folder (its base name only).

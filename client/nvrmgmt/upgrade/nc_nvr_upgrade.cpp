@@ -327,8 +327,17 @@ int CNcNvrUpgrade::CheckFileType(const std::string& path) {
     const std::string key = GetModelKey(ModelKeyTable(), code, Nvr(), special);
     NcLogInfo("CDlgNvrUpgrade::CheckFileType: DeviceCode(%x),type(%s)", code, key.c_str());
     NcLogInfo("CDlgNvrUpgrade::CheckFileType strTemp = %s, strFile = %s\n", key.c_str(), path.c_str());
-    // The client keeps no model record with a package name: the model key decides.
-    return MatchPackage(ModelKeyTable(), path, code, Nvr(), std::string(), special);
+    // The package name of the NVR's model record, when it gave one, decides before the key.
+    std::string packageName;
+    uint8_t info[NCLIB_NVRINFO_LEN] = {};
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    if (lib && lib->GetNvrInfo(info) == 1) {
+        const char* p = reinterpret_cast<const char*>(info + NCLIB_NVRINFO_PACKAGE);
+        packageName.assign(p, strnlen(p, NCLIB_NVRINFO_LEN - NCLIB_NVRINFO_PACKAGE));
+    }
+    if (!packageName.empty())
+        NcLogInfo("CDlgNvrUpgrade::CheckFileType file = %s, package = %s\n", path.c_str(), packageName.c_str());
+    return MatchPackage(ModelKeyTable(), path, code, Nvr(), packageName, special);
 }
 
 bool CNcNvrUpgrade::CheckNvrVerion() {

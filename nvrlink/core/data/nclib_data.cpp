@@ -45,6 +45,8 @@ int CNCLibData::ClearAll() {
     memset(m_adwDecChnValue, 0, sizeof(m_adwDecChnValue));
     for (TDevInfo& f : m_atFindDev) f = TDevInfo{};
     m_wFindDevNum = 0;
+    for (TRegIpInfo& r : m_atRegIp) r = TRegIpInfo{};
+    m_dwRegIpNum = 0;
     memset(m_abyNvrInfo, 0, sizeof(m_abyNvrInfo));
     m_vRecParam.clear();
     m_dwRecParamNum = 0;

@@ -184,6 +184,12 @@ public:
     int SetFindDevList(const uint8_t* body, uint32_t len);
     int SetFindDevListFromArray(int count, const TDevInfo* array);
     void ClearFindDevList();
+    // The NVR's registration list: the whole 42-byte records of the body, at most 50; returns
+    // how many were taken (the list before is replaced).
+    uint32_t SetRegIpInfo(const uint8_t* body, uint32_t len);
+    // Copies `count` records of the registration list (at most 50; records the NVR has not
+    // sent read as zeros); answers 0.
+    int GetRegIpInfo(TRegIpInfo* out, uint32_t count) const;
     int UpdateRecParamList(const uint8_t* body, uint32_t len);
     int UpdateRecParam(const uint8_t* body, uint32_t len);
     int SetMpuStatus(const uint8_t* body, uint32_t len);
@@ -448,6 +454,8 @@ private:
     TDevInfo m_atFindDev[NCLIB_MAX_FINDDEV];
     uint16_t m_wFindDevNum = 0;
     uint8_t m_abyNvrInfo[NCLIB_NVRINFO_LEN] = {};
+    TRegIpInfo m_atRegIp[NCLIB_MAX_REGIP] = {};
+    uint32_t m_dwRegIpNum = 0;
     uint16_t m_wSeqNo = 0;
     TNcUserBase m_tLoginUserBase{};
     uint8_t m_abyLoginExt[104] = {};

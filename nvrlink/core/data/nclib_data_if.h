@@ -29,6 +29,7 @@ using TNcDevEntry = TDevFullInfo;
 constexpr uint32_t NCLIB_MAX_FINDDEV = 256;
 constexpr uint32_t NCLIB_FINDDEV_EXT_NUM = 50;
 constexpr uint32_t NCLIB_FINDDEV_EXT_LEN = 42;
+constexpr uint32_t NCLIB_MAX_REGIP = 50;    // registration records the cache keeps
 constexpr uint32_t NCLIB_MAX_CHN = 128;     // slots of each channel list
 constexpr uint32_t NCLIB_ENCCHN_SLOT = 72;  // whole-list copies: record and 4 spare bytes
 constexpr uint32_t NCLIB_DECCHN_SLOT = 80;  // record, a spare byte, the client value

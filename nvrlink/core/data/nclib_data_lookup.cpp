@@ -101,6 +101,24 @@ int CNCLibData::GetFindDevExtList(uint8_t* out, uint32_t n) const {
     return 0;
 }
 
+uint32_t CNCLibData::SetRegIpInfo(const uint8_t* body, uint32_t len) {
+    uint32_t n = body ? len / sizeof(TRegIpInfo) : 0;
+    if (n > NCLIB_MAX_REGIP) n = NCLIB_MAX_REGIP;
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (uint32_t i = 0; i < NCLIB_MAX_REGIP; i++) m_atRegIp[i] = TRegIpInfo{};
+    if (n) memcpy(m_atRegIp, body, n * sizeof(TRegIpInfo));
+    m_dwRegIpNum = n;
+    return n;
+}
+
+int CNCLibData::GetRegIpInfo(TRegIpInfo* out, uint32_t count) const {
+    if (!out) return 0;
+    if (count > NCLIB_MAX_REGIP) count = NCLIB_MAX_REGIP;
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (uint32_t i = 0; i < count; i++) out[i] = m_atRegIp[i];
+    return 0;
+}
+
 // Encoders and decoders.
 
 uint16_t CNCLibData::GetEncCount() const {

@@ -64,7 +64,18 @@ struct TDevChnList {
     uint8_t abyChnFlag1[16] = {};
     uint8_t abyChnFlag2[16] = {};
 };
+// The NVR's registration record of one front-end device (42 bytes): the device's address as
+// in TDevInfo, 33 bytes the client does not read, the address the device registers with,
+// and its state (not 0: registered).
+struct TRegIpInfo {
+    uint32_t dwIpAddr = 0;
+    uint8_t abyReserved[33] = {};
+    uint32_t dwRegIp = 0;
+    uint8_t byState = 0;
+};
 #pragma pack(pop)
+static_assert(sizeof(TRegIpInfo) == 42 && offsetof(TRegIpInfo, dwRegIp) == 37 && offsetof(TRegIpInfo, byState) == 41,
+              "TRegIpInfo is the 42-byte registration record");
 static_assert(sizeof(TChnInfo) == 34, "TChnInfo is 34 bytes");
 static_assert(sizeof(TDevChnList) == 724 && offsetof(TDevChnList, aChnInfo) == 148 &&
                   offsetof(TDevChnList, abyChnFlag1) == 692,

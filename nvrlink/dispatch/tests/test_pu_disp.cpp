@@ -1,5 +1,7 @@
 // The front-end device dispatcher: table rows, the search collection with its ONVIF
 // de-duplication, the version gate, and the add requests with their results.
+#include <arpa/inet.h>
+
 #include <cstring>
 #include <map>
 #include <set>
@@ -179,6 +181,46 @@ TEST_F(PuUnit, AddResults) {
     EXPECT_EQ(Got()[2].rec[3], 0x01);
     EXPECT_EQ(Got()[3].lParam, 4u);
     EXPECT_EQ(Got()[4].lParam, 3u);
+}
+
+// The registration list goes into the cache as the NVR laid it out: the device's address at
+// byte 0, the address it registers with at byte 37, its state at byte 41; a list longer than
+// fifty records keeps the first fifty, and a later list replaces the earlier one.
+TEST_F(PuUnit, TheRegistrationListIsKeptInTheCache) {
+    Bytes body(42 * 2 + 7, 0);
+    const uint8_t first[] = {0xC0, 0xA8, 0x07, 0x15}, firstReg[] = {0x0A, 0x00, 0x00, 0x09};
+    std::copy(first, first + 4, body.begin());
+    std::copy(firstReg, firstReg + 4, body.begin() + 37);
+    body[41] = 1;
+    const uint8_t second[] = {0xC0, 0xA8, 0x07, 0x16}, secondReg[] = {0x0A, 0x00, 0x00, 0x0A};
+    std::copy(second, second + 4, body.begin() + 42);
+    std::copy(secondReg, secondReg + 4, body.begin() + 42 + 37);
+    body[42 + 4] = 0x55;  // a byte the client does not read, carried along
+    Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), body);
+    ASSERT_EQ(Got().size(), 1u);
+    EXPECT_EQ(Got()[0].lParam, 2u);
+    TRegIpInfo got[3];
+    got[2].byState = 9;
+    EXPECT_EQ(data->GetRegIpInfo(got, 3), 0);
+    EXPECT_EQ(Bytes(reinterpret_cast<uint8_t*>(got), reinterpret_cast<uint8_t*>(got) + 84),
+              Bytes(body.begin(), body.begin() + 84));
+    EXPECT_EQ(got[0].dwRegIp, inet_addr("10.0.0.9"));
+    EXPECT_EQ(got[0].byState, 1);
+    EXPECT_EQ(got[1].byState, 0);
+    EXPECT_EQ(got[2].dwIpAddr, 0u) << "a record the NVR did not send reads as zeros";
+    EXPECT_EQ(got[2].byState, 0);
+
+    Bytes many(42 * 60, 0);
+    for (size_t i = 0; i < 60; i++) many[i * 42] = uint8_t(i + 1);
+    Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), many);
+    EXPECT_EQ(Got().back().lParam, 50u);
+    TRegIpInfo all[50];
+    data->GetRegIpInfo(all, 50);
+    EXPECT_EQ(all[49].dwIpAddr, 50u);
+    Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), Bytes(41, 0xFF));
+    EXPECT_EQ(Got().back().lParam, 0u);
+    data->GetRegIpInfo(all, 50);
+    EXPECT_EQ(all[0].dwIpAddr, 0u) << "an empty list replaces the one before";
 }
 
 TEST_F(PuUnit, BadBodiesOnEveryEventNeverCrash) {

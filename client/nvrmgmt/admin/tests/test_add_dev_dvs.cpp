@@ -533,6 +533,40 @@ TEST_F(AddDevWnd, ARefusedDeletionEndsTheRunWithTheNvrsReason) {
 
 // The registration address of a found device: the typed address goes to the NVR with the
 // device's stored address and identity, and only this NVR's loss closes the dialog.
+// The NVR's registration list arrives after the search: the check box is offered, and once
+// ticked the headers and the cells of each row show the record of the row's address; a row
+// the list does not hold and an unticked box show nothing.
+TEST_F(AddDevWnd, TheRegistrationColumnsShowTheNvrsRecordOfEachRow) {
+    ASSERT_EQ(sim->Control("registered 192.168.7.21@10.0.0.9@1 192.168.7.22@10.0.0.10@0 10.9.9.9@10.0.0.9@1"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_CHECK_REGISTER_INFO"); })) << "no registration list";
+    ASSERT_EQ(List("IDC_LIST_SEARCH_RESULTS_LIST")->GetCount(), 3);
+    IListCallbackUI* cells = List("IDC_LIST_SEARCH_RESULTS_LIST")->GetTextCallback();
+    ASSERT_NE(cells, nullptr);
+    auto columns = [&] {
+        std::string out;
+        for (int i = 0; i < 3; i++) {
+            // Each cell's text lasts until the next cell is asked for.
+            const std::string address = cells->GetItemText(Row("IDC_LIST_SEARCH_RESULTS_LIST", i), i, 4);
+            out += address + "|" + cells->GetItemText(Row("IDC_LIST_SEARCH_RESULTS_LIST", i), i, 5) + "; ";
+        }
+        return out;
+    };
+    EXPECT_EQ(columns(), "|; |; |; ") << "shown before the box was ticked";
+    EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_IP"), "");
+
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_REGISTER_INFO"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_IP"), LangStr(10092));
+    EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_STATE"), LangStr(10093));
+    EXPECT_EQ(columns(), "10.0.0.9|" + std::string(LangStr(10096)) + "; 10.0.0.10|" + LangStr(10097) + "; |; ");
+
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_REGISTER_INFO"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "IDC_LIST_ITEM_REGISTER_IP"), "");
+    EXPECT_EQ(columns(), "|; |; |; ");
+}
+
 TEST_F(AddDevWnd, TheRegistrationAddressGoesWithTheDevicesAddressAndIdentity) {
     IManagerDisp* manager = Cfg()->m_pcManager;
     CSetDvsRegIpDlg dlg([manager] { return manager; });

@@ -380,6 +380,7 @@ TEST_F(GbAttrWnd, TheChangedBlocksAreWrittenAndReadBack) {
     ASSERT_EQ(chn->GetCount(), 256);
     EXPECT_EQ(std::string(chn->GetItemAt(16)->GetText().GetData()),
               "{x 0}{i playback_camera_online.png}{x 0} \xCD\xA8\xB5\xC0 17");
+    EXPECT_TRUE(chn->GetListInfo()->bShowHtml) << "the chosen channel would show its markup as text";
     EXPECT_EQ(ua::GetText(h, "gb_zaridezu_camera_direction_combo"), "\xB6\xAB");  // east, value 1
     Choose("gb_zaridezu_camera_chn_combo", 16);
     Choose("gb_zaridezu_camera_direction_combo", 2);  // south

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "client/nvrmgmt/admin/gb_attr_opener.h"
+#include "client/nvrmgmt/admin/zi_dir_ozovi_ravidi_viv.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_gb.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/edit.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/test_support.h"
 
@@ -167,6 +171,42 @@ TEST_F(SysMgrGb, TheRecordsShowAsReadAndTheIdTypeDecidesTheChannels) {
     EXPECT_TRUE(page->IsModified(nullptr));
     Retype("gbmgrlocalgbno", "3402000000132000000");
     EXPECT_EQ(ua::GetText(h, "gbmgrlabellocalgbnotip"), "");
+}
+
+// The expand button is offered only when the main window registered the attribute window's
+// opener as offered; a click asks it for the page's NVR, whose window reads the NVR's 16
+// attribute blocks.
+TEST_F(SysMgrGb, TheExpandButtonOpensTheCameraAttributesOfThePagesNvr) {
+    EXPECT_FALSE(ua::IsVisible(h, "gbxinjiangexpandbtn")) << "offered without an opener";
+    std::vector<uint8_t> asked;
+    std::unique_ptr<CZIDirOzoviRavidiViv> attrs;
+    SetGbAttrOpener(
+        [&](uint8_t nvrIns) {
+            asked.push_back(nvrIns);
+            const uint16_t i = nvrIns;
+            attrs = std::make_unique<CZIDirOzoviRavidiViv>([i]() -> INVRDisp* {
+                IManagerDisp* m = NcLibGetManagerDisp(i);
+                return m ? m->GetNVRDisp() : nullptr;
+            });
+            attrs->m_bDeleteSelf = false;
+            attrs->m_byNvrIndex = nvrIns;
+            attrs->Create(h, "ZIDirozoviRavidiViv", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 0, 0, 0);
+        },
+        [] { return true; });
+    Recreate(1000, 800);
+    ShowPage("gbmgrfunc", 1000, 800);
+    ASSERT_TRUE(ua::IsVisible(h, "gbxinjiangexpandbtn"));
+    const size_t reads = corvane_test::SimRequestsOf(env->RequestLog(), NC_NVR40_GET_USER_DATA_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "gbxinjiangexpandbtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(asked, std::vector<uint8_t>{uint8_t(ins)});
+    ASSERT_NE(attrs, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(attrs->GetHWND()));
+    EXPECT_EQ(corvane_test::SimRequestsOf(env->RequestLog(), NC_NVR40_GET_USER_DATA_REQ).size(), reads + 16);
+    ::DestroyWindow(attrs->GetHWND());
+    ua::PumpMessages();
+    SetGbAttrOpener({}, [] { return true; });
+    EXPECT_FALSE(GbAttrOpenerOffered()) << "no opener is offered";
 }
 
 TEST_F(SysMgrGb, EachCheckStopsTheSaveBesideItsField) {

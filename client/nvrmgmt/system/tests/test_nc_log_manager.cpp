@@ -45,7 +45,10 @@ protected:
         env.manager = [n]() { return n->GetManagerDisp(); };
         env.lib = [n]() { return n->GetLibData(); };
         env.message = [this](const std::string& t) { messages.push_back(t); };
-        env.chooseSaveFile = [this](HWND) { return chosen; };
+        env.chooseSaveFile = [this](HWND) {
+            chooserCalls++;
+            return chosen;
+        };
         env.nvrTime = [](const std::tm&, const std::tm&) { return kFirstEntry - 3600; };
         env.splitNvrTime = [](uint32_t v) {
             const time_t t = v;
@@ -90,6 +93,7 @@ protected:
     HWND h = nullptr;
     std::vector<std::string> messages;
     std::string chosen;
+    int chooserCalls = 0;
     bool closed = false;
 };
 
@@ -153,7 +157,41 @@ TEST_F(LogManagerSim, TheExportWritesEveryEntryInChunksOfTwenty) {
         ReadAll(std::string(getenv("CORVANE_SOURCE_DIR")) + "/client/nvrmgmt/system/tests/golden/log_export_45.txt");
     ASSERT_FALSE(golden.empty());
     EXPECT_TRUE(ReadAll(chosen + ".txt") == golden);
+    EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30048));
+}
+
+// While an export runs its button offers the stop, also after a language change; a refused
+// chunk ends the export but leaves the stop offered, and the click then stops without asking
+// for another file.
+TEST_F(LogManagerSim, TheExportButtonStopsWhatItsTextSays) {
+    corvane_test::CNvrSimEnv& sim = *corvane_test::CNvrSimEnv::Get();
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
+    EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30048));
+    chosen = ::testing::TempDir() + "/nvrlog_refused_" + std::to_string(::getpid()) + ".txt";
+    ASSERT_EQ(sim.Control("fault " + std::to_string(NC_NVR_QUERY_LOG_REQ) + " silent 1"), "ok");
+    const size_t before = Queries().size();
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return Queries().size() == before + 1; }));
     EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30047));
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30047)) << "a language change offers the start again";
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30048));
+    EXPECT_EQ(chooserCalls, 1);
+
+    ASSERT_EQ(sim.Control("fault " + std::to_string(NC_NVR_QUERY_LOG_REQ) + " nack 7 1"), "ok");
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return !wnd->Exporting(); })) << "the refusal does not end the export";
+    EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30047)) << "the refused export no longer offers its stop";
+    const size_t asked = Queries().size();
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "DownloadBtn"), LangStr(30048));
+    EXPECT_EQ(chooserCalls, 2) << "the stop asked for another file";
+    EXPECT_EQ(Queries().size(), asked);
+    std::remove(chosen.c_str());
 }
 
 TEST_F(LogManagerSim, AFileThatCannotBeOpenedIsSaidAndNothingIsAsked) {

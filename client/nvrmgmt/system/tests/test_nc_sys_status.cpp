@@ -77,6 +77,15 @@ protected:
         ASSERT_NE(h, nullptr);
         ua::PumpMessages();
     }
+    // The window closed and its object gone, for the next Open.
+    void CloseAndDelete() {
+        DestroyWindow(h);
+        ua::PumpMessages();
+        delete wnd;
+        wnd = nullptr;
+        h = nullptr;
+        closed = false;
+    }
     CNvrShowPicCtrlUI* Picture(const char* name) { return dynamic_cast<CNvrShowPicCtrlUI*>(ua::FindControl(h, name)); }
     void TearDown() override {
         if (h && ::IsWindow(h)) DestroyWindow(h);
@@ -205,6 +214,43 @@ TEST_F(SysStatusSim, TheModelFlagNamesTheFixedModels) {
     Open();
     EXPECT_EQ(ua::GetText(h, "DevVersionEdit"), FixedModelName(FixedModelTable(), 8657));
     EXPECT_FALSE(FixedModelName(FixedModelTable(), 8657).empty());
+}
+
+// Without the model flag the model text the NVR gave at login names the model in place of
+// the client's name of the code (the NVR of the other tests gives none: "CVR-8").
+class SysStatusReportedModel : public SysStatusSim {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("nvr-info CVR-16-PRO:cvr16pro"), "ok");
+        SysStatusSim::SetUp();
+    }
+};
+
+TEST_F(SysStatusReportedModel, TheModelTextTheNvrReportedNamesItsModel) {
+    Open();
+    EXPECT_EQ(ua::GetText(h, "DevVersionEdit"), "CVR-16-PRO");
+}
+
+// NVRs before version 12811 have no hardware version: the window neither asks nor shows the
+// row; from 12811 on it asks and shows the NVR's text.
+TEST_F(SysStatusSim, TheHardwareVersionIsAskedFromVersion12811) {
+    const struct {
+        uint16_t version;
+        bool asked;
+    } cases[] = {{12810, false}, {12811, true}};
+    for (const auto& c : cases) {
+        nvr->GetLibData()->SetVersion(c.version);
+        const size_t before =
+            corvane_test::SimRequestsOf(corvane_test::CNvrSimEnv::Get()->RequestLog(), NC_NVR_GET_HARDVER_REQ).size();
+        Open();
+        const size_t after =
+            corvane_test::SimRequestsOf(corvane_test::CNvrSimEnv::Get()->RequestLog(), NC_NVR_GET_HARDVER_REQ).size();
+        EXPECT_EQ(after, before + (c.asked ? 1 : 0)) << c.version;
+        EXPECT_EQ(ua::IsVisible(h, "HardwareVersionEdit"), c.asked) << c.version;
+        EXPECT_EQ(ua::IsVisible(h, "HardwareVersionLabel"), c.asked) << c.version;
+        EXPECT_EQ(ua::GetText(h, "HardwareVersionEdit"), c.asked ? "HW-2.1" : "") << c.version;
+        CloseAndDelete();
+    }
 }
 
 // A type 33 NVR that reports no hardware version shows its web version in that place.

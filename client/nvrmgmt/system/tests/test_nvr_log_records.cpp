@@ -162,7 +162,7 @@ TEST(LogRecords, TheExportOf45EntriesIsTheGoldenFile) {
         const time_t t = rows[0].time;
         std::tm nvr{};
         gmtime_r(&t, &nvr);
-        file += LogExportEntry(rows[0], nvr, text);
+        file += LogExportEntry(rows[0], nvr, text, LogExportNvrCodePage(false));
     }
     file += LogExportFooter(text);
     std::ifstream in(
@@ -171,6 +171,46 @@ TEST(LogRecords, TheExportOf45EntriesIsTheGoldenFile) {
     const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(golden.empty());
     EXPECT_TRUE(file == golden) << file.substr(0, 300);
+}
+
+// The NVR's texts of an entry go into the file through UTF-16 in the OEM code page: from code
+// page 950 on the region edition, else from the ANSI code page (both 936 here); the texts of
+// the lines stay as the language table gives them.
+TEST(LogRecords, TheNvrsTextsAreWrittenInTheOemCodePage) {
+    EXPECT_EQ(LogExportNvrCodePage(true), 950u);
+    EXPECT_EQ(LogExportNvrCodePage(false), 0u) << "the system's ANSI code page";
+    struct Case {
+        const char* in;
+        uint32_t from, to;
+        const char* out;
+    } cases[] = {
+        {"\xBA\xDE\xB2\x7A\xAD\xFB", 950, 936, "\xB9\xDC\xC0\xED\x86\x54"},  // the same three characters
+        {"\xB9\xDC\xC0\xED\x86\x54", 936, 936, "\xB9\xDC\xC0\xED\x86\x54"},
+        {"\xBA\xDE\xB2\x7A cam 3", 950, 1252, "?? cam 3"},  // characters the file's code page lacks
+        {"\xBA", 950, 936, "?"},                            // a lead byte without its trail
+        {"", 950, 936, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LogExportConvert(c.in, c.from, c.to), c.out) << c.in;
+
+    // One entry of a region-edition NVR: user "管理員", content "攝影機3離線" in code page 950.
+    const auto e = Entry(7, 1, 2, 3, 0, "\xC4\xE1\xBC\x76\xBE\xF7\x33\xC2\xF7\xBD\x75", "\xBA\xDE\xB2\x7A\xAD\xFB");
+    const std::vector<uint8_t> rec = Rows(1, {e}, 1);
+    uint32_t total = 0;
+    std::vector<TNvrLogEntry> rows;
+    ASSERT_TRUE(ParseLogRows(rec.data(), rec.size(), &total, &rows));
+    const std::map<int, std::string> en = EnglishTexts();
+    const TLogText text = [&en](int n) { return en.count(n) ? en.at(n) : std::string(); };
+    std::tm t{};
+    t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 31, t.tm_hour = 9, t.tm_min = 4, t.tm_sec = 5;
+    const std::string want =
+        "Index: 7\r\n"
+        "Level: Error\r\n"
+        "Type: Alarm\r\n"
+        "Time: 2026-12-31 09:04:05\r\n"
+        "User: \xB9\xDC\xC0\xED\x86\x54\r\n"
+        "Content: \x94\x7A\xD3\xB0\x99\x43\x33\xEB\x78\xBE\x80\r\n"
+        "---------------------------------------------------\r\n";
+    EXPECT_EQ(LogExportEntry(rows[0], t, text, LogExportNvrCodePage(true)), want);
 }
 
 }  // namespace

@@ -242,6 +242,24 @@ TEST_F(NvrUpgradeSim, PackagesOfAnotherModelAndBadAddressesAreRefused) {
     EXPECT_FALSE(ua::IsVisible(h, "Animate_tip"));
 }
 
+// An NVR that named its package at login is matched by that name, not by its model key.
+class NvrUpgradeNamedPackage : public NvrUpgradeSim {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("nvr-info CVR-6000:CvrX7"), "ok");
+        NvrUpgradeSim::SetUp();
+    }
+};
+
+TEST_F(NvrUpgradeNamedPackage, ThePackageNameTheNvrGaveDecides) {
+    ChoosePackage("20270101_cvr6000.tar.bz2", 100);
+    EXPECT_EQ(ua::GetText(h, "editlocalfile"), "") << "the model key decided";
+    EXPECT_EQ(BalloonText(h), LangStr(61941));
+    ChoosePackage("20270101_cvrx7.tar.bz2", 100);
+    EXPECT_EQ(ua::GetText(h, "editlocalfile"), package) << "the name is compared in lower case";
+    EXPECT_TRUE(ua::IsEnabled(h, "btnupgrade"));
+}
+
 TEST_F(NvrUpgradeSim, TheNvrDownloadsByAddressWithProgressAndStop) {
     ASSERT_TRUE(ua::Click(h, "radiobtnnet"));
     EXPECT_EQ(ua::GetText(h, "editnetlfile"), "") << "the hint is not the edit's text";
