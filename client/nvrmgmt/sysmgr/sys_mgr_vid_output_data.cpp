@@ -1,112 +1,30 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output_data.h"
 
 #include <cstdio>
-#include <utility>
 
-#include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/uikit_host.h"
+#include "nvrlink/core/msg/nvr_model_sets.h"
+#include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace vidout {
 
 namespace {
 
-using Range = std::pair<int, int>;
-using G = ESysMgrGroup;
-
-// Each group: a group of the page plan, or its own type codes.
-struct TGroupDef {
-    G shared;
-    std::vector<Range> codes;
+// Each group letter of the output pages is one of the NVR cache's model sets (the letters the
+// page plan shares name the same sets there).
+const ENvrModelSet kGroups[size_t(EVoGroup::Count)] = {
+    /*A*/ kNvrSet_IsModelSetA,    /*A2*/ kNvrSet_IsModelSetC, /*B*/ kNvrSet_IsModelSetB,
+    /*F*/ kNvrSet_IsModelSetH,    /*G*/ kNvrSet_IsModelSetJ,  /*H*/ kNvrSet_IsModelSetZK,
+    /*I*/ kNvrSet_IsModelSetZA,   /*J*/ kNvrSet_IsModelSetD,  /*L*/ kNvrSet_IsModelSetZQ,
+    /*N*/ kNvrSet_IsModelSetZC,   /*R*/ kNvrSet_IsModelSetI,  /*S*/ kNvrSet_IsModelSetW,
+    /*U*/ kNvrSet_IsModelSetF,    /*V*/ kNvrSet_IsModelSetG,  /*W*/ kNvrSet_IsModelSetZ,
+    /*X*/ kNvrSet_IsModelSetZN,   /*Y*/ kNvrSet_IsModelSetZY, /*Z*/ kNvrSet_IsModelSetZZ,
+    /*AA*/ kNvrSet_IsModelSetZZA, /*AB*/ kNvrSet_IsModelSetK, /*AC*/ kNvrSet_IsModelSetL,
+    /*AD*/ kNvrSet_IsModelSetM,   /*AE*/ kNvrSet_IsModelSetN, /*AF*/ kNvrSet_IsModelSetO,
+    /*AG*/ kNvrSet_IsModelSetP,   /*AH*/ kNvrSet_IsModelSetQ, /*AI*/ kNvrSet_IsModelSetR,
+    /*AJ*/ kNvrSet_IsModelSetS,   /*AK*/ kNvrSet_IsModelSetT, /*AL*/ kNvrSet_IsModelSetU,
+    /*AM*/ kNvrSet_IsModelSetE,
 };
-const TGroupDef kGroups[size_t(EVoGroup::Count)] = {
-    /*A*/ {G::A, {}},
-    /*A2*/ {G::A2, {}},
-    /*B*/ {G::B, {}},
-    /*F*/ {G::F, {}},
-    /*G*/ {G::G, {}},
-    /*H*/ {G::H, {}},
-    /*I*/ {G::I, {}},
-    /*J*/ {G::J, {}},
-    /*L*/ {G::L, {}},
-    /*N*/ {G::N, {}},
-    /*R*/ {G::R, {}},
-    /*S*/ {G::S, {}},
-    /*U*/ {G::U, {}},
-    /*V*/ {G::V, {}},
-    /*W*/ {G::W, {}},
-    /*X*/ {G::Count, {{37, 37}, {43, 45}}},
-    /*Y*/ {G::Count, {{36, 36}, {40, 40}, {46, 46}}},
-    /*Z*/ {G::Count, {{38, 38}, {41, 41}}},
-    /*AA*/ {G::Count, {{39, 39}, {42, 42}}},
-    /*AB*/ {G::Count, {{100, 100}, {125, 125}}},
-    /*AC*/ {G::Count, {{101, 101}, {126, 126}}},
-    /*AD*/ {G::Count, {{102, 102}, {111, 111}, {127, 127}}},
-    /*AE*/
-    {G::Count,
-     {{96, 96},
-      {128, 128},
-      {135, 135},
-      {139, 139},
-      {142, 142},
-      {145, 145},
-      {149, 150},
-      {160, 160},
-      {162, 162},
-      {175, 175},
-      {178, 178},
-      {188, 188},
-      {190, 190}}},
-    /*AF*/
-    {G::Count,
-     {{97, 97},
-      {129, 129},
-      {136, 136},
-      {140, 140},
-      {143, 143},
-      {146, 146},
-      {151, 151},
-      {153, 153},
-      {157, 157},
-      {161, 161},
-      {163, 163},
-      {166, 166},
-      {176, 176},
-      {179, 179},
-      {189, 189},
-      {191, 191}}},
-    /*AG*/
-    {G::Count,
-     {{98, 98},
-      {130, 130},
-      {137, 137},
-      {141, 141},
-      {144, 144},
-      {147, 147},
-      {152, 152},
-      {154, 154},
-      {158, 158},
-      {164, 164},
-      {167, 167},
-      {177, 177},
-      {180, 180},
-      {192, 192}}},
-    /*AH*/ {G::Count, {{108, 108}, {120, 120}}},
-    /*AI*/ {G::Count, {{105, 105}, {114, 114}, {123, 123}}},
-    /*AJ*/ {G::Count, {{109, 109}, {124, 124}}},
-    /*AK*/ {G::Count, {{110, 110}}},
-    /*AL*/
-    {G::Count, {{138, 138}, {148, 148}, {155, 156}, {159, 159}, {165, 165}, {168, 168}, {193, 193}}},
-    /*AM*/ {G::Count, {{175, 180}, {185, 205}}},
-};
-const std::vector<Range> kAnCodes = {{95, 102},  {105, 105}, {108, 111}, {114, 114}, {120, 120},
-                                     {123, 130}, {135, 168}, {175, 180}, {185, 205}};
-constexpr uint16_t kAnVersion = 12817;
-
-bool InRanges(const std::vector<Range>& ranges, int code) {
-    for (const Range& r : ranges)
-        if (code >= r.first && code <= r.second) return true;
-    return false;
-}
 
 constexpr uint64_t kMainLowest = 1024 * 768, kMinorLowest = 800 * 600;
 constexpr long kSupportedBit = long(int32_t(0x80000000u));
@@ -137,8 +55,7 @@ bool Listed(const TListResult& r, const std::string& text) {
 
 bool TVoKind::In(EVoGroup g) const {
     if (g >= EVoGroup::Count) return false;
-    const TGroupDef& d = kGroups[size_t(g)];
-    return d.shared != G::Count ? IsTypeInGroup(d.shared, typeCode) : InRanges(d.codes, typeCode);
+    return InNvrModelSet(kGroups[size_t(g)], typeCode);
 }
 
 bool TVoKind::CoreDual() const {
@@ -147,7 +64,7 @@ bool TVoKind::CoreDual() const {
     return false;
 }
 
-bool TVoKind::AN() const { return AB() && version > kAnVersion && InRanges(kAnCodes, typeCode); }
+bool TVoKind::AN() const { return NvrTypeTest(kNvrTest_IsNvrClass64, typeCode, version) != 0; }
 
 void ComputeCounters(TScreenModes& s) {
     for (int i = 0; i < kModes; ++i) {
