@@ -31,12 +31,36 @@ constexpr const char* kContainer = "screenparam1";
 constexpr uint16_t kVga = 0, kHdmi = 1, kHdmi2 = 2;
 constexpr int kTextRestored = 61246;
 
+// The widths of the resolution captions ("ResolutionStr", "ResolutionStr1") by language
+// number; other languages keep the skin's.
+const struct {
+    int language;
+    int width, width1;
+} kCaptionWidths[] = {{1, 100, 130}, {2, 100, 130}, {3, 420, 400}, {4, 310, 400}, {5, 220, 400},
+                      {6, 380, 450}, {7, 410, 400}, {8, 440, 440}, {9, 540, 600}};
+
 bool Is(const TNotifyUI& msg, const char* type) { return strcasecmp(msg.sType.GetData(), type) == 0; }
 
 }  // namespace
 
 CNcSysMgrVidOutput5024::CNcSysMgrVidOutput5024(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage(kContainer, owner, nvrIndex), m_pTips(tips) {}
+    : INvrDataPage(kContainer, owner, nvrIndex), m_pTips(tips) {
+    LayoutByLanguage();
+}
+
+bool CNcSysMgrVidOutput5024::InitPage() {
+    LayoutByLanguage();
+    return true;
+}
+
+void CNcSysMgrVidOutput5024::LayoutByLanguage() {
+    const int lang = CPaintManagerUI::GetLanguage();
+    for (const auto& w : kCaptionWidths) {
+        if (w.language != lang) continue;
+        if (CControlUI* c = Find("ResolutionStr")) c->SetFixedWidth(w.width);
+        if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("ResolutionStr1") : nullptr) c->SetFixedWidth(w.width1);
+    }
+}
 
 CNcSysMgrVidOutput5024::~CNcSysMgrVidOutput5024() {
     *m_pAlive = false;
@@ -110,6 +134,7 @@ void CNcSysMgrVidOutput5024::OnDisplayParamRes(const uint8_t* block) {
 }
 
 void CNcSysMgrVidOutput5024::ShowDisplayParam() {
+    LayoutByLanguage();
     for (const TScreenCombos& s : kScreens)
         for (const char* c : {s.connector, s.resolution, s.refresh}) Fill(c, {});
     const int screens = m_tCur.info.m_tDisplaynum;
