@@ -42,6 +42,8 @@ protected:
 
 TEST_F(VidOutputTwoScreens, TwoScreensKeptStopTheMinorDisplayTwice) {
     ASSERT_NO_FATAL_FAILURE(ShowOnMinorScreen());
+    ::MoveWindow(h, 0, 0, 720, 640, TRUE);  // the whole page in view
+    ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(h, "screentype"));
     ASSERT_EQ(Items("screentype"), 2);
     Pick("screentype", 1);
