@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "nvrlink/core/msg/nvr_model_sets.h"
+#include "nvrlink/core/data/nclib_data.h"  // the model sets of the NVR cache
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "client/uikit/uikit_host.h"
-#include "nvrlink/core/msg/nvr_model_sets.h"
+#include "nvrlink/core/data/nclib_data.h"  // the model sets of the NVR cache
 #include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace vidout {
