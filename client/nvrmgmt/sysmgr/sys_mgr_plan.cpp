@@ -2,23 +2,39 @@
 
 #include <algorithm>
 
-#include "nvrlink/core/data/nclib_data.h"  // the model sets of the NVR cache
+#include "client/nvrmgmt/sysmgr/sys_mgr_code_group.h"
 
 namespace {
 
 using G = ESysMgrGroup;
 
-// Each group letter of the pages is one of the NVR cache's model sets.
-const ENvrModelSet kGroupSets[static_cast<size_t>(G::Count)] = {
-    /*A*/ kNvrSet_IsModelSetA,   /*A2*/ kNvrSet_IsModelSetC,  /*B*/ kNvrSet_IsModelSetB,
-    /*C*/ kNvrSet_IsModelSetY,   /*E*/ kNvrSet_IsModelSetZL,  /*F*/ kNvrSet_IsModelSetH,
-    /*G*/ kNvrSet_IsModelSetJ,   /*H*/ kNvrSet_IsModelSetZK,  /*I*/ kNvrSet_IsModelSetZA,
-    /*J*/ kNvrSet_IsModelSetD,   /*N*/ kNvrSet_IsModelSetZC,  /*P*/ kNvrSet_IsModelSetZM,
-    /*Q*/ kNvrSet_IsModelSetZS,  /*R*/ kNvrSet_IsModelSetI,   /*S*/ kNvrSet_IsModelSetW,
-    /*T*/ kNvrSet_IsModelSetZT,  /*K*/ kNvrSet_IsModelSetZU,  /*L*/ kNvrSet_IsModelSetZQ,
-    /*U*/ kNvrSet_IsModelSetF,   /*V*/ kNvrSet_IsModelSetG,   /*W*/ kNvrSet_IsModelSetZ,
-    /*AO*/ kNvrSet_IsModelSetZP, /*AP*/ kNvrSet_IsModelSetZV, /*AQ*/ kNvrSet_IsModelSetZW,
-    /*D*/ kNvrSet_IsModelSetZX,
+// Each group letter of the pages is one of the NVR cache's model sets or type tests.
+const TSysMgrCodeGroup kGroupSets[static_cast<size_t>(G::Count)] = {
+    BySet(kNvrSet_IsModelSetA),       // A
+    BySet(kNvrSet_IsModelSetC),       // A2
+    BySet(kNvrSet_IsModelSetB),       // B
+    BySet(kNvrSet_IsModelSetY),       // C
+    BySet(kNvrSet_IsModelSetZL),      // E
+    BySet(kNvrSet_IsModelSetH),       // F
+    BySet(kNvrSet_IsModelSetJ),       // G
+    BySet(kNvrSet_IsModelSetZK),      // H
+    BySet(kNvrSet_IsModelSetZA),      // I
+    BySet(kNvrSet_IsModelSetD),       // J
+    BySet(kNvrSet_IsModelSetZC),      // N
+    BySet(kNvrSet_IsModelSetZM),      // P
+    ByTest(kNvrTest_IsNvrClass39),    // Q
+    BySet(kNvrSet_IsModelSetI),       // R
+    BySet(kNvrSet_IsModelSetW),       // S
+    ByTest(kNvrTest_IsNvrClass56),    // T
+    ByTest(kNvrTest_IsNvrClass49),    // K
+    BySet(kNvrSet_IsModelSetZQ),      // L
+    BySet(kNvrSet_IsModelSetF),       // U
+    BySet(kNvrSet_IsModelSetG),       // V
+    BySet(kNvrSet_IsModelSetZ),       // W
+    BySet(kNvrSet_IsModelSetZP),      // AO
+    ByTest(kNvrTest_IsChnNoByDevId),  // AP
+    ByTest(kNvrTest_IsNvrClass44),    // AQ
+    ByTest(kNvrTest_IsNvrClass10),    // D
 };
 
 constexpr uint16_t kSecondScreenVersion = 12825;
@@ -49,7 +65,7 @@ const TSysMgrPageName kSysMgrPages[SYSMGR_PAGE_COUNT] = {
 };
 
 bool IsTypeInGroup(ESysMgrGroup group, int typeCode) {
-    return group < G::Count && InNvrModelSet(kGroupSets[static_cast<size_t>(group)], typeCode);
+    return group < G::Count && kGroupSets[static_cast<size_t>(group)].Holds(typeCode);
 }
 
 bool TSysMgrPlan::Hides(const std::string& option) const {

@@ -3,27 +3,46 @@
 #include <cstdio>
 
 #include "client/uikit/uikit_host.h"
-#include "nvrlink/core/data/nclib_data.h"  // the model sets of the NVR cache
-#include "nvrlink/core/msg/nvr_type_tests.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_code_group.h"
 
 namespace vidout {
 
 namespace {
 
-// Each group letter of the output pages is one of the NVR cache's model sets (the letters the
-// page plan shares name the same sets there).
-const ENvrModelSet kGroups[size_t(EVoGroup::Count)] = {
-    /*A*/ kNvrSet_IsModelSetA,    /*A2*/ kNvrSet_IsModelSetC, /*B*/ kNvrSet_IsModelSetB,
-    /*F*/ kNvrSet_IsModelSetH,    /*G*/ kNvrSet_IsModelSetJ,  /*H*/ kNvrSet_IsModelSetZK,
-    /*I*/ kNvrSet_IsModelSetZA,   /*J*/ kNvrSet_IsModelSetD,  /*L*/ kNvrSet_IsModelSetZQ,
-    /*N*/ kNvrSet_IsModelSetZC,   /*R*/ kNvrSet_IsModelSetI,  /*S*/ kNvrSet_IsModelSetW,
-    /*U*/ kNvrSet_IsModelSetF,    /*V*/ kNvrSet_IsModelSetG,  /*W*/ kNvrSet_IsModelSetZ,
-    /*X*/ kNvrSet_IsModelSetZN,   /*Y*/ kNvrSet_IsModelSetZY, /*Z*/ kNvrSet_IsModelSetZZ,
-    /*AA*/ kNvrSet_IsModelSetZZA, /*AB*/ kNvrSet_IsModelSetK, /*AC*/ kNvrSet_IsModelSetL,
-    /*AD*/ kNvrSet_IsModelSetM,   /*AE*/ kNvrSet_IsModelSetN, /*AF*/ kNvrSet_IsModelSetO,
-    /*AG*/ kNvrSet_IsModelSetP,   /*AH*/ kNvrSet_IsModelSetQ, /*AI*/ kNvrSet_IsModelSetR,
-    /*AJ*/ kNvrSet_IsModelSetS,   /*AK*/ kNvrSet_IsModelSetT, /*AL*/ kNvrSet_IsModelSetU,
-    /*AM*/ kNvrSet_IsModelSetE,
+// Each group letter of the output pages is one of the NVR cache's model sets or type tests (the
+// letters the page plan shares name the same lists there).
+const TSysMgrCodeGroup kGroups[size_t(EVoGroup::Count)] = {
+    BySet(kNvrSet_IsModelSetA),     // A
+    BySet(kNvrSet_IsModelSetC),     // A2
+    BySet(kNvrSet_IsModelSetB),     // B
+    BySet(kNvrSet_IsModelSetH),     // F
+    BySet(kNvrSet_IsModelSetJ),     // G
+    BySet(kNvrSet_IsModelSetZK),    // H
+    BySet(kNvrSet_IsModelSetZA),    // I
+    BySet(kNvrSet_IsModelSetD),     // J
+    BySet(kNvrSet_IsModelSetZQ),    // L
+    BySet(kNvrSet_IsModelSetZC),    // N
+    BySet(kNvrSet_IsModelSetI),     // R
+    BySet(kNvrSet_IsModelSetW),     // S
+    BySet(kNvrSet_IsModelSetF),     // U
+    BySet(kNvrSet_IsModelSetG),     // V
+    BySet(kNvrSet_IsModelSetZ),     // W
+    BySet(kNvrSet_IsModelSetZN),    // X
+    ByTest(kNvrTest_IsNvrClass13),  // Y
+    ByTest(kNvrTest_IsNvrClass15),  // Z
+    ByTest(kNvrTest_IsNvrClass16),  // AA
+    BySet(kNvrSet_IsModelSetK),     // AB
+    BySet(kNvrSet_IsModelSetL),     // AC
+    BySet(kNvrSet_IsModelSetM),     // AD
+    BySet(kNvrSet_IsModelSetN),     // AE
+    BySet(kNvrSet_IsModelSetO),     // AF
+    BySet(kNvrSet_IsModelSetP),     // AG
+    BySet(kNvrSet_IsModelSetQ),     // AH
+    BySet(kNvrSet_IsModelSetR),     // AI
+    BySet(kNvrSet_IsModelSetS),     // AJ
+    BySet(kNvrSet_IsModelSetT),     // AK
+    BySet(kNvrSet_IsModelSetU),     // AL
+    BySet(kNvrSet_IsModelSetE),     // AM
 };
 
 constexpr uint64_t kMainLowest = 1024 * 768, kMinorLowest = 800 * 600;
@@ -55,7 +74,7 @@ bool Listed(const TListResult& r, const std::string& text) {
 
 bool TVoKind::In(EVoGroup g) const {
     if (g >= EVoGroup::Count) return false;
-    return InNvrModelSet(kGroups[size_t(g)], typeCode);
+    return kGroups[size_t(g)].Holds(typeCode);
 }
 
 bool TVoKind::CoreDual() const {

@@ -50,16 +50,7 @@
     X(IsModelSetZO, "139-144,160,161,175-177,188,189")                               \
     X(IsModelSetZP, "157-159,166-168")                                               \
     X(IsModelSetZQ, "185-187,194-205")                                               \
-    X(IsModelSetZR, "0-193,206-255")                                                 \
-    X(IsModelSetZS, "51")                                                            \
-    X(IsModelSetZT, "169-180,185-205")                                               \
-    X(IsModelSetZU, "111-114")                                                       \
-    X(IsModelSetZV, "12-19,21-28")                                                   \
-    X(IsModelSetZW, "61,62,64")                                                      \
-    X(IsModelSetZX, "33")                                                            \
-    X(IsModelSetZY, "36,40,46")                                                      \
-    X(IsModelSetZZ, "38,41")                                                         \
-    X(IsModelSetZZA, "39,42")
+    X(IsModelSetZR, "0-193,206-255")
 
 enum ENvrModelSet : uint8_t {
 #define NVR_MODEL_SET_ENUM(name, codes) kNvrSet_##name,
