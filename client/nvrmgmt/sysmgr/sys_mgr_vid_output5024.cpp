@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -116,12 +117,36 @@ bool CNcSysMgrVidOutput5024::LoadData(CControlUI*) {
     return true;
 }
 
+namespace {
+
+// The block as it arrived: each line on its own, then all of them in one.
+void LogDisplayParam(const TDisplayParam& in) {
+    std::string joined;
+    char line[128];
+    const auto add = [&](int len) {
+        if (len <= 0) return;
+        UikitLogInfo("%s", line);
+        joined += line;
+    };
+    const TDisplayMap* map = in.info.m_tDisplaymap;
+    add(std::snprintf(line, sizeof line, "m_tDisplaynum = %d, m_tDisplaymap[0].screen = %d, interface = %d\n",
+                      in.info.m_tDisplaynum, map[0].screen, map[0].interface));
+    for (int i = 1; i < 3 && i < kMapEntries; ++i)
+        add(std::snprintf(line, sizeof line, "m_tDisplaymap[%d].screen = %d, interface = %d\n", i, map[i].screen,
+                          map[i].interface));
+    for (int i = 0; i < kConnectors; ++i)
+        add(std::snprintf(line, sizeof line, "inter%d interface = %d, x= %d, y= %d, rate = %d\n", i + 1,
+                          in.inter[i].interface, in.inter[i].x, in.inter[i].y, in.inter[i].rate));
+    UikitLogInfo("[Debug] %s", joined.c_str());
+}
+
+}  // namespace
+
 void CNcSysMgrVidOutput5024::OnDisplayParamRes(const uint8_t* block) {
     TDisplayParam in;
     std::memcpy(static_cast<void*>(&in), block, sizeof in);
     m_tCur.info = in.info;
-    UikitLogInfo("m_tDisplaynum = %d, m_tDisplaymap[0].screen = %d, interface = %d\n", in.info.m_tDisplaynum,
-                 in.info.m_tDisplaymap[0].screen, in.info.m_tDisplaymap[0].interface);
+    LogDisplayParam(in);
     // Each record goes to its connector; one of another connector is dropped.
     for (const TDisplayInterface& rec : in.inter)
         if (rec.interface <= kHdmi2) m_tCur.inter[rec.interface] = rec;
@@ -313,7 +338,9 @@ bool CNcSysMgrVidOutput5024::SaveData(CControlUI*) {
                      : i == 1 ? "hdmi"
                               : "hdmi2",
                      m_tCur.inter[i].x, m_tCur.inter[i].y, m_tCur.inter[i].rate);
-    if (SharesConnector(m_tCur.info)) {
+    int check = 0, compare = 0;
+    if (SharesConnector(m_tCur.info, &check, &compare)) {
+        UikitLogInfo("nCheck = %d, nCompare = %d\n", check, compare);
         m_pTips->ShowError(LangStr(28058));
         return false;
     }

@@ -132,6 +132,15 @@ TListResult BuildResolutionList(const TVoKind& kind, TScreenModes& s, const TRes
         const TMinorScrMode& m = s.modes[i];
         const long value = long(uint32_t(m.wY) << 16 | m.wX) | (supported ? kSupportedBit : 0);
         r.items.push_back({Format(supported ? kResOn : kResOff, SizeText(m.wX, m.wY)), value, supported});
+        if (!main) return;
+        const std::string size = SizeText(m.wX, m.wY);
+        if (!supported)
+            UikitLogInfo(" 不支持 分辨率   = [%s]  ItemData = [%d]  dwItemData &= 0x7fffffff;\t// 置0\n", size.c_str(),
+                         int(value));
+        else if (!kind.Supports())
+            UikitLogInfo(" 支持 分辨率   = [%s]  ItemData = [%d]  低版本直接显示为支持\n", size.c_str(), int(value));
+        else
+            UikitLogInfo(" 支持 分辨率   = [%s]  ItemData = [%d] >= NVR_VERSION_5011\n", size.c_str(), int(value));
     };
     std::vector<int> unsupported;
     for (int i = 0; i < kModes; ++i) {

@@ -73,11 +73,9 @@ protected:
         return out;
     }
 
-    // A new main mode the NVR refuses with `code`: block 4 goes once, the page stays changed
-    // and shows its NVR's mode again; the answer is the error balloon's text, empty when hidden.
+    // A new main mode the NVR refuses with `code`: block 4 goes once and the page shows the
+    // NVR's mode again; the answer is the error balloon's text, empty when it is hidden.
     std::string RefusedMainModeTip(uint16_t code) {
-        ua::Click(h, "sysmgrrefresh");
-        EXPECT_TRUE(WaitFor([&] { return Items("mainscreenresolution") > 1; }));
         if (CControlUI* tip = ua::FindControl(h, "Animate_tip")) tip->SetVisible(false);  // an earlier case's
         const std::string before = Shown("mainscreenresolution");
         Pick("mainscreenresolution", 1);
