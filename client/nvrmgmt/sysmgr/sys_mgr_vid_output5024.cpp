@@ -11,6 +11,8 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/check_button.h"
+#include "compat/uitk/container.h"
+#include "compat/uitk/label.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
@@ -31,6 +33,7 @@ constexpr TScreenCombos kScreens[kConnectors] = {{"mainscreentype", "mainscreens
 constexpr const char* kContainer = "screenparam1";
 constexpr uint16_t kVga = 0, kHdmi = 1, kHdmi2 = 2;
 constexpr int kTextRestored = 61246;
+constexpr int kRightToLeftCodePage = 1255;  // Hebrew
 
 // The widths of the resolution captions ("ResolutionStr", "ResolutionStr1") by language
 // number; other languages keep the skin's.
@@ -61,6 +64,29 @@ void CNcSysMgrVidOutput5024::LayoutByLanguage() {
         if (CControlUI* c = Find("ResolutionStr")) c->SetFixedWidth(w.width);
         if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("ResolutionStr1") : nullptr) c->SetFixedWidth(w.width1);
     }
+    // A right-to-left language reads each caption from its right end: that end stands where
+    // the combo below it ends, however wide the caption is.
+    const bool rtl = CPaintManagerUI::CodePageOfLanguage(lang) == kRightToLeftCodePage;
+    for (const TScreenCombos& s : kScreens)
+        for (const char* name : {s.connector, s.resolution, s.refresh}) AlignCaption(Find(name), rtl);
+}
+
+void CNcSysMgrVidOutput5024::AlignCaption(CControlUI* combo, bool rtl) {
+    CControlUI* parent = combo ? combo->GetParent() : nullptr;
+    auto* stack = parent ? static_cast<IContainerUI*>(parent->GetInterface(DUI_CTR_ICONTAINER)) : nullptr;
+    CControlUI* item = stack ? stack->GetItemAt(0) : nullptr;
+    auto* caption = item ? static_cast<CLabelUI*>(item->GetInterface("Label")) : nullptr;
+    if (!caption) return;
+    const UINT style = caption->GetTextStyle() & ~UINT(DT_LEFT | DT_CENTER | DT_RIGHT);
+    caption->SetTextStyle(style | (rtl ? DT_RIGHT : DT_LEFT));
+    const int comboWidth = combo->GetFixedWidth();
+    const std::string name = caption->GetName().GetData();
+    const bool sized = name == "ResolutionStr" || name == "ResolutionStr1";  // widths by language
+    if (!sized) caption->SetFixedWidth(rtl ? comboWidth : 0);
+    RECT pad = caption->GetTextPadding();
+    const int width = caption->GetFixedWidth();
+    pad.right = rtl && width > comboWidth ? width - comboWidth : 0;
+    caption->SetTextPadding(pad);
 }
 
 CNcSysMgrVidOutput5024::~CNcSysMgrVidOutput5024() {

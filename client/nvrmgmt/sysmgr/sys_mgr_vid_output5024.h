@@ -40,6 +40,7 @@ private:
 
     // The resolution captions take the width of the current language.
     void LayoutByLanguage();
+    static void AlignCaption(CControlUI* combo, bool rtl);  // the caption above the combo
     void OnDisplayParamRes(const uint8_t* block);
     void ShowDisplayParam();
     void FillResolutionList(int screen, bool withUnsupported);

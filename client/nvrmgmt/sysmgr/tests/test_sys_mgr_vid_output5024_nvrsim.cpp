@@ -6,6 +6,8 @@
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output5024.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_vid_output_fixture.h"
+#include "compat/uitk/container.h"
+#include "compat/uitk/label.h"
 
 namespace {
 
@@ -63,7 +65,8 @@ TEST_F(DisplayParamNvrsim, TheResolutionCaptionsTakeTheirLanguagesWidthAndTheCom
         int language;
         const char* stem;
         int width, width1;
-    } kCases[] = {{3, "en", 420, 400}, {1, "cn", 100, 130}, {9, "rus", 540, 600}, {10, "fran", 0, 0}};
+    } kCases[] = {
+        {3, "en", 420, 400}, {1, "cn", 100, 130}, {9, "rus", 540, 600}, {4, "he", 310, 400}, {10, "fran", 0, 0}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.stem);
         ASSERT_TRUE(corvane_test::UseBuiltSkins(c.language));
@@ -83,6 +86,17 @@ TEST_F(DisplayParamNvrsim, TheResolutionCaptionsTakeTheirLanguagesWidthAndTheCom
             ASSERT_NE(control, nullptr) << name;
             const RECT rc = control->GetPos();
             EXPECT_TRUE(rc.left >= pageRc.left && rc.right <= pageRc.right && rc.bottom <= pageRc.bottom) << name;
+        }
+        // Hebrew reads each caption from the right: it ends where its combo ends.
+        const bool rtl = c.language == 4;
+        for (const char* name : {"mainscreentype", "mainscreensolution", "minorscreenfresh"}) {
+            CControlUI* combo = ua::ManagerOf(h)->FindSubControlByName(container, name);
+            auto* caption = static_cast<CLabelUI*>(
+                static_cast<IContainerUI*>(combo->GetParent()->GetInterface(DUI_CTR_ICONTAINER))->GetItemAt(0));
+            EXPECT_EQ((caption->GetTextStyle() & DT_RIGHT) != 0, rtl) << name;
+            if (rtl) {
+                EXPECT_EQ(caption->GetPos().right - caption->GetTextPadding().right, combo->GetPos().right) << name;
+            }
         }
         Shot((std::string("sys_mgr_display_param_") + c.stem).c_str());
     }
