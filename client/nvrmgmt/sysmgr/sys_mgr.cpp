@@ -103,7 +103,11 @@ void CNcSysMgr::MakePages() {
         m_pDataCtrl->AddPage(page.get());
         m_vPages.push_back(std::move(page));
     };
-    if (m_tPlan.pages.test(SYSMGR_BASE)) add(std::make_unique<CNcSysMgrBase>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_BASE)) {
+        auto base = std::make_unique<CNcSysMgrBase>(&m_PaintManager, m_byNvrIndex, &m_tTips);
+        base->ShareSysBlock(&m_tSysBlock);
+        add(std::move(base));
+    }
     if (m_tPlan.pages.test(SYSMGR_NET)) add(std::make_unique<CNcSysMgrNet>(&m_PaintManager, m_byNvrIndex, &m_tTips));
     if (m_tPlan.pages.test(SYSMGR_RECSNAP))
         add(std::make_unique<CNcSysMgrRecSnap>(&m_PaintManager, m_byNvrIndex, &m_tTips));
@@ -118,8 +122,11 @@ void CNcSysMgr::MakePages() {
     if (m_tPlan.pages.test(SYSMGR_IMAGE))
         add(std::make_unique<CNcSysMgrImageCut>(&m_PaintManager, m_byNvrIndex, ImageCutEnv()));
     if (m_tPlan.pages.test(SYSMGR_NAT)) add(std::make_unique<CNcSysMgrNat>(&m_PaintManager, m_byNvrIndex, &m_tTips));
-    if (m_tPlan.pages.test(SYSMGR_PLATFORM))
-        add(std::make_unique<CNcSysMgrPlatform>(&m_PaintManager, m_byNvrIndex, &m_tTips));
+    if (m_tPlan.pages.test(SYSMGR_PLATFORM)) {
+        auto platform = std::make_unique<CNcSysMgrPlatform>(&m_PaintManager, m_byNvrIndex, &m_tTips);
+        platform->ShareSysBlock(&m_tSysBlock);
+        add(std::move(platform));
+    }
     if (m_tPlan.pages.test(SYSMGR_SYSINFO)) add(std::make_unique<CNcSysMgrVersion>(&m_PaintManager, m_byNvrIndex));
     if (m_tPlan.pages.test(SYSMGR_MAINTENANCE))
         add(std::make_unique<CNcSysMgrTimerReboot>(&m_PaintManager, m_byNvrIndex, &m_tTips));

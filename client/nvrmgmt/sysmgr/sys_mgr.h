@@ -13,6 +13,7 @@
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_image_cut.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_sys_block.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 #include "client/uikit/wnd_base.h"
@@ -75,6 +76,7 @@ private:
     int m_nHandling = 0;     // handlers of this dialog on the stack
     HWND m_hGone = nullptr;  // the window ended while they ran
     bool m_bGonePending = false;
+    TSysMgrSysBlock m_tSysBlock;  // block 1, shared by the base and platform pages
     std::vector<std::unique_ptr<IDataPage>> m_vPages;
     TSysMgrTips m_tTips;
     TSysMgrPlan m_tPlan;

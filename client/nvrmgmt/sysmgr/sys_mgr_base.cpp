@@ -211,7 +211,10 @@ bool CNcSysMgrBase::LoadData(CControlUI*) {
         std::memcpy(m_tLoaded.cfg, m_tEdit.cfg, kCfgLen);
         ShowRecLevel();
     }
-    if (SysMgrGetBlock(this, kSysType, m_tEdit.sys, kSysLen)) std::memcpy(m_tLoaded.sys, m_tEdit.sys, kSysLen);
+    if (SysMgrGetBlock(this, kSysType, m_tEdit.sys, kSysLen)) {
+        std::memcpy(m_tLoaded.sys, m_tEdit.sys, kSysLen);
+        m_pSysBlock->Take(m_tEdit.sys);
+    }
     if (k.version >= kBeepVersion && SysMgrGetBlock(this, kBeepType, &m_tEdit.beep, 1)) {
         m_tLoaded.beep = m_tEdit.beep;
         Check("basebeepsupport", m_tEdit.beep != 0);
@@ -349,7 +352,15 @@ bool CNcSysMgrBase::SaveData(CControlUI* pageCtrl) {
         if (k.version >= kGatewayVersion) m_tEdit.cloud[kGatewayAt] = Checked("gatewaymode") ? 1 : 0;
         if (send(kCloudType, m_tEdit.cloud, m_tLoaded.cloud, kCloudLen)) SetPageFlag(true);
     }
-    send(kSysType, m_tEdit.sys, m_tLoaded.sys, kSysLen);
+    // The NVR number goes out on block 1 as last read or written by this page or the
+    // platform page.
+    if (m_pSysBlock->known) {
+        const uint8_t number = m_tEdit.sys[0];
+        std::memcpy(m_tLoaded.sys, m_pSysBlock->bytes, kSysLen);
+        std::memcpy(m_tEdit.sys, m_pSysBlock->bytes, kSysLen);
+        m_tEdit.sys[0] = number;
+    }
+    if (send(kSysType, m_tEdit.sys, m_tLoaded.sys, kSysLen)) m_pSysBlock->Take(m_tEdit.sys);
     if (k.version >= kBeepVersion) {
         m_tEdit.beep = Checked("basebeepsupport") ? 1 : 0;
         send(kBeepType, &m_tEdit.beep, &m_tLoaded.beep, 1);

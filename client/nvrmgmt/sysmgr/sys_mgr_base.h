@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_sys_block.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -62,6 +63,9 @@ public:
     // row: by version, and between versions by the NVR's status text.
     bool IsOnvifResolutionNvr() const;
 
+    // The dialog's copy of block 1, which the platform page also writes.
+    void ShareSysBlock(TSysMgrSysBlock* block) { m_pSysBlock = block; }
+
     const TSysMgrBaseBlocks& Edited() const { return m_tEdit; }
     const TSysMgrBaseBlocks& Loaded() const { return m_tLoaded; }
 
@@ -97,4 +101,6 @@ private:
     TSysMgrBaseBlocks m_tEdit;
     TSysMgrBaseBlocks m_tLoaded;
     bool m_bRecSpeed = false;
+    TSysMgrSysBlock m_tOwnSysBlock;
+    TSysMgrSysBlock* m_pSysBlock = &m_tOwnSysBlock;
 };

@@ -73,6 +73,7 @@ bool CNcSysMgrImageCut::HasNvr() {
 void CNcSysMgrImageCut::ReloadCutLine() {
     if (!HasNvr() || !m_tEnv.cachedCutLine(m_byNvrIndex, &m_tCutLine)) return;
     for (int e = 0; e < EDGE_COUNT; ++e) m_adwValue[e] = m_tCutLine.*s_aEdges[e].field;
+    m_tLoadedCut = m_tCutLine;
     UpdateData(nullptr, false);
 }
 
@@ -98,6 +99,7 @@ bool CNcSysMgrImageCut::LoadData(CControlUI*) {
     if (!m_tEnv.nvrVersion || m_tEnv.nvrVersion(m_byNvrIndex) < kSharpnessVersion) return true;
     if (!m_tEnv.getSharpParam || m_tEnv.getSharpParam(m_byNvrIndex, m_abySharp) != 0) return true;
     NcLogInfo("[获取]NVR视频解码锐度: %d\n", int(Sharpness()));
+    m_dwLoadedSharp = Sharpness();
     if (m_pSlider) m_pSlider->SetValue(int(Sharpness()));
     ShowSharpness();
     return true;
@@ -165,8 +167,19 @@ bool CNcSysMgrImageCut::SaveData(CControlUI*) {
             if (m_tEnv.showError) m_tEnv.showError(LangStr(29055));
             return false;
         }
+        m_dwLoadedSharp = Sharpness();
     }
     if (!HasNvr()) return false;
-    if (m_tEnv.setCutLine && m_tEnv.setCutLine(m_byNvrIndex, m_tCutLine) == 0) SetChannel(0);
+    if (m_tEnv.setCutLine && m_tEnv.setCutLine(m_byNvrIndex, m_tCutLine) == 0) {
+        m_tLoadedCut = m_tCutLine;
+        SetChannel(0);
+    }
     return true;
+}
+
+bool CNcSysMgrImageCut::IsModified(CControlUI*) {
+    UpdateData(nullptr, true);
+    for (int e = 0; e < EDGE_COUNT; ++e)
+        if (m_adwValue[e] != m_tLoadedCut.*s_aEdges[e].field) return true;
+    return Sharpness() != m_dwLoadedSharp;
 }

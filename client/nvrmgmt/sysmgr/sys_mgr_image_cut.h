@@ -46,6 +46,8 @@ public:
     bool CheckData(CControlUI*) override { return true; }
     bool InitPage() override;
     bool Notify(TNotifyUI& msg) override;
+    // The edits or the sharpness differ from what was last read or sent.
+    bool IsModified(CControlUI* pageCtrl) override;
 
     // What the page would send: the cut lines and the sharpness.
     const TNvrCutLine& CutLine() const { return m_tCutLine; }
@@ -68,6 +70,8 @@ private:
 
     TImageCutEnv m_tEnv;
     TNvrCutLine m_tCutLine{};
+    TNvrCutLine m_tLoadedCut{};
+    uint32_t m_dwLoadedSharp = 0;
     uint32_t m_adwValue[EDGE_COUNT]{};
     uint8_t m_abySharp[kNvrUserDataLen]{};
     CEditUI* m_apEdit[EDGE_COUNT]{};

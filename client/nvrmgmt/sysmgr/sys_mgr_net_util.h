@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
+#include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace sysmgr_net {
 
@@ -42,12 +43,8 @@ constexpr uint16_t kV12827 = 12827, kV12830 = 12830, kV12840 = 12840;
 
 using G = ESysMgrGroup;
 
-inline bool InM(int type, uint16_t v) {
-    if (v < kV12830) return false;
-    const bool in = (type >= 0 && type <= 64) || type == 67 || type == 68 || (type >= 71 && type <= 92) ||
-                    (type >= 115 && type <= 117) || (type >= 131 && type <= 180) || (type >= 188 && type <= 193);
-    return in;
-}
+// Group M: the NVR cache's combined test of those codes from version 12830.
+inline bool InM(int type, uint16_t v) { return NvrTypeTest(kNvrTest_IsNvrClass66, type, v) != 0; }
 inline bool ThreeInterfaces(int type, uint16_t v) { return v >= kV10242 && InAny(type, {G::W, G::J}); }
 inline bool UNotV(int type) { return IsTypeInGroup(G::U, type) && !IsTypeInGroup(G::V, type); }
 inline bool SecondInterface(int type) {

@@ -1,40 +1,40 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 
 #include <algorithm>
-#include <utility>
+
+#include "client/nvrmgmt/sysmgr/sys_mgr_code_group.h"
 
 namespace {
 
 using G = ESysMgrGroup;
-using Range = std::pair<int, int>;
 
-// The type codes of each group, as closed ranges.
-const std::vector<Range> kGroups[static_cast<size_t>(G::Count)] = {
-    /*A*/ {{95, 102}, {111, 111}, {125, 130}, {135, 168}, {175, 180}, {185, 205}},
-    /*A2*/ {{135, 168}, {175, 180}, {185, 205}},
-    /*B*/ {{103, 110}, {112, 114}, {118, 124}, {169, 174}},
-    /*C*/ {{93, 94}},
-    /*E*/ {{46, 46}},
-    /*F*/ {{47, 49}, {67, 67}},
-    /*G*/ {{50, 58}, {68, 68}, {95, 102}, {111, 111}, {125, 130}, {135, 168}, {175, 180}, {185, 205}},
-    /*H*/ {{71, 80}, {82, 83}},
-    /*I*/ {{89, 92}},
-    /*J*/ {{86, 88}, {115, 117}},
-    /*N*/ {{131, 134}},
-    /*P*/ {{20, 20}, {33, 33}},
-    /*Q*/ {{51, 51}},
-    /*R*/ {{59, 64}, {81, 81}, {103, 110}, {112, 114}, {118, 124}, {169, 174}},
-    /*S*/ {{77, 80}, {82, 83}},
-    /*T*/ {{169, 180}, {185, 205}},
-    /*K*/ {{111, 114}},
-    /*L*/ {{185, 187}, {194, 205}},
-    /*U*/ {{6, 19}, {21, 66}, {69, 205}},
-    /*V*/ {{10, 19}, {21, 28}, {34, 36}, {38, 42}, {46, 46}},
-    /*W*/ {{29, 32}, {84, 85}},
-    /*AO*/ {{157, 159}, {166, 168}},
-    /*AP*/ {{12, 19}, {21, 28}},
-    /*AQ*/ {{61, 62}, {64, 64}},
-    /*D*/ {{33, 33}},
+// Each group letter of the pages is one of the NVR cache's model sets or type tests.
+const TSysMgrCodeGroup kGroupSets[static_cast<size_t>(G::Count)] = {
+    BySet(kNvrSet_IsModelSetA),       // A
+    BySet(kNvrSet_IsModelSetC),       // A2
+    BySet(kNvrSet_IsModelSetB),       // B
+    BySet(kNvrSet_IsModelSetY),       // C
+    BySet(kNvrSet_IsModelSetZL),      // E
+    BySet(kNvrSet_IsModelSetH),       // F
+    BySet(kNvrSet_IsModelSetJ),       // G
+    BySet(kNvrSet_IsModelSetZK),      // H
+    BySet(kNvrSet_IsModelSetZA),      // I
+    BySet(kNvrSet_IsModelSetD),       // J
+    BySet(kNvrSet_IsModelSetZC),      // N
+    BySet(kNvrSet_IsModelSetZM),      // P
+    ByTest(kNvrTest_IsNvrClass39),    // Q
+    BySet(kNvrSet_IsModelSetI),       // R
+    BySet(kNvrSet_IsModelSetW),       // S
+    ByTest(kNvrTest_IsNvrClass56),    // T
+    ByTest(kNvrTest_IsNvrClass49),    // K
+    BySet(kNvrSet_IsModelSetZQ),      // L
+    BySet(kNvrSet_IsModelSetF),       // U
+    BySet(kNvrSet_IsModelSetG),       // V
+    BySet(kNvrSet_IsModelSetZ),       // W
+    BySet(kNvrSet_IsModelSetZP),      // AO
+    ByTest(kNvrTest_IsChnNoByDevId),  // AP
+    ByTest(kNvrTest_IsNvrClass44),    // AQ
+    ByTest(kNvrTest_IsNvrClass10),    // D
 };
 
 constexpr uint16_t kSecondScreenVersion = 12825;
@@ -65,10 +65,7 @@ const TSysMgrPageName kSysMgrPages[SYSMGR_PAGE_COUNT] = {
 };
 
 bool IsTypeInGroup(ESysMgrGroup group, int typeCode) {
-    if (group >= G::Count) return false;
-    for (const Range& r : kGroups[static_cast<size_t>(group)])
-        if (typeCode >= r.first && typeCode <= r.second) return true;
-    return false;
+    return group < G::Count && kGroupSets[static_cast<size_t>(group)].Holds(typeCode);
 }
 
 bool TSysMgrPlan::Hides(const std::string& option) const {

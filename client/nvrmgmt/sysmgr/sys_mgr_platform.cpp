@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -331,6 +332,7 @@ bool CNcSysMgrPlatform::LoadData(CControlUI*) {
         return true;
     }
     m_tParam = m_tLoaded = block;
+    m_pSysBlock->Take(&block);
     uint8_t ext[kExtBytes];
     std::memcpy(ext, m_abyExt, kExtBytes);
     if (GetCmsiExtParam(ext)) {
@@ -377,6 +379,7 @@ bool CNcSysMgrPlatform::Notify(TNotifyUI& msg) {
     if (msg.dwTimestamp == WM_NCLIB_REG_CMS_STATE_NTY && msg.lParam) {
         m_tParam.byRegistered = *reinterpret_cast<const uint8_t*>(msg.lParam);
         m_tLoaded.byRegistered = m_tParam.byRegistered;
+        if (m_pSysBlock->known) m_pSysBlock->bytes[offsetof(TNvrSysBaseParam, byRegistered)] = m_tParam.byRegistered;
         RefreshControls(true);
     }
     if (m_bFilling || !msg.pSender) return false;
@@ -521,6 +524,23 @@ TNvrSysBaseParam CNcSysMgrPlatform::BlockToSend() const {
     return send;
 }
 
+TNvrSysBaseParam CNcSysMgrPlatform::OnSharedBlock() const {
+    if (!m_pSysBlock->known) return m_tParam;
+    TNvrSysBaseParam b;
+    std::memcpy(&b, m_pSysBlock->bytes, kBlockLen);
+    b.wPort = m_tParam.wPort;
+    b.dwIp = m_tParam.dwIp;
+    b.byAddrMode = m_tParam.byAddrMode;
+    std::memcpy(b.szDomain, m_tParam.szDomain, kDomainLen);
+    std::memcpy(b.szId, m_tParam.szId, kIdLen);
+    b.byType = m_tParam.byType;
+    b.dwIp2 = m_tParam.dwIp2;
+    b.wPort2 = m_tParam.wPort2;
+    b.byBalance = m_tParam.byBalance;
+    b.bySwitch = m_tParam.bySwitch;
+    return b;
+}
+
 bool CNcSysMgrPlatform::IsModified(CControlUI*) {
     const TNvrSysBaseParam send = BlockToSend();
     return std::memcmp(&send, &m_tLoaded, kBlockLen) != 0 || std::memcmp(m_abyExt, m_abyExtLoaded, kExtBytes) != 0;
@@ -543,7 +563,7 @@ bool CNcSysMgrPlatform::SaveData(CControlUI*) {
         }
     }
     if (m_tParam.byType == 1) m_tParam.byBalance = 0;
-    TNvrSysBaseParam send = m_tParam;
+    TNvrSysBaseParam send = OnSharedBlock();
     if (m_tParam.bySwitch != 1) {
         SetPageFlag(false);
         send.dwIp = 0;
@@ -553,6 +573,10 @@ bool CNcSysMgrPlatform::SaveData(CControlUI*) {
     }
     if (!SysMgrSetBlock(this, *m_pTips, kBlockType, &send, kBlockLen)) return false;
     m_tLoaded = send;
+    m_pSysBlock->Take(&send);
+    const uint32_t shownIp = m_tParam.dwIp;  // kept on screen while the switch is off
+    m_tParam = send;
+    m_tParam.dwIp = shownIp;
     if (m_tParam.bySwitch == 1 && std::memcmp(m_abyExt, m_abyExtLoaded, kExtBytes) != 0) {
         if (!SetCmsiExtParam(m_abyExt)) return false;
         if (m_abyExt[kExtSecStream] != m_abyExtLoaded[kExtSecStream] ||

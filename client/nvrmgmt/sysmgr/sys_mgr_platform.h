@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/nvrmgmt/sysmgr/sys_mgr_sys_block.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
 
@@ -70,6 +71,9 @@ public:
     bool IsModified(CControlUI* pageCtrl) override;
     void UpdateLanguage(CControlUI* pageCtrl) override;
 
+    // The dialog's copy of block 1, which the base page also writes.
+    void ShareSysBlock(TSysMgrSysBlock* block) { m_pSysBlock = block; }
+
     static std::string ExpandId(const std::string& id) { return sysmgr_platform::ExpandId(id); }
     static std::string ShrinkId(const std::string& id) { return sysmgr_platform::ShrinkId(id); }
     const sysmgr_platform::TNvrSysBaseParam& Block() const { return m_tParam; }
@@ -96,9 +100,13 @@ private:
     void StoreId(const std::string& id);
     // The block as a save sends it: the address 0 while the switch is off.
     sysmgr_platform::TNvrSysBaseParam BlockToSend() const;
+    // The shared block 1 with this page's fields as edited.
+    sysmgr_platform::TNvrSysBaseParam OnSharedBlock() const;
 
     const TSysMgrTips* m_pTips;
     sysmgr_platform::TNvrSysBaseParam m_tParam{}, m_tLoaded{};
     uint8_t m_abyExt[sysmgr_platform::kExtBytes] = {}, m_abyExtLoaded[sysmgr_platform::kExtBytes] = {};
     bool m_bFilling = false;
+    TSysMgrSysBlock m_tOwnSysBlock;
+    TSysMgrSysBlock* m_pSysBlock = &m_tOwnSysBlock;
 };

@@ -311,7 +311,16 @@ void CNcSysMgrVidOutput::RebuildResolution(EScreen screen, uint16_t w, uint16_t 
     a.mainOutputType = m_tMain.byOutputType;
     a.screenType = int(Value("screentype"));
     a.supportedOnly = SupportedOnly();
-    if (screen == EScreen::Main) UikitLogInfo("bShowSupportResolutionOnly=%d", a.supportedOnly ? 1 : 0);
+    if (screen == EScreen::Main) {
+        UikitLogInfo("MainWinResolution failed\n");
+        IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
+        if (!nvr || !nvr->Cache()) {
+            UikitLogInfo(nvr ? "UpdateMain return1\n" : "UpdateMain return2\n");
+            Fill(CombosOf(screen).resolution, {});
+            return;
+        }
+        UikitLogInfo("bShowSupportResolutionOnly=%d", a.supportedOnly ? 1 : 0);
+    }
     const TListResult r = BuildResolutionList(m_tKind, s, a);
     if (r.uncheck) SetSupportedOnly(false);
     Fill(CombosOf(screen).resolution, r);
@@ -428,7 +437,11 @@ void CNcSysMgrVidOutput::OnScreenTypeChanged(bool setChanged) {
     for (const auto& s : screens) {
         RebuildResolution(s.screen, s.cur.wX, s.cur.wY, limit);
         // A supported mode's value is negative: a selection is asked for, not a sign.
-        if (!HasSelection(CombosOf(s.screen).resolution)) continue;
+        if (!HasSelection(CombosOf(s.screen).resolution)) {
+            if (s.screen == EScreen::Main) UikitLogInfo("[Debug]获取主分辨率失败3\n");
+            if (s.screen == EScreen::Minor) UikitLogInfo("[Debug]获取辅屏分辨率失败1\n");
+            continue;
+        }
         const long item = Value(CombosOf(s.screen).resolution);
         CComboUI* refresh = Combo(CombosOf(s.screen).refresh);
         const bool same = ItemWidth(item) == s.cur.wX && ItemHeight(item) == s.cur.wY;
@@ -513,6 +526,10 @@ void CNcSysMgrVidOutput::OnSupportResolutionClick() {
     IUikitNvr* nvr = UikitNvr(m_byNvrIndex);
     if (!nvr) {
         UikitLogInfo("[Debug] CheckSuuport failed1!\n");
+        return;
+    }
+    if (!nvr->Cache()) {
+        UikitLogInfo("[Debug] CheckSupport failed!\n");
         return;
     }
     if (m_tKind.Supports()) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/check_button.h"
+#include "compat/uitk/container.h"
+#include "compat/uitk/label.h"
 #include "compat/uitk/notify_types.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
@@ -30,13 +33,61 @@ constexpr TScreenCombos kScreens[kConnectors] = {{"mainscreentype", "mainscreens
 constexpr const char* kContainer = "screenparam1";
 constexpr uint16_t kVga = 0, kHdmi = 1, kHdmi2 = 2;
 constexpr int kTextRestored = 61246;
+constexpr int kRightToLeftCodePage = 1255;  // Hebrew
+
+// The widths of the resolution captions ("ResolutionStr", "ResolutionStr1") by language
+// number; other languages keep the skin's.
+const struct {
+    int language;
+    int width, width1;
+} kCaptionWidths[] = {{1, 100, 130}, {2, 100, 130}, {3, 420, 400}, {4, 310, 400}, {5, 220, 400},
+                      {6, 380, 450}, {7, 410, 400}, {8, 440, 440}, {9, 540, 600}};
 
 bool Is(const TNotifyUI& msg, const char* type) { return strcasecmp(msg.sType.GetData(), type) == 0; }
 
 }  // namespace
 
 CNcSysMgrVidOutput5024::CNcSysMgrVidOutput5024(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips)
-    : INvrDataPage(kContainer, owner, nvrIndex), m_pTips(tips) {}
+    : INvrDataPage(kContainer, owner, nvrIndex), m_pTips(tips) {
+    LayoutByLanguage();
+}
+
+bool CNcSysMgrVidOutput5024::InitPage() {
+    LayoutByLanguage();
+    return true;
+}
+
+void CNcSysMgrVidOutput5024::LayoutByLanguage() {
+    const int lang = CPaintManagerUI::GetLanguage();
+    for (const auto& w : kCaptionWidths) {
+        if (w.language != lang) continue;
+        if (CControlUI* c = Find("ResolutionStr")) c->SetFixedWidth(w.width);
+        if (CControlUI* c = m_pOwner ? m_pOwner->FindControl("ResolutionStr1") : nullptr) c->SetFixedWidth(w.width1);
+    }
+    // A right-to-left language reads each caption from its right end: that end stands where
+    // the combo below it ends, however wide the caption is.
+    const bool rtl = CPaintManagerUI::CodePageOfLanguage(lang) == kRightToLeftCodePage;
+    for (const TScreenCombos& s : kScreens)
+        for (const char* name : {s.connector, s.resolution, s.refresh}) AlignCaption(Find(name), rtl);
+}
+
+void CNcSysMgrVidOutput5024::AlignCaption(CControlUI* combo, bool rtl) {
+    CControlUI* parent = combo ? combo->GetParent() : nullptr;
+    auto* stack = parent ? static_cast<IContainerUI*>(parent->GetInterface(DUI_CTR_ICONTAINER)) : nullptr;
+    CControlUI* item = stack ? stack->GetItemAt(0) : nullptr;
+    auto* caption = item ? static_cast<CLabelUI*>(item->GetInterface("Label")) : nullptr;
+    if (!caption) return;
+    const UINT style = caption->GetTextStyle() & ~UINT(DT_LEFT | DT_CENTER | DT_RIGHT);
+    caption->SetTextStyle(style | (rtl ? DT_RIGHT : DT_LEFT));
+    const int comboWidth = combo->GetFixedWidth();
+    const std::string name = caption->GetName().GetData();
+    const bool sized = name == "ResolutionStr" || name == "ResolutionStr1";  // widths by language
+    if (!sized) caption->SetFixedWidth(rtl ? comboWidth : 0);
+    RECT pad = caption->GetTextPadding();
+    const int width = caption->GetFixedWidth();
+    pad.right = rtl && width > comboWidth ? width - comboWidth : 0;
+    caption->SetTextPadding(pad);
+}
 
 CNcSysMgrVidOutput5024::~CNcSysMgrVidOutput5024() {
     *m_pAlive = false;
@@ -92,12 +143,36 @@ bool CNcSysMgrVidOutput5024::LoadData(CControlUI*) {
     return true;
 }
 
+namespace {
+
+// The block as it arrived: each line on its own, then all of them in one.
+void LogDisplayParam(const TDisplayParam& in) {
+    std::string joined;
+    char line[128];
+    const auto add = [&](int len) {
+        if (len <= 0) return;
+        UikitLogInfo("%s", line);
+        joined += line;
+    };
+    const TDisplayMap* map = in.info.m_tDisplaymap;
+    add(std::snprintf(line, sizeof line, "m_tDisplaynum = %d, m_tDisplaymap[0].screen = %d, interface = %d\n",
+                      in.info.m_tDisplaynum, map[0].screen, map[0].interface));
+    for (int i = 1; i < 3 && i < kMapEntries; ++i)
+        add(std::snprintf(line, sizeof line, "m_tDisplaymap[%d].screen = %d, interface = %d\n", i, map[i].screen,
+                          map[i].interface));
+    for (int i = 0; i < kConnectors; ++i)
+        add(std::snprintf(line, sizeof line, "inter%d interface = %d, x= %d, y= %d, rate = %d\n", i + 1,
+                          in.inter[i].interface, in.inter[i].x, in.inter[i].y, in.inter[i].rate));
+    UikitLogInfo("[Debug] %s", joined.c_str());
+}
+
+}  // namespace
+
 void CNcSysMgrVidOutput5024::OnDisplayParamRes(const uint8_t* block) {
     TDisplayParam in;
     std::memcpy(static_cast<void*>(&in), block, sizeof in);
     m_tCur.info = in.info;
-    UikitLogInfo("m_tDisplaynum = %d, m_tDisplaymap[0].screen = %d, interface = %d\n", in.info.m_tDisplaynum,
-                 in.info.m_tDisplaymap[0].screen, in.info.m_tDisplaymap[0].interface);
+    LogDisplayParam(in);
     // Each record goes to its connector; one of another connector is dropped.
     for (const TDisplayInterface& rec : in.inter)
         if (rec.interface <= kHdmi2) m_tCur.inter[rec.interface] = rec;
@@ -110,6 +185,7 @@ void CNcSysMgrVidOutput5024::OnDisplayParamRes(const uint8_t* block) {
 }
 
 void CNcSysMgrVidOutput5024::ShowDisplayParam() {
+    LayoutByLanguage();
     for (const TScreenCombos& s : kScreens)
         for (const char* c : {s.connector, s.resolution, s.refresh}) Fill(c, {});
     const int screens = m_tCur.info.m_tDisplaynum;
@@ -288,7 +364,9 @@ bool CNcSysMgrVidOutput5024::SaveData(CControlUI*) {
                      : i == 1 ? "hdmi"
                               : "hdmi2",
                      m_tCur.inter[i].x, m_tCur.inter[i].y, m_tCur.inter[i].rate);
-    if (SharesConnector(m_tCur.info)) {
+    int check = 0, compare = 0;
+    if (SharesConnector(m_tCur.info, &check, &compare)) {
+        UikitLogInfo("nCheck = %d, nCompare = %d\n", check, compare);
         m_pTips->ShowError(LangStr(28058));
         return false;
     }

@@ -18,14 +18,14 @@ class CNcSysMgrVidOutput5024 : public INvrDataPage {
 public:
     CNcSysMgrVidOutput5024(CPaintManagerUI* owner, uint8_t nvrIndex, const TSysMgrTips* tips);
     ~CNcSysMgrVidOutput5024() override;
-    bool InitPage() override { return true; }
+    bool InitPage() override;
     bool LoadData(CControlUI* pageCtrl) override;
     bool SaveData(CControlUI* pageCtrl) override;
     bool UpdateData(CControlUI*, bool) override { return true; }
     bool CheckData(CControlUI*) override { return true; }
     bool Notify(TNotifyUI& msg) override;
     bool IsModified(CControlUI* pageCtrl) override;
-    void UpdateLanguage(CControlUI*) override {}
+    void UpdateLanguage(CControlUI*) override { LayoutByLanguage(); }
 
     const vidout::TDisplayParam& Current() const { return m_tCur; }
     bool Loaded() const { return m_bLoaded; }
@@ -38,6 +38,9 @@ private:
     void Fill(const char* combo, const vidout::TListResult& r);
     vidout::TDisplayInterface* InterfaceOf(int screen);
 
+    // The resolution captions take the width of the current language.
+    void LayoutByLanguage();
+    static void AlignCaption(CControlUI* combo, bool rtl);  // the caption above the combo
     void OnDisplayParamRes(const uint8_t* block);
     void ShowDisplayParam();
     void FillResolutionList(int screen, bool withUnsupported);

@@ -71,12 +71,16 @@ void ApplyResolution(TDisplayInterface& i, uint16_t w, uint16_t h, uint16_t rate
     i.rate = Offers(i, w, h, rate) ? rate : RateOf(i, w, h, false);
 }
 
-bool SharesConnector(const TDisplayInfo& info) {
+bool SharesConnector(const TDisplayInfo& info, int* first, int* second) {
     const int n = info.m_tDisplaynum < kMapEntries ? info.m_tDisplaynum : kMapEntries;
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
             const uint16_t ia = info.m_tDisplaymap[a].interface, ib = info.m_tDisplaymap[b].interface;
-            if (ia == ib && ia != kNoInterface) return true;
+            if (ia == ib && ia != kNoInterface) {
+                if (first) *first = a;
+                if (second) *second = b;
+                return true;
+            }
         }
     return false;
 }

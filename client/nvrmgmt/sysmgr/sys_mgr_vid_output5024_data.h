@@ -43,7 +43,7 @@ void NormaliseInterface(TDisplayInterface& i);
 // The connector's mode after a change of resolution to w x h, keeping `rate` when offered.
 void ApplyResolution(TDisplayInterface& i, uint16_t w, uint16_t h, uint16_t rate);
 // Two of the first m_tDisplaynum screens on one connector (none of them "none").
-bool SharesConnector(const TDisplayInfo& info);
+bool SharesConnector(const TDisplayInfo& info, int* first = nullptr, int* second = nullptr);
 
 // The lists of one connector: resolutions (value y << 16 | x), supported ones first, the
 // others only `withUnsupported`; rates of one resolution, supported first.

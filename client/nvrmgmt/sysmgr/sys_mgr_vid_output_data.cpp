@@ -1,112 +1,49 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output_data.h"
 
 #include <cstdio>
-#include <utility>
 
-#include "client/nvrmgmt/sysmgr/sys_mgr_plan.h"
 #include "client/uikit/uikit_host.h"
+#include "client/nvrmgmt/sysmgr/sys_mgr_code_group.h"
 
 namespace vidout {
 
 namespace {
 
-using Range = std::pair<int, int>;
-using G = ESysMgrGroup;
-
-// Each group: a group of the page plan, or its own type codes.
-struct TGroupDef {
-    G shared;
-    std::vector<Range> codes;
+// Each group letter of the output pages is one of the NVR cache's model sets or type tests (the
+// letters the page plan shares name the same lists there).
+const TSysMgrCodeGroup kGroups[size_t(EVoGroup::Count)] = {
+    BySet(kNvrSet_IsModelSetA),     // A
+    BySet(kNvrSet_IsModelSetC),     // A2
+    BySet(kNvrSet_IsModelSetB),     // B
+    BySet(kNvrSet_IsModelSetH),     // F
+    BySet(kNvrSet_IsModelSetJ),     // G
+    BySet(kNvrSet_IsModelSetZK),    // H
+    BySet(kNvrSet_IsModelSetZA),    // I
+    BySet(kNvrSet_IsModelSetD),     // J
+    BySet(kNvrSet_IsModelSetZQ),    // L
+    BySet(kNvrSet_IsModelSetZC),    // N
+    BySet(kNvrSet_IsModelSetI),     // R
+    BySet(kNvrSet_IsModelSetW),     // S
+    BySet(kNvrSet_IsModelSetF),     // U
+    BySet(kNvrSet_IsModelSetG),     // V
+    BySet(kNvrSet_IsModelSetZ),     // W
+    BySet(kNvrSet_IsModelSetZN),    // X
+    ByTest(kNvrTest_IsNvrClass13),  // Y
+    ByTest(kNvrTest_IsNvrClass15),  // Z
+    ByTest(kNvrTest_IsNvrClass16),  // AA
+    BySet(kNvrSet_IsModelSetK),     // AB
+    BySet(kNvrSet_IsModelSetL),     // AC
+    BySet(kNvrSet_IsModelSetM),     // AD
+    BySet(kNvrSet_IsModelSetN),     // AE
+    BySet(kNvrSet_IsModelSetO),     // AF
+    BySet(kNvrSet_IsModelSetP),     // AG
+    BySet(kNvrSet_IsModelSetQ),     // AH
+    BySet(kNvrSet_IsModelSetR),     // AI
+    BySet(kNvrSet_IsModelSetS),     // AJ
+    BySet(kNvrSet_IsModelSetT),     // AK
+    BySet(kNvrSet_IsModelSetU),     // AL
+    BySet(kNvrSet_IsModelSetE),     // AM
 };
-const TGroupDef kGroups[size_t(EVoGroup::Count)] = {
-    /*A*/ {G::A, {}},
-    /*A2*/ {G::A2, {}},
-    /*B*/ {G::B, {}},
-    /*F*/ {G::F, {}},
-    /*G*/ {G::G, {}},
-    /*H*/ {G::H, {}},
-    /*I*/ {G::I, {}},
-    /*J*/ {G::J, {}},
-    /*L*/ {G::L, {}},
-    /*N*/ {G::N, {}},
-    /*R*/ {G::R, {}},
-    /*S*/ {G::S, {}},
-    /*U*/ {G::U, {}},
-    /*V*/ {G::V, {}},
-    /*W*/ {G::W, {}},
-    /*X*/ {G::Count, {{37, 37}, {43, 45}}},
-    /*Y*/ {G::Count, {{36, 36}, {40, 40}, {46, 46}}},
-    /*Z*/ {G::Count, {{38, 38}, {41, 41}}},
-    /*AA*/ {G::Count, {{39, 39}, {42, 42}}},
-    /*AB*/ {G::Count, {{100, 100}, {125, 125}}},
-    /*AC*/ {G::Count, {{101, 101}, {126, 126}}},
-    /*AD*/ {G::Count, {{102, 102}, {111, 111}, {127, 127}}},
-    /*AE*/
-    {G::Count,
-     {{96, 96},
-      {128, 128},
-      {135, 135},
-      {139, 139},
-      {142, 142},
-      {145, 145},
-      {149, 150},
-      {160, 160},
-      {162, 162},
-      {175, 175},
-      {178, 178},
-      {188, 188},
-      {190, 190}}},
-    /*AF*/
-    {G::Count,
-     {{97, 97},
-      {129, 129},
-      {136, 136},
-      {140, 140},
-      {143, 143},
-      {146, 146},
-      {151, 151},
-      {153, 153},
-      {157, 157},
-      {161, 161},
-      {163, 163},
-      {166, 166},
-      {176, 176},
-      {179, 179},
-      {189, 189},
-      {191, 191}}},
-    /*AG*/
-    {G::Count,
-     {{98, 98},
-      {130, 130},
-      {137, 137},
-      {141, 141},
-      {144, 144},
-      {147, 147},
-      {152, 152},
-      {154, 154},
-      {158, 158},
-      {164, 164},
-      {167, 167},
-      {177, 177},
-      {180, 180},
-      {192, 192}}},
-    /*AH*/ {G::Count, {{108, 108}, {120, 120}}},
-    /*AI*/ {G::Count, {{105, 105}, {114, 114}, {123, 123}}},
-    /*AJ*/ {G::Count, {{109, 109}, {124, 124}}},
-    /*AK*/ {G::Count, {{110, 110}}},
-    /*AL*/
-    {G::Count, {{138, 138}, {148, 148}, {155, 156}, {159, 159}, {165, 165}, {168, 168}, {193, 193}}},
-    /*AM*/ {G::Count, {{175, 180}, {185, 205}}},
-};
-const std::vector<Range> kAnCodes = {{95, 102},  {105, 105}, {108, 111}, {114, 114}, {120, 120},
-                                     {123, 130}, {135, 168}, {175, 180}, {185, 205}};
-constexpr uint16_t kAnVersion = 12817;
-
-bool InRanges(const std::vector<Range>& ranges, int code) {
-    for (const Range& r : ranges)
-        if (code >= r.first && code <= r.second) return true;
-    return false;
-}
 
 constexpr uint64_t kMainLowest = 1024 * 768, kMinorLowest = 800 * 600;
 constexpr long kSupportedBit = long(int32_t(0x80000000u));
@@ -137,8 +74,7 @@ bool Listed(const TListResult& r, const std::string& text) {
 
 bool TVoKind::In(EVoGroup g) const {
     if (g >= EVoGroup::Count) return false;
-    const TGroupDef& d = kGroups[size_t(g)];
-    return d.shared != G::Count ? IsTypeInGroup(d.shared, typeCode) : InRanges(d.codes, typeCode);
+    return kGroups[size_t(g)].Holds(typeCode);
 }
 
 bool TVoKind::CoreDual() const {
@@ -147,7 +83,7 @@ bool TVoKind::CoreDual() const {
     return false;
 }
 
-bool TVoKind::AN() const { return AB() && version > kAnVersion && InRanges(kAnCodes, typeCode); }
+bool TVoKind::AN() const { return NvrTypeTest(kNvrTest_IsNvrClass64, typeCode, version) != 0; }
 
 void ComputeCounters(TScreenModes& s) {
     for (int i = 0; i < kModes; ++i) {
@@ -196,6 +132,15 @@ TListResult BuildResolutionList(const TVoKind& kind, TScreenModes& s, const TRes
         const TMinorScrMode& m = s.modes[i];
         const long value = long(uint32_t(m.wY) << 16 | m.wX) | (supported ? kSupportedBit : 0);
         r.items.push_back({Format(supported ? kResOn : kResOff, SizeText(m.wX, m.wY)), value, supported});
+        if (!main) return;
+        const std::string size = SizeText(m.wX, m.wY);
+        if (!supported)
+            UikitLogInfo(" 不支持 分辨率   = [%s]  ItemData = [%d]  dwItemData &= 0x7fffffff;\t// 置0\n", size.c_str(),
+                         int(value));
+        else if (!kind.Supports())
+            UikitLogInfo(" 支持 分辨率   = [%s]  ItemData = [%d]  低版本直接显示为支持\n", size.c_str(), int(value));
+        else
+            UikitLogInfo(" 支持 分辨率   = [%s]  ItemData = [%d] >= NVR_VERSION_5011\n", size.c_str(), int(value));
     };
     std::vector<int> unsupported;
     for (int i = 0; i < kModes; ++i) {

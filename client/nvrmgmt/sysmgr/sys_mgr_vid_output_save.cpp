@@ -21,6 +21,8 @@ constexpr UINT kQuestionStyle = 0x2004;  // yes and no, modal to the task
 constexpr int kAnswerNo = 7;
 constexpr int kMaskMain = 1, kMaskMinor = 2, kMaskThird = 4;
 constexpr int kTextSingle = 20116, kTextDual = 20117, kTextRestored = 61246;
+// The refusal of a main-screen mode the larger families explain with the NVR's own text.
+constexpr uint16_t kErrMainModeRefused = 50005;
 
 bool DualMode(int mode) { return mode >= 1 && mode <= 5; }
 uint64_t Pixels(uint16_t w, uint16_t h) { return uint64_t(w) * h; }
@@ -150,8 +152,7 @@ bool CNcSysMgrVidOutput::SaveData(CControlUI*) {
     if (std::memcmp(&main, &prevMain, sizeof main) != 0) {
         if (!SendBlock(kBlockMain, &main, sizeof main, &result)) {
             UikitLogError("设置主分辨率失败,错误号%d\n", int(result));
-            // Every refusal is shown: the NVR's text for its code.
-            m_pTips->ShowError(TSysMgrTips::ResultText(result).c_str());
+            if (k.AB() && result == kErrMainModeRefused) m_pTips->ShowError(TSysMgrTips::ResultText(result).c_str());
             RefreshOutputs(kMaskMain);
             return false;
         }

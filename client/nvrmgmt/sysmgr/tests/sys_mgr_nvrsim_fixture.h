@@ -15,6 +15,7 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_sim_nvr.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nclib_wm.h"
 #include "nvrlink/core/nvr_events.h"
@@ -56,7 +57,14 @@ public:
         return CNcSysMgr::HandleMessage(uMsg, wParam, lParam);
     }
     void OnDialogGone(HWND) override { gone++; }
+    // Counts the saves the save button has run to their end.
+    void Notify(TNotifyUI& msg) override {
+        const bool save = msg.pSender && msg.pSender->GetName() == "sysmgrsave" && msg.sType == uinotify::kBnClick;
+        CNcSysMgr::Notify(msg);
+        if (save) savesDone++;
+    }
     int changeNotices = 0;
+    int savesDone = 0;
     int gone = 0;
     std::vector<UINT> seen;
     bool Saw(UINT msg) const { return std::find(seen.begin(), seen.end(), msg) != seen.end(); }
@@ -190,7 +198,9 @@ protected:
     std::vector<corvane_test::TLoggedRequest> SetsSince(size_t mark) { return SentSince(mark, NC_NVR_SET_CONFIG_REQ); }
     // Clicks save and answers the question the save asks, if any, with the button given;
     // returns the question's text ("" when none came). The answerer looks for the box on
-    // timers until the save has ended; its state outlives the save.
+    // timers until the save has ended (it stops once the dialog has run the save to its
+    // end, so that no needless timers keep the message loop turning); its state outlives
+    // the save.
     std::string SaveAnswering(const char* answer = "IDCANCEL") {
         struct TAnswer {
             std::string button, text;
@@ -200,9 +210,15 @@ protected:
         a->button = answer;
         auto soon = std::make_shared<std::function<void()>>();
         const HWND dialog = h;
-        *soon = [dialog, a, soon] {
-            uikittest::RunSoon(dialog, [a, soon] {
+        CTestSysMgr* d = dlg.get();
+        const int savesBefore = d->savesDone;
+        *soon = [dialog, a, soon, d, savesBefore] {
+            uikittest::RunSoon(dialog, [a, soon, d, savesBefore] {
                 if (a->done) return;
+                if (d->savesDone > savesBefore) {
+                    a->done = true;
+                    return;
+                }
                 if (HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr)) {
                     a->text = ua::GetText(box, "label_text");
                     uikittest::QueueClick(box, a->button.c_str());

@@ -73,6 +73,24 @@ protected:
         return out;
     }
 
+    // A new main mode the NVR refuses with `code`: block 4 goes once and the page shows the
+    // NVR's mode again; the answer is the error balloon's text, empty when it is hidden.
+    std::string RefusedMainModeTip(uint16_t code) {
+        if (CControlUI* tip = ua::FindControl(h, "Animate_tip")) tip->SetVisible(false);  // an earlier case's
+        const std::string before = Shown("mainscreenresolution");
+        Pick("mainscreenresolution", 1);
+        EXPECT_EQ(env->Control("fault " + std::to_string(NC_NVR_SET_CONFIG_REQ) + " nack " + std::to_string(code)),
+                  "ok");
+        const size_t mark = env->Requests().size();
+        EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
+        EXPECT_TRUE(WaitFor([&] { return !SetsSince(mark).empty(); })) << code;
+        EXPECT_EQ(SetsSince(mark).size(), 1u) << code;
+        EXPECT_EQ(env->Control("clear all"), "ok");
+        EXPECT_TRUE(WaitFor([&] { return Shown("mainscreenresolution") == before; })) << code;
+        EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip")) << code;
+        return ua::IsVisible(h, "Animate_tip") ? ua::GetText(h, "Animate_tip") : std::string();
+    }
+
     int CachedMainWidth() {
         TNcScreenInfo rec{};
         nvr->Cache()->GetMainScreenInfo(&rec, nullptr, nullptr);

@@ -124,4 +124,19 @@ TEST_F(ImageCutPage, SavingSendsOnlyChangedStepsOfFourAndStopsAtARefusedSharpnes
     EXPECT_EQ(host->page->GetChannel(), 0);
 }
 
+// The dialog asks before leaving a changed page: an edit or the sharpness changed counts
+// until the page is saved or read again.
+TEST_F(ImageCutPage, AChangedEdgeOrSharpnessCountsUntilSavedOrReadAgain) {
+    host->page->LoadData(nullptr);
+    EXPECT_FALSE(host->page->IsModified(nullptr));
+    Type("imagedown", "16");
+    EXPECT_TRUE(host->page->IsModified(nullptr));
+    host->page->LoadData(nullptr);
+    EXPECT_FALSE(host->page->IsModified(nullptr));
+    Click("imagedefault");
+    EXPECT_TRUE(host->page->IsModified(nullptr));
+    EXPECT_TRUE(host->page->SaveData(nullptr));
+    EXPECT_FALSE(host->page->IsModified(nullptr));
+}
+
 }  // namespace

@@ -92,13 +92,21 @@ TEST(SysMgrPlan, TypeGroupsAtTheirEdges) {
     const struct {
         ESysMgrGroup group;
         int in, out;
-    } cases[] = {{ESysMgrGroup::A, 95, 94}, {ESysMgrGroup::A2, 205, 206}, {ESysMgrGroup::B, 174, 175},
-                 {ESysMgrGroup::C, 94, 95}, {ESysMgrGroup::G, 68, 69},    {ESysMgrGroup::P, 33, 34},
-                 {ESysMgrGroup::R, 81, 82}, {ESysMgrGroup::S, 83, 84},    {ESysMgrGroup::T, 169, 168}};
+    } cases[] = {{ESysMgrGroup::A, 95, 94},    {ESysMgrGroup::A2, 205, 206}, {ESysMgrGroup::B, 174, 175},
+                 {ESysMgrGroup::C, 94, 95},    {ESysMgrGroup::G, 68, 69},    {ESysMgrGroup::P, 33, 34},
+                 {ESysMgrGroup::R, 81, 82},    {ESysMgrGroup::S, 83, 84},    {ESysMgrGroup::T, 169, 168},
+                 {ESysMgrGroup::E, 46, 45},    {ESysMgrGroup::F, 67, 66},    {ESysMgrGroup::H, 71, 81},
+                 {ESysMgrGroup::I, 92, 93},    {ESysMgrGroup::J, 115, 114},  {ESysMgrGroup::N, 134, 135},
+                 {ESysMgrGroup::Q, 51, 52},    {ESysMgrGroup::K, 111, 110},  {ESysMgrGroup::L, 194, 193},
+                 {ESysMgrGroup::U, 69, 20},    {ESysMgrGroup::V, 46, 37},    {ESysMgrGroup::W, 84, 83},
+                 {ESysMgrGroup::AO, 166, 165}, {ESysMgrGroup::AP, 21, 20},   {ESysMgrGroup::AQ, 64, 63},
+                 {ESysMgrGroup::D, 33, 20}};
     for (const auto& c : cases) {
         EXPECT_TRUE(IsTypeInGroup(c.group, c.in)) << c.in;
         EXPECT_FALSE(IsTypeInGroup(c.group, c.out)) << c.out;
     }
+    EXPECT_FALSE(IsTypeInGroup(ESysMgrGroup::U, 300));
+    EXPECT_FALSE(IsTypeInGroup(ESysMgrGroup::Count, 100));
 }
 
 }  // namespace

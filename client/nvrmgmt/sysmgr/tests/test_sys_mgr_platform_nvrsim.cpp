@@ -52,6 +52,8 @@ protected:
     void SeedMore() override {
         ASSERT_EQ(env->Control("item 1 " + Hex(Block1(1, 2, kLongId))), "ok");
         ASSERT_EQ(env->Control("platform-ext 01000000"), "ok");
+        // Alarm merging off, so that the base page saves too.
+        ASSERT_EQ(env->Control("item 53 " + Hex(std::vector<uint8_t>(17, 0))), "ok");
     }
     void SetUp() override {
         SysMgrNvrsim::SetUp();
@@ -227,6 +229,52 @@ TEST_F(SysMgrPlatform, BalanceForcingSetsThePortAndTypeOneSavesItOff) {
     EXPECT_EQ(blocks[0][341], 1);
     EXPECT_EQ(blocks[0][348], 0);
     EXPECT_EQ(blocks[0][2] | blocks[0][3] << 8, 5511);
+}
+
+// Block 1 holds the base page's NVR number and this page's fields. A page whose block could
+// not be read again when it came into view still writes what the other page saved.
+TEST_F(SysMgrPlatform, EachPageKeepsWhatTheOtherSavedInTheSharedBlock) {
+    const std::string kNack = "fault " + std::to_string(NC_NVR_GET_CONFIG_REQ) + " nack 1";
+    const std::string kClear = "clear " + std::to_string(NC_NVR_GET_CONFIG_REQ);
+    std::vector<uint8_t> want = Block1(1, 2, kLongId);
+    // The NVR number saved on the base page.
+    ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
+    ua::PumpMessages();
+    Retype("basenvrid", "9");
+    size_t mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    ASSERT_TRUE(PumpUntil([&] { return !BlocksSentSince(mark).empty(); }));
+    auto blocks = BlocksSentSince(mark);
+    ASSERT_EQ(blocks.size(), 1u);
+    want[0] = 9;
+    EXPECT_EQ(Hex(blocks[0]), Hex(want));
+    // A new port saved here, the block not read again: the number stays 9.
+    ASSERT_EQ(env->Control(kNack), "ok");
+    ASSERT_TRUE(ua::Click(h, "platformmgrfunc"));
+    ua::PumpMessages();
+    ASSERT_EQ(env->Control(kClear), "ok");
+    Retype("platformport", "6000");
+    mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    ASSERT_TRUE(PumpUntil([&] { return !BlocksSentSince(mark).empty(); }));
+    blocks = BlocksSentSince(mark);
+    ASSERT_EQ(blocks.size(), 1u);
+    want[2] = 0x70, want[3] = 0x17;  // 6000
+    EXPECT_EQ(Hex(blocks[0]), Hex(want));
+    EXPECT_FALSE(page->IsModified(nullptr));
+    // And the other way: the base page, not read again, sends the new port with its number.
+    ASSERT_EQ(env->Control(kNack), "ok");
+    ASSERT_TRUE(ua::Click(h, "basemgrfunc"));
+    ua::PumpMessages();
+    ASSERT_EQ(env->Control(kClear), "ok");
+    Retype("basenvrid", "7");
+    mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    ASSERT_TRUE(PumpUntil([&] { return !BlocksSentSince(mark).empty(); }));
+    blocks = BlocksSentSince(mark);
+    ASSERT_EQ(blocks.size(), 1u);
+    want[0] = 7;
+    EXPECT_EQ(Hex(blocks[0]), Hex(want));
 }
 
 TEST_F(SysMgrPlatform, TheAdvancedWindowReadsAndWritesTheKindChosen) {

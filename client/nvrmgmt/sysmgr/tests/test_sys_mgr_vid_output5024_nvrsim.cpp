@@ -6,6 +6,8 @@
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_vid_output5024.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_vid_output_fixture.h"
+#include "compat/uitk/container.h"
+#include "compat/uitk/label.h"
 
 namespace {
 
@@ -54,6 +56,50 @@ TEST_F(DisplayParamNvrsim, TwoScreensShowTheirConnectorsListsAndMarks) {
     EXPECT_NE(Shown("minorscreensolution").find("1280 * 720"), std::string::npos);
     EXPECT_FALSE(page->IsModified(nullptr));
     Shot("sys_mgr_display_param_page");
+}
+
+// Each caption stands above its combo: the resolution captions take their language's width
+// (the skin's own in a language without one) and no combo leaves the page.
+TEST_F(DisplayParamNvrsim, TheResolutionCaptionsTakeTheirLanguagesWidthAndTheCombosStayOnThePage) {
+    const struct {
+        int language;
+        const char* stem;
+        int width, width1;
+    } kCases[] = {
+        {3, "en", 420, 400}, {1, "cn", 100, 130}, {9, "rus", 540, 600}, {4, "he", 310, 400}, {10, "fran", 0, 0}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.stem);
+        ASSERT_TRUE(corvane_test::UseBuiltSkins(c.language));
+        ASSERT_NO_FATAL_FAILURE(Recreate(720, 640));
+        ASSERT_TRUE(ua::Click(h, "screenmgrfunc"));
+        page = static_cast<CNcSysMgrVidOutput5024*>(dlg->Page("screenparam1"));
+        ASSERT_TRUE(WaitFor([&] { return page->Loaded(); }));
+        ua::ManagerOf(h)->PaintNow();
+        EXPECT_EQ(ua::FindControl(h, "ResolutionStr")->GetFixedWidth(), c.width);
+        EXPECT_EQ(ua::FindControl(h, "ResolutionStr1")->GetFixedWidth(), c.width1);
+        // Found within the page: the other output page has controls of the same names.
+        CControlUI* container = ua::FindControl(h, "screenparam1");
+        const RECT pageRc = container->GetPos();
+        for (const char* name : {"mainscreentype", "mainscreensolution", "mainscreenfresh", "minorscreentype",
+                                 "minorscreensolution", "minorscreenfresh", "SupportResolution"}) {
+            CControlUI* control = ua::ManagerOf(h)->FindSubControlByName(container, name);
+            ASSERT_NE(control, nullptr) << name;
+            const RECT rc = control->GetPos();
+            EXPECT_TRUE(rc.left >= pageRc.left && rc.right <= pageRc.right && rc.bottom <= pageRc.bottom) << name;
+        }
+        // Hebrew reads each caption from the right: it ends where its combo ends.
+        const bool rtl = c.language == 4;
+        for (const char* name : {"mainscreentype", "mainscreensolution", "minorscreenfresh"}) {
+            CControlUI* combo = ua::ManagerOf(h)->FindSubControlByName(container, name);
+            auto* caption = static_cast<CLabelUI*>(
+                static_cast<IContainerUI*>(combo->GetParent()->GetInterface(DUI_CTR_ICONTAINER))->GetItemAt(0));
+            EXPECT_EQ((caption->GetTextStyle() & DT_RIGHT) != 0, rtl) << name;
+            if (rtl) {
+                EXPECT_EQ(caption->GetPos().right - caption->GetTextPadding().right, combo->GetPos().right) << name;
+            }
+        }
+        Shot((std::string("sys_mgr_display_param_") + c.stem).c_str());
+    }
 }
 
 TEST_F(DisplayParamNvrsim, ANewMainModeIsSentWholeAndARestoreSendsTheBlockThatArrived) {

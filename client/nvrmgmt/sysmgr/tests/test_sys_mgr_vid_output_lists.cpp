@@ -168,15 +168,21 @@ TEST(VidOutputLists, DeviceTypeGroups) {
         int type;
         EVoGroup group;
         bool in;
-    } cases[] = {{40, EVoGroup::V, true},   {40, EVoGroup::Y, true},   {37, EVoGroup::X, true},
-                 {100, EVoGroup::AB, true}, {100, EVoGroup::A, true},  {108, EVoGroup::AH, true},
-                 {193, EVoGroup::AL, true}, {185, EVoGroup::AM, true}, {184, EVoGroup::AM, false},
-                 {40, EVoGroup::A, false},  {86, EVoGroup::J, true},   {131, EVoGroup::N, true}};
+    } cases[] = {
+        {40, EVoGroup::V, true},    {40, EVoGroup::Y, true},   {37, EVoGroup::X, true},   {100, EVoGroup::AB, true},
+        {100, EVoGroup::A, true},   {108, EVoGroup::AH, true}, {193, EVoGroup::AL, true}, {185, EVoGroup::AM, true},
+        {184, EVoGroup::AM, false}, {40, EVoGroup::A, false},  {86, EVoGroup::J, true},   {131, EVoGroup::N, true},
+        {41, EVoGroup::Z, true},    {42, EVoGroup::AA, true},  {41, EVoGroup::AA, false}, {126, EVoGroup::AC, true},
+        {127, EVoGroup::AD, true},  {190, EVoGroup::AE, true}, {191, EVoGroup::AF, true}, {192, EVoGroup::AG, true},
+        {123, EVoGroup::AI, true},  {124, EVoGroup::AJ, true}, {110, EVoGroup::AK, true}, {109, EVoGroup::AK, false},
+        {67, EVoGroup::F, true},    {68, EVoGroup::G, true},   {82, EVoGroup::H, true}};
     for (const auto& c : cases) EXPECT_EQ(TVoKind({c.type, kNew}).In(c.group), c.in) << c.type;
     EXPECT_TRUE(TVoKind({kTypeAB, kNew}).CoreDual());
     EXPECT_FALSE(TVoKind({kTypeV, kNew}).CoreDual());
     EXPECT_TRUE(TVoKind({kTypeAB, 12818}).AN());
     EXPECT_FALSE(TVoKind({kTypeAB, 12817}).AN());
+    EXPECT_TRUE(TVoKind({110, 12818}).AN());
+    EXPECT_FALSE(TVoKind({169, 12818}).AN());  // group B, but not one of AN's codes
 }
 
 namespace {

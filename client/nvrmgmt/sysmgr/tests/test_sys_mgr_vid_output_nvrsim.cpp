@@ -77,6 +77,10 @@ TEST_F(VidOutputNvrsim, AModeTheMonitorRefusesIsAskedAboutAndNoSendsNothing) {
     EXPECT_TRUE(page->IsModified(nullptr));
 }
 
+TEST_F(VidOutputNvrsim, ARefusedMainModeIsNotExplainedOutsideTheLargerFamilies) {
+    EXPECT_EQ(RefusedMainModeTip(50005), "");
+}
+
 }  // namespace
 
 namespace {
