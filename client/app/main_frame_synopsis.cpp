@@ -11,6 +11,7 @@
 #include "client/playback/playback_tab.h"
 #include "client/synopsis/summary_play_controls.h"
 #include "client/synopsis/summary_player.h"
+#include "client/synopsis/summary_rec_scale_ui.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "compat/win32/core.h"
 #include "compat/uitk/button.h"
@@ -82,6 +83,9 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         return NvrMessageBox(text, caption, style, false, false);
     };
     env.exportEnv = SynopsisExportEnv();
+    env.seekRecord = [this](uint32_t t) {
+        if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->SeekSummaryPlayback(t);
+    };
     env.hideNativeWnds = [this] { ShowSynopsisPlayer(false); };
     env.showNativeWnds = [this] { ShowSynopsisPlayer(true); };
     return env;
@@ -141,7 +145,12 @@ void CMainFrame::InitSynopsisView() {
     if (!m_pSynopsis) return;
     m_pSynopsis->InitView();
     m_pSynopsis->m_fnOpenAndPlay = [this](const std::string& folder) { return PlaySynopsisFolder(folder); };
-    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
+    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) {
+        tab->m_pSummaryView = m_pSynopsis;
+        // The record scale draws the synopsis pane's days.
+        if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale())
+            scale->SetSource(TSummaryRecScaleSource{&tab->Records().m_tSummaryPane, nullptr});
+    }
 }
 
 void CMainFrame::DetachSynopsisPlayer() {

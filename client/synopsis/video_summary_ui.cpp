@@ -23,6 +23,8 @@
 #include "compat/uitk/list.h"
 #include "compat/uitk/notify_types.h"
 #include "client/synopsis/summary_show_pane.h"
+#include "client/synopsis/summary_rec_scale_ui.h"
+#include "client/uikit/client_notify.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -37,6 +39,7 @@ struct TBuilderCallback : IDialogBuilderCallback {
     CControlUI* CreateControl(const char* cls) override {
         if (std::strcmp(cls, CVideoSummaryList::kTag) == 0) return new CVideoSummaryList(manager);
         if (std::strcmp(cls, CRecordSummaryShowPane::kTag) == 0) return new CRecordSummaryShowPane;
+        if (CControlUI* c = CreateSummaryRecScaleControl(cls)) return c;
         return nullptr;
     }
 };
@@ -189,6 +192,9 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnDensityChanged(slider->GetValue());
     } else if (Is(msg, uinotify::kCtrlnTimer)) {
         OnTimer(msg);
+    } else if (Is(msg, uinotify::kRecscaleRecSummarybarchanged) ||
+               Is(msg, uinotify::kRecscaleRecSummaryscaleTimechangedfinish)) {
+        OnRecordScaleChanged();
     } else if (Is(msg, uinotify::kEnTextchanged) && sender == "DeviceNameEdit") {
         OnAliasTextChanged(msg);
     } else if (!Is(msg, uinotify::kLcenItemclick)) {

@@ -23,6 +23,7 @@ struct TSummaryPlayInfo;
 
 class CDlgSummaryExport;
 class CListUI;
+class CSummaryRecPlayScaleUI;
 
 class CVideoSummaryUI : public CContainerUI, public INcSummaryView, public IListCallbackUI {
 public:
@@ -98,6 +99,8 @@ public:
     void ShowPlayStarted(bool playing);
     void ShowPlayStopped();
     std::function<void()> m_fnClearPanes;
+    // The time scale under the record pane ("video_summary_recscale_ctrl"); null without it.
+    CSummaryRecPlayScaleUI* RecScale() const;
 
 private:
     template <class T = CControlUI>
@@ -117,6 +120,8 @@ private:
 
     void OnClick(TNotifyUI& msg);
     void OnTimer(TNotifyUI& msg);
+    // The marker released or the record scale let go: the record pane seeks to the marker.
+    void OnRecordScaleChanged();
     void OnListItemClick(TNotifyUI& msg);
     void OnListItemActivate(TNotifyUI& msg);
     void OnRunningTaskIconClick(TNotifyUI& msg);
