@@ -200,10 +200,10 @@ void CSummaryRecPlayScaleUI::DrawDay(const TRecDayInfo& day) {
         if (!inRecord) continue;
         const int x = xOf(t);
         FillBand(x - 4, 1, x + 4, 10, kTagColour);
-        RECT frame{x - 5, 1, x + 5, 10};
-        CRenderEngine::DrawRect(&m_pBand->canvas, frame, 1, kBlack);
-        CRenderEngine::DrawText(&m_pBand->canvas, m_pManager, frame, "T", kBlack, 0,
-                                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        CRenderEngine::DrawRect(&m_pBand->canvas, RECT{x - 5, 1, x + 5, 10}, 1, kBlack);
+        // The "T" drawn to the pixel: the body font's letter is taller than the mark.
+        FillBand(x - 3, 3, x + 3, 4, kBlack);
+        FillBand(x - 1, 4, x + 1, 8, kBlack);
     }
 }
 

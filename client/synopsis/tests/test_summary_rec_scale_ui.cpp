@@ -227,12 +227,14 @@ TEST_F(RecScaleBandTest, RecordsEventsAndTagsAreDrawnWhereTheirTimesLie) {
     };
     ASSERT_EQ(DayX(kAEnd + 3), DayX(kAEnd) + 1);  // the fixture's tail crosses a pixel
     for (const Case& c : cases) EXPECT_EQ(At(img, c.x, y), c.colour) << c.what << " at " << c.x;
-    // The "T" of the tag is written in its mark.
+    // The "T" of the tag is written in black inside its mark: a bar and a stem.
     int letter = 0;
     for (int yy = 2; yy < 9; ++yy)
         for (int x = DayX(kTagIn) - 4; x < DayX(kTagIn) + 4; ++x)
-            letter += At(img, x, yy) != CSummaryRecPlayScaleUI::kTagColour;
-    EXPECT_GT(letter, 3);
+            letter += At(img, x, yy) == CSummaryRecPlayScaleUI::kBlack;
+    EXPECT_EQ(letter, 6 + 2 * 4);
+    EXPECT_EQ(At(img, DayX(kTagIn), 3), CSummaryRecPlayScaleUI::kBlack);
+    EXPECT_EQ(At(img, DayX(kTagIn), 7), CSummaryRecPlayScaleUI::kBlack);
 }
 
 TEST_F(RecScaleBandTest, TheSynopsisRangeCutsTheRecords) {
