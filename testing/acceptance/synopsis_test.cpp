@@ -4,7 +4,7 @@
 // asks first and then stops it on the NVR; and the finished page's search for today's
 // tasks, whose first task gets a new name; and the export of a task's folder from the share,
 // whose local copy equals it; and a finished task opened from the share playing on the page's
-// display.
+// display, with the record scale above it clicked and zoomed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +45,9 @@ inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
 inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
+// The record scale above the display, and a point on it.
+inline const TRect kRecScale{529, 108, 1291, 28};
+inline constexpr int kScaleClickX = 1200, kScaleY = 122;
 // The filter column's region button and its confirm button.
 inline constexpr int kRegionX = 1882, kRegionY = 396, kConfirmX = 1865, kConfirmY = 993;
 // The options of the composed video and of the object pictures above the display.
@@ -262,6 +265,18 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
     s.Keep("synopsis_playing");
+
+    // The record scale above the display: a click brings the play marker under the mouse, a
+    // turn of the wheel zooms in about the marker (four hours across, labelled by the half
+    // hour).
+    const TShot dayScale = s.Screen().Shot();
+    s.Screen().Click(kScaleClickX, kScaleY);
+    EXPECT_TRUE(WaitChange(s, dayScale, TRect{kScaleClickX - 6, kScaleY - 4, 12, 16}, 0.1))
+        << "the marker does not come to the click";
+    const TShot marked = s.Screen().Shot();
+    s.Screen().Click(kScaleClickX + 100, kScaleY, 4);
+    EXPECT_TRUE(WaitChange(s, marked, kRecScale, 0.01)) << "the wheel does not zoom the record scale";
+    s.Keep("synopsis_record_scale");
 
     // A region drawn with the mouse across the objects' road and confirmed is drawn in green
     // over the synopsis, which plays on.
