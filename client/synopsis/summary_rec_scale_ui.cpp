@@ -49,6 +49,13 @@ LPVOID CSummaryRecPlayScaleUI::GetInterface(const char* name) {
     return CContainerUI::GetInterface(name);
 }
 
+void CSummaryRecPlayScaleUI::SetPos(RECT rc, bool needInvalidate) {
+    if (m_pBand &&
+        (rc.right - rc.left != m_rcItem.right - m_rcItem.left || rc.bottom - rc.top != m_rcItem.bottom - m_rcItem.top))
+        m_pBand.reset();
+    CContainerUI::SetPos(rc, needInvalidate);
+}
+
 void CSummaryRecPlayScaleUI::SetSource(TSummaryRecScaleSource source) {
     m_tSource = std::move(source);
     ResetPaintCache();

@@ -49,6 +49,8 @@ public:
     LPVOID GetInterface(const char* name) override;
     void DoEvent(TEventUI& event) override;
     void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    // A new size drops the band: it was drawn for the old width.
+    void SetPos(RECT rc, bool needInvalidate = true) override;
 
     void SetSource(TSummaryRecScaleSource source);
     // Shows a recording from start to end: the zoom that fits it, start at the left end.

@@ -247,7 +247,7 @@ TEST_F(RecScaleBandTest, TheSynopsisRangeCutsTheRecords) {
     EXPECT_EQ(At(img, DayX(kNoLength), 4), CSummaryRecPlayScaleUI::kBandColour);
 }
 
-TEST_F(RecScaleBandTest, TheBandIsKeptUntilTheViewOrTheRecordsChange) {
+TEST_F(RecScaleBandTest, TheBandIsKeptUntilTheViewTheRecordsOrTheSizeChange) {
     Shot();
     EXPECT_TRUE(scale->HasPaintCache());
     scale->SetSummaryScaleStart(kDay);
@@ -262,6 +262,17 @@ TEST_F(RecScaleBandTest, TheBandIsKeptUntilTheViewOrTheRecordsChange) {
     EXPECT_EQ(At(Shot(), DayX(71000), 4), CSummaryRecPlayScaleUI::kRecordColour);
     scale->SetSummaryScaleStart(kDay + 600);
     EXPECT_FALSE(scale->HasPaintCache());
+    // A narrower window draws the band for its width: A starts at its x there.
+    scale->SetSummaryScaleStart(kDay);
+    Shot();
+    ASSERT_TRUE(SetWindowPos(wnd.GetHWND(), nullptr, 0, 0, 600, 60, SWP_NOMOVE | SWP_NOZORDER));
+    ua::PumpMessages();
+    const int w = scale->GetPos().right - scale->GetPos().left - kM;
+    ASSERT_LT(w, kW);
+    const int x = kM + int(uint64_t(kAStart) * uint32_t(w) / 86400);
+    const win::Image narrow = Shot();
+    EXPECT_EQ(At(narrow, x - 1, 4), CSummaryRecPlayScaleUI::kBandColour);
+    EXPECT_EQ(At(narrow, x, 4), CSummaryRecPlayScaleUI::kRecordColour);
 }
 
 // Labels and ticks at a day's zoom: hour ticks only, labels over the even hours, and the

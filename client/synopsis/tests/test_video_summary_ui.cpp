@@ -210,11 +210,18 @@ TEST_F(SummaryPageTest, TheRecordScaleSeeksTheRecordPaneWhereTheOperatorLetsGo) 
     ASSERT_TRUE(ua::Wheel(*wnd, CSummaryRecPlayScaleUI::kName, 120));
     ua::PumpMessages();
     EXPECT_EQ(seeks.size(), 1u);
+    // The marker dragged to the right: a later time.
     ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 200, pos.bottom - 10}, POINT{pos.left + 260, pos.bottom - 10}));
     ua::PumpMessages();
     ASSERT_EQ(seeks.size(), 2u);
     EXPECT_EQ(seeks[1], scale->GetBarTime());
     EXPECT_GT(seeks[1], seeks[0]);
+    // The axis dragged: the seek goes to the time now under the marker, which stayed put.
+    ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 400, y}, POINT{pos.left + 300, y}));
+    ua::PumpMessages();
+    ASSERT_EQ(seeks.size(), 3u);
+    EXPECT_EQ(seeks[2], scale->GetBarTime());
+    EXPECT_GT(seeks[2], seeks[1]);
 }
 
 TEST_F(SummaryPageTest, SynopsisNvrsGetARowAndOneComboItemEach) {
