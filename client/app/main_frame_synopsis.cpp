@@ -148,8 +148,17 @@ void CMainFrame::InitSynopsisView() {
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) {
         tab->m_pSummaryView = m_pSynopsis;
         // The record scale draws the synopsis pane's days.
-        if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale())
-            scale->SetSource(TSummaryRecScaleSource{&tab->Records().m_tSummaryPane, nullptr});
+        if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale()) {
+            TPlaybackPlayerInfo* pane = &tab->Records().m_tSummaryPane;
+            TSummaryRecScaleSource src{pane, nullptr};
+            src.dateOf = [tab, pane](uint32_t t, int* y, int* m, int* d) {
+                tab->SplitNvrTime(t, pane->m_byNvrId, y, m, d, nullptr, nullptr, nullptr);
+            };
+            src.dayStart = [tab, pane](int y, int m, int d) {
+                return tab->MakeNvrTime(y, m, d, 0, 0, 0, pane->m_byNvrId);
+            };
+            scale->SetSource(std::move(src));
+        }
     }
 }
 

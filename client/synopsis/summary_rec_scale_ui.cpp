@@ -175,7 +175,9 @@ void CSummaryRecPlayScaleUI::DrawDay(const TRecDayInfo& day) {
         *x0 = xOf(s);
         *x1 = std::max(xOf(e), *x0 + 1);
     };
-    const uint64_t dayStart = MakeLocalDate(day.m_nYear, day.m_nMonth, day.m_nDay), dayEnd = dayStart + kDaySeconds;
+    const uint64_t dayStart = m_tSource.dayStart ? m_tSource.dayStart(day.m_nYear, day.m_nMonth, day.m_nDay)
+                                                 : MakeLocalDate(day.m_nYear, day.m_nMonth, day.m_nDay);
+    const uint64_t dayEnd = dayStart + kDaySeconds;
     uint64_t lo = 0, hi = UINT64_MAX;
     if (m_tSource.range) {
         const auto [start, end] = m_tSource.range();
@@ -227,12 +229,23 @@ void CSummaryRecPlayScaleUI::DrawBand() {
     const TPlaybackPlayerInfo* pane = m_tSource.pane;
     if (!pane || b.width <= 0) return;
     const uint32_t L = m_tView.left, R = L + synscale::SpanOf(m_tView.zoom, b.width);
-    const std::tm first = ScaleLocalTime(L), last = ScaleLocalTime(R);
-    if (const TRecDayInfo* day = pane->FindDayInfo(first.tm_year + 1900, first.tm_mon + 1, first.tm_mday))
-        DrawDay(*day);
-    if (last.tm_mday != first.tm_mday)
-        if (const TRecDayInfo* day = pane->FindDayInfo(last.tm_year + 1900, last.tm_mon + 1, last.tm_mday))
-            DrawDay(*day);
+    struct TDate {
+        int y = 0, m = 0, d = 0;
+    };
+    auto dateOf = [this](uint32_t t) {
+        TDate out;
+        if (m_tSource.dateOf) {
+            m_tSource.dateOf(t, &out.y, &out.m, &out.d);
+        } else {
+            const std::tm tm = ScaleLocalTime(t);
+            out = TDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+        }
+        return out;
+    };
+    const TDate first = dateOf(L), last = dateOf(R);
+    if (const TRecDayInfo* day = pane->FindDayInfo(first.y, first.m, first.d)) DrawDay(*day);
+    if (last.d != first.d)
+        if (const TRecDayInfo* day = pane->FindDayInfo(last.y, last.m, last.d)) DrawDay(*day);
 }
 
 void CSummaryRecPlayScaleUI::CopyBand(CUiCanvas* dc) const {

@@ -25,10 +25,16 @@ uint64_t LocalSystemTimeToTime(const SYSTEMTIME& local);
 
 // What the scale shows: the synopsis pane, whose day groups it draws and into which the play
 // time is stored, and the synopsis range (start and end of the task's recording) the records
-// are cut to. Without a range function the records are drawn whole.
+// are cut to. Without a range function the records are drawn whole. The pane files its
+// records by the NVR's calendar: the date of a time and the first second of a date there
+// (the local calendar without them).
 struct TSummaryRecScaleSource {
+    TSummaryRecScaleSource(TPlaybackPlayerInfo* p = nullptr, std::function<std::pair<uint32_t, uint32_t>()> r = {})
+        : pane(p), range(std::move(r)) {}
     TPlaybackPlayerInfo* pane = nullptr;
     std::function<std::pair<uint32_t, uint32_t>()> range;
+    std::function<void(uint32_t t, int* year, int* month, int* day)> dateOf;
+    std::function<uint32_t(int year, int month, int day)> dayStart;
 };
 
 class CSummaryRecPlayScaleUI : public CContainerUI {

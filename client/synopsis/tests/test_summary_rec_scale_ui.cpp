@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "client/playback/scale_ticks.h"
 #include "client/synopsis/summary_rec_scale_ui.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -273,6 +275,27 @@ TEST_F(RecScaleBandTest, TheBandIsKeptUntilTheViewTheRecordsOrTheSizeChange) {
     const win::Image narrow = Shot();
     EXPECT_EQ(At(narrow, x - 1, 4), CSummaryRecPlayScaleUI::kBandColour);
     EXPECT_EQ(At(narrow, x, 4), CSummaryRecPlayScaleUI::kRecordColour);
+}
+
+// An NVR an hour east of the client: its 31 December starts at 23:00 local time, and the
+// pane files a record from its 00:00 to 02:00 under that date; shown from 22:00 local.
+TEST_F(RecScaleTest, RecordsAreCutToTheDaysOfTheNvrsCalendar) {
+    const uint32_t nvrDay = kDay - 3600;
+    TNvrRecItem rec;
+    rec.dwStart = nvrDay, rec.dwEnd = nvrDay + 7200;
+    pane.AddDayRecords(2026, 12, 31, &rec, 1, 1);
+    TSummaryRecScaleSource src{&pane, nullptr};
+    src.dateOf = [](uint32_t t, int* y, int* m, int* d) {
+        const std::tm tm = ScaleLocalTime(t + 3600);
+        *y = tm.tm_year + 1900, *m = tm.tm_mon + 1, *d = tm.tm_mday;
+    };
+    src.dayStart = [](int y, int m, int d) { return MakeLocalDate(y, m, d) - 3600; };
+    scale->SetSource(src);
+    scale->SetSummaryScaleStart(kDay - 7200);
+    const win::Image img = Shot();
+    // 23:30 local is 00:30 of the NVR's day: drawn (looked at under the date, between ticks).
+    EXPECT_EQ(At(img, DayX(5400), 25), CSummaryRecPlayScaleUI::kRecordColour);
+    EXPECT_EQ(At(img, DayX(3600) - 1, 25), CSummaryRecPlayScaleUI::kBandColour);
 }
 
 // Labels and ticks at a day's zoom: hour ticks only, labels over the even hours, and the
