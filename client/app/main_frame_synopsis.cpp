@@ -147,17 +147,20 @@ void CMainFrame::InitSynopsisView() {
     m_pSynopsis->m_fnOpenAndPlay = [this](const std::string& folder) { return PlaySynopsisFolder(folder); };
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) {
         tab->m_pSummaryView = m_pSynopsis;
-        // The record scale draws the synopsis pane's days.
+        // The record scale draws the synopsis pane's days, filed by the calendar of the NVR
+        // that answered the pane's record query.
         if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale()) {
-            TPlaybackPlayerInfo* pane = &tab->Records().m_tSummaryPane;
-            TSummaryRecScaleSource src{pane, nullptr};
-            src.dateOf = [tab, pane](uint32_t t, int* y, int* m, int* d) {
-                tab->SplitNvrTime(t, pane->m_byNvrId, y, m, d, nullptr, nullptr, nullptr);
+            TSummaryRecScaleSource src{&tab->Records().m_tSummaryPane, nullptr};
+            src.dateOf = [tab](uint32_t t, int* y, int* m, int* d) {
+                tab->SplitNvrTime(t, uint8_t(tab->Context().tSummary.wInsId), y, m, d, nullptr, nullptr, nullptr);
             };
-            src.dayStart = [tab, pane](int y, int m, int d) {
-                return tab->MakeNvrTime(y, m, d, 0, 0, 0, pane->m_byNvrId);
+            src.dayStart = [tab](int y, int m, int d) {
+                return tab->MakeNvrTime(y, m, d, 0, 0, 0, uint8_t(tab->Context().tSummary.wInsId));
             };
             scale->SetSource(std::move(src));
+            tab->m_fnResetSummaryScale = [this] {
+                if (CSummaryRecPlayScaleUI* s = m_pSynopsis ? m_pSynopsis->RecScale() : nullptr) s->ResetPaintCache();
+            };
         }
     }
 }

@@ -611,6 +611,11 @@ public:
     void RefreshSummaryView() override {
         if (m_fnRefreshSummaryView) m_fnRefreshSummaryView();
     }
+    // A tag stored for the synopsis pane: the synopsis page's record scale draws its band again.
+    std::function<void()> m_fnResetSummaryScale;
+    void ResetSummaryScaleCache() override {
+        if (m_fnResetSummaryScale) m_fnResetSummaryScale();
+    }
     // The synopsis page of the main window, which the client core's task answers reach.
     INcSummaryView* SummaryView() override { return m_pSummaryView; }
     void SummaryUpdateTaskProgress(uint32_t taskId, uint8_t percent) override {
