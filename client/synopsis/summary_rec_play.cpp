@@ -387,6 +387,8 @@ void CSummaryRecPlay::ShowSummaryRecFullScreen() {
     }
     ::ShowWindow(popup->GetHWND(), SW_SHOW);
     ::BringWindowToTop(popup->GetHWND());
+    // Escape reaches the popup.
+    ::SetFocus(popup->GetHWND());
 }
 
 void CSummaryRecPlay::ExitSummaryRecFullScreen() {

@@ -42,7 +42,14 @@ inline constexpr int kExportX = 1247, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 // The synopsis display above the play controls; the play button (the pause button in its
 // place while it plays), the stop button and the row's speed and time labels.
-inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
+inline const TRect kSynopsisDisplay{520, 60, 815, 900};
+// The synopsis picture in the display (16:9 across its width).
+inline const TRect kSynopsisVideo{540, 330, 780, 430};
+// The record area beside it: the record pane (its big play button in the middle) and the
+// stop button of its row.
+inline const TRect kRecordPane{1345, 112, 470, 262};
+inline constexpr int kRecordStopX = 1388, kRecordStopY = 430;
+inline const TRect kRecordPlayButton{1560, 224, 40, 40};
 inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
 // The filter column's region button and its confirm button.
@@ -241,8 +248,12 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     struct TSharesGone {
         ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
     } sharesGone;
+    // The NVR has recorded today, a recording a minute, so the task's camera has its stretch.
+    const std::string log = dir.File("requests.log");
     TSimSpec sim;
     sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    sim.records = {"1440:" + std::to_string(TodayStart())};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
@@ -263,6 +274,35 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
     s.Keep("synopsis_playing");
 
+    // Beside it the task's recording plays: asked for, started, and drawn frame after frame.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 15000, 50))
+        << "the task's recording is not played";
+    const TShot recording = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, recording, kRecordPane, 0.01)) << "the record pane shows no recording";
+    s.Keep("synopsis_record_playing");
+    // Its stop button stops it; the pane offers its play button again.
+    auto darkShare = [&](const TRect& r) {
+        const TShot shot = s.Screen().Shot();
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += (shot.At(x, y) & 0xFFFFFF) == 0x131419;
+        return double(n) / (r.w * r.h);
+    };
+    s.Screen().Click(kRecordStopX, kRecordStopY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_STOP_PLAYREC_REQ) == 1; }, 15000, 50))
+        << "the recording is not stopped";
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            int white = 0;
+            for (int y = kRecordPlayButton.y; y < kRecordPlayButton.y + kRecordPlayButton.h; ++y)
+                for (int x = kRecordPlayButton.x; x < kRecordPlayButton.x + kRecordPlayButton.w; ++x)
+                    white += (shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            return darkShare(kRecordPane) > 0.7 && white > 100;
+        },
+        15000, 50))
+        << "the stopped record pane shows no play button";
+
     // A region drawn with the mouse across the objects' road and confirmed is drawn in green
     // over the synopsis, which plays on.
     auto greenIn = [&](const TRect& r) {
@@ -273,11 +313,11 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
         return n;
     };
     s.Screen().Click(kRegionX, kRegionY);
-    s.Screen().Drag(900, 250, 1300, 700);
+    s.Screen().Drag(700, 400, 1100, 700);
     s.Screen().Click(kConfirmX, kConfirmY);
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
-            return greenIn(TRect{900, 240, 400, 20}) > 300;
+            return greenIn(TRect{700, 390, 400, 20}) > 300;
         },
         15000, 50))
         << "no region over the synopsis";
@@ -343,7 +383,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             const TShot now = s.Screen().Shot();
-            return now.Changed(playing, kSynopsisDisplay) > 0.5;
+            return now.Changed(playing, kSynopsisVideo) > 0.5;
         },
         15000, 50))
         << "stop leaves the synopsis on the display";
