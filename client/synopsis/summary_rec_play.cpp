@@ -181,6 +181,11 @@ void CSummaryRecPlay::DestroySummaryRecMediaWnd() {
 }
 
 void CSummaryRecPlay::Detach() {
+    // The windows go while the tab they draw for is still there.
+    if (m_pFullScreen && ::IsWindow(m_pFullScreen->GetHWND())) ::DestroyWindow(m_pFullScreen->GetHWND());
+    m_pFullScreen = nullptr;
+    DestroySummaryRecMediaWnd();
+    m_env.tab = nullptr;
     if (auto* pane = m_pManager ? dynamic_cast<CSummaryRecPlayPaneUI*>(m_pManager->FindControl(kPaneCtrl)) : nullptr)
         pane->SetRecPlay(nullptr), pane->SetMediaWnd(nullptr);
     if (m_pView) m_pView->SetRecPlay(nullptr);

@@ -124,6 +124,11 @@ public:
     uint32_t TaskStart() const { return m_dwStart; }
     uint32_t TaskEnd() const { return m_dwEnd; }
     static int RecSpeedText(int playType, int step);
+    // INcSummaryView: a finished task the NVR handed over (its NVR, then its stretch).
+    void SetCurrentNvr(uint16_t ins) override { m_nOpenedNvr = ins; }
+    void ShowSnapshotInfo(uint32_t start, uint32_t end, uint8_t device) override {
+        ShowTaskInfo(m_nOpenedNvr, device, start, end);
+    }
 
 private:
     template <class T = CControlUI>

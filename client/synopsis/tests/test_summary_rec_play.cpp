@@ -8,6 +8,7 @@
 
 #include "base/byte_order.h"
 #include "client/playback/tests/tab_fixture.h"
+#include "client/playback/rec_media_wnd.h"
 #include "client/synopsis/summary_rec_pane.h"
 #include "client/synopsis/summary_rec_play.h"
 #include "client/synopsis/summary_rec_tag_wnd.h"
@@ -345,6 +346,46 @@ TEST_F(SummaryRecPlayTest, TheTagWindowTagsTheTasksCameraAndLetsTheSynopsisPlayO
     // Closed, the synopsis is no longer paused by the operator.
     EXPECT_TRUE(Find("summary_player_pause_btn")->IsVisible());
     EXPECT_FALSE(Find("summary_player_play_btn")->IsVisible());
+}
+
+TEST_F(SummaryRecPlayTest, TheRecordWindowGoesFullScreenAndEscapeBringsItBack) {
+    play->Range().hParent = wnd->GetHWND();
+    play->CreateSummaryRecMediaWnd();
+    ASSERT_NE(play->Range().pMediaWnd, nullptr);
+    HWND media = play->Range().pMediaWnd->GetHWND();
+    auto* pane = Find<CSummaryRecPlayPaneUI>("video_summary_recplay_ctrl");
+    ASSERT_EQ(pane->MediaWnd(), media);
+    EXPECT_FALSE(::IsWindowVisible(media)) << "the window shows before anything plays";
+    // Playing a 16:9 recording: the window takes the pane's width less a pixel each side.
+    PlayTask();
+    tab.SummaryDecoder().SetPicSize(1280, 720);
+    view->RefreshRecPlayCtrls();
+    ua::PumpMessages();
+    ASSERT_TRUE(::IsWindowVisible(media));
+    const RECT p = pane->GetPos();
+    const RECT want = FitRecPicture({p.left + 1, p.top + 1, p.right - 1, p.bottom - 1}, 1280, 720);
+    RECT in{};
+    ::GetWindowRect(media, &in);
+    EXPECT_EQ(in.right - in.left, want.right - want.left);
+    EXPECT_EQ(in.bottom - in.top, want.bottom - want.top);
+
+    ASSERT_TRUE(ua::Click(*wnd, "video_summary_rec_fullscreen_btn"));
+    ua::PumpMessages();
+    CSummaryRecFullScreenWnd* popup = play->FullScreenWnd();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(::GetParent(media), popup->GetHWND());
+    RECT full{};
+    ::GetWindowRect(media, &full);
+    EXPECT_GT(full.right - full.left, in.right - in.left);
+
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_EQ(play->FullScreenWnd(), nullptr);
+    EXPECT_EQ(::GetParent(media), wnd->GetHWND());
+    RECT back{};
+    ::GetWindowRect(media, &back);
+    EXPECT_EQ(back.right - back.left, in.right - in.left);
+    EXPECT_TRUE(::IsWindowVisible(media));
 }
 
 TEST_F(SummaryRecPlayTest, TheTaskInfoNamesTheStretchAndTheCamera) {
