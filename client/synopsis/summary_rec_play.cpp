@@ -78,6 +78,10 @@ void CSummaryRecPlay::UseScaleGeometry() {
         }
     };
     m_tScale.resetCache = [] {};
+    m_tScale.barTime = [this]() -> uint32_t {
+        CControlUI* bar = m_pManager ? m_pManager->FindControl(kScaleBar) : nullptr;
+        return bar ? synscale::BarTime(m_tScaleView, bar->GetPos().left, ScaleRect()) : 0;
+    };
 }
 
 CSummaryRecPlay::~CSummaryRecPlay() {

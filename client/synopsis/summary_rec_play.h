@@ -40,7 +40,13 @@ struct TSummaryRecScaleHooks {
     std::function<void(uint32_t end, uint32_t start)> setTimeRange;
     std::function<void(uint32_t left)> setStart;
     std::function<void()> resetCache;
+    // The time under the play marker (0 without one).
+    std::function<uint32_t()> barTime;
 };
+
+// What the scale tells the page when the operator chose a new position on it.
+constexpr char kScaleTimeChangedFinish[] = "recscale_recSummaryscale_timechangedfinish";
+constexpr char kScaleBarChanged[] = "recscale_recSummarybarchanged";
 
 // What the record playback asks of the main window.
 struct TSummaryRecPlayEnv {

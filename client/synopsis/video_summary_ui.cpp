@@ -197,6 +197,10 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
             m_pRecPlay->SetSummaryRecVolume(slider->GetValue());
     } else if (Is(msg, uinotify::kSnValuechanged) && sender == "summary_player_density_slider") {
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnDensityChanged(slider->GetValue());
+    } else if (Is(msg, kScaleTimeChangedFinish) || Is(msg, kScaleBarChanged)) {
+        // The recording goes to the time under the scale's marker.
+        if (m_pRecPlay && m_pRecPlay->Scale().barTime)
+            if (const uint32_t t = m_pRecPlay->Scale().barTime()) m_pRecPlay->Seek(t);
     } else if (Is(msg, uinotify::kCtrlnTimer)) {
         OnTimer(msg);
     } else if (Is(msg, uinotify::kEnTextchanged) && sender == "DeviceNameEdit") {
