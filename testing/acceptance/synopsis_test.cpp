@@ -4,7 +4,7 @@
 // asks first and then stops it on the NVR; and the finished page's search for today's
 // tasks, whose first task gets a new name; and the export of a task's folder from the share,
 // whose local copy equals it; and a finished task opened from the share playing on the page's
-// display.
+// display, with the task's recording played beside it and stopped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
