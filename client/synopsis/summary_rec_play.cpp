@@ -305,6 +305,8 @@ void CSummaryRecPlay::UpdateSummaryRecPlayView() {
             return;
         }
     ClearPane();
+    // Nothing plays any more: a record full screen gives the window back.
+    if (m_pFullScreen && ::IsWindow(m_pFullScreen->GetHWND())) m_pFullScreen->ExitFullScreen();
     m_tRange.byNvr = m_tRange.byDevice = m_tRange.byChannel = 0;
     m_tRange.dwStart = m_tRange.dwEnd = 0;
     m_bCycle = false;
