@@ -427,3 +427,13 @@ void CSummaryRecPlay::ToggleSound() {
 void CSummaryRecPlay::Seek(uint32_t t) {
     if (CPlaybackTab* tab = Tab()) tab->SeekSummaryPlayback(t);
 }
+void CSummaryRecPlay::Snapshot() {
+    if (CPlaybackTab* tab = Tab(); tab && PlayingOrPaused() && tab->SnapshotSummaryPane().empty())
+        NcLogError("synopsis record snapshot not saved");
+}
+void CSummaryRecPlay::DownloadRange() {
+    CPlaybackTab* tab = Tab();
+    if (!tab || m_tRange.byNvr == 0) return;
+    tab->SetSummaryRange(m_tRange.dwStart, m_tRange.dwEnd);
+    tab->StartSummaryPaneRecDownload();
+}

@@ -130,6 +130,10 @@ public:
     void Slower();
     void ToggleSound();
     void Seek(uint32_t t);
+    // A picture of the playing recording into the snapshot folder; the range queued as a
+    // record download.
+    void Snapshot();
+    void DownloadRange();
 
 private:
     INVRRecord* ConnectedRecord(int ins) const;

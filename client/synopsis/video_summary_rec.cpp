@@ -260,6 +260,8 @@ bool CVideoSummaryUI::OnRecControlClick(const std::string& name) {
         {"video_summary_rec_slow_btn", &CSummaryRecPlay::Slower},
         {"video_summary_rec_voice_btn", &CSummaryRecPlay::ToggleSound},
         {"video_summary_rec_cycle_btn", &CSummaryRecPlay::ResetSummaryRecordMarks},
+        {"video_summary_rec_snap_btn", &CSummaryRecPlay::Snapshot},
+        {"video_summary_rec_download_btn", &CSummaryRecPlay::DownloadRange},
         {"video_summary_rec_fullscreen_btn", &CSummaryRecPlay::ShowSummaryRecFullScreen},
     };
     for (const TRecButton& b : kButtons)

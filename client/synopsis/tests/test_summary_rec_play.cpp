@@ -291,6 +291,17 @@ TEST_F(SummaryRecPlayTest, TheButtonsDriveTheSynopsisPane) {
     PlayTask();
     view->RefreshRecPlayCtrls();
     ua::PumpMessages();
+    // Its download button queues the range as a record download.
+    Pane().tShownDate = TNcRecDate{2026, 12, 27};
+    TNvrRecItem item;
+    item.dwStart = ten - 60;
+    item.dwEnd = ten + 600;
+    tab.Records().m_tSummaryPane.AddDayRecords(2026, 12, 27, &item, 1, 0);
+    ASSERT_TRUE(ua::Click(*wnd, "video_summary_rec_download_btn"));
+    ua::PumpMessages();
+    ASSERT_EQ(tab.Records().m_vecDownloadTask.size(), 1u);
+    EXPECT_EQ(tab.Records().m_vecDownloadTask[0].m_dwStartTime, ten);
+    EXPECT_EQ(tab.Records().m_vecDownloadTask[0].m_dwEndTime, ten + 120);
     ASSERT_TRUE(ua::Click(*wnd, "video_summary_rec_stop_btn"));
     ua::PumpMessages();
     EXPECT_EQ(env.rec.stops, std::vector<uint32_t>{77});
