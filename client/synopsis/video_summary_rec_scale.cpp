@@ -1,5 +1,6 @@
-// The view's side of the record scale: the seek to the marker's time once the operator let
-// the marker or the scale go.
+// The view's side of the record scale: the record playback moves it, and the seek to the
+// marker's time once the operator let the marker or the scale go.
+#include "client/synopsis/summary_rec_play.h"
 #include "client/synopsis/summary_rec_scale_ui.h"
 #include "client/synopsis/video_summary_ui.h"
 
@@ -7,8 +8,32 @@ CSummaryRecPlayScaleUI* CVideoSummaryUI::RecScale() const {
     return Ctl<CSummaryRecPlayScaleUI>(CSummaryRecPlayScaleUI::kName);
 }
 
+void CVideoSummaryUI::BindRecScale() {
+    if (!m_pRecPlay || !RecScale()) return;
+    // Each call finds the scale again: the hooks never outlive the page's controls.
+    auto with = [this](auto fn) {
+        return [this, fn](auto... args) {
+            if (CSummaryRecPlayScaleUI* s = RecScale()) fn(s, args...);
+        };
+    };
+    TSummaryRecScaleHooks& hooks = m_pRecPlay->Scale();
+    hooks.setPlayTime = with([](CSummaryRecPlayScaleUI* s, uint32_t now) { s->SetPlayTime(now, false); });
+    hooks.setTimeRange =
+        with([](CSummaryRecPlayScaleUI* s, uint32_t end, uint32_t start) { s->SetTimeRange(end, start); });
+    hooks.setStart = with([](CSummaryRecPlayScaleUI* s, uint32_t left) { s->SetSummaryScaleStart(left); });
+    hooks.resetCache = with([](CSummaryRecPlayScaleUI* s) { s->ResetPaintCache(); });
+    hooks.barTime = [this]() -> uint32_t {
+        CSummaryRecPlayScaleUI* s = RecScale();
+        return s ? s->GetBarTime() : 0;
+    };
+}
+
 void CVideoSummaryUI::OnRecordScaleChanged() {
-    CSummaryRecPlayScaleUI* scale = RecScale();
-    if (!scale || !m_env.seekRecord) return;
-    m_env.seekRecord(scale->GetBarTime());
+    uint32_t t = 0;
+    if (m_pRecPlay && m_pRecPlay->Scale().barTime)
+        t = m_pRecPlay->Scale().barTime();
+    else if (CSummaryRecPlayScaleUI* scale = RecScale())
+        t = scale->GetBarTime();
+    // No marker, no time to go to.
+    if (t != 0 && m_env.seekRecord) m_env.seekRecord(t);
 }
