@@ -55,9 +55,10 @@ inline constexpr int kRecordStopX = 1388, kRecordStopY = 430;
 inline const TRect kRecordPlayButton{1560, 224, 40, 40};
 inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
-// The record scale above the display, and a point on it.
-inline const TRect kRecScale{529, 108, 1291, 28};
-inline constexpr int kScaleClickX = 1200, kScaleY = 122;
+// The record scale under the record pane (its drawable part starts 30 pixels in), and a
+// point on it inside the task's recording.
+inline const TRect kRecScale{1340, 384, 480, 28};
+inline constexpr int kScaleLeft = 1370, kScaleClickX = 1430, kScaleY = 398;
 // The filter column's region button and its confirm button.
 inline constexpr int kRegionX = 1882, kRegionY = 396, kConfirmX = 1865, kConfirmY = 993;
 // The options of the composed video and of the object pictures above the display.
@@ -316,13 +317,17 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     s.Screen().Click(kScaleClickX, kScaleY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return VcrSeeks(log).size() > vcrs; }, 15000, 50))
         << "a click on the record scale does not seek the recording";
+    // The two minutes of the task fit the scale at a second a pixel, from the task's start.
+    if (VcrSeeks(log).size() > vcrs) {
+        EXPECT_EQ(VcrSeeks(log)[vcrs], TodayStart() + (kScaleClickX - kScaleLeft));
+    }
     EXPECT_TRUE(
         corvane_test::WaitUntil([&] { return std::abs(MarkerX(s.Screen().Shot()) - kScaleClickX) <= 40; }, 15000, 100))
         << "the marker does not come to the click";
     s.Keep("synopsis_record_scale");
-    // A turn of the wheel zooms the scale in about the marker.
+    // A turn of the wheel backwards zooms the scale out about the marker (an hour across).
     const TShot marked = s.Screen().Shot();
-    s.Screen().Click(kScaleClickX - 100, kScaleY, 4);
+    s.Screen().Click(kScaleClickX, kScaleY, 5);
     EXPECT_TRUE(WaitChange(s, marked, kRecScale, 0.01)) << "the wheel does not zoom the record scale";
     // Its stop button stops it; the pane offers its play button again.
     auto darkShare = [&](const TRect& r) {
