@@ -84,9 +84,6 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
         return NvrMessageBox(text, caption, style, false, false);
     };
     env.exportEnv = SynopsisExportEnv();
-    env.seekRecord = [this](uint32_t t) {
-        if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->SeekSummaryPlayback(t);
-    };
     env.hideNativeWnds = [this] { ShowSynopsisPlayer(false); };
     env.showNativeWnds = [this] { ShowSynopsisPlayer(true); };
     return env;
@@ -152,12 +149,7 @@ void CMainFrame::InitSynopsisView() {
         // The record scale draws the synopsis pane's days, filed by the calendar of the NVR
         // that answered the pane's record query.
         if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale()) {
-            // Its records are cut to the stretch of the task whose recording the record area plays.
-            TSummaryRecScaleSource src{&tab->Records().m_tSummaryPane, [this] {
-                                           const TSummaryRecRange* r =
-                                               m_pSummaryRec ? &m_pSummaryRec->Range() : nullptr;
-                                           return r ? std::make_pair(r->dwStart, r->dwEnd) : std::make_pair(0u, 0u);
-                                       }};
+            TSummaryRecScaleSource src{&tab->Records().m_tSummaryPane, nullptr};
             src.dateOf = [tab](uint32_t t, int* y, int* m, int* d) {
                 tab->SplitNvrTime(t, uint8_t(tab->Context().tSummary.wInsId), y, m, d, nullptr, nullptr, nullptr);
             };

@@ -61,6 +61,11 @@ void CSummaryRecPlayScaleUI::SetSource(TSummaryRecScaleSource source) {
     ResetPaintCache();
 }
 
+void CSummaryRecPlayScaleUI::SetSynopsisRange(std::function<std::pair<uint32_t, uint32_t>()> range) {
+    m_tSource.range = std::move(range);
+    ResetPaintCache();
+}
+
 void CSummaryRecPlayScaleUI::SetTimeRange(uint32_t end, uint32_t start) {
     m_tView.zoom = synscale::ZoomForRange(start, end, synscale::DrawWidth(m_rcItem));
     m_tView.left = start;
@@ -98,7 +103,7 @@ void CSummaryRecPlayScaleUI::SetPlayTime(uint32_t time, bool atLeftWhenOutside) 
     const bool dragging = m_bDragging || bar->IsDragging();
     const std::optional<int> left = synscale::MarkerForTime(m_tView, time, m_rcItem, atLeftWhenOutside, dragging);
     if (!left) return;
-    bar->SetPos(RECT{*left, m_rcItem.bottom - kBarRise, *left + synscale::kBarWidth, m_rcItem.bottom - 1});
+    bar->Place(RECT{*left, m_rcItem.bottom - kBarRise, *left + synscale::kBarWidth, m_rcItem.bottom - 1});
 }
 
 void CSummaryRecPlayScaleUI::Changed(const char* notification) {
@@ -119,8 +124,8 @@ void CSummaryRecPlayScaleUI::OnButtonUp(const POINT& pt) {
     m_bDragging = false;
     if (pt.x == m_ptDown.x && pt.y == m_ptDown.y)
         if (CPlaybackSummaryBarUI* bar = Bar())
-            bar->SetPos(RECT{pt.x - synscale::kBarHalf, m_rcItem.bottom - kBarRise, pt.x + synscale::kBarHalf,
-                             m_rcItem.bottom - 1});
+            bar->Place(RECT{pt.x - synscale::kBarHalf, m_rcItem.bottom - kBarRise, pt.x + synscale::kBarHalf,
+                            m_rcItem.bottom - 1});
     Changed(uinotify::kRecscaleRecSummaryscaleTimechangedfinish);
 }
 
@@ -298,7 +303,16 @@ void CPlaybackSummaryBarUI::DragTo(int x) {
     const int left = synscale::DragMarker(r.left, x - m_ptLast.x, parent->GetPos());
     m_ptLast.x += left - r.left;
     OffsetRect(&r, left - r.left, 0);
-    SetPos(r);
+    Place(r);
+}
+
+void CPlaybackSummaryBarUI::Place(RECT rc) {
+    // A new layout of the parent puts a floating control back at its offset.
+    if (const CControlUI* parent = GetParent()) {
+        const RECT p = parent->GetPos();
+        m_cXY = SIZE{rc.left - p.left, rc.top - p.top};
+    }
+    SetPos(rc);
 }
 
 void CPlaybackSummaryBarUI::DoEvent(TEventUI& e) {

@@ -59,6 +59,8 @@ public:
     void SetPos(RECT rc, bool needInvalidate = true) override;
 
     void SetSource(TSummaryRecScaleSource source);
+    // The synopsis range the records are cut to (start and end of the task's recording).
+    void SetSynopsisRange(std::function<std::pair<uint32_t, uint32_t>()> range);
     // Shows a recording from start to end: the zoom that fits it, start at the left end.
     void SetTimeRange(uint32_t end, uint32_t start);
     // The left end of the scale moved to time (the band is drawn again when it changed).
@@ -114,6 +116,8 @@ public:
     LPVOID GetInterface(const char* name) override;
     void DoEvent(TEventUI& event) override;
     bool IsDragging() const { return m_bDragging; }
+    // Moves the marker; its layout keeps the new place (it floats in its layout).
+    void Place(RECT rc);
 
 private:
     void DragTo(int x);

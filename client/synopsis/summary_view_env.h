@@ -23,9 +23,6 @@ struct TSummaryViewEnv {
     // The address stored as the NVR's remote address.
     std::function<std::string(int ins)> nvrAddress;
     std::function<INVRRecord*(int ins)> record;
-    // The synopsis record pane seeks its recording to a time (the operator chose it on the
-    // record scale).
-    std::function<void(uint32_t time)> seekRecord;
     // User right 16 of the NVR's user; shows its own message when missing.
     std::function<bool(int ins)> synopsisRight;
     // The NVR's encoder channels in cache order: display name and (device << 16) + channel.

@@ -16,6 +16,11 @@ void CVideoSummaryUI::BindRecScale() {
             if (CSummaryRecPlayScaleUI* s = RecScale()) fn(s, args...);
         };
     };
+    // The records are cut to the stretch of the task whose recording plays.
+    RecScale()->SetSynopsisRange([this] {
+        const TSummaryRecRange* r = m_pRecPlay ? &m_pRecPlay->Range() : nullptr;
+        return r ? std::make_pair(r->dwStart, r->dwEnd) : std::make_pair(0u, 0u);
+    });
     TSummaryRecScaleHooks& hooks = m_pRecPlay->Scale();
     hooks.setPlayTime = with([](CSummaryRecPlayScaleUI* s, uint32_t now) { s->SetPlayTime(now, false); });
     hooks.setTimeRange =
@@ -29,11 +34,7 @@ void CVideoSummaryUI::BindRecScale() {
 }
 
 void CVideoSummaryUI::OnRecordScaleChanged() {
-    uint32_t t = 0;
-    if (m_pRecPlay && m_pRecPlay->Scale().barTime)
-        t = m_pRecPlay->Scale().barTime();
-    else if (CSummaryRecPlayScaleUI* scale = RecScale())
-        t = scale->GetBarTime();
+    if (!m_pRecPlay || !m_pRecPlay->Scale().barTime) return;
     // No marker, no time to go to.
-    if (t != 0 && m_env.seekRecord) m_env.seekRecord(t);
+    if (const uint32_t t = m_pRecPlay->Scale().barTime(); t != 0) m_pRecPlay->Seek(t);
 }

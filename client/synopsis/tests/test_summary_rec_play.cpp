@@ -11,6 +11,7 @@
 #include "client/playback/rec_media_wnd.h"
 #include "client/synopsis/summary_rec_pane.h"
 #include "client/synopsis/summary_rec_play.h"
+#include "client/synopsis/summary_rec_scale_ui.h"
 #include "client/synopsis/summary_rec_tag_wnd.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
@@ -150,6 +151,60 @@ TEST_F(SummaryRecPlayTest, ARangeIsQueriedOnceAndStartsAreIgnoredWhileTheQueryWa
     view->SetRecordPaneTask(ten + 600, ten + 300, 0, 1, 2);
     EXPECT_EQ(env.rec.days.size(), 1u) << "a start while the query waits is not ignored";
     EXPECT_EQ(play->Range().dwStart, ten);
+}
+
+// The page's scale under the record pane, moved by the record playback: the range's start and
+// zoom, the records cut to the task's stretch, the marker at the play time; where the operator
+// lets go of the scale or the marker the playing recording is sought.
+TEST_F(SummaryRecPlayTest, TheScaleFollowsTheRecordingAndSeeksItWhereTheOperatorLetsGo) {
+    view->BindRecScale();
+    CSummaryRecPlayScaleUI* scale = view->RecScale();
+    ASSERT_NE(scale, nullptr);
+    const RECT pos = scale->GetPos();
+    const int width = pos.right - pos.left - 30;
+    ASSERT_GT(width, 300);
+    ASSERT_NE(Find(CPlaybackSummaryBarUI::kName)->GetParent(), nullptr);
+    EXPECT_EQ(std::string(Find(CPlaybackSummaryBarUI::kName)->GetParent()->GetName()), "video_summary_recscale_area");
+
+    // Two hours: a quarter of the scale's four hours, from the start.
+    view->SetRecordPaneTask(ten + 7200, ten, 0, 1, 2);
+    EXPECT_EQ(scale->LeftTime(), ten);
+    EXPECT_EQ(scale->Zoom(), 2);
+    // The records came and the recording plays: the waiting animation is gone.
+    tab.ShowPlaybackWaitWnd(0);
+    PlayTask();
+    view->UpdateRecPlayTime(ten + 3600);
+    const int at = pos.left + 30 + int(3600u * uint32_t(width) / 14400);
+    EXPECT_EQ(Find(CPlaybackSummaryBarUI::kName)->GetPos().left, at - 6);
+    EXPECT_EQ(scale->GetBarTime(), ten + (uint32_t(at - pos.left - 30) * 14400 / uint32_t(width)));
+
+    // A click on the scale seeks there; a wheel turn does not.
+    auto seeks = [this] {
+        std::vector<uint32_t> out;
+        for (const auto& cmd : env.rec.vcrs)
+            if (cmd[4] == 4) out.push_back(LoadLe32(&cmd[7]));
+        return out;
+    };
+    const int y = (pos.top + pos.bottom) / 2;
+    ASSERT_TRUE(ua::ClickAt(*wnd, POINT{pos.left + 200, y}));
+    ua::PumpMessages();
+    ASSERT_EQ(seeks().size(), 1u);
+    EXPECT_EQ(seeks()[0], ten + 170u * 14400 / uint32_t(width));
+    ASSERT_TRUE(ua::Wheel(*wnd, CSummaryRecPlayScaleUI::kName, 120));
+    ua::PumpMessages();
+    EXPECT_EQ(seeks().size(), 1u);
+    // The marker dragged to the right: a later time.
+    ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 200, pos.bottom - 10}, POINT{pos.left + 260, pos.bottom - 10}));
+    ua::PumpMessages();
+    ASSERT_EQ(seeks().size(), 2u);
+    EXPECT_EQ(seeks()[1], scale->GetBarTime());
+    EXPECT_GT(seeks()[1], seeks()[0]);
+    // The axis dragged: the seek goes to the time now under the marker, which stayed put.
+    ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 400, y}, POINT{pos.left + 300, y}));
+    ua::PumpMessages();
+    ASSERT_EQ(seeks().size(), 3u);
+    EXPECT_EQ(seeks()[2], scale->GetBarTime());
+    EXPECT_GT(seeks()[2], seeks()[1]);
 }
 
 TEST_F(SummaryRecPlayTest, ANewRangeWhilePlayingStopsThePlayAndIsQueriedAfterTheStopNotice) {

@@ -18,7 +18,6 @@
 #include "client/synopsis/summary_export_wnd.h"
 #include "client/synopsis/summary_player.h"
 #include "client/synopsis/summary_loader.h"
-#include "client/synopsis/summary_rec_scale_ui.h"
 #include "client/synopsis/summary_task_element.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
@@ -122,7 +121,6 @@ protected:
             return style == CVideoSummaryUI::kQuestion ? answer : 1;
         };
         env.hideNativeWnds = [this] { ++hidden; };
-        env.seekRecord = [this](uint32_t t) { seeks.push_back(t); };
         // The loader's look waits until the test lets it go.
         env.folderHasFile = [this](const std::string& folder) {
             std::unique_lock<std::mutex> lock(gate);
@@ -181,7 +179,6 @@ protected:
     CKeptRecord record;
     std::vector<std::string> boxes;
     std::vector<std::string> opened;
-    std::vector<uint32_t> seeks;
     int answer = CVideoSummaryUI::kYes;
     int hidden = 0;
     std::mutex gate;
@@ -190,39 +187,6 @@ protected:
     std::unique_ptr<PageWnd> wnd;
     CVideoSummaryUI* view = nullptr;
 };
-
-// The record scale of the finished page: a click on it and a release of its marker seek the
-// record pane to the time under the marker; its drags and wheel turns do not.
-TEST_F(SummaryPageTest, TheRecordScaleSeeksTheRecordPaneWhereTheOperatorLetsGo) {
-    CSummaryRecPlayScaleUI* scale = view->RecScale();
-    ASSERT_NE(scale, nullptr);
-    ASSERT_NE(Find<CPlaybackSummaryBarUI>(CPlaybackSummaryBarUI::kName), nullptr);
-    const RECT pos = scale->GetPos();
-    ASSERT_GT(pos.right - pos.left, 300);
-    scale->SetTimeRange(1767139200 + 7200, 1767139200);
-    ua::PumpMessages();
-    const int y = (pos.top + pos.bottom) / 2;
-    ASSERT_TRUE(ua::ClickAt(*wnd, POINT{pos.left + 200, y}));
-    ua::PumpMessages();
-    ASSERT_EQ(seeks.size(), 1u);
-    EXPECT_EQ(seeks[0], scale->GetBarTime());
-    EXPECT_EQ(seeks[0], 1767139200 + 170u * 14400 / uint32_t(pos.right - pos.left - 30));
-    ASSERT_TRUE(ua::Wheel(*wnd, CSummaryRecPlayScaleUI::kName, 120));
-    ua::PumpMessages();
-    EXPECT_EQ(seeks.size(), 1u);
-    // The marker dragged to the right: a later time.
-    ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 200, pos.bottom - 10}, POINT{pos.left + 260, pos.bottom - 10}));
-    ua::PumpMessages();
-    ASSERT_EQ(seeks.size(), 2u);
-    EXPECT_EQ(seeks[1], scale->GetBarTime());
-    EXPECT_GT(seeks[1], seeks[0]);
-    // The axis dragged: the seek goes to the time now under the marker, which stayed put.
-    ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 400, y}, POINT{pos.left + 300, y}));
-    ua::PumpMessages();
-    ASSERT_EQ(seeks.size(), 3u);
-    EXPECT_EQ(seeks[2], scale->GetBarTime());
-    EXPECT_GT(seeks[2], seeks[1]);
-}
 
 TEST_F(SummaryPageTest, SynopsisNvrsGetARowAndOneComboItemEach) {
     view->OnNvrLogin(1);
