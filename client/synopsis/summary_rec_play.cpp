@@ -3,7 +3,6 @@
 #include "client/synopsis/summary_rec_play.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "base/byte_order.h"
 #include "client/playback/playback_tab.h"
@@ -20,10 +19,6 @@ constexpr char kPaneCtrl[] = "video_summary_recplay_ctrl";
 constexpr char kWaitWnd[] = "video_summary_rec_waitting_wnd";
 constexpr char kPlayArea[] = "localplayer_play_area";
 constexpr char kFullScreenName[] = "SummaryRecFullScreenWnd";
-// The scale and its play marker, or the row that holds them.
-constexpr char kScaleCtrl[] = "video_summary_recscale_ctrl";
-constexpr char kScaleRow[] = "video_summary_recscale_area";
-constexpr char kScaleBar[] = "video_summary_progress_bar";
 
 bool ValidNvr(int ins) { return ins >= 1 && ins <= 254; }
 
@@ -49,40 +44,7 @@ private:
 }  // namespace
 
 CSummaryRecPlay::CSummaryRecPlay(TSummaryRecPlayEnv env, CPaintManagerUI* manager)
-    : m_env(std::move(env)), m_pManager(manager) {
-    UseScaleGeometry();
-}
-
-// ---- the scale
-
-RECT CSummaryRecPlay::ScaleRect() const {
-    CControlUI* c = m_pManager ? m_pManager->FindControl(kScaleCtrl) : nullptr;
-    if (!c && m_pManager) c = m_pManager->FindControl(kScaleRow);
-    return c ? c->GetPos() : RECT{};
-}
-
-void CSummaryRecPlay::UseScaleGeometry() {
-    m_tScale.setStart = [this](uint32_t t) { m_tScaleView.left = t; };
-    m_tScale.setTimeRange = [this](uint32_t end, uint32_t start) {
-        m_tScaleView.zoom = synscale::ZoomForRange(start, end, synscale::DrawWidth(ScaleRect()));
-        m_tScaleView.left = start;
-    };
-    m_tScale.setPlayTime = [this](uint32_t now) {
-        CControlUI* bar = m_pManager ? m_pManager->FindControl(kScaleBar) : nullptr;
-        if (!bar) return;
-        const RECT rc = ScaleRect();
-        if (const std::optional<int> x = synscale::MarkerForTime(m_tScaleView, now, rc, false, false)) {
-            RECT pos = bar->GetPos();
-            pos.right = *x + (pos.right - pos.left), pos.left = *x;
-            bar->SetPos(pos);
-        }
-    };
-    m_tScale.resetCache = [] {};
-    m_tScale.barTime = [this]() -> uint32_t {
-        CControlUI* bar = m_pManager ? m_pManager->FindControl(kScaleBar) : nullptr;
-        return bar ? synscale::BarTime(m_tScaleView, bar->GetPos().left, ScaleRect()) : 0;
-    };
-}
+    : m_env(std::move(env)), m_pManager(manager) {}
 
 CSummaryRecPlay::~CSummaryRecPlay() {
     if (m_pFullScreen && ::IsWindow(m_pFullScreen->GetHWND())) ::DestroyWindow(m_pFullScreen->GetHWND());

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "client/synopsis/summary_rec_scale.h"
 #include "compat/win32/win32_types.h"
 
 class CPaintManagerUI;
@@ -71,10 +70,6 @@ public:
     void SetView(CVideoSummaryUI* view) { m_pView = view; }
     CVideoSummaryUI* View() const { return m_pView; }
     TSummaryRecScaleHooks& Scale() { return m_tScale; }
-    // The scale's geometry the default hooks keep, over the page's scale row: its left
-    // time and zoom follow the range, and a marker control there follows the play time.
-    void UseScaleGeometry();
-    const synscale::TScaleView& ScaleView() const { return m_tScaleView; }
     CPlaybackTab* Tab() const { return m_env.tab ? m_env.tab() : nullptr; }
     // The synopsis pane's state as the client core keeps it; null without a tab.
     TNcRecPlayView* Pane() const;
@@ -141,8 +136,6 @@ private:
     CPaintManagerUI* m_pManager;
     TSummaryRecRange m_tRange;
     TSummaryRecScaleHooks m_tScale;
-    synscale::TScaleView m_tScaleView;
-    RECT ScaleRect() const;
     CVideoSummaryUI* m_pView = nullptr;
     bool m_bCycle = false;
     uint32_t m_dwSpanStart = 0, m_dwSpanEnd = 0;

@@ -87,6 +87,7 @@ protected:
         tab.m_fnRefreshSummaryView = [this] { view->RefreshRecPlayCtrls(); };
         tab.m_fnPlaybackWaitWnd = [this](int mode) { return play->ShowWaitWnd(mode); };
         view->InitView();
+        view->BindRecScale();
         ten = tab.MakeNvrTime(2026, 12, 27, 10, 0, 0, 0);
     }
     void TearDown() override {
@@ -146,7 +147,8 @@ TEST_F(SummaryRecPlayTest, ARangeIsQueriedOnceAndStartsAreIgnoredWhileTheQueryWa
     EXPECT_EQ(Pane().byChnType, 2);
     EXPECT_TRUE(Find("video_summary_rec_waitting_wnd")->IsVisible());
     // The scale shows the range: two minutes fit one second a pixel.
-    EXPECT_EQ(play->ScaleView().left, ten);
+    EXPECT_EQ(view->RecScale()->LeftTime(), ten);
+    EXPECT_EQ(view->RecScale()->Zoom(), 4);
 
     view->SetRecordPaneTask(ten + 600, ten + 300, 0, 1, 2);
     EXPECT_EQ(env.rec.days.size(), 1u) << "a start while the query waits is not ignored";
@@ -157,7 +159,6 @@ TEST_F(SummaryRecPlayTest, ARangeIsQueriedOnceAndStartsAreIgnoredWhileTheQueryWa
 // zoom, the records cut to the task's stretch, the marker at the play time; where the operator
 // lets go of the scale or the marker the playing recording is sought.
 TEST_F(SummaryRecPlayTest, TheScaleFollowsTheRecordingAndSeeksItWhereTheOperatorLetsGo) {
-    view->BindRecScale();
     CSummaryRecPlayScaleUI* scale = view->RecScale();
     ASSERT_NE(scale, nullptr);
     const RECT pos = scale->GetPos();
