@@ -35,6 +35,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/playback/playback_main_page.h"
+#include "client/synopsis/summary_rec_play.h"
 #include "client/synopsis/summary_view_env.h"
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_page.h"
@@ -426,6 +427,11 @@ public:
     void ShowSynopsisPlayer(bool on);
     void DetachSynopsisPlayer();
     std::shared_ptr<CWndVideoSummaryShow> m_pSummaryShow;
+    // The synopsis record playback: its range, its media window and the record area.
+    std::unique_ptr<CSummaryRecPlay> m_pSummaryRec;
+    void InitSynopsisRecPlay();
+    void BindSynopsisRecHooks(CPlaybackTab* tab);
+    CSummaryRecPlay* SynopsisRecPlay() const { return m_pSummaryRec.get(); }
     std::unique_ptr<CITImageLoader> m_pITLoader;
     std::unique_ptr<CITDownloadWorker> m_pITDownloader;
     CNcNvrData* TvWallNvrData(uint8_t nvr) override;

@@ -11,6 +11,8 @@
 #include "client/playback/playback_tab.h"
 #include "client/synopsis/summary_play_controls.h"
 #include "client/synopsis/summary_player.h"
+#include "client/synopsis/summary_rec_scale_ui.h"
+#include "client/synopsis/summary_rec_play.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "compat/win32/core.h"
 #include "compat/uitk/button.h"
@@ -139,20 +141,84 @@ TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
 
 void CMainFrame::InitSynopsisView() {
     if (!m_pSynopsis) return;
+    InitSynopsisRecPlay();
     m_pSynopsis->InitView();
     m_pSynopsis->m_fnOpenAndPlay = [this](const std::string& folder) { return PlaySynopsisFolder(folder); };
-    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) tab->m_pSummaryView = m_pSynopsis;
+    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) {
+        tab->m_pSummaryView = m_pSynopsis;
+        // The record scale draws the synopsis pane's days, filed by the calendar of the NVR
+        // that answered the pane's record query.
+        if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale()) {
+            TSummaryRecScaleSource src{&tab->Records().m_tSummaryPane, nullptr};
+            src.dateOf = [tab](uint32_t t, int* y, int* m, int* d) {
+                tab->SplitNvrTime(t, uint8_t(tab->Context().tSummary.wInsId), y, m, d, nullptr, nullptr, nullptr);
+            };
+            src.dayStart = [tab](int y, int m, int d) {
+                return tab->MakeNvrTime(y, m, d, 0, 0, 0, uint8_t(tab->Context().tSummary.wInsId));
+            };
+            scale->SetSource(std::move(src));
+            m_pSynopsis->BindRecScale();
+        }
+    }
+}
+
+// The record area of the page plays the opened task's recording through the playback tab's
+// synopsis pane; its media window is made once, over the main window.
+void CMainFrame::InitSynopsisRecPlay() {
+    if (m_pSummaryRec) return;
+    TSummaryRecPlayEnv env;
+    env.tab = [this] { return m_pPlaybackPage ? m_pPlaybackPage->Tab() : nullptr; };
+    env.nvrPresent = [this](int ins) {
+        return m_pDataCenter && ins >= 1 && ins <= 128 && m_pDataCenter->GetNvrData(uint16_t(ins));
+    };
+    env.record = [this](int ins) -> INVRRecord* {
+        CNcNvrData* data = m_pDataCenter && ins >= 1 && ins <= 128 ? m_pDataCenter->GetNvrData(uint16_t(ins)) : nullptr;
+        IManagerDisp* manager = data && data->GetLibData() ? data->GetManagerDisp() : nullptr;
+        return manager ? manager->GetNVRRecord() : nullptr;
+    };
+    m_pSummaryRec = std::make_unique<CSummaryRecPlay>(std::move(env), &m_PaintManager);
+    m_pSummaryRec->SetView(m_pSynopsis);
+    m_pSynopsis->SetRecPlay(m_pSummaryRec.get());
+    m_pSummaryRec->Range().hParent = m_hWnd;
+    if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) BindSynopsisRecHooks(tab);
+    m_pSummaryRec->CreateSummaryRecMediaWnd();
+}
+
+void CMainFrame::BindSynopsisRecHooks(CPlaybackTab* tab) {
+    CSummaryRecPlay* rec = m_pSummaryRec.get();
+    tab->m_fnRefreshSummaryView = [this] {
+        if (m_pSynopsis) m_pSynopsis->RefreshRecPlayCtrls();
+    };
+    tab->m_fnPlaybackWaitWnd = [rec](int show) { return rec->ShowWaitWnd(show); };
+    tab->m_fnSummaryRecStart = [rec](uint16_t nvr, uint8_t dev, uint8_t chn, uint32_t start, uint32_t end) {
+        rec->StartSummaryRecPlay(uint8_t(nvr), dev, chn, start, end);
+    };
+    tab->m_fnSummaryRecQuery = [rec] { rec->OnStopForNewRange(); };
+    tab->m_fnSummaryRecEnd = [rec] { rec->UpdateSummaryRecPlayView(); };
+    tab->m_fnSummaryScaleCache = [rec] {
+        if (rec->Scale().resetCache) rec->Scale().resetCache();
+    };
+    tab->m_fnSummaryPlayTime = [this](uint32_t now) {
+        if (m_pSynopsis) m_pSynopsis->UpdateRecPlayTime(now);
+    };
+    tab->m_fnSummaryScreenTip = [this](const std::string& text, int error) {
+        if (m_pSynopsis) m_pSynopsis->ShowScreenTip(text, error != 0);
+    };
+    tab->m_fnSummarySpan = [rec](uint32_t* start, uint32_t* end) { return rec->Span(start, end); };
 }
 
 void CMainFrame::DetachSynopsisPlayer() {
     if (m_pSummaryShow) m_pSummaryShow->SetPlayInfoSink(nullptr);
     if (m_pSynopsis) m_pSynopsis->SetPlayer(nullptr);
+    if (m_pSummaryRec) m_pSummaryRec->Detach();
 }
 
 void CMainFrame::ShowSynopsisPlayer(bool on) {
-    if (!m_pSummaryShow || !::IsWindow(m_pSummaryShow->GetHWND())) return;
     CControlUI* done = m_PaintManager.FindControl("MissionDone");
-    ::ShowWindow(m_pSummaryShow->GetHWND(), on && done && done->IsVisible() ? SW_SHOW : SW_HIDE);
+    const bool shown = on && done && done->IsVisible();
+    if (m_pSummaryRec) m_pSummaryRec->ShowSummaryRecPlayCtrl(shown);
+    if (!m_pSummaryShow || !::IsWindow(m_pSummaryShow->GetHWND())) return;
+    ::ShowWindow(m_pSummaryShow->GetHWND(), shown ? SW_SHOW : SW_HIDE);
 }
 
 // The one player window lies over the page's display and plays the opened task's folder.
@@ -192,6 +258,12 @@ void CMainFrame::OnSynopsisNvrLogin(uint16_t insId) {
 
 void CMainFrame::OnSynopsisNvrLost(uint16_t insId) {
     if (!m_pSynopsis) return;
+    // The record playback of that NVR ends: nothing can be asked of it any more.
+    if (m_pSummaryRec && m_pSummaryRec->Range().byNvr == insId) {
+        if (TNcRecPlayView* pane = m_pSummaryRec->Pane()) pane->byState = 1;
+        m_pSummaryRec->ShowWaitWnd(0);
+        m_pSummaryRec->UpdateSummaryRecPlayView();
+    }
     m_pSynopsis->OnNvrDisconnect(uint8_t(insId));
     ShowSynopsisOption();
 }

@@ -33,6 +33,11 @@ int CNclibMsgNVRRecordHandle::OnStopPlayRecRes(WPARAM wParam, const uint8_t* rec
     const uint16_t owner = LoadLe16(rec + 8);
     if ((owner >= 1 && owner <= 16) || (owner >= 5000 && owner <= 5015)) ShowError(owner, code);
     if (TNcRecPlayView* view = ViewOf(tab->Context(), owner)) view->byPending = 0;
+    // The synopsis record area waits for no stop that will not come, and says why.
+    if (owner == kSummaryOwner) {
+        tab->ShowPlaybackWaitWnd(0);
+        ShowError(owner, code);
+    }
     return 0;
 }
 

@@ -569,6 +569,33 @@ public:
     void ToggleSummaryMute();
     std::function<void()> m_fnRefreshSummaryView;
     std::function<int(int show)> m_fnPlaybackWaitWnd;
+    // The synopsis page's record area, which owns the synopsis pane's range: a new camera
+    // and range, the query after a stop for a new range, the end of the playback, the play
+    // position, a record error over the picture, the scale's band and the marked span.
+    std::function<void(uint16_t nvr, uint8_t dev, uint8_t chn, uint32_t start, uint32_t end)> m_fnSummaryRecStart;
+    std::function<void()> m_fnSummaryRecQuery, m_fnSummaryRecEnd, m_fnSummaryScaleCache;
+    std::function<void(uint32_t now)> m_fnSummaryPlayTime;
+    std::function<void(const std::string& text, int error)> m_fnSummaryScreenTip;
+    std::function<bool(uint32_t* start, uint32_t* end)> m_fnSummarySpan;
+    void SetSummaryScale(uint16_t nvr, uint8_t dev, uint8_t chn, uint32_t start, uint32_t end) override {
+        if (m_fnSummaryRecStart) m_fnSummaryRecStart(nvr, dev, chn, start, end);
+    }
+    void ResetSummaryPane() override {
+        if (m_fnSummaryRecQuery) m_fnSummaryRecQuery();
+    }
+    void UpdateSummaryRecPlayView() override {
+        if (m_fnSummaryRecEnd) m_fnSummaryRecEnd();
+    }
+    void SummaryShowPlayTime(uint32_t now) override {
+        if (m_fnSummaryPlayTime) m_fnSummaryPlayTime(now);
+    }
+    void ShowSummaryScreenTip(const std::string& text, int error) override {
+        if (m_fnSummaryScreenTip) m_fnSummaryScreenTip(text, error);
+    }
+    void ResetSummaryScaleCache() override {
+        if (m_fnSummaryScaleCache) m_fnSummaryScaleCache();
+    }
+    bool SummarySpan(uint32_t* start, uint32_t* end) override { return m_fnSummarySpan && m_fnSummarySpan(start, end); }
     // The tracking group: the records around a hit (the channel type of each of the four
     // panes, 0 for none) played together, replayed, paused, resumed, sought (seconds from
     // the start), stopped, and reset when their NVR goes away.

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000;
 constexpr int kLongTick = 5, kShortTick = 2;
 
 // A level's span (0: a second a pixel) and its tick steps (0: no short ticks).
@@ -49,14 +48,18 @@ void DrawScaleTicks(CUiCanvas* dc, CPaintManagerUI* pm, const TScaleTicks& v,
     for (uint32_t t = (v.viewStart + step - 1) / step * step; t >= v.viewStart && t <= last; t += step) {
         const int x = xOfTime(t);
         const bool isLong = t % lv.longTick == 0;
-        CRenderEngine::DrawColor(dc, RECT{x, r.bottom - (isLong ? kLongTick : kShortTick), x + 1, r.bottom}, kBlack);
+        CRenderEngine::DrawColor(dc, RECT{x, r.bottom - (isLong ? kLongTick : kShortTick), x + 1, r.bottom},
+                                 v.tickColour);
         if (!isLong) continue;
         const std::tm tm = ScaleLocalTime(t);
         if (v.level == 1 && tm.tm_hour % 2) continue;
         char text[48];
-        std::snprintf(text, sizeof text, "%.2d:%.2d", tm.tm_hour, tm.tm_min);
+        if (v.level == 1 && v.hourOnlyDayLabels)
+            std::snprintf(text, sizeof text, "%.2d", tm.tm_hour);
+        else
+            std::snprintf(text, sizeof text, "%.2d:%.2d", tm.tm_hour, tm.tm_min);
         RECT tr{x - 16, r.bottom - 16, x + 16, r.bottom - 6};
-        CRenderEngine::DrawText(dc, pm, tr, text, kBlack, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        CRenderEngine::DrawText(dc, pm, tr, text, v.labelColour, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (tm.tm_hour || tm.tm_min || tm.tm_sec) continue;
         std::snprintf(text, sizeof text, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
         RECT dr{x - 34, r.top, x + 34, r.bottom - 16};
@@ -64,6 +67,6 @@ void DrawScaleTicks(CUiCanvas* dc, CPaintManagerUI* pm, const TScaleTicks& v,
             if (dr.right > r.right) OffsetRect(&dr, r.right - dr.right, 0);
             if (dr.left < r.left + v.margin) OffsetRect(&dr, r.left + v.margin - dr.left, 0);
         }
-        CRenderEngine::DrawText(dc, pm, dr, text, kRed, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        CRenderEngine::DrawText(dc, pm, dr, text, v.dateColour, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
 }

@@ -1,7 +1,7 @@
 // What the playback time scales with four zoom levels share: the span of each level, the
 // local time of a scale time, today's local midnight, and the ticks and time labels along
-// the bottom (long and short ticks by level, "hh:mm" over the long ones, the date in red at
-// local midnight).
+// the bottom (long and short ticks by level, "hh:mm" over the long ones, the date at local
+// midnight; black ticks and labels and a red date unless the scale gives its own colours).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,10 @@ struct TScaleTicks {
     uint32_t span = 0;
     // The date moves inwards near either end so that it shows whole.
     bool keepDateInside = false;
+    // Colours of the ticks, the time labels and the date over a midnight.
+    uint32_t tickColour = 0xFF000000, labelColour = 0xFF000000, dateColour = 0xFFFF0000;
+    // A day's view labels its even hours with the hour alone ("08" in place of "08:00").
+    bool hourOnlyDayLabels = false;
 };
 
 // Draws the ticks and labels; `xOfTime` places a time on the scale.

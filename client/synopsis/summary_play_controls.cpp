@@ -78,6 +78,7 @@ const char* SummarySpeedText(float speed) {
 void CVideoSummaryUI::SetPlayer(CWndVideoSummaryShow* player) {
     m_pPlayer = player;
     if (auto* pane = Ctl<CRecordSummaryShowPane>("summary_show_pane"); pane && player) pane->SetPlayer(player);
+    BindPlayerMouse();
     if (!m_pPlayInfo) {
         m_pPlayInfo = std::make_unique<CSummaryPlayInfoRelay>([this](const TSummaryPlayInfo& i) { ShowPlayInfo(i); });
         m_pPlayInfo->Start();

@@ -72,7 +72,8 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     // Escape and a double click leave the full screen.
     if (m_bFullScreen && m_pShowPane && ((uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) || uMsg == WM_LBUTTONDBLCLK)) {
         m_pShowPane->ExitFullScreen();
-        return 0;
+        // A double click then acts as in the page.
+        if (uMsg != WM_LBUTTONDBLCLK) return 0;
     }
     // The mouse edits on the video; the skin's controls (the picture panes) see it too.
     switch (uMsg) {
@@ -80,6 +81,7 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
         case WM_LBUTTONDOWN: OnLButtonDown(pt); break;
         case WM_LBUTTONUP: OnLButtonUp(pt); break;
         case WM_RBUTTONUP: OnRButtonUp(pt); break;
+        case WM_LBUTTONDBLCLK: OnLButtonDblClk(pt); break;
         default: break;
     }
     // Over a drawn frame the decoder paints the window; the skin shows only the notice.

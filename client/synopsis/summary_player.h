@@ -148,6 +148,17 @@ public:
     void OnLButtonDown(POINT pt);
     void OnLButtonUp(POINT pt);
     void OnRButtonUp(POINT pt);
+    void OnLButtonDblClk(POINT pt);
+
+    // The page under the player: the opened task's stretch (false while a task loads), the
+    // tag window at an object's time (mode 1 from the playing video), the operator's pause,
+    // and the record playback marked and sought to an object's stretch.
+    std::function<bool(uint32_t* start, uint32_t* end)> m_fnTaskSpan;
+    std::function<void(uint32_t time, int mode)> m_fnOpenTagWindow;
+    std::function<void(bool paused)> m_fnUserPaused;
+    std::function<void(uint32_t start, uint32_t end)> m_fnPlayRecordSpan;
+    // The time of the picture under a point of picture mode; false when none.
+    bool PictureTimeAt(POINT pt, uint32_t* seconds);
 
 private:
     struct TObjBox {

@@ -341,9 +341,57 @@ void CWndVideoSummaryShow::OnRButtonUp(POINT pt) {
     {
         std::lock_guard<std::mutex> g(m_muOverlay);
         std::vector<RECT>& rects = m_tOverlay.rects;
-        if (!m_tOverlay.bRectEdit || rects.empty()) return;
-        rects.erase(std::remove_if(rects.begin(), rects.end(), [&](const RECT& r) { return Contains(r, pt); }),
-                    rects.end());
+        if (m_tOverlay.bRectEdit) {
+            if (rects.empty()) return;
+            rects.erase(std::remove_if(rects.begin(), rects.end(), [&](const RECT& r) { return Contains(r, pt); }),
+                        rects.end());
+        }
     }
-    RedrawFrame();
+    if (EditingRegions()) return RedrawFrame();
+    // The tag window at the object's time, nothing while a task loads.
+    uint32_t ts = 0, te = 0;
+    if (!m_fnTaskSpan || !m_fnTaskSpan(&ts, &te) || !m_fnOpenTagWindow) return;
+    if (m_nShowMode == 1) {
+        uint32_t t = 0;
+        if (PictureTimeAt(pt, &t)) m_fnOpenTagWindow(t, 0);
+        return;
+    }
+    int index = -1;
+    if (!HitTestObject(pt, &index, nullptr)) return;
+    int64_t begin;
+    {
+        // The feed thread may have shown another frame since.
+        std::lock_guard<std::mutex> o(m_muOverlay);
+        if (size_t(index) >= m_tOverlay.objects.size()) return;
+        begin = m_tOverlay.objects[size_t(index)].begin;
+    }
+    if (m_fnUserPaused) m_fnUserPaused(true);
+    m_fnOpenTagWindow(uint32_t(begin / 1000), 1);
+}
+
+// A double click on an object (or a picture) marks its stretch for the record playback and
+// plays it from the start of the stretch, kept inside the opened task.
+void CWndVideoSummaryShow::OnLButtonDblClk(POINT pt) {
+    uint32_t ts = 0, te = 0;
+    if (!m_fnTaskSpan || !m_fnTaskSpan(&ts, &te) || !m_fnPlayRecordSpan) return;
+    int64_t start, end;
+    if (m_nShowMode == 1) {
+        uint32_t t = 0;
+        if (!PictureTimeAt(pt, &t)) return;
+        start = std::max<int64_t>(int64_t(t) - 4, ts);
+        end = std::min<int64_t>(start + 20, te);
+    } else {
+        int index = -1;
+        if (!HitTestObject(pt, &index, nullptr)) return;
+        int64_t b, e;
+        {
+            std::lock_guard<std::mutex> o(m_muOverlay);
+            if (size_t(index) >= m_tOverlay.objects.size()) return;
+            b = m_tOverlay.objects[size_t(index)].begin / 1000;
+            e = m_tOverlay.objects[size_t(index)].end / 1000;
+        }
+        start = std::max<int64_t>(b - 4, ts);
+        end = std::min<int64_t>(e + 10, te);
+    }
+    m_fnPlayRecordSpan(uint32_t(start), uint32_t(end));
 }

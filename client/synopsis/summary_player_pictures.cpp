@@ -166,3 +166,17 @@ void CWndVideoSummaryShow::SelectPane(TNotifyUI& msg) {
         image->Invalidate();
     }
 }
+
+bool CWndVideoSummaryShow::PictureTimeAt(POINT pt, uint32_t* seconds) {
+    for (int n = 1; n <= kPicturesPerPage; ++n) {
+        CControlUI* image = m_PaintManager.FindControl(Numbered("pane_image_", n).c_str());
+        if (!image || !image->IsVisible()) continue;
+        const RECT r = image->GetPos();
+        if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
+        const size_t i = size_t(m_nPage) * kPicturesPerPage + size_t(n - 1);
+        if (i >= m_vecSnapshots.size()) return false;
+        *seconds = uint32_t(m_vecSnapshots[i]->Seconds());
+        return true;
+    }
+    return false;
+}

@@ -162,6 +162,9 @@ void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
         m_dwEnd = synview::TaskWord(*task, synview::kTaskEnd);
         m_byDevice = synview::TaskByte(*task, synview::kTaskDevice);
         m_byChannel = synview::TaskByte(*task, synview::kTaskChannel);
+        // The task's camera plays its recording of the stretch beside the synopsis.
+        SetRecordPaneTask(m_dwEnd, m_dwStart, m_byChannel, uint8_t(ins), m_byDevice);
+        ShowTaskInfo(ins, m_byDevice, m_dwStart, m_dwEnd);
     }
     // The share is looked into on the loader thread; its answer opens the folder or says
     // that it cannot be reached.

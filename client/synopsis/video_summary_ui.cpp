@@ -22,7 +22,12 @@
 #include "compat/uitk/label.h"
 #include "compat/uitk/list.h"
 #include "compat/uitk/notify_types.h"
+#include "client/synopsis/summary_rec_pane.h"
+#include "client/synopsis/summary_rec_play.h"
+#include "client/synopsis/summary_rec_tag_wnd.h"
 #include "client/synopsis/summary_show_pane.h"
+#include "client/synopsis/summary_rec_scale_ui.h"
+#include "client/uikit/client_notify.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
 
@@ -37,6 +42,8 @@ struct TBuilderCallback : IDialogBuilderCallback {
     CControlUI* CreateControl(const char* cls) override {
         if (std::strcmp(cls, CVideoSummaryList::kTag) == 0) return new CVideoSummaryList(manager);
         if (std::strcmp(cls, CRecordSummaryShowPane::kTag) == 0) return new CRecordSummaryShowPane;
+        if (CControlUI* c = CreateSummaryRecScaleControl(cls)) return c;
+        if (std::strcmp(cls, CSummaryRecPlayPaneUI::kTag) == 0) return new CSummaryRecPlayPaneUI;
         return nullptr;
     }
 };
@@ -140,6 +147,8 @@ CVideoSummaryUI::~CVideoSummaryUI() {
     if (m_pExportDlg && ::IsWindow(m_pExportDlg->GetHWND())) ::DestroyWindow(m_pExportDlg->GetHWND());
     m_pExportDlg.reset();
     if (m_pRunningList) m_pRunningList->SetTextCallback(nullptr);
+    if (m_pTagWnd && ::IsWindow(m_pTagWnd->GetHWND())) ::DestroyWindow(m_pTagWnd->GetHWND());
+    m_pTagWnd.reset();
 }
 
 LPVOID CVideoSummaryUI::GetInterface(const char* name) {
@@ -148,6 +157,7 @@ LPVOID CVideoSummaryUI::GetInterface(const char* name) {
 }
 
 void CVideoSummaryUI::InitView() {
+    RefreshRecPlayCtrls();
     m_pRunningList = Ctl<CListUI>("SummaryDownloadingList");
     if (m_pRunningList) m_pRunningList->SetTextCallback(this);
     if (auto* t = Ctl<CDuiTimeCtrl>("SummaryDownStartTime")) t->SetTime(TodayAt(0, 0, 0));
@@ -185,10 +195,16 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
         if (m_fnOpenAndPlay) m_bDragging = true;
     } else if (Is(msg, uinotify::kSnValuechanged) && sender == "summary_play_slider") {
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnPlaySliderChanged(slider->GetValue());
+    } else if (Is(msg, uinotify::kSnValuechanged) && sender == "video_summary_rec_voice_slider") {
+        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && m_pRecPlay)
+            m_pRecPlay->SetSummaryRecVolume(slider->GetValue());
     } else if (Is(msg, uinotify::kSnValuechanged) && sender == "summary_player_density_slider") {
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender)) OnDensityChanged(slider->GetValue());
     } else if (Is(msg, uinotify::kCtrlnTimer)) {
         OnTimer(msg);
+    } else if (Is(msg, uinotify::kRecscaleRecSummarybarchanged) ||
+               Is(msg, uinotify::kRecscaleRecSummaryscaleTimechangedfinish)) {
+        OnRecordScaleChanged();
     } else if (Is(msg, uinotify::kEnTextchanged) && sender == "DeviceNameEdit") {
         OnAliasTextChanged(msg);
     } else if (!Is(msg, uinotify::kLcenItemclick)) {
@@ -199,7 +215,9 @@ bool CVideoSummaryUI::Notify(TNotifyUI& msg) {
 
 void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
     const std::string name = msg.pSender->GetName().GetData();
-    if (OnPlayControlClick(name) || OnFilterClick(name, msg.pSender) || OnShowModeClick(name)) return;
+    if (OnPlayControlClick(name) || OnFilterClick(name, msg.pSender) || OnShowModeClick(name) ||
+        OnRecControlClick(name))
+        return;
     if (name == "VideoSummaryRunning") {
         if (CControlUI* c = Ctl("MissionRunning")) c->SetVisible(true);
         if (CControlUI* c = Ctl("MissionDone")) c->SetVisible(false);
@@ -275,8 +293,8 @@ void CVideoSummaryUI::Animate(const char* overlay, const char* picture, UINT tim
 void CVideoSummaryUI::OnTimer(TNotifyUI& msg) {
     switch (UINT(msg.wParam)) {
         case kTimerScreenTip:
-            if (CControlUI* tip = Ctl("video_summary_screenalarmtexttip")) tip->SetVisible(false);
             if (m_pManager) m_pManager->KillTimer(msg.pSender, kTimerScreenTip);
+            ShowScreenTip(std::string(), false);
             break;
         case kTimerPlugOutWait:
             Animate("IDC_STATIC_WAIT", "IDC_SHOW_SEARCH_STATE", kTimerPlugOutWait, msg.pSender);

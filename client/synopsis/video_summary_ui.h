@@ -23,6 +23,9 @@ struct TSummaryPlayInfo;
 
 class CDlgSummaryExport;
 class CListUI;
+class CSummaryRecPlayScaleUI;
+class CSummaryRecPlay;
+class CSummaryRecTagWnd;
 
 class CVideoSummaryUI : public CContainerUI, public INcSummaryView, public IListCallbackUI {
 public:
@@ -98,6 +101,39 @@ public:
     void ShowPlayStarted(bool playing);
     void ShowPlayStopped();
     std::function<void()> m_fnClearPanes;
+    // The time scale under the record pane ("video_summary_recscale_ctrl"); null without it.
+    CSummaryRecPlayScaleUI* RecScale() const;
+    // The record playback moves this page's scale: its range, left end, band and marker.
+    void BindRecScale();
+
+    // The record area: the recording of the opened task's camera, played by the main
+    // window's synopsis record playback (set by the main window).
+    void SetRecPlay(CSummaryRecPlay* play) { m_pRecPlay = play; }
+    CSummaryRecPlay* RecPlay() const { return m_pRecPlay; }
+    // The record area's buttons and texts for the play state of the record pane.
+    void RefreshRecPlayCtrls();
+    // The play position of the record pane moved (NVR seconds).
+    void UpdateRecPlayTime(uint32_t now);
+    void ToggleRecPlay();
+    void SetRecordPaneTask(uint32_t end, uint32_t start, uint8_t channel, uint8_t nvr, uint8_t device);
+    // The opened task's stretch and camera in the labels and the player.
+    void ShowTaskInfo(int nvr, uint8_t device, uint32_t start, uint32_t end);
+    // The synopsis player paused (or not) by the operator.
+    void SetUserPaused(bool paused);
+    // A record error over the record picture (shown 5 s), or the play button back.
+    void ShowScreenTip(const std::string& text, bool isError);
+    // The record tag window at a time of the opened task's camera; mode 1: the synopsis
+    // plays on when it closes.
+    void OpenTagWindow(uint32_t time, int mode);
+    CSummaryRecTagWnd* TagWindow() const { return m_pTagWnd.get(); }
+    uint32_t TaskStart() const { return m_dwStart; }
+    uint32_t TaskEnd() const { return m_dwEnd; }
+    static int RecSpeedText(int playType, int step);
+    // INcSummaryView: a finished task the NVR handed over (its NVR, then its stretch).
+    void SetCurrentNvr(uint16_t ins) override { m_nOpenedNvr = ins; }
+    void ShowSnapshotInfo(uint32_t start, uint32_t end, uint8_t device) override {
+        ShowTaskInfo(m_nOpenedNvr, device, start, end);
+    }
 
 private:
     template <class T = CControlUI>
@@ -117,6 +153,8 @@ private:
 
     void OnClick(TNotifyUI& msg);
     void OnTimer(TNotifyUI& msg);
+    // The marker released or the record scale let go: the record pane seeks to the marker.
+    void OnRecordScaleChanged();
     void OnListItemClick(TNotifyUI& msg);
     void OnListItemActivate(TNotifyUI& msg);
     void OnRunningTaskIconClick(TNotifyUI& msg);
@@ -170,6 +208,12 @@ private:
     std::string m_strTaskFile, m_strFileName, m_strSharePath;
     std::unique_ptr<CSummaryLoader> m_pLoader;
     std::unique_ptr<CDlgSummaryExport> m_pExportDlg;
+    CSummaryRecPlay* m_pRecPlay = nullptr;
+    std::unique_ptr<CSummaryRecTagWnd> m_pTagWnd;
+    bool OnRecControlClick(const std::string& name);
+    void BindPlayerMouse();
+    void SetRecButtonImages(const char* name, const char* const images[4]);
+    void ShowRecTimes(uint32_t now);
     int m_nAnim = 1;
     std::string m_strCellText;
 };

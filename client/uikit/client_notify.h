@@ -51,6 +51,14 @@ inline constexpr char kRecscaleRecdownloadbarchanged[] = "recscale_recdownloadba
 inline constexpr char kRecscaleRecdownloadscalemove[] = "recscale_recdownloadscalemove";
 inline constexpr char kRecscaleRecdownloadscalewheel[] = "recscale_recdownloadscalewheel";
 inline constexpr char kRecscaleRecdownloadscaleTimechangedquery[] = "recscale_recdownloadscale_timechangedquery";
+// The synopsis record scale and its play marker (client/synopsis/summary_rec_scale_ui.cpp):
+// the button released on the scale, the scale dragged, the wheel turned over it, the marker
+// dragged and released.
+inline constexpr char kRecscaleRecSummaryscaleTimechangedfinish[] = "recscale_recSummaryscale_timechangedfinish";
+inline constexpr char kRecscaleRecSummaryscalemove[] = "recscale_recSummaryscalemove";
+inline constexpr char kRecscaleRecSummaryscalewheel[] = "recscale_recSummaryscalewheel";
+inline constexpr char kRecscaleRecSummarybarmove[] = "recscale_recSummarybarmove";
+inline constexpr char kRecscaleRecSummarybarchanged[] = "recscale_recSummarybarchanged";
 // TV-wall scheme rows and device rows.
 inline constexpr char kTvwallSchemeListItemDoubleClick[] = "tvwall_scheme_list_item_double_click";
 inline constexpr char kTvwallListDevItemClick[] = "tvwall_list_dev_item_click";

@@ -4,10 +4,13 @@
 // asks first and then stops it on the NVR; and the finished page's search for today's
 // tasks, whose first task gets a new name; and the export of a task's folder from the share,
 // whose local copy equals it; and a finished task opened from the share playing on the page's
-// display.
+// display, with the task's recording played beside it: its record scale's marker follows the
+// play time, a click on the scale seeks the recording there, the wheel zooms it, and the
+// recording is stopped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -42,9 +45,20 @@ inline constexpr int kExportX = 1247, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 // The synopsis display above the play controls; the play button (the pause button in its
 // place while it plays), the stop button and the row's speed and time labels.
-inline const TRect kSynopsisDisplay{520, 60, 1380, 900};
+inline const TRect kSynopsisDisplay{520, 60, 815, 900};
+// The synopsis picture in the display (16:9 across its width).
+inline const TRect kSynopsisVideo{540, 330, 780, 430};
+// The record area beside it: the record pane (its big play button in the middle) and the
+// stop button of its row.
+inline const TRect kRecordPane{1345, 112, 470, 262};
+inline constexpr int kRecordStopX = 1388, kRecordStopY = 430;
+inline const TRect kRecordPlayButton{1560, 224, 40, 40};
 inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
+// The record scale under the record pane (its drawable part starts 30 pixels in), and a
+// point on it inside the task's recording.
+inline const TRect kRecScale{1340, 384, 480, 28};
+inline constexpr int kScaleLeft = 1370, kScaleClickX = 1430, kScaleY = 398;
 // The filter column's region button and its confirm button.
 inline constexpr int kRegionX = 1882, kRegionY = 396, kConfirmX = 1865, kConfirmY = 993;
 // The options of the composed video and of the object pictures above the display.
@@ -59,6 +73,27 @@ size_t Logged(const std::string& log, uint16_t event) {
     size_t n = 0;
     for (const auto& r : corvane_test::ReadSimRequestLog(log)) n += r.wEvent == event;
     return n;
+}
+
+// The centre of the record scale's play marker (its blue head) on a shot; -1 without it.
+int MarkerX(const TShot& shot) {
+    long sum = 0, n = 0;
+    for (int y = kRecScale.y; y < kRecScale.y + kRecScale.h; ++y)
+        for (int x = kRecScale.x; x < kRecScale.x + kRecScale.w; ++x) {
+            const uint32_t p = shot.At(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (std::abs(r - 0x2F) < 24 && std::abs(g - 0x7B) < 24 && std::abs(b - 0xD6) < 24) sum += x, ++n;
+        }
+    return n ? int(sum / n) : -1;
+}
+
+// The times of the seeks (VCR code 4) the NVR got for played recordings.
+std::vector<uint32_t> VcrSeeks(const std::string& log) {
+    std::vector<uint32_t> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11 && r.body[4] == 4)
+            out.push_back(uint32_t(r.body[7] | r.body[8] << 8 | r.body[9] << 16) | uint32_t(r.body[10]) << 24);
+    return out;
 }
 
 bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
@@ -241,8 +276,12 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     struct TSharesGone {
         ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
     } sharesGone;
+    // The NVR has recorded today, a recording a minute, so the task's camera has its stretch.
+    const std::string log = dir.File("requests.log");
     TSimSpec sim;
     sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    sim.records = {"1440:" + std::to_string(TodayStart())};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
@@ -263,6 +302,56 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
     s.Keep("synopsis_playing");
 
+    // Beside it the task's recording plays: asked for, started, and drawn frame after frame.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 15000, 50))
+        << "the task's recording is not played";
+    const TShot recording = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, recording, kRecordPane, 0.01)) << "the record pane shows no recording";
+    s.Keep("synopsis_record_playing");
+    // The record scale under the record pane: its marker moves on with the play time.
+    const int marker = MarkerX(s.Screen().Shot());
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return MarkerX(s.Screen().Shot()) > marker; }, 15000, 100))
+        << "the play marker does not follow the recording (at " << marker << ")";
+    // A click on the scale brings the marker under the mouse and seeks the recording there.
+    const size_t vcrs = VcrSeeks(log).size();
+    s.Screen().Click(kScaleClickX, kScaleY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return VcrSeeks(log).size() > vcrs; }, 15000, 50))
+        << "a click on the record scale does not seek the recording";
+    // The two minutes of the task fit the scale at a second a pixel, from the task's start.
+    if (VcrSeeks(log).size() > vcrs) {
+        EXPECT_EQ(VcrSeeks(log)[vcrs], TodayStart() + (kScaleClickX - kScaleLeft));
+    }
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return std::abs(MarkerX(s.Screen().Shot()) - kScaleClickX) <= 40; }, 15000, 100))
+        << "the marker does not come to the click";
+    s.Keep("synopsis_record_scale");
+    // A turn of the wheel backwards zooms the scale out about the marker (an hour across).
+    const TShot marked = s.Screen().Shot();
+    s.Screen().Click(kScaleClickX, kScaleY, 5);
+    EXPECT_TRUE(WaitChange(s, marked, kRecScale, 0.01)) << "the wheel does not zoom the record scale";
+    // Its stop button stops it; the pane offers its play button again.
+    auto darkShare = [&](const TRect& r) {
+        const TShot shot = s.Screen().Shot();
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += (shot.At(x, y) & 0xFFFFFF) == 0x131419;
+        return double(n) / (r.w * r.h);
+    };
+    s.Screen().Click(kRecordStopX, kRecordStopY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_STOP_PLAYREC_REQ) == 1; }, 15000, 50))
+        << "the recording is not stopped";
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            int white = 0;
+            for (int y = kRecordPlayButton.y; y < kRecordPlayButton.y + kRecordPlayButton.h; ++y)
+                for (int x = kRecordPlayButton.x; x < kRecordPlayButton.x + kRecordPlayButton.w; ++x)
+                    white += (shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            return darkShare(kRecordPane) > 0.7 && white > 100;
+        },
+        15000, 50))
+        << "the stopped record pane shows no play button";
+
     // A region drawn with the mouse across the objects' road and confirmed is drawn in green
     // over the synopsis, which plays on.
     auto greenIn = [&](const TRect& r) {
@@ -273,11 +362,11 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
         return n;
     };
     s.Screen().Click(kRegionX, kRegionY);
-    s.Screen().Drag(900, 250, 1300, 700);
+    s.Screen().Drag(700, 400, 1100, 700);
     s.Screen().Click(kConfirmX, kConfirmY);
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
-            return greenIn(TRect{900, 240, 400, 20}) > 300;
+            return greenIn(TRect{700, 390, 400, 20}) > 300;
         },
         15000, 50))
         << "no region over the synopsis";
@@ -343,7 +432,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     EXPECT_TRUE(corvane_test::WaitUntil(
         [&] {
             const TShot now = s.Screen().Shot();
-            return now.Changed(playing, kSynopsisDisplay) > 0.5;
+            return now.Changed(playing, kSynopsisVideo) > 0.5;
         },
         15000, 50))
         << "stop leaves the synopsis on the display";

@@ -107,6 +107,18 @@ TEST_F(RecordHandlerTest, StartStopsWithoutTheNvrAfterKeepingTheStartInformation
     EXPECT_FALSE(decoders[1].decoding);
 }
 
+TEST_F(RecordHandlerTest, ARefusedStopOfTheSynopsisPaneEndsItsWaitAndShowsTheText) {
+    ctx().tSummary.byPending = 4;
+    std::vector<uint8_t> ack(12, 0);
+    StoreLe16(&ack[4], 12);
+    StoreLe16(&ack[8], 2022);
+    Send(WM_NCLIB30_STOP_PLAYREC_RES, ack, kIns3 | 51);
+    EXPECT_EQ(ctx().tSummary.byPending, 0);
+    EXPECT_TRUE(frame.tab.Has("waitwnd"));
+    EXPECT_TRUE(std::any_of(frame.tab.log.begin(), frame.tab.log.end(),
+                            [](const std::string& s) { return s.rfind("summarytip", 0) == 0; }));
+}
+
 TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
     Camera(ctx().aPanes[15], 1);
     ctx().aPanes[15].byPending = 2;

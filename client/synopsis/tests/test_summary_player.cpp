@@ -432,6 +432,63 @@ TEST_F(SummaryPlayerTest, PointingAtAnObjectHoldsPlayUnlessTheBoxesAreAway) {
     EXPECT_FALSE(player->Feeding());
 }
 
+TEST_F(SummaryPlayerTest, AnObjectOpensTheTagWindowAtItsTimeAndMarksItsStretchForTheRecordPlay) {
+    HWND hwnd = player->GetHWND();
+    uint32_t taskStart = 0, taskEnd = 0xFFFFFFFFu;
+    bool loading = false;
+    std::vector<std::pair<uint32_t, int>> tags;
+    std::vector<bool> pauses;
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    player->m_fnTaskSpan = [&](uint32_t* s, uint32_t* e) { return *s = taskStart, *e = taskEnd, !loading; };
+    player->m_fnOpenTagWindow = [&](uint32_t t, int mode) { tags.emplace_back(t, mode); };
+    player->m_fnUserPaused = [&](bool p) { pauses.push_back(p); };
+    player->m_fnPlayRecordSpan = [&](uint32_t s, uint32_t e) { spans.emplace_back(s, e); };
+    ASSERT_TRUE(player->OpenSummary((root / "task").string()));
+    ASSERT_TRUE(player->PlaySummary(CWndVideoSummaryShow::DefaultTerms()));
+    RECT box;
+    ASSERT_TRUE(WaitFor([&] { return player->DrawCount() >= 3 && ColourBounds(hwnd, kBoxColour, &box); }));
+    player->Pause();
+    ASSERT_TRUE(ColourBounds(hwnd, kBoxColour, &box));
+    const POINT at{box.left + 10, box.top + 10};
+    auto rightClick = [&](POINT p) {
+        corvane::win32::InjectMouseButton(p.x, p.y, 1, true);
+        corvane::win32::InjectMouseButton(p.x, p.y, 1, false);
+        ua::PumpMessages();
+    };
+    auto doubleClick = [&](POINT p) {
+        corvane::win32::InjectMouseButton(p.x, p.y, 0, true);
+        corvane::win32::InjectMouseButton(p.x, p.y, 0, false);
+        corvane::win32::InjectMouseButton(p.x, p.y, 0, true, true);
+        corvane::win32::InjectMouseButton(p.x, p.y, 0, false);
+        ua::PumpMessages();
+    };
+    // Off every object nothing opens; on one, the operator's pause and the tag window.
+    rightClick({340, 280});
+    EXPECT_TRUE(tags.empty());
+    rightClick(at);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].second, 1);
+    EXPECT_EQ(pauses, std::vector<bool>{true});
+    const uint32_t begin = tags[0].first;
+    ASSERT_GT(begin, 4u);
+    // The stretch starts 4 s before the object; a task that starts later holds it there.
+    doubleClick(at);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].first, begin - 4);
+    EXPECT_GE(spans[0].second, begin + 10);
+    taskStart = begin - 2, taskEnd = begin + 3;
+    doubleClick(at);
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[1].first, begin - 2);
+    EXPECT_EQ(spans[1].second, begin + 3);
+    // Nothing while a task loads.
+    loading = true;
+    rightClick(at);
+    doubleClick(at);
+    EXPECT_EQ(tags.size(), 1u);
+    EXPECT_EQ(spans.size(), 2u);
+}
+
 TEST(SummaryPictures, I420BecomesBlueGreenRedRowsWithinTheirBounds) {
     const struct {
         uint8_t y, u, v;
