@@ -115,6 +115,9 @@ protected:
     void SetUp() override {
         // nvrsim's disks as it starts, before this test's client logs in.
         ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("reset"), "ok");
+        if (!simCommand.empty()) {
+            ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control(simCommand), "ok");
+        }
         CNvrSimClientTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
@@ -231,6 +234,8 @@ protected:
         ua::PumpMessages();
     }
 
+    // A control command for nvrsim before this test's client logs in.
+    std::string simCommand;
     std::unique_ptr<CDiskResultWnd> frame;
     CNVRDiskManagerWnd* disk = nullptr;
     HWND h = nullptr;
@@ -323,6 +328,35 @@ TEST_F(DiskMgrTest, FormattingDiskTwosFirstPartitionAsksSendsOneRequestAndShowsT
     EXPECT_EQ(Text("nvrdisk_ptformat_errtips"), LangStr(9324));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_info5"));
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt1_status5").find("466G/466G") != std::string::npos; }));
+}
+
+// An NVR whose login acknowledgement carried the connection kind 16 partitions and formats its
+// disks itself and gives its large disks in whole terabytes.
+class DiskMgrKind16Test : public DiskMgrTest {
+protected:
+    DiskMgrKind16Test() { simCommand = "register-kind 16"; }
+};
+
+TEST_F(DiskMgrKind16Test, PanesGiveWholeTerabytesAndTheToolBarNoPartitionOrFormat) {
+    Open();
+    ASSERT_TRUE(Lib()->IsRegisterKind16());
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
+    const struct {
+        int pane;
+        const char* size;
+    } panes[] = {{1, "2TB"}, {2, "4TB"}, {5, "1TB"}, {6, "465.76GB"}};
+    for (const auto& p : panes) {
+        const std::string n = std::to_string(p.pane);
+        EXPECT_EQ(Text("nvrdisk_size_info" + n), std::string(LangStr(50876)) + ": " + p.size) << n;
+        EXPECT_FALSE(Shown("nvrdisk_toolbar_creatept" + n)) << n;
+        EXPECT_FALSE(Shown("nvrdisk_toolbar_format" + n)) << n;
+        EXPECT_TRUE(Shown("nvrdisk_toolbar_info" + n)) << n;
+        EXPECT_TRUE(Shown("nvrdisk_toolbar_record" + n)) << n;
+    }
+    // The partition rows are the NVR's as before.
+    EXPECT_EQ(Text("nvrdisk_pt1_status5"), std::string("E: ") + LangStr(50815) + " 118G/466G");
+    // Disk groups need an ordinary register kind on a model outside the C set.
+    EXPECT_FALSE(Shown("nvrdiskmode_advanced"));
 }
 
 // Disk 4 (bay 4, pane 6, 476940 MB, no partitions) split in two: the plan proposes half of
