@@ -925,7 +925,7 @@ TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
 // The IP SAN page: nvrsim's initiator name, its two portals and two targets; the logged-off
 // target is logged on with a user name, a portal added after the address check and the
 // first portal deleted, each request with its bytes and the lists following the NVR.
-TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
+TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAndOffAddsAndDeletesPortals) {
     Open();
     ASSERT_TRUE(ua::Click(h, "nvrdiskmode_ipsan"));
     auto* portals = dynamic_cast<CListUI*>(ua::FindControl(h, "nvripsan_portals_list"));
@@ -988,6 +988,27 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
     EXPECT_EQ(Text("nvrdiskipsan_detail_portal_content"), "192.168.10.20 : 3260");
     ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_detail_close"));
     EXPECT_FALSE(Shown("nvripsan_detail_wnd"));
+
+    // Logging store2 off sends the record as the window holds it, logged on; once the NVR's
+    // notice says it is off, a second click sends nothing.
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_logout_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return cell(targets, 1, 2) == LangStr(50862); }));
+    const auto logout = Logged(mark, NC_NVR30_TARGETS_LOGOUT_REQ);
+    ASSERT_EQ(logout.size(), 1u);
+    ASSERT_EQ(logout[0].body.size(), 174u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(logout[0].body.data())), name);
+    EXPECT_EQ(logout[0].body[100], 1) << "logged on";
+    EXPECT_EQ(logout[0].body[102], 2) << "row";
+    EXPECT_EQ(std::vector<uint8_t>(logout[0].body.begin() + 104, logout[0].body.begin() + 110),
+              (std::vector<uint8_t>{192, 168, 10, 20, 0xBC, 0x0C}));
+    EXPECT_FALSE(Shown("nvripsan_wait_btn"));
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_logout_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(Logged(mark, NC_NVR30_TARGETS_LOGOUT_REQ).empty());
 
     // A portal without an address is refused in the panel; with one it is sent.
     ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
