@@ -144,7 +144,7 @@ protected:
         };
         env.diskTable = [this](uint8_t) { return Lib() ? Lib()->GetDiskTable() : std::vector<uint8_t>(); };
         env.partitionTable = [this](uint8_t) { return Lib() ? Lib()->GetPartitionTable() : std::vector<uint8_t>(); };
-        env.largeChassis = [](uint8_t) { return false; };
+        env.largeChassis = [this](uint8_t) { return large; };
         env.typeCode = [this](uint8_t) { return typeCode; };
         env.nvrAdmin = [this](uint8_t) { return admin; };
         env.lib = [this](uint8_t) { return Lib(); };
@@ -242,6 +242,7 @@ protected:
     bool closed = false;
     int32_t typeCode = 20;
     bool admin = true;
+    bool large = false;
     int wanted = 0;
     HWND answeredBox = nullptr;
     std::chrono::steady_clock::time_point answerDeadline;
@@ -357,6 +358,41 @@ TEST_F(DiskMgrKind16Test, PanesGiveWholeTerabytesAndTheToolBarNoPartitionOrForma
     EXPECT_EQ(Text("nvrdisk_pt1_status5"), std::string("E: ") + LangStr(50815) + " 118G/466G");
     // Disk groups need an ordinary register kind on a model outside the C set.
     EXPECT_FALSE(Shown("nvrdiskmode_advanced"));
+}
+
+// A 16-bay chassis (nvrsim's disks in bays 1, 2, 5 and 16 and the extended disk 20): its
+// first page fills the grid column by column, the extended disk is on the second.
+class DiskMgrLargeTest : public DiskMgrTest {
+protected:
+    DiskMgrLargeTest() {
+        simCommand = "disks large";
+        large = true;
+    }
+};
+
+TEST_F(DiskMgrLargeTest, SixteenBaysOnTheFirstPageAndTheExtendedDiskOnTheSecond) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_size_info16").find("7452.04GB") != std::string::npos; }));
+    const std::string size = std::string(LangStr(50876)) + ": ";
+    const struct {
+        int pane;
+        const char* size;
+    } disks[] = {{1, "1863.02GB"}, {2, "931.51GB"}, {5, "3726.02GB"}, {16, "7452.04GB"}};
+    for (const auto& d : disks) EXPECT_EQ(Text("nvrdisk_size_info" + std::to_string(d.pane)), size + d.size) << d.pane;
+    for (int n = 1; n <= 16; ++n) EXPECT_TRUE(Shown("nvrdiskpane" + std::to_string(n))) << n;
+    // Pane 3 is bay 9, empty.
+    EXPECT_EQ(Text("nvrdisk_status_info3"), std::string(LangStr(50803)) + "9 " + LangStr(50864));
+    EXPECT_EQ(Text("nvrdiskmgr_page_num"), "1 / 2");
+
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_last_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "2 / 2"; }));
+    EXPECT_EQ(Text("nvrdisk_size_info1"), size + "3726.02GB");
+    EXPECT_TRUE(Shown("nvrdiskpane1"));
+    for (int n = 2; n <= 16; ++n) EXPECT_FALSE(Shown("nvrdiskpane" + std::to_string(n))) << n;
+
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_first_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "1 / 2"; }));
+    EXPECT_EQ(Text("nvrdisk_size_info16"), size + "7452.04GB");
 }
 
 // Disk 4 (bay 4, pane 6, 476940 MB, no partitions) split in two: the plan proposes half of
