@@ -1290,6 +1290,47 @@ TEST_F(DiskGroupTest, ACheckedCameraLeavesItsOldGroupAndTheGroupsAreWrittenOnApp
     EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [ ]");
 }
 
+TEST_F(DiskGroupTest, CheckAllMovesEveryCameraIntoTheGroupAndARowClickClearsTheBox) {
+    Serve(1);
+    OpenAdvanced();
+    Pick("nvr_diskgroup_index_combo", 2);
+    auto* all = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "nvrdisk_diskgroup_ipc_list_checkall"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_diskgroup_ipc_list_checkall"));
+    ua::PumpMessages();
+    ASSERT_TRUE(all->GetCheck());
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
+              (std::vector<std::string>{std::string(kCam1) + " [x]", std::string(kCam2) + " [x]"}));
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
+    ua::PumpMessages();
+    auto sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Both cameras leave groups 1 and 2 for group 3.
+    std::vector<uint8_t> want = GroupTable(1);
+    for (int n = 1; n <= 16; ++n) want[405 * size_t(n - 1)] = uint8_t(n);
+    want[2] = 0;
+    want[405 + 2 + 3] = 0;
+    want[810 + 2] = 1;
+    want[810 + 2 + 3] = 2;
+    EXPECT_EQ(sent[0].body, want);
+
+    // A click on a row takes that camera out and clears the box.
+    auto* list = static_cast<CListUI*>(ua::FindControl(h, "nvrdisk_diskgroup_ipc_list")->GetInterface("List"));
+    const RECT r = list->GetItemAt(0)->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{r.left + 8, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_FALSE(all->GetCheck());
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [ ]");
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
+    ua::PumpMessages();
+    sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    want[810 + 2] = 0;
+    EXPECT_EQ(sent[0].body, want);
+}
+
 TEST_F(DiskGroupTest, ATypedQuotaIsCutToWhatFitsAndWrittenInEvenGigabytes) {
     Serve(2);
     OpenAdvanced();
