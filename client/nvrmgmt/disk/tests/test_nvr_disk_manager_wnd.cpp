@@ -1331,6 +1331,30 @@ TEST_F(DiskGroupTest, CheckAllMovesEveryCameraIntoTheGroupAndARowClickClearsTheB
     EXPECT_EQ(sent[0].body, want);
 }
 
+TEST_F(DiskGroupTest, ANewLanguageRewritesThePanesTheFormatPanelAndTheGroupNames) {
+    constexpr int kEnglish = 3, kRussian = 9;
+    Serve(1);
+    OpenAdvanced();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_format5"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_format1_btn5"));
+    ua::PumpMessages();
+    ASSERT_TRUE(Shown("nvrdisk_format"));
+    CPaintManagerUI::SetLanguage(kRussian);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
+    EXPECT_NE(in(50876), "Capacity");
+    EXPECT_EQ(Text("nvrdisk_size_info5"), in(50876) + ": 931.51GB");
+    EXPECT_EQ(Text("nvrdisk_format_tips"), in(50814) + " (E:)");
+    EXPECT_EQ(ua::GetText(h, "nvrdiskformatcomboxfilesys"), in(60081));
+    auto* groups = dynamic_cast<CComboUI*>(ua::FindControl(h, "nvr_diskgroup_index_combo"));
+    ASSERT_TRUE(groups && groups->GetCount() == 16);
+    EXPECT_EQ(std::string(groups->GetItemAt(2)->GetText().GetData()), in(50914) + " 3");
+    CPaintManagerUI::SetLanguage(kEnglish);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(Text("nvrdisk_size_info5"), std::string(LangStr(50876)) + ": 931.51GB");
+}
+
 TEST_F(DiskGroupTest, ATypedQuotaIsCutToWhatFitsAndWrittenInEvenGigabytes) {
     Serve(2);
     OpenAdvanced();
