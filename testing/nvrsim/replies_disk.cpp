@@ -35,6 +35,16 @@ std::vector<TSimDisk> StartDisks() {
             {4, 1, 476940, 476940, {}}};
 }
 
+// A 16-bay chassis: an 8 TB disk in bay 16 in one free partition, 2 TB and 4 TB disks in bays
+// 1 and 2 recording, a new 1 TB disk in bay 5 and a 4 TB extended disk 20 not recording.
+std::vector<TSimDisk> LargeChassisDisks() {
+    return {{1, 1, 1907729, 0, {{1, 2, 1, 1, 1907729, 800000}}},
+            {2, 1, 3815447, 0, {{2, 2, 1, 1, 3815447, 3000000}}},
+            {5, 1, 953869, 953869, {}},
+            {16, 1, 7630885, 0, {{3, 2, 1, 0, 7630885, 7630885}}},
+            {20, 1, 3815447, 0, {{4, 2, 1, 0, 3815447, 3815447}}}};
+}
+
 std::mutex g_mutex;
 std::vector<TSimDisk> g_disks = StartDisks();
 
@@ -223,6 +233,11 @@ bool SimSetRecordUse(uint8_t partId, uint8_t recording) {
 void ResetSimDisks() {
     std::lock_guard<std::mutex> g(g_mutex);
     g_disks = StartDisks();
+}
+
+void UseLargeChassisDisks() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_disks = LargeChassisDisks();
 }
 
 }  // namespace nvrsim

@@ -30,6 +30,7 @@
 #include "testing/nvrsim/sim_db_backup.h"
 #include "testing/nvrsim/sim_mpu.h"
 #include "testing/nvrsim/sim_upgrade.h"
+#include "testing/nvrsim/sim_disks.h"
 
 namespace nvrsim {
 
@@ -326,6 +327,16 @@ std::string RegisterKind(CNvrSim& sim, const TArgs& a, const std::function<void(
     return "ok";
 }
 
+// The disks of the four-disk NVR the simulator starts with, or of a 16-bay chassis.
+std::string Disks(CNvrSim&, const TArgs& a, const std::function<void()>&) {
+    if (a.size() != 2 || (a[1] != "small" && a[1] != "large")) return "error usage: disks small|large";
+    if (a[1] == "large")
+        UseLargeChassisDisks();
+    else
+        ResetSimDisks();
+    return "ok";
+}
+
 struct TCommandRow {
     const char* name;
     TCommand run;
@@ -358,6 +369,7 @@ constexpr TCommandRow kCommands[] = {
     {"register-kind", RegisterKind},
     {"registered", Registered},
     {"nvr-info", NvrInfo},
+    {"disks", Disks},
 };
 
 }  // namespace

@@ -23,6 +23,8 @@ bool SimFormatPartition(uint8_t partId, uint8_t fsType, std::vector<uint8_t>* ou
 // the sizes are none, more than six, zero or more than the disk holds.
 bool SimCreatePartitions(uint32_t diskId, const std::vector<uint32_t>& sizesMb);
 void ResetSimDisks();
+// The bays of a 16-bay chassis instead: disks in bays 1, 2, 5 and 16 and an extended disk 20.
+void UseLargeChassisDisks();
 // Back to the two target portals and two targets of the iSCSI storage.
 void ResetSimIpSan();
 // The name of a disk's SMART report in the FTP folder, as the SMART answer gives it.

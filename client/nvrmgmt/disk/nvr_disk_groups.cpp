@@ -123,6 +123,15 @@ void CNVRDiskManagerWnd::ShowAdvancedTab() {
     ShowStorageMode();
 }
 
+void CNVRDiskManagerWnd::RelabelGroupCombo() {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kGroupCombo));
+    if (!combo) return;
+    for (int i = 0; i < combo->GetCount(); ++i)
+        if (CControlUI* item = combo->GetItemAt(i))
+            item->SetText((Str(kGroupText) + " " + std::to_string(item->GetTag() + 1)).c_str());
+    combo->Invalidate();
+}
+
 void CNVRDiskManagerWnd::ShowStorageMode() {
     const uint32_t mode = GroupStorageMode(m_tDiskGroupTb);
     ShowCtl("nvrdisk_diskgroup_mode_pane", mode == kModeDiskGroups);

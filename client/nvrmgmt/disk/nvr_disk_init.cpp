@@ -196,6 +196,11 @@ void CNVRDiskManagerWnd::OnRaidRecoverRes(WPARAM wParam, LPARAM lParam) {
     if (!text.empty()) ShowMessage(text.c_str(), LangStr(168), MB_OK | kTaskModal);
 }
 
+void CNVRDiskManagerWnd::RelabelWaitOverlay() {
+    CControlUI* text = m_PaintManager.FindControl(kOverlayText);
+    if (text && text->GetTag() && IsShown(kOverlay)) text->SetText(LangStr(int(text->GetTag())));
+}
+
 void CNVRDiskManagerWnd::ShowNvrDiskMgrWaittingCartoon(int textNo) {
     CControlUI* overlay = m_PaintManager.FindControl(kOverlay);
     if (!overlay) return;

@@ -421,6 +421,13 @@ void CNVRDiskManagerWnd::OnFormatBtn(const std::string& name, CControlUI* sender
         panel->SetPos(RECT{b.left + x, b.top + y, b.left + x + sz.cx, b.top + y + sz.cy});
     }
     panel->SetVisible(true);
+    ShowFormatTarget(partId);
+    ShowFormatResultTip(m_byNvrInsId, "", false, pane, false);
+    (void)part;
+}
+
+// The format panel's file systems and its partition's letter, size and file system.
+void CNVRDiskManagerWnd::ShowFormatTarget(uint8_t partId) {
     if (auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kFsCombo))) {
         combo->RemoveAll();
         for (auto [text, code] : {std::pair<int, uint8_t>{60081, kFsStandard}, {60082, kFsPicture}}) {
@@ -437,8 +444,17 @@ void CNVRDiskManagerWnd::OnFormatBtn(const std::string& name, CControlUI* sender
     SetPaneText("nvrdisk_format_tips", Str(50814) + " (" + DriveLetter(partId) + ":)");
     SetPaneText("nvrdiskformatlabelroom", DiskSizeText(shown.dwTotalMb));
     SetPaneText("nvrdiskformatlabelfilesys", FsTypeText(shown.byFsType));
-    ShowFormatResultTip(m_byNvrInsId, "", false, pane, false);
-    (void)part;
+}
+
+// A new language: the texts the window wrote itself are written again in it.
+LRESULT CNVRDiskManagerWnd::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    RebuildDiskPanes(m_byNvrInsId, false);
+    RelabelGroupCombo();
+    if (IsShown(kFormatPanel))
+        if (CControlUI* panel = m_PaintManager.FindControl(kFormatPanel)) ShowFormatTarget(uint8_t(panel->GetTag()));
+    RelabelWaitOverlay();
+    return r;
 }
 
 void CNVRDiskManagerWnd::StartPartitionFormat(uint8_t partId) {

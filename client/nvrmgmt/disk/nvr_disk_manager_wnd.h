@@ -258,6 +258,11 @@ public:
     void OnCloseBtn();
     void CloseForNvr(uint8_t insId);
 
+    // A language change: the texts the window builds itself, written again.
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void RelabelGroupCombo();
+    void RelabelWaitOverlay();
+
     // The panes from the cache: which bay and disk each shows, then their contents.
     void RebuildDiskPanes(uint8_t insId, bool reset);
     void BuildDiskPanes();
@@ -268,6 +273,7 @@ public:
     // Formatting a partition: the panel, the confirmation, the request and its end.
     void OnFormatBtn(const std::string& name, CControlUI* sender);
     void StartPartitionFormat(uint8_t partId);
+    void ShowFormatTarget(uint8_t partId);
     void EndDiskFormatWaitPageByPtId(uint8_t insId, const std::string& text, bool success, uint8_t partId);
     void OnFormatRequestFailed(uint8_t insId, const std::string& text, int diskSlot);
     void ShowFormatResultTip(uint8_t insId, const std::string& text, bool show, int pane, bool success);

@@ -115,6 +115,9 @@ protected:
     void SetUp() override {
         // nvrsim's disks as it starts, before this test's client logs in.
         ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control("reset"), "ok");
+        if (!simCommand.empty()) {
+            ASSERT_EQ(corvane_test::CNvrSimEnv::Get()->Control(simCommand), "ok");
+        }
         CNvrSimClientTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
@@ -141,7 +144,7 @@ protected:
         };
         env.diskTable = [this](uint8_t) { return Lib() ? Lib()->GetDiskTable() : std::vector<uint8_t>(); };
         env.partitionTable = [this](uint8_t) { return Lib() ? Lib()->GetPartitionTable() : std::vector<uint8_t>(); };
-        env.largeChassis = [](uint8_t) { return false; };
+        env.largeChassis = [this](uint8_t) { return large; };
         env.typeCode = [this](uint8_t) { return typeCode; };
         env.nvrAdmin = [this](uint8_t) { return admin; };
         env.lib = [this](uint8_t) { return Lib(); };
@@ -231,12 +234,15 @@ protected:
         ua::PumpMessages();
     }
 
+    // A control command for nvrsim before this test's client logs in.
+    std::string simCommand;
     std::unique_ptr<CDiskResultWnd> frame;
     CNVRDiskManagerWnd* disk = nullptr;
     HWND h = nullptr;
     bool closed = false;
     int32_t typeCode = 20;
     bool admin = true;
+    bool large = false;
     int wanted = 0;
     HWND answeredBox = nullptr;
     std::chrono::steady_clock::time_point answerDeadline;
@@ -323,6 +329,70 @@ TEST_F(DiskMgrTest, FormattingDiskTwosFirstPartitionAsksSendsOneRequestAndShowsT
     EXPECT_EQ(Text("nvrdisk_ptformat_errtips"), LangStr(9324));
     ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_info5"));
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_pt1_status5").find("466G/466G") != std::string::npos; }));
+}
+
+// An NVR whose login acknowledgement carried the connection kind 16 partitions and formats its
+// disks itself and gives its large disks in whole terabytes.
+class DiskMgrKind16Test : public DiskMgrTest {
+protected:
+    DiskMgrKind16Test() { simCommand = "register-kind 16"; }
+};
+
+TEST_F(DiskMgrKind16Test, PanesGiveWholeTerabytesAndTheToolBarNoPartitionOrFormat) {
+    Open();
+    ASSERT_TRUE(Lib()->IsRegisterKind16());
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
+    const struct {
+        int pane;
+        const char* size;
+    } panes[] = {{1, "2TB"}, {2, "4TB"}, {5, "1TB"}, {6, "465.76GB"}};
+    for (const auto& p : panes) {
+        const std::string n = std::to_string(p.pane);
+        EXPECT_EQ(Text("nvrdisk_size_info" + n), std::string(LangStr(50876)) + ": " + p.size) << n;
+        EXPECT_FALSE(Shown("nvrdisk_toolbar_creatept" + n)) << n;
+        EXPECT_FALSE(Shown("nvrdisk_toolbar_format" + n)) << n;
+        EXPECT_TRUE(Shown("nvrdisk_toolbar_info" + n)) << n;
+        EXPECT_TRUE(Shown("nvrdisk_toolbar_record" + n)) << n;
+    }
+    // The partition rows are the NVR's as before.
+    EXPECT_EQ(Text("nvrdisk_pt1_status5"), std::string("E: ") + LangStr(50815) + " 118G/466G");
+    // Disk groups need an ordinary register kind on a model outside the C set.
+    EXPECT_FALSE(Shown("nvrdiskmode_advanced"));
+}
+
+// A 16-bay chassis (nvrsim's disks in bays 1, 2, 5 and 16 and the extended disk 20): its
+// first page fills the grid column by column, the extended disk is on the second.
+class DiskMgrLargeTest : public DiskMgrTest {
+protected:
+    DiskMgrLargeTest() {
+        simCommand = "disks large";
+        large = true;
+    }
+};
+
+TEST_F(DiskMgrLargeTest, SixteenBaysOnTheFirstPageAndTheExtendedDiskOnTheSecond) {
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_size_info16").find("7452.04GB") != std::string::npos; }));
+    const std::string size = std::string(LangStr(50876)) + ": ";
+    const struct {
+        int pane;
+        const char* size;
+    } disks[] = {{1, "1863.02GB"}, {2, "931.51GB"}, {5, "3726.02GB"}, {16, "7452.04GB"}};
+    for (const auto& d : disks) EXPECT_EQ(Text("nvrdisk_size_info" + std::to_string(d.pane)), size + d.size) << d.pane;
+    for (int n = 1; n <= 16; ++n) EXPECT_TRUE(Shown("nvrdiskpane" + std::to_string(n))) << n;
+    // Pane 3 is bay 9, empty.
+    EXPECT_EQ(Text("nvrdisk_status_info3"), std::string(LangStr(50803)) + "9 " + LangStr(50864));
+    EXPECT_EQ(Text("nvrdiskmgr_page_num"), "1 / 2");
+
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_last_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "2 / 2"; }));
+    EXPECT_EQ(Text("nvrdisk_size_info1"), size + "3726.02GB");
+    EXPECT_TRUE(Shown("nvrdiskpane1"));
+    for (int n = 2; n <= 16; ++n) EXPECT_FALSE(Shown("nvrdiskpane" + std::to_string(n))) << n;
+
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmgr_first_page_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdiskmgr_page_num") == "1 / 2"; }));
+    EXPECT_EQ(Text("nvrdisk_size_info16"), size + "7452.04GB");
 }
 
 // Disk 4 (bay 4, pane 6, 476940 MB, no partitions) split in two: the plan proposes half of
@@ -891,7 +961,7 @@ TEST_F(DiskMgrTest, TheHddSleepSwitchShowsAndChangesTheNvrsSetting) {
 // The IP SAN page: nvrsim's initiator name, its two portals and two targets; the logged-off
 // target is logged on with a user name, a portal added after the address check and the
 // first portal deleted, each request with its bytes and the lists following the NVR.
-TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
+TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAndOffAddsAndDeletesPortals) {
     Open();
     ASSERT_TRUE(ua::Click(h, "nvrdiskmode_ipsan"));
     auto* portals = dynamic_cast<CListUI*>(ua::FindControl(h, "nvripsan_portals_list"));
@@ -954,6 +1024,27 @@ TEST_F(DiskMgrTest, TheIpSanPageLogsATargetOnAddsAndDeletesPortals) {
     EXPECT_EQ(Text("nvrdiskipsan_detail_portal_content"), "192.168.10.20 : 3260");
     ASSERT_TRUE(ua::Click(h, "nvrdiskipsan_detail_close"));
     EXPECT_FALSE(Shown("nvripsan_detail_wnd"));
+
+    // Logging store2 off sends the record as the window holds it, logged on; once the NVR's
+    // notice says it is off, a second click sends nothing.
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_logout_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return cell(targets, 1, 2) == LangStr(50862); }));
+    const auto logout = Logged(mark, NC_NVR30_TARGETS_LOGOUT_REQ);
+    ASSERT_EQ(logout.size(), 1u);
+    ASSERT_EQ(logout[0].body.size(), 174u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(logout[0].body.data())), name);
+    EXPECT_EQ(logout[0].body[100], 1) << "logged on";
+    EXPECT_EQ(logout[0].body[102], 2) << "row";
+    EXPECT_EQ(std::vector<uint8_t>(logout[0].body.begin() + 104, logout[0].body.begin() + 110),
+              (std::vector<uint8_t>{192, 168, 10, 20, 0xBC, 0x0C}));
+    EXPECT_FALSE(Shown("nvripsan_wait_btn"));
+    ASSERT_TRUE(ua::Click(h, targets->GetItemAt(1)));
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvripsan_target_logout_btn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(Logged(mark, NC_NVR30_TARGETS_LOGOUT_REQ).empty());
 
     // A portal without an address is refused in the panel; with one it is sent.
     ASSERT_TRUE(ua::Click(h, "nvripsan_portals_add_btn"));
@@ -1197,6 +1288,71 @@ TEST_F(DiskGroupTest, ACheckedCameraLeavesItsOldGroupAndTheGroupsAreWrittenOnApp
     EXPECT_EQ(Text("nvrdiskadvancedinfo_tips"), "");
     Pick("nvr_diskgroup_index_combo", 0);
     EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [ ]");
+}
+
+TEST_F(DiskGroupTest, CheckAllMovesEveryCameraIntoTheGroupAndARowClickClearsTheBox) {
+    Serve(1);
+    OpenAdvanced();
+    Pick("nvr_diskgroup_index_combo", 2);
+    auto* all = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "nvrdisk_diskgroup_ipc_list_checkall"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_diskgroup_ipc_list_checkall"));
+    ua::PumpMessages();
+    ASSERT_TRUE(all->GetCheck());
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list"),
+              (std::vector<std::string>{std::string(kCam1) + " [x]", std::string(kCam2) + " [x]"}));
+    size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
+    ua::PumpMessages();
+    auto sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    // Both cameras leave groups 1 and 2 for group 3.
+    std::vector<uint8_t> want = GroupTable(1);
+    for (int n = 1; n <= 16; ++n) want[405 * size_t(n - 1)] = uint8_t(n);
+    want[2] = 0;
+    want[405 + 2 + 3] = 0;
+    want[810 + 2] = 1;
+    want[810 + 2 + 3] = 2;
+    EXPECT_EQ(sent[0].body, want);
+
+    // A click on a row takes that camera out and clears the box.
+    auto* list = static_cast<CListUI*>(ua::FindControl(h, "nvrdisk_diskgroup_ipc_list")->GetInterface("List"));
+    const RECT r = list->GetItemAt(0)->GetPos();
+    ASSERT_TRUE(ua::ClickAt(h, POINT{r.left + 8, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_FALSE(all->GetCheck());
+    EXPECT_EQ(Rows("nvrdisk_diskgroup_ipc_list")[0], std::string(kCam1) + " [ ]");
+    mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvr_diskgroup_setting_apply"));
+    ua::PumpMessages();
+    sent = Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ);
+    ASSERT_EQ(sent.size(), 1u);
+    want[810 + 2] = 0;
+    EXPECT_EQ(sent[0].body, want);
+}
+
+TEST_F(DiskGroupTest, ANewLanguageRewritesThePanesTheFormatPanelAndTheGroupNames) {
+    constexpr int kEnglish = 3, kRussian = 9;
+    Serve(1);
+    OpenAdvanced();
+    ASSERT_TRUE(ua::Click(h, "nvrdiskmode_group"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_toolbar_format5"));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_format1_btn5"));
+    ua::PumpMessages();
+    ASSERT_TRUE(Shown("nvrdisk_format"));
+    CPaintManagerUI::SetLanguage(kRussian);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    auto in = [](int number) { return std::string(CPaintManagerUI::GetLangString(number)); };
+    EXPECT_NE(in(50876), "Capacity");
+    EXPECT_EQ(Text("nvrdisk_size_info5"), in(50876) + ": 931.51GB");
+    EXPECT_EQ(Text("nvrdisk_format_tips"), in(50814) + " (E:)");
+    EXPECT_EQ(ua::GetText(h, "nvrdiskformatcomboxfilesys"), in(60081));
+    auto* groups = dynamic_cast<CComboUI*>(ua::FindControl(h, "nvr_diskgroup_index_combo"));
+    ASSERT_TRUE(groups && groups->GetCount() == 16);
+    EXPECT_EQ(std::string(groups->GetItemAt(2)->GetText().GetData()), in(50914) + " 3");
+    CPaintManagerUI::SetLanguage(kEnglish);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(Text("nvrdisk_size_info5"), std::string(LangStr(50876)) + ": 931.51GB");
 }
 
 TEST_F(DiskGroupTest, ATypedQuotaIsCutToWhatFitsAndWrittenInEvenGigabytes) {
