@@ -411,6 +411,13 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
     };
     std::vector<Style> stack{{color | (color >> 24 ? 0 : 0xFF000000), -1, false, false, false, false}};
     int x = rc.left, y = rc.top;
+    // One line centred as plain text is: its height (the tallest font or image) measured first.
+    if ((style & DT_VCENTER) && (style & DT_SINGLELINE) && !(style & DT_CALCRECT)) {
+        RECT line = rc;
+        int none = 0;
+        DrawHtmlText(nullptr, pm, line, text, color, nullptr, nullptr, none, style | DT_CALCRECT);
+        y = rc.top + std::max<LONG>(0, (rc.bottom - rc.top) - (line.bottom - line.top)) / 2;
+    }
     int lineH = pm->GetFont(-1) ? pm->GetFont(-1)->Height() : 12;
     bool inLink = false;
     RECT linkRect{};

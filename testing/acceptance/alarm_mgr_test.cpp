@@ -25,10 +25,10 @@ namespace {
 // the main window: output 3 of the first time slot, the save and the close button.
 inline constexpr int kMenuAlarmDx = 85, kMenuAlarmY = 177;
 inline const TRect kWindowArea{500, 300, 600, 300};
-inline constexpr int kOutput3X = 1006, kOutput3Y = 460;
+inline constexpr int kOutput3X = 1006, kOutput3Y = 410;
 inline const TRect kOutput3Box{kOutput3X - 10, kOutput3Y - 10, 20, 20};
-inline constexpr int kSaveX = 1383, kSaveY = 829;
-inline constexpr int kCloseX = 1423, kCloseY = 247;
+inline constexpr int kSaveX = 1383, kSaveY = 879;
+inline constexpr int kCloseX = 1423, kCloseY = 197;
 
 constexpr size_t kRecLen = 1040, kLinkLen = 1029, kSlots = 28, kBodyLen = 29992;
 
@@ -127,9 +127,9 @@ TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
 
 // The history pane: its tab, the search and the play icon of the first row; the record play
 // window over the alarm window: its picture and its close button.
-inline constexpr int kHistoryTabX = 1125, kHistoryTabY = 273, kSearchX = 1191, kSearchY = 342;
-inline constexpr int kFirstPlayIconX = 1332, kFirstPlayIconY = 423;
-inline const TRect kFirstRow{500, 415, 900, 16};
+inline constexpr int kHistoryTabX = 1125, kHistoryTabY = 223, kSearchX = 1191, kSearchY = 292;
+inline constexpr int kFirstPlayIconX = 1332, kFirstPlayIconY = 373;
+inline const TRect kFirstRow{500, 365, 900, 16};
 inline const TRect kPlayPicture{800, 350, 520, 330};
 inline constexpr int kPlayCloseX = 1353, kPlayCloseY = 297, kPlaySnapX = 885, kPlaySnapY = 757;
 
@@ -210,9 +210,9 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
 
 // On the video-loss page: the alarm type combo, the linked-device combo, the camera panel's
 // record box and the button that copies the linked camera's actions.
-inline constexpr int kTypeComboX = 1319, kTypeComboY = 272, kLinkComboX = 761, kLinkComboY = 378;
-inline constexpr int kVlRecordX = 727, kVlRecordY = 455, kVlCopyActionsX = 925, kVlCopyActionsY = 765;
-inline const TRect kVlPanelArea{700, 390, 600, 60};
+inline constexpr int kTypeComboX = 1319, kTypeComboY = 222, kLinkComboX = 761, kLinkComboY = 328;
+inline constexpr int kVlRecordX = 727, kVlRecordY = 405, kVlCopyActionsX = 925, kVlCopyActionsY = 815;
+inline const TRect kVlPanelArea{700, 340, 600, 60};
 // The video-loss record: its linkage after the source, 128 device entries of 8 bytes after
 // the actions, outputs and count; an entry's action word after its device and channel.
 constexpr size_t kVlLinkAt = 11, kLinkDevsAt = 5, kDevLen = 8, kDevActionAt = 2;
@@ -273,8 +273,8 @@ TEST(AlarmManager, AVideoLossLinkedCamerasActionsAreCopiedToEveryCamera) {
 }
 
 // On the motion page: the linked-device combo, the camera panel and slot 1's TV-wall combo.
-inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 406, kTvWall1X = 900, kTvWall1Y = 507;
-inline const TRect kMdPanelArea{700, 420, 560, 120};
+inline constexpr int kMdLinkComboX = 762, kMdLinkComboY = 356, kTvWall1X = 900, kTvWall1Y = 457;
+inline const TRect kMdPanelArea{700, 370, 560, 120};
 
 TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
     corvane_test::CTempDir dir("acc_alarm_tvwall");
@@ -315,7 +315,7 @@ TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
 }
 
 // The motion page's select-all box beside the linked-device combo.
-inline constexpr int kMdSelectAllX = 920, kMdSelectAllY = 404;
+inline constexpr int kMdSelectAllX = 920, kMdSelectAllY = 354;
 
 TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
     corvane_test::CTempDir dir("acc_alarm_select_all");
@@ -348,7 +348,7 @@ TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
 
 // Slot 1's switch-to-live and caption boxes of the linked camera, on the first line of the
 // slot's camera actions.
-inline constexpr int kSwitchLive1X = 880, kCaption1X = 1048, kCameraLine1Y = 481;
+inline constexpr int kSwitchLive1X = 880, kCaption1X = 1048, kCameraLine1Y = 431;
 
 TEST(AlarmManager, ALinkedCameraSwitchesToLiveViewAndShowsItsCaptionInTheFirstSlot) {
     corvane_test::CTempDir dir("acc_alarm_live_caption");

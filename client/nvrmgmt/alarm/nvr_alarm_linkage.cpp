@@ -16,9 +16,7 @@ constexpr int kBuzzerText = 50423, kOutputText = 50480, kEmailText = 50518, kSou
 // Camera action labels: 0..8 from 50481; 10, 11 and 12 their own; 9 and 13 by model.
 constexpr int kFirstActionText = 50481, kPresetAction = 4, kTvWallAction = 8, kAuxAction = 9, kAuxHdmiAction = 13;
 constexpr uint16_t kPresetBit = 0x10, kTvWallBit = 0x100, kVerAuxNumbered = 12825;
-// Actions 2 and 3 have their own texts: the numbers after 50481 that they would take are the
-// PTZ panel's preset and cruise labels.
-constexpr struct { int action, text; } kOwnTexts[] = {{2, 62584}, {3, 62585}, {10, 50491}, {11, 50519}, {12, 50525}};
+constexpr struct { int action, text; } kOwnTexts[] = {{10, 50491}, {11, 50519}, {12, 50525}};
 // The device entry: the decoder (TV wall) device and channel besides the fields of alarmrec.
 constexpr size_t kDevDecAt = 4, kDevDecChnAt = 6;
 

@@ -98,6 +98,7 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
         OnSystemPaneOpen();
     });
     On(uinotify::kBnClick, "nvralarmsys_save_btn", [this](TNotifyUI&) { SaveSystemAlarms(); });
+    On(uinotify::kEnTextchanged, "nvrsysalarm_snapfull_limit_edit", [this](TNotifyUI&) { OnSnapLimitEdited(); });
     On(uinotify::kBnClick, "nvralarmmode_input", [this](TNotifyUI&) {
         ShowInputPane();
         OnInputPaneOpen();

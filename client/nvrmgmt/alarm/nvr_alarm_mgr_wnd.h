@@ -192,6 +192,7 @@ public:
     void OnSystemPaneOpen();
     void ShowSystemAlarms();
     void SaveSystemAlarms();
+    void OnSnapLimitEdited();
     // Ten 10-byte system-alarm entries (type, a word kept as received, flags) in the order of
     // their types, and the alarm-limit record whose third word is the snapshot-full limit.
     std::array<uint8_t, 100> m_atSysAlarm = [] {

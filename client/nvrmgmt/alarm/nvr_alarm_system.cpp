@@ -66,6 +66,12 @@ void CNVRAlarmManagerWnd::ShowSystemAlarms() {
     }
 }
 
+// A typed limit outside what the NVR keeps starts again from 1; the save reads the edit.
+void CNVRAlarmManagerWnd::OnSnapLimitEdited() {
+    const long typed = std::strtol(TextOf("nvrsysalarm_snapfull_limit_edit").c_str(), nullptr, 10);
+    if (typed < kLimitMin || typed > kLimitMax) SetTextOf("nvrsysalarm_snapfull_limit_edit", "1");
+}
+
 void CNVRAlarmManagerWnd::SaveSystemAlarms() {
     INVRDisp* disp = m_env.nvrDisp ? m_env.nvrDisp(m_byNvrInsId) : nullptr;
     if (!disp) return;

@@ -203,6 +203,47 @@ TEST_F(HtmlTextTest, ParagraphsAndSelectedText) {
     EXPECT_EQ(CountColor(after, sel, 60, 200), 0);  // the selection ends with </s>
 }
 
+// A one-line markup text asked to be centred stands where the same plain text stands, as in
+// a combo of 22 pixels whose items carry an icon; an image taller than the text centres the line.
+TEST_F(HtmlTextTest, ACentredLineOfMarkupStandsWherePlainTextStands) {
+    constexpr int kW = 200, kH = 22;
+    auto rows = [&](bool html, const char* text) {
+        std::vector<uint32_t> px(kW * kH, 0xFFFFFFFF);
+        CUiCanvas canvas{px.data(), kW, kH, kW, RECT{0, 0, kW, kH}};
+        RECT rc{0, 0, kW, kH};
+        int links = 0;
+        if (html)
+            CRenderEngine::DrawHtmlText(&canvas, &w_->Manager(), rc, text, 0xFF000000, nullptr, nullptr, links,
+                                        DT_SINGLELINE | DT_VCENTER);
+        else
+            CRenderEngine::DrawText(&canvas, &w_->Manager(), rc, text, 0xFF000000, -1, DT_SINGLELINE | DT_VCENTER);
+        std::pair<int, int> inked{-1, -1};  // first and last row holding anything drawn
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (px[size_t(y * kW + x)] != 0xFFFFFFFFu) {
+                    if (inked.first < 0) inked.first = y;
+                    inked.second = y;
+                }
+        return inked;
+    };
+    const auto plain = rows(false, "Gate");
+    ASSERT_GE(plain.first, 0);
+    EXPECT_EQ(rows(true, "Gate"), plain);
+    EXPECT_EQ(rows(true, "<b></b>Gate"), plain);
+    // A 6-pixel image beside the text leaves the line as high as the text.
+    const auto withImage = rows(true, "{i strip.png}{x 2}Gate");
+    EXPECT_LE(withImage.first, plain.first);
+    EXPECT_EQ(withImage.second, plain.second);
+    // Not asked to centre: drawn from the top as before.
+    std::vector<uint32_t> px(kW * kH, 0xFFFFFFFF);
+    CUiCanvas canvas{px.data(), kW, kH, kW, RECT{0, 0, kW, kH}};
+    RECT rc{0, 0, kW, kH};
+    int links = 0;
+    CRenderEngine::DrawHtmlText(&canvas, &w_->Manager(), rc, "{i strip.png}", 0, nullptr, nullptr, links,
+                                DT_SINGLELINE);
+    EXPECT_EQ(px[0], 0xFFFF0000u);
+}
+
 }  // namespace
 }  // namespace uitktest
 

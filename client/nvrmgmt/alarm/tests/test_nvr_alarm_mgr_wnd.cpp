@@ -618,6 +618,36 @@ TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
     EXPECT_TRUE(Checked("nvrsysalarm_nodisk_buzzer_check"));
 }
 
+// The snapshot-full limit keeps what the NVR can hold, 1 to 255, as it is typed: an emptied
+// edit or a number past 255 starts again from 1, and a limit above 25 is sent as typed (the
+// edit once turned every typed digit into 0).
+TEST_F(AlarmSaveTest, TheSnapshotLimitIsTypedWithinOneTo255) {
+    Open();
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    ASSERT_TRUE(ua::Click(h, "nvralarmmode_system"));
+    ASSERT_TRUE(ua::Click(h, "nvrsysalarm_snapfull_limit_edit"));
+    ua::PressKey(VK_END);
+    for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "1");
+    ua::TypeText("20");
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "120");
+    ua::PressKey(VK_BACK);
+    ua::PressKey(VK_BACK);
+    ua::PressKey(VK_HOME);
+    ua::TypeText("3");
+    ua::PressKey(VK_END);
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "31");
+    ua::TypeText("0");
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "1");
+    ua::TypeText("99");
+    const size_t saved = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "nvralarmsys_save_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(saved, NC_NVR20_SET_ALARMLIMIT_REQ).empty(); }));
+    EXPECT_EQ(SetsSince(saved, NC_NVR20_SET_ALARMLIMIT_REQ)[0].body, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 199, 0, 0, 0}));
+    EXPECT_EQ(ua::GetText(h, "nvrsysalarm_snapfull_limit_edit"), "199");
+}
+
 TEST_F(AlarmSaveTest, AlarmInputsAreOneMaskOfEighteenInputs) {
     // nvrsim's firmware (12820) keeps the inputs as one mask, a set bit an input switched off.
     Open();
