@@ -69,8 +69,6 @@ constexpr int kEventPollMs = 10;
 // Text of an input method can reach SDL through another connection than the X server's
 // (D-Bus) a moment after the key that made it: for that long after a key the wait polls.
 constexpr Uint64 kInputMethodFollowMs = 250;
-// The longest a watched UI thread sleeps with nothing to do.
-constexpr int kIdleBoundMs = 100;
 
 class SdlBackend : public Backend {
 public:
@@ -124,10 +122,9 @@ public:
         // Events read but not handled yet: the loop comes back at once.
         if (wake_.PrepareSleep() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0;
         if (SDL_GetTicks64() < inputMethodPollUntil_) return kEventPollMs;
-        // The watcher wakes the wait when the X server sends something, posts and timers wake
-        // it themselves; the long bound is for a window change made from another thread
-        // without a wake of its owner, which then still shows.
-        return kIdleBoundMs;
+        // The watcher wakes the wait when the X server sends something; posts, timers and
+        // window changes made by other threads wake it themselves.
+        return -1;
     }
 
     void Sync(HWND top, const NativeState& s) override {

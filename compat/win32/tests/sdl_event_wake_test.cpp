@@ -20,10 +20,9 @@ TEST(SdlEventWake, AnIdleUiThreadSleepsAndPointerInputOfAnotherClientWakesIt) {
     ASSERT_TRUE(top);
     win32test::DrainMessages();  // the native window is made and mapped
 
-    // With nothing to do the wait does not come back every few milliseconds to look for
-    // events (it comes back at once only for events already read).
+    // With nothing to do the wait has no timeout (-1), or none at all for events already read.
     const int poll = corvane::win32::detail::ActiveBackend().PollIntervalMs();
-    EXPECT_TRUE(poll == 0 || poll >= 100) << poll;
+    EXPECT_TRUE(poll == -1 || poll == 0) << poll;
 
     Display* other = XOpenDisplay(getenv("DISPLAY"));
     ASSERT_NE(other, nullptr);
