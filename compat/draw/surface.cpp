@@ -87,36 +87,36 @@ Region SourceRegion(SurfaceFormat f, const uint8_t* bits, int pitch, int height,
 }
 
 // Scales the source region into a packed 32-bit destination of dw x dh at `dst`.
-bool Scale(const Region& src, uint8_t* dst, int dstStride, int dw, int dh, AVPixelFormat dstFormat,
-           SwsContext** cache) {
+bool Scale(const Region& src, uint8_t* dst, int dstStride, int dw, int dh, AVPixelFormat dstFormat, SwsContext** cache,
+           int flags) {
     if (src.width <= 0 || src.height <= 0 || dw <= 0 || dh <= 0) return false;
     if (src.format == AV_PIX_FMT_BGR0 && src.width == dw && src.height == dh) {
         for (int y = 0; y < dh; ++y)
             std::memcpy(dst + ptrdiff_t(y) * dstStride, src.data[0] + ptrdiff_t(y) * src.stride[0], size_t(dw) * 4);
         return true;
     }
-    return ScalePacked32(cache, SWS_BILINEAR, src.data, src.stride, src.width, src.height, src.format, dst, dstStride,
-                         dw, dh, dstFormat);
+    return ScalePacked32(cache, flags, src.data, src.stride, src.width, src.height, src.format, dst, dstStride, dw, dh,
+                         dstFormat);
 }
 
 // Scales into the destination rectangle of a 32-bit target of tw x th, clipped to it; the
 // clipped case goes through a buffer of the whole rectangle.
 bool ScaleClipped(const Region& src, uint8_t* target, int targetStride, int tw, int th, const RECT& dstRect,
-                  AVPixelFormat dstFormat, SwsContext** cache) {
+                  AVPixelFormat dstFormat, SwsContext** cache, int flags = SWS_BILINEAR) {
     RECT vis;
     if (!Clip(dstRect, tw, th, &vis)) return false;
     const int dw = Width(dstRect), dh = Height(dstRect);
     if (vis.left == dstRect.left && vis.top == dstRect.top && vis.right == dstRect.right &&
         vis.bottom == dstRect.bottom)
         return Scale(src, target + size_t(vis.top) * targetStride + size_t(vis.left) * 4, targetStride, dw, dh,
-                     dstFormat, cache);
+                     dstFormat, cache, flags);
     std::vector<uint8_t> tmp;
     try {
         tmp.resize(size_t(dw) * dh * 4);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!Scale(src, tmp.data(), dw * 4, dw, dh, dstFormat, cache)) return false;
+    if (!Scale(src, tmp.data(), dw * 4, dw, dh, dstFormat, cache, flags)) return false;
     for (LONG y = vis.top; y < vis.bottom; ++y)
         std::memcpy(target + size_t(y) * targetStride + size_t(vis.left) * 4,
                     tmp.data() + (size_t(y - dstRect.top) * dw + size_t(vis.left - dstRect.left)) * 4,
@@ -231,8 +231,11 @@ bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* i420, int w
     const Region g = PlanarRegion(i420, u, u + size_t(width / 2) * (height / 2), width, r);
     win32::SurfaceLock lock;
     if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    // Area averaging: the quality of the bilinear filter, which shrinks a picture with a
+    // filter as wide as the shrink, at half its cost for large pictures in small panes (and
+    // the same filter when enlarging).
     const bool ok = ScaleClipped(g, reinterpret_cast<uint8_t*>(lock.pixels), lock.pitch * 4, lock.width, lock.height,
-                                 dstRect, AV_PIX_FMT_BGRA, &scaler.m_sws);
+                                 dstRect, AV_PIX_FMT_BGRA, &scaler.m_sws, SWS_AREA);
     if (ok && over) {
         DrawContext dc{hwnd, lock.pixels, lock.width, lock.height, lock.pitch, width, height};
         over(&dc, user);

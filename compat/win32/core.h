@@ -142,9 +142,14 @@ public:
     // Takes the next message for GetMessage/PeekMessage, producing WM_QUIT, WM_PAINT and
     // WM_TIMER when due. Returns false when nothing matches right now.
     bool Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool remove);
-    // Waits until something arrives, a timer falls due, or the back end needs polling.
+    // The count of wake-ups so far, taken by the owner before it looks for work: a wake-up
+    // after it (work left by another thread meanwhile) ends the Wait given it at once.
+    uint64_t WakeMark() const { return wakeups_.load(std::memory_order_acquire); }
+    // Waits until something arrives, a timer falls due, the back end needs polling, or a
+    // wake-up comes after `since` (a WakeMark; by default the wait's own start).
     // Returns false when the wait timed out (deadline given) with nothing new.
     bool Wait(int64_t maxWaitMs);
+    bool Wait(int64_t maxWaitMs, uint64_t since);
     // Whether the owning thread sleeps in Wait at this moment.
     bool Sleeping();
     // Waits for one sent message of this thread to complete, serving incoming sends.
@@ -179,8 +184,8 @@ private:
     bool quit_ = false;
     int quitCode_ = 0;
     std::atomic<bool> closed_{false};
-    uint64_t wakeups_ = 0;
-    int waiters_ = 0;  // threads blocked on cv_
+    std::atomic<uint64_t> wakeups_{0};  // raised under the lock
+    int waiters_ = 0;                   // threads blocked on cv_
     // The owner waits in Wait for posts (set under the lock); a post wakes it only then,
     // and only once per wait.
     alignas(64) std::atomic<bool> postWaiting_{false};

@@ -130,13 +130,15 @@ LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
 static BOOL Retrieve(LPMSG msg, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove, bool wait) {
     const auto& q = CurrentQueue();
     for (;;) {
+        // Window changes other threads make after this, once this thread has looked, wake it.
+        const uint64_t mark = q->WakeMark();
         q->ServeSent();
         if (q->Take(msg, hwnd, minMsg, maxMsg, remove)) break;
         IdleWork();
         q->ServeSent();
         if (q->Take(msg, hwnd, minMsg, maxMsg, remove)) break;
         if (!wait) return FALSE;
-        q->Wait(-1);
+        q->Wait(-1, mark);
     }
     q->lastMessageTime = LONG(msg->time);
     if (remove) TakeKeyMessage(*msg);
@@ -159,9 +161,10 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 
 BOOL WaitMessage() {
     auto q = CurrentQueue();
+    const uint64_t mark = q->WakeMark();
     q->ServeSent();
     IdleWork();
-    q->Wait(-1);
+    q->Wait(-1, mark);
     return TRUE;
 }
 

@@ -306,9 +306,11 @@ int64_t ThreadQueue::NextTimerDelayLocked(uint64_t now) {
     return best;
 }
 
-bool ThreadQueue::Wait(int64_t maxWaitMs) {
+bool ThreadQueue::Wait(int64_t maxWaitMs) { return Wait(maxWaitMs, WakeMark()); }
+
+bool ThreadQueue::Wait(int64_t maxWaitMs, uint64_t since) {
     std::unique_lock<std::mutex> lock(mutex_);
-    uint64_t seen = wakeups_;
+    const uint64_t seen = since;
     auto ready = [&] {
         return takenHead_ < taken_.size() || ring_.HasReady() || !input_.empty() || !sent_.empty() || quit_ ||
                wakeups_ != seen;

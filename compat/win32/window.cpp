@@ -36,12 +36,36 @@ void RaiseLocked(Window& w) {
     }
 }
 
-void MarkChangedLocked(Window& w) {
+// The threads a change under the table lock left work for: the window's own (its WM_PAINT)
+// and its top-level's (the native window and the composite). Woken once the lock is let go,
+// as a queue's lock is taken before the table's; declared before the lock guard.
+class OwnerWakes {
+public:
+    OwnerWakes() = default;
+    OwnerWakes(const OwnerWakes&) = delete;
+    OwnerWakes& operator=(const OwnerWakes&) = delete;
+    ~OwnerWakes() {
+        for (DWORD t : threads_)
+            if (auto q = QueueOf(t)) q->Wake();
+    }
+    // The calling thread goes back to its loop, which looks at its windows before it waits.
+    void Add(DWORD thread) {
+        if (thread == GetCurrentThreadId()) return;
+        if (std::find(threads_.begin(), threads_.end(), thread) == threads_.end()) threads_.push_back(thread);
+    }
+
+private:
+    std::vector<DWORD> threads_;
+};
+
+void MarkChangedLocked(Window& w, OwnerWakes& wakes) {
     w.invalid = true;
+    wakes.Add(w.threadId);
     auto top = FindLocked(RootLocked(w.handle));
     if (top) {
         top->nativeDirty = true;
         top->presentDue = true;
+        wakes.Add(top->threadId);
     }
 }
 
@@ -68,6 +92,7 @@ void SendSizeMove(HWND hwnd, const RECT& before, const RECT& after) {
 
 // Sets a window's rectangle (parent coordinates) and resizes its surface.
 RECT ApplyRect(HWND hwnd, const RECT& rc) {
+    OwnerWakes wakes;
     RECT before{};
     std::shared_ptr<Surface> surface;
     {
@@ -77,10 +102,9 @@ RECT ApplyRect(HWND hwnd, const RECT& rc) {
         before = w->rect;
         w->rect = rc;
         surface = w->surface;
-        MarkChangedLocked(*w);
+        MarkChangedLocked(*w, wakes);
     }
     surface->Resize(rc.right - rc.left, rc.bottom - rc.top);
-    WakeOwner(hwnd);
     return before;
 }
 
@@ -280,11 +304,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_ERASEBKGND: return 1;
         case WM_SETTEXT: {
+            OwnerWakes wakes;
             std::lock_guard<std::shared_mutex> lock(TableLock());
             auto w = FindLocked(hwnd);
             if (!w) return FALSE;
             w->title = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            MarkChangedLocked(*w);
+            MarkChangedLocked(*w, wakes);
             return TRUE;
         }
         case WM_GETTEXT: {
@@ -349,6 +374,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+    OwnerWakes wakes;
     std::lock_guard<std::shared_mutex> lock(TableLock());
     auto w = FindLocked(hwnd);
     if (!w) {
@@ -377,12 +403,12 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         case GWL_STYLE:
             old = LONG_PTR(w->style);
             w->style = DWORD(value);
-            MarkChangedLocked(*w);
+            MarkChangedLocked(*w, wakes);
             break;
         case GWL_EXSTYLE:
             old = LONG_PTR(w->exStyle);
             w->exStyle = DWORD(value);
-            MarkChangedLocked(*w);
+            MarkChangedLocked(*w, wakes);
             break;
         case GWLP_USERDATA:
             old = w->userData;
@@ -442,6 +468,7 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND SetParent(HWND child, HWND newParent) {
+    OwnerWakes wakes;
     if (newParent == kDesktop) newParent = nullptr;
     HWND old = nullptr;
     {
@@ -466,11 +493,10 @@ HWND SetParent(HWND child, HWND newParent) {
             FindLocked(newParent)->children.push_back(child);
         else
             AttachTopLocked(child);
-        MarkChangedLocked(*w);
-        if (newParent) MarkChangedLocked(*FindLocked(newParent));
+        MarkChangedLocked(*w, wakes);
+        if (newParent) MarkChangedLocked(*FindLocked(newParent), wakes);
     }
     if (!newParent) ActiveBackend();  // a new top-level gets its native window on its next idle
-    WakeOwner(child);
     return old;
 }
 
@@ -574,6 +600,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
+    OwnerWakes wakes;
     bool wasVisible = false, changedVisibility = false, isTop = false;
     RECT before{}, after{};
     int width = 0, height = 0;
@@ -623,8 +650,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         width = after.right - after.left;
         height = after.bottom - after.top;
         surface = w->surface;
-        MarkChangedLocked(*w);
-        if (w->parent) MarkChangedLocked(*FindLocked(w->parent));
+        MarkChangedLocked(*w, wakes);
+        if (w->parent) MarkChangedLocked(*FindLocked(w->parent), wakes);
     }
     surface->Resize(width, height);
     if (changedVisibility) SendMessageA(hwnd, WM_SHOWWINDOW, cmd != SW_HIDE, 0);
@@ -633,7 +660,6 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         cmd != SW_MINIMIZE)
         SetActiveWindow(hwnd);
     if (cmd == SW_HIDE && GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
-    WakeOwner(hwnd);
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -668,6 +694,7 @@ static void SendEnableTree(HWND hwnd, BOOL enable) {
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    OwnerWakes wakes;
     bool wasDisabled = false;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
@@ -678,7 +705,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
             w->style &= ~DWORD(WS_DISABLED);
         else
             w->style |= WS_DISABLED;
-        MarkChangedLocked(*w);
+        MarkChangedLocked(*w, wakes);
     }
     if (wasDisabled == !enable) return wasDisabled;
     // Disabling a window disables the input of every window inside it.
@@ -813,18 +840,19 @@ BOOL SetForegroundWindow(HWND hwnd) {
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 BOOL BringWindowToTop(HWND hwnd) {
+    OwnerWakes wakes;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
         auto w = FindLocked(hwnd);
         if (!w) return FALSE;
         RaiseLocked(*w);
-        MarkChangedLocked(*w);
+        MarkChangedLocked(*w, wakes);
     }
-    WakeOwner(hwnd);
     return TRUE;
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    OwnerWakes wakes;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
         auto w = FindLocked(hwnd);
@@ -835,9 +863,8 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
         if (flags & LWA_ALPHA) w->alpha = alpha;
         if (flags & LWA_COLORKEY) w->colorKey = key;
         w->layeredFlags = flags;
-        MarkChangedLocked(*w);
+        MarkChangedLocked(*w, wakes);
     }
-    WakeOwner(hwnd);
     return TRUE;
 }
 
@@ -873,6 +900,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    OwnerWakes wakes;
     RECT rc{};
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
@@ -887,7 +915,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~DWORD(WS_EX_TOPMOST);
             if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
                 RaiseLocked(*w);
-            MarkChangedLocked(*w);
+            MarkChangedLocked(*w, wakes);
         }
     }
     if (!(flags & SWP_NOMOVE)) OffsetRect(&rc, x - rc.left, y - rc.top);

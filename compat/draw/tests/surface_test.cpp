@@ -183,6 +183,25 @@ TEST(Surface, I420PicturesAreDrawnStraightIntoTheWindowWithTheCallbackOverThem) 
     DestroyWindow(hwnd);
 }
 
+// A picture shrunk into a small pane averages what each pane pixel covers: stripes one pixel
+// wide come out as even grey, not as stripes or flat black or white of a sampling filter.
+TEST(Surface, AnI420PictureShrunkIntoAWindowAveragesThePixelsEachCovers) {
+    const int pw = 32, ph = 32, w = 128, h = 128;
+    HWND hwnd = MakeWindow(pw, ph);
+    ASSERT_NE(hwnd, nullptr);
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pic[size_t(y) * w + x] = (x & 1) ? 235 : 16;
+    auto scaler = Surface::Create(SurfaceFormat::Rgb32, 1, 1);
+    ASSERT_TRUE(
+        DrawI420ToWindow(hwnd, RECT{0, 0, pw, ph}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr, nullptr));
+    for (int x = 1; x < pw - 1; ++x) {
+        const int g = int(WindowPixel(hwnd, x, ph / 2) >> 8 & 0xFF);
+        EXPECT_NEAR(g, 128, 12) << "x " << x;
+    }
+    DestroyWindow(hwnd);
+}
+
 TEST(Surface, PresentationAndBitmapsReachTheWindowOpaque) {
     HWND hwnd = MakeWindow(16, 8);
     ASSERT_NE(hwnd, nullptr);

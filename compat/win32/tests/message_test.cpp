@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -178,6 +180,52 @@ TEST_F(WIN32_TEST_FIXTURE, ATimerSetByAnotherThreadWakesAnOwnerAsleepInGetMessag
     EXPECT_EQ(msg.message, UINT(WM_TIMER));
     EXPECT_EQ(msg.wParam, WPARAM(3));
     KillTimer(hwnd, 3);
+}
+
+// Whether the owner's idle work has taken up the last change of a top-level window.
+bool ChangeTakenUp(HWND top) {
+    std::shared_lock<std::shared_mutex> lock(detail::TableLock());
+    const detail::Window* w = detail::PeekLocked(top);
+    return w && !w->nativeDirty && !w->presentDue;
+}
+
+// Changes another thread makes to a window of the owner, or to a window of its own inside
+// it, while the owner sleeps in GetMessage with nothing posted and no timer due.
+TEST_F(WIN32_TEST_FIXTURE, AWindowChangedByAnotherThreadWakesTheOwnerOfItsTopLevel) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND top, HWND pane)> change;
+    };
+    const Case cases[] = {
+        {"style of the top-level",
+         [](HWND top, HWND) {
+             SetWindowLongPtrA(top, GWL_STYLE, GetWindowLongPtrA(top, GWL_STYLE) | WS_CLIPCHILDREN);
+         }},
+        {"its own pane shown", [](HWND, HWND pane) { ShowWindow(pane, SW_SHOW); }},
+        {"its own pane moved", [](HWND, HWND pane) { SetWindowPos(pane, nullptr, 5, 5, 40, 30, SWP_NOZORDER); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND top = Make(nullptr);
+        const auto queue = detail::CurrentQueue();
+        bool takenUp = false;
+        std::thread other([&] {
+            HWND p = MakeWindow(nullptr, WS_CHILD, top, 0, 0, 20, 20);
+            corvane_test::WaitUntil([&] { return queue->Sleeping() && ChangeTakenUp(top); }, 20000, 1);
+            c.change(top, p);
+            takenUp = corvane_test::WaitUntil([&] { return ChangeTakenUp(top); }, 20000, 1);
+            PostMessageA(top, kWork, 0, 0);
+            DestroyWindow(p);
+        });
+        MSG msg{};
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            DispatchMessageA(&msg);
+            if (msg.hwnd == top && msg.message == kWork) break;
+        }
+        other.join();
+        EXPECT_TRUE(takenUp);
+        DestroyWindow(top);
+    }
 }
 
 TEST_F(WIN32_TEST_FIXTURE, SendAndPostReachAWindowInsideItsNestedModalLoop) {
