@@ -175,7 +175,8 @@ TEST(AlarmRecords, TheAliasIsCutAtACharacterBoundaryWithinItsField) {
     EXPECT_EQ(alias[alarmrec::kAliasLen - 1], 0);
     EXPECT_EQ(alias[alarmrec::kAliasLen], 0xEE);  // nothing written past the record
     // 31 ASCII bytes and a two-byte character: the character does not fit and goes whole.
-    alarmrec::SetAliasText(alias, std::string(31, 'b') + "\xB1\xA8");
+    const std::string cut = std::string(31, 'b').append("\xB1\xA8");
+    alarmrec::SetAliasText(alias, cut);
     EXPECT_EQ(alarmrec::AliasText(alias), std::string(31, 'b'));
     alarmrec::SetAliasText(alias, "\xB1\xA8\xBE\xAF");
     EXPECT_EQ(alarmrec::AliasText(alias), "\xB1\xA8\xBE\xAF");
