@@ -35,6 +35,12 @@ function(_corvane_use_test_pch target)
   # from the headers themselves, more slowly but correctly.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+    # gcc 12 takes the std::string copies inlined from a precompiled header for copies out of
+    # bounds (false reports, gone in gcc 13); the product's own code keeps these checks.
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
+                                               -Wno-stringop-overread -Wno-restrict>)
+    endif()
   endif()
 endfunction()
 

@@ -175,8 +175,7 @@ TEST(AlarmRecords, TheAliasIsCutAtACharacterBoundaryWithinItsField) {
     EXPECT_EQ(alias[alarmrec::kAliasLen - 1], 0);
     EXPECT_EQ(alias[alarmrec::kAliasLen], 0xEE);  // nothing written past the record
     // 31 ASCII bytes and a two-byte character: the character does not fit and goes whole.
-    const std::string cut = std::string(31, 'b').append("\xB1\xA8");
-    alarmrec::SetAliasText(alias, cut);
+    alarmrec::SetAliasText(alias, std::string(31, 'b') + "\xB1\xA8");
     EXPECT_EQ(alarmrec::AliasText(alias), std::string(31, 'b'));
     alarmrec::SetAliasText(alias, "\xB1\xA8\xBE\xAF");
     EXPECT_EQ(alarmrec::AliasText(alias), "\xB1\xA8\xBE\xAF");
