@@ -8,6 +8,59 @@
 # writes beside its program) below build/test_home/<test>; XDG_CACHE_HOME is shared. SERIAL keeps the program's tests from running in parallel with
 # each other (for tests that share a fixed resource). A test that skips itself (GTEST_SKIP,
 # say for want of root) is reported by CTest as skipped, not as passed.
+# The test programs share one precompiled header of the test framework and the standard
+# headers the tests use most: parsing those is about half of compiling a typical test source.
+# The header is built once per tree, by a small program compiled with the options every test
+# program gets, and every test program then reuses it. The product's libraries and programs
+# are compiled as before. Under ccache the test sources keep being cached: ccache takes a
+# precompiled header only with the sloppiness below, which the launcher of these targets sets,
+# and the header's own compile is cached too, so a fresh clone gets the same header and hits.
+option(CORVANE_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
+set(CORVANE_TEST_PCH_TARGET "")
+if(CORVANE_TESTS AND CORVANE_TEST_PCH)
+  set(CORVANE_TEST_PCH_TARGET corvane_test_pch)
+  add_executable(corvane_test_pch ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
+  target_link_libraries(corvane_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_precompile_headers(corvane_test_pch PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/test_pch.h>")
+endif()
+
+# Sets up one test program's compile with the shared header (see above).
+function(_corvane_use_test_pch target)
+  if(NOT CORVANE_TEST_PCH_TARGET)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${CORVANE_TEST_PCH_TARGET})
+  # A header gcc cannot take (options that differ) is reported and the program is compiled
+  # from the headers themselves, more slowly but correctly.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+    # gcc 12 takes the std::string copies inlined from a precompiled header for copies out of
+    # bounds (false reports, gone in gcc 13); the product's own code keeps these checks.
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
+                                               -Wno-stringop-overread -Wno-restrict>)
+    endif()
+  endif()
+endfunction()
+
+# The launcher of the test programs' compiles: ccache with the sloppiness a precompiled header
+# needs, for these targets only (the product's compiles keep the user's own settings).
+function(_corvane_test_pch_launcher target)
+  if(NOT CORVANE_TEST_PCH_TARGET OR NOT CORVANE_CCACHE OR NOT CMAKE_CXX_COMPILER_LAUNCHER STREQUAL CORVANE_CCACHE)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    CXX_COMPILER_LAUNCHER
+      "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CORVANE_CCACHE}")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  endif()
+endfunction()
+if(CORVANE_TEST_PCH_TARGET)
+  _corvane_test_pch_launcher(${CORVANE_TEST_PCH_TARGET})
+endif()
+
 function(corvane_add_gtest target)
   if(NOT CORVANE_TESTS)
     return()
@@ -22,6 +75,8 @@ function(corvane_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} corvane_test_env testsupport GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
+  _corvane_use_test_pch(${target})
+  _corvane_test_pch_launcher(${target})
   set(labels ${T_LABEL})
   if(T_PEER)
     list(APPEND labels peer)

@@ -1,0 +1,1 @@
+// Holds the test programs' shared precompiled header (a program with no tests of its own).
