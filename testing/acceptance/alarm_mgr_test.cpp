@@ -82,6 +82,18 @@ bool StartWithAlarmWindow(CDeskSession& s, const TSimSpec& sim, const std::strin
     return OpenAlarmWindow(s, log, 0, why);
 }
 
+// Clicks Save and waits for the alarm-handling setting it sends; the bodies sent so far, empty
+// when none more came.
+std::vector<corvane_test::TLoggedRequest> SaveAlarmHandling(CDeskSession& s, const std::string& log) {
+    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
+    s.Screen().Click(kSaveX, kSaveY);
+    if (!corvane_test::WaitUntil(
+            [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 10000,
+            50))
+        return {};
+    return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ);
+}
+
 TEST(AlarmManager, OneMoreOutputTickedIsSavedAsTheNvrsSettingWithThatBit) {
     corvane_test::CTempDir dir("acc_alarm_mgr");
     const std::string log = dir.File("requests.log");
@@ -299,12 +311,9 @@ TEST(AlarmManager, ACameraIsPutOnTheTvWallsSecondOutputInItsFirstSlot) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(camera, combo) > 0.02; }, 5000, 50))
         << "the TV-wall combo shows no output";
     s.Keep("alarm_tvwall_chosen");
-    const size_t before = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
-    s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > before; }, 10000, 50))
-        << "the setting did not reach the NVR";
-    const std::vector<uint8_t> body = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    const auto sets = SaveAlarmHandling(s, log);
+    ASSERT_FALSE(sets.empty()) << "the setting did not reach the NVR";
+    const std::vector<uint8_t>& body = sets.back().body;
     ASSERT_EQ(body.size(), kBodyLen);
     // Monday's first slot: camera 1's entry records and shows on decoder 200's second output.
     const uint8_t* entry = &body[kRecLen + kLinkDevsAt];
@@ -331,12 +340,9 @@ TEST(AlarmManager, SelectAllSendsEveryNvrActionOfTheSlotInUse) {
         corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kMdPanelArea) > 0.005; }, 10000, 50))
         << "the NVR's boxes do not change";
     s.Keep("alarm_select_all");
-    const size_t sent = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
-    s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > sent; }, 10000, 50))
-        << "the setting did not reach the NVR";
-    const std::vector<uint8_t> body = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    const auto sets = SaveAlarmHandling(s, log);
+    ASSERT_FALSE(sets.empty()) << "the setting did not reach the NVR";
+    const std::vector<uint8_t>& body = sets.back().body;
     ASSERT_EQ(body.size(), kBodyLen);
     // Monday's first slot: buzzer and e-mail, and outputs 1 to 10; the second slot, not in use,
     // keeps what it had.
@@ -372,12 +378,9 @@ TEST(AlarmManager, ALinkedCameraSwitchesToLiveViewAndShowsItsCaptionInTheFirstSl
             << "the box at " << x << " does not show ticked";
     }
     s.Keep("alarm_live_caption");
-    const size_t sent = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size();
-    s.Screen().Click(kSaveX, kSaveY);
-    ASSERT_TRUE(corvane_test::WaitUntil(
-        [&] { return corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).size() > sent; }, 10000, 50))
-        << "the setting did not reach the NVR";
-    const std::vector<uint8_t> body = corvane_test::SimRequestsOf(log, NC_NVR20_SET_SRVALARM_HANDLE_REQ).back().body;
+    const auto sets = SaveAlarmHandling(s, log);
+    ASSERT_FALSE(sets.empty()) << "the setting did not reach the NVR";
+    const std::vector<uint8_t>& body = sets.back().body;
     ASSERT_EQ(body.size(), kBodyLen);
     // Monday's first slot: camera 1 records as it did, and now switches to live view (4) and
     // shows its caption (8).
