@@ -204,10 +204,12 @@ TEST_F(PuUnit, TheRegistrationListIsKeptInTheCache) {
     EXPECT_EQ(data->GetRegIpInfo(got, 3), 0);
     EXPECT_EQ(Bytes(reinterpret_cast<uint8_t*>(got), reinterpret_cast<uint8_t*>(got) + 84),
               Bytes(body.begin(), body.begin() + 84));
-    EXPECT_EQ(got[0].dwRegIp, inet_addr("10.0.0.9"));
+    // Packed fields are read by value: gtest's checks take references, which need alignment.
+    const uint32_t firstRegIp = got[0].dwRegIp, thirdIp = got[2].dwIpAddr;
+    EXPECT_EQ(firstRegIp, inet_addr("10.0.0.9"));
     EXPECT_EQ(got[0].byState, 1);
     EXPECT_EQ(got[1].byState, 0);
-    EXPECT_EQ(got[2].dwIpAddr, 0u) << "a record the NVR did not send reads as zeros";
+    EXPECT_EQ(thirdIp, 0u) << "a record the NVR did not send reads as zeros";
     EXPECT_EQ(got[2].byState, 0);
 
     Bytes many(42 * 60, 0);
@@ -216,11 +218,13 @@ TEST_F(PuUnit, TheRegistrationListIsKeptInTheCache) {
     EXPECT_EQ(Got().back().lParam, 50u);
     TRegIpInfo all[50];
     data->GetRegIpInfo(all, 50);
-    EXPECT_EQ(all[49].dwIpAddr, 50u);
+    const uint32_t lastIp = all[49].dwIpAddr;
+    EXPECT_EQ(lastIp, 50u);
     Feed(NCEV(NVR_NC_REG_IP_INFO_NTY), Bytes(41, 0xFF));
     EXPECT_EQ(Got().back().lParam, 0u);
     data->GetRegIpInfo(all, 50);
-    EXPECT_EQ(all[0].dwIpAddr, 0u) << "an empty list replaces the one before";
+    const uint32_t emptiedIp = all[0].dwIpAddr;
+    EXPECT_EQ(emptiedIp, 0u) << "an empty list replaces the one before";
 }
 
 TEST_F(PuUnit, BadBodiesOnEveryEventNeverCrash) {
