@@ -9,6 +9,7 @@
 #include "base/byte_order.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "client/playback/rec_media_wnd.h"
+#include "client/synopsis/tests/summary_page_test_wnd.h"
 #include "client/synopsis/summary_rec_pane.h"
 #include "client/synopsis/summary_rec_play.h"
 #include "client/synopsis/summary_rec_scale_ui.h"
@@ -25,31 +26,6 @@
 namespace {
 
 namespace ua = uikittest::ua;
-
-class RecPageWnd : public CWndBase {
-public:
-    explicit RecPageWnd(TSummaryViewEnv env) : env_(std::move(env)) {}
-    ~RecPageWnd() override {
-        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
-    }
-    const char* GetWindowClassName() const override { return "SummaryRecPageTestWnd"; }
-    LPCSTR GetSkinFile() override {
-        return "<Window size=\"1600,900\"><VerticalLayout><VideoSummary name=\"VideoSummary\" "
-               "/></VerticalLayout></Window>";
-    }
-    CControlUI* CreateControl(const char* cls) override {
-        if (std::strcmp(cls, CVideoSummaryUI::kTag) == 0) return view = new CVideoSummaryUI(env_, &m_PaintManager);
-        return CWndBase::CreateControl(cls);
-    }
-    void Notify(TNotifyUI& msg) override {
-        if (view) view->Notify(msg);
-    }
-    CPaintManagerUI& Manager() { return m_PaintManager; }
-    CVideoSummaryUI* view = nullptr;
-
-private:
-    TSummaryViewEnv env_;
-};
 
 struct CTagRecord : CSeenRecord {
     std::vector<TRecTagInfo> tags;
@@ -72,7 +48,7 @@ protected:
             return std::vector<std::pair<std::string, uint32_t>>{{"01 Gate", (1u << 16) + 0},
                                                                  {"02 Yard", (2u << 16) + 0}};
         };
-        wnd = std::make_unique<RecPageWnd>(pageEnv);
+        wnd = std::make_unique<CSummaryPageTestWnd>(pageEnv, 1600, 900);
         ASSERT_TRUE(wnd->Create(nullptr, "SummaryRecPage", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1600, 900));
         ua::PumpMessages();
         view = wnd->view;
@@ -124,7 +100,7 @@ protected:
     CTagRecord tagRecord;
     TEnv env;
     CPlaybackTab tab{&env};
-    std::unique_ptr<RecPageWnd> wnd;
+    std::unique_ptr<CSummaryPageTestWnd> wnd;
     std::unique_ptr<CSummaryRecPlay> play;
     CVideoSummaryUI* view = nullptr;
     uint32_t ten = 0;

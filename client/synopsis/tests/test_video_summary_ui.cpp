@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "client/synopsis/tests/summary_page_test_wnd.h"
 #include "client/synopsis/summary_export_wnd.h"
 #include "client/synopsis/summary_player.h"
 #include "client/synopsis/summary_loader.h"
@@ -63,30 +64,6 @@ public:
     int BatOperExtRaTask(const void* rec, uint32_t size) override { return Keep("batch", rec, size); }
 };
 
-class PageWnd : public CWndBase {
-public:
-    explicit PageWnd(TSummaryViewEnv env) : env_(std::move(env)) {}
-    ~PageWnd() override {
-        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
-    }
-    const char* GetWindowClassName() const override { return "SummaryPageTestWnd"; }
-    LPCSTR GetSkinFile() override {
-        return "<Window size=\"1400,800\"><VerticalLayout><VideoSummary name=\"VideoSummary\" "
-               "/></VerticalLayout></Window>";
-    }
-    CControlUI* CreateControl(const char* cls) override {
-        if (std::strcmp(cls, CVideoSummaryUI::kTag) == 0) return view = new CVideoSummaryUI(env_, &m_PaintManager);
-        return CWndBase::CreateControl(cls);
-    }
-    void Notify(TNotifyUI& msg) override {
-        if (view) view->Notify(msg);
-    }
-    CVideoSummaryUI* view = nullptr;
-
-private:
-    TSummaryViewEnv env_;
-};
-
 TSummaryTaskInfo Task(uint32_t id, uint32_t state, uint32_t seq, const char* alias = "") {
     TSummaryTaskInfo t;
     t.dwTaskId = id;
@@ -127,7 +104,7 @@ protected:
             gateOpen.wait(lock, [this] { return released; });
             return CSummaryLoader::FolderHasFile(folder);
         };
-        wnd = std::make_unique<PageWnd>(env);
+        wnd = std::make_unique<CSummaryPageTestWnd>(env, 1400, 800);
         ASSERT_TRUE(wnd->Create(nullptr, "SummaryPage", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1400, 800));
         ua::PumpMessages();
         ASSERT_NE(wnd->view, nullptr);
@@ -184,7 +161,7 @@ protected:
     std::mutex gate;
     std::condition_variable gateOpen;
     bool released = false;
-    std::unique_ptr<PageWnd> wnd;
+    std::unique_ptr<CSummaryPageTestWnd> wnd;
     CVideoSummaryUI* view = nullptr;
 };
 
