@@ -23,6 +23,7 @@
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_options.h"
+#include "testing/nvrsim/sim_summary.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
                 "              [--decoder ID:ALIAS[:online|offline[:IP[:OUTPUTS]]]]...\n"
                 "              [--records COUNT:START[:SECONDS]]... [--clip FILE WIDTHxHEIGHT]\n"
                 "              [--request-log FILE] [--control PORT] [--ftp HOST:PORT:USER:PASSWORD] [--items FILE]\n"
-                "              [--share DIR]\n");
+                "              [--share DIR] [--summary-task DIR]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
     for (const auto& v : options.values) nvrsim::SetSimValue(v.first, v.second);
     if (options.bFtpGiven) nvrsim::SetSimFtp(options.ftp);
     nvrsim::SetSimShareDir(options.shareDir);
+    if (!options.summaryTask.empty()) {
+        if (!nvrsim::PutSimSummaryFolder(options.summaryTask, &error)) {
+            fprintf(stderr, "nvrsim: %s\n", error.c_str());
+            return 1;
+        }
+    }
     nvrsim::CSimRequestLog requestLog;
     if (!options.requestLog.empty()) {
         if (!requestLog.Open(options.requestLog)) {

@@ -198,6 +198,11 @@ std::vector<TSimSummaryTask> DefaultSimSummaryTasks() {
         }
         book.push_back(t);
     }
+    // The first finished task is the one whose synopsis folder the share may hold.
+    if (const uint32_t objects = SimSummaryFolderObjects()) {
+        book[0].dwPersons = book[0].dwVehicles = book[0].dwEvents = 0;
+        book[0].dwObjects = objects;
+    }
     return book;
 }
 

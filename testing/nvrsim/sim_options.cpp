@@ -132,6 +132,10 @@ bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std
         o->shareDir = value;
         return !value.empty() || (*error = "option '--share' needs a folder", false);
     }
+    if (key == "summarytask") {
+        o->summaryTask = value;
+        return !value.empty() || (*error = "option '--summary-task' needs a folder", false);
+    }
     if (key == "ftp") {
         o->bFtpGiven = ParseSimFtp(value, &o->ftp);
         // The test's FTP server is not on port 21: the windows reach it by the mapped port,
@@ -286,7 +290,7 @@ bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
     }
     fclose(f);
     for (const char* key : {"listen", "port", "version", "typecode", "maxdev", "records", "requestlog", "control",
-                            "ftp", "items", "share"}) {
+                            "ftp", "items", "share", "summarytask"}) {
         char value[kEntryLen] = {};
         if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
             return false;
@@ -325,7 +329,8 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
                        {"--device-caps", "devicecaps"},
                        {"--gps", "gps"},
                        {"--video-blocks", "videoblocks"},
-                       {"--alarms", "alarms"}};
+                       {"--alarms", "alarms"},
+                       {"--summary-task", "summarytask"}};
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {

@@ -32,7 +32,10 @@
 //                        captures it announces are written there (sim_face.h)
 //   --gps ID:LAT:LNG     device ID has a GPS receiver at that position (signed degrees,
 //                        south and west negative; sim_gps.h)
-// In the INI file: keys requestlog, control, ftp, items and share of section [nvr].
+//   --summary-task DIR   the synopsis folder of the task book's first finished task, copied
+//                        into that task's folder of the share when the NVR starts
+//                        (sim_summary.h); needs --share
+// In the INI file: keys requestlog, control, ftp, items, share and summarytask of section [nvr].
 #ifndef TESTING_NVRSIM_SIM_OPTIONS_H
 #define TESTING_NVRSIM_SIM_OPTIONS_H
 
@@ -61,6 +64,7 @@ struct TSimOptions {
     // Answers of settings the NVR keeps, from the items file's [values] section.
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> values;
     std::string shareDir;
+    std::string summaryTask;
     std::vector<TSimGps> gps;
 };
 

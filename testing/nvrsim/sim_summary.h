@@ -39,6 +39,16 @@ void SetSimSummaryTasks(std::vector<TSimSummaryTask> tasks);
 std::vector<TSimSummaryTask> SimSummaryTasks();
 std::vector<uint8_t> SimSummaryRecord(const TSimSummaryTask& task);
 
+// The folder of a task's synopsis inside the share ("synopsis/100/100"): its folder on the
+// NVR's disk without the disk's part, then its file name; empty for a folder off that disk.
+std::string SimSummaryShareFolder(const TSimSummaryTask& task);
+// Copies a synopsis folder (as the extraction wrote it) into the share as the folder of the
+// book's first finished task; that task then counts the objects "DIR.objects" names (all
+// of them other objects). False with the reason when there is no share or the copy fails.
+bool PutSimSummaryFolder(const std::string& dir, std::string* error);
+// The objects of the folder put into the share; 0 without one.
+uint32_t SimSummaryFolderObjects();
+
 class CNvrSim;
 // What happens to the book's tasks on the NVR, announced to every logged-in session:
 //   progress ID PERCENT   the task runs: NVR_NC_EXTRACT_TASK_PROGRESS_NTY (id, percent);

@@ -191,10 +191,11 @@ TEST(SimOptions, TestOptionsAndTheItemsFile) {
     TSimOptions o;
     std::string error;
     ASSERT_TRUE(Parse({"--request-log", "/tmp/r.log", "--control", "4242", "--ftp", "127.0.0.1:2121:nvr:pa:ss",
-                       "--items", dir.File("items.ini").c_str()},
+                       "--items", dir.File("items.ini").c_str(), "--summary-task", "/tmp/task"},
                       &o, &error))
         << error;
     EXPECT_EQ(o.requestLog, "/tmp/r.log");
+    EXPECT_EQ(o.summaryTask, "/tmp/task");
     EXPECT_EQ(o.nControlPort, 4242);
     ASSERT_TRUE(o.bFtpGiven);
     EXPECT_EQ(o.ftp.wPort, 2121);

@@ -1,0 +1,82 @@
+// The synopsis folder of the task book's first finished task in the NVR's share, where the
+// client opens and exports it.
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "testing/nvrsim/sim_face.h"
+#include "testing/nvrsim/sim_summary.h"
+
+namespace nvrsim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The part of a task's folder that lies before the share on the NVR's disk.
+constexpr char kDiskPart[] = "/MTQ6142/disk/";
+// Folders below a synopsis folder that a copy follows.
+constexpr int kMaxDepth = 8;
+
+std::mutex g_mutex;
+uint32_t g_dwObjects = 0;
+
+// Copies folders and regular files only; false on the first that fails.
+bool CopyTree(const fs::path& from, const fs::path& to, int depth, std::string* error) {
+    std::error_code ec;
+    if (depth > kMaxDepth) return (*error = "folder '" + from.string() + "' lies too deep", false);
+    fs::create_directories(to, ec);
+    if (ec) return (*error = "cannot make '" + to.string() + "': " + ec.message(), false);
+    for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
+        const fs::file_status st = e.symlink_status(ec);
+        if (fs::is_directory(st)) {
+            if (!CopyTree(e.path(), to / e.path().filename(), depth + 1, error)) return false;
+        } else if (fs::is_regular_file(st)) {
+            fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing, ec);
+            if (ec) return (*error = "cannot copy '" + e.path().string() + "': " + ec.message(), false);
+        }
+    }
+    if (ec) return (*error = "cannot read '" + from.string() + "': " + ec.message(), false);
+    return true;
+}
+
+}  // namespace
+
+std::string SimSummaryShareFolder(const TSimSummaryTask& task) {
+    std::string folder = task.strFolder;
+    if (folder.compare(0, sizeof kDiskPart - 1, kDiskPart) != 0) return {};
+    folder.erase(0, sizeof kDiskPart - 1);
+    return folder + task.strFile;
+}
+
+bool PutSimSummaryFolder(const std::string& dir, std::string* error) {
+    const std::string share = SimShareDir();
+    if (share.empty()) return (*error = "option '--summary-task' needs '--share'", false);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return (*error = "no synopsis folder '" + dir + "'", false);
+    std::string rel;
+    for (const TSimSummaryTask& t : DefaultSimSummaryTasks())
+        if (t.dwState == 2 && rel.empty()) rel = SimSummaryShareFolder(t);
+    const fs::path target = fs::path(share) / rel;
+    fs::remove_all(target, ec);
+    if (!CopyTree(dir, target, 0, error)) return false;
+    // What the extraction counted, when it left its count beside the folder.
+    uint32_t objects = 0;
+    std::string path = dir;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::ifstream(path + ".objects") >> objects;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_dwObjects = objects;
+    }
+    SetSimSummaryTasks(DefaultSimSummaryTasks());
+    return true;
+}
+
+uint32_t SimSummaryFolderObjects() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    return g_dwObjects;
+}
+
+}  // namespace nvrsim
