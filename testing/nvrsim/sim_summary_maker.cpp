@@ -1,9 +1,9 @@
 // nvrsim_summary_maker: writes the synopsis folder of a finished task the way the NVR's
 // extraction does, from the decoded I420 frames of a recording read on standard input.
 //
-//   nvrsim_summary_maker WIDTHxHEIGHT MS_PER_FRAME FOLDER
+//   nvrsim_summary_maker WIDTHxHEIGHT MS_PER_FRAME FOLDER [START]
 //
-// The frames go through the extraction engine one by one; the folder it writes appears
+// The first frame was recorded at START (seconds since 1970, 0 when not given). The frames go through the extraction engine one by one; the folder it writes appears
 // under FOLDER only when the whole recording went through, and "FOLDER.objects" then holds
 // the number of objects found. Exit status 0 when at least one object was found.
 #include <unistd.h>
@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 // The engine takes its folder in a 150-byte field: it is given a short name in the
 // target's parent folder, which becomes the process's working folder.
 constexpr char kPartName[] = "summary_maker.part";
+// Calls that hand out the objects still open at the end; more means the engine hangs.
+constexpr int kMaxRemainCalls = 10000;
 
 bool ParseSize(const char* text, int* w, int* h) {
     return std::sscanf(text, "%dx%d", w, h) == 2 && *w > 0 && *h > 0 && *w % 2 == 0 && *h % 2 == 0 && *w <= 4096 &&
@@ -42,7 +44,7 @@ bool ReadFrame(std::vector<u8>& buf) {
 }
 
 // Runs the engine over the input into `dir`; the number of objects, or -1 on failure.
-long Extract(const std::string& dir, int w, int h, int msPerFrame, long* frames) {
+long Extract(const std::string& dir, int w, int h, int msPerFrame, s64 startMs, long* frames) {
     TOAExtraParam p{};
     p.u32StructSize = sizeof p;
     std::snprintf(p.as8DataDir, sizeof p.as8DataDir, "%s", dir.c_str());
@@ -59,7 +61,7 @@ long Extract(const std::string& dir, int w, int h, int msPerFrame, long* frames)
     bool ok = true;
     for (*frames = 0; ok && ReadFrame(buf); ++*frames) {
         TAlgFrame fr{};
-        fr.s64TimeStamp = s64(*frames) * msPerFrame;
+        fr.s64TimeStamp = startMs + s64(*frames) * msPerFrame;
         UtiSetTImage(&fr.tImg, 0, UTI_FMT_I420, w, h, buf.data(), buf.data() + w * h, buf.data() + w * h * 5 / 4,
                      nullptr, 0, 0, 0, 0);
         TOAExtraIn in{sizeof in, &fr, nullptr};
@@ -68,11 +70,16 @@ long Extract(const std::string& dir, int w, int h, int msPerFrame, long* frames)
         ok = MotCutProcess(hd, &in, &out) == MOTCUT_OK;
         objects += out.l32ObjNum;
     }
-    TOAExtraRemainsOut rem{};
-    rem.u32StructSize = sizeof rem;
-    rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
-    ok = ok && MotCutGetRemainsRst(hd, &rem) == MOTCUT_OK;
-    objects += rem.tExtraOut.l32ObjNum;
+    // The objects still open come out over as many calls as it takes.
+    for (int call = 0; ok && call < kMaxRemainCalls; ++call) {
+        TOAExtraRemainsOut rem{};
+        rem.u32StructSize = sizeof rem;
+        rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+        ok = MotCutGetRemainsRst(hd, &rem) == MOTCUT_OK;
+        objects += rem.tExtraOut.l32ObjNum;
+        if (rem.l32RemainsEnd) break;
+        ok = ok && call + 1 < kMaxRemainCalls;
+    }
     ok = MotCutClose(hd) == MOTCUT_OK && ok;
     if (!ok) std::fprintf(stderr, "nvrsim_summary_maker: the extraction failed at frame %ld\n", *frames);
     return ok ? objects : -1;
@@ -82,8 +89,10 @@ long Extract(const std::string& dir, int w, int h, int msPerFrame, long* frames)
 
 int main(int argc, char** argv) {
     int w = 0, h = 0, ms = 0;
-    if (argc != 4 || !ParseSize(argv[1], &w, &h) || std::sscanf(argv[2], "%d", &ms) != 1 || ms <= 0) {
-        std::fprintf(stderr, "usage: nvrsim_summary_maker WIDTHxHEIGHT MS_PER_FRAME FOLDER < frames.yuv\n");
+    long long start = 0;
+    if ((argc != 4 && argc != 5) || !ParseSize(argv[1], &w, &h) || std::sscanf(argv[2], "%d", &ms) != 1 || ms <= 0 ||
+        (argc == 5 && (std::sscanf(argv[4], "%lld", &start) != 1 || start < 0 || start > 0xFFFFFFFFll))) {
+        std::fprintf(stderr, "usage: nvrsim_summary_maker WIDTHxHEIGHT MS_PER_FRAME FOLDER [START] < frames.yuv\n");
         return 2;
     }
     const fs::path target = fs::absolute(argv[3]);
@@ -96,7 +105,7 @@ int main(int argc, char** argv) {
     fs::remove_all(kPartName, ec);
     fs::create_directories(kPartName, ec);
     long frames = 0;
-    const long objects = Extract(kPartName, w, h, ms, &frames);
+    const long objects = Extract(kPartName, w, h, ms, s64(start) * 1000, &frames);
     if (objects <= 0) {
         if (objects == 0) std::fprintf(stderr, "nvrsim_summary_maker: %ld frames hold no object\n", frames);
         fs::remove_all(kPartName, ec);

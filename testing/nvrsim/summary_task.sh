@@ -3,7 +3,9 @@
 #   summary_task.sh clip CLIP             a 2-minute recording (H.264): three striped boxes
 #                                         cross a still grid in lanes of their own, each
 #                                         coming back as it leaves, so that one is always seen
-#   summary_task.sh task CLIP MAKER DIR   the recording decoded and extracted into DIR
+#   summary_task.sh task CLIP MAKER DIR   the recording decoded and extracted into DIR, as
+#                                         recorded from the start of the task book's first
+#                                         task (day 4 of 1970, sim_summary.h)
 set -eu
 W=352
 H=288
@@ -23,7 +25,7 @@ clip)
     -c:v libx264 -preset veryfast -crf 16 -g 50 "$2"
   ;;
 task)
-  ffmpeg -nostdin -v error -i "$2" -f rawvideo -pix_fmt yuv420p - | "$3" "${W}x${H}" 40 "$4"
+  ffmpeg -nostdin -v error -i "$2" -f rawvideo -pix_fmt yuv420p - | "$3" "${W}x${H}" 40 "$4" 259200
   ;;
 *)
   echo "usage: $0 clip CLIP | task CLIP MAKER DIR" >&2

@@ -21,6 +21,7 @@
 #include "client/synopsis/summary_show_pane.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
+#include "synopsis/condenser/tests/composer_view.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/support/test_support.h"
 #include "testing/support/window_skins.h"
@@ -689,61 +690,15 @@ TEST(SummaryShowPane, ThePlayerKeepsTheDisplayRatioInsideItsPane) {
 }
 
 #ifdef CORVANE_SIM_SUMMARY_TASK
-namespace {
-
-// What the composer itself gives for a folder: the object count of a pass without filter
-// and the picture of the pass's first object.
-struct TComposerView {
-    int32_t objects = 0;
-    SnapshotImage first;
-};
-
-bool ViewOfComposer(const std::string& folder, TComposerView* view) {
-    std::vector<char> dirs(OA_DATA_DIR_LEN, 0);
-    std::snprintf(dirs.data(), dirs.size(), "%s", folder.c_str());
-    TOASynopOpenIn oin{sizeof oin, 1, dirs.data(), {}};
-    void* hd = nullptr;
-    if (OASynopOpen(&hd, &oin) != 0) return false;
-    struct TPass {
-        std::atomic<int> finished{0}, objects{0};
-    } pass;
-    TOAFilterIn fin{};
-    fin.u32StructSize = sizeof fin;
-    fin.l32FilterMode = 1;
-    fin.tFilterTerms = CWndVideoSummaryShow::DefaultTerms();
-    fin.pfGetObjNumFunc = [](TOAFilterStatus* s, void* c) {
-        auto* p = static_cast<TPass*>(c);
-        p->objects = s->l32ObjNum;
-        p->finished = s->l32Finished;
-    };
-    fin.pvGetObjNumContext = &pass;
-    fin.pfGetDirInfoFunc = [](TOADirReport*, void*) {};
-    bool ok = OASynopFilter(hd, &fin) == 0 && corvane_test::WaitUntil([&] { return pass.finished.load() == 1; }, 60000);
-    view->objects = pass.objects;
-    TOAGetFilterObjIn gi{sizeof gi, 0, 1, 0};
-    TOAGetFilterObjOut go{sizeof go, 0, nullptr};
-    ok = ok && OASynopGetFilterObj(hd, &gi, &go) == 0 && go.l32ObjNum == 1;
-    if (ok) {
-        const auto* obj = static_cast<const TOASynopFilterObjInfo*>(go.ptObjInfo);
-        TOASavePicIn pin{sizeof pin, obj->l32DirNo, obj->l32ObjID};
-        TOASavePicOut pout{};
-        pout.u32StructSize = sizeof pout;
-        ok = OASynopSavePic(hd, &pin, &pout) == 0 && pout.ptPicFrame && view->first.CopyFrame(*pout.ptPicFrame);
-    }
-    OASynopClose(hd);
-    return ok;
-}
-
-}  // namespace
-
 // The simulated NVR's finished task (the extraction of a 2-minute recording in which boxes
 // keep crossing): every frame of the plan holds objects and is drawn, the play reaches the
 // planned length and starts again at frame 0, and picture mode shows the composer's own
 // picture of the first object on the first of ceil(objects / 9) pages.
 TEST_F(SummaryPlayerTest, TheNvrsFinishedTaskPlaysToItsLengthAndShowsTheComposersPictures) {
-    TComposerView composer;
-    ASSERT_TRUE(ViewOfComposer(CORVANE_SIM_SUMMARY_TASK, &composer));
-    ASSERT_GT(composer.objects, 9) << "the task's objects fill more than one page";
+    int32_t objects = 0;
+    condenser_test::TComposerPicture first;
+    ASSERT_TRUE(condenser_test::ComposerFirstPicture(CORVANE_SIM_SUMMARY_TASK, &objects, &first));
+    ASSERT_GT(objects, 9) << "the task's objects fill more than one page";
 
     CInfoLog log;
     player->SetPlayInfoSink(&log);
@@ -782,24 +737,23 @@ TEST_F(SummaryPlayerTest, TheNvrsFinishedTaskPlaysToItsLengthAndShowsTheComposer
     EXPECT_GE(player->DrawCount() - drawsBefore, int(wrap));
 
     ASSERT_TRUE(player->SetShowMode(1));
-    ASSERT_EQ(int(player->PictureCount()), composer.objects);
+    ASSERT_EQ(int(player->PictureCount()), objects);
     int pages = 0, current = 0;
     player->GetPageInfo(&pages, &current);
-    EXPECT_EQ(pages, (composer.objects + 8) / 9);
+    EXPECT_EQ(pages, (objects + 8) / 9);
     EXPECT_EQ(current, 1);
     const TImage& mine = player->Picture(0).tFrame.tImg;
-    const TImage& theirs = composer.first.tFrame.tImg;
-    ASSERT_EQ(mine.atPlane[0].l32Width, theirs.atPlane[0].l32Width);
-    ASSERT_EQ(mine.atPlane[0].l32Height, theirs.atPlane[0].l32Height);
-    for (int n = 0; n < 3; ++n) EXPECT_EQ(player->Picture(0).aPlanes[n], composer.first.aPlanes[n]) << "plane " << n;
+    ASSERT_EQ(mine.atPlane[0].l32Width, first.width);
+    ASSERT_EQ(mine.atPlane[0].l32Height, first.height);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(player->Picture(0).aPlanes[n], first.planes[n]) << "plane " << n;
     // The first pane shows that picture, pixel for pixel where it is drawn.
     HWND hwnd = player->GetHWND();
     ASSERT_TRUE(WaitFor([&] { return ua::IsVisible(hwnd, "pane_image_1"); }));
     ua::PumpMessages();
-    const int w = theirs.atPlane[0].l32Width, h = theirs.atPlane[0].l32Height;
+    const int w = first.width, h = first.height;
     std::vector<uint8_t> bgr(size_t(w) * h * 3);
-    I420ToRGB24(composer.first.aPlanes[0].data(), composer.first.aPlanes[1].data(), composer.first.aPlanes[2].data(), w,
-                h, bgr.data(), int(composer.first.aPlanes[1].size()), int(composer.first.aPlanes[2].size()));
+    I420ToRGB24(first.planes[0].data(), first.planes[1].data(), first.planes[2].data(), w, h, bgr.data(),
+                int(first.planes[1].size()), int(first.planes[2].size()));
     const RECT fit = SummaryPictureFit(ua::FindControl(hwnd, "pane_image_1")->GetPos(), w, h);
     const int dw = fit.right - fit.left, dh = fit.bottom - fit.top;
     ASSERT_GT(dw * dh, 100);

@@ -1,0 +1,210 @@
+// The simulated NVR's finished synopsis task as the operator opens it: the NVR's share holds
+// the folder its extraction wrote from a 2-minute recording in which boxes keep crossing the
+// picture. Opened from the finished page's task list, it plays; its position runs to the
+// planned length and starts again from the first frame; the object pictures come on
+// ceil(objects / 9) pages, the first pane showing the composer's own picture of the first
+// object.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "synopsis/condenser/tests/composer_view.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_control_client.h"
+
+namespace acceptance {
+namespace {
+
+// The page's tab, the finished page's search button, its tree and first task.
+inline constexpr int kSynopsisTabX = 756, kSearchX = 396, kSearchY = 313, kFirstTaskX = 362, kFirstTaskY = 429;
+inline const TRect kFinishedTree{300, 380, 200, 640};
+// The synopsis display; the play row's fast button; the position slider's row (its filled
+// part in the slider's colour shows how far the play is).
+inline const TRect kSynopsisDisplay{520, 60, 815, 900};
+inline constexpr int kFastX = 687, kPlayY = 1027;
+inline constexpr int kSliderLeft = 530, kSliderRight = 1333, kSliderY = 998;
+inline constexpr uint32_t kSliderFill = 0x3C8CDC;
+// The object pictures option, the next page button, and the grid's nine cells.
+inline constexpr int kPictureModeX = 1754, kModeY = 88, kPrevPageX = 604, kNextPageX = 760, kPageY = 1027;
+inline constexpr int kCellX[3] = {530, 798, 1064}, kCellY[3] = {104, 396, 689}, kCellW = 268, kCellH = 290;
+
+uint32_t TodayStart() {
+    const time_t now = time(nullptr);
+    struct tm tm {};
+    localtime_r(&now, &tm);
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return uint32_t(mktime(&tm));
+}
+
+// The right end of the slider's filled part; the slider's left end when nothing is filled.
+int SliderFill(const TShot& shot) {
+    int right = kSliderLeft;
+    for (int x = kSliderLeft; x <= kSliderRight; ++x)
+        if ((shot.At(x, kSliderY) & 0xFFFFFF) == kSliderFill) right = x;
+    return right;
+}
+
+TRect Cell(int n) { return TRect{kCellX[n % 3], kCellY[n / 3], kCellW, kCellH}; }
+
+// The black picture area of a cell (rows and columns that are mostly black; the label
+// below it has black letters): its bounds, false when the cell shows no pane.
+bool PaneArea(const TShot& shot, int n, TRect* area) {
+    const TRect c = Cell(n);
+    auto black = [&](int x, int y) { return (shot.At(x, y) & 0xFFFFFF) == 0; };
+    int top = -1, bottom = -1, left = -1, right = -1;
+    for (int y = c.y; y < c.y + c.h; ++y) {
+        int row = 0;
+        for (int x = c.x; x < c.x + c.w; ++x) row += black(x, y);
+        if (row > c.w / 2) bottom = y, top = top < 0 ? y : top;
+    }
+    if (top < 0 || bottom - top < c.h / 2) return false;
+    for (int x = c.x; x < c.x + c.w; ++x) {
+        int col = 0;
+        for (int y = top; y <= bottom; ++y) col += black(x, y);
+        if (col > (bottom - top) / 2) right = x, left = left < 0 ? x : left;
+    }
+    if (left < 0) return false;
+    *area = TRect{left, top, right - left + 1, bottom - top + 1};
+    return true;
+}
+
+int Panes(const TShot& shot) {
+    int n = 0;
+    TRect r;
+    for (int k = 0; k < 9; ++k) n += PaneArea(shot, k, &r);
+    return n;
+}
+
+uint8_t Clamp(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+
+// The share of the picture's pixels that the screen shows within a few steps of their
+// colour, the picture at its own size in the middle of the pane's area.
+double PictureMatch(const TShot& shot, const TRect& area, const condenser_test::TComposerPicture& pic) {
+    const int x0 = area.x + (area.w - pic.width) / 2, y0 = area.y + (area.h - pic.height) / 2;
+    int same = 0;
+    for (int r = 0; r < pic.height; ++r)
+        for (int c = 0; c < pic.width; ++c) {
+            const int k = (r / 2) * (pic.width / 2) + std::min(c / 2, pic.width / 2 - 1);
+            const int y = pic.planes[0][size_t(r) * pic.width + c] - 16, u = pic.planes[1][k] - 128,
+                      v = pic.planes[2][k] - 128;
+            const int want[3] = {Clamp((298 * y + 409 * v + 128) >> 8), Clamp((298 * y - 100 * u - 208 * v + 128) >> 8),
+                                 Clamp((298 * y + 516 * u + 128) >> 8)};
+            const uint32_t p = shot.At(x0 + c, y0 + r);
+            const int got[3] = {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+            bool near = true;
+            for (int i = 0; i < 3; ++i) near = near && std::abs(got[i] - want[i]) <= 6;
+            same += near;
+        }
+    return double(same) / (pic.width * pic.height);
+}
+
+std::string Diagnose(const TShot& shot, const condenser_test::TComposerPicture& pic) {
+    TRect a;
+    if (!PaneArea(shot, 0, &a)) return "no pane";
+    std::string out = "area " + std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.w) + "x" +
+                      std::to_string(a.h) + " picture " + std::to_string(pic.width) + "x" + std::to_string(pic.height);
+    double best = 0;
+    int bx = 0, by = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            const double m = PictureMatch(shot, TRect{a.x + dx, a.y + dy, a.w, a.h}, pic);
+            if (m > best) best = m, bx = dx, by = dy;
+        }
+    return out + " best " + std::to_string(best) + " at " + std::to_string(bx) + "," + std::to_string(by) + " centre " +
+           std::to_string(PictureMatch(shot, a, pic));
+}
+
+bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
+    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 15000, 50);
+}
+
+#ifdef CORVANE_SIM_SUMMARY_TASK
+TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages) {
+    int32_t objects = 0;
+    condenser_test::TComposerPicture first;
+    corvane_test::CTempDir dir("acc_synopsis_task");
+    setenv("TMPDIR", dir.Path().c_str(), 1);
+    ASSERT_TRUE(condenser_test::ComposerFirstPicture(CORVANE_SIM_SUMMARY_TASK, &objects, &first));
+    ASSERT_GT(objects, 18) << "the task's objects fill three pages at least";
+    unsetenv("TMPDIR");
+
+    const std::filesystem::path share = dir.File("share1");
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    struct TSharesGone {
+        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
+    } sharesGone;
+    TSimSpec sim;
+    sim.args = {"--type-code", "115", "--share", share.string(), "--summary-task", CORVANE_SIM_SUMMARY_TASK};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+
+    // The first task of "Video_Summary_List" opens from the share and plays.
+    const TShot before = s.Screen().Shot();
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
+    const int start = SliderFill(s.Screen().Shot());
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) > start + 10; }, 15000, 50))
+        << "the position does not move on";
+    s.Keep("synopsis_task_playing");
+
+    // Four times as fast, the position runs to the end of the plan and starts again.
+    for (int k = 0; k < 3; ++k) s.Screen().Click(kFastX, kPlayY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) >= kSliderRight - 25; }, 60000, 20))
+        << "the position does not reach the planned length";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) <= kSliderLeft + 40; }, 15000, 20))
+        << "the synopsis does not start again";
+    const TShot again = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, again, kSynopsisDisplay, 0.0005)) << "the synopsis does not play on";
+
+    // The object pictures: nine panes a page, the first the composer's picture of the first
+    // object; the last page holds the rest.
+    s.Screen().Click(kPictureModeX, kModeY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == 9; }, 15000, 50))
+        << "no page of nine pictures";
+    TRect area;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return PaneArea(shot, 0, &area) && PictureMatch(shot, area, first) > 0.9;
+        },
+        15000, 50))
+        << "the first pane does not show the first object's picture: " << Diagnose(s.Screen().Shot(), first);
+    s.Keep("synopsis_task_pictures");
+    const int pages = (objects + 8) / 9;
+    for (int p = 1; p < pages; ++p) {
+        const TShot shown = s.Screen().Shot();
+        s.Screen().Click(kNextPageX, kPageY);
+        ASSERT_TRUE(WaitChange(s, shown, Cell(0), 0.01)) << "page " << p + 1 << " does not show";
+    }
+    const int last = objects - 9 * (pages - 1);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 15000, 50))
+        << "the last page shows " << Panes(s.Screen().Shot()) << " pictures, not " << last;
+    // There is no page after the last: Next stays there, so Previous shows a full page and
+    // Next the last again.
+    s.Screen().Click(kNextPageX, kPageY);
+    s.Screen().Click(kPrevPageX, kPageY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == 9; }, 15000, 50))
+        << "Previous from the last page shows " << Panes(s.Screen().Shot()) << " pictures";
+    s.Screen().Click(kNextPageX, kPageY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 15000, 50));
+}
+#endif
+
+}  // namespace
+}  // namespace acceptance
