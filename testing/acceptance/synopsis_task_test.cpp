@@ -30,6 +30,9 @@ inline const TRect kSynopsisDisplay{520, 60, 815, 900};
 inline constexpr int kFastX = 687, kPlayY = 1027;
 inline constexpr int kSliderLeft = 530, kSliderRight = 1333, kSliderY = 998;
 inline constexpr uint32_t kSliderFill = 0x3C8CDC;
+// The last stretch of the slider, which the play at speed 4 crosses in about a second (the
+// player's own test checks the exact last frame).
+inline constexpr int kNearEnd = 60;
 // The object pictures option, the next page button, and the grid's nine cells.
 inline constexpr int kPictureModeX = 1754, kModeY = 88, kPrevPageX = 604, kNextPageX = 760, kPageY = 1027;
 inline constexpr int kCellX[3] = {530, 798, 1064}, kCellY[3] = {104, 396, 689}, kCellW = 268, kCellH = 290;
@@ -165,7 +168,8 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
 
     // Four times as fast, the position runs to the end of the plan and starts again.
     for (int k = 0; k < 3; ++k) s.Screen().Click(kFastX, kPlayY);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) >= kSliderRight - 25; }, 60000, 20))
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) >= kSliderRight - kNearEnd; }, 60000, 20))
         << "the position does not reach the planned length";
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return SliderFill(s.Screen().Shot()) <= kSliderLeft + 40; }, 15000, 20))
         << "the synopsis does not start again";

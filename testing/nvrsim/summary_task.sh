@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The synopsis folder of the simulated NVR's finished task, made once in the build folder:
 #   summary_task.sh clip CLIP             a 2-minute recording (H.264): three striped boxes
 #                                         cross a still grid in lanes of their own, each
@@ -6,7 +6,7 @@
 #   summary_task.sh task CLIP MAKER DIR   the recording decoded and extracted into DIR, as
 #                                         recorded from the start of the task book's first
 #                                         task (day 4 of 1970, sim_summary.h)
-set -eu
+set -euo pipefail
 W=352
 H=288
 case "$1" in
