@@ -34,11 +34,18 @@ int RunMotionScan(const std::string& clip, const std::string& dataDir, int w, in
         if (MotCutProcess(hd, &in, &out) != 0) rc = 2;
         *objects += out.l32ObjNum;
     }
-    TOAExtraRemainsOut rem{};
-    rem.u32StructSize = sizeof rem;
-    rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
-    if (MotCutGetRemainsRst(hd, &rem) != 0) rc = 3;
-    *objects += rem.tExtraOut.l32ObjNum;
+    // The objects still open come out over as many calls as it takes.
+    for (int call = 0;; ++call) {
+        TOAExtraRemainsOut rem{};
+        rem.u32StructSize = sizeof rem;
+        rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+        if (call == 1000 || MotCutGetRemainsRst(hd, &rem) != 0) {
+            rc = 3;
+            break;
+        }
+        *objects += rem.tExtraOut.l32ObjNum;
+        if (rem.l32RemainsEnd) break;
+    }
     MotCutClose(hd);
     return rc;
 }
