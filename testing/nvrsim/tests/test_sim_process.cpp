@@ -135,3 +135,18 @@ TEST_F(SimProcessTest, DeviceBlocksAreSeededFromTheDeviceAndKeptPerDevice) {
 }
 
 }  // namespace
+
+// A synopsis folder for a share the NVR does not have stops the simulator at its start, with
+// the reason.
+TEST(SimProcess, ASynopsisTaskWithoutShareEndsTheSimulatorWithItsReason) {
+    corvane_test::CTempDir dir("nvrsim_summary_task");
+    std::filesystem::create_directories(dir / "task");
+    const std::string program = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/nvrsim";
+    EXPECT_EQ(corvane_test::RunProgram({program, "--port", std::to_string(corvane_test::FreeTcpPort()),
+                                        "--summary-task", (dir / "task").string()},
+                                       dir.File("sim.log")),
+              1);
+    std::ifstream in(dir.File("sim.log"));
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("option '--summary-task' needs '--share'"), std::string::npos) << log;
+}
