@@ -9,6 +9,7 @@
 #include "client/playback/rec_media_wnd.h"
 #include "client/synopsis/summary_rec_pane.h"
 #include "client/synopsis/video_summary_ui.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -249,7 +250,23 @@ void CSummaryRecPlay::QuerySummaryRecords() {
         NcLogError("synopsis record query not sent: %d", rc);
         v.byPending = 0;
         ShowWaitWnd(0);
+        return;
     }
+    if (CControlUI* wait = m_pManager ? m_pManager->FindControl(kWaitWnd) : nullptr)
+        m_pManager->SetTimer(wait, kTimerQueryWait, kQueryWaitMs);
+}
+
+void CSummaryRecPlay::OnQueryWaitTimer() {
+    CControlUI* wait = m_pManager ? m_pManager->FindControl(kWaitWnd) : nullptr;
+    if (!wait) return;
+    m_pManager->KillTimer(wait, kTimerQueryWait);
+    TNcRecPlayView* v = Pane();
+    if (!v || !wait->IsVisible() || int(wait->GetTag()) != kWaitQuery || v->byPending != 1) return;
+    NcLogWarning("synopsis record query of NVR %d unanswered, given up", int(v->wInsId));
+    v->byPending = 0;
+    ShowWaitWnd(0);
+    RefreshView();
+    if (m_pView) m_pView->ShowScreenTip(LangStr(kQueryFailedText), true);
 }
 
 void CSummaryRecPlay::OnStopForNewRange() {
@@ -288,6 +305,7 @@ int CSummaryRecPlay::ShowWaitWnd(int mode) {
         wait->SetTag(uintptr_t(mode));
         wait->SetVisible(true);
     } else {
+        m_pManager->KillTimer(wait, kTimerQueryWait);
         wait->SetVisible(false);
         wait->SetTag(0);
     }

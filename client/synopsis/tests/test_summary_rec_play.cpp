@@ -184,6 +184,70 @@ TEST_F(SummaryRecPlayTest, TheScaleFollowsTheRecordingAndSeeksItWhereTheOperator
     EXPECT_GT(seeks()[2], seeks()[1]);
 }
 
+// A query the NVR never answers gives up after its wait: the overlay goes, the search's
+// failure shows over the picture and the operator can open the task again. An answer in time
+// leaves no failure behind.
+TEST_F(SummaryRecPlayTest, AnUnansweredRecordQueryEndsItsWaitWithTheFailureText) {
+    CControlUI* wait = Find("video_summary_rec_waitting_wnd");
+    CControlUI* tipArea = Find("video_summary_screen_alarmctrl");
+    view->SetRecordPaneTask(ten + 120, ten, 0, 1, 2);
+    ASSERT_TRUE(wait->IsVisible());
+    ua::AdvanceClock(CSummaryRecPlay::kQueryWaitMs - 100);
+    ua::PumpMessages();
+    EXPECT_TRUE(wait->IsVisible()) << "the query was given up early";
+    EXPECT_EQ(Pane().byPending, 1);
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    EXPECT_FALSE(wait->IsVisible());
+    EXPECT_EQ(Pane().byPending, 0);
+    EXPECT_TRUE(tipArea->IsVisible());
+    EXPECT_STREQ(Find("video_summary_screenalarmtexttip")->GetText().GetData(),
+                 LangStr(CSummaryRecPlay::kQueryFailedText));
+    view->SetRecordPaneTask(ten + 120, ten, 0, 1, 2);
+    EXPECT_EQ(env.rec.days.size(), 2u) << "the range cannot be asked for again";
+
+    // Answered in time (the client core hides the wait with the records): nothing is given up.
+    ua::AdvanceClock(6000);
+    ua::PumpMessages();
+    ASSERT_FALSE(tipArea->IsVisible());
+    tab.ShowPlaybackWaitWnd(0);
+    Pane().byPending = 0;
+    Pane().byState = 1;
+    ua::AdvanceClock(CSummaryRecPlay::kQueryWaitMs + 1000);
+    ua::PumpMessages();
+    EXPECT_FALSE(tipArea->IsVisible()) << "an answered query still failed";
+    EXPECT_EQ(Pane().byState, 1);
+}
+
+// When the play reaches the end of the range the scale shows the range again, whatever the
+// operator did to it meanwhile with the mouse.
+TEST_F(SummaryRecPlayTest, ThePlayReachingTheRangesEndBringsTheScaleBackToTheRange) {
+    CSummaryRecPlayScaleUI* scale = view->RecScale();
+    const RECT pos = scale->GetPos();
+    const int y = (pos.top + pos.bottom) / 2;
+    tab.m_fnSummaryPlayTime = [this](uint32_t now) { view->UpdateRecPlayTime(now); };
+    view->SetRecordPaneTask(ten + 7200, ten, 0, 1, 2);
+    tab.ShowPlaybackWaitWnd(0);
+    PlayTask();
+    tab.SummaryShowPlayTime(ten + 60);
+    // The operator drags the axis towards earlier times and zooms in about the marker.
+    ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 200, y}, POINT{pos.left + 400, y}));
+    ASSERT_TRUE(ua::Wheel(*wnd, CSummaryRecPlayScaleUI::kName, 120));
+    ua::PumpMessages();
+    ASSERT_EQ(scale->Zoom(), 3);
+    ASSERT_LT(scale->LeftTime(), ten);
+    // Short of the end nothing moves the axis back; at the end the two hours show again.
+    tab.SummaryShowPlayTime(ten + 7199);
+    EXPECT_EQ(scale->Zoom(), 3);
+    tab.SummaryShowPlayTime(ten + 7200);
+    EXPECT_EQ(scale->Zoom(), 2);
+    EXPECT_EQ(scale->LeftTime(), ten);
+    // The marker stands at the right end of the range.
+    const int width = pos.right - pos.left - 30;
+    EXPECT_EQ(Find(CPlaybackSummaryBarUI::kName)->GetPos().left,
+              pos.left + 30 + int(7200u * uint32_t(width) / 14400) - 6);
+}
+
 TEST_F(SummaryRecPlayTest, ANewRangeWhilePlayingStopsThePlayAndIsQueriedAfterTheStopNotice) {
     PlayTask();
     play->Range().byNvr = 1;
