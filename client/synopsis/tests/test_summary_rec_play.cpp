@@ -343,6 +343,9 @@ TEST(SummaryRecPicture, FitsTheAreaAtTheVideosRatio) {
         // No picture size yet: the whole area, nothing divided by zero.
         {{0, 0, 400, 300}, 0, 0, {0, 0, 400, 300}},
         {{0, 0, 400, 300}, 1280, 0, {0, 0, 400, 300}},
+        {{0, 0, 400, 300}, 0, 720, {0, 0, 400, 300}},
+        // A pane too small to hold a picture keeps its rectangle.
+        {{5, 5, 5, 5}, 1280, 720, {5, 5, 5, 5}},
     };
     for (const auto& c : cases) {
         const RECT r = FitRecPicture(c.area, c.w, c.h);
