@@ -23,6 +23,17 @@ constexpr char kFullScreenName[] = "SummaryRecFullScreenWnd";
 
 bool ValidNvr(int ins) { return ins >= 1 && ins <= 254; }
 
+// A floating overlay laid over a rectangle; its parent's next layouts keep it there.
+void PlaceFloatOver(CControlUI* top, const RECT& r) {
+    if (const CControlUI* parent = top->GetParent()) {
+        const RECT p = parent->GetPos();
+        top->SetFixedXY(SIZE{r.left - p.left, r.top - p.top});
+    }
+    top->SetFixedWidth(r.right - r.left);
+    top->SetFixedHeight(r.bottom - r.top);
+    top->SetPos(r);
+}
+
 // The media window of the synopsis pane: the pane lets go of it when it goes, a double click
 // switches the record full screen, and a new picture size places it again.
 class CSummaryMediaWnd : public CRecMediaWnd {
@@ -301,7 +312,7 @@ int CSummaryRecPlay::ShowWaitWnd(int mode) {
     if (!wait) return 0;
     const int before = wait->IsVisible() ? int(wait->GetTag()) : 0;
     if (mode > 0) {
-        if (CControlUI* area = m_pManager->FindControl(kPlayArea)) wait->SetPos(area->GetPos());
+        if (CControlUI* area = m_pManager->FindControl(kPlayArea)) PlaceFloatOver(wait, area->GetPos());
         wait->SetTag(uintptr_t(mode));
         wait->SetVisible(true);
     } else {

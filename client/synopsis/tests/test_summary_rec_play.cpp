@@ -122,6 +122,13 @@ TEST_F(SummaryRecPlayTest, ARangeIsQueriedOnceAndStartsAreIgnoredWhileTheQueryWa
     EXPECT_EQ(Pane().wInsId, 1);
     EXPECT_EQ(Pane().byChnType, 2);
     EXPECT_TRUE(Find("video_summary_rec_waitting_wnd")->IsVisible());
+    // The waiting overlay covers the record area, also after the page has been laid out again.
+    ua::PumpMessages();
+    const RECT area = Find("localplayer_play_area")->GetPos(), over = Find("video_summary_rec_waitting_wnd")->GetPos();
+    EXPECT_EQ(over.left, area.left);
+    EXPECT_EQ(over.top, area.top);
+    EXPECT_EQ(over.right, area.right);
+    EXPECT_EQ(over.bottom, area.bottom);
     // The scale shows the range: two minutes fit one second a pixel.
     EXPECT_EQ(view->RecScale()->LeftTime(), ten);
     EXPECT_EQ(view->RecScale()->Zoom(), 4);
@@ -246,6 +253,24 @@ TEST_F(SummaryRecPlayTest, ThePlayReachingTheRangesEndBringsTheScaleBackToTheRan
     const int width = pos.right - pos.left - 30;
     EXPECT_EQ(Find(CPlaybackSummaryBarUI::kName)->GetPos().left,
               pos.left + 30 + int(7200u * uint32_t(width) / 14400) - 6);
+}
+
+// The scale was drawn while the query waited; the records that come draw the band anew.
+TEST_F(SummaryRecPlayTest, TheRecordsOfTheQueryRedrawTheScalesBand) {
+    tab.m_fnSummaryScaleCache = [this] {
+        if (play->Scale().resetCache) play->Scale().resetCache();
+    };
+    CSummaryRecPlayScaleUI* scale = view->RecScale();
+    view->SetRecordPaneTask(ten + 120, ten, 0, 1, 2);
+    ::InvalidateRect(wnd->GetHWND(), nullptr, FALSE);
+    ua::PumpMessages();
+    ASSERT_TRUE(scale->HasPaintCache());
+    TNvrRecItem item;
+    item.dwStart = ten;
+    item.dwEnd = ten + 600;
+    tab.Records().m_tSummaryPane.AddDayRecords(2026, 12, 27, &item, 1, 0);
+    tab.SummaryRefreshForPage();
+    EXPECT_FALSE(scale->HasPaintCache()) << "the band drawn without the records stays";
 }
 
 TEST_F(SummaryRecPlayTest, ANewRangeWhilePlayingStopsThePlayAndIsQueriedAfterTheStopNotice) {
