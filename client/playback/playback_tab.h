@@ -638,6 +638,10 @@ public:
     void RefreshSummaryView() override {
         if (m_fnRefreshSummaryView) m_fnRefreshSummaryView();
     }
+    // The synopsis pane's records have come: the page's scale draws them anew.
+    void SummaryRefreshForPage() override {
+        if (m_fnSummaryScaleCache) m_fnSummaryScaleCache();
+    }
     // The synopsis page of the main window, which the client core's task answers reach.
     INcSummaryView* SummaryView() override { return m_pSummaryView; }
     void SummaryUpdateTaskProgress(uint32_t taskId, uint8_t percent) override {

@@ -9,6 +9,7 @@
 #include "client/playback/rec_media_wnd.h"
 #include "client/synopsis/summary_rec_pane.h"
 #include "client/synopsis/video_summary_ui.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -21,6 +22,17 @@ constexpr char kPlayArea[] = "localplayer_play_area";
 constexpr char kFullScreenName[] = "SummaryRecFullScreenWnd";
 
 bool ValidNvr(int ins) { return ins >= 1 && ins <= 254; }
+
+// A floating overlay laid over a rectangle; its parent's next layouts keep it there.
+void PlaceFloatOver(CControlUI* top, const RECT& r) {
+    if (const CControlUI* parent = top->GetParent()) {
+        const RECT p = parent->GetPos();
+        top->SetFixedXY(SIZE{r.left - p.left, r.top - p.top});
+    }
+    top->SetFixedWidth(r.right - r.left);
+    top->SetFixedHeight(r.bottom - r.top);
+    top->SetPos(r);
+}
 
 // The media window of the synopsis pane: the pane lets go of it when it goes, a double click
 // switches the record full screen, and a new picture size places it again.
@@ -249,7 +261,23 @@ void CSummaryRecPlay::QuerySummaryRecords() {
         NcLogError("synopsis record query not sent: %d", rc);
         v.byPending = 0;
         ShowWaitWnd(0);
+        return;
     }
+    if (CControlUI* wait = m_pManager ? m_pManager->FindControl(kWaitWnd) : nullptr)
+        m_pManager->SetTimer(wait, kTimerQueryWait, kQueryWaitMs);
+}
+
+void CSummaryRecPlay::OnQueryWaitTimer() {
+    CControlUI* wait = m_pManager ? m_pManager->FindControl(kWaitWnd) : nullptr;
+    if (!wait) return;
+    m_pManager->KillTimer(wait, kTimerQueryWait);
+    TNcRecPlayView* v = Pane();
+    if (!v || !wait->IsVisible() || int(wait->GetTag()) != kWaitQuery || v->byPending != 1) return;
+    NcLogWarning("synopsis record query of NVR %d unanswered, given up", int(v->wInsId));
+    v->byPending = 0;
+    ShowWaitWnd(0);
+    RefreshView();
+    if (m_pView) m_pView->ShowScreenTip(LangStr(kQueryFailedText), true);
 }
 
 void CSummaryRecPlay::OnStopForNewRange() {
@@ -284,10 +312,11 @@ int CSummaryRecPlay::ShowWaitWnd(int mode) {
     if (!wait) return 0;
     const int before = wait->IsVisible() ? int(wait->GetTag()) : 0;
     if (mode > 0) {
-        if (CControlUI* area = m_pManager->FindControl(kPlayArea)) wait->SetPos(area->GetPos());
+        if (CControlUI* area = m_pManager->FindControl(kPlayArea)) PlaceFloatOver(wait, area->GetPos());
         wait->SetTag(uintptr_t(mode));
         wait->SetVisible(true);
     } else {
+        m_pManager->KillTimer(wait, kTimerQueryWait);
         wait->SetVisible(false);
         wait->SetTag(0);
     }

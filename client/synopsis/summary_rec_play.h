@@ -62,6 +62,11 @@ public:
     static constexpr int kWaitStopForRange = 1, kWaitQuery = 2, kWaitStopToEnd = 3;
     static constexpr uint8_t kQueryKinds = 31;
     static constexpr uint16_t kQueryPage = 0x200;
+    // A record query the NVR leaves unanswered ends its wait after this long (as the playback
+    // tab frees a start left unanswered), with the search's failure text over the picture.
+    static constexpr UINT kTimerQueryWait = 2026;
+    static constexpr UINT kQueryWaitMs = 30000;
+    static constexpr int kQueryFailedText = 9327;
 
     CSummaryRecPlay(TSummaryRecPlayEnv env, CPaintManagerUI* manager);
     ~CSummaryRecPlay();
@@ -108,6 +113,8 @@ public:
     // hides it; the mode shown before is returned.
     int ShowWaitWnd(int mode);
     bool Waiting() const;
+    // The query's wait has run out: a query still unanswered is given up.
+    void OnQueryWaitTimer();
     // The record window over the whole monitor, and back.
     void ShowSummaryRecFullScreen();
     void ExitSummaryRecFullScreen();

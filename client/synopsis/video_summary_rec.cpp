@@ -142,9 +142,11 @@ void CVideoSummaryUI::UpdateRecPlayTime(uint32_t now) {
     if (!m_pRecPlay) return;
     ShowRecTimes(now);
     TSummaryRecScaleHooks& scale = m_pRecPlay->Scale();
-    if (scale.setPlayTime) scale.setPlayTime(now);
+    // At the end of the range the scale shows the range again; the marker is placed on the
+    // scale as it then is.
     const TSummaryRecRange& r = m_pRecPlay->Range();
     if (r.dwEnd != 0 && now >= r.dwEnd && scale.setTimeRange) scale.setTimeRange(r.dwEnd, r.dwStart);
+    if (scale.setPlayTime) scale.setPlayTime(now);
 }
 
 void CVideoSummaryUI::ToggleRecPlay() {

@@ -305,6 +305,9 @@ void CVideoSummaryUI::OnTimer(TNotifyUI& msg) {
             if (m_pManager) m_pManager->KillTimer(msg.pSender, kTimerSearch);
             break;
         case kTimerLoading: Animate("SummaryLoading", "SummaryShowState", kTimerLoading, msg.pSender); break;
+        case CSummaryRecPlay::kTimerQueryWait:
+            if (m_pRecPlay) m_pRecPlay->OnQueryWaitTimer();
+            break;
         default: break;
     }
 }

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ inline const TRect kPlayRow{520, 1012, 340, 30};
 // point on it inside the task's recording.
 inline const TRect kRecScale{1340, 384, 480, 28};
 inline constexpr int kScaleLeft = 1370, kScaleClickX = 1430, kScaleY = 398;
+// Beside the play marker, for the wheel and the axis drag.
+inline constexpr int kScaleWheelX = 1630;
 // The filter column's region button and its confirm button.
 inline constexpr int kRegionX = 1882, kRegionY = 396, kConfirmX = 1865, kConfirmY = 993;
 // The options of the composed video and of the object pictures above the display.
@@ -94,6 +97,37 @@ std::vector<uint32_t> VcrSeeks(const std::string& log) {
         if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD && r.body.size() >= 11 && r.body[4] == 4)
             out.push_back(uint32_t(r.body[7] | r.body[8] << 8 | r.body[9] << 16) | uint32_t(r.body[10]) << 24);
     return out;
+}
+
+// The columns of the record scale where the band of records shows (between the marker, the
+// ticks and the labels drawn over it).
+struct TBand {
+    int left = -1, right = -1;
+    int Width() const { return left < 0 ? 0 : right - left + 1; }
+};
+TBand BandOf(const TShot& shot) {
+    TBand b;
+    for (int x = kRecScale.x; x < kRecScale.x + kRecScale.w; ++x)
+        for (int y = kRecScale.y + 1; y < kRecScale.y + kRecScale.h - 1; ++y) {
+            const uint32_t p = shot.At(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+            if (std::abs(r - 81) > 12 || std::abs(g - 158) > 12 || std::abs(bl - 202) > 12) continue;
+            if (b.left < 0) b.left = x;
+            b.right = x;
+            break;
+        }
+    return b;
+}
+
+// Pixels of the red tip text over the record pane.
+int TipRed(const TShot& shot) {
+    int n = 0;
+    for (int y = kRecordPane.y; y < kRecordPane.y + kRecordPane.h; ++y)
+        for (int x = kRecordPane.x; x < kRecordPane.x + kRecordPane.w; ++x) {
+            const uint32_t p = shot.At(x, y);
+            n += ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 70 && (p & 0xFF) < 70;
+        }
+    return n;
 }
 
 bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
@@ -325,10 +359,32 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
         corvane_test::WaitUntil([&] { return std::abs(MarkerX(s.Screen().Shot()) - kScaleClickX) <= 40; }, 15000, 100))
         << "the marker does not come to the click";
     s.Keep("synopsis_record_scale");
-    // A turn of the wheel backwards zooms the scale out about the marker (an hour across).
-    const TShot marked = s.Screen().Shot();
-    s.Screen().Click(kScaleClickX, kScaleY, 5);
-    EXPECT_TRUE(WaitChange(s, marked, kRecScale, 0.01)) << "the wheel does not zoom the record scale";
+    // A turn of the wheel backwards beside the marker zooms the scale out about the marker (an
+    // hour across): the two minutes become a short stretch of the band. Forwards they come back.
+    TBand band;
+    auto bandIs = [&](const std::function<bool(const TBand&)>& want) {
+        return corvane_test::WaitUntil([&] { return want(band = BandOf(s.Screen().Shot())); }, 15000, 100);
+    };
+    s.Screen().Click(kScaleWheelX, kScaleY, 5);
+    EXPECT_TRUE(bandIs([](const TBand& b) { return b.Width() > 0 && b.Width() < 40; }))
+        << "the wheel does not zoom the record scale out (the band is " << band.Width() << " pixels wide)";
+    s.Keep("synopsis_record_scale_zoomed");
+    s.Screen().Click(kScaleWheelX, kScaleY, 4);
+    EXPECT_TRUE(bandIs([](const TBand& b) { return b.Width() > 100; }))
+        << "the wheel does not zoom the record scale in (the band is " << band.Width() << " pixels wide)";
+    // The axis dragged towards earlier times moves the two minutes to the right; a click near
+    // their end seeks there, and when the recording reaches the end the scale shows the two
+    // minutes from its left again.
+    const int bandLeft = band.left;
+    s.Screen().Drag(kScaleWheelX, kScaleY, kScaleWheelX + 100, kScaleY);
+    EXPECT_TRUE(bandIs([&](const TBand& b) { return b.left >= bandLeft + 90; }))
+        << "the dragged axis does not move the band (from " << bandLeft << " to " << band.left << ")";
+    if (band.Width() > 100 && std::abs(MarkerX(s.Screen().Shot()) - band.right) > 20) {
+        s.Screen().Click(band.right - 2, kScaleY);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return BandOf(s.Screen().Shot()).left == kScaleLeft; }, 30000, 100))
+            << "the end of the range does not bring the scale back to the range";
+        s.Keep("synopsis_record_scale_end");
+    }
     // Its stop button stops it; the pane offers its play button again.
     auto darkShare = [&](const TRect& r) {
         const TShot shot = s.Screen().Shot();
@@ -436,6 +492,76 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
         },
         15000, 50))
         << "stop leaves the synopsis on the display";
+}
+
+// The record area reports what the NVR refuses over its picture: a refused record query, a
+// start refused in its notification, and a query the NVR never answers, which ends its wait.
+TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQuery) {
+    corvane_test::CTempDir dir("acc_synopsis_rec_errors");
+    const std::filesystem::path share = dir.File("share");
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    struct TSharesGone {
+        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
+    } sharesGone;
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    sim.records = {"1440:" + std::to_string(TodayStart())};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+    const TShot page = s.Screen().Shot();
+    s.Screen().Click(kSearchX, kSearchY);
+    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+    auto tipShown = [&](int ms) {
+        return corvane_test::WaitUntil([&] { return TipRed(s.Screen().Shot()) > 30; }, ms, 100);
+    };
+    auto tipGone = [&] { return corvane_test::WaitUntil([&] { return TipRed(s.Screen().Shot()) == 0; }, 15000, 100); };
+    ASSERT_EQ(TipRed(s.Screen().Shot()), 0) << "red over the record pane before anything failed";
+
+    // The record query refused: its error over the picture, gone after its five seconds.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "record-fail query 44002"), "ok");
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    EXPECT_TRUE(tipShown(15000)) << "a refused record query shows nothing over the record pane";
+    s.Keep("synopsis_record_query_refused");
+    EXPECT_TRUE(tipGone()) << "the tip stays";
+    EXPECT_EQ(Logged(log, NC_NVR30_START_PLAYREC_REQ), 0u) << "a refused query still played";
+
+    // The records come but the play is refused in its start notification.
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "record-fail play 44003"), "ok");
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 15000, 50))
+        << "the task's recording is not asked for";
+    EXPECT_TRUE(tipShown(15000)) << "a refused start shows nothing over the record pane";
+    s.Keep("synopsis_record_play_refused");
+    EXPECT_TRUE(tipGone()) << "the tip stays";
+
+    // The NVR says nothing to the next query: the wait ends with the search's failure.
+    const size_t queries = Logged(log, NC_NVR30_QUERY_DVSEVENT_REQ);
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                       "fault " + std::to_string(NC_NVR30_QUERY_DVSEVENT_REQ) + " silent 1"),
+              "ok");
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_QUERY_DVSEVENT_REQ) > queries; }, 15000, 50))
+        << "the range is not asked for again";
+    EXPECT_EQ(TipRed(s.Screen().Shot()), 0) << "the query failed before its wait ran out";
+    EXPECT_TRUE(tipShown(70000)) << "an unanswered query leaves the record pane waiting";
+    s.Keep("synopsis_record_query_unanswered");
+    // Given up, the range can be asked for again, and now it plays (the NVR link still holds
+    // its wait for the unanswered request, which delays the next request by up to 30 s).
+    EXPECT_TRUE(tipGone()) << "the tip stays";
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 2; }, 70000, 100))
+        << "after the failure the task's recording does not play";
 }
 
 }  // namespace

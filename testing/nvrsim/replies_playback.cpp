@@ -24,6 +24,7 @@
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_host.h"
 #include "testing/nvrsim/sim_live_media.h"
+#include "testing/nvrsim/sim_playback.h"
 
 namespace nvrsim {
 
@@ -209,6 +210,19 @@ bool GroupStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
     return true;
 }
 
+// Starts still to refuse in their notification, and the code they carry.
+uint16_t g_wRefusalCode = 0;
+int g_nRefusals = 0;
+
+// Takes one refusal when one is due; its code is the notification's result.
+bool TakeRefusal(uint16_t* code) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    if (g_nRefusals <= 0) return false;
+    --g_nRefusals;
+    *code = g_wRefusalCode;
+    return true;
+}
+
 void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     uint32_t id;
     {
@@ -223,6 +237,14 @@ void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
                                                          : r.body[0] == 2 && GroupStart(r, id, &t));
     if (!ok) {
         sim.Reply(s, NVR30_NC_START_PLAYREC_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 51);
+        return;
+    }
+    if (uint16_t code = 0; r.body[0] == 1 && TakeRefusal(&code)) {
+        // Taken, then refused: the single form with its refused flag, the code as result.
+        std::vector<uint8_t> refused = t.vNty;
+        refused[kInfo + kInfoLen] = 1;
+        sim.Reply(s, NVR30_NC_START_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        sim.Reply(s, NVR30_NC_START_PLAYREC_NTY, refused.data(), (uint32_t)refused.size(), r.wValue, code);
         return;
     }
     sim.Reply(s, NVR30_NC_START_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
@@ -309,5 +331,11 @@ const CSimReplyTable kPlaybackReplies{
 };
 
 }  // namespace
+
+void SetSimPlayRefusal(uint16_t code, int times) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_wRefusalCode = code;
+    g_nRefusals = times > 0 ? times : 0;
+}
 
 }  // namespace nvrsim

@@ -31,6 +31,7 @@
 #include "testing/nvrsim/sim_mpu.h"
 #include "testing/nvrsim/sim_upgrade.h"
 #include "testing/nvrsim/sim_disks.h"
+#include "testing/nvrsim/sim_playback.h"
 
 namespace nvrsim {
 
@@ -278,6 +279,7 @@ std::string Reset(CNvrSim&, const TArgs& a, const std::function<void()>& reset) 
     SetSimDbBackup({"off"});
     ResetSimMpu();
     ResetSimRecModes();
+    SetSimPlayRefusal(0, 0);
     return "ok";
 }
 
@@ -337,6 +339,30 @@ std::string Disks(CNvrSim&, const TArgs& a, const std::function<void()>&) {
     return "ok";
 }
 
+// The next record queries are refused, or the next play starts taken and then refused in
+// their notification, with CODE; "record-fail off" ends both.
+std::string RecordFail(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    if (a.size() == 2 && a[1] == "off") {
+        sim.SetFault(NC_NVR30_QUERY_DVSEVENT_REQ, TSimFault{});
+        SetSimPlayRefusal(0, 0);
+        return "ok";
+    }
+    unsigned long code = 0, times = 1;
+    if ((a.size() != 3 && a.size() != 4) || (a[1] != "query" && a[1] != "play") || !Number(a[2], 65535, &code) ||
+        code == 0 || (a.size() == 4 && (!Number(a[3], 0x7FFFFFFF, &times) || times == 0)))
+        return "error usage: record-fail query|play CODE [TIMES] | record-fail off";
+    if (a[1] == "play") {
+        SetSimPlayRefusal((uint16_t)code, (int)times);
+        return "ok";
+    }
+    TSimFault f;
+    f.eKind = EFault::Nack;
+    f.wCause = (uint16_t)code;
+    f.nTimes = (int)times;
+    sim.SetFault(NC_NVR30_QUERY_DVSEVENT_REQ, f);
+    return "ok";
+}
+
 struct TCommandRow {
     const char* name;
     TCommand run;
@@ -370,6 +396,7 @@ constexpr TCommandRow kCommands[] = {
     {"registered", Registered},
     {"nvr-info", NvrInfo},
     {"disks", Disks},
+    {"record-fail", RecordFail},
 };
 
 }  // namespace

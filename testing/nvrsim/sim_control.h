@@ -21,6 +21,10 @@
 //                                   every logged-in session is told ("ok N", sim_summary.h)
 //     summary space TOTAL FREE NEED announce the synopsis disk's figures in megabytes
 //     summary day SECONDS           move the book's tasks to the day starting then, at their times of day
+//     record-fail query|play CODE [TIMES] | record-fail off
+//                                   refuse the next record query (or TIMES of them) with
+//                                   CODE, or take the next play start and refuse it in its
+//                                   start notification with CODE
 //     reset                         back to the state the simulator started in
 //
 // EVENT, CAUSE, TIMES, MS and TYPE are decimal; HEX is two digits per byte, "-" for none.

@@ -122,6 +122,13 @@ TEST_F(SummaryRecPlayTest, ARangeIsQueriedOnceAndStartsAreIgnoredWhileTheQueryWa
     EXPECT_EQ(Pane().wInsId, 1);
     EXPECT_EQ(Pane().byChnType, 2);
     EXPECT_TRUE(Find("video_summary_rec_waitting_wnd")->IsVisible());
+    // The waiting overlay covers the record area, also after the page has been laid out again.
+    ua::PumpMessages();
+    const RECT area = Find("localplayer_play_area")->GetPos(), over = Find("video_summary_rec_waitting_wnd")->GetPos();
+    EXPECT_EQ(over.left, area.left);
+    EXPECT_EQ(over.top, area.top);
+    EXPECT_EQ(over.right, area.right);
+    EXPECT_EQ(over.bottom, area.bottom);
     // The scale shows the range: two minutes fit one second a pixel.
     EXPECT_EQ(view->RecScale()->LeftTime(), ten);
     EXPECT_EQ(view->RecScale()->Zoom(), 4);
@@ -182,6 +189,88 @@ TEST_F(SummaryRecPlayTest, TheScaleFollowsTheRecordingAndSeeksItWhereTheOperator
     ASSERT_EQ(seeks().size(), 3u);
     EXPECT_EQ(seeks()[2], scale->GetBarTime());
     EXPECT_GT(seeks()[2], seeks()[1]);
+}
+
+// A query the NVR never answers gives up after its wait: the overlay goes, the search's
+// failure shows over the picture and the operator can open the task again. An answer in time
+// leaves no failure behind.
+TEST_F(SummaryRecPlayTest, AnUnansweredRecordQueryEndsItsWaitWithTheFailureText) {
+    CControlUI* wait = Find("video_summary_rec_waitting_wnd");
+    CControlUI* tipArea = Find("video_summary_screen_alarmctrl");
+    view->SetRecordPaneTask(ten + 120, ten, 0, 1, 2);
+    ASSERT_TRUE(wait->IsVisible());
+    ua::AdvanceClock(CSummaryRecPlay::kQueryWaitMs - 100);
+    ua::PumpMessages();
+    EXPECT_TRUE(wait->IsVisible()) << "the query was given up early";
+    EXPECT_EQ(Pane().byPending, 1);
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    EXPECT_FALSE(wait->IsVisible());
+    EXPECT_EQ(Pane().byPending, 0);
+    EXPECT_TRUE(tipArea->IsVisible());
+    EXPECT_STREQ(Find("video_summary_screenalarmtexttip")->GetText().GetData(),
+                 LangStr(CSummaryRecPlay::kQueryFailedText));
+    view->SetRecordPaneTask(ten + 120, ten, 0, 1, 2);
+    EXPECT_EQ(env.rec.days.size(), 2u) << "the range cannot be asked for again";
+
+    // Answered in time (the client core hides the wait with the records): nothing is given up.
+    ua::AdvanceClock(6000);
+    ua::PumpMessages();
+    ASSERT_FALSE(tipArea->IsVisible());
+    tab.ShowPlaybackWaitWnd(0);
+    Pane().byPending = 0;
+    Pane().byState = 1;
+    ua::AdvanceClock(CSummaryRecPlay::kQueryWaitMs + 1000);
+    ua::PumpMessages();
+    EXPECT_FALSE(tipArea->IsVisible()) << "an answered query still failed";
+    EXPECT_EQ(Pane().byState, 1);
+}
+
+// When the play reaches the end of the range the scale shows the range again, whatever the
+// operator did to it meanwhile with the mouse.
+TEST_F(SummaryRecPlayTest, ThePlayReachingTheRangesEndBringsTheScaleBackToTheRange) {
+    CSummaryRecPlayScaleUI* scale = view->RecScale();
+    const RECT pos = scale->GetPos();
+    const int y = (pos.top + pos.bottom) / 2;
+    tab.m_fnSummaryPlayTime = [this](uint32_t now) { view->UpdateRecPlayTime(now); };
+    view->SetRecordPaneTask(ten + 7200, ten, 0, 1, 2);
+    tab.ShowPlaybackWaitWnd(0);
+    PlayTask();
+    tab.SummaryShowPlayTime(ten + 60);
+    // The operator drags the axis towards earlier times and zooms in about the marker.
+    ASSERT_TRUE(ua::Drag(*wnd, POINT{pos.left + 200, y}, POINT{pos.left + 400, y}));
+    ASSERT_TRUE(ua::Wheel(*wnd, CSummaryRecPlayScaleUI::kName, 120));
+    ua::PumpMessages();
+    ASSERT_EQ(scale->Zoom(), 3);
+    ASSERT_LT(scale->LeftTime(), ten);
+    // Short of the end nothing moves the axis back; at the end the two hours show again.
+    tab.SummaryShowPlayTime(ten + 7199);
+    EXPECT_EQ(scale->Zoom(), 3);
+    tab.SummaryShowPlayTime(ten + 7200);
+    EXPECT_EQ(scale->Zoom(), 2);
+    EXPECT_EQ(scale->LeftTime(), ten);
+    // The marker stands at the right end of the range.
+    const int width = pos.right - pos.left - 30;
+    EXPECT_EQ(Find(CPlaybackSummaryBarUI::kName)->GetPos().left,
+              pos.left + 30 + int(7200u * uint32_t(width) / 14400) - 6);
+}
+
+// The scale was drawn while the query waited; the records that come draw the band anew.
+TEST_F(SummaryRecPlayTest, TheRecordsOfTheQueryRedrawTheScalesBand) {
+    tab.m_fnSummaryScaleCache = [this] {
+        if (play->Scale().resetCache) play->Scale().resetCache();
+    };
+    CSummaryRecPlayScaleUI* scale = view->RecScale();
+    view->SetRecordPaneTask(ten + 120, ten, 0, 1, 2);
+    ::InvalidateRect(wnd->GetHWND(), nullptr, FALSE);
+    ua::PumpMessages();
+    ASSERT_TRUE(scale->HasPaintCache());
+    TNvrRecItem item;
+    item.dwStart = ten;
+    item.dwEnd = ten + 600;
+    tab.Records().m_tSummaryPane.AddDayRecords(2026, 12, 27, &item, 1, 0);
+    tab.SummaryRefreshForPage();
+    EXPECT_FALSE(scale->HasPaintCache()) << "the band drawn without the records stays";
 }
 
 TEST_F(SummaryRecPlayTest, ANewRangeWhilePlayingStopsThePlayAndIsQueriedAfterTheStopNotice) {
@@ -279,6 +368,9 @@ TEST(SummaryRecPicture, FitsTheAreaAtTheVideosRatio) {
         // No picture size yet: the whole area, nothing divided by zero.
         {{0, 0, 400, 300}, 0, 0, {0, 0, 400, 300}},
         {{0, 0, 400, 300}, 1280, 0, {0, 0, 400, 300}},
+        {{0, 0, 400, 300}, 0, 720, {0, 0, 400, 300}},
+        // A pane too small to hold a picture keeps its rectangle.
+        {{5, 5, 5, 5}, 1280, 720, {5, 5, 5, 5}},
     };
     for (const auto& c : cases) {
         const RECT r = FitRecPicture(c.area, c.w, c.h);
