@@ -97,6 +97,7 @@ public:
     Backend ActiveBackend() const;
     RECT SourceRect() const { return RECT{m_nSrcLeft, m_nSrcTop, m_nSrcLeft + m_nSrcWidth, m_nSrcTop + m_nSrcHeight}; }
     s32 LastZoomLevel() const { return m_nLastZoom; }
+    const TVideoPicture& KeptPicture() const { return m_tKept; }
     const TDrawIntervalStat& IntervalStat() const { return m_tInterval; }
 
 private:
