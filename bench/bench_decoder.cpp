@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "compat/draw/draw.h"
 #include "compat/win32/win32.h"
 #include "bench/bench_clip.h"
 #include "compat/win32/win32_automation.h"
+#include "media/codec/video_out.h"
 #include "media/codec/vxv_mp4_codec.h"
 
 extern char** environ;
@@ -44,12 +44,14 @@ using bench::RssMiB;
 
 HWND MakeTile() { return bench::MakeHeadlessTile("BenchDecoderTile", 960, 540); }
 
-// One stream: its own codec wrapper and window; decodes the clip `loops` times.
+// One stream: its own codec wrapper, renderer and window; decodes the clip `loops` times.
+// Each picture goes to the renderer as the video decoder passes it: kept (held) as fresh,
+// then drawn.
 struct Stream {
     CVxvMp4Codec codec;
-    corvane::draw::VideoPainter painter;
+    CVxvVideoOut out;
     TDecoderParam param{};
-    TDecoderStatus status{};
+    TDecoderState state{};
     HWND hwnd = nullptr;
     int pictures = 0;
 
@@ -59,13 +61,15 @@ struct Stream {
                 TFrameHdr f{};
                 f.m_bKeyFrame = c.keys[i];
                 codec.SetKeyFrame(f.m_bKeyFrame);
-                if (!codec.SetRatio(&param, &status, kW, kH, MEDIA_TYPE_H264)) continue;
-                u8* pic = nullptr;
-                s32 len = 0;
+                if (!codec.SetRatio(&param, &state.tStatus, kW, kH, MEDIA_TYPE_H264)) continue;
+                TVideoPicture pic;
                 auto& u = const_cast<std::vector<uint8_t>&>(c.units[i]);
-                if (codec.ConvertEx(&f, u.data(), s32(u.size()), &pic, &len, nullptr, 0)) {
-                    painter.Draw(pic, kW, kH);
-                    ++pictures;
+                if (codec.Decode(&f, u.data(), s32(u.size()), &pic, nullptr, 0) &&
+                    out.SetFormat(&param, &state, kW, kH)) {
+                    out.SetFreshPicture(1);
+                    out.DrawPicture(pic);
+                    out.SetFreshPicture(0);
+                    if (out.DrawPicture(pic)) ++pictures;
                 }
             }
         }
@@ -84,7 +88,7 @@ void BM_DecodeAndDraw(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         streams.push_back(std::make_unique<Stream>());
         streams.back()->hwnd = MakeTile();
-        streams.back()->painter.SetWindow(streams.back()->hwnd);
+        streams.back()->param.m_hwPlayVideo = streams.back()->hwnd;
     }
     int total = 0;
     double seconds = 0;
