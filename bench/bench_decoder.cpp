@@ -24,7 +24,7 @@
 #include "compat/win32/win32.h"
 #include "bench/bench_clip.h"
 #include "compat/win32/win32_automation.h"
-#include "media/codec/video_out.h"
+#include "compat/draw/surface.h"
 #include "media/codec/vxv_mp4_codec.h"
 
 extern char** environ;
@@ -44,14 +44,16 @@ using bench::RssMiB;
 
 HWND MakeTile() { return bench::MakeHeadlessTile("BenchDecoderTile", 960, 540); }
 
-// One stream: its own codec wrapper, renderer and window; decodes the clip `loops` times.
-// Each picture goes to the renderer as the video decoder passes it: kept (held) as fresh,
-// then drawn.
+// One stream: its own codec wrapper and window; decodes the clip `loops` times. Each picture
+// is drawn as the renderer draws it: the decoder's planes converted and scaled straight into
+// the window, the picture held (not copied) until the next one.
 struct Stream {
     CVxvMp4Codec codec;
-    CVxvVideoOut out;
+    std::unique_ptr<corvane::draw::Surface> scaler =
+        corvane::draw::Surface::Create(corvane::draw::SurfaceFormat::Rgb32, 1, 1);
+    TVideoPicture kept;
     TDecoderParam param{};
-    TDecoderState state{};
+    TDecoderStatus status{};
     HWND hwnd = nullptr;
     int pictures = 0;
 
@@ -61,16 +63,16 @@ struct Stream {
                 TFrameHdr f{};
                 f.m_bKeyFrame = c.keys[i];
                 codec.SetKeyFrame(f.m_bKeyFrame);
-                if (!codec.SetRatio(&param, &state.tStatus, kW, kH, MEDIA_TYPE_H264)) continue;
+                if (!codec.SetRatio(&param, &status, kW, kH, MEDIA_TYPE_H264)) continue;
                 TVideoPicture pic;
                 auto& u = const_cast<std::vector<uint8_t>&>(c.units[i]);
-                if (codec.Decode(&f, u.data(), s32(u.size()), &pic, nullptr, 0) &&
-                    out.SetFormat(&param, &state, kW, kH)) {
-                    out.SetFreshPicture(1);
-                    out.DrawPicture(pic);
-                    out.SetFreshPicture(0);
-                    if (out.DrawPicture(pic)) ++pictures;
-                }
+                if (!codec.Decode(&f, u.data(), s32(u.size()), &pic, nullptr, 0)) continue;
+                RECT client{};
+                GetClientRect(hwnd, &client);
+                if (corvane::draw::DrawI420ToWindow(hwnd, client, pic.Planes(), RECT{0, 0, kW, kH}, *scaler, nullptr,
+                                                    nullptr))
+                    ++pictures;
+                kept = std::move(pic);
             }
         }
     }
@@ -88,7 +90,6 @@ void BM_DecodeAndDraw(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         streams.push_back(std::make_unique<Stream>());
         streams.back()->hwnd = MakeTile();
-        streams.back()->param.m_hwPlayVideo = streams.back()->hwnd;
     }
     int total = 0;
     double seconds = 0;
