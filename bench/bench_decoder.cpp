@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "compat/draw/draw.h"
 #include "compat/win32/win32.h"
 #include "bench/bench_clip.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/draw/surface.h"
 #include "media/codec/vxv_mp4_codec.h"
 
 extern char** environ;
@@ -44,10 +44,14 @@ using bench::RssMiB;
 
 HWND MakeTile() { return bench::MakeHeadlessTile("BenchDecoderTile", 960, 540); }
 
-// One stream: its own codec wrapper and window; decodes the clip `loops` times.
+// One stream: its own codec wrapper and window; decodes the clip `loops` times. Each picture
+// is drawn as the renderer draws it: the decoder's planes converted and scaled straight into
+// the window, the picture held (not copied) until the next one.
 struct Stream {
     CVxvMp4Codec codec;
-    corvane::draw::VideoPainter painter;
+    std::unique_ptr<corvane::draw::Surface> scaler =
+        corvane::draw::Surface::Create(corvane::draw::SurfaceFormat::Rgb32, 1, 1);
+    TVideoPicture kept;
     TDecoderParam param{};
     TDecoderStatus status{};
     HWND hwnd = nullptr;
@@ -60,13 +64,15 @@ struct Stream {
                 f.m_bKeyFrame = c.keys[i];
                 codec.SetKeyFrame(f.m_bKeyFrame);
                 if (!codec.SetRatio(&param, &status, kW, kH, MEDIA_TYPE_H264)) continue;
-                u8* pic = nullptr;
-                s32 len = 0;
+                TVideoPicture pic;
                 auto& u = const_cast<std::vector<uint8_t>&>(c.units[i]);
-                if (codec.ConvertEx(&f, u.data(), s32(u.size()), &pic, &len, nullptr, 0)) {
-                    painter.Draw(pic, kW, kH);
+                if (!codec.Decode(&f, u.data(), s32(u.size()), &pic, nullptr, 0)) continue;
+                RECT client{};
+                GetClientRect(hwnd, &client);
+                if (corvane::draw::DrawI420ToWindow(hwnd, client, pic.Planes(), RECT{0, 0, kW, kH}, *scaler, nullptr,
+                                                    nullptr))
                     ++pictures;
-                }
+                kept = std::move(pic);
             }
         }
     }
@@ -84,7 +90,6 @@ void BM_DecodeAndDraw(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         streams.push_back(std::make_unique<Stream>());
         streams.back()->hwnd = MakeTile();
-        streams.back()->painter.SetWindow(streams.back()->hwnd);
     }
     int total = 0;
     double seconds = 0;

@@ -26,6 +26,18 @@ struct DrawContext {
 };
 using DrawCallback = void (*)(DrawContext* context, void* user);
 
+// The planes of an I420 picture with their row lengths in bytes (a decoder's planes have rows
+// longer than the picture); width and height even.
+struct I420Planes {
+    const uint8_t* y = nullptr;
+    const uint8_t* u = nullptr;
+    const uint8_t* v = nullptr;
+    int yStride = 0;
+    int uvStride = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // Quarter turns clockwise: 0 none, 1 = 90, 2 = 180, 3 = 270 degrees.
 enum Rotation : int { kRotateNone = 0, kRotate90 = 1, kRotate180 = 2, kRotate270 = 3 };
 

@@ -16,6 +16,10 @@ bool ScalePacked32(SwsContext** cache, int flags, const uint8_t* const src[4], c
     // picture is scaled to that even width and its last column repeated once.
     const bool odd = (dw & 1) && dw > 1;
     const int ew = odd ? dw - 1 : dw;
+    // Unscaled, libswscale converts 4:2:0 planes with vector code that reads and writes whole
+    // blocks of 16 pixels: past the end of each row (and of the surface) for other widths.
+    // Those take its general path, which keeps to the rows.
+    if (sw == ew && sh == dh && (ew & 15) && srcFormat == AV_PIX_FMT_YUV420P) flags |= SWS_ACCURATE_RND;
     *cache = sws_getCachedContext(*cache, sw, sh, srcFormat, ew, dh, dstFormat, flags, nullptr, nullptr, nullptr);
     if (!*cache) return false;
     uint8_t* d[4] = {dst, nullptr, nullptr, nullptr};

@@ -42,22 +42,33 @@ bool Clip(const RECT& in, int w, int h, RECT* out) {
     return out->right > out->left && out->bottom > out->top;
 }
 
-// The region of a planar 4:2:0 picture of `pitch` bytes a luma row (chroma rows of half);
-// the origin is taken to even pixels.
-Region PlanarRegion(const uint8_t* y, const uint8_t* u, const uint8_t* v, int pitch, RECT r) {
+// The region of a planar 4:2:0 picture with luma rows of `pitch` bytes and chroma rows of
+// `chromaPitch`; the origin is taken to even pixels.
+Region PlanarRegion(const uint8_t* y, const uint8_t* u, const uint8_t* v, int pitch, int chromaPitch, RECT r) {
     Region g;
     r.left &= ~1;
     r.top &= ~1;
-    const int cp = pitch / 2;
     g.format = AV_PIX_FMT_YUV420P;
     g.width = Width(r);
     g.height = std::max(2, Height(r) & ~1);
     g.data[0] = y + size_t(r.top) * pitch + r.left;
-    g.data[1] = u + size_t(r.top / 2) * cp + r.left / 2;
-    g.data[2] = v + size_t(r.top / 2) * cp + r.left / 2;
+    g.data[1] = u + size_t(r.top / 2) * chromaPitch + r.left / 2;
+    g.data[2] = v + size_t(r.top / 2) * chromaPitch + r.left / 2;
     g.stride[0] = pitch;
-    g.stride[1] = g.stride[2] = cp;
+    g.stride[1] = g.stride[2] = chromaPitch;
     return g;
+}
+
+// The planes of a contiguous I420 picture.
+I420Planes ContiguousPlanes(const uint8_t* i420, int width, int height) {
+    const uint8_t* u = i420 ? i420 + size_t(width) * height : nullptr;
+    const uint8_t* v = u ? u + size_t(width / 2) * (height / 2) : nullptr;
+    return I420Planes{i420, u, v, width, width / 2, width, height};
+}
+
+bool PlanesOk(const I420Planes& p) {
+    return p.y && p.u && p.v && p.width >= 2 && p.height >= 2 && !(p.width & 1) && !(p.height & 1) &&
+           p.yStride >= p.width && p.uvStride >= p.width / 2;
 }
 
 // The source region of a surface's bytes; YUV origins are taken to even pixels.
@@ -80,7 +91,7 @@ Region SourceRegion(SurfaceFormat f, const uint8_t* bits, int pitch, int height,
             break;
         case SurfaceFormat::Yv12: {
             const uint8_t* v = bits + size_t(pitch) * height;
-            return PlanarRegion(bits, v + size_t(pitch / 2) * (height / 2), v, pitch, r);
+            return PlanarRegion(bits, v + size_t(pitch / 2) * (height / 2), v, pitch, pitch / 2, r);
         }
     }
     return g;
@@ -212,23 +223,29 @@ bool Blit(Surface& dst, const RECT& dstRect, const Surface& src, const RECT& src
 }
 
 bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect) {
-    if (dst.m_format != SurfaceFormat::Rgb32 || !i420 || width < 2 || height < 2 || (width & 1) || (height & 1))
-        return false;
+    return BlitI420(dst, dstRect, ContiguousPlanes(i420, width, height), srcRect);
+}
+
+bool BlitI420(Surface& dst, const RECT& dstRect, const I420Planes& p, const RECT& srcRect) {
+    if (dst.m_format != SurfaceFormat::Rgb32 || !PlanesOk(p)) return false;
     RECT r;
-    if (!Clip(srcRect, width, height, &r)) return false;
-    const uint8_t* u = i420 + size_t(width) * height;
-    const Region g = PlanarRegion(i420, u, u + size_t(width / 2) * (height / 2), width, r);
+    if (!Clip(srcRect, p.width, p.height, &r)) return false;
+    const Region g = PlanarRegion(p.y, p.u, p.v, p.yStride, p.uvStride, r);
     return ScaleClipped(g, dst.m_bits.get(), dst.m_pitch, dst.m_width, dst.m_height, dstRect, AV_PIX_FMT_BGRA,
                         &dst.m_sws);
 }
 
 bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect,
                       Surface& scaler, DrawCallback over, void* user) {
-    if (!i420 || width < 2 || height < 2 || (width & 1) || (height & 1)) return false;
+    return DrawI420ToWindow(hwnd, dstRect, ContiguousPlanes(i420, width, height), srcRect, scaler, over, user);
+}
+
+bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const I420Planes& p, const RECT& srcRect, Surface& scaler,
+                      DrawCallback over, void* user) {
+    if (!PlanesOk(p)) return false;
     RECT r;
-    if (!Clip(srcRect, width, height, &r)) return false;
-    const uint8_t* u = i420 + size_t(width) * height;
-    const Region g = PlanarRegion(i420, u, u + size_t(width / 2) * (height / 2), width, r);
+    if (!Clip(srcRect, p.width, p.height, &r)) return false;
+    const Region g = PlanarRegion(p.y, p.u, p.v, p.yStride, p.uvStride, r);
     win32::SurfaceLock lock;
     if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
     // Area averaging: the quality of the bilinear filter, which shrinks a picture with a
@@ -237,7 +254,7 @@ bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* i420, int w
     const bool ok = ScaleClipped(g, reinterpret_cast<uint8_t*>(lock.pixels), lock.pitch * 4, lock.width, lock.height,
                                  dstRect, AV_PIX_FMT_BGRA, &scaler.m_sws, SWS_AREA);
     if (ok && over) {
-        DrawContext dc{hwnd, lock.pixels, lock.width, lock.height, lock.pitch, width, height};
+        DrawContext dc{hwnd, lock.pixels, lock.width, lock.height, lock.pitch, p.width, p.height};
         over(&dc, user);
     }
     win32::UnlockWindowSurface(hwnd, ok);

@@ -41,10 +41,9 @@ public:
 private:
     friend bool Blit(Surface& dst, const RECT& dstRect, const Surface& src, const RECT& srcRect);
     friend bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& srcRect);
-    friend bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width, int height,
-                         const RECT& srcRect);
-    friend bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* i420, int width, int height,
-                                 const RECT& srcRect, Surface& scaler, DrawCallback over, void* user);
+    friend bool BlitI420(Surface& dst, const RECT& dstRect, const I420Planes& picture, const RECT& srcRect);
+    friend bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const I420Planes& picture, const RECT& srcRect,
+                                 Surface& scaler, DrawCallback over, void* user);
     friend bool DrawBottomUpBitmap(Surface& dst, const RECT& dstRect, const uint8_t* bits, int width, int height,
                                    const RECT& srcRect);
     Surface() = default;
@@ -68,6 +67,8 @@ bool Blit(Surface& dst, const RECT& dstRect, const Surface& src, const RECT& src
 // height) into the destination rectangle of an RGB32 surface in one conversion, opaque.
 // False for bad arguments or an empty rectangle.
 bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect);
+// The same from planes with their own row lengths.
+bool BlitI420(Surface& dst, const RECT& dstRect, const I420Planes& picture, const RECT& srcRect);
 
 // Converts and stretches the source rectangle of a planar I420 picture straight into the
 // window's client surface at `dstRect` (client coordinates, clipped to the client area), then
@@ -76,6 +77,9 @@ bool BlitI420(Surface& dst, const RECT& dstRect, const uint8_t* i420, int width,
 // a window without a surface.
 bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* i420, int width, int height, const RECT& srcRect,
                       Surface& scaler, DrawCallback over, void* user);
+// The same from planes with their own row lengths (a decoder's picture drawn where it lies).
+bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const I420Planes& picture, const RECT& srcRect, Surface& scaler,
+                      DrawCallback over, void* user);
 
 // Stretches the source rectangle of an RGB32 surface onto the window's client surface at
 // `dstRect` (client coordinates), clipped to the client area. False when the window has no

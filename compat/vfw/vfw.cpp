@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <vector>
 
 extern "C" {
@@ -21,6 +22,7 @@ struct VfwCodec {
     bool began = false;
     uint32_t checkState = 1;  // 1 while the stream decodes cleanly, 0 after a refused frame
     corvane::vfw::Stats stats;
+    std::vector<uint8_t> input;  // the frame with the decoder's zeroed padding after it
 };
 
 namespace {
@@ -77,20 +79,51 @@ LRESULT Begin(VfwCodec* c, const BITMAPINFOHEADER* in, const BITMAPINFOHEADER* o
     return ICERR_OK;
 }
 
-// Writes the decoded picture as I420 of the output header's size.
-bool StoreI420(VfwCodec* c, const AVFrame* f, const BITMAPINFOHEADER* out, uint8_t* bits) {
-    const int w = out->biWidth, h = out->biHeight;
-    uint8_t* dst[4] = {bits, bits + w * h, bits + w * h + (w / 2) * (h / 2), nullptr};
-    int dstStride[4] = {w, w / 2, w / 2, 0};
-    const auto fmt = static_cast<AVPixelFormat>(f->format);
-    if ((fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P) && f->width == w && f->height == h) {
-        av_image_copy(dst, dstStride, const_cast<const uint8_t**>(f->data), f->linesize, AV_PIX_FMT_YUV420P, w, h);
-        return true;
+// The decoded frame handed over as it is: the frame's references move into a frame of its own,
+// freed when the last holder lets go.
+corvane::vfw::Picture Lend(AVFrame* f) {
+    corvane::vfw::Picture p;
+    AVFrame* kept = av_frame_alloc();
+    if (!kept) return p;
+    av_frame_move_ref(kept, f);
+    for (int i = 0; i < 3; ++i) {
+        p.data[i] = kept->data[i];
+        p.stride[i] = kept->linesize[i];
     }
+    p.width = kept->width;
+    p.height = kept->height;
+    p.hold = std::shared_ptr<const void>(kept, [](const void* frame) {
+        AVFrame* a = static_cast<AVFrame*>(const_cast<void*>(frame));
+        av_frame_free(&a);
+    });
+    return p;
+}
+
+// Any other decoded frame converted into an I420 buffer of the output header's size.
+corvane::vfw::Picture Convert(VfwCodec* c, const AVFrame* f, int w, int h) {
+    corvane::vfw::Picture p;
+    const auto fmt = static_cast<AVPixelFormat>(f->format);
     c->sws = sws_getCachedContext(c->sws, f->width, f->height, fmt, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
                                   nullptr, nullptr);
-    if (!c->sws) return false;
-    return sws_scale(c->sws, f->data, f->linesize, 0, f->height, dst, dstStride) > 0;
+    if (!c->sws) return p;
+    std::shared_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[size_t(w) * h * 3 / 2]);
+    if (!buf) return p;
+    uint8_t* dst[4] = {buf.get(), buf.get() + w * h, buf.get() + w * h + (w / 2) * (h / 2), nullptr};
+    int dstStride[4] = {w, w / 2, w / 2, 0};
+    if (sws_scale(c->sws, f->data, f->linesize, 0, f->height, dst, dstStride) <= 0) return p;
+    for (int i = 0; i < 3; ++i) {
+        p.data[i] = dst[i];
+        p.stride[i] = dstStride[i];
+    }
+    p.width = w;
+    p.height = h;
+    p.hold = std::move(buf);
+    return p;
+}
+
+bool IsI420(const AVFrame* f, int w, int h) {
+    const auto fmt = static_cast<AVPixelFormat>(f->format);
+    return (fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P) && f->width == w && f->height == h;
 }
 
 }  // namespace
@@ -144,15 +177,17 @@ LRESULT ICSendMessage(HIC hic, UINT msg, DWORD_PTR lParam1, DWORD_PTR lParam2) {
     }
 }
 
-DWORD ICDecompress(HIC hic, DWORD /*dwFlags*/, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out, void* bits) {
-    if (!hic || !hic->began || !in || !out || !bits || (!data && in->biSizeImage))
-        return static_cast<DWORD>(ICERR_BADPARAM);
+LRESULT corvane::vfw::DecompressPicture(HIC hic, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out,
+                                        Picture* pic) {
+    if (!hic || !hic->began || !in || !out || !pic || (!data && in->biSizeImage)) return ICERR_BADPARAM;
     // Bit 0x08 of the planes word marks the first frame after a start or stop: forget the
     // pictures still held for reordering.
     if (in->biPlanes & 0x08) avcodec_flush_buffers(hic->ctx);
-    std::vector<uint8_t> padded(in->biSizeImage + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-    if (in->biSizeImage) std::memcpy(padded.data(), data, in->biSizeImage);
-    hic->packet->data = padded.data();
+    const size_t need = size_t(in->biSizeImage) + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (hic->input.size() < need) hic->input.resize(need);
+    if (in->biSizeImage) std::memcpy(hic->input.data(), data, in->biSizeImage);
+    std::memset(hic->input.data() + in->biSizeImage, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    hic->packet->data = hic->input.data();
     hic->packet->size = static_cast<int>(in->biSizeImage);
     int rc = avcodec_send_packet(hic->ctx, hic->packet);
     av_packet_unref(hic->packet);
@@ -163,15 +198,31 @@ DWORD ICDecompress(HIC hic, DWORD /*dwFlags*/, LPBITMAPINFOHEADER in, void* data
         if (refused) {
             ++hic->stats.errors;
             hic->checkState = 0;
-            return static_cast<DWORD>(ICERR_ERROR);
+            return ICERR_ERROR;
         }
-        return static_cast<DWORD>(ICERR_DONTDRAW);
+        return ICERR_DONTDRAW;
     }
-    const bool ok = StoreI420(hic, hic->frame, out, static_cast<uint8_t*>(bits));
     hic->checkState = (hic->frame->decode_error_flags || refused) ? 0 : 1;
+    *pic = IsI420(hic->frame, out->biWidth, out->biHeight) ? Lend(hic->frame)
+                                                           : Convert(hic, hic->frame, out->biWidth, out->biHeight);
     av_frame_unref(hic->frame);
-    if (!ok) return static_cast<DWORD>(ICERR_ERROR);
+    if (!pic->hold) return ICERR_ERROR;
     ++hic->stats.pictures;
+    return ICERR_OK;
+}
+
+DWORD ICDecompress(HIC hic, DWORD /*dwFlags*/, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out, void* bits) {
+    if (!bits) return static_cast<DWORD>(ICERR_BADPARAM);
+    corvane::vfw::Picture pic;
+    const LRESULT rc = corvane::vfw::DecompressPicture(hic, in, data, out, &pic);
+    if (rc != ICERR_OK) return static_cast<DWORD>(rc);
+    const int w = out->biWidth, h = out->biHeight;
+    auto* dst = static_cast<uint8_t*>(bits);
+    uint8_t* planes[4] = {dst, dst + w * h, dst + w * h + (w / 2) * (h / 2), nullptr};
+    int strides[4] = {w, w / 2, w / 2, 0};
+    const uint8_t* src[4] = {pic.data[0], pic.data[1], pic.data[2], nullptr};
+    int srcStrides[4] = {pic.stride[0], pic.stride[1], pic.stride[2], 0};
+    av_image_copy(planes, strides, src, srcStrides, AV_PIX_FMT_YUV420P, w, h);
     return static_cast<DWORD>(ICERR_OK);
 }
 

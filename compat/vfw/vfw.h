@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "compat/win32/win32_types.h"
 
@@ -78,4 +79,21 @@ struct Stats {
     uint64_t errors = 0;
 };
 bool GetStats(HIC hic, Stats* out);
+
+// A decoded I420 picture where it lies: three planes whose rows may be longer than the
+// picture (the decoder pads them) and which may belong to a picture of more rows. `hold`
+// keeps the planes valid and unchanged for as long as any copy of it lives, also after the
+// decompressor is closed. The planes are the decoder's own: they are never written.
+struct Picture {
+    const uint8_t* data[3] = {};
+    int stride[3] = {};
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<const void> hold;
+};
+
+// ICDecompress without the copy: the picture comes out as the decoder made it when it is
+// 4:2:0 planar of the output header's size; any other picture is converted into a buffer of
+// its own. The results are ICDecompress's.
+LRESULT DecompressPicture(HIC hic, LPBITMAPINFOHEADER lpbiFormat, void* lpData, LPBITMAPINFOHEADER lpbi, Picture* out);
 }  // namespace corvane::vfw

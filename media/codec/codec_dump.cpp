@@ -106,6 +106,11 @@ void VxvDumpRawFrame(const uint8_t* pbyData, int32_t nLen) {
     }
 }
 
+bool VxvDumpingDecodedPictures() {
+    std::lock_guard<std::mutex> g(g_dumpLock);
+    return g_nDecRemaining > 0;
+}
+
 void VxvDumpDecodedPicture(const uint8_t* pbyPic, int32_t nLen) {
     std::lock_guard<std::mutex> g(g_dumpLock);
     if (g_nDecRemaining <= 0 || !pbyPic || nLen < 0) return;

@@ -18,6 +18,8 @@ std::string DecDumpPath(const char* pszName);
 // 1) and each decoded picture.
 void VxvDumpRawFrame(const uint8_t* pbyData, int32_t nLen);
 void VxvDumpDecodedPicture(const uint8_t* pbyPic, int32_t nLen);
+// Whether decoded pictures are being dumped (the codec then makes a contiguous copy for it).
+bool VxvDumpingDecodedPictures();
 // Called by the audio codec wrapper around each conversion (at debug level 20 only).
 void VxvDumpAudioConvert(const uint8_t* pbySrc, int32_t nSrcLen, const uint8_t* pbyPcm, int32_t nPcmLen);
 

@@ -82,8 +82,8 @@ void CDShowDraw::ReleaseAll() {
     m_bDrawDib = false;
     m_pSaveBuf.reset();
     m_dwSaveSize = 0;
-    m_pLent.reset();
-    m_pKept.reset();
+    m_tKept = TVideoPicture{};
+    std::vector<u8>().swap(m_vWork);
     m_bHasSaved = 0;
     m_bSaveLastFrame = 1;
     m_pRgbBuf.reset();
@@ -223,7 +223,7 @@ s32 CDShowDraw::SetPlayWnd(HWND hwnd, BOOL32 bSaveLastFrame) {
 
 void CDShowDraw::DropSavedPicture() {
     m_bHasSaved = 0;
-    m_pKept.reset();
+    m_tKept = TVideoPicture{};
     if (m_pSaveBuf) std::memset(m_pSaveBuf.get(), 0, m_dwSaveSize);
 }
 
@@ -319,7 +319,12 @@ s32 CDShowDraw::SetRotationAngle(s32 nCode) {
 
 s32 CDShowDraw::RedrawLastFrame() {
     if (!m_bSaveLastFrame || !m_pSaveBuf || !m_bHasSaved) return 0;
-    return Draw(KeptPicture(), m_pKept ? m_nKeptLen : m_nWidth * m_nHeight * 2, 1);
+    const TVideoPicture kept = m_tKept;
+    // The copy is the renderer's own: outlines go into it as into a caller's picture.
+    u8* own = kept.pbyY == m_pSaveBuf.get() ? m_pSaveBuf.get() : nullptr;
+    s32 ww = 0, wh = 0;
+    if (!WindowReady(&ww, &wh)) return 0;
+    return DrawIn(kept, own, 1, ww, wh);
 }
 
 s32 CDShowDraw::ClearLastFrame() {
@@ -328,16 +333,71 @@ s32 CDShowDraw::ClearLastFrame() {
         std::memset(m_pSaveBuf.get(), 16, y);
         std::memset(m_pSaveBuf.get() + y, 128, y / 2);
         m_bHasSaved = 0;
-        m_pKept.reset();
+        m_tKept = TVideoPicture{};
     }
     return 1;
 }
 
-s32 CDShowDraw::GetLastFrame(u8** ppbyOut) {
-    if (!ppbyOut) return 0;
-    *ppbyOut = KeptPicture();
-    if (g_nDecDebugLevel == 1) DumpBytes("e:\\GetLastFrame", *ppbyOut, m_pKept ? size_t(m_nKeptLen) : m_dwSaveSize);
-    return 1;
+bool CDShowDraw::GetLastFrame(std::vector<u8>* pOut) {
+    if (!pOut || !m_bHasSaved || !m_tKept.IsValid()) return false;
+    const bool inSaveBuf = m_tKept.pbyY == m_pSaveBuf.get();
+    if (g_nDecDebugLevel == 1) {
+        if (inSaveBuf) {
+            DumpBytes("e:\\GetLastFrame", m_pSaveBuf.get(), m_dwSaveSize);
+        } else if (const u8* flat = Flat(m_tKept)) {
+            DumpBytes("e:\\GetLastFrame", flat, m_tKept.Bytes());
+        }
+    }
+    const TVideoPicture marked = Marked(m_tKept, nullptr);
+    if (marked.IsEmpty()) return false;
+    pOut->resize(marked.Bytes());
+    marked.CopyTo(pOut->data());
+    return true;
+}
+
+const u8* CDShowDraw::Flat(const TVideoPicture& pic) {
+    if (pic.IsContiguous()) return pic.pbyY;
+    try {
+        if (m_vWork.size() < pic.Bytes()) m_vWork.resize(pic.Bytes());
+    } catch (const std::bad_alloc&) {
+        DecPrintf(0, "(CDShowDraw::Draw) error: 分配解码内存失败1(空指针)===================\n");
+        return nullptr;
+    }
+    pic.CopyTo(m_vWork.data());
+    return m_vWork.data();
+}
+
+TVideoPicture CDShowDraw::Marked(const TVideoPicture& pic, u8* pbyWritable) {
+    u8 count;
+    {
+        std::lock_guard<std::mutex> g(m_rectLock);
+        count = m_byRectCount;
+    }
+    if (!count) return pic;
+    const size_t pixels = size_t(m_nWidth) * m_nHeight;
+    bool rebuild;
+    {
+        std::lock_guard<std::mutex> g(m_rectLock);
+        rebuild = m_vMask.size() != pixels;
+    }
+    if (rebuild) CreateRect(m_atRects, count);
+    std::lock_guard<std::mutex> g(m_rectLock);
+    if (m_vMask.size() != pixels) return pic;
+    if (pbyWritable) {  // the caller's own contiguous picture, changed in place
+        DrawMaskOnYuv(m_vMask.data(), pbyWritable, m_nHeight, m_nWidth, m_byRed, m_byGreen, m_byBlue);
+        return pic;
+    }
+    // The outlines go into a copy: the planes may be the decoder's, which it decodes from.
+    if (pic.pbyY != m_vWork.data()) {
+        try {
+            if (m_vWork.size() < pic.Bytes()) m_vWork.resize(pic.Bytes());
+        } catch (const std::bad_alloc&) {
+            return TVideoPicture{};
+        }
+        pic.CopyTo(m_vWork.data());
+    }
+    DrawMaskOnYuv(m_vMask.data(), m_vWork.data(), m_nHeight, m_nWidth, m_byRed, m_byGreen, m_byBlue);
+    return TVideoPicture::Contiguous(m_vWork.data(), m_nWidth, m_nHeight);
 }
 
 CDShowDraw::Backend CDShowDraw::ActiveBackend() const {
@@ -375,7 +435,7 @@ void CDShowDraw::CountInterval() {
     g_bDrawIntervalShow = 0;
 }
 
-s32 CDShowDraw::Draw(u8* pbyPic, s32 nLen, BOOL32 bRedrawAction) {
+bool CDShowDraw::WindowReady(s32* pnWndW, s32* pnWndH) {
     SetLastError(0);
     RECT rc{};
     if (!m_hwnd || !GetWindowRect(m_hwnd, &rc)) {
@@ -385,26 +445,42 @@ s32 CDShowDraw::Draw(u8* pbyPic, s32 nLen, BOOL32 bRedrawAction) {
             if (m_pfnError) m_pfnError(DRAW_ERR_WINDOW_GONE, m_hwnd);
             ++m_nWindowFailures;
         }
-        return 0;
+        return false;
     }
     m_nWindowFailures = 0;
     m_rcWindow = rc;
-    const s32 ww = rc.right - rc.left, wh = rc.bottom - rc.top;
-    if (ww <= 0 || wh <= 0) return 0;
+    *pnWndW = rc.right - rc.left;
+    *pnWndH = rc.bottom - rc.top;
+    return *pnWndW > 0 && *pnWndH > 0;
+}
+
+s32 CDShowDraw::Draw(u8* pbyPic, s32 nLen, BOOL32 bRedrawAction) {
+    s32 ww = 0, wh = 0;
+    if (!WindowReady(&ww, &wh)) return 0;
     const s32 pixels = m_nWidth * m_nHeight;
     if (!pbyPic || pixels <= 0 || (nLen != pixels * 3 / 2 && nLen != pixels * 2)) return 0;
-    if (g_nDecDebugLevel == 1) DumpBytes("e:\\Draw", pbyPic, size_t(nLen));
+    return DrawIn(TVideoPicture::Contiguous(pbyPic, m_nWidth, m_nHeight), pbyPic, bRedrawAction, ww, wh);
+}
+
+s32 CDShowDraw::DrawPicture(const TVideoPicture& tPic, BOOL32 bRedrawAction) {
+    s32 ww = 0, wh = 0;
+    if (!WindowReady(&ww, &wh)) return 0;
+    return DrawIn(tPic, nullptr, bRedrawAction, ww, wh);
+}
+
+s32 CDShowDraw::DrawIn(const TVideoPicture& tPic, u8* pbyWritable, BOOL32 bRedrawAction, s32 ww, s32 wh) {
+    if (!tPic.IsValid() || tPic.nWidth != m_nWidth || tPic.nHeight != m_nHeight) return 0;
+    if (g_nDecDebugLevel == 1)
+        if (const u8* flat = Flat(tPic)) DumpBytes("e:\\Draw", flat, tPic.Bytes());
 
     if (m_bSaveLastFrame && !bRedrawAction && m_pSaveBuf && m_bFreshPicture == 1) {
-        std::shared_ptr<u8[]> lent = std::move(m_pLent);
-        if (lent && lent.get() == pbyPic) {
-            m_pKept = std::move(lent);
-            m_nKeptLen = nLen;
-        } else if (size_t(nLen) > m_dwSaveSize) {
-            DecPrintf(0, "(CDShowDraw::Draw) error: picture of %d bytes, buffer of %zu\n", nLen, m_dwSaveSize);
+        if (tPic.pHold) {
+            m_tKept = tPic;  // held: its planes stay as they are while this copy lives
+        } else if (tPic.Bytes() > m_dwSaveSize) {
+            DecPrintf(0, "(CDShowDraw::Draw) error: picture of %zu bytes, buffer of %zu\n", tPic.Bytes(), m_dwSaveSize);
         } else {
-            m_pKept.reset();
-            std::memcpy(m_pSaveBuf.get(), pbyPic, size_t(nLen));
+            tPic.CopyTo(m_pSaveBuf.get());
+            m_tKept = TVideoPicture::Contiguous(m_pSaveBuf.get(), m_nWidth, m_nHeight);
         }
         m_bHasSaved = 1;
         return 1;
@@ -414,30 +490,15 @@ s32 CDShowDraw::Draw(u8* pbyPic, s32 nLen, BOOL32 bRedrawAction) {
     // for snapshots and redraws, but is neither marked, converted, scaled nor drawn over.
     if (!IsWindowVisible(m_hwnd)) return 1;
 
-    u8 count;
-    {
-        std::lock_guard<std::mutex> g(m_rectLock);
-        count = m_byRectCount;
-    }
-    if (count) {
-        bool rebuild;
-        {
-            std::lock_guard<std::mutex> g(m_rectLock);
-            rebuild = m_vMask.size() != size_t(pixels);
-        }
-        if (rebuild) CreateRect(m_atRects, count);
-        std::lock_guard<std::mutex> g(m_rectLock);
-        if (m_vMask.size() == size_t(pixels))
-            DrawMaskOnYuv(m_vMask.data(), pbyPic, m_nHeight, m_nWidth, m_byRed, m_byGreen, m_byBlue);
-    }
-
-    if (m_bDrawDib) return DrawBitmap(pbyPic, ww, wh);
-    if (m_bPrimary) return DrawSurfaces(pbyPic, ww, wh);
-    if (m_bQuad) DrawQuad(pbyPic, ww, wh);
+    const TVideoPicture pic = Marked(tPic, pbyWritable);
+    if (pic.IsEmpty()) return 0;
+    if (m_bDrawDib) return DrawBitmap(pic, ww, wh);
+    if (m_bPrimary) return DrawSurfaces(pic, ww, wh);
+    if (m_bQuad) DrawQuad(pic, ww, wh);
     return 1;
 }
 
-s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
+s32 CDShowDraw::DrawSurfaces(const TVideoPicture& pic, s32 ww, s32 wh) {
     CountInterval();
     const s32 w = m_nWidth, h = m_nHeight;
     if (m_lpddsback->Width() != ww || m_lpddsback->Height() != wh) {
@@ -462,7 +523,7 @@ s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
         // into the window, the draw callback over it.
         m_nLastDrawMode = m_nSurfaceDrawMode;
         m_nLastZoom = level;
-        return corvane::draw::DrawI420ToWindow(m_hwnd, dst, pic, w, h, SourceRect(), *m_lpddsback,
+        return corvane::draw::DrawI420ToWindow(m_hwnd, dst, pic.Planes(), SourceRect(), *m_lpddsback,
                                                m_pfnDraw ? &CDShowDraw::PaintOver : nullptr, this)
                    ? 1
                    : 0;
@@ -474,25 +535,26 @@ s32 CDShowDraw::DrawSurfaces(u8* pic, s32 ww, s32 wh) {
         const s32 pitch = yuv.Pitch();
         u8* d = yuv.Bits();
         for (s32 y = 0; y < h; ++y) {
-            const u8* s = pic + size_t(y) * w;
+            const u8* s = pic.pbyY + size_t(y) * pic.nYStride;
             u8* row = d + size_t(y) * pitch;
             for (s32 x = 0; x < w; ++x) {
                 const int v = ((s[x] * 220) >> 8) + 16;
                 row[x] = u8(v > 255 ? 255 : v);
             }
         }
-        const u8* su = pic + size_t(w) * h;
-        const u8* sv = su + size_t(w / 2) * (h / 2);
         u8* dv = d + size_t(pitch) * h;
         u8* du = dv + size_t(pitch / 2) * (h / 2);
         for (s32 y = 0; y < h / 2; ++y) {
-            std::memcpy(dv + size_t(y) * (pitch / 2), sv + size_t(y) * (w / 2), size_t(w / 2));
-            std::memcpy(du + size_t(y) * (pitch / 2), su + size_t(y) * (w / 2), size_t(w / 2));
+            std::memcpy(dv + size_t(y) * (pitch / 2), pic.pbyV + size_t(y) * pic.nUVStride, size_t(w / 2));
+            std::memcpy(du + size_t(y) * (pitch / 2), pic.pbyU + size_t(y) * pic.nUVStride, size_t(w / 2));
         }
-    } else if (m_bPlainYuy2) {
-        I420ToYUY2Plain(pic, yuv.Bits(), w, h, yuv.Pitch());
     } else {
-        I420ToYUY2(pic, yuv.Bits(), w, h, yuv.Pitch());
+        const u8* flat = Flat(pic);
+        if (!flat) return 0;
+        if (m_bPlainYuy2)
+            I420ToYUY2Plain(flat, yuv.Bits(), w, h, yuv.Pitch());
+        else
+            I420ToYUY2(flat, yuv.Bits(), w, h, yuv.Pitch());
     }
     m_nLastDrawMode = m_nSurfaceDrawMode;
     if (g_nDecDebugLevel == 28) DumpBytes("c:\\UYVY", yuv.Bits(), yuv.Size());
@@ -549,16 +611,17 @@ s32 CDShowDraw::PresentBack(const RECT& dst) {
     return 1;
 }
 
-void CDShowDraw::DrawQuad(u8* pic, s32 ww, s32 wh) {
+void CDShowDraw::DrawQuad(const TVideoPicture& pic, s32 ww, s32 wh) {
     CountInterval();
     const auto t0 = std::chrono::steady_clock::now();
     const s32 w = m_nWidth, h = m_nHeight;
     Surface& tex = *m_pTexture;
     if (m_bRgbTexture) {
-        const u8* u = pic + size_t(w) * h;
-        I420ToRgb32(tex.Bits(), tex.Pitch(), pic, u, u + size_t(w / 2) * (h / 2), w, w / 2, w, h, 0);
+        I420ToRgb32(tex.Bits(), tex.Pitch(), pic.pbyY, pic.pbyU, pic.pbyV, pic.nYStride, pic.nUVStride, w, h, 0);
     } else {
-        I420ToYUY2(pic, tex.Bits(), w, h, tex.Pitch());
+        const u8* flat = Flat(pic);
+        if (!flat) return;
+        I420ToYUY2(flat, tex.Bits(), w, h, tex.Pitch());
         if (!corvane::draw::Blit(*m_pTextureRgb, Whole(*m_pTextureRgb), tex, Whole(tex))) {
             if (g_nDecDebugLevel) DecPrintf(0, "<CDShowDraw::D3DDraw> RenderSample fail,ddrval is %d\n", -1);
             return;
@@ -581,7 +644,7 @@ void CDShowDraw::DrawQuad(u8* pic, s32 ww, s32 wh) {
     DecPrintf(27, "<D3DDraw>%f \n", ms);
 }
 
-s32 CDShowDraw::DrawBitmap(u8* pic, s32 ww, s32 wh) {
+s32 CDShowDraw::DrawBitmap(const TVideoPicture& pic, s32 ww, s32 wh) {
     const s32 w = m_nWidth, h = m_nHeight;
     std::unique_ptr<Surface> memory;
     if (m_pfnDraw) {
@@ -595,8 +658,7 @@ s32 CDShowDraw::DrawBitmap(u8* pic, s32 ww, s32 wh) {
             return 0;
         }
     }
-    const u8* u = pic + size_t(w) * h;
-    I420ToRgb32(m_pRgbBuf.get(), w * 4, pic, u, u + size_t(w / 2) * (h / 2), w, w / 2, w, h, 1);
+    I420ToRgb32(m_pRgbBuf.get(), w * 4, pic.pbyY, pic.pbyU, pic.pbyV, pic.nYStride, pic.nUVStride, w, h, 1);
     const RECT dst{0, 0, ww, wh};
     const RECT src = SourceRect();
     const bool drawn = memory ? corvane::draw::DrawBottomUpBitmap(*memory, dst, m_pRgbBuf.get(), w, h, src)

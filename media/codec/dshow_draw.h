@@ -14,6 +14,7 @@
 #include "compat/draw/surface.h"
 #include "compat/vfw/vfw.h"  // BITMAPINFOHEADER
 #include "media/codec/draw_mask.h"
+#include "media/codec/video_picture.h"
 #include "media/transport/medianet_types.h"
 
 // Callbacks. The drawing surface is the context of the picture just drawn: the window-sized
@@ -53,10 +54,16 @@ public:
     s32 Create(s32 nWidth, s32 nHeight, HWND hwnd);
     s32 SetMediaFormat(const BITMAPINFOHEADER* ptHeader);
     s32 SetPlayWnd(HWND hwnd, BOOL32 bSaveLastFrame);
+    // A contiguous I420 picture (Y, U, V back to back) of the created size.
     s32 Draw(u8* pbyPic, s32 nLen, BOOL32 bRedrawAction);
+    // A picture where it lies (the decoder's planes). A fresh one that is kept is held, not
+    // copied, when it has a holder; the planes are only read.
+    s32 DrawPicture(const TVideoPicture& tPic, BOOL32 bRedrawAction);
     s32 RedrawLastFrame();
     s32 ClearLastFrame();
-    s32 GetLastFrame(u8** ppbyOut);
+    // The kept picture as contiguous I420, the analysis outlines painted over it as they are
+    // drawn; false when none is kept.
+    bool GetLastFrame(std::vector<u8>* pOut);
     void SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits);
     void SetDrawCallBack(PDRAWCALLBACK pfn, uintptr_t dwContext);
     void SetIntelligentCallBack(PINTELLIGENTCALLBACK pfn, uintptr_t dwContext);
@@ -78,9 +85,6 @@ public:
         m_dwErrorContext = dwContext;
     }
     void SetFreshPicture(BOOL32 bFresh) { m_bFreshPicture = bFresh; }
-    // The buffer of the next fresh picture, which its owner leaves unchanged while anyone
-    // holds it: that picture is kept by holding the buffer, not by a copy of it.
-    void LendPicture(std::shared_ptr<u8[]> pbyPic) { m_pLent = std::move(pbyPic); }
     BOOL32 HasSavedPicture() const { return m_bHasSaved; }
     BOOL32 IsSaveLastFrame() const { return m_bSaveLastFrame; }
     s32 Width() const { return m_nWidth; }
@@ -93,6 +97,7 @@ public:
     Backend ActiveBackend() const;
     RECT SourceRect() const { return RECT{m_nSrcLeft, m_nSrcTop, m_nSrcLeft + m_nSrcWidth, m_nSrcTop + m_nSrcHeight}; }
     s32 LastZoomLevel() const { return m_nLastZoom; }
+    const TVideoPicture& KeptPicture() const { return m_tKept; }
     const TDrawIntervalStat& IntervalStat() const { return m_tInterval; }
 
 private:
@@ -103,16 +108,25 @@ private:
     bool InitQuad();
     void ComputeSourceRect();
     void DropSavedPicture();
-    // The kept picture: the lent buffer holding it, or the copy.
-    u8* KeptPicture() const { return m_pKept ? m_pKept.get() : m_pSaveBuf.get(); }
+    // The picture as one contiguous block: itself when it is one, else its copy in the
+    // work buffer (null when that cannot be made).
+    const u8* Flat(const TVideoPicture& pic);
+    // The play window's size into the arguments; false (the failure reported) when it is gone
+    // or empty.
+    bool WindowReady(s32* pnWndW, s32* pnWndH);
+    s32 DrawIn(const TVideoPicture& tPic, u8* pbyWritable, BOOL32 bRedrawAction, s32 nWndW, s32 nWndH);
+    // The picture with the analysis outlines painted into it: in place when it is the
+    // caller's own contiguous buffer (`pbyWritable`), else into a copy (the decoder's planes
+    // are never written); the picture itself when no outline is set.
+    TVideoPicture Marked(const TVideoPicture& pic, u8* pbyWritable);
     void CountInterval();
-    s32 DrawSurfaces(u8* pbyPic, s32 nWndW, s32 nWndH);
+    s32 DrawSurfaces(const TVideoPicture& pic, s32 nWndW, s32 nWndH);
     // The back surface (with the draw callback over it) onto the window.
     s32 PresentBack(const RECT& dst);
     // The draw callback, called over the window's surface by the plain drawing.
     static void PaintOver(corvane::draw::DrawContext* dc, void* self);
-    void DrawQuad(u8* pbyPic, s32 nWndW, s32 nWndH);
-    s32 DrawBitmap(u8* pbyPic, s32 nWndW, s32 nWndH);
+    void DrawQuad(const TVideoPicture& pic, s32 nWndW, s32 nWndH);
+    s32 DrawBitmap(const TVideoPicture& pic, s32 nWndW, s32 nWndH);
 
     BOOL32 m_bFreshPicture = 0;  // written before each draw: 1 newly decoded, 0 shown again
     // Off-screen surfaces. The primary surface is the play window itself.
@@ -147,9 +161,8 @@ private:
 
     std::unique_ptr<u8[]> m_pSaveBuf;
     size_t m_dwSaveSize = 0;
-    std::shared_ptr<u8[]> m_pLent;  // the buffer of the next fresh picture, if lent
-    std::shared_ptr<u8[]> m_pKept;  // the kept picture when held in a lent buffer
-    s32 m_nKeptLen = 0;
+    TVideoPicture m_tKept;    // held with its holder, or the copy in m_pSaveBuf
+    std::vector<u8> m_vWork;  // outlines painted, or a picture made contiguous
     BOOL32 m_bHasSaved = 0;
     BOOL32 m_bSaveLastFrame = 1;
 

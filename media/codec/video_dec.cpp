@@ -202,8 +202,7 @@ void CVxvVideoDec::Close() {
     std::memset(m_abyPayloadMap, 0, sizeof m_abyPayloadMap);
     m_bWaitKey = 1;
     m_dwLastFrameId = 0;
-    m_pbyHeldPic = nullptr;
-    m_nHeldLen = 0;
+    m_tHeld = TVideoPicture{};
     LoopBufFree(m_ptLoop);
     m_ptLoop = nullptr;
     m_dwFramesHeld = m_dwBytesHeld = 0;
@@ -277,8 +276,7 @@ s32 CVxvVideoDec::StartVideoDec() {
     std::lock_guard<std::mutex> g(m_decodeLock);
     m_pcCodec->OnDecoderStart();
     m_pcCodec->SetKeyFrame(0);
-    m_pbyHeldPic = nullptr;
-    m_nHeldLen = 0;
+    m_tHeld = TVideoPicture{};
     return 1;
 }
 
@@ -288,8 +286,7 @@ s32 CVxvVideoDec::StopVideoDec() {
     m_bKeyFrameOnly = 0;
     std::lock_guard<std::mutex> g(m_decodeLock);
     m_pcCodec->OnDecoderStop();
-    m_pbyHeldPic = nullptr;
-    m_nHeldLen = 0;
+    m_tHeld = TVideoPicture{};
     return 1;
 }
 
@@ -748,15 +745,15 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
     // play.
     const float speed = m_fSpeed;
     const bool fast = m_bFastPlay;
-    if (m_pbyHeldPic && m_nHeldLen > 0 && (f->m_byMediaType != MEDIA_TYPE_H261 || m_dwH261Count >= 20)) {
+    if (!m_tHeld.IsEmpty() && (f->m_byMediaType != MEDIA_TYPE_H261 || m_dwH261Count >= 20)) {
         m_pcOut->SetFreshPicture(0);
         if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h) && bDraw) {
             if (speed < 4.0f || fast) {
-                m_pcOut->Draw(m_pbyHeldPic, m_nHeldLen);
+                m_pcOut->DrawPicture(m_tHeld);
             } else {
                 const u8 counter = g_byDrawCounter;
                 if (counter % u32(speed) == 0) {
-                    m_pcOut->Draw(m_pbyHeldPic, m_nHeldLen);
+                    m_pcOut->DrawPicture(m_tHeld);
                     if (counter == 160) g_byDrawCounter = 0;
                 }
                 ++g_byDrawCounter;
@@ -764,26 +761,20 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
         }
     }
     if (!m_pcCodec->SetRatio(m_ptParam, &m_ptState->tStatus, w, h, f->m_byMediaType)) {
-        m_pbyHeldPic = nullptr;
-        m_nHeldLen = 0;
+        m_tHeld = TVideoPicture{};
         DecPrintf(10, "Play Return %d", 5);
         return 0;
     }
     const BOOL32 hurry = !fast && speed != 1.0f && speed >= 2.0f && (g_byDrawCounter & 1);
-    u8* pic = nullptr;
-    s32 len = 0;
-    if (!m_pcCodec->ConvertEx(f, f->m_pData, s32(f->m_dwDataSize), &pic, &len, nullptr, hurry)) return 1;
+    TVideoPicture pic;
+    if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, nullptr, hurry)) return 1;
     ++m_dwDecoded;
-    m_pbyHeldPic = pic;
-    m_nHeldLen = len;
+    m_tHeld = pic;
     m_pcOut->SetFreshPicture(1);
-    if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) {
-        m_pcOut->LendPicture(m_pcCodec->LastPicture());
-        m_pcOut->Draw(pic, len);
-    }
+    if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) m_pcOut->DrawPicture(pic);
     ReportAnalysis(f);
     if (m_bSnapPending) {
-        InterGrabPic(pic, w, h);
+        InterGrabPic(pic);
         m_bSnapPending = 0;
     }
     return 1;
@@ -880,6 +871,14 @@ void ScalePlane(const u8* src, int w, int h, bool enlarge, std::vector<u8>* out,
 u8 Clamp(int v) { return u8(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 }  // namespace
+
+s32 CVxvVideoDec::InterGrabPic(const TVideoPicture& tPic) {
+    if (!tPic.IsValid()) return 0;
+    if (tPic.IsContiguous()) return InterGrabPic(tPic.pbyY, tPic.nWidth, tPic.nHeight);
+    std::vector<u8> flat(tPic.Bytes());
+    tPic.CopyTo(flat.data());
+    return InterGrabPic(flat.data(), tPic.nWidth, tPic.nHeight);
+}
 
 s32 CVxvVideoDec::InterGrabPic(const u8* pic, s32 w, s32 h) {
     if (!pic || w <= 0 || h <= 0) return 0;

@@ -159,6 +159,7 @@ private:
     void DealData(TFrameHdr* ptFrame, BOOL32 bDraw);
     s32 Play(TFrameHdr* ptFrame, BOOL32 bDraw);
     s32 InterGrabPic(const u8* pbyPic, s32 nWidth, s32 nHeight);
+    s32 InterGrabPic(const TVideoPicture& tPic);
     TDecoderStatis* Statis() { return m_ptState ? &m_ptState->tStatis : nullptr; }
 
     u16 m_wKeyWidth = 0;
@@ -214,9 +215,10 @@ private:
     float m_fPrevSpeed = 1.0f;
     u32 m_dwSkipCount = 0;
     u32 m_dwTypeWait = 0;  // media types 34 and 101: frames waited for a key frame
-    // The codec wrapper's picture of the last decode (shown again by the speed rules).
-    u8* m_pbyHeldPic = nullptr;
-    s32 m_nHeldLen = 0;
+    // The picture of the last decode (shown again by the speed rules), held where the
+    // decoder made it.
+    TVideoPicture m_tHeld;
+    std::vector<u8> m_vRevPic;  // the last reverse-play picture, contiguous for the stores
 
     // Rates.
     bool m_bRateStarted = false;

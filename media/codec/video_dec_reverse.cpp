@@ -139,20 +139,20 @@ s32 CVxvVideoDec::PlayReverse(TFrameHdr* f, u8** ppPic, s32* pnLen, TFrameHdr* p
         s->m_dwHeight = u32(h);
     }
     if (!m_pcCodec->SetRatio(m_ptParam, &m_ptState->tStatus, w, h, f->m_byMediaType)) {
-        m_pbyHeldPic = nullptr;
-        m_nHeldLen = 0;
+        m_tHeld = TVideoPicture{};
         return 0;
     }
-    u8* pic = nullptr;
-    s32 len = 0;
+    TVideoPicture pic;
     TFrameHdr tOut = *f;
     TFrameHdr* out = &tOut;
-    if (!m_pcCodec->ConvertEx(f, f->m_pData, s32(f->m_dwDataSize), &pic, &len, &out, 0)) return 0;
+    if (!m_pcCodec->Decode(f, f->m_pData, s32(f->m_dwDataSize), &pic, &out, 0)) return 0;
     ++m_dwDecoded;
-    m_pbyHeldPic = pic;
-    m_nHeldLen = len;
-    *ppPic = pic;
-    *pnLen = len;
+    m_tHeld = pic;
+    // The stores keep copies of their own; they take the picture contiguous.
+    m_vRevPic.resize(pic.Bytes());
+    pic.CopyTo(m_vRevPic.data());
+    *ppPic = m_vRevPic.data();
+    *pnLen = s32(m_vRevPic.size());
     *ptPicHdr = out ? *out : tOut;
     return 1;
 }

@@ -44,6 +44,12 @@ s32 CVxvVideoOut::Draw(u8* pbyPic, s32 nLen) {
     return m_pcDraw->Draw(pbyPic, nLen, 0) ? 1 : 0;
 }
 
+s32 CVxvVideoOut::DrawPicture(const TVideoPicture& tPic) {
+    if (!m_pcDraw) return 0;
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_pcDraw->DrawPicture(tPic, 0) ? 1 : 0;
+}
+
 s32 CVxvVideoOut::ClearWindow() {
     std::lock_guard<std::mutex> g(m_lock);
     const HWND hwnd = m_ptParam ? m_ptParam->m_hwPlayVideo : nullptr;
@@ -94,13 +100,10 @@ s32 CVxvVideoOut::RedrawLastFrame() {
 bool CVxvVideoOut::GetLastFrame(std::vector<u8>* pOut, s32* pnWidth, s32* pnHeight) {
     if (!m_pcDraw || !pOut) return false;
     std::lock_guard<std::mutex> g(m_lock);
-    u8* buf = nullptr;
     // Only a picture that was kept is handed out, never the empty or blackened buffer.
-    if (!m_pcDraw->HasSavedPicture() || !m_pcDraw->GetLastFrame(&buf) || !buf) return false;
-    const s32 w = m_pcDraw->Width(), h = m_pcDraw->Height();
-    pOut->assign(buf, buf + size_t(w) * h * 3 / 2);
-    if (pnWidth) *pnWidth = w;
-    if (pnHeight) *pnHeight = h;
+    if (!m_pcDraw->HasSavedPicture() || !m_pcDraw->GetLastFrame(pOut)) return false;
+    if (pnWidth) *pnWidth = m_pcDraw->Width();
+    if (pnHeight) *pnHeight = m_pcDraw->Height();
     return true;
 }
 
@@ -176,12 +179,6 @@ void CVxvVideoOut::SetFreshPicture(BOOL32 bFresh) {
     if (!m_pcDraw) return;
     std::lock_guard<std::mutex> g(m_lock);
     m_pcDraw->SetFreshPicture(bFresh);
-}
-
-void CVxvVideoOut::LendPicture(std::shared_ptr<u8[]> pbyPic) {
-    if (!m_pcDraw) return;
-    std::lock_guard<std::mutex> g(m_lock);
-    m_pcDraw->LendPicture(std::move(pbyPic));
 }
 
 TFrameHdr* CVxvVideoOut::GetMetaRecord() {

@@ -20,9 +20,11 @@ public:
 
     // Prepares drawing of width x height pictures; 1 when ready.
     s32 SetFormat(TDecoderParam* ptParam, TDecoderState* ptState, s32 nWidth, s32 nHeight);
-    // Draws an I420 picture (analysis outlines are painted into it in place); 1 when drawn
-    // or kept.
+    // Draws a contiguous I420 picture; 1 when drawn or kept.
     s32 Draw(u8* pbyPic, s32 nLen);
+    // Draws a picture where it lies (the decoder's planes, held by the picture): a fresh one is
+    // kept by holding it, without a copy. Analysis outlines go into a copy of it.
+    s32 DrawPicture(const TVideoPicture& tPic);
     s32 ClearWindow();
     s32 SetPlayHwnd(HWND hwnd, BOOL32 bKeepLastFrame);
     // Stores the play window in the parameter record under the drawing lock: the decode
@@ -45,9 +47,6 @@ public:
     void SetVerticalSync(BOOL32 bOn);
     // The fresh-picture marker of the next draw: 1 newly decoded, 0 shown again.
     void SetFreshPicture(BOOL32 bFresh);
-    // The buffer of the next fresh picture, left unchanged by its owner while held: the
-    // picture is then kept without a copy.
-    void LendPicture(std::shared_ptr<u8[]> pbyPic);
     // The analysis record the intelligent callback receives (made on first use); null
     // while no intelligent callback is set.
     TFrameHdr* GetMetaRecord();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "media/codec/codec_dump.h"
 #include "media/codec/codec_log.h"
@@ -110,22 +111,9 @@ s32 CVxvMp4Codec::SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32
         return 0;
     }
     const s32 need = static_cast<s32>(need64);
-    if (m_apOut[m_nOutSlot] && (m_nOutCapacity < need || (m_nOutCapacity > need && m_nOutCapacity > kMinOutCapacity))) {
-        // A holder of an old picture keeps its buffer; this codec lets go of both.
-        m_apOut[0].reset();
-        m_apOut[1].reset();
-        m_nOutCapacity = 0;
-    }
-    if (!m_apOut[m_nOutSlot]) {
-        const s32 cap = need > kMinOutCapacity ? need : kMinOutCapacity;
-        m_apOut[m_nOutSlot].reset(new (std::nothrow) u8[static_cast<size_t>(cap)]);
-        m_nOutLen = 0;
-        if (!m_apOut[m_nOutSlot]) {
-            DecPrintf(0, "(CVxvMp4Codec::SetRatio) error: 分配解码内存失败1(空指针)===================\n");
-            return 0;
-        }
-        m_nOutCapacity = cap;
-    }
+    // ConvertEx's copy is made for one size at a time.
+    if (m_vOut.size() > size_t(need)) std::vector<u8>().swap(m_vOut);
+    m_nOutLen = 0;
 
     m_nMediaType = nMediaType;
     const DriverEntry* drv = FindDriver(nMediaType);
@@ -185,27 +173,18 @@ s32 CVxvMp4Codec::SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32
     return m_bKeyFrame;
 }
 
-u8* CVxvMp4Codec::NextOutBuffer() {
-    std::shared_ptr<u8[]>& next = m_apOut[m_nOutSlot ^ 1];
-    // Held elsewhere (a kept picture): that holder keeps it, and a new buffer takes its turn.
-    if (next && next.use_count() > 1) next.reset();
-    if (!next) next.reset(new (std::nothrow) u8[static_cast<size_t>(m_nOutCapacity)]);
-    if (!next) DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error: 分配解码内存失败1(空指针)===================\n");
-    return next.get();
-}
-
 void CVxvMp4Codec::PushReorder(const TFrameHdr& tFrame) {
     std::memmove(&m_atReorder[0], &m_atReorder[1], sizeof(TFrameHdr) * (kReorderSlots - 1));
     m_atReorder[kReorderSlots - 1] = tFrame;
 }
 
-s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8** ppOut, s32* pnOutLen,
-                            TFrameHdr** pptOutFrame, s32 nSkipHint) {
+s32 CVxvMp4Codec::Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideoPicture* ptOut, TFrameHdr** pptOutFrame,
+                         s32 nSkipHint) {
     if (!pbyData) {
         DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error: 参数为NULL===================\n");
         return 0;
     }
-    if (!ppOut) {
+    if (!ptOut) {
         DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error2: 参数为NULL===================\n");
         return 0;
     }
@@ -221,14 +200,9 @@ s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8*
     if (!m_bD1Frame) planes |= 0x20;
     m_ptInHdr->biPlanes = planes;
     m_ptInHdr->biClrImportant = static_cast<DWORD>(nSkipHint);
-    if (m_nOutCapacity < m_nWidth * m_nHeight * 2)
-        DecPrintf(0, "<CVxvMp4Codec::ConvertEx> m_lpOut buffer size small than %d\n", m_nWidth * m_nHeight * 2);
-    // The picture given out last stays as it is until the next one is complete.
-    u8* out = NextOutBuffer();
-    if (!out) return 0;
 
-    const LRESULT rc =
-        static_cast<LRESULT>(static_cast<int32_t>(ICDecompress(m_hic, 0, m_ptInHdr, pbyData, m_ptOutHdr, out)));
+    corvane::vfw::Picture decoded;
+    const LRESULT rc = corvane::vfw::DecompressPicture(m_hic, m_ptInHdr, pbyData, m_ptOutHdr, &decoded);
     TFrameHdr tCurrent = ptFrame ? *ptFrame : TFrameHdr{};
     if (rc == ICERR_DONTDRAW && nSkipHint != 1) {
         PushReorder(tCurrent);
@@ -245,7 +219,7 @@ s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8*
             DecPrintf(4, "<ICGetState> FAIL\n");
         }
     }
-    if (rc != ICERR_OK && rc != ICERR_GOTOKEYFRAME) return 0;
+    if ((rc != ICERR_OK && rc != ICERR_GOTOKEYFRAME) || !decoded.hold) return 0;
 
     if (m_bDelayedOutput) {
         if (pptOutFrame && *pptOutFrame && m_nDelayCount >= 1 && m_nDelayCount <= kReorderSlots)
@@ -254,11 +228,42 @@ s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8*
     } else if (pptOutFrame && *pptOutFrame) {
         **pptOutFrame = tCurrent;
     }
+    TVideoPicture pic;
+    pic.pbyY = decoded.data[0];
+    pic.pbyU = decoded.data[1];
+    pic.pbyV = decoded.data[2];
+    pic.nYStride = decoded.stride[0];
+    pic.nUVStride = decoded.stride[1];
+    pic.nWidth = m_nWidth;
+    pic.nHeight = m_nHeight;
+    pic.pHold = std::move(decoded.hold);
     m_nOutLen = m_nWidth * m_nHeight * 3 / 2;
-    m_nOutSlot ^= 1;
-    *ppOut = out;
+    if (VxvDumpingDecodedPictures()) {
+        std::vector<u8> flat(pic.Bytes());
+        pic.CopyTo(flat.data());
+        VxvDumpDecodedPicture(flat.data(), m_nOutLen);
+    }
+    *ptOut = std::move(pic);
+    return 1;
+}
+
+s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8** ppOut, s32* pnOutLen,
+                            TFrameHdr** pptOutFrame, s32 nSkipHint) {
+    if (!ppOut) {
+        DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error2: 参数为NULL===================\n");
+        return 0;
+    }
+    TVideoPicture pic;
+    if (!Decode(ptFrame, pbyData, nLen, &pic, pptOutFrame, nSkipHint)) return 0;
+    try {
+        if (m_vOut.size() < pic.Bytes()) m_vOut.resize(pic.Bytes());
+    } catch (const std::bad_alloc&) {
+        DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error: 分配解码内存失败1(空指针)===================\n");
+        return 0;
+    }
+    pic.CopyTo(m_vOut.data());
+    *ppOut = m_vOut.data();
     if (pnOutLen) *pnOutLen = m_nOutLen;
-    VxvDumpDecodedPicture(out, m_nOutLen);
     return 1;
 }
 

@@ -4,15 +4,15 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
+#include <vector>
 
 #include "compat/vfw/vfw.h"
 #include "media/codec/decoder_types.h"
+#include "media/codec/video_picture.h"
 
 class CVxvMp4Codec {
 public:
     static constexpr int kReorderSlots = 5;
-    static constexpr s32 kMinOutCapacity = 720 * 576 * 2;
 
     CVxvMp4Codec();
     virtual ~CVxvMp4Codec();
@@ -21,6 +21,12 @@ public:
 
     void SetKeyFrame(s32 bKey);
     s32 SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32 nWidth, s32 nHeight, s32 nMediaType);
+    // Decodes one frame; 1 with a picture in *ptOut: the decoder's own planes, held by the
+    // picture (no copy is made), valid for as long as the caller keeps it.
+    s32 Decode(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, TVideoPicture* ptOut, TFrameHdr** pptOutFrame,
+               s32 nSkipHint);
+    // Decode, with the picture copied into one contiguous I420 buffer of this codec, which
+    // stays as it is until the next picture comes out.
     s32 ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8** ppOut, s32* pnOutLen, TFrameHdr** pptOutFrame,
                   s32 nSkipHint);
     void SetSaveDecYuv(s32 nValue);
@@ -44,16 +50,10 @@ public:
     HIC Handle() const { return m_hic; }
     s32 LastCheckState() const { return m_nCheckState; }
     s32 DelayCount() const { return m_nDelayCount; }
-    // The buffer of the picture ConvertEx gave out last. Pictures come in two buffers by
-    // turns, and a buffer someone still holds is never decoded into: a holder keeps an
-    // unchanged picture without copying it.
-    std::shared_ptr<u8[]> LastPicture() const { return m_apOut[m_nOutSlot]; }
 
 private:
     void CloseDriver();
     void PushReorder(const TFrameHdr& tFrame);
-    // The buffer the next picture is decoded into (null when none can be made).
-    u8* NextOutBuffer();
 
     BITMAPINFOHEADER* m_ptInHdr = nullptr;
     BITMAPINFOHEADER* m_ptOutHdr = nullptr;
@@ -65,10 +65,8 @@ private:
     s32 m_bKeyFrame = 0;
     TDecoderParam* m_ptParam = nullptr;
     TDecoderStatus* m_ptStatus = nullptr;
-    std::shared_ptr<u8[]> m_apOut[2];
-    int m_nOutSlot = 0;  // the buffer of the last picture given out
+    std::vector<u8> m_vOut;  // ConvertEx's copy
     s32 m_nOutLen = 0;
-    s32 m_nOutCapacity = 0;
     s32 m_bMultiThreadAtOpen = 0;
     s32 m_bStreamCheckAtOpen = 0;
     s32 m_bCheckRefused = 0;

@@ -202,6 +202,34 @@ TEST(Surface, AnI420PictureShrunkIntoAWindowAveragesThePixelsEachCovers) {
     DestroyWindow(hwnd);
 }
 
+// A picture drawn one to one, of a width that is no multiple of 16, stays inside its
+// rectangle; planes with rows longer than the picture are read row by row.
+TEST(Surface, AnUnscaledPictureStaysInsideItsRectangleAndPlanesKeepTheirRows) {
+    const int w = 40, h = 8, stride = 64, ww = 56;
+    HWND hwnd = MakeWindow(ww, h);
+    ASSERT_NE(hwnd, nullptr);
+    // Luma 180 in the picture, 16 in the padding of each row; neutral chroma, 0 in padding.
+    std::vector<uint8_t> y(size_t(stride) * h, 16), u(size_t(stride / 2) * (h / 2), 0), v(u);
+    for (int r = 0; r < h; ++r) std::fill_n(y.begin() + r * stride, w, uint8_t(180));
+    for (int r = 0; r < h / 2; ++r) {
+        std::fill_n(u.begin() + r * stride / 2, w / 2, uint8_t(128));
+        std::fill_n(v.begin() + r * stride / 2, w / 2, uint8_t(128));
+    }
+    const I420Planes planes{y.data(), u.data(), v.data(), stride, stride / 2, w, h};
+    auto scaler = Surface::Create(SurfaceFormat::Rgb32, 1, 1);
+    ASSERT_TRUE(FillWindow(hwnd, 0x0000FF));
+    ASSERT_TRUE(DrawI420ToWindow(hwnd, RECT{0, 0, w, h}, planes, RECT{0, 0, w, h}, *scaler, nullptr, nullptr));
+    for (int r = 0; r < h; ++r) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = WindowPixel(hwnd, x, r);
+            ASSERT_NEAR(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), 3) << x << "," << r << " grey, no padding";
+            ASSERT_GT(int(p >> 8 & 0xFF), 160) << x << "," << r;
+        }
+        for (int x = w; x < ww; ++x) ASSERT_EQ(WindowPixel(hwnd, x, r), 0xFF0000FFu) << x << "," << r;
+    }
+    DestroyWindow(hwnd);
+}
+
 TEST(Surface, PresentationAndBitmapsReachTheWindowOpaque) {
     HWND hwnd = MakeWindow(16, 8);
     ASSERT_NE(hwnd, nullptr);

@@ -66,33 +66,53 @@ TEST_F(Mp4CodecTest, PicturesMatchFfmpegAndPairWithTheirRecords) {
     EXPECT_NE(param_.m_hic, nullptr);
 }
 
-TEST_F(Mp4CodecTest, APictureHeldByItsBufferIsNeverDecodedInto) {
-    CVxvMp4Codec codec;
-    std::shared_ptr<u8[]> held;
+// A size that is no whole number of macroblocks: the decoder codes 208 x 128 and pads its
+// rows, so its own planes have rows longer than the picture and rows below it.
+TEST_F(Mp4CodecTest, PicturesAreTheDecodersOwnPlanesAndAHeldOneOutlivesTheCodec) {
+    constexpr int w = 200, h = 120, frames = 12;
+    const auto clip = dir_ / "odd.h264";
+    ASSERT_TRUE(MakeH264Clip(clip, frames, w, h, 6, 0));
+    const auto units = SplitAccessUnits(ReadFile(clip));
+    const auto reference = FfmpegDecode(clip, "yuv420p");
+    const size_t len = size_t(w) * h * 3 / 2;
+    ASSERT_EQ(reference.size(), size_t(frames) * len);
+    TVideoPicture held;
     std::vector<u8> heldCopy;
-    int shown = 0;
-    for (size_t i = 0; i < units_.size(); ++i) {
-        TFrameHdr in{};
-        in.m_bKeyFrame = units_[i].key;
-        codec.SetKeyFrame(in.m_bKeyFrame);
-        if (!codec.SetRatio(&param_, &status_, kW, kH, MEDIA_TYPE_H264)) continue;
-        u8* pic = nullptr;
-        s32 len = 0;
-        if (!codec.ConvertEx(&in, units_[i].bytes.data(), s32(units_[i].bytes.size()), &pic, &len, nullptr, 0))
-            continue;
-        ASSERT_EQ(codec.LastPicture().get(), pic);
-        EXPECT_GT(Psnr(pic, reference_.data() + size_t(shown) * len, len), 50.0) << "picture " << shown;
-        if (held) {
-            EXPECT_NE(pic, held.get()) << "picture " << shown << " went into the held buffer";
+    {
+        CVxvMp4Codec codec;
+        int shown = 0;
+        for (const auto& unit : units) {
+            TFrameHdr in{};
+            in.m_bKeyFrame = unit.key;
+            codec.SetKeyFrame(in.m_bKeyFrame);
+            ASSERT_TRUE(codec.SetRatio(&param_, &status_, w, h, MEDIA_TYPE_H264));
+            TVideoPicture pic;
+            auto data = unit.bytes;
+            if (!codec.Decode(&in, data.data(), s32(data.size()), &pic, nullptr, 0)) continue;
+            ASSERT_TRUE(pic.IsValid());
+            EXPECT_EQ(pic.nWidth, w);
+            EXPECT_EQ(pic.nHeight, h);
+            EXPECT_GT(pic.nYStride, w) << "the decoder's padded rows, not a copy";
+            ASSERT_NE(pic.pHold, nullptr);
+            if (!held.IsEmpty()) {
+                EXPECT_NE(pic.pbyY, held.pbyY) << "picture " << shown << " went into the held one";
+            }
+            std::vector<u8> flat(pic.Bytes());
+            pic.CopyTo(flat.data());
+            EXPECT_GT(Psnr(flat.data(), reference.data() + size_t(shown) * len, len), 50.0) << "picture " << shown;
+            if (shown == 2) {
+                held = pic;
+                heldCopy = flat;
+            }
+            ++shown;
         }
-        if (shown == 2) {
-            held = codec.LastPicture();
-            heldCopy.assign(pic, pic + len);
-        }
-        ++shown;
+        ASSERT_EQ(shown, frames);
     }
-    ASSERT_GT(shown, 6);
-    EXPECT_TRUE(std::equal(heldCopy.begin(), heldCopy.end(), held.get())) << "the held picture changed";
+    // Every later picture was decoded elsewhere, and the held one is still there after the
+    // codec and its decoder are gone.
+    std::vector<u8> now(held.Bytes());
+    held.CopyTo(now.data());
+    EXPECT_EQ(now, heldCopy);
 }
 
 TEST_F(Mp4CodecTest, NoPictureBeforeTheFirstKeyFrame) {

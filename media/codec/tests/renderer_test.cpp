@@ -18,6 +18,7 @@
 #include "media/codec/codec_log.h"
 #include "media/codec/tests/window_support.h"
 #include "media/codec/video_out.h"
+#include "media/codec/video_picture.h"
 
 namespace {
 
@@ -196,49 +197,102 @@ TEST_F(RendererTest, AHiddenWindowKeepsThePictureButIsNotDrawnInto) {
     ExpectVideoRangeGrey(PixelAt(hwnd, 10, 10), 200, "shown again, the kept picture is drawn");
 }
 
-TEST_F(RendererTest, ALentPictureIsKeptByHoldingItsBuffer) {
+// A picture laid out as a decoder lays it out: rows of `stride` bytes (the padding a garish
+// 255 luma and 0 chroma), held by the returned buffer.
+struct TPadded {
+    std::shared_ptr<u8[]> buf;
+    TVideoPicture pic;
+};
+TPadded Padded(int w, int h, u8 y, int stride) {
+    TPadded p;
+    const size_t ySize = size_t(stride) * h, cSize = size_t(stride / 2) * (h / 2);
+    p.buf.reset(new u8[ySize + 2 * cSize]);
+    std::fill_n(p.buf.get(), ySize, u8(255));
+    std::fill_n(p.buf.get() + ySize, 2 * cSize, u8(0));
+    for (int r = 0; r < h; ++r) std::fill_n(p.buf.get() + size_t(r) * stride, w, y);
+    for (int r = 0; r < h; ++r) std::fill_n(p.buf.get() + ySize + size_t(r / 2) * (stride / 2), w / 2, u8(128));
+    for (int r = 0; r < h / 2; ++r) std::fill_n(p.buf.get() + ySize + cSize + size_t(r) * (stride / 2), w / 2, u8(128));
+    p.pic.pbyY = p.buf.get();
+    p.pic.pbyU = p.buf.get() + ySize;
+    p.pic.pbyV = p.buf.get() + ySize + cSize;
+    p.pic.nYStride = stride;
+    p.pic.nUVStride = stride / 2;
+    p.pic.nWidth = w;
+    p.pic.nHeight = h;
+    p.pic.pHold = p.buf;
+    return p;
+}
+
+TEST_F(RendererTest, APictureOfTheDecodersPlanesIsDrawnWhereItLiesAndKeptByHoldingIt) {
+    const int w = 64, h = 48;
+    struct Case {
+        const char* name;
+        bool surfaces;
+    } cases[] = {{"surfaces", true}, {"bitmap", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        corvane::draw::SetSurfaceBackendAvailable(c.surfaces);
+        HWND hwnd = Window(w, h);
+        CVxvVideoOut out;
+        ASSERT_EQ(out.SetFormat(&param_, &state_, w, h), 1);
+        TPadded a = Padded(w, h, 200, 96);
+        out.SetFreshPicture(1);
+        ASSERT_EQ(out.DrawPicture(a.pic), 1);
+        EXPECT_EQ(a.buf.use_count(), 3) << "the renderer holds the picture";
+        a.pic.pHold.reset();
+        std::vector<u8> last;
+        s32 lw = 0, lh = 0;
+        ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
+        EXPECT_EQ(last, Grey(w, h, 200)) << "the kept picture without the padding";
+        ASSERT_EQ(out.RedrawLastFrame(), 1);
+        int sw = 0, sh = 0;
+        const auto px = ReadSurface(hwnd, &sw, &sh);
+        ASSERT_EQ(sw, w);
+        // No padding (white, green-tinted by its chroma) anywhere in the window.
+        for (int i = 0; i < sw * sh; ++i) ASSERT_NEAR(Green(px[i]), Red(px[i]), 4) << i;
+        EXPECT_GT(Red(px[size_t(h / 2) * w + w - 1]), 150);
+
+        // A contiguous picture without a holder is copied; the held one is let go.
+        auto b = Grey(w, h, 60);
+        ASSERT_EQ(out.Draw(b.data(), s32(b.size())), 1);
+        EXPECT_EQ(a.buf.use_count(), 1);
+        std::fill(b.begin(), b.end(), u8(0));  // the caller reuses its buffer
+        ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
+        EXPECT_EQ(last, Grey(w, h, 60));
+
+        // Clearing the window lets a held picture go and leaves no picture to hand out.
+        a.pic.pHold = a.buf;
+        ASSERT_EQ(out.DrawPicture(a.pic), 1);
+        a.pic.pHold.reset();
+        EXPECT_EQ(a.buf.use_count(), 2);
+        ASSERT_EQ(out.ClearWindow(), 1);
+        EXPECT_EQ(a.buf.use_count(), 1);
+        EXPECT_FALSE(out.GetLastFrame(&last, &lw, &lh));
+        EXPECT_EQ(out.RedrawLastFrame(), 0);
+    }
+}
+
+TEST_F(RendererTest, OutlinesAreDrawnAndSnappedWithoutWritingTheDecodersPlanes) {
     const int w = 64, h = 48;
     HWND hwnd = Window(w, h);
     CVxvVideoOut out;
     ASSERT_EQ(out.SetFormat(&param_, &state_, w, h), 1);
-    const auto grey200 = Grey(w, h, 200);
-    const size_t len = grey200.size();
-    auto Lent = [&](const std::vector<u8>& pic) {
-        std::shared_ptr<u8[]> buf(new u8[len]);
-        std::copy(pic.begin(), pic.end(), buf.get());
-        return buf;
-    };
-    std::shared_ptr<u8[]> a = Lent(grey200);
-    out.LendPicture(a);
+    const TDrawRect rect{8, 8, 40, 32};
+    ASSERT_EQ(out.SetRects(&rect, 1), 1);
+    ASSERT_EQ(out.SetRectColor(0x0000FF), 1);  // red
+    TPadded a = Padded(w, h, 90, 80);
+    const std::vector<u8> before(a.buf.get(), a.buf.get() + size_t(80) * h * 3 / 2);
     out.SetFreshPicture(1);
-    ASSERT_EQ(out.Draw(a.get(), s32(len)), 1);
-    EXPECT_EQ(a.use_count(), 2) << "the renderer holds the buffer";
+    ASSERT_EQ(out.DrawPicture(a.pic), 1);
+    out.SetFreshPicture(0);
+    ASSERT_EQ(out.DrawPicture(a.pic), 1);
+    ASSERT_EQ(out.RedrawLastFrame(), 1);
+    EXPECT_GT(Red(PixelAt(hwnd, 8, 8)), Green(PixelAt(hwnd, 8, 8)) + 60) << "the outline is drawn";
     std::vector<u8> last;
     s32 lw = 0, lh = 0;
     ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
-    EXPECT_EQ(last, grey200);
-    ASSERT_EQ(out.RedrawLastFrame(), 1);
-    ExpectVideoRangeGrey(PixelAt(hwnd, 10, 10), 200, "redraw shows the held picture");
-
-    // A fresh picture in another buffer than the lent one is copied; the held one is let go.
-    std::shared_ptr<u8[]> other = Lent(grey200);
-    auto b = Grey(w, h, 60);
-    out.LendPicture(other);
-    ASSERT_EQ(out.Draw(b.data(), s32(b.size())), 1);
-    EXPECT_EQ(a.use_count(), 1);
-    EXPECT_EQ(other.use_count(), 1);
-    std::fill(b.begin(), b.end(), u8(0));  // the caller reuses its buffer
-    ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
-    EXPECT_EQ(last, Grey(w, h, 60));
-
-    // Clearing the window lets a held buffer go and leaves no picture to hand out.
-    out.LendPicture(a);
-    ASSERT_EQ(out.Draw(a.get(), s32(len)), 1);
-    EXPECT_EQ(a.use_count(), 2);
-    ASSERT_EQ(out.ClearWindow(), 1);
-    EXPECT_EQ(a.use_count(), 1);
-    EXPECT_FALSE(out.GetLastFrame(&last, &lw, &lh));
-    EXPECT_EQ(out.RedrawLastFrame(), 0);
+    EXPECT_NE(last, Grey(w, h, 90)) << "the snapshot has the outline";
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), a.buf.get())) << "the decoder's planes were written";
 }
 
 TEST_F(RendererTest, PicturesOfOtherLengthsAreRefused) {

@@ -96,6 +96,39 @@ TEST_F(VideoDecPlayTest, SpeedDecidesWhichDecodedPicturesAreShown) {
     }
 }
 
+// The decoder pads the rows of a 176 x 120 picture and codes 128 rows: its picture is drawn
+// and kept as it is.
+TEST_F(VideoDecPlayTest, ThePaneShowsTheDecodersOwnPictureAndKeepsItWithoutACopy) {
+    const Clip clip = Make("o.h264", 10, 176, 120, 5);
+    ASSERT_EQ(clip.units.size(), 10u);
+    HWND hwnd = MakePlayWindow(176, 120);
+    CVxvVideoDec dec;
+    param_.m_hwPlayVideo = hwnd;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 0)) << param_.dwErrorId;
+    dec.SetPlayHwnd(hwnd, 1);
+    dec.StartRcvVideo();
+    dec.StartVideoDec();
+    Feed(dec, clip, 1);
+    ASSERT_TRUE(WaitUntil([&] { return dec.DecodedFrames() >= 10; }));
+    Pump(100);
+    // Each picture is shown as the next one arrives: the ninth is on screen, the tenth kept.
+    EXPECT_GT(SurfacePsnr(hwnd, clip, 8), 35.0);
+    const TVideoPicture& kept = dec.VideoOut()->Renderer()->KeptPicture();
+    ASSERT_NE(kept.pHold, nullptr) << "the kept picture is held, not copied";
+    EXPECT_GT(kept.nYStride, kept.nWidth);
+    EXPECT_EQ(kept.nWidth, 176);
+    ASSERT_EQ(dec.Redraw(), 1);
+    EXPECT_GT(SurfacePsnr(hwnd, clip, 9), 35.0) << "the held picture redrawn";
+    std::vector<u8> last;
+    s32 w = 0, h = 0;
+    ASSERT_TRUE(dec.VideoOut()->GetLastFrame(&last, &w, &h));
+    const auto yuv = FfmpegDecode(dir_ / "o.h264", "yuv420p");
+    ASSERT_EQ(yuv.size(), size_t(10) * 176 * 120 * 3 / 2);
+    EXPECT_GT(Psnr(last.data(), yuv.data() + size_t(9) * last.size(), last.size()), 45.0);
+    dec.Close();
+    DestroyWindow(hwnd);
+}
+
 struct Analysis {
     std::mutex m;
     std::vector<std::vector<u8>> data;
