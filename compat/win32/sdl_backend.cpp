@@ -14,7 +14,9 @@
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
 #include "compat/win32/window_shape.h"
+#include "compat/win32/x11_button_release.h"
 #include "compat/win32/x11_display_loss.h"
+#include "compat/win32/x11_event_wake.h"
 
 namespace corvane::win32::detail {
 namespace {
@@ -63,6 +65,11 @@ SDL_HitTestResult SDLCALL HitTest(SDL_Window* win, const SDL_Point* area, void* 
 }
 
 constexpr int kVideoStartAttempts = 3, kVideoStartRetryMs = 200;
+// A waiting UI thread that no connection watcher wakes looks for events this often.
+constexpr int kEventPollMs = 10;
+// Text of an input method can reach SDL through another connection than the X server's
+// (D-Bus) a moment after the key that made it: for that long after a key the wait polls.
+constexpr Uint64 kInputMethodFollowMs = 250;
 
 class SdlBackend : public Backend {
 public:
@@ -110,7 +117,16 @@ public:
     // The window system is called from the UI thread only, and not at all once its display
     // is gone.
     bool OnUiThread() const { return GetCurrentThreadId() == thread_ && !DisplayLost(); }
-    int PollIntervalMs() const override { return OnUiThread() ? 10 : -1; }
+    int PollIntervalMs() const override {
+        if (!OnUiThread()) return -1;
+        if (!wake_.Watching()) return kEventPollMs;
+        // Events read but not handled yet: the loop comes back at once.
+        if (wake_.PrepareSleep() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0;
+        if (SDL_GetTicks64() < inputMethodPollUntil_) return kEventPollMs;
+        // The watcher wakes the wait when the X server sends something; posts, timers and
+        // window changes made by other threads wake it themselves.
+        return -1;
+    }
 
     void Sync(HWND top, const NativeState& s) override {
         if (!OnUiThread()) return;  // windows of other threads stay in memory only
@@ -136,6 +152,7 @@ public:
                 return;
             }
             WatchDisplayLoss(win);
+            wake_.Watch(win, thread_);
             if (!s.framed) SDL_SetWindowHitTest(win, HitTest, top);
             std::lock_guard<std::mutex> lock(mutex_);
             windows_[top] = win;
@@ -177,6 +194,12 @@ public:
         }
         shapes_.erase(top);
         presented_.erase(top);
+        // A window that closes while a button pressed in it is held (a menu closing on the
+        // press) gets the release after it is gone: SDL drops that release, and then the next
+        // press of the button as no change. SDL lets the button go while it still knows the
+        // window; the release reaches the program where the pointer is.
+        const Uint32 held = SDL_GetMouseFocus() == win ? SDL_GetMouseState(nullptr, nullptr) : 0;
+        if (held) LetGo(win, held);
         SDL_DestroyWindow(win);
     }
 
@@ -224,6 +247,7 @@ public:
         if (!OnUiThread()) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e);
+        wake_.Pumped();
     }
 
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
@@ -329,6 +353,15 @@ private:
         shape.rects = std::move(rects);
     }
 
+    // Releases of the buttons in `held` over `win`, read by SDL at once; the real releases that
+    // follow are no change to SDL.
+    void LetGo(SDL_Window* win, Uint32 held) {
+        bool any = false;
+        for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT})
+            if (held & SDL_BUTTON(button)) any |= X11PutBackRelease(win, button);
+        if (any) SDL_PumpEvents();
+    }
+
     SDL_Window* Native(HWND top) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = windows_.find(top);
@@ -343,7 +376,8 @@ private:
 
     POINT ScreenPoint(Uint32 windowId, int x, int y) {
         RECT rc{};
-        GetWindowRect(Owner(windowId), &rc);
+        // An event of a window closed meanwhile happens where the pointer was last seen.
+        if (!GetWindowRect(Owner(windowId), &rc)) return LastCursor();
         return POINT{rc.left + x, rc.top + y};
     }
 
@@ -380,6 +414,7 @@ private:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                inputMethodPollUntil_ = SDL_GetTicks64() + kInputMethodFollowMs;
                 if (int vk = VirtualKey(e.key.keysym.sym)) DeliverKey(vk, e.type == SDL_KEYDOWN);
                 break;
             case SDL_TEXTINPUT: DeliverChars(Utf8ToAcp(e.text.text)); break;
@@ -430,6 +465,8 @@ private:
     }
 
     DWORD thread_ = 0;
+    X11EventWake wake_;
+    Uint64 inputMethodPollUntil_ = 0;  // UI thread only
     std::mutex mutex_;
     std::map<HWND, SDL_Window*> windows_;
     std::map<Uint32, HWND> ids_;
