@@ -14,6 +14,7 @@
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
 #include "compat/win32/window_shape.h"
+#include "compat/win32/x11_button_release.h"
 #include "compat/win32/x11_display_loss.h"
 
 namespace corvane::win32::detail {
@@ -177,6 +178,12 @@ public:
         }
         shapes_.erase(top);
         presented_.erase(top);
+        // A window that closes while a button pressed in it is held (a menu closing on the
+        // press) gets the release after it is gone: SDL drops that release, and then the next
+        // press of the button as no change. SDL lets the button go while it still knows the
+        // window; the release reaches the program where the pointer is.
+        const Uint32 held = SDL_GetMouseFocus() == win ? SDL_GetMouseState(nullptr, nullptr) : 0;
+        if (held) LetGo(win, held);
         SDL_DestroyWindow(win);
     }
 
@@ -329,6 +336,15 @@ private:
         shape.rects = std::move(rects);
     }
 
+    // Releases of the buttons in `held` over `win`, read by SDL at once; the real releases that
+    // follow are no change to SDL.
+    void LetGo(SDL_Window* win, Uint32 held) {
+        bool any = false;
+        for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT})
+            if (held & SDL_BUTTON(button)) any |= X11PutBackRelease(win, button);
+        if (any) SDL_PumpEvents();
+    }
+
     SDL_Window* Native(HWND top) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = windows_.find(top);
@@ -343,7 +359,8 @@ private:
 
     POINT ScreenPoint(Uint32 windowId, int x, int y) {
         RECT rc{};
-        GetWindowRect(Owner(windowId), &rc);
+        // An event of a window closed meanwhile happens where the pointer was last seen.
+        if (!GetWindowRect(Owner(windowId), &rc)) return LastCursor();
         return POINT{rc.left + x, rc.top + y};
     }
 

@@ -191,7 +191,14 @@ TEST(AlarmManager, TheHistorysPlayIconPlaysTheNvrsRecordingOfTheAlarmsCamera) {
     ASSERT_GE(starts[0].body.size(), 42u);
     EXPECT_EQ(starts[0].body[6], 1) << "not camera 1";
     EXPECT_EQ(Le32(starts[0].body, 38), alarmStart - 33);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPlayPicture); }, 20000, 100))
+    // The history's text behind the play window has colours enough to pass for video: the
+    // picture counts once it is no longer the list (a loaded machine shows the window late).
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return shot.Changed(before, kPlayPicture) > 0.3 && ShowsVideo(shot, kPlayPicture);
+        },
+        20000, 100))
         << "the play window shows no recorded video";
     const TShot playing = s.Screen().Shot();
     EXPECT_TRUE(
