@@ -295,7 +295,10 @@ void CNclibMsgNVRRecordHandle::BatchOfView(TNcRecPlayView& v, uint16_t owner, in
         tab->PlaybackStartAlarmPlay();
     } else if (owner == kSummaryOwner) {
         v.byPending = 0;
-        if (v.byState == 1 && tab->ShowPlaybackWaitWnd(0) == 2) tab->PlaybackStartSummaryPlay();
+        // The search is over either way: a day without records takes the waiting window
+        // down too, so the operator reads the screen's "no records" text, not a search.
+        const int waited = tab->ShowPlaybackWaitWnd(0);
+        if (v.byState == 1 && waited == 2) tab->PlaybackStartSummaryPlay();
         if (tab->SummaryView()) tab->SummaryRefreshForPage();
     } else {
         const int k = owner - 5000;

@@ -237,6 +237,13 @@ TEST_F(RecordSearchTest, SynopsisAndAlarmPanesStartWhenTheirDayIsComplete) {
     Send(WM_NCLIB30_QUERY_DVSREC_NTY, Batch(0, 2022, 0, 0, 0));
     EXPECT_EQ(ctx().tSummary.byState, 2);
     EXPECT_TRUE(frame.tab.Has("summarytip no records"));
+    // Once the day is complete without records the search's waiting window goes, and
+    // nothing starts.
+    frame.tab.log.clear();
+    Send(WM_NCLIB30_QUERY_ALARM_NTY, Batch(1, 2022, 0, 0, 0));
+    Send(WM_NCLIB30_QUERY_TAG_NTY, Batch(2, 2022, 0, 0, 0));
+    EXPECT_TRUE(frame.tab.Has("waitwnd"));
+    EXPECT_FALSE(frame.tab.Has("summaryplay"));
 
     // The alarm pane's month list was asked: once its day is complete nothing is pending,
     // so the start it goes on with is not refused.
