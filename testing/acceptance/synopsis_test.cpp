@@ -568,7 +568,7 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
 // synopsis information button, the first pane's scale strip (the wheel zooms it) and the
 // bottom rows of its band, where a task's button shows.
 inline constexpr int kPinX = 1893, kPinY = 55, kShowInfoX = 1714, kShowInfoY = 363;
-inline constexpr int kPaneScaleX = 850, kPaneStripY = 515, kPaneTaskY = 532;
+inline constexpr int kPaneScaleX = 850, kPaneStripY = 515, kPaneTaskY = 532, kPlaybackSecondCameraY = 124;
 inline const TRect kPaneTaskRows{620, 524, 470, 14};
 
 // A white line of the task button's frame in the scale's bottom rows.
@@ -593,9 +593,11 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     struct TSharesGone {
         ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
     } sharesGone;
-    // Task 100 condensed the first two minutes of today of the first camera.
+    // Task 100 condensed the first two minutes of today of channel 1 of device 1, the
+    // playback list's second camera.
     const std::string log = dir.File("requests.log");
     TSimSpec sim;
+    sim.devices[0] = "1:Entrance:online:127.0.0.1:2";
     sim.args = kSynopsisNvr;
     sim.args.insert(sim.args.end(), {"--request-log", log});
     sim.records = {"1440:" + std::to_string(TodayStart())};
@@ -606,7 +608,7 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
     ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
     s.Screen().Click(kPinX, kPinY);
-    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 20000, 100))
         << "the camera does not play";
 

@@ -233,9 +233,7 @@ std::vector<TSimSummaryTask> DefaultSimSummaryTasks() {
         t.dwState = i < 20 ? 2 : (i == 20 ? 1 : 0);
         t.dwSeq = i;
         t.byProgress = t.dwState == 2 ? 100 : (t.dwState == 1 ? 40 : 0);
-        // The four cameras of the NVR's first devices (one channel each) in turn.
-        t.byDevice = static_cast<uint8_t>(1 + i % 4);
-        t.byChannel = 0;
+        t.byChannel = static_cast<uint8_t>(1 + i % 4);
         t.dwStart = 86400 * 3 + i * 600;
         t.dwEnd = t.dwStart + 120;
         t.strAlias = "Task " + std::to_string(t.dwId);

@@ -110,10 +110,10 @@ TEST_F(SummaryTasksSim, SearchComesInPagesAndRenameReachesTheNvr) {
     // One camera only.
     lists.ClearTaskList(kFinishedList);
     TSummaryQueryTerms cam;
-    cam.byDevice = 2;
-    cam.byChannel = 0;
+    cam.byDevice = 1;
+    cam.byChannel = 2;
     Answer(kFinishedList, [&] { return lists.SearchFinishedTasks(record, 0, 0xffffffffu, &cam); });
-    for (const auto& t : lists.FinishedTasks()) EXPECT_EQ(TaskByte(t, kTaskDevice), 2);
+    for (const auto& t : lists.FinishedTasks()) EXPECT_EQ(TaskByte(t, kTaskChannel), 2);
     EXPECT_EQ(lists.FinishedTasks().size(), 4u);  // 105, 109, 113, 117: 101 is gone
 }
 
@@ -169,9 +169,9 @@ TEST_F(SummaryTasksSim, ATaskByItsIdAndTheStretchesOfACameraComeFromTheNvr) {
     ask.dwTaskId = 999;
     EXPECT_NE(record->GetSingleSummaryTask(ask), 0);
 
-    // Kind 1 of camera (2, 0) over the book's day: its finished tasks 101, 105, ... 117.
+    // Kind 1 of camera (1, 2) over the book's day: its finished tasks 101, 105, ... 117.
     const uint32_t day = 86400 * 3;
-    uint8_t req[30] = {2, 0};
+    uint8_t req[30] = {1, 2};
     StoreLe32(req + 2, 1);
     StoreLe32(req + 6, day);
     StoreLe32(req + 10, day + 86399);
@@ -183,8 +183,8 @@ TEST_F(SummaryTasksSim, ATaskByItsIdAndTheStretchesOfACameraComeFromTheNvr) {
     ASSERT_EQ(n, 5u);
     ASSERT_GE(page.size(), 30u + 14 * n);
     const uint8_t* first = &page[30];
-    EXPECT_EQ(first[0], 2);
-    EXPECT_EQ(first[1], 0);
+    EXPECT_EQ(first[0], 1);
+    EXPECT_EQ(first[1], 2);
     EXPECT_EQ(LoadLe32(first + 2), 101u);
     EXPECT_EQ(LoadLe32(first + 6), day + 600);
     EXPECT_EQ(LoadLe32(first + 10), day + 720);
