@@ -421,6 +421,7 @@ public:
     void InitSynopsisView();
     void OnSynopsisNvrLost(uint16_t insId);
     void ShowSynopsisOption();
+    void ShowSynopsisFromPlayback();
     CVideoSummaryUI* m_pSynopsis = nullptr;
     bool PlaySynopsisFolder(const std::string& folder);
     // The player window shows only over the finished page of the synopsis page.

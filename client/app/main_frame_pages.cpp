@@ -138,6 +138,25 @@ void CMainFrame::SwitchToEMapPage() {
     if (m_pEMapPage) m_pEMapPage->OnPageShown();
 }
 
+// A synopsis task mark of the playback scales: the synopsis page shows its finished tasks,
+// where the task the NVR handed over plays with its recording beside it.
+void CMainFrame::ShowSynopsisFromPlayback() {
+    if (!m_pSynopsis || !m_PaintManager.FindControl("switch")) return;
+    for (const TPage& other : kPages)
+        if (other.tab != kSynopsis) LeavePage(other.tab);
+    if (auto* playback = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("playbackfunc")))
+        playback->Selected(false);
+    // The page's option shares the page's name: it is looked for in the caption bar.
+    if (auto* caption = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl("caption")))
+        for (int i = 0; i < caption->GetCount(); ++i)
+            if (auto* o = dynamic_cast<COptionUI*>(caption->GetItemAt(i)); o && o->GetName() == "VideoSummary")
+                o->Selected(true);
+    SelectPageTab(kSynopsis);
+    m_pSynopsis->ShowFinishedPage();
+    ShowSynopsisPlayer(true);
+    ShowSynopsisOption();
+}
+
 int CMainFrame::CurrentPage() {
     auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("switch"));
     return tabs ? tabs->GetCurSel() : -1;

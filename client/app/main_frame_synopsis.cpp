@@ -146,6 +146,7 @@ void CMainFrame::InitSynopsisView() {
     m_pSynopsis->m_fnOpenAndPlay = [this](const std::string& folder) { return PlaySynopsisFolder(folder); };
     if (CPlaybackTab* tab = m_pPlaybackPage->Tab()) {
         tab->m_pSummaryView = m_pSynopsis;
+        tab->m_fnOpenSummaryView = [this] { ShowSynopsisFromPlayback(); };
         // The record scale draws the synopsis pane's days, filed by the calendar of the NVR
         // that answered the pane's record query.
         if (CSummaryRecPlayScaleUI* scale = m_pSynopsis->RecScale()) {

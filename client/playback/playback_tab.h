@@ -506,6 +506,10 @@ public:
     // A synopsis task mark on a pane's scale (the NVR and key of the task it covers).
     void OnSummaryTaskBtn(int index, uint8_t nvr, uint32_t key);
     void OnDisplaySummaryInfoBtn(bool checked);
+    // The synopsis marks of the scales: a camera's stretches and objects over a time range
+    // asked of its NVR, and each stretch the client core passes on.
+    void QueryNvrExtEvents(uint8_t nvr, uint8_t chnType, uint8_t chn, uint32_t start, uint32_t end);
+    void AddSummarySpan(uint16_t nvr, const uint8_t* item) override;
     void OnRefreshSummaryInfoBtn(bool checked);
     void OnScaleDownloadBtn();
     void OnSummarySettingStartRecDownload();

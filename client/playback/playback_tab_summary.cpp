@@ -2,6 +2,7 @@
 // marks a range on one pane's scale (or types it into the setting area), then either asks
 // the NVR to make a synopsis task of the pane's record segments in it, or queues it as a
 // record download. The two synopsis information buttons switch the scales' synopsis marks.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -23,6 +24,9 @@ constexpr int kDownloadSubMode = 1;
 // Offsets in the create request: the task record, its parameter block, the segments.
 constexpr size_t kTaskInfoSize = 721, kParamAt = 5, kSegmentsAt = 725;
 constexpr int kMaxAreas = 10;
+// The extended event query: its size and the two kinds asked for.
+constexpr size_t kExtQuerySize = 30;
+constexpr uint32_t kExtKindSpans = 1, kExtKindObjects = 16;
 
 std::string LangText(int number) { return LangStr(number); }
 
@@ -189,6 +193,16 @@ void CPlaybackTab::OnSummaryTaskBtn(int index, uint8_t nvr, uint32_t key) {
 void CPlaybackTab::OnDisplaySummaryInfoBtn(bool checked) {
     m_tCtx.m_bMotionObjMode = checked ? 1 : 0;
     if (!checked) m_tCtx.m_bShowSummaryInfo = 0;
+    // The marks come from the NVRs: each pane with a camera asks for its shown day.
+    for (int i = 0; checked && i < kPanes; ++i) {
+        const TNcRecPlayView& v = m_tCore.aPanes[i];
+        const TPlaybackPlayerInfo& pane = m_tCtx.m_atPane[i];
+        if (!Ready(v.byState) || pane.m_nYear == 0) continue;
+        const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+        QueryNvrExtEvents(nvr, v.byChnType, v.byChn,
+                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 0, 0, 0, nvr),
+                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 23, 59, 59, nvr));
+    }
     NotifyInfoPanel();
     for (int pane = 1; pane <= kPanes; ++pane) RedrawPlaybackScale(pane);
 }
@@ -333,4 +347,44 @@ void CPlaybackTab::ShowPaneRangeSize(int pane, bool show) {
     m_apScale[pane - 1]->SetSizeText(show ? GetPaneRangeSizeText(pane, 1) : std::string());
     RedrawPlaybackScale(pane);
     if (m_fnRangeSize) m_fnRangeSize(pane, show);
+}
+
+// The NVR's synopsis stretches (kind 1) and motion objects (kind 16) of a camera; what the
+// scales held of that NVR goes first.
+void CPlaybackTab::QueryNvrExtEvents(uint8_t nvr, uint8_t chnType, uint8_t chn, uint32_t start, uint32_t end) {
+    if (!ValidNvr(nvr) || !SynopsisOfferedFor(m_pEnv->NvrDeviceType(nvr))) return;
+    auto& spans = m_tCtx.m_vecSummaryExtInfo;
+    spans.erase(
+        std::remove_if(spans.begin(), spans.end(), [nvr](const TSummaryExtInfo& e) { return e.m_byNvrId == nvr; }),
+        spans.end());
+    auto& objects = m_tCtx.m_vecMotionObj;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [nvr](const TSummaryMotionObj& o) { return o.m_byNvrId == nvr; }),
+                  objects.end());
+    INVRRecord* rec = m_pEnv->Record(nvr);
+    if (!rec) return;
+    for (uint32_t kind : {kExtKindSpans, kExtKindObjects}) {
+        uint8_t req[kExtQuerySize] = {chnType, chn};
+        Put32(req + 2, kind);
+        Put32(req + 6, start);
+        Put32(req + 10, end);
+        rec->QueryDvsEventExt(req, 0);
+    }
+}
+
+// One 14-byte stretch (channel type, channel, key, start, end), once per camera and key.
+void CPlaybackTab::AddSummarySpan(uint16_t nvr, const uint8_t* item) {
+    TSummaryExtInfo e;
+    e.m_byNvrId = static_cast<uint8_t>(nvr);
+    e.m_byChnType = item[0];
+    e.m_byChnId = item[1];
+    std::memcpy(&e.m_dwKey, item + 2, 4);
+    std::memcpy(&e.m_dwStartTime, item + 6, 4);
+    std::memcpy(&e.m_dwEndTime, item + 10, 4);
+    for (const TSummaryExtInfo& s : m_tCtx.m_vecSummaryExtInfo)
+        if (s.m_byNvrId == e.m_byNvrId && s.m_byChnType == e.m_byChnType && s.m_byChnId == e.m_byChnId &&
+            s.m_dwKey == e.m_dwKey)
+            return;
+    m_tCtx.m_vecSummaryExtInfo.push_back(e);
+    for (int pane = 1; pane <= kPanes; ++pane) RedrawPlaybackScale(pane);
 }

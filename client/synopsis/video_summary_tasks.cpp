@@ -166,6 +166,27 @@ void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
         SetRecordPaneTask(m_dwEnd, m_dwStart, m_byChannel, uint8_t(ins), m_byDevice);
         ShowTaskInfo(ins, m_byDevice, m_dwStart, m_dwEnd);
     }
+    LoadShareFolder(share);
+}
+
+// A finished task the NVR handed over (opened from a task mark of the playback scales): its
+// folder on the NVR's disk and its synopsis in the NVR's share.
+void CVideoSummaryUI::SetTaskPaths(const std::string& taskPath, const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    m_strFileName = cut == std::string::npos ? path : path.substr(cut + 1);
+    m_strTaskFile = taskPath + m_strFileName;
+}
+
+void CVideoSummaryUI::OpenSynopsisFile(const std::string& path) {
+    if (m_bLoading) {
+        Tell(60086);
+        return;
+    }
+    m_strSharePath = path;
+    LoadShareFolder(path);
+}
+
+void CVideoSummaryUI::LoadShareFolder(const std::string& share) {
     // The share is looked into on the loader thread; its answer opens the folder or says
     // that it cannot be reached.
     m_bLoading = true;

@@ -134,6 +134,8 @@ public:
     void ShowSnapshotInfo(uint32_t start, uint32_t end, uint8_t device) override {
         ShowTaskInfo(m_nOpenedNvr, device, start, end);
     }
+    void SetTaskPaths(const std::string& taskPath, const std::string& path) override;
+    void OpenSynopsisFile(const std::string& path) override;
 
 private:
     template <class T = CControlUI>
@@ -167,6 +169,7 @@ private:
     void BeginAliasEdit(CControlUI* button);
     void ConfirmAlias(CControlUI* button);
     void OpenFinishedTask(CControlUI* row);
+    void LoadShareFolder(const std::string& share);
     void OnLoaded(const std::string& folder, bool found);
     CVideoSummaryList::Node* FirstNvrNode() const;
 

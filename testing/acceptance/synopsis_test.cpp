@@ -564,5 +564,84 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
         << "after the failure the task's recording does not play";
 }
 
+// The playback page's pin button (pane tool bars inside the panes, off the scales), the
+// synopsis information button, the first pane's scale strip (the wheel zooms it) and the
+// bottom rows of its band, where a task's button shows.
+inline constexpr int kPinX = 1893, kPinY = 55, kShowInfoX = 1714, kShowInfoY = 363;
+inline constexpr int kPaneScaleX = 850, kPaneStripY = 515, kPaneTaskY = 532, kPlaybackSecondCameraY = 124;
+inline const TRect kPaneTaskRows{620, 524, 470, 14};
+
+// A white line of the task button's frame in the scale's bottom rows.
+bool TaskButtonShown(const TShot& shot) {
+    for (int y = kPaneTaskRows.y; y < kPaneTaskRows.y + kPaneTaskRows.h; ++y) {
+        int run = 0;
+        for (int x = kPaneTaskRows.x; x < kPaneTaskRows.x + kPaneTaskRows.w; ++x) {
+            run = (shot.At(x, y) & 0xFFFFFF) == 0xFFFFFF ? run + 1 : 0;
+            if (run >= 10) return true;
+        }
+    }
+    return false;
+}
+
+TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
+    corvane_test::CTempDir dir("acc_synopsis_mark");
+    const std::filesystem::path share = dir.File("share");
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    struct TSharesGone {
+        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
+    } sharesGone;
+    // Task 100 condensed the first two minutes of today of channel 1 of device 1, the
+    // playback list's second camera.
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.devices[0] = "1:Entrance:online:127.0.0.1:2";
+    sim.args = kSynopsisNvr;
+    sim.args.insert(sim.args.end(), {"--request-log", log});
+    sim.records = {"1440:" + std::to_string(TodayStart())};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(s.OpenPlaybackList()) << "the playback list shows no cameras";
+    s.Screen().Click(kPinX, kPinY);
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackSecondCameraY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) == 1; }, 20000, 100))
+        << "the camera does not play";
+
+    // The synopsis information shown: the NVR is asked for the camera's stretches and objects.
+    s.Screen().Click(kShowInfoX, kShowInfoY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_DVSEVENT_EXT_REQ) == 2; }, 15000, 50))
+        << "the NVR is not asked for the synopsis stretches";
+    // A second a pixel, around the play at the day's start; along the band's bottom rows the
+    // task's button comes up over its two minutes.
+    for (int k = 0; k < 3; ++k) s.Screen().Click(kPaneScaleX, kPaneStripY, 4);
+    int x = kPaneTaskRows.x;
+    bool shown = false;
+    for (; x < kPaneTaskRows.x + kPaneTaskRows.w && !shown; x += 6) {
+        s.Screen().Move(x, kPaneTaskY);
+        shown = corvane_test::WaitUntil([&] { return TaskButtonShown(s.Screen().Shot()); }, 300, 50);
+    }
+    ASSERT_TRUE(shown) << "no task button over the task's stretch";
+    s.Keep("playback_task_button");
+
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(x, kPaneTaskY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
+        << "the NVR is not asked for the task";
+    // The synopsis page with the task: its synopsis plays, and beside it its recording.
+    ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
+    const TShot playing = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR30_START_PLAYREC_REQ) >= 2; }, 15000, 50))
+        << "the task's recording is not played";
+    const TShot recording = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, recording, kRecordPane, 0.01)) << "the record pane shows no recording";
+    s.Keep("synopsis_opened_from_playback");
+}
+
 }  // namespace
 }  // namespace acceptance

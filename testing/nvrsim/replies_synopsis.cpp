@@ -163,6 +163,53 @@ void OnStopAll(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     Ack(sim, s, r);
 }
 
+// One task by its id: the task's whole record.
+void OnGetTask(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < kTaskSize) return Nack(sim, s, r, kCauseBadBody);
+    std::vector<uint8_t> rec;
+    {
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        if (const TSimSummaryTask* t = Find(LoadLe32(&r.body[0]))) rec = SimSummaryRecord(*t);
+    }
+    if (rec.empty()) return Nack(sim, s, r, kCauseNoTask);
+    sim.Reply(s, NVR_NC_GET_EXTRACT_TASK_ACK, rec.data(), kTaskSize, r.wValue);
+}
+
+// The extended event query of one camera (channel type 0, channel 1, kind 2, start 6, end
+// 10): kind 1 asks for the stretches of recording that finished synopsis tasks cover, sent
+// in pages of 14-byte items (channel type, channel, task id, start, end) after a 30-byte
+// head whose word at 22 counts them; the camera has no motion objects (kind 16).
+void OnQueryExtEvents(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr uint32_t kHead = 30, kItem = 14, kPageItems = (478 - kHead) / kItem;
+    if (r.body.size() < kHead) return Nack(sim, s, r, kCauseBadBody);
+    sim.Reply(s, NVR_NC_QUERY_DVSEVENT_EXT_ACK, r.body.data(), kHead, r.wValue);
+    if (LoadLe32(&r.body[2]) != 1) return;
+    const uint32_t from = LoadLe32(&r.body[6]), to = LoadLe32(&r.body[10]);
+    std::vector<TSimSummaryTask> hits;
+    {
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        for (const TSimSummaryTask& t : g_vBook)
+            if (t.dwState == 2 && t.byDevice == r.body[0] && t.byChannel == r.body[1] && t.dwEnd >= from &&
+                t.dwStart <= to)
+                hits.push_back(t);
+    }
+    for (size_t sent = 0; sent < hits.size();) {
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(kPageItems, hits.size() - sent));
+        std::vector<uint8_t> page(kHead + n * kItem, 0);
+        std::memcpy(page.data(), r.body.data(), 22);
+        StoreLe32(&page[22], n);
+        for (uint32_t i = 0; i < n; ++i, ++sent) {
+            uint8_t* item = &page[kHead + i * kItem];
+            item[0] = hits[sent].byDevice;
+            item[1] = hits[sent].byChannel;
+            StoreLe32(item + 2, hits[sent].dwId);
+            StoreLe32(item + 6, hits[sent].dwStart);
+            StoreLe32(item + 10, hits[sent].dwEnd);
+        }
+        sim.Reply(s, NVR_NC_QUERY_EXTRA_NTY, page.data(), static_cast<uint32_t>(page.size()), r.wValue);
+    }
+}
+
 const CSimReplyTable kSummaryReplies{
     {NC_NVR_QUERY_EXTRACT_TASK_REQ, OnQuery},
     {NC_NVR_STOP_EXTRACT_TASK_REQ, OnTask(Stop)},
@@ -172,6 +219,8 @@ const CSimReplyTable kSummaryReplies{
     {NC_NVR_CHG_EXTRACT_TASK_SEQUENCE_REQ, OnSequence},
     {NC_NVR_BAT_OPER_EXTRA_TASK_REQ, OnBatch},
     {NC_NVR_EXTRACT_STOP_ALL_REQ, OnStopAll},
+    {NC_NVR_GET_EXTRACT_TASK_REQ, OnGetTask},
+    {NC_NVR_QUERY_DVSEVENT_EXT_REQ, OnQueryExtEvents},
 };
 
 }  // namespace

@@ -38,6 +38,17 @@ struct CStartRecord : CNullRecord {
         vcrCodes.push_back(cmd[4]);
         return 0;
     }
+    // The synopsis marks asked for and the tasks asked by id.
+    std::vector<std::vector<uint8_t>> extQueries;
+    std::vector<uint32_t> taskGets;
+    int QueryDvsEventExt(const uint8_t req[30], uint16_t) override {
+        extQueries.emplace_back(req, req + 30);
+        return 0;
+    }
+    int GetSingleSummaryTask(const TSummaryTaskInfo& task) override {
+        taskGets.push_back(task.dwTaskId);
+        return 0;
+    }
     std::vector<std::pair<TRecTagInfo, uint16_t>> tags;
     int SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) override {
         tags.emplace_back(tag, value);
@@ -63,6 +74,58 @@ protected:
         PlaybackPageTest::SetUp();
     }
 };
+
+// A synopsis NVR: the scales ask it for their synopsis marks.
+struct TSynopsisEnv : TEnv {
+    int NvrDeviceType(uint8_t) override { return 116; }
+};
+class SynopsisPageTest : public PlaybackPageTest<TSynopsisEnv> {
+protected:
+    void SetUp() override {
+        tab.m_bToolbarPinned = 1;  // the pane toolbars stay off the scales
+        PlaybackPageTest::SetUp();
+    }
+};
+
+// With the synopsis information shown, the pane's camera's stretches are asked for; over one
+// the scale's bottom rows hold its task button, whose click asks the NVR for the task and
+// opens the synopsis view.
+TEST_F(SynopsisPageTest, ATaskMarkOfTheScaleClickedOpensItsTaskInTheSynopsisView) {
+    Plays(0, 3);
+    tab.SetPaneDate(0, 2026, 12, 27);
+    TPlaybackPlayerInfo& pane = tab.Records().m_atPane[0];
+    pane.m_byNvrId = 1, pane.m_byChnType = 1, pane.m_byChnId = 1;
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 1);
+    TNvrRecItem it;
+    it.dwStart = mid + 3600;
+    it.dwEnd = mid + 4 * 3600;
+    pane.AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.Scale(0).SetCurTime(mid + 9000, 0);
+    int opened = 0;
+    tab.m_fnOpenSummaryView = [&] { ++opened; };
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(hwnd, "Display_summary_info_btn"));
+    ua::PumpMessages();
+    ASSERT_EQ(env.rec.extQueries.size(), 2u);
+    EXPECT_EQ(env.rec.extQueries[0][0], 1);
+    EXPECT_EQ(env.rec.extQueries[0][1], 1);
+    // The NVR's stretch of task 4242, as the client core hands it on.
+    uint8_t item[14] = {1, 1};
+    const uint32_t from = mid + 2 * 3600, to = mid + 3 * 3600;
+    std::memcpy(item + 2, "\x92\x10\0\0", 4);
+    std::memcpy(item + 6, &from, 4);
+    std::memcpy(item + 10, &to, 4);
+    tab.AddSummarySpan(1, item);
+    const RECT r = ua::FindControl(hwnd, "scale1")->GetPos();
+    const int x = tab.Scale(0).XOfTime(from + 1800);
+    // Above the bottom rows the click is the scale's own; on them it is the task's.
+    ASSERT_TRUE(ua::ClickAt(hwnd, POINT{x, r.top + 2}));
+    EXPECT_TRUE(env.rec.taskGets.empty());
+    ASSERT_TRUE(ua::ClickAt(hwnd, POINT{x, r.bottom - 4}));
+    ua::PumpMessages();
+    EXPECT_EQ(env.rec.taskGets, std::vector<uint32_t>{4242});
+    EXPECT_EQ(opened, 1);
+}
 
 TEST(PaneOfControl, MatchesTheNumberIgnoringCase) {
     EXPECT_EQ(PaneOfControl("playbackctrlplay%d", "PlaybackCtrlPlay12"), 11);

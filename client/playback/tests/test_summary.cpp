@@ -25,6 +25,11 @@ struct CSynopsisRecord : CSeenRecord {
         gets.push_back(task.dwTaskId);
         return getResult;
     }
+    std::vector<std::vector<uint8_t>> extQueries;
+    int QueryDvsEventExt(const uint8_t req[30], uint16_t value) override {
+        extQueries.emplace_back(req, req + 30);
+        return value;
+    }
 };
 
 struct TSynopsisEnv : TEnv {
@@ -283,6 +288,42 @@ TEST_F(SummaryTest, InformationButtons) {
     tab.OnDisplaySummaryInfoBtn(false);
     EXPECT_EQ(tab.Records().m_bMotionObjMode, 0);
     EXPECT_EQ(tab.Records().m_bShowSummaryInfo, 0);
+}
+
+TEST_F(SummaryTest, DisplayingTheMarksAsksTheNvrForTheShownDaysStretches) {
+    Put(0);
+    Put(1, 0);  // no camera played: not asked
+    // What the scales held of the NVR goes; another NVR's stretch stays.
+    TSummaryExtInfo old{1, 5, 2, 7, day, day + 60}, other{2, 5, 2, 8, day, day + 60};
+    tab.Records().m_vecSummaryExtInfo = {old, other};
+    tab.OnDisplaySummaryInfoBtn(true);
+    ASSERT_EQ(env.syn.extQueries.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        std::vector<uint8_t> want(30, 0);
+        want[0] = 5, want[1] = 2;
+        StoreLe32(&want[2], k == 0 ? 1 : 16);
+        StoreLe32(&want[6], day);
+        StoreLe32(&want[10], day + 86399);
+        EXPECT_EQ(env.syn.extQueries[k], want) << k;
+    }
+    ASSERT_EQ(tab.Records().m_vecSummaryExtInfo.size(), 1u);
+    EXPECT_EQ(tab.Records().m_vecSummaryExtInfo[0].m_byNvrId, 2);
+    // The stretches the NVR sends: one per camera and key; the task button finds it.
+    uint8_t item[14] = {5, 2};
+    StoreLe32(item + 2, 100);
+    StoreLe32(item + 6, day + 600);
+    StoreLe32(item + 10, day + 720);
+    tab.AddSummarySpan(1, item);
+    tab.AddSummarySpan(1, item);
+    EXPECT_EQ(tab.Records().m_vecSummaryExtInfo.size(), 2u);
+    const TSummaryExtInfo* seg = tab.Records().FindSummaryExtInfo(day + 650, 1, 5, 2);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_EQ(seg->m_dwKey, 100u);
+    EXPECT_EQ(seg->m_dwEndTime, day + 720);
+    // An NVR that makes no synopses is not asked.
+    env.deviceType = 20;
+    tab.OnDisplaySummaryInfoBtn(true);
+    EXPECT_EQ(env.syn.extQueries.size(), 2u);
 }
 
 TEST_F(SummaryTest, TaskMarkAsksForTheTaskAndOpensTheView) {

@@ -155,3 +155,38 @@ TEST_F(SummaryTasksSim, TaskEventsOfTheNvrReachTheClientAsTheirMessages) {
     EXPECT_EQ(nvrsim::SimSummaryTasks()[1].dwEnd, 1767225600u + 720u);
     EXPECT_EQ(run("summary progress 121 101").rfind("error usage", 0), 0u);
 }
+
+TEST_F(SummaryTasksSim, ATaskByItsIdAndTheStretchesOfACameraComeFromTheNvr) {
+    // The task record by id, handed on to the windows; an unknown id is refused.
+    TSummaryTaskInfo ask;
+    ask.dwTaskId = 100;
+    ASSERT_EQ(record->GetSingleSummaryTask(ask), 0);
+    WaitWm(WM_NCLIB_GET_EXTRACT_TASK);
+    const std::vector<uint8_t> task = disptest::RecsOf(WM_NCLIB_GET_EXTRACT_TASK).back();
+    ASSERT_GE(task.size(), 721u);
+    EXPECT_EQ(LoadLe32(&task[0]), 100u);
+    EXPECT_EQ(TaskText(TaskFromBytes(task.data()), kTaskFolder, kTaskFolderField), "/MTQ6142/disk/synopsis/100/");
+    ask.dwTaskId = 999;
+    EXPECT_NE(record->GetSingleSummaryTask(ask), 0);
+
+    // Kind 1 of camera (1, 2) over the book's day: its finished tasks 101, 105, ... 117.
+    const uint32_t day = 86400 * 3;
+    uint8_t req[30] = {1, 2};
+    StoreLe32(req + 2, 1);
+    StoreLe32(req + 6, day);
+    StoreLe32(req + 10, day + 86399);
+    ASSERT_EQ(record->QueryDvsEventExt(req, 0), 0);
+    WaitWm(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY);
+    const std::vector<uint8_t> page = disptest::RecsOf(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY).back();
+    ASSERT_GE(page.size(), 30u);
+    const uint32_t n = LoadLe32(&page[22]);
+    ASSERT_EQ(n, 5u);
+    ASSERT_GE(page.size(), 30u + 14 * n);
+    const uint8_t* first = &page[30];
+    EXPECT_EQ(first[0], 1);
+    EXPECT_EQ(first[1], 2);
+    EXPECT_EQ(LoadLe32(first + 2), 101u);
+    EXPECT_EQ(LoadLe32(first + 6), day + 600);
+    EXPECT_EQ(LoadLe32(first + 10), day + 720);
+    EXPECT_EQ(LoadLe32(&page[30 + 14 * 4 + 2]), 117u);
+}
