@@ -127,7 +127,8 @@ int CNclibMsgNVRRecordHandle::OnGetExtractTask(WPARAM wParam, const uint8_t* rec
     const uint32_t start = LoadLe32(rec + 22);
     const uint32_t end = LoadLe32(rec + 26);
     view->SetTaskPaths(taskPath, path);
-    tab->SetSummaryScale(ins, rec[11], rec[6], start, end);
+    // The task's camera: its device at byte 6, its channel at byte 11.
+    tab->SetSummaryScale(ins, rec[6], rec[11], start, end);
     view->SetCurrentNvr(ins);
     view->ShowSnapshotInfo(start, end, rec[6]);
     view->OpenSynopsisFile(path);

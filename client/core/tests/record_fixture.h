@@ -203,8 +203,8 @@ public:
         return spanA && spanB;
     }
     void SeekSummaryPlayback(uint32_t t) override { Add("summaryseek", t); }
-    void SetSummaryScale(uint16_t ins, uint8_t, uint8_t chn, uint32_t, uint32_t) override {
-        Add("summaryscale", ins, chn);
+    void SetSummaryScale(uint16_t ins, uint8_t dev, uint8_t chn, uint32_t, uint32_t) override {
+        Add("summaryscale", ins, dev * 1000 + chn);
     }
     int ExpandedPaneShown() override { return expanded; }
     void RefreshExpandedPane(int n) override { Add("expanded", n); }

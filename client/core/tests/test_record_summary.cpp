@@ -146,7 +146,7 @@ TEST_F(RecordSummaryTest, FinishedSynopsisOpensFromTheNvrShare) {
     ASSERT_EQ(view.paths.size(), 2u);
     EXPECT_EQ(view.paths[0], "/MTQ6142/disk/3/syn/");
     EXPECT_EQ(view.paths[1], "\\\\10.0.0.11\\share1\\3\\syn/t1.mp4");
-    EXPECT_TRUE(frame.tab.Has("summaryscale 3 4"));
+    EXPECT_TRUE(frame.tab.Has("summaryscale 3 4001")) << "device 4, channel 1";
     EXPECT_TRUE(frame.tab.Has("view.current 3"));
     EXPECT_TRUE(frame.tab.Has("view.open \\\\10.0.0.11\\share1\\3\\syn/t1.mp4"));
     // Without the disk part, or with a path or name that leaves the share: nothing opens.
