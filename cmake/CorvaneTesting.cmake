@@ -30,6 +30,20 @@ if(CORVANE_TESTS AND CORVANE_TEST_PCH)
   endif()
 endif()
 
+# The test programs of the product tree, each linked statically with its debug information, are
+# linked by lld where it is installed: about a third of the linker's time of GNU ld for the
+# same program. The product's libraries and programs keep the default linker, and the
+# sanitizer trees (shared libraries, packed relocations) keep theirs.
+set(corvane_test_linker_default "")
+if(NOT CORVANE_ASAN AND NOT CORVANE_TSAN)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" CORVANE_HAVE_LLD)
+  if(CORVANE_HAVE_LLD)
+    set(corvane_test_linker_default lld)
+  endif()
+endif()
+set(CORVANE_TEST_LINKER "${corvane_test_linker_default}" CACHE STRING "Linker of the test programs (-fuse-ld=), empty for the default")
+
 # Sets up one test program's compile with the shared header (see above).
 function(_corvane_use_test_pch target)
   if(NOT CORVANE_TEST_PCH_TARGET)
@@ -84,6 +98,9 @@ function(corvane_add_gtest target)
                         Threads::Threads)
   _corvane_use_test_pch(${target})
   _corvane_test_pch_launcher(${target})
+  if(CORVANE_TEST_LINKER)
+    target_link_options(${target} PRIVATE -fuse-ld=${CORVANE_TEST_LINKER})
+  endif()
   set(labels ${T_LABEL})
   if(T_PEER)
     list(APPEND labels peer)
