@@ -19,14 +19,14 @@ configure:
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Everything: the product build and all its tests, then each fuzz target briefly under
-# libFuzzer, then the unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer
-# and once more under ThreadSanitizer. The sanitizer trees build the project's libraries as
-# shared ones, each instrumented and linked once for all the test programs. Once its stage has
-# passed, the fuzz tree and then the AddressSanitizer tree are removed before the next tree is
-# built, so the whole check needs room for the product tree and one other tree at a time;
-# `make fuzz` and `make sanitize` alone keep theirs. Each stage's wall and CPU time is noted as it
-# ends and the table printed at the end, also when a stage fails.
+# Everything: the product build and all its tests, then the AddressSanitizer and
+# UndefinedBehaviorSanitizer tree, in which each fuzz target runs briefly under libFuzzer and
+# then the unit tests run once more, and last the unit tests once more under ThreadSanitizer.
+# The sanitizer trees build the project's libraries as shared ones, each instrumented and linked
+# once for all the test programs. Once its stages have passed, the AddressSanitizer tree is
+# removed before the next tree is built, so the whole check needs room for the product tree and
+# one other tree at a time; `make fuzz` and `make sanitize` alone keep theirs. Each stage's wall
+# and CPU time is noted as it ends and the table printed at the end, also when a stage fails.
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
 # hashed relative to it, so a fresh clone in another folder reuses what an earlier check compiled.
@@ -43,10 +43,8 @@ test: bootstrap
 	  set -e; \
 	  $(STAGE) build      $(MAKE) --no-print-directory build; \
 	  $(STAGE) tests      ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600; \
-	  $(STAGE) fuzz-build $(MAKE) --no-print-directory fuzz-build; \
-	  $(STAGE) fuzz-run   $(MAKE) --no-print-directory fuzz-run; \
-	  rm -rf build-fuzz; \
 	  $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build; \
+	  $(STAGE) fuzz-run   $(MAKE) --no-print-directory fuzz-run; \
 	  $(STAGE) asan-tests $(MAKE) --no-print-directory sanitize-tests; \
 	  rm -rf build-asan; \
 	  $(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build; \
@@ -55,9 +53,13 @@ test: bootstrap
 sanitize: sanitize-build
 	$(MAKE) --no-print-directory sanitize-tests
 
+# The AddressSanitizer tree is compiled by clang, with libFuzzer's coverage in the libraries:
+# it holds both the unit tests and the fuzz targets.
+asan_configure = $(call graph_query,build-asan) && \
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
+
 sanitize-build:
-	$(call graph_query,build-asan)
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_ASAN=ON -DCORVANE_BENCH=OFF
+	$(asan_configure)
 	cmake --build build-asan -j $(JOBS)
 
 sanitize-tests:
@@ -81,12 +83,13 @@ tsan-tests:
 fuzz: fuzz-build
 	$(MAKE) --no-print-directory fuzz-run
 
+# The fuzz targets alone, in the AddressSanitizer tree.
 fuzz-build:
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	$(asan_configure)
+	cmake --build build-asan -j $(JOBS) --target fuzz_all
 
 fuzz-run:
-	ctest --test-dir build-fuzz -j $(JOBS) --output-on-failure -L fuzz
+	ctest --test-dir build-asan -j $(JOBS) --output-on-failure -L fuzz
 
 # Every benchmark, each result also kept as JSON, then the table of speed ratios against the
 # baselines measured in the same run.
@@ -124,4 +127,4 @@ format:
 	  xargs -r clang-format -i --style=file
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan

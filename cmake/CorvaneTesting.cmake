@@ -23,7 +23,26 @@ if(CORVANE_TESTS AND CORVANE_TEST_PCH)
   target_link_libraries(corvane_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_precompile_headers(corvane_test_pch PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/test_pch.h>")
+  set_target_properties(corvane_test_pch PROPERTIES CORVANE_TEST_PROGRAM ON)
+  # clang stamps a header with its build time unless told not to, and ccache then cannot reuse it.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(corvane_test_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Xclang -fno-pch-timestamp>)
+  endif()
 endif()
+
+# The test programs of the product tree, each linked statically with its debug information, are
+# linked by lld where it is installed: about a third of the linker's time of GNU ld for the
+# same program. The product's libraries and programs keep the default linker, and the
+# sanitizer trees (shared libraries, packed relocations) keep theirs.
+set(corvane_test_linker_default "")
+if(NOT CORVANE_ASAN AND NOT CORVANE_TSAN)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" CORVANE_HAVE_LLD)
+  if(CORVANE_HAVE_LLD)
+    set(corvane_test_linker_default lld)
+  endif()
+endif()
+set(CORVANE_TEST_LINKER "${corvane_test_linker_default}" CACHE STRING "Linker of the test programs (-fuse-ld=), empty for the default")
 
 # Sets up one test program's compile with the shared header (see above).
 function(_corvane_use_test_pch target)
@@ -73,10 +92,15 @@ function(corvane_add_gtest target)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${target} ${T_SOURCES})
+  # A test program's own sources take no fuzz coverage in the AddressSanitizer tree (CMakeLists.txt).
+  set_target_properties(${target} PROPERTIES CORVANE_TEST_PROGRAM ON)
   target_link_libraries(${target} PRIVATE ${T_LIBS} corvane_test_env testsupport GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   _corvane_use_test_pch(${target})
   _corvane_test_pch_launcher(${target})
+  if(CORVANE_TEST_LINKER)
+    target_link_options(${target} PRIVATE -fuse-ld=${CORVANE_TEST_LINKER})
+  endif()
   set(labels ${T_LABEL})
   if(T_PEER)
     list(APPEND labels peer)
@@ -113,6 +137,35 @@ function(corvane_add_gtest target)
     "    ENVIRONMENT \"\${env}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+endfunction()
+
+# corvane_test_paths(<target> <NAME> <path> [<NAME> <path> ...])
+# Compile definitions NAME="path" of a test program, for files of the checkout or of the build
+# tree that the program opens itself. Each path is given relative to the folder its tests run
+# in (the build folder of the folder that added them), so the definitions, and with them the
+# compiler cache's entries, are the same in every clone whose build folder lies at the same
+# place in it; an absolute path would make each clone compile the program anew. $<TARGET_FILE:t>
+# names a program or library built into bin/. A path the test makes a link to, opens as a URL or
+# hands to a program that runs in another folder stays absolute (target_compile_definitions).
+function(corvane_test_paths target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(run_dir ${target} BINARY_DIR)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    if(path MATCHES "^\\$<TARGET_FILE:([^>]+)>$")
+      file(RELATIVE_PATH bin ${run_dir} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+      set(value "${bin}/$<TARGET_FILE_NAME:${CMAKE_MATCH_1}>")
+    else()
+      file(RELATIVE_PATH value ${run_dir} ${path})
+      if(value STREQUAL "")
+        set(value .)
+      endif()
+    endif()
+    target_compile_definitions(${target} PRIVATE ${name}="${value}")
+  endwhile()
 endfunction()
 
 # corvane_add_script_test(<name> LABEL <module> COMMAND ... [PEER])

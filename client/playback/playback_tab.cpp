@@ -303,7 +303,9 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
     v.byPending = 0;
     const bool plays = Playing(v);
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-    if (mask >> (v.tShownDate.byDay - 1) & 1) {
+    // Bit d-1 of the month's mask stands for day d; a pane showing no day has none.
+    const int day = v.tShownDate.byDay;
+    if (day >= 1 && day <= 31 && (mask >> (day - 1) & 1)) {
         if (!plays) v.byState = 1;
         SendDayQuery(index, MakeNvrTime(year, month, v.tShownDate.byDay, 0, 0, 0, nvr),
                      static_cast<uint16_t>(index + 1));

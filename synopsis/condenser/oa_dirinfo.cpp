@@ -33,8 +33,10 @@ int64_t FileSize(FILE* f) {
 // in what the file holds from s64At on, so a damaged header cannot ask for a huge buffer.
 int32_t PreparePicture(TOAGetInfo* gi, int32_t w, int32_t h, int64_t s64Available, int32_t l32ReadCode) {
     if (w <= 0 || h <= 0) return l32ReadCode;
-    const int64_t s64Bytes = int64_t{w} * h * 3 / 2;
-    if (s64Bytes > s64Available || s64Bytes > INT32_MAX) return l32ReadCode;
+    // Unsigned: the product of two sizes read from the file can leave 63 bits.
+    const uint64_t u64Bytes = uint64_t(w) * uint64_t(h) * 3 / 2;
+    if (u64Bytes > INT32_MAX || static_cast<int64_t>(u64Bytes) > s64Available) return l32ReadCode;
+    const int64_t s64Bytes = static_cast<int64_t>(u64Bytes);
     if (gi->tPicture.l32Size < s64Bytes) {
         AVFree(gi->tPicture.pu8);
         gi->tPicture.pu8 = static_cast<uint8_t*>(AVMalloc(static_cast<u32>(s64Bytes)));

@@ -21,6 +21,10 @@ struct ClipTable {
 };
 constexpr ClipTable kClip;
 
+// The 45-degree butterfly, in 64 bits: with the coefficients a damaged file holds, the product
+// leaves 32 bits (in range coefficients give the same result as ever).
+int32_t Rotate45(int32_t x) { return static_cast<int32_t>((181 * int64_t{x} + 128) >> 8); }
+
 void Row(int16_t* b) {
     int32_t x1 = b[4] * 2048, x2 = b[6], x3 = b[2], x4 = b[1], x5 = b[7], x6 = b[5], x7 = b[3];
     if (!(x1 | x2 | x3 | x4 | x5 | x6 | x7)) {
@@ -48,8 +52,8 @@ void Row(int16_t* b) {
     x8 -= x3;
     x3 = x0 + x2;
     x0 -= x2;
-    x2 = (181 * (x4 + x5) + 128) >> 8;
-    x4 = (181 * (x4 - x5) + 128) >> 8;
+    x2 = Rotate45(x4 + x5);
+    x4 = Rotate45(x4 - x5);
     b[0] = static_cast<int16_t>((x7 + x1) >> 8);
     b[1] = static_cast<int16_t>((x3 + x2) >> 8);
     b[2] = static_cast<int16_t>((x0 + x4) >> 8);
@@ -88,8 +92,8 @@ void Column(int16_t* b) {
     x8 -= x3;
     x3 = x0 + x2;
     x0 -= x2;
-    x2 = (181 * (x4 + x5) + 128) >> 8;
-    x4 = (181 * (x4 - x5) + 128) >> 8;
+    x2 = Rotate45(x4 + x5);
+    x4 = Rotate45(x4 - x5);
     b[8 * 0] = kClip((x7 + x1) >> 14);
     b[8 * 1] = kClip((x3 + x2) >> 14);
     b[8 * 2] = kClip((x0 + x4) >> 14);

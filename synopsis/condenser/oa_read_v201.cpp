@@ -328,8 +328,11 @@ int32_t ReadBgDir201(TOAFilterData* ptFilter, const char* ps8BgPath, int32_t* pl
                 }
                 break;
             }
-            const int64_t s64Pic = int64_t{al32Head[0]} * 3 * al32Head[1] / 2;
-            if (al32Head[0] < 0 || al32Head[1] < 0 || s64Pos + s64Pic > s64Size) break;
+            if (al32Head[0] < 0 || al32Head[1] < 0) break;
+            // Unsigned: the product of two sizes read from the file can leave 63 bits.
+            const uint64_t u64Pic = uint64_t(al32Head[0]) * 3 * uint64_t(al32Head[1]) / 2;
+            if (s64Pos > s64Size || u64Pic > uint64_t(s64Size - s64Pos)) break;
+            const int64_t s64Pic = int64_t(u64Pic);
             seg.l32BgWidth = al32Head[0];
             seg.l32BgHeight = al32Head[1];
             TOABgInfo b{s64Pos, al32Head[4], al32Head[5], 1, al32Head[6], 0};

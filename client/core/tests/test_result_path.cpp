@@ -49,7 +49,7 @@ protected:
         item.wBufLen = len;
         item.wSendMode = record ? MSG_MODE_SEND : MSG_MODE_POST;
         ASSERT_NE(NcLibMsgSink, nullptr);
-        ASSERT_EQ(NcLibMsgSink(&item), 0);
+        ASSERT_EQ(NcLibMsgSink.load()(&item), 0);
     }
     std::vector<HWND> m_wnds;
 };

@@ -1,4 +1,4 @@
-# Compiles names_build_probe.cpp with right names, which must build, then with each of the
+# Compiles names_build_probe.cpp (gcc or clang) with right names, which must build, then with each of the
 # misspelt names, which must not: a name outside the generated tables is a build error.
 # cmake -DCXX=<compiler> -DSRC=<source root> -DBIN=<build root> -P check_names_build.cmake
 set(probe ${SRC}/nvrlink/core/tests/names_build_probe.cpp)
@@ -12,7 +12,7 @@ function(probe wm op expect)
     if(rc EQUAL 0)
       message(FATAL_ERROR "the misspelt name in ${wm} ${op} builds")
     endif()
-    if(NOT err MATCHES "was not declared")
+    if(NOT err MATCHES "was not declared|use of undeclared identifier")
       message(FATAL_ERROR "the misspelt name in ${wm} ${op} fails for another reason:\n${err}")
     endif()
   endif()

@@ -75,7 +75,7 @@ TEST(OspMemPool, BlocksFreedByAnotherTaskCountAsFreeAndServeLaterTakers) {
     std::vector<void*> blocks(40);
     for (void*& p : blocks) ASSERT_NE(p = OspAllocMem(5000), nullptr);
     const auto [free0, total0] = PoolCounts(pool);
-    std::thread other([&] {
+    std::thread other([&, free0 = free0, total0 = total0] {  // copies: clang 14 cannot capture a binding
         for (void* p : blocks) OspFreeMem(p);
         for (void* p : blocks) OspFreeMem(p);  // freed twice: ignored
         EXPECT_EQ(PoolCounts(pool), std::make_pair(free0 + 40, total0));
