@@ -1,6 +1,12 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS  ?= $(shell nproc)
 BUILD ?= build
+# Most tests wait (on a peer, a timer, the X server) more than they compute, so the test
+# stages run more of them at once than there are cores.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 / 2 )))
+# A tree that has never run its tests gets the times of the long ones, so that CTest starts
+# those first rather than ending the stage on a tail of them (scripts/seed_test_costs).
+SEED_COSTS = scripts/seed_test_costs
 CMAKE_FLAGS ?=
 
 .PHONY: run run-recplayer run-webctl run-mapdesk test build bootstrap configure sanitize sanitize-build sanitize-tests tsan tsan-build \
@@ -42,7 +48,8 @@ test: bootstrap
 	         echo "== compiler cache"; ccache --show-log-stats | grep -E "Hits|Misses"; fi' EXIT; \
 	  set -e; \
 	  $(STAGE) build      $(MAKE) --no-print-directory build; \
-	  $(STAGE) tests      ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600; \
+	  $(SEED_COSTS) $(BUILD) testing/test_costs/product.txt; \
+	  $(STAGE) tests      ctest --test-dir $(BUILD) -j $(TEST_JOBS) --output-on-failure --timeout 600; \
 	  $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build; \
 	  $(STAGE) fuzz-run   $(MAKE) --no-print-directory fuzz-run; \
 	  $(STAGE) asan-tests $(MAKE) --no-print-directory sanitize-tests; \
@@ -63,9 +70,10 @@ sanitize-build:
 	cmake --build build-asan -j $(JOBS)
 
 sanitize-tests:
+	$(SEED_COSTS) build-asan testing/test_costs/unit.txt
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
-	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -L unit --timeout 900
+	  ctest --test-dir build-asan -j $(TEST_JOBS) --output-on-failure -L unit --timeout 900
 
 # Every unit test (so every module with threads) under ThreadSanitizer: a report fails its
 # test; the options and the suppressions file (outside libraries only) come with the build.
@@ -78,7 +86,8 @@ tsan-build:
 	cmake --build build-tsan -j $(JOBS)
 
 tsan-tests:
-	ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L unit --timeout 900
+	$(SEED_COSTS) build-tsan testing/test_costs/unit.txt
+	ctest --test-dir build-tsan -j $(TEST_JOBS) --output-on-failure -L unit --timeout 900
 
 fuzz: fuzz-build
 	$(MAKE) --no-print-directory fuzz-run

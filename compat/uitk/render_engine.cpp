@@ -12,6 +12,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "compat/uitk/paint_manager.h"
@@ -48,8 +49,13 @@ void UiFillRect(CUiCanvas* c, const RECT& rc, DWORD argb) {
     RECT r{};
     if (!IntersectRect(&r, &rc, &c->clip)) return;
     if ((argb >> 24) == 255) {
-        for (int y = r.top; y < r.bottom; ++y)
-            std::fill_n(c->pixels + size_t(y) * size_t(c->pitch) + r.left, r.right - r.left, argb);
+        // One row is filled and copied to the others: a sanitizer build checks the copy of a
+        // row at once, the fill pixel by pixel.
+        const size_t width = size_t(r.right - r.left);
+        const uint32_t* first = c->pixels + size_t(r.top) * size_t(c->pitch) + r.left;
+        std::fill_n(c->pixels + size_t(r.top) * size_t(c->pitch) + r.left, width, argb);
+        for (int y = r.top + 1; y < r.bottom; ++y)
+            std::memcpy(c->pixels + size_t(y) * size_t(c->pitch) + r.left, first, width * sizeof(uint32_t));
         return;
     }
     for (int y = r.top; y < r.bottom; ++y)

@@ -147,6 +147,13 @@ void PressKey(int vk) {
     PumpMessages();
 }
 
+void EraseText(HWND hwnd, const char* name) {
+    PressKey(VK_END);
+    // One press for each byte: a double-byte character gets a spare one, which the emptied
+    // edit ignores.
+    for (size_t n = GetText(hwnd, name).size(); n > 0; --n) PressKey(VK_BACK);
+}
+
 std::string GetText(HWND hwnd, const char* name) {
     CControlUI* c = FindControl(hwnd, name);
     return c ? c->GetText().Str() : std::string();

@@ -36,6 +36,9 @@ bool DragBetween(HWND from, POINT fromClient, HWND to, POINT toClient, bool esca
 // Text in the ANSI code page, to the focused window.
 void TypeText(const std::string& acpText);
 void PressKey(int vk);
+// Empties the named edit as an operator does: End, then Backspace once for each character it
+// holds (as many presses as it needs, not a blanket number of them).
+void EraseText(HWND hwnd, const char* name);
 std::string GetText(HWND hwnd, const char* name);
 bool IsVisible(HWND hwnd, const char* name);
 bool IsEnabled(HWND hwnd, const char* name);

@@ -120,8 +120,12 @@ const CodePage* Table(UINT cp) {
     return slot.get();
 }
 
-// UTF-8 decoding with U+FFFD for each invalid sequence (its maximal valid prefix).
-int DecodeUtf8(const unsigned char* s, int n, std::u16string* out, bool strict) {
+// UTF-8 decoding with U+FFFD for each invalid sequence (its maximal valid prefix), into `out`
+// with room for n code units (no byte gives more than one); the number written, or -1.
+// The conversions write through plain pointers: a language file is converted whole, and a
+// string appended to a character at a time costs several times as much in a debug build.
+int DecodeUtf8(const unsigned char* s, int n, char16_t* out, bool strict) {
+    char16_t* const start = out;
     for (int i = 0; i < n;) {
         unsigned c = s[i];
         int len = c < 0x80                  ? 1
@@ -151,23 +155,25 @@ int DecodeUtf8(const unsigned char* s, int n, std::u16string* out, bool strict) 
         }
         if (!ok) {
             if (strict) return -1;
-            out->push_back(u'\xFFFD');
+            *out++ = u'\xFFFD';
             i += std::max(got, 1);
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out->push_back(char16_t(0xD800 + (cp >> 10)));
-            out->push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+            *out++ = char16_t(0xD800 + (cp >> 10));
+            *out++ = char16_t(0xDC00 + (cp & 0x3FF));
         } else {
-            out->push_back(char16_t(cp));
+            *out++ = char16_t(cp);
         }
         i += len;
     }
-    return 0;
+    return int(out - start);
 }
 
-void EncodeUtf8(const char16_t* s, int n, std::string* out) {
+// UTF-8 encoding into `out` with room for 3 * n bytes; the number written.
+int EncodeUtf8(const char16_t* s, int n, char* out) {
+    char* const start = out;
     for (int i = 0; i < n; ++i) {
         uint32_t c = s[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
@@ -177,21 +183,22 @@ void EncodeUtf8(const char16_t* s, int n, std::string* out) {
             c = 0xFFFD;  // a lone surrogate
         }
         if (c < 0x80) {
-            out->push_back(char(c));
+            *out++ = char(c);
         } else if (c < 0x800) {
-            out->push_back(char(0xC0 | (c >> 6)));
-            out->push_back(char(0x80 | (c & 0x3F)));
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out->push_back(char(0xE0 | (c >> 12)));
-            out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(char(0x80 | (c & 0x3F)));
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         } else {
-            out->push_back(char(0xF0 | (c >> 18)));
-            out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out->push_back(char(0x80 | (c & 0x3F)));
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
         }
     }
+    return int(out - start);
 }
 
 using corvane::win32::detail::SetLastErrorCode;
@@ -226,12 +233,15 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWS
     int n = srcLen < 0 ? int(strlen(src)) + 1 : srcLen;
     const auto* s = reinterpret_cast<const unsigned char*>(src);
     bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
-    std::u16string out;
+    std::u16string out(size_t(n), u'\0');
+    char16_t* o = out.data();
     if (cp == CP_UTF8) {
-        if (DecodeUtf8(s, n, &out, strict) < 0) {
+        const int got = DecodeUtf8(s, n, o, strict);
+        if (got < 0) {
             SetLastErrorCode(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
         }
+        o += got;
     } else {
         const CodePage* t = Table(cp);
         if (!t) {
@@ -253,9 +263,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWS
                 }
                 u = kUnicodeDefault;
             }
-            out.push_back(char16_t(u));
+            *o++ = char16_t(u);
         }
     }
+    out.resize(size_t(o - out.data()));
     if (dstLen == 0) return int(out.size());
     if (int(out.size()) > dstLen) {
         SetLastErrorCode(ERROR_INSUFFICIENT_BUFFER);
@@ -278,13 +289,16 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcLen, LPSTR dst
         while (src[n]) ++n;
         ++n;
     }
-    std::string out;
+    // At most three bytes for a code unit in UTF-8, two (or a default character of two) in
+    // a code page.
+    std::string out(size_t(n) * 3, '\0');
+    char* o = out.data();
     if (cp == CP_UTF8) {
         if (defaultChar || usedDefaultChar) {  // UTF-8 has no default character
             SetLastErrorCode(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        EncodeUtf8(src, n, &out);
+        o += EncodeUtf8(src, n, o);
     } else {
         const CodePage* t = Table(cp);
         if (!t) {
@@ -301,17 +315,19 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcLen, LPSTR dst
             if (b == kNone) {
                 // A surrogate pair stands for one character: one default character for both.
                 if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && src[i + 1] >= 0xDC00 && src[i + 1] < 0xE000) ++i;
-                out += fallback;
+                memcpy(o, fallback.data(), fallback.size());
+                o += fallback.size();
                 used = true;
             } else if (b >= 0x100) {
-                out.push_back(char(b >> 8));
-                out.push_back(char(b & 0xFF));
+                *o++ = char(b >> 8);
+                *o++ = char(b & 0xFF);
             } else {
-                out.push_back(char(b));
+                *o++ = char(b);
             }
         }
         if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
     }
+    out.resize(size_t(o - out.data()));
     if (dstLen == 0) return int(out.size());
     if (int(out.size()) > dstLen) {
         SetLastErrorCode(ERROR_INSUFFICIENT_BUFFER);

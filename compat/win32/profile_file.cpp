@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace corvane::win32 {
 namespace {
 
@@ -24,6 +26,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 ProfileFile ProfileFile::Parse(std::string_view text) {
     ProfileFile f;
+    // Room for every line at once: a large file is not moved line by line as it grows.
+    f.lines_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);

@@ -13,6 +13,7 @@
 #include "sdk/sdk_mutex.h"
 #include "sdk/task_manager.h"
 #include "nvrlink/core/nclib_wm.h"
+#include "testing/support/test_support.h"
 
 using namespace recsdk;
 
@@ -69,7 +70,8 @@ TEST(TaskEngine, TimeOutAfterTheSetting) {
     CWaitTask t(Req(1));
     t.Run();
     EXPECT_EQ(t.GetState(), TASK_SENT);
-    usleep(250000);
+    // Failed by the 200 ms of the setting, well before the 30 s it replaces.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return t.GetState() == TASK_FAILED; }, 10000));
     EXPECT_EQ(t.GetState(), TASK_FAILED);
     EXPECT_EQ(t.GetErrorCode(), SDK_ERR_TIMEOUT);
     unsetenv("RECSDK_TASK_TIMEOUT_MS");

@@ -418,8 +418,7 @@ protected:
     }
     void TypeName(const std::string& text) {
         ASSERT_TRUE(ua::Click(h, "IDC_EDIT_DVS_NAME"));
-        ua::PressKey(VK_END);
-        for (int i = 0; i < 33; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, "IDC_EDIT_DVS_NAME");
         ua::TypeText(text);
         ua::PumpMessages();
     }

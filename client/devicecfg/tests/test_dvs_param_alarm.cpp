@@ -23,8 +23,7 @@ public:
     }
     void Retype(const char* edit, const std::string& text) {
         ASSERT_TRUE(ua::Click(h, edit));
-        ua::PressKey(VK_END);
-        for (int i = 0; i < 40; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, edit);
         ua::TypeText(text);
         ua::PumpMessages();
     }

@@ -48,8 +48,7 @@ public:
     }
     void TypeInto(const char* name, const std::string& text) {
         ASSERT_TRUE(ua::Click(h, name));
-        ua::PressKey(VK_END);
-        for (int i = 0; i < 33; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, name);
         ua::TypeText(text);
         ua::PumpMessages();
     }

@@ -20,8 +20,7 @@ public:
     }
     void Retype(const char* name, const char* text) {
         ASSERT_TRUE(ua::Click(h, name)) << name;
-        ua::PressKey(VK_END);
-        for (int i = 0; i < 64; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, name);
         ua::TypeText(text);
         ua::PumpMessages();
     }

@@ -280,8 +280,7 @@ protected:
     }
     void Type(HWND h, const char* edit, const std::string& text) {
         ASSERT_TRUE(ua::Click(h, edit));
-        ua::PressKey(VK_END);
-        for (int i = 0; i < 90; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, edit);
         ua::TypeText(text);
         ua::PumpMessages();
     }

@@ -210,9 +210,19 @@ TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
     pbtest::CResultPump pump(&tab, &handler, ins);
     ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
     // Nothing answers the first task's receiver: its receive times out (event 9) after the
-    // recorder's resends, here 50 ms apart.
-    const u32 resend = g_dwRpDownSndTimeout;
-    g_dwRpDownSndTimeout = 50;
+    // recorder's resends, here 20 ms apart, with the receive task waking every 20 ms to
+    // check them rather than every 200 (a hundred resends take two seconds, not twenty).
+    // The next task runs with the usual times again.
+    struct TKeepTimeouts {
+        const u32 resend = g_dwRpDownSndTimeout, wake = g_dwRpDownRcvTimeout;
+        void Restore() const {
+            g_dwRpDownSndTimeout = resend;
+            g_dwRpDownRcvTimeout = wake;
+        }
+        ~TKeepTimeouts() { Restore(); }
+    } keep;
+    g_dwRpDownSndTimeout = 20;
+    g_dwRpDownRcvTimeout = 20;
     // The dead sender's port stays bound here, so that no sender of a test running beside
     // this one can take it and answer.
     SilentUdpPort silent;
@@ -225,12 +235,13 @@ TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
     ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(dead)->m_nState == 2; }));
     env.senderPort = sender.Start();
     env.localPort = corvane_test::FreeUdpPort();
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(dead)->m_nState == 5; }));
+    keep.Restore();
     ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(next)->m_nState >= 3; }));
     EXPECT_EQ(tab.Records().FindDownloadTask(dead)->m_nState, 5);
     EXPECT_EQ(tab.Records().FindDownloadTask(dead)->m_strFailText, "StrNum='9316'");
     EXPECT_EQ(tab.Records().FindDownloadTask(next)->m_nState, 3);
     EXPECT_NE(std::find(seen.begin(), seen.end(), 9u), seen.end());
-    g_dwRpDownSndTimeout = resend;
 }
 
 // The download manager follows the queue: the task lists show each task with its status

@@ -153,7 +153,10 @@ struct CodeText {
 };
 
 // The texts code puts on controls by name, from the C++ files under a folder (tests left out).
+// Every use starts with the call's name, so the expression is tried only where the name
+// stands: run over whole files it costs most of the check's time.
 void ScanCode(const std::string& folder, std::vector<CodeText>* out) {
+    static const char kCall[] = "SetControlText(";
     static const std::regex use(
         R"re(SetControlText\(\s*"(\w+)"\s*,\s*CPaintManagerUI::GetLangString\(\s*(\d+)\s*\)\s*\))re");
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
@@ -161,8 +164,12 @@ void ScanCode(const std::string& folder, std::vector<CodeText>* out) {
         if (!e.is_regular_file() || e.path().extension() != ".cpp" || path.find("/tests/") != std::string::npos)
             continue;
         const std::string text = ReadAll(path);
-        for (std::sregex_iterator m(text.begin(), text.end(), use), end; m != end; ++m)
-            out->push_back(CodeText{(*m)[1].str(), std::stoi((*m)[2].str())});
+        for (size_t at = text.find(kCall); at != std::string::npos; at = text.find(kCall, at + 1)) {
+            std::smatch m;
+            if (std::regex_search(text.begin() + std::ptrdiff_t(at), text.end(), m, use,
+                                  std::regex_constants::match_continuous))
+                out->push_back(CodeText{m[1].str(), std::stoi(m[2].str())});
+        }
     }
 }
 

@@ -83,12 +83,16 @@ RoundTrip EncodeDecode(const WAVEFORMATEX& coded, size_t pcmChunk, size_t codedC
     std::vector<int16_t> out(back.size() / 2);
     std::memcpy(out.data(), back.data(), out.size() * 2);
     const size_t ch = coded.nChannels;
+    // Plain pointers in the inner loop: a sanitizer build checks each element access of a
+    // vector as a call, and these loops make tens of millions of them.
+    const int16_t* x = tone.data();
+    const int16_t* y = out.data();
     for (size_t lag = 0; lag < 3000 && lag < out.size(); lag += ch) {
         double xy = 0, xx = 0, yy = 0;
         for (size_t i = 4000 * ch; i + lag < out.size() && i < tone.size(); ++i) {
-            xy += double(tone[i]) * out[i + lag];
-            xx += double(tone[i]) * tone[i];
-            yy += double(out[i + lag]) * out[i + lag];
+            xy += double(x[i]) * y[i + lag];
+            xx += double(x[i]) * x[i];
+            yy += double(y[i + lag]) * y[i + lag];
         }
         if (xx > 0 && yy > 0) {
             r.correlation = std::max(r.correlation, xy / std::sqrt(xx * yy));

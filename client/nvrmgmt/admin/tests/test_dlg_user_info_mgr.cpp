@@ -418,8 +418,7 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
         ua::PumpMessages();
         const auto type = [&](const char* edit, const std::string& text) {
             ASSERT_TRUE(ua::Click(d, edit));
-            ua::PressKey(VK_END);
-            for (int i = 0; i < 40; i++) ua::PressKey(VK_BACK);
+            ua::EraseText(d, edit);
             ua::TypeText(text);
             ua::PumpMessages();
         };
@@ -607,8 +606,7 @@ TEST_F(UserMgrWnd, TheOwnPasswordChangeFollowsTheRulesAndCarriesBothPasswords) {
         EXPECT_FALSE(ua::IsEnabled(d, "IDC_EDIT_USERNAME"));
         const auto type = [&](const char* edit, const std::string& text) {
             ASSERT_TRUE(ua::Click(d, edit));
-            ua::PressKey(VK_END);
-            for (int i = 0; i < 40; i++) ua::PressKey(VK_BACK);
+            ua::EraseText(d, edit);
             ua::TypeText(text);
             ua::PumpMessages();
         };

@@ -48,7 +48,7 @@ protected:
     }
     void Name(const std::string& text) {
         ASSERT_TRUE(ua::Click(h_, "AreaNameEdit"));
-        for (int i = 0; i < 40; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h_, "AreaNameEdit");
         ua::TypeText(text);
         ASSERT_TRUE(ua::Click(h_, "OKBtn"));
         ua::PumpMessages();

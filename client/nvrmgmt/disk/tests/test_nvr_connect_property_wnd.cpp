@@ -67,7 +67,7 @@ public:
     }
     void Type(const char* edit, const std::string& text) {
         ASSERT_TRUE(ua::Click(h, edit));
-        for (int i = 0; i < 140; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, edit);
         ua::TypeText(text);
         ua::PumpMessages();
     }

@@ -227,8 +227,7 @@ TEST_F(NvrUpgradeSim, PackagesOfAnotherModelAndBadAddressesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         ASSERT_TRUE(ua::Click(h, "editnetlfile"));
-        ua::PressKey(VK_END);
-        for (int i = 0; i < 80; i++) ua::PressKey(VK_BACK);
+        ua::EraseText(h, "editnetlfile");
         ua::TypeText(c.url);
         ua::PumpMessages();
         ASSERT_TRUE(ua::Click(h, "btnupgrade"));
@@ -264,8 +263,7 @@ TEST_F(NvrUpgradeSim, TheNvrDownloadsByAddressWithProgressAndStop) {
     ASSERT_TRUE(ua::Click(h, "radiobtnnet"));
     EXPECT_EQ(ua::GetText(h, "editnetlfile"), "") << "the hint is not the edit's text";
     ASSERT_TRUE(ua::Click(h, "editnetlfile"));
-    ua::PressKey(VK_END);
-    for (int i = 0; i < 40; i++) ua::PressKey(VK_BACK);
+    ua::EraseText(h, "editnetlfile");
     const std::string url = "http://10.0.0.9/fw/20270301_cvr6000.tar.bz2";
     ua::TypeText(url);
     ua::PumpMessages();
