@@ -1,9 +1,10 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS  ?= $(shell nproc)
 BUILD ?= build
-# Most tests wait (on a peer, a timer, the X server) more than they compute, so the test
-# stages run more of them at once than there are cores.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 / 2 )))
+# Tests run at once in the test stages. Most tests wait (on a peer, a timer, the X server)
+# more than they compute, so more than the cores may help, but the scenarios driven through
+# the X server are paced for a machine that is not loaded past its cores.
+TEST_JOBS ?= $(JOBS)
 # A tree that has never run its tests gets the times of the long ones, so that CTest starts
 # those first rather than ending the stage on a tail of them (scripts/seed_test_costs).
 SEED_COSTS = scripts/seed_test_costs

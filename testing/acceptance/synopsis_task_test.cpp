@@ -16,17 +16,14 @@
 #include "synopsis/condenser/tests/composer_view.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/synopsis_page.h"
 #include "testing/support/sim_control_client.h"
 
 namespace acceptance {
 namespace {
 
-// The page's tab, the finished page's search button, its tree and first task.
-inline constexpr int kSynopsisTabX = 756, kSearchX = 396, kSearchY = 313, kFirstTaskX = 362, kFirstTaskY = 429;
-inline const TRect kFinishedTree{300, 380, 200, 640};
-// The synopsis display; the play row's fast button; the position slider's row (its filled
-// part in the slider's colour shows how far the play is).
-inline const TRect kSynopsisDisplay{520, 60, 815, 900};
+// The play row's fast button; the position slider's row (its filled part in the slider's
+// colour shows how far the play is).
 inline constexpr int kFastX = 687, kPlayY = 1027;
 inline constexpr int kSliderLeft = 530, kSliderRight = 1333, kSliderY = 998;
 inline constexpr uint32_t kSliderFill = 0x3C8CDC;
@@ -36,15 +33,6 @@ inline constexpr int kNearEnd = 60;
 // The object pictures option, the next page button, and the grid's nine cells.
 inline constexpr int kPictureModeX = 1754, kModeY = 88, kPrevPageX = 604, kNextPageX = 760, kPageY = 1027;
 inline constexpr int kCellX[3] = {530, 798, 1064}, kCellY[3] = {104, 396, 689}, kCellW = 268, kCellH = 290;
-
-uint32_t TodayStart() {
-    const time_t now = time(nullptr);
-    struct tm tm {};
-    localtime_r(&now, &tm);
-    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return uint32_t(mktime(&tm));
-}
 
 // The right end of the slider's filled part; the slider's left end when nothing is filled.
 int SliderFill(const TShot& shot) {
@@ -124,10 +112,6 @@ std::string Diagnose(const TShot& shot, const condenser_test::TComposerPicture& 
            std::to_string(PictureMatch(shot, a, pic));
 }
 
-bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 15000, 50);
-}
-
 #ifdef CORVANE_SIM_SUMMARY_TASK
 TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages) {
     int32_t objects = 0;
@@ -139,10 +123,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
     unsetenv("TMPDIR");
 
     const std::filesystem::path share = dir.File("share1");
-    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
-    struct TSharesGone {
-        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
-    } sharesGone;
+    const CShareMapping mapping(share);
     TSimSpec sim;
     sim.args = {"--type-code", "115", "--share", share.string(), "--summary-task", CORVANE_SIM_SUMMARY_TASK};
     CDeskSession s;
@@ -150,12 +131,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    const TShot live = s.Screen().Shot();
-    s.Screen().Click(kSynopsisTabX, kTitleY);
-    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
-    const TShot page = s.Screen().Shot();
-    s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+    ASSERT_TRUE(SearchFinishedTasks(s));
 
     // The first task of "Video_Summary_List" opens from the share and plays.
     const TShot before = s.Screen().Shot();

@@ -22,6 +22,7 @@
 #include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/acceptance/desk_session.h"
 #include "testing/acceptance/desk_view.h"
+#include "testing/acceptance/synopsis_page.h"
 #include "testing/support/sim_control_client.h"
 #include "testing/support/sim_request_log_reader.h"
 
@@ -30,23 +31,18 @@ namespace {
 
 // The page's tab in the title bar, its "Running Tasks" tab, the NVR's row of the running
 // page, the task table's first row (its progress cell and its stop icon) and the space labels.
-inline constexpr int kSynopsisTabX = 756, kRunningTabX = 530, kRunningTabY = 55, kFinishedTabX = 362;
+inline constexpr int kRunningTabX = 530, kRunningTabY = 55, kFinishedTabX = 362;
 inline constexpr int kNvrRowX = 320, kNvrRowY = 112;
 inline const TRect kTaskRows{520, 98, 1400, 160};
 inline const TRect kFirstProgress{1220, 98, 100, 20};
 inline constexpr int kFirstStopX = 1379, kFirstStopY = 108;
 inline const TRect kSpaceLabels{512, 1020, 700, 20};
-// The finished page: the search button, the tree of the answer, its first task's row and that
-// row's rename button (the edit takes its place; the confirm button the rename button's).
-inline constexpr int kSearchX = 396, kSearchY = 313;
-inline const TRect kFinishedTree{300, 380, 200, 640};
-inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429, kRenameX = 460;
+// The rename button of the finished page's first task row (the edit takes its place; the
+// confirm button the rename button's).
+inline constexpr int kRenameX = 460;
 // The page's export button below the synopsis display, and the dialog's start button in it.
 inline constexpr int kExportX = 1247, kExportY = 1027;
 inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
-// The synopsis display above the play controls; the play button (the pause button in its
-// place while it plays), the stop button and the row's speed and time labels.
-inline const TRect kSynopsisDisplay{520, 60, 815, 900};
 // The synopsis picture in the display (16:9 across its width).
 inline const TRect kSynopsisVideo{540, 330, 780, 430};
 // The record area beside it: the record pane (its big play button in the middle) and the
@@ -54,6 +50,8 @@ inline const TRect kSynopsisVideo{540, 330, 780, 430};
 inline const TRect kRecordPane{1345, 112, 470, 262};
 inline constexpr int kRecordStopX = 1388, kRecordStopY = 430;
 inline const TRect kRecordPlayButton{1560, 224, 40, 40};
+// The play row: the play button (the pause button in its place while it plays), the stop
+// button and the sparse end of the density slider.
 inline constexpr int kPlayX = 596, kStopX = 641, kPlayY = 1027, kSparseX = 988;
 inline const TRect kPlayRow{520, 1012, 340, 30};
 // The record scale under the record pane (its drawable part starts 30 pixels in), and a
@@ -130,10 +128,6 @@ int TipRed(const TShot& shot) {
     return n;
 }
 
-bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
-    return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 15000, 50);
-}
-
 TEST(VideoSynopsis, RunningPageFollowsTheNvrsTasksAndStopsOneAfterTheQuestion) {
     corvane_test::CTempDir dir("acc_synopsis");
     const std::string log = dir.File("requests.log");
@@ -187,16 +181,6 @@ TEST(VideoSynopsis, RunningPageFollowsTheNvrsTasksAndStopsOneAfterTheQuestion) {
     s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_STOP_EXTRACT_TASK_REQ) == 1; }, 15000, 50))
         << "Yes stops nothing";
-}
-
-// The start of today on the client's clock, where the search of the finished page looks.
-uint32_t TodayStart() {
-    const time_t now = time(nullptr);
-    struct tm tm {};
-    localtime_r(&now, &tm);
-    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    return uint32_t(mktime(&tm));
 }
 
 TEST(VideoSynopsis, FinishedPageSearchesTodaysTasksAndRenamesOne) {
@@ -265,10 +249,7 @@ TEST(VideoSynopsis, AFinishedTaskIsExportedFromTheNvrsShare) {
     std::filesystem::create_directories(folder / "pictures");
     std::ofstream(folder / "index.dat") << "synopsis index";
     std::ofstream(folder / "pictures" / "1.jpg") << "picture";
-    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
-    struct TSharesGone {
-        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
-    } sharesGone;
+    const CShareMapping mapping(share);
     TSimSpec sim;
     sim.args = kSynopsisNvr;
     CDeskSession s;
@@ -276,12 +257,7 @@ TEST(VideoSynopsis, AFinishedTaskIsExportedFromTheNvrsShare) {
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    const TShot live = s.Screen().Shot();
-    s.Screen().Click(kSynopsisTabX, kTitleY);
-    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
-    const TShot page = s.Screen().Shot();
-    s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+    ASSERT_TRUE(SearchFinishedTasks(s));
 
     // The first task opens from the share; the export button's dialog copies it.
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
@@ -306,10 +282,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
     scene.movers.push_back({2, 20, 70, 280, 40, -2, 2, 40, 48, {210, 16, 146}, 1});
     condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
-    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
-    struct TSharesGone {
-        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
-    } sharesGone;
+    const CShareMapping mapping(share);
     // The NVR has recorded today, a recording a minute, so the task's camera has its stretch.
     const std::string log = dir.File("requests.log");
     TSimSpec sim;
@@ -321,12 +294,7 @@ TEST(VideoSynopsis, AFinishedTaskOpenedFromTheShareOnTheFinishedPagePlays) {
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    const TShot live = s.Screen().Shot();
-    s.Screen().Click(kSynopsisTabX, kTitleY);
-    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
-    const TShot page = s.Screen().Shot();
-    s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+    ASSERT_TRUE(SearchFinishedTasks(s));
 
     const TShot before = s.Screen().Shot();
     s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
@@ -502,10 +470,7 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
     condenser_test::Scene scene;
     scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
     condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
-    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
-    struct TSharesGone {
-        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
-    } sharesGone;
+    const CShareMapping mapping(share);
     const std::string log = dir.File("requests.log");
     TSimSpec sim;
     sim.args = kSynopsisNvr;
@@ -516,12 +481,7 @@ TEST(VideoSynopsis, TheRecordPaneShowsTheNvrsRecordErrorsAndGivesUpAnUnansweredQ
     ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
     ASSERT_TRUE(s.LogIn());
     ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
-    const TShot live = s.Screen().Shot();
-    s.Screen().Click(kSynopsisTabX, kTitleY);
-    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
-    const TShot page = s.Screen().Shot();
-    s.Screen().Click(kSearchX, kSearchY);
-    ASSERT_TRUE(WaitChange(s, page, kFinishedTree, 0.02)) << "the tree shows no finished tasks";
+    ASSERT_TRUE(SearchFinishedTasks(s));
     auto tipShown = [&](int ms) {
         return corvane_test::WaitUntil([&] { return TipRed(s.Screen().Shot()) > 30; }, ms, 100);
     };
@@ -589,10 +549,7 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     condenser_test::Scene scene;
     scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
     condenser_test::WriteV300Dir(share / "synopsis" / "100" / "100", scene);
-    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
-    struct TSharesGone {
-        ~TSharesGone() { unsetenv("CORVANE_SHARES"); }
-    } sharesGone;
+    const CShareMapping mapping(share);
     // Task 100 condensed the first two minutes of today of channel 1 of device 1, the
     // playback list's second camera.
     const std::string log = dir.File("requests.log");

@@ -746,24 +746,28 @@ TEST_F(SummaryPlayerTest, TheNvrsFinishedTaskPlaysToItsLengthAndShowsTheComposer
     ASSERT_EQ(mine.atPlane[0].l32Width, first.width);
     ASSERT_EQ(mine.atPlane[0].l32Height, first.height);
     for (int n = 0; n < 3; ++n) EXPECT_EQ(player->Picture(0).aPlanes[n], first.planes[n]) << "plane " << n;
-    // The first pane shows that picture, pixel for pixel where it is drawn.
+    // The first pane shows that picture, pixel for pixel where it is drawn (the page is laid
+    // out and painted after the pictures are taken: the screen is read until it does).
     HWND hwnd = player->GetHWND();
     ASSERT_TRUE(WaitFor([&] { return ua::IsVisible(hwnd, "pane_image_1"); }));
-    ua::PumpMessages();
     const int w = first.width, h = first.height;
     std::vector<uint8_t> bgr(size_t(w) * h * 3);
     I420ToRGB24(first.planes[0].data(), first.planes[1].data(), first.planes[2].data(), w, h, bgr.data(),
                 int(first.planes[1].size()), int(first.planes[2].size()));
-    const RECT fit = SummaryPictureFit(ua::FindControl(hwnd, "pane_image_1")->GetPos(), w, h);
-    const int dw = fit.right - fit.left, dh = fit.bottom - fit.top;
-    ASSERT_GT(dw * dh, 100);
-    int same = 0;
-    for (int y = fit.top; y < fit.bottom; ++y)
-        for (int x = fit.left; x < fit.right; ++x) {
-            const uint8_t* p =
-                &bgr[(size_t((y - fit.top) * int64_t(h) / dh) * w + size_t((x - fit.left) * int64_t(w) / dw)) * 3];
-            same += PixelAt(hwnd, x, y) == (uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-        }
-    EXPECT_GT(same, dw * dh * 95 / 100) << same << " of " << dw * dh;
+    int same = 0, area = 0;
+    auto samePixels = [&] {
+        const RECT fit = SummaryPictureFit(ua::FindControl(hwnd, "pane_image_1")->GetPos(), w, h);
+        const int dw = fit.right - fit.left, dh = fit.bottom - fit.top;
+        same = 0, area = dw * dh;
+        if (area <= 100) return false;
+        for (int y = fit.top; y < fit.bottom; ++y)
+            for (int x = fit.left; x < fit.right; ++x) {
+                const uint8_t* p =
+                    &bgr[(size_t((y - fit.top) * int64_t(h) / dh) * w + size_t((x - fit.left) * int64_t(w) / dw)) * 3];
+                same += PixelAt(hwnd, x, y) == (uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+            }
+        return same > area * 95 / 100;
+    };
+    EXPECT_TRUE(WaitFor(samePixels)) << same << " of " << area;
 }
 #endif
