@@ -243,7 +243,8 @@ struct FfmpegCodec::Impl {
         const DWORD taken = srcLen - srcLen % blockBytes;
         const size_t at = fifo.size();
         fifo.resize(at + taken / 2);
-        std::memcpy(fifo.data() + at, src, taken);
+        // Less than a block: nothing to take (an empty buffer may have no storage at all).
+        if (taken != 0) std::memcpy(fifo.data() + at, src, taken);
         *srcUsed = taken;
 
         const int ch = pcm.nChannels;

@@ -19,6 +19,8 @@
 #include "testing/acceptance/synopsis_page.h"
 #include "testing/support/sim_control_client.h"
 
+// The NVR simulator's synopsis task folder is made in the product tree only.
+#ifdef CORVANE_SIM_SUMMARY_TASK
 namespace acceptance {
 namespace {
 
@@ -112,7 +114,6 @@ std::string Diagnose(const TShot& shot, const condenser_test::TComposerPicture& 
            std::to_string(PictureMatch(shot, a, pic));
 }
 
-#ifdef CORVANE_SIM_SUMMARY_TASK
 TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages) {
     int32_t objects = 0;
     condenser_test::TComposerPicture first;
@@ -184,7 +185,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
     s.Screen().Click(kNextPageX, kPageY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 15000, 50));
 }
-#endif
 
 }  // namespace
 }  // namespace acceptance
+#endif
