@@ -4,15 +4,14 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "synopsis/condenser/condenser.h"
+#include "testing/support/test_support.h"
 
 namespace condenser_test {
 
@@ -57,11 +56,7 @@ inline bool ComposerFirstPicture(const std::string& folder, int32_t* objects, TC
     };
     fin.pvGetObjNumContext = &pass;
     fin.pfGetDirInfoFunc = [](TOADirReport*, void*) {};
-    bool ok = OASynopFilter(hd, &fin) == 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (ok && pass.finished.load() != 1 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ok = ok && pass.finished.load() == 1;
+    bool ok = OASynopFilter(hd, &fin) == 0 && corvane_test::WaitUntil([&] { return pass.finished.load() == 1; }, 60000);
     *objects = pass.objects;
     TOAGetFilterObjIn gi{sizeof gi, 0, 1, 0};
     TOAGetFilterObjOut go{sizeof go, 0, nullptr};
