@@ -13,8 +13,8 @@
 #include "client/nvrmgmt/picture/nvr_pic_snapshot_wnd.h"
 #include "client/nvrmgmt/picture/tests/pic_files.h"
 #include "client/nvrmgmt/picture/tests/pic_wnd_fixture.h"
-#include "nvrlink/core/data/nclib_settings.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 
 namespace {
 
@@ -132,14 +132,7 @@ TEST_F(PicSnapShotTest, ASnapshotThatNeverComesTimesOutAndCancelDeletesNothing) 
     corvane_test::CNvrSimEnv::Get()->Control("fault " + std::to_string(NC_NVR_START_GRABP_REQ) + " silent 1");
     // The window's next request waits one step, not thirty, for the library's request slot
     // the unanswered start holds; the window's own limit runs on its clock.
-    const TNcLibTimings kept = NcLibGetTimings();
-    TNcLibTimings quick = kept;
-    quick.dwSlotWaitSteps = 1;
-    NcLibSetTimings(quick);
-    struct TRestore {
-        TNcLibTimings t;
-        ~TRestore() { NcLibSetTimings(t); }
-    } restore{kept};
+    const corvane_test::CNcLibTimingsScope quick([](TNcLibTimings& t) { t.dwSlotWaitSteps = 1; });
     Open();
     ASSERT_TRUE(PumpUntil([&] { return Logged(NC_NVR_START_GRABP_REQ).size() == 1; }));
     EXPECT_FALSE(ua::IsEnabled(h, "nvrsnapshot_cancel_btn"));

@@ -14,8 +14,8 @@
 #include "client/nvrmgmt/system/nc_log_manager.h"
 #include "client/core/nc_nvr_data.h"
 #include "compat/uitk/uitk_automation.h"
-#include "nvrlink/core/data/nclib_settings.h"
 #include "nvrlink/core/nvr_events.h"
+#include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
 #include "testing/support/window_skins.h"
 
@@ -173,14 +173,7 @@ TEST_F(LogManagerSim, TheExportButtonStopsWhatItsTextSays) {
     ASSERT_EQ(sim.Control("fault " + std::to_string(NC_NVR_QUERY_LOG_REQ) + " silent 1"), "ok");
     // The next chunk's request waits one step, not thirty, for the library's request slot
     // the unanswered chunk holds, and then goes out.
-    const TNcLibTimings kept = NcLibGetTimings();
-    TNcLibTimings quick = kept;
-    quick.dwSlotWaitSteps = 1;
-    NcLibSetTimings(quick);
-    struct TRestore {
-        TNcLibTimings t;
-        ~TRestore() { NcLibSetTimings(t); }
-    } restore{kept};
+    const corvane_test::CNcLibTimingsScope quick([](TNcLibTimings& t) { t.dwSlotWaitSteps = 1; });
     const size_t before = Queries().size();
     ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
     ASSERT_TRUE(PumpUntil([&] { return Queries().size() == before + 1; }));
