@@ -12,6 +12,7 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/liveview/pane_voice_call.h"
 #include "client/monitor/nvr_broadcast.h"
+#include "client/synopsis/video_summary_ui.h"
 #include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -70,5 +71,6 @@ LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     const char* search = CPaintManagerUI::GetLangString(kPlaybackSearchText);
     if (CControlUI* edit = m_PaintManager.FindControl("playback_search_edit")) edit->SetText(search ? search : "");
     if (m_pEMapPage) m_pEMapPage->RefreshLanguage();
+    if (m_pSynopsis) m_pSynopsis->RefreshLanguage();
     return r;
 }

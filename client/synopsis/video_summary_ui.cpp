@@ -614,3 +614,12 @@ void CVideoSummaryUI::FillCameraCombo(int ins) {
     combo->Add(every);
     combo->SelectItem(combo->GetCount() - 1);
 }
+
+void CVideoSummaryUI::RefreshLanguage() {
+    // The camera combo's last item stands for every camera.
+    auto* combo = Ctl<CComboUI>("SummaryCameraCombox");
+    if (CControlUI* every = combo && combo->GetCount() > 0 ? combo->GetItemAt(combo->GetCount() - 1) : nullptr) {
+        every->SetText(LangStr(60068));
+        if (combo->GetCurSel() == combo->GetCount() - 1) combo->SelectItem(combo->GetCount() - 1);
+    }
+}

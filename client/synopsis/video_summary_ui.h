@@ -57,6 +57,8 @@ public:
     void RefreshRunningTasks();
     void ShowFinishedPage();
     void FillCameraCombo(int ins);
+    // A new language: the texts the page set itself (the skin's own follow by themselves).
+    void RefreshLanguage();
     void ShowTaskCount();
     bool IsCurrentNvr(uint16_t ins, bool fromCombo);
     void EnableFilterControls(bool enable);

@@ -179,6 +179,12 @@ TEST_F(SummaryPageTest, SynopsisNvrsGetARowAndOneComboItemEach) {
     EXPECT_STREQ(cameras->GetItemAt(0)->GetUserData().GetData(), std::to_string((2 << 16) + 1).c_str());
     EXPECT_EQ(cameras->GetCurSel(), 2);
     EXPECT_STREQ(cameras->GetItemAt(2)->GetText().GetData(), LangStr(60068));
+    // Another language: the every-camera item reads in it.
+    ASSERT_TRUE(corvane_test::UseBuiltSkins(1));
+    view->RefreshLanguage();
+    EXPECT_STREQ(cameras->GetItemAt(2)->GetText().GetData(), LangStr(60068));
+    EXPECT_STRNE(LangStr(60068), "All Cameras");
+    EXPECT_EQ(cameras->GetCurSel(), 2);
 }
 
 TEST_F(SummaryPageTest, TabsAndTheSearchAreaButtonSwitchWhatIsShown) {
