@@ -116,8 +116,7 @@ void CPlaybackPage::OnScaleTimeTipShow(uint32_t t, int paneNo) {
 }
 
 bool CPlaybackPage::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t insId) {
-    // The object's records here carry no picture folder or name: the NVR is asked for them
-    // (its answer reaches the tip through the tab), and without the NVR the tip stays as it is.
+    // Without the NVR the tip stays as it is.
     CNcNvrData* nvr = m_pFrame->PlaybackDataCenter() && insId >= 1 && insId <= 128
                           ? m_pFrame->PlaybackDataCenter()->GetNvrData(insId)
                           : nullptr;
@@ -128,19 +127,25 @@ bool CPlaybackPage::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t i
     // The object the tip already shows keeps what the NVR sent about it: asked once, not at
     // every mouse move over it.
     const TMotionObjTip& shown = m_pScaleTip->MotionObject();
-    if (shown.byNvrId == obj.m_byNvrId && shown.byChnType == obj.m_byChnType && shown.byChnId == obj.m_byChnId &&
-        shown.dwValue == obj.m_dwKey1 && shown.dwKey == obj.m_dwKey2)
-        return true;
-    uint8_t req[531] = {obj.m_byChnType, obj.m_byChnId};
-    StoreLe32(req + 2, obj.m_dwKey1);
-    StoreLe32(req + 6, obj.m_dwKey2);
-    record->GetSingleMontionObj(req);
+    const bool same = shown.byNvrId == obj.m_byNvrId && shown.byChnType == obj.m_byChnType &&
+                      shown.byChnId == obj.m_byChnId && shown.dwValue == obj.m_dwKey1 && shown.dwKey == obj.m_dwKey2;
+    if (same && (obj.m_strFolder.empty() || shown.strFolder == obj.m_strFolder)) return true;
+    // An object whose snapshot's folder or name the NVR has not sent yet is asked about; the
+    // answer reaches the tip through the tab.
+    if (obj.m_strFolder.empty() || obj.m_strPicName.empty()) {
+        uint8_t req[531] = {obj.m_byChnType, obj.m_byChnId};
+        StoreLe32(req + 2, obj.m_dwKey1);
+        StoreLe32(req + 6, obj.m_dwKey2);
+        record->GetSingleMontionObj(req);
+    }
     TMotionObjTip tip;
     tip.byNvrId = obj.m_byNvrId;
     tip.byChnType = obj.m_byChnType;
     tip.byChnId = obj.m_byChnId;
     tip.dwValue = obj.m_dwKey1;
     tip.dwKey = obj.m_dwKey2;
+    tip.strFolder = obj.m_strFolder;
+    tip.strPicName = obj.m_strPicName;
     m_pScaleTip->SetRemoteAddress(
         std::string(nvr->NvrAddrRemote, strnlen(nvr->NvrAddrRemote, sizeof nvr->NvrAddrRemote)));
     m_pScaleTip->SetMotionObject(tip);

@@ -108,10 +108,13 @@ struct TSummaryExtInfo {
     uint8_t m_byNvrId = 0, m_byChnType = 0, m_byChnId = 0;
     uint32_t m_dwKey = 0, m_dwStartTime = 0, m_dwEndTime = 0;
 };
+// A synopsis motion object of a camera: its two keys, its time, and the folder and name of
+// its snapshot on the NVR (empty until the NVR has sent the object's details).
 struct TSummaryMotionObj {
     uint8_t m_byNvrId = 0, m_byChnType = 0, m_byChnId = 0;
     uint32_t m_dwKey1 = 0, m_dwKey2 = 0;
     uint32_t m_dwStartTime = 0, m_dwEndTime = 0;
+    std::string m_strFolder, m_strPicName;
 };
 
 using TSegmentList = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -239,4 +242,11 @@ public:
     TRecDownloadTask* NextStartableTask();
     int PrepareQueuedTasks();
     const TSummaryExtInfo* FindSummaryExtInfo(uint32_t t, uint8_t nvr, uint8_t chnType, uint8_t chn) const;
+    // A motion object record of the NVR (531 bytes: channel type 0, channel 1, keys 2 and 6,
+    // start 19, end 23, snapshot folder 31 and name 281, texts of 250 bytes): added once per
+    // camera, second key and time (false when held already); its details (the two texts)
+    // given to the held object with the same camera and keys (false when none is held).
+    static constexpr size_t kMotionObjSize = 531;
+    bool AddMotionObj(uint8_t nvr, const uint8_t* object);
+    bool UpdateMotionObj(uint8_t nvr, const uint8_t* object);
 };

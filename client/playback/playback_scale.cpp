@@ -12,6 +12,10 @@ constexpr uint32_t kOwnColour = 0xFF4E0091;     // RGB(78, 0, 145)
 constexpr uint32_t kEventColour = 0xFFF04A3E;   // RGB(240, 74, 62)
 constexpr uint32_t kSearchColour = 0xFFFFFF00;  // RGB(255, 255, 0)
 constexpr uint32_t kTagColour = 0xFFF58300;     // RGB(245, 131, 0)
+constexpr uint32_t kSynopsisColour = 0xFF3DFF01;  // RGB(61, 255, 1)
+// The synopsis rows of the band: task stretches take its bottom eight rows, motion objects
+// the rows above them.
+constexpr int kSynopsisRows = 8;
 constexpr uint32_t kLayerColour = 0xFF131419;   // RGB(19, 20, 25)
 constexpr uint32_t kBlack = 0xFF000000;
 
@@ -354,19 +358,21 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
     };
     const uint32_t show = m_pCtx->m_dwEventShow;
     // Every box spans the same rows, so the layer is worked out column by column: the last
-    // record over a column decides it; over a record not in its own colour a search mark
-    // wins over an event mark, which wins over the record colour. This gives the pixels of
+    // record over a column decides it; over it a search mark wins over an event mark (never
+    // on a record in its own colour), which wins over the record colour; the synopsis marks
+    // of the pane's camera cover their rows of the column last. This gives the pixels of
     // drawing each record with its events and marks in turn, in time linear in the counts.
     const int w = static_cast<int>(W);
     std::vector<int8_t> last(static_cast<size_t>(w), -1);  // -1 none, 0 record, 1 own colour
-    std::vector<int> events(static_cast<size_t>(w) + 1, 0), marks(static_cast<size_t>(w) + 1, 0);
-    auto cover = [w](std::vector<int>& diff, Box b) {
+    auto diff = [w] { return std::vector<int>(static_cast<size_t>(w) + 1, 0); };
+    std::vector<int> events = diff(), marks = diff(), spans = diff(), objects = diff();
+    auto cover = [w](std::vector<int>& d, Box b) {
         const int x1 = std::max(b.x1, 0), x2 = std::min(b.x2, w);
         if (x2 <= x1) return;
-        ++diff[static_cast<size_t>(x1)];
-        --diff[static_cast<size_t>(x2)];
+        ++d[static_cast<size_t>(x1)];
+        --d[static_cast<size_t>(x2)];
     };
-    bool anyPlain = false;
+    bool anyPlain = false, any = false;
     for (const auto& r : day.m_vecRec) {
         uint32_t s = r.dwStart, e = r.dwEnd + (m_nLevel < 4 ? 3 : 0);
         if ((s < V && e < V) || (s > E && e > E)) continue;
@@ -377,9 +383,10 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
         const Box rec = span(s, e, false);
         const bool own = (RecSize(r) & 0x80000000u) != 0;
         anyPlain = anyPlain || !own;
+        any = true;
         for (int x = std::max(rec.x1, 0); x < std::min(rec.x2, w); ++x) last[static_cast<size_t>(x)] = own ? 1 : 0;
     }
-    if (anyPlain) {
+    if (anyPlain)
         for (const auto& ev : day.m_vecEvent) {
             bool shown = (ev.m_dwKind == 0 && (show & 1)) || (ev.m_dwKind == 1 && (show & 4)) ||
                          (ev.m_dwKind == 3 && (show & 2));
@@ -387,20 +394,37 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
             uint32_t es = Clip(ev.m_dwStartTime, V, E), ee = Clip(ev.m_dwEndTime + ev.m_dwExtra, V, E);
             cover(events, span(es, ee, true));
         }
-        if (search)
-            for (const auto& hit : search->m_vecSearch) cover(marks, markSpan(hit.m_dwTime, hit.m_dwValue1));
+    if (any && search)
+        for (const auto& hit : search->m_vecSearch) cover(marks, markSpan(hit.m_dwTime, hit.m_dwValue1));
+    if (any && m_pCtx->m_bMotionObjMode) {
+        const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+        // A stretch wholly outside the view marks nothing (cut to the view it would shrink to
+        // a one-pixel mark at an end of the strip).
+        auto ofPane = [&](const auto& item) {
+            return item.m_byNvrId == pane.m_byNvrId && item.m_byChnType == pane.m_byChnType &&
+                   item.m_byChnId == pane.m_byChnId && item.m_dwEndTime >= V && item.m_dwStartTime <= E;
+        };
+        for (const TSummaryExtInfo& seg : m_pCtx->m_vecSummaryExtInfo)
+            if (ofPane(seg)) cover(spans, markSpan(seg.m_dwStartTime, seg.m_dwEndTime));
+        for (const TSummaryMotionObj& obj : m_pCtx->m_vecMotionObj)
+            if (ofPane(obj)) cover(objects, markSpan(obj.m_dwStartTime, obj.m_dwEndTime));
     }
-    int inEvent = 0, inMark = 0;
+    const int split = std::max(H - 1 - kSynopsisRows, 1);
+    int inEvent = 0, inMark = 0, inSpan = 0, inObject = 0;
     for (int x = 0; x < w; ++x) {
-        inEvent += events[static_cast<size_t>(x)];
-        inMark += marks[static_cast<size_t>(x)];
-        const int8_t k = last[static_cast<size_t>(x)];
+        const size_t at = static_cast<size_t>(x);
+        inEvent += events[at];
+        inMark += marks[at];
+        inSpan += spans[at];
+        inObject += objects[at];
+        const int8_t k = last[at];
         if (k < 0) continue;
-        const uint32_t colour = k == 1        ? kOwnColour
-                                : inMark > 0  ? kSearchColour
-                                : inEvent > 0 ? kEventColour
-                                              : kRecordColour;
-        Fill(layer, {x, 1, x + 1, H - 1}, colour);
+        const uint32_t colour = inMark > 0           ? kSearchColour
+                                : k == 1             ? kOwnColour
+                                : inEvent > 0        ? kEventColour
+                                                     : kRecordColour;
+        Fill(layer, {x, 1, x + 1, split}, inObject > 0 ? kSynopsisColour : colour);
+        Fill(layer, {x, split, x + 1, H - 1}, inSpan > 0 ? kSynopsisColour : colour);
     }
     if (show & 8) {
         for (const auto& tag : day.m_vecTag) {

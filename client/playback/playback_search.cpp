@@ -2,6 +2,8 @@
 // segments, and the download queue of the context.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "client/playback/playback_records.h"
 
@@ -222,4 +224,53 @@ const TSummaryExtInfo* TPlaybackContext::FindSummaryExtInfo(uint32_t t, uint8_t 
             t <= s.m_dwEndTime)
             return &s;
     return nullptr;
+}
+
+namespace {
+
+constexpr size_t kObjKey1At = 2, kObjKey2At = 6, kObjStartAt = 19, kObjEndAt = 23, kObjFolderAt = 31,
+                 kObjNameAt = 281, kObjTextSize = 250;
+
+uint32_t Le32(const uint8_t* at) {
+    uint32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+}
+
+std::string ObjText(const uint8_t* at) {
+    const char* s = reinterpret_cast<const char*>(at);
+    return std::string(s, strnlen(s, kObjTextSize));
+}
+
+}  // namespace
+
+bool TPlaybackContext::AddMotionObj(uint8_t nvr, const uint8_t* object) {
+    TSummaryMotionObj o;
+    o.m_byNvrId = nvr;
+    o.m_byChnType = object[0];
+    o.m_byChnId = object[1];
+    o.m_dwKey1 = Le32(object + kObjKey1At);
+    o.m_dwKey2 = Le32(object + kObjKey2At);
+    o.m_dwStartTime = Le32(object + kObjStartAt);
+    o.m_dwEndTime = Le32(object + kObjEndAt);
+    o.m_strFolder = ObjText(object + kObjFolderAt);
+    o.m_strPicName = ObjText(object + kObjNameAt);
+    for (const TSummaryMotionObj& held : m_vecMotionObj)
+        if (held.m_byNvrId == o.m_byNvrId && held.m_byChnType == o.m_byChnType && held.m_byChnId == o.m_byChnId &&
+            held.m_dwKey2 == o.m_dwKey2 && held.m_dwStartTime == o.m_dwStartTime && held.m_dwEndTime == o.m_dwEndTime)
+            return false;
+    m_vecMotionObj.push_back(std::move(o));
+    return true;
+}
+
+bool TPlaybackContext::UpdateMotionObj(uint8_t nvr, const uint8_t* object) {
+    const uint32_t key1 = Le32(object + kObjKey1At), key2 = Le32(object + kObjKey2At);
+    for (TSummaryMotionObj& held : m_vecMotionObj)
+        if (held.m_byNvrId == nvr && held.m_byChnType == object[0] && held.m_byChnId == object[1] &&
+            held.m_dwKey2 == key2 && held.m_dwKey1 == key1) {
+            held.m_strFolder = ObjText(object + kObjFolderAt);
+            held.m_strPicName = ObjText(object + kObjNameAt);
+            return true;
+        }
+    return false;
 }

@@ -205,9 +205,12 @@ void CPlaybackTab::SetPaneDate(int index, int year, int month, int day) {
     TNcRecPlayView& v = m_tCore.aPanes[index];
     v.tShownDate = {static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    const bool moved = p.m_nYear != year || p.m_nMonth != month || p.m_nDay != day;
     p.m_nYear = year, p.m_nMonth = month, p.m_nDay = day;
     const uint32_t t = MakeNvrTime(year, month, day, 0, 0, 0, static_cast<uint8_t>(v.wInsId));
     m_apScale[index]->SetView(t - m_apScale[index]->Span() / 2, m_apScale[index]->Level());
+    // The synopsis marks shown belong to the day.
+    if (moved) QueryPaneSummaryInfo(index);
 }
 
 void CPlaybackTab::PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) {
@@ -227,6 +230,7 @@ void CPlaybackTab::PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t
     v.byState = 1;
     if (m_tCore.byMode == 0) m_tCore.nSelPane = index + 1;
     GetMonthList(v, static_cast<uint16_t>(index + 1));
+    QueryPaneSummaryInfo(index);
 }
 
 void CPlaybackTab::GetMonthList(const TNcRecPlayView& view, uint16_t owner) {
@@ -1191,6 +1195,7 @@ void CPlaybackTab::FollowPlayDate(int index, uint32_t now) {
     p.m_nSelMonth = p.m_nMonth = mo;
     p.m_nSelDay = p.m_nDay = d;
     UpdatePlaybackDateIndex(index);
+    QueryPaneSummaryInfo(index);
 }
 
 bool CPlaybackTab::PaneHasDayInfo(int pane, uint32_t t) {

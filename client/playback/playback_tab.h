@@ -510,6 +510,15 @@ public:
     // asked of its NVR, and each stretch the client core passes on.
     void QueryNvrExtEvents(uint8_t nvr, uint8_t chnType, uint8_t chn, uint32_t start, uint32_t end);
     void AddSummarySpan(uint16_t nvr, const uint8_t* item) override;
+    // A motion object (531-byte entry) of an NVR, and the details of one (the NVR at byte 0,
+    // the object's record from byte 4) with its snapshot's folder and name.
+    void AddSummaryObject(uint16_t nvr, const uint8_t* entry) override;
+    void SetSummaryObject(const uint8_t* reply) override;
+    // While the marks show, a pane whose day or camera changed asks again for its camera's
+    // marks, over the shown days of every pane of that camera (asking drops what the scales
+    // held of the camera); the display and refresh buttons ask for every pane's camera.
+    void QueryPaneSummaryInfo(int index);
+    void AskAllSummaryInfo();
     void OnRefreshSummaryInfoBtn(bool checked);
     void OnScaleDownloadBtn();
     void OnSummarySettingStartRecDownload();
@@ -692,6 +701,7 @@ public:
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
+    void AskSummaryInfo(const TNcRecPlayView* camera);
     INVRRecord* RecordOf(int index);
     void SendVcr(int index, uint8_t code, uint8_t speed, uint32_t param, uint32_t fastFlag);
     void SendDayQuery(int index, uint32_t dayStart, uint16_t owner);

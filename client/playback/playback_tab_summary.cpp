@@ -194,22 +194,46 @@ void CPlaybackTab::OnDisplaySummaryInfoBtn(bool checked) {
     m_tCtx.m_bMotionObjMode = checked ? 1 : 0;
     if (!checked) m_tCtx.m_bShowSummaryInfo = 0;
     // The marks come from the NVRs: each pane with a camera asks for its shown day.
-    for (int i = 0; checked && i < kPanes; ++i) {
-        const TNcRecPlayView& v = m_tCore.aPanes[i];
-        const TPlaybackPlayerInfo& pane = m_tCtx.m_atPane[i];
-        if (!Ready(v.byState) || pane.m_nYear == 0) continue;
-        const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-        QueryNvrExtEvents(nvr, v.byChnType, v.byChn,
-                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 0, 0, 0, nvr),
-                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 23, 59, 59, nvr));
-    }
+    if (checked) AskAllSummaryInfo();
     NotifyInfoPanel();
     for (int pane = 1; pane <= kPanes; ++pane) RedrawPlaybackScale(pane);
 }
 
 void CPlaybackTab::OnRefreshSummaryInfoBtn(bool checked) {
     m_tCtx.m_bShowSummaryInfo = checked ? 1 : 0;
+    if (m_tCtx.m_bMotionObjMode) AskAllSummaryInfo();
     NotifyInfoPanel();
+}
+
+// The shown day of each ready pane of a camera (all cameras without one), once per camera
+// and day.
+void CPlaybackTab::AskSummaryInfo(const TNcRecPlayView* camera) {
+    if (!m_tCtx.m_bMotionObjMode) return;
+    std::vector<std::pair<const TNcRecPlayView*, const TPlaybackPlayerInfo*>> asked;
+    for (int i = 0; i < kPanes; ++i) {
+        const TNcRecPlayView& v = m_tCore.aPanes[i];
+        const TPlaybackPlayerInfo& pane = m_tCtx.m_atPane[i];
+        if (!Ready(v.byState) || pane.m_nYear == 0 || !ValidNvr(static_cast<uint8_t>(v.wInsId))) continue;
+        auto same = [&v](const TNcRecPlayView& o) {
+            return o.wInsId == v.wInsId && o.byChnType == v.byChnType && o.byChn == v.byChn;
+        };
+        if (camera && !same(*camera)) continue;
+        if (std::any_of(asked.begin(), asked.end(), [&](const auto& a) {
+                return same(*a.first) && a.second->m_nYear == pane.m_nYear && a.second->m_nMonth == pane.m_nMonth &&
+                       a.second->m_nDay == pane.m_nDay;
+            }))
+            continue;
+        asked.emplace_back(&v, &pane);
+        const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+        QueryNvrExtEvents(nvr, v.byChnType, v.byChn, MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 0, 0, 0, nvr),
+                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 23, 59, 59, nvr));
+    }
+}
+
+void CPlaybackTab::AskAllSummaryInfo() { AskSummaryInfo(nullptr); }
+
+void CPlaybackTab::QueryPaneSummaryInfo(int index) {
+    if (index >= 0 && index < kPanes) AskSummaryInfo(&m_tCore.aPanes[index]);
 }
 
 // ---- downloads from the setting area and the synopsis view
@@ -350,17 +374,15 @@ void CPlaybackTab::ShowPaneRangeSize(int pane, bool show) {
 }
 
 // The NVR's synopsis stretches (kind 1) and motion objects (kind 16) of a camera; what the
-// scales held of that NVR goes first.
+// scales held of that camera goes first (the other cameras' marks stay: a pane asks again
+// when its day changes, and its neighbours of the same NVR keep theirs).
 void CPlaybackTab::QueryNvrExtEvents(uint8_t nvr, uint8_t chnType, uint8_t chn, uint32_t start, uint32_t end) {
     if (!ValidNvr(nvr) || !SynopsisOfferedFor(m_pEnv->NvrDeviceType(nvr))) return;
+    auto ofCamera = [&](const auto& e) { return e.m_byNvrId == nvr && e.m_byChnType == chnType && e.m_byChnId == chn; };
     auto& spans = m_tCtx.m_vecSummaryExtInfo;
-    spans.erase(
-        std::remove_if(spans.begin(), spans.end(), [nvr](const TSummaryExtInfo& e) { return e.m_byNvrId == nvr; }),
-        spans.end());
+    spans.erase(std::remove_if(spans.begin(), spans.end(), ofCamera), spans.end());
     auto& objects = m_tCtx.m_vecMotionObj;
-    objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [nvr](const TSummaryMotionObj& o) { return o.m_byNvrId == nvr; }),
-                  objects.end());
+    objects.erase(std::remove_if(objects.begin(), objects.end(), ofCamera), objects.end());
     INVRRecord* rec = m_pEnv->Record(nvr);
     if (!rec) return;
     for (uint32_t kind : {kExtKindSpans, kExtKindObjects}) {
@@ -387,4 +409,13 @@ void CPlaybackTab::AddSummarySpan(uint16_t nvr, const uint8_t* item) {
             return;
     m_tCtx.m_vecSummaryExtInfo.push_back(e);
     for (int pane = 1; pane <= kPanes; ++pane) RedrawPlaybackScale(pane);
+}
+
+void CPlaybackTab::AddSummaryObject(uint16_t nvr, const uint8_t* entry) {
+    if (!entry || !m_tCtx.AddMotionObj(static_cast<uint8_t>(nvr), entry)) return;
+    for (int pane = 1; pane <= kPanes; ++pane) RedrawPlaybackScale(pane);
+}
+
+void CPlaybackTab::SetSummaryObject(const uint8_t* reply) {
+    if (reply) m_tCtx.UpdateMotionObj(reply[0], reply + 4);
 }

@@ -45,8 +45,8 @@ TEST(PlaybackSearch, SearchResultsAndMotionObjects) {
     EXPECT_EQ(p.NextSearchResultTime(), kDay + 3500);
 
     TPlaybackContext ctx;
-    TSummaryMotionObj own{1, 2, 3, 0, 0, kDay + 1502, kDay + 1600};
-    TSummaryMotionObj other{1, 2, 4, 0, 0, kDay + 1501, kDay + 1600};
+    TSummaryMotionObj own{1, 2, 3, 0, 0, kDay + 1502, kDay + 1600, {}, {}};
+    TSummaryMotionObj other{1, 2, 4, 0, 0, kDay + 1501, kDay + 1600, {}, {}};
     ctx.m_vecMotionObj = {other, own};
     EXPECT_EQ(p.NextMotionObjTime(ctx), 0u);
     EXPECT_EQ(p.NextMotionObjStart(ctx), kDay + 1502);
