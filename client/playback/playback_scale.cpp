@@ -177,14 +177,31 @@ bool CPlaybackScaleUI::PlaceTaskButton(int x, int y) {
     if (!pane.IsTimeInRecord(d.tm_year + 1900, d.tm_mon + 1, d.tm_mday, t)) return false;
     const TSummaryExtInfo* seg = m_pCtx->FindSummaryExtInfo(t, pane.m_byNvrId, pane.m_byChnType, pane.m_byChnId);
     if (!seg) return false;
-    const uint32_t end = m_dwViewStart + Span();
-    const int x1 = XOfTime(std::clamp(seg->m_dwStartTime, m_dwViewStart, end));
-    const int x2 = XOfTime(std::clamp(seg->m_dwEndTime, m_dwViewStart, end));
-    if (x <= x1 || x >= x2 || y <= m_bottom - 12 || y >= m_bottom) return false;
-    m_rcTask = RECT{x1, m_bottom - 12, x2, m_bottom};
+    const RECT rc = TaskRect(seg->m_dwStartTime, seg->m_dwEndTime);
+    if (x <= rc.left || x >= rc.right || y <= rc.top || y >= rc.bottom) return false;
+    m_rcTask = rc;
     m_tTaskSeg = *seg;
     m_bTaskPlaced = true;
     return true;
+}
+
+// The task button's place over a segment: its x range cut to the view, the bottom 12 rows.
+RECT CPlaybackScaleUI::TaskRect(uint32_t start, uint32_t end) const {
+    const uint32_t viewEnd = m_dwViewStart + Span();
+    return RECT{XOfTime(std::clamp(start, m_dwViewStart, viewEnd)), m_bottom - 12,
+                XOfTime(std::clamp(end, m_dwViewStart, viewEnd)), m_bottom};
+}
+
+void CPlaybackScaleUI::UpdateSummaryTaskBtn(int cursorX, int cursorY) {
+    if (!m_bTaskPlaced) return;
+    const RECT rc = TaskRect(m_tTaskSeg.m_dwStartTime, m_tTaskSeg.m_dwEndTime);
+    if (m_pCtx->m_bMotionObjMode && cursorX > rc.left && cursorX < rc.right && cursorY > rc.top &&
+        cursorY < rc.bottom) {
+        m_rcTask = rc;
+        return;
+    }
+    m_bTaskPlaced = false;
+    m_rcTask = RECT{};
 }
 
 void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
@@ -282,6 +299,12 @@ bool CPlaybackScaleUI::OnWheel(int x, int y, int delta) {
         m_dwViewStart = at - static_cast<uint32_t>(back * Span() / std::max(Width(), 1));
     Post("recscale_scalezoom", 0);
     return true;
+}
+
+void CPlaybackScaleUI::OnMouseLeave() {
+    m_bTaskPlaced = false;
+    m_rcTask = RECT{};
+    Post("recscale_timetiphide", 0);
 }
 
 void CPlaybackScaleUI::OnDoubleClick(int x, int y) {

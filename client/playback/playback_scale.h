@@ -46,6 +46,8 @@ public:
     // Returns true when the wheel was handled (inside the drawable strip).
     bool OnWheel(int x, int y, int delta);
     void OnDoubleClick(int x, int y);
+    // The mouse left the scale: the task button collapses and the tip goes.
+    void OnMouseLeave();
     bool IsDragging() const { return m_bDragging; }
 
     // The download (and lock) bars A and B, 12 pixels wide, by their left edges: placed at
@@ -92,6 +94,9 @@ public:
     // over that segment and keeps a copy of it; elsewhere it is collapsed. A press on it
     // posts "recscale_summarytaskclick".
     bool TaskButtonPlaced() const { return m_bTaskPlaced; }
+    // After a redraw (the view moved under a still mouse, or the marks went off): the placed
+    // button follows its segment's x range, and collapses when the cursor is no longer on it.
+    void UpdateSummaryTaskBtn(int cursorX, int cursorY);
     const RECT& TaskButtonRect() const { return m_rcTask; }
     const TSummaryExtInfo& TaskButtonSegment() const { return m_tTaskSeg; }
 
@@ -119,6 +124,7 @@ private:
     uint32_t EdgeTime(int x) const;
     bool PressSummaryRect(int x, int y);
     bool PlaceTaskButton(int x, int y);
+    RECT TaskRect(uint32_t start, uint32_t end) const;
     void StepSummaryRect(int x);
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;

@@ -60,6 +60,16 @@ void CPlaybackScaleCtrlUI::SetPos(RECT rc, bool needInvalidate) {
     if (m_pScale) m_pScale->SetPos(rc.left, rc.top, rc.right, rc.bottom);
 }
 
+void CPlaybackScaleCtrlUI::Redraw() {
+    if (m_pScale && m_pScale->TaskButtonPlaced() && m_pManager) {
+        POINT pt{};
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(m_pManager->GetPaintWindow(), &pt);
+        m_pScale->UpdateSummaryTaskBtn(pt.x, pt.y);
+    }
+    Invalidate();
+}
+
 void CPlaybackScaleCtrlUI::DoEvent(TEventUI& e) {
     if (!m_pScale) return CControlUI::DoEvent(e);
     switch (e.Type) {
@@ -69,6 +79,10 @@ void CPlaybackScaleCtrlUI::DoEvent(TEventUI& e) {
         case UIEVENT_MOUSEMOVE: m_pScale->OnMouseMove(e.ptMouse.x, e.ptMouse.y); break;
         case UIEVENT_BUTTONUP: m_pScale->OnButtonUp(e.ptMouse.x, e.ptMouse.y); break;
         case UIEVENT_DBLCLICK: m_pScale->OnDoubleClick(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_MOUSELEAVE:
+            m_pScale->OnMouseLeave();
+            CControlUI::DoEvent(e);
+            break;
         case UIEVENT_SCROLLWHEEL:
             if (!m_pScale->OnWheel(e.ptMouse.x, e.ptMouse.y, short(HIWORD(e.wParam)))) return CControlUI::DoEvent(e);
             break;

@@ -16,6 +16,8 @@ public:
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void DoEvent(TEventUI& event) override;
     void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    // Repaints the scale; its synopsis task button follows the cursor's place.
+    void Redraw();
 
 private:
     CPlaybackScaleUI* m_pScale = nullptr;

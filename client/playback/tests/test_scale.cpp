@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint32_t kRecord = 0xFF519ECA, kOwn = 0xFF4E0091, kEvent = 0xFFF04A3E, kTag = 0xFFF58300, kBack = 0xFF131419,
-                   kBlack = 0xFF000000;
+                   kBlack = 0xFF000000, kSynopsis = 0xFF3DFF01, kSearch = 0xFFFFFF00;
 
 struct Posted {
     std::string name;
@@ -364,4 +364,80 @@ TEST_F(ScaleFixture, SummaryTaskButtonOverASegment) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "recscale_summarytaskclick");
     EXPECT_FALSE(scale.IsDragging());
+    // The view moving under the still mouse: the button follows its segment while the
+    // cursor stays on it, and collapses once the segment has moved away from the cursor.
+    scale.SetView(kDay + 900, 1);
+    scale.UpdateSummaryTaskBtn(250, 25);
+    ASSERT_TRUE(scale.TaskButtonPlaced());
+    EXPECT_EQ(scale.TaskButtonRect().left, 170);
+    scale.SetView(kDay - 9000, 1);
+    scale.UpdateSummaryTaskBtn(250, 25);
+    EXPECT_FALSE(scale.TaskButtonPlaced());
+    // Marks switched off, or the mouse gone from the scale: collapsed.
+    scale.SetView(kDay, 1);
+    scale.OnMouseMove(250, 25);
+    ctx.m_bMotionObjMode = 0;
+    scale.UpdateSummaryTaskBtn(250, 25);
+    EXPECT_FALSE(scale.TaskButtonPlaced());
+    ctx.m_bMotionObjMode = 1;
+    scale.OnMouseMove(250, 25);
+    ASSERT_TRUE(scale.TaskButtonPlaced());
+    posted.clear();
+    scale.OnMouseLeave();
+    EXPECT_FALSE(scale.TaskButtonPlaced());
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].name, "recscale_timetiphide");
+}
+
+// The synopsis marks of the pane's camera, 90 s a pixel from x = 0 of the layer (28 rows:
+// the band is rows 1 to 26): task stretches take the band's bottom eight rows, motion
+// objects the rows above them, only over records; a record in its own colour shows them
+// and the search marks, but no event marks.
+TEST_F(ScaleFixture, SynopsisMarksTakeTheirRowsOverTheRecords) {
+    scale.SetView(kDay, 1);
+    TPlaybackPlayerInfo& p = ctx.m_atPane[0];
+    p.m_byNvrId = 2, p.m_byChnType = 5, p.m_byChnId = 1;
+    TNvrRecItem recs[] = {Rec(kDay, kDay + 36000), Rec(kDay + 40500, kDay + 49500, 2, 0x80000000)};
+    p.AddDayRecords(2026, 12, 1, recs, 2, 0);
+    TNvrRecEvent ev = Event(kDay + 40500, kDay + 49500, 0);
+    p.AddDayEvents(2026, 12, 1, &ev, 1, 0);
+    TRecSearchResult hit{kDay + 47700, kDay + 48600, 0};  // x 530 to 540
+    p.SetSearchResults(&hit, 1);
+    auto span = [](uint8_t chn, uint32_t from, uint32_t to) { return TSummaryExtInfo{2, 5, chn, 7, from, to}; };
+    ctx.m_vecSummaryExtInfo = {span(1, kDay + 9000, kDay + 18000),     // x 100 to 200
+                               span(2, kDay + 20700, kDay + 24300),    // another camera's, x 230 to 270
+                               span(1, kDay + 60300, kDay + 69300),    // beside the records, x 670 to 770
+                               span(1, kDay + 45000, kDay + 46800),    // on the own-colour record, x 500 to 520
+                               span(1, kDay - 9000, kDay - 900)};      // before the view
+    TSummaryMotionObj obj;
+    obj.m_byNvrId = 2, obj.m_byChnType = 5, obj.m_byChnId = 1;
+    obj.m_dwStartTime = kDay + 27000, obj.m_dwEndTime = kDay + 29700;  // x 300 to 330
+    ctx.m_vecMotionObj = {obj};
+
+    corvane::win32::Image img;
+    scale.DrawRecordLayer(&img);
+    ASSERT_EQ(img.height, 28);
+    EXPECT_EQ(At(img, 150, 19), kRecord) << "the marks are off";
+    ctx.m_bMotionObjMode = 1;
+    scale.DrawRecordLayer(&img);
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } cases[] = {{"a stretch's bottom row", 150, 26, kSynopsis},
+                 {"a stretch's top row", 150, 19, kSynopsis},
+                 {"above a stretch", 150, 18, kRecord},
+                 {"the row under the band", 150, 27, kBack},
+                 {"a stretch's first column", 100, 22, kSynopsis},
+                 {"after a stretch's last column", 200, 22, kRecord},
+                 {"an object's top row", 310, 1, kSynopsis},
+                 {"an object's bottom row", 310, 18, kSynopsis},
+                 {"under an object", 310, 19, kRecord},
+                 {"another camera's stretch", 250, 22, kRecord},
+                 {"a stretch beside the records", 700, 22, kBack},
+                 {"a stretch on the own-colour record", 510, 22, kSynopsis},
+                 {"above it, no event mark", 510, 10, kOwn},
+                 {"a search mark on the own-colour record", 535, 10, kSearch},
+                 {"the strip's first column, a stretch before the view", 0, 22, kRecord}};
+    for (const auto& c : cases) EXPECT_EQ(At(img, c.x, c.y), c.colour) << c.what;
 }
