@@ -224,8 +224,10 @@ void CPlaybackPageWnd::InitWindow() {
         std::snprintf(n, sizeof n, "scale%d", pane);
         for (CPlaybackPageWnd* p : {this, m_pTwin})
             if (CControlUI* c = p ? p->m_PaintManager.FindControl(n) : nullptr) {
-                if (auto* scale = dynamic_cast<CPlaybackScaleCtrlUI*>(c)) scale->Redraw();
-                else c->Invalidate();
+                if (auto* scale = dynamic_cast<CPlaybackScaleCtrlUI*>(c))
+                    scale->Redraw();
+                else
+                    c->Invalidate();
             }
     };
     m_pTab->m_fnRefreshPane = [this](int index) {

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr uint32_t kRecordColour = 0xFF519ECA;  // RGB(81, 158, 202)
-constexpr uint32_t kOwnColour = 0xFF4E0091;     // RGB(78, 0, 145)
-constexpr uint32_t kEventColour = 0xFFF04A3E;   // RGB(240, 74, 62)
-constexpr uint32_t kSearchColour = 0xFFFFFF00;  // RGB(255, 255, 0)
-constexpr uint32_t kTagColour = 0xFFF58300;     // RGB(245, 131, 0)
+constexpr uint32_t kRecordColour = 0xFF519ECA;    // RGB(81, 158, 202)
+constexpr uint32_t kOwnColour = 0xFF4E0091;       // RGB(78, 0, 145)
+constexpr uint32_t kEventColour = 0xFFF04A3E;     // RGB(240, 74, 62)
+constexpr uint32_t kSearchColour = 0xFFFFFF00;    // RGB(255, 255, 0)
+constexpr uint32_t kTagColour = 0xFFF58300;       // RGB(245, 131, 0)
 constexpr uint32_t kSynopsisColour = 0xFF3DFF01;  // RGB(61, 255, 1)
 // The synopsis rows of the band: task stretches take its bottom eight rows, motion objects
 // the rows above them.
 constexpr int kSynopsisRows = 8;
-constexpr uint32_t kLayerColour = 0xFF131419;   // RGB(19, 20, 25)
+constexpr uint32_t kLayerColour = 0xFF131419;  // RGB(19, 20, 25)
 constexpr uint32_t kBlack = 0xFF000000;
 
 struct Box {
@@ -442,10 +442,10 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
         inObject += objects[at];
         const int8_t k = last[at];
         if (k < 0) continue;
-        const uint32_t colour = inMark > 0           ? kSearchColour
-                                : k == 1             ? kOwnColour
-                                : inEvent > 0        ? kEventColour
-                                                     : kRecordColour;
+        const uint32_t colour = inMark > 0    ? kSearchColour
+                                : k == 1      ? kOwnColour
+                                : inEvent > 0 ? kEventColour
+                                              : kRecordColour;
         Fill(layer, {x, 1, x + 1, split}, inObject > 0 ? kSynopsisColour : colour);
         Fill(layer, {x, split, x + 1, H - 1}, inSpan > 0 ? kSynopsisColour : colour);
     }

@@ -228,8 +228,8 @@ const TSummaryExtInfo* TPlaybackContext::FindSummaryExtInfo(uint32_t t, uint8_t 
 
 namespace {
 
-constexpr size_t kObjKey1At = 2, kObjKey2At = 6, kObjStartAt = 19, kObjEndAt = 23, kObjFolderAt = 31,
-                 kObjNameAt = 281, kObjTextSize = 250;
+constexpr size_t kObjKey1At = 2, kObjKey2At = 6, kObjStartAt = 19, kObjEndAt = 23, kObjFolderAt = 31, kObjNameAt = 281,
+                 kObjTextSize = 250;
 
 uint32_t Le32(const uint8_t* at) {
     uint32_t v;

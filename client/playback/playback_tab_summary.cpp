@@ -225,7 +225,8 @@ void CPlaybackTab::AskSummaryInfo(const TNcRecPlayView* camera) {
             continue;
         asked.emplace_back(&v, &pane);
         const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-        QueryNvrExtEvents(nvr, v.byChnType, v.byChn, MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 0, 0, 0, nvr),
+        QueryNvrExtEvents(nvr, v.byChnType, v.byChn,
+                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 0, 0, 0, nvr),
                           MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 23, 59, 59, nvr));
     }
 }

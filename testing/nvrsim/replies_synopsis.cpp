@@ -176,14 +176,19 @@ void OnGetTask(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 }
 
 // The extended event query of one camera (channel type 0, channel 1, kind 2, start 6, end
-// 10): kind 1 asks for the stretches of recording that finished synopsis tasks cover, sent
-// in pages of 14-byte items (channel type, channel, task id, start, end) after a 30-byte
-// head whose word at 22 counts them; the camera has no motion objects (kind 16).
+// 10), answered in pages after a 30-byte head whose word at 22 counts the page's items:
+// kind 1 asks for the stretches of recording that finished synopsis tasks cover (14-byte
+// items: channel type, channel, task id, start, end), kind 16 for the motion objects found
+// in them (31-byte objects: channel type, channel, the task id and the object's number as
+// its two keys, start at 19, end at 23; kSimObjectsPerTask a task, kSimObjectSpan seconds
+// each, one every kSimObjectStep seconds from the task's start).
 void OnQueryExtEvents(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-    constexpr uint32_t kHead = 30, kItem = 14, kPageItems = (478 - kHead) / kItem;
+    constexpr uint32_t kHead = 30, kSpanItem = 14, kObjectItem = 31;
+    constexpr uint32_t kKindSpans = 1, kKindObjects = 16;
     if (r.body.size() < kHead) return Nack(sim, s, r, kCauseBadBody);
     sim.Reply(s, NVR_NC_QUERY_DVSEVENT_EXT_ACK, r.body.data(), kHead, r.wValue);
-    if (LoadLe32(&r.body[2]) != 1) return;
+    const uint32_t kind = LoadLe32(&r.body[2]);
+    if (kind != kKindSpans && kind != kKindObjects) return;
     const uint32_t from = LoadLe32(&r.body[6]), to = LoadLe32(&r.body[10]);
     std::vector<TSimSummaryTask> hits;
     {
@@ -193,20 +198,40 @@ void OnQueryExtEvents(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
                 t.dwStart <= to)
                 hits.push_back(t);
     }
-    for (size_t sent = 0; sent < hits.size();) {
-        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(kPageItems, hits.size() - sent));
-        std::vector<uint8_t> page(kHead + n * kItem, 0);
+    // One item per stretch, or kSimObjectsPerTask per task.
+    std::vector<std::vector<uint8_t>> items;
+    for (const TSimSummaryTask& t : hits) {
+        if (kind == kKindSpans) {
+            std::vector<uint8_t> item(kSpanItem, 0);
+            item[0] = t.byDevice;
+            item[1] = t.byChannel;
+            StoreLe32(&item[2], t.dwId);
+            StoreLe32(&item[6], t.dwStart);
+            StoreLe32(&item[10], t.dwEnd);
+            items.push_back(std::move(item));
+            continue;
+        }
+        for (uint32_t k = 0; k < kSimObjectsPerTask; ++k) {
+            std::vector<uint8_t> obj(kObjectItem, 0);
+            obj[0] = t.byDevice;
+            obj[1] = t.byChannel;
+            StoreLe32(&obj[2], t.dwId);
+            StoreLe32(&obj[6], k + 1);
+            StoreLe32(&obj[19], t.dwStart + k * kSimObjectStep);
+            StoreLe32(&obj[23], t.dwStart + k * kSimObjectStep + kSimObjectSpan);
+            items.push_back(std::move(obj));
+        }
+    }
+    const uint32_t itemSize = kind == kKindSpans ? kSpanItem : kObjectItem;
+    const uint32_t pageItems = kind == kKindSpans ? (478 - kHead) / kSpanItem : 64;
+    const uint16_t event = kind == kKindSpans ? NVR_NC_QUERY_EXTRA_NTY : NVR_NC_QUERY_MOTION_OBJ_NTY;
+    for (size_t sent = 0; sent < items.size();) {
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(pageItems, items.size() - sent));
+        std::vector<uint8_t> page(kHead + n * itemSize, 0);
         std::memcpy(page.data(), r.body.data(), 22);
         StoreLe32(&page[22], n);
-        for (uint32_t i = 0; i < n; ++i, ++sent) {
-            uint8_t* item = &page[kHead + i * kItem];
-            item[0] = hits[sent].byDevice;
-            item[1] = hits[sent].byChannel;
-            StoreLe32(item + 2, hits[sent].dwId);
-            StoreLe32(item + 6, hits[sent].dwStart);
-            StoreLe32(item + 10, hits[sent].dwEnd);
-        }
-        sim.Reply(s, NVR_NC_QUERY_EXTRA_NTY, page.data(), static_cast<uint32_t>(page.size()), r.wValue);
+        for (uint32_t i = 0; i < n; ++i, ++sent) std::memcpy(&page[kHead + i * itemSize], items[sent].data(), itemSize);
+        sim.Reply(s, event, page.data(), static_cast<uint32_t>(page.size()), r.wValue);
     }
 }
 

@@ -31,6 +31,9 @@ struct TSimSummaryTask {
 
 // Tasks per page of a query answer.
 constexpr uint32_t kSimSummaryPage = 25;
+// The motion objects the NVR reports in a finished task's stretch: so many, each so many
+// seconds long, one starting every kSimObjectStep seconds from the task's start.
+constexpr uint32_t kSimObjectsPerTask = 3, kSimObjectSpan = 25, kSimObjectStep = 40;
 
 // The book every simulator starts with: tasks 100 to 124, the first twenty finished, the
 // next running and the last four waiting, in sequence order.
