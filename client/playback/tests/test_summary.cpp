@@ -518,3 +518,52 @@ TEST_F(SummaryTest, CoreEndsTheSelectionByPaneNumber) {
 }
 
 }  // namespace
+
+// While the marks show, a pane's new day asks again for its camera over the days of every
+// pane of that camera (once a day); the other cameras' marks stay.
+TEST_F(SummaryTest, ANewDayAsksAgainForTheCamerasShownDays) {
+    Put(0);
+    Put(1);
+    Put(2);
+    tab.View(1).byChn = tab.View(0).byChn;  // panes 1 and 2 show one camera
+    tab.OnDisplaySummaryInfoBtn(true);
+    EXPECT_EQ(env.syn.extQueries.size(), 4u) << "two cameras, one day";
+    env.syn.extQueries.clear();
+    TSummaryExtInfo third{1, 5, 4, 9, day, day + 60};
+    tab.Records().m_vecSummaryExtInfo = {third};
+    tab.SetPaneDate(1, 2026, 12, 26);
+    ASSERT_EQ(env.syn.extQueries.size(), 4u);
+    const uint32_t before = tab.MakeNvrTime(2026, 12, 26, 0, 0, 0, 1);
+    EXPECT_EQ(LoadLe32(&env.syn.extQueries[0][6]), day);
+    EXPECT_EQ(LoadLe32(&env.syn.extQueries[2][6]), before);
+    for (const auto& q : env.syn.extQueries) EXPECT_EQ(q[1], 2);
+    EXPECT_EQ(tab.Records().m_vecSummaryExtInfo.size(), 1u);
+    // The same day again asks nothing.
+    tab.SetPaneDate(1, 2026, 12, 26);
+    EXPECT_EQ(env.syn.extQueries.size(), 4u);
+}
+
+// Motion objects: once per camera, second key and time; their details reach the object of
+// the same camera and keys only.
+TEST_F(SummaryTest, MotionObjectsAreFiledOnceAndTakeTheirDetails) {
+    uint8_t obj[TPlaybackContext::kMotionObjSize] = {5, 2};
+    StoreLe32(obj + 2, 100);
+    StoreLe32(obj + 6, 3);
+    StoreLe32(obj + 19, day + 600);
+    StoreLe32(obj + 23, day + 625);
+    tab.AddSummaryObject(1, obj);
+    tab.AddSummaryObject(1, obj);
+    ASSERT_EQ(tab.Records().m_vecMotionObj.size(), 1u);
+    EXPECT_EQ(tab.Records().m_vecMotionObj[0].m_dwEndTime, day + 625);
+    uint8_t reply[4 + TPlaybackContext::kMotionObjSize] = {1};
+    std::memcpy(reply + 4, obj, 31);
+    std::strcpy(reinterpret_cast<char*>(reply + 4 + 31), "/RECBASE/disk/a");
+    std::strcpy(reinterpret_cast<char*>(reply + 4 + 281), "p3");
+    reply[0] = 2;  // another NVR's object
+    tab.SetSummaryObject(reply);
+    EXPECT_TRUE(tab.Records().m_vecMotionObj[0].m_strFolder.empty());
+    reply[0] = 1;
+    tab.SetSummaryObject(reply);
+    EXPECT_EQ(tab.Records().m_vecMotionObj[0].m_strFolder, "/RECBASE/disk/a");
+    EXPECT_EQ(tab.Records().m_vecMotionObj[0].m_strPicName, "p3");
+}
