@@ -543,6 +543,26 @@ bool TaskButtonShown(const TShot& shot) {
     return false;
 }
 
+// The synopsis marks of the scale: the longest run of their green in each row around the
+// task button's rows (the stretch in the band's bottom rows, the objects above them).
+constexpr uint32_t kSynopsisMarkColour = 0x3DFF01;
+inline const TRect kPaneMarkRows{620, 504, 470, 36};
+struct TMarkRun {
+    int x = 0, len = 0;
+};
+TMarkRun LongestMarkRun(const TShot& shot, int y) {
+    TMarkRun best, run;
+    for (int x = kPaneMarkRows.x; x < kPaneMarkRows.x + kPaneMarkRows.w; ++x) {
+        if ((shot.At(x, y) & 0xFFFFFF) == kSynopsisMarkColour) {
+            if (run.len++ == 0) run.x = x;
+            if (run.len > best.len) best = run;
+        } else {
+            run.len = 0;
+        }
+    }
+    return best;
+}
+
 TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     corvane_test::CTempDir dir("acc_synopsis_mark");
     const std::filesystem::path share = dir.File("share");
@@ -573,16 +593,33 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     s.Screen().Click(kShowInfoX, kShowInfoY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_DVSEVENT_EXT_REQ) == 2; }, 15000, 50))
         << "the NVR is not asked for the synopsis stretches";
-    // A second a pixel, around the play at the day's start; along the band's bottom rows the
-    // task's button comes up over its two minutes.
+    // A second a pixel, around the play at the day's start: the task's two minutes show as
+    // a green stretch along the band's bottom rows, its motion objects (25 s each) as green
+    // marks in the rows above.
     for (int k = 0; k < 3; ++k) s.Screen().Click(kPaneScaleX, kPaneStripY, 4);
-    int x = kPaneTaskRows.x;
-    bool shown = false;
-    for (; x < kPaneTaskRows.x + kPaneTaskRows.w && !shown; x += 6) {
-        s.Screen().Move(x, kPaneTaskY);
-        shown = corvane_test::WaitUntil([&] { return TaskButtonShown(s.Screen().Shot()); }, 300, 50);
-    }
-    ASSERT_TRUE(shown) << "no task button over the task's stretch";
+    TMarkRun stretch, object;
+    int stretchY = 0;
+    auto marksShown = [&] {
+        const TShot shot = s.Screen().Shot();
+        stretch = object = TMarkRun{};
+        for (int y = kPaneMarkRows.y; y < kPaneMarkRows.y + kPaneMarkRows.h; ++y) {
+            const TMarkRun run = LongestMarkRun(shot, y);
+            if (run.len >= 60 && run.len > stretch.len) stretch = run, stretchY = y;
+        }
+        for (int y = kPaneMarkRows.y; stretch.len && y < stretchY - 8; ++y) {
+            const TMarkRun run = LongestMarkRun(shot, y);
+            if (run.len >= 10 && run.len <= 40) object = run;
+        }
+        return stretch.len > 0 && object.len > 0;
+    };
+    ASSERT_TRUE(corvane_test::WaitUntil(marksShown, 15000, 100))
+        << "no synopsis marks on the scale (stretch " << stretch.len << " px, object " << object.len << " px)";
+    s.Keep("playback_synopsis_marks");
+    // On the stretch the task's button comes up.
+    const int x = stretch.x + stretch.len / 2;
+    s.Screen().Move(x, kPaneTaskY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return TaskButtonShown(s.Screen().Shot()); }, 3000, 50))
+        << "no task button over the task's stretch at x " << x;
     s.Keep("playback_task_button");
 
     const TShot before = s.Screen().Shot();
