@@ -427,10 +427,16 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
             return item.m_byNvrId == pane.m_byNvrId && item.m_byChnType == pane.m_byChnType &&
                    item.m_byChnId == pane.m_byChnId && item.m_dwEndTime >= V && item.m_dwStartTime <= E;
         };
+        // A stretch shorter than a pixel of the view still gets its pixel, as a moment does.
+        auto mark = [&](uint32_t s, uint32_t e) {
+            Box b = markSpan(s, e);
+            b.x2 = std::max(b.x2, b.x1 + 1);
+            return b;
+        };
         for (const TSummaryExtInfo& seg : m_pCtx->m_vecSummaryExtInfo)
-            if (ofPane(seg)) cover(spans, markSpan(seg.m_dwStartTime, seg.m_dwEndTime));
+            if (ofPane(seg)) cover(spans, mark(seg.m_dwStartTime, seg.m_dwEndTime));
         for (const TSummaryMotionObj& obj : m_pCtx->m_vecMotionObj)
-            if (ofPane(obj)) cover(objects, markSpan(obj.m_dwStartTime, obj.m_dwEndTime));
+            if (ofPane(obj)) cover(objects, mark(obj.m_dwStartTime, obj.m_dwEndTime));
     }
     const int split = std::max(H - 1 - kSynopsisRows, 1);
     int inEvent = 0, inMark = 0, inSpan = 0, inObject = 0;

@@ -404,11 +404,12 @@ TEST_F(ScaleFixture, SynopsisMarksTakeTheirRowsOverTheRecords) {
     TRecSearchResult hit{kDay + 47700, kDay + 48600, 0};  // x 530 to 540
     p.SetSearchResults(&hit, 1);
     auto span = [](uint8_t chn, uint32_t from, uint32_t to) { return TSummaryExtInfo{2, 5, chn, 7, from, to}; };
-    ctx.m_vecSummaryExtInfo = {span(1, kDay + 9000, kDay + 18000),   // x 100 to 200
-                               span(2, kDay + 20700, kDay + 24300),  // another camera's, x 230 to 270
-                               span(1, kDay + 60300, kDay + 69300),  // beside the records, x 670 to 770
-                               span(1, kDay + 45000, kDay + 46800),  // on the own-colour record, x 500 to 520
-                               span(1, kDay - 9000, kDay - 900)};    // before the view
+    ctx.m_vecSummaryExtInfo = {span(1, kDay + 9000, kDay + 18000),    // x 100 to 200
+                               span(2, kDay + 20700, kDay + 24300),   // another camera's, x 230 to 270
+                               span(1, kDay + 60300, kDay + 69300),   // beside the records, x 670 to 770
+                               span(1, kDay + 45000, kDay + 46800),   // on the own-colour record, x 500 to 520
+                               span(1, kDay - 9000, kDay - 900),      // before the view
+                               span(1, kDay + 31500, kDay + 31560)};  // a minute: x 350, a pixel
     TSummaryMotionObj obj;
     obj.m_byNvrId = 2, obj.m_byChnType = 5, obj.m_byChnId = 1;
     obj.m_dwStartTime = kDay + 27000, obj.m_dwEndTime = kDay + 29700;  // x 300 to 330
@@ -438,6 +439,8 @@ TEST_F(ScaleFixture, SynopsisMarksTakeTheirRowsOverTheRecords) {
                  {"a stretch on the own-colour record", 510, 22, kSynopsis},
                  {"above it, no event mark", 510, 10, kOwn},
                  {"a search mark on the own-colour record", 535, 10, kSearch},
-                 {"the strip's first column, a stretch before the view", 0, 22, kRecord}};
+                 {"the strip's first column, a stretch before the view", 0, 22, kRecord},
+                 {"a stretch shorter than a pixel", 350, 22, kSynopsis},
+                 {"beside it", 351, 22, kRecord}};
     for (const auto& c : cases) EXPECT_EQ(At(img, c.x, c.y), c.colour) << c.what;
 }
