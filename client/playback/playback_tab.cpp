@@ -230,7 +230,6 @@ void CPlaybackTab::PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t
     v.byState = 1;
     if (m_tCore.byMode == 0) m_tCore.nSelPane = index + 1;
     GetMonthList(v, static_cast<uint16_t>(index + 1));
-    QueryPaneSummaryInfo(index);
 }
 
 void CPlaybackTab::GetMonthList(const TNcRecPlayView& view, uint16_t owner) {
@@ -242,6 +241,9 @@ void CPlaybackTab::GetMonthList(const TNcRecPlayView& view, uint16_t owner) {
     req[6] = view.tShownDate.byMonth;
     if (owner >= 1 && owner <= kPanes) m_tCore.aPanes[owner - 1].byPending = 1;
     rec->GetRecMonthList30(req, owner);
+    // A pane asks for a camera's month when it takes the camera (or another month): the
+    // synopsis marks shown follow.
+    if (owner >= 1 && owner <= kPanes) QueryPaneSummaryInfo(owner - 1);
 }
 
 void CPlaybackTab::SendDayQuery(int index, uint32_t dayStart, uint16_t owner) {

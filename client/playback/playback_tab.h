@@ -514,9 +514,10 @@ public:
     // the object's record from byte 4) with its snapshot's folder and name.
     void AddSummaryObject(uint16_t nvr, const uint8_t* entry) override;
     void SetSummaryObject(const uint8_t* reply) override;
-    // While the marks show, a pane whose day or camera changed asks again for its camera's
-    // marks, over the shown days of every pane of that camera (asking drops what the scales
-    // held of the camera); the display and refresh buttons ask for every pane's camera.
+    // While the marks show, a pane whose day or camera changed (a new day, a month list
+    // asked) asks again for its camera's marks, over the shown days of every pane of that
+    // camera (asking drops what the scales held of the camera); the display and refresh
+    // buttons ask for every pane's camera.
     void QueryPaneSummaryInfo(int index);
     void AskAllSummaryInfo();
     void OnRefreshSummaryInfoBtn(bool checked);
@@ -701,7 +702,15 @@ public:
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
-    void AskSummaryInfo(const TNcRecPlayView* camera);
+    void AskSummaryInfo(const TNcRecPlayView* camera, bool force);
+    struct TMarksAsked {
+        uint8_t nvr, chnType, chn;
+        uint32_t day, dayEnd, at;
+        bool SameAs(const TMarksAsked& o) const {
+            return nvr == o.nvr && chnType == o.chnType && chn == o.chn && day == o.day;
+        }
+    };
+    std::vector<TMarksAsked> m_vecMarksAsked;
     INVRRecord* RecordOf(int index);
     void SendVcr(int index, uint8_t code, uint8_t speed, uint32_t param, uint32_t fastFlag);
     void SendDayQuery(int index, uint32_t dayStart, uint16_t owner);

@@ -205,36 +205,55 @@ void CPlaybackTab::OnRefreshSummaryInfoBtn(bool checked) {
     NotifyInfoPanel();
 }
 
-// The shown day of each ready pane of a camera (all cameras without one), once per camera
-// and day.
-void CPlaybackTab::AskSummaryInfo(const TNcRecPlayView* camera) {
+// The shown days of the panes of a camera (of every camera without one), each day once.
+// Asking drops what the scales held of the camera, so a camera is asked for all its days or
+// not at all; unless forced (the buttons), a camera whose days were all asked for in this
+// second is not asked again (one placement or day change passes several places that ask).
+void CPlaybackTab::AskSummaryInfo(const TNcRecPlayView* camera, bool force) {
     if (!m_tCtx.m_bMotionObjMode) return;
-    std::vector<std::pair<const TNcRecPlayView*, const TPlaybackPlayerInfo*>> asked;
+    const uint32_t now = m_pEnv->Now();
+    auto& recent = m_vecMarksAsked;
+    recent.erase(std::remove_if(recent.begin(), recent.end(), [now](const TMarksAsked& a) { return a.at != now; }),
+                 recent.end());
+    // Every pane's camera and day, once.
+    std::vector<TMarksAsked> wanted;
     for (int i = 0; i < kPanes; ++i) {
         const TNcRecPlayView& v = m_tCore.aPanes[i];
-        const TPlaybackPlayerInfo& pane = m_tCtx.m_atPane[i];
-        if (!Ready(v.byState) || pane.m_nYear == 0 || !ValidNvr(static_cast<uint8_t>(v.wInsId))) continue;
-        auto same = [&v](const TNcRecPlayView& o) {
-            return o.wInsId == v.wInsId && o.byChnType == v.byChnType && o.byChn == v.byChn;
-        };
-        if (camera && !same(*camera)) continue;
-        if (std::any_of(asked.begin(), asked.end(), [&](const auto& a) {
-                return same(*a.first) && a.second->m_nYear == pane.m_nYear && a.second->m_nMonth == pane.m_nMonth &&
-                       a.second->m_nDay == pane.m_nDay;
-            }))
-            continue;
-        asked.emplace_back(&v, &pane);
         const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-        QueryNvrExtEvents(nvr, v.byChnType, v.byChn,
-                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 0, 0, 0, nvr),
-                          MakeNvrTime(pane.m_nYear, pane.m_nMonth, pane.m_nDay, 23, 59, 59, nvr));
+        const TNcRecDate& d = v.tShownDate;
+        if (v.byState == 0 || !ValidNvr(nvr) || d.wYear == 0) continue;  // an empty pane
+        if (camera && (camera->wInsId != v.wInsId || camera->byChnType != v.byChnType || camera->byChn != v.byChn))
+            continue;
+        const TMarksAsked key{nvr,
+                              v.byChnType,
+                              v.byChn,
+                              MakeNvrTime(d.wYear, d.byMonth, d.byDay, 0, 0, 0, nvr),
+                              MakeNvrTime(d.wYear, d.byMonth, d.byDay, 23, 59, 59, nvr),
+                              now};
+        if (std::none_of(wanted.begin(), wanted.end(), [&key](const TMarksAsked& a) { return a.SameAs(key); }))
+            wanted.push_back(key);
     }
+    auto sameCamera = [](const TMarksAsked& a, const TMarksAsked& b) {
+        return a.nvr == b.nvr && a.chnType == b.chnType && a.chn == b.chn;
+    };
+    auto askedNow = [&](const TMarksAsked& k) {
+        return std::any_of(recent.begin(), recent.end(), [&k](const TMarksAsked& a) { return a.SameAs(k); });
+    };
+    std::vector<TMarksAsked> asked;
+    for (const TMarksAsked& k : wanted) {
+        const bool allAsked = std::all_of(wanted.begin(), wanted.end(),
+                                          [&](const TMarksAsked& o) { return !sameCamera(o, k) || askedNow(o); });
+        if (!force && allAsked) continue;
+        QueryNvrExtEvents(k.nvr, k.chnType, k.chn, k.day, k.dayEnd);
+        asked.push_back(k);
+    }
+    recent.insert(recent.end(), asked.begin(), asked.end());
 }
 
-void CPlaybackTab::AskAllSummaryInfo() { AskSummaryInfo(nullptr); }
+void CPlaybackTab::AskAllSummaryInfo() { AskSummaryInfo(nullptr, true); }
 
 void CPlaybackTab::QueryPaneSummaryInfo(int index) {
-    if (index >= 0 && index < kPanes) AskSummaryInfo(&m_tCore.aPanes[index]);
+    if (index >= 0 && index < kPanes) AskSummaryInfo(&m_tCore.aPanes[index], false);
 }
 
 // ---- downloads from the setting area and the synopsis view

@@ -541,6 +541,12 @@ TEST_F(SummaryTest, ANewDayAsksAgainForTheCamerasShownDays) {
     // The same day again asks nothing.
     tab.SetPaneDate(1, 2026, 12, 26);
     EXPECT_EQ(env.syn.extQueries.size(), 4u);
+    // A camera placed in an empty pane (which takes today as its day and asks for the month)
+    // asks once for its marks.
+    env.syn.extQueries.clear();
+    tab.PlaceCamera(3, 1, 5, 9);
+    ASSERT_EQ(env.syn.extQueries.size(), 2u);
+    EXPECT_EQ(env.syn.extQueries[0][1], 9);
 }
 
 // Motion objects: once per camera, second key and time; their details reach the object of
