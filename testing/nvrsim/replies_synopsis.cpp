@@ -235,6 +235,14 @@ void OnQueryExtEvents(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
 }
 
+// The details of one motion object (its snapshot's folder and name) are not kept: the
+// question is acknowledged, so that the asker's wait ends, and no details follow.
+void OnGetMotionObject(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr uint32_t kObjectRequest = 531;
+    if (r.body.size() < kObjectRequest) return Nack(sim, s, r, kCauseBadBody);
+    Ack(sim, s, r);
+}
+
 const CSimReplyTable kSummaryReplies{
     {NC_NVR_QUERY_EXTRACT_TASK_REQ, OnQuery},
     {NC_NVR_STOP_EXTRACT_TASK_REQ, OnTask(Stop)},
@@ -246,6 +254,7 @@ const CSimReplyTable kSummaryReplies{
     {NC_NVR_EXTRACT_STOP_ALL_REQ, OnStopAll},
     {NC_NVR_GET_EXTRACT_TASK_REQ, OnGetTask},
     {NC_NVR_QUERY_DVSEVENT_EXT_REQ, OnQueryExtEvents},
+    {NC_NVR_GET_SINGLE_MONTION_OBJ_REQ, OnGetMotionObject},
 };
 
 }  // namespace
