@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "compat/draw/halve.h"
 #include "compat/draw/packed_scale.h"
 #include "compat/win32/opaque_copy.h"
 #include "compat/win32/win32_automation.h"
@@ -57,6 +58,50 @@ Region PlanarRegion(const uint8_t* y, const uint8_t* u, const uint8_t* v, int pi
     g.stride[0] = pitch;
     g.stride[1] = g.stride[2] = chromaPitch;
     return g;
+}
+
+// The planar region to shrink into dw x dh, halved by 2 x 2 block means for as long as the
+// half still covers the target: the scaler's filter then spans at most two source pixels
+// each way, at a fraction of its cost on the whole picture (the halving surfaces of the
+// display path, done on the planes). The halves are kept in `store`.
+Region HalvedFor(const Region& g, int dw, int dh, std::vector<uint8_t>* store) {
+    if (g.format != AV_PIX_FMT_YUV420P) return g;
+    auto half = [](int n) { return (n / 2) & ~1; };
+    int levels = 0;
+    size_t bytes = 0;
+    for (int w = half(g.width), h = half(g.height); w >= 2 && h >= 2 && w >= dw && h >= dh; w = half(w), h = half(h)) {
+        bytes += size_t(w) * h * 3 / 2;
+        ++levels;
+    }
+    if (!levels) return g;
+    try {
+        if (store->size() < bytes) store->resize(bytes);
+    } catch (const std::bad_alloc&) {
+        return g;
+    }
+    Region cur = g;
+    uint8_t* at = store->data();
+    for (int i = 0; i < levels; ++i) {
+        const int w = half(cur.width), h = half(cur.height), cw = w / 2, ch = h / 2;
+        uint8_t* y = at;
+        uint8_t* u = y + size_t(w) * h;
+        uint8_t* v = u + size_t(cw) * ch;
+        HalvePlane(cur.data[0], cur.stride[0], y, w, w, h);
+        HalvePlane(cur.data[1], cur.stride[1], u, cw, cw, ch);
+        HalvePlane(cur.data[2], cur.stride[2], v, cw, cw, ch);
+        at = v + size_t(cw) * ch;
+        Region next;
+        next.format = AV_PIX_FMT_YUV420P;
+        next.width = w;
+        next.height = h;
+        next.data[0] = y;
+        next.data[1] = u;
+        next.data[2] = v;
+        next.stride[0] = w;
+        next.stride[1] = next.stride[2] = cw;
+        cur = next;
+    }
+    return cur;
 }
 
 // The planes of a contiguous I420 picture.
@@ -245,9 +290,11 @@ bool DrawI420ToWindow(HWND hwnd, const RECT& dstRect, const I420Planes& p, const
     if (!PlanesOk(p)) return false;
     RECT r;
     if (!Clip(srcRect, p.width, p.height, &r)) return false;
-    const Region g = PlanarRegion(p.y, p.u, p.v, p.yStride, p.uvStride, r);
+    if (!hwnd) return false;
+    const Region g = HalvedFor(PlanarRegion(p.y, p.u, p.v, p.yStride, p.uvStride, r), Width(dstRect), Height(dstRect),
+                               &scaler.m_halves);
     win32::SurfaceLock lock;
-    if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    if (!win32::LockWindowSurface(hwnd, &lock)) return false;
     // Area averaging: the quality of the bilinear filter, which shrinks a picture with a
     // filter as wide as the shrink, at half its cost for large pictures in small panes (and
     // the same filter when enlarging).

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "compat/draw/draw.h"
 #include "compat/win32/win32_types.h"
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<uint8_t[]> m_bits;
     SwsContext* m_sws = nullptr;         // the scaler of the last blit into this surface
     SwsContext* m_presentSws = nullptr;  // the scaler of the last presentation from it
+    std::vector<uint8_t> m_halves;       // the halved planes of a picture drawn through it
 };
 
 // Stretches the source rectangle of `src` into the destination rectangle of `dst` (an RGB32

@@ -80,6 +80,7 @@ void CDShowDraw::ReleaseAll() {
     ReleaseSurfaces();
     ReleaseQuad();
     m_bDrawDib = false;
+    m_bCreated = false;
     m_pSaveBuf.reset();
     m_dwSaveSize = 0;
     m_tKept = TVideoPicture{};
@@ -111,14 +112,18 @@ s32 CDShowDraw::Create(s32 nWidth, s32 nHeight, HWND hwnd) {
         m_bDrawDib = true;  // the bitmap drawing of the window layer is always there
     }
     m_nLastDrawMode = m_nDrawMode;
-    m_dwSaveSize = size_t(nWidth) * nHeight * 2;
-    m_pSaveBuf.reset(new (std::nothrow) u8[m_dwSaveSize]());
-    if (!m_pSaveBuf) {
-        m_dwSaveSize = 0;
-        DecPrintf(0, "(CDShowDraw::Create) error: 分配解码内存失败2(空指针)===================\n");
-        return 0;
-    }
+    // The copy of a kept picture is made by the first picture that has to be copied: the
+    // decoder's pictures are kept by holding them and never need it.
+    m_bCreated = true;
     return 1;
+}
+
+u8* CDShowDraw::SaveBuffer(size_t bytes) {
+    if (m_pSaveBuf && m_dwSaveSize >= bytes) return m_pSaveBuf.get();
+    m_pSaveBuf.reset(new (std::nothrow) u8[bytes]);
+    m_dwSaveSize = m_pSaveBuf ? bytes : 0;
+    if (!m_pSaveBuf) DecPrintf(0, "(CDShowDraw::Draw) error: 分配解码内存失败2(空指针)===================\n");
+    return m_pSaveBuf.get();
 }
 
 bool CDShowDraw::InitSurfaces() {
@@ -188,7 +193,7 @@ s32 CDShowDraw::SetMediaFormat(const BITMAPINFOHEADER* ptHeader) {
         DecPrintf(0, "(CDShowDraw::SetMediaFormat) error: 参数为NULL===================\n");
         return 0;
     }
-    const bool created = m_pSaveBuf || m_bPrimary || m_bQuad || m_bDrawDib;
+    const bool created = m_bCreated || m_bPrimary || m_bQuad || m_bDrawDib;
     if (ptHeader->biWidth != m_nWidth || ptHeader->biHeight != m_nHeight) {
         // The surfaces and buffers are made for the created size; another size would be
         // drawn past their ends.
@@ -224,7 +229,8 @@ s32 CDShowDraw::SetPlayWnd(HWND hwnd, BOOL32 bSaveLastFrame) {
 void CDShowDraw::DropSavedPicture() {
     m_bHasSaved = 0;
     m_tKept = TVideoPicture{};
-    if (m_pSaveBuf) std::memset(m_pSaveBuf.get(), 0, m_dwSaveSize);
+    m_pSaveBuf.reset();
+    m_dwSaveSize = 0;
 }
 
 void CDShowDraw::ComputeSourceRect() {
@@ -318,7 +324,7 @@ s32 CDShowDraw::SetRotationAngle(s32 nCode) {
 }
 
 s32 CDShowDraw::RedrawLastFrame() {
-    if (!m_bSaveLastFrame || !m_pSaveBuf || !m_bHasSaved) return 0;
+    if (!m_bSaveLastFrame || !m_bCreated || !m_bHasSaved) return 0;
     const TVideoPicture kept = m_tKept;
     // The copy is the renderer's own: outlines go into it as into a caller's picture.
     u8* own = kept.pbyY == m_pSaveBuf.get() ? m_pSaveBuf.get() : nullptr;
@@ -328,10 +334,12 @@ s32 CDShowDraw::RedrawLastFrame() {
 }
 
 s32 CDShowDraw::ClearLastFrame() {
-    if (m_bSaveLastFrame && m_bHasSaved && m_pSaveBuf) {
-        const size_t y = size_t(m_nWidth) * m_nHeight;
-        std::memset(m_pSaveBuf.get(), 16, y);
-        std::memset(m_pSaveBuf.get() + y, 128, y / 2);
+    if (m_bSaveLastFrame && m_bHasSaved) {
+        if (m_tKept.pbyY && m_tKept.pbyY == m_pSaveBuf.get()) {
+            const size_t y = size_t(m_nWidth) * m_nHeight;
+            std::memset(m_pSaveBuf.get(), 16, y);
+            std::memset(m_pSaveBuf.get() + y, 128, y / 2);
+        }
         m_bHasSaved = 0;
         m_tKept = TVideoPicture{};
     }
@@ -340,14 +348,8 @@ s32 CDShowDraw::ClearLastFrame() {
 
 bool CDShowDraw::GetLastFrame(std::vector<u8>* pOut) {
     if (!pOut || !m_bHasSaved || !m_tKept.IsValid()) return false;
-    const bool inSaveBuf = m_tKept.pbyY == m_pSaveBuf.get();
-    if (g_nDecDebugLevel == 1) {
-        if (inSaveBuf) {
-            DumpBytes("e:\\GetLastFrame", m_pSaveBuf.get(), m_dwSaveSize);
-        } else if (const u8* flat = Flat(m_tKept)) {
-            DumpBytes("e:\\GetLastFrame", flat, m_tKept.Bytes());
-        }
-    }
+    if (g_nDecDebugLevel == 1)
+        if (const u8* flat = Flat(m_tKept)) DumpBytes("e:\\GetLastFrame", flat, m_tKept.Bytes());
     const TVideoPicture marked = Marked(m_tKept, nullptr);
     if (marked.IsEmpty()) return false;
     pOut->resize(marked.Bytes());
@@ -473,14 +475,15 @@ s32 CDShowDraw::DrawIn(const TVideoPicture& tPic, u8* pbyWritable, BOOL32 bRedra
     if (g_nDecDebugLevel == 1)
         if (const u8* flat = Flat(tPic)) DumpBytes("e:\\Draw", flat, tPic.Bytes());
 
-    if (m_bSaveLastFrame && !bRedrawAction && m_pSaveBuf && m_bFreshPicture == 1) {
+    if (m_bSaveLastFrame && !bRedrawAction && m_bCreated && m_bFreshPicture == 1) {
         if (tPic.pHold) {
             m_tKept = tPic;  // held: its planes stay as they are while this copy lives
-        } else if (tPic.Bytes() > m_dwSaveSize) {
-            DecPrintf(0, "(CDShowDraw::Draw) error: picture of %zu bytes, buffer of %zu\n", tPic.Bytes(), m_dwSaveSize);
+        } else if (u8* copy = SaveBuffer(tPic.Bytes())) {
+            tPic.CopyTo(copy);
+            m_tKept = TVideoPicture::Contiguous(copy, m_nWidth, m_nHeight);
         } else {
-            tPic.CopyTo(m_pSaveBuf.get());
-            m_tKept = TVideoPicture::Contiguous(m_pSaveBuf.get(), m_nWidth, m_nHeight);
+            DecPrintf(0, "(CDShowDraw::Draw) error: picture of %zu bytes not kept\n", tPic.Bytes());
+            return 1;
         }
         m_bHasSaved = 1;
         return 1;

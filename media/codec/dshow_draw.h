@@ -72,7 +72,7 @@ public:
     void SetRectColor(u32 dwColor);
     s32 SetRotationAngle(s32 nCode);
     void SetVerticalSync(BOOL32 bOn) { m_bVerticalSync = bOn; }
-    BOOL32 IsCreated() const { return m_pSaveBuf != nullptr; }
+    BOOL32 IsCreated() const { return m_bCreated; }
 
     // Single-word settings.
     void SetDrawMode(s32 nMode) { m_nDrawMode = nMode; }
@@ -98,6 +98,7 @@ public:
     RECT SourceRect() const { return RECT{m_nSrcLeft, m_nSrcTop, m_nSrcLeft + m_nSrcWidth, m_nSrcTop + m_nSrcHeight}; }
     s32 LastZoomLevel() const { return m_nLastZoom; }
     const TVideoPicture& KeptPicture() const { return m_tKept; }
+    size_t KeepBufferBytes() const { return m_pSaveBuf ? m_dwSaveSize : 0; }
     const TDrawIntervalStat& IntervalStat() const { return m_tInterval; }
 
 private:
@@ -108,6 +109,9 @@ private:
     bool InitQuad();
     void ComputeSourceRect();
     void DropSavedPicture();
+    // The buffer for a kept picture that must be copied, of at least `bytes`; made on first
+    // use (null when it cannot be).
+    u8* SaveBuffer(size_t bytes);
     // The picture as one contiguous block: itself when it is one, else its copy in the
     // work buffer (null when that cannot be made).
     const u8* Flat(const TVideoPicture& pic);
@@ -159,6 +163,7 @@ private:
     BOOL32 m_bUseQuad = 0;
     BOOL32 m_bRgbTexture = 0;
 
+    bool m_bCreated = false;  // made for a picture size
     std::unique_ptr<u8[]> m_pSaveBuf;
     size_t m_dwSaveSize = 0;
     TVideoPicture m_tKept;    // held with its holder, or the copy in m_pSaveBuf

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "compat/draw/halve.h"
+#include "compat/draw/packed_scale.h"
 #include "compat/draw/quad.h"
 #include "compat/draw/surface.h"
 #include "compat/draw/tests/window_fixture.h"
@@ -199,6 +206,69 @@ TEST(Surface, AnI420PictureShrunkIntoAWindowAveragesThePixelsEachCovers) {
         const int g = int(WindowPixel(hwnd, x, ph / 2) >> 8 & 0xFF);
         EXPECT_NEAR(g, 128, 12) << "x " << x;
     }
+    DestroyWindow(hwnd);
+}
+
+// Halving: every output byte is the rounded mean of its 2 x 2 block, in the vector steps and
+// in the bytes left over after them, with rows longer than the plane on both sides.
+TEST(Surface, HalvedPlanesAreTheMeansOfTheirBlocks) {
+    for (int w : {1, 7, 16, 17, 40}) {
+        const int h = 3, srcStride = 2 * w + 5, dstStride = w + 3;
+        std::vector<uint8_t> src(size_t(srcStride) * 2 * h), dst(size_t(dstStride) * h, 0xEE);
+        for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 37 + (i >> 3) * 11);
+        HalvePlane(src.data(), srcStride, dst.data(), dstStride, w, h);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* a = &src[size_t(2 * y) * srcStride];
+            const uint8_t* b = a + srcStride;
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(dst[size_t(y) * dstStride + x], (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) / 4)
+                    << w << ": " << x << "," << y;
+            for (int x = w; x < dstStride; ++x) ASSERT_EQ(dst[size_t(y) * dstStride + x], 0xEE) << "past the row";
+        }
+    }
+}
+
+// A large picture in a small pane is halved before the scaler shrinks the rest: it matches the
+// scaler's own shrink of the whole picture, keeps its geometry and honours the source crop.
+TEST(Surface, ALargePictureInASmallPaneMatchesTheScalersOwnShrink) {
+    const int w = 1920, h = 1080, pw = 472, ph = 262;
+    std::vector<uint8_t> pic(size_t(w) * h * 3 / 2);
+    uint8_t* u = pic.data() + size_t(w) * h;
+    uint8_t* v = u + size_t(w / 2) * (h / 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pic[size_t(y) * w + x] = uint8_t(16 + (x * 200 / w + y * 19 / h) + ((x ^ y) & 3));
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x) {
+            u[size_t(y) * (w / 2) + x] = uint8_t(64 + y * 128 / (h / 2));
+            v[size_t(y) * (w / 2) + x] = uint8_t(192 - x * 128 / (w / 2));
+        }
+    HWND hwnd = MakeWindow(pw, ph);
+    ASSERT_NE(hwnd, nullptr);
+    auto scaler = Surface::Create(SurfaceFormat::Rgb32, 1, 1);
+    ASSERT_TRUE(
+        DrawI420ToWindow(hwnd, RECT{0, 0, pw, ph}, pic.data(), w, h, RECT{0, 0, w, h}, *scaler, nullptr, nullptr));
+    std::vector<uint32_t> want(size_t(pw) * ph);
+    const uint8_t* planes[4] = {pic.data(), u, v, nullptr};
+    const int strides[4] = {w, w / 2, w / 2, 0};
+    SwsContext* sws = nullptr;
+    ASSERT_TRUE(ScalePacked32(&sws, SWS_AREA, planes, strides, w, h, AV_PIX_FMT_YUV420P,
+                              reinterpret_cast<uint8_t*>(want.data()), pw * 4, pw, ph, AV_PIX_FMT_BGRA));
+    sws_freeContext(sws);
+    int worst = 0;
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const uint32_t got = WindowPixel(hwnd, x, y), ref = want[size_t(y) * pw + x];
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(int(got >> shift & 0xFF) - int(ref >> shift & 0xFF)));
+        }
+    EXPECT_LE(worst, 6) << "largest difference to the scaler's shrink";
+
+    // The right half only: its left edge (luma about 116) fills the pane's left edge.
+    ASSERT_TRUE(DrawI420ToWindow(hwnd, RECT{0, 0, pw / 2, ph / 2}, pic.data(), w, h, RECT{w / 2, 0, w, h}, *scaler,
+                                 nullptr, nullptr));
+    const uint32_t left = WindowPixel(hwnd, 1, ph / 4), right = WindowPixel(hwnd, pw / 2 - 2, ph / 4);
+    EXPECT_NEAR(int(left >> 8 & 0xFF), int(want[size_t(ph / 2) * pw + pw / 2] >> 8 & 0xFF), 8);
+    EXPECT_NEAR(int(right >> 8 & 0xFF), int(want[size_t(ph / 2) * pw + pw - 2] >> 8 & 0xFF), 8);
     DestroyWindow(hwnd);
 }
 

@@ -166,6 +166,7 @@ TEST_F(RendererTest, FreshPicturesAreKeptAndShownWhenDrawnAgain) {
     ASSERT_EQ(out.SetFormat(&param_, &state_, w, h), 1);
     EXPECT_TRUE(out.GetLastFrame(&last, &lw, &lh));
     ASSERT_EQ(out.SetPlayHwnd(hwnd, 0), 1);
+    EXPECT_EQ(out.Renderer()->KeepBufferBytes(), 0u) << "the copy goes with the kept picture";
     EXPECT_EQ(out.RedrawLastFrame(), 0);
     EXPECT_FALSE(out.GetLastFrame(&last, &lw, &lh));
     EXPECT_EQ(out.IsSaveLastFrame(), 0);
@@ -239,6 +240,7 @@ TEST_F(RendererTest, APictureOfTheDecodersPlanesIsDrawnWhereItLiesAndKeptByHoldi
         out.SetFreshPicture(1);
         ASSERT_EQ(out.DrawPicture(a.pic), 1);
         EXPECT_EQ(a.buf.use_count(), 3) << "the renderer holds the picture";
+        EXPECT_EQ(out.Renderer()->KeepBufferBytes(), 0u) << "no copy is made of a held picture";
         a.pic.pHold.reset();
         std::vector<u8> last;
         s32 lw = 0, lh = 0;
@@ -256,6 +258,7 @@ TEST_F(RendererTest, APictureOfTheDecodersPlanesIsDrawnWhereItLiesAndKeptByHoldi
         auto b = Grey(w, h, 60);
         ASSERT_EQ(out.Draw(b.data(), s32(b.size())), 1);
         EXPECT_EQ(a.buf.use_count(), 1);
+        EXPECT_EQ(out.Renderer()->KeepBufferBytes(), b.size()) << "the copy is made when first needed";
         std::fill(b.begin(), b.end(), u8(0));  // the caller reuses its buffer
         ASSERT_TRUE(out.GetLastFrame(&last, &lw, &lh));
         EXPECT_EQ(last, Grey(w, h, 60));
@@ -643,7 +646,7 @@ TEST_F(RendererTest, DebugLevelsDumpPicturesIntoTheDumpFolder) {
     ASSERT_EQ(out.Draw(pic.data(), s32(pic.size())), 1);
     g_nDecDebugLevel = 0;
     EXPECT_EQ(std::filesystem::file_size(dir / "Draw"), pic.size());
-    EXPECT_EQ(std::filesystem::file_size(dir / "GetLastFrame"), size_t(w) * h * 2);
+    EXPECT_EQ(std::filesystem::file_size(dir / "GetLastFrame"), pic.size());
     ASSERT_EQ(std::filesystem::file_size(dir / "UYVY"), size_t(w) * h * 2);
     std::ifstream yuy2(dir / "UYVY", std::ios::binary);
     char first[2] = {};
