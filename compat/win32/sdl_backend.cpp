@@ -16,6 +16,7 @@
 #include "compat/win32/window_shape.h"
 #include "compat/win32/x11_button_release.h"
 #include "compat/win32/x11_display_loss.h"
+#include "compat/win32/x11_window_map.h"
 
 namespace corvane::win32::detail {
 namespace {
@@ -155,9 +156,17 @@ public:
             SetNativeShape(win, nullptr);
             shape = KeyShape{};
         }
+        // SDL's own map and unmap wait without an end for the server's answer: the window
+        // is mapped or unmapped first by a wait that ends when the display goes.
         Uint32 f = SDL_GetWindowFlags(win);
-        if (s.visible && (f & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(win);
-        if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) SDL_HideWindow(win);
+        if (s.visible && (f & SDL_WINDOW_HIDDEN)) {
+            if (!X11MapWindow(win)) return;
+            SDL_ShowWindow(win);
+        }
+        if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) {
+            if (!X11UnmapWindow(win)) return;
+            SDL_HideWindow(win);
+        }
         if (s.visible && s.minimized && !(f & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(win);
         // Without a window manager nobody else hands the keyboard over: when a window closes
         // the X focus goes nowhere, so the window made active asks for it itself.
@@ -184,6 +193,8 @@ public:
         // window; the release reaches the program where the pointer is.
         const Uint32 held = SDL_GetMouseFocus() == win ? SDL_GetMouseState(nullptr, nullptr) : 0;
         if (held) LetGo(win, held);
+        // SDL hides a shown window before it destroys it.
+        if ((SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) && !X11UnmapWindow(win)) return;
         SDL_DestroyWindow(win);
     }
 
