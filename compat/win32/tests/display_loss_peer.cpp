@@ -2,8 +2,15 @@
 // it: SIGTERM (which the loss of the X display sends too) closes the window, whose loop then
 // ends, and the program exits with 0. SIGUSR1 shows a second window. Says "ready" once its
 // first window is on the screen, "showing" before the second is shown.
+// With "broken-write" it writes, once its window is on the screen, into a pipe whose reader
+// has gone, says "write failed: " and the error, and ends.
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include <cstdio>
 #include <thread>
@@ -21,13 +28,28 @@ void Say(const char* line) {
 
 }  // namespace
 
-int main() {
+int BrokenWrite() {
+    int fds[2];
+    if (pipe(fds) != 0) return 3;
+    close(fds[0]);
+    const char byte = 0;
+    if (write(fds[1], &byte, 1) >= 0) return 4;
+    Say((std::string("write failed: ") + strerror(errno)).c_str());
+    return 0;
+}
+
+int main(int argc, char** argv) {
     sigset_t held;
     sigemptyset(&held);
     sigaddset(&held, SIGTERM);
     sigaddset(&held, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &held, nullptr);
 
+    if (argc > 1 && std::string(argv[1]) == "broken-write") {
+        if (!win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 40, 40, 200, 150, "first")) return 2;
+        win32test::DrainMessages();
+        return BrokenWrite();
+    }
     // A framed window: a window manager is asked to map it (a pop-up maps by itself).
     HWND second = win32test::MakeWindow(nullptr, WS_OVERLAPPEDWINDOW, nullptr, 300, 40, 200, 150, "second");
     win32test::Handler first = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
