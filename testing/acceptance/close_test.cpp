@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,13 @@ std::string EndOf(int status) {
     return "wait status " + std::to_string(status);
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
 long long MsSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
 }
@@ -64,11 +73,13 @@ TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequenceWithinFiveSec
     const auto started = std::chrono::steady_clock::now();
     int status = -1;
     long long serverGoneMs = -1, endedMs = -1;
+    std::string stacks;  // of a client that did not end in time
     // Every failed check says how and when the client ended and what it wrote.
     auto report = [&] {
-        return "\nclient: " + EndOf(status) + "; X server ended " + std::to_string(serverGoneMs) +
-               " ms after it was told to, client ended " + std::to_string(endedMs) + " ms after that (" +
-               std::to_string(MsSince(started)) + " ms into the scenario)\nclient output:\n" + s.DeskOutput();
+        return "\nclient: " + std::string(stacks.empty() ? "" : "stopped by the scenario, ") + EndOf(status) +
+               "; X server ended " + std::to_string(serverGoneMs) + " ms after it was told to, client ended " +
+               std::to_string(endedMs) + " ms after that (" + std::to_string(MsSince(started)) +
+               " ms into the scenario)\nclient output:\n" + s.DeskOutput() + stacks;
     };
     ASSERT_TRUE(s.Start()) << report();
     ASSERT_TRUE(s.LogIn()) << report();
@@ -78,9 +89,10 @@ TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequenceWithinFiveSec
     const auto lost = std::chrono::steady_clock::now();
     const bool ended = corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 5000, 20);
     endedMs = MsSince(lost);
+    if (!ended) stacks = "\nclient threads:\n" + ReadFile(s.KeepThreadStacks("x-server-gone"));
     status = s.Desk().Stop();
     EXPECT_TRUE(ended) << "the client still runs 5 s after its X server ended" << report();
-    EXPECT_LT(endedMs, 5000) << report();
+    EXPECT_LT(serverGoneMs + endedMs, 5000) << report();
     // It ended of itself, through its close sequence: not by a signal, nor by the watcher's
     // deadline.
     EXPECT_TRUE(WIFEXITED(status)) << report();
