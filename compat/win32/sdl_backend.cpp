@@ -15,6 +15,7 @@
 #include "compat/win32/core.h"
 #include "compat/win32/window_shape.h"
 #include "compat/win32/x11_button_release.h"
+#include "compat/win32/x11_click_pairing.h"
 #include "compat/win32/x11_display_loss.h"
 #include "compat/win32/x11_window_map.h"
 
@@ -75,9 +76,11 @@ public:
         // with a thread per core.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        // A double click is two clicks within 4 pixels of each other, as on Windows (the
-        // rows of a list are closer than the library's own radius).
-        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
+        // A double click is two clicks within 4 pixels and half a second of each other, as on
+        // Windows (the rows of a list are closer than the library's own radius). On X the two
+        // are paired by the server's times of the presses (x11_click_pairing.h).
+        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(kDoubleClickRadius).c_str());
+        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(kDoubleClickMs).c_str());
         // With an X display SDL is asked for X11 first: another video driver it may prefer
         // (a Wayland socket of the session) shows nothing on the display the program was
         // given. SDL_VIDEODRIVER of the environment still decides when it is set.
@@ -103,6 +106,7 @@ public:
         fprintf(stderr, "win32: SDL video driver \"%s\" (DISPLAY \"%s\")\n", SDL_GetCurrentVideoDriver(),
                 display ? display : "");
         thread_ = GetCurrentThreadId();
+        PairClicksByServerTime();
         SDL_StartTextInput();
         RefreshMonitors();
         return true;
