@@ -17,6 +17,7 @@
 #include "compat/win32/x11_button_release.h"
 #include "compat/win32/x11_click_pairing.h"
 #include "compat/win32/x11_display_loss.h"
+#include "compat/win32/x11_event_wake.h"
 #include "compat/win32/x11_window_map.h"
 
 namespace corvane::win32::detail {
@@ -66,6 +67,11 @@ SDL_HitTestResult SDLCALL HitTest(SDL_Window* win, const SDL_Point* area, void* 
 }
 
 constexpr int kVideoStartAttempts = 3, kVideoStartRetryMs = 200;
+// A waiting UI thread that no connection watcher wakes looks for events this often.
+constexpr int kEventPollMs = 10;
+// Text of an input method can reach SDL through another connection than the X server's
+// (D-Bus) a moment after the key that made it: for that long after a key the wait polls.
+constexpr Uint64 kInputMethodFollowMs = 250;
 
 class SdlBackend : public Backend {
 public:
@@ -116,7 +122,16 @@ public:
     // The window system is called from the UI thread only, and not at all once its display
     // is gone.
     bool OnUiThread() const { return GetCurrentThreadId() == thread_ && !DisplayLost(); }
-    int PollIntervalMs() const override { return OnUiThread() ? 10 : -1; }
+    int PollIntervalMs() const override {
+        if (!OnUiThread()) return -1;
+        if (!wake_.Watching()) return kEventPollMs;
+        // Events read but not handled yet: the loop comes back at once.
+        if (wake_.PrepareSleep() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0;
+        if (SDL_GetTicks64() < inputMethodPollUntil_) return kEventPollMs;
+        // The watcher wakes the wait when the X server sends something; posts, timers and
+        // window changes made by other threads wake it themselves.
+        return -1;
+    }
 
     void Sync(HWND top, const NativeState& s) override {
         if (!OnUiThread()) return;  // windows of other threads stay in memory only
@@ -142,6 +157,7 @@ public:
                 return;
             }
             WatchDisplayLoss(win);
+            wake_.Watch(win, thread_);
             if (!s.framed) SDL_SetWindowHitTest(win, HitTest, top);
             std::lock_guard<std::mutex> lock(mutex_);
             windows_[top] = win;
@@ -246,6 +262,7 @@ public:
         if (!OnUiThread()) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e);
+        wake_.Pumped();
     }
 
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
@@ -412,6 +429,7 @@ private:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                inputMethodPollUntil_ = SDL_GetTicks64() + kInputMethodFollowMs;
                 if (int vk = VirtualKey(e.key.keysym.sym)) DeliverKey(vk, e.type == SDL_KEYDOWN);
                 break;
             case SDL_TEXTINPUT: DeliverChars(Utf8ToAcp(e.text.text)); break;
@@ -462,6 +480,8 @@ private:
     }
 
     DWORD thread_ = 0;
+    X11EventWake wake_;
+    Uint64 inputMethodPollUntil_ = 0;  // UI thread only
     std::mutex mutex_;
     std::map<HWND, SDL_Window*> windows_;
     std::map<Uint32, HWND> ids_;
