@@ -15,7 +15,8 @@ namespace corvane::win32::detail {
 // then fails instead of ending the process.
 void WatchDisplayLoss(SDL_Window* window);
 // Once the display is lost no call of the window system may wait for its answer (SDL waits
-// for the server's events when it hides or destroys a window): the back end makes none.
+// for the server's events when it shows, hides or destroys a window): the back end makes none
+// (and makes those waits itself, x11_window_map.h).
 bool DisplayLost();
 // Whether the program itself can open a new connection to $DISPLAY at this moment ("opens",
 // or "does not open" with the system's error), for the report of a failed start.
