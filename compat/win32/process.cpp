@@ -165,8 +165,17 @@ std::shared_ptr<KernelObject> Spawn(const std::vector<std::string>& argv, const 
     posix_spawn_file_actions_init(&actions);
     std::string d = dir ? NativePath(dir) : "";
     if (!d.empty()) posix_spawn_file_actions_addchdir_np(&actions, d.c_str());
+    // The new program starts with no signal held back: a caller that holds its stop signals
+    // for a watcher thread would otherwise hand them on, and the program would not end on them.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    int r = posix_spawnp(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
+    int r = posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (r != 0) {
         errno = r;

@@ -15,7 +15,10 @@
 #include "compat/win32/core.h"
 #include "compat/win32/window_shape.h"
 #include "compat/win32/x11_button_release.h"
+#include "compat/win32/x11_click_pairing.h"
 #include "compat/win32/x11_display_loss.h"
+#include "compat/win32/x11_event_wake.h"
+#include "compat/win32/x11_window_map.h"
 
 namespace corvane::win32::detail {
 namespace {
@@ -64,6 +67,11 @@ SDL_HitTestResult SDLCALL HitTest(SDL_Window* win, const SDL_Point* area, void* 
 }
 
 constexpr int kVideoStartAttempts = 3, kVideoStartRetryMs = 200;
+// A waiting UI thread that no connection watcher wakes looks for events this often.
+constexpr int kEventPollMs = 10;
+// Text of an input method can reach SDL through another connection than the X server's
+// (D-Bus) a moment after the key that made it: for that long after a key the wait polls.
+constexpr Uint64 kInputMethodFollowMs = 250;
 
 class SdlBackend : public Backend {
 public:
@@ -74,9 +82,11 @@ public:
         // with a thread per core.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        // A double click is two clicks within 4 pixels of each other, as on Windows (the
-        // rows of a list are closer than the library's own radius).
-        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
+        // A double click is two clicks within 4 pixels and half a second of each other, as on
+        // Windows (the rows of a list are closer than the library's own radius). On X the two
+        // are paired by the server's times of the presses (x11_click_pairing.h).
+        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(kDoubleClickRadius).c_str());
+        SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(kDoubleClickMs).c_str());
         // With an X display SDL is asked for X11 first: another video driver it may prefer
         // (a Wayland socket of the session) shows nothing on the display the program was
         // given. SDL_VIDEODRIVER of the environment still decides when it is set.
@@ -102,6 +112,7 @@ public:
         fprintf(stderr, "win32: SDL video driver \"%s\" (DISPLAY \"%s\")\n", SDL_GetCurrentVideoDriver(),
                 display ? display : "");
         thread_ = GetCurrentThreadId();
+        PairClicksByServerTime();
         SDL_StartTextInput();
         RefreshMonitors();
         return true;
@@ -111,7 +122,16 @@ public:
     // The window system is called from the UI thread only, and not at all once its display
     // is gone.
     bool OnUiThread() const { return GetCurrentThreadId() == thread_ && !DisplayLost(); }
-    int PollIntervalMs() const override { return OnUiThread() ? 10 : -1; }
+    int PollIntervalMs() const override {
+        if (!OnUiThread()) return -1;
+        if (!wake_.Watching()) return kEventPollMs;
+        // Events read but not handled yet: the loop comes back at once.
+        if (wake_.PrepareSleep() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return 0;
+        if (SDL_GetTicks64() < inputMethodPollUntil_) return kEventPollMs;
+        // The watcher wakes the wait when the X server sends something; posts, timers and
+        // window changes made by other threads wake it themselves.
+        return -1;
+    }
 
     void Sync(HWND top, const NativeState& s) override {
         if (!OnUiThread()) return;  // windows of other threads stay in memory only
@@ -137,6 +157,7 @@ public:
                 return;
             }
             WatchDisplayLoss(win);
+            wake_.Watch(win, thread_);
             if (!s.framed) SDL_SetWindowHitTest(win, HitTest, top);
             std::lock_guard<std::mutex> lock(mutex_);
             windows_[top] = win;
@@ -155,9 +176,17 @@ public:
             SetNativeShape(win, nullptr);
             shape = KeyShape{};
         }
+        // SDL's own map and unmap wait without an end for the server's answer: the window
+        // is mapped or unmapped first by a wait that ends when the display goes.
         Uint32 f = SDL_GetWindowFlags(win);
-        if (s.visible && (f & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(win);
-        if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) SDL_HideWindow(win);
+        if (s.visible && (f & SDL_WINDOW_HIDDEN)) {
+            if (!X11MapWindow(win)) return;
+            SDL_ShowWindow(win);
+        }
+        if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) {
+            if (!X11UnmapWindow(win)) return;
+            SDL_HideWindow(win);
+        }
         if (s.visible && s.minimized && !(f & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(win);
         // Without a window manager nobody else hands the keyboard over: when a window closes
         // the X focus goes nowhere, so the window made active asks for it itself.
@@ -184,6 +213,8 @@ public:
         // window; the release reaches the program where the pointer is.
         const Uint32 held = SDL_GetMouseFocus() == win ? SDL_GetMouseState(nullptr, nullptr) : 0;
         if (held) LetGo(win, held);
+        // SDL hides a shown window before it destroys it.
+        if ((SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN) && !X11UnmapWindow(win)) return;
         SDL_DestroyWindow(win);
     }
 
@@ -231,6 +262,7 @@ public:
         if (!OnUiThread()) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e);
+        wake_.Pumped();
     }
 
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
@@ -397,6 +429,7 @@ private:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                inputMethodPollUntil_ = SDL_GetTicks64() + kInputMethodFollowMs;
                 if (int vk = VirtualKey(e.key.keysym.sym)) DeliverKey(vk, e.type == SDL_KEYDOWN);
                 break;
             case SDL_TEXTINPUT: DeliverChars(Utf8ToAcp(e.text.text)); break;
@@ -447,6 +480,8 @@ private:
     }
 
     DWORD thread_ = 0;
+    X11EventWake wake_;
+    Uint64 inputMethodPollUntil_ = 0;  // UI thread only
     std::mutex mutex_;
     std::map<HWND, SDL_Window*> windows_;
     std::map<Uint32, HWND> ids_;

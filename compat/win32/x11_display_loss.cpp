@@ -43,6 +43,22 @@ int OnIoError(Display* display) {
     for (;;) pause();
 }
 
+void IgnoreSignal(int) {}
+
+// A write to the connection after the server went away between the library's look at it and
+// its write raises SIGPIPE, whose default ends the process before the loss is reported. Unless
+// the program has chosen for the signal itself, a handler that does nothing takes it: the
+// write fails and the loss takes its usual way. (Programs started later get the default back.)
+void KeepBrokenWritesFromEndingTheProcess() {
+    struct sigaction old {};
+    if (sigaction(SIGPIPE, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;
+    struct sigaction handler {};
+    handler.sa_handler = IgnoreSignal;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &handler, nullptr);
+}
+
 }  // namespace
 
 bool DisplayLost() { return g_bLost.load(); }
@@ -56,6 +72,7 @@ void WatchDisplayLoss(SDL_Window* window) {
     Display* display = info.info.x11.display;
     std::call_once(once, [display] {
         g_pWatched = display;
+        KeepBrokenWritesFromEndingTheProcess();
         XSetIOErrorHandler(OnIoError);
         XSetIOErrorExitHandler(display, OnWatchedDisplayLost, nullptr);
     });

@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -44,22 +47,58 @@ TEST(Close, SigtermWhileTheLoginWindowWaitsEndsTheClientCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// How a client ended (or that it had not yet), for the report of a failed check.
+std::string EndOf(int status) {
+    if (status == -1) return "not ended";
+    if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "wait status " + std::to_string(status);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+long long MsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+}
+
 // The X server ends under the logged-in client (the desktop session closed, the server
 // crashed): the client ends of itself through its close sequence, as on SIGTERM.
 TEST(Close, TheLossOfTheXServerEndsTheClientThroughItsCloseSequenceWithinFiveSeconds) {
     CDeskSession s;
-    ASSERT_TRUE(s.Start());
-    ASSERT_TRUE(s.LogIn());
-    const auto lost = std::chrono::steady_clock::now();
+    const auto started = std::chrono::steady_clock::now();
+    int status = -1;
+    long long serverGoneMs = -1, endedMs = -1;
+    std::string stacks;  // of a client that did not end in time
+    // Every failed check says how and when the client ended and what it wrote.
+    auto report = [&] {
+        return "\nclient: " + std::string(stacks.empty() ? "" : "stopped by the scenario, ") + EndOf(status) +
+               "; X server ended " + std::to_string(serverGoneMs) + " ms after it was told to, client ended " +
+               std::to_string(endedMs) + " ms after that (" + std::to_string(MsSince(started)) +
+               " ms into the scenario)\nclient output:\n" + s.DeskOutput() + stacks;
+    };
+    ASSERT_TRUE(s.Start()) << report();
+    ASSERT_TRUE(s.LogIn()) << report();
+    const auto told = std::chrono::steady_clock::now();
     s.StopXServer();
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 5000, 20))
-        << "the client still runs 5 s after its X server ended";
-    EXPECT_LT(std::chrono::steady_clock::now() - lost, std::chrono::seconds(5));
-    const int status = s.Desk().Stop();
-    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "not through the close sequence";
-    EXPECT_NE(s.DeskOutput().find("the X display is gone"), std::string::npos) << s.DeskOutput();
-    EXPECT_TRUE(s.Sim().WaitNoClient(5000));
+    serverGoneMs = MsSince(told);
+    const auto lost = std::chrono::steady_clock::now();
+    const bool ended = corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 5000, 20);
+    endedMs = MsSince(lost);
+    if (!ended) stacks = "\nclient threads:\n" + ReadFile(s.KeepThreadStacks("x-server-gone"));
+    status = s.Desk().Stop();
+    EXPECT_TRUE(ended) << "the client still runs 5 s after its X server ended" << report();
+    EXPECT_LT(serverGoneMs + endedMs, 5000) << report();
+    // It ended of itself, through its close sequence: not by a signal, nor by the watcher's
+    // deadline.
+    EXPECT_TRUE(WIFEXITED(status)) << report();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not through the close sequence" << report();
+    EXPECT_NE(s.DeskOutput().find("the X display is gone"), std::string::npos) << report();
+    EXPECT_TRUE(s.Sim().WaitNoClient(5000)) << "the NVR still has the client's connection" << report();
 }
 
 TEST(Close, TheCloseButtonAsksAndEndsTheClientOnOk) {

@@ -161,7 +161,7 @@ void CDeskSession::Keep(const std::string& name) {
 
 // The stacks of the client's threads, kept beside the scenario's other files when the client
 // is running but does not show what it should.
-void CDeskSession::KeepThreadStacks(const std::string& why) {
+std::string CDeskSession::KeepThreadStacks(const std::string& why) {
     std::error_code ec;
     const std::string dir = EnvOr("CORVANE_TEST_ROOT", m_tmp.Path().string()) + "/kept";
     std::filesystem::create_directories(dir, ec);
@@ -169,6 +169,7 @@ void CDeskSession::KeepThreadStacks(const std::string& why) {
     corvane_test::RunProgram({"gdb", "-p", std::to_string(m_desk.Pid()), "-batch", "-nx", "-ex",
                               "set logging file " + out, "-ex", "set logging redirect on", "-ex", "set logging on",
                               "-ex", "thread apply all bt"});
+    return out;
 }
 
 std::string CDeskSession::DeskOutput() const {

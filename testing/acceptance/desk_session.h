@@ -64,7 +64,8 @@ public:
     std::string DeskOutput() const;
     // Saves a screenshot beside the scenario's logs (for a failure's report).
     void Keep(const std::string& name);
-    void KeepThreadStacks(const std::string& why);
+    // The stacks of the client's threads, kept beside the logs; returns the file's path.
+    std::string KeepThreadStacks(const std::string& why);
 
     // The local login as an operator does it: the login window, the password, OK. Waits
     // until the login window has gone (or an error shows, when `expectRefusal`).

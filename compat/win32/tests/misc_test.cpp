@@ -1,5 +1,7 @@
 // Processes and the shell, modules, folders, the clipboard and registered messages.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -62,6 +64,26 @@ TEST(Process, CreateProcessPassesArgumentsAndTheExitCode) {
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), DWORD(WAIT_OBJECT_0));
     GetExitCodeProcess(pi.hProcess, &code);
     EXPECT_EQ(code, 42u);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+// A caller that holds SIGTERM back (for a watcher thread of its own) starts programs that
+// still end on it.
+TEST(Process, AStartedProgramDoesNotInheritTheSignalsTheCallerHoldsBack) {
+    sigset_t stop, old;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &stop, &old), 0);
+    char cmd[] = "sh -c \"kill -TERM $$; exit 3\"";
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), DWORD(WAIT_OBJECT_0));
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    EXPECT_EQ(code, DWORD(128 + SIGTERM)) << "the program held SIGTERM back as its starter did";
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
 }
