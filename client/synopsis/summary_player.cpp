@@ -96,6 +96,14 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
+// The window shows its skin in place of the last frame. The decoder's own clear is not used:
+// it paints the window black later, from the decoder's thread, and may land after the skin
+// (the notice or the picture grid) was painted, leaving the window black.
+void CWndVideoSummaryShow::BlankWindow() {
+    m_bBlank = true;
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
 void CWndVideoSummaryShow::ShowNotice(bool on) {
     if (CControlUI* pane = m_PaintManager.FindControl("SummaryVideoPane")) pane->SetVisible(on);
 }
@@ -295,8 +303,7 @@ int32_t CWndVideoSummaryShow::AfterPass(int32_t r, const TOAFilterStatus& status
     }
     if (status.l32ObjNum <= 0) {
         LeaveEditModes();
-        if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
-        m_bBlank = true;
+        BlankWindow();
         if (m_nShowMode == 1) {
             ClearPanes();
             FreeSnapshots();
@@ -409,8 +416,7 @@ void CWndVideoSummaryShow::Stop() {
         m_bPaused = false;
         m_nCurrent = 0;
     }
-    m_bBlank = true;
-    if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
+    BlankWindow();
 }
 
 void CWndVideoSummaryShow::SpeedUp() {

@@ -213,6 +213,8 @@ private:
     void FeedFrames();
     void DrawFrame(const TImage& img);
     void ShowNotice(bool on);
+    // The skin in place of the last frame, painted by this window's own paint.
+    void BlankWindow();
 
     mutable std::mutex m_mu;
     std::condition_variable m_cv;
