@@ -1,6 +1,6 @@
 // Steps of the video synopsis page that its scenarios share: the page's tab and the finished
-// page's search, the share the client reads task folders from, and the start of today, where
-// the search looks.
+// page's search, the export button and its dialog's start button, the share the client reads
+// task folders from, and the start of today, where the search looks.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -117,6 +118,35 @@ std::string Diagnose(const TShot& shot, const condenser_test::TComposerPicture& 
            std::to_string(PictureMatch(shot, a, pic));
 }
 
+// The desk's player logs every tenth frame it hands to the display while this variable is set.
+class CDrawLog {
+public:
+    CDrawLog() { setenv("CORVANE_SYNOPSIS_DRAW_LOG", "10", 1); }
+    ~CDrawLog() { unsetenv("CORVANE_SYNOPSIS_DRAW_LOG"); }
+    CDrawLog(const CDrawLog&) = delete;
+    CDrawLog& operator=(const CDrawLog&) = delete;
+
+    struct TLine {
+        int draws = 0, frame = 0;
+        double speed = 0;
+    };
+    // The player's lines of the desk's log: frames drawn so far, the frame drawn, its speed.
+    static std::vector<TLine> Read(const std::string& log) {
+        std::vector<TLine> out;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find("synopsis player: ");
+            TLine l;
+            int length = 0;
+            if (at != std::string::npos &&
+                std::sscanf(line.c_str() + at, "synopsis player: %d frames drawn, frame %d of %d, speed %lf", &l.draws,
+                            &l.frame, &length, &l.speed) == 4)
+                out.push_back(l);
+        }
+        return out;
+    }
+};
+
 TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages) {
     int32_t objects = 0;
     condenser_test::TComposerPicture first;
@@ -128,6 +158,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
 
     const std::filesystem::path share = dir.File("share1");
     const CShareMapping mapping(share);
+    const CDrawLog drawLog;
     TSimSpec sim;
     sim.args = {"--type-code", "115", "--share", share.string(), "--summary-task", CORVANE_SIM_SUMMARY_TASK};
     CDeskSession s;
@@ -155,6 +186,19 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
         << "the synopsis does not start again";
     const TShot again = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, again, kSynopsisDisplay, 0.0005)) << "the synopsis does not play on";
+    // Every step of the plan was drawn: between two lines of the player's draw log at one
+    // speed, the frame moved on by the frames drawn times the speed (a line pair across the
+    // start again or a change of speed says nothing).
+    const auto lines = CDrawLog::Read(s.RunDir() + "/data/corvane/log/gui.log");
+    int pairs = 0;
+    for (size_t k = 1; k < lines.size(); ++k) {
+        const CDrawLog::TLine &a = lines[k - 1], &b = lines[k];
+        if (a.speed != b.speed || b.frame < a.frame) continue;
+        EXPECT_EQ(b.frame - a.frame, int((b.draws - a.draws) * a.speed))
+            << "from frame " << a.frame << " at speed " << a.speed;
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 10) << "the draw log holds " << lines.size() << " lines";
 
     // The object pictures: nine panes a page, the first the composer's picture of the first
     // object; the last page holds the rest.
