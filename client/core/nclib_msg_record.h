@@ -206,7 +206,8 @@ public:
     // The task's path on the NVR and the full path of the synopsis file.
     virtual void SetTaskPaths(const std::string&, const std::string&) {}
     virtual void SetCurrentNvr(uint16_t) {}
-    virtual void ShowSnapshotInfo(uint32_t /*start*/, uint32_t /*end*/, uint8_t /*chn*/) {}
+    // The task's stretch and its camera (device and channel).
+    virtual void ShowSnapshotInfo(uint32_t /*start*/, uint32_t /*end*/, uint8_t /*device*/, uint8_t /*channel*/) {}
     virtual void OpenSynopsisFile(const std::string&) {}
     // A running task's progress in percent.
     virtual void UpdateTaskProgress(uint32_t /*taskId*/, uint8_t /*percent*/) {}

@@ -130,7 +130,7 @@ int CNclibMsgNVRRecordHandle::OnGetExtractTask(WPARAM wParam, const uint8_t* rec
     // The task's camera: its device at byte 6, its channel at byte 11.
     tab->SetSummaryScale(ins, rec[6], rec[11], start, end);
     view->SetCurrentNvr(ins);
-    view->ShowSnapshotInfo(start, end, rec[6]);
+    view->ShowSnapshotInfo(start, end, rec[6], rec[11]);
     view->OpenSynopsisFile(path);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "client/synopsis/summary_show_pane.h"
@@ -26,6 +27,7 @@ size_t PictureBytes(int32_t w, int32_t h) { return size_t(w) * size_t(h) * 3 / 2
 }  // namespace
 
 CWndVideoSummaryShow::CWndVideoSummaryShow() : m_vecOut(PictureBytes(1920, 1080)), m_vecDisplay(m_vecOut.size()) {
+    if (const char* every = std::getenv(kDrawLogVar)) m_nDrawLogEvery = std::max(0, std::atoi(every));
     m_thFeed = std::thread([this] { ThreadFeedFrame(); });
 }
 
@@ -94,6 +96,14 @@ LRESULT CWndVideoSummaryShow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     }
     if (uMsg == WM_ERASEBKGND && !m_bBlank.load()) return 1;
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+// The window shows its skin in place of the last frame. The decoder's own clear is not used:
+// it paints the window black later, from the decoder's thread, and may land after the skin
+// (the notice or the picture grid) was painted, leaving the window black.
+void CWndVideoSummaryShow::BlankWindow() {
+    m_bBlank = true;
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 void CWndVideoSummaryShow::ShowNotice(bool on) {
@@ -295,8 +305,7 @@ int32_t CWndVideoSummaryShow::AfterPass(int32_t r, const TOAFilterStatus& status
     }
     if (status.l32ObjNum <= 0) {
         LeaveEditModes();
-        if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
-        m_bBlank = true;
+        BlankWindow();
         if (m_nShowMode == 1) {
             ClearPanes();
             FreeSnapshots();
@@ -409,8 +418,7 @@ void CWndVideoSummaryShow::Stop() {
         m_bPaused = false;
         m_nCurrent = 0;
     }
-    m_bBlank = true;
-    if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
+    BlankWindow();
 }
 
 void CWndVideoSummaryShow::SpeedUp() {
@@ -534,7 +542,7 @@ void CWndVideoSummaryShow::FeedFrames() {
                     m_tOverlay.objects.push_back(TObjBox{objs[k].l32X, objs[k].l32Y, objs[k].l32Width,
                                                          objs[k].l32Height, objs[k].s64StartTime, objs[k].s64EndTime});
             }
-            DrawFrame(out.tSynopImg);
+            if (DrawFrame(out.tSynopImg)) LogDraw(n, len, speed);
             if (ISummaryPlayInfo* sink = m_pPlayInfo.load()) {
                 TSummaryPlayInfo info{len, n, {}, {}, speed};
                 FrameTime(len, info.anLength);
@@ -562,26 +570,32 @@ void CWndVideoSummaryShow::FeedFrames() {
     }
 }
 
-void CWndVideoSummaryShow::DrawFrame(const TImage& img) {
-    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return;
+void CWndVideoSummaryShow::LogDraw(int frame, int length, float speed) {
+    if (m_nDrawLogEvery <= 0 || ++m_nFedDraws % m_nDrawLogEvery != 0) return;
+    NcLogError("synopsis player: %d frames drawn, frame %d of %d, speed %g\n", m_nFedDraws, frame, length,
+               double(speed));
+}
+
+bool CWndVideoSummaryShow::DrawFrame(const TImage& img) {
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return false;
     const int32_t w = img.atPlane[0].l32Width, h = img.atPlane[0].l32Height;
-    if (w != m_nVideoW || h != m_nVideoH || w <= 0 || h <= 0) return;
+    if (w != m_nVideoW || h != m_nVideoH || w <= 0 || h <= 0) return false;
     // The planes one after another, rows packed; the decoder is told the picture's real length.
     size_t bytes = 0;
     for (int plane = 0; plane < 3; ++plane)
         bytes += size_t(std::max(img.atPlane[plane].l32Width, 0)) * size_t(std::max(img.atPlane[plane].l32Height, 0));
-    if (bytes == 0) return;
+    if (bytes == 0) return false;
     std::lock_guard<std::mutex> g(m_muDisplay);
     if (m_vecDisplay.size() < bytes) m_vecDisplay.resize(bytes);
     uint8_t* dst = m_vecDisplay.data();
     for (int plane = 0; plane < 3; ++plane) {
         const TImagePlane& pl = img.atPlane[plane];
-        if (!pl.pvBuffer) return;
+        if (!pl.pvBuffer) return false;
         const auto* src = static_cast<const uint8_t*>(pl.pvBuffer);
         for (int32_t y = 0; y < pl.l32Height; ++y, dst += pl.l32Width)
             std::memcpy(dst, src + size_t(y) * size_t(pl.l32Stride), size_t(pl.l32Width));
     }
     m_bBlank = false;
     m_nDisplayBytes = bytes;
-    m_pDecoder->m_pVxvDecoder->InputPicture(m_vecDisplay.data(), int32_t(bytes));
+    return m_pDecoder->m_pVxvDecoder->InputPicture(m_vecDisplay.data(), int32_t(bytes)) == 0;
 }

@@ -90,6 +90,9 @@ public:
     int PlayLevel() const { return m_nLevel; }
     // Frames drawn since the window was made.
     int DrawCount() const { return m_nDraws.load(); }
+    // With this variable set to N the frame loop logs every N-th frame it hands to the
+    // display: "synopsis player: D frames drawn, frame F of L, speed S".
+    static constexpr char kDrawLogVar[] = "CORVANE_SYNOPSIS_DRAW_LOG";
     // Asks the feed loop to go on from this frame (1 to the frame count; the last names the
     // last frame).
     void SeekTo(int frame);
@@ -211,8 +214,12 @@ private:
     int32_t MergePlay();
     void ThreadFeedFrame();
     void FeedFrames();
-    void DrawFrame(const TImage& img);
+    // True when the display took the frame.
+    bool DrawFrame(const TImage& img);
+    void LogDraw(int frame, int length, float speed);
     void ShowNotice(bool on);
+    // The skin in place of the last frame, painted by this window's own paint.
+    void BlankWindow();
 
     mutable std::mutex m_mu;
     std::condition_variable m_cv;
@@ -239,6 +246,7 @@ private:
     std::unique_ptr<CNcVxvDecoderAdapter> m_pDecoder;
     std::atomic<ISummaryPlayInfo*> m_pPlayInfo{nullptr};
     std::atomic<int> m_nDraws{0};
+    int m_nDrawLogEvery = 0, m_nFedDraws = 0;  // the frame loop's own
     std::atomic<bool> m_bBlank{true};
     bool m_bUserPaused = false;  // UI thread
     bool m_bFullScreen = false;

@@ -40,8 +40,7 @@ bool CWndVideoSummaryShow::SetShowMode(int mode) {
     LeaveEditModes();
     m_nShowMode = mode;
     if (mode == 1) {
-        m_bBlank = true;
-        if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
+        BlankWindow();
     } else {
         ClearPanes();
         FreeSnapshots();

@@ -157,7 +157,7 @@ void CVideoSummaryUI::SetRecordPaneTask(uint32_t end, uint32_t start, uint8_t ch
     if (m_pRecPlay) m_pRecPlay->StartSummaryRecPlay(nvr, device, channel, start, end);
 }
 
-void CVideoSummaryUI::ShowTaskInfo(int nvr, uint8_t device, uint32_t start, uint32_t end) {
+void CVideoSummaryUI::ShowTaskInfo(int nvr, uint8_t device, uint8_t channel, uint32_t start, uint32_t end) {
     auto local = [](uint32_t t, char* out, size_t n) {
         const std::time_t tt = std::time_t(t);
         std::tm tm{};
@@ -172,8 +172,10 @@ void CVideoSummaryUI::ShowTaskInfo(int nvr, uint8_t device, uint32_t start, uint
     if (CControlUI* c = Ctl("SummarySnapshotTimespan")) c->SetText(stretch.c_str());
     if (m_pPlayer) m_pPlayer->SetTitle(stretch);
     if (nvr < 1 || nvr > 128 || !m_env.nvrObject || !m_env.nvrObject(nvr) || !m_env.cameras) return;
+    // A device may have several channels: the camera is the one of both numbers.
+    const uint32_t camera = (uint32_t(device) << 16) + channel;
     for (const auto& [name, key] : m_env.cameras(nvr))
-        if ((key >> 16) == device) {
+        if (key == camera) {
             if (CControlUI* c = Ctl("video_summary_ipcname")) c->SetText(name.c_str());
             return;
         }

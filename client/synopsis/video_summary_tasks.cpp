@@ -164,7 +164,7 @@ void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
         m_byChannel = synview::TaskByte(*task, synview::kTaskChannel);
         // The task's camera plays its recording of the stretch beside the synopsis.
         SetRecordPaneTask(m_dwEnd, m_dwStart, m_byChannel, uint8_t(ins), m_byDevice);
-        ShowTaskInfo(ins, m_byDevice, m_dwStart, m_dwEnd);
+        ShowTaskInfo(ins, m_byDevice, m_byChannel, m_dwStart, m_dwEnd);
     }
     LoadShareFolder(share);
 }

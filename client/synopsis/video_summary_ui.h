@@ -118,8 +118,8 @@ public:
     void UpdateRecPlayTime(uint32_t now);
     void ToggleRecPlay();
     void SetRecordPaneTask(uint32_t end, uint32_t start, uint8_t channel, uint8_t nvr, uint8_t device);
-    // The opened task's stretch and camera in the labels and the player.
-    void ShowTaskInfo(int nvr, uint8_t device, uint32_t start, uint32_t end);
+    // The opened task's stretch and camera (a channel of a device) in the labels and the player.
+    void ShowTaskInfo(int nvr, uint8_t device, uint8_t channel, uint32_t start, uint32_t end);
     // The synopsis player paused (or not) by the operator.
     void SetUserPaused(bool paused);
     // A record error over the record picture (shown 5 s), or the play button back.
@@ -133,8 +133,8 @@ public:
     static int RecSpeedText(int playType, int step);
     // INcSummaryView: a finished task the NVR handed over (its NVR, then its stretch).
     void SetCurrentNvr(uint16_t ins) override { m_nOpenedNvr = ins; }
-    void ShowSnapshotInfo(uint32_t start, uint32_t end, uint8_t device) override {
-        ShowTaskInfo(m_nOpenedNvr, device, start, end);
+    void ShowSnapshotInfo(uint32_t start, uint32_t end, uint8_t device, uint8_t channel) override {
+        ShowTaskInfo(m_nOpenedNvr, device, channel, start, end);
     }
     void SetTaskPaths(const std::string& taskPath, const std::string& path) override;
     void OpenSynopsisFile(const std::string& path) override;

@@ -1,6 +1,6 @@
 // Steps of the video synopsis page that its scenarios share: the page's tab and the finished
-// page's search, the share the client reads task folders from, and the start of today, where
-// the search looks.
+// page's search, the export button and its dialog's start button, the share the client reads
+// task folders from, and the start of today, where the search looks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,9 @@ inline constexpr int kSynopsisTabX = 756, kSearchX = 396, kSearchY = 313;
 inline const TRect kFinishedTree{300, 380, 200, 640};
 inline constexpr int kFirstTaskX = 362, kFirstTaskY = 429;
 inline const TRect kSynopsisDisplay{520, 60, 815, 900};
+// The page's export button below the synopsis display, and the dialog's start button in it.
+inline constexpr int kExportX = 1247, kExportY = 1027;
+inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 
 inline bool WaitChange(CDeskSession& s, const TShot& before, const TRect& r, double share) {
     return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, r) > share; }, 15000, 50);

@@ -3,13 +3,16 @@
 // picture. Opened from the finished page's task list, it plays; its position runs to the
 // planned length and starts again from the first frame; the object pictures come on
 // ceil(objects / 9) pages, the first pane showing the composer's own picture of the first
-// object.
+// object. Exported through the export dialog, its local copy equals the folder, copied from
+// the share and, when the share cannot be reached, from the NVR's FTP service.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "testing/acceptance/desk_view.h"
 #include "testing/acceptance/synopsis_page.h"
 #include "testing/support/sim_control_client.h"
+#include "testing/support/test_support.h"
 
 // The NVR simulator's synopsis task folder is made in the product tree only.
 #ifdef CORVANE_SIM_SUMMARY_TASK
@@ -114,6 +118,35 @@ std::string Diagnose(const TShot& shot, const condenser_test::TComposerPicture& 
            std::to_string(PictureMatch(shot, a, pic));
 }
 
+// The desk's player logs every tenth frame it hands to the display while this variable is set.
+class CDrawLog {
+public:
+    CDrawLog() { setenv("CORVANE_SYNOPSIS_DRAW_LOG", "10", 1); }
+    ~CDrawLog() { unsetenv("CORVANE_SYNOPSIS_DRAW_LOG"); }
+    CDrawLog(const CDrawLog&) = delete;
+    CDrawLog& operator=(const CDrawLog&) = delete;
+
+    struct TLine {
+        int draws = 0, frame = 0;
+        double speed = 0;
+    };
+    // The player's lines of the desk's log: frames drawn so far, the frame drawn, its speed.
+    static std::vector<TLine> Read(const std::string& log) {
+        std::vector<TLine> out;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find("synopsis player: ");
+            TLine l;
+            int length = 0;
+            if (at != std::string::npos &&
+                std::sscanf(line.c_str() + at, "synopsis player: %d frames drawn, frame %d of %d, speed %lf", &l.draws,
+                            &l.frame, &length, &l.speed) == 4)
+                out.push_back(l);
+        }
+        return out;
+    }
+};
+
 TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages) {
     int32_t objects = 0;
     condenser_test::TComposerPicture first;
@@ -125,6 +158,7 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
 
     const std::filesystem::path share = dir.File("share1");
     const CShareMapping mapping(share);
+    const CDrawLog drawLog;
     TSimSpec sim;
     sim.args = {"--type-code", "115", "--share", share.string(), "--summary-task", CORVANE_SIM_SUMMARY_TASK};
     CDeskSession s;
@@ -152,6 +186,19 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
         << "the synopsis does not start again";
     const TShot again = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, again, kSynopsisDisplay, 0.0005)) << "the synopsis does not play on";
+    // Every step of the plan was drawn: between two lines of the player's draw log at one
+    // speed, the frame moved on by the frames drawn times the speed (a line pair across the
+    // start again or a change of speed says nothing).
+    const auto lines = CDrawLog::Read(s.RunDir() + "/data/corvane/log/gui.log");
+    int pairs = 0;
+    for (size_t k = 1; k < lines.size(); ++k) {
+        const CDrawLog::TLine &a = lines[k - 1], &b = lines[k];
+        if (a.speed != b.speed || b.frame < a.frame) continue;
+        EXPECT_EQ(b.frame - a.frame, int((b.draws - a.draws) * a.speed))
+            << "from frame " << a.frame << " at speed " << a.speed;
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 10) << "the draw log holds " << lines.size() << " lines";
 
     // The object pictures: nine panes a page, the first the composer's picture of the first
     // object; the last page holds the rest.
@@ -184,6 +231,95 @@ TEST(VideoSynopsis, TheNvrsFinishedTaskPlaysToItsLengthAndShowsItsObjectsOnPages
         << "Previous from the last page shows " << Panes(s.Screen().Shot()) << " pictures";
     s.Screen().Click(kNextPageX, kPageY);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return Panes(s.Screen().Shot()) == last; }, 15000, 50));
+}
+
+// The two folders hold the same tree with the same bytes, empty folders too.
+bool SameTree(const std::filesystem::path& a, const std::filesystem::path& b) {
+    return std::filesystem::is_directory(a) && std::filesystem::is_directory(b) &&
+           corvane_test::RunProgram({"diff", "-r", a.string(), b.string()}) == 0;
+}
+
+// The export dialog opened (by the page's button, or by the page itself when the share
+// does not show the task's folder) and started; the local copy must equal `want`.
+testing::AssertionResult ExportEquals(CDeskSession& s, const std::filesystem::path& local,
+                                      const std::filesystem::path& want) {
+    TWindow wnd;
+    if (!s.Screen().WaitWindow("DlgSummaryExport", 15000, &wnd))
+        return testing::AssertionFailure() << "no export dialog";
+    s.Screen().Click(wnd.rect.x + kDialogStartDx, wnd.rect.y + kDialogStartDy);
+    if (!corvane_test::WaitUntil([&] { return SameTree(local, want); }, 60000, 250))
+        return testing::AssertionFailure() << "the local copy " << local << " differs from " << want;
+    // The dialog says the copy is done, in green.
+    auto green = [&] {
+        const TShot shot = s.Screen().Shot();
+        int n = 0;
+        for (int y = wnd.rect.y; y < wnd.rect.y + wnd.rect.h; ++y)
+            for (int x = wnd.rect.x; x < wnd.rect.x + wnd.rect.w; ++x) {
+                const uint32_t p = shot.At(x, y);
+                n += (p >> 16 & 0xFF) < 90 && (p >> 8 & 0xFF) > 180 && (p & 0xFF) < 90;
+            }
+        return n;
+    };
+    if (!corvane_test::WaitUntil([&] { return green() > 20; }, 15000, 50))
+        return testing::AssertionFailure() << "the dialog does not say the copy is done";
+    return testing::AssertionSuccess();
+}
+
+TEST(VideoSynopsis, TheNvrsFinishedTaskIsExportedFromTheShareAndByFtp) {
+    corvane_test::CTempDir dir("acc_synopsis_task_export");
+    // The NVR's FTP service serves its disk: the share's folders lie below "/MTQ6142/disk"
+    // there, where the task names its folder.
+    constexpr char kUser[] = "nvrexport", kPassword[] = "export-test-pass";
+    const std::filesystem::path ftpRoot = dir.File("ftproot");
+    std::filesystem::create_directories(ftpRoot / "MTQ6142");
+    corvane_test::CPeerProcess ftp;
+    const std::string portFile = dir.File("ftp.port");
+    ASSERT_TRUE(ftp.Start(
+        {"/usr/bin/python3", std::string(getenv("CORVANE_SOURCE_DIR")) + "/compat/wininet/tests/ftp_server.py",
+         ftpRoot.string(), kUser, kPassword, portFile},
+        dir.File("ftp.log")));
+    int ftpPort = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        std::ifstream in(portFile);
+        return static_cast<bool>(in >> ftpPort);
+    }));
+
+    const std::filesystem::path share = dir.File("share1");
+    const CShareMapping mapping(share);
+    TSimSpec sim;
+    sim.args = {"--type-code",    "115",
+                "--share",        share.string(),
+                "--summary-task", CORVANE_SIM_SUMMARY_TASK,
+                "--ftp",          "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "summary day " + std::to_string(TodayStart())), "ok");
+    const std::filesystem::path folder = share / "synopsis" / "100" / "100";
+    ASSERT_TRUE(SameTree(folder, CORVANE_SIM_SUMMARY_TASK)) << "the NVR's share does not hold the task's folder";
+    ASSERT_TRUE(s.LogIn());
+    // Reached through NAT (the FTP service's mapped port), the NVR lists its cameras later.
+    ASSERT_TRUE(s.WaitCameraRows()) << "the device tree shows no cameras";
+    ASSERT_TRUE(SearchFinishedTasks(s));
+    const std::filesystem::path local = std::filesystem::path(s.HomeDir()) / "Videos" / "NVRRecord" / "100";
+
+    // The share cannot be reached: opening the task brings up the export dialog, which
+    // copies the folder from the NVR's FTP service.
+    const std::filesystem::path disk = ftpRoot / "MTQ6142" / "disk";
+    std::filesystem::rename(share, disk);
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    EXPECT_TRUE(ExportEquals(s, local, CORVANE_SIM_SUMMARY_TASK)) << "by FTP";
+    s.Keep("synopsis_task_export_ftp");
+
+    // The share back: the task opens from it and plays; the export button's dialog (still
+    // open) copies the share's folder.
+    std::filesystem::rename(disk, share);
+    std::filesystem::remove_all(local);
+    const TShot before = s.Screen().Shot();
+    s.Screen().DoubleClick(kFirstTaskX, kFirstTaskY);
+    ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
+    s.Screen().Click(kExportX, kExportY);
+    EXPECT_TRUE(ExportEquals(s, local, folder)) << "from the share";
+    s.Keep("synopsis_task_export_share");
 }
 
 }  // namespace

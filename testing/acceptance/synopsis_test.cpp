@@ -40,9 +40,6 @@ inline const TRect kSpaceLabels{512, 1020, 700, 20};
 // The rename button of the finished page's first task row (the edit takes its place; the
 // confirm button the rename button's).
 inline constexpr int kRenameX = 460;
-// The page's export button below the synopsis display, and the dialog's start button in it.
-inline constexpr int kExportX = 1247, kExportY = 1027;
-inline constexpr int kDialogStartDx = 348, kDialogStartDy = 142;
 // The synopsis picture in the display (16:9 across its width).
 inline const TRect kSynopsisVideo{540, 330, 780, 430};
 // The record area beside it: the record pane (its big play button in the middle) and the

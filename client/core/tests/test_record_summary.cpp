@@ -35,6 +35,9 @@ public:
     void HidePlugOut() override { Add("plugout.hide"); }
     void SetTaskPaths(const std::string& task, const std::string& file) override { paths = {task, file}; }
     void SetCurrentNvr(uint16_t ins) override { Add("current " + std::to_string(ins)); }
+    void ShowSnapshotInfo(uint32_t, uint32_t, uint8_t device, uint8_t channel) override {
+        Add("camera " + std::to_string(device) + " " + std::to_string(channel));
+    }
     void OpenSynopsisFile(const std::string& file) override { Add("open " + file); }
     void Add(const std::string& s) { m_log->push_back("view." + s); }
     uint16_t shows = 3;
@@ -148,6 +151,7 @@ TEST_F(RecordSummaryTest, FinishedSynopsisOpensFromTheNvrShare) {
     EXPECT_EQ(view.paths[1], "\\\\10.0.0.11\\share1\\3\\syn/t1.mp4");
     EXPECT_TRUE(frame.tab.Has("summaryscale 3 4001")) << "device 4, channel 1";
     EXPECT_TRUE(frame.tab.Has("view.current 3"));
+    EXPECT_TRUE(frame.tab.Has("view.camera 4 1"));
     EXPECT_TRUE(frame.tab.Has("view.open \\\\10.0.0.11\\share1\\3\\syn/t1.mp4"));
     // Without the disk part, or with a path or name that leaves the share: nothing opens.
     for (auto [path, name] : {std::pair<std::string, std::string>{"/mnt/3/", "t1.mp4"},

@@ -45,8 +45,8 @@ protected:
         pageEnv.nvrOfObject = [](void*) { return 1; };
         pageEnv.record = [this](int ins) -> INVRRecord* { return ins == 1 ? &tagRecord : nullptr; };
         pageEnv.cameras = [](int) {
-            return std::vector<std::pair<std::string, uint32_t>>{{"01 Gate", (1u << 16) + 0},
-                                                                 {"02 Yard", (2u << 16) + 0}};
+            return std::vector<std::pair<std::string, uint32_t>>{
+                {"01 Gate", (1u << 16) + 0}, {"02 Yard", (2u << 16) + 0}, {"03 Yard-2", (2u << 16) + 1}};
         };
         wnd = std::make_unique<CSummaryPageTestWnd>(pageEnv, 1600, 900);
         ASSERT_TRUE(wnd->Create(nullptr, "SummaryRecPage", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1600, 900));
@@ -524,10 +524,20 @@ TEST_F(SummaryRecPlayTest, TheRecordWindowGoesFullScreenAndEscapeBringsItBack) {
 }
 
 TEST_F(SummaryRecPlayTest, TheTaskInfoNamesTheStretchAndTheCamera) {
-    view->ShowTaskInfo(1, 2, ten, ten + 120);
+    view->ShowTaskInfo(1, 2, 0, ten, ten + 120);
     EXPECT_STREQ(Find("video_summary_ipcname")->GetText().GetData(), "02 Yard");
     const std::string stretch = Find("SummarySnapshotTimespan")->GetText().GetData();
     EXPECT_EQ(stretch, "2026-12-27 10:00:00 - 2026-12-27 10:02:00");
+    // The camera is a channel of its device; one the NVR does not list leaves the label.
+    struct {
+        uint8_t device, channel;
+        const char* label;
+    } cases[] = {{2, 1, "03 Yard-2"}, {1, 0, "01 Gate"}, {2, 0, "02 Yard"}, {1, 1, "02 Yard"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.device) + "/" + std::to_string(c.channel));
+        view->ShowTaskInfo(1, c.device, c.channel, ten, ten + 120);
+        EXPECT_STREQ(Find("video_summary_ipcname")->GetText().GetData(), c.label);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,12 +20,15 @@
 #include "client/synopsis/summary_export_wnd.h"
 #include "client/synopsis/summary_player.h"
 #include "client/synopsis/summary_loader.h"
+#include "client/synopsis/summary_pane_image.h"
+#include "client/synopsis/summary_play_controls.h"
 #include "client/synopsis/summary_task_element.h"
 #include "client/synopsis/video_summary_ui.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/combo.h"
+#include "compat/win32/core.h"
 #include "compat/uitk/progress.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/support/test_support.h"
@@ -662,3 +666,95 @@ TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesT
 }
 
 }  // namespace
+
+// The NVR simulator's synopsis task folder is made in the product tree only.
+#ifdef CORVANE_SIM_SUMMARY_TASK
+namespace {
+
+// The finished task of the first channel (0) of a device, opened from the share through the
+// loader thread and played by the player over the page's display as the main window does;
+// its object pictures fill the grid, which the player's window shows.
+TEST_F(SummaryPageTest, AChannelZeroTaskOpensFromTheShareAndShowsItsObjectPictures) {
+    const std::filesystem::path share = temp_ / "share";
+    std::filesystem::create_directories(share / "synopsis" / "100");
+    std::filesystem::create_directory_symlink(CORVANE_SIM_SUMMARY_TASK, share / "synopsis" / "100" / "100");
+    std::filesystem::create_directories(temp_ / "tmp");
+    setenv("TMPDIR", (temp_ / "tmp").c_str(), 1);
+    setenv("CORVANE_SHARES", ("127.0.0.1/share1=" + share.string()).c_str(), 1);
+    Release();
+    auto player = std::make_shared<CWndVideoSummaryShow>();
+    ASSERT_TRUE(player->Create(wnd->GetHWND(), "WndVideoSummaryShow", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, 0));
+    std::vector<bool> started;
+    view->m_fnOpenAndPlay = [&](const std::string& folder) {
+        const RECT rc = Find("summary_show_pane")->GetPos();
+        ::MoveWindow(player->GetHWND(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+        view->SetPlayer(player.get());
+        player->SetPlayInfoSink(view->PlayInfoSink());
+        return player->OpenAndPlay(corvane::win32::detail::NativePath(folder.c_str()), [&](bool playing) {
+            started.push_back(playing);
+            view->ShowPlayStarted(playing);
+        });
+    };
+    view->OnNvrLogin(1);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(*wnd, "SearchBtn"));
+    TSummaryTaskInfo task = Task(100, kStateFinished, 0, "Entrance");
+    auto* rec = reinterpret_cast<uint8_t*>(&task);
+    rec[kTaskReady] = 1;
+    rec[kTaskDevice] = 1;
+    rec[kTaskChannel] = 0;
+    const std::string folder = "/MTQ6142/disk/synopsis/100/";
+    std::memcpy(rec + kTaskFolder, folder.c_str(), folder.size());
+    std::memcpy(rec + kTaskFile, "100", 3);
+    view->AppendTask(kFinishedList, rec);
+    view->SetMorePages(kFinishedList, false);
+    view->FillTaskList(kFinishedList);
+    ua::PumpMessages();
+    auto* tree = Find<CVideoSummaryList>("Video_Summary_List");
+    ASSERT_EQ(tree->GetCount(), 2);
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    auto wait = [](const std::function<bool()>& cond) {
+        return corvane_test::WaitUntil([&] { return ua::PumpMessages(), cond(); }, 60000);
+    };
+    ASSERT_TRUE(wait([&] { return !started.empty(); }));
+    ASSERT_TRUE(started[0]) << "the task does not play";
+    ASSERT_TRUE(wait([&] { return player->DrawCount() > 2; }));
+
+    ASSERT_TRUE(ua::Click(*wnd, "video_summary_picshow_radio"));
+    ua::PumpMessages();
+    EXPECT_EQ(player->ShowMode(), 1);
+    ASSERT_GT(player->PictureCount(), 9u);
+    EXPECT_EQ(Text("SnapshotPageInfo"), "1/" + std::to_string((player->PictureCount() + 8) / 9));
+    HWND pictures = player->GetHWND();
+    auto* first = dynamic_cast<CSummaryPaneImage*>(ua::FindControl(pictures, "pane_image_1"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->HasBitmap());
+    // The window that shows the grid is shown, over the whole display.
+    EXPECT_TRUE(::IsWindowVisible(pictures));
+    const RECT pane = Find("summary_show_pane")->GetPos();
+    RECT shown{};
+    ::GetWindowRect(pictures, &shown);
+    EXPECT_EQ(shown.right - shown.left, pane.right - pane.left);
+    EXPECT_EQ(shown.bottom - shown.top, pane.bottom - pane.top);
+    // Its surface holds the white grid with the pictures on it.
+    auto whitePixels = [&] {
+        corvane::win32::SurfaceLock s;
+        if (!corvane::win32::LockWindowSurface(pictures, &s)) return 0;
+        int n = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) n += (s.pixels[y * s.pitch + x] & 0xFFFFFF) == 0xFFFFFF;
+        corvane::win32::UnlockWindowSurface(pictures, false);
+        return n;
+    };
+    ua::PumpMessages();
+    EXPECT_GT(whitePixels(), 10000);
+
+    wnd.reset();
+    ::DestroyWindow(player->GetHWND());
+    player.reset();
+    unsetenv("CORVANE_SHARES");
+    unsetenv("TMPDIR");
+}
+
+}  // namespace
+#endif
