@@ -27,6 +27,15 @@ CPortManager* CPortManager::Get() {
     return g_pPorts;
 }
 
+int CPortManager::FirstPort() {
+    const char* own = getenv("RECSDK_PORT_BASE");
+    if (!own || !*own) return kBasePort;
+    char* end = nullptr;
+    const long port = strtol(own, &end, 10);
+    if (*end || port < 1024 || port > 65536 - 4 * kSlots) return kBasePort;
+    return static_cast<int>(port);
+}
+
 CPortManager* CPortManager::Peek() { return g_pPorts; }
 
 void CPortManager::Destroy() {

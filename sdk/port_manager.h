@@ -20,6 +20,10 @@ public:
     static constexpr int kBasePort = 21000;
     static constexpr uint32_t kMaxValue = 263;
 
+    // The port of slot 0: kBasePort, or RECSDK_PORT_BASE where it names one (test processes
+    // side by side, each with ports of its own); the table's groups must end below 65536.
+    static int FirstPort();
+
     static CPortManager* Get();  // creates on first use
     static CPortManager* Peek();
     static void Destroy();

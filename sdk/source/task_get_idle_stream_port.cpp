@@ -14,7 +14,7 @@ int CTaskGetIdleStreamPort::SetParam(const char*, int, uintptr_t param, uintptr_
 
 void CTaskGetIdleStreamPort::DoTask() {
     CPortManager* ports = CPortManager::Get();
-    ports->SetBase(CPortManager::kBasePort);
+    ports->SetBase(CPortManager::FirstPort());
     int rc = ports->GetIdlePort(m_dwValue, &m_dwPort);
     if (rc != 0) {
         LogError("CTaskGetIdleStreamPort GetIdlePort error:%d", rc);

@@ -17,6 +17,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "sdk/port_manager.h"
 #include "sdk/recsdk.h"
+#include "sdk/tests/stream_port_range.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/test_support.h"
 
@@ -74,6 +75,9 @@ protected:
     void SetUp() override {
         NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
         setenv("RECSDK_PORT_TABLE", ("recsdk_sim_" + std::to_string(getpid())).c_str(), 1);
+        const int ports = ClaimStreamPorts();
+        ASSERT_NE(ports, 0) << "every range of stream ports is held";
+        setenv("RECSDK_PORT_BASE", std::to_string(ports).c_str(), 1);
         OspInit(0, 0, nullptr, 512, 1024);
         port = CNvrSim::Instance().Start();
         ASSERT_NE(port, 0);

@@ -1,12 +1,15 @@
 // The shared stream-port table, on a table of this test's own.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "sdk/port_manager.h"
+#include "sdk/tests/stream_port_range.h"
 
 using recsdk::CPortManager;
 
@@ -67,4 +70,47 @@ TEST(PortTable, FullTablePurgesTheOwnGroups) {
     EXPECT_EQ(p, 21000u);
     for (int i = 0; i < CPortManager::kSlots; i++) a.busy.insert(i);
     EXPECT_EQ(a.GetIdlePort(135, &p), 6);
+}
+
+TEST(PortTable, TheFirstPortComesFromTheEnvironmentWhenItNamesAUsablePort) {
+    const char* was = getenv("RECSDK_PORT_BASE");
+    const std::string kept = was ? was : "";
+    const struct {
+        const char* value;
+        int first;
+    } cases[] = {{"", 21000},      {"30000", 30000}, {"1024", 1024},   {"60420", 60420},
+                 {"60421", 21000}, {"1023", 21000},  {"3000x", 21000}, {"-5", 21000}};
+    for (const auto& c : cases) {
+        setenv("RECSDK_PORT_BASE", c.value, 1);
+        EXPECT_EQ(CPortManager::FirstPort(), c.first) << c.value;
+    }
+    if (was)
+        setenv("RECSDK_PORT_BASE", kept.c_str(), 1);
+    else
+        unsetenv("RECSDK_PORT_BASE");
+}
+
+// Test processes side by side each get stream ports of their own.
+TEST(PortTable, EachTestProcessClaimsARangeOfItsOwn) {
+    const int mine = sdktest::ClaimStreamPorts();
+    ASSERT_NE(mine, 0);
+    EXPECT_EQ(sdktest::ClaimStreamPorts(), mine);  // held for the process's life
+    EXPECT_EQ((mine - sdktest::kFirstRangePort) % sdktest::kRangePorts, 0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int other = sdktest::TakePortRange();  // as a test process of its own would
+        _exit(write(fds[1], &other, sizeof other) == sizeof other ? 0 : 1);
+    }
+    close(fds[1]);
+    int other = 0;
+    ASSERT_EQ(read(fds[0], &other, sizeof other), ssize_t(sizeof other));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_NE(other, 0);
+    EXPECT_NE(other, mine);
+    EXPECT_LT(other + sdktest::kRangePorts, 32768);
 }

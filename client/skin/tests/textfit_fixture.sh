@@ -1,16 +1,23 @@
 #!/bin/bash
-# The text-fit check on a fixture skin: the label too narrow for its text and the hidden error
-# tip are named with their language and string number in every language; the wrapping label
-# and the button with a tooltip are not.
+# The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text and
+# the hidden error tip are named with their language and string number in every language; the
+# wrapping label and the button with a tooltip are not. code/: the texts a module's code sets
+# on its skin's controls by name, in each way the code does it, are checked on those controls
+# (each named with the place in the code) and not on a control of that name in another module.
 set -u
 tool="$1"
 skin_dir="$2"
-fixture="$(dirname "$0")/fixture/textfit/fit_cases.xml"
-out="$("$tool" "$skin_dir" "$fixture")"
-rc=$?
+here="$(dirname "$0")"
+fixture="$here/fixture/textfit"
+code_texts="$(mktemp)"
+trap 'rm -f "$code_texts"' EXIT
+langs="cn tw en he eku tur thai cze rus fran"
 fail=0
-[ "$rc" -eq 1 ] || { echo "exit code $rc, expected 1"; fail=1; }
-for lang in cn tw en he eku tur thai cze rus fran; do
+
+out="$("$tool" "$skin_dir" "$fixture/fit_cases.xml")"
+rc=$?
+[ "$rc" -eq 1 ] || { echo "fit_cases: exit code $rc, expected 1"; fail=1; }
+for lang in $langs; do
   for control in too_narrow error_tip; do
     grep -q "control \"$control\" (LabelUI), language $lang, string 38222: needs" <<<"$out" ||
       { echo "no overflow of $control in $lang"; fail=1; }
@@ -19,5 +26,19 @@ done
 for control in wraps has_tip; do
   if grep -q "control \"$control\"" <<<"$out"; then echo "$control reported"; fail=1; fi
 done
-[ "$fail" -eq 0 ] || echo "$out"
+
+python3 "$here/../tools/code_texts.py" --out "$code_texts" "$fixture/code" >/dev/null || { echo "code_texts failed"; exit 1; }
+code_out="$("$tool" "$skin_dir" --code-texts "$code_texts" "$fixture/code/panel/skin/code_cases.xml" \
+  "$fixture/code/other/skin/other_cases.xml")"
+rc=$?
+[ "$rc" -eq 1 ] || { echo "code_cases: exit code $rc, expected 1"; fail=1; }
+for lang in $langs; do
+  for control in first_arg found_by_constant table_state login_button earlier_tip member_status; do
+    grep -q "code_cases.xml: control \"$control\" (LabelUI, set by [^)]*/panel_wnd.cpp:[0-9]*), language $lang, string 38222: needs" \
+      <<<"$code_out" || { echo "no overflow of $control in $lang"; fail=1; }
+  done
+done
+if grep -q "other_cases.xml" <<<"$code_out"; then echo "another module's control reported"; fail=1; fi
+
+[ "$fail" -eq 0 ] || printf '%s\n%s\n' "$out" "$code_out"
 exit "$fail"

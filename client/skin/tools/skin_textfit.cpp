@@ -3,15 +3,19 @@
 // A text may run past one line where the control wraps ("multiline") and past its control
 // where the skin gives the control a tooltip that shows it whole.
 //
-// skin_textfit <skin folder with the ten language files> [--code <folder>]... <skin file>...
-// With --code, the texts the code of that folder puts on a skin's control by name
-// (SetControlText("name", ...GetLangString(N))) are checked on that control as well.
+// skin_textfit <skin folder with the ten language files> [--code-texts <file>]
+//              [--times] <skin file>...
+// With --code-texts, the texts the code puts on a skin's control by name (the list that
+// tools/code_texts.py writes: module folder, control, string number, place in the code) are
+// checked on that control as well, for the skins of the module whose code sets them.
+// --times prints the seconds each skin took ("time <seconds> <skin file>"): the costs by
+// which the build shares the skins among the check's tests (testing/test_costs/text_fit.txt).
 // Prints one line per overflow (skin, control, language, string number, widths) and
 // exits 1 when there is any.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,9 +76,12 @@ struct Overflow {
     int number = 0, need = 0, room = 0;
 };
 
+// Lays the tree out again after a change of what is shown, as the next paint would, without
+// painting it: the pixels are never read, and painting costs most of the check's time.
 void Lay(CPaintManagerUI& pm) {
-    corvane::win32::Image img;
-    corvane::uitk::Capture(pm.GetPaintWindow(), &img);  // painting lays the tree out
+    RECT client{};
+    GetClientRect(pm.GetPaintWindow(), &client);
+    if (CControlUI* root = pm.GetRoot()) root->SetPos(client, false);
 }
 
 // Checks one control whose text comes from the language tables.
@@ -148,29 +155,39 @@ std::string ReadAll(const std::string& path) {
 }
 
 struct CodeText {
+    std::string module;  // folder of the code that sets it, with a trailing '/'
     std::string control;
     int number;
+    std::string where;
 };
 
-// The texts code puts on controls by name, from the C++ files under a folder (tests left out).
-// Every use starts with the call's name, so the expression is tried only where the name
-// stands: run over whole files it costs most of the check's time.
-void ScanCode(const std::string& folder, std::vector<CodeText>* out) {
-    static const char kCall[] = "SetControlText(";
-    static const std::regex use(
-        R"re(SetControlText\(\s*"(\w+)"\s*,\s*CPaintManagerUI::GetLangString\(\s*(\d+)\s*\)\s*\))re");
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string path = e.path().string();
-        if (!e.is_regular_file() || e.path().extension() != ".cpp" || path.find("/tests/") != std::string::npos)
+// The list code_texts.py writes: module folder <TAB> control <TAB> number <TAB> file:line.
+bool ReadCodeTexts(const std::string& path, std::vector<CodeText>* out) {
+    std::ifstream f(path);
+    if (!f) return false;
+    std::string line;
+    while (std::getline(f, line)) {
+        std::istringstream row(line);
+        CodeText t;
+        std::string number;
+        if (!std::getline(row, t.module, '\t') || !std::getline(row, t.control, '\t') ||
+            !std::getline(row, number, '\t') || number.empty())
             continue;
-        const std::string text = ReadAll(path);
-        for (size_t at = text.find(kCall); at != std::string::npos; at = text.find(kCall, at + 1)) {
-            std::smatch m;
-            if (std::regex_search(text.begin() + std::ptrdiff_t(at), text.end(), m, use,
-                                  std::regex_constants::match_continuous))
-                out->push_back(CodeText{m[1].str(), std::stoi(m[2].str())});
-        }
+        std::getline(row, t.where);
+        t.module += '/';
+        t.number = std::atoi(number.c_str());
+        out->push_back(t);
     }
+    return true;
+}
+
+// The texts of the module that holds the skin file.
+std::vector<CodeText> TextsOfModule(const std::vector<CodeText>& all, const std::string& skin) {
+    const std::string path = std::filesystem::absolute(skin).lexically_normal().string();
+    std::vector<CodeText> out;
+    for (const CodeText& t : all)
+        if (path.compare(0, t.module.size(), t.module) == 0) out.push_back(t);
+    return out;
 }
 
 // Each text the code may put on a control of this skin, on that control in turn.
@@ -184,7 +201,9 @@ void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std
         c->SetText(("StrNum='" + std::to_string(t.number) + "'").c_str());
         pm.NeedUpdate();
         Lay(pm);
+        const size_t before = out->size();
         CheckControl(pm, c, out);
+        for (size_t i = before; i < out->size(); ++i) (*out)[i].cls += ", set by " + t.where;
         c->SetText(was.GetData());
         c->SetVisible(shown);
     }
@@ -194,7 +213,7 @@ void CheckCodeTexts(CPaintManagerUI& pm, const std::vector<CodeText>& texts, std
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: skin_textfit <skin folder> <skin file>...\n");
+        std::fprintf(stderr, "usage: skin_textfit <skin folder> [--code-texts <file>] [--times] <skin file>...\n");
         return 2;
     }
     corvane::win32::SelectBackend("headless");
@@ -207,17 +226,28 @@ int main(int argc, char** argv) {
     }
     std::vector<CodeText> codeTexts;
     std::vector<std::string> skins;
+    bool times = false;
     for (int a = 2; a < argc; ++a) {
-        if (std::string(argv[a]) == "--code" && a + 1 < argc)
-            ScanCode(argv[++a], &codeTexts);
-        else
-            skins.push_back(argv[a]);
+        const std::string arg = argv[a];
+        if (arg == "--code-texts" && a + 1 < argc) {
+            if (!ReadCodeTexts(argv[++a], &codeTexts)) {
+                std::fprintf(stderr, "skin_textfit: cannot read %s\n", argv[a]);
+                return 2;
+            }
+        } else if (arg == "--times") {
+            times = true;
+        } else {
+            skins.push_back(arg);
+        }
     }
     int overflows = 0, windows = 0;
     for (const std::string& skin : skins) {
+        const auto started = std::chrono::steady_clock::now();
         const std::string xml = ReadAll(skin);
-        if (xml.find("<Window") == std::string::npos || xml.find("<Menu>") != std::string::npos) continue;
+        const bool window = xml.find("<Window") != std::string::npos && xml.find("<Menu>") == std::string::npos;
+        const std::vector<CodeText> skinCodeTexts = TextsOfModule(codeTexts, skin);
         for (const auto& lang : kLanguages) {
+            if (!window) break;
             CPaintManagerUI::SetLanguage(lang.number);
             CFitWnd w(xml);
             if (!w.Create(nullptr, "fit", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1, 1) || !w.Root()) {
@@ -243,7 +273,7 @@ int main(int argc, char** argv) {
                     CheckControl(w.Manager(), c, &found);
                 c->SetVisible(false);
             }
-            CheckCodeTexts(w.Manager(), codeTexts, &found);
+            CheckCodeTexts(w.Manager(), skinCodeTexts, &found);
             for (const auto& o : found) {
                 std::printf("%s: control \"%s\" (%s), language %s, string %05d: needs %d px, has %d\n", skin.c_str(),
                             o.control.c_str(), o.cls.c_str(), lang.stem, o.number, o.need, o.room);
@@ -251,6 +281,10 @@ int main(int argc, char** argv) {
             }
             ++windows;
         }
+        if (times)
+            std::printf("time %.1f %s\n",
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                        skin.c_str());
     }
     CPaintManagerUI::SetLanguage(0);
     CPaintManagerUI::FreeLangStrings();
