@@ -28,17 +28,25 @@ build: configure
 
 # Everything: the product build and all its tests, then the AddressSanitizer and
 # UndefinedBehaviorSanitizer tree, in which each fuzz target runs briefly under libFuzzer and
-# then the unit tests run once more, and last the unit tests once more under ThreadSanitizer.
+# then the unit tests run once more, and the unit tests once more under ThreadSanitizer.
 # The sanitizer trees build the project's libraries as shared ones, each instrumented and linked
-# once for all the test programs. Once its stages have passed, the AddressSanitizer tree is
-# removed before the next tree is built, so the whole check needs room for the product tree and
-# one other tree at a time; `make fuzz` and `make sanitize` alone keep theirs. Each stage's wall
-# and CPU time is noted as it ends and the table printed at the end, also when a stage fails.
+# once for all the test programs; `make fuzz` and `make sanitize` alone build only their tree.
+#
+# After the product build the stages run side by side where they can, since most tests wait
+# (on a peer, a timer, the X server) more than they compute: the two sanitizer trees are built
+# one after the other at the lowest priority while the product's tests run; once those have
+# passed, the fuzz run and the AddressSanitizer tree's tests run beside the ThreadSanitizer
+# tree's. Each stage's output is printed whole when it ends, and its wall and CPU time noted;
+# the table is printed at the end, also when a stage fails.
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
 # hashed relative to it, so a fresh clone in another folder reuses what an earlier check compiled.
 CHECK_LOG = $(BUILD)/check-stages.tsv
 STAGE = scripts/timed_stage $(CHECK_LOG)
+# What a stage built beside the tests runs under: the tests keep the processor when they need it.
+BESIDE = nice -n 19
+# Tests run at once in each of the two sanitizer trees while both run their tests.
+SAN_TEST_JOBS ?= $(TEST_JOBS)
 test: export CCACHE_BASEDIR = $(CURDIR)
 test: export CCACHE_NOHASHDIR = 1
 test: export CCACHE_STATSLOG = $(abspath $(BUILD))/ccache-stats.log
@@ -48,15 +56,24 @@ test: bootstrap
 	       if command -v ccache >/dev/null && [ -f $(CCACHE_STATSLOG) ]; then \
 	         echo "== compiler cache"; ccache --show-log-stats | grep -E "Hits|Misses"; fi' EXIT; \
 	  set -e; \
-	  $(STAGE) build      $(MAKE) --no-print-directory build; \
+	  $(STAGE) build $(MAKE) --no-print-directory build; \
 	  $(SEED_COSTS) $(BUILD) testing/test_costs/product.txt; \
-	  $(STAGE) tests      ctest --test-dir $(BUILD) -j $(TEST_JOBS) --output-on-failure --timeout 600; \
-	  $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build; \
-	  $(STAGE) fuzz-run   $(MAKE) --no-print-directory fuzz-run; \
-	  $(STAGE) asan-tests $(MAKE) --no-print-directory sanitize-tests; \
-	  rm -rf build-asan; \
-	  $(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build; \
-	  $(STAGE) tsan-tests $(MAKE) --no-print-directory tsan-tests
+	  $(MAKE) --no-print-directory -j4 --output-sync=target check-stages
+
+.PHONY: check-stages check-tests check-asan-build check-tsan-build check-fuzz-run check-asan-tests check-tsan-tests
+check-stages: check-tests check-fuzz-run check-asan-tests check-tsan-tests
+check-tests:
+	@$(STAGE) tests ctest --test-dir $(BUILD) -j $(TEST_JOBS) --output-on-failure --timeout 600
+check-asan-build:
+	@$(BESIDE) $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build
+check-tsan-build: check-asan-build
+	@$(BESIDE) $(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build
+check-fuzz-run: check-asan-build check-tests
+	@$(STAGE) fuzz-run $(MAKE) --no-print-directory fuzz-run
+check-asan-tests: check-fuzz-run
+	@$(STAGE) asan-tests $(MAKE) --no-print-directory sanitize-tests TEST_JOBS=$(SAN_TEST_JOBS)
+check-tsan-tests: check-tsan-build check-tests
+	@$(STAGE) tsan-tests $(MAKE) --no-print-directory tsan-tests TEST_JOBS=$(SAN_TEST_JOBS)
 
 sanitize: sanitize-build
 	$(MAKE) --no-print-directory sanitize-tests
