@@ -180,6 +180,8 @@ TEST_F(DbImportExportSim, TheRestoredFilesAreTheOnesBackedUp) {
     ASSERT_EQ(restores.size(), 2u);
     EXPECT_EQ(restores[0].body, RequestBody(31, false, false));
     EXPECT_EQ(restores[1].body, RequestBody(31, false, true)) << "the same files again, with the confirmation code";
+    // The reboot command leaves as the window closes; the NVR logs it when it arrives.
+    EXPECT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_REBOOT_CMD).empty(); })) << "no reboot after the restore";
     EXPECT_EQ(Sent(NC_NVR_REBOOT_CMD).size(), 1u);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), std::string(LangStr(10421))), 1);
 }
