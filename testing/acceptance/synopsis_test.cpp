@@ -560,6 +560,20 @@ TMarkRun LongestMarkRun(const TShot& shot, int y) {
     return best;
 }
 
+// Pixels of the simulated NVR's object snapshots (one colour, within the picture's rounding)
+// in the tip's place above the scale around x; the tip shows about 166 x 98 of them.
+constexpr int kSnapshotPixels = 8000;
+int SnapshotPixels(const TShot& shot, int x) {
+    int n = 0;
+    for (int y = std::max(0, kPaneMarkRows.y - 140); y < kPaneMarkRows.y; ++y)
+        for (int px = std::max(0, x - 100); px < x + 100; ++px) {
+            const uint32_t p = shot.At(px, y);
+            n += std::abs(int((p >> 16) & 0xFF) - 0xC8) < 16 && std::abs(int((p >> 8) & 0xFF) - 0x28) < 16 &&
+                 std::abs(int(p & 0xFF) - 0xA0) < 16;
+        }
+    return n;
+}
+
 TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     corvane_test::CTempDir dir("acc_synopsis_mark");
     const std::filesystem::path share = dir.File("share");
@@ -573,7 +587,7 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     TSimSpec sim;
     sim.devices[0] = "1:Entrance:online:127.0.0.1:2";
     sim.args = kSynopsisNvr;
-    sim.args.insert(sim.args.end(), {"--request-log", log});
+    sim.args.insert(sim.args.end(), {"--request-log", log, "--share", share.string()});
     sim.records = {"1440:" + std::to_string(TodayStart())};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
@@ -612,6 +626,17 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     ASSERT_TRUE(corvane_test::WaitUntil(marksShown, 15000, 100))
         << "no synopsis marks on the scale (stretch " << stretch.len << " px, object " << object.len << " px)";
     s.Keep("playback_synopsis_marks");
+    // Over a motion object the NVR is asked for the object's details, and the tip above the
+    // scale shows the object's snapshot from the NVR's share.
+    const int objectX = object.x + object.len / 2;
+    s.Screen().Move(objectX, kPaneStripY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 1; }, 10000, 50))
+        << "the NVR is not asked about the object at x " << objectX;
+    int shown = 0;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return (shown = SnapshotPixels(s.Screen().Shot(), objectX)) >= kSnapshotPixels; }, 10000, 100))
+        << "the tip shows " << shown << " pixels of the object's snapshot";
+    s.Keep("playback_object_snapshot");
     // On the stretch the task's button comes up.
     const int x = stretch.x + stretch.len / 2;
     s.Screen().Move(x, kPaneTaskY);
