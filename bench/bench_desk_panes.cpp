@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -60,6 +61,7 @@ namespace {
 
 constexpr int kScreenW = 1920, kScreenH = 1080;
 constexpr int kCodeFrames = 50, kCodeBits = 6;
+constexpr double kFramePeriodMs = 40;  // the simulator's 25 frames a second
 constexpr double kWarmSeconds = 2.5, kMeasureSeconds = 4.0;
 
 // ---- the wall (child process) ----
@@ -231,6 +233,7 @@ public:
         std::lock_guard<std::mutex> g(m_mutex);
         std::fill(m_seen.begin(), m_seen.end(), 0);
         m_skipped = m_passes = 0;
+        m_latencies.clear();
     }
     std::vector<int> Seen() {
         std::lock_guard<std::mutex> g(m_mutex);
@@ -245,6 +248,20 @@ public:
     int Passes() {
         std::lock_guard<std::mutex> g(m_mutex);
         return m_passes;
+    }
+    // Glass to glass: the sender of pane i sends frame k at starts[i] + k x 40 ms (its fixed
+    // schedule, started just after the time given); each new number read is matched to the
+    // last frame of that number due by then. The median over every pane, in ms; -1 without one.
+    void SetSendStarts(std::vector<std::chrono::steady_clock::time_point> starts) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_starts = std::move(starts);
+    }
+    double MedianLatencyMs() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_latencies.empty()) return -1;
+        std::vector<double> v = m_latencies;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
     }
 
 private:
@@ -263,6 +280,7 @@ private:
                     if (code >= 0 && code != m_last[i]) {
                         ++m_seen[i];
                         if (m_last[i] >= 0) m_skipped += (code - m_last[i] + kCodeFrames) % kCodeFrames - 1;
+                        if (size_t(i) < m_starts.size()) AddLatency(m_starts[size_t(i)], code);
                     }
                     if (code >= 0) m_last[i] = code;
                 }
@@ -274,6 +292,13 @@ private:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
+    }
+    void AddLatency(std::chrono::steady_clock::time_point start, int code) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const long due = long(ms / kFramePeriodMs);
+        if (due < 0) return;
+        const long frame = due - ((due - code) % kCodeFrames + kCodeFrames) % kCodeFrames;
+        if (frame >= 0) m_latencies.push_back(ms - frame * kFramePeriodMs);
     }
     int Code(XImage* img, int x0) const {
         int code = 0;
@@ -295,6 +320,8 @@ private:
     std::mutex m_mutex;
     std::vector<int> m_seen, m_last;
     int m_skipped = 0, m_passes = 0;
+    std::vector<std::chrono::steady_clock::time_point> m_starts;
+    std::vector<double> m_latencies;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -467,15 +494,20 @@ void Measure(benchmark::State& state, bool ours) {
         state.SkipWithError(ours ? "wall did not start" : "ffplay missing");
         return;
     }
-    for (int i = 0; i < panes; i++)
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    for (int i = 0; i < panes; i++) {
+        starts.push_back(std::chrono::steady_clock::now());
         nvrsim::CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), uint16_t(base + 4 * i));
+    }
     CScreenReader reader(st.xvfb.Display(), panes, g.cols, g.pw, g.ph, clipW, clipH);
+    reader.SetSendStarts(starts);
     if (reader.Ok()) reader.Start();
     std::this_thread::sleep_for(std::chrono::duration<double>(kWarmSeconds));
     double cpu = 0, wall = 0, uiShare = 0, busiest = 0, rss = 0;
     std::string busiestName;
     std::vector<int> seen;
     int skipped = 0, passes = 0;
+    double latency = -1;
     uint64_t sent = 0, restarts = 0;
     TWallCounts k0, k1;
     bool counted = false;
@@ -492,6 +524,7 @@ void Measure(benchmark::State& state, bool ours) {
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
         seen = reader.Seen();
         skipped = reader.Skipped();
+        latency = reader.MedianLatencyMs();
         passes = reader.Passes();
         sent = media.FramesSent() - sent0;
         restarts = media.ScheduleRestarts() - restarts0;
@@ -532,6 +565,8 @@ void Measure(benchmark::State& state, bool ours) {
     state.counters["sender_restarts"] = double(restarts);
     state.counters["readback_skipped"] = skipped;
     state.counters["readback_passes_s"] = passes / wall;
+    // Only while every sender kept its first schedule are the send times known.
+    if (restarts == 0 && latency >= 0) state.counters["glass_to_glass_ms"] = latency;
     if (counted) {
         state.counters["rcv_fps"] = (k1.received - k0.received) / perPane;
         state.counters["packets_lost"] = double(k1.packetsLost - k0.packetsLost);
