@@ -24,7 +24,7 @@ int32_t CvxvVideoTimer::Start(int32_t nPeriodMs, int32_t nResolutionMs) {
     m_uTimerId = timeSetEvent(UINT(nPeriodMs), UINT(nResolutionMs), &CvxvVideoTimer::TimerProc,
                               reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
     if (!m_uTimerId) return 0;
-    m_dwStartMs = timeGetTime();
+    m_qwStartMs = GetTickCount64();
     m_nPeriod = nPeriodMs;
     m_nResolution = nResolutionMs;
     return 1;
@@ -80,7 +80,7 @@ void CvxvVideoTimer::Tick() {
     // A tick adds its base period. On a busy machine the timer's thread runs late and the
     // ticks it missed are not made up, so the elapsed time also keeps up with the clock (in
     // whole periods): otherwise every decode thread would fall behind its stream's rate.
-    const double clock = double(timeGetTime() - m_dwStartMs);
+    const double clock = double(int64_t(GetTickCount64() - m_qwStartMs));
     m_dbElapsed = std::max(m_dbElapsed + m_nPeriod, std::floor(clock / m_nPeriod) * m_nPeriod);
     for (int i = 0; i < m_byCount; ++i) {
         Entry& e = m_atEntries[i];
