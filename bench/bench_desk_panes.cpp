@@ -40,8 +40,6 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_ports.h"
 #include "media/codec/decoder.h"
-#include "media/codec/video_dec.h"
-#include "media/codec/video_out.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "media/transport/medianet.h"
@@ -67,32 +65,27 @@ constexpr double kWarmSeconds = 2.5, kMeasureSeconds = 4.0;
 // ---- the wall (child process) ----
 
 // The frames of every pane at each stage inside the wall, summed over the panes: assembled
-// by the receivers (and their lost packets), dropped because the decoder's queue was full,
+// by the receivers, gaps in the frame numbers the decoders saw, dropped because the queue was full,
 // taken from the queue, decoded, and drawn into the windows.
 struct TWallCounts {
-    uint64_t received = 0, packetsLost = 0, queueFull = 0, taken = 0, decoded = 0, drawn = 0, minDrawn = ~0ull;
+    uint64_t received = 0, gaps = 0, queueFull = 0, taken = 0, decoded = 0, drawn = 0, minDrawn = ~0ull;
 };
 
 TWallCounts CountWall() {
     TWallCounts c;
     for (int slot = 0; slot < CVxvDecoder::kRegistrySlots; ++slot)
         CVxvDecoder::WithRegistered(u32(slot), [&c](CVxvDecoder& d) {
-            CVxvVideoDec* v = d.VideoPart();
-            if (!v) return;
-            TRcvStatistics r{};
-            if (v->Receiver() && v->Receiver()->GetStatistics(&r) == 0) {
-                c.received += r.m_dwFrameNum;
-                c.packetsLost += r.m_dwPackLose;
-            }
+            TVideoFrameCounts n{};
+            if (!d.GetVideoFrameCounts(&n)) return;
             TDecoderStatis s{};
             d.GetDecoderStatis(&s);
+            c.received += n.dwReceived;
+            c.gaps += s.m_dwIndexLose;
             c.queueFull += s.m_dwBufOverflow;
             c.taken += s.m_dwVideoRecvFrame;
-            c.decoded += v->DecodedFrames();
-            const uint64_t drawn =
-                v->VideoOut() && v->VideoOut()->Renderer() ? v->VideoOut()->Renderer()->IntervalStat().dwCount : 0;
-            c.drawn += drawn;
-            c.minDrawn = std::min(c.minDrawn, drawn);
+            c.decoded += n.dwDecoded;
+            c.drawn += n.dwDrawn;
+            c.minDrawn = std::min<uint64_t>(c.minDrawn, n.dwDrawn);
         });
     return c;
 }
@@ -132,7 +125,7 @@ int RunWall(int panes, int cols, int pw, int ph, int base) {
             if (c != 's') continue;
             const TWallCounts n = CountWall();
             printf("counts %llu %llu %llu %llu %llu %llu %llu\n", (unsigned long long)n.received,
-                   (unsigned long long)n.packetsLost, (unsigned long long)n.queueFull, (unsigned long long)n.taken,
+                   (unsigned long long)n.gaps, (unsigned long long)n.queueFull, (unsigned long long)n.taken,
                    (unsigned long long)n.decoded, (unsigned long long)n.drawn, (unsigned long long)n.minDrawn);
             fflush(stdout);
         }
@@ -569,7 +562,7 @@ void Measure(benchmark::State& state, bool ours) {
     if (restarts == 0 && latency >= 0) state.counters["glass_to_glass_ms"] = latency;
     if (counted) {
         state.counters["rcv_fps"] = (k1.received - k0.received) / perPane;
-        state.counters["packets_lost"] = double(k1.packetsLost - k0.packetsLost);
+        state.counters["frame_gaps"] = double(k1.gaps - k0.gaps);
         state.counters["queue_full"] = double(k1.queueFull - k0.queueFull);
         state.counters["taken_fps"] = (k1.taken - k0.taken) / perPane;
         state.counters["decoded_fps"] = (k1.decoded - k0.decoded) / perPane;
