@@ -186,8 +186,8 @@ protected:
     }
     void Retype(const char* edit, const std::string& text) {
         ASSERT_TRUE(ua::Click(h, edit)) << edit;
-        ua::PressKey(VK_END);
-        for (size_t i = 0; i < 40; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, edit);  // every key press repaints the dialog: no more than it needs
+        ASSERT_EQ(ua::GetText(h, edit), "") << edit;
         ua::TypeText(text);
         ua::PumpMessages();
     }
