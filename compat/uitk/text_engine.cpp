@@ -75,6 +75,14 @@ struct Library {
     std::map<FaceKey, std::unique_ptr<SizedFace>> faces;
     // Fallback font file per character, per style.
     std::map<std::pair<uint32_t, int>, std::pair<std::string, int>> fallback;
+    // The installed font matched to a family in a style (every window makes its fonts
+    // anew; the fonts installed stay as they are while the process runs).
+    struct TMatched {
+        bool ok = false, isBold = false;
+        std::string file;
+        int index = 0;
+    };
+    std::map<std::pair<std::string, int>, TMatched> matched;
     Library() {
         FT_Init_FreeType(&ft);
         FcInit();
@@ -248,16 +256,22 @@ std::unique_ptr<CUiFont> CUiFont::Create(const std::string& face, int pixelSize,
     Impl& im = *font->m_impl;
     im.bold = bold;
     im.italic = italic;
-    FcPattern* p = FcPatternCreate();
     std::string family = FamilyFor(face);
-    FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
-    FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    bool isBold = false;
-    bool ok = Match(p, &im.file, &im.index, &isBold);
-    FcPatternDestroy(p);
-    if (!ok) return nullptr;
-    im.embolden = bold && !isBold;
+    if (family.empty()) family = "sans-serif";
+    auto [at, fresh] = Lib().matched.try_emplace({family, (bold ? 1 : 0) | (italic ? 2 : 0)});
+    Library::TMatched& match = at->second;
+    if (fresh) {
+        FcPattern* p = FcPatternCreate();
+        FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        match.ok = Match(p, &match.file, &match.index, &match.isBold);
+        FcPatternDestroy(p);
+    }
+    if (!match.ok) return nullptr;
+    im.file = match.file;
+    im.index = match.index;
+    im.embolden = bold && !match.isBold;
     im.primary = Lib().Open(im.file, im.index, font->m_size, im.embolden);
     if (!im.primary) return nullptr;
     const FT_Size_Metrics& m = im.primary->face->size->metrics;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "compat/win32/core.h"
 #include "compat/win32/profile_file.h"
@@ -14,11 +16,33 @@ namespace {
 
 std::mutex g_profileMutex;
 
-ProfileFile Load(const std::string& path) {
+// The last parse of each file read, beside the bytes it came from: a file that holds the
+// same bytes when it is read again is not parsed again (a list of a thousand keys read key
+// by key parsed the whole file a thousand times).
+struct TParsed {
+    std::string text;
+    ProfileFile file;
+};
+constexpr size_t kParsedFiles = 16;
+
+// The file as it is now, for reading under the lock.
+const ProfileFile& Read(const std::string& path) {
+    static std::map<std::string, TParsed> parsed;
     std::string text;
     detail::ReadWholeFile(path, &text);
-    return ProfileFile::Parse(text);
+    auto it = parsed.find(path);
+    if (it != parsed.end() && it->second.text == text) return it->second.file;
+    if (it == parsed.end()) {
+        if (parsed.size() >= kParsedFiles) parsed.clear();
+        it = parsed.emplace(path, TParsed{}).first;
+    }
+    it->second.file = ProfileFile::Parse(text);
+    it->second.text = std::move(text);
+    return it->second.file;
 }
+
+// A copy of the file as it is now, to change and save.
+ProfileFile Load(const std::string& path) { return Read(path); }
 
 // Copies zero-separated strings with a final extra zero; a list that does not fit is cut
 // and ends in two zeros, and the result is then size - 2, as on Windows.
@@ -65,7 +89,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
                                LPCSTR fileName) {
     if (!fileName) fileName = "win.ini";
     std::lock_guard<std::mutex> lock(g_profileMutex);
-    ProfileFile f = Load(detail::ProfilePath(fileName));
+    const ProfileFile& f = Read(detail::ProfilePath(fileName));
     if (!section) return CopyList(f.SectionNames(), buffer, size);
     if (!key) return CopyList(f.Keys(section), buffer, size);
     auto v = f.Get(section, key);
@@ -81,7 +105,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     std::optional<std::string> v;
     {
         std::lock_guard<std::mutex> lock(g_profileMutex);
-        v = Load(detail::ProfilePath(fileName ? fileName : "win.ini")).Get(section, key);
+        v = Read(detail::ProfilePath(fileName ? fileName : "win.ini")).Get(section, key);
     }
     if (!v) return UINT(defaultValue);
     // The leading decimal number of the value (with its sign); 0 when there is none.
@@ -99,12 +123,12 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
     if (!section) return 0;
     std::lock_guard<std::mutex> lock(g_profileMutex);
-    return CopyList(Load(detail::ProfilePath(fileName ? fileName : "win.ini")).SectionLines(section), buffer, size);
+    return CopyList(Read(detail::ProfilePath(fileName ? fileName : "win.ini")).SectionLines(section), buffer, size);
 }
 
 DWORD GetPrivateProfileSectionNamesA(LPSTR buffer, DWORD size, LPCSTR fileName) {
     std::lock_guard<std::mutex> lock(g_profileMutex);
-    return CopyList(Load(detail::ProfilePath(fileName ? fileName : "win.ini")).SectionNames(), buffer, size);
+    return CopyList(Read(detail::ProfilePath(fileName ? fileName : "win.ini")).SectionNames(), buffer, size);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
@@ -167,7 +191,7 @@ BOOL GetPrivateProfileStructA(LPCSTR section, LPCSTR key, LPVOID data, UINT size
     std::optional<std::string> v;
     {
         std::lock_guard<std::mutex> lock(g_profileMutex);
-        v = Load(detail::ProfilePath(fileName ? fileName : "win.ini")).Get(section, key);
+        v = Read(detail::ProfilePath(fileName ? fileName : "win.ini")).Get(section, key);
     }
     if (!v || v->size() != (size_t(size) + 1) * 2) return FALSE;
     std::vector<unsigned char> bytes;

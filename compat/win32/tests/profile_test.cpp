@@ -1,5 +1,6 @@
 // The profile API: round trips, case-insensitive names, lists and their truncation,
-// deletion, the atomic rewrite that keeps the rest of the file, and bare file names.
+// deletion, the atomic rewrite that keeps the rest of the file, bare file names, and reads
+// that see changes made behind the API's back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +80,31 @@ TEST(Profile, BareFileNamesLiveInTheDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("sub/cfg.ini")));
     EXPECT_EQ(GetPrivateProfileStringA("S", "K", "", buf, sizeof buf, "missing.ini"), 0u);
     EXPECT_FALSE(WritePrivateProfileStringA("S", "K", "V", "/proc/forbidden.ini"));
+}
+
+// Each call reads the file as it is now: a change made behind the API's back (another
+// process, the same size, the same second) is seen at the next read, beside other files
+// read in between; a file that went away reads as empty.
+TEST(Profile, EveryReadSeesTheFileAsItIsNow) {
+    win32test::TempDir dir;
+    const std::string a = dir.File("a.ini"), b = dir.File("b.ini");
+    const auto put = [](const std::string& path, const char* text) { std::ofstream(path, std::ios::binary) << text; };
+    const auto get = [](const std::string& path) {
+        char buf[16] = "unset";
+        GetPrivateProfileStringA("S", "K", "none", buf, sizeof buf, path.c_str());
+        return std::string(buf);
+    };
+    put(a, "[S]\nK=one\n");
+    put(b, "[S]\nK=bee\n");
+    for (const char* value : {"one", "two", "six"}) {
+        put(a, (std::string("[S]\nK=") + value + "\n").c_str());
+        EXPECT_EQ(get(a), value);
+        EXPECT_EQ(get(b), "bee");
+    }
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "ten", a.c_str()));
+    EXPECT_EQ(get(a), "ten");
+    std::filesystem::remove(a);
+    EXPECT_EQ(get(a), "none");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr.h"
@@ -57,12 +58,14 @@ public:
         return CNcSysMgr::HandleMessage(uMsg, wParam, lParam);
     }
     void OnDialogGone(HWND) override { gone++; }
-    // Counts the saves the save button has run to their end.
+    // Counts the saves the save button has run to their end; runs `onSave` as a save begins.
     void Notify(TNotifyUI& msg) override {
         const bool save = msg.pSender && msg.pSender->GetName() == "sysmgrsave" && msg.sType == uinotify::kBnClick;
+        if (save && onSave) std::exchange(onSave, nullptr)();
         CNcSysMgr::Notify(msg);
         if (save) savesDone++;
     }
+    std::function<void()> onSave;
     int changeNotices = 0;
     int savesDone = 0;
     int gone = 0;
@@ -183,8 +186,8 @@ protected:
     }
     void Retype(const char* edit, const std::string& text) {
         ASSERT_TRUE(ua::Click(h, edit)) << edit;
-        ua::PressKey(VK_END);
-        for (size_t i = 0; i < 40; ++i) ua::PressKey(VK_BACK);
+        ua::EraseText(h, edit);  // every key press repaints the dialog: no more than it needs
+        ASSERT_EQ(ua::GetText(h, edit), "") << edit;
         ua::TypeText(text);
         ua::PumpMessages();
     }
@@ -197,10 +200,11 @@ protected:
     }
     std::vector<corvane_test::TLoggedRequest> SetsSince(size_t mark) { return SentSince(mark, NC_NVR_SET_CONFIG_REQ); }
     // Clicks save and answers the question the save asks, if any, with the button given;
-    // returns the question's text ("" when none came). The answerer looks for the box on
-    // timers until the save has ended (it stops once the dialog has run the save to its
-    // end, so that no needless timers keep the message loop turning); its state outlives
-    // the save.
+    // returns the question's text ("" when none came). The answerer starts when the click
+    // reaches the save and looks for the box on timers until the save has ended: each of
+    // its timers moves the test clock on, so one running while the click is still on its
+    // way would spin the clock through minutes of the dialog's own timers (and their
+    // repaints). Its state outlives the save.
     std::string SaveAnswering(const char* answer = "IDCANCEL") {
         struct TAnswer {
             std::string button, text;
@@ -228,9 +232,10 @@ protected:
                 (*soon)();
             });
         };
-        (*soon)();
+        d->onSave = [soon] { (*soon)(); };
         EXPECT_TRUE(ua::Click(h, "sysmgrsave"));
         ua::PumpMessages();
+        d->onSave = nullptr;
         a->done = true;
         *soon = nullptr;  // ends the cycle of the answerer and its own function
         return a->text;
