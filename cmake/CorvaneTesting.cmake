@@ -15,6 +15,16 @@
 # are compiled as before. Under ccache the test sources keep being cached: ccache takes a
 # precompiled header only with the sloppiness below, which the launcher of these targets sets,
 # and the header's own compile is cached too, so a fresh clone gets the same header and hits.
+# The test programs' own sources are compiled unoptimised, while the code they test keeps its
+# tree's optimisation: optimising a test source (the test framework's expansions, mostly) is about
+# half of its compile, and a test's own code runs for a small part of its time.
+set(CORVANE_TEST_OPT "-O0" CACHE STRING "Optimisation of the test programs' own sources; empty keeps the tree's")
+function(_corvane_test_opt target)
+  if(CORVANE_TEST_OPT)
+    target_compile_options(${target} PRIVATE ${CORVANE_TEST_OPT})
+  endif()
+endfunction()
+
 option(CORVANE_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
 set(CORVANE_TEST_PCH_TARGET "")
 if(CORVANE_TESTS AND CORVANE_TEST_PCH)
@@ -24,6 +34,7 @@ if(CORVANE_TESTS AND CORVANE_TEST_PCH)
   target_precompile_headers(corvane_test_pch PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/test_pch.h>")
   set_target_properties(corvane_test_pch PROPERTIES CORVANE_TEST_PROGRAM ON)
+  _corvane_test_opt(corvane_test_pch)
   # clang stamps a header with its build time unless told not to, and ccache then cannot reuse it.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(corvane_test_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Xclang -fno-pch-timestamp>)
@@ -94,6 +105,7 @@ function(corvane_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   # A test program's own sources take no fuzz coverage in the AddressSanitizer tree (CMakeLists.txt).
   set_target_properties(${target} PROPERTIES CORVANE_TEST_PROGRAM ON)
+  _corvane_test_opt(${target})
   target_link_libraries(${target} PRIVATE ${T_LIBS} corvane_test_env testsupport GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   _corvane_use_test_pch(${target})
