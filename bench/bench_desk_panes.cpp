@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -38,6 +39,7 @@
 #include "bench/bench_memory.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_ports.h"
+#include "media/codec/decoder.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "media/transport/medianet.h"
@@ -57,14 +59,42 @@ namespace {
 
 constexpr int kScreenW = 1920, kScreenH = 1080;
 constexpr int kCodeFrames = 50, kCodeBits = 6;
+constexpr double kFramePeriodMs = 40;  // the simulator's 25 frames a second
 constexpr double kWarmSeconds = 2.5, kMeasureSeconds = 4.0;
 
 // ---- the wall (child process) ----
+
+// The frames of every pane at each stage inside the wall, summed over the panes: assembled
+// by the receivers, gaps in the frame numbers the decoders saw, dropped because the queue was full,
+// taken from the queue, decoded, and drawn into the windows.
+struct TWallCounts {
+    uint64_t received = 0, gaps = 0, queueFull = 0, taken = 0, decoded = 0, drawn = 0, minDrawn = ~0ull;
+};
+
+TWallCounts CountWall() {
+    TWallCounts c;
+    for (int slot = 0; slot < CVxvDecoder::kRegistrySlots; ++slot)
+        CVxvDecoder::WithRegistered(u32(slot), [&c](CVxvDecoder& d) {
+            TVideoFrameCounts n{};
+            if (!d.GetVideoFrameCounts(&n)) return;
+            TDecoderStatis s{};
+            d.GetDecoderStatis(&s);
+            c.received += n.dwReceived;
+            c.gaps += s.m_dwIndexLose;
+            c.queueFull += s.m_dwBufOverflow;
+            c.taken += s.m_dwVideoRecvFrame;
+            c.decoded += n.dwDecoded;
+            c.drawn += n.dwDrawn;
+            c.minDrawn = std::min<uint64_t>(c.minDrawn, n.dwDrawn);
+        });
+    return c;
+}
 
 int RunWall(int panes, int cols, int pw, int ph, int base) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!corvane::win32::SelectBackend("sdl")) return 3;
     OspInit(0, 0, nullptr, 512, 1024);
+    g_bDrawIntervalLog = 1;  // the renderers count what they draw
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "BenchDeskWall";
@@ -88,9 +118,16 @@ int RunWall(int panes, int cols, int pw, int ph, int base) {
         plays.push_back(std::move(p));
     }
     const DWORD ui = GetCurrentThreadId();
+    // Each 's' on standard input asks for the counts; its end ends the wall.
     std::thread watch([ui] {
         char c;
         while (read(0, &c, 1) > 0) {
+            if (c != 's') continue;
+            const TWallCounts n = CountWall();
+            printf("counts %llu %llu %llu %llu %llu %llu %llu\n", (unsigned long long)n.received,
+                   (unsigned long long)n.gaps, (unsigned long long)n.queueFull, (unsigned long long)n.taken,
+                   (unsigned long long)n.decoded, (unsigned long long)n.drawn, (unsigned long long)n.minDrawn);
+            fflush(stdout);
         }
         PostThreadMessageA(ui, WM_QUIT, 0, 0);
     });
@@ -188,10 +225,36 @@ public:
     void Reset() {
         std::lock_guard<std::mutex> g(m_mutex);
         std::fill(m_seen.begin(), m_seen.end(), 0);
+        m_skipped = m_passes = 0;
+        m_latencies.clear();
     }
     std::vector<int> Seen() {
         std::lock_guard<std::mutex> g(m_mutex);
         return m_seen;
+    }
+    // Frame numbers that a pane went past between two reads (drawn too close together for
+    // the reader, or never shown), and the reads of the whole screen since the reset.
+    int Skipped() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        return m_skipped;
+    }
+    int Passes() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        return m_passes;
+    }
+    // Glass to glass: the sender of pane i sends frame k at starts[i] + k x 40 ms (its fixed
+    // schedule, started just after the time given); each new number read is matched to the
+    // last frame of that number due by then. The median over every pane, in ms; -1 without one.
+    void SetSendStarts(std::vector<std::chrono::steady_clock::time_point> starts) {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_starts = std::move(starts);
+    }
+    double MedianLatencyMs() {
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_latencies.empty()) return -1;
+        std::vector<double> v = m_latencies;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
     }
 
 private:
@@ -207,13 +270,28 @@ private:
                     const int code = Code(img, c * m_pw);
                     const int i = r * m_cols + c;
                     std::lock_guard<std::mutex> g(m_mutex);
-                    if (code >= 0 && code != m_last[i]) ++m_seen[i];
+                    if (code >= 0 && code != m_last[i]) {
+                        ++m_seen[i];
+                        if (m_last[i] >= 0) m_skipped += (code - m_last[i] + kCodeFrames) % kCodeFrames - 1;
+                        if (size_t(i) < m_starts.size()) AddLatency(m_starts[size_t(i)], code);
+                    }
                     if (code >= 0) m_last[i] = code;
                 }
                 XDestroyImage(img);
             }
+            {
+                std::lock_guard<std::mutex> g(m_mutex);
+                ++m_passes;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
+    }
+    void AddLatency(std::chrono::steady_clock::time_point start, int code) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const long due = long(ms / kFramePeriodMs);
+        if (due < 0) return;
+        const long frame = due - ((due - code) % kCodeFrames + kCodeFrames) % kCodeFrames;
+        if (frame >= 0) m_latencies.push_back(ms - frame * kFramePeriodMs);
     }
     int Code(XImage* img, int x0) const {
         int code = 0;
@@ -234,6 +312,9 @@ private:
     TCodeLayout m_layout;
     std::mutex m_mutex;
     std::vector<int> m_seen, m_last;
+    int m_skipped = 0, m_passes = 0;
+    std::vector<std::chrono::steady_clock::time_point> m_starts;
+    std::vector<double> m_latencies;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -336,6 +417,31 @@ bool WaitReady(int fd) {
     return out.find("ready\n") != std::string::npos;
 }
 
+// Asks the wall for its counts (see RunWall) and reads them; false when it does not answer.
+bool ReadCounts(int inFd, int outFd, TWallCounts* c) {
+    if (write(inFd, "s", 1) != 1) return false;
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        const size_t at = out.find("counts ");
+        if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
+            unsigned long long v[7];
+            if (sscanf(out.c_str() + at, "counts %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4],
+                       &v[5], &v[6]) != 7)
+                return false;
+            *c = TWallCounts{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+            return true;
+        }
+        pollfd p{outFd, POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[512];
+        const ssize_t n = read(outFd, buf, sizeof buf);
+        if (n <= 0) return false;
+        out.append(buf, size_t(n));
+    }
+    return false;
+}
+
 // One run: the processes, the streams, the readback, the counters.
 void Measure(benchmark::State& state, bool ours) {
     const int panes = int(state.range(0)), clipH = int(state.range(1));
@@ -381,23 +487,41 @@ void Measure(benchmark::State& state, bool ours) {
         state.SkipWithError(ours ? "wall did not start" : "ffplay missing");
         return;
     }
-    for (int i = 0; i < panes; i++)
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    for (int i = 0; i < panes; i++) {
+        starts.push_back(std::chrono::steady_clock::now());
         nvrsim::CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), uint16_t(base + 4 * i));
+    }
     CScreenReader reader(st.xvfb.Display(), panes, g.cols, g.pw, g.ph, clipW, clipH);
+    reader.SetSendStarts(starts);
     if (reader.Ok()) reader.Start();
     std::this_thread::sleep_for(std::chrono::duration<double>(kWarmSeconds));
     double cpu = 0, wall = 0, uiShare = 0, busiest = 0, rss = 0;
     std::string busiestName;
     std::vector<int> seen;
+    int skipped = 0, passes = 0;
+    double latency = -1;
+    uint64_t sent = 0, restarts = 0;
+    TWallCounts k0, k1;
+    bool counted = false;
+    auto& media = nvrsim::CSimLiveMedia::Instance();
     for (auto _ : state) {
         std::map<int, bench::TThreadCpu> t0;
         double c0 = 0;
         for (pid_t p : pids) c0 += bench::ChildCpuSeconds(p);
         if (ours) t0 = bench::ThreadCpuSeconds(pids[0]);
+        counted = ours && ReadCounts(fds[0].first, fds[0].second, &k0);
+        const uint64_t sent0 = media.FramesSent(), restarts0 = media.ScheduleRestarts();
         reader.Reset();
         const auto w0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
         seen = reader.Seen();
+        skipped = reader.Skipped();
+        latency = reader.MedianLatencyMs();
+        passes = reader.Passes();
+        sent = media.FramesSent() - sent0;
+        restarts = media.ScheduleRestarts() - restarts0;
+        counted = counted && ReadCounts(fds[0].first, fds[0].second, &k1);
         double c1 = 0;
         for (pid_t p : pids) c1 += bench::ChildCpuSeconds(p);
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
@@ -428,6 +552,22 @@ void Measure(benchmark::State& state, bool ours) {
     state.counters["fps_per_pane"] = frames / wall / panes;
     state.counters["fps_worst_pane"] = seen.empty() ? 0 : worst / wall;
     state.counters["rss_mb"] = rss;
+    // The frames per pane and second at each stage, from the sender to the screen.
+    const double perPane = wall * panes;
+    state.counters["sent_fps"] = sent / perPane;
+    state.counters["sender_restarts"] = double(restarts);
+    state.counters["readback_skipped"] = skipped;
+    state.counters["readback_passes_s"] = passes / wall;
+    // Only while every sender kept its first schedule are the send times known.
+    if (restarts == 0 && latency >= 0) state.counters["glass_to_glass_ms"] = latency;
+    if (counted) {
+        state.counters["rcv_fps"] = (k1.received - k0.received) / perPane;
+        state.counters["frame_gaps"] = double(k1.gaps - k0.gaps);
+        state.counters["queue_full"] = double(k1.queueFull - k0.queueFull);
+        state.counters["taken_fps"] = (k1.taken - k0.taken) / perPane;
+        state.counters["decoded_fps"] = (k1.decoded - k0.decoded) / perPane;
+        state.counters["drawn_fps"] = (k1.drawn - k0.drawn) / perPane;
+    }
     if (ours) {
         state.counters["ui_thread_pct"] = 100.0 * uiShare;
         state.counters["busiest_thread_pct"] = 100.0 * busiest;

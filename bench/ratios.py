@@ -60,6 +60,13 @@ FIGURES = [
      "< 50 at 16 panes"),
     ("the client with panes hidden, CPU per playing pane", "bench_desk_app", "BM_DeskAppFewShown",
      "cpu_pct_per_pane", "-"),
+    # Where the play windows' frames go, per pane and second: what the simulator sent, what
+    # the decoders decoded and the renderers drew; the screen's count is the row above.
+    ("the play windows' frames: sent per pane and second", "bench_desk_panes", "BM_DeskPanes", "sent_fps", "25"),
+    ("  decoded per pane and second", "bench_desk_panes", "BM_DeskPanes", "decoded_fps", "25"),
+    ("  drawn per pane and second", "bench_desk_panes", "BM_DeskPanes", "drawn_fps", "25"),
+    ("  glass to glass, ms (sent to read on the screen)", "bench_desk_panes", "BM_DeskPanes", "glass_to_glass_ms",
+     "<= ffmpeg's decode + 40"),
 ]
 
 SUFFIX = re.compile(r"/(real_time|manual_time|iterations:\d+|process_time)")

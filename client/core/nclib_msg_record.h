@@ -286,11 +286,12 @@ public:
     virtual void ResetSummaryScaleCache() {}
     // 12-byte hits of the intelligent search of a pane; null clears them.
     virtual void SetSearchResults(int, const uint8_t*, uint32_t) {}
-    // Synopsis spans (14 bytes) and objects (531-byte entries) of an NVR for the scale.
+    // Synopsis spans (14 bytes) and objects (531-byte entries) of an NVR for the scale; the
+    // details of one object come as one such entry.
     virtual void AddSummarySpan(uint16_t, const uint8_t*) {}
     virtual void AddSummaryObject(uint16_t, const uint8_t*) {}
-    virtual void SetSummaryObject(const uint8_t*) {}
-    virtual void ShowObjectSnapshot(const uint8_t*) {}
+    virtual void SetSummaryObject(uint16_t, const uint8_t*) {}
+    virtual void ShowObjectSnapshot(uint16_t, const uint8_t*) {}
 
     // Downloads: the manager window, the download tool, the queue and the download drive.
     virtual INcRecDownloadMgrWnd* DownloadMgrWnd() { return nullptr; }

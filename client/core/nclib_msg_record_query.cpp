@@ -393,10 +393,11 @@ int CNclibMsgNVRRecordHandle::OnRecSummaryMotionObjNty(WPARAM wParam, const uint
     return 0;
 }
 
-int CNclibMsgNVRRecordHandle::OnSingleMotionObjNty(WPARAM, const uint8_t* rec) {
+// The details of one motion object: one 531-byte entry of the message's NVR.
+int CNclibMsgNVRRecordHandle::OnSingleMotionObjNty(WPARAM wParam, const uint8_t* rec) {
     INcPlaybackTab* tab = Tab();
     if (!tab) return 0;
-    tab->SetSummaryObject(rec);
-    tab->ShowObjectSnapshot(rec);
+    tab->SetSummaryObject(InsOf(wParam), rec);
+    tab->ShowObjectSnapshot(InsOf(wParam), rec);
     return 0;
 }

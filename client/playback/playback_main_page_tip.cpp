@@ -70,9 +70,9 @@ void CPlaybackPage::BindPlaybackPage(CPlaybackPageWnd* page) {
     page->m_fnLibOf = [this](uint8_t nvr) { return PlaybackLibOf(nvr); };
     page->m_fnExpandWndOpened = [this] { OnPlaybackExpandWndOpened(); };
     page->m_fnExpandWndClosed = [this] { OnPlaybackExpandWndClosed(); };
-    m_pPlaybackTab->m_fnObjectSnapshot = [this](const uint8_t* reply) {
+    m_pPlaybackTab->m_fnObjectSnapshot = [this](uint16_t nvr, const uint8_t* entry) {
         if (m_pScaleTip && ::IsWindow(m_pScaleTip->GetHWND()))
-            m_pScaleTip->UpdateMotionObject(reply, CRecScaleTimeTipWnd::kReplySize);
+            m_pScaleTip->UpdateMotionObject(ReadMotionObj(static_cast<uint8_t>(nvr), entry));
     };
     CreateScaleTip(page);
 }
@@ -146,8 +146,11 @@ bool CPlaybackPage::ShowMotionObjectTip(const TSummaryMotionObj& obj, uint16_t i
     tip.dwKey = obj.m_dwKey2;
     tip.strFolder = obj.m_strFolder;
     tip.strPicName = obj.m_strPicName;
-    m_pScaleTip->SetRemoteAddress(
-        std::string(nvr->NvrAddrRemote, strnlen(nvr->NvrAddrRemote, sizeof nvr->NvrAddrRemote)));
+    // The NVR's share at its remote address, or at its address when it has no remote one (an
+    // NVR on the LAN), as the synopsis view reaches it.
+    std::string remote(nvr->NvrAddrRemote, strnlen(nvr->NvrAddrRemote, sizeof nvr->NvrAddrRemote));
+    if (remote.empty()) remote.assign(nvr->NvrAddr, strnlen(nvr->NvrAddr, sizeof nvr->NvrAddr));
+    m_pScaleTip->SetRemoteAddress(remote);
     m_pScaleTip->SetMotionObject(tip);
     return true;
 }

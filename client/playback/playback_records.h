@@ -116,6 +116,11 @@ struct TSummaryMotionObj {
     uint32_t m_dwStartTime = 0, m_dwEndTime = 0;
     std::string m_strFolder, m_strPicName;
 };
+// A motion object as the NVR sends it (531 bytes: channel type 0, channel 1, keys 2 and 6,
+// start 19, end 23, snapshot folder 31 and name 281, texts of 250 bytes), of the NVR `nvr`:
+// in the lists of a camera's objects and, alone, in the details of one object.
+constexpr size_t kMotionObjRecordSize = 531;
+TSummaryMotionObj ReadMotionObj(uint8_t nvr, const uint8_t* record);
 
 using TSegmentList = std::vector<std::pair<uint32_t, uint32_t>>;
 
@@ -242,11 +247,10 @@ public:
     TRecDownloadTask* NextStartableTask();
     int PrepareQueuedTasks();
     const TSummaryExtInfo* FindSummaryExtInfo(uint32_t t, uint8_t nvr, uint8_t chnType, uint8_t chn) const;
-    // A motion object record of the NVR (531 bytes: channel type 0, channel 1, keys 2 and 6,
-    // start 19, end 23, snapshot folder 31 and name 281, texts of 250 bytes): added once per
-    // camera, second key and time (false when held already); its details (the two texts)
-    // given to the held object with the same camera and keys (false when none is held).
-    static constexpr size_t kMotionObjSize = 531;
+    // A motion object record of the NVR (ReadMotionObj): added once per camera, second key
+    // and time (false when held already); its details (the two texts) given to the held
+    // object with the same camera and keys (false when none is held).
+    static constexpr size_t kMotionObjSize = kMotionObjRecordSize;
     bool AddMotionObj(uint8_t nvr, const uint8_t* object);
     bool UpdateMotionObj(uint8_t nvr, const uint8_t* object);
 };

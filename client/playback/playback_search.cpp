@@ -244,17 +244,22 @@ std::string ObjText(const uint8_t* at) {
 
 }  // namespace
 
-bool TPlaybackContext::AddMotionObj(uint8_t nvr, const uint8_t* object) {
+TSummaryMotionObj ReadMotionObj(uint8_t nvr, const uint8_t* record) {
     TSummaryMotionObj o;
     o.m_byNvrId = nvr;
-    o.m_byChnType = object[0];
-    o.m_byChnId = object[1];
-    o.m_dwKey1 = Le32(object + kObjKey1At);
-    o.m_dwKey2 = Le32(object + kObjKey2At);
-    o.m_dwStartTime = Le32(object + kObjStartAt);
-    o.m_dwEndTime = Le32(object + kObjEndAt);
-    o.m_strFolder = ObjText(object + kObjFolderAt);
-    o.m_strPicName = ObjText(object + kObjNameAt);
+    o.m_byChnType = record[0];
+    o.m_byChnId = record[1];
+    o.m_dwKey1 = Le32(record + kObjKey1At);
+    o.m_dwKey2 = Le32(record + kObjKey2At);
+    o.m_dwStartTime = Le32(record + kObjStartAt);
+    o.m_dwEndTime = Le32(record + kObjEndAt);
+    o.m_strFolder = ObjText(record + kObjFolderAt);
+    o.m_strPicName = ObjText(record + kObjNameAt);
+    return o;
+}
+
+bool TPlaybackContext::AddMotionObj(uint8_t nvr, const uint8_t* object) {
+    TSummaryMotionObj o = ReadMotionObj(nvr, object);
     for (const TSummaryMotionObj& held : m_vecMotionObj)
         if (held.m_byNvrId == o.m_byNvrId && held.m_byChnType == o.m_byChnType && held.m_byChnId == o.m_byChnId &&
             held.m_dwKey2 == o.m_dwKey2 && held.m_dwStartTime == o.m_dwStartTime && held.m_dwEndTime == o.m_dwEndTime)
@@ -264,12 +269,12 @@ bool TPlaybackContext::AddMotionObj(uint8_t nvr, const uint8_t* object) {
 }
 
 bool TPlaybackContext::UpdateMotionObj(uint8_t nvr, const uint8_t* object) {
-    const uint32_t key1 = Le32(object + kObjKey1At), key2 = Le32(object + kObjKey2At);
+    const TSummaryMotionObj o = ReadMotionObj(nvr, object);
     for (TSummaryMotionObj& held : m_vecMotionObj)
-        if (held.m_byNvrId == nvr && held.m_byChnType == object[0] && held.m_byChnId == object[1] &&
-            held.m_dwKey2 == key2 && held.m_dwKey1 == key1) {
-            held.m_strFolder = ObjText(object + kObjFolderAt);
-            held.m_strPicName = ObjText(object + kObjNameAt);
+        if (held.m_byNvrId == nvr && held.m_byChnType == o.m_byChnType && held.m_byChnId == o.m_byChnId &&
+            held.m_dwKey2 == o.m_dwKey2 && held.m_dwKey1 == o.m_dwKey1) {
+            held.m_strFolder = o.m_strFolder;
+            held.m_strPicName = o.m_strPicName;
             return true;
         }
     return false;

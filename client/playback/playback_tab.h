@@ -482,12 +482,13 @@ public:
     // it and hands it the NVR, the four channel types and the time).
     void DownloadITRecord();
     std::function<void(uint8_t nvr, const uint8_t types[4], uint32_t t)> m_fnDownloadITRecord;
-    // The details of one synopsis motion object the NVR sent (its snapshot's folder and
-    // name): to the main window's time tip, which shows that object's snapshot.
-    void ShowObjectSnapshot(const uint8_t* reply) override {
-        if (m_fnObjectSnapshot && reply) m_fnObjectSnapshot(reply);
+    // The details of one synopsis motion object an NVR sent (a 531-byte object record with
+    // its snapshot's folder and name): to the main window's time tip, which shows that
+    // object's snapshot.
+    void ShowObjectSnapshot(uint16_t nvr, const uint8_t* entry) override {
+        if (m_fnObjectSnapshot && entry) m_fnObjectSnapshot(nvr, entry);
     }
-    std::function<void(const uint8_t* reply)> m_fnObjectSnapshot;
+    std::function<void(uint16_t nvr, const uint8_t* entry)> m_fnObjectSnapshot;
 
     // The synopsis selection of a pane's scale, one pane at a time: entered for a synopsis
     // task or, with the setting area in its record-download sub-mode, for a download of the
@@ -513,7 +514,7 @@ public:
     // A motion object (531-byte entry) of an NVR, and the details of one (the NVR at byte 0,
     // the object's record from byte 4) with its snapshot's folder and name.
     void AddSummaryObject(uint16_t nvr, const uint8_t* entry) override;
-    void SetSummaryObject(const uint8_t* reply) override;
+    void SetSummaryObject(uint16_t nvr, const uint8_t* entry) override;
     // While the marks show, a pane whose day or camera changed (a new day, a month list
     // asked) asks again for its camera's marks, over the shown days of every pane of that
     // camera (asking drops what the scales held of the camera); the display and refresh

@@ -436,6 +436,6 @@ void CPlaybackTab::AddSummaryObject(uint16_t nvr, const uint8_t* entry) {
     for (int pane = 1; pane <= kPanes; ++pane) RedrawPlaybackScale(pane);
 }
 
-void CPlaybackTab::SetSummaryObject(const uint8_t* reply) {
-    if (reply) m_tCtx.UpdateMotionObj(reply[0], reply + 4);
+void CPlaybackTab::SetSummaryObject(uint16_t nvr, const uint8_t* entry) {
+    if (entry) m_tCtx.UpdateMotionObj(static_cast<uint8_t>(nvr), entry);
 }

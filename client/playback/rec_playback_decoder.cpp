@@ -74,7 +74,10 @@ int CRecPlaybackDecoder::CreateAdapter(int bigBuffer, int bigFrame) {
     m_pAdapter->CreateDecoder(bigBuffer, m_hPlayWnd, bigFrame);
     m_pAdapter->ResetVideoRSFlag(TRSParam{200, 500, 800, 2000}, kNetResend);
     m_pAdapter->ResetAudioRSFlag(TRSParam{40, 40, 40, 80}, 1);
-    m_pAdapter->ClearWindow();
+    // The new decoder has no picture yet: the window shows its own black and its tip in
+    // place of an earlier one. The decoder's clear is not used here: it paints the window
+    // black later, from the decoder's thread, and may land after the window painted its tip.
+    ::InvalidateRect(m_hPlayWnd, nullptr, TRUE);
     return 1;
 }
 

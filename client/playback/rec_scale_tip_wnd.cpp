@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-#include "base/byte_order.h"
-
 namespace {
 
 constexpr const char* kDiskPart = "/RECBASE/disk/";
-constexpr size_t kTextSize = 250, kFolderAt = 35, kNameAt = 285;
 
 // Control characters, and the quote that ends the picture's image attribute.
 bool HasControlChar(const std::string& s) {
@@ -27,11 +24,6 @@ bool StepsOut(const std::string& folder) {
         from = to + 1;
     }
     return false;
-}
-
-std::string Text(const uint8_t* at) {
-    const char* s = reinterpret_cast<const char*>(at);
-    return std::string(s, strnlen(s, kTextSize));
 }
 
 }  // namespace
@@ -54,13 +46,12 @@ void CRecScaleTimeTipWnd::SetMotionObject(TMotionObjTip obj) {
     ShowPicture();
 }
 
-void CRecScaleTimeTipWnd::UpdateMotionObject(const uint8_t* reply, uint32_t len) {
-    if (!reply || len < kReplySize) return;
-    if (reply[0] != m_tObj.byNvrId || reply[4] != m_tObj.byChnType || reply[5] != m_tObj.byChnId ||
-        LoadLe32(reply + 6) != m_tObj.dwValue || LoadLe32(reply + 10) != m_tObj.dwKey)
+void CRecScaleTimeTipWnd::UpdateMotionObject(const TSummaryMotionObj& details) {
+    if (details.m_byNvrId != m_tObj.byNvrId || details.m_byChnType != m_tObj.byChnType ||
+        details.m_byChnId != m_tObj.byChnId || details.m_dwKey1 != m_tObj.dwValue || details.m_dwKey2 != m_tObj.dwKey)
         return;
-    m_tObj.strFolder = Text(reply + kFolderAt);
-    m_tObj.strPicName = Text(reply + kNameAt);
+    m_tObj.strFolder = details.m_strFolder;
+    m_tObj.strPicName = details.m_strPicName;
     ShowPicture();
 }
 

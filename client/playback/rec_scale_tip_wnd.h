@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/playback/playback_records.h"
 #include "client/uikit/wnd_base.h"
 
 // A motion object as the tip keeps it: camera, its two keys, and the folder and name of its
@@ -31,11 +32,9 @@ public:
 
     void SetRemoteAddress(std::string remote) { m_strRemote = std::move(remote); }
     void SetMotionObject(TMotionObjTip obj);
-    // The details of one object (NVR byte 0, channel type 4, channel 5, value 6..9, key
-    // 10..13, folder text at 35, name text at 285, 250 bytes each); taken only for the object
-    // the tip shows.
-    static constexpr uint32_t kReplySize = 535;
-    void UpdateMotionObject(const uint8_t* reply, uint32_t len);
+    // The details of one object as the NVR sent them (its snapshot's folder and name): taken
+    // only for the object the tip shows (same NVR, camera and keys).
+    void UpdateMotionObject(const TSummaryMotionObj& details);
     const TMotionObjTip& MotionObject() const { return m_tObj; }
     const std::string& PicturePath() const { return m_strPath; }
 

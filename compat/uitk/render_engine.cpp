@@ -18,6 +18,30 @@
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/resource_reader.h"
 #include "compat/uitk/text_engine.h"
+#include "compat/win32/win32_file.h"
+#include "compat/win32/win32_system.h"
+
+namespace {
+
+// A network path "\\host\share\..." is read through the file calls, which take a mapped
+// share to its local folder; false for anything else or what cannot be read whole.
+bool ReadShareFile(const char* path, std::vector<BYTE>* out) {
+    if (path[0] != '\\' || path[1] != '\\') return false;
+    struct TFile {
+        HANDLE h;
+        ~TFile() {
+            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        }
+    } f{CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
+    if (f.h == INVALID_HANDLE_VALUE) return false;
+    const DWORD size = GetFileSize(f.h, nullptr);
+    if (size == 0 || size == INVALID_FILE_SIZE || size > kUiMaxResourceFile) return false;
+    out->resize(size);
+    DWORD got = 0;
+    return ReadFile(f.h, out->data(), size, &got, nullptr) && got == size;
+}
+
+}  // namespace
 
 CRenderClip::CRenderClip(CUiCanvas* canvas, const RECT& rc) : m_canvas(canvas), m_old(canvas->clip) {
     RECT r{};
@@ -99,7 +123,9 @@ std::unique_ptr<TImageInfo> CRenderEngine::LoadImage(const char* bitmap, const c
     if (!*bitmap) return nullptr;
     std::vector<BYTE> bytes;
     std::string error;
-    if (!UiReadResourceFile(bitmap, &bytes, &error)) {
+    if (ReadShareFile(bitmap, &bytes)) {
+        // A picture on a network share, as the NVRs' snapshots are shown.
+    } else if (!UiReadResourceFile(bitmap, &bytes, &error)) {
         // A full path outside the resource location, as the client passes for user images.
         std::string path = UiNativePath(bitmap);
         FILE* f = path[0] == '/' ? fopen(path.c_str(), "rb") : nullptr;

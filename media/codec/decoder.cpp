@@ -393,6 +393,16 @@ u16 CVxvDecoder::GetDecoderStatis(TDecoderStatis* p) {
     return 0;
 }
 
+bool CVxvDecoder::GetVideoFrameCounts(TVideoFrameCounts* p) {
+    if (!p || !(m_byParts & 1) || !m_pcVideo) return false;
+    *p = TVideoFrameCounts{};
+    TRcvStatistics r{};
+    if (m_pcVideo->Receiver() && m_pcVideo->Receiver()->GetStatistics(&r) == 0) p->dwReceived = r.m_dwFrameNum;
+    p->dwDecoded = m_pcVideo->DecodedFrames();
+    if (CVxvVideoOut* out = m_pcVideo->VideoOut()) p->dwDrawn = out->DrawnFrames();
+    return true;
+}
+
 void CVxvDecoder::AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext) {
     if (!ptFrame) {
         DecPrintf(0, "(AllDecCallBack) error: 参数为NULL===================\n");

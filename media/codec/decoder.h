@@ -115,6 +115,8 @@ public:
     u32* GetLastError(u32* pdwCode);
     u16 GetDecoderStatus(TDecoderStatus* ptStatus);
     u16 GetDecoderStatis(TDecoderStatis* ptStatis);
+    // What the video part's frames reached, for diagnostics; false without a video part.
+    bool GetVideoFrameCounts(TVideoFrameCounts* ptCounts);
 
     // Drawing settings, passed through to the renderer (decoder_draw_calls.cpp).
     u16 SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits);

@@ -84,6 +84,14 @@ struct TDecoderStatis {
     u32 m_bSetPlayHwndOk;
 };
 
+// The frames of the video part since it was made: assembled by its receiver, decoded, and
+// drawn into the play window (the renderer counts them while the draw-interval log is on).
+struct TVideoFrameCounts {
+    u32 dwReceived;
+    u32 dwDecoded;
+    u32 dwDrawn;
+};
+
 // The state record: status followed by statistics, allocated together.
 struct TDecoderState {
     TDecoderStatus tStatus;

@@ -91,6 +91,11 @@ s32 CVxvVideoOut::SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, B
     return 1;
 }
 
+u32 CVxvVideoOut::DrawnFrames() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_pcDraw ? m_pcDraw->IntervalStat().dwCount : 0;
+}
+
 s32 CVxvVideoOut::RedrawLastFrame() {
     if (!m_pcDraw) return 0;
     std::lock_guard<std::mutex> g(m_lock);

@@ -32,6 +32,8 @@ public:
     void SetParamWindow(TDecoderParam* ptParam, HWND hwnd);
     s32 SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits);
     s32 RedrawLastFrame();
+    // The pictures the renderer drew while the draw-interval log was on.
+    u32 DrawnFrames();
     // A copy of the kept picture (I420, width x height); false when none is kept.
     bool GetLastFrame(std::vector<u8>* pOut, s32* pnWidth, s32* pnHeight);
     BOOL32 IsSaveLastFrame();

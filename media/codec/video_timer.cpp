@@ -1,5 +1,8 @@
 #include "media/codec/video_timer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "compat/win32/win32.h"
 #include "media/codec/thread_mailbox.h"
 
@@ -21,6 +24,7 @@ int32_t CvxvVideoTimer::Start(int32_t nPeriodMs, int32_t nResolutionMs) {
     m_uTimerId = timeSetEvent(UINT(nPeriodMs), UINT(nResolutionMs), &CvxvVideoTimer::TimerProc,
                               reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
     if (!m_uTimerId) return 0;
+    m_qwStartMs = GetTickCount64();
     m_nPeriod = nPeriodMs;
     m_nResolution = nResolutionMs;
     return 1;
@@ -73,7 +77,11 @@ void CALLBACK CvxvVideoTimer::TimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, D
 
 void CvxvVideoTimer::Tick() {
     std::lock_guard<std::mutex> g(m_lock);
-    m_dbElapsed += m_nPeriod;
+    // A tick adds its base period. On a busy machine the timer's thread runs late and the
+    // ticks it missed are not made up, so the elapsed time also keeps up with the clock (in
+    // whole periods): otherwise every decode thread would fall behind its stream's rate.
+    const double clock = double(int64_t(GetTickCount64() - m_qwStartMs));
+    m_dbElapsed = std::max(m_dbElapsed + m_nPeriod, std::floor(clock / m_nPeriod) * m_nPeriod);
     for (int i = 0; i < m_byCount; ++i) {
         Entry& e = m_atEntries[i];
         const int32_t n = int32_t(m_dbElapsed / e.dbInterval);

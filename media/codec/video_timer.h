@@ -36,6 +36,7 @@ private:
     int32_t m_nPeriod = 0;
     int32_t m_nResolution = 0;
     double m_dbElapsed = 0;
+    uint64_t m_qwStartMs = 0;  // the clock when the timer started
     Entry m_atEntries[kMaxEntries] = {};
     uint8_t m_byCount = 0;
     std::mutex m_lock;

@@ -35,8 +35,10 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
             NVR30_NC_QUERY_DVSEVENT_NACK),
         ROP(kOpQueryDvsEventExt, DISP_OP_TRACKED, NC_NVR_QUERY_DVSEVENT_EXT_REQ, NVR_NC_QUERY_DVSEVENT_EXT_ACK,
             NVR_NC_QUERY_DVSEVENT_EXT_NACK),
-        ROP(kOpGetSingleMontionObj, DISP_OP_TRACKED, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ,
-            NVR_NC_GET_SINGLE_MONTION_OBJ_ACK, NVR_NC_GET_SINGLE_MONTION_OBJ_NACK),
+        // Asked while the mouse moves over the scale, answered by the NVR when it can: its
+        // answer is taken whenever it comes, and an NVR that never answers holds no wait
+        // slot that the next awaited request needs.
+        RPOST(kOpGetSingleMontionObj, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ),
         ROP(kOpIntelligentQueryRecord, DISP_OP_TRACKED, NC_NVR_INTELLIGENT_QUERY_RECORD_REQ,
             NVR_NC_INTELLIGENT_QUERY_RECORD_ACK, NVR_NC_INTELLIGENT_QUERY_RECORD_NACK),
         ROP(kOpSetRecTagContent30, DISP_OP_TRACKED, NC_NVR30_SET_RECTAGCONTENT_REQ, NVR30_NC_SET_RECTAGCONTENT_ACK,
@@ -220,7 +222,8 @@ std::span<const CNVRRecord::Row> CNVRRecord::Events() {
          &R::OnQueryDvsEventExt, DISP_BOTH},
         {NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_ACK), DISP_EV_ACK, motion, nullptr},
         {NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_NACK), DISP_EV_NACK, motion, nullptr},
-        {NCEV(NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY), DISP_EV_NTY, WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY, nullptr},
+        {NCEV(NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY), DISP_EV_NTY, WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY,
+         &R::OnMotionObjDetailNty},
         {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_ACK), DISP_EV_ACK, intel, nullptr},
         {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NACK), DISP_EV_NACK, intel, nullptr},
         {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NTY), DISP_EV_NTY, WM_NCLIB30_START_INTELLIGENT_QUERY_NTY,

@@ -110,6 +110,7 @@ public:
     void OnGetRecMonthList30(const Row& row, const TDispMsg& msg);
     void OnQueryDvsEvent30(const Row& row, const TDispMsg& msg);
     void OnQueryDvsEventExt(const Row& row, const TDispMsg& msg);
+    void OnMotionObjDetailNty(const Row& row, const TDispMsg& msg);
     void OnSetRecTagContent30(const Row& row, const TDispMsg& msg);
     // Playback side.
     void OnPostedAck(const Row& row, const TDispMsg& msg);

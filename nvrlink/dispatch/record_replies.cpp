@@ -24,6 +24,7 @@ constexpr uint32_t kAlarmMax = 9241;
 constexpr uint32_t kTagMax = 19993;
 constexpr uint32_t kExtraMax = 480;
 constexpr uint32_t kMotionMax = 31892;
+constexpr uint32_t kMotionObjRecord = 531;
 
 // A record whose NVR-given item count is cut to the items its body holds: the windows read
 // the items by that count and get only a pointer to the record.
@@ -165,6 +166,14 @@ void CNVRRecord::OnQueryDvsEventExt(const Row& row, const TDispMsg& msg) {
         const std::vector<uint8_t> rec = CountCut(msg.pBody, n, 22, 30, extra ? 14 : 31);
         SendTagged(row.wWm, NCLIB_SUC, rec.data(), n, n + 2, msg);
     }
+}
+
+// The details of one motion object: always one whole 531-byte object record to the window,
+// a shorter body zero-filled, a longer one cut.
+void CNVRRecord::OnMotionObjDetailNty(const Row& row, const TDispMsg& msg) {
+    std::vector<uint8_t> rec(kMotionObjRecord, 0);
+    if (msg.pBody) std::memcpy(rec.data(), msg.pBody, std::min<uint32_t>(msg.dwLen, kMotionObjRecord));
+    m_cCore.Send(row.wWm, NCLIB_SUC, rec.data(), kMotionObjRecord, msg);
 }
 
 void CNVRRecord::OnSetRecTagContent30(const Row& row, const TDispMsg& msg) {

@@ -547,6 +547,20 @@ inline const TRect kPaneMarkRows{620, 504, 470, 36};
 struct TMarkRun {
     int x = 0, len = 0;
 };
+// Every run of the marks' green in a row, of `min` to `max` pixels, left to right.
+std::vector<TMarkRun> MarkRuns(const TShot& shot, int y, int min, int max) {
+    std::vector<TMarkRun> runs;
+    TMarkRun run;
+    for (int x = kPaneMarkRows.x; x <= kPaneMarkRows.x + kPaneMarkRows.w; ++x) {
+        const bool mark = x < kPaneMarkRows.x + kPaneMarkRows.w && (shot.At(x, y) & 0xFFFFFF) == kSynopsisMarkColour;
+        if (mark && run.len++ == 0) run.x = x;
+        if (mark) continue;
+        if (run.len >= min && run.len <= max) runs.push_back(run);
+        run = TMarkRun{};
+    }
+    return runs;
+}
+
 TMarkRun LongestMarkRun(const TShot& shot, int y) {
     TMarkRun best, run;
     for (int x = kPaneMarkRows.x; x < kPaneMarkRows.x + kPaneMarkRows.w; ++x) {
@@ -558,6 +572,20 @@ TMarkRun LongestMarkRun(const TShot& shot, int y) {
         }
     }
     return best;
+}
+
+// Pixels of the simulated NVR's object snapshots (one colour, within the picture's rounding)
+// in the tip's place above the scale around x; the tip shows about 166 x 98 of them.
+constexpr int kSnapshotPixels = 8000;
+int SnapshotPixels(const TShot& shot, int x) {
+    int n = 0;
+    for (int y = std::max(0, kPaneMarkRows.y - 140); y < kPaneMarkRows.y; ++y)
+        for (int px = std::max(0, x - 100); px < x + 100; ++px) {
+            const uint32_t p = shot.At(px, y);
+            n += std::abs(int((p >> 16) & 0xFF) - 0xC8) < 16 && std::abs(int((p >> 8) & 0xFF) - 0x28) < 16 &&
+                 std::abs(int(p & 0xFF) - 0xA0) < 16;
+        }
+    return n;
 }
 
 TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
@@ -573,7 +601,7 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     TSimSpec sim;
     sim.devices[0] = "1:Entrance:online:127.0.0.1:2";
     sim.args = kSynopsisNvr;
-    sim.args.insert(sim.args.end(), {"--request-log", log});
+    sim.args.insert(sim.args.end(), {"--request-log", log, "--share", share.string()});
     sim.records = {"1440:" + std::to_string(TodayStart())};
     CDeskSession s;
     ASSERT_TRUE(s.Start(sim));
@@ -595,7 +623,7 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     // marks in the rows above.
     for (int k = 0; k < 3; ++k) s.Screen().Click(kPaneScaleX, kPaneStripY, 4);
     TMarkRun stretch, object;
-    int stretchY = 0;
+    int stretchY = 0, objectY = 0;
     auto marksShown = [&] {
         const TShot shot = s.Screen().Shot();
         stretch = object = TMarkRun{};
@@ -605,13 +633,33 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
         }
         for (int y = kPaneMarkRows.y; stretch.len && y < stretchY - 8; ++y) {
             const TMarkRun run = LongestMarkRun(shot, y);
-            if (run.len >= 10 && run.len <= 40) object = run;
+            if (run.len >= 10 && run.len <= 40) object = run, objectY = y;
         }
         return stretch.len > 0 && object.len > 0;
     };
     ASSERT_TRUE(corvane_test::WaitUntil(marksShown, 15000, 100))
         << "no synopsis marks on the scale (stretch " << stretch.len << " px, object " << object.len << " px)";
     s.Keep("playback_synopsis_marks");
+    // Over a motion object the NVR is asked for the object's details, and the tip above the
+    // scale shows the object's snapshot from the NVR's share. The NVR leaves the first
+    // question unanswered: the second object's question and everything after it go on.
+    const std::vector<TMarkRun> objects = MarkRuns(s.Screen().Shot(), objectY, 10, 40);
+    ASSERT_GE(objects.size(), 2u) << "fewer than two motion objects in row " << objectY;
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(),
+                                       "fault " + std::to_string(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) + " silent 1"),
+              "ok");
+    const int firstX = objects[0].x + objects[0].len / 2, secondX = objects[1].x + objects[1].len / 2;
+    s.Screen().Move(firstX, kPaneStripY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 1; }, 10000, 50))
+        << "the NVR is not asked about the object at x " << firstX;
+    s.Screen().Move(secondX, kPaneStripY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ) >= 2; }, 10000, 50))
+        << "the NVR is not asked about the object at x " << secondX << " after a question left unanswered";
+    int shown = 0;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] { return (shown = SnapshotPixels(s.Screen().Shot(), secondX)) >= kSnapshotPixels; }, 10000, 100))
+        << "the tip shows " << shown << " pixels of the object's snapshot";
+    s.Keep("playback_object_snapshot");
     // On the stretch the task's button comes up.
     const int x = stretch.x + stretch.len / 2;
     s.Screen().Move(x, kPaneTaskY);

@@ -235,12 +235,26 @@ void OnQueryExtEvents(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     }
 }
 
-// The details of one motion object (its snapshot's folder and name) are not kept: the
-// question is acknowledged, so that the asker's wait ends, and no details follow.
+// The details of one motion object (channel type, channel and its two keys at 0, 1, 2 and
+// 6 of the question): acknowledged, then the object's record (SimMotionObjectRecord) with
+// the folder and name of its snapshot, which lies in the share when there is one. A
+// question about an object the NVR does not know is refused.
 void OnGetMotionObject(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     constexpr uint32_t kObjectRequest = 531;
     if (r.body.size() < kObjectRequest) return Nack(sim, s, r, kCauseBadBody);
+    const uint32_t task = LoadLe32(&r.body[2]), number = LoadLe32(&r.body[6]);
+    std::vector<uint8_t> rec;
+    {
+        std::lock_guard<std::mutex> g(g_bookMutex);
+        const TSimSummaryTask* t = Find(task);
+        if (t && t->dwState == 2 && t->byDevice == r.body[0] && t->byChannel == r.body[1] && number >= 1 &&
+            number <= kSimObjectsPerTask)
+            rec = SimMotionObjectRecord(*t, number);
+    }
+    if (rec.empty()) return Nack(sim, s, r, kCauseNoTask);
+    PutSimObjectSnapshot(task, number);
     Ack(sim, s, r);
+    sim.Reply(s, NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY, rec.data(), static_cast<uint32_t>(rec.size()), r.wValue);
 }
 
 const CSimReplyTable kSummaryReplies{
@@ -319,6 +333,19 @@ std::vector<uint8_t> SimSummaryRecord(const TSimSummaryTask& t) {
     StoreLe32(&rec[709], t.dwVehicles);
     StoreLe32(&rec[713], t.dwObjects);
     StoreLe32(&rec[717], t.dwEvents);
+    return rec;
+}
+
+std::vector<uint8_t> SimMotionObjectRecord(const TSimSummaryTask& t, uint32_t number) {
+    std::vector<uint8_t> rec(kSimMotionObjectRecord, 0);
+    rec[0] = t.byDevice;
+    rec[1] = t.byChannel;
+    StoreLe32(&rec[2], t.dwId);
+    StoreLe32(&rec[6], number);
+    StoreLe32(&rec[19], t.dwStart + (number - 1) * kSimObjectStep);
+    StoreLe32(&rec[23], t.dwStart + (number - 1) * kSimObjectStep + kSimObjectSpan);
+    PutText(rec, 31, 250, SimObjectSnapshotFolder(t.dwId));
+    PutText(rec, 281, 250, std::to_string(number));
     return rec;
 }
 

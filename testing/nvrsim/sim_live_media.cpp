@@ -48,6 +48,8 @@ uint16_t LocalPortPair() {
 struct CSimLiveMedia::TStream {
     CVxvMediaSnd snd;
     std::atomic<bool> bStop{false};
+    std::atomic<uint64_t> qwSent{0};
+    std::atomic<uint64_t> qwRestarts{0};
     std::thread thread;
 };
 
@@ -115,9 +117,13 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
             f.m_wVideoWidth = w;
             f.m_wVideoHeight = h;
             raw->snd.Send(&f);
+            ++raw->qwSent;
             due += kPeriod;
             const auto now = std::chrono::steady_clock::now();
-            if (now - due > 5 * kPeriod) due = now;
+            if (now - due > 5 * kPeriod) {
+                due = now;
+                ++raw->qwRestarts;
+            }
             std::this_thread::sleep_until(due);
         }
     });
@@ -158,6 +164,20 @@ void CSimLiveMedia::SetRoute(TRoute route) {
 bool CSimLiveMedia::Routed() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_fnRoute != nullptr;
+}
+
+uint64_t CSimLiveMedia::FramesSent() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    uint64_t n = 0;
+    for (const auto& [k, s] : m_mStreams) n += s->qwSent;
+    return n;
+}
+
+uint64_t CSimLiveMedia::ScheduleRestarts() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    uint64_t n = 0;
+    for (const auto& [k, s] : m_mStreams) n += s->qwRestarts;
+    return n;
 }
 
 size_t CSimLiveMedia::Streams() {

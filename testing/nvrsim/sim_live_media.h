@@ -29,6 +29,10 @@ public:
     void Stop(uint32_t ip, uint16_t port);
     void StopAll();
     size_t Streams();
+    // Frames sent on every stream since it started, and how often a sender fell so far behind
+    // its schedule that it started a new one (each such start skips the frames it was late by).
+    uint64_t FramesSent();
+    uint64_t ScheduleRestarts();
     // An NVR reached through the P2P proxy sends each view's stream into the proxy's channel
     // instead of to the view's address: the route takes the view's address and RTP port and
     // gives where the sender sends (a relay into the channel); false refuses the view. With a

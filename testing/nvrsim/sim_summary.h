@@ -52,6 +52,20 @@ bool PutSimSummaryFolder(const std::string& dir, std::string* error);
 // The objects of the folder put into the share; 0 without one.
 uint32_t SimSummaryFolderObjects();
 
+// A motion object in the NVR's answers: 31 bytes in the lists of a camera's objects
+// (channel type 0, channel 1, the task id and the object's number 1 to kSimObjectsPerTask as
+// its two keys at 2 and 6, start 19, end 23), and 531 bytes in the details of one object:
+// the same 31, then the folder of its snapshot at 31 and the snapshot's name at 281, texts
+// of 250 bytes. The folder lies on the NVR's disk ("/RECBASE/disk/objects/ID"), the picture
+// in the share as "objects/ID/NUMBER.jpg".
+constexpr uint32_t kSimMotionObjectRecord = 531;
+std::vector<uint8_t> SimMotionObjectRecord(const TSimSummaryTask& task, uint32_t number);
+std::string SimObjectSnapshotFolder(uint32_t task);
+// Writes the snapshot of object `number` of a task into the share (once; nothing without a
+// share): a 160 x 120 JPEG of kSimObjectSnapshotColour.
+constexpr uint32_t kSimObjectSnapshotColour = 0xC828A0;  // RGB
+void PutSimObjectSnapshot(uint32_t task, uint32_t number);
+
 class CNvrSim;
 // What happens to the book's tasks on the NVR, announced to every logged-in session:
 //   progress ID PERCENT   the task runs: NVR_NC_EXTRACT_TASK_PROGRESS_NTY (id, percent);

@@ -1,9 +1,18 @@
 // The synopsis folder of the task book's first finished task in the NVR's share, where the
 // client opens and exports it.
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <mutex>
 #include <string>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include "testing/nvrsim/sim_face.h"
 #include "testing/nvrsim/sim_summary.h"
@@ -16,6 +25,10 @@ namespace fs = std::filesystem;
 
 // The part of a task's folder that lies before the share on the NVR's disk.
 constexpr char kDiskPart[] = "/MTQ6142/disk/";
+// The disk part of the folders of the motion objects' snapshots, and their folder in the share.
+constexpr char kObjectDiskPart[] = "/RECBASE/disk/";
+constexpr char kObjectFolder[] = "objects";
+constexpr int kSnapshotWidth = 160, kSnapshotHeight = 120;
 // Folders below a synopsis folder that a copy follows.
 constexpr int kMaxDepth = 8;
 
@@ -72,6 +85,30 @@ bool PutSimSummaryFolder(const std::string& dir, std::string* error) {
     }
     SetSimSummaryTasks(DefaultSimSummaryTasks());
     return true;
+}
+
+std::string SimObjectSnapshotFolder(uint32_t task) {
+    return std::string(kObjectDiskPart) + kObjectFolder + "/" + std::to_string(task);
+}
+
+void PutSimObjectSnapshot(uint32_t task, uint32_t number) {
+    const std::string share = SimShareDir();
+    if (share.empty()) return;
+    const fs::path dir = fs::path(share) / kObjectFolder / std::to_string(task);
+    const fs::path file = dir / (std::to_string(number) + ".jpg");
+    std::lock_guard<std::mutex> g(g_mutex);
+    std::error_code ec;
+    if (fs::exists(file, ec)) return;
+    fs::create_directories(dir, ec);
+    std::vector<uint8_t> rgb(size_t(kSnapshotWidth) * kSnapshotHeight * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = uint8_t(kSimObjectSnapshotColour >> 16);
+        rgb[i + 1] = uint8_t(kSimObjectSnapshotColour >> 8);
+        rgb[i + 2] = uint8_t(kSimObjectSnapshotColour);
+    }
+    // Written beside and renamed, so that a reader never finds half a picture.
+    const fs::path part = dir / (std::to_string(number) + ".part");
+    if (stbi_write_jpg(part.c_str(), kSnapshotWidth, kSnapshotHeight, 3, rgb.data(), 90)) fs::rename(part, file, ec);
 }
 
 uint32_t SimSummaryFolderObjects() {

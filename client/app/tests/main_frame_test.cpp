@@ -238,23 +238,20 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         const int x = strip.right - 100;
         const uint32_t t = playbackTab->Scale(0).TimeAtX(x);
         TNcRecPlayView& pane = playbackTab->View(0);
+        // The first object of the simulator's finished task 100, of camera (1, 1).
         pane.wInsId = ins;
-        pane.byChnType = 3;
-        pane.byChn = 0;
+        pane.byChnType = 1;
+        pane.byChn = 1;
         TSummaryMotionObj obj;
         obj.m_byNvrId = uint8_t(ins);
-        obj.m_byChnType = 3;
-        obj.m_dwKey1 = 0x11223344;
-        obj.m_dwKey2 = 0x55667788;
+        obj.m_byChnType = 1;
+        obj.m_byChnId = 1;
+        obj.m_dwKey1 = 100;
+        obj.m_dwKey2 = 1;
         obj.m_dwStartTime = t - 10;
         obj.m_dwEndTime = t + 10;
         playbackTab->Records().m_vecMotionObj = {obj};
         playbackTab->Records().m_bMotionObjMode = 1;
-        // The NVR acknowledges the question (its details come as a notification, below).
-        sim.SetHandler(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ),
-                       [](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
-                           s.Reply(session, NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_ACK), nullptr, 0, r.wValue);
-                       });
         static_cast<COptionUI*>(ua::FindControl(hwnd, "playbackfunc"))->Selected(true);
         ua::PumpMessages();
         f->PlaybackPage()->OnScaleTimeTipShow(t, 1);
@@ -273,18 +270,19 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         for (const nvrsim::TSimRequest& r : sim.Requests())
             if (r.wEvent == NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ)) asked = r.body;
         ASSERT_EQ(asked.size(), 531u);
-        EXPECT_EQ(asked[0], 3);
-        EXPECT_EQ(asked[1], 0);
-        EXPECT_EQ(LoadLe32(&asked[2]), 0x11223344u);
-        EXPECT_EQ(LoadLe32(&asked[6]), 0x55667788u);
-        uint8_t reply[CRecScaleTimeTipWnd::kReplySize] = {uint8_t(ins), 0, 0, 0, 3, 0};
-        StoreLe32(reply + 6, 0x11223344);
-        StoreLe32(reply + 10, 0x55667788);
-        std::strcpy(reinterpret_cast<char*>(reply + 35), "/RECBASE/disk/obj");
-        std::strcpy(reinterpret_cast<char*>(reply + 285), "shot1");
-        playbackTab->ShowObjectSnapshot(reply);
-        EXPECT_EQ(f->PlaybackPage()->ScaleTip()->MotionObject().strPicName, "shot1");
-        EXPECT_FALSE(f->PlaybackPage()->ScaleTip()->PicturePath().empty());
+        EXPECT_EQ(asked[0], 1);
+        EXPECT_EQ(asked[1], 1);
+        EXPECT_EQ(LoadLe32(&asked[2]), 100u);
+        EXPECT_EQ(LoadLe32(&asked[6]), 1u);
+        // The NVR's details reach the held object and the tip through the library's message.
+        EXPECT_TRUE(corvane_test::WaitUntil(
+            [&] {
+                ua::PumpMessages();
+                return f->PlaybackPage()->ScaleTip()->MotionObject().strPicName == "1";
+            },
+            5000, 10));
+        EXPECT_EQ(playbackTab->Records().m_vecMotionObj[0].m_strFolder, "/RECBASE/disk/objects/100");
+        EXPECT_EQ(f->PlaybackPage()->ScaleTip()->PicturePath(), "\\\\127.0.0.1\\share1\\objects/100/1.jpg");
         // The mouse moving on over the same object asks nothing more and keeps the picture.
         auto askedCount = [&] {
             int n = 0;
@@ -296,7 +294,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         f->PlaybackPage()->OnScaleTimeTipShow(t + 1, 1);
         ua::PumpMessages();
         EXPECT_EQ(askedCount(), askedBefore);
-        EXPECT_EQ(f->PlaybackPage()->ScaleTip()->MotionObject().strPicName, "shot1");
+        EXPECT_EQ(f->PlaybackPage()->ScaleTip()->MotionObject().strPicName, "1");
         // Beside the object: the plain tip.
         playbackTab->Records().m_vecMotionObj.clear();
         f->PlaybackPage()->OnScaleTimeTipShow(t, 1);

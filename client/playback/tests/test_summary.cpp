@@ -561,15 +561,14 @@ TEST_F(SummaryTest, MotionObjectsAreFiledOnceAndTakeTheirDetails) {
     tab.AddSummaryObject(1, obj);
     ASSERT_EQ(tab.Records().m_vecMotionObj.size(), 1u);
     EXPECT_EQ(tab.Records().m_vecMotionObj[0].m_dwEndTime, day + 625);
-    uint8_t reply[4 + TPlaybackContext::kMotionObjSize] = {1};
-    std::memcpy(reply + 4, obj, 31);
-    std::strcpy(reinterpret_cast<char*>(reply + 4 + 31), "/RECBASE/disk/a");
-    std::strcpy(reinterpret_cast<char*>(reply + 4 + 281), "p3");
-    reply[0] = 2;  // another NVR's object
-    tab.SetSummaryObject(reply);
+    // The details: the same record with the snapshot's folder at 31 and its name at 281.
+    uint8_t detail[TPlaybackContext::kMotionObjSize] = {};
+    std::memcpy(detail, obj, 31);
+    std::strcpy(reinterpret_cast<char*>(detail + 31), "/RECBASE/disk/a");
+    std::strcpy(reinterpret_cast<char*>(detail + 281), "p3");
+    tab.SetSummaryObject(2, detail);  // another NVR's object
     EXPECT_TRUE(tab.Records().m_vecMotionObj[0].m_strFolder.empty());
-    reply[0] = 1;
-    tab.SetSummaryObject(reply);
+    tab.SetSummaryObject(1, detail);
     EXPECT_EQ(tab.Records().m_vecMotionObj[0].m_strFolder, "/RECBASE/disk/a");
     EXPECT_EQ(tab.Records().m_vecMotionObj[0].m_strPicName, "p3");
 }

@@ -115,13 +115,16 @@ TEST_F(SummaryMarksSim, TheNvrsStretchAndObjectsArePaintedInTheirRowsAndAskedAga
     EXPECT_EQ(ctx.m_vecMotionObj[1].m_dwKey2, 2u);
     EXPECT_EQ(ctx.m_vecMotionObj[1].m_dwStartTime, midnight + 60 + nvrsim::kSimObjectStep);
 
-    // Asked about an object's snapshot, the NVR answers (an unanswered question would hold
-    // the link's wait for the next awaited request).
+    // Asked about an object's snapshot, the NVR answers with the object's details, which
+    // the held object takes: the folder and name of its snapshot.
     uint8_t ask[TPlaybackContext::kMotionObjSize] = {1, 0};
     StoreLe32(ask + 2, 100);
     StoreLe32(ask + 6, 2);
     ASSERT_EQ(record->GetSingleMontionObj(ask), 0);
-    EXPECT_EQ(WaitWm(WM_NCLIB_GET_SINGLE_MONTION_OBJ_RES).result, 0);
+    ASSERT_TRUE(pump.Until([&] { return !ctx.m_vecMotionObj[1].m_strPicName.empty(); }));
+    EXPECT_EQ(ctx.m_vecMotionObj[1].m_strFolder, "/RECBASE/disk/objects/100");
+    EXPECT_EQ(ctx.m_vecMotionObj[1].m_strPicName, "2");
+    EXPECT_TRUE(ctx.m_vecMotionObj[0].m_strPicName.empty());
 
     // A second a pixel around the day's start (the scale's centre): the wheel zooms in.
     for (int k = 0; k < 3; ++k) ASSERT_TRUE(ua::Wheel(hwnd, "scale1", 120));

@@ -59,6 +59,7 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     ASSERT_TRUE(vops[0].key);
 
     HWND hwnd = MakePlayWindow(kW, kH);
+    g_bDrawIntervalLog = 1;
     CVxvDecoder dec;
     TVideoDecoder v{};
     v.m_hwPlayVideo = hwnd;
@@ -106,6 +107,18 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     const uint8_t* ref = reference.data() + size_t(decoded - 2) * kW * kH * 4;
     EXPECT_GT(Psnr(reinterpret_cast<const uint8_t*>(px.data()), ref, px.size() * 4), 35.0);
 
+    // Each frame decoded was received, and each one drawn but the kept last (the renderer
+    // counts only while the draw-interval log is on, which it was from the start).
+    TVideoFrameCounts counts{};
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(dec.GetVideoFrameCounts(&counts));
+        if (counts.dwDrawn + 1 == counts.dwDecoded) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(counts.dwDrawn + 1, counts.dwDecoded);
+    EXPECT_GE(counts.dwDecoded, decoded);
+    EXPECT_GE(counts.dwReceived, counts.dwDecoded);
+    g_bDrawIntervalLog = 0;
     TDecoderStatis statis{};
     dec.GetDecoderStatis(&statis);
     EXPECT_GE(statis.m_dwVideoRecvFrame, decoded);
@@ -124,6 +137,8 @@ TEST(DecoderApi, OperationsNeedTheirPart) {
     u32 code = 0;
     EXPECT_EQ(dec.StartVideoDec(), u16(DEC_ERR_NO_VIDEO));
     EXPECT_EQ(dec.ResetPlayBuffer(1), 10037);  // before a create call
+    TVideoFrameCounts counts{};
+    EXPECT_FALSE(dec.GetVideoFrameCounts(&counts));
     u32 ts = 0;
     EXPECT_EQ(dec.SetReversePlay(1, &ts, 1), u16(DEC_ERR_NO_VIDEO));
     EXPECT_EQ(*dec.GetLastError(&code), u32(DEC_ERR_NO_VIDEO));

@@ -134,4 +134,24 @@ TEST_F(VideoTimerTest, EachThreadIsWokenOnItsOwnInterval) {
     timer.Stop();
 }
 
+// The timer's thread woken late (a busy machine) runs one tick for all the periods it missed:
+// the elapsed time follows the clock, so each thread still gets one message per interval of
+// real time and falls no further behind.
+TEST_F(VideoTimerTest, ALateTickCatchesUpWithTheClock) {
+    CvxvVideoTimer& timer = CvxvVideoTimer::Instance();
+    ASSERT_EQ(timer.Start(2, 1), 1);
+    TickCounter fast, slow;
+    ASSERT_EQ(timer.Register(fast.Id(), 40), 1);
+    ASSERT_EQ(timer.Register(slow.Id(), 750), 1);
+    corvane::win32::AdvanceTestClock(1000);  // one late tick
+    EXPECT_EQ(fast.Count(), 1) << "at most one message per tick";
+    EXPECT_EQ(slow.Count(), 1);
+    Run(40);  // 1040: the fast thread's 26th interval
+    EXPECT_EQ(fast.Count(), 2);
+    Run(460);  // 1500
+    EXPECT_EQ(fast.Count(), 13);
+    EXPECT_EQ(slow.Count(), 2);
+    timer.Stop();
+}
+
 }  // namespace

@@ -478,3 +478,45 @@ TEST_F(DispSimTest, EveryAwaitedOperationIsAnswered) {
     AwaitEveryOperation<CNVRRecord>(record, m, Cfg());
     AwaitEveryOperation<CPicDisp>(pic, m, Cfg());
 }
+
+// The details of one synopsis motion object: the question leaves the NVR without holding the
+// wait of the awaited requests, so an NVR that never answers it keeps nobody waiting; its
+// details reach the windows as one whole 531-byte object record.
+TEST_F(DispSimTest, AnUnansweredObjectQuestionHoldsNoWaitAndItsDetailsComeWhole) {
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ), {nvrsim::EFault::Silent, 0, 0, 1});
+    uint8_t ask[531] = {1, 2};
+    StoreLe32(ask + 2, 100);
+    StoreLe32(ask + 6, 3);
+    ASSERT_EQ(record->GetSingleMontionObj(ask), 0);
+    ASSERT_EQ(LastBody(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ)).size(), 531u);
+    EXPECT_FALSE(Cfg()->IsWaiting()) << "the question waits for " << NcLibEventName(Cfg()->FirstWaiting());
+    // The next awaited request goes out and is answered.
+    uint8_t day[15] = {0, 1, 31};
+    StoreLe32(day + 3, 86400 * 3);
+    StoreLe32(day + 7, 86400 * 4 - 1);
+    StoreLe16(day + 13, 512);
+    ASSERT_EQ(record->QueryDvsEvent30(day, 7), 0);
+    EXPECT_EQ(WaitWm(WM_NCLIB30_QUERY_DVSEVENT_RES).result, 0);
+
+    // An NVR that sends less than a record: the rest is zeros; more: cut to the record.
+    for (const uint32_t len : {40u, 600u}) {
+        sim.SetHandler(NCEV(NC_NVR_GET_SINGLE_MONTION_OBJ_REQ),
+                       [len](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
+                           std::vector<uint8_t> body(len, 0x5A);
+                           s.Reply(session, NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_ACK), nullptr, 0, r.wValue);
+                           s.Reply(session, NCEV(NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY), body.data(), len, r.wValue);
+                       });
+        ASSERT_EQ(record->GetSingleMontionObj(ask), 0);
+        WaitWm(WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY);
+        const std::vector<std::vector<uint8_t>> recs = RecsOf(WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY);
+        ASSERT_FALSE(recs.empty());
+        const std::vector<uint8_t>& rec = recs.back();
+        ASSERT_EQ(rec.size(), 531u) << len;
+        EXPECT_EQ(std::count(rec.begin(), rec.end(), 0x5A), std::min<long>(len, 531)) << len;
+        {
+            std::lock_guard<std::mutex> g(Recs().m);
+            Recs().recs.clear();
+        }
+    }
+}

@@ -72,3 +72,34 @@ TEST(SimSummaryShare, AFolderWithoutShareOrThatIsMissingIsRefusedWithAReason) {
     EXPECT_NE(error.find("no synopsis folder"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(dir / "share1" / "synopsis"));
 }
+
+// The details of one motion object, written by hand from the record's layout: channel type,
+// channel, the task id and the object's number as keys, start and end, then the folder and
+// name of its snapshot; the snapshot itself lies in the share as a JPEG.
+TEST(SimSummaryShare, AMotionObjectsDetailsNameItsSnapshotInTheShare) {
+    TBookBack back;
+    nvrsim::TSimSummaryTask t;
+    t.dwId = 0x01020304;
+    t.byDevice = 3;
+    t.byChannel = 2;
+    t.dwStart = 0x10000;
+    std::vector<uint8_t> want(531, 0);
+    const uint8_t head[27] = {3, 2, 0x04, 0x03, 0x02, 0x01, 2, 0, 0, 0,    0, 0, 0, 0,
+                              0, 0, 0,    0,    0,    0x28, 0, 1, 0, 0x41, 0, 1, 0};
+    std::copy(std::begin(head), std::end(head), want.begin());
+    const std::string folder = "/RECBASE/disk/objects/16909060", name = "2";
+    std::copy(folder.begin(), folder.end(), want.begin() + 31);
+    std::copy(name.begin(), name.end(), want.begin() + 281);
+    EXPECT_EQ(nvrsim::SimMotionObjectRecord(t, 2), want);
+
+    corvane_test::CTempDir dir("sim_object_shot");
+    nvrsim::SetSimShareDir((dir / "share1").string());
+    nvrsim::PutSimObjectSnapshot(16909060, 2);
+    const std::string jpeg = Read(dir / "share1" / "objects" / "16909060" / "2.jpg");
+    ASSERT_GT(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+    // Without a share nothing is written.
+    nvrsim::SetSimShareDir("");
+    nvrsim::PutSimObjectSnapshot(16909060, 3);
+    EXPECT_FALSE(fs::exists(dir / "share1" / "objects" / "16909060" / "3.jpg"));
+}
