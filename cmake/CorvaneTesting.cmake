@@ -2,7 +2,7 @@
 #
 # Builds one GoogleTest program and registers each of its tests with CTest under the
 # module's label. PEER marks tests that start outside programs (ffmpeg, danted, ...); the
-# sanitizer run skips them. Every test runs with the platform's server nodes kept on
+# sanitizer trees neither build nor run them. Every test runs with the platform's server nodes kept on
 # 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR) and with folders of its own, made fresh when it starts:
 # HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and CORVANE_TEST_LOG_DIR (for the logs a library
 # writes beside its program) below build/test_home/<test>; XDG_CACHE_HOME is shared. SERIAL keeps the program's tests from running in parallel with
@@ -112,6 +112,12 @@ function(corvane_add_gtest target)
   _corvane_test_pch_launcher(${target})
   if(CORVANE_TEST_LINKER)
     target_link_options(${target} PRIVATE -fuse-ld=${CORVANE_TEST_LINKER})
+  endif()
+  # The sanitizer trees run the unit tests only: a program of peer tests is made there only when
+  # asked for by name, and lists no tests.
+  if(T_PEER AND (CORVANE_ASAN OR CORVANE_TSAN))
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
   endif()
   set(labels ${T_LABEL})
   if(T_PEER)
