@@ -44,24 +44,9 @@ function(corvane_add_lib_pch)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/lib_pch.h>")
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Xclang -fno-pch-timestamp>)
-    else()
-      # A source compiled with options of its own gets a report and its headers parsed as usual;
-      # gcc 12 takes std::string copies inlined from a precompiled header for copies out of bounds
-      # (false reports, gone in gcc 13).
-      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
-      if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
-                                                 -Wno-stringop-overread -Wno-restrict>)
-      endif()
     endif()
-    # ccache takes a precompiled header only with this sloppiness (the sanitizer trees' build
-    # dates and times are never shown).
-    if(CORVANE_CCACHE AND CMAKE_CXX_COMPILER_LAUNCHER STREQUAL CORVANE_CCACHE)
-      set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-        "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CORVANE_CCACHE}")
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-      endif()
-    endif()
+    corvane_pch_compile_options(${target})
+    # The sanitizer trees' build dates and times, which ccache's sloppiness may keep, are never shown.
+    corvane_pch_launcher(${target})
   endforeach()
 endfunction()

@@ -55,29 +55,25 @@ if(NOT CORVANE_ASAN AND NOT CORVANE_TSAN)
 endif()
 set(CORVANE_TEST_LINKER "${corvane_test_linker_default}" CACHE STRING "Linker of the test programs (-fuse-ld=), empty for the default")
 
-# Sets up one test program's compile with the shared header (see above).
-function(_corvane_use_test_pch target)
-  if(NOT CORVANE_TEST_PCH_TARGET)
+# The options a target compiled with a precompiled header takes from gcc: a header it cannot
+# take (options that differ) is reported and the source compiled from the headers themselves,
+# more slowly but correctly; and gcc 12 takes the std::string copies inlined from a precompiled
+# header for copies out of bounds (false reports, gone in gcc 13). Other targets keep these checks.
+function(corvane_pch_compile_options target)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${CORVANE_TEST_PCH_TARGET})
-  # A header gcc cannot take (options that differ) is reported and the program is compiled
-  # from the headers themselves, more slowly but correctly.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
-    # gcc 12 takes the std::string copies inlined from a precompiled header for copies out of
-    # bounds (false reports, gone in gcc 13); the product's own code keeps these checks.
-    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
-                                               -Wno-stringop-overread -Wno-restrict>)
-    endif()
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread -Wno-restrict>)
   endif()
 endfunction()
 
-# The launcher of the test programs' compiles: ccache with the sloppiness a precompiled header
-# needs, for these targets only (the product's compiles keep the user's own settings).
-function(_corvane_test_pch_launcher target)
-  if(NOT CORVANE_TEST_PCH_TARGET OR NOT CORVANE_CCACHE OR NOT CMAKE_CXX_COMPILER_LAUNCHER STREQUAL CORVANE_CCACHE)
+# The launcher of a target compiled with a precompiled header: ccache with the sloppiness such a
+# header needs, for that target only (other compiles keep the user's own settings).
+function(corvane_pch_launcher target)
+  if(NOT CORVANE_CCACHE OR NOT CMAKE_CXX_COMPILER_LAUNCHER STREQUAL CORVANE_CCACHE)
     return()
   endif()
   set_target_properties(${target} PROPERTIES
@@ -85,6 +81,21 @@ function(_corvane_test_pch_launcher target)
       "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CORVANE_CCACHE}")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  endif()
+endfunction()
+
+# Sets up one test program's compile with the shared header (see above).
+function(_corvane_use_test_pch target)
+  if(NOT CORVANE_TEST_PCH_TARGET)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${CORVANE_TEST_PCH_TARGET})
+  corvane_pch_compile_options(${target})
+endfunction()
+
+function(_corvane_test_pch_launcher target)
+  if(CORVANE_TEST_PCH_TARGET)
+    corvane_pch_launcher(${target})
   endif()
 endfunction()
 if(CORVANE_TEST_PCH_TARGET)
