@@ -47,7 +47,7 @@ STAGE = scripts/timed_stage $(CHECK_LOG)
 # What the sanitizer trees' builds run under: the product's build and tests keep the processor
 # when they need it, and the second tree's build takes only what all the rest leave idle.
 BESIDE = nice -n 19
-BESIDE_LAST = $(shell command -v chrt >/dev/null && echo chrt --idle 0 || echo nice -n 19)
+BESIDE_LAST = $(shell chrt --idle 0 true 2>/dev/null && echo chrt --idle 0 || echo nice -n 19)
 # Tests run at once in each of the two sanitizer trees while both run their tests.
 SAN_TEST_JOBS ?= $(TEST_JOBS)
 test: export CCACHE_BASEDIR = $(CURDIR)
