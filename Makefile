@@ -32,19 +32,22 @@ build: configure
 # The sanitizer trees build the project's libraries as shared ones, each instrumented and linked
 # once for all the test programs; `make fuzz` and `make sanitize` alone build only their tree.
 #
-# After the product build the stages run side by side where they can, since most tests wait
-# (on a peer, a timer, the X server) more than they compute: the two sanitizer trees are built
-# one after the other at the lowest priority while the product's tests run; once those have
-# passed, the fuzz run and the AddressSanitizer tree's tests run beside the ThreadSanitizer
-# tree's. Each stage's output is printed whole when it ends, and its wall and CPU time noted;
-# the table is printed at the end, also when a stage fails.
+# The stages run side by side where they can, since most tests wait (on a peer, a timer, the X
+# server) more than they compute: the two sanitizer trees are built from the start, at priorities
+# below the product's build and tests, so that they take only the processor those leave (the
+# AddressSanitizer tree before the ThreadSanitizer tree, which takes only what is idle); once the
+# product's tests have passed, the fuzz run and the AddressSanitizer tree's tests run beside the
+# ThreadSanitizer tree's as each tree is ready. Each stage's output is printed whole when it
+# ends, and its wall and CPU time noted; the table is printed at the end, also when a stage fails.
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
 # hashed relative to it, so a fresh clone in another folder reuses what an earlier check compiled.
 CHECK_LOG = $(BUILD)/check-stages.tsv
 STAGE = scripts/timed_stage $(CHECK_LOG)
-# What a stage built beside the tests runs under: the tests keep the processor when they need it.
+# What the sanitizer trees' builds run under: the product's build and tests keep the processor
+# when they need it, and the second tree's build takes only what all the rest leave idle.
 BESIDE = nice -n 19
+BESIDE_LAST = $(shell chrt --idle 0 true 2>/dev/null && echo chrt --idle 0 || echo nice -n 19)
 # Tests run at once in each of the two sanitizer trees while both run their tests.
 SAN_TEST_JOBS ?= $(TEST_JOBS)
 test: export CCACHE_BASEDIR = $(CURDIR)
@@ -55,19 +58,20 @@ test: bootstrap
 	@trap 'echo "== stages of the check"; scripts/stage_table $(CHECK_LOG); \
 	       if command -v ccache >/dev/null && [ -f $(CCACHE_STATSLOG) ]; then \
 	         echo "== compiler cache"; ccache --show-log-stats | grep -E "Hits|Misses"; fi' EXIT; \
-	  set -e; \
-	  $(STAGE) build $(MAKE) --no-print-directory build; \
-	  $(SEED_COSTS) $(BUILD) testing/test_costs/product.txt; \
 	  $(MAKE) --no-print-directory -j4 --output-sync=target check-stages
 
-.PHONY: check-stages check-tests check-asan-build check-tsan-build check-fuzz-run check-asan-tests check-tsan-tests
+.PHONY: check-stages check-build check-tests check-asan-build check-tsan-build check-fuzz-run check-asan-tests \
+        check-tsan-tests
 check-stages: check-tests check-fuzz-run check-asan-tests check-tsan-tests
-check-tests:
+check-build:
+	@$(STAGE) build $(MAKE) --no-print-directory build
+check-tests: check-build
+	@$(SEED_COSTS) $(BUILD) testing/test_costs/product.txt
 	@$(STAGE) tests ctest --test-dir $(BUILD) -j $(TEST_JOBS) --output-on-failure --timeout 600
 check-asan-build:
 	@$(BESIDE) $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build
-check-tsan-build: check-asan-build
-	@$(BESIDE) $(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build
+check-tsan-build:
+	@$(BESIDE_LAST) $(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build
 check-fuzz-run: check-asan-build check-tests
 	@$(STAGE) fuzz-run $(MAKE) --no-print-directory fuzz-run
 check-asan-tests: check-fuzz-run
@@ -79,9 +83,11 @@ sanitize: sanitize-build
 	$(MAKE) --no-print-directory sanitize-tests
 
 # The AddressSanitizer tree is compiled by clang, with libFuzzer's coverage in the libraries:
-# it holds both the unit tests and the fuzz targets.
+# it holds both the unit tests and the fuzz targets. Like the ThreadSanitizer tree it is
+# optimised (-O1, asserts kept), the test programs' own sources aside (cmake/CorvaneTesting.cmake).
 asan_configure = $(call graph_query,build-asan) && \
-  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_FUZZ=ON -DCORVANE_BENCH=OFF \
+    -DCORVANE_SANITIZER_OPT=-O1
 
 sanitize-build:
 	$(asan_configure)
@@ -99,7 +105,7 @@ tsan: tsan-build
 	$(MAKE) --no-print-directory tsan-tests
 
 # The ThreadSanitizer tree is optimised (-O1, asserts kept): its unit tests run in two thirds
-# of the time of an unoptimised tree, for about the same compile time.
+# of the time of an unoptimised tree, for about the same compile time of its libraries.
 tsan-build:
 	$(call graph_query,build-tsan)
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF -DCORVANE_SANITIZER_OPT=-O1

@@ -2,7 +2,7 @@
 #
 # Builds one GoogleTest program and registers each of its tests with CTest under the
 # module's label. PEER marks tests that start outside programs (ffmpeg, danted, ...); the
-# sanitizer run skips them. Every test runs with the platform's server nodes kept on
+# sanitizer trees neither build nor run them. Every test runs with the platform's server nodes kept on
 # 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR) and with folders of its own, made fresh when it starts:
 # HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and CORVANE_TEST_LOG_DIR (for the logs a library
 # writes beside its program) below build/test_home/<test>; XDG_CACHE_HOME is shared. SERIAL keeps the program's tests from running in parallel with
@@ -15,6 +15,16 @@
 # are compiled as before. Under ccache the test sources keep being cached: ccache takes a
 # precompiled header only with the sloppiness below, which the launcher of these targets sets,
 # and the header's own compile is cached too, so a fresh clone gets the same header and hits.
+# The test programs' own sources are compiled unoptimised, while the code they test keeps its
+# tree's optimisation: optimising a test source (the test framework's expansions, mostly) is about
+# half of its compile, and a test's own code runs for a small part of its time.
+set(CORVANE_TEST_OPT "-O0" CACHE STRING "Optimisation of the test programs' own sources; empty keeps the tree's")
+function(_corvane_test_opt target)
+  if(CORVANE_TEST_OPT)
+    target_compile_options(${target} PRIVATE ${CORVANE_TEST_OPT})
+  endif()
+endfunction()
+
 option(CORVANE_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
 set(CORVANE_TEST_PCH_TARGET "")
 if(CORVANE_TESTS AND CORVANE_TEST_PCH)
@@ -24,6 +34,7 @@ if(CORVANE_TESTS AND CORVANE_TEST_PCH)
   target_precompile_headers(corvane_test_pch PRIVATE
     "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/test_pch.h>")
   set_target_properties(corvane_test_pch PROPERTIES CORVANE_TEST_PROGRAM ON)
+  _corvane_test_opt(corvane_test_pch)
   # clang stamps a header with its build time unless told not to, and ccache then cannot reuse it.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(corvane_test_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Xclang -fno-pch-timestamp>)
@@ -44,29 +55,25 @@ if(NOT CORVANE_ASAN AND NOT CORVANE_TSAN)
 endif()
 set(CORVANE_TEST_LINKER "${corvane_test_linker_default}" CACHE STRING "Linker of the test programs (-fuse-ld=), empty for the default")
 
-# Sets up one test program's compile with the shared header (see above).
-function(_corvane_use_test_pch target)
-  if(NOT CORVANE_TEST_PCH_TARGET)
+# The options a target compiled with a precompiled header takes from gcc: a header it cannot
+# take (options that differ) is reported and the source compiled from the headers themselves,
+# more slowly but correctly; and gcc 12 takes the std::string copies inlined from a precompiled
+# header for copies out of bounds (false reports, gone in gcc 13). Other targets keep these checks.
+function(corvane_pch_compile_options target)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${CORVANE_TEST_PCH_TARGET})
-  # A header gcc cannot take (options that differ) is reported and the program is compiled
-  # from the headers themselves, more slowly but correctly.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
-    # gcc 12 takes the std::string copies inlined from a precompiled header for copies out of
-    # bounds (false reports, gone in gcc 13); the product's own code keeps these checks.
-    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
-                                               -Wno-stringop-overread -Wno-restrict>)
-    endif()
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread -Wno-restrict>)
   endif()
 endfunction()
 
-# The launcher of the test programs' compiles: ccache with the sloppiness a precompiled header
-# needs, for these targets only (the product's compiles keep the user's own settings).
-function(_corvane_test_pch_launcher target)
-  if(NOT CORVANE_TEST_PCH_TARGET OR NOT CORVANE_CCACHE OR NOT CMAKE_CXX_COMPILER_LAUNCHER STREQUAL CORVANE_CCACHE)
+# The launcher of a target compiled with a precompiled header: ccache with the sloppiness such a
+# header needs, for that target only (other compiles keep the user's own settings).
+function(corvane_pch_launcher target)
+  if(NOT CORVANE_CCACHE OR NOT CMAKE_CXX_COMPILER_LAUNCHER STREQUAL CORVANE_CCACHE)
     return()
   endif()
   set_target_properties(${target} PROPERTIES
@@ -74,6 +81,21 @@ function(_corvane_test_pch_launcher target)
       "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CORVANE_CCACHE}")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  endif()
+endfunction()
+
+# Sets up one test program's compile with the shared header (see above).
+function(_corvane_use_test_pch target)
+  if(NOT CORVANE_TEST_PCH_TARGET)
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${CORVANE_TEST_PCH_TARGET})
+  corvane_pch_compile_options(${target})
+endfunction()
+
+function(_corvane_test_pch_launcher target)
+  if(CORVANE_TEST_PCH_TARGET)
+    corvane_pch_launcher(${target})
   endif()
 endfunction()
 if(CORVANE_TEST_PCH_TARGET)
@@ -94,12 +116,19 @@ function(corvane_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   # A test program's own sources take no fuzz coverage in the AddressSanitizer tree (CMakeLists.txt).
   set_target_properties(${target} PROPERTIES CORVANE_TEST_PROGRAM ON)
+  _corvane_test_opt(${target})
   target_link_libraries(${target} PRIVATE ${T_LIBS} corvane_test_env testsupport GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   _corvane_use_test_pch(${target})
   _corvane_test_pch_launcher(${target})
   if(CORVANE_TEST_LINKER)
     target_link_options(${target} PRIVATE -fuse-ld=${CORVANE_TEST_LINKER})
+  endif()
+  # The sanitizer trees run the unit tests only: a program of peer tests is made there only when
+  # asked for by name, and lists no tests.
+  if(T_PEER AND (CORVANE_ASAN OR CORVANE_TSAN))
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
   endif()
   set(labels ${T_LABEL})
   if(T_PEER)

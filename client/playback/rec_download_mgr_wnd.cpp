@@ -3,23 +3,21 @@
 // operations are in rec_download_mgr_batch.cpp.
 #include "client/playback/rec_download_mgr_wnd.h"
 
-#include <spawn.h>
 #include <strings.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
 
 #include "compat/com/drag_drop.h"
+#include "compat/win32/process_args.h"
+#include "compat/win32/win32_constants.h"
+#include "compat/win32/win32_shell.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/list.h"
 #include "client/uikit/client_notify.h"
 #include "client/uikit/lang_str.h"
-
-extern char** environ;
 
 namespace {
 
@@ -93,19 +91,10 @@ std::string FailureText(const std::string& stored) {
 }
 
 bool SpawnWithArguments(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // The program runs on its own; its exit is collected so that it leaves no zombie.
-    std::thread([pid] {
-        int st = 0;
-        waitpid(pid, &st, 0);
-    }).detach();
-    return true;
+    // Through the process layer: the program starts with no signal held back and is reaped there.
+    const std::string line = corvane::win32::JoinCommandLine(args);
+    return reinterpret_cast<uintptr_t>(
+               ShellExecuteA(nullptr, "open", program.c_str(), line.c_str(), nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 HRESULT CPlaybackDownloadDropTarget::OnDrop(const char* text, IDataObject*, POINTL) {

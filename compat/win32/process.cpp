@@ -54,6 +54,32 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
     return args;
 }
 
+std::string JoinCommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& a : args) {
+        if (!line.empty()) line += ' ';
+        if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) {
+            line += a;
+            continue;
+        }
+        line += '"';
+        size_t slashes = 0;
+        for (char c : a) {
+            if (c == '\\') {
+                ++slashes;
+                continue;
+            }
+            // Backslashes before a quote are doubled, and the quote gets one of its own.
+            line.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+            slashes = 0;
+            line += c;
+        }
+        line.append(slashes * 2, '\\');  // the closing quote follows
+        line += '"';
+    }
+    return line;
+}
+
 namespace detail {
 namespace {
 

@@ -8,4 +8,6 @@
 
 namespace corvane::win32 {
 std::vector<std::string> SplitCommandLine(const std::string& line);
+// The command line that SplitCommandLine splits back into these arguments.
+std::string JoinCommandLine(const std::vector<std::string>& args);
 }  // namespace corvane::win32

@@ -17,7 +17,7 @@
 #include "nvrlink/core/debug/nclib_log.h"
 #include "sdk/port_manager.h"
 #include "sdk/recsdk.h"
-#include "sdk/tests/stream_port_range.h"
+#include "testing/support/stream_port_range.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/test_support.h"
 

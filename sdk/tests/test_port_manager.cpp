@@ -9,7 +9,7 @@
 #include <string>
 
 #include "sdk/port_manager.h"
-#include "sdk/tests/stream_port_range.h"
+#include "testing/support/stream_port_range.h"
 
 using recsdk::CPortManager;
 

@@ -13,6 +13,7 @@
 #include "compat/webview/web_view.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/clip_support.h"
+#include "testing/support/stream_port_range.h"
 #include "webctl/host/host_wnd.h"
 
 namespace {
@@ -62,8 +63,12 @@ double BestPsnr(const std::vector<uint32_t>& shot, const std::vector<uint8_t>& f
 }
 
 TEST(WebctlHost, PageDrivesTheControlAndHearsTheNvrGo) {
-    // A port table of this program's own (the SDK's is shared by every process loading it).
+    // A port table and stream ports of this program's own (the SDK's table is shared by every
+    // process loading it); the host started below inherits both.
     setenv("RECSDK_PORT_TABLE", ("webctl_host_test_" + std::to_string(getpid())).c_str(), 1);
+    const int ports = sdktest::ClaimStreamPorts();
+    ASSERT_NE(ports, 0) << "every range of stream ports is held";
+    setenv("RECSDK_PORT_BASE", std::to_string(ports).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
     CTempDir dir("webctl_e2e");

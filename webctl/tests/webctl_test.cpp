@@ -18,6 +18,7 @@
 #include "compat/win32/win32.h"
 #include "testing/support/clip_support.h"
 #include "testing/support/sim_control_client.h"
+#include "testing/support/stream_port_range.h"
 #include "testing/support/test_support.h"
 #include "webctl/webctl_ctrl.h"
 #include "webctl/webctl_ids.h"
@@ -58,9 +59,11 @@ public:
 };
 
 // The SDK's port table is shared by every process that loads it: each test program takes a
-// table of its own, so that programs running side by side do not wait on each other.
+// table of its own, so that programs running side by side do not wait on each other, and a
+// range of stream ports of its own, so that two never take the same free port.
 const bool g_ownPortTable = [] {
     setenv("RECSDK_PORT_TABLE", ("webctl_test_" + std::to_string(getpid())).c_str(), 1);
+    if (const int ports = sdktest::ClaimStreamPorts()) setenv("RECSDK_PORT_BASE", std::to_string(ports).c_str(), 1);
     return true;
 }();
 

@@ -1,13 +1,10 @@
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_ddns.h"
 
-#include <spawn.h>
 #include <strings.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "client/nvrmgmt/sysmgr/sys_mgr_net_util.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
@@ -15,10 +12,10 @@
 #include "client/uikit/multi_line_label.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/notify_types.h"
+#include "compat/win32/win32_constants.h"
+#include "compat/win32/win32_shell.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
-
-extern char** environ;
 
 using namespace sysmgr_ddns;
 using sysmgr_net::G;
@@ -75,13 +72,9 @@ int CheckOrayUser(const std::string& u, bool below) {
 }
 
 bool SpawnOpener(const std::string& page) {
-    std::string program = "xdg-open";
-    std::vector<char*> argv = {program.data(), const_cast<char*>(page.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // The opener hands the page to the browser and ends; it is reaped apart from the window.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
+    // The desktop's opener hands the page to the browser; the process layer starts and reaps it.
+    return reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) >
+           32;
 }
 
 CDuiIPAddress* IpOf(CControlUI* c) {

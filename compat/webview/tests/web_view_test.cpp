@@ -96,11 +96,11 @@ protected:
 };
 
 TEST_F(WebViewTest, LocalPageDrawsAnswersClicksAndTalksWithTheHost) {
+    CExternal external;  // both outlive the view, which releases them as it ends
+    CEvents events;
     CWebView view;
     ASSERT_TRUE(view.Create(host_, RECT{0, 0, 320, 240}));
     EXPECT_EQ(view.BrowserPid(), -1);  // no browser before the first page
-    CExternal external;
-    CEvents events;
     view.SetExternal(&external);
     view.SetEventSink(&events);
     // Before a page has loaded, script calls fail quietly.
@@ -223,9 +223,9 @@ private:
 };
 
 TEST_F(WebViewTest, ExternalCallsGivePromisesOfTheHostsResults) {
+    CAnsweringExternal external;  // outlives the view, which releases it as it ends
     CWebView view;
     ASSERT_TRUE(view.Create(host_, RECT{0, 0, 320, 240}));
-    CAnsweringExternal external;
     view.SetExternal(&external);
     ASSERT_TRUE(view.Navigate(std::string(WEBVIEW_FIXTURE_DIR) + "/promise_page.html"));
     ASSERT_TRUE(view.WaitLoaded(30000));

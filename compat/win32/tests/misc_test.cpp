@@ -36,6 +36,20 @@ TEST(Process, CommandLinesSplitTheWindowsWay) {
     for (const auto& c : cases) EXPECT_EQ(corvane::win32::SplitCommandLine(c.line), c.args) << c.line;
 }
 
+TEST(Process, JoinedArgumentsSplitBackToThemselves) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"xdg-open", "/home/op/My Pictures"},
+        {"recplayer", "/rec/a \"quoted\" name.vxr"},
+        {"p", "C:\\dir\\", "trailing\\\\", "a\\\"b", ""},
+        {"p", "tab\there", "x;rm -rf /", "$HOME"},
+    };
+    for (const auto& args : cases) {
+        const std::string line = corvane::win32::JoinCommandLine(args);
+        EXPECT_EQ(corvane::win32::SplitCommandLine(line), args) << line;
+    }
+    EXPECT_EQ(corvane::win32::JoinCommandLine({"a", "b c"}), "a \"b c\"");
+}
+
 TEST(Process, CreateProcessPassesArgumentsAndTheExitCode) {
     win32test::TempDir dir;
     std::string out = dir.File("args.txt");

@@ -164,6 +164,12 @@ protected:
             if (all[k].wEvent == event) out.push_back(all[k]);
         return out;
     }
+    // The requests of one kind since the mark, once the NVR has logged the first of them (it
+    // logs each as it arrives, which may be after the window shows what it sent).
+    std::vector<corvane_test::TLoggedRequest> LoggedOnceArrived(size_t mark, uint16_t event) {
+        EXPECT_TRUE(PumpUntil([&] { return !Logged(mark, event).empty(); })) << "no request " << event;
+        return Logged(mark, event);
+    }
     size_t Mark() { return corvane_test::CNvrSimEnv::Get()->Requests().size(); }
     int PanesShown() {
         int n = 0;
@@ -238,7 +244,9 @@ TEST_F(MpuStyleTest, ShowsTheNvrsStyleAndCamerasAndADraggedCameraGoesOntoItsPane
     ASSERT_TRUE(ua::Click(h, "nvrmpustylebutton16"));
     ASSERT_TRUE(ua::Click(h, "nvrmpustylebutton9"));
     ASSERT_TRUE(PumpUntil([&] { return PanesShown() == 16; })) << PanesShown();
-    auto sent = Logged(mark, NC_NVR_CHANGE_MPUSTYLE_REQ);
+    // The window shows its panes at once; the NVR logs the two requests as they arrive.
+    LoggedOnceArrived(mark, NC_NVR_GET_MPUSTATUS_REQ);
+    auto sent = LoggedOnceArrived(mark, NC_NVR_CHANGE_MPUSTYLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, std::vector<uint8_t>{16});
     EXPECT_EQ(Logged(mark, NC_NVR_GET_MPUSTATUS_REQ).size(), 1u);
@@ -253,7 +261,7 @@ TEST_F(MpuStyleTest, ShowsTheNvrsStyleAndCamerasAndADraggedCameraGoesOntoItsPane
     ASSERT_TRUE(DragCameraToPane("Dock", 5));
     ASSERT_TRUE(PumpUntil([&] { return Shown("nvrmpustylecamerainfo5"); }));
     EXPECT_NE(Text("nvrmpustylecamerainfo5").find("Dock("), std::string::npos);
-    sent = Logged(mark, NC_NVR_START_MPUCHNSWITCH_REQ);
+    sent = LoggedOnceArrived(mark, NC_NVR_START_MPUCHNSWITCH_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, SwitchBytes(5, 3, 0));
     EXPECT_TRUE(Logged(mark, NC_NVR_CHANGE_MPUSTYLE_REQ).empty());
@@ -270,7 +278,7 @@ TEST_F(MpuStyleTest, ShowsTheNvrsStyleAndCamerasAndADraggedCameraGoesOntoItsPane
     // The pane's small button takes the camera off again.
     ASSERT_TRUE(ua::Click(h, "nvrmpustylecancellive5"));
     ASSERT_TRUE(PumpUntil([&] { return !Shown("nvrmpustylecamerainfo5"); }));
-    sent = Logged(mark, NC_NVR_START_MPUCHNSWITCH_REQ);
+    sent = LoggedOnceArrived(mark, NC_NVR_START_MPUCHNSWITCH_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, SwitchBytes(5, 0, 0));
 
@@ -359,7 +367,7 @@ TEST_F(MpuStyleKind16Test, OffersTheThirteenAndFourteenPaneStylesAndFourteenGoes
     const size_t mark = Mark();
     ASSERT_TRUE(ua::Click(h, "nvrmpustylebutton14"));
     ASSERT_TRUE(PumpUntil([&] { return PanesShown() == 14; })) << PanesShown();
-    const auto sent = Logged(mark, NC_NVR_CHANGE_MPUSTYLE_REQ);
+    const auto sent = LoggedOnceArrived(mark, NC_NVR_CHANGE_MPUSTYLE_REQ);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, std::vector<uint8_t>{83});
 }

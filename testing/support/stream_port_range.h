@@ -1,4 +1,4 @@
-// Stream ports of this test process's own: each SDK test process side by side takes a range
+// Stream ports of this test process's own: each test process of the SDK side by side takes a range
 // of its own for the SDK's port table (RECSDK_PORT_BASE), so that two never probe the same
 // free port and both take it. A range is held by binding a name in the abstract socket
 // namespace, machine-wide (test trees of other checkouts too), until the process ends.
