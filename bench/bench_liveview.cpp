@@ -187,14 +187,9 @@ void BM_FfplayPanes(benchmark::State& state) {
     }
     // ffplay draws on an X server of its own: SDL's dummy video has no renderer, and an ffplay
     // without one does not decode at all. The players get the display; this process keeps its own.
-    static corvane_test::XvfbServer* xvfb = [] {
-        auto* x = new corvane_test::XvfbServer;
-        if (!x->Start("1920x1080x24")) {
-            delete x;
-            return (corvane_test::XvfbServer*)nullptr;
-        }
-        return x;
-    }();
+    // One server for every row, ended with the program (its destructor stops it).
+    static corvane_test::XvfbServer server;
+    static corvane_test::XvfbServer* xvfb = server.Start("1920x1080x24") ? &server : nullptr;
     if (!xvfb) {
         state.SkipWithError("no Xvfb for ffplay");
         return;
