@@ -125,10 +125,9 @@ BENCHMARK(BM_EMapPictureLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // feh on the same picture, fitted into a 1920 x 1080 window: from its start to its window
 // on the screen, timed by xdotool's wait for the window.
 void BM_FehFirstFrame(benchmark::State& state) {
-    static corvane_test::XvfbServer* xvfb = [] {
-        auto* x = new corvane_test::XvfbServer;
-        return x->Start("1920x1080x24") ? x : nullptr;
-    }();
+    // Ended with the program (its destructor stops it).
+    static corvane_test::XvfbServer server;
+    static corvane_test::XvfbServer* xvfb = server.Start("1920x1080x24") ? &server : nullptr;
     if (!xvfb) {
         state.SkipWithError("Xvfb could not start");
         return;
