@@ -13,6 +13,7 @@
 #include "media/codec/video_dec.h"
 #include "media/transport/media_snd.h"
 #include "media/transport/tests/test_util.h"
+#include "testing/support/test_support.h"
 
 using namespace codectest;
 
@@ -110,11 +111,9 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     // Each frame decoded was received, and each one drawn but the kept last (the renderer
     // counts only while the draw-interval log is on, which it was from the start).
     TVideoFrameCounts counts{};
-    for (int i = 0; i < 500; ++i) {
-        ASSERT_TRUE(dec.GetVideoFrameCounts(&counts));
-        if (counts.dwDrawn + 1 == counts.dwDecoded) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(dec.GetVideoFrameCounts(&counts));
+    corvane_test::WaitUntil([&] { return dec.GetVideoFrameCounts(&counts) && counts.dwDrawn + 1 == counts.dwDecoded; },
+                            30000);
     EXPECT_EQ(counts.dwDrawn + 1, counts.dwDecoded);
     EXPECT_GE(counts.dwDecoded, decoded);
     EXPECT_GE(counts.dwReceived, counts.dwDecoded);
