@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "compat/uitk/control.h"
 #include "compat/uitk/edit.h"
@@ -245,8 +246,7 @@ void CPaintManagerUI::SetNextTabControl(bool forward) {
 }
 
 void CPaintManagerUI::Invalidate(RECT& rcItem) {
-    (void)rcItem;
-    if (m_hWndPaint) InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    if (m_hWndPaint) InvalidateRect(m_hWndPaint, &rcItem, FALSE);
 }
 
 void CPaintManagerUI::Invalidate() {
@@ -679,7 +679,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_PAINT: {
             PAINTSTRUCT ps{};
             BeginPaint(m_hWndPaint, &ps);
-            PaintNow();
+            PaintNow(ps.rcPaint);
             EndPaint(m_hWndPaint, &ps);
             lRes = 0;
             return true;
@@ -900,9 +900,19 @@ bool CPaintManagerUI::AddAnimJob(const TAnimJobUI& job) {
 }
 
 void CPaintManagerUI::PaintNow() {
+    RECT client{};
+    if (m_hWndPaint) GetClientRect(m_hWndPaint, &client);
+    PaintNow(client);
+}
+
+void CPaintManagerUI::PaintNow(const RECT& rcPaint) {
     if (!m_pRoot || !m_hWndPaint) return;
     RECT client{};
     GetClientRect(m_hWndPaint, &client);
+    // A new layout moves controls, and an animation reads back what lies under it: both
+    // repaint the whole window.
+    RECT part = rcPaint;
+    if (m_bFirstLayout || m_bUpdateNeeded || m_pRoot->IsUpdateNeeded() || !m_anim.IsEmpty()) part = client;
     if (m_bFirstLayout) SendNotify(m_pRoot, uinotify::kPnPrefirstlayout);
     if (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded()) {
         m_bUpdateNeeded = false;
@@ -919,8 +929,16 @@ void CPaintManagerUI::PaintNow() {
     canvas.width = lock.width;
     canvas.height = lock.height;
     canvas.pitch = lock.pitch;
-    canvas.clip = RECT{0, 0, lock.width, lock.height};
-    for (int y = 0; y < lock.height; ++y) std::fill_n(lock.pixels + size_t(y) * size_t(lock.pitch), lock.width, 0u);
+    const RECT surface{0, 0, lock.width, lock.height};
+    if (!IntersectRect(&canvas.clip, &part, &surface)) {
+        corvane::win32::UnlockWindowSurface(m_hWndPaint, false);
+        return;
+    }
+    // Cleared a row at a time by memset: a sanitizer build checks each row at once, not each pixel.
+    const RECT& rc = canvas.clip;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        std::memset(lock.pixels + size_t(y) * size_t(lock.pitch) + size_t(rc.left), 0,
+                    size_t(rc.right - rc.left) * sizeof(uint32_t));
     m_pRoot->DoPaint(&canvas, canvas.clip);
     m_anim.Render(&canvas, GetTickCount());
     // Round corners: the pixels outside the rounded outline become transparent.
