@@ -12,6 +12,10 @@ set(CORVANE_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the f
 # A fixed seed keeps the brief run of `make test` repeatable; longer searches choose their own.
 set(CORVANE_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the fuzz build's test runs")
 add_custom_target(fuzz_all)
+# The replay driver is compiled once for all the targets of a tree.
+if(NOT CORVANE_FUZZ)
+  add_library(corvane_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+endif()
 
 function(corvane_add_fuzzer target)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;FUZZER_ARGS" ${ARGN})
@@ -28,7 +32,13 @@ function(corvane_add_fuzzer target)
     add_test(NAME fuzz.${target}
       COMMAND ${target} -max_total_time=${CORVANE_FUZZ_SECONDS} -seed=${CORVANE_FUZZ_SEED} -timeout=10 -rss_limit_mb=2048 ${F_FUZZER_ARGS} ${work} ${F_CORPUS})
   else()
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    target_link_libraries(${target} PRIVATE corvane_fuzz_replay)
+    # The ThreadSanitizer tree runs the unit tests only: a replay program is made there only
+    # when asked for by name, and lists no test.
+    if(CORVANE_TSAN)
+      set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+      return()
+    endif()
     add_test(NAME fuzz.${target} COMMAND ${target} ${F_CORPUS})
   endif()
   # A library that writes its log beside the program writes it to the test's own folder.
