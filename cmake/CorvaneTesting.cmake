@@ -18,10 +18,17 @@
 # The test programs' own sources are compiled unoptimised, while the code they test keeps its
 # tree's optimisation: optimising a test source (the test framework's expansions, mostly) is about
 # half of its compile, and a test's own code runs for a small part of its time.
+# They keep line tables only (-g1), as the sanitizer trees' sources do: a failing test's stack
+# still names file and line, and the full debug information of the test framework's
+# expansions, about a tenth of a test source's compile, is not written.
 set(CORVANE_TEST_OPT "-O0" CACHE STRING "Optimisation of the test programs' own sources; empty keeps the tree's")
+set(CORVANE_TEST_DEBUG "-g1" CACHE STRING "Debug information of the test programs' own sources; empty keeps the tree's")
 function(_corvane_test_opt target)
   if(CORVANE_TEST_OPT)
     target_compile_options(${target} PRIVATE ${CORVANE_TEST_OPT})
+  endif()
+  if(CORVANE_TEST_DEBUG)
+    target_compile_options(${target} PRIVATE ${CORVANE_TEST_DEBUG})
   endif()
 endfunction()
 
