@@ -48,8 +48,9 @@ TEST_F(PaintPartTest, AChangedControlIsRepaintedAloneAsAWholePaintWouldDrawIt) {
     CControlUI* a = Get<CControlUI>("a");
     CControlUI* b = Get<CControlUI>("b");
     ASSERT_TRUE(a && b);
-    const RECT rb = b->GetPos();
-    const POINT inB{(rb.left + rb.right) / 2, (rb.top + rb.bottom) / 2}, inA{5, 5};
+    const RECT ra = a->GetPos(), rb = b->GetPos();
+    const POINT inA{(ra.left + ra.right) / 2, (ra.top + ra.bottom) / 2};
+    const POINT inB{(rb.left + rb.right) / 2, (rb.top + rb.bottom) / 2};
     Mark(inB);
     a->SetBkColor(0xFF0000FF);
     a->SetText("two");
