@@ -14,9 +14,15 @@ namespace {
 std::atomic<size_t> g_failSize{0};
 }
 
+// A sanitizer's runtime linked into the program defines aligned_alloc as its own interceptor,
+// which this one takes the place of: that interceptor is then the one to hand on to, not the
+// C library's behind it.
+extern "C" void* __interceptor_aligned_alloc(size_t alignment, size_t size) __attribute__((weak));
+
 extern "C" void* aligned_alloc(size_t alignment, size_t size) {
     using Fn = void* (*)(size_t, size_t);
-    static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "aligned_alloc"));
+    static Fn real = __interceptor_aligned_alloc ? &__interceptor_aligned_alloc
+                                                 : reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "aligned_alloc"));
     if (size != 0 && size == g_failSize.load()) {
         return nullptr;
     }
