@@ -106,7 +106,15 @@ TEST(NvrSmallWindows, TheCustomEncoderOrderMovesTheThirdCameraUp) {
     d.s.Screen().Move(kTreeX + kMenuSortDx, kMenuSortY);
     const TShot menu = d.s.Screen().Shot();
     const TRect sub{kTreeX + kMenuCustomDx - 60, kMenuSortY, 200, 90};
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return d.s.Screen().Shot().Changed(menu, sub) > 0.05; }, 10000, 50))
+    // A menu still being shown when the pointer arrived has not seen it come: the pointer
+    // rests on the row and moves by a pixel each second, as a hand does.
+    int polls = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            if (++polls % 20 == 0) d.s.Screen().Move(kTreeX + kMenuSortDx + (polls / 20) % 2, kMenuSortY);
+            return d.s.Screen().Shot().Changed(menu, sub) > 0.05;
+        },
+        10000, 50))
         << "no sort sub-menu";
     d.s.Screen().Move(kTreeX + kMenuCustomDx, kMenuSortY);
     d.s.Screen().Click(kTreeX + kMenuCustomDx, kMenuCustomY);

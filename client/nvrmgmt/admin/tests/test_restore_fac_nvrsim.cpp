@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/nvrmgmt/admin/nc_system_admin.h"
@@ -141,6 +142,9 @@ protected:
         answerDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         uikittest::RunSoon(restoreWnd, [this] { AnswerStep(); });
     }
+    // Each step moves the test clock on. Once a box is answered, the next one waits on the NVR,
+    // so a step then also waits as long in real time: the window's give-up timer must not run
+    // out on the test clock before the NVR's answer has had the time to arrive.
     void AnswerStep() {
         HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
         if (box && box != answeredBox) {
@@ -148,6 +152,8 @@ protected:
             uikittest::QueueClick(box, ua::IsVisible(box, "IDOK") ? "IDOK" : "IDOK_ONE");
             answeredBox = box;
             --wanted;
+        } else if (answeredBox) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (wanted > 0 && std::chrono::steady_clock::now() < answerDeadline && ::IsWindow(restoreWnd))
             uikittest::RunSoon(restoreWnd, [this] { AnswerStep(); });
