@@ -246,7 +246,8 @@ void CPaintManagerUI::SetNextTabControl(bool forward) {
 }
 
 void CPaintManagerUI::Invalidate(RECT& rcItem) {
-    if (m_hWndPaint) InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+    (void)rcItem;
+    if (m_hWndPaint) InvalidateRect(m_hWndPaint, nullptr, FALSE);
 }
 
 void CPaintManagerUI::Invalidate() {
@@ -679,7 +680,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_PAINT: {
             PAINTSTRUCT ps{};
             BeginPaint(m_hWndPaint, &ps);
-            PaintNow(ps.rcPaint);
+            PaintNow();
             EndPaint(m_hWndPaint, &ps);
             lRes = 0;
             return true;
@@ -900,19 +901,9 @@ bool CPaintManagerUI::AddAnimJob(const TAnimJobUI& job) {
 }
 
 void CPaintManagerUI::PaintNow() {
-    RECT client{};
-    if (m_hWndPaint) GetClientRect(m_hWndPaint, &client);
-    PaintNow(client);
-}
-
-void CPaintManagerUI::PaintNow(const RECT& rcPaint) {
     if (!m_pRoot || !m_hWndPaint) return;
     RECT client{};
     GetClientRect(m_hWndPaint, &client);
-    // A new layout moves controls, and an animation reads back what lies under it: both
-    // repaint the whole window.
-    RECT part = rcPaint;
-    if (m_bFirstLayout || m_bUpdateNeeded || m_pRoot->IsUpdateNeeded() || !m_anim.IsEmpty()) part = client;
     if (m_bFirstLayout) SendNotify(m_pRoot, uinotify::kPnPrefirstlayout);
     if (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded()) {
         m_bUpdateNeeded = false;
@@ -929,16 +920,10 @@ void CPaintManagerUI::PaintNow(const RECT& rcPaint) {
     canvas.width = lock.width;
     canvas.height = lock.height;
     canvas.pitch = lock.pitch;
-    const RECT surface{0, 0, lock.width, lock.height};
-    if (!IntersectRect(&canvas.clip, &part, &surface)) {
-        corvane::win32::UnlockWindowSurface(m_hWndPaint, false);
-        return;
-    }
+    canvas.clip = RECT{0, 0, lock.width, lock.height};
     // Cleared a row at a time by memset: a sanitizer build checks each row at once, not each pixel.
-    const RECT& rc = canvas.clip;
-    for (int y = rc.top; y < rc.bottom; ++y)
-        std::memset(lock.pixels + size_t(y) * size_t(lock.pitch) + size_t(rc.left), 0,
-                    size_t(rc.right - rc.left) * sizeof(uint32_t));
+    for (int y = 0; y < lock.height; ++y)
+        std::memset(lock.pixels + size_t(y) * size_t(lock.pitch), 0, size_t(lock.width) * sizeof(uint32_t));
     m_pRoot->DoPaint(&canvas, canvas.clip);
     m_anim.Render(&canvas, GetTickCount());
     // Round corners: the pixels outside the rounded outline become transparent.

@@ -158,9 +158,6 @@ public:
     bool PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     // Lays out and paints the whole window into its surface now.
     void PaintNow();
-    // Paints the part of the window a WM_PAINT is due for; all of it when the window is laid
-    // out anew or animates.
-    void PaintNow(const RECT& rcPaint);
     void SetBackgroundTransparent(bool b) { m_bTransparent = b; }
 
     // The manager attached to a window, or null.

@@ -67,11 +67,7 @@ struct Window {
     DWORD layeredFlags = 0;
     DWORD threadId = 0;
     bool destroying = false;
-    bool invalid = false;  // a WM_PAINT is due
-    // What that WM_PAINT repaints: the whole client area, or the bounding box of the parts
-    // invalidated since the last paint (client coordinates).
-    bool invalidAll = true;
-    RECT invalidRect{};
+    bool invalid = false;     // a WM_PAINT is due
     bool nativeDirty = true;  // the back end's window must follow the state
     bool presentDue = false;  // the whole composited picture changed
     // Parts of a top-level's composite that changed since its last presentation (its own

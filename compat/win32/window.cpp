@@ -58,28 +58,8 @@ private:
     std::vector<DWORD> threads_;
 };
 
-// Adds a part of the client area, or all of it (null), to what the window's next WM_PAINT
-// repaints. A part outside the client area adds nothing.
-void InvalidateLocked(Window& w, const RECT* part) {
-    if (!part) {
-        w.invalid = true;
-        w.invalidAll = true;
-        return;
-    }
-    const RECT client{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
-    RECT r{};
-    if (!IntersectRect(&r, part, &client)) return;
-    if (!w.invalid) {
-        w.invalid = true;
-        w.invalidAll = false;
-        w.invalidRect = r;
-    } else if (!w.invalidAll) {
-        UnionRect(&w.invalidRect, &w.invalidRect, &r);
-    }
-}
-
 void MarkChangedLocked(Window& w, OwnerWakes& wakes) {
-    InvalidateLocked(w, nullptr);
+    w.invalid = true;
     wakes.Add(w.threadId);
     auto top = FindLocked(RootLocked(w.handle));
     if (top) {
@@ -207,7 +187,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         }
         hwnd = NewHandleLocked(w);
         if (w->parent) FindLocked(w->parent)->children.push_back(hwnd);
-        InvalidateLocked(*w, nullptr);
+        w->invalid = true;
     }
     w->surface->Resize(width, height);
     CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, LONG(style), windowName, className, exStyle};
@@ -1064,7 +1044,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT pt) {
     return parent;
 }
 
-BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
     std::vector<DWORD> threads;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
@@ -1072,13 +1052,13 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
         if (hwnd) {
             auto w = FindLocked(hwnd);
             if (!w) return FALSE;
-            CollectTree(hwnd, &targets);  // children are painted again, whole, with their parent
+            CollectTree(hwnd, &targets);  // children are painted again with their parent
         } else {
             for (HWND t : TopLevelsLocked()) CollectTree(t, &targets);
         }
         for (HWND h : targets) {
             auto w = FindLocked(h);
-            InvalidateLocked(*w, h == hwnd ? rect : nullptr);
+            w->invalid = true;
             threads.push_back(w->threadId);
         }
     }
@@ -1110,17 +1090,10 @@ BOOL UpdateWindow(HWND hwnd) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     if (!ps) return nullptr;
     memset(ps, 0, sizeof(*ps));
-    {
-        // What is due is taken and validated at once: a part invalidated by another thread
-        // after this is painted by the next WM_PAINT.
-        std::lock_guard<std::shared_mutex> lock(TableLock());
-        auto w = FindLocked(hwnd);
-        if (!w) return nullptr;
-        ps->rcPaint = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-        if (w->invalid && !w->invalidAll) ps->rcPaint = w->invalidRect;
-        w->invalid = false;
-    }
+    if (!IsWindow(hwnd)) return nullptr;
+    GetClientRect(hwnd, &ps->rcPaint);
     ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, 0, 0) ? FALSE : TRUE;
+    ValidateRect(hwnd, nullptr);
     ps->hdc = reinterpret_cast<HDC>(hwnd);  // drawing goes to the window's surface
     return ps->hdc;
 }

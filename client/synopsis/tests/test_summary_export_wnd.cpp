@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,8 +104,11 @@ protected:
         ua::PumpMessages();
     }
     std::string Result() { return ua::FindControl(*dlg, "SummaryErrorInfo")->GetText().GetData(); }
+    // The export runs on its own thread: waited for by the clock, not by a number of turns of
+    // the message loop, whose speed has nothing to do with it.
     void WaitExport() {
-        for (int i = 0; i < 4000 && dlg->Exporting(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (dlg->Exporting() && std::chrono::steady_clock::now() < deadline) {
             ua::PumpMessages();
             std::this_thread::yield();
         }

@@ -174,51 +174,6 @@ TEST_F(WindowTest, PaintComesForShownInvalidWindowsOnce) {
     EXPECT_EQ(paints, 2);
 }
 
-// The parts invalidated since the last paint make one bounding box within the client area;
-// a whole invalidation, or a child's share of its parent's, is the whole window.
-TEST_F(WindowTest, PaintCoversThePartsInvalidatedSinceTheLastOne) {
-    std::vector<std::pair<HWND, RECT>> painted;
-    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (msg == WM_PAINT) {
-            PAINTSTRUCT ps;
-            BeginPaint(hwnd, &ps);
-            painted.emplace_back(hwnd, ps.rcPaint);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    };
-    HWND w = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 200, 100);
-    HWND child = MakeWindow(&h, WS_CHILD | WS_VISIBLE, w, 100, 0, 50, 50);
-    DrainMessages();
-    painted.clear();
-    const RECT whole{0, 0, 200, 100}, childWhole{0, 0, 50, 50};
-    struct Case {
-        std::vector<RECT> parts;  // {-1, ...} stands for the whole window
-        std::vector<std::pair<HWND, RECT>> paints;
-    };
-    const RECT all{-1, -1, -1, -1};
-    const std::vector<Case> cases = {
-        {{{10, 10, 20, 20}, {50, 30, 60, 40}}, {{w, {10, 10, 60, 40}}, {child, childWhole}}},
-        {{{190, 90, 300, 300}}, {{w, {190, 90, 200, 100}}, {child, childWhole}}},
-        {{{0, 0, 5, 5}, all}, {{w, whole}, {child, childWhole}}},
-        {{all, {0, 0, 5, 5}}, {{w, whole}, {child, childWhole}}},
-        {{{300, 300, 400, 400}}, {{child, childWhole}}},  // none of the window's own area
-    };
-    for (const Case& c : cases) {
-        for (const RECT& r : c.parts) InvalidateRect(w, r.left < 0 ? nullptr : &r, FALSE);
-        DrainMessages();
-        ASSERT_EQ(painted.size(), c.paints.size());
-        for (size_t i = 0; i < painted.size(); ++i) {
-            EXPECT_EQ(painted[i].first, c.paints[i].first);
-            EXPECT_TRUE(EqualRect(&painted[i].second, &c.paints[i].second))
-                << painted[i].second.left << "," << painted[i].second.top << "," << painted[i].second.right << ","
-                << painted[i].second.bottom;
-        }
-        painted.clear();
-    }
-}
-
 TEST_F(WindowTest, SubclassingChainsToThePreviousProcedure) {
     Handler h = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
         return msg == WM_APP ? LRESULT(wp) : DefWindowProcA(hwnd, msg, wp, lp);
