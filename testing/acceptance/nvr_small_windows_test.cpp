@@ -102,9 +102,10 @@ TEST(NvrSmallWindows, TheCustomEncoderOrderMovesTheThirdCameraUp) {
     TDeskOnSim d("acc_sort_custom");
     ASSERT_TRUE(d.Start()) << "no desk with the NVR's cameras";
     ASSERT_TRUE(d.OpenMenu(kTreeNvrY)) << "the NVR's menu does not open";
-    // Into the sub-menu along its row, then down to its last item.
-    d.s.Screen().Move(kTreeX + kMenuSortDx, kMenuSortY);
+    // Into the sub-menu along its row, then down to its last item. The picture without the
+    // sub-menu is taken before the pointer reaches the row, which may open it at once.
     const TShot menu = d.s.Screen().Shot();
+    d.s.Screen().Move(kTreeX + kMenuSortDx, kMenuSortY);
     const TRect sub{kTreeX + kMenuCustomDx - 60, kMenuSortY, 200, 90};
     // A menu still being shown when the pointer arrived has not seen it come: the pointer
     // rests on the row and moves by a pixel each second, as a hand does.
