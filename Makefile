@@ -33,21 +33,23 @@ build: configure
 # once for all the test programs; `make fuzz` and `make sanitize` alone build only their tree.
 #
 # The stages run side by side where they can, since most tests wait (on a peer, a timer, the X
-# server) more than they compute, but the trees are built one after another: three builds at
-# once on the same cores each take about a third more processor than alone. The product is
-# built first; the AddressSanitizer tree is built beside the product's tests, at a priority
-# below them, so that it takes only the processor they leave; then the ThreadSanitizer tree,
-# with the fuzz run beside it at a lower priority once the product's tests have passed; and
-# last each tree's unit tests, the two trees' side by side. Each stage's output is printed
-# whole when it ends, and its wall and CPU time noted; the table is printed at the end, also
-# when a stage fails.
+# server) more than they compute: the two sanitizer trees are built from the start, at priorities
+# below the product's build and tests, so that they take only the processor those leave (the
+# AddressSanitizer tree before the ThreadSanitizer tree, which takes only what is idle). Once the
+# product's tests have passed and the AddressSanitizer tree is built, the fuzz run takes the
+# processor (libFuzzer runs each target for a time, not a number of runs, so nothing runs beside
+# it but the idle build), and last the two trees' unit tests run side by side, once both trees
+# are built. Each stage's output is printed whole when it ends, and its wall and CPU time noted;
+# the table is printed at the end, also when a stage fails.
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
 # hashed relative to it, so a fresh clone in another folder reuses what an earlier check compiled.
 CHECK_LOG = $(BUILD)/check-stages.tsv
 STAGE = scripts/timed_stage $(CHECK_LOG)
-# What a stage run beside a more urgent one runs under: it takes the processor that one leaves.
+# What the sanitizer trees' builds run under: the product's build and tests keep the processor
+# when they need it, and the second tree's build takes only what all the rest leave idle.
 BESIDE = nice -n 19
+BESIDE_LAST = $(shell chrt --idle 0 true 2>/dev/null && echo chrt --idle 0 || echo nice -n 19)
 # Tests run at once in each of the two sanitizer trees while both run their tests.
 SAN_TEST_JOBS ?= $(TEST_JOBS)
 test: export CCACHE_BASEDIR = $(CURDIR)
@@ -68,15 +70,15 @@ check-build:
 check-tests: check-build
 	@$(SEED_COSTS) $(BUILD) testing/test_costs/product.txt
 	@$(STAGE) tests ctest --test-dir $(BUILD) -j $(TEST_JOBS) --output-on-failure --timeout 600
-check-asan-build: check-build
+check-asan-build:
 	@$(BESIDE) $(STAGE) asan-build $(MAKE) --no-print-directory sanitize-build
-check-tsan-build: check-asan-build check-tests
-	@$(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build
+check-tsan-build:
+	@$(BESIDE_LAST) $(STAGE) tsan-build $(MAKE) --no-print-directory tsan-build
 check-fuzz-run: check-asan-build check-tests
-	@$(BESIDE) $(STAGE) fuzz-run $(MAKE) --no-print-directory fuzz-run
-check-asan-tests: check-fuzz-run
+	@$(STAGE) fuzz-run $(MAKE) --no-print-directory fuzz-run
+check-asan-tests: check-fuzz-run check-tsan-build
 	@$(STAGE) asan-tests $(MAKE) --no-print-directory sanitize-tests TEST_JOBS=$(SAN_TEST_JOBS)
-check-tsan-tests: check-tsan-build check-tests
+check-tsan-tests: check-fuzz-run check-tsan-build
 	@$(STAGE) tsan-tests $(MAKE) --no-print-directory tsan-tests TEST_JOBS=$(SAN_TEST_JOBS)
 
 sanitize: sanitize-build

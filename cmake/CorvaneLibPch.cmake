@@ -1,16 +1,15 @@
-# The sanitizer trees compile each larger library with a precompiled header of the standard
-# headers its sources include most (lib_pch.h): parsing those is about a third of compiling a
-# typical library source there. Each library makes its own header, with its own options (a
-# shared library's and a program's code differ in position independence, a threaded one in
-# its defines), so only libraries with enough C++ sources to repay it take one. The product
-# tree compiles its libraries as users get them, without.
-if(CORVANE_ASAN OR CORVANE_TSAN)
-  set(corvane_lib_pch_default ON)
-else()
-  set(corvane_lib_pch_default OFF)
-endif()
-option(CORVANE_LIB_PCH "Compile the larger libraries with a precompiled header of standard headers"
-       ${corvane_lib_pch_default})
+# Each larger library is compiled with a precompiled header of the standard headers its sources
+# include most (lib_pch.h): parsing those is a third to a half of compiling a typical library
+# source. Each library makes its own header, with its own options (a shared library's and a
+# program's code differ in position independence, a threaded one in its defines), so only
+# libraries with enough C++ sources to repay it take one. The header changes how the sources
+# are parsed, not what they are compiled to: the product's options and warnings stay as they are.
+#
+# gcc 12 reports a few std::string copies inlined from a precompiled header as out of bounds,
+# which it does not report when the same source includes the headers itself (gone in gcc 13).
+# A source where it does is compiled without the header, so every warning stays an error for
+# all sources: name it with corvane_lib_pch_skip(<source> ...) in its folder.
+option(CORVANE_LIB_PCH "Compile the larger libraries with a precompiled header of standard headers" ON)
 set(CORVANE_LIB_PCH_MIN_SOURCES 8 CACHE STRING "C++ sources a library needs to take the precompiled header")
 
 function(_corvane_targets_of dir out)
@@ -44,9 +43,18 @@ function(corvane_add_lib_pch)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/lib_pch.h>")
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Xclang -fno-pch-timestamp>)
+    elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A header gcc cannot take (options that differ) is reported, and the source compiled
+      # from the headers themselves.
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-error=invalid-pch>)
     endif()
-    corvane_pch_compile_options(${target})
-    # The sanitizer trees' build dates and times, which ccache's sloppiness may keep, are never shown.
     corvane_pch_launcher(${target})
   endforeach()
+endfunction()
+
+# corvane_lib_pch_skip(<source> ...): sources of this folder compiled without the header (above).
+function(corvane_lib_pch_skip)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
