@@ -278,7 +278,6 @@ int32_t OASynopStartPlay(void* pvOASynopHandle, TOASynopSPIn* ptOASynopSPIn) {
         if (sp->l32Finished == 1) CallSP(ptOASynopSPIn, sp->l32ErrCode, c.l32CurPlayLen);
         return 0;
     }
-    c.l32FilterRestart = 0;
     OADrainSem(c.pvSemStartPlayOn);
     if (!c.l32SPStarted) {
         if (OSSetSem(c.pvSemStartPlayStart) != 1) {
@@ -299,6 +298,10 @@ int32_t OASynopStartPlay(void* pvOASynopHandle, TOASynopSPIn* ptOASynopSPIn) {
         sp->pvSPRetContext = ptOASynopSPIn->pvSPRetContext;
         sp->ePlayLevel = l32Level;
     }
+    // Only now that the planner is told to start again may the filter's restart end: a plan it
+    // began on the new pass's first segments must not report between the two, or the caller
+    // takes that report for this plan's and plays frames whose files the restart deletes.
+    c.l32FilterRestart = 0;
     if (c.l32TotalObjNum == 0 && c.l32FilterDone == 1) {
         CallSP(ptOASynopSPIn, OA_ERR_ORDER, 0);
         return OA_ERR_ORDER;
