@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -481,10 +482,18 @@ Scene Crossing() {
     return s;
 }
 
-class PlayedFrames : public FilterPass, public ::testing::WithParamInterface<Scene (*)()> {};
+// A scene by name: the name, not the function's address, is what the test's name and its shown
+// parameter carry, so that the test keeps its name from build to build.
+struct TNamedScene {
+    const char* name;
+    Scene (*make)();
+};
+void PrintTo(const TNamedScene& scene, std::ostream* os) { *os << scene.name; }
+
+class PlayedFrames : public FilterPass, public ::testing::WithParamInterface<TNamedScene> {};
 
 TEST_P(PlayedFrames, ShowTheObjectsInsideTheirBoxesOverTheBackground) {
-    const Scene s = GetParam()();
+    const Scene s = GetParam().make();
     WriteV300Dir(DataDir(0), s);
     Open(1);
     ASSERT_EQ(Run(NoTerms()).l32ObjNum, static_cast<int32_t>(s.movers.size()));
@@ -548,7 +557,11 @@ TEST_P(PlayedFrames, ShowTheObjectsInsideTheirBoxesOverTheBackground) {
     EXPECT_GT(mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse), 35.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, PlayedFrames, ::testing::Values(&Movers, &Crossing));
+INSTANTIATE_TEST_SUITE_P(Scenes, PlayedFrames,
+                         ::testing::Values(TNamedScene{"Movers", &Movers}, TNamedScene{"Crossing", &Crossing}),
+                         [](const ::testing::TestParamInfo<TNamedScene>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(FilterPass, PagesOfObjectsAndBestPictures) {
     const Scene s = Movers();
