@@ -44,6 +44,11 @@ CDeskSession::~CDeskSession() {
 
 std::string CDeskSession::Bin(const std::string& name) const { return m_binDir + "/bin/" + name; }
 
+bool CDeskSession::SimListens() {
+    corvane_test::WaitUntil([&] { return m_watch->Printed(kSimListening) || !m_sim.Running(); }, 20000, 20);
+    return m_sim.Running() && m_watch->Printed(kSimListening);
+}
+
 bool CDeskSession::StartSimProcess() {
     if (!m_sim.Start(m_simArgs, m_tmp.File("nvrsim.log"))) return false;
     return corvane_test::WaitPortAccepts(m_port, 20000);
@@ -64,23 +69,31 @@ bool CDeskSession::Start(const TSimSpec& sim) {
                                                       "-x264-params", "aud=1",    "-f",
                                                       "h264",         clip}) != 0)
         return false;
-    m_port = corvane_test::FreeTcpPort();
-    m_controlPort = corvane_test::FreeTcpPort();
-    m_simArgs = {Bin("nvrsim"),
-                 "--listen",
-                 "127.0.0.1",
-                 "--port",
-                 std::to_string(m_port),
-                 "--user",
-                 sim.account,
-                 "--control",
-                 std::to_string(m_controlPort)};
-    for (const std::string& d : sim.devices) m_simArgs.insert(m_simArgs.end(), {"--device", d});
-    for (const std::string& r : sim.records) m_simArgs.insert(m_simArgs.end(), {"--records", r});
-    m_simArgs.insert(m_simArgs.end(), sim.args.begin(), sim.args.end());
-    m_simArgs.insert(m_simArgs.end(), {"--clip", clip, sim.clip.empty() ? "352x288" : sim.clipSize});
-    m_watch = std::make_unique<CSimWatch>(m_port, m_tmp.File("nvrsim.log"));
-    if (!StartSimProcess()) return false;
+    // A port that was free when chosen may be taken by another program (an outgoing connection
+    // gets one from the same range) before the simulator binds it, and then another server may
+    // answer on it: the simulator's own word that it listens decides, and a refused start takes
+    // new ports.
+    for (int attempt = 1;; ++attempt) {
+        m_port = corvane_test::FreeTcpPort();
+        m_controlPort = corvane_test::FreeTcpPort();
+        m_simArgs = {Bin("nvrsim"),
+                     "--listen",
+                     "127.0.0.1",
+                     "--port",
+                     std::to_string(m_port),
+                     "--user",
+                     sim.account,
+                     "--control",
+                     std::to_string(m_controlPort)};
+        for (const std::string& d : sim.devices) m_simArgs.insert(m_simArgs.end(), {"--device", d});
+        for (const std::string& r : sim.records) m_simArgs.insert(m_simArgs.end(), {"--records", r});
+        m_simArgs.insert(m_simArgs.end(), sim.args.begin(), sim.args.end());
+        m_simArgs.insert(m_simArgs.end(), {"--clip", clip, sim.clip.empty() ? "352x288" : sim.clipSize});
+        m_watch = std::make_unique<CSimWatch>(m_port, m_tmp.File("nvrsim.log"));
+        if (StartSimProcess() && SimListens()) break;
+        m_sim.Stop(3000);
+        if (attempt == kSimStartTries) return false;
+    }
 
     // The run command's set-up with the NVR given, in a data folder of this scenario; the
     // client writes its logs where a user's start would, not where the tests put theirs.

@@ -90,7 +90,13 @@ public:
     bool OpenPlaybackList();
 
 private:
+    // Starts of the simulator on newly chosen ports before the session gives up, and what the
+    // simulator prints once it listens on both.
+    static constexpr int kSimStartTries = 3;
+    static constexpr const char* kSimListening = "nvrsim listening on";
+
     bool StartSimProcess();
+    bool SimListens();
     bool StartDeskProcess(const std::string& logName);
     bool InstallDesktopOpener();
     std::string Bin(const std::string& name) const;
