@@ -11,8 +11,8 @@
 # The test programs share one precompiled header of the test framework and the standard
 # headers the tests use most: parsing those is about half of compiling a typical test source.
 # The header is built once per tree, by a small program compiled with the options every test
-# program gets, and every test program then reuses it (the libraries have their own,
-# CorvaneLibPch.cmake). Under ccache the test sources keep being cached: ccache takes a
+# program gets, and every test program then reuses it (the sanitizer trees' libraries have their
+# own, CorvaneLibPch.cmake). Under ccache the test sources keep being cached: ccache takes a
 # precompiled header only with the sloppiness below, which the launcher of these targets sets,
 # and the header's own compile is cached too, so a fresh clone gets the same header and hits.
 # The test programs' own sources are compiled unoptimised, while the code they test keeps its

@@ -1,6 +1,7 @@
 // The about box: the version part of a label and the build date, and the box shown headless.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "client/nvrmgmt/admin/nc_about_dlg.h"
@@ -50,9 +51,13 @@ TEST(AboutBox, ShowsVersionAndBuildDateAndClosesOnOk) {
     HWND h = box->Create(nullptr, "NcAboutDlgWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
     ASSERT_NE(h, nullptr);
     ua::PumpMessages();
-    const std::string expected =
-        std::string(LangStr(30303)) + ":V5R1B3(i) " + LangStr(30304) + ":" + NcAboutBuildDate(__DATE__);
-    EXPECT_EQ(ua::GetText(h, "Version"), expected);
+    // The library's build date, as the box shows it. This source and the library's may be
+    // compiled on different days (a compiler cache may give either from an earlier build), so the
+    // shown date is checked for its form; the case table above ties it to the compiler's date.
+    const std::string prefix = std::string(LangStr(30303)) + ":V5R1B3(i) " + LangStr(30304) + ":";
+    const std::string shown = ua::GetText(h, "Version");
+    ASSERT_EQ(shown.substr(0, prefix.size()), prefix) << shown;
+    EXPECT_TRUE(std::regex_match(shown.substr(prefix.size()), std::regex("[0-9]{4}\\.[0-9]{2}\\.[0-9]{2}"))) << shown;
     ASSERT_TRUE(ua::Click(h, "OKBtn"));
     ua::PumpMessages();
     EXPECT_TRUE(closed);
