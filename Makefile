@@ -43,7 +43,8 @@ build: configure
 # the table is printed at the end, also when a stage fails.
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
-# hashed relative to it, so a fresh clone in another folder reuses what an earlier check compiled.
+# hashed relative to it, so a fresh clone reuses what an earlier check compiled (in another folder,
+# all but the sanitizer trees' sources compiled with a precompiled header, see the README).
 CHECK_LOG = $(BUILD)/check-stages.tsv
 STAGE = scripts/timed_stage $(CHECK_LOG)
 # What the sanitizer trees' builds run under: the product's build and tests keep the processor
