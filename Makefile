@@ -44,7 +44,9 @@ build: configure
 #
 # Where ccache is installed the trees are compiled through it, with paths inside the checkout
 # hashed relative to it, so a fresh clone reuses what an earlier check compiled (in another folder,
-# all but the sanitizer trees' sources compiled with a precompiled header, see the README).
+# all but the sanitizer trees' sources compiled with a precompiled header, see the README). It
+# runs in its depend mode: it keys an object on the headers the compiler lists as it compiles,
+# instead of preprocessing every source once more first (a fifth of a cold build's time).
 CHECK_LOG = $(BUILD)/check-stages.tsv
 STAGE = scripts/timed_stage $(CHECK_LOG)
 # What the sanitizer trees' builds run under: the product's build and tests keep the processor
@@ -55,6 +57,7 @@ BESIDE_LAST = $(shell chrt --idle 0 true 2>/dev/null && echo chrt --idle 0 || ec
 SAN_TEST_JOBS ?= $(TEST_JOBS)
 test: export CCACHE_BASEDIR = $(CURDIR)
 test: export CCACHE_NOHASHDIR = 1
+test: export CCACHE_DEPEND = 1
 test: export CCACHE_STATSLOG = $(abspath $(BUILD))/ccache-stats.log
 test: bootstrap
 	@mkdir -p $(BUILD) && rm -f $(CHECK_LOG) $(CCACHE_STATSLOG)

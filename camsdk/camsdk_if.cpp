@@ -19,6 +19,7 @@
 #include "camsdk/rtsp/rtsp_wrapper.h"
 #include "camsdk/upgrade.h"
 #include "platform/osapi/osapi.h"
+#include "base/build_stamp.h"
 
 namespace camsdk {
 namespace {
@@ -130,7 +131,7 @@ CAMSDK_API int32_t IPC_GetVersion(char* szVersion, uint32_t dwSize) {
 
 CAMSDK_API int32_t IPC_GetCompileTime(char* szText) {
     if (!szText) return 0;
-    snprintf(szText, 36, "Compile Time:(%s %s)", __DATE__, __TIME__);
+    snprintf(szText, 36, "Compile Time:(%s %s)", BuildStampDate(), BuildStampTime());
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/osapi/osapi.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ CAMSDK_API int TraceCgiInfo(const char* szText) {
 
 CAMSDK_API void sdkver() {
     OsApi_Printf(1, 0, "\nOPTIKIT:\n");
-    OsApi_Printf(1, 0, "OPTIKIT: %s compile time: %s %s\n", "v7.1.0", __DATE__, __TIME__);
+    OsApi_Printf(1, 0, "OPTIKIT: %s compile time: %s %s\n", "v7.1.0", BuildStampDate(), BuildStampTime());
 }
 
 CAMSDK_API void sdkhelp() {

@@ -2,22 +2,15 @@
 # include most (lib_pch.h): parsing those is a third to a half of compiling a typical library
 # source. Each library makes its own header, with its own options (a shared library's and a
 # program's code differ in position independence, a threaded one in its defines), so only
-# libraries with enough C++ sources to repay it take one. It is on in the sanitizer trees. The
-# product tree compiles its libraries without it: ccache caches a source compiled with a
-# precompiled header only when told to ignore __DATE__ and __TIME__, and the product shows its
-# build date (the About box), which a cached object would give from an earlier day.
+# libraries with enough C++ sources to repay it take one. ccache caches a source compiled with a
+# precompiled header only when told to ignore __DATE__ and __TIME__, so no such source uses them:
+# the build's date comes from base/build_stamp.h, compiled outside these targets.
 #
 # gcc 12 reports a few std::string copies inlined from a precompiled header as out of bounds,
 # which it does not report when the same source includes the headers itself (gone in gcc 13).
 # A source where it does is compiled without the header, so every warning stays an error for
 # all sources: name it with corvane_lib_pch_skip(<source> ...) in its folder.
-if(CORVANE_ASAN OR CORVANE_TSAN)
-  set(corvane_lib_pch_default ON)
-else()
-  set(corvane_lib_pch_default OFF)
-endif()
-option(CORVANE_LIB_PCH "Compile the larger libraries with a precompiled header of standard headers"
-       ${corvane_lib_pch_default})
+option(CORVANE_LIB_PCH "Compile the larger libraries with a precompiled header of standard headers" ON)
 set(CORVANE_LIB_PCH_MIN_SOURCES 8 CACHE STRING "C++ sources a library needs to take the precompiled header")
 
 function(_corvane_targets_of dir out)

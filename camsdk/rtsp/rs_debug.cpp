@@ -8,6 +8,7 @@
 #include "camsdk/camsdk_export.h"
 #include "camsdk/rtsp/rs_session.h"
 #include "platform/osapi/osapi.h"
+#include "base/build_stamp.h"
 
 namespace camsdk {
 
@@ -60,7 +61,7 @@ using namespace camsdk;
 CAMSDK_API void rtsp_debug(uint32_t level) { g_threshold = level; }
 CAMSDK_API void rtsp_ver() {
     OsApi_Printf(1, 0, "%s", kVersion);
-    OsApi_Printf(1, 0, " compile time: %s,%s \n", __TIME__, __DATE__);
+    OsApi_Printf(1, 0, " compile time: %s,%s \n", BuildStampTime(), BuildStampDate());
 }
 CAMSDK_API void rtsp_type(uint32_t category) { g_category = category; }
 CAMSDK_API void rtsp_help() { OsApi_Printf(1, 0, "%s", kVersion); }

@@ -9,6 +9,7 @@
 #include "compat/acm/acm.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/debug/nclib_log.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ std::string GetBuildDate(const char* date, const char* time) {
     return year + "." + month + "." + day + "." + t;
 }
 
-std::string GetBuildDate() { return GetBuildDate(__DATE__, __TIME__); }
+std::string GetBuildDate() { return GetBuildDate(BuildStampDate(), BuildStampTime()); }
 
 std::string DumpFilePath(const std::string& folder, const std::string& stamp, const TDumpTime& t, bool hosted) {
     char name[512];

@@ -9,6 +9,7 @@
 #include "client/core/nc_data_schema.h"
 #include "client/core/nc_secret.h"
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace ncdata {
 namespace {
@@ -127,6 +128,6 @@ int NcDataQuit() {
 }
 
 void ncdataver() {
-    std::printf("daily version: %s compile time: %s %s\n", "ncdata.4.0.0.2.100115", __DATE__, __TIME__);
+    std::printf("daily version: %s compile time: %s %s\n", "ncdata.4.0.0.2.100115", BuildStampDate(), BuildStampTime());
     std::printf("auto version: %s\n", "4,0,0,760");
 }

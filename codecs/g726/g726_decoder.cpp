@@ -3,6 +3,7 @@
 
 #include "codecs/g726/g711.h"
 #include "codecs/g726/g726_codec.h"
+#include "base/build_stamp.h"
 
 namespace vxg726 {
 
@@ -100,7 +101,8 @@ uint32_t G726DecoderGetVersion(char* pchText, int32_t l32Len, int32_t* pl32TextL
         return ERR_G726DEC_VERSION_BUFFER;
     }
     int n = std::snprintf(pchText, static_cast<size_t>(l32Len),
-                          "G726Decoder Version: audio.g726dec_v100.001, Compile time: %s %s.\n", __DATE__, __TIME__);
+                          "G726Decoder Version: audio.g726dec_v100.001, Compile time: %s %s.\n", BuildStampDate(),
+                          BuildStampTime());
     if (pl32TextLen != nullptr) {
         *pl32TextLen = n;
     }

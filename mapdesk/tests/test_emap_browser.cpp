@@ -55,6 +55,11 @@ TEST(EmapBrowser, TheViewerCallsThePageAndTheIconsClickReachesTheViewer) {
     ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
     CHost host;
     ASSERT_TRUE(host.Create(nullptr, "map", WS_POPUP | WS_VISIBLE, 0, 0, 0, kW, kH));
+    // The window goes before the host, also when an assertion ends the test early.
+    struct CDestroyOnExit {
+        HWND hwnd;
+        ~CDestroyOnExit() { DestroyWindow(hwnd); }
+    } destroy{host.GetHWND()};
     ASSERT_NE(host.ie, nullptr);
     EXPECT_STREQ(host.ie->GetClass(), "WebBrowserExUI");
     std::vector<std::string> previews;
@@ -69,6 +74,11 @@ TEST(EmapBrowser, TheViewerCallsThePageAndTheIconsClickReachesTheViewer) {
     EXPECT_TRUE(host.ie->CallPage("createIpc", "{\"nvrid\":1,\"devid\":4,\"lng\":-0.5,\"lat\":-31.5}"));
     EXPECT_FALSE(host.ie->CallPage("noSuchFunction", "{}"));
     EXPECT_FALSE(host.ie->CallPage("createIpc", "not json"));  // the page refuses it
+    auto zoom = [&] {
+        Json::Value z;
+        return host.ie->GetWebView()->Evaluate("map.getZoom()", &z) && z.isInt() ? z.asInt() : -1;
+    };
+    const int zoomed = zoom() + 1;
     EXPECT_TRUE(host.ie->CallPage("mapZoomIn"));
 
     // The external object knows one name.
@@ -80,7 +90,8 @@ TEST(EmapBrowser, TheViewerCallsThePageAndTheIconsClickReachesTheViewer) {
     SysFreeString(other);
     external->Release();
 
-    // The operator clicks the icon.
+    // The operator clicks the icon, once the zoom has ended: the icons move while the map zooms.
+    ASSERT_TRUE(PumpUntil([&] { return zoom() == zoomed; }));
     Json::Value p;
     PumpUntil([&] {
         return host.ie->GetWebView()->Evaluate("map.latLngToContainerPoint(ipcs['1:4'].marker.getLatLng())", &p) &&
@@ -93,7 +104,6 @@ TEST(EmapBrowser, TheViewerCallsThePageAndTheIconsClickReachesTheViewer) {
     corvane::win32::InjectMouseButton(x, y, 0, false);
     ASSERT_TRUE(PumpUntil([&] { return !previews.empty(); }));
     EXPECT_EQ(previews[0], "{\"nNvrID\":1,\"nDvsID\":4,\"bVideo\":1,\"bAudio\":0,\"bMainStream\":1,\"nWndID\":1}");
-    DestroyWindow(host.GetHWND());
 }
 
 }  // namespace

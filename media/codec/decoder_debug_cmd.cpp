@@ -14,6 +14,7 @@
 #include "media/codec/video_dec.h"
 #include "media/transport/medianet.h"
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -375,7 +376,7 @@ void declogoff() { g_nDecDebugLevel = 0; }
 
 void vxvdecoderver() {
     OspPrintf(1, 0, " vxvdecoder version: %s  SVN version :%d ", "vxvdecoder 50.02.01.04.160720", 37);
-    OspPrintf(1, 0, " compile time: %s,%s \n", __TIME__, __DATE__);
+    OspPrintf(1, 0, " compile time: %s,%s \n", BuildStampTime(), BuildStampDate());
     vxvmedianetver();
 }
 

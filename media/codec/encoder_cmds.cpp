@@ -9,6 +9,7 @@
 #include "media/codec/encoder_log.h"
 #include "media/transport/medianet.h"
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ extern "C" {
 
 void vxvencoderver() {
     OspPrintf(1, 0, " vxvencoder version: %s   ", "vxvencoder 40.00.01.01.060417");
-    OspPrintf(1, 0, " compile time: %s,%s \n", __TIME__, __DATE__);
+    OspPrintf(1, 0, " compile time: %s,%s \n", BuildStampTime(), BuildStampDate());
     vxvmedianetver();
 }
 

@@ -7,6 +7,7 @@
 #include "media/codec/gen_asf.h"
 #include "media/transport/medianet.h"
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -70,5 +71,6 @@ u16 U2aStartup() {
 }
 
 extern "C" __attribute__((visibility("default"))) void u2aver() {
-    OspPrintf(1, 0, "svr_cbb udp2asf version:  %s  compile time:  %s %s\n", kU2aVersion, __DATE__, __TIME__);
+    OspPrintf(1, 0, "svr_cbb udp2asf version:  %s  compile time:  %s %s\n", kU2aVersion, BuildStampDate(),
+              BuildStampTime());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void AsfMemPrint(int line, const char* what, size_t bytes) {
 
 void asflibversion() {
     OspPrintf(1, 0, "ASF LIB Version: %s \n", "asflib v1.1.1 1604.1");
-    OspPrintf(1, 0, "compile time: %s, %s\n", __TIME__, __DATE__);
+    OspPrintf(1, 0, "compile time: %s, %s\n", BuildStampTime(), BuildStampDate());
 }
 
 void asflibhelp() {
@@ -113,7 +114,7 @@ void asfdebuginfo(int index, int level) {
 
 void vxmfilehelp() {
     OspPrintf(1, 0, "---- record-file layer ----\n");
-    OspPrintf(1, 0, "compile time: %s, %s\n", __TIME__, __DATE__);
+    OspPrintf(1, 0, "compile time: %s, %s\n", BuildStampTime(), BuildStampDate());
     OspPrintf(1, 0, "command1: vxmfiledebugon no parameter , it just means fire all open!\n");
     OspPrintf(1, 0, "command2: vxmfiledebugoff \n");
     OspPrintf(1, 0, "command2: vxmfiletimeron \n");

@@ -8,6 +8,7 @@
 #include "media/record/vxs_lib_file.h"
 #include "media/record/vxs_timer.h"
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ u16 CVxsLib::Release() {
 extern "C" {
 
 __attribute__((visibility("default"))) void vxsver() {
-    OspPrintf(1, 0, "vxslib version:  %s  compile time:  %s %s\n", kVxsVersion, __DATE__, __TIME__);
+    OspPrintf(1, 0, "vxslib version:  %s  compile time:  %s %s\n", kVxsVersion, BuildStampDate(), BuildStampTime());
 }
 
 __attribute__((visibility("default"))) void vxswrite() {

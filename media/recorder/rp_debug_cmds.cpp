@@ -12,6 +12,7 @@
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ u32 Hex(const void* p) { return static_cast<u32>(reinterpret_cast<uintptr_t>(p))
 }  // namespace
 
 void rpver() {
-    RpPrintf("RPCtrl version:  %s  compile time:  %s %s\n", kVersion, __DATE__, __TIME__);
+    RpPrintf("RPCtrl version:  %s  compile time:  %s %s\n", kVersion, BuildStampDate(), BuildStampTime());
     RpPrintf("log to file: %s\n", RpWriteLogToFile() ? "on" : "off");
     RpPrintf("files: ASF, ZRT and MP4 through the record-file layer\n");
     RpPrintf("download: frame packs and RTP packets over UDP\n");
@@ -51,7 +52,7 @@ void rphelp() {
 }
 
 void rp_help() {
-    RpPrintf("Version:%s compile time:%s,%s\n", kVersion, __DATE__, __TIME__);
+    RpPrintf("Version:%s compile time:%s,%s\n", kVersion, BuildStampDate(), BuildStampTime());
     static const char* const kLines[] = {
         " rp_debug(s32 nDebugLevel, s32 nInfoType)------Set debug msg level and type.\n",
         "\tlevel: 0--noprint, 1--error, 2--debug, 3--info:3\n",
@@ -204,10 +205,13 @@ void getrectime() {
 }
 
 void u2aver() {
-    RpPrintf("svr_cbb udp2asf version:  %s  compile time:  %s %s\n", "udp2asf (not built)", __DATE__, __TIME__);
+    RpPrintf("svr_cbb udp2asf version:  %s  compile time:  %s %s\n", "udp2asf (not built)", BuildStampDate(),
+             BuildStampTime());
 }
 
-void vxsver() { RpPrintf("vxslib version:  %s  compile time:  %s %s\n", "vxslib (not built)", __DATE__, __TIME__); }
+void vxsver() {
+    RpPrintf("vxslib version:  %s  compile time:  %s %s\n", "vxslib (not built)", BuildStampDate(), BuildStampTime());
+}
 
 void vxswrite() {
     g_bVxsWrite = !g_bVxsWrite;

@@ -14,6 +14,7 @@
 #include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"
 #include "media/transport/vxv_socket.h"
+#include "base/build_stamp.h"
 
 TMedianetGlobals g_tMn;
 TMedianetSwitches g_tMnSwitch;
@@ -215,8 +216,8 @@ u16 VxvSocketCleanup() {
 
 void VxvGetMedianetVer(char** ppchVer) {
     static char text[256];
-    snprintf(text, sizeof text, " vxvmedianet version: %s, compile time:%s, date:%s\n", g_achMedianetVersion, __TIME__,
-             __DATE__);
+    snprintf(text, sizeof text, " vxvmedianet version: %s, compile time:%s, date:%s\n", g_achMedianetVersion,
+             BuildStampTime(), BuildStampDate());
     if (ppchVer) *ppchVer = text;
 }
 

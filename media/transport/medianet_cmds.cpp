@@ -10,6 +10,7 @@
 #include "media/transport/net_globals.h"
 #include "media/transport/vxv_socket.h"
 #include "platform/osp/osp.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ extern "C" {
 
 s32 vxvmedianetver() {
     mnos::Print(" vxvmedianet version: %s   ", g_achMedianetVersion);
-    mnos::Print(" compile time: %s,%s \n", __TIME__, __DATE__);
+    mnos::Print(" compile time: %s,%s \n", BuildStampTime(), BuildStampDate());
     ospver();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "media/transport/ps_writer.h"
 #include "media/transport/ts_reader.h"
 #include "media/transport/ts_writer.h"
+#include "base/build_stamp.h"
 
 using namespace tsps;
 
@@ -143,7 +144,7 @@ u16 TspsReadResetStream(TSPSHANDLE h) {
     return TSPS_OK;
 }
 
-void tspsver() { mnos::Print(" %s (compile: %s, %s)\n", kVersion, __TIME__, __DATE__); }
+void tspsver() { mnos::Print(" %s (compile: %s, %s)\n", kVersion, BuildStampTime(), BuildStampDate()); }
 
 void tspshelp() {
     mnos::Print(">>> Tsps help:\n");

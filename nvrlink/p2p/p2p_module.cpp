@@ -5,6 +5,7 @@
 #include "nvrlink/p2p/p2p_channel.h"
 #include "nvrlink/p2p/p2p_log.h"
 #include "nvrlink/p2p/p2p_text.h"
+#include "base/build_stamp.h"
 
 void StartPollTask();
 void P2PInstallServices();
@@ -243,7 +244,8 @@ void p2psessionshw(int flag) {
         std::lock_guard<std::mutex> g(pool.m_tIdLock);
         local = pool.m_strLocalId;
     }
-    OspPrintf(1, 0, "   [vesion]:  %s complie:%s\n", "v1.0.0[ 20160805 base libnice0.1.13.1 glib2.44.1] ", __DATE__);
+    OspPrintf(1, 0, "   [vesion]:  %s complie:%s\n", "v1.0.0[ 20160805 base libnice0.1.13.1 glib2.44.1] ",
+              BuildStampDate());
     OspPrintf(1, 0, "   [HasInited]:%d\n", (int)pool.m_dwInited.load());
     OspPrintf(1, 0, "   [Isclient]:%d\n", pool.m_nClient.load());
     OspPrintf(1, 0, "   [LocalID]:%s \n", local.empty() ? "null" : local.c_str());

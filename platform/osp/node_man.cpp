@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/osp/osp_internal.h"
+#include "base/build_stamp.h"
 
 namespace osp {
 
@@ -68,7 +69,7 @@ private:
             char ct[64];
             ctime_r(&t, ct);
             OspLog(1, "Osp: current time and date:\t\t%s", ct);
-            OspPrintf(1, 0, "Osp version: %s  compile time: %s %s\n", kVersion, __DATE__, __TIME__);
+            OspPrintf(1, 0, "Osp version: %s  compile time: %s %s\n", kVersion, BuildStampDate(), BuildStampTime());
             if (g_statusMsgOut) {
                 OspSemCountShow();
                 OspNodeShow();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/osp/osp_internal.h"
+#include "base/build_stamp.h"
 
 namespace osp {
 
@@ -660,7 +661,7 @@ u16 OspTelnetPort() { return g_sh.port; }
 
 void osphelp() {
     OspPrintf(1, 0, "Osp Version: %s. ", kVersion);
-    OspPrintf(1, 0, "Compile Time: %s  %s\n", __TIME__, __DATE__);
+    OspPrintf(1, 0, "Compile Time: %s  %s\n", BuildStampTime(), BuildStampDate());
     static const struct {
         const char* name;
         const char* text;
@@ -682,7 +683,9 @@ void osphelp() {
     for (auto& h : kHelp) OspPrintf(1, 0, "\n%s:\n%s", h.name, h.text);
 }
 
-void ospver() { OspPrintf(1, 0, "Osp version: %s  compile time: %s %s\n", kVersion, __DATE__, __TIME__); }
+void ospver() {
+    OspPrintf(1, 0, "Osp version: %s  compile time: %s %s\n", kVersion, BuildStampDate(), BuildStampTime());
+}
 
 void OspCmdFuncEnable() {
     OspStopScrnLog();

@@ -9,6 +9,7 @@
 #include "oa_session.h"
 #define OA_LOG_MODULE "oa_synop"
 #include "oa_log.h"
+#include "base/build_stamp.h"
 
 using namespace condenser;
 
@@ -421,7 +422,7 @@ int32_t OASynopGetVersion(void* pvBuffer, int32_t l32BufLen, int32_t* pl32VerLen
     }
     *pl32VerLen =
         snprintf(static_cast<char*>(pvBuffer), l32BufLen, "Version: DUVODAZARA_v100.Synop.%s, Compile time: %s %s\n",
-                 "100,0,0,005,tmp2", __DATE__, __TIME__);
+                 "100,0,0,005,tmp2", BuildStampDate(), BuildStampTime());
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 #include "synopsis/motionscan/vs_plane.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -371,7 +372,8 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
         FreeHandle(h);
         return rc;
     }
-    LOG_INFO("Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, __DATE__, __TIME__);
+    LOG_INFO("Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, BuildStampDate(),
+             BuildStampTime());
     std::memcpy(h->au8ProcessID, VS_PROCESS_TAG, 15);
     VSGenerate0ParaUUID(h->au8ProcessID + 15, 32, h->vTmp.data(), l32(h->vTmp.size()));
     if (VSRoiBuild(p->atROI, p->l32ROINum, h->l32Width, h->l32Height, h->l32WorkW, h->l32WorkH, h->vRoiMask) != 0) {

@@ -10,6 +10,7 @@
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 #include "synopsis/motionscan/vs_xml.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -359,7 +360,8 @@ MOTCUT_API u32 MotCutGetVersion(void* pvBuffer, l32 l32BufLen, l32* pl32Len) {
         return MOTCUT_ERR_PARAM;
     }
     *pl32Len = snprintf(static_cast<char*>(pvBuffer), size_t(l32BufLen),
-                        "Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, __DATE__, __TIME__);
+                        "Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, BuildStampDate(),
+                        BuildStampTime());
     return 0;
 }
 

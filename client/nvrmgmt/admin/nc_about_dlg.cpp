@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "compat/uitk/notify_types.h"
+#include "base/build_stamp.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ CNcAboutDlg::CNcAboutDlg() {
 void CNcAboutDlg::ShowVersion() {
     SetTextOf("Version", kBuildVersionLabel);
     const std::string text = std::string(LangStr(30303)) + ":V" + NcAboutVersionPart(TextOf("Version")) + " " +
-                             LangStr(30304) + ":" + NcAboutBuildDate(__DATE__);
+                             LangStr(30304) + ":" + NcAboutBuildDate(BuildStampDate());
     SetTextOf("Version", text.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include "rps_print.h"
 #include "rps_recorder.h"
 #include "rps_syncgrp.h"
+#include "base/build_stamp.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -31,7 +32,7 @@ bool Allowed(int nKind) {
 }
 
 void CmdVer(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-    OsApi_Printf(1, 0, "Version: %s  Compile: %s %s\n", "rps 0.0.1 20100325", __DATE__, __TIME__);
+    OsApi_Printf(1, 0, "Version: %s  Compile: %s %s\n", "rps 0.0.1 20100325", BuildStampDate(), BuildStampTime());
 }
 
 void CmdDbg(intptr_t nLevel, intptr_t nType, intptr_t, intptr_t, intptr_t, intptr_t) {

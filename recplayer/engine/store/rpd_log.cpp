@@ -4,6 +4,7 @@
 #include "rpd_iostat.h"
 
 #include "platform/osapi/osapi.h"
+#include "base/build_stamp.h"
 
 #include <algorithm>
 #include <atomic>
@@ -123,7 +124,7 @@ void CmdLogType(intptr_t t, intptr_t id, intptr_t, intptr_t, intptr_t, intptr_t)
 }
 void CmdVer(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     OsApi_Printf(1, 0, "[Version]: %s\n[Work Mode]: %s\n[Compile]: %s %s\n", "RPDATA 3.0.0 20140109",
-                 rpd_run_mode_name(), __DATE__, __TIME__);
+                 rpd_run_mode_name(), BuildStampDate(), BuildStampTime());
 }
 void CmdMax(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_get_max_io_time(); }
 void CmdAvg(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_get_avg_io_time(); }
