@@ -338,6 +338,10 @@ protected:
         unsetenv("CORVANE_SHARES");
         SummaryPageTest::TearDown();
     }
+    // The share folder is loaded on a thread of its own, which tells the window when it is done.
+    bool WaitLoaded() {
+        return corvane_test::WaitUntil([&] { return ua::PumpMessages(), !view->Loading(); }, 20000);
+    }
     static TSummaryTaskInfo Finished(uint32_t id, const char* file, const char* alias) {
         TSummaryTaskInfo t = Task(id, kStateFinished, 0, alias);
         auto* rec = reinterpret_cast<uint8_t*>(&t);
@@ -608,11 +612,7 @@ TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) 
     ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
     EXPECT_EQ(boxes.back(), LangStr(60086));
     Release();
-    for (int i = 0; i < 2000 && view->Loading(); ++i) {
-        ua::PumpMessages();
-        std::this_thread::yield();
-    }
-    ASSERT_FALSE(view->Loading());
+    ASSERT_TRUE(WaitLoaded());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], view->SharePath());
     EXPECT_FALSE(Find("SummaryLoading")->IsVisible());
@@ -625,10 +625,7 @@ TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) 
     EXPECT_FALSE(view->Loading());
     reinterpret_cast<uint8_t*>(&view->Lists().FinishedTasks()[1])[kTaskReady] = 1;
     ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(2)));
-    for (int i = 0; i < 2000 && view->Loading(); ++i) {
-        ua::PumpMessages();
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(WaitLoaded());
     // The export dialog says it, for ten seconds.
     EXPECT_EQ(boxes.back(), LangStr(60093));
     EXPECT_EQ(opened.size(), 1u);
@@ -653,11 +650,7 @@ TEST_F(SummaryFinishedTest, LosingTheOpenedTasksNvrEndsTheLoadQuietlyAndEmptiesT
     boxes.clear();
     view->OnNvrDisconnect(1);
     Release();
-    for (int i = 0; i < 2000 && view->Loading(); ++i) {
-        ua::PumpMessages();
-        std::this_thread::yield();
-    }
-    EXPECT_FALSE(view->Loading());
+    EXPECT_TRUE(WaitLoaded());
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(cleared, 1);
