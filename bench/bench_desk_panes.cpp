@@ -327,8 +327,17 @@ struct TStage {
     std::map<int, std::vector<nvrsim::TSimFrame>> clips;  // by picture height
 };
 
+TStage* g_stage = nullptr;
+
+// The stage is never destroyed: windows made on its server stay open to the end. The server
+// alone is ended at exit, after everything made after it is gone.
 TStage& Stage() {
-    static TStage* s = [] {
+    static struct TServerReaper {
+        ~TServerReaper() {
+            if (g_stage) g_stage->xvfb.Stop();
+        }
+    } reaper;
+    static TStage* s = g_stage = [] {
         auto* t = new TStage;
         char tmpl[] = "/tmp/bench_desk_XXXXXX";
         if (!mkdtemp(tmpl)) return t;
