@@ -4,6 +4,7 @@
 // button brings English back. A screenshot of each language with the menus open is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,26 @@ std::string CutOffIn(const TShot& shot, const std::vector<TRect>& menus) {
     return out;
 }
 
+// A menu just mapped may not have drawn itself yet, and shows the dark screen beneath it: the
+// picture of the open menus is taken once every one of them is mostly light.
+TShot MenusShot(const CXScreen& screen, const std::vector<TRect>& menus) {
+    TShot shot = screen.Shot();
+    auto light = [&](const TRect& m) {
+        int n = 0;
+        for (int y = m.y + kMenuFrame; y < m.y + m.h - kMenuFrame; y++)
+            for (int x = m.x + kMenuFrame; x < m.x + m.w - kMenuFrame; x++) n += !Dark(shot.At(x, y));
+        return n * 2 > (m.w - 2 * kMenuFrame) * (m.h - 2 * kMenuFrame);
+    };
+    corvane_test::WaitUntil(
+        [&] {
+            if (std::all_of(menus.begin(), menus.end(), light)) return true;
+            shot = screen.Shot();
+            return false;
+        },
+        10000, 50);
+    return shot;
+}
+
 TEST(Languages, EveryLanguageIsChosenFromTheMenuShowsWholeAndEnglishComesBack) {
     CDeskSession s;
     ASSERT_TRUE(s.Start());
@@ -121,7 +142,7 @@ TEST(Languages, EveryLanguageIsChosenFromTheMenuShowsWholeAndEnglishComesBack) {
     {
         std::vector<TRect> menus;
         ASSERT_TRUE(OpenLanguageList(s, &menus)) << "the language list does not open";
-        EXPECT_EQ(CutOffIn(s.Screen().Shot(), menus), "") << "english: texts cut off";
+        EXPECT_EQ(CutOffIn(MenusShot(s.Screen(), menus), menus), "") << "english: texts cut off";
         s.Keep("language-english");
     }
 
@@ -139,7 +160,7 @@ TEST(Languages, EveryLanguageIsChosenFromTheMenuShowsWholeAndEnglishComesBack) {
         EXPECT_TRUE(WaitMenus(s.Screen(), 0)) << name << ": the menus stay open after the choice";
 
         ASSERT_TRUE(OpenLanguageList(s, &menus)) << name << ": the language list does not open again";
-        const TShot open = s.Screen().Shot();
+        const TShot open = MenusShot(s.Screen(), menus);
         s.Keep("language-" + name);
         EXPECT_EQ(CutOffIn(open, menus), "") << name << ": texts cut off";
 
