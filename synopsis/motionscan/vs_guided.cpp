@@ -96,8 +96,9 @@ u32 AnalyzeProcessIn(const s8* ps8Buf, l32 len, l32 l32Version, TVSDetections& o
         TVSDetAttr a{};
         a.l32ID = l32(Le(e, 4));
         a.s64BaseTime = s64(u64(Le(e + 4, 4)) | (u64(Le(e + 8, 4)) << 32));
-        a.s64StartTime = a.s64BaseTime + Le(e + 12, 2);
-        a.s64BestTime = a.s64BaseTime + Le(e + 14, 2);
+        // A base time at the top of the range wraps with its offsets instead of overflowing.
+        a.s64StartTime = s64(u64(a.s64BaseTime) + Le(e + 12, 2));
+        a.s64BestTime = s64(u64(a.s64BaseTime) + Le(e + 14, 2));
         a.l32Left = l32(Le(e + 16, 2));
         a.l32Top = l32(Le(e + 18, 2));
         a.l32Width = l32(Le(e + 20, 2));

@@ -1,6 +1,7 @@
 // Guided mode: the detection buffer, object bookkeeping, uniting and detection attributes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "synopsis/motionscan/vs_guided.h"
@@ -92,6 +93,14 @@ TEST(MotionScanGuided, DetectionBufferLayoutAndLimits) {
     EXPECT_EQ(a.l32Dir, 1);
     EXPECT_EQ(a.l32Type, 3);
     EXPECT_EQ(d.vIDs[1], -3);
+    // The largest base time: its offsets wrap rather than overflow.
+    TBuf topTime;
+    topTime.U16(5).U8(0).U8(1).Obj(1, 0x7FFFFFFFFFFFFFFFull, 1, 0xFFFF, 0, 0, 4, 4).U8(0).U8(0);
+    TVSDetections top;
+    ASSERT_EQ(AnalyzeProcessIn(topTime.v.data(), l32(topTime.v.size()), 5, top), 0u);
+    ASSERT_EQ(top.vAttrs.size(), 1u);
+    EXPECT_EQ(top.vAttrs[0].s64StartTime, INT64_MIN);
+    EXPECT_EQ(top.vAttrs[0].s64BestTime, INT64_MIN + 0xFFFE);
     EXPECT_EQ(AnalyzeProcessIn(nullptr, 4, 0, d), MOTCUT_ERR_PARAM);
     EXPECT_EQ(AnalyzeProcessIn(ok3.v.data(), 0, 0, d), MOTCUT_ERR_PARAM);
 }
