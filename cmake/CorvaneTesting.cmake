@@ -32,14 +32,28 @@ function(_corvane_test_opt target)
   endif()
 endfunction()
 
+# How a precompiled header's generated source names the header, <rel> from the source root.
+# gcc's header keeps no check of the folder it was made in, so it is named from the include
+# root: its compile then reads the same from every checkout, and a fresh clone in another
+# folder takes the header, and every source compiled with it, from the compiler cache. clang's
+# header records the paths it read and checks them where it is used, so it is named by its full
+# path and made again in each checkout.
+function(corvane_pch_header out rel)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(${out} "<${rel}$<ANGLE-R>" PARENT_SCOPE)
+  else()
+    set(${out} "${CMAKE_SOURCE_DIR}/${rel}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 option(CORVANE_TEST_PCH "Compile the test programs with a shared precompiled header" ON)
 set(CORVANE_TEST_PCH_TARGET "")
 if(CORVANE_TESTS AND CORVANE_TEST_PCH)
   set(CORVANE_TEST_PCH_TARGET corvane_test_pch)
   add_executable(corvane_test_pch ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
   target_link_libraries(corvane_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_precompile_headers(corvane_test_pch PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_CURRENT_LIST_DIR}/test_pch.h>")
+  corvane_pch_header(test_pch_header cmake/test_pch.h)
+  target_precompile_headers(corvane_test_pch PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${test_pch_header}>")
   set_target_properties(corvane_test_pch PROPERTIES CORVANE_TEST_PROGRAM ON)
   _corvane_test_opt(corvane_test_pch)
   # clang stamps a header with its build time unless told not to, and ccache then cannot reuse it.
