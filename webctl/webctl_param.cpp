@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "compat/json/json_read.h"
 #include "compat/win32/win32_codepage.h"
 
 namespace webctl {
@@ -25,13 +26,8 @@ bool CWebctlParam::Parse(const OLECHAR* text, size_t bound) {
 bool CWebctlParam::Parse(const std::string& ansi, size_t bound) {
     m_root = Json::Value();
     if (bound && ansi.size() >= bound) return false;
-    Json::CharReaderBuilder b;
-    b["allowComments"] = true;
-    b["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(ansi.data(), ansi.data() + ansi.size(), &root, &errors) || !root.isObject()) return false;
+    if (!json::JsonRead(ansi, &root, {.allowComments = true}) || !root.isObject()) return false;
     m_root = root;
     return true;
 }

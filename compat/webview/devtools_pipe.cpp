@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "compat/json/json_read.h"
+
 extern char** environ;
 
 namespace corvane::webview {
@@ -241,11 +243,8 @@ void CDevToolsPipe::ReadLoop() {
 }
 
 void CDevToolsPipe::Dispatch(const std::string& text) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value msg;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &msg, &errors) || !msg.isObject()) return;
+    if (!json::JsonRead(text, &msg) || !msg.isObject()) return;
     std::string method, session;
     Json::Value params;
     if (msg.isMember("id") && msg["id"].isInt()) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "compat/json/json_read.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/webview/script_dispatch.h"
@@ -333,11 +334,8 @@ void CWebView::HandleEvent(const TEvent& e) {
 }
 
 void CWebView::OnBindingCalled(const std::string& payload, int context) {
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
     Json::Value call;
-    std::string errors;
-    if (!reader->parse(payload.data(), payload.data() + payload.size(), &call, &errors) || !call.isObject()) return;
+    if (!json::JsonRead(payload, &call) || !call.isObject()) return;
     std::vector<com::CVariant> args;
     for (const auto& a : call["args"]) args.push_back(VariantFromJson(a));
     // The host answers for its names: an unknown one rejects the page's promise.

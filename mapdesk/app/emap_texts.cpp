@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "compat/json/json_read.h"
+
 namespace mapdesk {
 namespace {
 
@@ -69,14 +71,7 @@ std::string EmapNvrText(int nvrId) { return "{\"nvrid\":" + std::to_string(nvrId
 
 bool EmapReadText(const std::string& text, Json::Value* out) {
     if (text.empty()) return false;
-    Json::CharReaderBuilder b;
-    b["allowComments"] = true;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    Json::Value v;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &v, &errors)) return false;
-    *out = std::move(v);
-    return true;
+    return json::JsonRead(text, out, {.allowComments = true});
 }
 
 bool EmapIsZero(const Json::Value& reply, const char* member) {
