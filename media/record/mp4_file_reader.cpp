@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -21,6 +22,16 @@ namespace {
 constexpr u32 kMaxFrame = 0x200000;
 constexpr u64 kMaxMoov = 256u << 20;
 constexpr u64 kMaxSamples = 0x4000000;
+// The record's time unit, 100 ns, per second.
+constexpr s64 kUnitsPerSecond = 10000000;
+
+// base + time (counted in 1/scale s) as 100 ns units; false when the result does not fit.
+bool UnitsOfTime(s64 base, s64 time, u32 scale, s64* out) {
+    const __int128 units = static_cast<__int128>(base) + static_cast<__int128>(time) * kUnitsPerSecond / scale;
+    if (units > INT64_MAX || units < INT64_MIN) return false;
+    *out = static_cast<s64>(units);
+    return true;
+}
 
 // A box inside a buffer: its payload range.
 struct TBox {
@@ -264,7 +275,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             const s64 m0 = e1 ? static_cast<s64>(LoadBe64(e + 8)) : static_cast<s32>(LoadBe32(e + 4));
             const s64 m1 = e1 ? static_cast<s64>(LoadBe64(e + entry + 8)) : static_cast<s32>(LoadBe32(e + entry + 4));
             const u64 seg = e1 ? LoadBe64(e) : LoadBe32(e);
-            if (m0 == -1 && m1 == 0 && seg < (1ull << 40)) start = static_cast<s64>(seg * 10000000 / movieScale);
+            if (m0 == -1 && m1 == 0 && seg < (1ull << 40) && !UnitsOfTime(0, static_cast<s64>(seg), movieScale, &start))
+                return false;
         }
     }
     const TBox mdia = Child(b, trak, "mdia");
@@ -369,8 +381,10 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             for (u32 k = 0; k < n && sample < count; ++k) t->times[sample++] += offset;
         }
     }
-    for (s64& time : t->times) time = start + time * 10000000 / t->timeScale;
-    t->duration = start + decode * 10000000 / t->timeScale;
+    // A time that does not fit the record's unit refuses the track.
+    for (s64& time : t->times)
+        if (!UnitsOfTime(start, time, t->timeScale, &time)) return false;
+    if (!UnitsOfTime(start, decode, t->timeScale, &t->duration)) return false;
     t->keys.assign(count, 1);
     const TBox stss = Child(b, stbl, "stss");
     if (stss.ok && stss.Size() >= 8 && b[stss.payload] == 0) {

@@ -356,6 +356,27 @@ TEST(Mp4Reader, BadFilesGiveTheReadersError) {
         CVxmMp4FileReader r;
         EXPECT_EQ(r.Open(dir.File("bad.mp4").c_str(), nullptr, 0, nullptr), ASF_ERR_INVALID_FILE) << "case: " << c.what;
     }
+    // Times whose 100 ns value passes the 64-bit range: 250 samples of 2^32 - 1 units at one
+    // unit a second.
+    {
+        const std::string longPath = dir.File("long.mp4");
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(longPath.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        const std::vector<u8> key = KeyFrame();
+        for (u32 i = 0; i < 250; ++i)
+            ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+        std::vector<u8> far = ReadBytes(longPath);
+        const TBox stts = FindBox(far, "moov/trak/mdia/minf/stbl/stts");
+        for (u32 e = 0; e < LoadBe32(&far[stts.Payload() + 4]); ++e)
+            StoreBe32(&far[stts.Payload() + 12 + 8 * e], 0xFFFFFFFFu);
+        StoreBe32(&far[FindBox(far, "moov/trak/mdia/mdhd").Payload() + 12], 1);
+        WriteBytes(dir.File("bad.mp4"), far);
+        CVxmMp4FileReader r;
+        EXPECT_EQ(r.Open(dir.File("bad.mp4").c_str(), nullptr, 0, nullptr), ASF_ERR_INVALID_FILE);
+    }
     // Chunk offsets past the end of the file give empty frames, not a crash.
     std::vector<u8> b = with(FindBox(good, "moov/trak/mdia/minf/stbl/stco").Payload() + 8, {0x7F, 0, 0, 0});
     WriteBytes(dir.File("far.mp4"), b);
