@@ -46,10 +46,12 @@ std::string NvrFacematchProgramFolder() {
     if (g_programFolder.empty()) {
         char path[1024] = {};
         GetModuleFileNameA(nullptr, path, sizeof path - 1);
-        NvrFacematchLog("GetModuleFileName:%s \n", path);
         std::string p = path;
         const size_t cut = p.find_last_of("/\\");
         g_programFolder = cut == std::string::npos ? std::string("./") : p.substr(0, cut + 1);
+        // Logged only once the folder is kept: with no log folder set, the log itself is
+        // written to the program folder and asks for it here.
+        NvrFacematchLog("GetModuleFileName:%s \n", path);
     }
     return g_programFolder;
 }

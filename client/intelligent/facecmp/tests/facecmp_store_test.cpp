@@ -375,5 +375,21 @@ TEST_F(FaceClientTest, TheLogIsEmptiedPastTwoMegabytes) {
     EXPECT_EQ(Log(), log);
 }
 
+// With no log folder set the log goes beside the program, so finding the program folder for
+// the first time logs into the folder being found: it must be kept before that line is written.
+TEST(FaceClientFolder, FoundOnceWithNoLogFolderSet) {
+    const char* was = getenv("CORVANE_LOG_DIR");
+    const std::string saved = was ? was : "";
+    unsetenv("CORVANE_LOG_DIR");
+    NvrFacematchSetProgramFolder("");
+    const std::string folder = NvrFacematchProgramFolder();
+    const std::string expected = fs::canonical("/proc/self/exe").parent_path().string() + "/";
+    EXPECT_EQ(folder, expected);
+    EXPECT_EQ(NvrFacematchLogPath(), expected + "nvrfacematch.log");
+    fs::remove(NvrFacematchLogPath());
+    NvrFacematchSetProgramFolder("");
+    if (was) setenv("CORVANE_LOG_DIR", saved.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace facecmp_test
