@@ -280,6 +280,7 @@ void CWebctlCtrl::DestroyControlWindow() {
 }
 
 bool CWebctlCtrl::OwnsNvr(int nvrId) const {
+    std::lock_guard<std::mutex> g(m_csNvrIds);
     return std::find(m_vecNvrIds.begin(), m_vecNvrIds.end(), nvrId) != m_vecNvrIds.end();
 }
 

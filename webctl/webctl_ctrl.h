@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ public:
     size_t WindowCount() const { return m_vecMonitorWnd.size(); }
     bool IsFullScreen() const { return m_bFullScreen; }
     bool IsZoomed() const { return m_bZoomed; }
-    // Whether an NvrID was logged in through this control.
+    // Whether an NvrID was logged in through this control (asked on the SDK's threads too).
     bool OwnsNvr(int nvrId) const;
     // Notes a download of `records` records for an NVR (its events tell the last record's end).
     void NoteDownload(int nvrId, int records) { m_mapDownloads[nvrId] = {records, 0}; }
@@ -124,6 +125,9 @@ private:
     HWND m_pNormalParent = nullptr;
     bool m_bZoomed = false;
     CWebctlPropPage* m_pPropPage = nullptr;
+    // The NVRs logged in through this control: changed on the UI thread, read by the SDK's
+    // notification threads as they route a notice, so only under its own lock.
+    mutable std::mutex m_csNvrIds;
     std::vector<int> m_vecNvrIds;
     // The running download of each NVR: its records and how many of them are done.
     struct TDownload {

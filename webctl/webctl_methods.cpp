@@ -168,13 +168,19 @@ BSTR CWebctlCtrl::NVR_Login(const OLECHAR* param) {
     memcpy(login.achPassword, password.data(), password.size());
     const int id = NET_NVR_LoginSync(login.SerializeParam());
     if (id == -1) return Ret(NET_NVR_SDKGetLastError());
-    if (!OwnsNvr(id)) m_vecNvrIds.push_back(id);
+    {
+        std::lock_guard<std::mutex> g(m_csNvrIds);
+        if (std::find(m_vecNvrIds.begin(), m_vecNvrIds.end(), id) == m_vecNvrIds.end()) m_vecNvrIds.push_back(id);
+    }
     return ResultBstr(Format("{\"retcode\":%d,\"nvrid\":%d}", 0, id));
 }
 
 BSTR CWebctlCtrl::NVR_Logout(LONG nvrId) {
     const int rc = NET_NVR_Logout(nvrId);
-    if (rc == 0) m_vecNvrIds.erase(std::remove(m_vecNvrIds.begin(), m_vecNvrIds.end(), nvrId), m_vecNvrIds.end());
+    if (rc == 0) {
+        std::lock_guard<std::mutex> g(m_csNvrIds);
+        m_vecNvrIds.erase(std::remove(m_vecNvrIds.begin(), m_vecNvrIds.end(), nvrId), m_vecNvrIds.end());
+    }
     return Ret(rc);
 }
 

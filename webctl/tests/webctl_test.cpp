@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
@@ -440,6 +441,77 @@ TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
     size_t written = 0;
     for (const auto& e : std::filesystem::directory_iterator(videos)) written += e.file_size();
     EXPECT_GT(written, 0u);
+    ctrl->Close(OLECLOSE_NOSAVE);
+    ctrl->Release();
+    DestroyWindow(host);
+    CoUninitialize();
+}
+
+// Logging in and out over and over while the NVR announces alarms and drops every link: the
+// SDK's threads route each notice by the control's list of NVRs while the UI thread changes it.
+TEST(WebctlRace, LoginAndLogoutInALoopWhileTheNvrSendsAlarmsAndDropsLinks) {
+    CTempDir dir("webctl_race");
+    CPeerProcess sim;
+    const uint16_t port = corvane_test::FreeTcpPort(), control = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(sim.Start({NVRSIM_PROGRAM, "--port", std::to_string(port), "--control", std::to_string(control),
+                           "--device", "1:cam-1:online"},
+                          dir.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(control));
+    CoInitialize(nullptr);
+    HWND host = MakeHost(320, 240);
+    CSink sink;
+    webctl::CWebctlCtrl* ctrl = PlaceControl(host, 320, 240, &sink);
+    ASSERT_NE(ctrl, nullptr);
+    // The NVR side: alarms back to back; every fifth round below it also drops its links.
+    std::atomic<bool> stop{false};
+    std::atomic<int> reached{0};
+    std::thread nvr([&] {
+        while (!stop) {
+            const std::string answer = corvane_test::SimControl(control, "alarm 0 1 0 1");
+            if (answer.rfind("ok ", 0) == 0 && answer != "ok 0") reached++;
+        }
+    });
+    const std::string login = "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port) +
+                              ",\"username\":\"admin\",\"password\":\"admin123\"}";
+    auto pump = [] {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    };
+    int logins = 0;
+    std::string refused;
+    for (int round = 0; round < 40; round++) {
+        CVariant r;
+        ASSERT_EQ(corvane::com::InvokeByName(ctrl, "NVR_Login", {CVariant(login)}, &r), S_OK);
+        std::smatch m;
+        const std::string text = r.vt == VT_BSTR && r.bstrVal ? corvane::com::Utf8FromBstr(r.bstrVal) : "";
+        if (!std::regex_match(text, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) {
+            refused = text;  // the link dropped during the login
+            continue;
+        }
+        logins++;
+        const int id = std::stoi(m[1]);
+        // Logged in until the NVR's next alarm or link loss for it has come through.
+        const size_t before = sink.heard.size();
+        if (round % 5 == 4) {
+            EXPECT_EQ(corvane_test::SimControl(control, "reset"), "ok");
+        }
+        corvane_test::WaitUntil([&] {
+            pump();
+            return sink.heard.size() > before;
+        });
+        CVariant out;
+        ASSERT_EQ(corvane::com::InvokeByName(ctrl, "NVR_Logout", {CVariant(LONG(id))}, &out), S_OK);
+        EXPECT_FALSE(ctrl->OwnsNvr(id));
+        pump();
+    }
+    stop = true;
+    nvr.join();
+    EXPECT_GT(logins, 10) << refused;
+    EXPECT_GT(reached.load(), 0) << "no alarm reached a logged-in session";
+    bool alarm = false;
+    for (const std::string& e : sink.heard) alarm = alarm || e.rfind("1:", 0) == 0;
+    EXPECT_TRUE(alarm);
     ctrl->Close(OLECLOSE_NOSAVE);
     ctrl->Release();
     DestroyWindow(host);
