@@ -71,8 +71,12 @@ int CMsgQueue::MessageProc(TMsgItemNode* item) {
             OspPrintf(1, 0, "接受到SEND方式的消息，但是BufSize为0，直接改为POST方式.\n");
             item->wSendMode = MSG_MODE_POST;
             node->tItem.wSendMode = MSG_MODE_POST;
+            // The address was the caller's, whose buffer is gone by the time a window runs.
+            node->tItem.dwLParam = 0;
         } else {
-            void* copy = alloc->Alloc(item->wBufLen, SLOT_TAG_BUFFER);
+            // Zeroed past the body up to the longest record a window reads (see the header).
+            void* copy = alloc->Alloc(item->wBufLen < NCLIB_GUI_RECORD_MIN ? NCLIB_GUI_RECORD_MIN : item->wBufLen,
+                                      SLOT_TAG_BUFFER);
             if (!copy) {
                 // The item is not queued with a missing buffer: it is dropped.
                 PrintBoth("CMsgQueue::MessageProc SlotAlloc SEND buffer failed, message dropped.\n");

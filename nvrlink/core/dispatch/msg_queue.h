@@ -14,6 +14,12 @@ constexpr uint16_t MSG_MODE_POST = 0;
 constexpr uint16_t MSG_MODE_SEND = 1;
 constexpr uint8_t SLOT_TAG_ITEM = 161;
 constexpr uint8_t SLOT_TAG_BUFFER = 190;
+// The copy of a SEND buffer that the windows receive is never shorter than this, and zero past
+// the body: a window reads its fixed-size record of a reply or notice without learning how
+// much the NVR sent, so a short or empty body must read as zeros, never past its end. It is the
+// most a buffer can carry (a 16-bit length) plus a short head, so it covers every fixed record,
+// and a head followed by a part counted by a 16-bit length of the record itself.
+constexpr uint32_t NCLIB_GUI_RECORD_MIN = 0x10000 + 16;
 
 struct TMsgItemNode {
     uintptr_t ahWnd[NCLIB_MAX_WNDS];  // window handles at native width; 0 = none or served
@@ -21,7 +27,7 @@ struct TMsgItemNode {
     uint16_t wMsgId;
     uint32_t dwWParam;
     uintptr_t dwLParam;  // a value, or in SEND mode the buffer's address
-    uint16_t wBufLen;
+    uint16_t wBufLen;    // SEND mode: the body's length (the copy is padded, NCLIB_GUI_RECORD_MIN)
     uint16_t wSendMode;
     uint16_t wCtxResult;
     uint32_t dwReserved;

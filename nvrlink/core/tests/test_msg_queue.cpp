@@ -1,6 +1,7 @@
 // Result queue delivery through the handler interface, and the block allocator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <set>
@@ -105,6 +106,47 @@ TEST_F(MsgQueueTest, ZeroLengthSendBecomesPostAndNoWindowItemIsRemoved) {
     EXPECT_EQ(GetNvrMessage(q), 1);
     EXPECT_TRUE(h.sent.empty());
     EXPECT_EQ(GetNvrMessage(q), 0);
+}
+
+// A window reads its fixed record (here the two state records of the DDNS notice, 2 x 4,355
+// bytes) from whatever the NVR sent: a short, exact or long body reads as the body then zeros,
+// and an empty one reaches the window with no buffer at all.
+TEST_F(MsgQueueTest, WindowsReadTheirWholeRecordFromShortExactAndLongBodies) {
+    constexpr size_t kRecord = 2 * 4355;
+    struct TCase {
+        size_t body;
+    };
+    for (const TCase c : {TCase{1}, TCase{100}, TCase{kRecord - 1}, TCase{kRecord}, TCase{20000}, TCase{0xFFFF}}) {
+        std::vector<uint8_t> body(c.body, 0xA5);
+        TMsgItemNode it = Item({0x301}, 5200);
+        it.wSendMode = MSG_MODE_SEND;
+        it.dwLParam = reinterpret_cast<uintptr_t>(body.data());
+        it.wBufLen = uint16_t(c.body);
+        h.sent.clear();
+        ASSERT_EQ(q->MessageProc(&it), 0);
+        body.assign(body.size(), 0);  // the caller's buffer goes on to other uses
+        while (GetNvrMessage(q)) {
+        }
+        ASSERT_EQ(h.sent.size(), 2u) << c.body;
+        const auto* rec = reinterpret_cast<const uint8_t*>(h.sent[0].lp);
+        std::vector<uint8_t> read(rec, rec + std::max(kRecord, c.body));  // as the window does
+        size_t wrong = 0;
+        for (size_t i = 0; i < read.size(); i++) wrong += read[i] != (i < c.body ? 0xA5 : 0);
+        EXPECT_EQ(wrong, 0u) << c.body;
+        EXPECT_EQ(h.sent[1].wp, c.body);
+        CSlotAlloc::Instance()->Free(reinterpret_cast<void*>(h.sent[1].lp));
+    }
+    // An empty body: no address of a buffer that is gone.
+    uint8_t gone[4] = {};
+    TMsgItemNode it = Item({0x301}, 5200);
+    it.wSendMode = MSG_MODE_SEND;
+    it.dwLParam = reinterpret_cast<uintptr_t>(gone);
+    h.sent.clear();
+    ASSERT_EQ(q->MessageProc(&it), 0);
+    while (GetNvrMessage(q)) {
+    }
+    ASSERT_EQ(h.sent.size(), 1u);
+    EXPECT_EQ(h.sent[0].lp, 0u);
 }
 
 TEST_F(MsgQueueTest, FullWindowBlocksLaterItemsUntilItAccepts) {
