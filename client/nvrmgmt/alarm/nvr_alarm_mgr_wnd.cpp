@@ -435,6 +435,8 @@ void CNVRAlarmManagerWnd::CloseForNvrStopSave(uint8_t insId) {
 }
 
 void CNVRAlarmManagerWnd::OnFinalMessage(HWND hWnd) {
+    // A save that never ended (its NVR dropped) leaves no main window disabled behind.
+    GiveBackMain();
     if (CNVRAlarmRecPlayWnd* play = m_pRecPlayWnd) play->CloseWindow();
     if (m_pRecPlayWnd) ::DestroyWindow(m_pRecPlayWnd->GetHWND());
     m_pRecPlayWnd = nullptr;

@@ -234,6 +234,10 @@ public:
 
     std::shared_ptr<TAlarmCfgStore> m_pStore = std::make_shared<TAlarmCfgStore>();
     std::unique_ptr<CAlarmSaveWorker> m_pSaveWorker;
+    // The main window was disabled by a save whose end has not come: given back at that end,
+    // or when the window goes first (an NVR that drops during the save closes it).
+    bool m_bMainDisabled = false;
+    void GiveBackMain();
 
 protected:
     void OnNotify(TNotifyUI& msg) override;

@@ -89,7 +89,10 @@ void CNVRAlarmManagerWnd::StartSave() {
         }
         return;
     }
-    if (m_env.enableMain) m_env.enableMain(false);
+    if (m_env.enableMain) {
+        m_env.enableMain(false);
+        m_bMainDisabled = true;
+    }
     if (!m_pSaveWorker) {
         std::shared_ptr<TAlarmCfgStore> store = m_pStore;
         auto nvrDisp = m_env.nvrDisp;
@@ -109,7 +112,7 @@ void CNVRAlarmManagerWnd::OnSaveDone(int refused) {
         wait->SetVisible(false);
         m_PaintManager.KillTimer(wait);
     }
-    if (m_env.enableMain) m_env.enableMain(true);
+    GiveBackMain();
     if (refused) ShowServiceTip(m_byNvrInsId, LangStr(50446), true);
 }
 
@@ -120,6 +123,12 @@ LRESULT CNVRAlarmManagerWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARA
     }
     OnSaveDone(int(wParam));
     return 0;
+}
+
+void CNVRAlarmManagerWnd::GiveBackMain() {
+    if (!m_bMainDisabled) return;
+    m_bMainDisabled = false;
+    if (m_env.enableMain) m_env.enableMain(true);
 }
 
 void CNVRAlarmManagerWnd::EndSaveWorker() {

@@ -82,6 +82,7 @@ protected:
             wnd = nullptr;
         };
         env.recPlay = recPlay;
+        env.enableMain = [this](bool on) { mainEnabled = on; };
         wnd = new CNVRAlarmManagerWnd(std::move(env));
         wnd->m_byNvrInsId = uint8_t(ins);
         h = wnd->Create(nullptr, "NVRAlarmManagerWnd", kStyle, 0, 0, 0, 0, 0);
@@ -108,6 +109,7 @@ protected:
     CNVRAlarmManagerWnd* wnd = nullptr;
     HWND h = nullptr;
     bool closed = false;
+    bool mainEnabled = true;  // what the window last asked of the main window
     std::function<TNvrAlarmRecPlayEnv()> recPlay;
 };
 
@@ -581,6 +583,28 @@ TEST_F(AlarmSaveTest, OneMoreTickedOutputGoesOutAsTheLoadedSettingWithThatBit) {
     Open();
     EXPECT_TRUE(Checked("nvralarm_md_output3_check1"));
     EXPECT_TRUE(Checked("nvralarm_md_output1_check1"));
+}
+
+// The NVR holds back the answer to the save's first setting and its link drops: the window
+// closes for the lost NVR (as the main window has it do) before the save's end can come, and
+// the main window it disabled for the save is enabled again.
+TEST_F(AlarmSaveTest, AnNvrThatDropsDuringTheSaveLeavesTheMainWindowEnabled) {
+    auto* env = corvane_test::CNvrSimEnv::Get();
+    Open();
+    const size_t mark = env->Requests().size();
+    ASSERT_EQ(env->Control("fault " + std::to_string(NC_NVR20_SET_SRVALARM_HANDLE_REQ) + " silent 1"), "ok");
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_output3_check1"));
+    ASSERT_TRUE(ua::Click(h, "nvralarmsvr_save_btn"));
+    ua::AdvanceClock(150);
+    ASSERT_TRUE(PumpUntil([&] { return !SetsSince(mark, NC_NVR20_SET_SRVALARM_HANDLE_REQ).empty(); }));
+    EXPECT_FALSE(mainEnabled) << "disabled while the save runs";
+    wnd->CloseForNvrStopSave(uint8_t(ins));
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
+    EXPECT_TRUE(mainEnabled);
+    // The link drops with the answer still held back; the save's late end changes nothing.
+    EXPECT_EQ(env->Control("reset"), "ok");
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(mainEnabled);
 }
 
 TEST_F(AlarmSaveTest, SystemAlarmsAreReadOnceAndWrittenBackWithTheTickedBoxes) {
