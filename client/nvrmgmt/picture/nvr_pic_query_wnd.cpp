@@ -533,7 +533,9 @@ void CNVRPicSnapShotQueryWnd::OnFtpReport(WPARAM kind, LPARAM value) {
     ShowPreviewWait(false);
     if (kind == FTP_MSG_FAILED) {
         if (const int text = FtpFailureText(value)) ShowErrorTip(m_byNvrInsId, LangStr(text), true);
-        if (value == FTP_FAIL_REMOTE_FILE) AdvanceDownload();
+        // Whatever failed, a batch goes on with its next picture, and its cover (over the whole
+        // window, close button included) goes once the queue is done.
+        AdvanceDownload();
         m_bPreviewReady = 1;
         return;
     }

@@ -251,6 +251,25 @@ TEST_F(PicQueryTest, DownloadsTheCheckedPicturesByteForByte) {
     EXPECT_EQ(ua::GetText(h, "nvrpic_download_wait_value"), "0%");
 }
 
+// A picture that cannot be stored (a folder stands where its file would go) fails to download
+// for another reason than a missing remote file: the failure is told, the next picture still
+// comes, and the cover goes, so that the window can be closed.
+TEST_F(PicQueryTest, AFailedDownloadMovesTheQueueOnAndLeavesTheWindowClosable) {
+    Open();
+    ASSERT_TRUE(ua::Click(h, "nvr_pic_search_btn"));
+    ASSERT_TRUE(Searched(20));
+    ASSERT_TRUE(Previewed("640 * 360"));
+    fs::create_directories(root / "saved" / "pic2.jpg" / "taken");
+    for (int k : {1, 2}) ASSERT_TRUE(ClickRowCheck(k)) << k;
+    ASSERT_TRUE(ua::Click(h, "nvrpicquery_download_btn"));
+    ASSERT_TRUE(PumpUntil([&] { return !ua::IsVisible(h, "nvr_picquery_domodal_wnd"); }, 30000));
+    EXPECT_EQ(ua::GetText(h, "nvrpicquery_errtips"), LangStr(50611));
+    const fs::path nvr = corvane_test::CNvrSimEnv::Get()->FtpRoot() + "/pictures";
+    EXPECT_EQ(Bytes(root / "saved" / "pic3.jpg"), Bytes(nvr / "pic3.jpg"));
+    ASSERT_TRUE(ua::Click(h, "nvrsnapshotqueryclosebtn"));
+    EXPECT_TRUE(PumpUntil([&] { return closed; }));
+}
+
 TEST_F(PicQueryTest, DeletesOnePictureAfterTheQuestionAndTagsTheSelectedOne) {
     Open();
     ASSERT_TRUE(ua::Click(h, "nvr_pic_search_btn"));
