@@ -16,9 +16,13 @@
 #include "compat/com/ole_inplace.h"
 #include "webctl/monitor_wnd.h"
 #include "webctl/prop_page.h"
+#include "webctl/webctl_ids.h"
 #include "webctl/webctl_param.h"
 
 namespace webctl {
+
+// The methods a host may call from threads of its own (see the methods below).
+inline constexpr DISPID kAnyThreadMethods[] = {DISPID_NVR_GETALLDEVICE, DISPID_NVR_GETDVSGPSCAPABILITY};
 
 class CWebctlCtrl final : public IDispatch,
                           public IConnectionPointContainer,
@@ -61,7 +65,12 @@ public:
     HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) override;
     HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) override;
 
-    // The methods, as the dispatch calls them; texts in and out are UTF-16.
+    // The methods, as the dispatch calls them; texts in and out are UTF-16. All but two are
+    // for the thread that made the control; NVR_GetAllDevice and NVR_GetDvsGpsCapability
+    // (kAnyThreadMethods) may be called from any thread, also while that thread runs other
+    // methods: they ask the SDK, which takes calls from any thread, and touch nothing of the
+    // control's own. A change that makes them read the control's state must hand them to its
+    // thread instead.
     void NVR_SetStyle(const OLECHAR* param);
     void NVR_FullScreen(LONG full);
     BSTR NVR_Login(const OLECHAR* param);

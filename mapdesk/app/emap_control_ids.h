@@ -23,6 +23,10 @@ enum EOcxMethod : DISPID {
     kOcxGetDvsGpsParams = 17,
 };
 
+// The methods the poll calls on threads of its own: those the control takes from any thread
+// (its device list and GPS table, which ask its SDK only). The poll calls no other.
+constexpr DISPID kPollMethods[] = {kOcxGetAllDevice, kOcxGetDvsGpsCapability};
+
 enum EOcxEvent : DISPID {
     kOcxOnAlarm = 1,
     kOcxOnDisconnect = 2,

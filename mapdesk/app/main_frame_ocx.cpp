@@ -1,5 +1,6 @@
 // The main frame and the browser control "nvr": its dispatch and event connection point, the
 // sessions' calls through it, the listener's hooks, and the map page's live-view request.
+#include <algorithm>
 #include <cstring>
 
 #include "client/uikit/lang_str.h"
@@ -63,7 +64,10 @@ std::string CMainFrame::CallControl(DISPID method, const corvane::com::CVariant&
     return SUCCEEDED(hr) ? ReplyText(result) : std::string();
 }
 
+// Called on the poll's threads: only the control's methods that may be called from any thread
+// (kPollMethods) go through; any other would touch the control off its thread and is refused.
 std::string CMainFrame::CallControlForPoll(DISPID method, int number) const {
+    if (std::find(std::begin(kPollMethods), std::end(kPollMethods), method) == std::end(kPollMethods)) return {};
     corvane::com::CVariant result;
     const HRESULT hr = corvane::com::InvokeById(m_pOcx, method, {corvane::com::CVariant(LONG(number))}, &result);
     return SUCCEEDED(hr) ? ReplyText(result) : std::string();

@@ -162,9 +162,18 @@ TEST(EmapSessions, ThePollVisitsOneNvrATickAndStartsAgainWhenTheListShrinks) {
     }
     ASSERT_EQ(s.PollList(), std::vector<int>({1, 2, 3}));
     f.events.clear();
+    f.calls.clear();
     s.PollNextNvr();
     s.PollNextNvr();
     EXPECT_EQ(f.events, std::vector<std::string>({"refresh 1", "refresh 2"}));
+    // The poll runs on threads of its own: it calls only the methods the control takes there.
+    ASSERT_FALSE(f.calls.empty());
+    for (const std::string& call : f.calls) {
+        const DISPID method = std::stoi(call.substr(0, call.find(':')));
+        EXPECT_NE(std::find(std::begin(mapdesk::kPollMethods), std::end(mapdesk::kPollMethods), method),
+                  std::end(mapdesk::kPollMethods))
+            << call;
+    }
     // The cursor is at the last NVR; logging out NVR 2 shrinks the list under it.
     f.replies["4:2"] = "{\"retcode\":0}";
     f.page.clear();

@@ -333,6 +333,47 @@ TEST_F(WebctlSim, GpsEventIsTheCompactObjectInKeyOrder) {
         "\"wSpeed\":0,\"wSpeedLow\":0},\"eGpsDvsType\":1,\"nNvrID\":5}\n");
 }
 
+// The two methods a host may call from threads of its own (the e-map viewer's poll does):
+// asked over and over from two threads while the control's thread logs in and out, lays out
+// its grid and handles notices, they answer as on the control's thread (and the thread
+// sanitizer finds nothing).
+TEST_F(WebctlSim, TheAnyThreadMethodsAnswerFromOtherThreadsWhileTheControlWorks) {
+    std::smatch m;
+    const std::string login = Call("NVR_Login", Login());
+    ASSERT_TRUE(std::regex_match(login, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})"))) << login;
+    const int id = std::stoi(m[1]);
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0}, wrong{0};
+    auto poll = [&](DISPID method, const char* start) {
+        while (!stop) {
+            CVariant r;
+            if (corvane::com::InvokeById(ctrl_, method, {CVariant(LONG(id))}, &r) != S_OK || r.vt != VT_BSTR ||
+                corvane::com::Utf8FromBstr(r.bstrVal).rfind(start, 0) != 0)
+                wrong++;
+            calls++;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (DISPID method : webctl::kAnyThreadMethods)
+        threads.emplace_back(poll, method,
+                             method == webctl::DISPID_NVR_GETALLDEVICE ? "{\"retcode\":0,\"AllDev\":[" : "{\"retCode\":");
+    for (int round = 0; round < 20 || calls < 40; round++) {
+        Call("NVR_SetStyle", round % 2 ? "{\"row\":2,\"col\":2}" : "{\"row\":1,\"col\":1}");
+        const std::string other = Call("NVR_Login", Login());
+        if (std::regex_match(other, m, std::regex(R"(\{"retcode":0,"nvrid":([0-9]+)\})")))
+            Call("NVR_Logout", CVariant(LONG(std::stoi(m[1]))));
+        TSDK_CallBackInfo info;
+        info.nNvrId = id;
+        info.nMsgCode = 1008;
+        webctl::SdkMsgCallback(&info, 1, 0, 0);
+        Pump();
+    }
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong.load(), 0) << "of " << calls.load();
+    Call("NVR_Logout", CVariant(LONG(id)));
+}
+
 TEST_F(WebctlSim, SafetyIsAnsweredTruthfully) {
     DWORD supported = 0, enabled = 9;
     EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
