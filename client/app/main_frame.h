@@ -462,6 +462,8 @@ public:
     // "nvrsettingbtn" and the monitor windows' command "SystemSetting": the client settings
     // window, one at a time.
     void OpenSystemSetting();
+    // What the settings window is given of the client (also for tests of its pages' effects).
+    struct TSysSettingEnv SystemSettingEnv();
     class CNvrSystemSetting* SystemSettingWnd() const {
         return m_pSystemSetting;
     }

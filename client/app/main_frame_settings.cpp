@@ -5,6 +5,8 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
 #include "client/settings/nvr_system_setting.h"
 #include "client/uikit/lang_str.h"
@@ -24,10 +26,16 @@ std::string ProgramPath() {
 }  // namespace
 
 void CMainFrame::OpenSystemSetting() {
+    TSysSettingEnv env = SystemSettingEnv();
+    if (!env.profile) return;
+    OpenNvrSystemSetting(m_pSystemSetting, m_hWnd, std::move(env));
+}
+
+TSysSettingEnv CMainFrame::SystemSettingEnv() {
     CNcLocalDataCenter* dc = m_pDataCenter;
     TSysSettingEnv env;
     env.profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
-    if (!env.profile) return;
+    if (!env.profile) return env;
     env.hosted = m_tWebTarget.bWebMode;
     env.getPicPath = [dc] {
         char path[MAX_PATH] = {};
@@ -69,6 +77,12 @@ void CMainFrame::OpenSystemSetting() {
     };
     env.readUserData = [dc](TNcStoredUser* out) { return dc ? dc->UDFuncReadStoredUser(out) : NCDATA_NO_TABLE; };
     env.replaceUserData = [this, dc](const TNcStoredUser& in) {
+        // The tool windows made for an NVR keep its object, which the replacement deletes:
+        // they close first, while their NVR is still there for their last calls.
+        if (TMonitorWndRegistry* reg = Registry())
+            for (CMonitorWndBase* w : reg->monitorWnds) CloseNvrToolWnds(w);
+        else
+            CloseNvrToolWnds(this);
         int rc = dc ? dc->UDFuncReplaceStoredUser(in) : NCDATA_NO_TABLE;
         // The NVR objects are gone: so are the trees' items that showed them.
         if (rc == NCDATA_OK) {
@@ -105,5 +119,5 @@ void CMainFrame::OpenSystemSetting() {
         return ShowNvrMessageBox(owner, kNoNvrBinding, text, LangStr(37999), flags);
     };
     env.closed = [this] { m_pSystemSetting = nullptr; };
-    OpenNvrSystemSetting(m_pSystemSetting, m_hWnd, std::move(env));
+    return env;
 }

@@ -113,6 +113,9 @@ void MonitorWndsShowTool(TMonitorWndRegistry* reg, CMonitorWndBase* asking, EMon
 // The monitor window's teardown of its float and tool windows. `webMode`: the main window runs
 // for a hosting page; some tool objects are then deleted outright.
 void DestroyToolWnds(CMonitorWndBase* wnd, bool webMode);
+// Closes the window's tools that keep an NVR object of the data centre (its address, or hooks
+// that hold it), before the data centre lets its NVR objects go.
+void CloseNvrToolWnds(CMonitorWndBase* wnd);
 
 // The chart window of a pane's environment sensor: the chart set of the sensor kind (1 -> 3,
 // 2 -> 4, 3 -> 8, 4 -> 16, others 0), the number of charts in a set and the window size for

@@ -1,0 +1,84 @@
+// A group import replaces the data centre's NVR objects: the tool windows made for an NVR
+// (adding devices, the NVR's and a front end's upgrade) keep its object, so they close while
+// it is still there. In the address sanitizer tree any later use of a deleted NVR object (a
+// window's disconnect or destroy handling, the main window's end) fails the test.
+#include <gtest/gtest.h>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_data.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/tool_launchers.h"
+#include "client/settings/sys_setting_env.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+using MainFrameImport = frametest::HeadlessFrameTest;
+
+TEST_F(MainFrameImport, TheNvrToolWindowsCloseBeforeTheImportReplacesTheNvrs) {
+    ASSERT_TRUE(f_->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f_->PostInitWindow());
+    bool sawLogin = false;
+    frametest::LogInWithSimNvrSoon(f_, simPort, 260, &sawLogin);
+    ua::AdvanceClock(300);  // start-up tick at 200 ms, the login at 260 ms
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    ASSERT_EQ(f_->AutoConnect()->AutoConnectList().size(), 1u);
+    const uint16_t ins = uint16_t(f_->AutoConnect()->AutoConnectList()[0].dwInsId);
+    ua::AdvanceClock(3500);
+    ua::PumpMessages();
+    CNcNvrData* nvr = f_->DataCenter()->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return nvr->GetLibData() && nvr->GetLibData()->GetConnState() == 4;
+        },
+        10000));
+
+    // The three windows, open for the NVR (and its first camera).
+    const struct {
+        const char* command;
+        EMonitorTool kind;
+    } kTools[] = {{"nvr_item_add_and_del_dev", EMonitorTool::AddDevice},
+                  {"monitor_list_nvr_sys_upgrade", EMonitorTool::NvrUpgrade},
+                  {"monitor_list_enc_upgrade", EMonitorTool::DvsUpgrade}};
+    for (const auto& t : kTools) {
+        ASSERT_TRUE(RunToolCommand(f_, t.command, TToolTarget(nvr, ins, 1, 0))) << t.command;
+        ua::PumpMessages();
+        CWindowWnd* tool = MonitorToolSlot(f_, t.kind);
+        ASSERT_TRUE(tool && IsWindow(tool->GetHWND())) << t.command;
+    }
+
+    // The import's steps as the settings page runs them once the file passed: the NVRs are
+    // disconnected, then the user's data replaced by the rows read back.
+    TSysSettingEnv env = f_->SystemSettingEnv();
+    ASSERT_TRUE(env.readUserData && env.replaceUserData && env.disconnectAllNvrs);
+    TNcStoredUser rows;
+    ASSERT_EQ(env.readUserData(&rows), NCDATA_OK);
+    env.disconnectAllNvrs();
+    ua::PumpMessages();
+    ASSERT_EQ(env.replaceUserData(rows), NCDATA_OK);
+    ua::PumpMessages();
+    EXPECT_EQ(f_->DataCenter()->GetNvrData(ins), nullptr);
+    for (const auto& t : kTools) EXPECT_EQ(MonitorToolSlot(f_, t.kind), nullptr) << t.command;
+
+    // The client ends after an import: its windows go with nothing left that reaches an NVR.
+    PostMessageA(hwnd_, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+}  // namespace
