@@ -355,8 +355,8 @@ TEST_F(WebctlSim, TheAnyThreadMethodsAnswerFromOtherThreadsWhileTheControlWorks)
     };
     std::vector<std::thread> threads;
     for (DISPID method : webctl::kAnyThreadMethods)
-        threads.emplace_back(poll, method,
-                             method == webctl::DISPID_NVR_GETALLDEVICE ? "{\"retcode\":0,\"AllDev\":[" : "{\"retCode\":");
+        threads.emplace_back(
+            poll, method, method == webctl::DISPID_NVR_GETALLDEVICE ? "{\"retcode\":0,\"AllDev\":[" : "{\"retCode\":");
     for (int round = 0; round < 20 || calls < 40; round++) {
         Call("NVR_SetStyle", round % 2 ? "{\"row\":2,\"col\":2}" : "{\"row\":1,\"col\":1}");
         const std::string other = Call("NVR_Login", Login());
