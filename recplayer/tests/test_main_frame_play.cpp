@@ -312,6 +312,19 @@ TEST_F(MainFramePlay, FullScreenAndBackAndTheListHidden) {
     EXPECT_TRUE(ua::IsVisible(hwnd_, "localplayer_list_areactrl"));
 }
 
+// Maximised, the window offers restore in its caption; restored, maximise.
+TEST_F(MainFramePlay, CaptionButtonsFollowMaximiseAndRestore) {
+    auto maxShown = [&] { return ua::IsVisible(hwnd_, "maxbtn") && !ua::IsVisible(hwnd_, "restorebtn"); };
+    auto restoreShown = [&] { return !ua::IsVisible(hwnd_, "maxbtn") && ua::IsVisible(hwnd_, "restorebtn"); };
+    ASSERT_TRUE(maxShown());
+    ASSERT_TRUE(ua::Click(hwnd_, "maxbtn"));
+    EXPECT_TRUE(IsZoomed(hwnd_));
+    EXPECT_TRUE(restoreShown());
+    ASSERT_TRUE(ua::Click(hwnd_, "restorebtn"));
+    EXPECT_FALSE(IsZoomed(hwnd_));
+    EXPECT_TRUE(maxShown());
+}
+
 TEST_F(MainFramePlay, FilesThatDoNotOpenShowTheOpenError) {
     for (const char* name : {"bad.asf", "missing.asf", "clip.txt"}) {
         SCOPED_TRACE(name);
