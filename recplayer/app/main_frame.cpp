@@ -223,13 +223,22 @@ LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& 
     return 0;
 }
 
+// A later start's path: the player comes to the front and plays it.
+void CMainFrame::TakeHandoff() {
+    const std::string path = m_fnTakeHandoff();
+    if (path.empty()) return;
+    SetForegroundWindow(m_hWnd);
+    BringWindowToTop(m_hWnd);
+    OpenPath(path);
+}
+
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_PLAYER_PLAYTIME: OnPlayTime(unsigned(wParam)); return 0;
         case WM_PLAYER_FILEEND: OnFileEnd(); return 0;
         case WM_PLAYER_RECTIME: OnRecTime(lParam); return 0;
         case WM_PLAYER_OPENFILE:
-            if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
+            if (m_fnTakeHandoff) TakeHandoff();
             return 0;
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
         case WM_TIMER:

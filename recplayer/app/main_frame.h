@@ -102,6 +102,7 @@ public:
     std::string m_strCfgIni;
 
 private:
+    void TakeHandoff();
     void RefreshPlayControls();
     void RefreshFileIcons();
     void SetSpeedText(int code);
