@@ -195,7 +195,11 @@ TEST_F(WebctlSim, ResultTextsAreThoseOfTheMethods) {
          "{\"nNvrID\":" + nvr +
              ",\"nDvsID\":1,\"starttime\":\"2001-01-01 00:00:00\",\"endtime\":\"2001-01-01 01:00:00\"}",
          "{\"retcode\":60171}"},
-        {"NVR_GetDvsGpsParams", "{}", "{\"retCode\":-2}\n"},
+        // Missing keys read as 0: the SDK answers for NvrID 0; the parameter has no bound.
+        {"NVR_GetDvsGpsParams", "{}", "{\"retCode\":60001}\n"},
+        {"NVR_GetDvsGpsParams", "{\"nNvrID\":" + nvr + ",\"nDevID\":1" + std::string(300, ' ') + "}",
+         "{\"retCode\":60197}\n"},
+        {"NVR_GetDvsGpsParams", "{\"nNvrID\":\"one\"}", "{\"retCode\":-2}\n"},
         {"NVR_GetDvsGpsParams", "abc", "<null>"},
         {"NVR_StartPreview", "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"bVideo\":0,\"bAudio\":0,\"bMainStream\":1}",
          "{\"retcode\":-1}"},
