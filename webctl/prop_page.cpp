@@ -39,7 +39,8 @@ CWebctlPropPage* ShowPropPage(HWND owner, CWebctlPropPage*& slot) {
     return CDialogBase::ShowOnce(slot, [&slot, owner] {
         UseLangTablesInToolkit();
         auto* page = new CWebctlPropPage(TPropPageEnv{[&slot] { slot = nullptr; }});
-        page->Create(owner, LangStr(kStrPropPageCaption), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, kPageWidth, kPageHeight);
+        page->Create(owner, LangStr(kStrPropPageCaption), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, kPageWidth,
+                     kPageHeight);
         CenterWindowOnOwner(page, owner);
         page->ShowWindow(true);
         return page;

@@ -43,8 +43,8 @@ const TTypeLibrary* Build() {
     TTypeDesc control{kWebctlClsid, "Webctl", "Webctl Control", TKIND_COCLASS, {}, {}};
     control.impl = {{kDispWebctl, IMPLTYPEFLAG_FDEFAULT},
                     {kDispWebctlEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
-    return new TTypeLibrary{kWebctlTypeLib, kWebctlTypeLibMajor, kWebctlTypeLibMinor, "WebctlLib",
-                            {methods, events, control}};
+    return new TTypeLibrary{
+        kWebctlTypeLib, kWebctlTypeLibMajor, kWebctlTypeLibMinor, "WebctlLib", {methods, events, control}};
 }
 
 }  // namespace

@@ -222,6 +222,4 @@ bool CRecPlaybackDecoder::Stop() {
     return ok;
 }
 
-bool CRecPlaybackDecoder::SetMute(bool mute) {
-    return m_pAdapter && m_pAdapter->SetAudioMute(mute ? 1 : 0) == kOk;
-}
+bool CRecPlaybackDecoder::SetMute(bool mute) { return m_pAdapter && m_pAdapter->SetAudioMute(mute ? 1 : 0) == kOk; }

@@ -112,11 +112,11 @@ TEST_F(BackupPlay, BackupSpeedButtonsSetTheDecodeModeAndFactor) {
         float factor;
         const char* label;
     } kSteps[] = {
-        {"backup_player_fast_btn", 32, 2, 2.0f, "2x"},     {"backup_player_fast_btn", 64, 3, 4.0f, "4x"},
-        {"backup_player_fast_btn", 128, 3, 8.0f, "8x"},    {"backup_player_slow_btn", 64, 3, 4.0f, "4x"},
-        {"backup_player_slow_btn", 32, 2, 2.0f, "2x"},     {"backup_player_slow_btn", 16, 2, 1.0f, "1x"},
-        {"backup_player_slow_btn", 8, 2, 0.5f, "1/2x"},    {"backup_player_slow_btn", 4, 2, 0.25f, "1/4x"},
-        {"backup_player_fast_btn", 8, 2, 0.5f, "1/2x"},    {"backup_player_fast_btn", 16, 2, 1.0f, "1x"},
+        {"backup_player_fast_btn", 32, 2, 2.0f, "2x"},  {"backup_player_fast_btn", 64, 3, 4.0f, "4x"},
+        {"backup_player_fast_btn", 128, 3, 8.0f, "8x"}, {"backup_player_slow_btn", 64, 3, 4.0f, "4x"},
+        {"backup_player_slow_btn", 32, 2, 2.0f, "2x"},  {"backup_player_slow_btn", 16, 2, 1.0f, "1x"},
+        {"backup_player_slow_btn", 8, 2, 0.5f, "1/2x"}, {"backup_player_slow_btn", 4, 2, 0.25f, "1/4x"},
+        {"backup_player_fast_btn", 8, 2, 0.5f, "1/2x"}, {"backup_player_fast_btn", 16, 2, 1.0f, "1x"},
     };
     for (const auto& s : kSteps) {
         SCOPED_TRACE(s.code);

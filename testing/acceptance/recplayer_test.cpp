@@ -154,10 +154,13 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
         screen, list, [&](int y) { return (rowA = y) >= 0; }, 5000))
         << "no row plays";
 
-    // A second start hands b.zrt over and ends within a second; the running player lists it
-    // below a.asf and plays it.
+    // A second start in the files' folder hands "b.zrt" over and ends within a second; the
+    // running player, started elsewhere, lists b.zrt below a.asf and plays it.
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(corvane_test::RunProgram({Bin("recplayer"), b}), 0);
+    EXPECT_EQ(corvane_test::RunProgram({"sh", "-c",
+                                        "cd '" + tmp.File("") + "' && exec '" +
+                                            std::filesystem::absolute(Bin("recplayer")).string() + "' b.zrt"}),
+              0);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_TRUE(player.Running());
     int rowB = -1;
@@ -321,7 +324,8 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     // area 30 pixels in from its left; the view starts at the backup's start on a whole
     // minute (the fixture's records lie 10 and 600 seconds after 1700000000, the view starts
     // 20 seconds before that).
-    const int scaleLeft = w.rect.x + 8 + kBackupSpeedButtons, scaleRight = w.rect.x + w.rect.w - 8, scaleBottom = w.rect.y + w.rect.h - 42;
+    const int scaleLeft = w.rect.x + 8 + kBackupSpeedButtons, scaleRight = w.rect.x + w.rect.w - 8,
+              scaleBottom = w.rect.y + w.rect.h - 42;
     const int area = scaleLeft + 30, width = scaleRight - area;
     auto xAt = [&](int secondsAfterStart, int span) { return area + (secondsAfterStart + 20) * width / span; };
     const int rowY = scaleBottom - 24, barY = scaleBottom - 8;
@@ -367,22 +371,22 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     // Playing the second record, the backup row's faster button moves the bar on at twice
     // the pace (a pixel a second at this zoom); slower twice brings it to half the pace.
     const int speedY = scaleBottom - 20, slowX = w.rect.x + 8 + 14, fastX = slowX + 34;
-    auto pace = [&](int seconds) {
+    // The time the bar takes to move on by `pixels` (seconds of the record), per pixel.
+    auto secondsPerPixel = [&](int pixels) {
         const int from = barX(screen.Shot());
         const auto t0 = std::chrono::steady_clock::now();
-        corvane_test::WaitUntil(
-            [&] { return std::chrono::steady_clock::now() - t0 >= std::chrono::seconds(seconds); }, seconds * 1000 + 500,
-            100);
-        return double(barX(screen.Shot()) - from) / seconds;
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return barX(screen.Shot()) >= from + pixels; }, 20000, 50))
+            << "the bar stays at " << from;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / pixels;
     };
     screen.Click(fastX, speedY);
-    const double fast = pace(6);
+    const double fast = secondsPerPixel(8);
     screen.Click(slowX, speedY);
     screen.Click(slowX, speedY);
-    const double slow = pace(6);
-    EXPECT_GT(fast, 1.4) << "faster: pixels (seconds) a second";
-    EXPECT_LT(slow, 0.8) << "slower: pixels (seconds) a second";
-    EXPECT_GT(fast, slow * 2);
+    const double slow = secondsPerPixel(2);
+    EXPECT_LT(fast, 0.75) << "faster: seconds a pixel (a second of the record)";
+    EXPECT_GT(slow, 1.4) << "slower: seconds a pixel (a second of the record)";
+    EXPECT_GT(slow, fast * 2);
     screen.Click(fastX, speedY);  // normal speed again
 
     // The bar goes to the click and stays there: playing goes on from the time clicked.

@@ -186,10 +186,10 @@ TEST(WebctlHost, PagePlaysBackARecordPacesItSnapsAndMovesTheCamera) {
     CPeerProcess sim;
     const uint16_t port = corvane_test::FreeTcpPort();
     // Two 30-second records from 2023-11-14 22:13:20 UTC.
-    ASSERT_TRUE(sim.Start({NVRSIM_PROGRAM, "--port", std::to_string(port), "--device", "1:Gate:online", "--records",
-                           "2:1700000000:30", "--request-log", log, "--clip", clip,
-                           std::to_string(kClipW) + "x" + std::to_string(kClipH)},
-                          dir.File("nvrsim.log")));
+    ASSERT_TRUE(sim.Start(
+        {NVRSIM_PROGRAM, "--port", std::to_string(port), "--device", "1:Gate:online", "--records", "2:1700000000:30",
+         "--request-log", log, "--clip", clip, std::to_string(kClipW) + "x" + std::to_string(kClipH)},
+        dir.File("nvrsim.log")));
     ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
     void* lib = dlopen(WEBCTL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
@@ -202,9 +202,9 @@ TEST(WebctlHost, PagePlaysBackARecordPacesItSnapsAndMovesTheCamera) {
 
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     {
-        webctl::CWebctlHostWnd host(std::string(WEBCTL_PLAYBACK_PAGE) + "?port=" + std::to_string(port) +
-                                    "&start=2023-11-14%2022:00:00&end=2023-11-14%2023:00:00&snap=" +
-                                    dir.File("pic/a.jpg"));
+        webctl::CWebctlHostWnd host(
+            std::string(WEBCTL_PLAYBACK_PAGE) + "?port=" + std::to_string(port) +
+            "&start=2023-11-14%2022:00:00&end=2023-11-14%2023:00:00&snap=" + dir.File("pic/a.jpg"));
         ASSERT_TRUE(host.Open()) << host.Error();
         auto page = [&](const char* expr) {
             Json::Value v;

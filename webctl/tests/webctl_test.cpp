@@ -353,8 +353,8 @@ TEST_F(WebctlSim, SafeForScriptingThroughItsDispatchOnly) {
         DWORD mask, enabled;
         HRESULT hr;
     } kSets[] = {
-        {&IID_IDispatch, 1, 1, S_OK},  {&IID_IDispatch, 0, 0, S_OK},   {&IID_IOleObject, 0, 0, S_OK},
-        {&IID_IDispatch, 2, 2, E_FAIL}, {&IID_IDispatch, 3, 3, E_FAIL}, {&IID_IDispatch, 1, 0, E_FAIL},
+        {&IID_IDispatch, 1, 1, S_OK},    {&IID_IDispatch, 0, 0, S_OK},   {&IID_IOleObject, 0, 0, S_OK},
+        {&IID_IDispatch, 2, 2, E_FAIL},  {&IID_IDispatch, 3, 3, E_FAIL}, {&IID_IDispatch, 1, 0, E_FAIL},
         {&IID_IOleObject, 1, 1, E_FAIL},
     };
     for (const auto& c : kSets)
