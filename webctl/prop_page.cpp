@@ -39,11 +39,46 @@ CWebctlPropPage* ShowPropPage(HWND owner, CWebctlPropPage*& slot) {
     return CDialogBase::ShowOnce(slot, [&slot, owner] {
         UseLangTablesInToolkit();
         auto* page = new CWebctlPropPage(TPropPageEnv{[&slot] { slot = nullptr; }});
-        page->Create(owner, LangStr(200), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, kPageWidth, kPageHeight);
+        page->Create(owner, LangStr(kStrPropPageCaption), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, kPageWidth,
+                     kPageHeight);
         CenterWindowOnOwner(page, owner);
         page->ShowWindow(true);
         return page;
     });
+}
+
+CWebctlPropPageObject::~CWebctlPropPageObject() { Deactivate(); }
+
+HRESULT CWebctlPropPageObject::QueryInterface(REFIID riid, void** object) {
+    return ComQueryInterface<IPropertyPage>(this, riid, IID_IPropertyPage, object);
+}
+
+ULONG CWebctlPropPageObject::Release() {
+    const ULONG r = --m_refs;
+    if (r == 0) delete this;
+    return r;
+}
+
+// The page binds no properties: any objects are taken and nothing is kept of them.
+HRESULT CWebctlPropPageObject::SetObjects(ULONG count, IUnknown** objects) {
+    return count && !objects ? E_POINTER : S_OK;
+}
+
+HRESULT CWebctlPropPageObject::Activate(HWND parent, const RECT*, BOOL) {
+    return ShowPropPage(parent, m_pPage) ? S_OK : E_FAIL;
+}
+
+HRESULT CWebctlPropPageObject::Deactivate() {
+    // The page clears m_pPage as its window goes.
+    if (m_pPage) DestroyWindow(m_pPage->GetHWND());
+    return S_OK;
+}
+
+HRESULT CWebctlPropPageObject::GetPageInfo(BSTR* title, SIZE* size) {
+    if (!title || !size) return E_POINTER;
+    *title = corvane::com::BstrFromUtf8(LangText(kStrPropPageCaption));
+    *size = SIZE{kPageWidth, kPageHeight};
+    return S_OK;
 }
 
 }  // namespace webctl

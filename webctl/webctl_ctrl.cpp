@@ -7,6 +7,7 @@
 #include "webctl/webctl_ids.h"
 #include "webctl/webctl_log.h"
 #include "webctl/webctl_notify.h"
+#include "webctl/webctl_typelib.h"
 
 namespace webctl {
 namespace {
@@ -106,6 +107,8 @@ HRESULT CWebctlCtrl::QueryInterface(REFIID riid, void** object) {
         *object = static_cast<IOleInPlaceObject*>(this);
     else if (IsEqualIID(riid, IID_IObjectSafety))
         *object = static_cast<IObjectSafety*>(this);
+    else if (IsEqualIID(riid, IID_ISpecifyPropertyPages))
+        *object = static_cast<ISpecifyPropertyPages*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
@@ -120,8 +123,20 @@ ULONG CWebctlCtrl::Release() {
 
 HRESULT CWebctlCtrl::GetTypeInfoCount(UINT* count) {
     if (!count) return E_POINTER;
-    *count = 0;  // no type library: members are found by name
+    *count = 1;
     return S_OK;
+}
+
+// The dispatch interface's description from the control's own type library.
+HRESULT CWebctlCtrl::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    ITypeLib* lib = nullptr;
+    if (FAILED(CreateTypeLibOf(&WebctlTypeLibrary(), &lib))) return E_FAIL;
+    const HRESULT hr = lib->GetTypeInfoOfGuid(kDispWebctl, info);
+    lib->Release();
+    return hr;
 }
 
 HRESULT CWebctlCtrl::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
@@ -134,8 +149,7 @@ HRESULT CWebctlCtrl::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS
 }
 
 HRESULT CWebctlCtrl::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    if (points) *points = nullptr;
-    return E_NOTIMPL;
+    return corvane::com::CreateConnectionPointEnum(this, {&m_events}, points);
 }
 
 HRESULT CWebctlCtrl::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
@@ -231,20 +245,36 @@ HRESULT CWebctlCtrl::SetObjectRects(const RECT* pos, const RECT*) {
     return S_OK;
 }
 
-// Calls from a page the user has not chosen to trust are not safe: the control logs in to
-// NVRs and writes files. It says so, and takes no safety option a host asks to enable.
+// A page scripts the control through its dispatch: safe for scripting there. What a page
+// can reach is what the methods allow (files only inside the user's folders). The control
+// keeps no properties that a page could initialise it from, so it exposes none of the
+// persistence interfaces and no interface is safe for initialisation.
 HRESULT CWebctlCtrl::GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) {
     if (!supported || !enabled) return E_POINTER;
     *supported = kSafetySupported;
     *enabled = 0;
-    void* probe = nullptr;
-    if (FAILED(QueryInterface(riid, &probe))) return E_NOINTERFACE;
-    static_cast<IUnknown*>(probe)->Release();
+    if (!IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
+    *enabled = INTERFACESAFE_FOR_UNTRUSTED_CALLER;
     return S_OK;
 }
 
-HRESULT CWebctlCtrl::SetInterfaceSafetyOptions(REFIID, DWORD mask, DWORD enabled) {
-    return (mask == 0 && enabled == 0) ? S_OK : E_FAIL;
+HRESULT CWebctlCtrl::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) {
+    if (mask == 0 && enabled == 0) return S_OK;
+    const bool scripting = mask == INTERFACESAFE_FOR_UNTRUSTED_CALLER && enabled == INTERFACESAFE_FOR_UNTRUSTED_CALLER;
+    return scripting && IsEqualIID(riid, IID_IDispatch) ? S_OK : E_FAIL;
+}
+
+HRESULT CWebctlCtrl::GetPages(CAUUID* pages) {
+    if (!pages) return E_POINTER;
+    *pages = CAUUID{0, nullptr};
+    IMalloc* m = nullptr;
+    if (FAILED(CoGetMalloc(1, &m))) return E_OUTOFMEMORY;
+    auto* ids = static_cast<GUID*>(m->Alloc(sizeof(GUID)));
+    m->Release();
+    if (!ids) return E_OUTOFMEMORY;
+    ids[0] = kWebctlPropPageClsid;
+    *pages = CAUUID{1, ids};
+    return S_OK;
 }
 
 bool CWebctlCtrl::CreateControlWindow(HWND parent, const RECT& pos) {

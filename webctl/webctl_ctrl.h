@@ -28,7 +28,8 @@ class CWebctlCtrl final : public IDispatch,
                           public IConnectionPointContainer,
                           public IOleObject,
                           public IOleInPlaceObject,
-                          public IObjectSafety {
+                          public IObjectSafety,
+                          public ISpecifyPropertyPages {
 public:
     CWebctlCtrl();
     ~CWebctlCtrl() override;
@@ -39,7 +40,7 @@ public:
     ULONG Release() override;
     // IDispatch
     HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
     HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                    UINT* argErr) override;
@@ -64,6 +65,8 @@ public:
     // IObjectSafety
     HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) override;
     HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabled) override;
+    // ISpecifyPropertyPages: the one page.
+    HRESULT GetPages(CAUUID* pages) override;
 
     // The methods, as the dispatch calls them; texts in and out are UTF-16. All but two are
     // for the thread that made the control; NVR_GetAllDevice and NVR_GetDvsGpsCapability

@@ -331,11 +331,13 @@ BSTR CWebctlCtrl::NVR_GetDvsGpsCapability(LONG nvrId) {
 }
 
 BSTR CWebctlCtrl::NVR_GetDvsGpsParams(const OLECHAR* param) {
+    // This parameter has no length bound, and a missing key reads as 0 (the SDK then
+    // answers for NvrID 0); a key that is there must be a whole number.
     CWebctlParam p;
-    if (!p.Parse(param)) return nullptr;
+    if (!p.Parse(param, 0)) return nullptr;
     int nvr = 0, dev = 0;
     Json::Value o;
-    if (!p.Int("nNvrID", &nvr) || !p.Int("nDevID", &dev)) {
+    if ((p.Has("nNvrID") && !p.Int("nNvrID", &nvr)) || (p.Has("nDevID") && !p.Int("nDevID", &dev))) {
         o["retCode"] = kRetMissingKey;
         return ResultBstr(WriteCompact(o));
     }

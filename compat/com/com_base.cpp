@@ -1,5 +1,8 @@
 #include "compat/com/com_base.h"
+#include "compat/com/connection_point.h"
 #include "compat/com/object_safety.h"
+#include "compat/com/ole_inplace.h"
+#include "compat/com/type_library.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +24,12 @@ CORVANE_IID(IID_IOleClientSite, 0x00000031);
 CORVANE_IID(IID_IOleInPlaceSite, 0x00000032);
 CORVANE_IID(IID_IOleObject, 0x00000033);
 CORVANE_IID(IID_IOleInPlaceObject, 0x00000034);
+CORVANE_IID(IID_IEnumConnectionPoints, 0x00000024);
 CORVANE_IID(IID_IObjectSafety, 0x00000040);
+CORVANE_IID(IID_ISpecifyPropertyPages, 0x00000041);
+CORVANE_IID(IID_IPropertyPage, 0x00000042);
+CORVANE_IID(IID_ITypeInfo, 0x00000050);
+CORVANE_IID(IID_ITypeLib, 0x00000051);
 const IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 bool IsEqualGUID(const GUID& a, const GUID& b) { return memcmp(&a, &b, sizeof(GUID)) == 0; }

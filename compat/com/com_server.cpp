@@ -30,20 +30,29 @@ std::string ConfigFolder() {
 
 bool Clean(const std::string& field) { return field.find_first_of("\t\r\n") == std::string::npos; }
 
+// The four fields every line has, then (when the class registered them) its type name,
+// miscellaneous status, insertable flag, toolbox bitmap and type library with its version.
 bool ParseLine(const std::string& line, TServerClass* out) {
     std::vector<std::string> f;
     std::string::size_type at = 0;
-    for (int i = 0; i < 3; i++) {
+    for (;;) {
         const auto tab = line.find('\t', at);
-        if (tab == std::string::npos) return false;
-        f.push_back(line.substr(at, tab - at));
+        f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos) break;
         at = tab + 1;
     }
-    f.push_back(line.substr(at));
-    if (!GuidFromText(f[0].c_str(), &out->clsid)) return false;
+    if ((f.size() != 4 && f.size() != 10) || !GuidFromText(f[0].c_str(), &out->clsid)) return false;
     out->progId = f[1];
     out->threading = f[2];
     out->path = f[3];
+    if (f.size() == 10) {
+        out->typeName = f[4];
+        out->miscStatus = DWORD(strtoul(f[5].c_str(), nullptr, 10));
+        out->insertable = f[6] == "1";
+        out->toolboxBitmap = atoi(f[7].c_str());
+        if (!GuidFromText(f[8].c_str(), &out->typeLib)) return false;
+        out->typeLibVersion = f[9];
+    }
     return !out->path.empty() && out->path[0] == '/';
 }
 
@@ -56,11 +65,7 @@ bool Trusted(const std::string& path) {
 
 std::vector<TServerClass> ReadAll() {
     std::vector<TServerClass> out;
-    const std::string path = ServerClassFile();
-    if (!Trusted(path)) return out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : detail::ReadRegistrationLines(kFileName)) {
         TServerClass c;
         if (ParseLine(line, &c)) out.push_back(c);
     }
@@ -68,21 +73,47 @@ std::vector<TServerClass> ReadAll() {
 }
 
 bool WriteAll(const std::vector<TServerClass>& classes) {
+    std::vector<std::string> lines;
+    for (const TServerClass& c : classes) {
+        char id[39], lib[39];
+        GuidToText(c.clsid, id);
+        std::ostringstream text;
+        text << id << '\t' << c.progId << '\t' << c.threading << '\t' << c.path;
+        if (!c.typeName.empty() || c.miscStatus || c.insertable || c.toolboxBitmap || !c.typeLibVersion.empty()) {
+            GuidToText(c.typeLib, lib);
+            text << '\t' << c.typeName << '\t' << c.miscStatus << '\t' << (c.insertable ? 1 : 0) << '\t'
+                 << c.toolboxBitmap << '\t' << lib << '\t' << c.typeLibVersion;
+        }
+        lines.push_back(text.str());
+    }
+    return detail::WriteRegistrationLines(kFileName, lines);
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<std::string> ReadRegistrationLines(const char* name) {
+    std::vector<std::string> out;
+    const std::string path = ConfigFolder() + "/" + name;
+    if (!Trusted(path)) return out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+bool WriteRegistrationLines(const char* name, const std::vector<std::string>& lines) {
     const std::string folder = ConfigFolder();
     for (auto at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
         mkdir(folder.substr(0, at).c_str(), 0700);
     mkdir(folder.c_str(), 0700);
-    const std::string path = ServerClassFile(), temp = path + ".new";
+    const std::string path = folder + "/" + name, temp = path + ".new";
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return false;
     fchmod(fd, 0600);
-    std::ostringstream text;
-    for (const TServerClass& c : classes) {
-        char id[39];
-        GuidToText(c.clsid, id);
-        text << id << '\t' << c.progId << '\t' << c.threading << '\t' << c.path << '\n';
-    }
-    const std::string s = text.str();
+    std::string s;
+    for (const std::string& line : lines) s.append(line).push_back('\n');
     const bool ok = write(fd, s.data(), s.size()) == static_cast<ssize_t>(s.size());
     close(fd);
     if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
@@ -91,6 +122,10 @@ bool WriteAll(const std::vector<TServerClass>& classes) {
     }
     return true;
 }
+
+}  // namespace detail
+
+namespace {
 
 std::mutex& FileLock() {
     static std::mutex m;
@@ -142,7 +177,7 @@ std::string ServerClassFile() { return ConfigFolder() + "/" + kFileName; }
 
 HRESULT RegisterServerClass(const TServerClass& entry) {
     if (entry.path.empty() || entry.path[0] != '/' || !Clean(entry.path) || !Clean(entry.progId) ||
-        !Clean(entry.threading))
+        !Clean(entry.threading) || !Clean(entry.typeName) || !Clean(entry.typeLibVersion))
         return E_INVALIDARG;
     std::lock_guard<std::mutex> g(FileLock());
     std::vector<TServerClass> all = ReadAll(), kept;

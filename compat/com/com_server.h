@@ -35,6 +35,15 @@ struct TServerClass {
     std::string progId;     // may be empty
     std::string threading;  // "Apartment", "Free", "Both" (kept, not enforced: one apartment here)
     std::string path;       // the library's absolute path
+    // What a control registers besides (kept in the line only when one of them is set): its
+    // type name, OLEMISC status, whether hosts may insert it, its toolbox picture's number,
+    // and its type library with the version ("1.0").
+    std::string typeName;
+    DWORD miscStatus = 0;
+    bool insertable = false;
+    int toolboxBitmap = 0;
+    GUID typeLib{};
+    std::string typeLibVersion;
 };
 
 // The path of the registration file.
@@ -56,6 +65,10 @@ std::string ModulePathOf(const void* address);
 bool IsServerLoaded(const std::string& path);
 
 namespace detail {
+// The lines of a registration file of the user's folder ("com_classes", "com_typelibs"):
+// none when it is missing or not trusted. Writing replaces the file whole, mode 0600.
+std::vector<std::string> ReadRegistrationLines(const char* name);
+bool WriteRegistrationLines(const char* name, const std::vector<std::string>& lines);
 // The factory of a class from the registration file (REGDB_E_CLASSNOTREG when none).
 HRESULT GetServerClassObject(REFCLSID clsid, REFIID riid, void** object);
 }  // namespace detail

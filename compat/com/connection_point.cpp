@@ -1,5 +1,8 @@
 #include "compat/com/connection_point.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace corvane::com {
 
 CConnectionPoint::~CConnectionPoint() {
@@ -78,6 +81,67 @@ HRESULT CConnectionPoint::Fire(DISPID id, const std::vector<CVariant>& args) {
         t->Release();
     }
     return result;
+}
+
+namespace {
+
+class CEnumPoints final : public IEnumConnectionPoints {
+public:
+    CEnumPoints(IConnectionPointContainer* container, std::vector<IConnectionPoint*> points, size_t at)
+        : container_(container), points_(std::move(points)), at_(at) {
+        container_->AddRef();
+    }
+    ~CEnumPoints() { container_->Release(); }
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return ComQueryInterface<IEnumConnectionPoints>(this, riid, IID_IEnumConnectionPoints, object);
+    }
+    ULONG AddRef() override { return ++refs_; }
+    ULONG Release() override {
+        const ULONG r = --refs_;
+        if (r == 0) delete this;
+        return r;
+    }
+    HRESULT Next(ULONG count, IConnectionPoint** points, ULONG* fetched) override {
+        if (!points || (count > 1 && !fetched)) return E_POINTER;
+        ULONG n = 0;
+        for (; n < count && at_ < points_.size(); n++, at_++) {
+            points[n] = points_[at_];
+            points[n]->AddRef();
+        }
+        if (fetched) *fetched = n;
+        return n == count ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG count) override {
+        const size_t left = points_.size() - at_;
+        at_ += std::min<size_t>(count, left);
+        return count <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        at_ = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumConnectionPoints** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = new CEnumPoints(container_, points_, at_);
+        return S_OK;
+    }
+
+private:
+    IConnectionPointContainer* container_;
+    std::vector<IConnectionPoint*> points_;
+    size_t at_;
+    std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+HRESULT CreateConnectionPointEnum(IConnectionPointContainer* container, std::vector<IConnectionPoint*> points,
+                                  IEnumConnectionPoints** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!container) return E_INVALIDARG;
+    *out = new CEnumPoints(container, std::move(points), 0);
+    return S_OK;
 }
 
 }  // namespace corvane::com

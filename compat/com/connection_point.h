@@ -22,6 +22,18 @@ public:
     virtual HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) = 0;
 };
 
+extern const IID IID_IEnumConnectionPoints;
+
+// The connection points of a container, one after another.
+class IEnumConnectionPoints : public IUnknown {
+public:
+    // Up to `count` points (each with a reference), how many in `fetched`; S_FALSE when fewer.
+    virtual HRESULT Next(ULONG count, IConnectionPoint** points, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumConnectionPoints** copy) = 0;
+};
+
 class IConnectionPoint : public IUnknown {
 public:
     virtual HRESULT GetConnectionInterface(IID* iid) = 0;
@@ -60,5 +72,9 @@ private:
     std::vector<std::pair<DWORD, IDispatch*>> sinks_;
     DWORD nextCookie_ = 1;
 };
+
+// An enumerator over a container's points; it holds the container while it lives.
+HRESULT CreateConnectionPointEnum(IConnectionPointContainer* container, std::vector<IConnectionPoint*> points,
+                                  IEnumConnectionPoints** out);
 
 }  // namespace corvane::com

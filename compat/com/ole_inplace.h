@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compat/com/com_base.h"
+#include "compat/com/oleauto.h"
 
 #define OLEIVERB_PRIMARY 0L
 #define OLEIVERB_SHOW (-1L)
@@ -67,4 +68,35 @@ public:
     virtual HRESULT UIDeactivate() = 0;
     virtual HRESULT SetObjectRects(const RECT* pos, const RECT* clip) = 0;
     virtual HRESULT ReactivateAndUndo() = 0;
+};
+
+// Property pages: a control names the classes of its pages, a page shows itself in a window
+// it is given.
+extern const IID IID_ISpecifyPropertyPages;
+extern const IID IID_IPropertyPage;
+
+// Counted class identifiers; the elements come from the task allocator and the caller frees
+// them there.
+struct CAUUID {
+    ULONG cElems;
+    GUID* pElems;
+};
+
+class ISpecifyPropertyPages : public IUnknown {
+public:
+    virtual HRESULT GetPages(CAUUID* pages) = 0;
+};
+
+class IPropertyPage : public IUnknown {
+public:
+    // The objects whose properties the page shows (none to release them).
+    virtual HRESULT SetObjects(ULONG count, IUnknown** objects) = 0;
+    // Shows the page's window over `parent`; Deactivate destroys it.
+    virtual HRESULT Activate(HWND parent, const RECT* rect, BOOL modal) = 0;
+    virtual HRESULT Deactivate() = 0;
+    // The page's title (the caller frees it) and size.
+    virtual HRESULT GetPageInfo(BSTR* title, SIZE* size) = 0;
+    // S_OK when the page holds changes not applied, S_FALSE otherwise.
+    virtual HRESULT IsPageDirty() = 0;
+    virtual HRESULT Apply() = 0;
 };

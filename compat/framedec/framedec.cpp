@@ -204,7 +204,9 @@ FRAMEDEC_API int FrameDec_Snapshot(int handle, const char* file, int flag) {
     TSlot* s = Slot(handle);
     if (!s) return Fail(FRAMEDEC_E_HANDLE);
     if (!file || !*file) return Fail(FRAMEDEC_E_PARAM);
-    const u16 rc = s->decoder->SaveLastFrameAsJpeg(file, static_cast<u8>(flag));
+    // The picture shown last is taken first: the decoder writes only a taken picture.
+    u16 rc = s->decoder->GrabPic(0, FALSE);
+    if (rc == 0) rc = s->decoder->SaveLastFrameAsJpeg(file, static_cast<u8>(flag));
     return rc ? Fail(rc) : 0;
 }
 

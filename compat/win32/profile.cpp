@@ -161,8 +161,14 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR keysAndValues, LPCSTR fi
     if (!keysAndValues) {
         f.RemoveSection(section);
     } else {
+        // Each entry stays on its line, as with WritePrivateProfileStringA.
         std::vector<std::string> lines;
-        for (const char* p = keysAndValues; *p; p += strlen(p) + 1) lines.emplace_back(p);
+        for (const char* p = keysAndValues; *p; p += strlen(p) + 1) {
+            std::string line(p);
+            for (auto& c : line)
+                if (c == '\r' || c == '\n') c = ' ';
+            lines.push_back(std::move(line));
+        }
         f.ReplaceSection(section, lines);
     }
     return Save(path, f) ? TRUE : FALSE;

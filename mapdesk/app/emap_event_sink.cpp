@@ -93,10 +93,11 @@ void CNvrOcxEventListener::OnGps(const std::string& text) {
     if ((IntOf(v, "eGpsDvsType") & 0xFF) != kGpsDeviceType) return;
     const int nvr = IntOf(v, "nNvrID"), dev = IntOf(v, "byId") & 0xFF;
     if (!m_env.placed || !m_env.placed(nvr, dev) || !m_env.callPage) return;
-    // The update keeps the hemispheres of the first placement; a report without a fix
-    // leaves the icon where it is.
+    // The update keeps the hemispheres of the first placement and moves the icon to the
+    // position the report holds; a report without one (members unread, or all 0) leaves it
+    // where it is.
     const TEmapPosition p = EmapPositionOfFix(v["devGpsInfo"]);
-    if (!p.bValid) return;
+    if (!p.bRead || (p.dLat == 0 && p.dLng == 0)) return;
     m_env.callPage("resetIpcPosition", EmapPlacementText(nvr, dev, p.dLng, p.dLat));
 }
 

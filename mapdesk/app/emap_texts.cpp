@@ -89,11 +89,12 @@ TEmapPosition EmapPositionOfFix(const Json::Value& fix) {
     p.dLat = Degrees(fix, "byLatitudeHigh", "dwLatitudeLow");
     if (NonZero(fix["chEWIndicator"])) p.dLng = -p.dLng;
     if (NonZero(fix["chNSIndicator"])) p.dLat = -p.dLat;
-    if (fix.isMember("byAvailability"))
-        p.bValid = NonZero(fix["byAvailability"]);
-    else
-        p.bValid = fix["byLongitudeHigh"].asUInt() != 0 && fix["byLatitudeHigh"].asUInt() != 0;
-    p.bValid = p.bValid && p.dLat >= -90 && p.dLat <= 90 && p.dLng >= -180 && p.dLng <= 180;
+    // A fix counts when the receiver says it has one, or when both degree parts are there:
+    // some NVRs leave the availability byte 0 with good positions, and a position within a
+    // degree of the equator or the prime meridian has a degree part of 0.
+    p.bRead = p.dLat >= -90 && p.dLat <= 90 && p.dLng >= -180 && p.dLng <= 180;
+    const bool degrees = fix["byLongitudeHigh"].asUInt() != 0 && fix["byLatitudeHigh"].asUInt() != 0;
+    p.bValid = p.bRead && (NonZero(fix["byAvailability"]) || degrees);
     return p;
 }
 

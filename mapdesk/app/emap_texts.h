@@ -33,10 +33,12 @@ bool EmapReadText(const std::string& text, Json::Value* out);
 bool EmapIsZero(const Json::Value& reply, const char* member);
 
 // The position of a GPS fix ("devGpsInfo"): degrees = low / 1000000 + high, south and west
-// (a hemisphere indicator that is not 0) negative. A fix counts when its availability says
-// so, wherever it lies; a fix without that member counts when both degree parts are not 0.
+// (a hemisphere indicator that is not 0) negative. `bRead`: the four members are numbers and
+// the position lies on the globe. `bValid`, what a placement needs besides: the
+// availability byte is set, or both degree parts are not 0.
 struct TEmapPosition {
     bool bValid = false;
+    bool bRead = false;
     double dLng = 0, dLat = 0;
 };
 TEmapPosition EmapPositionOfFix(const Json::Value& devGpsInfo);

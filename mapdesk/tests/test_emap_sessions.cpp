@@ -24,7 +24,7 @@ const char kDevices[] =
     "{\"devID\":2,\"devName\":\"cam-2\",\"devIP\":\"10.0.0.2\",\"devOnline\":0},"
     "{\"devID\":70,\"devName\":\"far\",\"devIP\":\"10.0.0.70\",\"devOnline\":1}]}";
 const char kSouthWest[] =
-    "{\"byId\":1,\"devGpsInfo\":{\"byAvailability\":1,\"byLatitudeHigh\":31,\"byLongitudeHigh\":0,"
+    "{\"byId\":1,\"devGpsInfo\":{\"byAvailability\":0,\"byLatitudeHigh\":31,\"byLongitudeHigh\":1,"
     "\"chEWIndicator\":87,\"chNSIndicator\":83,\"dwLatitudeLow\":500000,\"dwLongitudeLow\":500000},"
     "\"eGpsDvsType\":1,\"nNvrID\":1,\"retCode\":0}\n";
 
@@ -103,7 +103,8 @@ TEST(EmapSessions, LoginReadsTheTablesAndPlacesDevicesWithTheirSigns) {
     EXPECT_EQ(f.nvrs[1].devices[2].byGps, 0);  // an id past the table
 
     s.PlaceDeviceOnMap(1, 1);
-    EXPECT_EQ(f.page, std::vector<std::string>({"createIpc {\"devid\":1,\"lat\":-31.5,\"lng\":-0.5,\"nvrid\":1}"}));
+    // Placed by its degrees though the availability byte is 0.
+    EXPECT_EQ(f.page, std::vector<std::string>({"createIpc {\"devid\":1,\"lat\":-31.5,\"lng\":-1.5,\"nvrid\":1}"}));
     EXPECT_EQ(f.nvrs[1].placed, std::set<int>({1}));
     // An offline device and one the list does not hold are not asked for.
     const size_t calls = f.calls.size();
@@ -115,7 +116,14 @@ TEST(EmapSessions, LoginReadsTheTablesAndPlacesDevicesWithTheirSigns) {
     s.PlaceDeviceOnMap(1, 70);
     f.replies["17:{\"nDevID\":70,\"nNvrID\":1}"] = "not json";
     s.PlaceDeviceOnMap(1, 70);
-    EXPECT_EQ(f.messages, std::vector<int>({mapdesk::kStrNoGpsInfo, mapdesk::kStrNoGpsInfo}));
+    // Without the availability, a degree part of 0 is no position.
+    f.replies["17:{\"nDevID\":70,\"nNvrID\":1}"] =
+        "{\"byId\":70,\"devGpsInfo\":{\"byAvailability\":0,\"byLatitudeHigh\":0,\"byLongitudeHigh\":12,"
+        "\"chEWIndicator\":0,\"chNSIndicator\":0,\"dwLatitudeLow\":500000,\"dwLongitudeLow\":0},"
+        "\"eGpsDvsType\":1,\"nNvrID\":1,\"retCode\":0}\n";
+    s.PlaceDeviceOnMap(1, 70);
+    EXPECT_EQ(f.messages, std::vector<int>(3, mapdesk::kStrNoGpsInfo));
+    EXPECT_EQ(f.page.size(), 1u);
 }
 
 TEST(EmapSessions, RefusalsAndErrorsOfTheControl) {

@@ -33,44 +33,53 @@ TEST(EmapTexts, RepliesAreReadWithTheirZeroMembers) {
     EXPECT_FALSE(mapdesk::EmapIsZero(v, "a"));
 }
 
-TEST(EmapTexts, AFixIsPlacedByItsAvailabilityWithItsHemispheres) {
+TEST(EmapTexts, AFixIsPlacedByItsAvailabilityOrItsDegreePartsWithItsHemispheres) {
     const struct {
         const char* fix;
-        bool valid;
+        bool valid, read;
         double lat, lng;
     } cases[] = {
-        // 31.5 S, 0.5 W: the degree part of the longitude is 0, the fix is still a position.
+        {"{\"byAvailability\":1,\"byLatitudeHigh\":31,\"dwLatitudeLow\":500000,\"chNSIndicator\":83,"
+         "\"byLongitudeHigh\":1,\"dwLongitudeLow\":500000,\"chEWIndicator\":87}",
+         true, true, -31.5, -1.5},
+        // Within a degree of the prime meridian or the equator: the fix says it is one.
         {"{\"byAvailability\":1,\"byLatitudeHigh\":31,\"dwLatitudeLow\":500000,\"chNSIndicator\":83,"
          "\"byLongitudeHigh\":0,\"dwLongitudeLow\":500000,\"chEWIndicator\":87}",
-         true, -31.5, -0.5},
+         true, true, -31.5, -0.5},
         {"{\"byAvailability\":1,\"byLatitudeHigh\":0,\"dwLatitudeLow\":250000,\"chNSIndicator\":0,"
          "\"byLongitudeHigh\":2,\"dwLongitudeLow\":125000,\"chEWIndicator\":0}",
-         true, 0.25, 2.125},
+         true, true, 0.25, 2.125},
+        // An NVR that leaves the availability 0 still places its devices by their degrees,
+        // but without the availability a degree part of 0 is no position.
         {"{\"byAvailability\":0,\"byLatitudeHigh\":31,\"dwLatitudeLow\":0,\"chNSIndicator\":0,"
          "\"byLongitudeHigh\":12,\"dwLongitudeLow\":0,\"chEWIndicator\":0}",
-         false, 31, 12},  // no fix
-        // Without the availability member: both degree parts must be there.
-        {"{\"byLatitudeHigh\":31,\"dwLatitudeLow\":0,\"byLongitudeHigh\":0,\"dwLongitudeLow\":5}", false, 31, 0.000005},
+         true, true, 31, 12},
+        {"{\"byAvailability\":0,\"byLatitudeHigh\":0,\"dwLatitudeLow\":0,\"byLongitudeHigh\":12,"
+         "\"dwLongitudeLow\":0}",
+         false, true, 0, 12},
+        {"{\"byLatitudeHigh\":31,\"dwLatitudeLow\":0,\"byLongitudeHigh\":0,\"dwLongitudeLow\":5}", false, true, 31,
+         0.000005},
         {"{\"byAvailability\":1,\"byLatitudeHigh\":200,\"dwLatitudeLow\":0,\"byLongitudeHigh\":1,"
          "\"dwLongitudeLow\":0}",
-         false, 200, 1},  // past the pole
+         false, false, 200, 1},  // past the pole
         {"{\"byAvailability\":1,\"byLatitudeHigh\":\"31\",\"dwLatitudeLow\":0,\"byLongitudeHigh\":1,"
          "\"dwLongitudeLow\":0}",
-         false, 0, 0},
+         false, false, 0, 0},
         // Indicators and the availability out of an int's range or as text are read, never
         // thrown over: set when not zero.
         {"{\"byAvailability\":\"1\",\"byLatitudeHigh\":10,\"dwLatitudeLow\":0,\"chNSIndicator\":\"S\","
          "\"byLongitudeHigh\":20,\"dwLongitudeLow\":0,\"chEWIndicator\":1e20}",
-         true, -10, -20},
+         true, true, -10, -20},
         {"{\"byAvailability\":4294967296,\"byLatitudeHigh\":10,\"dwLatitudeLow\":0,\"chNSIndicator\":[1],"
          "\"byLongitudeHigh\":20,\"dwLongitudeLow\":0,\"chEWIndicator\":\"0\"}",
-         true, 10, 20},
+         true, true, 10, 20},
     };
     for (const auto& c : cases) {
         Json::Value fix;
         ASSERT_TRUE(mapdesk::EmapReadText(c.fix, &fix)) << c.fix;
         const mapdesk::TEmapPosition p = mapdesk::EmapPositionOfFix(fix);
         EXPECT_EQ(p.bValid, c.valid) << c.fix;
+        EXPECT_EQ(p.bRead, c.read) << c.fix;
         EXPECT_NEAR(p.dLat, c.lat, 1e-6) << c.fix;
         EXPECT_NEAR(p.dLng, c.lng, 1e-6) << c.fix;
     }

@@ -225,23 +225,23 @@ int TLocalPlayContext::OpenBackupAndPlay(const std::string& path, HWND wnd, HWND
     Stop();
     const u16 ports = FreePortQuad();
     if (!ports) return kErrBackup;
-    u16 rc = kOk;
-    std::unique_ptr<CVxvDecoder> dec = MakeDecoder(wnd, vStart, vPlay, aStart, aPlay, &rc);
-    if (!dec) return kErrNoDecoder;
-    TLocalNetParam vp{}, ap{};
-    vp.m_tLocalNet.m_wRTPPort = ports;
-    vp.m_tLocalNet.m_wRTCPPort = u16(ports + 1);
-    ap.m_tLocalNet.m_wRTPPort = u16(ports + 2);
-    ap.m_tLocalNet.m_wRTCPPort = u16(ports + 3);
-    dec->SetDecodeMode(2, 1.0f);
-    if (dec->SetVideoNetRcvParam(&vp) != kOk || dec->StartVideoDec() != kOk || dec->StartRcvVideo() != kOk)
+    if (!CreateDecoder(wnd, vStart, vPlay, aStart, aPlay)) return kErrNoDecoder;
+    // The decoder receives the relayed packets on four loopback ports, video and sound.
+    TPlayRcvParam rcv{};
+    rcv.dwVideoRtpPort = ports;
+    rcv.dwVideoRtcpPort = u32(ports + 1);
+    rcv.dwAudioRtpPort = u32(ports + 2);
+    rcv.dwAudioRtcpPort = u32(ports + 3);
+    rcv.dwSourceMode = kSourceNetwork;
+    rcv.dwStreamKind = kStreamVideoAudio;
+    if (!m_tDecoder.Setup(rcv) || !m_tDecoder.Play()) {
+        m_tDecoder.Stop();
+        m_bMute = true;
         return kErrBackup;
-    if (dec->SetAudioNetRcvParam(&ap) == kOk) dec->StartRcvAudio();
-    dec->SetAudioMute(FALSE);
+    }
     m_tRelay.fd = socket(AF_INET, SOCK_DGRAM, 0);
     m_tRelay.videoPort = ports;
     m_tRelay.audioPort = u16(ports + 2);
-    m_pDecoder = std::move(dec);
     m_nPlayMode = kPlayModeBackup;
     g_hRecTimeWnd.store(notify);
     if (m_tRelay.fd < 0 || !OpenRecordData(path)) {

@@ -20,6 +20,10 @@ constexpr int kErrPlayCtrl = 10039;
 // The library's volume runs to 65535, the player's to 255.
 constexpr int kPlayCtrlVolumeScale = 257;
 
+// The decoder's modes: every frame, or key frames only (from four times normal speed).
+constexpr s32 kDecodeAll = 2, kDecodeKeyFrames = 3;
+constexpr int kKeyFrameSpeed = 64;
+
 int PlayCtrlResult(BOOL ok) { return ok ? kOk : kErrPlayCtrl; }
 
 bool EndsWith(const std::string& path, const char* tail) {
@@ -31,22 +35,18 @@ bool EndsWith(const std::string& path, const char* tail) {
 
 bool IsRecordFile(const std::string& path) { return EndsWith(path, ".asf") || EndsWith(path, ".zrt"); }
 
-std::unique_ptr<CVxvDecoder> TLocalPlayContext::MakeDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay,
-                                                            u16* rc) {
-    auto dec = std::make_unique<CVxvDecoder>();
-    TVideoDecoder v{};
-    v.m_hwPlayVideo = wnd;
-    v.m_byMask = 1;
-    v.m_nVideoPlayBufNum = vPlay;
-    v.m_nVideoStartPlayBufNum = vStart;
-    v.m_dbDecTimer = 40;
-    TAudioDecoder a{};
-    a.m_nAudioPlayBufNum = aPlay;
-    a.m_nAudioStartPlayBufNum = aStart;
-    *rc = dec->CreateDecoder(&v, &a, 0, 0, 4, 4);
-    if (*rc != kOk) return nullptr;
-    dec->SetPlayHwnd(wnd, 1);
-    return dec;
+bool TLocalPlayContext::CreateDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay) {
+    m_tDecoder.m_hPlayWnd = wnd;
+    m_tDecoder.m_tBufs = TDecoderBufs{vStart, vPlay, aStart, aPlay};
+    if (!m_tDecoder.Adapter()) {
+        if (!m_tDecoder.CreateAdapter()) {
+            m_tDecoder.DeleteAdapter();
+            return false;
+        }
+        m_bMute = false;
+        m_tDecoder.Adapter()->SetAudioMute(FALSE);
+    }
+    return true;
 }
 
 void TLocalPlayContext::OnFileReport(u32 type, u32 value, uintptr_t context) {
@@ -63,22 +63,23 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
     if (!IsRecordFile(path)) return kErrNoDecoder;
     TDecFileParam req{};
     if (path.size() >= sizeof req.szFileName) return kErrNoDecoder;
-    u16 rc = kOk;
-    std::unique_ptr<CVxvDecoder> dec = MakeDecoder(wnd, vStart, vPlay, aStart, aPlay, &rc);
-    if (!dec) return rc;
+    if (!CreateDecoder(wnd, vStart, vPlay, aStart, aPlay)) return kErrNoDecoder;
+    CVxmDecAdapter* dec = m_tDecoder.Adapter();
     req.dwStatInterval = 1;
     req.dwContext = reinterpret_cast<uintptr_t>(notify);
     req.pfnFileCallBack = &TLocalPlayContext::OnFileReport;
     req.byFileType = EndsWith(path, ".zrt") ? DEC_FILE_ZRT : DEC_FILE_ASF;
     snprintf(req.szFileName, sizeof req.szFileName, "%s", path.c_str());
-    rc = dec->OpenFile(&req);
+    u16 rc = dec->OpenFile(&req);
     if (rc == kOk) rc = dec->StartPlayFile();
-    if (rc != kOk) return rc;  // the decoder goes with `dec`
+    if (rc != kOk) {
+        // Nothing plays: the decoder goes at once.
+        m_tDecoder.Stop();
+        m_bMute = true;
+        return rc;
+    }
     TDecFileInfo info{};
     if (dec->GetFileInfo(&info) == kOk) m_dwTotalSeconds = info.dwDuration;
-    dec->SetAudioMute(FALSE);
-    m_pDecoder = std::move(dec);
-    m_bMute = false;
     m_nSpeed = kNormalSpeed;
     m_hNotify = notify;
     m_nPlayMode = kPlayModeRecordFile;
@@ -88,35 +89,35 @@ int TLocalPlayContext::OpenAndPlay(const std::string& path, HWND wnd, HWND notif
 
 int TLocalPlayContext::Pause() {
     if (m_nPlayMode == kPlayModePlayCtrl) return PlayCtrlResult(PlayM4_Pause(m_nPlayCtrlPort, 1));
-    if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyPause(m_tRecordData.dwPlayer) : kErrNoDecoder;
-    return m_pDecoder ? m_pDecoder->PausePlayFile() : kErrNoDecoder;
+    if (m_nPlayMode == kPlayModeBackup) return Decoder() ? RPPlyPause(m_tRecordData.dwPlayer) : kErrNoDecoder;
+    return Decoder() ? Decoder()->PausePlayFile() : kErrNoDecoder;
 }
 
 int TLocalPlayContext::Resume() {
     if (m_nPlayMode == kPlayModePlayCtrl) return PlayCtrlResult(PlayM4_Pause(m_nPlayCtrlPort, 0));
-    if (m_nPlayMode == kPlayModeBackup) return m_pDecoder ? RPPlyResume(m_tRecordData.dwPlayer) : kErrNoDecoder;
-    return m_pDecoder ? m_pDecoder->ResumePlayFile() : kErrNoDecoder;
+    if (m_nPlayMode == kPlayModeBackup) return Decoder() ? RPPlyResume(m_tRecordData.dwPlayer) : kErrNoDecoder;
+    return Decoder() ? Decoder()->ResumePlayFile() : kErrNoDecoder;
 }
 
 int TLocalPlayContext::Stop() {
+    CVxmDecAdapter* dec = m_tDecoder.Adapter();
     if (m_nPlayMode == kPlayModePlayCtrl && m_nPlayCtrlPort >= 0) {
         // A failing step leaves the port as it is, and the caller its state.
         if (const int rc = StopPlayCtrl()) return rc;
-    } else if (!m_pDecoder) {
+    } else if (!dec) {
         return kOk;
     } else if (m_nPlayMode == kPlayModeBackup) {
         CloseRecordData();
-        m_pDecoder->StopRcvVideo();
-        m_pDecoder->StopRcvAudio();
-        m_pDecoder->StopVideoDec();
-    } else if (m_pDecoder->FilePlayState() != DEC_FILE_STOPPED) {
-        m_pDecoder->StopPlayFile();
+    } else if (dec->FilePlayState() != DEC_FILE_STOPPED) {
+        dec->StopPlayFile();
     }
-    m_pDecoder.reset();
+    if (dec && m_tDecoder.m_hPlayWnd) dec->ClearWindow();
+    m_tDecoder.Stop();
     m_nPlayMode = kPlayModeRecordFile;
     m_nSpeed = kNormalSpeed;
     m_dwTotalSeconds = 0;
-    m_nPicWidth = m_nPicHeight = 0;
+    m_nPicWidth = kDefaultPicWidth;
+    m_nPicHeight = kDefaultPicHeight;
     m_nVolume = 255;
     m_bMute = true;
     return kOk;
@@ -125,13 +126,20 @@ int TLocalPlayContext::Stop() {
 int TLocalPlayContext::SetPlayPos(unsigned seconds) {
     if (m_nPlayMode == kPlayModePlayCtrl)
         return PlayCtrlResult(PlayM4_SetPlayedTimeEx(m_nPlayCtrlPort, seconds * 1000));
-    if (!m_pDecoder) return kErrNoDecoder;
+    if (!Decoder()) return kErrNoDecoder;
     return m_nPlayMode == kPlayModeBackup ? RPPlySetPos(m_tRecordData.dwPlayer, seconds)
-                                          : m_pDecoder->SeekPlayFile(seconds);
+                                          : Decoder()->SeekPlayFile(seconds);
 }
 
 int TLocalPlayContext::SetPlaySpeed(int code) {
     if (code < 1 || code > 256 || (code & (code - 1)) != 0) return kErrParam;
+    CVxmDecAdapter* dec = m_tDecoder.Adapter();
+    if (dec && m_tDecoder.m_bPlaying) {
+        // Data the decoder receives (a backup folder): it decodes at the code's pace, only
+        // key frames from four times normal speed, and sound is received at normal speed only.
+        dec->SetDecodeMode(code >= kKeyFrameSpeed ? kDecodeKeyFrames : kDecodeAll, float(code) / kNormalSpeed);
+        code == kNormalSpeed ? dec->StartRcvAudio() : dec->StopRcvAudio();
+    }
     if (m_nPlayMode == kPlayModePlayCtrl) {
         // One step of the library per change: normal speed comes back with a play call.
         const LONG port = m_nPlayCtrlPort;
@@ -141,16 +149,14 @@ int TLocalPlayContext::SetPlaySpeed(int code) {
         if (ok) m_nSpeed = code;
         return PlayCtrlResult(ok);
     }
-    if (!m_pDecoder) return kErrNoDecoder;
+    if (!dec) return kErrNoDecoder;
     if (m_nPlayMode == kPlayModeBackup) {
         const u16 rc = RPPlySetSpeed(m_tRecordData.dwPlayer, u32(code));
         if (rc == kOk) m_nSpeed = code;
-        // Sound is received at normal speed only.
-        code == kNormalSpeed ? m_pDecoder->StartRcvAudio() : m_pDecoder->StopRcvAudio();
         return rc;
     }
-    const u16 rc = code <= kNormalSpeed ? m_pDecoder->SetPlayFileSlow(u8(kNormalSpeed / code))
-                                        : m_pDecoder->SetPlayFileFast(u8(code / kNormalSpeed));
+    const u16 rc = code <= kNormalSpeed ? dec->SetPlayFileSlow(u8(kNormalSpeed / code))
+                                        : dec->SetPlayFileFast(u8(code / kNormalSpeed));
     if (rc == kOk) m_nSpeed = code;
     return rc;
 }
@@ -159,12 +165,12 @@ int TLocalPlayContext::SetVolume(int volume) {
     m_nVolume = std::clamp(volume, 0, 255);
     if (m_nPlayMode == kPlayModePlayCtrl)
         return PlayCtrlResult(PlayM4_SetVolume(m_nPlayCtrlPort, WORD(m_nVolume * kPlayCtrlVolumeScale)));
-    return m_pDecoder ? m_pDecoder->SetAudioVolume(u8(m_nVolume)) : kOk;
+    return Decoder() ? Decoder()->SetAudioVolume(u8(m_nVolume)) : kOk;
 }
 
 int TLocalPlayContext::SetMute(bool mute) {
     m_bMute = mute;
     if (m_nPlayMode == kPlayModePlayCtrl)
         return PlayCtrlResult(mute ? PlayM4_StopSoundShare(m_nPlayCtrlPort) : PlayM4_PlaySoundShare(m_nPlayCtrlPort));
-    return m_pDecoder ? m_pDecoder->SetAudioMute(mute ? TRUE : FALSE) : kOk;
+    return !Decoder() || m_tDecoder.SetMute(mute) ? kOk : kErrNoDecoder;
 }

@@ -8,6 +8,7 @@
 
 #include "compat/win32/win32_types.h"
 #include "media/codec/decoder.h"
+#include "recplayer/app/rec_playback_decoder.h"
 #include "recplayer/engine/store/rpdata.h"
 #include "recplayer/app/local_play_file.h"
 
@@ -58,9 +59,10 @@ struct TLocalPlayContext {
     unsigned m_dwTotalSeconds = 0;
     int m_nVolume = 255;
     bool m_bMute = true;
-    // The played picture's size, as the decoder last told it (0 until it does).
-    int m_nPicWidth = 0;
-    int m_nPicHeight = 0;
+    // The played picture's size, as the decoder last told it (352 x 288 until it does).
+    int m_nPicWidth = kDefaultPicWidth;
+    int m_nPicHeight = kDefaultPicHeight;
+    static constexpr int kDefaultPicWidth = 352, kDefaultPicHeight = 288;
 
     // Opens a record file into `wnd` and starts it; reports go to `notify` as messages.
     // 0 on success, else the decoder's code (the decoder is freed at once on failure).
@@ -70,11 +72,13 @@ struct TLocalPlayContext {
     int Stop();
     // Seeks to a position in the file, in seconds.
     int SetPlayPos(unsigned seconds);
-    // Applies a speed code (1 to 256, 16 normal); other codes are refused.
+    // Applies a speed code (1 to 256, 16 normal); other codes are refused. While a backup
+    // folder plays the decoder takes the code's decode mode and factor too.
     int SetPlaySpeed(int code);
     int SetVolume(int volume);
     int SetMute(bool mute);
-    CVxvDecoder* Decoder() const { return m_pDecoder.get(); }
+    CVxmDecAdapter* Decoder() const { return m_tDecoder.Adapter(); }
+    const CRecPlaybackDecoder& Holder() const { return m_tDecoder; }
 
     // Play mode 1 (local_play_backup.cpp): a backup folder through the record engine.
     // 0 on success; the decoder and what the engine opened are closed again on failure.
@@ -131,8 +135,8 @@ private:
         bool bPartAdded = false, bPlayerOpen = false, bPlaying = false;
         std::string strFolder;
     };
-    // A decoder drawing into `wnd` with the profile's buffers; null (and the code) on failure.
-    static std::unique_ptr<CVxvDecoder> MakeDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay, u16* rc);
+    // The holder's adapter on `wnd` with the profile's buffers, sound on; false without one.
+    bool CreateDecoder(HWND wnd, int vStart, int vPlay, int aStart, int aPlay);
     bool OpenRecordData(const std::string& path);
     bool CloseRecordData();
     static void SendFramePacks(TRpdFrameInfo* frame, uintptr_t context);
@@ -143,7 +147,7 @@ private:
     int StopPlayCtrl();
     LONG m_nPlayCtrlPort = -1;
     HWND m_hPlayWnd = nullptr;
-    std::unique_ptr<CVxvDecoder> m_pDecoder;
+    CRecPlaybackDecoder m_tDecoder;
     HWND m_hNotify = nullptr;
     std::vector<std::unique_ptr<TLocalPlayFile>> m_vFiles;
     u32 m_dwNextId = 0;

@@ -53,7 +53,8 @@ constexpr char kLookSoundOn[] = "voice_open", kLookSoundOff[] = "voice_close";
 constexpr char kLookListShown[] = "play_list_close", kLookListHidden[] = "play_list_open";
 
 // The buttons that only work while a file plays.
-constexpr const char* kSpeedButtons[] = {"player_fast_btn", "player_slow_btn"};
+constexpr const char* kSpeedButtons[] = {"player_fast_btn", "player_slow_btn", "backup_player_fast_btn",
+                                         "backup_player_slow_btn"};
 
 std::string DisplayName(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
@@ -94,6 +95,8 @@ CMainFrame::CMainFrame(const CNcDataProfile* profile) : m_pProfile(profile) {
         {"player_next_file_btn", &CMainFrame::OnNextFile},
         {"player_fast_btn", &CMainFrame::OnFaster},
         {"player_slow_btn", &CMainFrame::OnSlower},
+        {"backup_player_fast_btn", &CMainFrame::OnFaster},
+        {"backup_player_slow_btn", &CMainFrame::OnSlower},
         {"player_voice_btn", &CMainFrame::OnVoice},
         {"player_snap_btn", &CMainFrame::TakeSnapshot},
         {"player_list_expand_btn", &CMainFrame::ToggleFileList},
@@ -206,13 +209,36 @@ void CMainFrame::SaveWindowRect() {
     m_pProfile->SetWindowPos("localplayerheight", rc.bottom - rc.top);
 }
 
+// The caption's maximise and restore buttons follow the window's state, whichever way it
+// changed (the buttons, a double click on the caption, the desktop).
+LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const bool wasZoomed = IsZoomed(m_hWnd);
+    CDialogBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    if ((wParam & 0xFFF0) == SC_CLOSE || !IsWindow(m_hWnd)) return 0;
+    const bool zoomed = IsZoomed(m_hWnd);
+    if (zoomed != wasZoomed) {
+        SetShown("maxbtn", !zoomed);
+        SetShown("restorebtn", zoomed);
+    }
+    return 0;
+}
+
+// A later start's path: the player comes to the front and plays it.
+void CMainFrame::TakeHandoff() {
+    const std::string path = m_fnTakeHandoff();
+    if (path.empty()) return;
+    SetForegroundWindow(m_hWnd);
+    BringWindowToTop(m_hWnd);
+    OpenPath(path);
+}
+
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_PLAYER_PLAYTIME: OnPlayTime(unsigned(wParam)); return 0;
         case WM_PLAYER_FILEEND: OnFileEnd(); return 0;
         case WM_PLAYER_RECTIME: OnRecTime(lParam); return 0;
         case WM_PLAYER_OPENFILE:
-            if (m_fnTakeHandoff) OpenPath(m_fnTakeHandoff());
+            if (m_fnTakeHandoff) TakeHandoff();
             return 0;
         case WM_PLAYER_OPENFILE_START: OpenPath(TrimSpaces(m_strStartPath)); return 0;
         case WM_TIMER:

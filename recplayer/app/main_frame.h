@@ -30,6 +30,7 @@ public:
     void OnFinalMessage(HWND hWnd) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnMenuCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // The menus' item notices: the window owns and frees each copy it is sent.
     LRESULT OnMenuNotify(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -101,6 +102,7 @@ public:
     std::string m_strCfgIni;
 
 private:
+    void TakeHandoff();
     void RefreshPlayControls();
     void RefreshFileIcons();
     void SetSpeedText(int code);

@@ -185,8 +185,11 @@ void CMainFrame::OnDropFiles(HDROP drop) {
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     TLocalPlayFile* first = nullptr;
     for (UINT i = 0; i < count; ++i) {
+        // A path the list cannot hold whole is refused, not cut.
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        if (length == 0 || length >= MAX_PATH) continue;
         char path[MAX_PATH] = {};
-        if (DragQueryFileA(drop, i, path, sizeof path) == 0 || !*path) continue;
+        if (DragQueryFileA(drop, i, path, sizeof path) != length) continue;
         u32 id = 0;
         if (m_tContext.AddFile(path, &id) != 1) continue;
         TLocalPlayFile* f = m_tContext.FindFile(id);

@@ -1,6 +1,7 @@
 #include "recplayer/app/player_entry.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "client/uikit/file_chooser.h"
@@ -50,12 +51,20 @@ void PlaceWindow(CMainFrame* frame, const CNcDataProfile& profile) {
 
 }  // namespace
 
+std::string HandoffPath(const char* typed) {
+    const std::string path = typed ? TrimSpaces(typed) : std::string();
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
 int RunPlayer(int argc, char** argv) {
     HoldStopSignals();
     CInstanceHandoff handoff(PlayerInstanceName());
     if (handoff.Taken()) {
         // A later start: its path goes to the running player; without one nothing happens.
-        const std::string path = argc > 1 && argv[1] ? TrimSpaces(argv[1]) : std::string();
+        const std::string path = HandoffPath(argc > 1 ? argv[1] : nullptr);
         if (!path.empty()) handoff.HandOver(path);
         return 0;
     }

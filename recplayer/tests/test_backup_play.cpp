@@ -97,6 +97,43 @@ uint32_t ShownTime(HWND hwnd) {
     return uint32_t(mktime(&tm));
 }
 
+// The backup row's own speed buttons step the speed, and the decoder takes each step's
+// decode mode and factor: key frames only from four times normal speed.
+TEST_F(BackupPlay, BackupSpeedButtonsSetTheDecodeModeAndFactor) {
+    frame_->OpenPath(Path(kBackupName));
+    const TLocalPlayContext& ctx = frame_->Context();
+    ASSERT_EQ(ctx.m_nPlayState, kPlayStatePlaying);
+    ASSERT_TRUE(ua::IsVisible(hwnd_, "backup_player_fast_btn"));
+    ASSERT_TRUE(ua::IsEnabled(hwnd_, "backup_player_slow_btn"));
+    const struct {
+        const char* button;
+        int code;
+        s32 mode;
+        float factor;
+        const char* label;
+    } kSteps[] = {
+        {"backup_player_fast_btn", 32, 2, 2.0f, "2x"},  {"backup_player_fast_btn", 64, 3, 4.0f, "4x"},
+        {"backup_player_fast_btn", 128, 3, 8.0f, "8x"}, {"backup_player_slow_btn", 64, 3, 4.0f, "4x"},
+        {"backup_player_slow_btn", 32, 2, 2.0f, "2x"},  {"backup_player_slow_btn", 16, 2, 1.0f, "1x"},
+        {"backup_player_slow_btn", 8, 2, 0.5f, "1/2x"}, {"backup_player_slow_btn", 4, 2, 0.25f, "1/4x"},
+        {"backup_player_fast_btn", 8, 2, 0.5f, "1/2x"}, {"backup_player_fast_btn", 16, 2, 1.0f, "1x"},
+    };
+    for (const auto& s : kSteps) {
+        SCOPED_TRACE(s.code);
+        ASSERT_TRUE(ua::Click(hwnd_, s.button));
+        EXPECT_EQ(ctx.m_nSpeed, s.code);
+        ASSERT_NE(ctx.Decoder(), nullptr);
+        EXPECT_EQ(ctx.Decoder()->DecodeMode(), s.mode);
+        EXPECT_FLOAT_EQ(ctx.Decoder()->DecodeSpeed(), s.factor);
+        EXPECT_EQ(ua::GetText(hwnd_, "player_play_speed"), s.label);
+    }
+    // Playing goes on at normal speed.
+    const uint32_t at = ShownTime(hwnd_);
+    EXPECT_TRUE(CFrameTest::PumpUntil([&] { return ShownTime(hwnd_) > at; }, 30));
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+    EXPECT_FALSE(ua::IsEnabled(hwnd_, "backup_player_fast_btn"));
+}
+
 TEST_F(BackupPlay, ScaleShowsTheRecordsAndAClickSeeks) {
     frame_->OpenPath(Path(kBackupName));
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);

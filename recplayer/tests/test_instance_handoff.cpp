@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "client/uikit/instance_handoff.h"
+#include "recplayer/app/player_entry.h"
 
 namespace {
 
@@ -61,6 +63,26 @@ TEST(InstanceHandoff, LaterStartHandsItsPathToTheWindowThread) {
     EXPECT_FALSE(MakeHandoffRecord(std::string(260, 'a'), record));
     EXPECT_FALSE(later.HandOver(std::string(300, 'a')));
     DestroyWindow(wnd);
+}
+
+// A later start may run in another folder than the running player: what it hands over is
+// absolute.
+TEST(InstanceHandoff, HandedPathIsAbsolute) {
+    const std::string cwd = std::filesystem::current_path().string();
+    const std::string parent = std::filesystem::current_path().parent_path().string();
+    const struct {
+        const char* typed;
+        std::string handed;
+    } kCases[] = {
+        {"a.asf", cwd + "/a.asf"},
+        {"  a b.asf  ", cwd + "/a b.asf"},
+        {"../x/./b.zrt", parent + "/x/b.zrt"},
+        {"/video/c.asf", "/video/c.asf"},
+        {"BKUP100_20231114221330-20231114222530-1_Gate/", cwd + "/BKUP100_20231114221330-20231114222530-1_Gate/"},
+        {"   ", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(HandoffPath(c.typed), c.handed) << (c.typed ? c.typed : "(none)");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32.h"
@@ -15,7 +16,9 @@
 #include "media/codec/file_play_types.h"
 #include "recplayer/tests/clip_asf.h"
 #include "recplayer/tests/frame_test.h"
+#include "client/uikit/instance_handoff.h"
 #include "recplayer/app/main_frame.h"
+#include "recplayer/app/player_entry.h"
 #include "testing/support/test_support.h"
 
 namespace ua = corvane::uitk;
@@ -185,6 +188,18 @@ TEST_F(MainFramePlay, DroppedFilesAreAddedAndTheFirstNewOnePlays) {
     corvane::win32::InjectDroppedFiles(hwnd_, {Path("third.asf")}, POINT{100, 100});
     ua::PumpMessages();
     EXPECT_EQ(Current(), "second.asf") << "dropping listed files changes nothing";
+
+    // A path longer than the list holds is refused whole: nothing cut is listed or played.
+    const std::filesystem::path deep = s_dir->Path() / std::string(200, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string longPath = (deep / (std::string(80, 'e') + ".asf")).string();
+    std::filesystem::copy_file(Path("clip.asf"), longPath, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_GT(longPath.size(), 259u);
+    corvane::win32::InjectDroppedFiles(hwnd_, {longPath}, POINT{100, 100});
+    ua::PumpMessages();
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(Current(), "second.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
 }
 
 TEST_F(MainFramePlay, SpeedsStepThroughTheNineAndBackToNormal) {
@@ -310,6 +325,53 @@ TEST_F(MainFramePlay, FullScreenAndBackAndTheListHidden) {
     EXPECT_FALSE(ua::IsVisible(hwnd_, "localplayer_list_areactrl"));
     ASSERT_TRUE(ua::Click(hwnd_, "player_list_expand_btn"));
     EXPECT_TRUE(ua::IsVisible(hwnd_, "localplayer_list_areactrl"));
+}
+
+// A later start's path comes to the running player, which comes to the front and plays it.
+TEST_F(MainFramePlay, HandedOverPathComesToTheFrontAndPlays) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "FrontTestWnd";
+    RegisterClassExA(&wc);
+    HWND other = CreateWindowExA(0, "FrontTestWnd", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    ASSERT_EQ(GetForegroundWindow(), other);
+    const std::string name = "recplayer-front-" + std::to_string(getpid());
+    CInstanceHandoff first(name);
+    ASSERT_TRUE(first.First());
+    frame_->m_fnTakeHandoff = [&first] { return first.TakePath(); };
+    first.Serve(hwnd_);
+
+    // Typed relative to the later start's folder.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(s_dir->Path());
+    const std::string handed = HandoffPath("clip.asf");
+    std::filesystem::current_path(here);
+    CInstanceHandoff later(name);
+    auto sent = std::async(std::launch::async, [&] { return later.HandOver(handed); });
+    EXPECT_TRUE(PumpUntil([&] { return sent.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    EXPECT_TRUE(sent.get());
+    EXPECT_EQ(Current(), "clip.asf");
+    EXPECT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    EXPECT_EQ(GetForegroundWindow(), hwnd_);
+    frame_->m_fnTakeHandoff = nullptr;
+    DestroyWindow(other);
+}
+
+// Maximised, the window offers restore in its caption; restored, maximise.
+TEST_F(MainFramePlay, CaptionButtonsFollowMaximiseAndRestore) {
+    auto maxShown = [&] { return ua::IsVisible(hwnd_, "maxbtn") && !ua::IsVisible(hwnd_, "restorebtn"); };
+    auto restoreShown = [&] { return !ua::IsVisible(hwnd_, "maxbtn") && ua::IsVisible(hwnd_, "restorebtn"); };
+    ASSERT_TRUE(maxShown());
+    ASSERT_TRUE(ua::Click(hwnd_, "maxbtn"));
+    EXPECT_TRUE(IsZoomed(hwnd_));
+    EXPECT_TRUE(restoreShown());
+    ASSERT_TRUE(ua::Click(hwnd_, "restorebtn"));
+    EXPECT_FALSE(IsZoomed(hwnd_));
+    EXPECT_TRUE(maxShown());
 }
 
 TEST_F(MainFramePlay, FilesThatDoNotOpenShowTheOpenError) {

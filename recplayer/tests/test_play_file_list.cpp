@@ -1,7 +1,9 @@
 // The play list: ids, the current entry, walking it, and its keys in the profile.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "compat/win32/win32.h"
 #include "recplayer/app/local_play_context.h"
@@ -99,6 +101,29 @@ TEST(PlayFileList, SavedWithTheProfileAndReadBackBoundedAtAThousand) {
     back.LoadFileList(profile);
     EXPECT_EQ(back.Files().size(), kMaxPlayFiles);
     EXPECT_STREQ(back.Files().back()->m_szPath, "/v/999.asf");
+}
+
+// A file name may hold line breaks on this system: its row stays one line of the profile.
+TEST(PlayFileList, LineBreaksInANameKeepItsRowOnOneLine) {
+    corvane_test::CTempDir dir("recplaylist");
+    const std::string ini = (dir.Path() / "localplayer.ini").string();
+    CNcDataProfile profile(ini);
+    TLocalPlayContext c;
+    for (const char* path : {"/v/a\nb.asf", "/v/c\r\nd=e.asf", "/v/f.asf"}) c.AddFile(path, nullptr);
+    c.SaveFileList(profile);
+
+    std::vector<char> section(1 << 16);
+    const DWORD got = GetPrivateProfileSectionA("nvrplayerlist", section.data(), DWORD(section.size()), ini.c_str());
+    size_t entries = 0;
+    for (const char* p = section.data(); p < section.data() + got && *p; p += strlen(p) + 1, ++entries)
+        EXPECT_EQ(std::string(p).rfind("recfile", 0), 0u) << p;
+    EXPECT_EQ(entries, kMaxPlayFiles) << "no line of its own for a name's tail";
+    TLocalPlayContext back;
+    back.LoadFileList(profile);
+    ASSERT_EQ(back.Files().size(), 3u);
+    EXPECT_STREQ(back.Files()[0]->m_szPath, "/v/a b.asf");
+    EXPECT_STREQ(back.Files()[1]->m_szPath, "/v/c  d=e.asf");
+    EXPECT_STREQ(back.Files()[2]->m_szPath, "/v/f.asf");
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ int ButtonX(const TWindow& w, int n) { return w.rect.x + 8 + 14 + 34 * n; }
 int ButtonY(const TWindow& w) { return w.rect.y + w.rect.h - 21; }
 enum { kOpenBtn, kPrevBtn, kPlayBtn, kStopBtn, kNextBtn, kSlowBtn, kFastBtn };
 constexpr int kSnapX = 8 + 14 + 34 * 7 + 66;  // after the speed label
+// The backup row's slower and faster buttons, left of its time scale.
+constexpr int kBackupSpeedButtons = 2 * (28 + 6);
+// The caption's maximise (or restore) button: left of the close button at the right edge.
+int CaptionMaxX(const TWindow& w) { return w.rect.x + w.rect.w - 8 - 8 - 20; }
 
 // The height in the list of the row that shows the play icon, or -1 when none does.
 int PlayingRowY(const TShot& s, const TRect& list) {
@@ -90,10 +94,16 @@ double PictureMatchDb(const corvane_test::CTempDir& tmp, const TShot& shot, cons
     if (!shot.SavePpm(ppm)) return 0;
     const int first = std::max(0, int((seconds - 1.0) * 25)), last = int((seconds + 1.0) * 25);
     std::ostringstream cmd;
+    // The player draws the picture without its margins: 8 of 352 columns on the left (the
+    // drawing cuts from an even column, with the colour samples) and 2 of 288 rows at the
+    // bottom.
+    constexpr int kClipW = 320, kClipH = 240;
+    constexpr int cutLeft = 8 * kClipW / 352 & ~1, cutBottom = 2 * kClipH / 288;
     cmd << "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v " << last + 1
         << " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -keyint_min 25 -sc_threshold 0 -bf 0"
         << " -x264-params aud=1 -f h264 '" << ref << "' && ffmpeg -nostdin -v error -y -i '" << ref
-        << "' -loop 1 -framerate 25 -i '" << ppm << "' -lavfi \"[0:v]scale=" << w << ":" << h
+        << "' -loop 1 -framerate 25 -i '" << ppm << "' -lavfi \"[0:v]crop=" << kClipW - cutLeft << ":"
+        << kClipH - cutBottom << ":" << cutLeft << ":0,scale=" << w << ":" << h
         << ":flags=bilinear,format=rgb24[a];[1:v]crop=" << w << ":" << h << ":" << x0 << ":" << y0
         << ",format=rgb24[b];[a][b]psnr=stats_file='" << log << "'\" -frames:v " << last + 1 << " -f null -";
     if (corvane_test::RunProgram({"sh", "-c", cmd.str()}) != 0) return 0;
@@ -144,10 +154,13 @@ TEST(RecPlayer, PlaysListsWalksSpeedsSnapsAndSeeks) {
         screen, list, [&](int y) { return (rowA = y) >= 0; }, 5000))
         << "no row plays";
 
-    // A second start hands b.zrt over and ends within a second; the running player lists it
-    // below a.asf and plays it.
+    // A second start in the files' folder hands "b.zrt" over and ends within a second; the
+    // running player, started elsewhere, lists b.zrt below a.asf and plays it.
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(corvane_test::RunProgram({Bin("recplayer"), b}), 0);
+    EXPECT_EQ(corvane_test::RunProgram({"sh", "-c",
+                                        "cd '" + tmp.File("") + "' && exec '" +
+                                            std::filesystem::absolute(Bin("recplayer")).string() + "' b.zrt"}),
+              0);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_TRUE(player.Running());
     int rowB = -1;
@@ -307,10 +320,12 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     TShot shot;
     ASSERT_TRUE(WaitNewPicture(screen, PictureOf(w), TShot{}, &shot)) << "no picture drawn";
 
-    // The scale: the row above the buttons, its time area 30 pixels in from its left; the
-    // view starts at the backup's start on a whole minute (the fixture's records lie 10 and
-    // 600 seconds after 1700000000, the view starts 20 seconds before that).
-    const int scaleLeft = w.rect.x + 8, scaleRight = w.rect.x + w.rect.w - 8, scaleBottom = w.rect.y + w.rect.h - 42;
+    // The scale: the row above the buttons, right of its slower and faster buttons, its time
+    // area 30 pixels in from its left; the view starts at the backup's start on a whole
+    // minute (the fixture's records lie 10 and 600 seconds after 1700000000, the view starts
+    // 20 seconds before that).
+    const int scaleLeft = w.rect.x + 8 + kBackupSpeedButtons, scaleRight = w.rect.x + w.rect.w - 8,
+              scaleBottom = w.rect.y + w.rect.h - 42;
     const int area = scaleLeft + 30, width = scaleRight - area;
     auto xAt = [&](int secondsAfterStart, int span) { return area + (secondsAfterStart + 20) * width / span; };
     const int rowY = scaleBottom - 24, barY = scaleBottom - 8;
@@ -353,6 +368,27 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
         5000, 50))
         << "a second a pixel: the record is 75 pixels wide";
     EXPECT_EQ(colour(zoomed, over - 60, rowY), kLayer);
+    // Playing the second record, the backup row's faster button moves the bar on at twice
+    // the pace (a pixel a second at this zoom); slower twice brings it to half the pace.
+    const int speedY = scaleBottom - 20, slowX = w.rect.x + 8 + 14, fastX = slowX + 34;
+    // The time the bar takes to move on by `pixels` (seconds of the record), per pixel.
+    auto secondsPerPixel = [&](int pixels) {
+        const int from = barX(screen.Shot());
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return barX(screen.Shot()) >= from + pixels; }, 20000, 50))
+            << "the bar stays at " << from;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / pixels;
+    };
+    screen.Click(fastX, speedY);
+    const double fast = secondsPerPixel(8);
+    screen.Click(slowX, speedY);
+    screen.Click(slowX, speedY);
+    const double slow = secondsPerPixel(2);
+    EXPECT_LT(fast, 0.75) << "faster: seconds a pixel (a second of the record)";
+    EXPECT_GT(slow, 1.4) << "slower: seconds a pixel (a second of the record)";
+    EXPECT_GT(slow, fast * 2);
+    screen.Click(fastX, speedY);  // normal speed again
+
     // The bar goes to the click and stays there: playing goes on from the time clicked.
     screen.Click(over + 28, rowY);
     int atX = -1;
@@ -377,6 +413,28 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
         << "the bar stays at " << atX;
     EXPECT_LE(atX, over + 28 + 12);
     EXPECT_GE(lowest, over + 28 - 8) << "the bar went back to " << lowest;
+
+    // Maximised, the window fills the screen and offers restore in the same place, which
+    // brings it back to its size.
+    screen.Click(CaptionMaxX(w), w.rect.y + 16);
+    TWindow big;
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& x : screen.Windows())
+                if (x.title == w.title && x.rect.w > w.rect.w + 100) return big = x, true;
+            return false;
+        },
+        5000, 100))
+        << "maximise did not grow the window";
+    screen.Click(CaptionMaxX(big), big.rect.y + 16);
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (const TWindow& x : screen.Windows())
+                if (x.title == w.title && x.rect.w == w.rect.w && x.rect.h == w.rect.h) return true;
+            return false;
+        },
+        5000, 100))
+        << "restore did not bring the window back";
 
     const int status = player.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;

@@ -1,5 +1,7 @@
 #include "webctl/host/host_wnd.h"
 
+#include "compat/com/object_safety.h"
+
 #include "compat/com/connection_point.h"
 #include "compat/webview/script_dispatch.h"
 #include "compat/webview/web_view.h"
@@ -121,8 +123,18 @@ IDispatch* CWebctlHostWnd::ControlDispatch() const {
     return d;
 }
 
+// As a browser does, the page may script the control only when the control says its
+// dispatch is safe for untrusted callers.
 HRESULT CWebctlHostWnd::GetExternal(IDispatch** external) {
     if (!external) return E_POINTER;
+    *external = nullptr;
+    IObjectSafety* safety = nullptr;
+    if (!m_pControl || FAILED(m_pControl->GetControl(IID_IObjectSafety, reinterpret_cast<void**>(&safety))))
+        return S_FALSE;
+    const HRESULT hr = safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                         INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+    safety->Release();
+    if (FAILED(hr)) return S_FALSE;
     *external = ControlDispatch();
     return *external ? S_OK : S_FALSE;
 }

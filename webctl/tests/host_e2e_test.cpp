@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 
 #include "compat/webview/web_view.h"
 #include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nvr_events.h"
 #include "testing/support/clip_support.h"
+#include "testing/support/sim_request_log_reader.h"
 #include "testing/support/stream_port_range.h"
 #include "webctl/host/host_wnd.h"
 
@@ -135,6 +138,120 @@ TEST(WebctlHost, PageDrivesTheControlAndHearsTheNvrGo) {
         EXPECT_EQ(heard[0].asInt(), nvrId);
     }
     CoUninitialize();
+}
+
+// The best PSNR of window 1 against the clip within `timeoutMs`.
+double Window1Psnr(HWND host, const std::vector<uint8_t>& frames, int timeoutMs) {
+    std::vector<uint32_t> shot(size_t(kClipW) * kClipH);
+    double best = 0;
+    PumpUntil(
+        [&] {
+            corvane::win32::Image img;
+            if (!corvane::win32::CaptureWindow(host, &img)) return false;
+            for (int y = 0; y < kClipH; y++)
+                for (int x = 0; x < kClipW; x++)
+                    shot[size_t(y) * kClipW + x] = img.pixels[size_t(y + kWnd1Y) * img.width + size_t(x + kWnd1X)];
+            best = std::max(best, BestPsnr(shot, frames));
+            return best >= 30.0;
+        },
+        timeoutMs);
+    return best;
+}
+
+std::vector<corvane_test::TLoggedRequest> Requests(const std::string& log, uint16_t event) {
+    std::vector<corvane_test::TLoggedRequest> out;
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) out.push_back(r);
+    return out;
+}
+
+// A page of the test's own plays back a record found through the control: the record's
+// pictures reach window 1, six speed steps up from normal end at the fastest and stay
+// there, the snapshot is named after the device, the camera is moved, and a live view in
+// the same window stops the playback first.
+TEST(WebctlHost, PagePlaysBackARecordPacesItSnapsAndMovesTheCamera) {
+    setenv("RECSDK_PORT_TABLE", ("webctl_host_pb_" + std::to_string(getpid())).c_str(), 1);
+    const int ports = sdktest::ClaimStreamPorts();
+    ASSERT_NE(ports, 0) << "every range of stream ports is held";
+    setenv("RECSDK_PORT_BASE", std::to_string(ports).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ASSERT_TRUE(corvane::win32::SelectBackend("headless"));
+    CTempDir dir("webctl_pb");
+    const std::string clip = dir.File("clip.h264"), log = dir.File("requests.log");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 100, kClipW, kClipH, 25, 0));
+    const std::vector<uint8_t> frames = codectest::FfmpegDecode(clip, "rgb24");
+    ASSERT_FALSE(frames.empty());
+    CPeerProcess sim;
+    const uint16_t port = corvane_test::FreeTcpPort();
+    // Two 30-second records from 2023-11-14 22:13:20 UTC.
+    ASSERT_TRUE(sim.Start(
+        {NVRSIM_PROGRAM, "--port", std::to_string(port), "--device", "1:Gate:online", "--records", "2:1700000000:30",
+         "--request-log", log, "--clip", clip, std::to_string(kClipW) + "x" + std::to_string(kClipH)},
+        dir.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    void* lib = dlopen(WEBCTL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(lib, "DllRegisterServer"));
+    ASSERT_TRUE(reg && reg() == S_OK);
+    // Snapshots go only inside the user's folders: the pictures folder is the test's.
+    std::filesystem::create_directories(dir.File("pic"));
+    setenv("XDG_PICTURES_DIR", dir.File("pic").c_str(), 1);
+    ASSERT_LE(dir.File("pic/a.jpg").size(), 63u) << "the snapshot path the control keeps";
+
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    {
+        webctl::CWebctlHostWnd host(
+            std::string(WEBCTL_PLAYBACK_PAGE) + "?port=" + std::to_string(port) +
+            "&start=2023-11-14%2022:00:00&end=2023-11-14%2023:00:00&snap=" + dir.File("pic/a.jpg"));
+        ASSERT_TRUE(host.Open()) << host.Error();
+        auto page = [&](const char* expr) {
+            Json::Value v;
+            corvane::webview::CWebView* view = host.Page()->GetWebView();
+            return view && view->Evaluate(expr, &v) ? v : Json::Value();
+        };
+        ASSERT_TRUE(PumpUntil([&] { return page("typeof proceed === 'function' || !!results.error").asBool(); }, 60000))
+            << page("results").toStyledString();
+        Json::Value results = page("results");
+        ASSERT_EQ(results["query"]["retcode"].asInt(), 0) << results.toStyledString();
+        ASSERT_EQ(results["query"]["AllRecord"].size(), 2u) << results.toStyledString();
+        EXPECT_EQ(results["query"]["AllRecord"][0]["starttime"].asString(), "2023-11-14 22:13:20");
+        ASSERT_EQ(results["playback"]["retcode"].asInt(), 0) << results.toStyledString();
+        EXPECT_GE(Window1Psnr(host.GetHWND(), frames, 20000), 30.0) << "the record's pictures in window 1";
+        const size_t playbacks = Requests(log, NC_NVR30_START_PLAYREC_REQ).size();
+        EXPECT_EQ(playbacks, 1u);
+
+        page("proceed()");
+        ASSERT_TRUE(PumpUntil([&] { return page("results.done === true || !!results.error").asBool(); }, 60000));
+        results = page("results");
+        ASSERT_FALSE(results.isMember("error")) << results.toStyledString();
+        for (const Json::Value& r : results["speeds"]) EXPECT_EQ(r["retcode"].asInt(), 0);
+        EXPECT_EQ(results["snapshot"]["retcode"].asInt(), 0);
+        EXPECT_EQ(results["ptz"]["retcode"].asInt(), 0);
+        EXPECT_EQ(results["preview"]["retcode"].asInt(), 0);
+
+        // Speed steps of 10 from 50 (normal): 60, 70, 80 and the fastest, 90, where it stays.
+        ASSERT_TRUE(PumpUntil([&] { return Requests(log, NC_NVR30_PLAYREC_VCRCTRL_CMD).size() >= 6; }));
+        std::vector<int> steps;
+        for (const auto& r : Requests(log, NC_NVR30_PLAYREC_VCRCTRL_CMD))
+            if (r.body.size() >= 7 && r.body[4] == 3) steps.push_back(r.body[6]);
+        EXPECT_EQ(steps, (std::vector<int>{60, 70, 80, 90, 90, 90}));
+        // The snapshot: the path without its ending, the device's name.
+        EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(dir.File("pic/a-Gate.jpg")); }, 10000));
+        // The camera of window 1 is moved: command 2 for device 1.
+        ASSERT_TRUE(PumpUntil([&] { return !Requests(log, NC_NVR_CAMCTRL_CMD).empty(); }));
+        const auto ptz = Requests(log, NC_NVR_CAMCTRL_CMD);
+        ASSERT_GE(ptz[0].body.size(), 2u);
+        EXPECT_EQ(ptz[0].body[0], 1);
+        EXPECT_EQ(ptz[0].body[1], 2);
+        // The live view stopped the playback, and window 1 shows the live clip.
+        EXPECT_TRUE(PumpUntil([&] { return Requests(log, NC_NVR30_STOP_PLAYREC_REQ).size() == 1; }));
+        EXPECT_GE(Window1Psnr(host.GetHWND(), frames, 20000), 30.0) << "the live pictures in window 1";
+    }
+    CoUninitialize();
+    unsetenv("XDG_PICTURES_DIR");
+    sim.Stop();
 }
 
 }  // namespace

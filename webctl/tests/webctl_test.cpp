@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "compat/com/com_server.h"
+#include "compat/com/type_library.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32.h"
 #include "testing/support/clip_support.h"
@@ -26,6 +27,7 @@
 #include "webctl/webctl_lang.h"
 #include "webctl/webctl_log.h"
 #include "webctl/webctl_notify.h"
+#include "webctl/webctl_typelib.h"
 
 namespace {
 
@@ -194,7 +196,11 @@ TEST_F(WebctlSim, ResultTextsAreThoseOfTheMethods) {
          "{\"nNvrID\":" + nvr +
              ",\"nDvsID\":1,\"starttime\":\"2001-01-01 00:00:00\",\"endtime\":\"2001-01-01 01:00:00\"}",
          "{\"retcode\":60171}"},
-        {"NVR_GetDvsGpsParams", "{}", "{\"retCode\":-2}\n"},
+        // Missing keys read as 0: the SDK answers for NvrID 0; the parameter has no bound.
+        {"NVR_GetDvsGpsParams", "{}", "{\"retCode\":60001}\n"},
+        {"NVR_GetDvsGpsParams", "{\"nNvrID\":" + nvr + ",\"nDevID\":1" + std::string(300, ' ') + "}",
+         "{\"retCode\":60197}\n"},
+        {"NVR_GetDvsGpsParams", "{\"nNvrID\":\"one\"}", "{\"retCode\":-2}\n"},
         {"NVR_GetDvsGpsParams", "abc", "<null>"},
         {"NVR_StartPreview", "{\"nNvrID\":" + nvr + ",\"nDvsID\":1,\"bVideo\":0,\"bAudio\":0,\"bMainStream\":1}",
          "{\"retcode\":-1}"},
@@ -374,14 +380,49 @@ TEST_F(WebctlSim, TheAnyThreadMethodsAnswerFromOtherThreadsWhileTheControlWorks)
     Call("NVR_Logout", CVariant(LONG(id)));
 }
 
-TEST_F(WebctlSim, SafetyIsAnsweredTruthfully) {
+// A page may script the control through its dispatch; nothing is safe to initialise from
+// data (the control keeps no properties), and no other interface is answered.
+TEST_F(WebctlSim, SafeForScriptingThroughItsDispatchOnly) {
     DWORD supported = 0, enabled = 9;
     EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
     EXPECT_EQ(supported, 3u);
+    EXPECT_EQ(enabled, 1u);
+    EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IOleObject, &supported, &enabled), E_NOINTERFACE);
     EXPECT_EQ(enabled, 0u);
-    EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 1, 1), E_FAIL);
-    EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(IID_IDispatch, 0, 0), S_OK);
     EXPECT_EQ(ctrl_->GetInterfaceSafetyOptions(IID_IDispatch, nullptr, &enabled), E_POINTER);
+    const struct {
+        const IID* iid;
+        DWORD mask, enabled;
+        HRESULT hr;
+    } kSets[] = {
+        {&IID_IDispatch, 1, 1, S_OK},    {&IID_IDispatch, 0, 0, S_OK},   {&IID_IOleObject, 0, 0, S_OK},
+        {&IID_IDispatch, 2, 2, E_FAIL},  {&IID_IDispatch, 3, 3, E_FAIL}, {&IID_IDispatch, 1, 0, E_FAIL},
+        {&IID_IOleObject, 1, 1, E_FAIL},
+    };
+    for (const auto& c : kSets)
+        EXPECT_EQ(ctrl_->SetInterfaceSafetyOptions(*c.iid, c.mask, c.enabled), c.hr) << c.mask << "/" << c.enabled;
+}
+
+// The container lists its one connection point, the events', as FindConnectionPoint gives it.
+TEST_F(WebctlSim, ConnectionPointsAreListed) {
+    IEnumConnectionPoints* list = nullptr;
+    ASSERT_EQ(ctrl_->EnumConnectionPoints(&list), S_OK);
+    IConnectionPoint* points[2] = {};
+    ULONG got = 0;
+    EXPECT_EQ(list->Next(2, points, &got), S_FALSE);
+    ASSERT_EQ(got, 1u);
+    IID iid{};
+    EXPECT_EQ(points[0]->GetConnectionInterface(&iid), S_OK);
+    EXPECT_TRUE(IsEqualIID(iid, webctl::kDispWebctlEvents));
+    points[0]->Release();
+    EXPECT_EQ(list->Next(1, points, nullptr), S_FALSE) << "the end";
+    EXPECT_EQ(list->Reset(), S_OK);
+    IEnumConnectionPoints* copy = nullptr;
+    ASSERT_EQ(list->Clone(&copy), S_OK);
+    list->Release();
+    EXPECT_EQ(copy->Skip(1), S_OK);
+    EXPECT_EQ(copy->Skip(1), S_FALSE);
+    copy->Release();
 }
 
 TEST_F(WebctlSim, TwoControlsEachHearTheirNvrsAndTheLastCleansUp) {
@@ -604,16 +645,112 @@ TEST(WebctlLibrary, CreatedByClassIdAndProgIdFromTheRegistrationFile) {
     CLSID id{};
     ASSERT_EQ(CLSIDFromProgID(progId.c_str(), &id), S_OK);
     EXPECT_TRUE(IsEqualGUID(id, webctl::kWebctlClsid));
+
+    // What a host's insert dialog and toolbox read of the class, and its property page.
+    corvane::com::TServerClass c, page;
+    ASSERT_TRUE(corvane::com::FindServerClass(webctl::kWebctlClsid, &c));
+    EXPECT_EQ(c.typeName, "Webctl Control");
+    EXPECT_EQ(c.miscStatus, 0x20191u);
+    EXPECT_TRUE(c.insertable);
+    EXPECT_EQ(c.toolboxBitmap, 1);
+    EXPECT_EQ(c.threading, "Apartment");
+    EXPECT_TRUE(IsEqualGUID(c.typeLib, webctl::kWebctlTypeLib));
+    EXPECT_EQ(c.typeLibVersion, "1.0");
+    ASSERT_TRUE(corvane::com::FindServerClass(webctl::kWebctlPropPageClsid, &page));
+    EXPECT_EQ(page.typeName, "Webctl Property Page");
+    EXPECT_EQ(page.path, c.path);
+
     IDispatch* d = nullptr;
     ASSERT_EQ(CoCreateInstance(id, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&d)), S_OK);
     CVariant r;
     ASSERT_EQ(corvane::com::InvokeByName(d, "NVR_Login", {CVariant(std::string("abc"))}, &r), S_OK);
     EXPECT_EQ(corvane::com::Utf8FromBstr(r.bstrVal), "{\"retcode\":-1}");
+
+    // The registered type library describes the dispatch the control answers: every member
+    // by its name has the id the control gives, and the class's source is the events.
+    ITypeLib* types = nullptr;
+    ASSERT_EQ(LoadRegTypeLib(webctl::kWebctlTypeLib, 1, 0, 0, &types), S_OK);
+    ITypeInfo* methods = nullptr;
+    ASSERT_EQ(types->GetTypeInfoOfGuid(webctl::kDispWebctl, &methods), S_OK);
+    UINT members = 0;
+    TYPEKIND kind{};
+    ASSERT_EQ(methods->GetTypeAttr(nullptr, &kind, &members, nullptr), S_OK);
+    EXPECT_EQ(kind, TKIND_DISPATCH);
+    EXPECT_EQ(members, 18u);
+    for (UINT i = 0; i < members; i++) {
+        BSTR name = nullptr;
+        DISPID fromType = 0, fromControl = 0;
+        UINT params = 0;
+        ASSERT_EQ(methods->GetFuncDesc(i, &fromType, &name, &params), S_OK);
+        EXPECT_EQ(params, 1u);
+        EXPECT_EQ(d->GetIDsOfNames(IID_NULL, &name, 1, 0, &fromControl), S_OK) << corvane::com::Utf8FromBstr(name);
+        EXPECT_EQ(fromControl, fromType) << corvane::com::Utf8FromBstr(name);
+        SysFreeString(name);
+    }
+    methods->Release();
+    ITypeInfo* control = nullptr;
+    ASSERT_EQ(types->GetTypeInfoOfGuid(webctl::kWebctlClsid, &control), S_OK);
+    IID source{};
+    int flags = 0;
+    ASSERT_EQ(control->GetImplType(1, &source, &flags), S_OK);
+    EXPECT_TRUE(IsEqualIID(source, webctl::kDispWebctlEvents));
+    EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+    control->Release();
+    types->Release();
+    // The control hands out the same description of its dispatch.
+    UINT count = 0;
+    EXPECT_EQ(d->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    ITypeInfo* own = nullptr;
+    ASSERT_EQ(d->GetTypeInfo(0, 0, &own), S_OK);
+    GUID ownGuid{};
+    own->GetTypeAttr(&ownGuid, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(IsEqualGUID(ownGuid, webctl::kDispWebctl));
+    own->Release();
+
+    // The control names its page; the page made by its class shows over a window and goes.
+    ISpecifyPropertyPages* named = nullptr;
+    ASSERT_EQ(d->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&named)), S_OK);
+    CAUUID pages{};
+    ASSERT_EQ(named->GetPages(&pages), S_OK);
+    named->Release();
+    ASSERT_EQ(pages.cElems, 1u);
+    EXPECT_TRUE(IsEqualGUID(pages.pElems[0], webctl::kWebctlPropPageClsid));
+    IPropertyPage* shown = nullptr;
+    ASSERT_EQ(CoCreateInstance(pages.pElems[0], nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
+                               reinterpret_cast<void**>(&shown)),
+              S_OK);
+    IMalloc* m = nullptr;
+    ASSERT_EQ(CoGetMalloc(1, &m), S_OK);
+    m->Free(pages.pElems);
+    m->Release();
+    BSTR title = nullptr;
+    SIZE size{};
+    ASSERT_EQ(shown->GetPageInfo(&title, &size), S_OK);
+    EXPECT_FALSE(corvane::com::Utf8FromBstr(title).empty());
+    SysFreeString(title);
+    shown->Release();
     d->Release();
+    // (The library's windows are in its own window table here: the page's window is looked
+    // for with a page object of this program.)
+    corvane::win32::SelectBackend("headless");
+    HWND owner = MakeHost(400, 300);
+    auto* ownPage = new webctl::CWebctlPropPageObject();
+    EXPECT_EQ(ownPage->Activate(owner, nullptr, TRUE), S_OK);
+    EXPECT_NE(corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr), nullptr);
+    EXPECT_EQ(ownPage->IsPageDirty(), S_FALSE);
+    EXPECT_EQ(ownPage->Deactivate(), S_OK);
+    EXPECT_EQ(corvane::uitk::FindWindowByClassOrTitle("WebctlPropPage", nullptr), nullptr);
+    ownPage->Release();
+    DestroyWindow(owner);
+
     ASSERT_EQ(unreg(), S_OK);
     EXPECT_EQ(CoCreateInstance(webctl::kWebctlClsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&d)),
               REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(corvane::com::FindServerClass(webctl::kWebctlPropPageClsid, nullptr));
+    EXPECT_EQ(LoadRegTypeLib(webctl::kWebctlTypeLib, 1, 0, 0, &types), TYPE_E_LIBNOTREGISTERED);
+    EXPECT_EQ(unreg(), SELFREG_E_TYPELIB) << "nothing left to remove";
     dlclose(lib);
     CoUninitialize();
 }

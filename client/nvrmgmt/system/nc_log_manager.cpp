@@ -1,5 +1,6 @@
 #include "client/nvrmgmt/system/nc_log_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "client/uikit/calendar.h"
@@ -162,9 +163,15 @@ void CNcLogManager::FillUserCombo() {
         if (m_dwUserCount >= kUsersWarnFrom) Message(38025);
         for (const TNvrUser& u : m_vUsers)
             if (u.id != kUserSlotSkip) AddItem(combo, u.name, u.id);
+    } else if (CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr) {
+        // NVRs before version 5120: the users the library's cache holds.
+        const uint32_t count = std::min<uint32_t>(lib->GetUserCount(), kNvrUserSlots);
+        for (uint32_t i = 0; i < count; i++) {
+            TNcUserBase u{};
+            if (lib->GetUserByIndex(i, &u))
+                AddItem(combo, std::string(u.szUserName, strnlen(u.szUserName, sizeof u.szUserName)), u.UserId);
+        }
     }
-    // NVRs before version 5120 keep their users in the library's cache, which gives them by
-    // user id only: those NVRs are filtered by all users, the platform or the unauthorised.
     AddNumbered(combo, 38026, kLogUnauthorized);
     combo->SelectItem(0);
 }

@@ -298,7 +298,7 @@ public:
     int UpdateUserPri(uint8_t* body, uint32_t len);  // unscrambles the body's user name in place
     uint32_t GetUserCount() const override;
     void GetUserList(TNcUserRec out[NCLIB_MAX_USER], uint32_t* count) const override;
-    int GetUserBaseByIndex(uint32_t index, TNcUserBase* out) const override;
+    int GetUserByIndex(uint32_t index, TNcUserBase* out) const override;
     int GetUserById(TNcUserRec* inout) const override;
     TNvrUserInfo GetLoginUserInfo() const override;
     TNvrUserInfo GetLoginUserInfo() override { return std::as_const(*this).GetLoginUserInfo(); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,8 @@
 #include "client/nvrmgmt/system/nc_log_manager.h"
 #include "client/core/nc_nvr_data.h"
 #include "compat/uitk/uitk_automation.h"
+#include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nclib_timings_scope.h"
 #include "testing/support/nvrsim_env.h"
@@ -41,6 +44,10 @@ protected:
         CNvrSimClientTest::SetUp();
         ASSERT_TRUE(corvane_test::UseBuiltSkins());
         nvr = std::make_unique<CNcNvrData>(TNvrInfo{}, uint8_t(ins));
+        OpenWindow();
+    }
+    void OpenWindow() {
+        closed = false;
         TNcLogManagerEnv env;
         CNcNvrData* n = nvr.get();
         env.manager = [n]() { return n->GetManagerDisp(); };
@@ -137,6 +144,35 @@ TEST_F(LogManagerSim, TheSearchPagesTwentyEntriesAtATime) {
     ASSERT_NE(users, nullptr);
     ASSERT_EQ(users->GetCount(), 4);
     EXPECT_STREQ(users->GetItemAt(2)->GetText().GetData(), "admin");
+}
+
+// An NVR before version 5120: the user filter lists the users of the library's cache.
+TEST_F(LogManagerSim, AnOlderNvrsUsersComeFromTheCache) {
+    DestroyWindow(h);
+    ua::PumpMessages();
+    CNCLibData* lib = nvr->GetLibData();
+    lib->SetVersion(4096);
+    const char* names[] = {"admin", "guard"};
+    std::vector<uint8_t> body(4 + 74 * 2, 0);
+    body[0] = 2;
+    for (int i = 0; i < 2; i++) {
+        uint8_t* rec = &body[4 + 74 * i];
+        rec[0] = uint8_t(i + 1);
+        uint8_t plain[32] = {};
+        memcpy(plain, names[i], strlen(names[i]));
+        uint16_t cap = 32;
+        ASSERT_EQ(NcScramblePwd(plain, 32, rec + 8, &cap), 1);
+    }
+    lib->UpdateUserList(body.data(), uint32_t(body.size()));
+    OpenWindow();
+    auto* users = dynamic_cast<CComboUI*>(ua::FindControl(h, "UserCombo"));
+    ASSERT_NE(users, nullptr);
+    ASSERT_EQ(users->GetCount(), 5);
+    EXPECT_STREQ(users->GetItemAt(2)->GetText().GetData(), "admin");
+    EXPECT_EQ(users->GetItemAt(2)->GetTag(), 1u);
+    EXPECT_STREQ(users->GetItemAt(3)->GetText().GetData(), "guard");
+    EXPECT_EQ(users->GetItemAt(3)->GetTag(), 2u);
+    EXPECT_EQ(users->GetItemAt(4)->GetTag(), 66u) << "the unauthorised last";
 }
 
 TEST_F(LogManagerSim, TheExportWritesEveryEntryInChunksOfTwenty) {
