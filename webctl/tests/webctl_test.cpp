@@ -463,6 +463,9 @@ TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
     setenv("TZ", "UTC", 1);
     tzset();
     CTempDir dir("webctl_dl");
+    // The user's video folder is the test's own: other programs' folders and files stay out.
+    const std::string ownVideos = dir.File("Videos");
+    setenv("XDG_VIDEOS_DIR", ownVideos.c_str(), 1);
     const std::string clip = dir.File("clip.h264");
     ASSERT_TRUE(codectest::MakeH264Clip(clip, 50, 160, 120, 25, 0));
     CPeerProcess sim;
@@ -521,12 +524,14 @@ TEST(WebctlDownload, TwoRecordsReportProgressAndFinishOnce) {
     EXPECT_GE(sink.heard.size(), 2u) << "progress before the end: " << all;
     // The records are written in the folder of the file named.
     size_t written = 0;
-    for (const auto& e : std::filesystem::directory_iterator(videos)) written += e.file_size();
+    for (const auto& e : std::filesystem::directory_iterator(videos))
+        if (e.is_regular_file()) written += e.file_size();
     EXPECT_GT(written, 0u);
     ctrl->Close(OLECLOSE_NOSAVE);
     ctrl->Release();
     DestroyWindow(host);
     CoUninitialize();
+    unsetenv("XDG_VIDEOS_DIR");
 }
 
 // Logging in and out over and over while the NVR announces alarms and drops every link: the
