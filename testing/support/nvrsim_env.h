@@ -52,7 +52,8 @@ public:
     std::string Control(const std::string& line);
     std::vector<TLoggedRequest> Requests() const { return ReadSimRequestLog(RequestLog()); }
     // How the FTP server ends the uploads from now on: "452" answers "452 Insufficient storage
-    // space." once a STOR's data is in, "reset" resets the control connection there, "" stores.
+    // space." once a STOR's data is in, "reset" resets the control connection there, "slow"
+    // takes the data at 16 KiB/s, "" stores.
     void SetStoreFault(const std::string& fault);
 
     // Starts another nvrsim process with these options on a free port of its own.

@@ -6,7 +6,8 @@
 # data to its end and then answers "452 Insufficient storage space." in place of 226;
 # --store-reset resets the control connection at that point instead of answering. With
 # --store-fault-file, either fault applies while FILE holds its name ("452" or "reset"), so
-# that one server takes good and failed uploads in turn.
+# that one server takes good and failed uploads in turn; while FILE holds "slow", uploads are
+# taken at 16 KiB/s (an upload that is still running when the test looks at it).
 # The chosen port is written to PORTFILE once the server listens.
 import os
 import socket
@@ -77,12 +78,28 @@ def faulty_store(base):
     return StoreDTP
 
 
+class SwitchedDTP(ThrottledDTPHandler):
+    # The receiving limit follows the fault file from one read to the next.
+    @property
+    def read_limit(self):
+        if "--slow" in flags:
+            return 256 * 1024
+        return 16 * 1024 if store_fault() == "slow" else 0
+
+    @read_limit.setter
+    def read_limit(self, value):
+        pass
+
+
 Handler.authorizer = authorizer
 dtp = DTPHandler
 if "--slow" in flags:
     dtp = ThrottledDTPHandler
     dtp.write_limit = 256 * 1024
     dtp.read_limit = 256 * 1024
+if "--store-fault-file" in flags:
+    dtp = SwitchedDTP
+    dtp.write_limit = 256 * 1024 if "--slow" in flags else 0
 Handler.dtp_handler = faulty_store(dtp)
 
 server = FTPServer(("127.0.0.1", 0), Handler)
