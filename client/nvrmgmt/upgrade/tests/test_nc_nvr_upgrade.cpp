@@ -220,6 +220,21 @@ TEST_F(NvrUpgradeSim, AStoreTheServerDoesNotKeepFailsTheUpgrade) {
     corvane_test::CNvrSimEnv::Get()->SetStoreFault("");
 }
 
+// The package is gone when the upload task opens it: nothing is reported sent, the NVR is
+// never asked to check a package, and the window says the file could not be read.
+TEST_F(NvrUpgradeSim, APackageGoneBeforeItsUploadIsNotReportedSent) {
+    const size_t versions = Sent(NC_NVR_GET_VERSION_REQ).size();
+    ChoosePackage("20270101_cvr6000.tar.bz2", 3 * 4096);
+    ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+    // Connected: the task waits a moment before it opens the package.
+    ASSERT_TRUE(PumpUntil([&] { return wnd->Uploading() && !ua::IsEnabled(h, "idcancel"); })) << "no upload";
+    ASSERT_TRUE(fs::remove(package));
+    ASSERT_TRUE(WaitRunning([&] { return !wnd->Uploading() && ua::IsEnabled(h, "idcancel"); })) << "the upload stays";
+    for (int i = 0; i < 40; i++) ua::AdvanceClock(250), ua::PumpMessages();
+    EXPECT_EQ(Sent(NC_NVR_GET_VERSION_REQ).size(), versions) << "a package never sent is checked";
+    EXPECT_EQ(BalloonText(h), LangStr(61942));
+}
+
 // While the package goes, Escape does not close the window (its close buttons are locked),
 // and the six-minute guard frees the close buttons but not a second start.
 TEST_F(NvrUpgradeSim, WhileThePackageGoesNoSecondUploadStarts) {
