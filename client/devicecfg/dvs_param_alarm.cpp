@@ -11,6 +11,7 @@
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/local_time.h"
+#include "client/uikit/nvr_message_box.h"
 #include "client/uikit/uikit_host.h"
 #include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/notify_types.h"
@@ -24,6 +25,7 @@ constexpr size_t kSlotLen = sizeof(TNvrTime), kSlots = 7;
 constexpr uint8_t kNone = 255;
 constexpr int kModeOff = 0, kModeOneDate = 1, kModeWeekly = 2;
 constexpr int kFirstYear = 1981, kLastYear = 2029;
+constexpr UINT kTaskModal = 0x2000;
 // The device record's counts: video encoders (the linked channels), alarm inputs, alarm outputs.
 constexpr size_t kVideoChnCount = 0, kAlarmInCount = 5, kAlarmOutCount = 6;
 constexpr int kNameMax = 32, kDurationMax = 2;
@@ -159,6 +161,12 @@ void CDvsParamAlarm::UpdateLanguage(CControlUI*) {
     EnableSchedule(mode == kModeOneDate || mode == kModeWeekly);
     Enable(m_pLinkedChn, false);
     Select(m_pWeekday, 0);
+}
+
+void CDvsParamAlarm::RefuseYear() {
+    if (m_pEnv && m_pEnv->tell) return m_pEnv->tell(LangStr(11140), "");
+    CPaintManagerUI* pm = GetOwner();
+    ShowNvrMessageBox(pm ? pm->GetPaintWindow() : nullptr, 255, LangStr(11140), "", kTaskModal);
 }
 
 void CDvsParamAlarm::EnableSchedule(bool enable) {
@@ -325,7 +333,7 @@ bool CDvsParamAlarm::CheckData(CControlUI*) {
         const int64_t day = m_pStartDate ? m_pStartDate->GetTime() : 0;
         const int year = TimeGetYear(day);
         if (year < kFirstYear || year > kLastYear) {
-            if (m_pEnv->tell) m_pEnv->tell(LangStr(11140), "");
+            RefuseYear();
             return false;
         }
         const int64_t at = m_pStartTime ? m_pStartTime->GetTime() : 0;

@@ -35,6 +35,8 @@ public:
     void UploadAlarmTitle(const std::string& name);
 
 private:
+    // Says a one-date start lies outside the years the device takes.
+    void RefuseYear();
     int SelectedMode() const;
     uint8_t* Current() { return m_tBlocks.Edited(m_nCurrent); }
     void EnableNameEdit();

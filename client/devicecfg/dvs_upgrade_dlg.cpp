@@ -98,6 +98,9 @@ void CDvsUpgrade::InitWindow() {
 }
 
 LRESULT CDvsUpgrade::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // The NVR waits for the package of an upload that goes with the dialog: it is told to
+    // cancel.
+    if (m_bUploading) NotifyNvr(false);
     StopFtpUpload(m_pTask.get());
     if (m_tEnv.nvrReady && m_tEnv.nvrReady(m_byInsId) && m_tEnv.setUpgradeParam)
         m_tEnv.setUpgradeParam(m_byInsId, kParamClose);
@@ -428,7 +431,7 @@ void CDvsUpgrade::OnDeviceListChanged() {
         }
         if (!present) {
             SetTextOf(kStateLabel, LangStr(20305));
-            StopFtpUpload(m_pTask.get());
+            NotifyNvr(false);  // stops the upload, and the NVR no longer waits for the package
         }
     }
     FillTypeCombo();

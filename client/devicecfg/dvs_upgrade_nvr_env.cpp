@@ -41,7 +41,11 @@ TDvsUpgradeEnv DvsUpgradeEnvOf(CNcNvrData* nvr) {
     TDvsUpgradeEnv env;
     env.nvrReady = cfg.nvrReady;
     env.nvrVersion = cfg.nvrVersion;
-    env.setDOrE = [](uint8_t) { return false; };
+    // The front-end windows' type sets D and E are the two model groups of the large NVRs.
+    env.setDOrE = [nvr](uint8_t) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        return lib && lib->IsLargeNvr();
+    };
     env.throughNat = [nvr](uint8_t) { return nvr && nvr->GetLibData() && nvr->GetLibData()->GetThroughNat() != 0; };
     env.channelClass = [nvr](uint8_t) {
         CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;

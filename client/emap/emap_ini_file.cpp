@@ -50,8 +50,16 @@ void CEMapIniFile::SetFloat(const std::string& section, const char* key, float v
     m_file.Set(section, key, buf);
 }
 
+// A value is one line: the line ends of a text from outside (a point name from the NVR)
+// become spaces, or they would start lines of their own.
+static std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
 void CEMapIniFile::SetText(const std::string& section, const char* key, const char* text) {
-    m_file.Set(section, key, text ? text : "");
+    m_file.Set(section, key, OneLine(text ? text : ""));
 }
 
 void CEMapIniFile::NewSection(const std::string& section) {
@@ -61,7 +69,7 @@ void CEMapIniFile::NewSection(const std::string& section) {
 
 void CEMapIniFile::Add(const char* key, const std::string& value) {
     m_strAppended += key;
-    m_strAppended += "=" + value + "\r\n";
+    m_strAppended += "=" + OneLine(value) + "\r\n";
 }
 
 bool CEMapIniFile::Save() const {

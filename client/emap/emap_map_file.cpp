@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "compat/win32/core.h"
 
 namespace {
+
+// The name a data file and its INI have while they are written.
+constexpr char kPartSuffix[] = ".part";
 
 using corvane::win32::detail::NativePath;
 
@@ -166,33 +170,57 @@ bool EnsureFolderOfPath(const std::string& path) {
     return corvane::win32::detail::MakeDirs(p.substr(0, slash));
 }
 
-int WriteMapDataFile(const TEMapAddInfo& info) {
-    const std::string path = info.szFilePath;
-    if (path.empty()) return EMAP_FILE_FAILED;
-    std::string picture;
-    if (!IsPictureFile(info.szPicPath)) return EMAP_FILE_NOT_PICTURE;
-    const bool havePicture = ReadWhole(info.szPicPath, &picture);
+namespace {
+
+// Writes a map data file with its text and picture, and its INI, under the names given.
+int WriteMapDataParts(const std::string& path, const std::string& iniPath, const char* text,
+                      const std::string& picture) {
     RemoveFile(path);
-    EnsureFolderOfPath(path);
-    const std::string iniPath = CompanionIniPath(path);
     RemoveFile(iniPath);
     CEMapIniFile ini(iniPath);
     CFd f(path, O_RDWR | O_CREAT | O_TRUNC);
     if (!f.Ok()) return EMAP_FILE_FAILED;
     std::vector<uint8_t> head(EMAP_FILE_HEAD_SIZE, 0);
     if (!f.WriteAt(0, head.data(), head.size())) return EMAP_FILE_FAILED;
-    const size_t textLen = strnlen(info.szText, EMAP_NAME_LEN - 1);
-    if (!f.WriteAt(EMAP_FILE_TEXT_POS, info.szText, textLen)) return EMAP_FILE_FAILED;
+    const size_t textLen = strnlen(text, EMAP_NAME_LEN - 1);
+    if (!f.WriteAt(EMAP_FILE_TEXT_POS, text, textLen)) return EMAP_FILE_FAILED;
     CEMapIniFile* mirror = iniPath.empty() ? nullptr : &ini;
     if (!WriteIndexEntry(f, mirror, {0, EMAP_FILE_ITEM_TEXT, EMAP_FILE_TEXT_POS, int32_t(textLen + 1)}))
         return EMAP_FILE_FAILED;
-    if (havePicture && picture.size() <= size_t(INT32_MAX - EMAP_FILE_HEAD_SIZE)) {
-        if (!f.WriteAt(EMAP_FILE_HEAD_SIZE, picture.data(), picture.size())) return EMAP_FILE_FAILED;
-        if (!WriteIndexEntry(f, mirror, {1, EMAP_FILE_ITEM_PICTURE, EMAP_FILE_HEAD_SIZE, int32_t(picture.size())}))
-            return EMAP_FILE_FAILED;
-    }
+    if (!f.WriteAt(EMAP_FILE_HEAD_SIZE, picture.data(), picture.size())) return EMAP_FILE_FAILED;
+    if (!WriteIndexEntry(f, mirror, {1, EMAP_FILE_ITEM_PICTURE, EMAP_FILE_HEAD_SIZE, int32_t(picture.size())}))
+        return EMAP_FILE_FAILED;
     if (mirror && !ini.Save()) return EMAP_FILE_FAILED;
     return EMAP_FILE_OK;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return std::rename(NativePath(from.c_str()).c_str(), NativePath(to.c_str()).c_str()) == 0;
+}
+
+}  // namespace
+
+// The new file and INI are written beside the old ones and take their names only when
+// complete: a failed write, or a picture that cannot be read, leaves the map as it was.
+int WriteMapDataFile(const TEMapAddInfo& info) {
+    const std::string path = info.szFilePath;
+    if (path.empty()) return EMAP_FILE_FAILED;
+    std::string picture;
+    if (!IsPictureFile(info.szPicPath)) return EMAP_FILE_NOT_PICTURE;
+    if (!ReadWhole(info.szPicPath, &picture) || picture.size() > size_t(INT32_MAX - EMAP_FILE_HEAD_SIZE))
+        return EMAP_FILE_FAILED;
+    EnsureFolderOfPath(path);
+    const std::string iniPath = CompanionIniPath(path);
+    const std::string part = path + kPartSuffix, iniPart = iniPath.empty() ? std::string() : iniPath + kPartSuffix;
+    int rc = WriteMapDataParts(part, iniPart, info.szText, picture);
+    if (rc == EMAP_FILE_OK && !RenameFile(part, path)) rc = EMAP_FILE_FAILED;
+    if (rc == EMAP_FILE_OK && !iniPart.empty() && !RenameFile(iniPart, iniPath)) {
+        RemoveFile(iniPath);  // the old INI would describe the old file
+        rc = EMAP_FILE_FAILED;
+    }
+    RemoveFile(part);
+    RemoveFile(iniPart);
+    return rc;
 }
 
 int WriteMapPoints(const std::string& dataFile, const TEMapPointList& points, uint8_t mapId) {

@@ -58,6 +58,21 @@ std::string FileNameOf(const std::string& path) {
 
 bool IsSafeFileName(const std::string& name) { return !name.empty() && IsSafeEMapName(name.c_str()); }
 
+// `file`, or, when it or its INI is taken in the folder, the first of "stem_1.ext",
+// "stem_2.ext"... whose data file and INI are both free.
+std::string FreeFileName(const std::string& folder, const std::string& file) {
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot),
+                      ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    auto taken = [&](const std::string& name) {
+        const std::string path = folder + "/" + name;
+        return FileExists(path) || FileExists(EMapCompanionOf(path));
+    };
+    std::string name = file;
+    for (unsigned n = 1; taken(name) && n < 100000; ++n) name = stem + "_" + std::to_string(n) + ext;
+    return name;
+}
+
 void CopyCompanion(const std::string& from, const std::string& to) {
     std::string bytes;
     if (ReadFile(from, &bytes) && !WriteFile(to, bytes)) NcLogError("EMapPackage: could not copy %s", from.c_str());
@@ -211,7 +226,8 @@ int ExtractEMapPackage(const std::string& packagePath, const std::string& dataFo
             NcLogError("EMapPackage: map %u has no file name of the data folder", e.mapId);
             continue;
         }
-        const std::string dest = dataFolder + "/" + file;
+        // A name another map of the folder has (of this or another user) is not overwritten.
+        const std::string dest = dataFolder + "/" + FreeFileName(dataFolder, file);
         if (!WriteFile(dest, bytes.substr(e.dataPos, e.length))) break;
         const std::string companion = FileNameOf(EMapCompanionOf(file));
         if (companion != file) CopyCompanion(companions + "/" + companion, EMapCompanionOf(dest));

@@ -65,8 +65,10 @@ void CNCDataEMapManagerEx::SaveMapRecord(const TEMapInfo& record) {
 }
 
 void CNCDataEMapManagerEx::DeleteForeignUserSections(CEMapIniFile& ini) {
+    constexpr int kNoUser = -1;  // no user number of this program
     for (const std::string& s : ini.SectionNames())
-        if (ini.GetInt(s, "NCUserID") == m_byCurUserId) ini.RemoveSection(s);
+        // A section without the key belongs to no user here (the map sections carry none).
+        if (ini.GetInt(s, "NCUserID", kNoUser) == m_byCurUserId) ini.RemoveSection(s);
 }
 
 void CNCDataEMapManagerEx::SaveMapConfig(uint8_t id) {

@@ -1,4 +1,7 @@
 // The map list of the data manager: lifecycle, queries and the map operations.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 
 #include "client/emap/nc_data_emap_manager_ex.h"
@@ -25,6 +28,26 @@ TEMapInfo NewRecord(uint8_t user, uint8_t id, uint8_t type, uint8_t parent, cons
     r.ShowIndex = 255;
     CopyEMapText(r.EMapName, name);
     return r;
+}
+
+bool FileThere(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Moves a map's data file and its INI to a new name: false with both left as they were when
+// either cannot move, or when another file has the new name.
+bool MoveMapFiles(const char* from, const char* to) {
+    using corvane::win32::detail::NativePath;
+    const std::string data = NativePath(from), newData = NativePath(to);
+    if (FileThere(newData) || std::rename(data.c_str(), newData.c_str()) != 0) return false;
+    const std::string oldIni = CompanionIniPath(from), newIni = CompanionIniPath(to);
+    if (oldIni.empty() || newIni.empty()) return true;
+    const std::string ini = NativePath(oldIni.c_str()), movedIni = NativePath(newIni.c_str());
+    if (!FileThere(ini)) return true;  // a map without points has none
+    if (!FileThere(movedIni) && std::rename(ini.c_str(), movedIni.c_str()) == 0) return true;
+    std::rename(newData.c_str(), data.c_str());
+    return false;
 }
 
 }  // namespace
@@ -299,13 +322,9 @@ int CNCDataEMapManagerEx::ModifyMap(uint8_t id, const TEMapAddInfo& info) {
     }
     uint32_t kind;
     if (strcmp(r.EMapConfigFile, info.szFilePath) != 0) {
-        if (!replaced) {
-            rename(corvane::win32::detail::NativePath(r.EMapConfigFile).c_str(),
-                   corvane::win32::detail::NativePath(info.szFilePath).c_str());
-            const std::string oldIni = CompanionIniPath(r.EMapConfigFile), newIni = CompanionIniPath(info.szFilePath);
-            if (!oldIni.empty() && !newIni.empty())
-                rename(corvane::win32::detail::NativePath(oldIni.c_str()).c_str(),
-                       corvane::win32::detail::NativePath(newIni.c_str()).c_str());
+        if (!replaced && !MoveMapFiles(r.EMapConfigFile, info.szFilePath)) {
+            NcLogError("ModifyMap: the map's files were not moved to %s, the map keeps its name", info.szFilePath);
+            return 0;
         }
         CopyEMapText(r.EMapName, info.szName);
         CopyEMapText(r.EMapConfigFile, info.szFilePath);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "client/core/nc_data_profile.h"
@@ -12,10 +13,13 @@
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/notify_types.h"
+#include "compat/win32/core.h"
 
 namespace {
 
 const char kConfig[] = "System-Config";
+// The group export is written under this name beside its file.
+constexpr char kExportPartSuffix[] = ".part";
 
 // Posted by the worker when an import file passed its checks: the window's thread imports it.
 constexpr WPARAM kGroupFileChecked = 4;
@@ -150,13 +154,8 @@ void CSysImportExport::ExportGroupData() {
         Box(LangStr(38206));
         return;
     }
-    if (FileExists(path)) {
-        if (Box(LangStr(30406), MB_YESNO) != 6) return;
-        if (::unlink(path.c_str()) != 0) {
-            Box(LangStr(38208));
-            return;
-        }
-    }
+    // The earlier file stays until the new one is complete (RunGroupExport).
+    if (FileExists(path) && Box(LangStr(30406), MB_YESNO) != 6) return;
     m_pEnv->profile->SetString("Export-GroupPath-Name", kConfig, path.c_str());
     StartGroupWorker(1, path);
 }
@@ -182,11 +181,24 @@ void CSysImportExport::StartGroupWorker(int direction, const std::string& path) 
     });
 }
 
+// The data goes into a file beside the chosen one, which it replaces only once written whole:
+// a failed export leaves the earlier backup as it was.
 void CSysImportExport::RunGroupExport(const std::string& path) {
     TNcStoredUser rows;
     if (!m_pEnv->readUserData || m_pEnv->readUserData(&rows) != NCDATA_OK)
         return PostGroupResult(GROUPDATA_EXPORT_FAILED);
-    PostGroupResult(WPARAM(WriteGroupDataFile(path, rows)));
+    const std::string part = path + kExportPartSuffix;
+    // The names on disk, as the database file is opened.
+    const std::string diskPart = corvane::win32::detail::AcpToUtf8(part),
+                      diskPath = corvane::win32::detail::AcpToUtf8(path);
+    ::unlink(diskPart.c_str());
+    int rc = WriteGroupDataFile(part, rows);
+    if (rc == GROUPDATA_OK && std::rename(diskPart.c_str(), diskPath.c_str()) != 0) rc = GROUPDATA_EXPORT_FAILED;
+    if (rc != GROUPDATA_OK) {
+        ::unlink(diskPart.c_str());
+        ::unlink((diskPart + "-journal").c_str());
+    }
+    PostGroupResult(WPARAM(rc));
 }
 
 // The file is read and checked whole before anything of the user's changes or any NVR is

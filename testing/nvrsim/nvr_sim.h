@@ -54,6 +54,7 @@ struct TSimDevice {
     // The resolution every channel delivers, as the NVR's resource list gives it.
     uint16_t wVideoWidth = 704;
     uint16_t wVideoHeight = 576;
+    bool bTaken = false;  // a decoder online and in use (state 4 of the decoder list)
 };
 
 struct TSimConfig {

@@ -37,6 +37,8 @@ void SetSimNvrInfo(std::string model, std::string package);
 class CNvrSim;
 struct TSimSession;
 void SendSimDeviceLists(CNvrSim& sim, TSimSession& s);
+// The same to every session; the number of sessions reached.
+int NotifySimDeviceLists(CNvrSim& sim);
 
 }  // namespace nvrsim
 

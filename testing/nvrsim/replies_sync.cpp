@@ -171,6 +171,15 @@ void SendSimDeviceLists(CNvrSim& sim, TSimSession& s) {
     sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
 }
 
+int NotifySimDeviceLists(CNvrSim& sim) {
+    const TSimConfig c = sim.Config();
+    const std::vector<uint8_t> list = DevList(c);
+    const int reached = sim.Notify(NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
+    const std::vector<uint8_t> chn = BuildEncChnList(c.devices);
+    sim.Notify(NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
+    return reached;
+}
+
 // One encoder channel record per channel of every device: the device at byte 0, the channel
 // within it at 5, its name at 26 and the NVR's channel number (from 1) at 62.
 std::vector<uint8_t> BuildEncChnList(const std::vector<TSimDevice>& devs) {

@@ -109,7 +109,7 @@ std::vector<uint8_t> BuildDecListBin(const std::vector<TSimDevice>& decs, uint32
     std::vector<uint8_t> b(stateBytes + decs.size() * 123, 0);
     for (size_t k = 0; k < decs.size(); k++) {
         const TSimDevice& d = decs[k];
-        if (d.byId > base && d.byId - base <= stateBytes) b[d.byId - base - 1] = d.bOnline ? 1 : 2;
+        if (d.byId > base && d.byId - base <= stateBytes) b[d.byId - base - 1] = d.bTaken ? 4 : d.bOnline ? 1 : 2;
         FillDevRecord(&b[stateBytes + k * 123], d);
     }
     return b;

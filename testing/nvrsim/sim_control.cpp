@@ -363,12 +363,26 @@ std::string RecordFail(CNvrSim& sim, const TArgs& a, const std::function<void()>
     return "ok";
 }
 
+// A device of the list goes online or offline; every session gets the lists again.
+std::string DeviceState(CNvrSim& sim, const TArgs& a, const std::function<void()>&) {
+    unsigned long id = 0;
+    if (a.size() != 3 || !Number(a[1], 255, &id) || (a[2] != "online" && a[2] != "offline"))
+        return "error usage: device-state ID online|offline";
+    TSimConfig c = sim.Config();
+    auto d = std::find_if(c.devices.begin(), c.devices.end(), [id](const TSimDevice& x) { return x.byId == id; });
+    if (d == c.devices.end()) return "error no device " + a[1];
+    d->bOnline = a[2] == "online";
+    sim.Configure(c);
+    return "ok " + std::to_string(NotifySimDeviceLists(sim));
+}
+
 struct TCommandRow {
     const char* name;
     TCommand run;
 };
 constexpr TCommandRow kCommands[] = {
     {"notify", Notify},
+    {"device-state", DeviceState},
     {"fault", Fault},
     {"clear", Clear},
     {"item", Item},

@@ -63,7 +63,7 @@ bool AddDevice(const std::string& text, TSimOptions* o, std::string* error) {
 bool AddDecoder(const std::string& text, TSimOptions* o, std::string* error) {
     TSimDevice d;
     if (!ParseSimDecoder(text, &d)) {
-        *error = "bad decoder '" + text + "' (ID 129..255:ALIAS[:online|offline[:IP[:OUTPUTS[:MODEL]]]])";
+        *error = "bad decoder '" + text + "' (ID 129..255:ALIAS[:online|offline|taken[:IP[:OUTPUTS[:MODEL]]]])";
         return false;
     }
     o->config.decoders.push_back(d);
@@ -214,8 +214,10 @@ bool ParseSimUnit(const std::string& text, unsigned long firstId, unsigned long 
     d.byId = (uint8_t)id;
     d.alias = p[1];
     if (p.size() >= 3) {
-        if (p[2] != "online" && p[2] != "offline") return false;
-        d.bOnline = p[2] == "online";
+        // A decoder may also be online and in use.
+        if (p[2] != "online" && p[2] != "offline" && (p[2] != "taken" || firstId == 1)) return false;
+        d.bOnline = p[2] != "offline";
+        d.bTaken = p[2] == "taken";
     }
     if (p.size() >= 4) {
         in_addr a{};

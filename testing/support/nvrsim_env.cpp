@@ -61,7 +61,8 @@ void CNvrSimEnv::SetUp() {
         const std::string portFile = m_dir.File("ftp.port");
         const std::string script = std::string(getenv("CORVANE_SOURCE_DIR")) + "/compat/wininet/tests/ftp_server.py";
         ASSERT_TRUE(
-            m_ftp.Start({"/usr/bin/python3", script, FtpRoot(), m_options.ftpUser, m_options.ftpPassword, portFile},
+            m_ftp.Start({"/usr/bin/python3", script, FtpRoot(), m_options.ftpUser, m_options.ftpPassword, portFile,
+                         "--store-fault-file", m_dir.File("store.fault")},
                         m_dir.File("ftp.log")));
         int port = 0;
         ASSERT_TRUE(WaitUntil([&] {
@@ -83,6 +84,16 @@ void CNvrSimEnv::TearDown() {
 }
 
 std::string CNvrSimEnv::Control(const std::string& line) { return SimControl(m_wControl, line); }
+
+void CNvrSimEnv::SetStoreFault(const std::string& fault) {
+    const std::string file = m_dir.File("store.fault");
+    if (fault.empty()) {
+        std::filesystem::remove(file);
+        return;
+    }
+    std::ofstream(file + ".tmp") << fault;
+    std::filesystem::rename(file + ".tmp", file);
+}
 
 void CNvrSimClientTest::SetUp() {
     UikitTest::SetUp();

@@ -51,6 +51,10 @@ public:
     // Sends one control command and returns the simulator's answer ("" when unreachable).
     std::string Control(const std::string& line);
     std::vector<TLoggedRequest> Requests() const { return ReadSimRequestLog(RequestLog()); }
+    // How the FTP server ends the uploads from now on: "452" answers "452 Insufficient storage
+    // space." once a STOR's data is in, "reset" resets the control connection there, "slow"
+    // takes the data at 16 KiB/s, "" stores.
+    void SetStoreFault(const std::string& fault);
 
     // Starts another nvrsim process with these options on a free port of its own.
     static uint16_t StartSim(CPeerProcess* process, const CTempDir& dir, const std::string& name,

@@ -3,7 +3,10 @@
 // name checks, the schedule and the name's picture sent after the block.
 #include "client/devicecfg/tests/dvs_cfg_fake_nvr.h"
 
+#include <functional>
+
 #include "base/nvr_time.h"
+#include "client/uikit/tests/uikit_test_support.h"
 
 namespace {
 
@@ -129,8 +132,10 @@ TEST_F(DvsAlarmPage, AShownNameMustBeOneWordAndATabChangeIsRefusedUntilItIs) {
 }
 
 // A one-date schedule starting in each year: outside 1981 to 2029 the save is refused with
-// its message; inside, slot 0 keeps the start and slots 1 to 6 are cleared.
+// its message box (the client gives the page no other way to tell); inside, slot 0 keeps
+// the start and slots 1 to 6 are cleared.
 TEST_F(DvsAlarmPage, AOneDateStartMustLieFrom1981To2029AndClearsTheOtherSlots) {
+    extraEnv = [](TDvsCfgEnv& env) { env.tell = nullptr; };
     const struct {
         uint16_t year;
         bool saved;
@@ -154,11 +159,29 @@ TEST_F(DvsAlarmPage, AOneDateStartMustLieFrom1981To2029AndClearsTheOtherSlots) {
         OpenAlarm();
         EXPECT_TRUE(ua::IsEnabled(h, "IDC_EDIT_DETECT_DURATION_HOUR1"));
         EXPECT_FALSE(ua::IsVisible(h, "IDC_COMBO_DETECT_CYC_WEEKDAY"));
-        Save();
+        // The box is answered from inside its own loop, once it is there.
+        std::vector<std::string> shown;
+        int looks = 0;
+        std::function<void()> answer = [&] {
+            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+            if (!box) {
+                if (++looks < 100) uikittest::RunSoon(h, answer);
+                return;
+            }
+            shown.push_back(ua::GetText(box, "label_text"));
+            ASSERT_TRUE(uikittest::QueueClick(box, "IDOK_ONE"));
+        };
+        if (c.saved) {
+            Save();
+        } else {
+            // The click goes in as input first; the box's loop then runs the answer.
+            ASSERT_TRUE(uikittest::QueueClick(h, "save"));
+            uikittest::RunSoon(h, answer);
+            ua::PumpMessages();
+        }
         if (!c.saved) {
             EXPECT_TRUE(nvr.sent.empty());
-            ASSERT_EQ(nvr.told.size(), 1u);
-            EXPECT_EQ(nvr.told[0], LangStr(11140));
+            EXPECT_EQ(shown, std::vector<std::string>{LangStr(11140)});
         } else {
             ASSERT_EQ(nvr.sent.size(), 1u);
             std::vector<uint8_t> block = rec;

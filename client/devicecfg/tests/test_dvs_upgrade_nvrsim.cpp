@@ -12,6 +12,7 @@
 
 #include "client/core/nc_nvr_data.h"
 #include "client/devicecfg/dvs_upgrade_nvr_env.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
@@ -58,6 +59,8 @@ protected:
         delete dlg;
         nvr.reset();
         CNvrSimClientTest::TearDown();
+        corvane_test::CNvrSimEnv::Get()->Control("reset");
+        corvane_test::CNvrSimEnv::Get()->SetStoreFault("");
     }
     std::vector<std::vector<uint8_t>> Notices() {
         std::vector<std::vector<uint8_t>> out;
@@ -76,6 +79,7 @@ protected:
         ua::PumpMessages();
         ASSERT_TRUE(ua::IsEnabled(h, "btndvsupgrade"));
         before = Notices().size();
+        asked = 0;
         ASSERT_TRUE(ua::Click(h, "btndvsupgrade"));
         ua::PumpMessages();
         EXPECT_EQ(asked, 1);
@@ -118,6 +122,57 @@ TEST_F(DvsUpgradeSim, AFailedUploadSendsTheCancel) {
     EXPECT_EQ(nty[610], 0) << "cancel";
     EXPECT_EQ(ua::GetText(h, "labelstate"), LangStr(20302));
     EXPECT_TRUE(ua::IsEnabled(h, "btndvsupgrade"));
+}
+
+// The server takes the package's data and then refuses to keep it, or drops the connection
+// there: the failure is shown and the NVR is told to cancel, never to start.
+TEST_F(DvsUpgradeSim, AStoreTheServerDoesNotKeepCancelsTheUpgrade) {
+    fs::create_directories(fs::path(corvane_test::CNvrSimEnv::Get()->FtpRoot()) / "ramdisk");
+    for (const char* fault : {"452", "reset"}) {
+        SCOPED_TRACE(fault);
+        corvane_test::CNvrSimEnv::Get()->SetStoreFault(fault);
+        Upgrade("kept_not.PKG", 20000);
+        ASSERT_TRUE(PumpUntil([&] { return Notices().size() > before; })) << "no notice";
+        ua::PumpMessages();
+        ASSERT_EQ(Notices().size(), before + 1);
+        EXPECT_EQ(Notices().back()[610], 0) << "not a cancel";
+        EXPECT_EQ(ua::GetText(h, "labelstate"), LangStr(20302));
+        EXPECT_TRUE(ua::IsEnabled(h, "btndvsupgrade"));
+    }
+}
+
+// The upload is cut short by the dialog's close or by the ticked device going offline: the
+// NVR, which waits for the package, is told to cancel.
+TEST_F(DvsUpgradeSim, AnUploadCutShortTellsTheNvrToCancel) {
+    fs::create_directories(fs::path(corvane_test::CNvrSimEnv::Get()->FtpRoot()) / "ramdisk");
+    corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    for (const bool offline : {true, false}) {
+        SCOPED_TRACE(offline ? "offline" : "closed");
+        env.SetStoreFault("slow");
+        Upgrade("cut_short.PKG", 512 * 1024);
+        ASSERT_TRUE(PumpUntil([&] { return dlg->Uploading(); })) << "no upload";
+        if (offline) {
+            ASSERT_EQ(env.Control("device-state 1 offline").rfind("ok ", 0), 0u);
+            ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "labelstate") == LangStr(20305); }));
+        } else {
+            ASSERT_TRUE(ua::Click(h, "btnclose"));
+            ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << "the dialog stays";
+            h = nullptr;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return Notices().size() > before; })) << "the NVR is not told";
+        ua::PumpMessages();
+        ASSERT_EQ(Notices().size(), before + 1);
+        EXPECT_EQ(Notices().back()[610], 0) << "not a cancel";
+        EXPECT_EQ(Notices().back()[0], 1);
+        if (offline) {
+            EXPECT_FALSE(dlg->Uploading());
+            ASSERT_EQ(env.Control("device-state 1 online").rfind("ok ", 0), 0u);
+            ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "btnfile"); }));
+            ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "combodvstype") != ""; }));
+            // The type returns: tick the device again for the next round.
+            ua::PumpMessages();
+        }
+    }
 }
 
 }  // namespace

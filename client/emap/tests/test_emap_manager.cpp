@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -272,6 +273,63 @@ TEST_F(EMapManagerTest, TheConfigurationFileIsWrittenAndReadBack) {
     EXPECT_EQ(mgr->m_byCurMapId, 0);
     Reopen(2);
     EXPECT_TRUE(mgr->MapIds().empty());
+}
+
+// Saving or deleting all maps of user 0 removes only the sections that carry "NCUserID" 0:
+// the map sections of the other users carry no such key and stay.
+TEST_F(EMapManagerTest, UserZeroKeepsTheOtherUsersMaps) {
+    WriteBytes(mgr->MapConfigPath(),
+               "[131073]\r\nEMapID=1\r\nUserID=2\r\nType=1\r\nEMapName=Depot\r\n"
+               "[196609]\r\nEMapID=1\r\nUserID=3\r\nType=1\r\nEMapName=Yard\r\n"
+               "[old]\r\nNCUserID=0\r\nEMapID=1\r\n");
+    mgr->ReloadForUser(0);
+    Area("Plant");
+    for (int round = 0; round < 2; ++round) {
+        round == 0 ? mgr->SaveMapConfig(0) : mgr->DeleteMapConfig(0);
+        const std::vector<std::string> names = CEMapIniFile(mgr->MapConfigPath()).SectionNames();
+        SCOPED_TRACE(round == 0 ? "save" : "delete");
+        EXPECT_NE(std::find(names.begin(), names.end(), "131073"), names.end());
+        EXPECT_NE(std::find(names.begin(), names.end(), "196609"), names.end());
+        EXPECT_EQ(std::find(names.begin(), names.end(), "old"), names.end());
+    }
+    Reopen(2);
+    EXPECT_EQ(mgr->MapIds(), std::vector<uint8_t>{1});
+}
+
+// A new file name moves the data file and its INI; when they cannot move the map keeps its
+// file and the call fails.
+TEST_F(EMapManagerTest, ARenamedMapMovesItsFilesOrStaysAsItWas) {
+    mgr->ReloadForUser(1);
+    const uint8_t gate = Picture("Gate", Area("Plant"));
+    mgr->AddMonitorPoint(Camera(gate, 1, 1, 0));
+    mgr->SaveMaps();
+    const std::string file = Info(gate).EMapConfigFile, moved = mgr->GetConfigPath() + "/Plant_Gate2_1.vxml";
+    TEMapAddInfo change;
+    CopyEMapText(change.szName, "Gate2");
+    CopyEMapText(change.szFilePath, moved.c_str());
+    // Another file has the new name: it is not overwritten.
+    WriteBytes(moved, "another map's file");
+    EXPECT_EQ(mgr->ModifyMap(gate, change), 0);
+    EXPECT_EQ(ReadBytes(moved), "another map's file");
+    EXPECT_STREQ(Info(gate).EMapConfigFile, file.c_str());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove(moved);
+    // The companion INI cannot take the new name: the data file goes back.
+    std::filesystem::create_directory(CompanionIniPath(moved));
+    EXPECT_EQ(mgr->ModifyMap(gate, change), 0);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(CompanionIniPath(file)));
+    EXPECT_FALSE(std::filesystem::exists(moved));
+    EXPECT_STREQ(Info(gate).EMapConfigFile, file.c_str());
+    std::filesystem::remove(CompanionIniPath(moved));
+    mgr->Take();
+    EXPECT_EQ(mgr->ModifyMap(gate, change), 1);
+    EXPECT_STREQ(Info(gate).EMapConfigFile, moved.c_str());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(CompanionIniPath(moved)));
+    EXPECT_EQ(mgr->Take().back(), (std::pair<uint32_t, uint32_t>{HINT_EMAP_MODIFY, 1u << 16 | gate}));
+    Reopen();
+    EXPECT_EQ(mgr->MapPointCount(gate), 1) << "the point stays with the moved file";
 }
 
 TEST_F(EMapManagerTest, DamagedOrCrowdedConfigurationFiles) {

@@ -1,6 +1,8 @@
 // Map data files and their companions, against bytes written out by hand from the layout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 
 #include "client/emap/emap_map_file.h"
@@ -118,6 +120,44 @@ TEST_F(EMapFileTest, RefusedPicturesLeaveTheOldFileAlone) {
     CopyEMapText(a.szPicPath, dir.File("missing.jpg").c_str());
     EXPECT_EQ(WriteMapDataFile(a), EMAP_FILE_NOT_PICTURE);
     EXPECT_EQ(ReadBytes(data), before);
+}
+
+// The new file is written beside the old one: a write that fails leaves the old file and its
+// INI as they were, and one that succeeds leaves nothing beside them.
+TEST_F(EMapFileTest, AFailedRewriteLeavesTheOldFileAndItsIni) {
+    MakeFresh();
+    const std::string before = ReadBytes(data), iniBefore = ReadBytes(ini);
+    WriteBytes(dir.File("other.jpg"), FakeJpeg(7000));
+    TEMapAddInfo a;
+    CopyEMapText(a.szPicPath, dir.File("other.jpg").c_str());
+    CopyEMapText(a.szFilePath, data.c_str());
+    std::filesystem::create_directory(data + ".part");  // in the way of the new file
+    EXPECT_EQ(WriteMapDataFile(a), EMAP_FILE_FAILED);
+    EXPECT_EQ(ReadBytes(data), before);
+    EXPECT_EQ(ReadBytes(ini), iniBefore);
+    std::filesystem::remove(data + ".part");
+    EXPECT_EQ(WriteMapDataFile(a), EMAP_FILE_OK);
+    EXPECT_EQ(ReadBytes(data).substr(10240), FakeJpeg(7000));
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().string().find(".part"), std::string::npos) << e.path();
+}
+
+// A point name from the NVR with line ends stays one line of the INI: the points after it
+// read back as written.
+TEST_F(EMapFileTest, LineEndsInAPointNameStayInItsLine) {
+    MakeFresh();
+    TEMapPointList points;
+    for (auto p : {Point(4, 2, 5, 0, 0.25f, 0.5f, "Door\r\n[TotalCamera]\r\nNum=11"),
+                   Point(4, 2, 5, 1, 0.5f, 0.75f, "Hall\nfXPos=9"), Point(4, 3, 1, 0, 1.0f, 0.0f, "Yard")})
+        points[p.Key()] = p;
+    ASSERT_EQ(WriteMapPoints(data, points, 4), EMAP_FILE_OK);
+    TEMapPointList back;
+    ASSERT_EQ(ReadMapPoints(data, 4, 0, nullptr, back), 1);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_STREQ(back.at(EMapPointKey(4, 2, 5, 0)).abyEleName, "Door  [TotalCamera]  Num=11");
+    EXPECT_STREQ(back.at(EMapPointKey(4, 2, 5, 1)).abyEleName, "Hall fXPos=9");
+    EXPECT_FLOAT_EQ(back.at(EMapPointKey(4, 2, 5, 1)).fXPos, 0.5f);
+    EXPECT_STREQ(back.at(EMapPointKey(4, 3, 1, 0)).abyEleName, "Yard");
 }
 
 TEST(EMapFileSignature, AcceptedSignatures) {

@@ -154,6 +154,53 @@ TEST(EMapPackage, ImportIntoAUserWithMapsAddsThePackagesMapsUnderNewIds) {
     EXPECT_EQ(target.MapIds().size(), 4u);
 }
 
+// The client keeps every user's maps in one data folder: a package imported back into the
+// same user, or into another user of the same machine, takes new file names and leaves the
+// maps there (and the points added since the export) alone.
+TEST(EMapPackage, AnImportIntoTheSameDataFolderLeavesTheMapsThereAlone) {
+    CTempDir dir("emapsame");
+    WriteBytes(dir.File("plan.jpg"), FakeJpeg(3000));
+    CRecordingEMapManager mgr(dir.Path().string());
+    mgr.ReloadForUser(1);
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    ASSERT_EQ(mgr.CreateMap(a, 0), 1);
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Gate");
+    CopyEMapText(a.szPicPath, dir.File("plan.jpg").c_str());
+    ASSERT_EQ(mgr.CreateMap(a, 1), 1);
+    TEMapInfo gate;
+    ASSERT_TRUE(mgr.GetEMapInfo(2, &gate));
+    const std::string pkg = dir.File("maps.vxm");
+    ASSERT_EQ(ExportEMapPackage(mgr.MapConfigPath(), 1, pkg, dir.File("t.vxm")), EMAP_PKG_OK);
+    const std::string exported = ReadBytes(gate.EMapConfigFile);
+    TEMapCameraInfoEx p;
+    p.byEMapId = 2, p.byNvrId = 1, p.byDevId = 2, p.byChnId = 0;
+    mgr.AddMonitorPoint(p);
+    mgr.SaveMaps();
+    const std::string withPoint = ReadBytes(gate.EMapConfigFile), iniWithPoint = ReadBytes(CompanionIniPath(gate.EMapConfigFile));
+    ASSERT_NE(withPoint, exported);
+
+    std::vector<std::string> files{gate.EMapConfigFile};
+    for (const uint8_t user : {1, 2}) {
+        SCOPED_TRACE(int(user));
+        mgr.ReloadForUser(user);
+        ASSERT_EQ(ImportEMapPackage(&mgr, pkg), EMAP_PKG_OK);
+        TEMapInfo imported;
+        ASSERT_TRUE(mgr.GetEMapInfo(user == 1 ? 4 : 2, &imported));
+        EXPECT_STREQ(imported.EMapName, "Gate");
+        for (const std::string& f : files) EXPECT_NE(f, imported.EMapConfigFile) << "an earlier map's file taken";
+        files.push_back(imported.EMapConfigFile);
+        EXPECT_EQ(ReadBytes(imported.EMapConfigFile), exported);
+        EXPECT_TRUE(std::filesystem::exists(CompanionIniPath(imported.EMapConfigFile)));
+        EXPECT_EQ(ReadBytes(gate.EMapConfigFile), withPoint) << "the map of the folder was overwritten";
+        EXPECT_EQ(ReadBytes(CompanionIniPath(gate.EMapConfigFile)), iniWithPoint);
+    }
+    mgr.ReloadForUser(1);
+    EXPECT_EQ(mgr.MapPointCount(2), 1) << "the point added since the export is lost";
+}
+
 TEST(EMapPackage, APackageFromOutsideWritesOnlyInsideTheDataFolderAndEndsAtTheFirstShortRead) {
     CTempDir dir("emappkgbad");
     std::filesystem::create_directories(dir / "data");

@@ -28,6 +28,18 @@ bool CopyFileContent(const char* src, HANDLE dest) {
            WriteFile(dest, data.data(), DWORD(data.size()), &written, nullptr) && written == data.size();
 }
 
+// The file name in the folder for the copy: `file`, or, when another picture of the day
+// already has it, the first free "stem_1.ext", "stem_2.ext"...
+std::string FreeCopyName(const std::string& folder, const std::string& file) {
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot),
+                      ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    std::string name = file;
+    for (unsigned n = 1; GetFileAttributesA((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES && n < 100000; ++n)
+        name = stem + "_" + std::to_string(n) + ext;
+    return name;
+}
+
 }  // namespace
 
 void CreateMultiPath(const char* folder) {
@@ -101,7 +113,7 @@ bool NvrFacematchSaveImageToSambaAndPutInLib(TFaceLibPutParam param, uint32_t li
     const std::string folder = "\\\\" + address + "\\" + share + "fealibimage\\" + date + "\\" + names.szName + "\\";
     CreateMultiPath(folder.c_str());
     NvrFacematchLog("###### CreateMultiPath success:%s \n", folder.c_str());
-    const std::string copy = folder + file;
+    const std::string copy = folder + FreeCopyName(folder, file);
     if (copy.size() >= sizeof param.info.szFeaName || !SavePicFromAToB(copy.c_str(), source.c_str())) {
         NvrFacematchLog("SavePicFromAToB failed:%s \n", copy.c_str());
         return false;

@@ -45,7 +45,7 @@ struct TAddDevEnv {
     // The registration-address dialog for this found device, modal.
     std::function<void(const TDevInfo&)> setRegIp;
     // The NVR's record-restore switch turned off; false when the NVR is too old or the write
-    // failed.
+    // failed. Empty: through the record dispatcher of the front-end dispatcher's NVR.
     std::function<bool()> clearRestoreSwitch;
     // The client profile's [AddDeviceById] ShowFlag.
     std::function<int()> showAddById;

@@ -11,6 +11,8 @@
 #include "compat/uitk/notify_types.h"
 #include "compat/uitk/uitk.h"
 #include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_wm.h"
 
 namespace {
@@ -174,10 +176,21 @@ EDelSend CDelDevDvsData::SendDelete(uint8_t devId) {
     return SendDeviceDelete(*lib, m_env.pu ? m_env.pu() : nullptr, devId);
 }
 
-// The data cache keeps no channel-group records, so no decoder is known to be in use.
-bool CDelDevDvsData::DecoderInUse(uint8_t) { return false; }
+// In use as the page shows it: online and taken, by the NVR's decoder list.
+bool CDelDevDvsData::DecoderInUse(uint8_t devId) {
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    return lib && IsDecoderInUse(*lib, devId);
+}
 
-bool CDelDevDvsData::ClearRestoreSwitch() { return m_env.clearRestoreSwitch && m_env.clearRestoreSwitch(); }
+// Through the hook when the opener gives one, else through the record dispatcher of the NVR
+// whose front-end dispatcher the page uses.
+bool CDelDevDvsData::ClearRestoreSwitch() {
+    if (m_env.clearRestoreSwitch) return m_env.clearRestoreSwitch();
+    CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
+    auto* pu = dynamic_cast<IDispEvent*>(m_env.pu ? m_env.pu() : nullptr);
+    IManagerDisp* manager = pu ? pu->m_pDispManager : nullptr;
+    return lib && manager && ClearRecordRestoreSwitch(*lib, manager->GetNVRRecord());
+}
 
 bool CDelDevDvsData::Ask(int text) {
     const char* question = text == kDelTxtConfirm         ? LangStr(10083)

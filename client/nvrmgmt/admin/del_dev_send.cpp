@@ -2,6 +2,7 @@
 
 #include "client/nvrmgmt/admin/del_dev_rows.h"
 #include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/msg/dev_records.h"
 
@@ -17,4 +18,26 @@ EDelSend SendDeviceDelete(const INCLibData& cache, IPUDisp* pu, uint8_t devId) {
         if (rec.tDevNo.byDevType == 0) return kDelNotSent;
     }
     return pu->DeleteWorkingDevice(rec, 0) == 0 ? kDelSent : kDelNotSent;
+}
+
+bool IsDecoderInUse(const INCLibData& cache, uint8_t devId) {
+    TDevFullInfo full;
+    return devId > DECODER_BASE_ID && cache.GetDecInfo(devId, &full) && full.bOnline && full.bInUse;
+}
+
+bool ClearRecordRestoreSwitch(const INCLibData& cache, INVRRecord* record) {
+    constexpr uint16_t kRestoreSwitchFrom = 7680;
+    constexpr uint32_t kGlobalRecLen = 9;
+    if (!record || cache.GetNvrVersion() < kRestoreSwitchFrom) return false;
+    uint8_t rec[kGlobalRecLen] = {};
+    if (record->GetRecordParam(rec, sizeof rec) != 0) {
+        NcLogError("the global record parameters were not read\n");
+        return false;
+    }
+    rec[kGlobalRecLen - 1] = 0;  // the record-restore switch
+    if (record->SetGlobalRecParam30(rec, sizeof rec) != 0) {
+        NcLogError("the record-restore switch was not turned off\n");
+        return false;
+    }
+    return true;
 }

@@ -173,11 +173,14 @@ void CDlgUserInfoMgr::OnUserBaseInfoChanged(uint16_t result, const uint8_t* body
         lib->SetLoginUserInfo(login);
         if (change.rebuild) UpdateAllUserInfo();
     }
+    // Only a modification brings the NVR's record of the rights; the other notices leave the
+    // unsent edits in the table, and they stay pending.
+    const bool editsKept = body[0] != USER_INFO_CHG_TYPE_MODIFY;
     if ((haveLogin && (login.wNvrPri & kNvrPriUserMgr)) || (haveLogin && change.id == login.UserId))
-        UpdateUserRow(change.id);
+        UpdateUserRow(change.id, editsKept);
 }
 
-void CDlgUserInfoMgr::UpdateUserRow(uint8_t id) {
+void CDlgUserInfoMgr::UpdateUserRow(uint8_t id, bool editsKept) {
     auto* list = Ctl<CListUI>(kUserList);
     if (!list) return;
     const TNvrUserInfo* selected = SelectedUser();
@@ -193,7 +196,11 @@ void CDlgUserInfoMgr::UpdateUserRow(uint8_t id) {
     } else if (row >= 0) {
         for (int i = FindUserRow(id); i >= 0; i = FindUserRow(id)) list->RemoveAt(i);
     }
-    if (selectedId == id) ShowUserInfo(false);
+    if (selectedId == id) {
+        const bool pending = m_bModified && editsKept && entry;
+        ShowUserInfo(false);
+        m_bModified = pending;
+    }
     UpdateButtonState();
 }
 

@@ -59,7 +59,8 @@ public:
     void OnGetAllUserBaseInfoNty(uint16_t result, const uint8_t* body);
     void OnUserBaseInfoChanged(uint16_t result, const uint8_t* body);
     void UpdateAllUserInfo();
-    void UpdateUserRow(uint8_t id);
+    // `editsKept`: the notice left the user's unsent edits in the table.
+    void UpdateUserRow(uint8_t id, bool editsKept);
     void UpdateButtonState();
     int FindUserRow(uint8_t id);
 

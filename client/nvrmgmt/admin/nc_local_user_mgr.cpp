@@ -17,6 +17,7 @@ constexpr int kRowHeight = 25;
 constexpr UINT kBoxInfo = 0x2000;
 constexpr UINT kBoxYesNo = 0x2004;
 constexpr int kAnswerYes = 6;
+constexpr int kTxtPwdNotChanged = 64000;  // the database refused the new password
 constexpr uint8_t kNoNvr = 255;
 // The area every local user starts with.
 constexpr char kDefaultArea[] = "default";
@@ -221,22 +222,18 @@ void CNcLocalUserMgr::OnModifyPsdClick() {
     const uint8_t me = m_tCurUser.NcUserId;
     if (m_bIsAdmin && sel == me) {
         if (row >= m_byUserCount) return;
-        CopyField(m_szPendingName, m_tUsers[row].NcUserName);
-        Wipe(m_szPendingPwd);
-        OpenModPsdWnd();
-        m_nModRow = row;
+        OpenModPsdWnd(m_tUsers[row].NcUserName, m_tUsers[row].NcUserId);
         return;
     }
     if (m_bIsAdmin) {
         if (Box(m_hWnd, LangStr(38186), LangStr(38185), kBoxYesNo) != kAnswerYes) return;
-        const char* name = "";
+        char name[sizeof m_tUsers[0].NcUserName + 1] = {};
         for (int i = 0; i < m_byUserCount; ++i)
-            if (m_tUsers[i].NcUserId == sel) name = m_tUsers[i].NcUserName;
-        CopyField(m_szPendingName, name);
+            if (m_tUsers[i].NcUserId == sel) CopyField(name, m_tUsers[i].NcUserName);
         // The reset writes the factory default password, which the database keeps hashed.
         const int rc = m_tEnv.center ? m_tEnv.center->UDFuncModifyPwd(sel, NcDataGetDefaultUserPwd()) : NCDATA_NO_TABLE;
         char text[160];
-        std::snprintf(text, sizeof text, LangStr(rc == NCDATA_OK ? 38173 : 38174), m_szPendingName);
+        std::snprintf(text, sizeof text, LangStr(rc == NCDATA_OK ? 38173 : 38174), name);
         Box(m_hWnd, text, LangStr(37999), kBoxInfo);
         return;
     }
@@ -252,13 +249,10 @@ void CNcLocalUserMgr::OnModifyPsdClick() {
         Box(m_hWnd, LangStr(38179), LangStr(37999), kBoxInfo);
         return;
     }
-    CopyField(m_szPendingName, users[found].NcUserName);
-    Wipe(m_szPendingPwd);
-    OpenModPsdWnd();
-    m_nModRow = found;
+    OpenModPsdWnd(users[found].NcUserName, users[found].NcUserId);
 }
 
-void CNcLocalUserMgr::OpenModPsdWnd() {
+void CNcLocalUserMgr::OpenModPsdWnd(const std::string& name, uint8_t id) {
     if (m_pModPsdWnd && ::IsWindow(m_pModPsdWnd->GetHWND())) {
         if (!::IsWindowVisible(m_pModPsdWnd->GetHWND())) {
             CenterWindowOnOwner(m_pModPsdWnd, m_hWnd);
@@ -266,7 +260,7 @@ void CNcLocalUserMgr::OpenModPsdWnd() {
         }
         return;
     }
-    auto* wnd = new CNcUserModPsd(this);
+    auto* wnd = new CNcUserModPsd(this, name, id);
     if (!wnd->Create(m_hWnd, "NVRUserModPsdWnd", WS_POPUP, 0, 0, 0, 0, 0)) {
         delete wnd;
         return;
@@ -276,21 +270,23 @@ void CNcLocalUserMgr::OpenModPsdWnd() {
     ::ShowWindow(wnd->GetHWND(), SW_SHOW);
 }
 
-bool CNcLocalUserMgr::CheckOldPassword(const std::string& pwd) const {
+bool CNcLocalUserMgr::CheckOldPassword(const std::string& name, const std::string& pwd) const {
     // The database keeps only a salted hash: the typed text is checked against it.
     uint8_t id = 0;
-    return NcDataGetUserByName(pwd.c_str(), m_szPendingName, &id) == NCDATA_OK;
+    return NcDataGetUserByName(pwd.c_str(), name.c_str(), &id) == NCDATA_OK;
 }
 
-void CNcLocalUserMgr::ApplyNewPassword(int row) {
+bool CNcLocalUserMgr::ApplyNewPassword(uint8_t id, const std::string& pwd) {
     CNcLocalDataCenter* dc = m_tEnv.center;
-    if (!dc || row < 0 || row >= kMaxUsers) return;
-    const uint8_t id = m_bIsAdmin ? m_tUsers[row].NcUserId : m_tCurUser.NcUserId;
-    const int rc = dc->UDFuncModifyPwd(id, m_szPendingPwd);
-    Wipe(m_szPendingPwd);
-    if (rc != NCDATA_OK) return;
+    const int rc = dc ? dc->UDFuncModifyPwd(id, pwd.c_str()) : NCDATA_NO_TABLE;
+    HWND owner = m_pModPsdWnd ? m_pModPsdWnd->GetHWND() : m_hWnd;
+    if (rc != NCDATA_OK) {
+        Box(owner, LangStr(kTxtPwdNotChanged), LangStr(38185), 0);
+        return false;
+    }
     if (!m_bIsAdmin) dc->GetCurUserInfo(&m_tCurUser);
-    Box(m_pModPsdWnd ? m_pModPsdWnd->GetHWND() : m_hWnd, LangStr(38181), LangStr(38185), 0);
+    Box(owner, LangStr(38181), LangStr(38185), 0);
+    return true;
 }
 
 void CNcLocalUserMgr::OnFinalMessage(HWND hWnd) {

@@ -37,10 +37,11 @@ public:
 
     // Stores the pending name and password as a new user; true when it was stored.
     bool AddUser();
-    // Stores the pending password for the entry `row` of m_tUsers.
-    void ApplyNewPassword(int row);
-    // True when `pwd` is the stored password of the user whose password changes.
-    bool CheckOldPassword(const std::string& pwd) const;
+    // Stores `pwd` as the password of the user `id` and says so; a refusal is said too and
+    // gives false.
+    bool ApplyNewPassword(uint8_t id, const std::string& pwd);
+    // True when `pwd` is the stored password of the user `name`.
+    bool CheckOldPassword(const std::string& name, const std::string& pwd) const;
 
     enum { kMaxUsers = NCDATA_MAX_USERS };
     TNcUserInfo m_tUsers[kMaxUsers]{};
@@ -53,7 +54,6 @@ public:
     char m_szPendingPwd[33]{};
     CNcLocalUserAdd* m_pAddWnd = nullptr;
     CNcUserModPsd* m_pModPsdWnd = nullptr;
-    int m_nModRow = -1;
 
 private:
     void OnWindowInit();
@@ -62,7 +62,7 @@ private:
     void OnAddUserClick();
     void OnDelUserClick();
     void OnModifyPsdClick();
-    void OpenModPsdWnd();
+    void OpenModPsdWnd(const std::string& name, uint8_t id);
     void ClearPending();
     bool ReadUsers();
     uint8_t SelectedId();

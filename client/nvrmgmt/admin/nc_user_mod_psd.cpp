@@ -47,7 +47,8 @@ constexpr TModError kErrors[] = {
 
 }  // namespace
 
-CNcUserModPsd::CNcUserModPsd(CNcLocalUserMgr* mgr) : m_pMgr(mgr) {
+CNcUserModPsd::CNcUserModPsd(CNcLocalUserMgr* mgr, std::string userName, uint8_t userId)
+    : m_pMgr(mgr), m_strUserName(std::move(userName)), m_byUserId(userId) {
     On(uinotify::kPnWindowinit, nullptr, [this](TNotifyUI&) { OnWindowInit(); });
     On(uinotify::kBnClick, "OKBtn", [this](TNotifyUI&) { OnOk(); });
     On(uinotify::kBnClick, "CancelBtn", [this](TNotifyUI&) { CloseWith(2); });
@@ -65,7 +66,7 @@ void CNcUserModPsd::WipeTexts() {
 }
 
 void CNcUserModPsd::OnWindowInit() {
-    if (m_pMgr) SetTextOf("UserName", m_pMgr->m_szPendingName);
+    SetTextOf("UserName", m_strUserName.c_str());
     for (const char* pwd : kFields)
         if (auto* edit = Ctl<CEditUI>(pwd)) edit->SetMaxChar(kLocalPwdMax);
     ::SetTimer(m_hWnd, TIMER_FOCUS, kFocusDelayMs, nullptr);
@@ -83,7 +84,7 @@ void CNcUserModPsd::OnOk() {
     m_strNew = TextOf("NewPassword");
     m_strConfirm = TextOf("ConfigureNewPsd");
     ELocalModCheck check = ELocalModCheck::Ok;
-    if (NameWithoutSpaces(m_strOld).empty() || !m_pMgr || !m_pMgr->CheckOldPassword(m_strOld))
+    if (NameWithoutSpaces(m_strOld).empty() || !m_pMgr || !m_pMgr->CheckOldPassword(m_strUserName, m_strOld))
         check = ELocalModCheck::EmptyOld;
     else
         check = CheckLocalUserModNew(m_strNew, m_strConfirm);
@@ -96,10 +97,11 @@ void CNcUserModPsd::OnOk() {
         WipeTexts();
         return;
     }
-    std::snprintf(m_pMgr->m_szPendingPwd, sizeof m_pMgr->m_szPendingPwd, "%.*s", int(kLocalPwdMax), m_strNew.c_str());
+    const bool stored = m_pMgr->ApplyNewPassword(m_byUserId, m_strNew.substr(0, kLocalPwdMax));
     WipeTexts();
+    // A refused change is said and leaves the window open with what was typed.
+    if (!stored) return;
     for (const char* field : kFields) SetTextOf(field, "");
-    m_pMgr->ApplyNewPassword(m_pMgr->m_nModRow);
     CloseWith(1);
 }
 

@@ -1,8 +1,11 @@
 // CNcUserModPsd: the local user manager's window for a new password of one local user. The
 // current password is checked against its stored hash before the new one is taken under the
-// local password rule; a refused input stays with its error for two seconds.
+// local password rule; a refused input stays with its error for two seconds. The window keeps
+// the name and number of its user: the manager's other dialogs cannot change whose password
+// it checks and changes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "client/uikit/dialog_base.h"
@@ -11,7 +14,7 @@ class CNcLocalUserMgr;
 
 class CNcUserModPsd : public CDialogBase {
 public:
-    explicit CNcUserModPsd(CNcLocalUserMgr* mgr);
+    CNcUserModPsd(CNcLocalUserMgr* mgr, std::string userName, uint8_t userId);
     ~CNcUserModPsd() override;
     const char* GetWindowClassName() const override { return "NcUserModPsd"; }
     LPCSTR GetSkinFile() override { return "NcLocalUserModPsd.xml"; }
@@ -37,5 +40,7 @@ private:
     void ShowError(const char* label, UINT timer);
     void WipeTexts();
     CNcLocalUserMgr* m_pMgr;
+    std::string m_strUserName;
+    uint8_t m_byUserId;
     std::string m_strConfirm, m_strNew, m_strOld;
 };

@@ -57,14 +57,24 @@ void CNcFtpCmd::CloseSocket(int* sock) {
     *sock = -1;
 }
 
+bool CNcFtpCmd::EndStore() {
+    CloseSocket(&m_sockData);
+    const int code = ReadReply();
+    if (code >= 200 && code <= 299) return true;
+    OspPrintf(1, 0, "CNcFtpCmd::EndStore the server did not keep the file, reply %d\n", code);
+    return false;
+}
+
+int CNcFtpCmd::CloseFile() {
+    // A file whose last block was a whole one is still open: its end is the end of the data
+    // connection, and the server stores it only if the control connection waits for the
+    // confirmation.
+    if (m_sockData < 0 || m_sockCtrl < 0) return 1;
+    return EndStore() ? 1 : 0;
+}
+
 int CNcFtpCmd::Close() {
-    if (m_sockData >= 0 && m_sockCtrl >= 0) {
-        // A file whose last block was a whole one is still open: its end is the end of the
-        // data connection, and the server stores it only if the control connection waits
-        // for the confirmation.
-        CloseSocket(&m_sockData);
-        ReadReply();
-    }
+    CloseFile();
     CloseSocket(&m_sockData);
     CloseSocket(&m_sockListen);
     CloseSocket(&m_sockCtrl);
@@ -318,12 +328,9 @@ int CNcFtpCmd::OpenFileEx(const char* remote, DWORD, DWORD, DWORD_PTR) {
 DWORD CNcFtpCmd::WriteFile(const void* buffer, DWORD size) {
     if (!buffer || size == 0 || m_sockData < 0) return 0;
     if (!SendAll(m_sockData, static_cast<const char*>(buffer), size)) return 0;
-    if (size != kFullBlock) {
-        // The last block: the end of the data connection ends the file, and the server then
-        // confirms the transfer on the control connection.
-        CloseSocket(&m_sockData);
-        ReadReply();
-    }
+    // The last block: the end of the data connection ends the file, and the server then
+    // confirms the transfer on the control connection; a refusal fails the write.
+    if (size != kFullBlock && !EndStore()) return 0;
     return size;
 }
 

@@ -27,6 +27,7 @@ public:
     int DeleteFile(const char* remote) override;
     int GetFile(const char*, const char*, BOOL, DWORD, DWORD_PTR) override { return 1; }
     int Close() override;
+    int CloseFile() override;
     int CloseFileMulti() override { return 0; }
     int SetOption(DWORD, DWORD, DWORD) override { return 1; }
     int SetOptionEx(DWORD, void*, DWORD, DWORD) override { return 1; }
@@ -49,6 +50,8 @@ private:
     int ftp_sendcmd_re(const char* line, size_t bufferSize);
     // Reads one whole reply (all lines of a multi-line one): its code, -1 on failure.
     int ReadReply();
+    // Ends the data connection of a STOR and reads the server's reply: whether it kept the file.
+    bool EndStore();
     bool SendAll(int sock, const char* data, size_t size);
     static void CloseSocket(int* sock);
 

@@ -26,6 +26,10 @@ public:
     virtual int GetFile(const char* remote, const char* local, BOOL failIfExists, DWORD attributes,
                         DWORD_PTR context) = 0;
     virtual int Close() = 0;
+    // Ends the file opened by OpenFileEx and waits for the server's word on it: 0 when the
+    // server refused to keep the file or the connection failed before it answered, else 1
+    // (also when no file is open). Close ends an open file too, without a result.
+    virtual int CloseFile() = 0;
     virtual int CloseFileMulti() = 0;
     virtual int SetOption(DWORD option, DWORD value, DWORD flags) = 0;
     virtual int SetOptionEx(DWORD option, void* buffer, DWORD length, DWORD flags) = 0;

@@ -235,10 +235,26 @@ int CNcFtpSession::GetFile(const char* remote, const char* local, BOOL failIfExi
     return ok;
 }
 
+int CNcFtpSession::CloseFile() {
+    if (!m_hFile) return 1;
+    // Closing an uploaded file ends its data and reads the server's final reply.
+    const int ok = CloseHandleResult(&m_hFile);
+    if (!ok) {
+        DWORD code = 0;
+        char reply[1024] = {};
+        DWORD len = sizeof reply;
+        InternetGetLastResponseInfoA(&code, reply, &len);
+        LogFailure("CloseFile: the server did not keep the file, dwErr = %d, info = %s\n",
+                   static_cast<int>(GetLastError()), reply);
+    }
+    CloseHandle(&m_hConnect);
+    return ok;
+}
+
 int CNcFtpSession::Close() {
     m_pFindData.reset();
     CloseHandle(&m_hFind);
-    CloseHandle(&m_hFile);
+    CloseFile();
     CloseHandle(&m_hConnect);
     return CloseHandleResult(&m_hFileMulti);
 }

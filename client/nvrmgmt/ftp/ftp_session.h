@@ -29,6 +29,7 @@ public:
     int DeleteFile(const char* remote) override;
     int GetFile(const char* remote, const char* local, BOOL failIfExists, DWORD attributes, DWORD_PTR context) override;
     int Close() override;
+    int CloseFile() override;
     int CloseFileMulti() override;
     int SetOption(DWORD option, DWORD value, DWORD flags) override;
     int SetOptionEx(DWORD option, void* buffer, DWORD length, DWORD flags) override;

@@ -42,13 +42,37 @@ void DeleteSession(TFtpTaskInfo* info) {
 
 unsigned Ticks() { return static_cast<unsigned>(GetTickCount()); }
 
+// Keeps what failed, with the server's last reply, for the owner to log once it is told
+// (the message posted after it carries it across).
+void SetError(TFtpTaskInfo* info, const char* what) {
+    const DWORD error = GetLastError();
+    DWORD code = 0;
+    char reply[512] = {};
+    DWORD len = sizeof reply - 1;
+    if (!InternetGetLastResponseInfoA(&code, reply, &len)) reply[0] = 0;
+    reply[len < sizeof reply ? len : sizeof reply - 1] = 0;
+    char text[768];
+    snprintf(text, sizeof text, "%s (%s, error %u)%s%s", what, info->strRemotePath.GetData(),
+             static_cast<unsigned>(error), reply[0] ? ": " : "", reply);
+    // One line: a reply's own line ends go.
+    for (char* c = text; *c; ++c)
+        if (*c == '\r' || *c == '\n') *c = ' ';
+    info->strError = text;
+}
+
+// Ends the task with a failure the owner is told of.
+void Fail(TFtpTaskInfo* info, LPARAM code, const char* what) {
+    SetError(info, what);
+    ClearTaskHandle(info);
+    PostToOwner(info, FTP_MSG_FAILED, code);
+}
+
 bool ConnectStep(TFtpTaskInfo* info) {
     DeleteSession(info);
     auto* session = new (std::nothrow) CNcFtpSession("", "", "", info->wFtpPort, 0);
     info->pFtp = session;
     if (!session) {
-        PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_CONNECT);
-        ClearTaskHandle(info);
+        Fail(info, FTP_FAIL_CONNECT, "no FTP session");
         return false;
     }
     in_addr addr{};
@@ -60,8 +84,7 @@ bool ConnectStep(TFtpTaskInfo* info) {
     info->pFtp->SetServerInfo(ip, info->strUser.GetData(), info->strPassword.GetData(), 1, info->wFtpPort, 0);
     NcLogInfo("GetFtpConnection返回后时间：%d\n", static_cast<int>(Ticks()));
     if (!info->pFtp->Connect(0, 0)) {
-        PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_CONNECT);
-        ClearTaskHandle(info);
+        Fail(info, FTP_FAIL_CONNECT, "the FTP server was not reached or refused the log-in");
         return false;
     }
     info->pFtp->SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000, 0);
@@ -82,8 +105,7 @@ void DownloadBody(TFtpTaskInfo* info) {
         CDuiString dotted = ".";
         dotted += info->strRemotePath.GetData();
         if (!info->pFtp->FindFile(dotted.GetData(), INTERNET_FLAG_RELOAD)) {
-            ClearTaskHandle(info);
-            PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_REMOTE_FILE);
+            Fail(info, FTP_FAIL_REMOTE_FILE, "the remote file is not there");
             return;
         }
         info->strRemotePath = dotted;
@@ -97,8 +119,7 @@ void DownloadBody(TFtpTaskInfo* info) {
     if (!info->pFtp->GetFile(info->strRemotePath.GetData(), partial.c_str(), FALSE, 0, 1) ||
         std::rename(partial.c_str(), local.c_str()) != 0) {
         std::remove(partial.c_str());
-        PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_DOWNLOAD);
-        ClearTaskHandle(info);
+        Fail(info, FTP_FAIL_DOWNLOAD, "the download failed");
         return;
     }
     NcLogInfo("下载文件成功,时间：%d\n", static_cast<int>(Ticks()));
@@ -113,7 +134,8 @@ struct FileCloser {
 };
 
 // Ends a failed upload: the session is closed, the task idle, the owner told.
-void FailUpload(TFtpTaskInfo* info, LPARAM code) {
+void FailUpload(TFtpTaskInfo* info, LPARAM code, const char* what) {
+    SetError(info, what);
     DeleteSession(info);
     ClearTaskHandle(info);
     PostToOwner(info, FTP_MSG_FAILED, code);
@@ -128,14 +150,18 @@ void UploadBody(TFtpTaskInfo* info) {
     NcLogInfo("检查服务器是否存在此文件,予以删除,时间：%u\n", Ticks());
     const char* remote = info->strRemotePath.GetData();
     if (info->pFtp->FindFile(remote, INTERNET_FLAG_RELOAD) && !info->pFtp->DeleteFile(remote)) {
-        FailUpload(info, FTP_FAIL_REMOTE_FILE);
+        FailUpload(info, FTP_FAIL_REMOTE_FILE, "the old remote file was not deleted");
         return;
     }
     NcLogInfo("开始上传文件: %s,\n远程文件: %s,\n时间: %u\n", info->strLocalPath.GetData(), remote, Ticks());
     std::unique_ptr<std::FILE, FileCloser> local(std::fopen(info->strLocalPath.GetData(), "rb"));
     // A file that cannot be opened on either side is a failed upload, not a complete one.
-    if (!local || !info->pFtp->OpenFileEx(remote, GENERIC_WRITE, FTP_TRANSFER_TYPE_BINARY, 1)) {
-        FailUpload(info, FTP_FAIL_UPLOAD_IO);
+    if (!local) {
+        FailUpload(info, FTP_FAIL_UPLOAD_IO, "the local file could not be opened");
+        return;
+    }
+    if (!info->pFtp->OpenFileEx(remote, GENERIC_WRITE, FTP_TRANSFER_TYPE_BINARY, 1)) {
+        FailUpload(info, FTP_FAIL_UPLOAD_IO, "the remote file could not be opened");
         return;
     }
     std::fseek(local.get(), 0, SEEK_END);
@@ -148,13 +174,12 @@ void UploadBody(TFtpTaskInfo* info) {
     long long lastPercent = -1;
     while (lastRead == sizeof buf && sent < size) {
         if (Stopping(info)) {
-            FailUpload(info, FTP_FAIL_UPLOAD_IO);  // the owner has gone: nothing is posted
+            FailUpload(info, FTP_FAIL_UPLOAD_IO, "stopped");  // the owner has gone: nothing is posted
             return;
         }
         lastRead = std::fread(buf, 1, sizeof buf, local.get());
-        if (lastRead < sizeof buf && std::ferror(local.get())) NcLogInfo("123");
         if (lastRead > 0 && info->pFtp->WriteFile(buf, static_cast<DWORD>(lastRead)) != lastRead) {
-            FailUpload(info, FTP_FAIL_UPLOAD_IO);
+            FailUpload(info, FTP_FAIL_UPLOAD_IO, "writing to the remote file failed");
             return;
         }
         sent += static_cast<long long>(lastRead);
@@ -163,8 +188,13 @@ void UploadBody(TFtpTaskInfo* info) {
         lastPercent = percent;
         Pause(info, 10);
     }
-    if (sent < size) {  // the file could not be read to its end
-        FailUpload(info, FTP_FAIL_UPLOAD_IO);
+    if (sent < size) {
+        FailUpload(info, FTP_FAIL_UPLOAD_IO, "the local file could not be read to its end");
+        return;
+    }
+    // The server's answer to the end of the data says whether it kept the file.
+    if (!info->pFtp->CloseFile()) {
+        FailUpload(info, FTP_FAIL_UPLOAD_IO, "the server did not keep the file");
         return;
     }
     NcLogInfo("上传文件成功,时间：%u\n", Ticks());
@@ -188,8 +218,7 @@ void* DownloadFileTask(void* param) {
     } catch (abi::__forced_unwind&) {
         throw;  // a task ended by force must unwind to its end
     } catch (...) {
-        ClearTaskHandle(info);
-        PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_DOWNLOAD_EXCEPTION);
+        Fail(info, FTP_FAIL_DOWNLOAD_EXCEPTION, "the download ended by an exception");
     }
     return nullptr;
 }
@@ -202,8 +231,7 @@ void* UploadFileTask(void* param) {
     } catch (abi::__forced_unwind&) {
         throw;  // a task ended by force must unwind to its end
     } catch (...) {
-        ClearTaskHandle(info);
-        PostToOwner(info, FTP_MSG_FAILED, FTP_FAIL_UPLOAD_EXCEPTION);
+        Fail(info, FTP_FAIL_UPLOAD_EXCEPTION, "the upload ended by an exception");
     }
     return nullptr;
 }

@@ -176,6 +176,7 @@ void CNcSysMgrGBChanInfo::ShowError(const std::string& text, CControlUI* beside)
     if (!m_pTip) return;
     m_pTip->SetText(text.c_str());
     m_pTip->ShowBeside(beside);
+    m_pTip->SetVisible(true);
 }
 
 void CNcSysMgrGBChanInfo::OnSave() {

@@ -222,6 +222,8 @@ void CDlgNVRDBImportExport::UpdateModeControls() {
         SetShown(kDone, m_bExportDone);
         enable(kStart, m_byNvrMask != 0);
     }
+    if (m_nOperation != kNone)
+        for (const char* c : {kEditExport, kBrowseExport, kEditImport, kBrowseImport, kStart}) enable(c, false);
 }
 
 void CDlgNVRDBImportExport::OnSelectImport() {
@@ -298,8 +300,12 @@ void CDlgNVRDBImportExport::StartImport() {
     }
     if (Box(Format(10432, m_env.nvrName ? m_env.nvrName() : std::string()), kQuestionStyle) != IDYES) return;
     if (m_env.profileSet) m_env.profileSet(kImportKey, dir);
+    INVRDisp* d = NvrDisp();
+    if (!d) return;
+    m_strImportDir = dir;
+    BeginOperation(kImport);
     const uint8_t q[2] = {0, 1};
-    if (INVRDisp* d = NvrDisp()) d->GetPtmountDbPath(q, sizeof q, kImportTag);
+    d->GetPtmountDbPath(q, sizeof q, kImportTag);
 }
 
 void CDlgNVRDBImportExport::StartExport() {
@@ -325,11 +331,55 @@ void CDlgNVRDBImportExport::StartExport() {
         }
     }
     if (m_env.profileSet) m_env.profileSet(kExportKey, text);
+    INVRDisp* d = NvrDisp();
+    if (!d) return;
+    m_strExportDir = dir;
+    BeginOperation(kExport);
     uint8_t req[kBackupLen] = {};
     req[0] = m_byExportMask;
     std::memcpy(req + 1, kNvrDbFolder, sizeof kNvrDbFolder - 1);
     req[kBackupLen - 1] = 1;
-    if (INVRDisp* d = NvrDisp()) d->DownloadDb(req, sizeof req);
+    d->DownloadDb(req, sizeof req);
+}
+
+// While a request or its files are under way the window takes no other start and no change
+// of mode: the replies and the transfer's messages belong to that operation.
+void CDlgNVRDBImportExport::BeginOperation(int operation) {
+    m_nOperation = operation;
+    EnableControls(false);
+    if (CControlUI* c = m_PaintManager.FindControl(kCancel)) c->SetEnabled(true);
+}
+
+void CDlgNVRDBImportExport::EndOperation() {
+    m_nOperation = kNone;
+    EnableControls(true);
+    UpdateModeControls();
+}
+
+std::string CDlgNVRDBImportExport::StagingFolder() const { return m_strExportDir + "/" + kStagingFolder; }
+
+// The backup's files wait in the staging folder until the last one is in: only a complete
+// set replaces the one in the export folder.
+bool CDlgNVRDBImportExport::MoveStagedFiles() {
+    const std::string staging = StagingFolder();
+    bool ok = true;
+    for (const TNvrDbFile& f : kNvrDbFiles) {
+        if (!(m_byExportMask & f.bit)) continue;
+        const std::string from = staging + "/" + f.file, to = m_strExportDir + "/" + f.file;
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            NcLogError("CDlgNVRDBImportExport: %s was not moved into the export folder\n", f.file);
+            ok = false;
+        }
+    }
+    RemoveStagedFiles();
+    return ok;
+}
+
+void CDlgNVRDBImportExport::RemoveStagedFiles() {
+    if (m_strExportDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(StagingFolder(), ec);
+    if (ec) NcLogError("CDlgNVRDBImportExport: the staging folder stays: %s\n", ec.message().c_str());
 }
 
 uint8_t CDlgNVRDBImportExport::NextIndex(uint8_t mask, uint8_t after) const {
@@ -347,9 +397,11 @@ void CDlgNVRDBImportExport::ShowBusy(bool on) {
 }
 
 void CDlgNVRDBImportExport::OnPtMountDbPathRes(bool status, uint32_t result, LPARAM lParam) {
+    if (!status && m_nOperation != kImport) return;  // no restore waits for it
     if (result != NCLIB_OK) {
         NcLogError("CDlgNVRDBImportExport::OnNVRPtMountDBPathRes m_bGetNVRDBFileStatus is %s, result %u code %d\n",
                    status ? "True" : "false", result, int(lParam));
+        if (!status) EndOperation();
         return;
     }
     if (status) {
@@ -360,7 +412,7 @@ void CDlgNVRDBImportExport::OnPtMountDbPathRes(bool status, uint32_t result, LPA
         return;
     }
     m_byImportIndex = NextIndex(m_byImportMask, 0);
-    if (!m_byImportIndex || !UploadCurrentFile()) return;
+    if (!m_byImportIndex || !UploadCurrentFile()) return EndOperation();
     ShowBusy(true);
     m_byUploadedMask = 0;
     EnableControls(false);
@@ -368,7 +420,7 @@ void CDlgNVRDBImportExport::OnPtMountDbPathRes(bool status, uint32_t result, LPA
 
 bool CDlgNVRDBImportExport::UploadCurrentFile() {
     if (m_byImportIndex < 1 || m_byImportIndex > 6) return false;
-    const std::string dir = DbFolderOf(TextOf(kEditImport));
+    const std::string& dir = m_strImportDir;
     if (!FolderExists(dir)) {
         Box(LangStr(10437), kInfoStyle);
         return false;
@@ -382,14 +434,15 @@ bool CDlgNVRDBImportExport::UploadCurrentFile() {
 
 bool CDlgNVRDBImportExport::DownloadCurrentFile() {
     if (m_byExportIndex < 1 || m_byExportIndex > 6) return false;
-    const std::string dir = DbFolderOf(TextOf(kEditExport));
-    if (!FolderExists(dir)) {
+    const std::string staging = StagingFolder();
+    std::error_code ec;
+    if (!FolderExists(m_strExportDir) || (!std::filesystem::create_directories(staging, ec) && !FolderExists(staging))) {
         Box(LangStr(10437), kInfoStyle);
         return false;
     }
     CNCLibData* lib = m_env.lib ? m_env.lib() : nullptr;
     const char* file = kNvrDbFiles[m_byExportIndex - 1].file;
-    const std::string remote = std::string(kNvrDbFolder) + file, local = dir + "/" + file;
+    const std::string remote = std::string(kNvrDbFolder) + file, local = staging + "/" + file;
     return StartFtpDownload(m_strFtpUser.c_str(), &m_tDownload, lib ? lib->GetNvrIp() : 0, m_strFtpPassword.c_str(),
                             remote.c_str(), local.c_str(), this);
 }
@@ -409,8 +462,7 @@ void CDlgNVRDBImportExport::FinishImport(bool anyUploaded) {
     m_byUploadedMask = 0;
     StopFtpUpload(&m_tUpload);
     SetShown(kBusy, false);
-    EnableControls(true);
-    UpdateModeControls();
+    EndOperation();
 }
 
 void CDlgNVRDBImportExport::FinishExport(bool success) {
@@ -422,19 +474,21 @@ void CDlgNVRDBImportExport::FinishExport(bool success) {
         SetShown(kDone, true);
         m_bExportDone = true;
         if (INVRDisp* d = NvrDisp()) d->DelAllBakDb();
+    } else {
+        RemoveStagedFiles();
     }
-    EnableControls(true);
-    UpdateModeControls();
+    EndOperation();
 }
 
 void CDlgNVRDBImportExport::OnUploadDbRes(uint32_t result, LPARAM lParam) {
+    if (m_nOperation != kImport) return;
     if (result == NCLIB_OK) {
         m_byImportIndex = 0;
         StopFtpUpload(&m_tUpload);
         SetShown(kBusy, false);
+        EndOperation();
         SetTextOf(kDone, LangStr(kRestored));
         SetShown(kDone, true);
-        EnableControls(true);
         const bool main = m_byUploadedMask & kNvrDbMain;
         m_byUploadedMask = 0;
         if (main) {
@@ -465,20 +519,23 @@ void CDlgNVRDBImportExport::OnUploadDbRes(uint32_t result, LPARAM lParam) {
 }
 
 void CDlgNVRDBImportExport::OnDownloadDbRes(uint32_t result, LPARAM lParam) {
+    if (m_nOperation != kExport) return;
     if (result == NCLIB_OK) {
         m_byExportIndex = NextIndex(m_byExportMask, 0);
-        if (!m_byExportIndex || !DownloadCurrentFile()) return;
+        RemoveStagedFiles();  // what an earlier run left there is not part of this set
+        if (!m_byExportIndex || !DownloadCurrentFile()) return FinishExport(false);
         ShowBusy(true);
-        EnableControls(false);
         return;
     }
+    EndOperation();
     if (result == NCLIB_TIMEOUT) return (void)Box(LangStr(10423), kInfoStyle);
     NcLogError("CDlgNVRDBImportExport: the backup was refused, code %d\n", int(lParam));
     Box(LangStr(10424), kInfoStyle);
 }
 
 void CDlgNVRDBImportExport::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
-    if (m_nMode == kImport) {
+    if (m_nOperation == kNone) return;
+    if (m_nOperation == kImport) {
         if (kind == FTP_MSG_PROGRESS && value >= FTP_PROGRESS_DONE) {
             StopFtpUpload(&m_tUpload);
             if (m_byImportIndex >= 1 && m_byImportIndex <= 6) m_byUploadedMask |= kNvrDbFiles[m_byImportIndex - 1].bit;
@@ -495,7 +552,11 @@ void CDlgNVRDBImportExport::OnFtpTaskMsg(WPARAM kind, LPARAM value) {
     if (kind == FTP_MSG_PROGRESS && value == FTP_PROGRESS_DONE) {
         StopFtpDownload(&m_tDownload);
         m_byExportIndex = NextIndex(m_byExportMask, m_byExportIndex);
-        if (!m_byExportIndex) return FinishExport(true);
+        if (!m_byExportIndex) {
+            if (MoveStagedFiles()) return FinishExport(true);
+            FinishExport(false);
+            return (void)Box(LangStr(10416), kInfoStyle);
+        }
         if (!DownloadCurrentFile()) FinishExport(false);
         return;
     }
@@ -530,9 +591,22 @@ void CDlgNVRDBImportExport::OnWaitTimer() {
     g_waitFrame = 1;
 }
 
-void CDlgNVRDBImportExport::CloseDialog() {
+// The NVR's FTP service is switched off once, whichever way the window goes.
+void CDlgNVRDBImportExport::SwitchFtpOff() {
+    if (m_bFtpOffSent) return;
+    m_bFtpOffSent = true;
     if (INVRDisp* d = NvrDisp(); d && IsFtpSwitchNvr()) d->SetSystemParam(kParamFtpSwitch, &kFtpOff, 1);
+}
+
+void CDlgNVRDBImportExport::CloseDialog() {
+    SwitchFtpOff();
     if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
+}
+
+LRESULT CDlgNVRDBImportExport::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
+    CloseDialog();
+    return TRUE;
 }
 
 LRESULT CDlgNVRDBImportExport::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -540,6 +614,9 @@ LRESULT CDlgNVRDBImportExport::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam
     m_byUploadedMask = 0;
     StopFtpUpload(&m_tUpload);
     StopFtpDownload(&m_tDownload);
+    if (m_nOperation == kExport) RemoveStagedFiles();
+    m_nOperation = kNone;
+    SwitchFtpOff();
     SetShown(kBusy, false);
     EnableControls(true);
     if (m_bRegistered && m_pRegManager) {

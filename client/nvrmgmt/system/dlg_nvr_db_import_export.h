@@ -56,7 +56,9 @@ class CDlgNVRDBImportExport : public CDialogBase {
 public:
     static constexpr UINT kTimerWait = 291, kWaitMs = 100;
     static constexpr WPARAM kClosed = 2;
-    enum EMode { kImport = 0, kExport = 1 };
+    enum EMode { kImport = 0, kExport = 1, kNone = -1 };
+    // The folder inside the export folder where a backup's files wait until all are in.
+    static constexpr char kStagingFolder[] = ".dbbackup.part";
 
     CDlgNVRDBImportExport(TDbImportExportEnv env, uint8_t insId);
     ~CDlgNVRDBImportExport() override;
@@ -68,7 +70,11 @@ public:
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
 
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+
     int Mode() const { return m_nMode; }
+    // The operation whose request or files are under way (kNone between them).
+    int Operation() const { return m_nOperation; }
     uint8_t FoundMask() const { return m_byFoundMask; }
     uint8_t NvrMask() const { return m_byNvrMask; }
     uint16_t FtpPort() const { return m_wFtpPort; }
@@ -93,6 +99,12 @@ private:
     bool DownloadCurrentFile();
     void FinishImport(bool anyUploaded);
     void FinishExport(bool success);
+    void BeginOperation(int operation);
+    void EndOperation();
+    std::string StagingFolder() const;
+    bool MoveStagedFiles();
+    void RemoveStagedFiles();
+    void SwitchFtpOff();
     void OnUploadDbRes(uint32_t result, LPARAM lParam);
     void OnDownloadDbRes(uint32_t result, LPARAM lParam);
     void OnFtpTaskMsg(WPARAM kind, LPARAM value);
@@ -110,6 +122,9 @@ private:
     TDbImportExportEnv m_env;
     uint8_t m_byInsId;
     int m_nMode = kImport;
+    int m_nOperation = kNone;
+    std::string m_strImportDir, m_strExportDir;  // the folders of the operation under way
+    bool m_bFtpOffSent = false;
     uint8_t m_byFoundMask = 0, m_byImportMask = 0, m_byImportIndex = 0, m_byUploadedMask = 0;
     uint8_t m_byNvrMask = 0, m_byExportMask = kNvrDbDefault, m_byExportIndex = 0;
     bool m_bExportDone = false, m_bExportPathValid = true, m_bRegistered = false;

@@ -26,7 +26,7 @@ const char* const kPageBtns[] = {kFirst, kPrev, kNext, kLast};
 
 constexpr uint32_t kOk = 0, kTimeout = 1, kRefused = 51;
 // "DownloadBtn" while an export runs (stop) and when none runs (start).
-constexpr int kTxtStopExport = 30047, kTxtExport = 30048;
+constexpr int kTxtStopExport = 30047, kTxtExport = 30048, kTxtExportFailed = 38208;
 constexpr uint32_t kTolerated = 49004;
 constexpr uint16_t kToleratedFrom = 10242, kUserList20From = 5120;
 constexpr uint32_t kUsersWarnFrom = 66, kUserSlotSkip = 65;
@@ -509,9 +509,14 @@ bool CNcLogManager::PrepareExportFile() {
     }
     m_dwNvrCodePage = LogExportNvrCodePage(m_env.regionEdition ? m_env.regionEdition() : RegionEditionSwitch());
     const std::tm now = m_env.localNow ? m_env.localNow() : std::tm{};
-    const std::string head = LogExportHeader(now);
-    std::fwrite(head.data(), 1, head.size(), m_pFile);
+    m_bWriteFailed = false;
+    WriteExport(LogExportHeader(now));
     return true;
+}
+
+// A short write (a full disk) is kept in mind: the export then ends as failed.
+void CNcLogManager::WriteExport(const std::string& text) {
+    if (m_pFile && std::fwrite(text.data(), 1, text.size(), m_pFile) != text.size()) m_bWriteFailed = true;
 }
 
 void CNcLogManager::WriteChunk() {
@@ -529,7 +534,7 @@ void CNcLogManager::WriteChunk() {
     for (const TNvrLogEntry& e : m_vRows) {
         const std::tm t = m_env.splitNvrTime ? m_env.splitNvrTime(e.time) : std::tm{};
         const std::string s = LogExportEntry(e, t, text, m_dwNvrCodePage);
-        if (m_pFile) std::fwrite(s.data(), 1, s.size(), m_pFile);
+        WriteExport(s);
     }
     char pct[16];
     std::snprintf(pct, sizeof pct, "%u%%", m_dwPageCount ? (m_tQuery.index / kLogPageSize * 100 / m_dwPageCount) : 0u);
@@ -550,9 +555,12 @@ void CNcLogManager::WriteChunk() {
 void CNcLogManager::FinishExport() {
     m_bQuerying = false;
     m_bListMode = true;
-    const std::string foot = LogExportFooter([this](int n) { return Text(n); });
-    if (m_pFile) std::fwrite(foot.data(), 1, foot.size(), m_pFile);
-    CloseExportFile();
+    WriteExport(LogExportFooter([this](int n) { return Text(n); }));
+    const bool written = CloseExportFile() && !m_bWriteFailed;
+    if (!written) {
+        NcLogError("CNcLogManager: the export file %s was not written whole\n", m_strExportPath.c_str());
+        std::remove(m_strExportPath.c_str());  // a cut file is no export
+    }
     m_bExporting = false;
     SetTextOf(kProgress, "100%");
     SetShown(kProgress, false);
@@ -565,12 +573,13 @@ void CNcLogManager::FinishExport() {
         if (CControlUI* b = m_PaintManager.FindControl(c)) b->SetEnabled(true);
     SetExportText(kTxtExport);
     UpdatePaging();
-    Message(38038);
+    Message(written ? 38038 : kTxtExportFailed);
 }
 
-void CNcLogManager::CloseExportFile() {
-    if (m_pFile) std::fclose(m_pFile);
+bool CNcLogManager::CloseExportFile() {
+    const bool closed = !m_pFile || std::fclose(m_pFile) == 0;
     m_pFile = nullptr;
+    return closed;
 }
 
 void CNcLogManager::StopSpinner() {

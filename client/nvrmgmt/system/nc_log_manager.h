@@ -82,7 +82,9 @@ private:
     bool PrepareExportFile();
     void WriteChunk();
     void FinishExport();
-    void CloseExportFile();
+    // false when the file did not close cleanly (its last data not written).
+    bool CloseExportFile();
+    void WriteExport(const std::string& text);
     void StopSpinner();
     void SetExportText(int number);
     void Spin();
@@ -105,6 +107,7 @@ private:
     bool m_bQuerying = false, m_bListMode = true, m_bFirstResult = false;
     bool m_bExporting = false, m_bCancel = false;
     std::FILE* m_pFile = nullptr;
+    bool m_bWriteFailed = false;
     uint32_t m_dwNvrCodePage = 0;  // of the NVR's texts in the running export
     std::string m_strExportPath;
     int m_nFrame = 0;

@@ -123,6 +123,9 @@ void CNcNvrUpgrade::Register(bool on) {
 }
 
 void CNcNvrUpgrade::SetFtpSwitch(uint8_t value) {
+    // Closed once, whichever way the window goes.
+    if (value == kSwitchClose && m_bFtpClosed) return;
+    if (value == kSwitchClose) m_bFtpClosed = true;
     const TUpgradeNvr nvr = Nvr();
     if (nvr.version <= kUpgSwitchedPortAbove || !nvr.Hisi()) return;
     if (INVRDisp* d = NvrDisp()) d->SetSystemParam(kFtpSwitch, &value, 1);
@@ -162,6 +165,7 @@ void CNcNvrUpgrade::InitWindow() {
 }
 
 LRESULT CNcNvrUpgrade::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    SetFtpSwitch(kSwitchClose);
     if (m_bRegistered) Register(false);
     EnableMain();
     return CDialogBase::OnDestroy(uMsg, wParam, lParam, bHandled);
@@ -361,6 +365,12 @@ bool CNcNvrUpgrade::CheckNvrVerion() {
 }
 
 void CNcNvrUpgrade::OnBtnUpgrade() {
+    // One package at a time: a second upload would write into the file the first one is
+    // still sending, and the first one's end would have the NVR check a half-written package.
+    if (m_hUpload || m_bVersionQuery) {
+        NcLogWarning("CNcNvrUpgrade: an upload or its version check is under way, no second one starts\n");
+        return;
+    }
     if (m_dwMode == 1) {
         const std::string url = TextOf(kNetEdit);
         if (!IsHttpUrl(url)) return Balloon(LangStr(29063), kUpgrade);
@@ -897,8 +907,19 @@ void CNcNvrUpgrade::AnimateProgressButton() {
 }
 
 void CNcNvrUpgrade::OnUpgradeTimeout() {
-    for (const char* c : {kClose, kCancel, kBrowse, kUpgrade}) Enable(c, true);
+    for (const char* c : {kClose, kCancel}) Enable(c, true);
+    // The package and the start stay locked while the upload still runs.
+    if (!m_hUpload)
+        for (const char* c : {kBrowse, kUpgrade}) Enable(c, true);
     StatusNum(28059);
+}
+
+LRESULT CNcNvrUpgrade::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_ESCAPE) return CDialogBase::ResponseDefaultKeyEvent(wParam);
+    // Escape is the cancel button: while that is locked (an upload runs) it does nothing.
+    CControlUI* cancel = m_PaintManager.FindControl(kCancel);
+    if (!cancel || cancel->IsEnabled()) OnBtnCancel();
+    return TRUE;
 }
 
 void CNcNvrUpgrade::OnCloseBtn() {

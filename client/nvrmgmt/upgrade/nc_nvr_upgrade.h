@@ -60,6 +60,7 @@ public:
     LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void OnFinalMessage(HWND hWnd) override;
     CControlUI* CreateControl(const char* pstrClass) override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     void SwitchUpgradeMode(uint32_t mode);
     void OnNetFileChanged();
@@ -130,6 +131,7 @@ private:
     uint32_t m_dwMode = 0;
     bool m_bUrlDownload = false;
     bool m_bCancelSent = false;
+    bool m_bFtpClosed = false;
     bool m_bVersionQuery = false;
     uint64_t m_qwPkgSize = 0;
     uint32_t m_dwLastReport = 0;

@@ -121,22 +121,39 @@ void RunUpgradeUpload(const TUpgradeUpload& job) {
     std::vector<char> block(kUpgBlock);
     uint64_t sent = 0;
     size_t last = kUpgBlock;
-    while (last == kUpgBlock && sent != size) {
-        last = file ? std::fread(block.data(), 1, kUpgBlock, file.get()) : 0;
+    // A package that did not open fails as its first block would: nothing of it was sent.
+    bool failed = !file;
+    while (!failed && last == kUpgBlock && sent != size) {
+        last = std::fread(block.data(), 1, kUpgBlock, file.get());
         if (job.throttle) OspTaskDelay(1);
         const DWORD written = last ? ftp->WriteFile(block.data(), DWORD(last)) : 0;
         if (written == 0) {
-            DWORD code = 0;
-            const std::string text = LastResponse(&code);
-            NcLogError("UpLoadFile: writing to the NVR failed (%u, %s), the upgrade stops\n", unsigned(code),
-                       text.c_str());
-            NcUpgradeLog(job.retry ? "[Ex]Write failed, dwErr= %d, %s\n" : "Write error = %d, %s\n", int(code),
-                         text.c_str());
-            ftp->Close();
-            return Post(job, WM_UPGRADE_UPLOAD_STATE, kUpgPhaseEnded, job.retry ? kUpgFailed : kUpgWriteFailed);
+            failed = true;
+            break;
         }
         sent += written;
         Post(job, WM_UPGRADE_UPLOAD_PROGRESS, WPARAM(sent), LPARAM(kUpgBlock));
+    }
+    if (!failed && sent != size) {
+        // The package could not be read to its end: what went is not the package.
+        NcLogError("UpLoadFile: the package was read only to byte %llu of %llu, the upgrade stops\n",
+                   (unsigned long long)sent, (unsigned long long)size);
+        NcUpgradeLog("%sRead failed at %llu of %llu bytes\n", job.retry ? "[Ex]" : "", (unsigned long long)sent,
+                     (unsigned long long)size);
+        ftp->Close();
+        return Post(job, WM_UPGRADE_UPLOAD_STATE, kUpgPhaseEnded, kUpgFailed);
+    }
+    // The server's answer to the end of the data says whether it kept the package.
+    if (!failed && !ftp->CloseFile()) failed = true;
+    if (failed) {
+        DWORD code = 0;
+        const std::string text = LastResponse(&code);
+        NcLogError("UpLoadFile: writing to the NVR failed (%u, %s), the upgrade stops\n", unsigned(code),
+                   text.c_str());
+        NcUpgradeLog(job.retry ? "[Ex]Write failed, dwErr= %d, %s\n" : "Write error = %d, %s\n", int(code),
+                     text.c_str());
+        ftp->Close();
+        return Post(job, WM_UPGRADE_UPLOAD_STATE, kUpgPhaseEnded, job.retry ? kUpgFailed : kUpgWriteFailed);
     }
     if (!job.retry) OspTaskDelay(kEndWaitMs);
     NcLogDebug("UpLoadFile: the upload ended\n");

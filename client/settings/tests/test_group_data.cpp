@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -172,6 +173,33 @@ TEST_F(GroupData, AnExistingExportFileIsReplacedOnlyWhenTheOperatorSaysYes) {
     RunGroupButton("beginexport_groupdata_btn", 3);
     EXPECT_EQ(m_boxes.back(), LangStr(38207));
     EXPECT_EQ(Shell(file, "select count(*) from NvrTable;"), "2\n");
+}
+
+// An export that fails (the user's data unreadable, or its file not writable) leaves the
+// earlier backup as it was and nothing beside it.
+TEST_F(GroupData, AFailedExportKeepsTheEarlierBackup) {
+    bool unreadable = false;
+    m_env.readUserData = [&unreadable, read = m_env.readUserData](TNcStoredUser* out) {
+        return unreadable ? NCDATA_LOCK_TAKE : read(out);
+    };
+    const std::string file = Exported();
+    const std::string earlier = Shell(file, "select NvrName from NvrTable order by NcNvrId;");
+    ASSERT_EQ(earlier, "nvrsim O'Brien\nnvrsim two\n");
+    const struct {
+        const char* what;
+        bool unreadable;
+    } cases[] = {{"unreadable data", true}, {"file not writable", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unreadable = c.unreadable;
+        if (!c.unreadable) std::filesystem::create_directory(file + ".part");  // in the way of the new file
+        m_boxes.clear();
+        RunGroupButton("beginexport_groupdata_btn", 3);
+        EXPECT_EQ(m_boxes.back(), LangStr(38208));
+        EXPECT_EQ(Shell(file, "select NvrName from NvrTable order by NcNvrId;"), earlier);
+        std::filesystem::remove(file + ".part");
+        EXPECT_FALSE(std::filesystem::exists(file + ".part-journal"));
+    }
 }
 
 TEST_F(GroupData, ImportAfterExportGivesBackTheDeletedNvrAndGroupAsTheyWere) {

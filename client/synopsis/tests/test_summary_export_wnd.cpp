@@ -45,6 +45,7 @@ public:
     int DeleteFile(const char*) override { return 0; }
     int GetFile(const char*, const char*, BOOL, DWORD, DWORD_PTR) override { return 0; }
     int Close() override { return 0; }
+    int CloseFile() override { return 0; }
     int CloseFileMulti() override { return 0; }
     int SetOption(DWORD, DWORD, DWORD) override { return 0; }
     int SetOptionEx(DWORD, void*, DWORD, DWORD) override { return 0; }

@@ -362,6 +362,42 @@ TEST_F(FaceClientTest, SharePicturesAreCopiedIntoTheMappedShareAndEnrolled) {
     unsetenv("CORVANE_SHARES");
 }
 
+// Two pictures of one file name on one day (two cameras' "p7.ppm"): the second copy takes a
+// name of its own, and each row keeps its own photo.
+TEST_F(FaceClientTest, SharePicturesOfOneNameKeepTheirOwnCopies) {
+    Start();
+    const fs::path share = tmp_ / "nvrshare";
+    fs::create_directories(share);
+    setenv("CORVANE_SHARES", ("127.0.0.1/faces=" + share.string()).c_str(), 1);
+    fs::create_directories(tmp_ / "second");
+    const std::string first = Picture(7), second = WritePpm(tmp_ / "second" / "p7.ppm", 8);
+    ASSERT_NE(ReadAll(first), ReadAll(second));
+    TFaceLibPutParam p{};
+    snprintf(p.nvrAddress, sizeof p.nvrAddress, "127.0.0.1");
+    snprintf(p.sambaPath, sizeof p.sambaPath, "faces\\");
+    uint32_t code = 0;
+    for (const std::string& picture : {first, second}) {
+        p.info = Record(picture, "Share Person");
+        ASSERT_TRUE(NvrFacematchSaveImageToSambaAndPutInLib(p, 1, &code)) << picture;
+    }
+    static TFaceImageList list;
+    ASSERT_TRUE(NvrFacematchQueryImageInfoOfImageLib(1, &list, &code));
+    ASSERT_EQ(list.dwCount, 2u);
+    const std::string a = list.info[0].szFeaName, b = list.info[1].szFeaName;
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.ends_with("\\p7.ppm")) << a;
+    EXPECT_TRUE(b.ends_with("\\p7_1.ppm")) << b;
+    const time_t now = time(nullptr);
+    struct tm t {};
+    localtime_r(&now, &t);
+    const fs::path folder = share / "fealibimage" /
+                            (std::to_string(t.tm_year + 1900) + std::to_string(t.tm_mon + 1) + std::to_string(t.tm_mday)) /
+                            "Black";
+    EXPECT_EQ(ReadAll(folder / "p7.ppm"), ReadAll(first));
+    EXPECT_EQ(ReadAll(folder / "p7_1.ppm"), ReadAll(second));
+    unsetenv("CORVANE_SHARES");
+}
+
 TEST_F(FaceClientTest, TheLogIsEmptiedPastTwoMegabytes) {
     Prepare();
     fs::create_directories(tmp_ / "log");

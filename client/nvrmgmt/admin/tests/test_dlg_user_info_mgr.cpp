@@ -203,6 +203,33 @@ TEST_F(UserMgrWnd, ARightIsSavedOnlyWhenTheNvrTakesItAndCancelReadsTheUserAgain)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
+// The user being edited logs in and out on the NVR: the unsent edit stays pending and
+// shown, and Save then sends it.
+TEST_F(UserMgrWnd, ALoginOfTheEditedUserKeepsTheEditPending) {
+    ASSERT_EQ(sim->Control("user-table 8"), "ok");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 8; }));
+    ASSERT_TRUE(ua::Click(h, Users()->GetItemAt(4)));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+    for (const char* change : {"user-change 5 5", "user-change 6 5"}) {
+        SCOPED_TRACE(change);
+        const std::string before = Row(4);
+        ASSERT_EQ(sim->Control(change), "ok 1");
+        ASSERT_TRUE(PumpUntil([&] { return Row(4) != before; })) << "the notice did not arrive";
+        EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE")) << "the unsent edit looks saved";
+        auto* device = dynamic_cast<CCheckButtonUI*>(ua::FindControl(h, "IDC_CHECK_NVRPRI_DEVMGR"));
+        EXPECT_TRUE(device->GetCheck());
+    }
+    const auto mods = [&] { return corvane_test::SimRequestsOf(sim->RequestLog(), NC_NVR20_MOD_USERINFO_REQ); };
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_PRI_SAVE"));
+    ASSERT_TRUE(PumpUntil([&] { return mods().size() == 1; }));
+    EXPECT_EQ(mods().back().body[324], 0x03) << "recording kept, device management granted";
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_BTN_PRI_SAVE"));
+}
+
 // A channel's PTZ control needs its live view: refused without it, and taken with it; the
 // saved record carries the channel's rights.
 TEST_F(UserMgrWnd, PtzControlNeedsLiveViewAndTheChannelRightsAreSaved) {

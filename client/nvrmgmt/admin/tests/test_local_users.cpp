@@ -12,6 +12,7 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/sqlite3_db.h"
 #include "client/nvrmgmt/admin/local_user_pwd.h"
 #include "client/nvrmgmt/admin/nc_local_user_add.h"
 #include "client/nvrmgmt/admin/nc_local_user_mgr.h"
@@ -357,6 +358,61 @@ TEST_F(LocalUsers, TheAdministratorsOwnChangeChecksTheOldPasswordAgainstItsHash)
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(mod));
     EXPECT_EQ(mgr_->m_pModPsdWnd, nullptr);
+    EXPECT_TRUE(Stored("admin", NcDataGetDefaultUserPwd()));
+}
+
+// The administrator's own change window stays his while another user's password is reset
+// from the manager: the old password is checked against his, and his password changes.
+TEST_F(LocalUsers, AResetWhileTheOwnChangeIsOpenLeavesTheChangeWithItsUser) {
+    AddStored("bob", "bob12345");
+    ASSERT_EQ(center_->UDFuncModifyPwd(1, "admin2026"), NCDATA_OK);
+    Open();
+    ClickRow(0);
+    ASSERT_TRUE(ua::Click(h_, "ModifyPsdBtn"));
+    ua::PumpMessages();
+    ASSERT_NE(mgr_->m_pModPsdWnd, nullptr);
+    HWND mod = mgr_->m_pModPsdWnd->GetHWND();
+    // The operator moves the change window aside and works on in the manager.
+    RECT m{};
+    ::GetWindowRect(h_, &m);
+    ::SetWindowPos(mod, nullptr, m.right + 10, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ua::PumpMessages();
+    ClickRow(1);
+    ASSERT_EQ(List()->GetCurSel(), 1);
+    const auto said = ClickWithBoxes(h_, "ModifyPsdBtn", {"IDOK", "IDOK_ONE"});
+    ASSERT_EQ(said.size(), 2u) << (said.empty() ? "" : said[0]);
+    ASSERT_TRUE(Stored("bob", NcDataGetDefaultUserPwd()));
+    EXPECT_EQ(ua::GetText(mod, "UserName"), "admin");
+    Type(mod, "OldPassword", "admin2026");
+    Type(mod, "NewPassword", "admin2027");
+    Type(mod, "ConfigureNewPsd", "admin2027");
+    EXPECT_EQ(ClickWithBoxes(mod, "OKBtn", {"IDOK_ONE"}), std::vector<std::string>{Lang(38181)});
+    EXPECT_FALSE(IsWindow(mod));
+    EXPECT_TRUE(Stored("admin", "admin2027"));
+    EXPECT_TRUE(Stored("bob", NcDataGetDefaultUserPwd())) << "the reset user's password changed";
+}
+
+// The database refuses the new password: the refusal is said, the window stays with what
+// was typed, and the old password still holds.
+TEST_F(LocalUsers, ARefusedChangeIsSaidAndKeepsTheWindow) {
+    Open();
+    ClickRow(0);
+    ASSERT_TRUE(ua::Click(h_, "ModifyPsdBtn"));
+    ua::PumpMessages();
+    ASSERT_NE(mgr_->m_pModPsdWnd, nullptr);
+    HWND mod = mgr_->m_pModPsdWnd->GetHWND();
+    {
+        SQLite3DB db;
+        db.Open(CNcLocalDataCenter::GetDbPath().c_str());
+        db.ExecDml("create trigger refuse_pwd before update of NcUserPwd on UserTable "
+                   "begin select raise(abort, 'refused'); end;");
+    }
+    Type(mod, "OldPassword", NcDataGetDefaultUserPwd());
+    Type(mod, "NewPassword", "gate2027");
+    Type(mod, "ConfigureNewPsd", "gate2027");
+    EXPECT_EQ(ClickWithBoxes(mod, "OKBtn", {"IDOK_ONE"}), std::vector<std::string>{Lang(64000)});
+    EXPECT_TRUE(IsWindow(mod)) << "the window closed as if the change had worked";
+    EXPECT_EQ(ua::GetText(mod, "NewPassword"), "gate2027");
     EXPECT_TRUE(Stored("admin", NcDataGetDefaultUserPwd()));
 }
 

@@ -121,6 +121,40 @@ TEST_F(FtpCmdTest, StorWithoutDataConnectionFailsWithinTheAcceptTimeOut) {
     ftp.Close();
 }
 
+// A server that refuses to keep the file once its data is in (452), or resets the control
+// connection there: the last block's write fails, or the close of a file ending on a whole
+// block does; a good store reports 1 at the close.
+TEST_F(FtpCmdTest, AStoreTheServerDoesNotKeepFailsAtItsEnd) {
+    const struct {
+        const char* flag;
+        size_t size;
+        bool lastWriteFails;
+    } cases[] = {{"--store-452", 5000, true},
+                 {"--store-452", 8192, false},
+                 {"--store-reset", 5000, true},
+                 {"--store-reset", 4096, false}};
+    const std::string data(8192, 'd');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + std::to_string(c.size));
+        Start({c.flag});
+        CNcFtpCmd ftp = Client();
+        ASSERT_TRUE(ftp.Connect(0, 0));
+        ASSERT_EQ(ftp.OpenFileEx("/fw/pkg.bin", GENERIC_WRITE, FTP_TRANSFER_TYPE_BINARY, 1), 1);
+        EXPECT_EQ(Send(ftp, data.substr(0, c.size)), !c.lastWriteFails);
+        EXPECT_EQ(ftp.CloseFile(), c.lastWriteFails ? 1 : 0) << "the refusal is reported once, where it comes";
+        ftp.Close();
+        m_server.Kill();
+    }
+    Start();
+    CNcFtpCmd ftp = Client();
+    ASSERT_TRUE(ftp.Connect(0, 0));
+    ASSERT_EQ(ftp.OpenFileEx("/fw/pkg.bin", GENERIC_WRITE, FTP_TRANSFER_TYPE_BINARY, 1), 1);
+    ASSERT_TRUE(Send(ftp, data));
+    EXPECT_EQ(ftp.CloseFile(), 1);
+    ftp.Close();
+    EXPECT_EQ(ReadAll(m_root.File("fw/pkg.bin")), data);
+}
+
 // A scripted control connection on loopback: answers each received line from a list.
 class CScriptServer {
 public:

@@ -180,6 +180,7 @@ TEST_F(FtpTaskTest, FailuresReportTheirCodesAndLeaveTheRecordIdle) {
         ASSERT_TRUE(Download(c.remote, c.password));
         ASSERT_TRUE(WaitForEnd());
         EXPECT_EQ(m_owner.messages, (std::vector<Msg>{{1, c.code}}));
+        EXPECT_NE(std::string(GetFtpTaskError(&m_info).GetData()).find("missing.bin"), std::string::npos);
     }
 
     // An empty remote path ends the task with no message.
@@ -240,6 +241,30 @@ TEST_F(FtpTaskTest, EmptyFileCompletesAndUnopenableFileFails) {
     EXPECT_EQ(m_owner.messages, (std::vector<Msg>{{1, FTP_FAIL_UPLOAD_IO}}));
     EXPECT_EQ(m_info.pFtp, nullptr);
 }
+
+// The server takes the whole file and then refuses to keep it, or drops the control
+// connection: the upload fails, with what went wrong in the task's error text.
+class FtpTaskStoreFaultTest : public FtpTaskTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { Begin({GetParam()}); }
+};
+
+TEST_P(FtpTaskStoreFaultTest, AFileTheServerDoesNotKeepIsAFailedUpload) {
+    for (size_t size : {size_t(5000), size_t(8192)}) {
+        SCOPED_TRACE(size);
+        WriteAll(m_local.File("db"), std::string(size, 'b'));
+        m_owner.messages.clear();
+        ASSERT_TRUE(Upload(m_local.File("db"), "db.bak"));
+        ASSERT_TRUE(WaitForEnd());
+        ASSERT_FALSE(m_owner.messages.empty());
+        EXPECT_EQ(m_owner.messages.back(), (Msg{1, FTP_FAIL_UPLOAD_IO}));
+        const std::string error = GetFtpTaskError(&m_info).GetData();
+        EXPECT_NE(error.find("did not keep the file"), std::string::npos) << error;
+        EXPECT_NE(error.find("db.bak"), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedAndReset, FtpTaskStoreFaultTest, ::testing::Values("--store-452", "--store-reset"));
 
 TEST_F(FtpTaskTest, StopWithoutTaskClosesTheSessionAndClearsTheState) {
     WriteAll(m_root.File("a"), "x");

@@ -298,6 +298,7 @@ TEST_F(SysMgrGb, TheWindowPagesChecksEveryIdAndEscapeKeepsNothing) {
         int pagesShown = 0;
         bool row2OnLastPage = true;
         std::string lastPageAfterGo, jumpedTo, balloon;
+        bool balloonShown = false;
     } seen;
     ASSERT_TRUE(ClickIntoModal("gbmgralarmchaninfo", "ncsysmgrgbchaninfo", [&](HWND w) {
         seen.pagesShown = std::atoi(ua::GetText(w, "gbmgrinfolabeltotalpage").c_str() + 1);
@@ -316,6 +317,7 @@ TEST_F(SysMgrGb, TheWindowPagesChecksEveryIdAndEscapeKeepsNothing) {
         ua::PumpMessages();
         seen.jumpedTo = ua::GetText(w, "gbmgrinfolabelcurpage");
         seen.balloon = ua::GetText(w, "Animate_tip");
+        seen.balloonShown = ua::IsVisible(w, "Animate_tip");
         Shot("sys_mgr_gb_chan_info_short", w);
         ua::PressKey(VK_ESCAPE);
     }));
@@ -327,6 +329,7 @@ TEST_F(SysMgrGb, TheWindowPagesChecksEveryIdAndEscapeKeepsNothing) {
     std::string caption = label;
     caption.pop_back();
     EXPECT_NE(Bare(seen.balloon).find(Bare(FormatLangStr(29040, caption.c_str()))), std::string::npos);
+    EXPECT_TRUE(seen.balloonShown) << "the reason is not shown";
     // Escape handed nothing back: entries 3 to 20 are still empty.
     EXPECT_EQ(EntryId(page->AlarmTable() + 2 * kAlarmEntryLen), "");
 }

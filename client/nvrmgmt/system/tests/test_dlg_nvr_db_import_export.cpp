@@ -108,6 +108,7 @@ protected:
         nvr.reset();
         CNvrSimClientTest::TearDown();
         corvane_test::CNvrSimEnv::Get()->Control("reset");
+        corvane_test::CNvrSimEnv::Get()->SetStoreFault("");
         fs::remove_all(dir);
     }
     std::vector<corvane_test::TLoggedRequest> Sent(uint16_t event) {
@@ -199,6 +200,78 @@ TEST_F(DbImportExportSim, ADeclinedConfirmationLeavesTheNvrRunningAndTheWindowRe
     EXPECT_EQ(Sent(NC_NVR_UPLOAD_DB_REQ)[0].body, RequestBody(0x02, false, false));
     EXPECT_TRUE(Sent(NC_NVR_REBOOT_CMD).empty());
     EXPECT_TRUE(::IsWindow(h));
+}
+
+// The server takes a file's data and then refuses to keep it, or drops the connection there:
+// the restore fails with its text and the NVR is never asked to load what it got.
+TEST_F(DbImportExportSim, AStoreTheServerDoesNotKeepFailsTheRestore) {
+    fs::create_directories(dir);
+    for (const char* f : {"NvrAlarm.bak", "NvrTag.bak"}) std::ofstream(dir / f, std::ios::binary) << f << " settings";
+    corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    for (const char* fault : {"452", "reset"}) {
+        SCOPED_TRACE(fault);
+        env.SetStoreFault(fault);
+        boxes.clear();
+        ASSERT_NO_FATAL_FAILURE(Restore(dir));
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty() && boxes.back() == LangStr(10412); }))
+            << "no failure shown";
+        ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "IDC_BTN_START"); })) << "the window is not ready again";
+        EXPECT_TRUE(Sent(NC_NVR_UPLOAD_DB_REQ).empty()) << "the NVR was asked to load a file the server did not keep";
+    }
+    env.SetStoreFault("");
+}
+
+// The operator switches to the restore while the NVR prepares a backup: the reply and the
+// files still belong to the backup, nothing of the restore folder goes to the NVR.
+TEST_F(DbImportExportSim, ABackupStaysABackupWhenTheModeIsSwitchedBeforeItsReply) {
+    const fs::path restore = dir / "restore", backup = dir / "backup";
+    fs::create_directories(restore);
+    std::ofstream(restore / "Nvr.bak", std::ios::binary) << "main database of another NVR";
+    chosen = restore.string();
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SEL_FOLD_IMPORT"));
+    corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(env.Control("fault " + std::to_string(NVR_NC_DOWNLOAD_DB_ACK) + " delay 3000"), "ok");
+    answers[LangStr(10435)] = IDYES;
+    ASSERT_TRUE(ua::Click(h, "IDC_RADIO_EXPORT"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->NvrMask() == 31; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_EDIT_FOLD_EXPORT"));
+    ua::TypeText(backup.string());
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+    ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_DOWNLOAD_DB_REQ).empty(); }));
+    ua::Click(h, "IDC_RADIO_IMPORT");
+    ua::PumpMessages();
+    ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }, 20000)) << "the backup did not end";
+    for (const char* f : kFiveDbs)
+        EXPECT_EQ(ReadAll(backup / f).rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
+    EXPECT_TRUE(Sent(NC_NVR_UPLOAD_DB_REQ).empty());
+    EXPECT_EQ(ReadAll(restore / "Nvr.bak"), "main database of another NVR");
+    EXPECT_FALSE(fs::exists(backup / CDlgNVRDBImportExport::kStagingFolder));
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
+}
+
+// A backup that fails on its third file leaves the earlier backup in the folder as it was.
+TEST_F(DbImportExportSim, ABackupThatFailsHalfwayLeavesTheEarlierSetWhole) {
+    fs::create_directories(dir);
+    for (const char* f : kFiveDbs) std::ofstream(dir / f, std::ios::binary) << "earlier " << f;
+    corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(env.Control("fault " + std::to_string(NVR_NC_DOWNLOAD_DB_ACK) + " delay 3000"), "ok");
+    answers[LangStr(10435)] = IDYES;
+    ASSERT_TRUE(ua::Click(h, "IDC_RADIO_EXPORT"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->NvrMask() == 31; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_EDIT_FOLD_EXPORT"));
+    ua::TypeText(dir.string());
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+    // The NVR has written its files; the third goes before the reply comes.
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(Remote("NvrAnr.bak")); }));
+    fs::remove(Remote("NvrAnr.bak"));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty() && boxes.back() == LangStr(10414); }, 20000))
+        << "no failure shown";
+    for (const char* f : kFiveDbs) EXPECT_EQ(ReadAll(dir / f), std::string("earlier ") + f) << f;
+    EXPECT_FALSE(fs::exists(dir / CDlgNVRDBImportExport::kStagingFolder)) << "the staged files stay";
+    EXPECT_TRUE(Sent(NC_NVR_DEL_ALL_BAKDB_CMD).empty());
+    EXPECT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
 }
 
 TEST_F(DbImportExportSim, AFolderWithoutDatabasesOffersNoStart) {

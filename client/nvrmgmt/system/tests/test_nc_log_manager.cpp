@@ -234,6 +234,22 @@ TEST_F(LogManagerSim, TheExportButtonStopsWhatItsTextSays) {
     std::remove(chosen.c_str());
 }
 
+// The export file lies on a full disk: the export ends as failed, and no cut file stays
+// under the export's name.
+TEST_F(LogManagerSim, AnExportOntoAFullDiskIsSaidToHaveFailed) {
+    ASSERT_TRUE(Click("SearchBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));
+    chosen = ::testing::TempDir() + "/nvrlog_full_" + std::to_string(::getpid()) + ".txt";
+    std::remove(chosen.c_str());
+    ASSERT_EQ(::symlink("/dev/full", chosen.c_str()), 0);  // every write there runs out of space
+    ASSERT_TRUE(ua::Click(h, "DownloadBtn"));
+    ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); })) << "the export does not end";
+    EXPECT_EQ(messages, std::vector<std::string>{LangStr(38208)});
+    EXPECT_FALSE(wnd->Exporting());
+    EXPECT_TRUE(ua::IsEnabled(h, "DownloadBtn"));
+    std::remove(chosen.c_str());
+}
+
 TEST_F(LogManagerSim, AFileThatCannotBeOpenedIsSaidAndNothingIsAsked) {
     ASSERT_TRUE(Click("SearchBtn"));
     ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "DownloadBtn"); }));

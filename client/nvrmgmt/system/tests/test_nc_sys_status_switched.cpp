@@ -1,7 +1,7 @@
 // The status and the database windows against a standalone nvrsim of version 12839 and a
 // HiSilicon type: the status window's second P2P layout with the QR code of the app's second
-// platform, and the FTP service both windows turn on while they are open and off when the
-// operator closes them.
+// platform, and the FTP service the status, database and upgrade windows turn on while they
+// are open and off when the operator closes them.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "client/nvrmgmt/system/dlg_nvr_db_import_export.h"
 #include "client/nvrmgmt/system/nc_sys_status.h"
 #include "client/nvrmgmt/system/nvr_show_pic_ctrl.h"
+#include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
@@ -97,19 +98,49 @@ TEST_F(SwitchedNvrSim, TheSecondLayoutShowsTheCodeOfTheSecondPlatform) {
     EXPECT_EQ(FtpSwitches(), (std::vector<uint8_t>{kFtpOn, kFtpOff}));
 }
 
-TEST_F(SwitchedNvrSim, TheDatabaseWindowHoldsTheFtpServiceOnWhileItIsOpen) {
-    TDbImportExportEnv env;
+// Closed by its button or by Escape, the database window and the firmware upgrade window
+// each turn the FTP service off once.
+TEST_F(SwitchedNvrSim, TheDatabaseAndUpgradeWindowsHoldTheFtpServiceOnWhileTheyAreOpen) {
     CNcNvrData* n = nvr.get();
-    env.manager = [n]() { return n->GetManagerDisp(); };
-    env.lib = [n]() { return n->GetLibData(); };
-    env.message = [](const std::string&, UINT) { return IDOK; };
-    env.closed = [this] { closed = true; };
-    Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
-    EXPECT_EQ(FtpSwitches(), std::vector<uint8_t>{kFtpOn});
-    ASSERT_TRUE(ua::Click(h, "close11"));
-    ASSERT_TRUE(PumpUntil([&] { return closed; }));
-    h = nullptr;
-    EXPECT_EQ(FtpSwitches(), (std::vector<uint8_t>{kFtpOn, kFtpOff}));
+    const struct {
+        bool upgrade;
+        const char* closeButton;  // null: Escape
+    } cases[] = {{false, "close11"}, {false, nullptr}, {true, "closebtn"}, {true, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.upgrade ? "upgrade " : "database ") + (c.closeButton ? c.closeButton : "Escape"));
+        const size_t before = FtpSwitches().size();
+        closed = false;
+        if (c.upgrade) {
+            TNvrUpgradeEnv env = NvrUpgradeEnvOf(n);
+            env.ask = [](const std::string&, UINT) { return IDOK; };
+            env.closed = [this] { closed = true; };
+            Show(new CNcNvrUpgrade(std::move(env), uint8_t(ins)), "NcNvrUpgrade");
+        } else {
+            TDbImportExportEnv env;
+            env.manager = [n]() { return n->GetManagerDisp(); };
+            env.lib = [n]() { return n->GetLibData(); };
+            env.message = [](const std::string&, UINT) { return IDOK; };
+            env.closed = [this] { closed = true; };
+            Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
+        }
+        ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 1; }));
+        EXPECT_EQ(FtpSwitches().back(), kFtpOn);
+        if (c.closeButton) {
+            ASSERT_TRUE(ua::Click(h, c.closeButton));
+        } else {
+            ::SetForegroundWindow(h);
+            ::SetFocus(h);
+            ua::PressKey(VK_ESCAPE);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return closed; })) << "the window stays";
+        h = nullptr;
+        delete wnd;
+        wnd = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() >= before + 2; })) << "the FTP service stays on";
+        ua::PumpMessages();
+        EXPECT_EQ(FtpSwitches().size(), before + 2);
+        EXPECT_EQ(FtpSwitches().back(), kFtpOff);
+    }
 }
 
 }  // namespace

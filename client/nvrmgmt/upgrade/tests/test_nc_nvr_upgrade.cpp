@@ -17,6 +17,7 @@
 
 #include "client/core/nc_nvr_data.h"
 #include "client/nvrmgmt/upgrade/nvr_upgrade_env.h"
+#include "client/uikit/lang_str.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/support/nvrsim_env.h"
@@ -103,6 +104,7 @@ protected:
         nvr.reset();
         CNvrSimClientTest::TearDown();
         corvane_test::CNvrSimEnv::Get()->Control("reset");
+        corvane_test::CNvrSimEnv::Get()->SetStoreFault("");
     }
     std::vector<corvane_test::TLoggedRequest> Sent(uint16_t event) {
         return corvane_test::SimRequestsOf(corvane_test::CNvrSimEnv::Get()->RequestLog(), event);
@@ -192,6 +194,72 @@ TEST_F(NvrUpgradeSim, TheUploadOutlivesItsWindow) {
     EXPECT_TRUE(ReadAll(remote) == data);
     ASSERT_FALSE(mainEnabled.empty());
     EXPECT_TRUE(mainEnabled.back());
+}
+
+// The server takes the package's data and then refuses to keep it, or drops the connection
+// there: the upload (and its retry) fails, and the NVR is never asked to check the package.
+TEST_F(NvrUpgradeSim, AStoreTheServerDoesNotKeepFailsTheUpgrade) {
+    for (const char* fault : {"452", "reset"}) {
+        SCOPED_TRACE(fault);
+        corvane_test::CNvrSimEnv::Get()->SetStoreFault(fault);
+        const size_t before = Sent(NC_NVR_GET_VERSION_REQ).size();
+        ChoosePackage("20270101_cvr6000.tar.bz2", 2 * 4096 + 10);
+        ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+        ASSERT_FALSE(ua::IsEnabled(h, "btnupgrade"));
+        // The button comes back with the failure (the status may still hold the last round's).
+        ASSERT_TRUE(WaitRunning([&] {
+            return ua::IsEnabled(h, "btnupgrade") && ua::GetText(h, "labelstatus") == LangStr(20292);
+        })) << "no failure shown, the status is " << ua::GetText(h, "labelstatus");
+        EXPECT_FALSE(wnd->Uploading());
+        EXPECT_TRUE(ua::IsEnabled(h, "idcancel"));
+        // Well past the version timer's five seconds.
+        for (int i = 0; i < 40; i++) ua::AdvanceClock(250), ua::PumpMessages();
+        EXPECT_EQ(Sent(NC_NVR_GET_VERSION_REQ).size(), before) << "the version check went after a failed upload";
+        EXPECT_TRUE(Sent(NC_NVR_SYS_UPGRATE_REQ).empty());
+    }
+    corvane_test::CNvrSimEnv::Get()->SetStoreFault("");
+}
+
+// The package is gone when the upload task opens it: nothing is reported sent, the NVR is
+// never asked to check a package, and the window says the file could not be read.
+TEST_F(NvrUpgradeSim, APackageGoneBeforeItsUploadIsNotReportedSent) {
+    const size_t versions = Sent(NC_NVR_GET_VERSION_REQ).size();
+    ChoosePackage("20270101_cvr6000.tar.bz2", 3 * 4096);
+    ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+    // Connected: the task waits a moment before it opens the package.
+    ASSERT_TRUE(PumpUntil([&] { return wnd->Uploading() && !ua::IsEnabled(h, "idcancel"); })) << "no upload";
+    ASSERT_TRUE(fs::remove(package));
+    ASSERT_TRUE(WaitRunning([&] { return !wnd->Uploading() && ua::IsEnabled(h, "idcancel"); })) << "the upload stays";
+    for (int i = 0; i < 40; i++) ua::AdvanceClock(250), ua::PumpMessages();
+    EXPECT_EQ(Sent(NC_NVR_GET_VERSION_REQ).size(), versions) << "a package never sent is checked";
+    EXPECT_EQ(BalloonText(h), LangStr(61942));
+}
+
+// While the package goes, Escape does not close the window (its close buttons are locked),
+// and the six-minute guard frees the close buttons but not a second start.
+TEST_F(NvrUpgradeSim, WhileThePackageGoesNoSecondUploadStarts) {
+    corvane_test::CNvrSimEnv& env = *corvane_test::CNvrSimEnv::Get();
+    env.SetStoreFault("slow");
+    ChoosePackage("20270101_cvr6000.tar.bz2", 512 * 1024);
+    const size_t begins = Sent(NC_NVR_BEGIN_UPLOAD_PKG_REQ).size(), versions = Sent(NC_NVR_GET_VERSION_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->Uploading() && !ua::IsEnabled(h, "idcancel"); })) << "no upload";
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_TRUE(::IsWindow(h)) << "Escape closed the window during the upload";
+    EXPECT_FALSE(closed);
+    ua::AdvanceClock(CNcNvrUpgrade::kGuardMs);
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(h, "labelstatus") == LangStr(28059); })) << "no guard";
+    ASSERT_TRUE(wnd->Uploading()) << "the upload ended before the guard: nothing shown";
+    EXPECT_TRUE(ua::IsEnabled(h, "idcancel"));
+    EXPECT_FALSE(ua::IsEnabled(h, "btnupgrade"));
+    ua::Click(h, "btnupgrade");
+    ua::PumpMessages();
+    env.SetStoreFault("");
+    ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > versions; })) << "no version query";
+    EXPECT_EQ(Sent(NC_NVR_BEGIN_UPLOAD_PKG_REQ).size(), begins + 1) << "a second upload was asked for";
+    EXPECT_EQ(Sent(NC_NVR_GET_VERSION_REQ).size(), versions + 1);
+    EXPECT_EQ(ReadAll(Remote("20270101_cvr6000.tar.bz2")), data);
 }
 
 TEST_F(NvrUpgradeSim, ADeclinedPackageIsDroppedAndTheNvrTold) {
