@@ -140,6 +140,7 @@ void CEMapAlarmUI::UpdateCameraAlarmState(uint32_t) {
     if (!m_bFirstAlarm) return;
     m_bFirstAlarm = 0;
     if (m_pRoot) m_pRoot->SetVisible(true);
+    if (m_env.startAlarmDisplay) m_env.startAlarmDisplay();
 }
 
 void CEMapAlarmUI::LocateAlarmCamera(uint32_t alarmId) {
@@ -151,6 +152,7 @@ void CEMapAlarmUI::LocateAlarmCamera(uint32_t alarmId) {
         m_pData->LocateCamera(key);
     } else if (m_bLocate) {
         m_pData->SelectMap(map);
+        if (m_env.focusAfterLoad) m_env.focusAfterLoad(key);
     }
     // A burst of alarms changes the map at most once per gap; the map body's timer ends it.
     m_bLocate = 0;

@@ -28,6 +28,10 @@ struct TEMapAlarmEnv {
     std::function<bool()> pageVisible;
     // The map body that keeps the panel's timers.
     CControlUI* body = nullptr;
+    // The body keeps a camera (map in the top byte) to highlight once its map has loaded.
+    std::function<void(uint32_t key)> focusAfterLoad;
+    // The body's alarm display (the blinking) starts.
+    std::function<void()> startAlarmDisplay;
     // The device-type code of the NVR at a position of the NVR table; -1 when unknown.
     std::function<int32_t(uint16_t ins)> nvrType;
 };

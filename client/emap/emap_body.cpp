@@ -42,7 +42,17 @@ const char* const kIcons[] = {
 constexpr int kIconSize = 32;
 constexpr DWORD kZoneColour = 0xFF2F7BD6, kZoneDragColour = 0xFFE0312B;
 
-DWORD ArgbOfColorref(uint32_t c) { return 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+// The label font: its weight by height, its face cut to the length of a font record's name.
+constexpr uint32_t kSmallFontHeight = 10, kLargeFontHeight = 40;
+constexpr int kSmallWeight = 0, kLargeWeight = 800, kMiddleWeight = 600, kBoldWeight = 600;
+constexpr size_t kMaxFaceLength = 31;
+constexpr DWORD kOpaque = 0xFF000000, kRgbMask = 0xFFFFFF;
+// A label line taller than this starts higher beside the icon.
+constexpr int kTallLabel = 20, kLabelShift = 6;
+
+int NameFontWeight(uint32_t height) {
+    return height == kSmallFontHeight ? kSmallWeight : height == kLargeFontHeight ? kLargeWeight : kMiddleWeight;
+}
 
 bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -118,6 +128,7 @@ void CEMapBodyUI::LoadMapPicture() {
         m_pPicture.reset();
         NcLogWarning("CEMapBodyUI: the picture of map %d cannot be loaded", m_byMapId);
         Invalidate();
+        FocusPendingCamera();
         return;
     }
     const int vw = GetWidth() - 2, vh = GetHeight() - 2;
@@ -132,6 +143,14 @@ void CEMapBodyUI::LoadMapPicture() {
     m_dwLastJump = GetTickCount() - kParentJumpGapMs / 2;
     SetVisible(true);
     Invalidate();
+    FocusPendingCamera();
+}
+
+void CEMapBodyUI::FocusPendingCamera() {
+    const uint32_t key = m_dwPendingCamera;
+    if (!key) return;
+    m_dwPendingCamera = 0;
+    FocusCamera(key);
 }
 
 POINT CEMapBodyUI::CameraPoint(const TEMapCameraInfoEx& c) const {
@@ -203,6 +222,31 @@ void CEMapBodyUI::PaintStatusImage(CUiCanvas* dc) {
     if (m_pManager->m_byEditMode == 1) DrawGrid(dc);
 }
 
+void CEMapBodyUI::DrawCameraLabels(CUiCanvas* dc, const TEMapCameraInfoEx& c, POINT pt) {
+    // A language of another code page has its own list of fonts.
+    if (m_nNameFontCodePage != CPaintManagerUI::GetLangCodePage()) BuildNameFont();
+    const int x0 = m_rcItem.left + 1 + pt.x + kIconBox / 2 + 1, y0 = m_rcItem.top + 1 + pt.y - kIconBox / 2;
+    int y = y0;
+    if (m_pManager->m_bShowNvrName && m_env.nvrName) {
+        const std::string nvr = m_env.nvrName(c.byNvrId);
+        const SIZE size = CRenderEngine::GetTextSize(GetManager(), nvr.c_str(), m_iNameFont, DT_SINGLELINE);
+        const int y1 = size.cy > kTallLabel ? y0 - kLabelShift : y0;
+        RECT rc{x0, y1, x0 + size.cx, y1 + size.cy};
+        CRenderEngine::DrawText(dc, GetManager(), rc, nvr.c_str(), m_dwNameColour, m_iNameFont,
+                                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        y = rc.bottom + 1;
+    } else {
+        const SIZE size = CRenderEngine::GetTextSize(GetManager(), " ", m_iNameFont, DT_SINGLELINE);
+        y = (size.cy < kTallLabel ? y0 + kLabelShift : y0 - kLabelShift) + 1;
+    }
+    if (m_pManager->m_bShowCameraName) {
+        const SIZE size = CRenderEngine::GetTextSize(GetManager(), c.abyEleName, m_iNameFont, DT_SINGLELINE);
+        RECT rc{x0, y, x0 + size.cx, y + size.cy};
+        CRenderEngine::DrawText(dc, GetManager(), rc, c.abyEleName, m_dwNameColour, m_iNameFont,
+                                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+}
+
 void CEMapBodyUI::DrawPicture(CUiCanvas* dc, const RECT& rcPaint) {
     const TEMapPixRect p = m_pManager->GetPictureRect();
     const RECT dest{m_rcItem.left + 1 + p.left, m_rcItem.top + 1 + p.top, m_rcItem.left + 1 + p.right,
@@ -224,27 +268,38 @@ void CEMapBodyUI::DrawCameras(CUiCanvas* dc, const RECT& rcPaint) {
         char dest[96];
         snprintf(dest, sizeof dest, "dest='%d,%d,%d,%d'", l + 1, t + 1, l + 1 + kIconSize, t + 1 + kIconSize);
         CRenderEngine::DrawImageString(dc, GetManager(), m_rcItem, rcPaint, CameraIcon(c).c_str(), dest);
-        const DWORD colour = ArgbOfColorref(m_pManager->m_dwCameraFontColor);
-        const int x0 = m_rcItem.left + 1 + pt.x + kIconBox / 2 + 1, y0 = m_rcItem.top + 1 + pt.y - kIconBox / 2;
-        int y = y0;
-        if (m_pManager->m_bShowNvrName && m_env.nvrName) {
-            const std::string nvr = m_env.nvrName(c.byNvrId);
-            RECT rc{x0, y, x0 + 300, y + 18};
-            CRenderEngine::DrawText(dc, GetManager(), rc, nvr.c_str(), colour, -1, DT_SINGLELINE | DT_VCENTER);
-            y += 19;
-        } else {
-            y += 7;
-        }
-        if (m_pManager->m_bShowCameraName) {
-            RECT rc{x0, y, x0 + 300, y + 18};
-            CRenderEngine::DrawText(dc, GetManager(), rc, c.abyEleName, colour, -1, DT_SINGLELINE | DT_VCENTER);
-        }
+        DrawCameraLabels(dc, c, pt);
     }
     // The alarm display starts with the first alarmed camera and ends with the last.
     if (alarmSeen != (m_pManager->m_bAlarmShow != 0)) {
         m_pManager->m_bAlarmShow = alarmSeen ? 1 : 0;
         m_pManager->NotifyObservers(nullptr, HINT_EMAP_ALARM_SHOW, alarmSeen ? 1 : 0, 0);
     }
+}
+
+void CEMapBodyUI::BuildNameFont() {
+    if (!m_pManager) return;
+    // The settings keep the colour as 0xRRGGBB.
+    m_dwNameColour = kOpaque | (m_pManager->m_dwCameraFontColor & kRgbMask);
+    CPaintManagerUI* pm = GetManager();
+    if (!pm) return;
+    const uint32_t height = m_pManager->m_nCameraFontHeight;
+    const std::string face = m_pManager->m_strCameraFontSet.substr(0, kMaxFaceLength);
+    const bool bold = NameFontWeight(height) >= kBoldWeight;
+    // A font of the same face and size made before is used again.
+    const int cp = CPaintManagerUI::GetLangCodePage();
+    m_nNameFontCodePage = cp;
+    const int count = pm->GetFontCount(cp);
+    for (int i = 0; i < count; ++i) {
+        const TFontInfo* f = pm->GetFontInfo(i);
+        if (f && f->sFontName == face.c_str() && f->iSize == int(height) && f->bBold == bold && !f->bUnderline &&
+            !f->bItalic) {
+            m_iNameFont = i;
+            return;
+        }
+    }
+    m_iNameFont = pm->AddFont(face.c_str(), int(height), bold, false, false, cp) ? count : -1;
+    if (m_iNameFont < 0) NcLogWarning("CEMapBodyUI: no font %s of height %u for the camera names", face.c_str(), height);
 }
 
 std::vector<TEMapInfo> CEMapBodyUI::ChildMaps() const {
@@ -600,10 +655,20 @@ void CEMapBodyUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
         case HINT_EMAP_CAMERA_ADD:
         case HINT_EMAP_CAMERA_DEL:
         case HINT_EMAP_CAMERA_MODIFY:
-        case HINT_EMAP_CAMERA_LOCATE:
+        case HINT_EMAP_CAMERA_LOCATE: {
+            TEMapCameraInfoEx c;
+            if (EMapOfPointKey(value) == m_byMapId && m_pManager->GetMonitorPoint(value, &c) &&
+                c.byEMapId == m_byMapId)
+                m_pManager->SetView(c.fXPos, c.fYPos, m_pManager->m_fZoom);
+            Invalidate();
+            break;
+        }
         case HINT_EMAP_CAMERA_FONT:
+            BuildNameFont();
+            Invalidate();
+            break;
         case HINT_EMAP_CAMERA_DEVSTATE:
-        case HINT_EMAP_ALARM_NVRCLEAR:
+        case HINT_EMAP_ALARM_NVRCLEAR: CloseStaleVideos(); break;
         case HINT_EMAP_ALARM_ADD:
         case HINT_EMAP_ALARM_DEL:
         case HINT_EMAP_ALARM_CLEAR: Invalidate(); break;

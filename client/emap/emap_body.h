@@ -95,6 +95,17 @@ public:
     void CloseAllVideos();
     CEMapMediaCtrlUI* FindVideoPlay(int number) const;
     CEMapCameraInfoUI* VideoWindow(uint32_t key) const;
+    // Opens the video of a camera that lies on the map shown (the alarm list's highlight).
+    void FocusCamera(uint32_t key);
+    // A camera to focus once the map that is loading shows (its key with the map in the top
+    // byte); 0 for none.
+    void SetPendingCamera(uint32_t key) { m_dwPendingCamera = key; }
+    uint32_t PendingCamera() const { return m_dwPendingCamera; }
+    // Closes the windows whose cameras can no longer be seen: a camera gone, moved off the
+    // map shown or hidden, or its NVR no longer logged in with the channel.
+    void CloseStaleVideos();
+    // The first alarm of the alarm list starts the alarm display (the blinking) at once.
+    void StartAlarmDisplay();
     // A video window is gone: it leaves the list unless another took its place.
     void OnVideoClosed(uint32_t key, CEMapCameraInfoUI* wnd);
     size_t VideoCount() const { return m_mapVideos.size(); }
@@ -113,8 +124,12 @@ public:
     // The icon the camera shows now (its image name).
     std::string CameraIcon(const TEMapCameraInfoEx& camera) const;
     void LoadMapPicture();
+    // The font and colour of the camera labels, from the settings.
+    void BuildNameFont();
+    int NameFont() const { return m_iNameFont; }
+    DWORD NameColour() const { return m_dwNameColour; }
 
-    static constexpr UINT kTimerLoad = 1, kTimerBlink = 5, kTimerRepaint = 6;
+    static constexpr UINT kTimerLoad = 1, kTimerBlink = 5, kTimerRepaint = 6, kRepaintDelayMs = 100;
     static constexpr int kIconBox = 64;
 
 private:
@@ -130,6 +145,9 @@ private:
     std::vector<TEMapInfo> ChildMaps() const;
     void DrawPicture(CUiCanvas* dc, const RECT& rcPaint);
     void DrawCameras(CUiCanvas* dc, const RECT& rcPaint);
+    // The NVR's and the camera's names right of the icon at a view point.
+    void DrawCameraLabels(CUiCanvas* dc, const TEMapCameraInfoEx& camera, POINT pt);
+    void FocusPendingCamera();
     void DrawZones(CUiCanvas* dc);
     void OnButtonDown(POINT view);
     void OnMouseMove(POINT view, bool leftDown);
@@ -178,6 +196,11 @@ private:
     // The overview map in the lower right third of the view: its box and its top map.
     void PlaceLittleMap();
     CEMapLittleMapUI* m_pLittleMap = nullptr;
+    uint32_t m_dwPendingCamera = 0;
+    // The label font's number in the paint manager (-1: the default font) and colour.
+    int m_iNameFont = -1;
+    DWORD m_dwNameColour = 0xFF000000;
+    int m_nNameFontCodePage = 0;
     CSliderUI* m_pZoomSlider = nullptr;
     CLabelUI* m_pZoomLabel = nullptr;
 };

@@ -69,6 +69,8 @@ void CEMapBodyUI::DoInit() {
         env.message = m_env.message;
         env.pageVisible = [this] { return IsVisible(); };
         env.body = this;
+        env.focusAfterLoad = [this](uint32_t key) { SetPendingCamera(key); };
+        env.startAlarmDisplay = [this] { StartAlarmDisplay(); };
         env.nvrType = [lookup = m_env.listNvr](uint16_t ins) {
             TEMapListNvr nvr;
             return lookup && lookup(uint8_t(ins), &nvr) && nvr.lib ? nvr.lib->GetNvrType() : -1;

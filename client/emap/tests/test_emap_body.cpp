@@ -340,6 +340,45 @@ TEST_F(EMapBodyTest, BackGoesUpOneLevelAtATime) {
     EXPECT_TRUE(host->Page()->AreaView()->IsVisible());
 }
 
+TEST_F(EMapBodyTest, CameraLabelsFollowTheFontSettings) {
+    TEMapCameraInfoEx c;
+    c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.3f, c.fYPos = 0.5f;
+    CopyEMapText(c.abyEleName, "Gate camera");
+    mgr.AddMonitorPoint(c);
+    mgr.SetEditMode(0);
+    mgr.m_bShowNvrName = 0;
+    Show(map);
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    const RECT icon = Body()->CameraBox(c.Key());
+    // The labels lie right of the icon box.
+    const RECT labels{icon.right, icon.top - 20, icon.right + 400, icon.bottom + 20};
+    auto labelShot = [&] {
+        ua::PumpMessages();
+        return Cut(Shot(), labels);
+    };
+    const corvane::win32::Image small = labelShot();
+    mgr.SetCameraFontHeight(24);
+    const corvane::win32::Image large = labelShot();
+    const RECT grown = Difference(small, large);
+    ASSERT_GT(grown.right, 0) << "a larger height redraws the name";
+    mgr.SetCameraFontSet("DejaVu Serif");
+    const corvane::win32::Image serif = labelShot();
+    EXPECT_GT(Difference(large, serif).right, 0) << "another face redraws the name";
+    // The colour is kept as 0xRRGGBB: red draws red.
+    mgr.SetCameraFontColorSet(0xFF0000);
+    const corvane::win32::Image red = labelShot();
+    int reddish = 0, bluish = 0;
+    for (size_t i = 0; i < red.pixels.size(); ++i) {
+        if (red.pixels[i] == serif.pixels[i]) continue;
+        const int r = red.pixels[i] >> 16 & 0xFF, g = red.pixels[i] >> 8 & 0xFF, b = red.pixels[i] & 0xFF;
+        reddish += r > g + 60 && r > b + 60;
+        bluish += b > r + 60;
+    }
+    EXPECT_GT(reddish, 20);
+    EXPECT_EQ(bluish, 0);
+}
+
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {
     TEMapCameraInfoEx c;
     c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.5f, c.fYPos = 0.5f;
