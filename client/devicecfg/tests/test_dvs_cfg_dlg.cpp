@@ -2,6 +2,9 @@
 // answered and recorded by the opener's hooks.
 #include "client/devicecfg/tests/dvs_cfg_fake_nvr.h"
 
+#include "client/devicecfg/dvs_osd_preview.h"
+#include "nvrlink/core/nclib_wm.h"
+
 namespace {
 
 using namespace dvscfg_test;
@@ -98,6 +101,54 @@ TEST_F(DvsCfgDialog, WithNoOnlineChannelTheDialogClosesAtOnce) {
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_TRUE(nvr.closed);
     EXPECT_TRUE(nvr.readTypes.empty());
+}
+
+
+TEST_F(DvsCfgDialog, TheDialogClosesWhenItsNvrIsDisconnected) {
+    Open();
+    nvr.setResult = 43013;
+    TypeName("gate");
+    Save();
+    ASSERT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, 0, 1);
+    ua::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_TRUE(nvr.closed);
+}
+
+TEST_F(DvsCfgDialog, ANewLanguageRewritesTheItemsThePagesFilledThemselves) {
+    constexpr int kEnglish = 3, kRussian = 9;
+    Open();
+    ASSERT_TRUE(ua::Click(h, "alarmconfig"));
+    ua::PumpMessages();
+    ASSERT_EQ(ua::GetText(h, "IDC_COMBO_OUTPUTALARMCHN1"), LangStr(11124));
+    const std::string english = LangStr(11124);
+    CPaintManagerUI::SetLanguage(kRussian);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    const std::string russian = CPaintManagerUI::GetLangString(11124);
+    ASSERT_NE(russian, english);
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_OUTPUTALARMCHN1"), russian);
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_INPUTALARMCHN1"), std::string(CPaintManagerUI::GetLangString(11121)) + " 1");
+    CPaintManagerUI::SetLanguage(kEnglish);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_OUTPUTALARMCHN1"), english);
+}
+
+TEST(OsdEdit, TheTextIsKeptAsThreeLinesSplitAtTheFirstTwoLineFeeds) {
+    const struct {
+        const char* text;
+        const char* lines[3];
+    } cases[] = {{"one", {"one", "", ""}},
+                 {"one\ntwo", {"one", "two", ""}},
+                 {"one\ntwo\nthree\nfour", {"one", "two", "three\nfour"}},
+                 {"\n\n", {"", "", ""}},
+                 {"", {"", "", ""}}};
+    for (const auto& c : cases) {
+        COsdEditUI edit;
+        edit.SetText(c.text);
+        for (int i = 0; i < COsdEditUI::kLines; ++i) EXPECT_EQ(edit.Line(i), c.lines[i]) << c.text << " line " << i;
+        EXPECT_EQ(edit.GetInterface("Edit"), &edit);
+    }
 }
 
 }  // namespace
