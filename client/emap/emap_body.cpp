@@ -8,6 +8,8 @@
 #include "client/emap/emap_alarm_ui.h"
 #include "client/emap/emap_camera_info.h"
 #include "client/emap/emap_little_map.h"
+#include "client/emap/emap_body_map_pane_view.h"
+#include "client/emap/emap_map_file.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
@@ -63,6 +65,7 @@ CEMapBodyUI::CEMapBodyUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pM
 }
 
 CEMapBodyUI::~CEMapBodyUI() {
+    if (m_bFlying) CEMapDynamicUI::Remove();
     for (auto& [key, v] : m_mapVideos) v.pWnd->ForgetCreator();
     if (m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
@@ -127,6 +130,7 @@ void CEMapBodyUI::LoadMapPicture() {
     if (!m_pPicture || m_pPicture->nX < 1 || m_pPicture->nY < 1) {
         m_pPicture.reset();
         NcLogWarning("CEMapBodyUI: the picture of map %d cannot be loaded", m_byMapId);
+        if (!m_bFlying) CEMapDynamicUI::Remove();
         Invalidate();
         FocusPendingCamera();
         return;
@@ -142,6 +146,7 @@ void CEMapBodyUI::LoadMapPicture() {
     m_bFitOnLoad = true;
     m_dwLastJump = GetTickCount() - kParentJumpGapMs / 2;
     SetVisible(true);
+    if (!m_bFlying) CEMapDynamicUI::Remove();
     Invalidate();
     FocusPendingCamera();
 }
@@ -539,7 +544,7 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
             POINT offset{};
             bool onDelete = false;
             if (!HitTestCamera(v.x, v.y, &key, &offset, &onDelete)) {
-                if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) m_pManager->SelectMap(zone);
+                if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) FlyIntoZone(zone);
             } else if (!onDelete && IsEnabled()) {
                 OpenCameraVideo(key);
             }
@@ -556,6 +561,42 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
             return;
         default: CContainerUI::DoEvent(event);
     }
+}
+
+void CEMapBodyUI::FlyIntoZone(uint8_t zone) {
+    CControlUI* parent = GetParent();
+    auto* container = parent ? static_cast<CContainerUI*>(parent->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
+    TEMapInfo child;
+    std::string bytes;
+    std::unique_ptr<TImageInfo> picture;
+    // A flight under way, or a child without a readable picture: the child shows at once.
+    if (!CEMapDynamicUI::IsRunning() && container && m_pManager->GetEMapInfo(zone, &child) &&
+        ReadPictureItem(child.EMapConfigFile, &bytes))
+        picture = CRenderEngine::LoadImageFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+    if (!picture || picture->nX < 1 || picture->nY < 1) {
+        m_pManager->SelectMap(zone);
+        return;
+    }
+    const TEMapRect z = ZoneInView(child);
+    const RECT start{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
+                     m_rcItem.top + 1 + int(z.bottom)};
+    const RECT whole = m_rcItem;
+    const RECT target = EMapFitRect(whole, picture->nX, picture->nY);
+    SetVisible(false);
+    m_bFlying = true;
+    if (!CEMapDynamicUI::Start(zone, container, this, picture.get(), whole, target, start)) {
+        m_bFlying = false;
+        SetVisible(true);
+        m_pManager->SelectMap(zone);
+    }
+}
+
+void CEMapBodyUI::OnDynamicEnd(uint32_t value, uint32_t) {
+    m_bFlying = false;
+    // The flight's last frame gives way to the child map (the flight is still running its
+    // end here; the next picture load removes it).
+    if (CEMapDynamicUI* flight = CEMapDynamicUI::Current()) flight->SetVisible(false);
+    if (m_pManager) m_pManager->SelectMap(uint8_t(value));
 }
 
 void CEMapBodyUI::GoToParentMap() {

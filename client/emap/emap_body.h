@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/emap/emap_dynamic_ui.h"
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/emap_video_env.h"
@@ -64,7 +65,7 @@ inline uint32_t EMapDragCode(uint32_t kind, uint8_t ins, uint8_t dev, uint8_t ch
     return kind << 24 | uint32_t(ins) << 16 | uint32_t(dev) << 8 | chn;
 }
 
-class CEMapBodyUI : public CContainerUI, public CObserver {
+class CEMapBodyUI : public CContainerUI, public CObserver, public CEmapDynamicEnd {
 public:
     CEMapBodyUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env);
     ~CEMapBodyUI() override;
@@ -87,6 +88,10 @@ public:
     bool OnDrop(const char* text, POINT client);
     void PlaceDroppedCamera(uint32_t code, int x, int y);
     void GoToParentMap();
+    // A double click on a child map's zone: the child's picture flies from the zone to the
+    // view's middle, then the child map shows.
+    void FlyIntoZone(uint8_t zone);
+    void OnDynamicEnd(uint32_t value, uint32_t) override;
 
     // The live-video windows of cameras (at most 16, numbered 84 to 99).
     void OpenCameraVideo(uint32_t key);
@@ -197,6 +202,7 @@ private:
     void PlaceLittleMap();
     CEMapLittleMapUI* m_pLittleMap = nullptr;
     uint32_t m_dwPendingCamera = 0;
+    bool m_bFlying = false;
     // The label font's number in the paint manager (-1: the default font) and colour.
     int m_iNameFont = -1;
     DWORD m_dwNameColour = 0xFF000000;

@@ -3,7 +3,12 @@
 // map's zone, and the blinking of an alarmed camera.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "client/emap/emap_body_area.h"
+#include "client/emap/emap_dynamic_ui.h"
 #include "client/emap/emap_little_map.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
@@ -14,6 +19,18 @@
 namespace {
 
 namespace ua = corvane::uitk;
+
+// Runs the window's messages until cond holds or ten seconds have gone (flights run on
+// their own frame clock).
+bool PumpUntil(const std::function<bool()>& cond) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ua::PumpMessages();
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 class EMapBodyTest : public uikittest::UikitTest {
 protected:
@@ -193,6 +210,27 @@ TEST_F(EMapBodyTest, ChildZonesMoveAndResize) {
     EXPECT_NEAR(r.LeftPos, 0.3f, 0.01f);
     EXPECT_NEAR(r.RightPos, 0.7f, 0.01f);
     EXPECT_NEAR(r.BottomPos, 0.6f, 0.01f);
+}
+
+TEST_F(EMapBodyTest, ADoubleClickOnAChildZoneFliesTheChildsPictureInAndThenShowsTheChild) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const POINT zone{body.left + 1 + p.left + int(float(p.right - p.left) * 0.2f),
+                     body.top + 1 + p.top + int(float(p.bottom - p.top) * 0.2f)};
+    ASSERT_TRUE(ua::DoubleClickAt(host->GetHWND(), zone));
+    // The picture flies first (on a slow machine the flight may be over when the click returns).
+    EXPECT_TRUE(CEMapDynamicUI::IsRunning() || CEMapDynamicUI::Current()) << "the child's picture flies";
+    if (CEMapDynamicUI::IsRunning()) {
+        EXPECT_FALSE(Body()->IsVisible());
+        EXPECT_EQ(mgr.m_byCurMapId, map) << "the map changes only when the flight has ended";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return mgr.m_byCurMapId == child; })) << "the child map does not show";
+    Show(child);
+    EXPECT_TRUE(Body()->IsVisible());
+    EXPECT_EQ(Body()->MapShown(), child);
+    EXPECT_EQ(CEMapDynamicUI::Current(), nullptr) << "the flight is gone once the child shows";
 }
 
 TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogForItsRectangle) {
