@@ -43,6 +43,21 @@ const char* const kIcons[] = {
 };
 constexpr int kIconSize = 32;
 constexpr DWORD kZoneColour = 0xFF2F7BD6, kZoneDragColour = 0xFFE0312B;
+// The hovered zone: in view mode filled and framed, in edit mode ringed.
+constexpr DWORD kHoverFill = 0x400000FF, kHoverFrame = 0x58000080, kHoverRing = 0xC4FFFF00;
+constexpr int kHoverFrameSize = 3;
+// A moved or resized zone smaller than this (as a fraction of the picture) is refused.
+constexpr float kMinZoneSize = 0.02f;
+constexpr int kTextZoneTooSmall = 41129, kTextZoneNoRoom = 41130;
+
+// The handle a resize continues with when the rectangle turns over: both ways, only
+// horizontally, only vertically (index: the handle 0 to 8).
+constexpr int kMirrorBoth[9] = {0, 4, 3, 2, 1, 5, 6, 7, 8};
+constexpr int kMirrorHorizontal[9] = {0, 2, 1, 4, 3, 7, 6, 5, 8};
+constexpr int kMirrorVertical[9] = {0, 3, 4, 1, 2, 5, 8, 7, 6};
+// The cursor over each handle.
+const char* const kHandleCursors[9] = {IDC_ARROW,  IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENESW, IDC_SIZENWSE,
+                                       IDC_SIZEWE, IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZENS};
 
 // The label font: its weight by height, its face cut to the length of a font record's name.
 constexpr uint32_t kSmallFontHeight = 10, kLargeFontHeight = 40;
@@ -111,6 +126,7 @@ void CEMapBodyUI::ShowMap(uint8_t id) {
     CloseAllVideos();
     m_pPicture.reset();
     m_eDrag = DRAG_NONE;
+    m_byHoverZone = 0;
     m_byMapId = id;
     PlaceLittleMap();
     Invalidate();
@@ -221,7 +237,10 @@ void CEMapBodyUI::PaintStatusImage(CUiCanvas* dc) {
     DrawPicture(dc, rcPaint);
     RefreshCameraStates();
     DrawCameras(dc, rcPaint);
-    if (m_pManager->m_byEditMode == 1) DrawZones(dc);
+    if (m_pManager->m_byEditMode == 1)
+        DrawZones(dc);
+    else
+        DrawHoveredZone(dc);
     DrawNewZone(dc);
     ShowZoom();
     if (m_pManager->m_byEditMode == 1) DrawGrid(dc);
@@ -327,10 +346,31 @@ void CEMapBodyUI::DrawZones(CUiCanvas* dc) {
         const RECT rc{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
                       m_rcItem.top + 1 + int(z.bottom)};
         CRenderEngine::DrawRect(dc, rc, 2, dragged ? kZoneDragColour : kZoneColour);
+        if (dragged || child.EMapID == m_byHoverZone) {
+            const RECT ring{rc.left - kHoverFrameSize, rc.top - kHoverFrameSize, rc.right + kHoverFrameSize,
+                            rc.bottom + kHoverFrameSize};
+            CRenderEngine::DrawRect(dc, ring, kHoverFrameSize, kHoverRing);
+        }
         RECT text = rc;
         CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneColour, -1,
                                 DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
+}
+
+void CEMapBodyUI::DrawHoveredZone(CUiCanvas* dc) {
+    TEMapInfo child;
+    if (!m_byHoverZone || !m_pManager->GetEMapInfo(m_byHoverZone, &child) || child.ParentEMapID != m_byMapId) return;
+    const TEMapRect z = ZoneInView(child);
+    const RECT rc{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
+                  m_rcItem.top + 1 + int(z.bottom)};
+    if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1) return;
+    CRenderEngine::DrawColor(dc, RECT{rc.left + kHoverFrameSize, rc.top + kHoverFrameSize, rc.right - kHoverFrameSize,
+                                      rc.bottom - kHoverFrameSize},
+                             kHoverFill);
+    CRenderEngine::DrawRect(dc, rc, kHoverFrameSize, kHoverFrame);
+    RECT text = rc;
+    CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneColour, -1,
+                            DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 bool CEMapBodyUI::HitTestCamera(int x, int y, uint32_t* key, POINT* offset, bool* onDelete) const {
@@ -427,8 +467,12 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
         POINT offset{};
         bool onDelete = false;
         const uint32_t hot = HitTestCamera(v.x, v.y, &key, &offset, &onDelete) ? key : 0;
-        if (hot != m_dwHotKey) {
+        int handle = 0;
+        const uint8_t zone = hot ? 0 : ZoneAt(v.x, v.y, &handle);
+        if (m_pManager->m_byEditMode == 1 && !hot) ::SetCursor(::LoadCursorA(nullptr, kHandleCursors[handle]));
+        if (hot != m_dwHotKey || zone != m_byHoverZone) {
             m_dwHotKey = hot;
+            m_byHoverZone = zone;
             Invalidate();
         }
         return;
@@ -463,6 +507,14 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
             if (m_nHandle == 2 || m_nHandle == 4 || m_nHandle == 7) r.right = fx;
             if (m_nHandle == 1 || m_nHandle == 2 || m_nHandle == 6) r.top = fy;
             if (m_nHandle == 3 || m_nHandle == 4 || m_nHandle == 8) r.bottom = fy;
+            // A rectangle turned over goes on with the mirrored handle, the right way round.
+            const bool flipX = r.right < r.left, flipY = r.top > r.bottom;
+            if (flipX || flipY) {
+                m_nHandle = (flipX && flipY ? kMirrorBoth : flipX ? kMirrorHorizontal : kMirrorVertical)[m_nHandle];
+                if (flipX) std::swap(r.left, r.right);
+                if (flipY) std::swap(r.top, r.bottom);
+                ::SetCursor(::LoadCursorA(nullptr, kHandleCursors[m_nHandle]));
+            }
             Invalidate();
             break;
         }
@@ -496,13 +548,21 @@ void CEMapBodyUI::OnButtonUp(POINT v) {
         if (r.top > r.bottom) std::swap(r.top, r.bottom);
         TEMapInfo child;
         TEMapRect fitted;
-        if (m_pManager->GetEMapInfo(m_byDragZone, &child) &&
-            m_pManager->FitZone(m_byDragZone, r.left, r.right, r.top, r.bottom, &fitted)) {
+        if (!m_pManager->GetEMapInfo(m_byDragZone, &child)) {
+        } else if (m_pManager->CheckZone(m_byMapId, m_byDragZone, r.left, r.right, r.top, r.bottom)) {
+            // Free of the other zones: taken as it is, unless it became too small.
+            if (r.right - r.left > kMinZoneSize && r.bottom - r.top > kMinZoneSize) {
+                child.LeftPos = r.left, child.RightPos = r.right, child.TopPos = r.top, child.BottomPos = r.bottom;
+                m_pManager->UpdateMap(m_byDragZone, child);
+            } else if (m_env.message) {
+                m_env.message(LangStr(kTextZoneTooSmall), "");
+            }
+        } else if (m_pManager->FitZone(m_byDragZone, r.left, r.right, r.top, r.bottom, &fitted)) {
             child.LeftPos = fitted.left, child.RightPos = fitted.right, child.TopPos = fitted.top,
             child.BottomPos = fitted.bottom;
             m_pManager->UpdateMap(m_byDragZone, child);
         } else if (m_env.message) {
-            m_env.message(LangStr(41130), "");
+            m_env.message(LangStr(kTextZoneNoRoom), "");
         }
     }
     m_eDrag = DRAG_NONE;

@@ -124,6 +124,7 @@ public:
     bool PictureLoaded() const { return m_pPicture != nullptr; }
     int BlinkPhase() const { return m_nBlink; }
     bool DrawingNewZone() const { return m_eDrag == DRAG_NEW_ZONE; }
+    uint8_t HoveredZone() const { return m_byHoverZone; }
     // The icon box of a camera in window coordinates.
     RECT CameraBox(uint32_t key) const;
     // The icon the camera shows now (its image name).
@@ -154,6 +155,8 @@ private:
     void DrawCameraLabels(CUiCanvas* dc, const TEMapCameraInfoEx& camera, POINT pt);
     void FocusPendingCamera();
     void DrawZones(CUiCanvas* dc);
+    // View mode: the zone of the child map under the mouse, filled and framed.
+    void DrawHoveredZone(CUiCanvas* dc);
     void OnButtonDown(POINT view);
     void OnMouseMove(POINT view, bool leftDown);
     void OnButtonUp(POINT view);
@@ -184,6 +187,8 @@ private:
     float m_fStartCx = 0.5f, m_fStartCy = 0.5f;
     TEMapRect m_tDragRect;
     uint32_t m_dwHotKey = 0;
+    // The child map whose zone is under the mouse (0: none).
+    uint8_t m_byHoverZone = 0;
     RECT m_rcBand{};
     TEMapRect m_tNewZone{0, 0, 0, 0};
     bool m_bControlsBuilt = false;

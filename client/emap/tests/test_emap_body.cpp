@@ -233,6 +233,63 @@ TEST_F(EMapBodyTest, ADoubleClickOnAChildZoneFliesTheChildsPictureInAndThenShows
     EXPECT_EQ(CEMapDynamicUI::Current(), nullptr) << "the flight is gone once the child shows";
 }
 
+TEST_F(EMapBodyTest, AZoneResizedPastItsOppositeEdgeTurnsOverAndOneTooSmallIsRefused) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.3f, 0.5f, 0.3f, 0.5f});
+    Show(map);
+    mgr.SetEditMode(1);
+    ua::PumpMessages();
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const float w = float(p.right - p.left), h = float(p.bottom - p.top);
+    auto at = [&](float fx, float fy) {
+        return POINT{body.left + 1 + p.left + int(w * fx), body.top + 1 + p.top + int(h * fy)};
+    };
+    // The right edge dragged left of the left edge: the zone now runs from there to the old left.
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), at(0.5f, 0.4f), at(0.2f, 0.4f)));
+    ua::PumpMessages();
+    TEMapInfo r;
+    mgr.GetEMapInfo(child, &r);
+    EXPECT_NEAR(r.LeftPos, 0.2f, 0.01f);
+    EXPECT_NEAR(r.RightPos, 0.3f, 0.01f);
+    EXPECT_NEAR(r.TopPos, 0.3f, 0.01f);
+    EXPECT_NEAR(r.BottomPos, 0.5f, 0.01f);
+    // The bottom-right corner brought up to its top-left corner: too small, kept as it was.
+    host->messages.clear();
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), at(r.RightPos, r.BottomPos), at(r.LeftPos + 0.005f, r.TopPos + 0.005f)));
+    ua::PumpMessages();
+    ASSERT_EQ(host->messages.size(), 1u);
+    EXPECT_EQ(host->messages[0], LangStr(41129));
+    TEMapInfo kept;
+    mgr.GetEMapInfo(child, &kept);
+    EXPECT_FLOAT_EQ(kept.RightPos, r.RightPos);
+}
+
+TEST_F(EMapBodyTest, InViewModeTheChildZoneUnderTheMouseIsHighlighted) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const POINT inside{body.left + 1 + p.left + int(float(p.right - p.left) * 0.2f),
+                       body.top + 1 + p.top + int(float(p.bottom - p.top) * 0.2f)};
+    const corvane::win32::Image before = Shot();
+    POINT screen = inside;
+    ::ClientToScreen(host->GetHWND(), &screen);
+    corvane::win32::InjectMouseMove(screen.x, screen.y);
+    ua::PumpMessages();
+    EXPECT_EQ(Body()->HoveredZone(), child);
+    const RECT d = Difference(before, Shot());
+    ASSERT_GT(d.right, 0) << "the hovered zone is drawn";
+    EXPECT_LE(d.right, body.left + 1 + p.left + int(float(p.right - p.left) * 0.3f) + 4) << "only the zone changes";
+    // Away from it, the highlight goes.
+    POINT away{body.left + 1 + p.left + int(float(p.right - p.left) * 0.7f), inside.y};
+    ::ClientToScreen(host->GetHWND(), &away);
+    corvane::win32::InjectMouseMove(away.x, away.y);
+    ua::PumpMessages();
+    EXPECT_EQ(Body()->HoveredZone(), 0);
+}
+
 TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogForItsRectangle) {
     MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
     Show(map);
