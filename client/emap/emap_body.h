@@ -111,6 +111,8 @@ public:
     void CloseStaleVideos();
     // The first alarm of the alarm list starts the alarm display (the blinking) at once.
     void StartAlarmDisplay();
+    // The alarm list's button shows whether the list is hidden or shown.
+    void UpdateAlarmButton();
     // A video window is gone: it leaves the list unless another took its place.
     void OnVideoClosed(uint32_t key, CEMapCameraInfoUI* wnd);
     size_t VideoCount() const { return m_mapVideos.size(); }

@@ -804,6 +804,24 @@ TEST_F(EMapAlarmListTest, AnAlarmOnAnotherMapOpensItsCameraOnceThatMapShowsAndAS
     EXPECT_NE(body->VideoWindow(EMapPointKey(dock, 1, 4, 0)), nullptr);
 }
 
+TEST_F(EMapAlarmListTest, TheAlarmListButtonHidesAndShowsTheListAndShowsWhichItIs) {
+    HWND wnd = host->GetHWND();
+    auto image = [&] {
+        auto* b = dynamic_cast<CButtonUI*>(ua::FindControl(wnd, "emapex_alarm_hide"));
+        return b ? std::string(b->GetNormalImage()) : std::string("?");
+    };
+    EXPECT_EQ(image(), "emapex_little_body_btn_hide.png") << "no list yet";
+    Raise(1, 2, 14);
+    ASSERT_TRUE(ua::IsVisible(wnd, "emapex_alarmpanel"));
+    EXPECT_EQ(image(), "emapex_little_body_btn_show.png");
+    ASSERT_TRUE(ua::Click(wnd, "emapex_alarm_hide"));
+    EXPECT_FALSE(ua::IsVisible(wnd, "emapex_alarmpanel"));
+    EXPECT_EQ(image(), "emapex_little_body_btn_hide.png");
+    ASSERT_TRUE(ua::Click(wnd, "emapex_alarm_hide"));
+    EXPECT_TRUE(ua::IsVisible(wnd, "emapex_alarmpanel"));
+    EXPECT_EQ(image(), "emapex_little_body_btn_show.png");
+}
+
 TEST(EMapAlarmFilter, VideoLossIsLeftOutForTheLargeNvrFamiliesOnly) {
     struct Case {
         uint32_t type;
