@@ -35,6 +35,8 @@ struct TDvsCfgEnv {
     // The NVR is there and connected.
     std::function<bool(uint8_t ins)> nvrReady;
     std::function<uint32_t(uint8_t ins)> nvrVersion;
+    // The NVR's type code from its login; -1 when unknown.
+    std::function<int32_t(uint8_t ins)> nvrTypeCode;
     // A block read into the buffer; 0 when read.
     std::function<int(uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size)> getConfig;
     // A caption bitmap packet posted to the device at the channel address; 0 when posted.

@@ -101,6 +101,7 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
     env.nvrVersion = [nvr](uint8_t) {
         return nvr && nvr->GetLibData() ? uint32_t(nvr->GetLibData()->GetNvrVersion()) : 0u;
     };
+    env.nvrTypeCode = [nvr](uint8_t) { return nvr && nvr->GetLibData() ? nvr->GetLibData()->GetNvrType() : -1; };
     env.getConfig = [nvr](uint8_t, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
         IPUDisp* pu = PuOf(nvr);
         return pu ? pu->GetDvsConfiguration(addr, type, buf, size) : kNoDispatcher;

@@ -79,6 +79,7 @@ struct TFakeNvr {
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
     uint8_t showModeCaps = 0;  // byte 2 of the extended capabilities: bit 0, a video show mode
+    int32_t typeCode = -1;     // the NVR's type code; -1 unknown
     // An ONVIF device's extended base block (its model at byte 258), the NVR's record of
     // channel 0 (its name at byte 26) and the renames the NVR was asked for.
     std::vector<uint8_t> baseExt = std::vector<uint8_t>(903, 0);
@@ -256,6 +257,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     TDvsCfgEnv env;
     env.nvrReady = [](uint8_t ins) { return ins == 1; };
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
+    env.nvrTypeCode = [&nvr](uint8_t) { return nvr.typeCode; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
         if (type == 3 || type == 23 || type == 22 || type == 8 || type == 10 || type == 28 || type == 30 ||
