@@ -266,6 +266,10 @@ public:
     void OnRestoreNty(WPARAM wParam) override;
     // An NVR goes to sleep: it is let go, its tree rows reset, with a tip.
     void OnNvrSleepNty(WPARAM wParam) override;
+    void OnNvrRebootNty(WPARAM wParam) override;
+    // A connected NVR that leaves (sleep, restart): its cache emptied, disconnected, its
+    // tree rows reset and the tip "NVR(name)text" shown.
+    void LetNvrGoWithTip(WPARAM wParam, const char* text);
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // What the playback page asks of this window.
     HWND PlaybackHostWnd() override { return m_hWnd; }
@@ -417,6 +421,7 @@ public:
     CControlUI* CreateSynopsisControl(const char* cls);
     TSummaryViewEnv SynopsisViewEnv();
     TSummaryExportEnv SynopsisExportEnv();
+    std::function<std::string()> SynopsisFolderChooser(UINT flags);
     std::function<std::string(int)> SynopsisViewEnvAddress();
     void InitSynopsisView();
     void OnSynopsisNvrLost(uint16_t insId);

@@ -24,6 +24,7 @@ constexpr size_t kNtyPortAt = 28;
 // Payload numbers of the streams and the ones the decoder reads them as, in pairs.
 constexpr uint8_t kPayloadPairs[] = {106, 106, 0, 34, 0, 31, 97, 97};
 constexpr int kResendOn = 1;
+constexpr int kMarginTop = 0, kMarginBottom = 1, kMarginLeft = 2, kMarginRight = 3;
 
 struct TPlayState {
     HWND wnd = nullptr;
@@ -139,6 +140,12 @@ TFRPlayEnv FacePlayEnv(std::function<CNcLocalDataCenter*()> dataCenter) {
             lib->GetChnRelayPorts(kView, in.relayPorts);
         }
         state->decoder.SetNetParam(FRRcvAddr(in));
+        // The NVR's display margins (kept as top, bottom, left, right) cut the picture's edges.
+        uint32_t margins[4] = {};
+        lib->GetShowMargins(margins);
+        if (CVxvDecoder* d = state->decoder.m_pVxvDecoder)
+            d->SetShowMargins(int(margins[kMarginLeft]), int(margins[kMarginTop]), int(margins[kMarginRight]),
+                              int(margins[kMarginBottom]), 0);
         if (!state->decoder.SetPlayHwnd(state->wnd))
             NcLogInfo("CFRMonitorPlayWnd::SetAndStartDeocode cannot attach the window\n");
         if (mode == 0) return true;

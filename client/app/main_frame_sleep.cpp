@@ -1,5 +1,5 @@
-// An NVR that goes to sleep says so: the client empties what it kept of the NVR, lets it go,
-// resets its row in every device tree and tells the operator.
+// An NVR that goes to sleep or restarts says so: the client empties what it kept of the NVR,
+// lets it go, resets its row in every device tree and tells the operator.
 #include <cstdio>
 
 #include "client/app/main_frame.h"
@@ -12,12 +12,17 @@
 namespace {
 
 constexpr int kTextAsleep = 50062;
+constexpr int kTextRestarting = 50061;
 constexpr uint16_t kFirstIns = 1, kLastIns = 128;
 constexpr char kNvrTipFmt[] = "NVR(%s)%s";
 
 }  // namespace
 
-void CMainFrame::OnNvrSleepNty(WPARAM wParam) {
+void CMainFrame::OnNvrSleepNty(WPARAM wParam) { LetNvrGoWithTip(wParam, LangStr(kTextAsleep)); }
+
+void CMainFrame::OnNvrRebootNty(WPARAM wParam) { LetNvrGoWithTip(wParam, LangStr(kTextRestarting)); }
+
+void CMainFrame::LetNvrGoWithTip(WPARAM wParam, const char* text) {
     const auto insId = uint16_t(wParam >> 16 & 0xFF);
     if (insId < kFirstIns || insId > kLastIns) return;
     CNcNvrData* nvr = m_pDataCenter ? m_pDataCenter->GetNvrData(insId) : nullptr;
@@ -27,6 +32,6 @@ void CMainFrame::OnNvrSleepNty(WPARAM wParam) {
     m_pDataCenter->NVRFuncDisconnectNvr(nvr);
     MonitorWndsResetNvrTree(m_pRegistry, insId);
     char tip[512];
-    std::snprintf(tip, sizeof tip, kNvrTipFmt, nvr->NvrName, LangStr(kTextAsleep));
+    std::snprintf(tip, sizeof tip, kNvrTipFmt, nvr->NvrName, text);
     ShowInfoTips(tip, true);
 }

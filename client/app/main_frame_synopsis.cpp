@@ -83,10 +83,28 @@ TSummaryViewEnv CMainFrame::SynopsisViewEnv() {
     env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
         return NvrMessageBox(text, caption, style, false, false);
     };
+    env.chooseFolder = SynopsisFolderChooser(BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT);
     env.exportEnv = SynopsisExportEnv();
     env.hideNativeWnds = [this] { ShowSynopsisPlayer(false); };
     env.showNativeWnds = [this] { ShowSynopsisPlayer(true); };
     return env;
+}
+
+// The system's folder browser over the main window, titled with text 10206.
+std::function<std::string()> CMainFrame::SynopsisFolderChooser(UINT flags) {
+    return [this, flags] {
+        BROWSEINFOA bi{};
+        bi.hwndOwner = m_hWnd;
+        const std::string title = CPaintManagerUI::GetLangString(10206);
+        bi.lpszTitle = title.c_str();
+        bi.ulFlags = flags;
+        LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+        if (!item) return std::string();
+        char path[MAX_PATH] = {};
+        const bool ok = SHGetPathFromIDListA(item, path);
+        CoTaskMemFree(item);
+        return ok ? std::string(path) : std::string();
+    };
 }
 
 TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
@@ -120,19 +138,7 @@ TSummaryExportEnv CMainFrame::SynopsisExportEnv() {
         return 0;
     };
     env.nvrAddress = SynopsisViewEnvAddress();
-    env.chooseFolder = [this] {
-        BROWSEINFOA bi{};
-        bi.hwndOwner = m_hWnd;
-        const std::string title = CPaintManagerUI::GetLangString(10206);
-        bi.lpszTitle = title.c_str();
-        bi.ulFlags = BIF_RETURNONLYFSDIRS;
-        LPITEMIDLIST item = SHBrowseForFolderA(&bi);
-        if (!item) return std::string();
-        char path[MAX_PATH] = {};
-        const bool ok = SHGetPathFromIDListA(item, path);
-        CoTaskMemFree(item);
-        return ok ? std::string(path) : std::string();
-    };
+    env.chooseFolder = SynopsisFolderChooser(BIF_RETURNONLYFSDIRS);
     env.messageBox = [this](const std::string& text, const std::string& caption, uint32_t style) {
         return NvrMessageBox(text, caption, style, false, false);
     };

@@ -44,6 +44,8 @@ namespace {
 
 constexpr UINT kPreviewTimer = 1, kPreviewMs = 200;
 constexpr UINT kOfflineBoxStyle = 0x2000;
+// The close reason of a lost NVR connection (as the cancel button's).
+constexpr WPARAM kCloseNvrLost = 2;
 constexpr int kVideoPage = 2, kVideo2Page = 3, kAudioPage = 4, kOsdPage = 5, kAlarmPage = 6, kSerialPage = 7,
               kCameraPage = 8, kMotionPage = 9, kShadePage = 10, kDnsPage = 11, kNtpPage = 12;
 // Byte 0 of the extended capabilities: the rectangles the device masks.
@@ -83,6 +85,7 @@ bool DeviceHasPage(int index, const TDvsCfgDevice& dev) {
 CDvsCfgDlg::CDvsCfgDlg(TDvsCfgEnv env) : m_tEnv(std::move(env)) {
     On(uinotify::kCbnItemselect, "dvsSelect", [this](TNotifyUI&) { OnDeviceSelected(); });
     On(uinotify::kOpnSelectchanged, nullptr, [this](TNotifyUI& msg) { OnPageSwitch(msg); });
+    On(uinotify::kEnTextchanged, nullptr, [this](TNotifyUI& msg) { OnTextChanged(msg); });
     On(
         uinotify::kBnClick, "Save",
         [this](TNotifyUI&) {
@@ -125,6 +128,7 @@ CControlUI* CDvsCfgDlg::CreateControl(const char* pstrClass) {
     if (pstrClass && strcasecmp(pstrClass, "DvsVerticalLayout") == 0) return new CDvsVerticalLayoutUI;
     if (pstrClass && std::strcmp(pstrClass, "OsdContainer") == 0) return new COsdContainer;
     if (pstrClass && std::strcmp(pstrClass, "OsdCaption") == 0) return new COsdCaptionUI;
+    if (pstrClass && strcasecmp(pstrClass, "OsdEdit") == 0) return new COsdEditUI;
     return nullptr;
 }
 
@@ -244,7 +248,28 @@ void CDvsCfgDlg::OnPageSwitch(TNotifyUI& msg) {
     m_pDataCtrl->Notify(msg);
 }
 
+void CDvsCfgDlg::OnTextChanged(TNotifyUI& msg) {
+    if (!m_pDataCtrl) return;
+    if (auto* pages = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl("dvsconfigct")))
+        for (int i = 0; i < pages->GetCount(); ++i)
+            if (CControlUI* page = pages->GetItemAt(i); page && page->IsVisible()) m_pDataCtrl->UpdateData(page, true);
+    m_pDataCtrl->Notify(msg);
+}
+
+LRESULT CDvsCfgDlg::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
+    bHandled = TRUE;
+    if (m_pDataCtrl) m_pDataCtrl->UpdateLanguage(nullptr);
+    return 0;
+}
+
 LRESULT CDvsCfgDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
+        // The NVR's connection is gone: nothing here can be read or written any more.
+        if (m_tTips.error) m_tTips.error->Hide();
+        ::PostMessage(m_hWnd, WM_CLOSE, kCloseNvrLost, 0);
+        return 0;
+    }
     if (uMsg == WM_TIMER && wParam == kDvsImageApplyTimer && m_apPages[kVideoPage]) {
         static_cast<CDvsParamVideoEnc*>(m_apPages[kVideoPage])->OnApplyTimer();
         return 0;

@@ -26,6 +26,8 @@ public:
     LPCSTR GetSkinFile() override { return "dvscfg.xml"; }
     void InitWindow() override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // The pages' own texts (their combo items) follow the new language too.
+    LRESULT OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     CControlUI* CreateControl(const char* pstrClass) override;
     void OnFinalMessage(HWND hWnd) override;
 
@@ -46,6 +48,8 @@ private:
     void ShowPage(int index);
     void OnPageSwitch(TNotifyUI& msg);
     bool RefuseOffline();
+    // An edit changed: the shown page takes its controls' values into its record.
+    void OnTextChanged(TNotifyUI& msg);
     uint32_t SelectedTag();
 
     TDvsCfgEnv m_tEnv;

@@ -35,6 +35,8 @@ struct TDvsCfgEnv {
     // The NVR is there and connected.
     std::function<bool(uint8_t ins)> nvrReady;
     std::function<uint32_t(uint8_t ins)> nvrVersion;
+    // The NVR's type code from its login; -1 when unknown.
+    std::function<int32_t(uint8_t ins)> nvrTypeCode;
     // A block read into the buffer; 0 when read.
     std::function<int(uint8_t ins, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size)> getConfig;
     // A caption bitmap packet posted to the device at the channel address; 0 when posted.
@@ -64,6 +66,11 @@ struct TDvsCfgEnv {
     std::function<bool(uint8_t ins)> lowBandwidth;
     // The first 16 bytes of the channel record of the device's channel; false when none.
     std::function<bool(uint8_t ins, uint8_t dev, uint8_t chn, uint8_t out[16])> encChnInfo;
+    // The NVR's whole record of a channel (68 bytes, its name at byte 26); false without one.
+    std::function<bool(uint8_t ins, uint8_t dev, uint8_t chn, uint8_t out[68])> chnRecord;
+    // Renames a channel at the NVR: the 8-byte channel address, the name and its length;
+    // 0 on success.
+    std::function<int(uint8_t ins, const uint8_t addr[8], const char* name, uint32_t len)> renameChn;
     // The 16-byte address of one of the client's monitor destinations; false when none.
     std::function<bool(uint8_t ins, uint32_t index, uint8_t out[16])> monitorDst;
     // The device's number and kind (the first 4 bytes of a channel address); false when unknown.

@@ -101,6 +101,7 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
     env.nvrVersion = [nvr](uint8_t) {
         return nvr && nvr->GetLibData() ? uint32_t(nvr->GetLibData()->GetNvrVersion()) : 0u;
     };
+    env.nvrTypeCode = [nvr](uint8_t) { return nvr && nvr->GetLibData() ? nvr->GetLibData()->GetNvrType() : -1; };
     env.getConfig = [nvr](uint8_t, const uint8_t addr[8], uint8_t type, void* buf, uint32_t size) {
         IPUDisp* pu = PuOf(nvr);
         return pu ? pu->GetDvsConfiguration(addr, type, buf, size) : kNoDispatcher;
@@ -154,6 +155,18 @@ TDvsCfgEnv DvsCfgEnvOf(CNcNvrData* nvr) {
         std::memcpy(out->cap, info.tInfo.abyCap, sizeof out->cap);
         out->secondStream = info.tInfo.bySupport2Stream;
         return true;
+    };
+    env.chnRecord = [nvr](uint8_t, uint8_t dev, uint8_t chn, uint8_t out[NCLIB_ENCCHN_ITEM]) {
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        return lib && lib->GetEncChnInfo(chn, dev, out) == 1;
+    };
+    env.renameChn = [nvr](uint8_t, const uint8_t addr[8], const char* name, uint32_t len) {
+        IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+        IPUDisp* pu = m ? m->GetPUDisp() : nullptr;
+        if (!pu) return kNoDispatcher;
+        uint32_t words[2];
+        std::memcpy(words, addr, sizeof words);
+        return pu->RenameChnAlias(words[0], words[1], name, len);
     };
     env.errorText = [](uint32_t code) { return UikitHost().errorText ? UikitHost().errorText(code) : std::string(); };
     AddPreviewHooks(&env, nvr);

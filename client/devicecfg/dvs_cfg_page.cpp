@@ -40,6 +40,37 @@ bool CDvsCfgPage::NvrReady() const {
 
 uint32_t CDvsCfgPage::NvrVersion() const { return m_pEnv->nvrVersion ? m_pEnv->nvrVersion(m_tCtx.insId) : 0; }
 
+namespace {
+
+struct TTypeRange {
+    int32_t first, last;
+};
+constexpr TTypeRange kTypesBelow3[] = {{0, 2}};
+constexpr TTypeRange kTypesSetA[] = {{6, 19}, {21, 66}, {69, 205}};
+constexpr TTypeRange kTypes20Or33[] = {{20, 20}, {33, 33}};
+constexpr TTypeRange kTypes33[] = {{33, 33}};
+constexpr int kSmallCeiling = 8192, kLargeCeiling = 32768;
+
+template <size_t N>
+bool InRanges(int32_t code, const TTypeRange (&ranges)[N]) {
+    for (const TTypeRange& r : ranges)
+        if (code >= r.first && code <= r.last) return true;
+    return false;
+}
+
+int32_t TypeCodeOf(const TDvsCfgEnv* env, uint8_t ins) { return env->nvrTypeCode ? env->nvrTypeCode(ins) : -1; }
+
+}  // namespace
+
+bool CDvsCfgPage::NvrTypeBelow3() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypesBelow3); }
+bool CDvsCfgPage::NvrTypeSetA() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypesSetA); }
+bool CDvsCfgPage::NvrType20Or33() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes20Or33); }
+bool CDvsCfgPage::NvrType33() const { return InRanges(TypeCodeOf(m_pEnv, m_tCtx.insId), kTypes33); }
+
+int CDvsCfgPage::NvrBitRateCeiling() const {
+    return NvrTypeSetA() || NvrType20Or33() || NvrType33() ? kSmallCeiling : kLargeCeiling;
+}
+
 bool CDvsCfgPage::ReadDevice(TDvsCfgDevice* out) const {
     return m_pEnv && m_pEnv->device && m_pEnv->device(m_tCtx.insId, m_tCtx.dvsId, out);
 }

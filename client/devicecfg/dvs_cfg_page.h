@@ -25,6 +25,14 @@ public:
 protected:
     bool NvrReady() const;
     uint32_t NvrVersion() const;
+    // The NVR kinds that the video pages treat apart, by the NVR's type code.
+    bool NvrTypeBelow3() const;
+    bool NvrTypeSetA() const;
+    bool NvrType20Or33() const;
+    bool NvrType33() const;
+    // The highest bit rate the NVR takes for a main stream: 8192 for the kinds of set A and
+    // for 20 and 33, else 32768.
+    int NvrBitRateCeiling() const;
     // The page's device has the base settings of our own front ends (true when its record
     // cannot be read; false without a valid NVR).
     bool DvsPageHasBaseConfig() const;

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The cursor stays this far inside the preview's right and bottom edges while a caption moves.
+constexpr int kClipMargin = 5;
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out(1);
     for (char c : text)
@@ -76,12 +79,24 @@ void COsdCaptionUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_BUTTONDOWN: {
             m_bDragging = true;
             m_ptLast = event.ptMouse;
+            // The mouse stays where the caption can go: the preview less the grab's offset
+            // into the caption, 5 pixels short of the right and bottom.
+            RECT clip = ContainerPos();
+            clip.left += event.ptMouse.x - m_rcItem.left;
+            clip.top += event.ptMouse.y - m_rcItem.top;
+            clip.right -= kClipMargin;
+            clip.bottom -= kClipMargin;
+            if (HWND wnd = GetManager() ? GetManager()->GetPaintWindow() : nullptr) {
+                ::MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&clip), 2);
+                ::ClipCursor(&clip);
+            }
             if (GetManager()) GetManager()->SetCapture();
             SetFocus();
             return;
+        }
         case UIEVENT_MOUSEMOVE: {
             const RECT c = ContainerPos();
             if (!m_bDragging || m_bLocked || !::PtInRect(&c, event.ptMouse)) return;
@@ -101,6 +116,7 @@ void COsdCaptionUI::DoEvent(TEventUI& event) {
             if (!m_bDragging) return;
             m_bDragging = false;
             if (GetManager()) GetManager()->ReleaseCapture();
+            ::ClipCursor(nullptr);
             if (onMoved) onMoved(this);
             return;
         case UIEVENT_DBLCLICK: m_bLocked = true; return;
@@ -172,4 +188,19 @@ void COsdContainer::PlaceCaption(int index, const std::string& text, const RECT&
     c->SetVisible(true);
     c->SetBox(box);
     c->SetCaptionText(text, c->Alignment());
+}
+
+LPVOID COsdEditUI::GetInterface(const char* name) {
+    if (name && (std::strcmp(name, "OsdEditUI") == 0 || std::strcmp(name, "Edit") == 0)) return this;
+    return CEditUI::GetInterface(name);
+}
+
+void COsdEditUI::SetText(const char* text) {
+    const std::string t = text ? text : "";
+    size_t from = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const size_t feed = i + 1 < kLines ? t.find('\n', from) : std::string::npos;
+        m_asLines[size_t(i)] = from == std::string::npos ? std::string() : t.substr(from, feed == std::string::npos ? std::string::npos : feed - from);
+        from = feed == std::string::npos ? std::string::npos : feed + 1;
+    }
 }

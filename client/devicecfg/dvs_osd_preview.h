@@ -58,3 +58,17 @@ private:
     bool m_bFound = false;
     std::function<void(int, POINT)> m_fnMoved;
 };
+
+// An edit of caption text that keeps the text given to it as three lines (split at its first
+// two line feeds); what the edit itself shows is not changed by it.
+class COsdEditUI : public CEditUI {
+public:
+    static constexpr int kLines = 3;
+    const char* GetClass() const override { return "OsdEditUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void SetText(const char* text) override;
+    const std::string& Line(int index) const { return m_asLines[size_t(index)]; }
+
+private:
+    std::array<std::string, kLines> m_asLines;
+};

@@ -1,12 +1,15 @@
 #include "client/devicecfg/dvs_param_base.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "client/devicecfg/dvs_cfg_kinds.h"
 #include "client/devicecfg/dvs_cfg_text.h"
 #include "client/uikit/data_exchange.h"
 #include "client/uikit/lang_str.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 
@@ -15,6 +18,39 @@ constexpr size_t kAlarmIn = 5, kAlarmOut = 6, kName = 9, kNameLen = 33, kRestore
 constexpr size_t kVersionLen = 111 - kVersion;
 constexpr int kNameChars = 32;
 constexpr int kRestoreMin = 3, kRestoreMax = 300;
+// The model text of the extended block, the channel name of the channel record.
+constexpr size_t kExtModel = 258, kExtModelLen = kDvsBaseExtLen - kExtModel;
+constexpr size_t kChnName = 26, kChnNameLen = 33;
+// Byte 0 of the camera extension is the video show mode (1 or 2); bit 0 of byte 2 of the
+// extended capabilities says the device has one.
+constexpr size_t kShowModeCapAt = 2;
+constexpr uint8_t kShowModeCapBit = 0x01;
+constexpr int kShowModeTexts[] = {10564, 10565};
+// The NVR versions from which ONVIF devices are set through the NVR, their model is read and
+// the show mode exists.
+constexpr uint32_t kOnvifBehindNvrVersion = 12811, kBaseExtVersion = 12812, kShowModeVersion = 12813;
+// The channel address of a rename: device, kind 2 (camera), 1 (valid), channel.
+constexpr uint8_t kCameraKind = 2, kValid = 1;
+
+// The characters both name edits refuse: ASCII marks and spaces, and the full-width marks of
+// code page 936.
+const char* const kRefusedMarks[] = {
+    "\xA3\xAC", "\xA1\xA3", "\xA3\xA1", "\xA1\xAD", "\xA1\xAA", "\xA3\xA4", "\xA3\xA8", "\xA3\xA9",
+    "\xA1\xA2", "\xA3\xBF", "\xA3\xBA", "\xA3\xBB", "\xA1\xB0", "\xA1\xB1", "\xA3\xA6", "\xA1\xAB",
+    "\xA3\xA5", "\xA1\xC1", "\xA3\xC0", "\xA3\xA3", "\xA3\xAB", "\xA3\xAD", "\xA3\xBD", "\xA3\xBC",
+    "\xA3\xBE", "\xA3\xAE", "\xA1\xA4", "\xA1\xB6", "\xA1\xB7",
+};
+constexpr char kRefusedAscii[] = "@#$&()*/:;~\\|'[]{}<>!?\" \t";
+
+std::string RefusedSet() {
+    std::string set = kRefusedAscii;
+    for (const char* m : kRefusedMarks) set += m;
+    return set;
+}
+
+std::string FieldText(const uint8_t* at, size_t len) {
+    return std::string(reinterpret_cast<const char*>(at), strnlen(reinterpret_cast<const char*>(at), len));
+}
 
 }  // namespace
 
@@ -23,22 +59,46 @@ CDvsParamBase::CDvsParamBase(CPaintManagerUI* owner, const TDvsCfgEnv* env, cons
     InitPage();
 }
 
+void CDvsParamBase::Show(const char* name, bool shown) {
+    if (CPaintManagerUI* pm = GetOwner())
+        if (CControlUI* c = pm->FindControl(name)) c->SetVisible(shown);
+}
+
+void CDvsParamBase::FillShowModes() {
+    CPaintManagerUI* pm = GetOwner();
+    auto* combo = pm ? dynamic_cast<CComboUI*>(pm->FindControl("IDC_COMBO_VEDIO_SHOW_MODE")) : nullptr;
+    if (!combo) return;
+    const int kept = combo->GetCurSel();
+    combo->RemoveAll();
+    for (int text : kShowModeTexts) {
+        auto* item = new CListLabelElementUI;
+        item->SetText(LangStr(text));
+        combo->Add(item);
+    }
+    combo->SelectItem(kept > 0 ? kept : 0);
+}
+
 bool CDvsParamBase::InitPage() {
     CPaintManagerUI* pm = GetOwner();
     if (!pm) return true;
-    if (auto* combo = dynamic_cast<CComboUI*>(pm->FindControl("IDC_COMBO_VEDIO_SHOW_MODE"))) {
-        combo->RemoveAll();
-        for (const char* text : {LangStr(10564), LangStr(10565)}) {
-            auto* item = new CListLabelElementUI;
-            item->SetText(text);
-            combo->Add(item);
+    FillShowModes();
+    const std::string refused = RefusedSet();
+    for (const char* name : {"IDC_EDIT_DVS_NAME", "IDC_EDIT_CHNAL_NAME"})
+        if (auto* edit = dynamic_cast<CEditUI*>(pm->FindControl(name))) {
+            edit->SetAttribute("charfilter", "true");
+            edit->m_bFilterAllow = false;
+            edit->SetFilterChars(refused.c_str());
+            edit->SetMaxChar(kNameChars);
         }
-        combo->SelectItem(0);
-    }
-    if (auto* edit = dynamic_cast<CEditUI*>(pm->FindControl("IDC_EDIT_DVS_NAME"))) {
-        edit->SetMaxChar(kNameChars);
-    }
     return true;
+}
+
+void CDvsParamBase::UpdateLanguage(CControlUI*) { FillShowModes(); }
+
+bool CDvsParamBase::OnvifBehindNvr() const { return m_bOnvif && NvrVersion() >= kOnvifBehindNvrVersion; }
+
+bool CDvsParamBase::ShowModeOffered() const {
+    return !m_bOnvif && NvrVersion() >= kShowModeVersion && (m_tDev.extCap[kShowModeCapAt] & kShowModeCapBit);
 }
 
 bool CDvsParamBase::UpdateData(CControlUI*, bool bSave) {
@@ -65,19 +125,61 @@ bool CDvsParamBase::LoadData(CControlUI*) {
     std::memcpy(m_szName, m_abyBase + kName, strnlen(reinterpret_cast<char*>(m_abyBase + kName), kNameLen - 1));
     std::memcpy(&m_wRestore, m_abyBase + kRestore, sizeof m_wRestore);
     CPaintManagerUI* pm = GetOwner();
-    TDvsCfgDevice dev;
-    if (m_pEnv->device && m_pEnv->device(m_tCtx.insId, m_tCtx.dvsId, &dev) && pm)
-        if (CControlUI* c = pm->FindControl("IDC_STATIC_DVS_TYPE2")) c->SetText(dev.typeText.c_str());
-    if (pm) {
-        char text[kVersionLen + 1] = {};
-        std::memcpy(text, m_abyBase + kVersion, strnlen(reinterpret_cast<char*>(m_abyBase + kVersion), kVersionLen));
-        if (CControlUI* c = pm->FindControl("IDC_STATIC_DVS_VERSION2")) c->SetText(text);
-        const struct {
-            const char* control;
-            size_t at;
-        } counts[] = {{"IDC_EDIT_ALARM_INPUT_NUM", kAlarmIn}, {"IDC_EDIT_ALARM_OUTPUT_NUM", kAlarmOut}};
-        for (const auto& row : counts)
-            if (CControlUI* c = pm->FindControl(row.control)) c->SetText(std::to_string(m_abyBase[row.at]).c_str());
+    if (!pm) return true;
+    m_tDev = TDvsCfgDevice{};
+    if (m_pEnv->device) m_pEnv->device(m_tCtx.insId, m_tCtx.dvsId, &m_tDev);
+    m_bOnvif = m_tDev.typeText == kOnvifTypeText;
+    const uint32_t version = NvrVersion();
+
+    // ONVIF devices: the channel's name, which the NVR keeps.
+    Show("IDC_HOR_CHNNAL_NAME", m_bOnvif);
+    std::memset(m_abyChn, 0, sizeof m_abyChn);
+    std::memset(m_abyChnLoaded, 0, sizeof m_abyChnLoaded);
+    if (m_bOnvif && m_pEnv->chnRecord && m_pEnv->chnRecord(m_tCtx.insId, m_tCtx.dvsId, m_tCtx.chnId, m_abyChn)) {
+        std::memcpy(m_abyChnLoaded, m_abyChn, sizeof m_abyChn);
+        if (CControlUI* c = pm->FindControl("IDC_EDIT_CHNAL_NAME"))
+            c->SetText(FieldText(m_abyChn + kChnName, kChnNameLen).c_str());
+    }
+    if (CControlUI* c = pm->FindControl("IDC_STATIC_DVS_TYPE2")) c->SetText(m_tDev.typeText.c_str());
+    if (CControlUI* c = pm->FindControl("IDC_EDIT_DVS_NAME")) c->SetEnabled(!m_bOnvif);
+    Show("IDC_HOR_DVS_MODEL", m_bOnvif && version >= kBaseExtVersion);
+    if (CControlUI* c = pm->FindControl("IDC_STATIC_DVS_VERSION2"))
+        c->SetText(FieldText(m_abyBase + kVersion, kVersionLen).c_str());
+    const struct {
+        const char* control;
+        size_t at;
+    } counts[] = {{"IDC_EDIT_ALARM_INPUT_NUM", kAlarmIn}, {"IDC_EDIT_ALARM_OUTPUT_NUM", kAlarmOut}};
+    for (const auto& row : counts)
+        if (CControlUI* c = pm->FindControl(row.control)) c->SetText(std::to_string(m_abyBase[row.at]).c_str());
+    // The alarm rows do not apply to an ONVIF device behind the NVR.
+    for (const char* row : {"IDC_HOR_ALARM_INPUT_NUM", "IDC_HOR_ALARM_OUTPUT_NUM", "IDC_HOR_ALARM_RESTORE_TIME"})
+        Show(row, !OnvifBehindNvr());
+
+    std::memset(m_abyExt, 0, sizeof m_abyExt);
+    std::memset(m_abyExtLoaded, 0, sizeof m_abyExtLoaded);
+    if (m_bOnvif && version >= kBaseExtVersion && GetDvsParam(DVS_CONFIG_BASE_EXT, m_abyExt, kDvsBaseExtLen)) {
+        std::memcpy(m_abyExtLoaded, m_abyExt, sizeof m_abyExt);
+        if (CControlUI* c = pm->FindControl("IDC_STATIC_DVS_MODEL"))
+            c->SetText(FieldText(m_abyExt + kExtModel, kExtModelLen).c_str());
+    }
+
+    std::memset(m_abyCamExt, 0, sizeof m_abyCamExt);
+    std::memset(m_abyCamExtLoaded, 0, sizeof m_abyCamExtLoaded);
+    const bool modeRead = !m_bOnvif && version >= kShowModeVersion;
+    Show("IDC_STATIC_VEDIO_SHOW_MODE", modeRead);
+    Show("IDC_COMBO_VEDIO_SHOW_MODE", modeRead);
+    if (modeRead) {
+        if (!GetDvsParam(DVS_CONFIG_CAMERA_EXT, m_abyCamExt, kDvsCameraExtLen)) {
+            NcLogDebug("DVS_CONFIG_CAMERA_EXT 获取参数失败");
+            UpdateData(nullptr, false);
+            return false;
+        }
+        std::memcpy(m_abyCamExtLoaded, m_abyCamExt, sizeof m_abyCamExt);
+        if (auto* combo = dynamic_cast<CComboUI*>(pm->FindControl("IDC_COMBO_VEDIO_SHOW_MODE")))
+            if (m_abyCamExt[0] >= 1 && m_abyCamExt[0] <= int(std::size(kShowModeTexts)))
+                combo->SelectItem(m_abyCamExt[0] - 1);
+        Show("IDC_STATIC_VEDIO_SHOW_MODE", ShowModeOffered());
+        Show("IDC_COMBO_VEDIO_SHOW_MODE", ShowModeOffered());
     }
     UpdateData(nullptr, false);
     return true;
@@ -91,6 +193,7 @@ bool CDvsParamBase::Refuse(int text, const char* control) {
 }
 
 bool CDvsParamBase::CheckData(CControlUI*) {
+    if (OnvifBehindNvr()) return true;
     const std::string name = TrimToUnderline(m_szName);
     if (name.empty()) return Refuse(10561, "IDC_EDIT_DVS_NAME");
     if (name[0] == '+' || name[0] == '-' || name[0] == '.') return Refuse(10562, "IDC_EDIT_DVS_NAME");
@@ -103,26 +206,68 @@ bool CDvsParamBase::CheckData(CControlUI*) {
 
 bool CDvsParamBase::IsModified(CControlUI*) {
     UpdateData(nullptr, true);
-    return std::memcmp(m_abyBase, m_abyLoaded, kDvsBaseLen) != 0;
+    return std::memcmp(m_abyBase, m_abyLoaded, kDvsBaseLen) != 0 ||
+           std::memcmp(m_abyCamExt, m_abyCamExtLoaded, kDvsCameraExtLen) != 0;
+}
+
+int CDvsParamBase::RenameChannel() {
+    CPaintManagerUI* pm = GetOwner();
+    CControlUI* edit = pm ? pm->FindControl("IDC_EDIT_CHNAL_NAME") : nullptr;
+    if (!edit) return 0;
+    std::memset(m_abyChn + kChnName, 0, kChnNameLen);
+    const std::string name = edit->GetText().GetData();
+    std::memcpy(m_abyChn + kChnName, name.data(), std::min(name.size(), kChnNameLen - 1));
+    if (std::memcmp(m_abyChn, m_abyChnLoaded, sizeof m_abyChn) == 0) return 0;
+    const uint8_t addr[8] = {m_tCtx.dvsId, kCameraKind, 0, 0, kValid, m_tCtx.chnId, 0, 0};
+    const std::string sent = FieldText(m_abyChn + kChnName, kChnNameLen);
+    if (!m_pEnv->renameChn || m_pEnv->renameChn(m_tCtx.insId, addr, sent.c_str(), uint32_t(sent.size())) != 0)
+        return -1;
+    std::memcpy(m_abyChnLoaded, m_abyChn, sizeof m_abyChn);
+    return 1;
 }
 
 bool CDvsParamBase::SaveData(CControlUI*) {
-    if (!IsModified(nullptr)) return true;
-    if (!CheckData(nullptr)) return false;
-    // The name goes out trimmed, inner spaces as underscores.
-    const std::string name = TrimToUnderline(m_szName);
-    std::memset(m_abyBase + kName, 0, kNameLen);
-    std::memcpy(m_abyBase + kName, name.data(), name.size() < kNameLen ? name.size() : kNameLen - 1);
-    if (!SetDvsParam(DVS_CONFIG_BASE, m_abyBase, kDvsBaseLen)) {
-        // A refusal the NVR explained stays in the balloon.
-        if (!LastRefusalShown()) ShowError(LangStr(29116));
-        return false;
+    UpdateData(nullptr, true);
+    if (m_pEnv->device) m_pEnv->device(m_tCtx.insId, m_tCtx.dvsId, &m_tDev);
+    bool saved = false;
+    // The show mode goes into the camera extension when the NVR gave one.
+    CPaintManagerUI* pm = GetOwner();
+    auto* combo = pm ? dynamic_cast<CComboUI*>(pm->FindControl("IDC_COMBO_VEDIO_SHOW_MODE")) : nullptr;
+    if (!OnvifBehindNvr() && combo && combo->GetCurSel() >= 0 && m_abyCamExtLoaded[0] != 0)
+        m_abyCamExt[0] = uint8_t(combo->GetCurSel() + 1);
+    if (m_bOnvif) {
+        const int renamed = RenameChannel();
+        if (renamed < 0) return false;
+        saved = renamed > 0;
     }
-    std::memcpy(m_abyLoaded, m_abyBase, kDvsBaseLen);
-    // The edit shows the name as saved.
-    std::memset(m_szName, 0, sizeof m_szName);
-    std::memcpy(m_szName, m_abyBase + kName, kNameLen - 1);
-    UpdateData(nullptr, false);
-    ShowSuccess(LangStr(29112));
+    const bool baseChanged = std::memcmp(m_abyBase, m_abyLoaded, kDvsBaseLen) != 0;
+    const bool camChanged = std::memcmp(m_abyCamExt, m_abyCamExtLoaded, kDvsCameraExtLen) != 0;
+    const bool extChanged = std::memcmp(m_abyExt, m_abyExtLoaded, kDvsBaseExtLen) != 0;
+    if (!baseChanged && !camChanged && !extChanged) return true;
+    UpdateData(nullptr, true);
+    if (!CheckData(nullptr)) return false;
+    if (baseChanged) {
+        // The name goes out trimmed, inner spaces as underscores.
+        const std::string name = TrimToUnderline(m_szName);
+        std::memset(m_abyBase + kName, 0, kNameLen);
+        std::memcpy(m_abyBase + kName, name.data(), name.size() < kNameLen ? name.size() : kNameLen - 1);
+        if (!SetDvsParam(DVS_CONFIG_BASE, m_abyBase, kDvsBaseLen)) {
+            // A refusal the NVR explained stays in the balloon.
+            if (!OnvifBehindNvr() && !LastRefusalShown()) ShowError(LangStr(29116));
+            return false;
+        }
+        std::memcpy(m_abyLoaded, m_abyBase, kDvsBaseLen);
+        // The edit shows the name as saved.
+        std::memset(m_szName, 0, sizeof m_szName);
+        std::memcpy(m_szName, m_abyBase + kName, kNameLen - 1);
+        UpdateData(nullptr, false);
+        saved = true;
+    }
+    if (camChanged && ShowModeOffered()) {
+        if (!SetDvsParam(DVS_CONFIG_CAMERA_EXT, m_abyCamExt, kDvsCameraExtLen)) return false;
+        std::memcpy(m_abyCamExtLoaded, m_abyCamExt, kDvsCameraExtLen);
+        saved = true;
+    }
+    if (saved) ShowSuccess(LangStr(29112));
     return true;
 }

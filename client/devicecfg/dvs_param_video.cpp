@@ -199,7 +199,9 @@ int CDvsParamVideoEnc::MinBitRate() const {
 }
 
 // The NVR kinds with a lower ceiling are not told apart by this client's NVR record.
-int CDvsParamVideoEnc::BitRateCeiling() const { return kBitRateCeiling; }
+int CDvsParamVideoEnc::BitRateCeiling() const { return NvrBitRateCeiling(); }
+
+bool CDvsParamVideoEnc::HasSmoothness() const { return NvrVersion() >= kSmoothVersion && !NvrTypeBelow3(); }
 
 bool CDvsParamVideoEnc::LoadData(CControlUI*) {
     m_bLoaded = true;
@@ -232,7 +234,7 @@ bool CDvsParamVideoEnc::LoadData(CControlUI*) {
             }
             e.extLoaded = e.ext;
         }
-        if (version >= kSmoothVersion) {
+        if (HasSmoothness()) {
             if (!ChannelParam(chn, DVS_CONFIG_SMOOTH, e.smooth.data(), kDvsSmoothLen, false)) {
                 e.smooth.fill(0);
                 UikitLogInfo("获取平滑度参数失败！  \n");
@@ -369,8 +371,8 @@ void CDvsParamVideoEnc::ShowParamsOfSelected() {
         m_apSliders[kSlSharp]->SetMinValue(m_nSharpMin);
         m_apSliders[kSlSharp]->SetMaxValue(m_nSharpMax);
     }
-    const bool withSmooth = NvrVersion() >= kSmoothVersion;
-    SetEnabledOf(m_apSliders[kSlSmooth], withSmooth);
+    // Some NVR kinds keep no smoothness of their cameras: the slider shows 0 and stays off.
+    SetEnabledOf(m_apSliders[kSlSmooth], HasSmoothness() && !NvrType20Or33());
     e->encLoaded = e->enc;
     e->smoothLoaded = e->smooth;
     if (ListMode())
@@ -412,7 +414,7 @@ void CDvsParamVideoEnc::ShowSliderValues() {
     const uint8_t* enc = Enc();
     const TEncoder* e = Sel();
     for (size_t i = 0; i < kSliderCount; ++i) {
-        int v = i == kSlSmooth ? (e ? e->smooth[0] : 0) : enc[kSliderField[i]];
+        int v = i == kSlSmooth ? (e && !NvrType20Or33() ? e->smooth[0] : 0) : enc[kSliderField[i]];
         if (i == kSlSmooth && v < 3) v = 0;
         if (i == kSlSharp && v == 0) v = 1;
         if (m_apSliders[i]) m_apSliders[i]->SetValue(v);
@@ -548,7 +550,7 @@ bool CDvsParamVideoEnc::ApplyImageParams(uint8_t chn, uint8_t* enc, const uint8_
         return false;
     }
     ::Sleep(10);
-    if (DeviceKind() != Kind::Onvif && NvrVersion() >= kSmoothVersion &&
+    if (DeviceKind() != Kind::Onvif && HasSmoothness() &&
         !ChannelParam(chn, DVS_CONFIG_SMOOTH, const_cast<uint8_t*>(smooth), kDvsSmoothLen, true)) {
         UikitLogInfo("图像调节失败\n");
         return false;

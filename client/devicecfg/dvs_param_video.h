@@ -67,6 +67,8 @@ private:
     uint32_t MaxBitRate() const;
     int MinBitRate() const;
     int BitRateCeiling() const;
+    // The NVR reads and writes its cameras' smoothness (from 7683, not the first NVR kinds).
+    bool HasSmoothness() const;
     Kind DeviceKind() const;
 
     CComboUI* m_pEncType = nullptr;

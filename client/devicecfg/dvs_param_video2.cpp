@@ -19,6 +19,8 @@ using namespace dvsvideo;
 
 constexpr size_t kVideoEncCount = 0;
 constexpr size_t kRestartCapAt = 1;
+// The bit-rate ceiling of the NVR kinds of set A before the device reported its range.
+constexpr int kSetACeiling = 8192;
 constexpr const char* kSliderNames[] = {"IDC_SLIDER_BRIGHTNESS_2", "IDC_SLIDER_CONTRAST_2", "IDC_SLIDER_SATURATION_2"};
 constexpr size_t kSliderFields[] = {kBrightness, kContrast, kSaturation};
 // The encoder types by their number, 6 (MJPEG) at index 3.
@@ -361,7 +363,9 @@ bool CDvsParamVideoEnc2nd::CheckData(CControlUI*) {
     uint8_t* enc = e->enc.data();
     const uint32_t version = NvrVersion();
     const int high = int(MaxBitRate(enc));
-    const int ceiling = kBitRateCeiling;
+    // Older NVRs know only the set-A rule; newer ones the ceiling of the main stream.
+    const int ceiling =
+        version < kRangeLabelVersion ? (NvrTypeSetA() ? kSetACeiling : kBitRateCeiling) : NvrBitRateCeiling();
     int rate = EditNumber(m_pBitRate);
     char text[256];
     auto refuse = [&](int number, int low, int top) {

@@ -140,6 +140,14 @@ void CEMapAlarmUI::UpdateCameraAlarmState(uint32_t) {
     if (!m_bFirstAlarm) return;
     m_bFirstAlarm = 0;
     if (m_pRoot) m_pRoot->SetVisible(true);
+    m_bHidden = 0;
+    if (m_env.updateButton) m_env.updateButton();
+    if (m_env.startAlarmDisplay) m_env.startAlarmDisplay();
+}
+
+void CEMapAlarmUI::ToggleHidden() {
+    m_bHidden = m_bHidden ? 0 : 1;
+    if (m_pRoot) m_pRoot->SetVisible(!m_bHidden);
 }
 
 void CEMapAlarmUI::LocateAlarmCamera(uint32_t alarmId) {
@@ -151,6 +159,7 @@ void CEMapAlarmUI::LocateAlarmCamera(uint32_t alarmId) {
         m_pData->LocateCamera(key);
     } else if (m_bLocate) {
         m_pData->SelectMap(map);
+        if (m_env.focusAfterLoad) m_env.focusAfterLoad(key);
     }
     // A burst of alarms changes the map at most once per gap; the map body's timer ends it.
     m_bLocate = 0;

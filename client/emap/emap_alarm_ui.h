@@ -28,6 +28,12 @@ struct TEMapAlarmEnv {
     std::function<bool()> pageVisible;
     // The map body that keeps the panel's timers.
     CControlUI* body = nullptr;
+    // The body keeps a camera (map in the top byte) to highlight once its map has loaded.
+    std::function<void(uint32_t key)> focusAfterLoad;
+    // The body's alarm display (the blinking) starts.
+    std::function<void()> startAlarmDisplay;
+    // The body's alarm list button follows the list's hidden flag.
+    std::function<void()> updateButton;
     // The device-type code of the NVR at a position of the NVR table; -1 when unknown.
     std::function<int32_t(uint16_t ins)> nvrType;
 };
@@ -54,6 +60,9 @@ public:
     // The locate gap is over: the next alarm may change the map again.
     void ResetLocate() { m_bLocate = 1; }
     bool LocateReady() const { return m_bLocate != 0; }
+    // The operator's button shows or hides the list.
+    void ToggleHidden();
+    bool Hidden() const { return m_bHidden != 0; }
 
     int RowCount() const;
     uint32_t RowAlarm(int row) const;
@@ -68,7 +77,7 @@ private:
     TEMapAlarmEnv m_env;
     CListUI* m_pList = nullptr;
     CButtonUI *m_pShow = nullptr, *m_pCancel = nullptr;
-    uint32_t m_bFirstAlarm = 1, m_bLocate = 1;
+    uint32_t m_bFirstAlarm = 1, m_bLocate = 1, m_bHidden = 1;
 };
 
 // The alarm type's text (41155 + type for the types 0 to 14), empty for another type.

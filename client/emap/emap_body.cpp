@@ -8,6 +8,8 @@
 #include "client/emap/emap_alarm_ui.h"
 #include "client/emap/emap_camera_info.h"
 #include "client/emap/emap_little_map.h"
+#include "client/emap/emap_body_map_pane_view.h"
+#include "client/emap/emap_map_file.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "client/uikit/lang_str.h"
 #include "compat/uitk/paint_manager.h"
@@ -41,8 +43,33 @@ const char* const kIcons[] = {
 };
 constexpr int kIconSize = 32;
 constexpr DWORD kZoneColour = 0xFF2F7BD6, kZoneDragColour = 0xFFE0312B;
+// The hovered zone: in view mode filled and framed, in edit mode ringed.
+constexpr DWORD kHoverFill = 0x400000FF, kHoverFrame = 0x58000080, kHoverRing = 0xC4FFFF00;
+constexpr int kHoverFrameSize = 3;
+// A moved or resized zone smaller than this (as a fraction of the picture) is refused.
+constexpr float kMinZoneSize = 0.02f;
+constexpr int kTextZoneTooSmall = 41129, kTextZoneNoRoom = 41130;
 
-DWORD ArgbOfColorref(uint32_t c) { return 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+// The handle a resize continues with when the rectangle turns over: both ways, only
+// horizontally, only vertically (index: the handle 0 to 8).
+constexpr int kMirrorBoth[9] = {0, 4, 3, 2, 1, 5, 6, 7, 8};
+constexpr int kMirrorHorizontal[9] = {0, 2, 1, 4, 3, 7, 6, 5, 8};
+constexpr int kMirrorVertical[9] = {0, 3, 4, 1, 2, 5, 8, 7, 6};
+// The cursor over each handle.
+const char* const kHandleCursors[9] = {IDC_ARROW,  IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENESW, IDC_SIZENWSE,
+                                       IDC_SIZEWE, IDC_SIZENS,   IDC_SIZEWE,   IDC_SIZENS};
+
+// The label font: its weight by height, its face cut to the length of a font record's name.
+constexpr uint32_t kSmallFontHeight = 10, kLargeFontHeight = 40;
+constexpr int kSmallWeight = 0, kLargeWeight = 800, kMiddleWeight = 600, kBoldWeight = 600;
+constexpr size_t kMaxFaceLength = 31;
+constexpr DWORD kOpaque = 0xFF000000, kRgbMask = 0xFFFFFF;
+// A label line taller than this starts higher beside the icon.
+constexpr int kTallLabel = 20, kLabelShift = 6;
+
+int NameFontWeight(uint32_t height) {
+    return height == kSmallFontHeight ? kSmallWeight : height == kLargeFontHeight ? kLargeWeight : kMiddleWeight;
+}
 
 bool In(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -53,6 +80,7 @@ CEMapBodyUI::CEMapBodyUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env) : m_pM
 }
 
 CEMapBodyUI::~CEMapBodyUI() {
+    if (m_bFlying) CEMapDynamicUI::Remove();
     for (auto& [key, v] : m_mapVideos) v.pWnd->ForgetCreator();
     if (m_pManager) m_pManager->Detach(this);
     if (GetManager()) GetManager()->KillTimer(this);
@@ -98,6 +126,7 @@ void CEMapBodyUI::ShowMap(uint8_t id) {
     CloseAllVideos();
     m_pPicture.reset();
     m_eDrag = DRAG_NONE;
+    m_byHoverZone = 0;
     m_byMapId = id;
     PlaceLittleMap();
     Invalidate();
@@ -117,7 +146,9 @@ void CEMapBodyUI::LoadMapPicture() {
     if (!m_pPicture || m_pPicture->nX < 1 || m_pPicture->nY < 1) {
         m_pPicture.reset();
         NcLogWarning("CEMapBodyUI: the picture of map %d cannot be loaded", m_byMapId);
+        if (!m_bFlying) CEMapDynamicUI::Remove();
         Invalidate();
+        FocusPendingCamera();
         return;
     }
     const int vw = GetWidth() - 2, vh = GetHeight() - 2;
@@ -131,7 +162,16 @@ void CEMapBodyUI::LoadMapPicture() {
     m_bFitOnLoad = true;
     m_dwLastJump = GetTickCount() - kParentJumpGapMs / 2;
     SetVisible(true);
+    if (!m_bFlying) CEMapDynamicUI::Remove();
     Invalidate();
+    FocusPendingCamera();
+}
+
+void CEMapBodyUI::FocusPendingCamera() {
+    const uint32_t key = m_dwPendingCamera;
+    if (!key) return;
+    m_dwPendingCamera = 0;
+    FocusCamera(key);
 }
 
 POINT CEMapBodyUI::CameraPoint(const TEMapCameraInfoEx& c) const {
@@ -197,10 +237,38 @@ void CEMapBodyUI::PaintStatusImage(CUiCanvas* dc) {
     DrawPicture(dc, rcPaint);
     RefreshCameraStates();
     DrawCameras(dc, rcPaint);
-    if (m_pManager->m_byEditMode == 1) DrawZones(dc);
+    if (m_pManager->m_byEditMode == 1)
+        DrawZones(dc);
+    else
+        DrawHoveredZone(dc);
     DrawNewZone(dc);
     ShowZoom();
     if (m_pManager->m_byEditMode == 1) DrawGrid(dc);
+}
+
+void CEMapBodyUI::DrawCameraLabels(CUiCanvas* dc, const TEMapCameraInfoEx& c, POINT pt) {
+    // A language of another code page has its own list of fonts.
+    if (m_nNameFontCodePage != CPaintManagerUI::GetLangCodePage()) BuildNameFont();
+    const int x0 = m_rcItem.left + 1 + pt.x + kIconBox / 2 + 1, y0 = m_rcItem.top + 1 + pt.y - kIconBox / 2;
+    int y = y0;
+    if (m_pManager->m_bShowNvrName && m_env.nvrName) {
+        const std::string nvr = m_env.nvrName(c.byNvrId);
+        const SIZE size = CRenderEngine::GetTextSize(GetManager(), nvr.c_str(), m_iNameFont, DT_SINGLELINE);
+        const int y1 = size.cy > kTallLabel ? y0 - kLabelShift : y0;
+        RECT rc{x0, y1, x0 + size.cx, y1 + size.cy};
+        CRenderEngine::DrawText(dc, GetManager(), rc, nvr.c_str(), m_dwNameColour, m_iNameFont,
+                                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        y = rc.bottom + 1;
+    } else {
+        const SIZE size = CRenderEngine::GetTextSize(GetManager(), " ", m_iNameFont, DT_SINGLELINE);
+        y = (size.cy < kTallLabel ? y0 + kLabelShift : y0 - kLabelShift) + 1;
+    }
+    if (m_pManager->m_bShowCameraName) {
+        const SIZE size = CRenderEngine::GetTextSize(GetManager(), c.abyEleName, m_iNameFont, DT_SINGLELINE);
+        RECT rc{x0, y, x0 + size.cx, y + size.cy};
+        CRenderEngine::DrawText(dc, GetManager(), rc, c.abyEleName, m_dwNameColour, m_iNameFont,
+                                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
 }
 
 void CEMapBodyUI::DrawPicture(CUiCanvas* dc, const RECT& rcPaint) {
@@ -224,27 +292,38 @@ void CEMapBodyUI::DrawCameras(CUiCanvas* dc, const RECT& rcPaint) {
         char dest[96];
         snprintf(dest, sizeof dest, "dest='%d,%d,%d,%d'", l + 1, t + 1, l + 1 + kIconSize, t + 1 + kIconSize);
         CRenderEngine::DrawImageString(dc, GetManager(), m_rcItem, rcPaint, CameraIcon(c).c_str(), dest);
-        const DWORD colour = ArgbOfColorref(m_pManager->m_dwCameraFontColor);
-        const int x0 = m_rcItem.left + 1 + pt.x + kIconBox / 2 + 1, y0 = m_rcItem.top + 1 + pt.y - kIconBox / 2;
-        int y = y0;
-        if (m_pManager->m_bShowNvrName && m_env.nvrName) {
-            const std::string nvr = m_env.nvrName(c.byNvrId);
-            RECT rc{x0, y, x0 + 300, y + 18};
-            CRenderEngine::DrawText(dc, GetManager(), rc, nvr.c_str(), colour, -1, DT_SINGLELINE | DT_VCENTER);
-            y += 19;
-        } else {
-            y += 7;
-        }
-        if (m_pManager->m_bShowCameraName) {
-            RECT rc{x0, y, x0 + 300, y + 18};
-            CRenderEngine::DrawText(dc, GetManager(), rc, c.abyEleName, colour, -1, DT_SINGLELINE | DT_VCENTER);
-        }
+        DrawCameraLabels(dc, c, pt);
     }
     // The alarm display starts with the first alarmed camera and ends with the last.
     if (alarmSeen != (m_pManager->m_bAlarmShow != 0)) {
         m_pManager->m_bAlarmShow = alarmSeen ? 1 : 0;
         m_pManager->NotifyObservers(nullptr, HINT_EMAP_ALARM_SHOW, alarmSeen ? 1 : 0, 0);
     }
+}
+
+void CEMapBodyUI::BuildNameFont() {
+    if (!m_pManager) return;
+    // The settings keep the colour as 0xRRGGBB.
+    m_dwNameColour = kOpaque | (m_pManager->m_dwCameraFontColor & kRgbMask);
+    CPaintManagerUI* pm = GetManager();
+    if (!pm) return;
+    const uint32_t height = m_pManager->m_nCameraFontHeight;
+    const std::string face = m_pManager->m_strCameraFontSet.substr(0, kMaxFaceLength);
+    const bool bold = NameFontWeight(height) >= kBoldWeight;
+    // A font of the same face and size made before is used again.
+    const int cp = CPaintManagerUI::GetLangCodePage();
+    m_nNameFontCodePage = cp;
+    const int count = pm->GetFontCount(cp);
+    for (int i = 0; i < count; ++i) {
+        const TFontInfo* f = pm->GetFontInfo(i);
+        if (f && f->sFontName == face.c_str() && f->iSize == int(height) && f->bBold == bold && !f->bUnderline &&
+            !f->bItalic) {
+            m_iNameFont = i;
+            return;
+        }
+    }
+    m_iNameFont = pm->AddFont(face.c_str(), int(height), bold, false, false, cp) ? count : -1;
+    if (m_iNameFont < 0) NcLogWarning("CEMapBodyUI: no font %s of height %u for the camera names", face.c_str(), height);
 }
 
 std::vector<TEMapInfo> CEMapBodyUI::ChildMaps() const {
@@ -267,10 +346,31 @@ void CEMapBodyUI::DrawZones(CUiCanvas* dc) {
         const RECT rc{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
                       m_rcItem.top + 1 + int(z.bottom)};
         CRenderEngine::DrawRect(dc, rc, 2, dragged ? kZoneDragColour : kZoneColour);
+        if (dragged || child.EMapID == m_byHoverZone) {
+            const RECT ring{rc.left - kHoverFrameSize, rc.top - kHoverFrameSize, rc.right + kHoverFrameSize,
+                            rc.bottom + kHoverFrameSize};
+            CRenderEngine::DrawRect(dc, ring, kHoverFrameSize, kHoverRing);
+        }
         RECT text = rc;
         CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneColour, -1,
                                 DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
+}
+
+void CEMapBodyUI::DrawHoveredZone(CUiCanvas* dc) {
+    TEMapInfo child;
+    if (!m_byHoverZone || !m_pManager->GetEMapInfo(m_byHoverZone, &child) || child.ParentEMapID != m_byMapId) return;
+    const TEMapRect z = ZoneInView(child);
+    const RECT rc{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
+                  m_rcItem.top + 1 + int(z.bottom)};
+    if (rc.right - rc.left < 1 || rc.bottom - rc.top < 1) return;
+    CRenderEngine::DrawColor(dc, RECT{rc.left + kHoverFrameSize, rc.top + kHoverFrameSize, rc.right - kHoverFrameSize,
+                                      rc.bottom - kHoverFrameSize},
+                             kHoverFill);
+    CRenderEngine::DrawRect(dc, rc, kHoverFrameSize, kHoverFrame);
+    RECT text = rc;
+    CRenderEngine::DrawText(dc, GetManager(), text, child.EMapName, kZoneColour, -1,
+                            DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 bool CEMapBodyUI::HitTestCamera(int x, int y, uint32_t* key, POINT* offset, bool* onDelete) const {
@@ -367,8 +467,12 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
         POINT offset{};
         bool onDelete = false;
         const uint32_t hot = HitTestCamera(v.x, v.y, &key, &offset, &onDelete) ? key : 0;
-        if (hot != m_dwHotKey) {
+        int handle = 0;
+        const uint8_t zone = hot ? 0 : ZoneAt(v.x, v.y, &handle);
+        if (m_pManager->m_byEditMode == 1 && !hot) ::SetCursor(::LoadCursorA(nullptr, kHandleCursors[handle]));
+        if (hot != m_dwHotKey || zone != m_byHoverZone) {
             m_dwHotKey = hot;
+            m_byHoverZone = zone;
             Invalidate();
         }
         return;
@@ -403,6 +507,14 @@ void CEMapBodyUI::OnMouseMove(POINT v, bool leftDown) {
             if (m_nHandle == 2 || m_nHandle == 4 || m_nHandle == 7) r.right = fx;
             if (m_nHandle == 1 || m_nHandle == 2 || m_nHandle == 6) r.top = fy;
             if (m_nHandle == 3 || m_nHandle == 4 || m_nHandle == 8) r.bottom = fy;
+            // A rectangle turned over goes on with the mirrored handle, the right way round.
+            const bool flipX = r.right < r.left, flipY = r.top > r.bottom;
+            if (flipX || flipY) {
+                m_nHandle = (flipX && flipY ? kMirrorBoth : flipX ? kMirrorHorizontal : kMirrorVertical)[m_nHandle];
+                if (flipX) std::swap(r.left, r.right);
+                if (flipY) std::swap(r.top, r.bottom);
+                ::SetCursor(::LoadCursorA(nullptr, kHandleCursors[m_nHandle]));
+            }
             Invalidate();
             break;
         }
@@ -436,13 +548,21 @@ void CEMapBodyUI::OnButtonUp(POINT v) {
         if (r.top > r.bottom) std::swap(r.top, r.bottom);
         TEMapInfo child;
         TEMapRect fitted;
-        if (m_pManager->GetEMapInfo(m_byDragZone, &child) &&
-            m_pManager->FitZone(m_byDragZone, r.left, r.right, r.top, r.bottom, &fitted)) {
+        if (!m_pManager->GetEMapInfo(m_byDragZone, &child)) {
+        } else if (m_pManager->CheckZone(m_byMapId, m_byDragZone, r.left, r.right, r.top, r.bottom)) {
+            // Free of the other zones: taken as it is, unless it became too small.
+            if (r.right - r.left > kMinZoneSize && r.bottom - r.top > kMinZoneSize) {
+                child.LeftPos = r.left, child.RightPos = r.right, child.TopPos = r.top, child.BottomPos = r.bottom;
+                m_pManager->UpdateMap(m_byDragZone, child);
+            } else if (m_env.message) {
+                m_env.message(LangStr(kTextZoneTooSmall), "");
+            }
+        } else if (m_pManager->FitZone(m_byDragZone, r.left, r.right, r.top, r.bottom, &fitted)) {
             child.LeftPos = fitted.left, child.RightPos = fitted.right, child.TopPos = fitted.top,
             child.BottomPos = fitted.bottom;
             m_pManager->UpdateMap(m_byDragZone, child);
         } else if (m_env.message) {
-            m_env.message(LangStr(41130), "");
+            m_env.message(LangStr(kTextZoneNoRoom), "");
         }
     }
     m_eDrag = DRAG_NONE;
@@ -484,7 +604,7 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
             POINT offset{};
             bool onDelete = false;
             if (!HitTestCamera(v.x, v.y, &key, &offset, &onDelete)) {
-                if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) m_pManager->SelectMap(zone);
+                if (uint8_t zone = ZoneAt(v.x, v.y, &handle)) FlyIntoZone(zone);
             } else if (!onDelete && IsEnabled()) {
                 OpenCameraVideo(key);
             }
@@ -501,6 +621,42 @@ void CEMapBodyUI::DoEvent(TEventUI& event) {
             return;
         default: CContainerUI::DoEvent(event);
     }
+}
+
+void CEMapBodyUI::FlyIntoZone(uint8_t zone) {
+    CControlUI* parent = GetParent();
+    auto* container = parent ? static_cast<CContainerUI*>(parent->GetInterface(DUI_CTR_CONTAINER)) : nullptr;
+    TEMapInfo child;
+    std::string bytes;
+    std::unique_ptr<TImageInfo> picture;
+    // A flight under way, or a child without a readable picture: the child shows at once.
+    if (!CEMapDynamicUI::IsRunning() && container && m_pManager->GetEMapInfo(zone, &child) &&
+        ReadPictureItem(child.EMapConfigFile, &bytes))
+        picture = CRenderEngine::LoadImageFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+    if (!picture || picture->nX < 1 || picture->nY < 1) {
+        m_pManager->SelectMap(zone);
+        return;
+    }
+    const TEMapRect z = ZoneInView(child);
+    const RECT start{m_rcItem.left + 1 + int(z.left), m_rcItem.top + 1 + int(z.top), m_rcItem.left + 1 + int(z.right),
+                     m_rcItem.top + 1 + int(z.bottom)};
+    const RECT whole = m_rcItem;
+    const RECT target = EMapFitRect(whole, picture->nX, picture->nY);
+    SetVisible(false);
+    m_bFlying = true;
+    if (!CEMapDynamicUI::Start(zone, container, this, picture.get(), whole, target, start)) {
+        m_bFlying = false;
+        SetVisible(true);
+        m_pManager->SelectMap(zone);
+    }
+}
+
+void CEMapBodyUI::OnDynamicEnd(uint32_t value, uint32_t) {
+    m_bFlying = false;
+    // The flight's last frame gives way to the child map (the flight is still running its
+    // end here; the next picture load removes it).
+    if (CEMapDynamicUI* flight = CEMapDynamicUI::Current()) flight->SetVisible(false);
+    if (m_pManager) m_pManager->SelectMap(uint8_t(value));
 }
 
 void CEMapBodyUI::GoToParentMap() {
@@ -600,10 +756,20 @@ void CEMapBodyUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
         case HINT_EMAP_CAMERA_ADD:
         case HINT_EMAP_CAMERA_DEL:
         case HINT_EMAP_CAMERA_MODIFY:
-        case HINT_EMAP_CAMERA_LOCATE:
+        case HINT_EMAP_CAMERA_LOCATE: {
+            TEMapCameraInfoEx c;
+            if (EMapOfPointKey(value) == m_byMapId && m_pManager->GetMonitorPoint(value, &c) &&
+                c.byEMapId == m_byMapId)
+                m_pManager->SetView(c.fXPos, c.fYPos, m_pManager->m_fZoom);
+            Invalidate();
+            break;
+        }
         case HINT_EMAP_CAMERA_FONT:
+            BuildNameFont();
+            Invalidate();
+            break;
         case HINT_EMAP_CAMERA_DEVSTATE:
-        case HINT_EMAP_ALARM_NVRCLEAR:
+        case HINT_EMAP_ALARM_NVRCLEAR: CloseStaleVideos(); break;
         case HINT_EMAP_ALARM_ADD:
         case HINT_EMAP_ALARM_DEL:
         case HINT_EMAP_ALARM_CLEAR: Invalidate(); break;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/emap/emap_dynamic_ui.h"
 #include "client/emap/emap_pane_encoder.h"
 #include "client/emap/emap_records.h"
 #include "client/emap/emap_video_env.h"
@@ -64,7 +65,7 @@ inline uint32_t EMapDragCode(uint32_t kind, uint8_t ins, uint8_t dev, uint8_t ch
     return kind << 24 | uint32_t(ins) << 16 | uint32_t(dev) << 8 | chn;
 }
 
-class CEMapBodyUI : public CContainerUI, public CObserver {
+class CEMapBodyUI : public CContainerUI, public CObserver, public CEmapDynamicEnd {
 public:
     CEMapBodyUI(CNCDataEMapManagerEx* manager, TEMapBodyEnv env);
     ~CEMapBodyUI() override;
@@ -87,6 +88,10 @@ public:
     bool OnDrop(const char* text, POINT client);
     void PlaceDroppedCamera(uint32_t code, int x, int y);
     void GoToParentMap();
+    // A double click on a child map's zone: the child's picture flies from the zone to the
+    // view's middle, then the child map shows.
+    void FlyIntoZone(uint8_t zone);
+    void OnDynamicEnd(uint32_t value, uint32_t) override;
 
     // The live-video windows of cameras (at most 16, numbered 84 to 99).
     void OpenCameraVideo(uint32_t key);
@@ -95,6 +100,19 @@ public:
     void CloseAllVideos();
     CEMapMediaCtrlUI* FindVideoPlay(int number) const;
     CEMapCameraInfoUI* VideoWindow(uint32_t key) const;
+    // Opens the video of a camera that lies on the map shown (the alarm list's highlight).
+    void FocusCamera(uint32_t key);
+    // A camera to focus once the map that is loading shows (its key with the map in the top
+    // byte); 0 for none.
+    void SetPendingCamera(uint32_t key) { m_dwPendingCamera = key; }
+    uint32_t PendingCamera() const { return m_dwPendingCamera; }
+    // Closes the windows whose cameras can no longer be seen: a camera gone, moved off the
+    // map shown or hidden, or its NVR no longer logged in with the channel.
+    void CloseStaleVideos();
+    // The first alarm of the alarm list starts the alarm display (the blinking) at once.
+    void StartAlarmDisplay();
+    // The alarm list's button shows whether the list is hidden or shown.
+    void UpdateAlarmButton();
     // A video window is gone: it leaves the list unless another took its place.
     void OnVideoClosed(uint32_t key, CEMapCameraInfoUI* wnd);
     size_t VideoCount() const { return m_mapVideos.size(); }
@@ -108,13 +126,18 @@ public:
     bool PictureLoaded() const { return m_pPicture != nullptr; }
     int BlinkPhase() const { return m_nBlink; }
     bool DrawingNewZone() const { return m_eDrag == DRAG_NEW_ZONE; }
+    uint8_t HoveredZone() const { return m_byHoverZone; }
     // The icon box of a camera in window coordinates.
     RECT CameraBox(uint32_t key) const;
     // The icon the camera shows now (its image name).
     std::string CameraIcon(const TEMapCameraInfoEx& camera) const;
     void LoadMapPicture();
+    // The font and colour of the camera labels, from the settings.
+    void BuildNameFont();
+    int NameFont() const { return m_iNameFont; }
+    DWORD NameColour() const { return m_dwNameColour; }
 
-    static constexpr UINT kTimerLoad = 1, kTimerBlink = 5, kTimerRepaint = 6;
+    static constexpr UINT kTimerLoad = 1, kTimerBlink = 5, kTimerRepaint = 6, kRepaintDelayMs = 100;
     static constexpr int kIconBox = 64;
 
 private:
@@ -130,7 +153,12 @@ private:
     std::vector<TEMapInfo> ChildMaps() const;
     void DrawPicture(CUiCanvas* dc, const RECT& rcPaint);
     void DrawCameras(CUiCanvas* dc, const RECT& rcPaint);
+    // The NVR's and the camera's names right of the icon at a view point.
+    void DrawCameraLabels(CUiCanvas* dc, const TEMapCameraInfoEx& camera, POINT pt);
+    void FocusPendingCamera();
     void DrawZones(CUiCanvas* dc);
+    // View mode: the zone of the child map under the mouse, filled and framed.
+    void DrawHoveredZone(CUiCanvas* dc);
     void OnButtonDown(POINT view);
     void OnMouseMove(POINT view, bool leftDown);
     void OnButtonUp(POINT view);
@@ -161,6 +189,8 @@ private:
     float m_fStartCx = 0.5f, m_fStartCy = 0.5f;
     TEMapRect m_tDragRect;
     uint32_t m_dwHotKey = 0;
+    // The child map whose zone is under the mouse (0: none).
+    uint8_t m_byHoverZone = 0;
     RECT m_rcBand{};
     TEMapRect m_tNewZone{0, 0, 0, 0};
     bool m_bControlsBuilt = false;
@@ -178,6 +208,12 @@ private:
     // The overview map in the lower right third of the view: its box and its top map.
     void PlaceLittleMap();
     CEMapLittleMapUI* m_pLittleMap = nullptr;
+    uint32_t m_dwPendingCamera = 0;
+    bool m_bFlying = false;
+    // The label font's number in the paint manager (-1: the default font) and colour.
+    int m_iNameFont = -1;
+    DWORD m_dwNameColour = 0xFF000000;
+    int m_nNameFontCodePage = 0;
     CSliderUI* m_pZoomSlider = nullptr;
     CLabelUI* m_pZoomLabel = nullptr;
 };

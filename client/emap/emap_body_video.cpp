@@ -116,3 +116,29 @@ void CEMapBodyUI::CloseAllVideos() {
     }
     m_mapVideos.clear();
 }
+
+void CEMapBodyUI::FocusCamera(uint32_t key) {
+    TEMapCameraInfoEx camera;
+    if (!m_pManager || !m_pManager->GetMonitorPoint(key, &camera) || camera.byEMapId != m_byMapId) return;
+    OpenCameraVideo(key);
+}
+
+void CEMapBodyUI::CloseStaleVideos() {
+    std::vector<uint32_t> stale;
+    for (const auto& [key, v] : m_mapVideos) {
+        if (!::IsWindow(v.hWnd) || !::IsWindowVisible(v.hWnd)) continue;
+        TEMapCameraInfoEx c;
+        bool online = false;
+        const bool seen = m_pManager && m_pManager->GetMonitorPoint(key, &c) && c.byEMapId == m_byMapId &&
+                          m_env.cameraState && m_env.cameraState(c.byNvrId, c.byDevId, c.byChnId, &online);
+        if (!seen) stale.push_back(key);
+    }
+    for (uint32_t key : stale) CloseCameraVideo(key);
+    if (GetManager()) GetManager()->SetTimer(this, kTimerRepaint, kRepaintDelayMs);
+}
+
+void CEMapBodyUI::StartAlarmDisplay() {
+    if (!m_pManager || m_pManager->m_bAlarmShow) return;
+    m_pManager->m_bAlarmShow = 1;
+    m_pManager->NotifyObservers(nullptr, HINT_EMAP_ALARM_SHOW, 1, 0);
+}

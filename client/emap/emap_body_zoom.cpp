@@ -12,6 +12,7 @@
 #include "client/emap/emap_little_map.h"
 #include "client/emap/nc_data_emap_manager_ex.h"
 #include "nvrlink/core/data/nclib_data_if.h"
+#include "compat/uitk/button.h"
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/notify_types.h"
@@ -24,6 +25,13 @@ namespace {
 constexpr float kMinZoom = 0.1f, kMaxZoom = 5.0f, kPanStep = 0.05f;
 constexpr DWORD kGridColour = 0xFFC4C4C4, kGridLabelColour = 0xFFFFFFFF;
 constexpr int kGridCells = 9;
+// The alarm list's button and its looks while the list is hidden and while it shows.
+constexpr char kAlarmButton[] = "emapex_alarm_hide";
+struct TAlarmButtonLook {
+    const char *normal, *hot;
+};
+constexpr TAlarmButtonLook kListHidden{"emapex_little_body_btn_hide.png", "emapex_little_body_btn_hide_over.png"},
+    kListShown{"emapex_little_body_btn_show.png", "emapex_little_body_btn_show_over.png"};
 
 float ZoomedIn(float z) { return z >= 1.0f ? std::min(z + 0.5f, kMaxZoom) : std::min(z + 0.1f, 1.0f); }
 float ZoomedOut(float z) { return z > 1.0f ? std::max(z - 0.5f, 1.0f) : std::max(z - 0.1f, kMinZoom); }
@@ -69,6 +77,9 @@ void CEMapBodyUI::DoInit() {
         env.message = m_env.message;
         env.pageVisible = [this] { return IsVisible(); };
         env.body = this;
+        env.focusAfterLoad = [this](uint32_t key) { SetPendingCamera(key); };
+        env.startAlarmDisplay = [this] { StartAlarmDisplay(); };
+        env.updateButton = [this] { UpdateAlarmButton(); };
         env.nvrType = [lookup = m_env.listNvr](uint16_t ins) {
             TEMapListNvr nvr;
             return lookup && lookup(uint8_t(ins), &nvr) && nvr.lib ? nvr.lib->GetNvrType() : -1;
@@ -77,6 +88,16 @@ void CEMapBodyUI::DoInit() {
         m_pAlarm->Init();
         m_pAlarm->RebuildAlarmList();
     }
+}
+
+void CEMapBodyUI::UpdateAlarmButton() {
+    auto* button = GetManager() ? dynamic_cast<CButtonUI*>(GetManager()->FindSubControlByName(this, kAlarmButton))
+                                : nullptr;
+    if (!button) return;
+    const TAlarmButtonLook& look = !m_pAlarm || m_pAlarm->Hidden() ? kListHidden : kListShown;
+    if (std::strcmp(button->GetNormalImage(), look.normal) != 0) button->SetNormalImage(look.normal);
+    button->SetHotImage(look.hot);
+    button->SetPushedImage(look.hot);
 }
 
 void CEMapBodyUI::PlaceLittleMap() {
@@ -123,6 +144,11 @@ bool CEMapBodyUI::Notify(TNotifyUI& msg) {
         }
         if (sender == "emapex_up") {
             GoToParentMap();
+            return true;
+        }
+        if (sender == kAlarmButton) {
+            if (m_pAlarm) m_pAlarm->ToggleHidden();
+            UpdateAlarmButton();
             return true;
         }
         return false;

@@ -87,12 +87,6 @@ void CEMapVideoPlayerUI::GetChannel(uint8_t out[3]) {
     out[2] = m_tCurChn.byChn;
 }
 
-// Talk-back is not offered by the map's video windows (the tool bar's call button stays off).
-int CEMapVideoPlayerUI::StartTalk(uint8_t) { return 0; }
-
-void CEMapVideoPlayerUI::StopTalk() {
-    if (m_pPlay && m_pPlay->HasTalkSender()) m_pPlay->StopSendAudio();
-}
 
 bool CEMapVideoPlayerUI::CreateWindows(HWND host) {
     m_hHost = host;

@@ -16,15 +16,6 @@ class CEMapMediaCtrlUI;
 class CEMapViewToolbarUI;
 class CNCDataEMapManagerEx;
 
-// The talk interface of a video window.
-class IAudioAdapter {
-public:
-    virtual ~IAudioAdapter() = default;
-    virtual void GetChannel(uint8_t out[3]) = 0;
-    virtual int StartTalk(uint8_t volume) = 0;
-    virtual void StopTalk() = 0;
-};
-
 // What the title reports.
 enum EEMapShowState {
     EMAP_SHOW_NORMAL = 0,
@@ -50,7 +41,8 @@ uint16_t EMapAudioBackPort(uint16_t version, uint16_t base, uint8_t dev);
 // height; 0 or less fills the control) and is centred.
 RECT EMapFitVideo(const RECT& control, double aspect);
 
-class CEMapVideoPlayerUI : public CVerticalLayoutUI, public IAudioAdapter {
+// Talk-back runs through the play window's call (CEMapMediaCtrlUI::StartCall).
+class CEMapVideoPlayerUI : public CVerticalLayoutUI {
 public:
     static constexpr UINT kTimerRetry = 1, kTimerToolbarWait = 2, kTimerHover = 3;
     static constexpr UINT kRetryMs = 2000, kToolbarWaitMs = 500, kHoverMs = 50;
@@ -64,9 +56,8 @@ public:
     void DoInit() override { m_bInitDone = 1; }
     void PaintText(CUiCanvas* dc) override;
 
-    void GetChannel(uint8_t out[3]) override;
-    int StartTalk(uint8_t volume) override;
-    void StopTalk() override;
+    // The camera shown: its NVR, device and channel.
+    void GetChannel(uint8_t out[3]);
 
     // The play window and the tool bar as children of the host window.
     bool CreateWindows(HWND host);

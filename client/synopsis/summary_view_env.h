@@ -32,6 +32,9 @@ struct TSummaryViewEnv {
     // Looks into a share folder on the loader thread: true when it holds a file. Empty: the
     // system's file search.
     std::function<bool(const std::string& folder)> folderHasFile;
+    // The system's folder browser over the main window (title text 10206) for a synopsis
+    // folder on the local disk; empty when the operator cancels.
+    std::function<std::string()> chooseFolder;
     // What the export dialog asks.
     TSummaryExportEnv exportEnv;
     // Hides the player and record pane windows, which lie over the page as native windows.

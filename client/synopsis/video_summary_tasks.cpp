@@ -166,7 +166,28 @@ void CVideoSummaryUI::OpenFinishedTask(CControlUI* row) {
         SetRecordPaneTask(m_dwEnd, m_dwStart, m_byChannel, uint8_t(ins), m_byDevice);
         ShowTaskInfo(ins, m_byDevice, m_byChannel, m_dwStart, m_dwEnd);
     }
+    ResetExportDialog();
     LoadShareFolder(share);
+}
+
+void CVideoSummaryUI::ResetExportDialog() {
+    if (!m_pExportDlg || !::IsWindow(m_pExportDlg->GetHWND())) return;
+    m_pExportDlg->SetTask(m_nOpenedNvr, m_strSharePath, m_strTaskFile, m_strFileName);
+    m_pExportDlg->ResetNames();
+    m_pExportDlg->ShowResult("", CDlgSummaryExport::kRed);
+}
+
+void CVideoSummaryUI::PlayLocalFolder() {
+    const std::string folder = m_env.chooseFolder ? m_env.chooseFolder() : std::string();
+    if (folder.empty()) return;
+    if (!OpenAndPlayFolder(folder)) NcLogError("synopsis view: the local folder %s does not play", folder.c_str());
+}
+
+bool CVideoSummaryUI::OpenAndPlayFolder(const std::string& folder) {
+    ResetFilterTerms();
+    const bool playing = m_fnOpenAndPlay && m_fnOpenAndPlay(folder);
+    UpdatePicturePageInfo();
+    return playing;
 }
 
 // A finished task the NVR handed over (opened from a task mark of the playback scales): its
@@ -206,7 +227,7 @@ void CVideoSummaryUI::LoadShareFolder(const std::string& share) {
 void CVideoSummaryUI::OnLoaded(const std::string& folder, bool found) {
     // Only the folder of the task still opened plays: a disconnection may have emptied it
     // while the loader looked.
-    if (found && m_fnOpenAndPlay && !folder.empty() && folder == m_strSharePath) m_fnOpenAndPlay(folder);
+    if (found && !folder.empty() && folder == m_strSharePath) OpenAndPlayFolder(folder);
     if (CControlUI* loading = Ctl("SummaryLoading")) {
         loading->SetVisible(false);
         if (m_pManager) m_pManager->KillTimer(loading, kTimerLoading);

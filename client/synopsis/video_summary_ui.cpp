@@ -230,6 +230,8 @@ void CVideoSummaryUI::OnClick(TNotifyUI& msg) {
         ToggleSearchArea();
     } else if (name == "summary_download_btn") {
         ShowExportDialog(true);
+    } else if (name == "summary_localplay_btn") {
+        PlayLocalFolder();
     } else if (name == "SearchBtn") {
         Search(msg.pSender);
     } else if (name == "summary_select_btn" || name == "summary_selectbatch_btn" || name == "summary_delete_btn" ||

@@ -96,6 +96,9 @@ public:
     // Hooks of the player, set by the main window once the player exists: opening and
     // playing a synopsis folder (false when it cannot be played) and emptying its panes.
     std::function<bool(const std::string& folder)> m_fnOpenAndPlay;
+    // Opens and plays a synopsis folder from the whole synopsis (filters cleared); false when
+    // it cannot be played.
+    bool OpenAndPlayFolder(const std::string& folder);
     // The one player window of the program (the main window's), which the play controls drive.
     void SetPlayer(CWndVideoSummaryShow* player);
     CSummaryPlayInfoRelay* PlayInfoSink() { return m_pPlayInfo.get(); }
@@ -171,6 +174,10 @@ private:
     void BeginAliasEdit(CControlUI* button);
     void ConfirmAlias(CControlUI* button);
     void OpenFinishedTask(CControlUI* row);
+    // "summary_localplay_btn": a synopsis folder of the local disk, chosen by the operator.
+    void PlayLocalFolder();
+    // The existing export dialog takes the opened task afresh, its result text emptied.
+    void ResetExportDialog();
     void LoadShareFolder(const std::string& share);
     void OnLoaded(const std::string& folder, bool found);
     CVideoSummaryList::Node* FirstNvrNode() const;

@@ -9,6 +9,8 @@
 #include "client/playback/playback_progress_bar.h"
 #include "client/tvwall/tv_wall_rec_scale.h"
 #include "client/tvwall/tv_wall_roll_parts.h"
+#include "client/uikit/calendar.h"
+#include "client/uikit/local_time.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/tree.h"
 #include "client/uikit/client_notify.h"
@@ -19,6 +21,9 @@ constexpr int kDayCells = 42;
 // The line of the large area above the play state.
 constexpr int kOutputStateText = 51420;
 constexpr DWORD kRed = 0xFFFF0000, kBlack = 0xFF000000;
+// The rounding of the border of today's, the shown day's and a recorded day's cell.
+constexpr SIZE kCellRound{2, 2}, kNoRound{0, 0};
+constexpr char kDateButton[] = "tvwall_calendar_date";
 
 // Tags of the camera list's nodes.
 uint32_t NvrNodeTag(uint8_t nvr) { return 0x1200FFFFu + nvr * 0x10000u; }
@@ -211,6 +216,7 @@ void CTvWallPlaybackWnd::InitCalendar() {
         if (in && d == today[2]) {
             cell->SetTextColor(kRed);
             cell->SetBorderSize(1);
+            cell->SetBorderRound(kCellRound);
         }
     }
 }
@@ -226,7 +232,8 @@ void CTvWallPlaybackWnd::UpdateDateIndex() {
     }
     uint32_t mask = 0;
     t->GetMonthDaysEx(y, m, &mask);
-    if (CControlUI* date = Find("tvwall_calendar_date")) date->SetText(Printf("%.4d-%.2d-%.2d", y, m, d).c_str());
+    // The drop-down month shows the date without reporting it as chosen.
+    if (auto* date = dynamic_cast<CCMonthUI*>(Find(kDateButton))) date->SetTimeSilent(MakeTime64(y, m, d, 0, 0, 0));
     const int first = FirstWeekdayOfMonth(y, m), days = DaysOfMonth(y, m);
     for (int n = 1; n <= kDayCells; ++n) {
         auto* cell = static_cast<CLabelUI*>(Find(Printf("tvwall_dateindex%d", n).c_str()));
@@ -236,6 +243,7 @@ void CTvWallPlaybackWnd::UpdateDateIndex() {
         cell->SetEnabled(false);
         cell->SetTextColor(0);
         cell->SetBorderSize(0);
+        cell->SetBorderRound(kNoRound);
         cell->SetAttribute("bkcolor", "#00000000");
         cell->SetAttribute("bkcolor2", "#00000000");
         const int day = n - first;
@@ -247,10 +255,12 @@ void CTvWallPlaybackWnd::UpdateDateIndex() {
             const bool played = t->m_nPlayYear == y && t->m_nPlayMonth == m && t->m_nPlayDay == day;
             cell->SetAttribute("bkcolor", played ? "#FF7BE31D" : "#FF1DB2E3");
             cell->SetAttribute("bkcolor2", played ? "#FFC9FF30" : "#FF308DFF");
+            cell->SetBorderRound(kCellRound);
         }
         if (day == d) {
             cell->SetTextColor(kRed);
             cell->SetBorderSize(1);
+            cell->SetBorderRound(kCellRound);
         }
     }
 }
@@ -388,6 +398,11 @@ void CTvWallPlaybackWnd::Notify(TNotifyUI& msg) {
     if (tvroll::Is(msg, uinotify::kBnClick)) return OnClick(name, msg.pSender);
     if (tvroll::Is(msg, uinotify::kLenItemactivate)) return OnCameraActivated(msg.pSender);
     if (tvroll::Is(msg, uinotify::kLlenItemclick)) return OnCameraClicked(msg);
+    if (tvroll::Is(msg, uinotify::kMthDateChanged) && name == kDateButton) {
+        auto* date = static_cast<CCMonthUI*>(msg.pSender->GetInterface("CMonth"));
+        if (date) m_ctrl.SelectDate(date->GetYear(), date->GetMonth(), date->GetDay());
+        return;
+    }
     if (tvroll::Is(msg, uinotify::kRecscaleProgressbarchanged)) {
         if (name.find("tvwall_progress") == std::string::npos) return;
         if (CControlUI* tip = Find("tvwall_playback_timetip")) tip->SetVisible(false);

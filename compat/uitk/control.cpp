@@ -205,6 +205,10 @@ void CControlUI::SetAttribute(const char* name, const char* value) {
         m_dwFocusBorderColor = UiParseColor(value);
     else if (n == "bordersize")
         SetBorderSize(atoi(value));
+    else if (n == "borderround") {
+        RECT r{};
+        if (UiParseRect(value, &r)) SetBorderRound(SIZE{r.left, r.top});
+    }
     else if (n == "bkimage")
         SetBkImage(value);
     else if (n == "width")
@@ -301,7 +305,11 @@ void CControlUI::PaintBkImage(CUiCanvas* dc) {
 
 void CControlUI::PaintBorder(CUiCanvas* dc) {
     DWORD color = (m_bFocused && m_dwFocusBorderColor) ? m_dwFocusBorderColor : m_dwBorderColor;
-    if (m_nBorderSize > 0 && color) CRenderEngine::DrawRect(dc, m_rcItem, m_nBorderSize, color);
+    if (m_nBorderSize <= 0 || !color) return;
+    if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)
+        CRenderEngine::DrawRoundRect(dc, m_rcItem, m_nBorderSize, m_cxyBorderRound.cx, m_cxyBorderRound.cy, color);
+    else
+        CRenderEngine::DrawRect(dc, m_rcItem, m_nBorderSize, color);
 }
 
 bool CControlUI::DrawImage(CUiCanvas* dc, const char* image, const char* modify) {

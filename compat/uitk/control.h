@@ -159,6 +159,12 @@ public:
         m_nBorderSize = n;
         Invalidate();
     }
+    // The width and height of the ellipse that rounds the border's corners; 0 for square ones.
+    SIZE GetBorderRound() const { return m_cxyBorderRound; }
+    void SetBorderRound(SIZE round) {
+        m_cxyBorderRound = round;
+        Invalidate();
+    }
     bool DrawImage(CUiCanvas* dc, const char* image, const char* modify = nullptr);
 
     // The tracking tip of a control (shown through the manager's tooltip).
@@ -185,4 +191,5 @@ protected:
     UINT_PTR m_pTag = 0;
     DWORD m_dwBackColor = 0, m_dwBackColor2 = 0, m_dwBorderColor = 0, m_dwFocusBorderColor = 0;
     int m_nBorderSize = 0;
+    SIZE m_cxyBorderRound{0, 0};
 };

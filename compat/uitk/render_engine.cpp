@@ -12,6 +12,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 
@@ -191,6 +192,32 @@ void CRenderEngine::DrawRect(CUiCanvas* dc, const RECT& rc, int size, DWORD colo
     UiFillRect(dc, RECT{rc.left, rc.bottom - size, rc.right, rc.bottom}, color);
     UiFillRect(dc, RECT{rc.left, rc.top + size, rc.left + size, rc.bottom - size}, color);
     UiFillRect(dc, RECT{rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
+}
+
+void CRenderEngine::DrawRoundRect(CUiCanvas* dc, const RECT& rc, int size, int cx, int cy, DWORD color) {
+    if (size <= 0 || !(color >> 24)) return;
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    const int rx = std::min(std::max(cx, 0) / 2, w / 2), ry = std::min(std::max(cy, 0) / 2, h / 2);
+    if (rx == 0 || ry == 0) return DrawRect(dc, rc, size, color);
+    // The straight parts stop where the corners begin.
+    UiFillRect(dc, RECT{rc.left + rx, rc.top, rc.right - rx, rc.top + size}, color);
+    UiFillRect(dc, RECT{rc.left + rx, rc.bottom - size, rc.right - rx, rc.bottom}, color);
+    UiFillRect(dc, RECT{rc.left, rc.top + ry, rc.left + size, rc.bottom - ry}, color);
+    UiFillRect(dc, RECT{rc.right - size, rc.top + ry, rc.right, rc.bottom - ry}, color);
+    // Each corner row runs from where the ellipse passes to where the row above began, so
+    // that steep and flat stretches both stay closed; mirrored to the four corners.
+    int above = rx;
+    for (int i = 0; i < ry; ++i) {
+        const double t = double(ry - i) - 0.5;
+        const double f = 1.0 - std::sqrt(std::max(0.0, 1.0 - t * t / (double(ry) * double(ry))));
+        const int from = int(std::lround(double(rx) * f));
+        const int to = std::min(rx + size, std::max(from + size, above));
+        above = from;
+        UiFillRect(dc, RECT{rc.left + from, rc.top + i, rc.left + to, rc.top + i + 1}, color);
+        UiFillRect(dc, RECT{rc.right - to, rc.top + i, rc.right - from, rc.top + i + 1}, color);
+        UiFillRect(dc, RECT{rc.left + from, rc.bottom - i - 1, rc.left + to, rc.bottom - i}, color);
+        UiFillRect(dc, RECT{rc.right - to, rc.bottom - i - 1, rc.right - from, rc.bottom - i}, color);
+    }
 }
 
 namespace {

@@ -57,6 +57,8 @@ public:
     static void DrawGradient(CUiCanvas* dc, const RECT& rc, DWORD first, DWORD second, bool vertical);
     static void DrawLine(CUiCanvas* dc, const RECT& rc, int size, DWORD color);
     static void DrawRect(CUiCanvas* dc, const RECT& rc, int size, DWORD color);
+    // A frame whose corners follow a quarter of an ellipse of width cx and height cy.
+    static void DrawRoundRect(CUiCanvas* dc, const RECT& rc, int size, int cx, int cy, DWORD color);
     // Draws part rcBmpPart of an image into rc, keeping the corners unscaled (nine-patch).
     static void DrawImage(CUiCanvas* dc, const TImageInfo* image, const RECT& rc, const RECT& rcPaint,
                           const RECT& rcBmpPart, const RECT& rcCorners, BYTE fade = 255, bool hole = false);

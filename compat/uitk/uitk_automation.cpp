@@ -75,6 +75,18 @@ bool ClickAt(HWND hwnd, POINT client) {
     return true;
 }
 
+bool DoubleClickAt(HWND hwnd, POINT client) {
+    ClientToScreen(hwnd, &client);
+    corvane::win32::InjectMouseMove(client.x, client.y);
+    PumpMessages();
+    corvane::win32::InjectMouseButton(client.x, client.y, 0, true);
+    corvane::win32::InjectMouseButton(client.x, client.y, 0, false);
+    corvane::win32::InjectMouseButton(client.x, client.y, 0, true, true);
+    corvane::win32::InjectMouseButton(client.x, client.y, 0, false);
+    PumpMessages();
+    return true;
+}
+
 int SlideTo(HWND hwnd, const char* name, int value) {
     CControlUI* control = FindControl(hwnd, name);
     auto* slider = control ? static_cast<CSliderUI*>(control->GetInterface("Slider")) : nullptr;

@@ -24,6 +24,7 @@ bool RightClick(HWND hwnd, const char* name);
 bool Click(HWND hwnd, CControlUI* control);
 bool DoubleClick(HWND hwnd, CControlUI* control);
 bool ClickAt(HWND hwnd, POINT client);
+bool DoubleClickAt(HWND hwnd, POINT client);
 bool Wheel(HWND hwnd, const char* name, int delta);
 // Clicks a slider at the point whose value is nearest to `value` (the release reports the
 // change); returns the value clicked, or -1 when there is no such slider.

@@ -108,11 +108,12 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
         << "no block reached the NVR";
     // Device 1, kind 2, channel 0, type 0, length 119; the block as nvrsim gives it with the
-    // name "Gate_East" (the inner space as underscore) in bytes 9 to 41; zero filling to 1,024.
+    // name "GateEast" (the name edit refuses the typed space) in bytes 9 to 41; zero filling
+    // to 1,024.
     std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, 0, 119, 0};
     std::vector<uint8_t> block(119);
     for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i);
-    const std::string name = "Gate_East", version = "V3.2.1 build 0705";
+    const std::string name = "GateEast", version = "V3.2.1 build 0705";
     for (size_t i = 9; i < 42; ++i) block[i] = i - 9 < name.size() ? uint8_t(name[i - 9]) : 0;
     block[44] = 10;
     block[45] = 0;

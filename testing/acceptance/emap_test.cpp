@@ -3,7 +3,8 @@
 // gives them), an alarm of that camera sent by the simulator making its icon blink, and only
 // its icon, until the alarm ends; then a child map drawn on the map by the operator, named and
 // given a picture through the add map dialog and the file chooser, opened, and camera 2
-// dragged onto it.
+// dragged onto it. An alarm of a camera outside the zoomed view is shown from the alarm list:
+// the view moves to the camera.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -219,6 +220,81 @@ TEST(EMap, ACameraOnAMapBlinksWhileItsAlarmLasts) {
         [&] { return CEMapIniFile(CompanionIniPath(hallFile)).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
         << "the camera dropped on the new map is not in its file";
     s.Keep("emap_child_map_camera");
+}
+
+// Makes the map "Gate" (under the area "Plant") of a JPEG for the administrator, shown first
+// after the client restarts; its data file goes to `file`.
+bool MakeGateMap(CDeskSession& s, std::string* file) {
+    if (kill(s.DeskPid(), SIGTERM) != 0 || !corvane_test::WaitUntil([&] { return !s.Desk().Running(); }, 10000, 20))
+        return false;
+    s.Desk().Stop();
+    const std::string jpeg = s.RunDir() + "/plan.jpg";
+    if (corvane_test::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc2=size=800x600", "-frames:v", "1", jpeg}) != 0)
+        return false;
+    CNCDataEMapManagerEx manager(nullptr, nullptr, s.RunDir() + "/data/corvane");
+    manager.ReloadForUser(1);
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_AREA;
+    CopyEMapText(a.szName, "Plant");
+    if (manager.CreateMap(a, 0) != 1) return false;
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Gate");
+    CopyEMapText(a.szPicPath, jpeg.c_str());
+    TEMapInfo gate;
+    if (manager.CreateMap(a, 1) != 1 || manager.GetEMapInfo(2, &gate) != 1) return false;
+    *file = gate.EMapConfigFile;
+    manager.SelectMap(2);
+    manager.ReleaseUserData();
+    return true;
+}
+
+// The alarm panel at the body's lower left: its first row and its "Show alarm" button.
+constexpr int kAlarmRowX = 600, kAlarmRowY = 908, kShowAlarmX = 812, kShowAlarmY = 1022;
+
+TEST(EMap, ShowAlarmMovesTheZoomedViewToTheAlarmedCamera) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    std::string file;
+    ASSERT_TRUE(MakeGateMap(s, &file));
+    ASSERT_TRUE(s.RestartDesk());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras after the restart";
+    s.Screen().Click(kEMapTabX, kTitleY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Colours(kBody, 64) >= 64; }, 10000, 100))
+        << "the map's picture is not shown";
+    // Camera 1 goes near the picture's lower right corner.
+    s.Screen().Drag(kTreeX, TreeCameraY(1), kBody.x + kBody.w * 17 / 20, kBody.y + kBody.h * 4 / 5);
+    const std::string ini = CompanionIniPath(file);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return CEMapIniFile(ini).GetInt("TotalCamera", "Num") == 11; }, 10000, 100))
+        << "the dropped camera is not in the map's file";
+    const uint8_t dev = uint8_t(CEMapIniFile(ini).GetInt("TEMapCameraInfoEx10", "byDevId"));
+    // Zoomed in on the middle, the camera lies outside the view.
+    for (int i = 0; i < 15; ++i) s.Screen().Click(kBody.CenterX(), kBody.CenterY(), 4);
+    const TShot zoomed = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot a = s.Screen().Shot();
+            usleep(300 * 1000);
+            return s.Screen().Shot().Changed(a, kBody) == 0.0;
+        },
+        10000, 10));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), AlarmNotice(0, dev)).rfind("ok", 0), 0u);
+    const TRect row{kBody.x + 8, kAlarmRowY - 8, 440, 16};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(zoomed, row) > 0.05; }, 10000, 100))
+        << "the alarm is not listed";
+    s.Screen().Click(kAlarmRowX, kAlarmRowY);
+    const TShot listed = s.Screen().Shot();
+    s.Keep("emap_alarm_listed");
+    // The picture moves: the part of the body above the alarm panel changes nearly everywhere.
+    const TRect picture{kBody.x, kBody.y, kBody.w * 2 / 3, kBody.h / 2};
+    s.Screen().Click(kShowAlarmX, kShowAlarmY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(listed, picture) > 0.5; }, 10000, 100))
+        << "the view stays where it was";
+    s.Keep("emap_alarm_shown");
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // refreshes its loads and shows the NVR's QR code; the network test probes the chosen camera;
 // the log window pages through the NVR's log and exports it into a file chosen in the save
 // chooser; the shutdown window refuses a wrong password and shuts the NVR down with the right
-// one, after which the sleeping NVR is let go with a tip.
+// one, after which the sleeping NVR is let go with a tip; an NVR that says it restarts is let
+// go the same way.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -202,6 +203,24 @@ TEST(NvrSystemWindows, TheRightPasswordShutsTheNvrDownAndTheSleepingNvrIsLetGo) 
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kInfoTip) > 0.005; }, 10000, 50))
         << "no tip about the sleeping NVR";
     s.Keep("nvr_shutdown_sleeping");
+}
+
+TEST(NvrSystemWindows, AnNvrThatSaysItRestartsIsLetGoWithATip) {
+    CDeskSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(s.WaitCameraRows()) << "the NVR's cameras do not show";
+    const TShot tree = s.Screen().Shot();
+    EXPECT_EQ(corvane_test::SimControl(s.SimControlPort(), "notify " + std::to_string(NVR_NC_REBOOT_CMD_NTY) + " -"),
+              "ok 1");
+    // Its cameras leave the tree and the tip under it tells why.
+    const TRect cameras{kTreeX - 40, TreeCameraY(1) - 8, 140, 4 * kTreeRowH};
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, cameras) > 0.02; }, 10000, 50))
+        << "the restarting NVR's cameras stay in the tree";
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(tree, kInfoTip) > 0.005; }, 10000, 50))
+        << "no tip about the restarting NVR";
+    s.Keep("nvr_restarting");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // whose local copy equals it; and a finished task opened from the share playing on the page's
 // display, with the task's recording played beside it: its record scale's marker follows the
 // play time, a click on the scale seeks the recording there, the wheel zooms it, and the
-// recording is stopped.
+// recording is stopped; and a synopsis folder of the local disk chosen in the folder
+// browser of the play row's local play button plays on the display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -680,6 +681,43 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
     const TShot recording = s.Screen().Shot();
     EXPECT_TRUE(WaitChange(s, recording, kRecordPane, 0.01)) << "the record pane shows no recording";
     s.Keep("synopsis_opened_from_playback");
+}
+
+
+// The play row's local play button, left of the export button; the folder browser's name
+// field and its OK button.
+inline constexpr int kLocalPlayX = 1199, kLocalPlayY = 1027;
+inline constexpr int kFolderNameDx = 330, kFolderNameDy = 362, kBrowserOkDx = 55, kBrowserOkDy = 395;
+
+TEST(VideoSynopsis, ALocalFolderChosenInTheFolderBrowserPlays) {
+    corvane_test::CTempDir dir("acc_synopsis_local");
+    const std::filesystem::path folder = dir.File("local") + "/clip";
+    condenser_test::Scene scene;
+    scene.movers.push_back({1, 5, 80, 20, 100, 3, 0, 48, 40, {81, 90, 240}, 1});
+    condenser_test::WriteV300Dir(folder, scene);
+    TSimSpec sim;
+    sim.args = kSynopsisNvr;
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kSynopsisTabX, kTitleY);
+    ASSERT_TRUE(WaitChange(s, live, TRect{300, 40, 1600, 900}, 0.2)) << "the synopsis page does not show";
+
+    const TShot before = s.Screen().Shot();
+    s.Screen().Click(kLocalPlayX, kLocalPlayY);
+    TWindow browser;
+    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 10000, &browser)) << "no folder browser";
+    s.Screen().Click(browser.rect.x + kFolderNameDx, browser.rect.y + kFolderNameDy);
+    s.Screen().Type(folder.string());
+    s.Keep("synopsis_local_browser");
+    s.Screen().Click(browser.rect.x + kBrowserOkDx, browser.rect.y + kBrowserOkDy);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 10000)) << "the browser stays open";
+    ASSERT_TRUE(WaitChange(s, before, kSynopsisDisplay, 0.05)) << "the display shows no synopsis";
+    const TShot playing = s.Screen().Shot();
+    EXPECT_TRUE(WaitChange(s, playing, kSynopsisDisplay, 0.0005)) << "the synopsis does not play";
+    s.Keep("synopsis_local_playing");
 }
 
 }  // namespace

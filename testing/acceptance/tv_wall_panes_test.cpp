@@ -2,9 +2,12 @@
 // a scheme of two panes far right on the wall canvas, beyond the body's width; the body's
 // scroll bar brings them into view, a camera row of the TV-wall tree dragged onto the second
 // pane is sent to the NVR (saved, then loaded), and a pane added at the top left and dragged
-// 40 pixels right and down is saved at its new place.
+// 40 pixels right and down is saved at its new place. The playback button of a pane with its
+// camera opens the wall's playback window, whose drop-down month picks a day.
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,103 @@ TEST(TvWallPanes, ACameraDraggedOntoAPaneRightOfTheViewAndAnAddedPaneMovedAreSav
     EXPECT_EQ(b[kPaneCountAt], 3);
     EXPECT_EQ(Geometry(b, 2), (std::vector<uint16_t>{50, 50, 277, 187}));
     EXPECT_EQ(b[kPanesAt + kPaneSize + 0], 2) << "pane 2 keeps its camera";
+}
+
+
+// The playback window's date field and its drop-down button, and its grid of day cells; the
+// drop-down opens 300 pixels wide under the field's right end, its day cells 42 x 16 from its
+// fourth row of 16 pixels.
+inline const TRect kDateField{38, 397, 159, 23}, kDayGrid{5, 425, 220, 160};
+inline constexpr int kDateButtonDx = 187, kDateButtonDy = 408, kDropCellW = 42, kDropCellH = 16, kDropFirstRow = 3;
+
+// The drop-down's cell of day `day` of this month: the month's first day sits in the column
+// of its weekday, a whole week down when the month begins on a Sunday.
+std::pair<int, int> DropDownDayCell(int day) {
+    const time_t now = time(nullptr);
+    struct tm tm {};
+    localtime_r(&now, &tm);
+    tm.tm_mday = 1;
+    tm.tm_hour = 12;
+    mktime(&tm);
+    const int first = tm.tm_wday == 0 ? 7 : tm.tm_wday;
+    const int cell = first + day - 1;
+    return {kDropCellW * (cell % 7) + kDropCellW / 2 + 1, kDropCellH * (cell / 7 + kDropFirstRow) + kDropCellH / 2 + 1};
+}
+
+TEST(TvWallPanes, ThePlaybackWindowOfAPaneTakesADayFromItsDropDownMonth) {
+    corvane_test::CTempDir dir("acc_tvwall_month");
+    const std::string log = dir.File("requests.log");
+    TSimSpec sim;
+    sim.args = {"--request-log", log, "--decoder", "200:Wall:online:127.0.0.1:4"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const TShot live = s.Screen().Shot();
+    s.Screen().Click(kTvWallTabX, kTitleY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, kWallTreeUnderEncoders) > 0.2; },
+                                        10000, 100))
+        << "the TV-wall page does not show";
+    const TRect schemeList{1700, 37, 210, 700};
+    const TShot empty = s.Screen().Shot();
+    ASSERT_TRUE(Retry([&] { s.Screen().DoubleClick(kWallTreeNvrX, kWallTreeNvrY); },
+                      [&] { return s.Screen().Shot().Changed(empty, schemeList) > 0.02; }))
+        << "the NVR's wall schemes do not show";
+    const TShot first = s.Screen().Shot();
+    const int runningRowY = kSchemeRowY0 + (kRunningScheme - 1) * kSchemeRowH;
+    ASSERT_TRUE(Retry([&] { s.Screen().Click(kSchemeRowX, runningRowY); },
+                      [&] { return s.Screen().Shot().Changed(first, kWallBody) > 0.01; }))
+        << "the running scheme does not show";
+    const int range = 2000 - kWallBody.w;
+    const TRect pane2 = OnScreen(kPane2, range);
+    auto scrollRight = [&] {
+        s.Screen().Drag(kWallBody.x + 40, kWallBarY, kWallBody.x + kWallBody.w + 100, kWallBarY);
+        return corvane_test::WaitUntil(
+            [&] { return s.Screen().Shot().Colours(TRect{pane2.x, pane2.y, pane2.w, pane2.h}, 8) >= 2; }, 10000,
+            100);
+    };
+    ASSERT_TRUE(scrollRight()) << "the second pane does not come into view";
+    const TShot folded = s.Screen().Shot();
+    ASSERT_TRUE(Retry([&] { s.Screen().Click(kWallTreeExpandX, kWallTreeNvrY); },
+                      [&] { return s.Screen().Shot().Changed(folded, kWallTreeGroups) > 0.01; }));
+    const TShot groups = s.Screen().Shot();
+    ASSERT_TRUE(Retry([&] { s.Screen().Click(kWallTreeEncodersExpandX, kWallTreeEncodersY); },
+                      [&] { return s.Screen().Shot().Changed(groups, kWallTreeUnderEncoders) > 0.01; }));
+    s.Screen().Drag(kWallTreeNvrX + 20, kWallTreeEncodersY + 2 * kWallTreeRowH, pane2.CenterX(), pane2.CenterY());
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return !Saves(log).empty() && LoadFollowsTheLastSave(log); }, 15000, 100))
+        << "no save and load of the running scheme";
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return s.Screen().Shot().At(kWallBody.x + 5, kWallBarY) == kWallThumbColour; }, 10000, 100))
+        << "the loaded scheme is not shown again";
+    ASSERT_TRUE(scrollRight()) << "the second pane does not come back into view";
+    s.Keep("tvwall_pane_with_camera");
+
+    // The pane's playback button, left of its close button in its tool bar.
+    s.Screen().Click(pane2.x + pane2.w - 74, pane2.y + pane2.h - 11);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("TvWallPlaybackWnd", 10000, &wnd)) << "no playback window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(live, wnd.rect) > 0.3; }, 10000, 50));
+    s.Keep("tvwall_playback_window");
+
+    // The date field's button drops the month down; its 20th is picked.
+    const TShot closed = s.Screen().Shot();
+    const TRect field{wnd.rect.x + kDateField.x, wnd.rect.y + kDateField.y, kDateField.w, kDateField.h};
+    const TRect drop{field.x + field.w - 300, field.y + field.h + 2, 300, 161};
+    ASSERT_TRUE(Retry([&] { s.Screen().Click(wnd.rect.x + kDateButtonDx, wnd.rect.y + kDateButtonDy); },
+                      [&] { return s.Screen().Shot().Changed(closed, drop) > 0.3; }))
+        << "the month does not drop down";
+    s.Keep("tvwall_month_dropped");
+    const TShot dropped = s.Screen().Shot();
+    const auto [cellX, cellY] = DropDownDayCell(20);
+    s.Screen().Click(drop.x + cellX, drop.y + cellY);
+    // The field shows the 20th and the window's own grid frames it.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, field) > 0.02; }, 10000, 50))
+        << "the date field keeps its date";
+    const TRect grid{wnd.rect.x + kDayGrid.x, wnd.rect.y + kDayGrid.y, kDayGrid.w, kDayGrid.h};
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(closed, grid) > 0.002; }, 10000, 50))
+        << "the day grid does not follow the chosen day";
+    EXPECT_GT(dropped.Changed(closed, drop), 0.3);
+    s.Keep("tvwall_month_picked");
 }
 
 }  // namespace

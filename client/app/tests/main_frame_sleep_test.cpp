@@ -1,4 +1,4 @@
-// The main window's handling of an NVR's sleep notice when the NVR is not connected: an
+// The main window's handling of an NVR's sleep and restart notices when the NVR is not connected: an
 // instance out of range, one with no NVR, and an NVR of the address book that was never
 // connected leave everything as it was and tell the operator nothing.
 #include <gtest/gtest.h>
@@ -33,11 +33,12 @@ TEST_F(SleepNoticeFrameTest, ANoticeForAnNvrThatIsNotConnectedChangesNothing) {
     ASSERT_NE(dc->GetNvrData(ins), nullptr);
 
     const uint16_t cases[] = {0, 129, uint16_t(ins == 1 ? 2 : 1), ins};
-    for (uint16_t notice : cases) {
-        ::SendMessageA(hwnd_, WM_NCLIB_NVR_SLEEP_NTY, WPARAM(notice) << 16, 0);
-        ua::PumpMessages();
-        EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips")) << "instance " << notice;
-    }
+    for (UINT message : {UINT(WM_NCLIB_NVR_SLEEP_NTY), UINT(WM_NCLIB_NC_REBOOT_NTY)})
+        for (uint16_t notice : cases) {
+            ::SendMessageA(hwnd_, message, WPARAM(notice) << 16, 0);
+            ua::PumpMessages();
+            EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips")) << "message " << message << ", instance " << notice;
+        }
     EXPECT_NE(dc->GetNvrData(ins), nullptr) << "the NVR that was never connected is kept";
     dc->QuitDB();
 }

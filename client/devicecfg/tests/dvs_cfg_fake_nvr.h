@@ -78,6 +78,13 @@ struct TFakeNvr {
     uint8_t bitRateCtrl = 2;
     uint8_t nameTimeCaps = 0x0C;  // byte 18 of the extended capabilities: DNS and NTP
     std::string typeText = "VX-IPC";
+    uint8_t showModeCaps = 0;  // byte 2 of the extended capabilities: bit 0, a video show mode
+    int32_t typeCode = -1;     // the NVR's type code; -1 unknown
+    // An ONVIF device's extended base block (its model at byte 258), the NVR's record of
+    // channel 0 (its name at byte 26) and the renames the NVR was asked for.
+    std::vector<uint8_t> baseExt = std::vector<uint8_t>(903, 0);
+    std::vector<uint8_t> chnRecord = std::vector<uint8_t>(68, 0);
+    std::vector<std::pair<std::vector<uint8_t>, std::string>> renames;
     uint32_t version = 13000;
     bool online = true;
     int setResult = 0;
@@ -250,6 +257,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
     TDvsCfgEnv env;
     env.nvrReady = [](uint8_t ins) { return ins == 1; };
     env.nvrVersion = [&nvr](uint8_t) { return nvr.version; };
+    env.nvrTypeCode = [&nvr](uint8_t) { return nvr.typeCode; };
     env.getConfig = [&nvr](uint8_t, const uint8_t* addr, uint8_t type, void* buf, uint32_t size) {
         nvr.readTypes.push_back(type);
         if (type == 3 || type == 23 || type == 22 || type == 8 || type == 10 || type == 28 || type == 30 ||
@@ -273,6 +281,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
                                             : type == 2  ? &nvr.net
                                             : type == 35 ? &nvr.dns
                                             : type == 36 ? &nvr.ntp
+                                            : type == 29 ? &nvr.baseExt
                                             : type == 13 ? (size == 75 ? &nvr.oldOsd : &nvr.osd)
                                             : type == 11 ? (size == 11 ? &nvr.oldAudio : &nvr.audio)
                                                          : nullptr;
@@ -298,6 +307,7 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         out->typeText = nvr.typeText;
         out->extCap[18] = nvr.nameTimeCaps;
         out->extCap[0] = nvr.shadeCaps;
+        out->extCap[2] = nvr.showModeCaps;
         out->extCap[3] = nvr.osdCaps;
         out->extCap[4] = nvr.osdSmall;
         out->cap[0] = nvr.videoEncoders;
@@ -320,6 +330,15 @@ inline TDvsCfgEnv EnvOf(TFakeNvr& nvr) {
         return 0;
     };
     env.registerWnd = [&nvr](uint8_t, HWND wnd, bool on) { nvr.registered.emplace_back(wnd, on); };
+    env.chnRecord = [&nvr](uint8_t, uint8_t dev, uint8_t chn, uint8_t out[68]) {
+        if (dev != 1 || chn != 0) return false;
+        std::memcpy(out, nvr.chnRecord.data(), 68);
+        return true;
+    };
+    env.renameChn = [&nvr](uint8_t, const uint8_t addr[8], const char* name, uint32_t len) {
+        nvr.renames.emplace_back(std::vector<uint8_t>(addr, addr + 8), std::string(name, len));
+        return nvr.setResult;
+    };
     env.encChnInfo = [&nvr](uint8_t, uint8_t dev, uint8_t chn, uint8_t out[16]) {
         if (dev != 1 || chn >= nvr.videoEncoders) return false;
         const uint8_t rec[16] = {1, 2, 0, 0, 1, chn, 0, 0, 64, 1, 168, 192, 0x50, 0x00, 0, 0};

@@ -2,6 +2,9 @@
 // answered and recorded by the opener's hooks.
 #include "client/devicecfg/tests/dvs_cfg_fake_nvr.h"
 
+#include "client/devicecfg/dvs_osd_preview.h"
+#include "nvrlink/core/nclib_wm.h"
+
 namespace {
 
 using namespace dvscfg_test;
@@ -17,11 +20,14 @@ TEST_F(DvsCfgDialog, TheBasePageShowsTheDevicesBlockAndSavesTheChangedNameOnce) 
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ALARM_INPUT_NUM"), "4");
     EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ALARM_RESTORE_TIME"), "10");
 
-    TypeName("gate east");
+    // The name edit refuses the space and the marks of a name as they are typed.
+    TypeName("gate east!");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_DVS_NAME"), "gateeast");
+    TypeName("gate_east");
     Save();
     ASSERT_EQ(nvr.sent.size(), 1u);
     // Written by hand: channel address of device 1, type 0, length 119, the block as loaded
-    // with only the name field changed (inner space as underscore), then zero filling.
+    // with only the name field changed, then zero filling.
     std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, 0, 119, 0};
     std::vector<uint8_t> block = nvr.base;
     std::memset(&block[9], 0, 33);
@@ -98,6 +104,116 @@ TEST_F(DvsCfgDialog, WithNoOnlineChannelTheDialogClosesAtOnce) {
     EXPECT_FALSE(::IsWindow(h));
     EXPECT_TRUE(nvr.closed);
     EXPECT_TRUE(nvr.readTypes.empty());
+}
+
+
+TEST_F(DvsCfgDialog, AnOnvifDeviceShowsItsModelAndIsRenamedThroughTheNvrWithoutTheNameChecks) {
+    nvr.typeText = "ONVIF";
+    nvr.version = 12812;
+    std::memcpy(&nvr.baseExt[258], "ONVIF-DOME", 10);
+    std::memcpy(&nvr.chnRecord[26], "lobby", 5);
+    Open();
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_HOR_CHNNAL_NAME"));
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_CHNAL_NAME"), "lobby");
+    EXPECT_FALSE(ua::IsEnabled(h, "IDC_EDIT_DVS_NAME")) << "the NVR names an ONVIF device";
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_HOR_DVS_MODEL"));
+    EXPECT_EQ(ua::GetText(h, "IDC_STATIC_DVS_MODEL"), "ONVIF-DOME");
+    for (const char* row : {"IDC_HOR_ALARM_INPUT_NUM", "IDC_HOR_ALARM_OUTPUT_NUM", "IDC_HOR_ALARM_RESTORE_TIME"})
+        EXPECT_FALSE(ua::IsVisible(h, row)) << row;
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_COMBO_VEDIO_SHOW_MODE"));
+
+    ASSERT_TRUE(ua::Click(h, "IDC_EDIT_CHNAL_NAME"));
+    ua::EraseText(h, "IDC_EDIT_CHNAL_NAME");
+    ua::TypeText("hall 2");
+    Save();
+    ASSERT_EQ(nvr.renames.size(), 1u);
+    EXPECT_EQ(nvr.renames[0].first, (std::vector<uint8_t>{1, 2, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(nvr.renames[0].second, "hall2");
+    EXPECT_TRUE(nvr.sent.empty()) << "the base block is not written";
+    Save();
+    EXPECT_EQ(nvr.renames.size(), 1u) << "an unchanged name is not sent again";
+
+    // On an NVR before 12811 the checks apply and the alarm rows show; no model row before 12812.
+    DestroyWindow(h);
+    ua::PumpMessages();
+    delete dlg;
+    nvr.version = 12810;
+    Open();
+    EXPECT_TRUE(ua::IsVisible(h, "IDC_HOR_ALARM_RESTORE_TIME"));
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_HOR_DVS_MODEL"));
+}
+
+TEST_F(DvsCfgDialog, TheVideoShowModeIsReadAndWrittenWhereTheDeviceOffersIt) {
+    nvr.cameraExt[0][0] = 2;
+    nvr.showModeCaps = 0x01;
+    Open();
+    ASSERT_TRUE(ua::IsVisible(h, "IDC_COMBO_VEDIO_SHOW_MODE"));
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_VEDIO_SHOW_MODE"), LangStr(10565));
+    MoveCombo(h, "IDC_COMBO_VEDIO_SHOW_MODE", -1);
+    Save();
+    ASSERT_EQ(nvr.sent.size(), 1u);
+    std::vector<uint8_t> mode(12, 0);
+    mode[0] = 1;
+    EXPECT_EQ(nvr.sent[0], WriteBody(0, 30, 12, mode));
+    Save();
+    EXPECT_EQ(nvr.sent.size(), 1u);
+
+    // Without the device's word, and before 12813, the combo stays hidden.
+    DestroyWindow(h);
+    ua::PumpMessages();
+    delete dlg;
+    nvr.showModeCaps = 0;
+    Open();
+    EXPECT_FALSE(ua::IsVisible(h, "IDC_COMBO_VEDIO_SHOW_MODE"));
+    Save();
+    EXPECT_EQ(nvr.sent.size(), 1u);
+}
+
+TEST_F(DvsCfgDialog, TheDialogClosesWhenItsNvrIsDisconnected) {
+    Open();
+    nvr.setResult = 43013;
+    TypeName("gate");
+    Save();
+    ASSERT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    ::SendMessageA(h, WM_NCLIB_DISC_OSP_NTY, 0, 1);
+    ua::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_TRUE(nvr.closed);
+}
+
+TEST_F(DvsCfgDialog, ANewLanguageRewritesTheItemsThePagesFilledThemselves) {
+    constexpr int kEnglish = 3, kRussian = 9;
+    Open();
+    ASSERT_TRUE(ua::Click(h, "alarmconfig"));
+    ua::PumpMessages();
+    ASSERT_EQ(ua::GetText(h, "IDC_COMBO_OUTPUTALARMCHN1"), LangStr(11124));
+    const std::string english = LangStr(11124);
+    CPaintManagerUI::SetLanguage(kRussian);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    const std::string russian = CPaintManagerUI::GetLangString(11124);
+    ASSERT_NE(russian, english);
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_OUTPUTALARMCHN1"), russian);
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_INPUTALARMCHN1"), std::string(CPaintManagerUI::GetLangString(11121)) + " 1");
+    CPaintManagerUI::SetLanguage(kEnglish);
+    ::SendMessageA(h, UIMSG_LANGUAGE_CHANGED, 0, 0);
+    EXPECT_EQ(ua::GetText(h, "IDC_COMBO_OUTPUTALARMCHN1"), english);
+}
+
+TEST(OsdEdit, TheTextIsKeptAsThreeLinesSplitAtTheFirstTwoLineFeeds) {
+    const struct {
+        const char* text;
+        const char* lines[3];
+    } cases[] = {{"one", {"one", "", ""}},
+                 {"one\ntwo", {"one", "two", ""}},
+                 {"one\ntwo\nthree\nfour", {"one", "two", "three\nfour"}},
+                 {"\n\n", {"", "", ""}},
+                 {"", {"", "", ""}}};
+    for (const auto& c : cases) {
+        COsdEditUI edit;
+        edit.SetText(c.text);
+        for (int i = 0; i < COsdEditUI::kLines; ++i) EXPECT_EQ(edit.Line(i), c.lines[i]) << c.text << " line " << i;
+        EXPECT_EQ(edit.GetInterface("Edit"), &edit);
+    }
 }
 
 }  // namespace

@@ -130,10 +130,18 @@ TEST_F(DvsVideoPage, BitRatesOutsideTheDeviceRangeAreRefused) {
         uint32_t version;
         const char* typed;
         int number, low, high;
-    } cases[] = {{13000, "40", 10729, 64, 8000}, {13000, "9000", 10729, 64, 8000}, {12800, "40000", 10734, 0, 32768}};
+        int32_t typeCode;
+    } cases[] = {{13000, "40", 10729, 64, 8000, -1},
+                 {13000, "9000", 10729, 64, 8000, -1},
+                 {12800, "40000", 10734, 0, 32768, -1},
+                 // The NVR kinds of set A and 20 and 33 take at most 8192.
+                 {12800, "9000", 10734, 0, 8192, 48},
+                 {12800, "9000", 10734, 0, 8192, 20},
+                 {12800, "40000", 10734, 0, 32768, 67}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + " on type " + std::to_string(c.typeCode));
         nvr.version = c.version;
+        nvr.typeCode = c.typeCode;
         OpenVideo();
         TypeBitRate(c.typed);
         Save();
@@ -141,6 +149,26 @@ TEST_F(DvsVideoPage, BitRatesOutsideTheDeviceRangeAreRefused) {
         std::snprintf(text, sizeof text, LangStr(c.number), c.low, c.high);
         EXPECT_TRUE(Says(h, "Animate_tip", text)) << ua::GetText(h, "Animate_tip");
         EXPECT_TRUE(nvr.sent.empty());
+        TearDown();
+        h = nullptr;
+        dlg = nullptr;
+    }
+}
+
+TEST_F(DvsVideoPage, TheFirstNvrKindsKeepNoSmoothnessAndKinds20And33ShowNone) {
+    const struct {
+        int32_t typeCode;
+        bool read, enabled;
+    } cases[] = {{1, false, false}, {48, true, true}, {33, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeCode);
+        nvr.typeCode = c.typeCode;
+        nvr.readTypes.clear();
+        OpenVideo();
+        int reads = 0;
+        for (int t : nvr.readTypes) reads += t == kSmooth;
+        EXPECT_EQ(reads > 0, c.read);
+        EXPECT_EQ(ua::IsEnabled(h, "IDC_SLIDER_SMOOTH"), c.enabled);
         TearDown();
         h = nullptr;
         dlg = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "client/emap/emap_body_root.h"
@@ -81,6 +82,8 @@ public:
     EMapUI* Page() const { return m_pPage; }
     // The cameras' NVR states the data centre would report: online unless listed offline.
     std::map<uint8_t, bool> offlineDevices;
+    // Devices whose NVR no longer lists them (or is no longer logged in).
+    std::set<uint8_t> unseenDevices;
     bool answerYes = true;
     std::vector<std::string> messages;
     std::string dragName = "Gate camera";
@@ -103,7 +106,7 @@ private:
         TEMapBodyEnv env;
         env.cameraState = [this](uint8_t, uint8_t dev, uint8_t, bool* online) {
             *online = !offlineDevices.count(dev);
-            return true;
+            return !unseenDevices.count(dev);
         };
         env.nvrOfIns = [](uint8_t ins) { return ins == 1 ? 1 : -1; };
         env.channelName = [this](uint8_t, uint8_t, uint8_t) { return dragName; };

@@ -3,7 +3,12 @@
 // map's zone, and the blinking of an alarmed camera.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "client/emap/emap_body_area.h"
+#include "client/emap/emap_dynamic_ui.h"
 #include "client/emap/emap_little_map.h"
 #include "client/emap/tests/emap_host_wnd.h"
 #include "client/emap/tests/emap_test_support.h"
@@ -14,6 +19,18 @@
 namespace {
 
 namespace ua = corvane::uitk;
+
+// Runs the window's messages until cond holds or ten seconds have gone (flights run on
+// their own frame clock).
+bool PumpUntil(const std::function<bool()>& cond) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ua::PumpMessages();
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 class EMapBodyTest : public uikittest::UikitTest {
 protected:
@@ -195,6 +212,84 @@ TEST_F(EMapBodyTest, ChildZonesMoveAndResize) {
     EXPECT_NEAR(r.BottomPos, 0.6f, 0.01f);
 }
 
+TEST_F(EMapBodyTest, ADoubleClickOnAChildZoneFliesTheChildsPictureInAndThenShowsTheChild) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const POINT zone{body.left + 1 + p.left + int(float(p.right - p.left) * 0.2f),
+                     body.top + 1 + p.top + int(float(p.bottom - p.top) * 0.2f)};
+    ASSERT_TRUE(ua::DoubleClickAt(host->GetHWND(), zone));
+    // The picture flies first (on a slow machine the flight may be over when the click returns).
+    EXPECT_TRUE(CEMapDynamicUI::IsRunning() || CEMapDynamicUI::Current()) << "the child's picture flies";
+    if (CEMapDynamicUI::IsRunning()) {
+        EXPECT_FALSE(Body()->IsVisible());
+        EXPECT_EQ(mgr.m_byCurMapId, map) << "the map changes only when the flight has ended";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return mgr.m_byCurMapId == child; })) << "the child map does not show";
+    Show(child);
+    EXPECT_TRUE(Body()->IsVisible());
+    EXPECT_EQ(Body()->MapShown(), child);
+    EXPECT_EQ(CEMapDynamicUI::Current(), nullptr) << "the flight is gone once the child shows";
+}
+
+TEST_F(EMapBodyTest, AZoneResizedPastItsOppositeEdgeTurnsOverAndOneTooSmallIsRefused) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.3f, 0.5f, 0.3f, 0.5f});
+    Show(map);
+    mgr.SetEditMode(1);
+    ua::PumpMessages();
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const float w = float(p.right - p.left), h = float(p.bottom - p.top);
+    auto at = [&](float fx, float fy) {
+        return POINT{body.left + 1 + p.left + int(w * fx), body.top + 1 + p.top + int(h * fy)};
+    };
+    // The right edge dragged left of the left edge: the zone now runs from there to the old left.
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), at(0.5f, 0.4f), at(0.2f, 0.4f)));
+    ua::PumpMessages();
+    TEMapInfo r;
+    mgr.GetEMapInfo(child, &r);
+    EXPECT_NEAR(r.LeftPos, 0.2f, 0.01f);
+    EXPECT_NEAR(r.RightPos, 0.3f, 0.01f);
+    EXPECT_NEAR(r.TopPos, 0.3f, 0.01f);
+    EXPECT_NEAR(r.BottomPos, 0.5f, 0.01f);
+    // The bottom-right corner brought up to its top-left corner: too small, kept as it was.
+    host->messages.clear();
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), at(r.RightPos, r.BottomPos), at(r.LeftPos + 0.005f, r.TopPos + 0.005f)));
+    ua::PumpMessages();
+    ASSERT_EQ(host->messages.size(), 1u);
+    EXPECT_EQ(host->messages[0], LangStr(41129));
+    TEMapInfo kept;
+    mgr.GetEMapInfo(child, &kept);
+    EXPECT_FLOAT_EQ(kept.RightPos, r.RightPos);
+}
+
+TEST_F(EMapBodyTest, InViewModeTheChildZoneUnderTheMouseIsHighlighted) {
+    const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
+    Show(map);
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    const RECT body = Body()->GetPos();
+    const TEMapPixRect p = mgr.GetPictureRect();
+    const POINT inside{body.left + 1 + p.left + int(float(p.right - p.left) * 0.2f),
+                       body.top + 1 + p.top + int(float(p.bottom - p.top) * 0.2f)};
+    const corvane::win32::Image before = Shot();
+    POINT screen = inside;
+    ::ClientToScreen(host->GetHWND(), &screen);
+    corvane::win32::InjectMouseMove(screen.x, screen.y);
+    ua::PumpMessages();
+    EXPECT_EQ(Body()->HoveredZone(), child);
+    const RECT d = Difference(before, Shot());
+    ASSERT_GT(d.right, 0) << "the hovered zone is drawn";
+    EXPECT_LE(d.right, body.left + 1 + p.left + int(float(p.right - p.left) * 0.3f) + 4) << "only the zone changes";
+    // Away from it, the highlight goes.
+    POINT away{body.left + 1 + p.left + int(float(p.right - p.left) * 0.7f), inside.y};
+    ::ClientToScreen(host->GetHWND(), &away);
+    corvane::win32::InjectMouseMove(away.x, away.y);
+    ua::PumpMessages();
+    EXPECT_EQ(Body()->HoveredZone(), 0);
+}
+
 TEST_F(EMapBodyTest, ANewZoneIsDrawnOnlyWithChildZonesOnAndOpensTheAddMapDialogForItsRectangle) {
     MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
     Show(map);
@@ -338,6 +433,45 @@ TEST_F(EMapBodyTest, BackGoesUpOneLevelAtATime) {
     ua::PumpMessages();
     EXPECT_EQ(mgr.m_byCurMapId, area);
     EXPECT_TRUE(host->Page()->AreaView()->IsVisible());
+}
+
+TEST_F(EMapBodyTest, CameraLabelsFollowTheFontSettings) {
+    TEMapCameraInfoEx c;
+    c.byEMapId = map, c.byNvrId = 1, c.byDevId = 1, c.bShow = 1, c.fXPos = 0.3f, c.fYPos = 0.5f;
+    CopyEMapText(c.abyEleName, "Gate camera");
+    mgr.AddMonitorPoint(c);
+    mgr.SetEditMode(0);
+    mgr.m_bShowNvrName = 0;
+    Show(map);
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    const RECT icon = Body()->CameraBox(c.Key());
+    // The labels lie right of the icon box.
+    const RECT labels{icon.right, icon.top - 20, icon.right + 400, icon.bottom + 20};
+    auto labelShot = [&] {
+        ua::PumpMessages();
+        return Cut(Shot(), labels);
+    };
+    const corvane::win32::Image small = labelShot();
+    mgr.SetCameraFontHeight(24);
+    const corvane::win32::Image large = labelShot();
+    const RECT grown = Difference(small, large);
+    ASSERT_GT(grown.right, 0) << "a larger height redraws the name";
+    mgr.SetCameraFontSet("DejaVu Serif");
+    const corvane::win32::Image serif = labelShot();
+    EXPECT_GT(Difference(large, serif).right, 0) << "another face redraws the name";
+    // The colour is kept as 0xRRGGBB: red draws red.
+    mgr.SetCameraFontColorSet(0xFF0000);
+    const corvane::win32::Image red = labelShot();
+    int reddish = 0, bluish = 0;
+    for (size_t i = 0; i < red.pixels.size(); ++i) {
+        if (red.pixels[i] == serif.pixels[i]) continue;
+        const int r = red.pixels[i] >> 16 & 0xFF, g = red.pixels[i] >> 8 & 0xFF, b = red.pixels[i] & 0xFF;
+        reddish += r > g + 60 && r > b + 60;
+        bluish += b > r + 60;
+    }
+    EXPECT_GT(reddish, 20);
+    EXPECT_EQ(bluish, 0);
 }
 
 TEST_F(EMapBodyTest, AnAlarmedCameraBlinksInsideItsIconOnly) {

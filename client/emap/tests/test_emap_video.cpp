@@ -742,6 +742,86 @@ TEST_F(EMapAlarmListTest, ANewAlarmBringsItsMapAtMostOnceInHalfASecond) {
     EXPECT_EQ(mgr.m_byCurMapId, dock);
 }
 
+TEST_F(EMapAlarmListTest, ShowAlarmCentresTheZoomedViewOnTheCameraOfTheMapShown) {
+    const uint8_t gate = mgr.MapIds().back();
+    TEMapCameraInfoEx p;
+    p.byEMapId = gate, p.byNvrId = 1, p.byDevId = 3, p.bShow = 1, p.fXPos = 0.7f, p.fYPos = 0.65f;
+    ASSERT_EQ(mgr.AddMonitorPoint(p), 1);
+    mgr.m_bAutoFindAlarmCamera = 0;
+    mgr.SetView(0.5f, 0.5f, 5.0f);
+    ASSERT_FLOAT_EQ(mgr.m_fCenterX, 0.5f);
+    Raise(1, 3, 14);
+    HWND wnd = host->GetHWND();
+    auto* rows = dynamic_cast<CListUI*>(ua::FindControl(wnd, "emapex_list_alarmcamera"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(ua::Click(wnd, rows->GetItemAt(0)));
+    ASSERT_TRUE(ua::Click(wnd, "emapex_show_alarm"));
+    ua::PumpMessages();
+    EXPECT_NEAR(mgr.m_fCenterX, 0.7f, 1e-4f) << "the view is centred on the camera";
+    EXPECT_NEAR(mgr.m_fCenterY, 0.65f, 1e-4f);
+    EXPECT_FLOAT_EQ(mgr.m_fZoom, 5.0f) << "the zoom stays";
+    EXPECT_EQ(host->Page()->Body()->VideoCount(), 0u) << "showing opens no video";
+}
+
+TEST_F(EMapAlarmListTest, AnAlarmOnAnotherMapOpensItsCameraOnceThatMapShowsAndAStaleCameraClosesAgain) {
+    const uint8_t gate = mgr.MapIds().back();
+    TEMapInfo g;
+    ASSERT_TRUE(mgr.GetEMapInfo(gate, &g));
+    TEMapAddInfo a;
+    a.Type = EMAP_TYPE_PICTURE;
+    CopyEMapText(a.szName, "Dock");
+    CopyEMapText(a.szPicPath, dir.File("plan.bmp").c_str());
+    ASSERT_EQ(mgr.CreateMap(a, g.ParentEMapID), 1);
+    const uint8_t dock = mgr.MapIds().back();
+    for (uint8_t dev : {2, 4}) {
+        TEMapCameraInfoEx p;
+        p.byEMapId = dock, p.byNvrId = 1, p.byDevId = dev, p.bShow = 1, p.fXPos = 0.2f * dev, p.fYPos = 0.5f;
+        ASSERT_EQ(mgr.AddMonitorPoint(p), 1);
+    }
+    mgr.m_bAutoFindAlarmCamera = 1;
+    mgr.m_byEditMode = 0;
+    CEMapBodyUI* body = host->Page()->Body();
+    Raise(1, 2, 14);
+    ASSERT_EQ(mgr.m_byCurMapId, dock);
+    EXPECT_EQ(body->VideoCount(), 0u) << "nothing opens before the map has loaded";
+    for (int i = 0; i < 20 && !body->PictureLoaded(); ++i) {
+        ua::AdvanceClock(10);
+        ua::PumpMessages();
+    }
+    const uint32_t key = EMapPointKey(dock, 1, 2, 0);
+    ASSERT_NE(body->VideoWindow(key), nullptr) << "the alarm's camera opens once its map shows";
+    EXPECT_EQ(body->PendingCamera(), 0u);
+    HWND alarmed = body->VideoWindow(key)->GetHWND();
+
+    // The NVR stops listing that camera: its window closes, the other camera's stays.
+    body->FocusCamera(EMapPointKey(dock, 1, 4, 0));
+    ASSERT_EQ(body->VideoCount(), 2u);
+    host->unseenDevices = {2};
+    mgr.NotifyObservers(nullptr, HINT_EMAP_CAMERA_DEVSTATE, 0, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(body->VideoWindow(key), nullptr);
+    EXPECT_FALSE(IsWindow(alarmed));
+    EXPECT_NE(body->VideoWindow(EMapPointKey(dock, 1, 4, 0)), nullptr);
+}
+
+TEST_F(EMapAlarmListTest, TheAlarmListButtonHidesAndShowsTheListAndShowsWhichItIs) {
+    HWND wnd = host->GetHWND();
+    auto image = [&] {
+        auto* b = dynamic_cast<CButtonUI*>(ua::FindControl(wnd, "emapex_alarm_hide"));
+        return b ? std::string(b->GetNormalImage()) : std::string("?");
+    };
+    EXPECT_EQ(image(), "emapex_little_body_btn_hide.png") << "no list yet";
+    Raise(1, 2, 14);
+    ASSERT_TRUE(ua::IsVisible(wnd, "emapex_alarmpanel"));
+    EXPECT_EQ(image(), "emapex_little_body_btn_show.png");
+    ASSERT_TRUE(ua::Click(wnd, "emapex_alarm_hide"));
+    EXPECT_FALSE(ua::IsVisible(wnd, "emapex_alarmpanel"));
+    EXPECT_EQ(image(), "emapex_little_body_btn_hide.png");
+    ASSERT_TRUE(ua::Click(wnd, "emapex_alarm_hide"));
+    EXPECT_TRUE(ua::IsVisible(wnd, "emapex_alarmpanel"));
+    EXPECT_EQ(image(), "emapex_little_body_btn_show.png");
+}
+
 TEST(EMapAlarmFilter, VideoLossIsLeftOutForTheLargeNvrFamiliesOnly) {
     struct Case {
         uint32_t type;

@@ -69,7 +69,13 @@ void CWndChart::SetDataSource(TChartEnv env) {
 }
 
 LRESULT CWndChart::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == WM_TIMER && wParam == TIMER_ID_CHART_REFRESH) Refresh();
+    if (uMsg == WM_TIMER && wParam == TIMER_ID_CHART_REFRESH) {
+        if (!s_bRefreshSlowed) {
+            s_bRefreshSlowed = true;
+            ::SetTimer(m_hWnd, TIMER_ID_CHART_REFRESH, kChartSlowRefreshMs, nullptr);
+        }
+        Refresh();
+    }
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 

@@ -1,5 +1,6 @@
 // The pop-up window of a live pane's environment charts: up to five charts of the pane's
-// sample lists, refreshed from the pane every second, with one time span for all of them.
+// sample lists, refreshed from the pane every second (the first window of the program slows
+// to every five seconds after its first refresh), with one time span for all of them.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include "client/uikit/wnd_base.h"
 
 constexpr UINT TIMER_ID_CHART_REFRESH = 2000;
-constexpr UINT kChartRefreshMs = 1000;
+constexpr UINT kChartRefreshMs = 1000, kChartSlowRefreshMs = 5000;
 
 // What the window asks of its opener. `samples` copies the pane's list of a quantity (1 to 5)
 // and answers false once the pane is gone, after which the window stops asking.
@@ -40,6 +41,9 @@ public:
     void UpdateTitle();
     CUIChartCtrl* Chart(int series) const { return m_apCharts[series - 1]; }
     CWindowWnd* Owner() const { return m_pOwner; }
+    // Set once the program's first chart window has slowed its refresh; later windows keep
+    // refreshing every second.
+    static inline bool s_bRefreshSlowed = false;
 
 private:
     void Refresh();

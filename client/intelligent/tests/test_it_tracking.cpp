@@ -181,6 +181,22 @@ TEST_F(TrackingViewTest, OnlyTrackingNvrsAreListedOnceWithTheirCameras) {
 
 // The search button sends the form's record: times of the segment controls with its flag, a
 // colour only when its option is visible, the plate cut to 19 characters; then it waits.
+TEST_F(TrackingViewTest, TheSelectAllBoxTakesTheWidthItsLanguageNeeds) {
+    const struct {
+        int language, width;
+    } cases[] = {{1, 55}, {2, 55}, {3, 90}, {4, 80}, {6, 105}, {8, 90}, {9, 110}, {10, 110}};
+    for (const auto& c : cases) {
+        CPaintManagerUI::SetLanguage(c.language);
+        view()->Init();
+        CControlUI* box = view()->FindSubControl("SelAllCheck");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetFixedWidth(), c.width) << "language " << c.language;
+        EXPECT_EQ(box->GetParent()->GetFixedWidth(), c.width) << "language " << c.language;
+    }
+    CPaintManagerUI::SetLanguage(3);
+    view()->Init();
+}
+
 TEST_F(TrackingViewTest, TheSearchButtonSendsTheFormsRecord) {
     view()->AddNvr(1);
     ASSERT_TRUE(Click("TimeSegment"));

@@ -99,11 +99,30 @@ TEST_F(WndChartTest, TwoChartsSideBySideAllRefreshedFromThePane) {
     ua::AdvanceClock(kChartRefreshMs);
     ua::PumpMessages();
     EXPECT_EQ(wnd->Chart(2)->Data(2).size(), 3u);
-    // Later windows tick every second as the first one does.
-    const int before = pane.asked;
+}
+
+TEST_F(WndChartTest, TheProgramsFirstWindowSlowsToFiveSecondsAfterItsFirstTickLaterOnesKeepOne) {
+    CWndChart::s_bRefreshSlowed = false;
+    Open(0x1F);
     ua::AdvanceClock(kChartRefreshMs);
     ua::PumpMessages();
-    EXPECT_EQ(pane.asked, before + 5);
+    int asked = pane.asked;
+    ua::AdvanceClock(kChartSlowRefreshMs - 1);
+    ua::PumpMessages();
+    EXPECT_EQ(pane.asked, asked) << "no refresh within five seconds of the first";
+    ua::AdvanceClock(1);
+    ua::PumpMessages();
+    EXPECT_EQ(pane.asked, asked + 5);
+    // A second window of the program ticks every second.
+    DestroyWindow(h);
+    ua::PumpMessages();
+    Open(0x1F);
+    for (int tick = 0; tick < 3; ++tick) {
+        asked = pane.asked;
+        ua::AdvanceClock(kChartRefreshMs);
+        ua::PumpMessages();
+        EXPECT_EQ(pane.asked, asked + 5) << "tick " << tick;
+    }
 }
 
 TEST_F(WndChartTest, WithoutChannelTitleTheTitleIsTheCaptionAlone) {

@@ -65,7 +65,9 @@ int SelAllWidth(int lang) {
         case 8: return 90;
         case 4: return 80;
         case 6: return 105;
-        default: return 110;  // the Russian and French texts are the longest
+        case 1:
+        case 2: return 55;
+        default: return 110;  // the Russian and French texts are longer than 55 can hold
     }
 }
 

@@ -131,11 +131,11 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
                   {"nvralarm_ai_copytoall_btn", &CNVRAlarmManagerWnd::OnAiCopyToAll},
                   {"nvralarm_vl_copytoall_btn", &CNVRAlarmManagerWnd::OnVlCopyToAll}};
     for (const auto& c : clicks) On(uinotify::kBnClick, c.name, [this, fn = c.fn](TNotifyUI&) { (this->*fn)(); });
-    On(uinotify::kCbnItemselect, "nvralarmsourcecombo", [this](TNotifyUI&) { OnSourceSelected(); });
+    On(uinotify::kCbnItemselect, "nvralarmsourcecombo", [this](TNotifyUI& msg) { OnSourceSelected(msg); });
     On(uinotify::kBnClick, "nvralarmsvr_save_btn", [this](TNotifyUI&) { ShowSaveWait(); });
     On(uinotify::kEnTextchanged, "nvralarmsourceotheredit", [this](TNotifyUI&) { OnAliasChanged(); });
     On(uinotify::kTmctrlTimeChanged, nullptr, [this](TNotifyUI& msg) { OnTimeChanged(msg); });
-    On(uinotify::kCbnItemselect, "nvralarminputchncombo", [this](TNotifyUI&) { OnInputSelected(); });
+    On(uinotify::kCbnItemselect, "nvralarminputchncombo", [this](TNotifyUI& msg) { OnInputSelected(msg); });
     On(uinotify::kCbnItemselect, "nvralarm_ai_copyto_source_combo", [this](TNotifyUI&) {
         if (!m_bFilling) FillAiCopyToInputCombo();
     });
@@ -166,6 +166,9 @@ CNVRAlarmManagerWnd::CNVRAlarmManagerWnd(TNvrAlarmEnv env) : m_env(std::move(env
     }
     for (int day = 0; day < 7; ++day)
         On(uinotify::kBnClick, m_dayNames[size_t(day)].c_str(), [this, day](TNotifyUI&) { OnDayOption(day); });
+    for (int day = 0; day < 7; ++day)
+        for (const char* name : {kDayOptionNames[day], m_dayNames[size_t(day)].c_str()})
+            On(uinotify::kOpnSelectchanged, name, [this](TNotifyUI&) { OnDaySelectChanged(); });
     for (int slot = 1; slot <= 4; ++slot) {
         On(uinotify::kBnClick, kSlotNames[slot - 1], [this, slot](TNotifyUI&) { OnSlotClick(slot); });
         On(uinotify::kBnClick, kAiSlotNames[slot - 1], [this, slot](TNotifyUI&) { OnSlotClick(slot); });
@@ -270,7 +273,12 @@ void CNVRAlarmManagerWnd::FillAlarmTypeCombo() {
 
 void CNVRAlarmManagerWnd::OnTypeSelected() {
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(kTypeCombo));
-    if (!combo || combo->GetCurSel() < 0) return;
+    if (m_bFilling || !combo || combo->GetCurSel() < 0) return;
+    if (!CheckTimeSlots()) {
+        if (combo->GetCurSel() != m_nCurAlarmType) SelectComboSilently(kTypeCombo, m_nCurAlarmType);
+        return;
+    }
+    ClearSelectAll();
     m_nCurAlarmType = combo->GetCurSel();
     if (m_nCurAlarmType == kAlarmTypeAi) {
         ShowAiSettings();

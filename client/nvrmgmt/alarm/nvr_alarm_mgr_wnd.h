@@ -245,14 +245,22 @@ protected:
 private:
     void OnWindowInit();
     void OnListRowClick(TNotifyUI& msg, bool current);
-    void OnSourceSelected();
+    void OnSourceSelected(TNotifyUI& msg);
     void OnDayOption(int day);
+    // A day option selected otherwise than by a click while the shown day's slots are bad
+    // goes back to the shown day.
+    void OnDaySelectChanged();
+    // Selects without running the selection's handler.
+    void SelectComboSilently(const char* name, int index);
+    // The day option of the shown kind (md or ai names) for a day, and the selected one (-1).
+    void SelectDayBox(int day);
+    int SelectedDayBox();
     void OnSlotClick(int slot);
     void OnNvrActionClick(TNotifyUI& msg);
     void OnAliasChanged();
     void OnTimeChanged(TNotifyUI& msg);
     void ShowMdDay(TSrvAlarmCfg* cfg, int day);
-    void OnInputSelected();
+    void OnInputSelected(TNotifyUI& msg);
     // The linked device of the shown page: 0 the NVR, a camera's device id (its channel in
     // *chn), -1 none; its panel, and the camera actions it edits.
     void FillLinkDevices();
@@ -312,3 +320,8 @@ private:
     bool m_bFilling = false;
     std::vector<std::string> m_dayNames;
 };
+
+// The fault of a day's time slots in a setting: 0 when every slot in use starts before it
+// ends and no two slots in use overlap (touching ends count), else the text naming it
+// (9335 a slot ends first, 9336 two slots overlap).
+int AlarmDaySlotFault(const TSrvAlarmCfg& cfg, int day);

@@ -20,6 +20,9 @@ using namespace alarmrec;
 constexpr int kSlotsPerDay = 4, kDays = 7, kOutputs = 10;
 constexpr uint32_t kTagCamera = 0x06u << 24, kTagNvr = 0x03u << 24;
 constexpr int kShownYear = 2010, kShownMonth = 9, kShownDay = 4;
+// A slot that ends before it starts, two slots that overlap; the end of a fresh slot.
+constexpr int kTextSlotEndsFirst = 9335, kTextSlotsOverlap = 9336;
+constexpr uint8_t kLastHour = 23, kLastMinute = 59;
 
 const char* const kDayOptions[kDays] = {"nvralarmschedule_mon", "nvralarmschedule_tue", "nvralarmschedule_wed",
                                         "nvralarmschedule_thu", "nvralarmschedule_fri", "nvralarmschedule_sat",
@@ -188,36 +191,87 @@ void CNVRAlarmManagerWnd::ShowScheduleDay(int day) {
     ShowLinkPanel();
 }
 
-bool CNVRAlarmManagerWnd::CheckTimeSlots() {
-    TSrvAlarmCfg* cfg = CurrentCfg();
-    if (!cfg || m_nCurDay < 0 || m_nCurDay >= kDays) return true;
+int AlarmDaySlotFault(const TSrvAlarmCfg& cfg, int day) {
+    if (day < 0 || day >= kDays) return 0;
     int start[kSlotsPerDay], end[kSlotsPerDay];
     bool on[kSlotsPerDay];
     for (int s = 0; s < kSlotsPerDay; ++s) {
-        const uint8_t* t = cfg->Time(m_nCurDay * kSlotsPerDay + s);
+        const uint8_t* t = cfg.sched.data() + kTimesAt + size_t(day * kSlotsPerDay + s) * kSlotLen;
         on[s] = t[4] != 0;
         start[s] = t[0] * 60 + t[1];
         end[s] = t[2] * 60 + t[3];
-        if (on[s] && start[s] >= end[s]) {
-            ShowServiceTip(m_byNvrInsId, LangStr(9335), true);
-            return false;
-        }
+        if (on[s] && start[s] >= end[s]) return kTextSlotEndsFirst;
     }
+    // Slots whose ends touch overlap too.
+    auto within = [&](int at, int slot) { return at >= start[slot] && at <= end[slot]; };
     for (int a = 0; a < kSlotsPerDay; ++a)
         for (int b = a + 1; b < kSlotsPerDay; ++b)
-            if (on[a] && on[b] && start[a] < end[b] && start[b] < end[a]) {
-                ShowServiceTip(m_byNvrInsId, LangStr(9336), true);
-                return false;
-            }
+            if (on[a] && on[b] && (within(start[a], b) || within(start[b], a))) return kTextSlotsOverlap;
+    return 0;
+}
+
+bool CNVRAlarmManagerWnd::CheckTimeSlots() {
+    if (m_nCurSrcId < 0 || m_nCurDay < 0 || m_nCurDay >= kDays) return true;
+    // Every kind's record of the shown source is checked, whatever kind is shown: the md
+    // record, the ai record of the shown input, then the further kinds.
+    std::vector<const TSrvAlarmCfg*> records;
+    auto add = [&](int kind, int input) {
+        auto* vec = KindVector(kind);
+        if (!vec) return;
+        for (auto& cfg : *vec)
+            if (cfg->bySrcId == uint8_t(m_nCurSrcId) && cfg->byInput == uint8_t(input)) return records.push_back(cfg.get());
+    };
+    add(kAlarmTypeMd, 0);
+    add(kAlarmTypeAi, m_nCurSrcChn);
+    for (int kind = kBaseAlarmTypes; kind < kAllAlarmTypes; ++kind) add(kind, 0);
+    for (const TSrvAlarmCfg* cfg : records)
+        if (const int fault = AlarmDaySlotFault(*cfg, m_nCurDay)) {
+            ShowServiceTip(m_byNvrInsId, LangStr(fault), true);
+            return false;
+        }
     return true;
 }
 
-void CNVRAlarmManagerWnd::OnSourceSelected() {
+void CNVRAlarmManagerWnd::SelectComboSilently(const char* name, int index) {
+    auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(name));
+    if (!combo || index < 0 || index >= combo->GetCount()) return;
+    m_bFilling = true;
+    combo->SelectItem(index, false);
+    m_bFilling = false;
+}
+
+void CNVRAlarmManagerWnd::SelectDayBox(int day) {
+    if (day < 0 || day >= kDays) return;
+    const std::string name = m_nCurAlarmType == kAlarmTypeAi ? m_dayNames[size_t(day)] : kDayOptions[day];
+    auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(name.c_str()));
+    if (!option || option->IsSelected()) return;
+    m_bFilling = true;
+    option->Selected(true);
+    m_bFilling = false;
+}
+
+int CNVRAlarmManagerWnd::SelectedDayBox() {
+    for (int day = 0; day < kDays; ++day) {
+        const std::string name = m_nCurAlarmType == kAlarmTypeAi ? m_dayNames[size_t(day)] : kDayOptions[day];
+        if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(name.c_str()));
+            option && option->IsSelected())
+            return day;
+    }
+    return -1;
+}
+
+void CNVRAlarmManagerWnd::OnSourceSelected(TNotifyUI& msg) {
     if (m_bFilling) return;
     auto* combo = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarmsourcecombo"));
     if (!combo || combo->GetCurSel() < 0) return;
     const int src = SourceOfTag(combo->GetItemAt(combo->GetCurSel())->GetTag());
+    const int old = int(msg.lParam);
+    if (!CheckTimeSlots()) {
+        if (src != m_nCurSrcId) SelectComboSilently("nvralarmsourcecombo", old);
+        return;
+    }
     ClearSelectAll();
+    if (old < 0 || old == combo->GetCurSel()) return;
     if (m_nCurAlarmType == kAlarmTypeAi) return BuildAiPage(src, m_nCurDay, m_nCurSrcChn, false);
     if (m_nCurAlarmType == kAlarmTypeVl) return BuildVlPage(src);
     SelectMdSource(src, m_nCurDay);
@@ -226,10 +280,17 @@ void CNVRAlarmManagerWnd::OnSourceSelected() {
 void CNVRAlarmManagerWnd::OnDayOption(int day) {
     if (m_bFilling) return;
     if (!CheckTimeSlots()) {
-        ShowMdDay(CurrentCfg(), m_nCurDay);
+        SelectDayBox(m_nCurDay);
         return;
     }
+    ClearSelectAll();
     ShowScheduleDay(day);
+}
+
+void CNVRAlarmManagerWnd::OnDaySelectChanged() {
+    if (m_bFilling || CheckTimeSlots()) return;
+    if (m_nCurAlarmType != kAlarmTypeMd && m_nCurAlarmType != kAlarmTypeAi) return;
+    if (SelectedDayBox() != m_nCurDay) SelectDayBox(m_nCurDay);
 }
 
 void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
@@ -238,7 +299,10 @@ void CNVRAlarmManagerWnd::OnSlotClick(int slot) {
     auto* box = dynamic_cast<CCheckButtonUI*>(m_PaintManager.FindControl(
         Numbered((std::string("nvralarm_") + PageWord() + "_scheduleslot%d").c_str(), slot).c_str()));
     if (!cfg || !box || slot < 1 || slot > kSlotsPerDay) return;
-    cfg->Time(m_nCurDay * kSlotsPerDay + slot - 1)[4] = box->GetCheck() ? 1 : 0;
+    uint8_t* t = cfg->Time(m_nCurDay * kSlotsPerDay + slot - 1);
+    t[4] = box->GetCheck() ? 1 : 0;
+    // A fresh slot switched on runs to the end of the day.
+    if (t[4] && !t[0] && !t[1] && !t[2] && !t[3]) t[2] = kLastHour, t[3] = kLastMinute;
     cfg->dwModified = 1;
     ShowMdDay(cfg, m_nCurDay);
 }
@@ -359,11 +423,19 @@ void CNVRAlarmManagerWnd::BuildAiPage(int wantedSrc, int day, int wantedInput, b
     ShowMdDay(cfg, day);
 }
 
-void CNVRAlarmManagerWnd::OnInputSelected() {
-    if (m_bFilling || m_nCurAlarmType != kAlarmTypeAi) return;
+void CNVRAlarmManagerWnd::OnInputSelected(TNotifyUI& msg) {
+    if (m_bFilling) return;
     auto* inputs = dynamic_cast<CComboUI*>(m_PaintManager.FindControl("nvralarminputchncombo"));
     if (!inputs || inputs->GetCurSel() < 0) return;
-    BuildAiPage(m_nCurSrcId, m_nCurDay, inputs->GetCurSel(), true);
+    const int input = inputs->GetCurSel();
+    if (!CheckTimeSlots()) {
+        if (input != m_nCurSrcChn) SelectComboSilently("nvralarminputchncombo", m_nCurSrcChn);
+        return;
+    }
+    ClearSelectAll();
+    const int old = int(msg.lParam);
+    if (old < 0 || old == input || m_nCurAlarmType != kAlarmTypeAi) return;
+    BuildAiPage(m_nCurSrcId, m_nCurDay, input, true);
 }
 
 TSrvAlarmCfgVl* CNVRAlarmManagerWnd::FetchVlCfg(uint8_t src) {

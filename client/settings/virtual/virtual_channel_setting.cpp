@@ -243,11 +243,13 @@ void CVirtualChannelSetting::ReadConfig() {
         return;
     }
     if (kind == kVirtualMosaic && len != sizeof(TVirtualChnMosaicCfg)) {
-        // A mosaic record of another length cannot be read: nothing of it is taken.
+        // A mosaic record of another length cannot be read: the mosaic stays empty, to be
+        // built anew by the operator, and the channel counts as on.
         NcLogError("virtual channel: a mosaic record of %u bytes\n", len);
-        return;
-    }
-    if (kind == kVirtualMosaic) {
+        m_tMosaic = TVirtualChnMosaicCfg{};
+        m_tLastMosaic = m_tMosaic;
+        m_bWasOn = true;
+    } else if (kind == kVirtualMosaic) {
         std::memcpy(&m_tMosaic, buf.data(), sizeof(m_tMosaic));
         m_tLastMosaic = m_tMosaic;
         m_bWasOn = true;

@@ -31,7 +31,7 @@ TVirtualChnEnv VirtualChnEnvOf(CNcNvrData* nvr, uint8_t insId, CNcLocalDataCente
     env.nvrKnown = [lib] { return lib() != nullptr; };
     env.connected = [disp] { return disp() != nullptr; };
     env.isPipModel = [lib] { return lib() && IsPipTypeCode(lib()->GetNvrType()); };
-    env.regFlag16 = [] { return false; };
+    env.regFlag16 = [lib] { return lib() && lib()->GetRegFlag16(); };
     env.nvrVersion = [lib] { return lib() ? lib()->GetNvrVersion() : uint16_t(0); };
     env.devInfo = [lib](uint8_t dev, TDevInfo* out) { return lib() && lib()->GetDvsBaseInfo(dev, out) == 1; };
     env.devState = [lib](uint8_t dev, uint32_t* state) { return lib() && lib()->GetDvsOnline(dev, state) == 1; };

@@ -102,6 +102,7 @@ protected:
             return style == CVideoSummaryUI::kQuestion ? answer : 1;
         };
         env.hideNativeWnds = [this] { ++hidden; };
+        env.chooseFolder = [this] { return ++chooses, chosen; };
         // The loader's look waits until the test lets it go.
         env.folderHasFile = [this](const std::string& folder) {
             std::unique_lock<std::mutex> lock(gate);
@@ -162,6 +163,9 @@ protected:
     std::vector<std::string> opened;
     int answer = CVideoSummaryUI::kYes;
     int hidden = 0;
+    // What the folder browser hands back (empty: cancelled), and how often it was asked.
+    std::string chosen;
+    int chooses = 0;
     std::mutex gate;
     std::condition_variable gateOpen;
     bool released = false;
@@ -189,6 +193,25 @@ TEST_F(SummaryPageTest, SynopsisNvrsGetARowAndOneComboItemEach) {
     EXPECT_STREQ(cameras->GetItemAt(2)->GetText().GetData(), LangStr(60068));
     EXPECT_STRNE(LangStr(60068), "All Cameras");
     EXPECT_EQ(cameras->GetCurSel(), 2);
+}
+
+TEST_F(SummaryPageTest, TheLocalPlayButtonPlaysTheChosenFolderFromTheWholeSynopsis) {
+    auto* people = Find<COptionUI>("filter_people_btn");
+    ASSERT_NE(people, nullptr);
+    ASSERT_TRUE(Find("summary_localplay_btn")->IsEnabled());
+    // Cancelled: the browser was asked, nothing plays.
+    ASSERT_TRUE(ua::Click(*wnd, "summary_localplay_btn"));
+    EXPECT_EQ(chooses, 1);
+    EXPECT_TRUE(opened.empty());
+    // A folder: it plays, with the filter terms of an earlier synopsis cleared.
+    people->Selected(true);
+    chosen = (temp_ / "backup" / "synopsis").string();
+    ASSERT_TRUE(ua::Click(*wnd, "summary_localplay_btn"));
+    EXPECT_EQ(chooses, 2);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], chosen);
+    EXPECT_FALSE(people->IsSelected());
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(SummaryPageTest, TabsAndTheSearchAreaButtonSwitchWhatIsShown) {
@@ -636,6 +659,24 @@ TEST_F(SummaryFinishedTest, OpeningAReadyTaskLoadsItsShareFolderOffTheUiThread) 
     ua::AdvanceClock(CDlgSummaryExport::kErrorInfoMs + 100);
     ua::PumpMessages();
     EXPECT_STREQ(info->GetText().GetData(), "");
+}
+
+TEST_F(SummaryFinishedTest, OpeningAnotherTaskResetsTheOpenExportDialog) {
+    // The second task's folder is missing: the export dialog says so in red.
+    reinterpret_cast<uint8_t*>(&view->Lists().FinishedTasks()[1])[kTaskReady] = 1;
+    Release();
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(2)));
+    ASSERT_TRUE(WaitLoaded());
+    ASSERT_NE(view->ExportDialog(), nullptr);
+    CControlUI* info = ua::FindControl(view->ExportDialog()->GetHWND(), "SummaryErrorInfo");
+    ASSERT_STREQ(info->GetText().GetData(), LangStr(399));
+    // The first task opens: the dialog takes its name and forgets the old result at once.
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::DoubleClick(*wnd, tree->GetItemAt(1)));
+    EXPECT_STREQ(info->GetText().GetData(), "");
+    EXPECT_STREQ(ua::FindControl(view->ExportDialog()->GetHWND(), "SummaryNameEdit")->GetText().GetData(), "clip7");
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "client/tvwall/tests/fake_record.h"
 #include "client/tvwall/tv_wall_playback_wnd.h"
 #include "client/tvwall/tv_wall_rec_scale.h"
+#include "client/uikit/calendar.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/tree.h"
 
@@ -87,6 +88,13 @@ protected:
         ASSERT_TRUE(ua::IsVisible(h_, name)) << name;
         ASSERT_TRUE(ua::Click(h_, name)) << name;
     }
+    CCMonthUI* Month() { return static_cast<CCMonthUI*>(C("tvwall_calendar_date")->GetInterface("CMonth")); }
+    // The date the drop-down month button shows.
+    std::string ShownDate() {
+        char text[16];
+        snprintf(text, sizeof text, "%04d-%02d-%02d", Month()->GetYear(), Month()->GetMonth(), Month()->GetDay());
+        return text;
+    }
     CTvWallRecScaleUI* Scale() {
         return static_cast<CTvWallRecScaleUI*>(C("tvwall_scale")->GetInterface("TvWallRecScale"));
     }
@@ -139,7 +147,7 @@ TEST_F(TvWallPlaybackWndTest, FirstShowListsTheCamerasAndTheShownMonth) {
     EXPECT_EQ(Text("tvwall_dateindex7"), "1");
     EXPECT_EQ(Text("tvwall_dateindex37"), "31");
     EXPECT_EQ(Text("tvwall_dateindex38"), "");
-    EXPECT_EQ(Text("tvwall_calendar_date"), "2026-08-10");
+    EXPECT_EQ(ShownDate(), "2026-08-10");
     EXPECT_EQ(Scale()->ViewStart(), Local(2026, 8, 10));
     for (const char* n : {"tvwall_ctrl_play", "tvwall_ctrl_stop", "tvwall_toolbar_datetip"})
         EXPECT_FALSE(Shown(n)) << n;
@@ -194,9 +202,39 @@ TEST_F(TvWallPlaybackWndTest, DayCellsAndMonthButtons) {
     Click("tvwall_calendar_right");
     EXPECT_EQ(Task().m_nMonth, 9);
     EXPECT_EQ(Task().m_nDay, 30);
-    EXPECT_EQ(Text("tvwall_calendar_date"), "2026-09-30");
+    EXPECT_EQ(ShownDate(), "2026-09-30");
     ASSERT_EQ(rec_.Ops(), (std::vector<std::string>{"month"}));
     EXPECT_EQ(rec_.calls[0].bytes[6], 9);
+}
+
+TEST_F(TvWallPlaybackWndTest, TheDropDownMonthPicksTheDayAndAsksForItsMonth) {
+    ChooseCameraWithRecords(1u << 9);
+    rec_.calls.clear();
+    // Today (the 3rd, cell 9) and the shown day have rounded frames; other days none.
+    const SIZE round{2, 2};
+    auto rounded = [&](const char* cell) { return C(cell)->GetBorderRound().cx == round.cx; };
+    EXPECT_TRUE(rounded("tvwall_dateindex16"));
+    EXPECT_FALSE(rounded("tvwall_dateindex17"));
+    const RECT button = Month()->GetButtonRect();
+    ASSERT_TRUE(ua::ClickAt(h_, POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2}));
+    ua::PumpMessages();
+    CCMonthWnd* drop = Month()->GetDropDown();
+    ASSERT_NE(drop, nullptr) << "the button opens the month";
+    // August 2026 begins on a Saturday: the 20th is cell 25 of the drop-down.
+    CControlUI* day = drop->DayCell(25);
+    ASSERT_EQ(day->GetText(), "20");
+    const RECT r = day->GetPos();
+    ASSERT_TRUE(ua::ClickAt(drop->GetHWND(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    ua::PumpMessages();
+    EXPECT_EQ(Month()->GetDropDown(), nullptr);
+    EXPECT_EQ(Task().m_nDay, 20);
+    EXPECT_EQ(ShownDate(), "2026-08-20");
+    // The new shown day is cell 26, framed in red; the 10th is plain again.
+    EXPECT_EQ(static_cast<CLabelUI*>(C("tvwall_dateindex26"))->GetTextColor(), 0xFFFF0000u);
+    EXPECT_TRUE(rounded("tvwall_dateindex26"));
+    EXPECT_EQ(C("tvwall_dateindex17")->GetBorderSize(), 0);
+    ASSERT_EQ(rec_.Ops(), (std::vector<std::string>{"month"}));
+    EXPECT_EQ(rec_.calls[0].bytes[6], 8);
 }
 
 TEST_F(TvWallPlaybackWndTest, RecordBarsOfTheScale) {

@@ -122,6 +122,7 @@ public:
     bool GetHwRev() const { return m_bHwRev; }
     // The register acknowledgement of the login named connection kind 16 (kept as the flag above).
     bool IsRegisterKind16() const { return m_bHwRev; }
+    bool GetRegFlag16() const { return m_bHwRev; }
     void SetHwRevFlag(uint32_t f) override { m_bHwRev = f != 0; }
     uint32_t GetHwRevFlag() const override { return m_bHwRev ? 1 : 0; }
     void SetVersion(uint16_t v) { m_wVersion = v; }

@@ -11,6 +11,8 @@
 
 #include "client/nvrmgmt/alarm/nvr_alarm_linkage.h"
 #include "client/nvrmgmt/alarm/nvr_alarm_mgr_wnd.h"
+#include "client/uikit/local_time.h"
+#include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/uitk_automation.h"
 #include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_data.h"
@@ -713,6 +715,85 @@ TEST_F(AlarmSaveTest, MotionDetectionGoesOutBeforeTheAlarmInputOfTheNvr) {
     EXPECT_EQ(sets[1].body[alarmrec::kHandleTypeAt], 3);
     EXPECT_EQ(sets[1].body[alarmrec::kHandleOriginAt], 0);
     EXPECT_EQ(sets[1].body[alarmrec::kHandleDetailAt], 1);
+}
+
+TEST(AlarmSlotCheck, ASlotMustEndAfterItStartsAndSlotsInUseMustNotMeetOrOverlap) {
+    struct TSlot {
+        bool on;
+        int start, end;  // hours * 100 + minutes
+    };
+    const struct {
+        std::vector<TSlot> slots;
+        int fault;
+    } cases[] = {
+        {{{true, 800, 1200}, {true, 1200, 1800}}, 9336},  // touching ends
+        {{{true, 800, 1159}, {true, 1200, 1800}}, 0},
+        {{{true, 900, 1700}, {true, 1000, 1100}}, 9336},  // one inside the other
+        {{{true, 1000, 1100}, {false, 0, 0}, {true, 900, 1700}}, 9336},
+        {{{true, 900, 1700}, {false, 1000, 1100}}, 0},  // a slot not in use is not compared
+        {{{true, 2200, 600}}, 9335},
+        {{{false, 2200, 600}}, 0},
+        {{{true, 1000, 1000}}, 9335},
+        {{{true, 0, 2359}, {true, 1200, 1100}}, 9335},  // an inverted slot is named before the overlap
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        TSrvAlarmCfg cfg;
+        const int day = 3;
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            uint8_t* t = cfg.Time(day * 4 + int(i));
+            t[0] = uint8_t(c.slots[i].start / 100), t[1] = uint8_t(c.slots[i].start % 100);
+            t[2] = uint8_t(c.slots[i].end / 100), t[3] = uint8_t(c.slots[i].end % 100);
+            t[4] = c.slots[i].on;
+        }
+        EXPECT_EQ(AlarmDaySlotFault(cfg, day), c.fault) << "case " << (&c - cases);
+        EXPECT_EQ(AlarmDaySlotFault(cfg, day - 1), 0) << "another day";
+    }
+}
+
+TEST_F(AlarmSaveTest, BadSlotsKeepTheOperatorOnTheShownDayTypeAndSource) {
+    Open();
+    ASSERT_EQ(wnd->m_nCurSrcId, 1);
+    ASSERT_EQ(wnd->m_nCurDay, 0);
+    // The seeded slot 1 runs all day; a fresh slot 2 switched on runs 00:00 to 23:59 and
+    // so overlaps it.
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_scheduleslot2"));
+    auto* end = dynamic_cast<CDuiTimeCtrl*>(wnd->m_PaintManager.FindControl("nvralarm_md_end_timeslot2"));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(TimeGetHour(end->GetTime()), 23);
+    EXPECT_EQ(TimeGetMinute(end->GetTime()), 59);
+    EXPECT_TRUE(end->IsEnabled());
+    const uint8_t* t = wnd->CurrentCfg()->Time(1);
+    EXPECT_EQ(std::vector<int>(t, t + 5), (std::vector<int>{0, 0, 23, 59, 1}));
+
+    ASSERT_TRUE(ua::Click(h, "nvralarmschedule_tue"));
+    EXPECT_EQ(wnd->m_nCurDay, 0);
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(9336));
+    auto* monday = dynamic_cast<COptionUI*>(wnd->m_PaintManager.FindControl("nvralarmschedule_mon"));
+    EXPECT_TRUE(monday->IsSelected()) << "the shown day's option stays selected";
+    PickDown(h, "nvralarmtypecombo", 1);
+    EXPECT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeMd);
+    EXPECT_EQ(ua::GetText(h, "nvralarmtypecombo"), AlarmIconText("nvr_disk_status_err.png", LangStr(50408)));
+    const std::string source = ua::GetText(h, "nvralarmsourcecombo");
+    PickDown(h, "nvralarmsourcecombo", 1);
+    EXPECT_EQ(wnd->m_nCurSrcId, 1);
+    EXPECT_EQ(ua::GetText(h, "nvralarmsourcecombo"), source);
+    // A slot that ends before it starts: slot 2 now ends at 00:00.
+    const RECT hour = end->GetFieldRect(0), minute = end->GetFieldRect(1);
+    ASSERT_TRUE(ua::ClickAt(h, POINT{(hour.left + hour.right) / 2, (hour.top + hour.bottom) / 2}));
+    ua::TypeText("0");
+    ASSERT_TRUE(ua::ClickAt(h, POINT{(minute.left + minute.right) / 2, (minute.top + minute.bottom) / 2}));
+    ua::TypeText("0");
+    ASSERT_EQ(TimeGetHour(end->GetTime()) * 60 + TimeGetMinute(end->GetTime()), 0);
+    ASSERT_TRUE(ua::Click(h, "nvralarmschedule_wed"));
+    EXPECT_EQ(wnd->m_nCurDay, 0);
+    EXPECT_EQ(ua::GetText(h, "nvrsrvalarmerrortips"), LangStr(9335));
+    // Slot 2 off again: the day is valid and the operator moves on.
+    ASSERT_TRUE(ua::Click(h, "nvralarm_md_scheduleslot2"));
+    ASSERT_TRUE(ua::Click(h, "nvralarmschedule_tue"));
+    EXPECT_EQ(wnd->m_nCurDay, 1);
+    PickDown(h, "nvralarmtypecombo", 1);
+    EXPECT_EQ(wnd->m_nCurAlarmType, CNVRAlarmManagerWnd::kAlarmTypeAi);
 }
 
 TEST_F(AlarmSaveTest, ACameraActionIsTickedInThatCamerasEntryOfTheSlot) {

@@ -142,14 +142,39 @@ TEST_F(VirtualChannelTest, AFailedSwitchWriteIsReportedAndNoRestartOffered) {
     EXPECT_EQ(m_nvr.reboots, 0);
 }
 
-TEST_F(VirtualChannelTest, AMosaicRecordOfAnotherLengthIsNotRead) {
+TEST_F(VirtualChannelTest, AMosaicRecordOfAnotherLengthIsNotReadButANewMosaicCanBeBuilt) {
     m_nvr.kind = 1;
     m_nvr.cfg = RowOfFourRecord();
     m_nvr.cfg.resize(201);
     Open();
-    EXPECT_FALSE(dynamic_cast<CCheckButtonUI*>(ua::FindControl(Wnd(), "CHK_VirtualSetting"))->GetCheck());
-    EXPECT_FALSE(m_pWnd->WasOn());
-    EXPECT_EQ(m_pWnd->LastKind(), 0);
+    // The channel is on, its mosaic empty.
+    EXPECT_TRUE(dynamic_cast<CCheckButtonUI*>(ua::FindControl(Wnd(), "CHK_VirtualSetting"))->GetCheck());
+    EXPECT_TRUE(ua::IsSelected(Wnd(), "Radio_CustomMosaic"));
+    EXPECT_TRUE(m_pWnd->WasOn());
+    EXPECT_EQ(m_pWnd->LastKind(), 1);
+    ASSERT_TRUE(Pane(Wnd(), 1));
+    EXPECT_EQ(Pane(Wnd(), 1)->GetSource(), 255u) << "nothing of the record was taken";
+    // The device list is there: the operator builds a row of two and saves it.
+    Click("Button_Style_Hor_2");
+    Place(1, 0);
+    Place(2, 1);
+    EXPECT_EQ(ua::GetText(Wnd(), "id_2"), "cam-2");
+    Click("Button_OK");
+    ASSERT_EQ(m_nvr.writes.size(), 1u);
+    EXPECT_EQ(m_nvr.writes[0].kind, 1);
+    EXPECT_EQ(m_nvr.writes[0].data.size(), 202u);
+}
+
+TEST_F(VirtualChannelTest, TheFiveSixAndEightPaneRowsNeedTheNvrsRegistrationFlag) {
+    for (bool flag : {false, true}) {
+        m_env.regFlag16 = [flag] { return flag; };
+        Open();
+        for (const char* style : {"Button_Style_HOR_FIVE", "Button_Style_HOR_SIX", "Button_Style_HOR_EIGHT"})
+            EXPECT_EQ(ua::IsVisible(Wnd(), style), flag) << style << " with the flag " << flag;
+        EXPECT_TRUE(ua::IsVisible(Wnd(), "Button_Style_HOR_FOUR"));
+        ::DestroyWindow(Wnd());
+        ua::PumpMessages();
+    }
 }
 
 TEST_F(VirtualChannelTest, APictureInPictureChannelIsShownAndEndedOnlyWhenTheOperatorAgrees) {
