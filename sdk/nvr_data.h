@@ -2,6 +2,7 @@
 // record query, the login count and the semaphore that serialises requests to the NVR.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -47,7 +48,9 @@ public:
     std::vector<NORV_RECSDK::TSDK_NVRRecordAlarmInfo> m_vecRecordAlarms;
     std::vector<NORV_RECSDK::TSDK_NVRRecordTag> m_vecRecordTags;
     void ClearRecordLists();
-    int32_t m_nLoginCount = 0;
+    // Counted by the login and logout tasks; set to 0 by the disconnect notice on the NVR's
+    // connection thread.
+    std::atomic<int32_t> m_nLoginCount{0};
     // The account of the login that holds the connection; a further login of the NVR while
     // it is connected must name the same account.
     char m_achLoginUser[33] = {};

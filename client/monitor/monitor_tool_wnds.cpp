@@ -254,6 +254,6 @@ void CloseNvrToolWnds(CMonitorWndBase* wnd) {
     if (!wnd) return;
     // Made for one NVR from its object; each closes as it does when another window opens it.
     for (K k : {K::NvrSysMgr, K::AddDevice, K::DvsCfg, K::DvsUpgrade, K::ChnRename, K::VirtualChannel, K::PipSetting,
-                K::NvrUpgrade, K::ChnStatus})
+                K::NvrUpgrade, K::ChnStatus, K::NvrUserMgr})
         MonitorToolCloseElsewhere(wnd, k);
 }

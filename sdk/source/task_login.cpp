@@ -129,7 +129,7 @@ void CTaskLogin::DoLast() {
             memcpy(d->m_achLoginUser, m_tLogin.achUserName, sizeof(d->m_achLoginUser));
             memcpy(d->m_achLoginPassword, m_tLogin.achPassword, sizeof(d->m_achLoginPassword));
             d->m_nLoginCount++;
-            LogDebug("nvrid:%d Login %d\n", m_nNvrId, d->m_nLoginCount);
+            LogDebug("nvrid:%d Login %d\n", m_nNvrId, d->m_nLoginCount.load());
         }
     }
 }
@@ -140,7 +140,11 @@ void CTaskLogOut::DoTask() {
         SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
         return;
     }
-    if (d->m_nLoginCount > 0 && --d->m_nLoginCount == 0) {
+    // One login less, unless the connection's loss has already set the count to 0.
+    int32_t count = d->m_nLoginCount.load();
+    while (count > 0 && !d->m_nLoginCount.compare_exchange_weak(count, count - 1)) {
+    }
+    if (count == 1) {
         memset(d->m_achLoginUser, 0, sizeof(d->m_achLoginUser));
         memset(d->m_achLoginPassword, 0, sizeof(d->m_achLoginPassword));
         // The connection's end is reported later, from the platform's thread: wait for it.

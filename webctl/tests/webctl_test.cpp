@@ -559,6 +559,18 @@ TEST(WebctlRace, LoginAndLogoutInALoopWhileTheNvrSendsAlarmsAndDropsLinks) {
             if (answer.rfind("ok ", 0) == 0 && answer != "ok 0") reached++;
         }
     });
+    // And the SDK's notice thread routing one notice after another (a download state that
+    // tells the page nothing), so that a route meets every change of the list.
+    std::atomic<int> lastId{0};
+    std::thread route([&] {
+        while (!stop) {
+            TSDK_CallBackInfo info;
+            info.nNvrId = lastId.load();
+            info.nMsgCode = 1008;
+            webctl::SdkMsgCallback(&info, 0xFFFF, 0, 0);
+            std::this_thread::yield();
+        }
+    });
     const std::string login = "{\"nvrip\":\"127.0.0.1\",\"port\":" + std::to_string(port) +
                               ",\"username\":\"admin\",\"password\":\"admin123\"}";
     auto pump = [] {
@@ -578,6 +590,7 @@ TEST(WebctlRace, LoginAndLogoutInALoopWhileTheNvrSendsAlarmsAndDropsLinks) {
         }
         logins++;
         const int id = std::stoi(m[1]);
+        lastId = id;
         // Logged in until the NVR's next alarm or link loss for it has come through.
         const size_t before = sink.heard.size();
         if (round % 5 == 4) {
@@ -589,11 +602,17 @@ TEST(WebctlRace, LoginAndLogoutInALoopWhileTheNvrSendsAlarmsAndDropsLinks) {
         });
         CVariant out;
         ASSERT_EQ(corvane::com::InvokeByName(ctrl, "NVR_Logout", {CVariant(LONG(id))}, &out), S_OK);
-        EXPECT_FALSE(ctrl->OwnsNvr(id));
+        // A logout the SDK refuses (its link had dropped: "not logged in") leaves the list alone.
+        const std::string left = out.vt == VT_BSTR && out.bstrVal ? corvane::com::Utf8FromBstr(out.bstrVal) : "";
+        if (left == "{\"retcode\":0}") {
+            EXPECT_FALSE(ctrl->OwnsNvr(id));
+        }
         pump();
     }
     stop = true;
     nvr.join();
+    route.join();
+    pump();
     EXPECT_GT(logins, 10) << refused;
     EXPECT_GT(reached.load(), 0) << "no alarm reached a logged-in session";
     bool alarm = false;

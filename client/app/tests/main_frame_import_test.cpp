@@ -1,5 +1,5 @@
 // A group import replaces the data centre's NVR objects: the tool windows made for an NVR
-// (adding devices, the NVR's and a front end's upgrade) keep its object, so they close while
+// (adding devices, the NVR's and a front end's upgrade, the NVR's users) keep its object, so they close while
 // it is still there. In the address sanitizer tree any later use of a deleted NVR object (a
 // window's disconnect or destroy handling, the main window's end) fails the test.
 #include <gtest/gtest.h>
@@ -47,13 +47,14 @@ TEST_F(MainFrameImport, TheNvrToolWindowsCloseBeforeTheImportReplacesTheNvrs) {
         },
         10000));
 
-    // The three windows, open for the NVR (and its first camera).
+    // The tool windows, open for the NVR (and its first camera).
     const struct {
         const char* command;
         EMonitorTool kind;
     } kTools[] = {{"nvr_item_add_and_del_dev", EMonitorTool::AddDevice},
                   {"monitor_list_nvr_sys_upgrade", EMonitorTool::NvrUpgrade},
-                  {"monitor_list_enc_upgrade", EMonitorTool::DvsUpgrade}};
+                  {"monitor_list_enc_upgrade", EMonitorTool::DvsUpgrade},
+                  {"monitor_list_nvr_user_mgr", EMonitorTool::NvrUserMgr}};
     for (const auto& t : kTools) {
         ASSERT_TRUE(RunToolCommand(f_, t.command, TToolTarget(nvr, ins, 1, 0))) << t.command;
         ua::PumpMessages();
