@@ -1,7 +1,9 @@
 #!/bin/bash
 # The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text and
-# the hidden error tip are named with their language and string number in every language; the
-# wrapping label and the button with a tooltip are not. code/: the texts a module's code sets
+# the hidden error tip are named with their language and string number in every language, and
+# so is the button cut off without an ellipsis; the wrapping label, the label with a tooltip and
+# the button with a tooltip and an ellipsis are not. res/XML/piece.xml: a view's piece is laid
+# out in its host's fonts (--host-fonts), where its text does not fit. code/: the texts a module's code sets
 # on its skin's controls by name, in each way the code does it, are checked on those controls
 # (each named with the place in the code) and not on a control of that name in another module.
 set -u
@@ -22,8 +24,10 @@ for lang in $langs; do
     grep -q "control \"$control\" (LabelUI), language $lang, string 38222: needs" <<<"$out" ||
       { echo "no overflow of $control in $lang"; fail=1; }
   done
+  grep -q "control \"cut_button\" (ButtonUI), language $lang, string 38222: needs" <<<"$out" ||
+    { echo "no overflow of cut_button in $lang"; fail=1; }
 done
-for control in wraps has_tip; do
+for control in wraps has_tip label_tip; do
   if grep -q "control \"$control\"" <<<"$out"; then echo "$control reported"; fail=1; fi
 done
 
@@ -40,5 +44,13 @@ for lang in $langs; do
 done
 if grep -q "other_cases.xml" <<<"$code_out"; then echo "another module's control reported"; fail=1; fi
 
-[ "$fail" -eq 0 ] || printf '%s\n%s\n' "$out" "$code_out"
+"$tool" "$skin_dir" "$fixture/res/XML/piece.xml" >/dev/null ||
+  { echo "piece.xml: reported in its own fonts"; fail=1; }
+host_out="$("$tool" "$skin_dir" --host-fonts "$fixture/host.xml" "$fixture/res/XML/piece.xml")"
+for lang in $langs; do
+  grep -q "piece.xml: control \"host_font\" (LabelUI), language $lang, string 38222: needs" <<<"$host_out" ||
+    { echo "no overflow of host_font in $lang"; fail=1; }
+done
+
+[ "$fail" -eq 0 ] || printf '%s\n%s\n%s\n' "$out" "$code_out" "$host_out"
 exit "$fail"
