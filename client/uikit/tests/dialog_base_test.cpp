@@ -41,6 +41,7 @@ public:
     using CDialogBase::SetDefaultButton;
     using CDialogBase::Ctl;
     using CDialogBase::ShowTip;
+    using CDialogBase::ShowMessage;
 
 private:
     std::vector<std::string>* log_;
@@ -129,6 +130,25 @@ TEST_F(DialogBaseTest, EscapeClosesOnlyTheWindowInFrontWhereverItsOwnerKeptTheFo
     EXPECT_EQ(ua::GetText(first, "Name"), "ab") << "typing reaches the edit the first window kept";
     ua::PressKey(VK_ESCAPE);
     EXPECT_EQ(first, nullptr);
+}
+
+TEST_F(DialogBaseTest, AMessageBoxGivesTheFocusBackToTheEditTypedIn) {
+    HWND h = nullptr;
+    Dlg* d = Open(&h);
+    ASSERT_TRUE(ua::Click(h, "Name"));
+    ua::TypeText("a");
+    // A refusal said in a box: once the box is answered, typing goes on in the edit.
+    uikittest::RunSoon(h, [] {
+        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(uikittest::QueueClick(box, "IDOK_ONE"));
+    });
+    d->ShowMessage("Enter a name.", "Name", MB_OK);
+    ua::PumpMessages();
+    EXPECT_EQ(GetActiveWindow(), h);
+    ua::TypeText("b");
+    EXPECT_EQ(ua::GetText(h, "Name"), "ab");
+    DestroyWindow(h);
 }
 
 TEST_F(DialogBaseTest, ReturnPressesTheDefaultButtonUnlessTheFocusTakesIt) {
