@@ -1,11 +1,12 @@
 #!/bin/bash
-# The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text and
-# the hidden error tip are named with their language and string number in every language, and
-# so is the button cut off without an ellipsis; the wrapping label, the label with a tooltip and
-# the button with a tooltip and an ellipsis are not. res/XML/piece.xml: a view's piece is laid
-# out in its host's fonts (--host-fonts), where its text does not fit. code/: the texts a module's code sets
-# on its skin's controls by name, in each way the code does it, are checked on those controls
-# (each named with the place in the code) and not on a control of that name in another module.
+# The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text, the
+# hidden error tip, the button cut off without an ellipsis and the label cut by its narrow box
+# are named with their language and string number in every language; the wrapping label, the
+# label with a tooltip and the button with a tooltip and an ellipsis are not.
+# res/XML/piece.xml: a view's piece is laid out in its host's fonts (--host-fonts), where its
+# text does not fit. code/: the texts a module's code sets on its skin's controls by name, in
+# each way the code does it, are checked on those controls (each named with the place in the
+# code) and not on a control of that name in another module.
 set -u
 tool="$1"
 skin_dir="$2"
@@ -20,7 +21,7 @@ out="$("$tool" "$skin_dir" "$fixture/fit_cases.xml")"
 rc=$?
 [ "$rc" -eq 1 ] || { echo "fit_cases: exit code $rc, expected 1"; fail=1; }
 for lang in $langs; do
-  for control in too_narrow error_tip; do
+  for control in too_narrow error_tip clipped; do
     grep -q "control \"$control\" (LabelUI), language $lang, string 38222: needs" <<<"$out" ||
       { echo "no overflow of $control in $lang"; fail=1; }
   done

@@ -15,6 +15,7 @@
 // which the build shares the skins among the check's tests (testing/test_costs/text_fit.txt).
 // Prints one line per overflow (skin, control, language, string number, widths) and
 // exits 1 when there is any.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -87,17 +88,32 @@ void Lay(CPaintManagerUI& pm) {
     if (CControlUI* root = pm.GetRoot()) root->SetPos(client, false);
 }
 
+// What shows of a control: its place, cut at the edges of each box of a fixed width it lies
+// in (a child wider than such a box is cut there, at any size of the window).
+RECT ShownPart(CControlUI* c) {
+    RECT rc = c->GetPos();
+    for (CControlUI* p = c->GetParent(); p; p = p->GetParent()) {
+        if (p->GetFixedWidth() <= 0) continue;
+        const RECT box = p->GetPos();
+        rc.left = std::max(rc.left, box.left);
+        rc.right = std::min(rc.right, box.right);
+    }
+    if (rc.right < rc.left) rc.right = rc.left;
+    return rc;
+}
+
 // Checks one control whose text comes from the language tables.
 void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
     auto* label = static_cast<CLabelUI*>(c->GetInterface("Label"));
     if (!label || c->GetTextLangNum() <= 0 || c->GetText().IsEmpty()) return;
-    const RECT rc = c->GetPos();
+    if (c->GetPos().right - c->GetPos().left <= 0) return;  // not laid out: a hidden page or a collapsed part
+    const RECT rc = ShownPart(c);
+    if (rc.right - rc.left <= 0) return;  // scrolled out of its box at this size: not shown
     const RECT pad = label->GetTextPadding();
     // The border is drawn over the edges of the text's area.
     const int border = c->GetBorderSize();
     const int room = (rc.right - rc.left) - pad.left - pad.right - 2 * border;
     const int roomY = (rc.bottom - rc.top) - pad.top - pad.bottom - 2 * border;
-    if (rc.right - rc.left <= 0) return;  // not laid out: a hidden page or a collapsed part
     const UINT style = label->GetTextStyle();
     HFONT font = pm.GetFont(label->GetFont());
     if (!font) return;
