@@ -65,7 +65,8 @@ int SelAllWidth(int lang) {
         case 8: return 90;
         case 4: return 80;
         case 6: return 105;
-        default: return 110;  // the Russian and French texts are the longest
+        case 10: return 126;  // the French text with its check image
+        default: return 110;  // the Russian text is the longest after it
     }
 }
 

@@ -9,8 +9,8 @@
 // tools/code_texts.py writes: module folder, control, string number, place in the code) are
 // checked on that control as well, for the skins of the module whose code sets them.
 // With --host-fonts, a piece of a window's view (a skin under res/XML/ that defines no fonts
-// of its own, built into the main window by the code) is laid out in the fonts of that skin
-// file, the main window's, as the operator sees it.
+// of its own, built into the main window by the code) is laid out in the fonts and with the
+// control defaults (paddings) of that skin file, the main window's, as the operator sees it.
 // --times prints the seconds each skin took ("time <seconds> <skin file>"): the costs by
 // which the build shares the skins among the check's tests (testing/test_costs/text_fit.txt).
 // Prints one line per overflow (skin, control, language, string number, widths) and
@@ -129,6 +129,18 @@ void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out
     } else {
         RECT calc{0, 0, 9999, 9999};
         CRenderEngine::DrawText32(nullptr, font, calc, text, 0, DT_SINGLELINE | DT_CALCRECT);
+        // A check box or radio button draws its state image before the text, on one line.
+        std::string markup;
+        if (auto* check = static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")))
+            markup = check->Markup();
+        else if (auto* radio = static_cast<CRaidoButtonUI*>(c->GetInterface("RadioButton")))
+            markup = radio->Markup();
+        if (!markup.empty() && label->IsShowHtml()) {
+            int links = 0;
+            calc = RECT{0, 0, 9999, 9999};
+            CRenderEngine::DrawHtmlText(nullptr, &pm, calc, markup.c_str(), 0, nullptr, nullptr, links,
+                                        DT_SINGLELINE | DT_CALCRECT);
+        }
         if (calc.right - calc.left <= room) return;
         // The tooltip shows a label's text whole. A button's text says what it does: cut off
         // without a mark it must fit; shortened with an ellipsis, its tooltip shows it whole.
@@ -178,18 +190,20 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-// The <Font .../> elements of a skin, in their order (their order is their number).
+// The <Font .../> elements of a skin, in their order (their order is their number), and its
+// <Default .../> attributes of each kind of control (the paddings, say).
 std::string FontsOf(const std::string& xml) {
-    std::string fonts;
-    for (size_t at = xml.find("<Font "); at != std::string::npos; at = xml.find("<Font ", at + 1)) {
-        const size_t end = xml.find("/>", at);
-        if (end == std::string::npos) break;
-        fonts += xml.substr(at, end + 2 - at);
-    }
-    return fonts;
+    std::string out;
+    for (const char* tag : {"<Font ", "<Default "})
+        for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+            const size_t end = xml.find("/>", at);
+            if (end == std::string::npos) break;
+            out += xml.substr(at, end + 2 - at);
+        }
+    return out;
 }
 
-// A view piece takes the host's fonts: they go in after its <Window ...> tag.
+// A view piece takes the host's fonts and defaults: they go in after its <Window ...> tag.
 std::string WithHostFonts(const std::string& skin, std::string xml, const std::string& hostFonts) {
     if (hostFonts.empty() || skin.find("/res/XML/") == std::string::npos || xml.find("<Font") != std::string::npos)
         return xml;
