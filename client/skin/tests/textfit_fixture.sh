@@ -3,8 +3,8 @@
 # hidden error tip, the button cut off without an ellipsis and the label cut by its narrow box
 # are named with their language and string number in every language; the wrapping label, the
 # label with a tooltip and the button with a tooltip and an ellipsis are not.
-# res/XML/piece.xml: a view's piece is laid out in its host's fonts (--host-fonts), where its
-# text does not fit. code/: the texts a module's code sets on its skin's controls by name, in
+# res/XML/view_fragment.xml: a view's fragment is laid out in its host's fonts (--host-fonts),
+# where its text does not fit. code/: the texts a module's code sets on its skin's controls by name, in
 # each way the code does it, are checked on those controls (each named with the place in the
 # code) and not on a control of that name in another module.
 set -u
@@ -45,11 +45,11 @@ for lang in $langs; do
 done
 if grep -q "other_cases.xml" <<<"$code_out"; then echo "another module's control reported"; fail=1; fi
 
-"$tool" "$skin_dir" "$fixture/res/XML/piece.xml" >/dev/null ||
-  { echo "piece.xml: reported in its own fonts"; fail=1; }
-host_out="$("$tool" "$skin_dir" --host-fonts "$fixture/host.xml" "$fixture/res/XML/piece.xml")"
+"$tool" "$skin_dir" "$fixture/res/XML/view_fragment.xml" >/dev/null ||
+  { echo "view_fragment.xml: reported in its own fonts"; fail=1; }
+host_out="$("$tool" "$skin_dir" --host-fonts "$fixture/host.xml" "$fixture/res/XML/view_fragment.xml")"
 for lang in $langs; do
-  grep -q "piece.xml: control \"host_font\" (LabelUI), language $lang, string 38222: needs" <<<"$host_out" ||
+  grep -q "view_fragment.xml: control \"host_font\" (LabelUI), language $lang, string 38222: needs" <<<"$host_out" ||
     { echo "no overflow of host_font in $lang"; fail=1; }
 done
 

@@ -8,7 +8,7 @@
 // With --code-texts, the texts the code puts on a skin's control by name (the list that
 // tools/code_texts.py writes: module folder, control, string number, place in the code) are
 // checked on that control as well, for the skins of the module whose code sets them.
-// With --host-fonts, a piece of a window's view (a skin under res/XML/ that defines no fonts
+// With --host-fonts, a fragment of a window's view (a skin under res/XML/ that defines no fonts
 // of its own, built into the main window by the code) is laid out in the fonts and with the
 // control defaults (paddings) of that skin file, the main window's, as the operator sees it.
 // --times prints the seconds each skin took ("time <seconds> <skin file>"): the costs by
@@ -203,7 +203,7 @@ std::string FontsOf(const std::string& xml) {
     return out;
 }
 
-// A view piece takes the host's fonts and defaults: they go in after its <Window ...> tag.
+// A view fragment takes the host's fonts and defaults: they go in after its <Window ...> tag.
 std::string WithHostFonts(const std::string& skin, std::string xml, const std::string& hostFonts) {
     if (hostFonts.empty() || skin.find("/res/XML/") == std::string::npos || xml.find("<Font") != std::string::npos)
         return xml;
