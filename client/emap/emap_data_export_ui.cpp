@@ -103,5 +103,7 @@ int RunEMapDataDialog(HWND owner, CNCDataEMapManagerEx* manager, bool import) {
     const int w = CEMapDataDlgUI::kWidth, h = CEMapDataDlgUI::kHeight;
     const int x = (rc.left + rc.right) / 2 - w / 2, y = (rc.top + rc.bottom) / 2 - h / 2;
     if (!dlg->Create(owner, dlg->GetWindowClassName(), kDialogStyle, kDialogExStyle, x, y, w, h)) return 0;
+    // Centred once made: the window takes its skin's size and place while it is created.
+    if (owner) CenterWindowOnOwner(dlg.get(), owner);
     return int(dlg->ShowModal());
 }

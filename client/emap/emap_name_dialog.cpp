@@ -60,6 +60,7 @@ void CEMapNameDialog::Say(const char* text, const char* caption) {
 CEMapAreaNameDialog::CEMapAreaNameDialog(TNameDialogParts parts, CNCDataEMapManagerEx* manager, TEMapDlgEnv env)
     : CEMapNameDialog(parts, manager, std::move(env)) {
     On(uinotify::kEnTextchanged, parts.edit, [this](TNotifyUI&) { OnNameChanged(); });
+    SetDefaultButton(parts.ok);
 }
 
 void CEMapAreaNameDialog::InitWindow() {

@@ -23,13 +23,15 @@ constexpr DWORD kDialogStyle = 0x96C80000, kDialogExStyle = 0x20000, kAppWindowE
 constexpr int kAreaDialogW = 500, kAreaDialogH = 170;
 constexpr int kAddMapOffsetX = 30, kAddMapOffsetY = 50;
 
-// The dialog of `kind` centred on the owner, run modally.
+// The dialog of `kind` centred on the owner, run modally. It is centred once made: the
+// window takes its skin's size and place while it is created.
 template <typename Dialog>
 int RunCentred(Dialog& dlg, HWND owner, const char* name, int w, int h, DWORD exStyle) {
     RECT rc{};
     if (owner) ::GetWindowRect(owner, &rc);
     const int x = (rc.left + rc.right) / 2 - w / 2, y = (rc.top + rc.bottom) / 2 - h / 2;
     if (!dlg.Create(owner, name, kDialogStyle, exStyle, x, y, w, h)) return 0;
+    if (owner) CenterWindowOnOwner(&dlg, owner);
     return int(dlg.ShowModal());
 }
 

@@ -72,31 +72,63 @@ CAnimateHorUI::TMeasure CAnimateHorUI::MeasureText() const {
     if (!font || !info || text.empty()) return {0, 0, text};
     const int cp = CPaintManagerUI::GetCurrentCodePage();
     const int wide = font->Measure(UiToUtf32("\xD6\xD7", kCodePageChinese));
+    // Lines break after spaces: the line feed goes after the space before the word that would
+    // pass the wrap width, so no word, number or address is split, no mark stands alone, and
+    // the text without its line feeds is the text given. A word wider than the wrap width
+    // keeps a line of its own. Double-byte text (which has no spaces) may break after any of
+    // its characters.
+    const bool wrap = (m_dwStyle & WrapText) != 0;
     std::string out;  // grows with the inserted line feeds: no text is cut
     out.reserve(text.size() + text.size() / 8 + 1);
     int line = 0, widest = 0, lines = 1;
+    size_t breakAt = std::string::npos;  // in `out`, just after the last space of the line
+    int beforeSpace = 0, afterSpace = 0;  // the line's width before that space, and after it
+    const auto newLine = [&](int width) {
+        widest = std::max(widest, width);
+        ++lines;
+        breakAt = std::string::npos;
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {
-            widest = std::max(widest, line);
-            line = 0;
             out += '\n';
-            ++lines;
+            newLine(line);
+            line = afterSpace = 0;
             continue;
         }
         if (c >= 0x80 && i + 1 < text.size()) {
             out.append(text, i, 2);  // a whole double-byte character, never half of one
             ++i;
             line += wide;
-        } else {
-            out += static_cast<char>(c);
-            line += font->Measure(UiToUtf32(std::string(1, static_cast<char>(c)).c_str(), cp));
+            afterSpace += wide;
+            if (wrap && line >= m_nWrapWidth && i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != ' ') {
+                out += '\n';
+                newLine(line);
+                line = afterSpace = 0;
+            }
+            continue;
         }
-        if ((m_dwStyle & WrapText) && line >= m_nWrapWidth && i + 1 < text.size() && text[i + 1] != '\n') {
-            widest = std::max(widest, line);
-            line = 0;
-            out += '\n';
-            ++lines;
+        const int w = font->Measure(UiToUtf32(std::string(1, static_cast<char>(c)).c_str(), cp));
+        out += static_cast<char>(c);
+        if (c == ' ') {
+            if (wrap && line > 0 && line + w > m_nWrapWidth && i + 1 < text.size() && text[i + 1] != '\n') {
+                out += '\n';  // the space itself would pass the width: the line ends with it
+                newLine(line);
+                line = afterSpace = 0;
+                continue;
+            }
+            breakAt = out.size();
+            beforeSpace = line;
+            line += w;
+            afterSpace = 0;
+            continue;
+        }
+        line += w;
+        afterSpace += w;
+        if (wrap && line > m_nWrapWidth && breakAt != std::string::npos) {
+            out.insert(breakAt, 1, '\n');
+            newLine(beforeSpace);
+            line = afterSpace;
         }
     }
     widest = std::max(widest, line);

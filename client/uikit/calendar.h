@@ -65,6 +65,8 @@ public:
     const RECT& GetFieldRect(int i) const { return m_rcField[i]; }
     const RECT& GetButtonRect() const { return m_rcButton; }
     CCMonthWnd* GetDropDown() const { return m_pWindow; }
+    // The date as the field shows it ("2027-01-01", or with the Chinese units).
+    std::string GetShownText() const;
 
 private:
     void TypeDigit(int digit);

@@ -201,7 +201,7 @@ void CCMonthWnd::BuildDays() {
         c->SetText(s);
         c->SetVisible(true);
     }
-    m_pTitle->SetText(Format("%d\xC4\xEA%2d\xD4\xC2", "%d \xA6\x7E %2d \xA4\xEB", "%d Y %2d M", TimeGetYear(m_tCur),
+    m_pTitle->SetText(Format("%d\xC4\xEA%2d\xD4\xC2", "%d \xA6\x7E %2d \xA4\xEB", "%d-%02d", TimeGetYear(m_tCur),
                              TimeGetMonth(m_tCur))
                           .c_str());
 }
@@ -212,11 +212,11 @@ void CCMonthWnd::BuildMonths() {
     for (int i = 0; i < 12; ++i) {
         CDateMonthBtn* c = m_pMonths[i];
         c->m_nCellKind = CDateMonthBtn::kMonthCell;
-        c->SetText(Format("%d\xD4\xC2", "%d \xA4\xEB", "%d M", i + 1).c_str());
+        c->SetText(Format("%d\xD4\xC2", "%d \xA4\xEB", "%02d", i + 1).c_str());
         c->SetEnabled(true);
         c->SetVisible(true);
     }
-    m_pTitle->SetText(Format("%d\xC4\xEA", "%d \xA6\x7E", "%d Y", TimeGetYear(m_tCur)).c_str());
+    m_pTitle->SetText(Format("%d\xC4\xEA", "%d \xA6\x7E", "%d", TimeGetYear(m_tCur)).c_str());
 }
 
 void CCMonthWnd::BuildYears() {
@@ -226,7 +226,7 @@ void CCMonthWnd::BuildYears() {
     for (int i = 0; i < 12; ++i) {
         CDateMonthBtn* c = m_pMonths[i];
         c->m_nCellKind = CDateMonthBtn::kYearCell;
-        c->SetText(Format("%d\xC4\xEA", "%d \xA6\x7E", "%d Y", s - 1 + i).c_str());
+        c->SetText(Format("%d\xC4\xEA", "%d \xA6\x7E", "%d", s - 1 + i).c_str());
         c->SetVisible(true);
         c->SetEnabled(true);
     }

@@ -9,11 +9,11 @@
 
 namespace {
 
-// Units of year, month and day by language: simplified Chinese (GBK), traditional
-// Chinese (Big5), the Latin letters otherwise.
+// What follows the year, the month and the day by language: the units of simplified Chinese
+// (GBK) and traditional Chinese (Big5); in the other languages a date reads 2027-01-01.
 const char* const kUnitsGbk[3] = {"\xC4\xEA", "\xD4\xC2", "\xC8\xD5"};
 const char* const kUnitsBig5[3] = {"\xA6\x7E", "\xA4\xEB", "\xA4\xE9"};
-const char* const kUnitsLatin[3] = {"Y", "M", "D"};
+const char* const kUnitsLatin[3] = {"-", "-", ""};
 
 const char* const* UnitsOf(int language) {
     return language == 1 ? kUnitsGbk : language == 2 ? kUnitsBig5 : kUnitsLatin;
@@ -80,7 +80,19 @@ int64_t CCMonthUI::GetTime() {
 
 void CCMonthUI::DoInit() {
     SetTimeSilent(GetCurrentTime64());
-    if (m_sUnit[0].IsEmpty() || m_sUnit[1].IsEmpty() || m_sUnit[2].IsEmpty()) SetUnitTexts();
+    SetUnitTexts();
+}
+
+std::string CCMonthUI::GetShownText() const {
+    char s[8];
+    std::string shown;
+    const int values[3] = {m_wYear, m_wMonth, m_wDay};
+    for (int i = 0; i < 3; ++i) {
+        snprintf(s, sizeof s, i == 0 ? "%04d" : "%02d", values[i]);
+        shown += s;
+        shown += m_sUnit[i].GetData();
+    }
+    return shown;
 }
 
 void CCMonthUI::ReloadLangText() {

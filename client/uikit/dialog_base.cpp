@@ -43,6 +43,24 @@ void CDialogBase::SetShown(const char* name, bool shown) {
 
 void CDialogBase::CloseWith(WPARAM result) { Close(UINT(result)); }
 
+namespace {
+bool ShownAndEnabled(CControlUI* c) {
+    for (CControlUI* p = c; p; p = p->GetParent())
+        if (!p->IsVisible()) return false;
+    return c->IsEnabled();
+}
+}  // namespace
+
+LRESULT CDialogBase::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam != VK_RETURN || m_defaultButton.empty()) return CWndBase::ResponseDefaultKeyEvent(wParam);
+    CControlUI* focus = m_PaintManager.GetFocus();
+    if (focus && (dynamic_cast<CButtonUI*>(focus) || (focus->GetControlFlags() & UIFLAG_WANTRETURN))) return 0;
+    CControlUI* button = m_PaintManager.FindControl(m_defaultButton.c_str());
+    if (!button || !ShownAndEnabled(button)) return 0;
+    button->Activate();
+    return 1;
+}
+
 void CDialogBase::ShowTip(const char* label, const char* text, UINT timer, UINT ms) {
     CControlUI* tip = Ctl(label);
     if (!tip) return;

@@ -59,6 +59,12 @@ protected:
     // Ends the dialog with a result: OnPreClose, then WM_CLOSE with the result as wParam.
     void CloseWith(WPARAM result);
 
+    // The button that Return presses (the dialog's confirming button), while it is shown and
+    // enabled and the focused control does not take Return itself (a button presses itself,
+    // a multi-line edit breaks its line). Without one, Return does nothing.
+    void SetDefaultButton(const char* name) { m_defaultButton = name ? name : ""; }
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+
     // An error in a tip label of the skin, hidden again after `ms` (0: it stays) by the timer
     // `timer` of that label.
     void ShowTip(const char* label, const char* text, UINT timer, UINT ms);
@@ -76,5 +82,6 @@ private:
     void MissingControl(const char* name, bool otherKind);
     bool HideTip(TNotifyUI& msg);
     std::vector<TRoute> m_routes;
+    std::string m_defaultButton;
     std::vector<std::pair<CControlUI*, UINT>> m_tips;
 };

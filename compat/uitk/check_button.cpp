@@ -93,12 +93,15 @@ void CCheckButtonUI::SetAttribute(const char* name, const char* value) {
     }
 }
 
+std::string CCheckButtonUI::Markup() const {
+    const CDuiString& img = m_images.Current(m_bChecked, IsEnabled(), m_uButtonState);
+    return m_sText.IsEmpty() ? "{x 0}{i " + img.Str() + " 1 0}{x 0}"
+                             : "{x 5}{i " + img.Str() + " 1 0}{x 5}" + m_sText.Str();
+}
+
 void CCheckButtonUI::PaintText(CUiCanvas* dc) {
     if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
-    const CDuiString& img = m_images.Current(m_bChecked, IsEnabled(), m_uButtonState);
-    std::string markup = m_sText.IsEmpty() ? "{x 0}{i " + img.Str() + " 1 0}{x 0}"
-                                           : "{x 5}{i " + img.Str() + " 1 0}{x 5}" + m_sText.Str();
-    PaintCheckText(this, m_pManager, dc, m_rcItem, m_rcTextPadding, markup, m_sText, m_bShowHtml, m_dwTextColor,
+    PaintCheckText(this, m_pManager, dc, m_rcItem, m_rcTextPadding, Markup(), m_sText, m_bShowHtml, m_dwTextColor,
                    m_dwDisabledTextColor, m_iFont, m_uTextStyle);
 }
 

@@ -26,6 +26,8 @@ public:
     void SetAttribute(const char* name, const char* value) override;
     void PaintStatusImage(CUiCanvas* dc) override { (void)dc; }
     void PaintText(CUiCanvas* dc) override;
+    // The line drawn: the state image, then the text.
+    std::string Markup() const;
 
 private:
     bool m_bChecked = false;
@@ -42,8 +44,9 @@ public:
     void SetAttribute(const char* name, const char* value) override;
     void PaintStatusImage(CUiCanvas* dc) override { (void)dc; }
     void PaintText(CUiCanvas* dc) override;
+    // The line drawn: the state image, then the text.
+    std::string Markup() const;
 
 private:
-    std::string Markup() const;
     TCheckImages m_images;
 };

@@ -866,6 +866,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 }
             return false;
         case WM_KILLFOCUS: return false;
+        // A tip belongs to a window in use: one opened over it or a modal one that disables it
+        // takes the tip away, whether or not the pointer moved.
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) HideToolTip();
+            return false;
+        case WM_ENABLE:
+            if (!wParam) HideToolTip();
+            return false;
         case WM_CLOSE: {
             // The closing window still delivers the pending button-up and mouse-leave.
             TEventUI e;

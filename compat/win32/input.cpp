@@ -43,7 +43,9 @@ HWND KeyTarget() {
     if (!w) return nullptr;
     auto q = QueueOf(w->threadId);
     HWND focus = q ? q->focus.load() : nullptr;
-    return focus && IsWindow(focus) ? focus : active;
+    // Keys belong to the active window: a focus its thread left in another of its top-level
+    // windows (the owner of a dialog that opened since, say) does not take them.
+    return focus && IsWindow(focus) && GetAncestor(focus, GA_ROOT) == active ? focus : active;
 }
 
 LPARAM ClientPoint(HWND hwnd, POINT screen) {

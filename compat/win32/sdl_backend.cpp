@@ -471,6 +471,9 @@ private:
             case SDL_WINDOWEVENT_EXPOSED: MarkPresentDue(top); break;
             case SDL_WINDOWEVENT_LEAVE: DeliverMouseLeave(); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverActivate(top, true); break;
+            // A press on the caption or a border moves or sizes the window and never reaches
+            // it as a click: it activates the window all the same.
+            case SDL_WINDOWEVENT_HIT_TEST: DeliverActivate(top, true); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: DeliverActivate(top, false); break;
             case SDL_WINDOWEVENT_MINIMIZED: DeliverNativeShown(top, true, false); break;
             case SDL_WINDOWEVENT_MAXIMIZED: DeliverNativeShown(top, false, true); break;

@@ -659,7 +659,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (isTop && cmd != SW_HIDE && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
         cmd != SW_MINIMIZE)
         SetActiveWindow(hwnd);
-    if (cmd == SW_HIDE && GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
+    if (cmd == SW_HIDE && GetActiveWindow() == hwnd) {
+        // As a closed dialog gives the keys back to the window it was opened over.
+        HWND owner = GetWindow(hwnd, GW_OWNER);
+        bool takes = owner && IsWindowVisible(owner) && IsWindowEnabled(owner) && !IsIconic(owner);
+        SetActiveWindow(takes ? owner : nullptr);
+    }
     return wasVisible ? TRUE : FALSE;
 }
 

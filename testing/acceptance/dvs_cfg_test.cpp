@@ -1,7 +1,8 @@
 // The configuration of a camera from the device tree: the camera's menu opens the dialog on
 // the base page with the name the NVR holds; the operator types a new name and saves; one
 // write of the base block goes to the NVR, byte for byte the loaded block with only the name
-// changed, and the success balloon shows beside the save button.
+// changed (a letter typed into the alarm restore time is refused as typed), and the success
+// balloon shows beside the save button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 // balloon's place above it.
 inline constexpr int kMenuParamDx = 79, kMenuParamDy = 205;
 inline const TRect kDialogCaption{587, 275, 160, 20};
-inline constexpr int kNameEditX = 1042, kNameEditY = 386;
+inline constexpr int kNameEditX = 1042, kNameEditY = 386, kRestoreEditX = 995, kRestoreEditY = 498;
 inline constexpr int kSaveX = 1089, kSaveY = 789;
 inline const TRect kAboveSave{990, 715, 120, 55};
 // The network page: its option, the page's area and the registration address control.
@@ -104,6 +105,10 @@ TEST(DeviceConfiguration, TheBasePageShowsTheCamerasNameAndSavesANewOne) {
     s.Screen().Key("End");
     for (int i = 0; i < 12; ++i) s.Screen().Key("BackSpace");
     s.Screen().Type("Gate East");
+    // The restore time takes digits only: a letter before its 10 would make it no number.
+    s.Screen().Click(kRestoreEditX, kRestoreEditY);
+    s.Screen().Key("Home");
+    s.Screen().Type("a");
     s.Screen().Click(kSaveX, kSaveY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return !LoggedWrites(log).empty(); }, 10000, 50))
         << "no block reached the NVR";

@@ -1,6 +1,8 @@
 // The e-mail page from the device tree: the operator opens the page of an NVR with a sender
 // and one recipient and sends the test mail. One test request reaches the NVR, carrying the
-// sender and the recipients the page shows, and the page says the mail went out.
+// sender and the recipients the page shows, and the page says the mail went out. Letters
+// typed into the port are refused; a recipient that is no address is refused on Save by a
+// balloon beside its field, nothing is written, and the page saves once it is mended.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,6 +69,61 @@ TEST(SystemManagement, TheTestMailGoesOutWithTheShownRecipientsAndItsResultShows
     EXPECT_EQ(TextAt(sent[0].body, kSenderLen), "ops@example.test");
     EXPECT_EQ(TextAt(sent[0].body, kSenderLen + 398), "");
     EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).empty()) << "the test mail saved the page";
+}
+
+// The port field, the second recipient's field and Save.
+inline constexpr int kPortX = 1235, kPortY = 306, kSaveX = 1070, kSaveY = 839;
+inline const TRect kSecondRecipient{1120, 464, 180, 21};
+inline const TRect kAroundSecondRecipient{900, 380, 600, 180};
+
+TEST(SystemManagement, TheEmailPageRefusesLettersInItsPortAndABadRecipientBesideItsField) {
+    corvane_test::CTempDir dir("acc_sysmgr_mail_input");
+    const std::string log = dir.File("requests.log");
+    const std::string items = std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini";
+    TSimSpec sim;
+    sim.args = {"--items", items, "--request-log", log, "--nvr-version", "12840", "--type-code", "190"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    std::string why;
+    ASSERT_TRUE(OpenSystemManagement(s, &why)) << why;
+    const TShot basePage = s.Screen().Shot();
+    s.Screen().Click(kMailOptionX, kMailOptionY);
+    ASSERT_TRUE(
+        corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(basePage, kPageArea) > 0.02; }, 5000, 20))
+        << "the e-mail page does not show";
+
+    // Letters at the end of the port are refused as they are typed: it stays 25.
+    s.Screen().Click(kPortX, kPortY);
+    s.Screen().Key("End");
+    s.Screen().Type("ab");
+    s.Screen().Click(kSecondRecipient.CenterX(), kSecondRecipient.CenterY());
+    s.Screen().Type("notanemail");
+    s.Screen().Click(kSecondRecipient.x - 40, kSecondRecipient.y - 30);  // away from the field
+    const TShot typed = s.Screen().Shot();
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return s.Screen().Shot().Changed(typed, kAroundSecondRecipient) > 0.01; }, 5000, 20))
+        << "no balloon near the refused recipient";
+    s.Keep("sys_mgr_mail_refused");
+    EXPECT_LT(s.Screen().Shot().Changed(typed, kSecondRecipient), 0.05) << "the balloon covers the field";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).empty()) << "a refused page was written";
+
+    // Mended, the page saves: the recipients' block, the port as it was.
+    s.Screen().Click(kSecondRecipient.CenterX(), kSecondRecipient.CenterY());
+    s.Screen().Key("ctrl+a");
+    s.Screen().Type("desk@example.test");
+    s.Screen().Click(kSaveX, kSaveY);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ).empty(); }, 10000, 50))
+        << "the mended page is not written";
+    const auto sets = corvane_test::SimRequestsOf(log, NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sets.size(), 1u) << "only the recipients changed";
+    ASSERT_GE(sets[0].body.size(), kRecipientsLen);
+    const std::vector<uint8_t> recipients(sets[0].body.end() - long(kRecipientsLen), sets[0].body.end());
+    EXPECT_EQ(TextAt(recipients, 0), "ops@example.test");
+    EXPECT_EQ(TextAt(recipients, 398), "desk@example.test");
 }
 
 }  // namespace

@@ -824,6 +824,19 @@ TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
     ASSERT_NE(mark, nullptr);
     EXPECT_STREQ(mark->GetBkImage(), "res='511' restype='png'");
     EXPECT_STREQ(menu->GetManager()->FindControl("Lang_Franch_IconLabel")->GetBkImage(), "");
+    // Every language is named in the current one, none in fixed English beside translated ones.
+    const struct {
+        const char* item;
+        int text;
+    } kNames[] = {{"Lang_CN", 11606},  {"Lang_TW", 11607},  {"Lang_EN", 65400},      {"Lang_HE", 65401},
+                  {"Lang_EKU", 65402}, {"Lang_TUR", 65403}, {"Lang_THAI", 65404},    {"Lang_Czechia", 65405},
+                  {"Lang_RUS", 65406}, {"Lang_FRAN", 11609}};
+    for (const auto& n : kNames) {
+        CControlUI* item = menu->GetManager()->FindControl(n.item);
+        ASSERT_NE(item, nullptr) << n.item;
+        EXPECT_EQ(item->GetTextLangNum(), n.text) << n.item;
+        EXPECT_EQ(std::string(item->GetText().GetData()), LangStr(n.text)) << n.item;
+    }
     RECT rc{}, wnd{};
     GetWindowRect(menu->GetHWND(), &rc);
     GetWindowRect(hwnd_, &wnd);

@@ -68,12 +68,14 @@ TEST_F(DvsCfgDialog, InvalidInputIsRefusedBesideItsFieldAndNothingIsSent) {
         EXPECT_TRUE(nvr.sent.empty()) << r.name << " " << r.restore;
         EXPECT_TRUE(Says(h, "Animate_tip", LangStr(r.text))) << r.name << " " << r.restore;
     }
-    // The edges of the restore time and a dot inside the name are accepted.
+    // The edges of the restore time and a dot inside the name are accepted; the restore
+    // time takes digits only.
     TypeName("cam.2");
     ASSERT_TRUE(ua::Click(h, "IDC_EDIT_ALARM_RESTORE_TIME"));
     ua::PressKey(VK_END);
     for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
-    ua::TypeText("300");
+    ua::TypeText("3s0s0");
+    EXPECT_EQ(ua::GetText(h, "IDC_EDIT_ALARM_RESTORE_TIME"), "300");
     Save();
     ASSERT_EQ(nvr.sent.size(), 1u);
     EXPECT_EQ(nvr.sent[0][11 + 44] | nvr.sent[0][11 + 45] << 8, 300);

@@ -217,4 +217,25 @@ TEST_F(EMapAddDialogs, TheAddAreaDialogChecksTheNameAndLeavesTheCreationToItsOpe
     EXPECT_EQ(mgr.MapIds().size(), 1u) << "the dialog makes no area itself";
 }
 
+TEST_F(EMapAddDialogs, TheAddAreaDialogTakesReturnForOkAndKeepsTheFocusInItsNameAfterARefusal) {
+    auto dlg = std::make_unique<CEMapAddNewAreaUI>(&mgr, Env());
+    HWND h = Open(dlg.get());
+    ASSERT_NE(h, nullptr);
+    // Return with no name is refused like OK; the name field keeps the typing.
+    Click(h, "emap_add_area_name");
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    EXPECT_EQ(messages, (std::vector<std::string>{Said(41100, 41102)}));
+    ASSERT_TRUE(::IsWindow(h));
+    Click(h, "emap_add_area_ok");
+    EXPECT_EQ(messages.size(), 2u);
+    ua::TypeText("Yard");
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(h, "emap_add_area_name"), "Yard") << "typing after a refused OK is lost";
+    ua::PressKey(VK_RETURN);
+    ua::PumpMessages();
+    EXPECT_FALSE(::IsWindow(h)) << "Return does not press OK";
+    EXPECT_STREQ(dlg->AddInfo().szName, "Yard");
+}
+
 }  // namespace

@@ -248,6 +248,26 @@ TEST_F(EMapMapPaneTest, EmptyPanesOfferAddAndMapPanesOfferDeleteOnceThePageHasLo
     EXPECT_TRUE(Area()->Pane(1)->DeleteButton()->IsVisible());
     EXPECT_FALSE(empty->DeleteButton()->IsVisible());
 
+    // Under the pointer the add button's text stays readable on its lighter hot picture:
+    // dark text pixels stand out from the button's light ones.
+    POINT at{};
+    ASSERT_TRUE(ua::ControlCenter(host->GetHWND(), empty->AddButton(), &at));
+    corvane::win32::InjectMouseMove(at.x, at.y);
+    ua::PumpMessages();
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(host->GetHWND(), &img));
+    const RECT b = empty->AddButton()->GetPos();
+    int light = 0, dark = 0;
+    for (LONG y = b.top + 2; y < b.bottom - 2; ++y)
+        for (LONG x = b.left + 2; x < b.right - 2; ++x) {
+            const uint32_t p = img.pixels[size_t(y) * img.width + x];
+            const int luma = (int((p >> 16) & 0xFF) * 3 + int((p >> 8) & 0xFF) * 6 + int(p & 0xFF)) / 10;
+            light += luma > 0xA0;
+            dark += luma < 0x60;
+        }
+    EXPECT_GT(light, 50) << "the hot picture is not shown";
+    EXPECT_GT(dark, 20) << "the hovered button's text does not stand out";
+
     // Add asks for a new map in the area shown.
     ASSERT_TRUE(ua::Click(host->GetHWND(), empty->AddButton()));
     ASSERT_EQ(host->addMaps.size(), 1u);

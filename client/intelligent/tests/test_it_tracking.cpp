@@ -179,12 +179,11 @@ TEST_F(TrackingViewTest, OnlyTrackingNvrsAreListedOnceWithTheirCameras) {
     EXPECT_EQ(Combo("ITMonitorCameraCombox")->GetCount(), 0);
 }
 
-// The search button sends the form's record: times of the segment controls with its flag, a
-// colour only when its option is visible, the plate cut to 19 characters; then it waits.
+// The select-all box is as wide as its text needs in each language.
 TEST_F(TrackingViewTest, TheSelectAllBoxTakesTheWidthItsLanguageNeeds) {
     const struct {
         int language, width;
-    } cases[] = {{1, 55}, {2, 55}, {3, 90}, {4, 80}, {6, 105}, {8, 90}, {9, 110}, {10, 110}};
+    } cases[] = {{1, 55}, {2, 55}, {3, 90}, {4, 80}, {6, 105}, {8, 90}, {9, 110}, {10, 126}};
     for (const auto& c : cases) {
         CPaintManagerUI::SetLanguage(c.language);
         view()->Init();
@@ -197,6 +196,8 @@ TEST_F(TrackingViewTest, TheSelectAllBoxTakesTheWidthItsLanguageNeeds) {
     view()->Init();
 }
 
+// The search button sends the form's record: times of the segment controls with its flag, a
+// colour only when its option is visible, the plate cut to 19 characters; then it waits.
 TEST_F(TrackingViewTest, TheSearchButtonSendsTheFormsRecord) {
     view()->AddNvr(1);
     ASSERT_TRUE(Click("TimeSegment"));

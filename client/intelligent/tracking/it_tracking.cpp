@@ -67,7 +67,8 @@ int SelAllWidth(int lang) {
         case 6: return 105;
         case 1:
         case 2: return 55;
-        default: return 110;  // the Russian and French texts are longer than 55 can hold
+        case 10: return 126;  // the French text with its check image
+        default: return 110;  // the Russian text is the longest after it
     }
 }
 

@@ -115,6 +115,19 @@ void CNVRDiskManagerWnd::InitWindow() {
     ReadHddSleep();
 }
 
+LRESULT CNVRDiskManagerWnd::ResponseDefaultKeyEvent(WPARAM wParam) {
+    // The panels that stand over the pages, the front ones first.
+    static const char* const kPanels[] = {"nvripsan_target_login_wnd", "nvripsan_portal_add_wnd",
+                                          "nvripsan_detail_wnd", "nvrdisk_creategroup_wnd", kFormatPanel};
+    if (wParam == VK_ESCAPE)
+        for (const char* panel : kPanels)
+            if (IsShown(panel)) {
+                ShowCtl(panel, false);
+                return 1;
+            }
+    return CDialogBase::ResponseDefaultKeyEvent(wParam);
+}
+
 void CNVRDiskManagerWnd::OnFinalMessage(HWND hWnd) {
     if (m_env.closed) m_env.closed(this);
     CDialogBase::OnFinalMessage(hWnd);

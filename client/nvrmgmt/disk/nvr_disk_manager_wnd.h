@@ -84,6 +84,9 @@ public:
     void InitWindow() override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // Escape closes the small panel in front (format, disk group, IP SAN), as its close
+    // button does; with none shown it closes the window.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
 
     // INcPictureWnd: the NVR's FTP account and the failures of its request.
     void SetFtpInfo(const uint8_t* rec) override;

@@ -14,6 +14,7 @@ constexpr int kWidth = 400, kHeight = 200;
 
 CDlgResolutionRestore::CDlgResolutionRestore(bool minorTip) : m_bMinorTip(minorTip) {
     // Only a click decides: hovering or focusing a button must not end the countdown.
+    SetDefaultButton("idok");
     On(uinotify::kBnClick, "idok", [this](TNotifyUI&) { CloseWith(kKeep); });
     On(uinotify::kBnClick, "idcancel", [this](TNotifyUI&) { CloseWith(kRestore); });
     On(uinotify::kBnClick, "closebtn", [this](TNotifyUI&) { CloseWith(kRestore); });

@@ -338,6 +338,7 @@ bool CNcSysMgrMail::SaveData(CControlUI*) {
     if (std::memcmp(&m_tSender, &m_tSenderLoaded, kRecordLen) == 0 &&
         std::memcmp(m_atRecipients, m_atRecipientsLoaded, kRecipientsLen) == 0)
         return true;
+    if (!CheckData(nullptr)) return false;
     m_tSender.dwFlags = (m_tSender.dwFlags & ~1u) | (Checked("mailparamcheckssl") ? 1u : 0u);
     if (std::memcmp(&m_tSender, &m_tSenderLoaded, kRecordLen) != 0) {
         if (!SysMgrSetBlock(this, *m_pTips, kSenderType, &m_tSender, kRecordLen)) {
@@ -356,6 +357,32 @@ bool CNcSysMgrMail::SaveData(CControlUI*) {
         std::memcpy(m_atRecipientsLoaded, m_atRecipients, kRecipientsLen);
     }
     m_pTips->ShowSuccess(LangStr(kSavedText));
+    return true;
+}
+
+bool CNcSysMgrMail::CheckData(CControlUI*) {
+    const auto text = [this](const char* name) {
+        CControlUI* c = Find(name);
+        return c ? std::string(c->GetText().GetData()) : std::string();
+    };
+    const std::string port = text("mailparamsmtpdomainport"), sender = text("mailparamlocalmail");
+    const bool isPort = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos &&
+                        std::strtoul(port.c_str(), nullptr, 10) >= 1 && std::strtoul(port.c_str(), nullptr, 10) <= kPortMax;
+    if (!isPort && !text("mailparamsmtpdomain").empty()) {
+        ShowError(LangStr(29097), "mailparamsmtpdomainport");
+        return false;
+    }
+    if (!sender.empty() && !IsValidEmail(sender)) {
+        ShowError(LangStr(29037), "mailparamlocalmail");
+        return false;
+    }
+    for (int i = 0; i < kRecipients; ++i) {
+        const std::string to = text(kRecipientEdits[i]);
+        if (!to.empty() && !IsValidEmail(to)) {
+            ShowError(FormatLangInt(kBadRecipientText, i + 1).c_str(), kRecipientEdits[i]);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -52,7 +52,9 @@ public:
     bool LoadData(CControlUI* pageCtrl) override;
     bool SaveData(CControlUI* pageCtrl) override;
     bool UpdateData(CControlUI* pageCtrl, bool bSave) override;
-    bool CheckData(CControlUI*) override { return true; }
+    // What is saved must be a port and addresses: a changed page with another refuses beside
+    // the field.
+    bool CheckData(CControlUI*) override;
     bool Notify(TNotifyUI& msg) override;
     // The sender record or the recipients (as the edits show them) differ from what was
     // loaded or last saved.

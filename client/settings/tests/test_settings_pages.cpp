@@ -118,7 +118,8 @@ TEST_F(SettingsPages, AnOutOfRangeSmoothnessIsBoundedBeforeSaveAndAReceivePortOu
     ASSERT_TRUE(Open());
     // Save takes the focus from the field, which bounds it first.
     Retype("smoothness", "25");
-    Retype("localrecport", "5000");
+    Retype("localrecport", "5x0y0z0");
+    EXPECT_EQ(ua::GetText(Wnd(), "localrecport"), "5000") << "the port takes digits only";
     Click("Savebtn");
     EXPECT_TRUE(m_boxes.empty());
     int vs = 0, vp = 0, as = 0, ap = 0;

@@ -1,9 +1,12 @@
 #!/bin/bash
-# The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text and
-# the hidden error tip are named with their language and string number in every language; the
-# wrapping label and the button with a tooltip are not. code/: the texts a module's code sets
-# on its skin's controls by name, in each way the code does it, are checked on those controls
-# (each named with the place in the code) and not on a control of that name in another module.
+# The text-fit check on fixture skins. fit_cases.xml: the label too narrow for its text, the
+# hidden error tip, the button cut off without an ellipsis and the label cut by its narrow box
+# are named with their language and string number in every language; the wrapping label, the
+# label with a tooltip and the button with a tooltip and an ellipsis are not.
+# res/XML/view_fragment.xml: a view's fragment is laid out in its host's fonts (--host-fonts),
+# where its text does not fit. code/: the texts a module's code sets on its skin's controls by name, in
+# each way the code does it, are checked on those controls (each named with the place in the
+# code) and not on a control of that name in another module.
 set -u
 tool="$1"
 skin_dir="$2"
@@ -18,12 +21,14 @@ out="$("$tool" "$skin_dir" "$fixture/fit_cases.xml")"
 rc=$?
 [ "$rc" -eq 1 ] || { echo "fit_cases: exit code $rc, expected 1"; fail=1; }
 for lang in $langs; do
-  for control in too_narrow error_tip; do
+  for control in too_narrow error_tip clipped; do
     grep -q "control \"$control\" (LabelUI), language $lang, string 38222: needs" <<<"$out" ||
       { echo "no overflow of $control in $lang"; fail=1; }
   done
+  grep -q "control \"cut_button\" (ButtonUI), language $lang, string 38222: needs" <<<"$out" ||
+    { echo "no overflow of cut_button in $lang"; fail=1; }
 done
-for control in wraps has_tip; do
+for control in wraps has_tip label_tip; do
   if grep -q "control \"$control\"" <<<"$out"; then echo "$control reported"; fail=1; fi
 done
 
@@ -40,5 +45,13 @@ for lang in $langs; do
 done
 if grep -q "other_cases.xml" <<<"$code_out"; then echo "another module's control reported"; fail=1; fi
 
-[ "$fail" -eq 0 ] || printf '%s\n%s\n' "$out" "$code_out"
+"$tool" "$skin_dir" "$fixture/res/XML/view_fragment.xml" >/dev/null ||
+  { echo "view_fragment.xml: reported in its own fonts"; fail=1; }
+host_out="$("$tool" "$skin_dir" --host-fonts "$fixture/host.xml" "$fixture/res/XML/view_fragment.xml")"
+for lang in $langs; do
+  grep -q "view_fragment.xml: control \"host_font\" (LabelUI), language $lang, string 38222: needs" <<<"$host_out" ||
+    { echo "no overflow of host_font in $lang"; fail=1; }
+done
+
+[ "$fail" -eq 0 ] || printf '%s\n%s\n%s\n' "$out" "$code_out" "$host_out"
 exit "$fail"

@@ -1,17 +1,21 @@
 // skin_textfit: lays every window skin out headless, in every language, and reports each
 // control whose text does not fit it in the control's own font, as the toolkit draws it.
 // A text may run past one line where the control wraps ("multiline") and past its control
-// where the skin gives the control a tooltip that shows it whole.
+// where the skin gives the control a tooltip that shows it whole (a button also an ellipsis).
 //
 // skin_textfit <skin folder with the ten language files> [--code-texts <file>]
-//              [--times] <skin file>...
+//              [--host-fonts <skin file>] [--times] <skin file>...
 // With --code-texts, the texts the code puts on a skin's control by name (the list that
 // tools/code_texts.py writes: module folder, control, string number, place in the code) are
 // checked on that control as well, for the skins of the module whose code sets them.
+// With --host-fonts, a fragment of a window's view (a skin under res/XML/ that defines no fonts
+// of its own, built into the main window by the code) is laid out in the fonts and with the
+// control defaults (paddings) of that skin file, the main window's, as the operator sees it.
 // --times prints the seconds each skin took ("time <seconds> <skin file>"): the costs by
 // which the build shares the skins among the check's tests (testing/test_costs/text_fit.txt).
 // Prints one line per overflow (skin, control, language, string number, widths) and
 // exits 1 when there is any.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -84,15 +88,32 @@ void Lay(CPaintManagerUI& pm) {
     if (CControlUI* root = pm.GetRoot()) root->SetPos(client, false);
 }
 
+// What shows of a control: its place, cut at the edges of each box of a fixed width it lies
+// in (a child wider than such a box is cut there, at any size of the window).
+RECT ShownPart(CControlUI* c) {
+    RECT rc = c->GetPos();
+    for (CControlUI* p = c->GetParent(); p; p = p->GetParent()) {
+        if (p->GetFixedWidth() <= 0) continue;
+        const RECT box = p->GetPos();
+        rc.left = std::max(rc.left, box.left);
+        rc.right = std::min(rc.right, box.right);
+    }
+    if (rc.right < rc.left) rc.right = rc.left;
+    return rc;
+}
+
 // Checks one control whose text comes from the language tables.
 void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out) {
     auto* label = static_cast<CLabelUI*>(c->GetInterface("Label"));
     if (!label || c->GetTextLangNum() <= 0 || c->GetText().IsEmpty()) return;
-    const RECT rc = c->GetPos();
+    if (c->GetPos().right - c->GetPos().left <= 0) return;  // not laid out: a hidden page or a collapsed part
+    const RECT rc = ShownPart(c);
+    if (rc.right - rc.left <= 0) return;  // scrolled out of its box at this size: not shown
     const RECT pad = label->GetTextPadding();
-    const int room = (rc.right - rc.left) - pad.left - pad.right;
-    const int roomY = (rc.bottom - rc.top) - pad.top - pad.bottom;
-    if (rc.right - rc.left <= 0) return;  // not laid out: a hidden page or a collapsed part
+    // The border is drawn over the edges of the text's area.
+    const int border = c->GetBorderSize();
+    const int room = (rc.right - rc.left) - pad.left - pad.right - 2 * border;
+    const int roomY = (rc.bottom - rc.top) - pad.top - pad.bottom - 2 * border;
     const UINT style = label->GetTextStyle();
     HFONT font = pm.GetFont(label->GetFont());
     if (!font) return;
@@ -108,8 +129,23 @@ void CheckControl(CPaintManagerUI& pm, CControlUI* c, std::vector<Overflow>* out
     } else {
         RECT calc{0, 0, 9999, 9999};
         CRenderEngine::DrawText32(nullptr, font, calc, text, 0, DT_SINGLELINE | DT_CALCRECT);
+        // A check box or radio button draws its state image before the text, on one line.
+        std::string markup;
+        if (auto* check = static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")))
+            markup = check->Markup();
+        else if (auto* radio = static_cast<CRaidoButtonUI*>(c->GetInterface("RadioButton")))
+            markup = radio->Markup();
+        if (!markup.empty() && label->IsShowHtml()) {
+            int links = 0;
+            calc = RECT{0, 0, 9999, 9999};
+            CRenderEngine::DrawHtmlText(nullptr, &pm, calc, markup.c_str(), 0, nullptr, nullptr, links,
+                                        DT_SINGLELINE | DT_CALCRECT);
+        }
         if (calc.right - calc.left <= room) return;
-        if (!c->GetToolTip().IsEmpty()) return;  // the tooltip shows it whole
+        // The tooltip shows a label's text whole. A button's text says what it does: cut off
+        // without a mark it must fit; shortened with an ellipsis, its tooltip shows it whole.
+        const bool marked = !c->GetInterface("Button") || (style & DT_END_ELLIPSIS);
+        if (!c->GetToolTip().IsEmpty() && marked) return;
         o.need = calc.right - calc.left;
     }
     out->push_back(o);
@@ -152,6 +188,30 @@ std::string ReadAll(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The <Font .../> elements of a skin, in their order (their order is their number), and its
+// <Default .../> attributes of each kind of control (the paddings, say).
+std::string FontsOf(const std::string& xml) {
+    std::string out;
+    for (const char* tag : {"<Font ", "<Default "})
+        for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+            const size_t end = xml.find("/>", at);
+            if (end == std::string::npos) break;
+            out += xml.substr(at, end + 2 - at);
+        }
+    return out;
+}
+
+// A view fragment takes the host's fonts and defaults: they go in after its <Window ...> tag.
+std::string WithHostFonts(const std::string& skin, std::string xml, const std::string& hostFonts) {
+    if (hostFonts.empty() || skin.find("/res/XML/") == std::string::npos || xml.find("<Font") != std::string::npos)
+        return xml;
+    const size_t window = xml.find("<Window");
+    const size_t close = window == std::string::npos ? window : xml.find('>', window);
+    if (close == std::string::npos || xml[close - 1] == '/') return xml;
+    xml.insert(close + 1, hostFonts);
+    return xml;
 }
 
 struct CodeText {
@@ -226,12 +286,19 @@ int main(int argc, char** argv) {
     }
     std::vector<CodeText> codeTexts;
     std::vector<std::string> skins;
+    std::string hostFonts;
     bool times = false;
     for (int a = 2; a < argc; ++a) {
         const std::string arg = argv[a];
         if (arg == "--code-texts" && a + 1 < argc) {
             if (!ReadCodeTexts(argv[++a], &codeTexts)) {
                 std::fprintf(stderr, "skin_textfit: cannot read %s\n", argv[a]);
+                return 2;
+            }
+        } else if (arg == "--host-fonts" && a + 1 < argc) {
+            hostFonts = FontsOf(ReadAll(argv[++a]));
+            if (hostFonts.empty()) {
+                std::fprintf(stderr, "skin_textfit: no fonts in %s\n", argv[a]);
                 return 2;
             }
         } else if (arg == "--times") {
@@ -243,7 +310,7 @@ int main(int argc, char** argv) {
     int overflows = 0, windows = 0;
     for (const std::string& skin : skins) {
         const auto started = std::chrono::steady_clock::now();
-        const std::string xml = ReadAll(skin);
+        const std::string xml = WithHostFonts(skin, ReadAll(skin), hostFonts);
         const bool window = xml.find("<Window") != std::string::npos && xml.find("<Menu>") == std::string::npos;
         const std::vector<CodeText> skinCodeTexts = TextsOfModule(codeTexts, skin);
         for (const auto& lang : kLanguages) {

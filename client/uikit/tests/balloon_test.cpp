@@ -104,6 +104,35 @@ TEST_F(BalloonTest, MeasureWrapsAtTheWrapWidthAndKeepsLongTexts) {
     }
 }
 
+TEST_F(BalloonTest, LinesBreakAtSpacesNeverInsideAWordOrANumber) {
+    const char* const kTexts[] = {
+        "Please enter a user name of at most thirty-two characters, letters and digits only.",
+        "The address must not be 0.0.0.0.",
+        "The port must be 1 to 65535.",
+        "Please enter a valid e-mail address in the form name@example.com, or leave it empty.",
+        "Recipient 3 is not a valid e-mail address.",
+        "averyveryverylongwordwithoutanyspacethatiswiderthanthewrapwidth follows",
+    };
+    for (const char* text : kTexts) {
+        SCOPED_TRACE(text);
+        tip_->SetText(text);
+        const std::string out = tip_->MeasureText().text;
+        std::string joined = out;
+        joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+        EXPECT_EQ(joined, text) << "the line feeds are all that was added";
+        size_t from = 0;
+        for (size_t nl = out.find('\n'); nl != std::string::npos; nl = out.find('\n', from = nl + 1)) {
+            EXPECT_EQ(out[nl - 1], ' ') << "a line ends after a space, not inside a word";
+            const std::string line = out.substr(from, nl - from);
+            EXPECT_NE(line.find_first_not_of(" .,;:"), std::string::npos) << "no line of marks alone";
+        }
+        EXPECT_GT(out.size() - out.rfind('\n') - 1, 1u) << "the last line is more than a mark";
+    }
+    tip_->SetText(kTexts[0]);
+    const std::string wrapped = tip_->MeasureText().text;
+    EXPECT_GE(std::count(wrapped.begin(), wrapped.end(), '\n'), 2);
+}
+
 TEST_F(BalloonTest, UnrollsOverTheEditThenHidesAtTheSecondOfFocusLossAndTimeOut) {
     CControlUI* ip = wnd_.m_PaintManager.FindControl("ip");
     // As every window does: the icon and colours once, then the text of each report.

@@ -63,6 +63,8 @@ TEST_F(CalendarTest, TypingTheYearShowsItWithoutCommitting) {
     ua::TypeText("0");
     EXPECT_EQ(cal->GetYear(), 2024);  // a year of 0 shows the last valid year
     EXPECT_EQ(Changes(), 0);
+    // Outside Chinese a date reads year-month-day, with no letters for the units.
+    EXPECT_EQ(cal->GetShownText(), "2024-05-05");
 }
 
 TEST_F(CalendarTest, TypingTheMonthCommitsAtOnce) {
@@ -141,7 +143,7 @@ TEST_F(CalendarTest, DropDownShowsTheMonthAndTakesADay) {
     EXPECT_EQ(drop->DayCell(7)->GetText(), "01");
     EXPECT_EQ(drop->DayCell(7)->m_nInMonth, 1);
     EXPECT_EQ(drop->DayCell(37)->GetText(), "01");  // 1 October
-    EXPECT_EQ(drop->Title()->GetText(), "2024 Y  9 M");
+    EXPECT_EQ(drop->Title()->GetText(), "2024-09");
     EXPECT_TRUE(drop->DayCell(18)->IsSelectedCell());  // the current date
     wnd->events.clear();
     // A grey day of the previous month switches the grid and keeps the drop-down open.
@@ -152,7 +154,7 @@ TEST_F(CalendarTest, DropDownShowsTheMonthAndTakesADay) {
     ASSERT_TRUE(ua::ClickAt(dh, centre(drop->DayCell(2))));
     EXPECT_EQ(Shown(), "2024-8-27");
     ASSERT_TRUE(IsWindow(dh));
-    EXPECT_EQ(drop->Title()->GetText(), "2024 Y  8 M");
+    EXPECT_EQ(drop->Title()->GetText(), "2024-08");
     EXPECT_EQ(Changes(), 1);
     // A day of the month shown closes it with one more notification.
     ASSERT_TRUE(ua::ClickAt(dh, centre(drop->DayCell(10))));
@@ -195,7 +197,7 @@ TEST_F(CalendarTest, KeysInTheMonthView) {
     RECT r = drop->Title()->GetPos();
     ASSERT_TRUE(ua::ClickAt(drop->GetHWND(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
     ASSERT_EQ(drop->GetView(), 1);
-    EXPECT_EQ(drop->MonthCell(4)->GetText(), "5 M");
+    EXPECT_EQ(drop->MonthCell(4)->GetText(), "05");
     EXPECT_TRUE(drop->MonthCell(4)->IsSelectedCell());
     SetFocus(drop->GetHWND());
     ua::PressKey(VK_UP);
@@ -209,7 +211,7 @@ TEST_F(CalendarTest, KeysInTheMonthView) {
     ASSERT_TRUE(ua::ClickAt(drop->GetHWND(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
     ASSERT_EQ(drop->GetView(), 2);
     EXPECT_EQ(drop->Title()->GetText(), "2020-2030");
-    EXPECT_EQ(drop->MonthCell(0)->GetText(), "2019 Y");
+    EXPECT_EQ(drop->MonthCell(0)->GetText(), "2019");
     EXPECT_TRUE(drop->MonthCell(5)->IsSelectedCell());
     DestroyWindow(drop->GetHWND());
 }
@@ -230,7 +232,8 @@ TEST_F(CalendarTest, TextsFollowTheLanguage) {
     EXPECT_EQ(drop->Header(2)->GetText(), "");  // no text in the table
     EXPECT_EQ(drop->Header(1)->GetPos().left, 42 - 8);
     EXPECT_EQ(drop->Header(1)->GetPos().right, 42 + 50);
-    EXPECT_EQ(drop->Title()->GetText(), "2024 Y  9 M");
+    EXPECT_EQ(drop->Title()->GetText(), "2024-09");
+    EXPECT_EQ(cal->GetShownText(), "2024-09-12");
     DestroyWindow(drop->GetHWND());
     ua::PumpMessages();
     // Simplified Chinese: the units and the title in GBK.
@@ -242,6 +245,7 @@ TEST_F(CalendarTest, TextsFollowTheLanguage) {
     ASSERT_TRUE(drop);
     EXPECT_EQ(drop->Title()->GetText(), "2024\xC4\xEA 9\xD4\xC2");
     EXPECT_EQ(drop->Header(0)->GetText(), "\xC8\xD5");
+    EXPECT_EQ(cal->GetShownText(), "2024\xC4\xEA" "09\xD4\xC2" "12\xC8\xD5");
     DestroyWindow(drop->GetHWND());
 }
 

@@ -15,7 +15,7 @@ namespace ua = corvane::uitk;
 constexpr char kSkin[] =
     "<Window size=\"300,200\"><VerticalLayout>"
     "<Button name=\"OkBtn\" height=\"30\" /><Button name=\"Other\" height=\"30\" />"
-    "<Label name=\"Tip\" height=\"20\" visible=\"false\" />"
+    "<Label name=\"Tip\" height=\"20\" visible=\"false\" /><Edit name=\"Name\" height=\"22\" />"
     "</VerticalLayout></Window>";
 
 class Dlg : public CDialogBase {
@@ -38,8 +38,10 @@ public:
     }
     static std::string Name(TNotifyUI& m) { return m.pSender ? m.pSender->GetName().GetData() : ""; }
     using CDialogBase::CloseWith;
+    using CDialogBase::SetDefaultButton;
     using CDialogBase::Ctl;
     using CDialogBase::ShowTip;
+    using CDialogBase::ShowMessage;
 
 private:
     std::vector<std::string>* log_;
@@ -48,9 +50,9 @@ private:
 
 class DialogBaseTest : public uikittest::UikitTest {
 protected:
-    Dlg* Open(HWND* slot = nullptr) {
+    Dlg* Open(HWND* slot = nullptr, HWND owner = nullptr) {
         auto* d = new Dlg(&log_, slot);
-        HWND h = d->Create(nullptr, "KitTestDlg", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
+        HWND h = d->Create(owner, "KitTestDlg", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
         if (slot) *slot = h;
         ua::PumpMessages();
         return d;
@@ -109,6 +111,68 @@ TEST_F(DialogBaseTest, ShowOnceKeepsOnePopupUntilItsWindowEnds) {
     EXPECT_NE(CDialogBase::ShowOnce(slot, make), nullptr);
     EXPECT_EQ(made, 2);
     DestroyWindow(slot->GetHWND());
+}
+
+TEST_F(DialogBaseTest, EscapeClosesOnlyTheWindowInFrontWhereverItsOwnerKeptTheFocus) {
+    HWND first = nullptr, second = nullptr, third = nullptr;
+    Open(&first);
+    ASSERT_TRUE(ua::Click(first, "Name"));  // the focus stays in the first window's edit
+    Open(&second, first);
+    Open(&third, second);
+    ua::PressKey(VK_ESCAPE);
+    EXPECT_EQ(third, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, nullptr);
+    ua::PressKey(VK_ESCAPE);
+    EXPECT_EQ(second, nullptr);
+    ASSERT_NE(first, nullptr);
+    ua::TypeText("ab");
+    EXPECT_EQ(ua::GetText(first, "Name"), "ab") << "typing reaches the edit the first window kept";
+    ua::PressKey(VK_ESCAPE);
+    EXPECT_EQ(first, nullptr);
+}
+
+TEST_F(DialogBaseTest, AMessageBoxGivesTheFocusBackToTheEditTypedIn) {
+    HWND h = nullptr;
+    Dlg* d = Open(&h);
+    ASSERT_TRUE(ua::Click(h, "Name"));
+    ua::TypeText("a");
+    // A refusal said in a box: once the box is answered, typing goes on in the edit.
+    uikittest::RunSoon(h, [] {
+        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(uikittest::QueueClick(box, "IDOK_ONE"));
+    });
+    d->ShowMessage("Enter a name.", "Name", MB_OK);
+    ua::PumpMessages();
+    EXPECT_EQ(GetActiveWindow(), h);
+    ua::TypeText("b");
+    EXPECT_EQ(ua::GetText(h, "Name"), "ab");
+    DestroyWindow(h);
+}
+
+TEST_F(DialogBaseTest, ReturnPressesTheDefaultButtonUnlessTheFocusTakesIt) {
+    HWND h = nullptr;
+    Dlg* d = Open(&h);
+    ASSERT_TRUE(ua::Click(h, "Name"));
+    ua::PressKey(VK_RETURN);
+    EXPECT_TRUE(log_.empty()) << "no default button, nothing pressed";
+    d->SetDefaultButton("OkBtn");
+    ua::PressKey(VK_RETURN);
+    EXPECT_EQ(log_, (std::vector<std::string>{"ok"}));
+    log_.clear();
+    ASSERT_TRUE(ua::Click(h, "Other"));
+    ua::PressKey(VK_RETURN);
+    EXPECT_EQ(log_, (std::vector<std::string>{"any:Other", "any:Other"})) << "a focused button presses itself only";
+    log_.clear();
+    ASSERT_TRUE(ua::Click(h, "Name"));
+    d->Ctl("OkBtn")->SetEnabled(false);
+    ua::PressKey(VK_RETURN);
+    d->Ctl("OkBtn")->SetEnabled(true);
+    d->Ctl("OkBtn")->SetVisible(false);
+    ua::PressKey(VK_RETURN);
+    EXPECT_TRUE(log_.empty()) << "a disabled or hidden default button is not pressed";
+    DestroyWindow(h);
 }
 
 }  // namespace

@@ -102,6 +102,29 @@ TEST_F(FileChooserTest, OpenListsFoldersAndMatchingFilesAndWalksTheTree) {
     EXPECT_EQ(ofn.nFileOffset, dir_.size() + 1);
 }
 
+// The click on OK ends with the chooser: the window beneath its OK button gets none of it.
+TEST_F(FileChooserTest, TheClickOnOkDoesNotReachTheWindowBeneath) {
+    TestWnd below{"<Window size=\"1400,1000\"><VerticalLayout><Button name=\"Cell\" /></VerticalLayout></Window>"};
+    ASSERT_TRUE(below.Open(0, 0, 1400, 1000));
+    ua::PumpMessages();
+    RunSoon(below, [&] {
+        HWND h = Chooser();
+        ASSERT_TRUE(h);
+        ASSERT_TRUE(ua::Click(h, Row(h, "alarm.wav")));
+        POINT ok{}, cell{};
+        ASSERT_TRUE(ua::ControlCenter(h, ua::FindControl(h, "OKBtn"), &ok));
+        ASSERT_TRUE(ua::ControlCenter(below, ua::FindControl(below, "Cell"), &cell));
+        below.events.clear();
+        QueueClick(h, "OKBtn");
+    });
+    OPENFILENAMEA ofn = Request(kFilter, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    ofn.hwndOwner = below;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    for (int i = 0; i < 5; ++i) ua::PumpMessages();
+    EXPECT_EQ(std::string(file_), dir_ + "/alarm.wav");
+    for (const auto& e : below.events) EXPECT_NE(e.second, "click") << e.first;
+}
+
 // The name the caller puts into the buffer is offered in the name field, without any folder
 // part; OK saves it in the shown folder, and a name typed at once takes its place.
 TEST_F(FileChooserTest, SaveOffersTheCallersNameWithoutItsFolder) {

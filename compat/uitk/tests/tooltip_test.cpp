@@ -112,6 +112,33 @@ TEST_F(TooltipTest, ShowsWhenThePointerRestsAndHidesWhenItMovesOn) {
     EXPECT_FALSE(Shown());
 }
 
+// A window opened over the one with the tip (a dialog, with the pointer still where it was)
+// takes the tip away, and so does a modal window's disabling of its owner.
+TEST_F(TooltipTest, HidesWhenItsWindowLosesActivationOrIsDisabled) {
+    const POINT at = CenterOf("tip");
+    MoveTo(at);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    ASSERT_TRUE(Shown());
+    SkinWindow dialog(kSkin);
+    ASSERT_TRUE(dialog.Open(200, 100));
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    ua::PumpMessages();
+    ASSERT_EQ(GetActiveWindow(), HWND(dialog));
+    EXPECT_FALSE(Shown()) << "the tip stays over the dialog";
+    DestroyWindow(dialog);
+    ua::PumpMessages();
+
+    SetActiveWindow(*w_);
+    MoveTo(CenterOf("below"));
+    MoveTo(at);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    ASSERT_TRUE(Shown());
+    EnableWindow(*w_, FALSE);
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown()) << "the tip stays on a disabled window";
+    EnableWindow(*w_, TRUE);
+}
+
 TEST_F(TooltipTest, TheControlIsAskedForItsTextWhereThePointerRests) {
     auto* halves = new HalvesUI;
     halves->SetFixedHeight(40);

@@ -333,6 +333,46 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     EnableWindow(top, TRUE);
 }
 
+TEST_F(WindowTest, KeysGoToTheActiveWindowAndBackToItsOwnerWhenItCloses) {
+    std::vector<HWND> keys;
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_KEYDOWN) keys.push_back(hwnd);
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    auto escapeGoesTo = [&]() {
+        keys.clear();
+        InjectKey(VK_ESCAPE, true);
+        InjectKey(VK_ESCAPE, false);
+        DrainMessages();
+        return keys.size() == 1 ? keys[0] : nullptr;
+    };
+    HWND main = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 400, 300);
+    HWND pane = MakeWindow(&h, WS_CHILD | WS_VISIBLE, main, 0, 0, 100, 100);
+    SetFocus(pane);
+    EXPECT_EQ(escapeGoesTo(), pane);
+    // A dialog opened over the main window, whose focus stays in its pane, and a small one
+    // opened over the dialog: each takes the keys while it is in front, and a closed one
+    // gives them back to its owner (to the focus the owner kept).
+    HWND dialog = MakeWindow(&h, WS_POPUP, main, 50, 50, 200, 150);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    EXPECT_EQ(escapeGoesTo(), dialog);
+    HWND small = MakeWindow(&h, WS_POPUP, dialog, 60, 60, 100, 80);
+    ShowWindow(small, SW_SHOWNORMAL);
+    EXPECT_EQ(escapeGoesTo(), small);
+    DestroyWindow(small);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(escapeGoesTo(), dialog);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(escapeGoesTo(), pane);
+    // A hidden owner does not take the keys back.
+    HWND other = MakeWindow(&h, WS_POPUP, main, 50, 50, 200, 150);
+    ShowWindow(other, SW_SHOWNORMAL);
+    ShowWindow(main, SW_HIDE);
+    DestroyWindow(other);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 TEST_F(WindowTest, MessageBoxWithoutAnswerTakesTheDefaultButton) {
     HWND owner = MakeWindow(nullptr);
     EXPECT_EQ(MessageBoxA(owner, "Saved.", "Info", MB_OK), IDOK);

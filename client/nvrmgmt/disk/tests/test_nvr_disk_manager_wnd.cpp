@@ -1430,6 +1430,23 @@ TEST_F(DiskGroupTest, ThePaneOfADiskOffersNoGroupsInQuotaModeAndOkClosesIt) {
     EXPECT_TRUE(Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ).empty());
 }
 
+TEST_F(DiskGroupTest, EscapeClosesTheGroupPanelInFrontAndOnlyThenTheWindow) {
+    Serve(2);
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
+    ASSERT_TRUE(ua::Click(h, "nvrdisk_creategrouping5"));
+    ua::PumpMessages();
+    ASSERT_TRUE(Shown("nvrdisk_creategroup_wnd"));
+    const size_t mark = corvane_test::CNvrSimEnv::Get()->Requests().size();
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown("nvrdisk_creategroup_wnd"));
+    ASSERT_TRUE(IsWindow(h)) << "Escape in the group panel closed the disk manager";
+    EXPECT_TRUE(Logged(mark, NC_NVR_SET_DISKGRP_TABLE_REQ).empty());
+    ua::PressKey(VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(h); })) << "Escape with no panel keeps the window";
+}
+
 TEST_F(DiskGroupTest, ARefusedWriteIsSaidAndTheGroupsGoBackToTheNvrs) {
     Serve(1);
     OpenAdvanced();

@@ -210,13 +210,18 @@ TEST_F(PicQueryTest, TheTypeAndTimeFiltersReachTheQuery) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(RowText(k, 3), LangStr(50410)) << k;
     EXPECT_EQ(ua::GetText(h, "nvr_pic_query_page_num"), "1 / 1");
 
-    // Hours outside 1..720 become 1 as they are typed; without the time check no range.
-    for (const char* typed : {"0", "721"}) {
+    // Hours outside 1..720 become 1 as they are typed, letters are refused; without the
+    // time check no range.
+    const struct {
+        const char* typed;
+        const char* shown;
+    } kDurations[] = {{"0", "1"}, {"721", "1"}, {"abc", ""}, {"a2b4c", "24"}};
+    for (const auto& d : kDurations) {
         ASSERT_TRUE(ua::Click(h, "nvr_pic_search_duration_edit"));
         ua::PressKey(VK_END);
         for (int i = 0; i < 4; ++i) ua::PressKey(VK_BACK);
-        ua::TypeText(typed);
-        EXPECT_EQ(ua::GetText(h, "nvr_pic_search_duration_edit"), "1") << typed;
+        ua::TypeText(d.typed);
+        EXPECT_EQ(ua::GetText(h, "nvr_pic_search_duration_edit"), d.shown) << d.typed;
     }
     ASSERT_TRUE(ua::Click(h, "nvr_pic_query_time_check"));
     EXPECT_FALSE(ua::IsEnabled(h, "nvr_pic_search_duration_edit"));

@@ -212,6 +212,13 @@ TEST_F(SysMgrGb, TheExpandButtonOpensTheCameraAttributesOfThePagesNvr) {
 TEST_F(SysMgrGb, EachCheckStopsTheSaveBesideItsField) {
     ASSERT_TRUE(ua::Click(h, "gbmgrbtnhighlevel"));
     ua::PumpMessages();
+    // The numeric fields take digits only: "abc" can never stand in a port as if saved.
+    for (const char* edit : {"gbmgrdomainport", "gbmgrtimerelink"}) {
+        SCOPED_TRACE(edit);
+        Retype(edit, "abc6o0");
+        EXPECT_EQ(ua::GetText(h, edit), "60");
+    }
+    Retype("gbmgrdomainport", "5060");
     const struct {
         const char* edit;
         const char* bad;

@@ -149,6 +149,33 @@ TEST_F(SysMgrMail, ASaveWritesOnlyWhatChanged) {
     EXPECT_EQ(Hex(std::vector<uint8_t>(sets[0].body.end() - long(kRec), sets[0].body.end())), Hex(sender));
 }
 
+TEST_F(SysMgrMail, ASaveRefusesWhatCannotBeAPortOrAnAddressBesideItsField) {
+    // The port takes digits only: letters typed there are refused as they come.
+    Retype("mailparamsmtpdomainport", "a2b5");
+    EXPECT_EQ(ua::GetText(h, "mailparamsmtpdomainport"), "25");
+    const struct {
+        const char* edit;
+        const char* text;
+        std::string error;
+    } kRefusals[] = {
+        {"mailparamsmtpdomainport", "", LangStr(29097)},
+        {"mailparamsmtpdomainport", "0", LangStr(29097)},
+        {"mailparamlocalmail", "notanemail", LangStr(29037)},
+        {"mailparamdstmail1", "notanemail", FormatLangInt(29039, 1)},
+        {"mailparamdstmail4", "ops@", FormatLangInt(29039, 4)},
+    };
+    for (const auto& r : kRefusals) {
+        SCOPED_TRACE(std::string(r.edit) + " " + r.text);
+        Reopen();
+        Retype(r.edit, r.text);
+        const size_t mark = env->Requests().size();
+        Save();
+        EXPECT_TRUE(ErrorSays(r.error)) << ua::GetText(h, "Animate_tip");
+        EXPECT_TRUE(SetsSince(mark).empty());
+        EXPECT_FALSE(ua::IsVisible(h, "Animate_success_tip"));
+    }
+}
+
 TEST_F(SysMgrMail, TheTestMailIsCheckedThenSentAndItsAnswerShown) {
     const struct {
         const char* edit;

@@ -120,6 +120,12 @@ TEST_F(SysMgrNat, ShowsThePortsAndAChangedDevicePortGoesOutInBlockTwelve) {
 TEST_F(SysMgrNat, AZeroPortIsRefusedBeforeAnythingIsSentAndAWrongTypedPortBecomesTheHighest) {
     ASSERT_TRUE(ua::Click(h, "natadvanced"));
     ua::PumpMessages();
+    for (const char* edit : {"dvsnatport", "nvrnatport", "natmainvideoport"}) {
+        if (!ua::IsVisible(h, edit) || !ua::IsEnabled(h, edit)) continue;
+        SCOPED_TRACE(edit);
+        Retype(edit, "6a0b7c0");
+        EXPECT_EQ(ua::GetText(h, edit), "6070") << "the ports take digits only";
+    }
     Retype("dvsnatport", "70000");
     EXPECT_EQ(ua::GetText(h, "dvsnatport"), "65535");
     EXPECT_EQ(page->Edited().nat[11] | page->Edited().nat[12] << 8, 65535);

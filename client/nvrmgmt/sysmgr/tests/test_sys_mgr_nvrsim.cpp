@@ -61,6 +61,14 @@ TEST_F(SysMgrNvrsim, NothingChangedSendsNothingAndARefusalShowsItsText) {
     ASSERT_TRUE(PumpUntil([&] { return SetsSince(mark).size() == 1; }));
 }
 
+TEST_F(SysMgrNvrsim, TheNvrNumberTakesDigitsOnly) {
+    Retype("basenvrid", "n7o");
+    EXPECT_EQ(ua::GetText(h, "basenvrid"), "7");
+    const size_t mark = env->Requests().size();
+    ASSERT_TRUE(ua::Click(h, "sysmgrsave"));
+    ASSERT_TRUE(PumpUntil([&] { return SetsSince(mark).size() == 1; }));
+}
+
 TEST_F(SysMgrNvrsim, AnEmptyNameIsRefusedBeforeAnythingIsSent) {
     Retype("dvsname", "");
     const size_t mark = env->Requests().size();

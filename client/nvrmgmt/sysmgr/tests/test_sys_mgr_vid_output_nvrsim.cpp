@@ -2,6 +2,7 @@
 // a new mode written as block 4 and kept or restored by the countdown, and the question
 // before a mode the monitor does not support.
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_vid_output_fixture.h"
+#include "compat/win32/win32_automation.h"
 
 namespace {
 
@@ -110,6 +111,26 @@ TEST_F(VidOutputNvrsim, TheCountdownsHintAndTheWaysThatRestore) {
         EXPECT_EQ(countdown.Run(h), CDlgResolutionRestore::kRestore) << c.close;
         EXPECT_EQ(hintShown, c.hint);
         EXPECT_EQ(second, "19");
+    }
+}
+
+// Return presses the default button, Keep; Escape restores.
+TEST_F(VidOutputNvrsim, ReturnKeepsTheModeAndEscapeRestoresIt) {
+    const struct {
+        WORD key;
+        WPARAM result;
+    } cases[] = {{VK_RETURN, CDlgResolutionRestore::kKeep}, {VK_ESCAPE, CDlgResolutionRestore::kRestore}};
+    for (const auto& c : cases) {
+        CDlgResolutionRestore countdown(false);
+        uikittest::RunSoon(h, [&] {
+            HWND box = ua::FindWindowByClassOrTitle("DlgResolutionRestore", nullptr);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(GetActiveWindow(), box) << "the countdown in front takes the keys";
+            // Queued as input, so that the countdown's own loop sees what the key leads to.
+            corvane::win32::InjectKey(c.key, true);
+            corvane::win32::InjectKey(c.key, false);
+        });
+        EXPECT_EQ(countdown.Run(h), c.result) << c.key;
     }
 }
 

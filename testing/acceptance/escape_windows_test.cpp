@@ -1,0 +1,73 @@
+// Escape as the operator presses it: it closes the window in front, and only that one. The
+// NVR menu's User Management and Database Backup and Restore each close by Escape; with both
+// open, Escape closes the one opened last (in front, with the focus), not the other; once the
+// operator clicks the other, Escape closes it; the main window stays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+
+namespace acceptance {
+namespace {
+
+// The NVR menu's "User Management" and "Database Backup and Restore".
+inline constexpr int kMenuUsersX = 146, kMenuUsersY = 201;
+inline constexpr int kMenuDbX = kTreeX + 49, kMenuDbY = 273;
+
+constexpr char kUsers[] = "DlgUserInfoMgr", kBackup[] = "DlgNvrDBImportExport";
+
+// Opens a window from the device tree's NVR menu; true once it is mapped.
+bool OpenFromNvrMenu(CDeskSession& s, int x, int y, const char* cls, TWindow* wnd) {
+    const bool opened = corvane_test::WaitUntil(
+        [&] {
+            const TShot before = s.Screen().Shot();
+            s.Screen().Click(kTreeX, kTreeNvrY, 3);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 1000,
+                                           50);
+        },
+        30000, 500);
+    if (!opened) return false;
+    s.Screen().Click(x, y);
+    return s.Screen().WaitWindow(cls, 10000, wnd);
+}
+
+TEST(EscapeWindows, EscapeClosesTheWindowInFrontOnly) {
+    TSimSpec sim;
+    sim.args = {"--nvr-version", "12830"};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
+
+    TWindow users, backup;
+    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuUsersX, kMenuUsersY, kUsers, &users)) << "no user manager";
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 10000)) << "Escape leaves the user manager open";
+
+    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuDbX, kMenuDbY, kBackup, &backup)) << "no backup and restore window";
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 10000)) << "Escape leaves the backup window open";
+
+    // Both open: the one opened last goes first, the other stays until the next Escape.
+    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuUsersX, kMenuUsersY, kUsers, &users)) << "no user manager";
+    ASSERT_TRUE(OpenFromNvrMenu(s, kMenuDbX, kMenuDbY, kBackup, &backup)) << "no backup and restore window";
+    s.Keep("escape_two_windows");
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kBackup, 10000)) << "Escape leaves the window in front open";
+    EXPECT_NE(s.Screen().Find(kUsers).id, 0u) << "Escape closed the window behind too";
+    // The focus went back to the main window, which Escape leaves alone; a click on the user
+    // manager's caption gives it the focus, and Escape closes it.
+    s.Screen().Key("Escape");
+    EXPECT_NE(s.Screen().Find(kUsers).id, 0u) << "Escape in the main window closed the user manager";
+    users = s.Screen().Find(kUsers);
+    s.Screen().Click(users.rect.x + 120, users.rect.y + 12);
+    s.Screen().Key("Escape");
+    EXPECT_TRUE(s.Screen().WaitNoWindow(kUsers, 10000)) << "the second Escape leaves the user manager open";
+    EXPECT_TRUE(s.Desk().Running()) << "Escape ended the program";
+}
+
+}  // namespace
+}  // namespace acceptance
