@@ -13,9 +13,40 @@ constexpr UINT kAnswerMsg = WM_APP + 0x527;
 
 struct CNvrAsker::TShared {
     std::mutex lock;
+    std::deque<Question> questions;
+    bool running = false;  // a thread runs the questions
     std::deque<Answer> answers;
     HWND wnd = nullptr;  // null once the asker has ended
+
+    // Runs the questions in the order asked until none is left.
+    static void Run(std::shared_ptr<TShared> shared);
 };
+
+void CNvrAsker::TShared::Run(std::shared_ptr<TShared> shared) {
+    for (;;) {
+        Question question;
+        {
+            std::lock_guard<std::mutex> g(shared->lock);
+            if (shared->questions.empty() || !shared->wnd) {
+                shared->running = false;
+                shared->questions.clear();
+                return;
+            }
+            question = std::move(shared->questions.front());
+            shared->questions.pop_front();
+        }
+        Answer answer = question ? question() : Answer();
+        HWND wnd = nullptr;
+        {
+            std::lock_guard<std::mutex> g(shared->lock);
+            if (!shared->wnd) continue;  // the asker has ended: nobody takes the answer
+            shared->answers.push_back(std::move(answer));
+            wnd = shared->wnd;
+        }
+        // A full queue drops the wake-up, not the answer: the next one delivers it too.
+        ::PostMessage(wnd, kAnswerMsg, 0, 0);
+    }
+}
 
 class CNvrAsker::CHandoverWnd : public CWindowWnd {
 public:
@@ -42,6 +73,7 @@ CNvrAsker::~CNvrAsker() {
     {
         std::lock_guard<std::mutex> g(m_shared->lock);
         m_shared->wnd = nullptr;
+        m_shared->questions.clear();
         m_shared->answers.clear();
     }
     m_pWnd.reset();
@@ -56,18 +88,14 @@ bool CNvrAsker::Ask(Question question) {
         m_shared->wnd = m_pWnd->GetHWND();
     }
     ++m_nOutstanding;
-    std::thread([shared = m_shared, question = std::move(question)] {
-        Answer answer = question ? question() : Answer();
-        HWND wnd = nullptr;
-        {
-            std::lock_guard<std::mutex> g(shared->lock);
-            if (!shared->wnd) return;  // the asker has ended: nobody takes the answer
-            shared->answers.push_back(std::move(answer));
-            wnd = shared->wnd;
-        }
-        // A full queue drops the wake-up, not the answer: the next one delivers it too.
-        ::PostMessage(wnd, kAnswerMsg, 0, 0);
-    }).detach();
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> g(m_shared->lock);
+        m_shared->questions.push_back(std::move(question));
+        start = !m_shared->running;
+        m_shared->running = true;
+    }
+    if (start) std::thread(TShared::Run, m_shared).detach();
     return true;
 }
 

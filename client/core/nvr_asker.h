@@ -1,7 +1,9 @@
 // Asks an NVR away from the thread that runs the windows. A question is a function that may
-// wait for the NVR's answers (the library's synchronous requests); it runs on a thread of its
-// own and returns what is to be done with its answer, which runs later on the thread that
-// made the asker, handed over through a hidden window. While questions are out the owner
+// wait for the NVR's answers (the library's synchronous requests); the questions of one
+// asker run one after the other, in the order asked, on a thread of their own (a dispatcher
+// takes one synchronous request at a time), and each returns what is to be done with its
+// answer, which runs later on the thread that made the asker, handed over through a hidden
+// window. While questions are out the owner
 // shows that it waits. An asker that ends first drops the answers still to come: their
 // questions finish on their threads and only free what they hold.
 #pragma once

@@ -32,6 +32,10 @@ struct TNvrSimEnvOptions {
     std::string ftpPassword = "ftp-test-pass";
 };
 
+// The options `make run` starts its simulated NVR with (scripts/run_desk): the items file,
+// the four cameras (the first with two channels) and the decoder with four outputs.
+std::vector<std::string> DeskNvrSimArgs();
+
 class CNvrSimEnv : public ::testing::Environment {
 public:
     explicit CNvrSimEnv(TNvrSimEnvOptions options = {});

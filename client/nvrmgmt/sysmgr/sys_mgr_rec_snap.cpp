@@ -264,18 +264,25 @@ void CNcSysMgrRecSnap::StartLoad(bool snap) {
         }
         return r;
     };
+    const int load = ++m_nLastLoad;
+    ++m_nLoadsOut;
     ShowLoading(true);
-    const bool asked = m_asker.Ask([this, read]() -> CNvrAsker::Answer {
+    const bool asked = m_asker.Ask([this, read, load]() -> CNvrAsker::Answer {
         std::shared_ptr<TRecSnapRead> r = read();
-        return [this, r]() { TakeLoad(*r); };
+        return [this, r, load]() { TakeLoad(load, *r); };
     });
-    if (!asked) ShowLoading(false);
+    if (!asked) {
+        --m_nLoadsOut;
+        ShowLoading(Loading());
+    }
 }
 
-void CNcSysMgrRecSnap::TakeLoad(const TRecSnapRead& read) {
-    // A later load, asked while this one was out, brings the page's answer.
-    if (m_asker.Outstanding() > 0) return;
-    ShowLoading(false);
+void CNcSysMgrRecSnap::TakeLoad(int load, const TRecSnapRead& read) {
+    --m_nLoadsOut;
+    ShowLoading(Loading());
+    // A load asked after this one (the refresh button, the page shown again) brings the
+    // page's answer: this one is dropped.
+    if (load != m_nLastLoad) return;
     TakeRecordParams(read);
     if (read.snap) TakeSnapParams(read);
     // What the answer filled in is what was loaded, not an edit.

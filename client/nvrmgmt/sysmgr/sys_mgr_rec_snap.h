@@ -68,7 +68,7 @@ public:
     int SnapCount() const { return m_nCount; }
     uint32_t SnapFull() const { return m_dwSnapFull; }
     // A load is out: the NVR has not answered yet.
-    bool Loading() const { return m_asker.Busy(); }
+    bool Loading() const { return m_nLoadsOut > 0; }
 
 private:
     // The NVR's kind as the page decides by it.
@@ -98,7 +98,7 @@ private:
     // Loading: the reads go out on the asker's thread, the answer fills the page.
     void StartLoad(bool snap);
     void ShowLoading(bool loading);
-    void TakeLoad(const sysmgr_recsnap::TRecSnapRead& read);
+    void TakeLoad(int load, const sysmgr_recsnap::TRecSnapRead& read);
     void TakeRecordParams(const sysmgr_recsnap::TRecSnapRead& read);
     void TakeSnapParams(const sysmgr_recsnap::TRecSnapRead& read);
     void FillSnapSpaceCombo(const sysmgr_recsnap::TRecSnapRead& read);
@@ -150,6 +150,8 @@ private:
     // The dispatchers the dialog window is registered with, to be left on destruction.
     IDispEvent* m_apRegistered[3] = {};
     HWND m_hManagerWnd = nullptr;
+    // The loads asked, the last one's number: only the last load's answer fills the page.
+    int m_nLoadsOut = 0, m_nLastLoad = 0;
     // Declared last: it ends first, so no answer reaches a page being taken apart.
     CNvrAsker m_asker;
 };
