@@ -14,6 +14,7 @@
 #include "client/nvrmgmt/disk/rec_status_set.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap.h"
 #include "client/nvrmgmt/sysmgr/tests/sys_mgr_nvrsim_fixture.h"
+#include "client/uikit/animate_hor.h"
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/combo.h"
@@ -117,6 +118,55 @@ TEST_F(RecSnapDeskNvr, ASilentNvrLeavesThePageBusyThenTellsTheTimeOut) {
     EXPECT_NE(tip.find(LangStr(29029)), std::string::npos) << tip;
     // What the NVR did answer shows.
     EXPECT_EQ(ChannelItems(), kChannels);
+}
+
+// The NAT page of the NVR of `make run`: its ports as the items give them, saved as loaded
+// with nothing refused; a refusal of a port that is greyed in its edit points at the port
+// table, where that port is edited.
+class NatDeskNvr : public SysMgrNvrsim {
+protected:
+    void OpenNatPage() {
+        ShowPage("natmgrfunc", 900, 800);
+        ASSERT_NE(dlg->Page("natparam"), nullptr);
+    }
+    // The device NAT port, in the advanced area, changed to 6062.
+    void EditDevicePort() {
+        ASSERT_TRUE(ua::Click(h, "natadvanced"));
+        ua::PumpMessages();
+        Retype("dvsnatport", "6062");
+    }
+    static int Top(CControlUI* c) { return c ? c->GetPos().top : -1000; }
+};
+
+TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
+    OpenNatPage();
+    EXPECT_EQ(ua::GetText(h, "nvrnatport"), "6036");
+    EXPECT_EQ(ua::GetText(h, "nvrsearchport"), "6060");
+    EditDevicePort();
+    const size_t mark = env->Requests().size();
+    SaveAnswering();
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_tip")) << ua::GetText(h, "Animate_tip");
+    EXPECT_EQ(SentSince(mark, NC_NVR_SET_CONFIG_REQ).size(), 1u);
+}
+
+TEST_F(NatDeskNvr, AGreyedPortRefusedIsPointedAtWhereItIsEdited) {
+    // The NVR answers a search port of 0 (connect port 8000, resend port 8001).
+    ASSERT_EQ(env->Control("value " + std::to_string(NVR30_NC_GET_NCPORT_INFO_ACK) + " 401f0000411f"), "ok");
+    OpenNatPage();
+    ASSERT_FALSE(ua::IsEnabled(h, "nvrsearchport"));
+    EditDevicePort();
+    SaveAnswering();
+    ASSERT_TRUE(ua::IsVisible(h, "Animate_tip"));
+    auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
+    ASSERT_NE(tip, nullptr);
+    // The balloon stands where it stands beside the port table.
+    const RECT at = tip->Target();
+    RECT client{};
+    ::GetClientRect(h, &client);
+    const RECT beside = CAnimateHorUI::Place(ua::FindControl(h, "listupnp")->GetPos(),
+                                             SIZE{at.right - at.left, at.bottom - at.top}, client);
+    EXPECT_EQ(at.left, beside.left);
+    EXPECT_EQ(at.top, beside.top) << "the greyed edit is at " << Top(ua::FindControl(h, "nvrsearchport"));
 }
 
 class RecStatusDeskNvr : public corvane_test::CNvrSimClientTest {
