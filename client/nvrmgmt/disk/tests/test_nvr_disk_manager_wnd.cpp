@@ -283,7 +283,13 @@ TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
     EXPECT_EQ(Text("nvrdisk_pt1_status5"), std::string("E: ") + LangStr(50815) + " 118G/466G");
     EXPECT_EQ(Text("nvrdisk_pt2_status5"), "F: 0/466G");
     EXPECT_EQ(Text("nvrdisk_left_size_info5"), std::string(LangStr(50877)) + ": 583.43GB");
-    EXPECT_EQ(Text("nvrdisk_runtime_info5"), std::string(LangStr(50878)) + ": 416" + LangStr(50879));
+    // Each disk's own use time, in whole days: bays 1 to 3 (panes 1, 5 and 2) have run for
+    // 410, 259 and 91 days; bay 4 (pane 6) never.
+    for (const auto& [pane, days] : {std::pair{"1", "410"}, {"5", "259"}, {"2", "91"}})
+        EXPECT_EQ(Text(std::string("nvrdisk_runtime_info") + pane),
+                  std::string(LangStr(50878)) + ": " + days + LangStr(50879))
+            << pane;
+    EXPECT_EQ(Text("nvrdisk_runtime_info6"), std::string(LangStr(50878)) + ": --");
     for (int empty : {3, 4, 7, 8}) {
         const std::string n = std::to_string(empty);
         EXPECT_TRUE(Shown("nvrdiskpane" + n)) << n;
