@@ -39,7 +39,11 @@ std::vector<std::string> DeskNvrSimArgs() {
             "--device", "2:Lobby:online:127.0.0.1:1",
             "--device", "3:Parking:online:127.0.0.1:1",
             "--device", "4:Stairs:online:127.0.0.1:1",
-            "--decoder", "200:Wall:online:127.0.0.1:4"};
+            "--decoder", "200:Wall:online:127.0.0.1:4",
+            "--video-blocks", "1",
+            "--video-blocks", "2",
+            "--video-blocks", "3",
+            "--video-blocks", "4"};
 }
 
 CNvrSimEnv::CNvrSimEnv(TNvrSimEnvOptions options) : m_options(std::move(options)) { g_env = this; }

@@ -33,7 +33,8 @@ struct TNvrSimEnvOptions {
 };
 
 // The options `make run` starts its simulated NVR with (scripts/run_desk): the items file,
-// the four cameras (the first with two channels) and the decoder with four outputs.
+// the four cameras (the first with two channels) with their video encoding items, and the
+// decoder with four outputs.
 std::vector<std::string> DeskNvrSimArgs();
 
 class CNvrSimEnv : public ::testing::Environment {
