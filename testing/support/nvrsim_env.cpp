@@ -35,6 +35,8 @@ std::vector<std::string> DeskNvrSimArgs() {
     // Listing the tests runs no simulator and may come without the test's environment.
     const char* source = getenv("CORVANE_SOURCE_DIR");
     return {"--items",  std::string(source ? source : ".") + "/testing/nvrsim/items/desk.ini",
+            "--type-code", "115",
+            "--nvr-version", "12834",
             "--device", "1:Entrance:online:127.0.0.1:2",
             "--device", "2:Lobby:online:127.0.0.1:1",
             "--device", "3:Parking:online:127.0.0.1:1",

@@ -32,7 +32,8 @@ struct TNvrSimEnvOptions {
     std::string ftpPassword = "ftp-test-pass";
 };
 
-// The options `make run` starts its simulated NVR with (scripts/run_desk): the items file,
+// The options `make run` starts its simulated NVR with (scripts/run_desk): a tracking model
+// (type 115) of protocol version 12834, the items file,
 // the four cameras (the first with two channels) with their video encoding items, and the
 // decoder with four outputs.
 std::vector<std::string> DeskNvrSimArgs();

@@ -146,7 +146,9 @@ TEST_F(NatDeskNvr, ThePageAsLoadedSavesWithoutARefusal) {
     const size_t mark = env->Requests().size();
     SaveAnswering();
     EXPECT_FALSE(ua::IsVisible(h, "Animate_tip")) << ua::GetText(h, "Animate_tip");
-    EXPECT_EQ(SentSince(mark, NC_NVR_SET_CONFIG_REQ).size(), 1u);
+    // The NAT block (12) went out with the new port.
+    const auto sets = SentSince(mark, NC_NVR_SET_CONFIG_REQ);
+    EXPECT_TRUE(std::any_of(sets.begin(), sets.end(), [](const auto& r) { return !r.body.empty() && r.body[0] == 12; }));
 }
 
 TEST_F(NatDeskNvr, AGreyedPortRefusedIsPointedAtWhereItIsEdited) {
