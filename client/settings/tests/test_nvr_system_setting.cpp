@@ -169,6 +169,13 @@ TEST_F(SystemSettingWnd, TheKeyboardPageIsHostedAndListsThePortsAndNvrs) {
     ASSERT_EQ(nvrs->GetCount(), 1);
     EXPECT_EQ(nvrs->GetItemAt(0)->GetText().Str(), "North");
     EXPECT_FALSE(ua::IsVisible(Wnd(), "Savebtn"));
+    // The line as a PC's serial keyboard runs it: an RS-232 port without flow control, the
+    // parity choices in words.
+    EXPECT_EQ(ua::GetText(Wnd(), "monitorkeyserialporttype"), "RS-232");
+    EXPECT_EQ(ua::GetText(Wnd(), "monitorkeyfluidcontrol"), LangStr(61093));
+    auto* parity = dynamic_cast<CComboUI*>(Control("monitorkeycheckbit"));
+    ASSERT_TRUE(parity && parity->GetCount() == 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(parity->GetItemAt(i)->GetText().Str(), LangStr(61093 + i)) << i;
 }
 
 }  // namespace
