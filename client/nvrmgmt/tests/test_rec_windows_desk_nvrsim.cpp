@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "client/uikit/lang_str.h"
 #include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/combo.h"
+#include "compat/uitk/ip_address.h"
 #include "compat/uitk/list.h"
 #include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -169,6 +173,85 @@ TEST_F(NatDeskNvr, AGreyedPortRefusedIsPointedAtWhereItIsEdited) {
                                              SIZE{at.right - at.left, at.bottom - at.top}, client);
     EXPECT_EQ(at.left, beside.left);
     EXPECT_EQ(at.top, beside.top) << "the greyed edit is at " << Top(ua::FindControl(h, "nvrsearchport"));
+}
+
+// The network page of the NVR of `make run`: its three interfaces' own addresses; the page
+// as loaded saves (an edit of the web port goes out); an interface whose address is 0.0.0.0
+// is refused by its tab's name, on its tab, beside its address.
+class NetDeskNvr : public SysMgrNvrsim {
+protected:
+    void OpenNetPage() {
+        ShowPage("netmgrfunc", 900, 800);
+        ASSERT_NE(dlg->Page("netparam"), nullptr);
+    }
+    std::string IpText(const char* name) {
+        CControlUI* c = ua::FindControl(h, name);
+        auto* ip = c ? static_cast<CDuiIPAddress*>(c->GetInterface("DuiIpAddress")) : nullptr;
+        return ip ? std::string(ip->GetIPText().GetData()) : std::string();
+    }
+    std::string TipText() {
+        std::string tip = ua::GetText(h, "Animate_tip");
+        tip.erase(std::remove(tip.begin(), tip.end(), '\n'), tip.end());
+        return tip;
+    }
+};
+
+TEST_F(NetDeskNvr, EachInterfaceShowsItsAddressAndThePageAsLoadedSaves) {
+    OpenNetPage();
+    const struct {
+        const char* tab;
+        const char* address;
+    } kTabs[] = {{"net1", "192.168.1.64"}, {"net2", "192.168.2.64"}, {"net3", "192.168.3.64"}};
+    for (const auto& t : kTabs) {
+        ASSERT_TRUE(ua::Click(h, t.tab)) << t.tab;
+        ua::PumpMessages();
+        EXPECT_EQ(IpText("netipaddress1"), t.address) << t.tab;
+        EXPECT_EQ(IpText("netmask1"), "255.255.255.0") << t.tab;
+        EXPECT_FALSE(ua::IsSelected(h, "netcheckip2")) << t.tab;
+        EXPECT_FALSE(ua::IsSelected(h, "netcheckip3")) << t.tab;
+    }
+    ASSERT_TRUE(ua::Click(h, "net1"));
+    ua::PumpMessages();
+    Retype("netwebport", "8080");
+    const size_t mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    EXPECT_FALSE(ua::IsVisible(h, "Animate_tip")) << TipText();
+    EXPECT_TRUE(PumpUntil([&] { return !SentSince(mark, NC_NVR_SET_CONFIG_REQ).empty(); }));
+}
+
+TEST_F(NetDeskNvr, AZeroAddressOnAnotherTabIsRefusedByItsTabOnItsTab) {
+    // The second interface has no address.
+    std::vector<uint8_t> block2;
+    {
+        std::ifstream items(std::string(std::getenv("CORVANE_SOURCE_DIR")) + "/testing/nvrsim/items/desk.ini");
+        std::string line;
+        while (std::getline(items, line))
+            if (line.rfind("2=", 0) == 0)
+                for (size_t i = 2; i + 1 < line.size(); i += 2)
+                    block2.push_back(uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
+    }
+    ASSERT_GT(block2.size(), 68u);
+    std::fill(block2.begin() + 60, block2.begin() + 68, 0);
+    ASSERT_EQ(env->Control("item 2 " + Hex(block2)), "ok");
+    OpenNetPage();
+    ASSERT_TRUE(ua::Click(h, "net1"));
+    ua::PumpMessages();
+    Retype("netwebport", "8080");
+    const size_t mark = env->Requests().size();
+    SaveAnswering("IDCANCEL");
+    EXPECT_TRUE(SentSince(mark, NC_NVR_SET_CONFIG_REQ).empty());
+    char want[512];
+    std::snprintf(want, sizeof want, LangStr(29017), ua::GetText(h, "net2").c_str(), 1);
+    EXPECT_EQ(TipText().find(want) != std::string::npos, true) << TipText();
+    EXPECT_TRUE(ua::IsSelected(h, "net2"));
+    auto* tip = static_cast<CAnimateHorUI*>(ua::FindControl(h, "Animate_tip")->GetInterface("AnimateEdit"));
+    const RECT at = tip->Target();
+    RECT client{};
+    ::GetClientRect(h, &client);
+    const RECT beside = CAnimateHorUI::Place(ua::FindControl(h, "netipaddress1")->GetPos(),
+                                             SIZE{at.right - at.left, at.bottom - at.top}, client);
+    EXPECT_EQ(at.top, beside.top);
+    EXPECT_EQ(at.left, beside.left);
 }
 
 class RecStatusDeskNvr : public corvane_test::CNvrSimClientTest {
