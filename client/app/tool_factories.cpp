@@ -1,6 +1,7 @@
 #include "client/app/tool_factories.h"
 
 #include "client/app/main_frame.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/app/alarm_rec_play_hooks.h"
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_tab.h"
@@ -402,6 +403,9 @@ CWindowWnd* MakeConnectProperty(CMonitorWndBase* owner, const TToolTarget& targe
     };
     env.rename = [owner](const std::string& from, const std::string& to) {
         MonitorWndsRenameNvrItem(owner->m_pRegistry, from, to);
+        // The TV-wall page's tree lists the NVR by the same name.
+        if (auto* frame = dynamic_cast<CMainFrame*>(owner))
+            if (CTvWallPage* wall = frame->TvWallPage()) wall->RenameTvWallNvr(from, to);
     };
     const std::string area = target.area;
     if (target.mode == CNvrConnectPropertyWnd::kModeAddToArea) {
