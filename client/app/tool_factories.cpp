@@ -401,11 +401,13 @@ CWindowWnd* MakeConnectProperty(CMonitorWndBase* owner, const TToolTarget& targe
     env.apply = [owner, insId](const TNvrInfo& edited) {
         return SaveConnectPropertyNvr(owner->TreeEnv(), NvrOf(owner, uint8_t(insId)), edited, false, {});
     };
-    env.rename = [owner](const std::string& from, const std::string& to) {
+    env.rename = [owner, insId](const std::string& from, const std::string& to) {
         MonitorWndsRenameNvrItem(owner->m_pRegistry, from, to);
-        // The TV-wall page's tree lists the NVR by the same name.
-        if (auto* frame = dynamic_cast<CMainFrame*>(owner))
+        // The TV-wall page's tree and the playback page's lists name the NVR as well.
+        if (auto* frame = dynamic_cast<CMainFrame*>(owner)) {
             if (CTvWallPage* wall = frame->TvWallPage()) wall->RenameTvWallNvr(from, to);
+            if (CPlaybackPage* playback = frame->PlaybackPage()) playback->RenamePlaybackNvr(insId, to);
+        }
     };
     const std::string area = target.area;
     if (target.mode == CNvrConnectPropertyWnd::kModeAddToArea) {
