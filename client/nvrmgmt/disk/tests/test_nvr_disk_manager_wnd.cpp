@@ -16,9 +16,11 @@
 
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -167,6 +169,8 @@ protected:
         ASSERT_NE(h, nullptr);
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
+        // The disks' use times come from the NVR after the window shows.
+        ASSERT_TRUE(PumpUntil([&] { return !disk->AwaitsRuntimes(); }));
     }
     std::string Text(const std::string& name) { return ua::GetText(h, name.c_str()); }
     bool Shown(const std::string& name) { return ua::IsVisible(h, name.c_str()); }
@@ -252,7 +256,13 @@ protected:
 std::string Bay(int bay, const char* rest) { return std::string(LangStr(50803)) + std::to_string(bay) + " " + rest; }
 
 TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
+    // The disks' use times are not awaited on the window thread.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     Open();
+    NcLibSetSynWaitHook(nullptr);
+    for (const std::string& who : UikitUiThreadWaitNames()) EXPECT_EQ(who.find("GetNvrDiskUseTime"), std::string::npos);
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
     const std::string normal = LangStr(50865);
     const struct {
