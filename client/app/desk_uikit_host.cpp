@@ -7,6 +7,8 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/uikit/ui_thread_waits.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
@@ -221,11 +223,15 @@ CDeskUikitHost::CDeskUikitHost(const CMainFrame* frame) : m_pFrame(frame) {
     };
     SetUikitHost(host);
     g_pInstalled = this;
+    // The windows run on this thread: every wait for an NVR's answer made on it is counted.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
 }
 
 CDeskUikitHost::~CDeskUikitHost() {
     if (g_pInstalled != this) return;
     g_pInstalled = nullptr;
+    NcLibSetSynWaitHook(nullptr);
     SetUikitHost(TUikitHost{});
 }
 

@@ -1,6 +1,7 @@
 #include "client/app/tool_factories.h"
 
 #include "client/app/main_frame.h"
+#include "client/tvwall/tv_wall_page.h"
 #include "client/app/alarm_rec_play_hooks.h"
 #include "client/playback/playback_main_page.h"
 #include "client/playback/playback_tab.h"
@@ -400,8 +401,13 @@ CWindowWnd* MakeConnectProperty(CMonitorWndBase* owner, const TToolTarget& targe
     env.apply = [owner, insId](const TNvrInfo& edited) {
         return SaveConnectPropertyNvr(owner->TreeEnv(), NvrOf(owner, uint8_t(insId)), edited, false, {});
     };
-    env.rename = [owner](const std::string& from, const std::string& to) {
+    env.rename = [owner, insId](const std::string& from, const std::string& to) {
         MonitorWndsRenameNvrItem(owner->m_pRegistry, from, to);
+        // The TV-wall page's tree and the playback page's lists name the NVR as well.
+        if (auto* frame = dynamic_cast<CMainFrame*>(owner)) {
+            if (CTvWallPage* wall = frame->TvWallPage()) wall->RenameTvWallNvr(from, to);
+            if (CPlaybackPage* playback = frame->PlaybackPage()) playback->RenamePlaybackNvr(insId, to);
+        }
     };
     const std::string area = target.area;
     if (target.mode == CNvrConnectPropertyWnd::kModeAddToArea) {

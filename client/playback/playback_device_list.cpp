@@ -121,6 +121,16 @@ void AddPlaybackListNvr(CPlaybackListUI* list, uint8_t nvr, const std::string& n
     list->SetChildVisible(node, false);
 }
 
+bool RenamePlaybackListNvr(CPlaybackListUI* list, uint8_t nvr, const std::string& name) {
+    if (!list) return false;
+    for (auto& top : list->GetRoot()->children)
+        if ((top->userValue >> 16 & 0xFF) == nvr) {
+            list->SetNodeText(top.get(), NodeText("playback_nvr.png", name).c_str());
+            return true;
+        }
+    return false;
+}
+
 void RefreshPlaybackList(CPlaybackListUI* list, uint8_t nvr, const INCLibData* lib,
                          const std::function<void()>& refreshPlayMarks) {
     if (!list) return;

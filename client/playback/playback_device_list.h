@@ -21,6 +21,8 @@ constexpr uint32_t PlaybackCameraNodeId(uint8_t nvr, uint8_t dev, uint8_t chn) {
 
 // Adds the NVR's node with its cameras from the library's cache (none without one), folded.
 void AddPlaybackListNvr(CPlaybackListUI* list, uint8_t nvr, const std::string& name, const INCLibData* lib);
+// The NVR's row takes the name the operator gave the NVR; false when the list lacks it.
+bool RenamePlaybackListNvr(CPlaybackListUI* list, uint8_t nvr, const std::string& name);
 // Rebuilds the NVR's cameras when their number changed or deleted devices are shown (then a
 // placeholder stands for every slot without a device); keeps the selection. The play marks
 // are refreshed afterwards in either case.

@@ -71,6 +71,8 @@ public:
     // NVR opens its deleted-devices menu.
     CPlaybackListUI* PlaybackList();
     void RefreshPlayback(uint16_t insId) override;
+    // Both device lists show the NVR under the name the operator gave it.
+    void RenamePlaybackNvr(uint16_t insId, const std::string& name);
     void RefreshPlaybackList(uint16_t insId);
     void OnPlaybackListItemActivate(TNotifyUI& msg);
     void OnPlaybackListItemClick(TNotifyUI& msg);

@@ -61,6 +61,10 @@ void CPlaybackPage::RefreshPlayback(uint16_t insId) {
     }
 }
 
+void CPlaybackPage::RenamePlaybackNvr(uint16_t insId, const std::string& name) {
+    for (CPlaybackListUI* list : {PlaybackList(), ExpandPlaybackList()}) RenamePlaybackListNvr(list, uint8_t(insId), name);
+}
+
 void CPlaybackPage::RefreshPlaybackList(uint16_t insId) {
     const INCLibData* lib = PlaybackLibOf(uint8_t(insId));
     ::RefreshPlaybackList(PlaybackList(), uint8_t(insId), lib);

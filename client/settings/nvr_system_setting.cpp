@@ -7,6 +7,7 @@
 #include "client/settings/sys_import_export.h"
 #include "client/settings/sys_video_browse.h"
 #include "client/settings/sys_video_record.h"
+#include "client/uikit/lang_str.h"
 #include <strings.h>
 
 #include "compat/uitk/notify_types.h"
@@ -124,6 +125,7 @@ void CNvrSystemSetting::OnSelectChanged(TNotifyUI& msg) {
     for (int i = 0; i < kPageCount; ++i)
         if (CControlUI* c = Container(i)) c->SetVisible(false);
     tabs->SelectItem(index);
+    SetShown("SaveResult", false);
     if (CControlUI* c = Container(index)) {
         m_pCtrl->LoadData(c);
         c->SetVisible(true);
@@ -138,8 +140,14 @@ void CNvrSystemSetting::OnClick(TNotifyUI& msg) {
     if (is("Closebtn") || is("Returnbtn")) {
         CloseWith(2);
     } else if (is("Savebtn")) {
-        if (CControlUI* c = Container(m_nCurPage)) m_pCtrl->SaveData(c);
+        // The page tells a refusal by its message box; a save of the whole page says so.
+        SetShown("SaveResult", false);
+        if (CControlUI* c = Container(m_nCurPage); c && m_pCtrl->SaveData(c)) {
+            SetTextOf("SaveResult", LangStr(65101));
+            SetShown("SaveResult", true);
+        }
     } else if (is("Resetbtn")) {
+        SetShown("SaveResult", false);
         if (m_nCurPage < kFirstPageWithoutSave)
             if (CControlUI* c = Container(m_nCurPage)) m_pCtrl->LoadData(c);
     } else {

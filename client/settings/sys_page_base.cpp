@@ -14,8 +14,9 @@ bool CSysPageBase::LoadData(CControlUI*) {
 }
 
 bool CSysPageBase::SaveData(CControlUI*) {
-    SaveSetting();
-    return true;
+    m_bTold = false;
+    const bool saved = SaveSetting();
+    return saved && !m_bTold;
 }
 
 bool CSysPageBase::InitPage() {
@@ -68,6 +69,7 @@ bool CSysPageBase::Is(const TNotifyUI& msg, const char* type, const char* name) 
 }
 
 int CSysPageBase::Box(const char* text, UINT flags) {
+    m_bTold = true;
     return m_pEnv && m_pEnv->messageBox ? m_pEnv->messageBox(m_hOwner, text, flags) : 0;
 }
 

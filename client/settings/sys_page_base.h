@@ -14,7 +14,8 @@ public:
 
     // Binds, reads the stored values, shows them.
     bool LoadData(CControlUI* page) override;
-    // Saves; a page reports its own failures.
+    // Saves; a page reports its own failures by message box. True only when the page saved
+    // everything: no refusal was told during the save.
     bool SaveData(CControlUI*) override;
     bool UpdateData(CControlUI*, bool) override { return true; }
     bool CheckData(CControlUI*) override { return true; }
@@ -49,4 +50,6 @@ protected:
     HWND m_hOwner;
     const TSysSettingEnv* m_pEnv;
     bool m_bModified = false;
+    // A message box was shown since the save began.
+    bool m_bTold = false;
 };

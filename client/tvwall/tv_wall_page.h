@@ -144,6 +144,9 @@ public:
     CListContainerElementUI* BuildTvWallTreeRow(int type);
     static constexpr int kTvWallDevRowRes = 424, kTvWallChnRowRes = 425;
     void RebuildTvWallNvrTree(uint16_t insId) override;
+    // The NVR's row of the page's tree takes the name the operator gave the NVR; false when
+    // the tree has no NVR of the old name.
+    bool RenameTvWallNvr(const std::string& oldName, const std::string& newName);
     void RebuildNvrDevTree(uint16_t insId) override;
     void BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
     void BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, bool expanded);

@@ -88,6 +88,18 @@ bool CTvWallPage::FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvrOut, TDevTre
     return false;
 }
 
+bool CTvWallPage::RenameTvWallNvr(const std::string& oldName, const std::string& newName) {
+    CMonitorListUI* tree = TvWallTree();
+    if (!tree || oldName == newName) return false;
+    for (TDevTreeNode* n : tree->GetRoot()->children) {
+        if (n->type != TW_NVR || n->name != oldName) continue;
+        n->name = newName;
+        if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(n)) item->SetDisplayName(newName);
+        return true;
+    }
+    return false;
+}
+
 void CTvWallPage::RebuildTvWallNvrTree(uint16_t insId) {
     CMonitorListUI* tree = TvWallTree();
     CNcLocalDataCenter* dc = m_pFrame->TvWallDataCenter();

@@ -123,6 +123,12 @@ bool CNodeListUI::RemoveNode(Node* node) {
     return true;
 }
 
+void CNodeListUI::SetNodeText(Node* node, const char* text) {
+    if (!node || node == m_root.get()) return;
+    node->text = text ? text : "";
+    if (node->element) node->element->SetText(ToggledRowText(node).c_str());
+}
+
 void CNodeListUI::SetChildVisible(Node* node, bool expanded) {
     if (!node || node == m_root.get() || node->expanded == expanded) return;
     node->expanded = expanded;

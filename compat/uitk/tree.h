@@ -51,6 +51,8 @@ public:
     Node* AddNode(const char* text, Node* parent = nullptr);
     bool RemoveNode(Node* node);
     void SetChildVisible(Node* node, bool expanded);
+    // Gives a node another text; its row shows it as a toggle of the node would.
+    void SetNodeText(Node* node, const char* text);
     // The expander's hot zone, in pixels from the row's left edge.
     virtual SIZE GetExpanderRect(Node* node) const = 0;
 

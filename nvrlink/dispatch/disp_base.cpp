@@ -62,6 +62,7 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     m_dwStructSize = out ? outSize : 0;
     m_wSynResult = NCLIB_ERROR;
     m_cReply.Arm(out, out ? outSize : 0);
+    const CNcSynWho named(who);
     // A flag operation waits for its reply without the wait slot and the response timer.
     int rc = op.eMode == DISP_OP_FLAG ? Posted(op.wReq, body, len, value) : Awaited(op, body, len, value);
     if (rc == 0) {
@@ -91,6 +92,7 @@ int CDispCore::WaitOnly(const char* who, void* out, uint32_t outSize) {
     m_pStructBuf = out;
     m_dwStructSize = out ? outSize : 0;
     m_cReply.Arm(out, out ? outSize : 0);
+    const CNcSynWho named(who);
     uint16_t result = NCLIB_WAIT_FAILED;
     int rc = NCLIB_WAIT_FAILED;
     if (m_pSelf->SemApplySyn(&m_cReply) && m_cReply.Take(nullptr, &result))

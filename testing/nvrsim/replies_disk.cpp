@@ -23,26 +23,27 @@ struct TSimDisk {
     uint8_t id, state;
     uint32_t capacityMb, unpartitionedMb;
     std::vector<TSimPart> parts;
+    uint32_t hours;  // how long the disk has run, as its use-time answer gives it
 };
 
 // Disk 1: 2 TB in two recording partitions, both free for a record-use change (state 3), the
-// first one busy; disk 2: 1 TB in two; disk 3: 4 TB in one, full; disk 4: 500 GB not yet
-// partitioned.
+// first one busy, run for 410 days; disk 2: 1 TB in two, 259 days; disk 3: 4 TB in one, full,
+// 91 days; disk 4: 500 GB not yet partitioned, never run.
 std::vector<TSimDisk> StartDisks() {
-    return {{1, 1, 1907729, 0, {{1, 2, 3, 1, 953864, 402112}, {2, 2, 3, 1, 953865, 953865}}},
-            {2, 1, 953869, 0, {{3, 2, 1, 1, 476934, 120500}, {4, 2, 1, 0, 476935, 476935}}},
-            {3, 2, 3815447, 0, {{5, 2, 1, 1, 3815447, 0}}},
-            {4, 1, 476940, 476940, {}}};
+    return {{1, 1, 1907729, 0, {{1, 2, 3, 1, 953864, 402112}, {2, 2, 3, 1, 953865, 953865}}, 9840},
+            {2, 1, 953869, 0, {{3, 2, 1, 1, 476934, 120500}, {4, 2, 1, 0, 476935, 476935}}, 6216},
+            {3, 2, 3815447, 0, {{5, 2, 1, 1, 3815447, 0}}, 2184},
+            {4, 1, 476940, 476940, {}, 0}};
 }
 
 // A 16-bay chassis: an 8 TB disk in bay 16 in one free partition, 2 TB and 4 TB disks in bays
 // 1 and 2 recording, a new 1 TB disk in bay 5 and a 4 TB extended disk 20 not recording.
 std::vector<TSimDisk> LargeChassisDisks() {
-    return {{1, 1, 1907729, 0, {{1, 2, 1, 1, 1907729, 800000}}},
-            {2, 1, 3815447, 0, {{2, 2, 1, 1, 3815447, 3000000}}},
-            {5, 1, 953869, 953869, {}},
-            {16, 1, 7630885, 0, {{3, 2, 1, 0, 7630885, 7630885}}},
-            {20, 1, 3815447, 0, {{4, 2, 1, 0, 3815447, 3815447}}}};
+    return {{1, 1, 1907729, 0, {{1, 2, 1, 1, 1907729, 800000}}, 8760},
+            {2, 1, 3815447, 0, {{2, 2, 1, 1, 3815447, 3000000}}, 4380},
+            {5, 1, 953869, 953869, {}, 0},
+            {16, 1, 7630885, 0, {{3, 2, 1, 0, 7630885, 7630885}}, 720},
+            {20, 1, 3815447, 0, {{4, 2, 1, 0, 3815447, 3815447}}, 48}};
 }
 
 std::mutex g_mutex;
@@ -143,7 +144,27 @@ void OnRaidRecover(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_RAID_RECOVER_NTY, done, sizeof done, r.wValue);
 }
 
+// A disk's use time in hours (4 bytes); a disk the NVR does not have is refused.
+void OnGetDiskHours(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr uint16_t kNoDisk = 2;
+    bool found = false;
+    uint8_t hours[4] = {};
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        for (const TSimDisk& d : g_disks)
+            if (!r.body.empty() && d.id == r.body[0]) {
+                StoreLe32(hours, d.hours);
+                found = true;
+            }
+    }
+    if (found)
+        sim.Reply(s, NVR_NC_GET_DISK_HOURS_ACK, hours, sizeof hours, r.wValue);
+    else
+        sim.Reply(s, NVR_NC_GET_DISK_HOURS_NACK, nullptr, 0, r.wValue, kNoDisk);
+}
+
 const CSimReplyTable kDiskReplies{
+    {NC_NVR_GET_DISK_HOURS_REQ, OnGetDiskHours},
     {NC_NVR_GET_PTISBUSY_REQ, OnGetPtIsBusy},       {NC_NVR_MODIFY_PARTITION_REQ, OnModifyPartition},
     {NC_NVR_RAID_RECOVER_REQ, OnRaidRecover},       {NC_NVR_GET_SMARTINFO_REQ, OnGetSmartInfo},
     {NC_NVR_FDISK_PARTITION_REQ, OnFdiskPartition}, {NC_NVR_CREATE_PARTITION_REQ, OnCreatePartition},

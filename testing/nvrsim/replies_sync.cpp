@@ -17,6 +17,9 @@ namespace nvrsim {
 
 namespace {
 
+// A channel's record parameter: device, channel, mode and kept bytes, the week.
+constexpr size_t kRecParamLen = 145;
+
 std::mutex g_infoMutex;
 std::string g_infoModel, g_infoPackage;
 
@@ -114,20 +117,55 @@ void OnGetPartitionTb(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_GET_PARTITIONTB_ACK, b.data(), (uint32_t)b.size(), r.wValue);
 }
 
+// Every channel of every device has its record parameter (145 bytes): the one a set request
+// wrote, else one that names the device and channel; its mode is the channel number's.
+std::vector<uint8_t> ChannelRecord(uint8_t dev, uint8_t chn, int number) {
+    std::vector<uint8_t> rec;
+    if (!SimChannelRecord(dev, chn, &rec)) {
+        rec.assign(kRecParamLen, 0);
+        rec[0] = dev;
+        rec[1] = chn;
+    }
+    if (const int mode = SimRecModeOf(number); mode >= 0) rec[2] = uint8_t((rec[2] & ~3) | mode);
+    return rec;
+}
+
 void OnGetAllRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
-    std::vector<uint8_t> b(c.devices.size() * 145, 0);
+    std::vector<uint8_t> b;
     int number = 1;  // the channel number of each device's first channel
-    for (size_t k = 0; k < c.devices.size(); k++) {
-        std::vector<uint8_t> kept;
-        if (SimChannelRecord(c.devices[k].byId, 0, &kept))
-            std::copy(kept.begin(), kept.end(), b.begin() + k * 145);
-        else
-            b[k * 145] = c.devices[k].byId;
-        if (const int mode = SimRecModeOf(number); mode >= 0) b[k * 145 + 2] = uint8_t((b[k * 145 + 2] & ~3) | mode);
-        number += c.devices[k].byChannels;
+    for (const TSimDevice& d : c.devices) {
+        for (uint8_t chn = 0; chn < d.byChannels; ++chn) {
+            const std::vector<uint8_t> rec = ChannelRecord(d.byId, chn, number + chn);
+            b.insert(b.end(), rec.begin(), rec.end());
+        }
+        number += d.byChannels;
     }
     sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// One channel's record parameter: the 8-byte channel head (device at 0, channel at 5) and
+// the channel's record behind it; a channel the NVR does not have is refused.
+void OnGetRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    constexpr size_t kHeadLen = 8, kDevAt = 0, kChnAt = 5;
+    constexpr uint16_t kNoChannel = 2;
+    if (r.body.size() != kHeadLen + kRecParamLen) {
+        sim.Reply(s, NVR_NC_GET_RECORD_CONFIG_NACK, nullptr, 0, r.wValue, kNoChannel);
+        return;
+    }
+    const uint8_t dev = r.body[kDevAt], chn = r.body[kChnAt];
+    int number = 1;
+    for (const TSimDevice& d : sim.Config().devices) {
+        if (d.byId == dev && chn < d.byChannels) {
+            std::vector<uint8_t> b(r.body.begin(), r.body.begin() + kHeadLen);
+            const std::vector<uint8_t> rec = ChannelRecord(dev, chn, number + chn);
+            b.insert(b.end(), rec.begin(), rec.end());
+            sim.Reply(s, NVR_NC_GET_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+            return;
+        }
+        number += d.byChannels;
+    }
+    sim.Reply(s, NVR_NC_GET_RECORD_CONFIG_NACK, nullptr, 0, r.wValue, kNoChannel);
 }
 
 void OnGetChhGroupList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -151,6 +189,7 @@ const CSimReplyTable kSyncReplies{
     {NC_NVR_GET_HDSTATUS_REQ, OnGetHdStatus},
     {NC_NVR_GET_PARTITIONTB_REQ, OnGetPartitionTb},
     {NC_NVR_GETALL_RECORD_CONFIG_REQ, OnGetAllRecordConfig},
+    {NC_NVR_GET_RECORD_CONFIG_REQ, OnGetRecordConfig},
     {NC_NVR20_GET_CHHGROUPLIST_REQ, OnGetChhGroupList},
     {NC_NVR30_GET_CUTLINE_REQ, OnGetCutLine},
 };

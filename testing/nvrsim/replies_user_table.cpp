@@ -154,9 +154,12 @@ void SetSimTableUser(const std::vector<uint8_t>& rec) {
 void AddSimTableUser(CNvrSim& sim, std::vector<uint8_t> rec) {
     if (rec.size() != kRecLen) return;
     std::vector<uint8_t> notice(1 + kRecLen, 0);
+    const std::vector<TSimUser> users = sim.Config().users;
     {
         std::lock_guard<std::mutex> g(g_mutex);
-        if (g_table.empty()) return;
+        // The configured users make the table the first added user joins.
+        if (g_table.empty())
+            for (const TSimUser& u : users) g_table.push_back(UserRecord(u.byId, u.name, u.byId == 1));
         uint8_t id = 0;
         for (const auto& r : g_table) id = std::max(id, r[0]);
         rec[0] = uint8_t(id + 1);

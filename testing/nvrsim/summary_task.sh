@@ -3,9 +3,11 @@
 #   summary_task.sh clip CLIP             a 2-minute recording (H.264): three striped boxes
 #                                         cross a still grid in lanes of their own, each
 #                                         coming back as it leaves, so that one is always seen
-#   summary_task.sh task CLIP MAKER DIR   the recording decoded and extracted into DIR, as
-#                                         recorded from the start of the task book's first
-#                                         task (day 4 of 1970, sim_summary.h)
+#   summary_task.sh task CLIP MAKER DIR [START]
+#                                         the recording decoded and extracted into DIR, as
+#                                         recorded from START (seconds since 1970), by
+#                                         default the start of the task book's first task
+#                                         (day 4 of 1970, sim_summary.h)
 set -euo pipefail
 W=352
 H=288
@@ -25,10 +27,10 @@ clip)
     -c:v libx264 -preset veryfast -crf 16 -g 50 "$2"
   ;;
 task)
-  ffmpeg -nostdin -v error -i "$2" -f rawvideo -pix_fmt yuv420p - | "$3" "${W}x${H}" 40 "$4" 259200
+  ffmpeg -nostdin -v error -i "$2" -f rawvideo -pix_fmt yuv420p - | "$3" "${W}x${H}" 40 "$4" "${5:-259200}"
   ;;
 *)
-  echo "usage: $0 clip CLIP | task CLIP MAKER DIR" >&2
+  echo "usage: $0 clip CLIP | task CLIP MAKER DIR [START]" >&2
   exit 2
   ;;
 esac

@@ -31,6 +31,23 @@ const char kResultSkin[] = "<Window size=\"120,80\"><VerticalLayout name=\"body\
 
 }  // namespace
 
+std::vector<std::string> DeskNvrSimArgs() {
+    // Listing the tests runs no simulator and may come without the test's environment.
+    const char* source = getenv("CORVANE_SOURCE_DIR");
+    return {"--items",  std::string(source ? source : ".") + "/testing/nvrsim/items/desk.ini",
+            "--type-code", "115",
+            "--nvr-version", "12834",
+            "--device", "1:Entrance:online:127.0.0.1:2",
+            "--device", "2:Lobby:online:127.0.0.1:1",
+            "--device", "3:Parking:online:127.0.0.1:1",
+            "--device", "4:Stairs:online:127.0.0.1:1",
+            "--decoder", "200:Wall:online:127.0.0.1:4",
+            "--video-blocks", "1",
+            "--video-blocks", "2",
+            "--video-blocks", "3",
+            "--video-blocks", "4"};
+}
+
 CNvrSimEnv::CNvrSimEnv(TNvrSimEnvOptions options) : m_options(std::move(options)) { g_env = this; }
 
 CNvrSimEnv::~CNvrSimEnv() {

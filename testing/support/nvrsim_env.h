@@ -32,6 +32,12 @@ struct TNvrSimEnvOptions {
     std::string ftpPassword = "ftp-test-pass";
 };
 
+// The options `make run` starts its simulated NVR with (scripts/run_desk): a tracking model
+// (type 115) of protocol version 12834, the items file,
+// the four cameras (the first with two channels) with their video encoding items, and the
+// decoder with four outputs.
+std::vector<std::string> DeskNvrSimArgs();
+
 class CNvrSimEnv : public ::testing::Environment {
 public:
     explicit CNvrSimEnv(TNvrSimEnvOptions options = {});

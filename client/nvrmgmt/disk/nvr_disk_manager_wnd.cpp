@@ -349,11 +349,23 @@ void CNVRDiskManagerWnd::FillRuntime(int n, uint8_t diskId) {
     if (!c || m_adwRuntimeTags[size_t(n - 1)] == tag) return;
     INVRDisp* disp = Disp();
     if (!disp) return;
-    uint32_t hours = 0;
-    if (disp->GetNvrDiskUseTime(diskId, &hours) != 0) return;
-    c->SetText(hours ? (Str(50878) + ": " + std::to_string(hours / 24) + Str(50879)).c_str()
-                     : (Str(50878) + ": --").c_str());
+    // The use time waits for the NVR: it is asked on the asker's thread and shown when it
+    // comes, if the pane still shows that disk.
     m_adwRuntimeTags[size_t(n - 1)] = tag;
+    m_runtimes.Ask([this, disp, diskId, n, tag]() -> CNvrAsker::Answer {
+        uint32_t hours = 0;
+        const bool read = disp->GetNvrDiskUseTime(diskId, &hours) == 0;
+        return [this, n, tag, read, hours]() {
+            if ((m_adwPaneTags[size_t(n - 1)] & 0x00FFFFFFu) != tag) return;
+            if (!read) {
+                m_adwRuntimeTags[size_t(n - 1)] = 0;  // asked again at the next fill
+                return;
+            }
+            if (CControlUI* c = m_PaintManager.FindControl(N("nvrdisk_runtime_info", n).c_str()))
+                c->SetText(hours ? (Str(50878) + ": " + std::to_string(hours / 24) + Str(50879)).c_str()
+                                 : (Str(50878) + ": --").c_str());
+        };
+    });
 }
 
 void CNVRDiskManagerWnd::FillPartitionRows(int n, const TDiskRec& disk) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/disk/disk_groups.h"
 #include "client/nvrmgmt/disk/disk_panes.h"
 #include "client/nvrmgmt/ftp/ftp_task.h"
@@ -358,6 +359,15 @@ private:
 
     TNvrDiskEnv m_env;
     std::array<uint32_t, kDiskPanes> m_adwRuntimeTags{};
+
+public:
+    // Disk use times asked of the NVR and not answered yet.
+    bool AwaitsRuntimes() const { return m_runtimes.Busy(); }
+
+private:
+    // Asks the disks' use times away from the window thread; declared last, so that it ends
+    // first and no answer reaches a window being taken apart.
+    CNvrAsker m_runtimes;
 };
 
 // The pane number (1..16) whose "<prefix><n><suffix>" is the name, compared without regard

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "client/core/nc_global.h"
 #include "compat/uitk/combo.h"
@@ -57,10 +58,41 @@ void CRecStatusSet::InitWindow() {
     if (!m_pChnCombo || !m_pTypeCombo || !m_pChnList) return;
     m_bControlsReady = true;
     FillTypeCombo();
-    if (!LoadRecParams()) {
+    StartLoad();
+}
+
+void CRecStatusSet::ShowWaiting(bool waiting) {
+    if (CControlUI* busy = Ctl<CControlUI>("nvr_rec_busy")) busy->SetVisible(waiting);
+    for (const char* name : {"nvr_rec_set_ok", "nvr_rec_button_apply_all", "nvr_rec_set_combox_chn_num",
+                             "nvr_rec_set_combox_chn_type", "nvr_rec_list_chn_info"})
+        if (CControlUI* c = Ctl<CControlUI>(name)) c->SetEnabled(!waiting);
+}
+
+void CRecStatusSet::StartLoad() {
+    m_aRecParam.clear();
+    m_aRecParamOrg.clear();
+    m_pLibData = m_env.lib ? m_env.lib() : nullptr;
+    m_pNvrRecord = m_env.record ? m_env.record() : nullptr;
+    CNCLibData* lib = m_pNvrRecord ? m_pLibData : nullptr;
+    // A channel's record parameter the cache lacks is asked of the NVR, which may take its
+    // whole time-out: the read runs on the asker's thread.
+    ShowWaiting(true);
+    const bool asked = m_asker.Ask([this, lib]() -> CNvrAsker::Answer {
+        auto read = std::make_shared<TRead>(ReadRecParams(lib));
+        return [this, read]() { TakeLoad(*read); };
+    });
+    if (!asked) TakeLoad(TRead{});
+}
+
+void CRecStatusSet::TakeLoad(const TRead& read) {
+    ShowWaiting(false);
+    if (!read.ok) {
+        m_pLibData = nullptr;
         ShowMessage(LangStr(381), LangStr(37999), 0x2000);
         return;
     }
+    m_nChnCount = read.count;
+    m_aRecParam = read.params;
     FillControls();
 }
 
@@ -82,21 +114,19 @@ void CRecStatusSet::FillTypeCombo() {
     }
 }
 
-bool CRecStatusSet::LoadRecParams() {
-    m_aRecParam.clear();
-    m_aRecParamOrg.clear();
-    m_pLibData = m_env.lib ? m_env.lib() : nullptr;
-    m_pNvrRecord = m_env.record ? m_env.record() : nullptr;
-    if (!m_pLibData || !m_pNvrRecord) return false;
-    m_nChnCount = m_pLibData->GetEncChnCount();
-    for (uint32_t i = 0; i < m_nChnCount && i < kMaxRecParams; ++i) {
+CRecStatusSet::TRead CRecStatusSet::ReadRecParams(CNCLibData* lib) {
+    TRead read;
+    if (!lib) return read;
+    read.count = lib->GetEncChnCount();
+    for (uint32_t i = 0; i < read.count && i < kMaxRecParams; ++i) {
         uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
-        if (m_pLibData->GetEncChnInfoByIndex(uint16_t(i), chn) != 1) return false;
+        if (lib->GetEncChnInfoByIndex(uint16_t(i), chn) != 1) return read;
         TRecParam entry{};
-        if (m_pLibData->GetRecParam(chn[kChnDevAt], chn[kChnIdxAt], entry.data()) != 1) return false;
-        m_aRecParam.push_back(entry);
+        if (lib->GetRecParam(chn[kChnDevAt], chn[kChnIdxAt], entry.data()) != 1) return read;
+        read.params.push_back(entry);
     }
-    return true;
+    read.ok = true;
+    return read;
 }
 
 void CRecStatusSet::FillControls() {
@@ -204,7 +234,7 @@ void CRecStatusSet::ApplyToAll() {
 }
 
 void CRecStatusSet::SaveChanged() {
-    if (!m_pLibData || !m_pNvrRecord) return;
+    if (!m_pLibData || !m_pNvrRecord || Waiting()) return;
     std::array<uint8_t, kRecModeMapLen> map;
     map.fill(0xFF);
     bool turnedOff = false;
@@ -226,7 +256,18 @@ void CRecStatusSet::SaveChanged() {
     if (turnedOff && ShowMessage(LangStr(42010), LangStr(63108), kAskFlags) != kAnswerYes) return;
     TNcChnRecMode mode;
     std::memcpy(mode.abyData, map.data(), sizeof mode.abyData);
-    const int rc = m_pNvrRecord->SetChnRecMode(mode);
+    // The NVR's answer is awaited on the asker's thread; the window shows that it waits.
+    INVRRecord* record = m_pNvrRecord;
+    ShowWaiting(true);
+    const bool asked = m_asker.Ask([this, record, mode]() -> CNvrAsker::Answer {
+        const int rc = record->SetChnRecMode(mode);
+        return [this, rc]() { TakeSaveResult(rc); };
+    });
+    if (!asked) ShowWaiting(false);
+}
+
+void CRecStatusSet::TakeSaveResult(int rc) {
+    ShowWaiting(false);
     if (rc != 0) {
         NcLogError("CDlgRecControl::SaveChanged: failed to SetChnRecMode.\n");
         char text[512];
@@ -268,6 +309,7 @@ void CRecStatusSet::OnNotify(TNotifyUI& msg) {
     auto is = [&name](const char* n) { return strcasecmp(name.c_str(), n) == 0; };
     if (type == uinotify::kBnClick) {
         if (is("closebtn") || is("nvr_rec_set_cancel")) return Close(kClosedCancel);
+        if (Waiting()) return;
         if (is("nvr_rec_button_apply_all")) return ApplyToAll();
         if (is("nvr_rec_set_ok")) return SaveChanged();
     } else if (type == uinotify::kCbnItemselect) {

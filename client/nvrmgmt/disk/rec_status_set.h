@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/uikit/dialog_base.h"
 
 class CNCLibData;
@@ -60,12 +61,24 @@ public:
 
     uint8_t m_byNvrInsId = 0;
     uint8_t m_byDevId = 0;
+    // The channels' record parameters or the save are asked of the NVR, not answered yet.
+    bool Waiting() const { return m_asker.Busy(); }
 
 protected:
     void OnNotify(TNotifyUI& msg) override;
 
 private:
-    bool LoadRecParams();
+    // The record parameters as one load reads them away from the window thread.
+    struct TRead {
+        bool ok = false;
+        uint32_t count = 0;
+        std::vector<TRecParam> params;
+    };
+    static TRead ReadRecParams(CNCLibData* lib);
+    void StartLoad();
+    void TakeLoad(const TRead& read);
+    void ShowWaiting(bool waiting);
+    void TakeSaveResult(int rc);
     void FillControls();
     void FillTypeCombo();
     void SetRowMode(int row);
@@ -84,4 +97,6 @@ private:
     INVRRecord* m_pNvrRecord = nullptr;
     uint32_t m_nChnCount = 0;
     bool m_bControlsReady = false;
+    // Declared last: it ends first, so no answer reaches a window being taken apart.
+    CNvrAsker m_asker;
 };

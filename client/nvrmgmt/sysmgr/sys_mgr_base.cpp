@@ -197,6 +197,7 @@ void CNcSysMgrBase::ShowRecLevel() {
 }
 
 bool CNcSysMgrBase::LoadData(CControlUI*) {
+    m_nOnvifResolution = -1;
     TNvrKind k;
     if (!NvrKind(&k)) return false;
     if (k.version >= kCloudVersion && SysMgrGetBlock(this, kCloudType, m_tEdit.cloud, kCloudLen)) {

@@ -60,7 +60,8 @@ public:
     void UpdateLanguage(CControlUI* pageCtrl) override;
 
     // Whether the NVR takes the secondary-stream resolution (block 13) and shows the ONVIF
-    // row: by version, and between versions by the NVR's status text.
+    // row: by version, and between versions by the NVR's status text, which is read once a
+    // load (the status request waits for the NVR), not at each check of the page.
     bool IsOnvifResolutionNvr() const;
 
     // The dialog's copy of block 1, which the platform page also writes.
@@ -101,6 +102,8 @@ private:
     TSysMgrBaseBlocks m_tEdit;
     TSysMgrBaseBlocks m_tLoaded;
     bool m_bRecSpeed = false;
+    // The status text's answer of this load: -1 not asked yet, else 0 or 1.
+    mutable int m_nOnvifResolution = -1;
     TSysMgrSysBlock m_tOwnSysBlock;
     TSysMgrSysBlock* m_pSysBlock = &m_tOwnSysBlock;
 };

@@ -83,11 +83,17 @@ bool CNcSysMgrBase::IsOnvifResolutionNvr() const {
     TNvrKind k;
     if (!NvrKind(&k) || k.version < kMinVersion) return false;
     if (k.version >= kNewVersion) return true;
+    if (m_nOnvifResolution >= 0) return m_nOnvifResolution == 1;
     std::string text;
-    if (!StatusText(&text)) return false;
-    if (text.find(kStatusOldNvr) != text.npos) return false;
-    if (HasAny(text, TextMinors())) return ThirdPartIsTen(text);
-    return k.version >= kOnvif64Version && ThirdPartIsTen(text);
+    bool yes = false;
+    if (!StatusText(&text) || text.find(kStatusOldNvr) != text.npos)
+        yes = false;
+    else if (HasAny(text, TextMinors()))
+        yes = ThirdPartIsTen(text);
+    else
+        yes = k.version >= kOnvif64Version && ThirdPartIsTen(text);
+    m_nOnvifResolution = yes ? 1 : 0;
+    return yes;
 }
 
 bool CNcSysMgrBase::OnvifRowShown() const {

@@ -283,7 +283,15 @@ bool CNcSysMgrNat::CheckData(CControlUI*) {
     const auto fail = [this](int text, const char* beside) {
         char line[512];
         std::snprintf(line, sizeof line, LangStr(text), 1, 65535);
-        if (m_pTips) m_pTips->ShowError(line, beside ? Find(beside) : nullptr);
+        // A port the user cannot edit in its edit (greyed, as the search and NAT ports of
+        // the NVRs that map them in the port table) is pointed at where it is edited: the
+        // port table when it shows, else the Save button.
+        CControlUI* at = beside ? Find(beside) : nullptr;
+        if (at && (!at->IsEnabled() || !at->IsVisible())) {
+            CControlUI* table = Find("listupnp");
+            at = table && table->IsVisible() && table->IsEnabled() ? table : nullptr;
+        }
+        if (m_pTips) m_pTips->ShowError(line, at);
         return false;
     };
     if (SearchPort() == 0) return fail(29058, "nvrsearchport");

@@ -134,6 +134,7 @@ private:
     bool CheckShownAddress(int k);
     bool CheckSubnetConflict();
     bool CheckFirstAddress(uint32_t address, uint32_t mask, int tab);
+    void ShowZeroAddress(int tab, int k);
     bool CheckExtraAddress(uint32_t address, uint32_t mask, int tab, int k);
     bool CheckGroup(int group, bool apRule);
     bool CheckAllInterfaces(const TNvrKind& k);

@@ -469,7 +469,7 @@ bool CNcSysMgrNet::CheckFirstAddress(uint32_t address, uint32_t mask, int tab) {
         return false;
     }
     if (address == 0) {
-        ShowError(LangStr(29026));
+        ShowZeroAddress(tab, 1);
         return false;
     }
     if (!CheckAddressKind(mask, 5, GetTabCaption(tab), 1, &message)) {
@@ -479,6 +479,19 @@ bool CNcSysMgrNet::CheckFirstAddress(uint32_t address, uint32_t mask, int tab) {
     return true;
 }
 
+// An address of 0.0.0.0 is told with its tab and number, on its tab, beside its edit: the
+// check runs over every tab, so the refused address may not be the one in view.
+void CNcSysMgrNet::ShowZeroAddress(int tab, int k) {
+    if (tab != GetCurTab()) {
+        SelectTabOption(tab);
+        m_nCurTab = GetCurTab();
+        ShowInterface();
+    }
+    char line[512];
+    std::snprintf(line, sizeof line, LangStr(29017), GetTabCaption(tab).c_str(), k);
+    ShowError(line, k >= 1 && k <= 3 ? kAddrEdits[k - 1] : nullptr);
+}
+
 bool CNcSysMgrNet::CheckExtraAddress(uint32_t address, uint32_t mask, int tab, int k) {
     std::string message;
     if (!CheckAddressKind(address, 1, GetTabCaption(tab), k, &message)) {
@@ -486,9 +499,7 @@ bool CNcSysMgrNet::CheckExtraAddress(uint32_t address, uint32_t mask, int tab, i
         return false;
     }
     if (address == 0) {
-        char line[512];
-        std::snprintf(line, sizeof line, LangStr(29017), GetTabCaption(tab).c_str(), k);
-        ShowError(line);
+        ShowZeroAddress(tab, k);
         return false;
     }
     if (!CheckAddressKind(mask, 5, GetTabCaption(tab), k, &message)) {

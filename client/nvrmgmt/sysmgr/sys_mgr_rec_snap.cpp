@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "client/core/nc_global.h"
@@ -193,7 +194,7 @@ std::string CNcSysMgrRecSnap::ChannelName(int entry) const {
 
 bool CNcSysMgrRecSnap::LoadData(CControlUI*) {
     SetStrategyWidth();
-    LoadRecordParams();
+    bool snap = false;
     if (Nvr()) {
         const TKind k = Kind();
         CControlUI* snapArea = Enclosing(Find("combosnapspace"), 3);
@@ -202,39 +203,99 @@ bool CNcSysMgrRecSnap::LoadData(CControlUI*) {
                 if (snapArea) snapArea->SetVisible(false);
                 Show("recsnap_snapTextLabel", false);
             } else {
-                LoadSnapParams();
+                snap = true;
             }
         } else {
             if (k.ab) {
                 Show("horsnap", false);
                 if (snapArea) snapArea->SetFixedHeight(kSnapAreaHeight);
             }
-            LoadSnapParams();
+            snap = true;
         }
     }
+    StartLoad(snap);
     SetChannel(0);
     return true;
 }
 
-void CNcSysMgrRecSnap::LoadRecordParams() {
+void CNcSysMgrRecSnap::ShowLoading(bool loading) {
+    Show("recsnapbusy", loading);
+    // While the NVR has not answered nothing of the page can be edited or saved.
+    if (CControlUI* c = Find(GetName().GetData())) c->SetEnabled(!loading);
+    if (m_pTips && m_pTips->save) m_pTips->save->SetEnabled(!loading);
+}
+
+void CNcSysMgrRecSnap::StartLoad(bool snap) {
     IUikitNvr* nvr = Nvr();
-    INVRRecord* rec = nvr ? nvr->RecordDispatcher() : nullptr;
     m_pCache = nvr ? nvr->Cache() : nullptr;
+    m_pPicDisp = snap && nvr ? nvr->PictureDispatcher() : nullptr;
     m_pSched->Load({});
-    if (!m_pCache) return;
-    const int count = m_pCache->GetEncChnCount() < kMaxChannels ? m_pCache->GetEncChnCount() : kMaxChannels;
-    std::vector<std::vector<uint8_t>> records(size_t(count), std::vector<uint8_t>(kChnRecLen, 0));
-    for (int i = 0; i < count; ++i) {
-        uint8_t chn = 0, dev = 0;
-        if (m_pCache->GetEncChnIdByIndex(&chn, &dev, uint16_t(i)) != 1) continue;
-        if (m_pCache->GetRecParam(dev, chn, records[size_t(i)].data()) != 1) {
-            m_pTips->ShowError(LangStr(29032));
-            return;
+    // The devices' notices of the channels shown and the picture answers reach the dialog
+    // while it is open.
+    if (m_pCache) Register(nvr->FrontEndDispatcher());
+    if (m_pPicDisp) Register(m_pPicDisp);
+    const TKind k = Kind();
+    m_bExtended = UsesExtendedGlobal(k.version, k.ab);
+    INCLibData* cache = m_pCache;
+    INVRRecord* rec = nvr ? nvr->RecordDispatcher() : nullptr;
+    IPicDisp* pic = m_pPicDisp;
+    INVRDisp* disp = nvr ? nvr->Dispatcher() : nullptr;
+    const size_t rulesLen = m_bExtended ? kGlobalExtLen : kGlobalLen;
+    // A channel's record parameter the cache lacks, the record rules and the snapshot
+    // settings each wait for the NVR: they are read on the asker's thread.
+    auto read = [cache, rec, pic, disp, snap, rulesLen]() {
+        auto r = std::make_shared<TRecSnapRead>();
+        r->haveCache = cache != nullptr;
+        if (!cache) return r;
+        const int count = cache->GetEncChnCount() < kMaxChannels ? cache->GetEncChnCount() : kMaxChannels;
+        r->records.assign(size_t(count), std::vector<uint8_t>(kChnRecLen, 0));
+        for (int i = 0; i < count && r->channelsRead; ++i) {
+            uint8_t chn = 0, dev = 0;
+            if (cache->GetEncChnIdByIndex(&chn, &dev, uint16_t(i)) != 1) continue;
+            r->channelsRead = cache->GetRecParam(dev, chn, r->records[size_t(i)].data()) == 1;
         }
+        if (!r->channelsRead) return r;
+        r->rules.assign(rulesLen, 0);
+        r->rulesResult = rec ? rec->GetRecordParam(r->rules.data(), uint32_t(rulesLen)) : kNotConnected;
+        if (snap) {
+            r->snap = true;
+            r->snapResult = pic ? uint16_t(pic->GetSnapParam(r->grab)) : kNotConnected;
+            r->spaceListRead = disp && disp->GetSystemParam(kSpaceListType, r->spaceList, kSpaceListLen) == 0;
+        }
+        return r;
+    };
+    const int load = ++m_nLastLoad;
+    ++m_nLoadsOut;
+    ShowLoading(true);
+    const bool asked = m_asker.Ask([this, read, load]() -> CNvrAsker::Answer {
+        std::shared_ptr<TRecSnapRead> r = read();
+        return [this, r, load]() { TakeLoad(load, *r); };
+    });
+    if (!asked) {
+        --m_nLoadsOut;
+        ShowLoading(Loading());
     }
-    m_pSched->Load(records);
-    // The devices' notices of the channels shown reach the dialog while it is open.
-    Register(nvr->FrontEndDispatcher());
+}
+
+void CNcSysMgrRecSnap::TakeLoad(int load, const TRecSnapRead& read) {
+    --m_nLoadsOut;
+    ShowLoading(Loading());
+    // A load asked after this one (the refresh button, the page shown again) brings the
+    // page's answer: this one is dropped.
+    if (load != m_nLastLoad) return;
+    TakeRecordParams(read);
+    if (read.snap) TakeSnapParams(read);
+    // What the answer filled in is what was loaded, not an edit.
+    SetChannel(0);
+}
+
+void CNcSysMgrRecSnap::TakeRecordParams(const TRecSnapRead& read) {
+    if (!read.haveCache) return;
+    if (!read.channelsRead) {
+        m_pTips->ShowError(LangStr(29032));
+        return;
+    }
+    m_pSched->Load(read.records);
 
     m_bFilling = true;
     FillChannels("recsnapcombochannel");
@@ -246,18 +307,15 @@ void CNcSysMgrRecSnap::LoadRecordParams() {
     OnSelection(nullptr);
 
     const TKind k = Kind();
-    m_bExtended = UsesExtendedGlobal(k.version, k.ab);
     m_tGlobal = m_tGlobalLoaded = TGlobalRecExt{};
-    uint8_t buf[kGlobalExtLen] = {};
-    const uint32_t size = uint32_t(m_bExtended ? kGlobalExtLen : kGlobalLen);
-    if (!rec || rec->GetRecordParam(buf, size) != 0) {
+    if (read.rulesResult != 0 || read.rules.size() < (m_bExtended ? kGlobalExtLen : kGlobalLen)) {
         m_pTips->ShowError(LangStr(29029));
         return;
     }
     if (m_bExtended)
-        m_tGlobal = ParseGlobalRecExt(buf);
+        m_tGlobal = ParseGlobalRecExt(read.rules.data());
     else
-        m_tGlobal.base = ParseGlobalRec(buf);
+        m_tGlobal.base = ParseGlobalRec(read.rules.data());
     m_tGlobalLoaded = m_tGlobal;
     m_bFilling = true;
     if (m_bExtended) {
@@ -284,28 +342,23 @@ void CNcSysMgrRecSnap::ShowKeepTime() {
     m_bFilling = filling;
 }
 
-void CNcSysMgrRecSnap::LoadSnapParams() {
-    IUikitNvr* nvr = Nvr();
-    m_pPicDisp = nvr ? nvr->PictureDispatcher() : nullptr;
-    Register(m_pPicDisp);
+void CNcSysMgrRecSnap::TakeSnapParams(const TRecSnapRead& read) {
     uint8_t grab[kGrabLen] = {};
-    const uint16_t r = m_pPicDisp ? uint16_t(m_pPicDisp->GetSnapParam(grab)) : kNotConnected;
-    if (r != 0) {
-        std::memset(grab, 0, sizeof grab);
-        m_pTips->ShowError(TSysMgrTips::ResultText(r).c_str());
-    }
+    if (read.snapResult != 0)
+        m_pTips->ShowError(TSysMgrTips::ResultText(read.snapResult).c_str());
+    else
+        std::memcpy(grab, read.grab, sizeof grab);
     m_dwMaxSpace = sysmgr_net::Le32(grab);
     m_dwSpace = m_dwLoadedSpace = sysmgr_net::Le32(grab + 4);
     m_nInterval = m_nLoadedInterval = sysmgr_net::Le16(grab + 8);
     m_nCount = m_nLoadedCount = sysmgr_net::Le16(grab + 10);
     UikitLogInfo("dwMaxSpace = %d\n", int(m_dwMaxSpace));
-    FillSnapSpaceCombo();
+    FillSnapSpaceCombo(read);
 }
 
-void CNcSysMgrRecSnap::FillSnapSpaceCombo() {
-    uint8_t block8[kSpaceListLen] = {};
-    const bool read = SysMgrGetBlock(this, kSpaceListType, block8, kSpaceListLen);
-    const bool small = SnapSmallList(read ? block8 : nullptr, kSpaceListLen, IsTypeInGroup(G::D, Kind().type));
+void CNcSysMgrRecSnap::FillSnapSpaceCombo(const TRecSnapRead& read) {
+    const bool small =
+        SnapSmallList(read.spaceListRead ? read.spaceList : nullptr, kSpaceListLen, IsTypeInGroup(G::D, Kind().type));
     const std::vector<TSpaceItem> items = SnapSpaceItems(m_dwMaxSpace, small);
     m_bFilling = true;
     if (CComboUI* combo = Combo("combosnapspace")) {

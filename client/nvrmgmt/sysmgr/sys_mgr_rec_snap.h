@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "client/core/nvr_asker.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_rec_snap_data.h"
 #include "client/nvrmgmt/sysmgr/sys_mgr_tips.h"
 #include "client/uikit/data_page.h"
@@ -28,6 +30,22 @@ constexpr uint32_t kSnapFullType = 40, kSnapFullLen = 4;
 // Block 8, read only to choose the snapshot space list.
 constexpr uint32_t kSpaceListType = 8, kSpaceListLen = 52;
 constexpr uint16_t kSnapRowVersion = 12831, kSnapFullVersion = 12832, kRestoreVersion = 12829;
+
+// What one load reads of the NVR, away from the window thread: the channels' record
+// parameters (false when one of them could not be read), the record rules and, when asked
+// for, the snapshot settings and block 8.
+struct TRecSnapRead {
+    bool haveCache = false;
+    bool channelsRead = true;
+    std::vector<std::vector<uint8_t>> records;
+    int rulesResult = -1;
+    std::vector<uint8_t> rules;
+    bool snap = false;
+    uint16_t snapResult = 0;
+    uint8_t grab[kGrabLen] = {};
+    bool spaceListRead = false;
+    uint8_t spaceList[kSpaceListLen] = {};
+};
 }  // namespace sysmgr_recsnap
 
 class CNcSysMgrRecSnap : public INvrDataPage {
@@ -49,6 +67,8 @@ public:
     int SnapInterval() const { return m_nInterval; }
     int SnapCount() const { return m_nCount; }
     uint32_t SnapFull() const { return m_dwSnapFull; }
+    // A load is out: the NVR has not answered yet.
+    bool Loading() const { return m_nLoadsOut > 0; }
 
 private:
     // The NVR's kind as the page decides by it.
@@ -75,10 +95,13 @@ private:
     void FillChannels(const char* combo);
     std::string ChannelName(int entry) const;
 
-    // Loading.
-    void LoadRecordParams();
-    void LoadSnapParams();
-    void FillSnapSpaceCombo();
+    // Loading: the reads go out on the asker's thread, the answer fills the page.
+    void StartLoad(bool snap);
+    void ShowLoading(bool loading);
+    void TakeLoad(int load, const sysmgr_recsnap::TRecSnapRead& read);
+    void TakeRecordParams(const sysmgr_recsnap::TRecSnapRead& read);
+    void TakeSnapParams(const sysmgr_recsnap::TRecSnapRead& read);
+    void FillSnapSpaceCombo(const sysmgr_recsnap::TRecSnapRead& read);
     void ShowKeepTime();
     void ShowGlobal();
 
@@ -127,4 +150,8 @@ private:
     // The dispatchers the dialog window is registered with, to be left on destruction.
     IDispEvent* m_apRegistered[3] = {};
     HWND m_hManagerWnd = nullptr;
+    // The loads asked, the last one's number: only the last load's answer fills the page.
+    int m_nLoadsOut = 0, m_nLastLoad = 0;
+    // Declared last: it ends first, so no answer reaches a page being taken apart.
+    CNvrAsker m_asker;
 };

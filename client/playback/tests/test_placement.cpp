@@ -195,6 +195,17 @@ TEST(PlaybackDeviceList, NodesOfAnNvrWithDeletedDevicesShown) {
     EXPECT_EQ(nvr->children[2]->userValue, 0x13030500u);
     EXPECT_STREQ(nvr->children[1]->text.GetData(), "{x 0}{i playback_camera_offline.png}{x 0} 01 ");
 
+    // A rename of the NVR shows in its row, which keeps its folded expander; another NVR's
+    // number renames nothing.
+    const std::string folded = nvr->element->GetText().GetData();
+    EXPECT_FALSE(RenamePlaybackListNvr(&list, 4, "yard"));
+    ASSERT_TRUE(RenamePlaybackListNvr(&list, 3, "Main hall"));
+    EXPECT_STREQ(nvr->text.GetData(), "{x 0}{i playback_nvr.png}{x 0} Main hall");
+    std::string row = nvr->element->GetText().GetData();
+    EXPECT_EQ(row.substr(0, folded.find("hall")), folded.substr(0, folded.find("hall")));
+    EXPECT_NE(row.find("Main hall"), std::string::npos) << row;
+    EXPECT_FALSE(nvr->expanded);
+
     // A refresh with as many devices as children keeps the nodes; the play marks still run.
     int marks = 0;
     TreeNode* first = nvr->children[0].get();

@@ -72,6 +72,30 @@ TEST_F(SystemSettingWnd, SaveWritesThePageShownAndASwitchOrResetShowsWhatIsStore
     EXPECT_EQ(ua::GetText(Wnd(), "smoothness"), "10");
 }
 
+// A save of the whole page says so beside the buttons; a refused one tells only its box; a
+// switch of page or a reset takes the saying away.
+TEST_F(SystemSettingWnd, ASaveSaysItsResultAndARefusedOneDoesNotSayItSaved) {
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(ua::IsVisible(Wnd(), "SaveResult"));
+    Retype("smoothness", "12");
+    Click("Savebtn");
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(ua::IsVisible(Wnd(), "SaveResult"));
+    EXPECT_EQ(ua::GetText(Wnd(), "SaveResult"), LangStr(65101));
+    ShowPage("SysVideoBrowsefunc");
+    EXPECT_FALSE(ua::IsVisible(Wnd(), "SaveResult"));
+    Click("Savebtn");
+    EXPECT_TRUE(ua::IsVisible(Wnd(), "SaveResult"));
+    Click("Resetbtn");
+    EXPECT_FALSE(ua::IsVisible(Wnd(), "SaveResult"));
+
+    ShowPage("SysCommonfunc");
+    Retype("picturesavepath", "relative/pictures");  // not a local folder
+    Click("Savebtn");
+    EXPECT_EQ(m_boxes, (std::vector<std::string>{LangStr(38203)}));
+    EXPECT_FALSE(ua::IsVisible(Wnd(), "SaveResult"));
+}
+
 TEST_F(SystemSettingWnd, ReturnCloseAndEscapeEndTheWindowWithoutSaving) {
     for (int how = 0; how < 3; ++how) {
         SCOPED_TRACE(how);
@@ -145,6 +169,13 @@ TEST_F(SystemSettingWnd, TheKeyboardPageIsHostedAndListsThePortsAndNvrs) {
     ASSERT_EQ(nvrs->GetCount(), 1);
     EXPECT_EQ(nvrs->GetItemAt(0)->GetText().Str(), "North");
     EXPECT_FALSE(ua::IsVisible(Wnd(), "Savebtn"));
+    // The line as a PC's serial keyboard runs it: an RS-232 port without flow control, the
+    // parity choices in words.
+    EXPECT_EQ(ua::GetText(Wnd(), "monitorkeyserialporttype"), "RS-232");
+    EXPECT_EQ(ua::GetText(Wnd(), "monitorkeyfluidcontrol"), LangStr(61093));
+    auto* parity = dynamic_cast<CComboUI*>(Control("monitorkeycheckbit"));
+    ASSERT_TRUE(parity && parity->GetCount() == 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(parity->GetItemAt(i)->GetText().Str(), LangStr(61093 + i)) << i;
 }
 
 }  // namespace

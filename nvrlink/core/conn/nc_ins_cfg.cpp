@@ -303,6 +303,7 @@ bool CNCInsCfg::WakeOfAnother(const CNcSynReply* own) {
 
 int CNCInsCfg::SemApplySyn(CNcSynReply* target) {
     if (m_byQuitting || m_byReiniting) return 0;
+    NcLibNoteSynWait();
     CNcSynReply* own = target ? target : &m_cReply;
     {
         std::lock_guard<std::mutex> g(m_waitersMutex);

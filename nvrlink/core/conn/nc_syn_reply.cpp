@@ -1,5 +1,6 @@
 #include "nvrlink/core/conn/nc_syn_reply.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "nvrlink/core/debug/nclib_log.h"
@@ -55,3 +56,17 @@ void CNcSynReply::Abandon() {
     m_bArmed = false;
     m_pBuf = nullptr;
 }
+
+namespace {
+std::atomic<TNcSynWaitHook> g_pfnSynWaitHook{nullptr};
+thread_local const char* t_pszSynWho = nullptr;
+}  // namespace
+
+void NcLibSetSynWaitHook(TNcSynWaitHook hook) { g_pfnSynWaitHook = hook; }
+
+void NcLibNoteSynWait() {
+    if (TNcSynWaitHook hook = g_pfnSynWaitHook.load()) hook(t_pszSynWho ? t_pszSynWho : "");
+}
+
+CNcSynWho::CNcSynWho(const char* who) : m_pszOuter(t_pszSynWho) { t_pszSynWho = who; }
+CNcSynWho::~CNcSynWho() { t_pszSynWho = m_pszOuter; }

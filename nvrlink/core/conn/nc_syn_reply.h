@@ -33,4 +33,22 @@ private:
     bool m_bDone = false;
 };
 
+// Every synchronous wait for an NVR's reply calls the hook first, on the waiting thread,
+// with the name of the operation that waits ("" when none is named). The client counts
+// there the waits made on the thread that runs its windows.
+using TNcSynWaitHook = void (*)(const char* who);
+void NcLibSetSynWaitHook(TNcSynWaitHook hook);
+void NcLibNoteSynWait();
+// Names the operation of the calling thread's synchronous waits while it lives.
+class CNcSynWho {
+public:
+    explicit CNcSynWho(const char* who);
+    ~CNcSynWho();
+    CNcSynWho(const CNcSynWho&) = delete;
+    CNcSynWho& operator=(const CNcSynWho&) = delete;
+
+private:
+    const char* m_pszOuter;
+};
+
 #endif

@@ -509,6 +509,41 @@ TEST_F(UserMgrWnd, ANewUserFollowsThePasswordRulesAndJoinsTheList) {
     EXPECT_EQ(std::vector<uint8_t>(rec.begin() + 834, rec.begin() + 838), (std::vector<uint8_t>{128, 0, 7, 0}));
 }
 
+// The NVR's own users only (no user table given, as `make run`'s NVR has them): a user added
+// joins the list and is listed again when the window is opened anew.
+TEST_F(UserMgrWnd, AUserAddedToTheConfiguredUsersIsListedAndStaysListed) {
+    addUser = [&] {
+        IManagerDisp* manager = Cfg()->m_pcManager;
+        CDlgUserInfoAdd dlg([manager] { return manager->GetUserDisp(); },
+                            [manager]() -> IDispEvent* { return manager; });
+        dlg.m_byInsId = uint8_t(ins);
+        dlg.m_fnTell = [this](const std::string& text) { boxes.push_back(text); };
+        HWND d = dlg.Create(h, "DlgUserInfoAdd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0);
+        ASSERT_NE(d, nullptr);
+        ua::PumpMessages();
+        for (const auto& [edit, text] : {std::pair{"IDC_EDIT_USERNAME", "op1"}, {"IDC_EDIT_NEW_PASSWORD", "ab12.;cd"},
+                                         {"IDC_EDIT_CONFIRM_PASSWORD", "ab12.;cd"}}) {
+            ASSERT_TRUE(ua::Click(d, edit));
+            ua::TypeText(text);
+            ua::PumpMessages();
+        }
+        ASSERT_TRUE(ua::Click(d, "IDOK"));
+        ua::PumpMessages();
+        if (::IsWindow(d)) ::DestroyWindow(d);
+    };
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 1; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_ADD_USER"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 2; })) << "op1 is not listed";
+    EXPECT_EQ(Row(1), "op1 " + Online(0));
+    ::DestroyWindow(h);
+    ua::PumpMessages();
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return Users()->GetCount() == 2; })) << "op1 is not listed after reopening";
+    EXPECT_EQ(Row(1), "op1 " + Online(0));
+}
+
 // The rights of one ordinary user given to two others: each receiver gets the system and
 // channel rights and the IP restriction, and keeps its own name; administrators and the
 // source are never offered.

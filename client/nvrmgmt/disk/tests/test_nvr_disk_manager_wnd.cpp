@@ -16,9 +16,11 @@
 
 #include "client/nvrmgmt/disk/nvr_disk_manager_wnd.h"
 #include "client/uikit/lang_str.h"
+#include "client/uikit/ui_thread_waits.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "nvrlink/core/conn/nc_syn_reply.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/dispatch/manager_disp.h"
@@ -167,6 +169,8 @@ protected:
         ASSERT_NE(h, nullptr);
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
+        // The disks' use times come from the NVR after the window shows.
+        ASSERT_TRUE(PumpUntil([&] { return !disk->AwaitsRuntimes(); }));
     }
     std::string Text(const std::string& name) { return ua::GetText(h, name.c_str()); }
     bool Shown(const std::string& name) { return ua::IsVisible(h, name.c_str()); }
@@ -252,7 +256,13 @@ protected:
 std::string Bay(int bay, const char* rest) { return std::string(LangStr(50803)) + std::to_string(bay) + " " + rest; }
 
 TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
+    // The disks' use times are not awaited on the window thread.
+    UikitSetUiThread();
+    NcLibSetSynWaitHook(&UikitNoteAwaitedRequest);
+    UikitResetUiThreadWaits();
     Open();
+    NcLibSetSynWaitHook(nullptr);
+    for (const std::string& who : UikitUiThreadWaitNames()) EXPECT_EQ(who.find("GetNvrDiskUseTime"), std::string::npos);
     ASSERT_TRUE(PumpUntil([&] { return Text("nvrdisk_status_info5").find("EXT3") != std::string::npos; }));
     const std::string normal = LangStr(50865);
     const struct {
@@ -283,7 +293,13 @@ TEST_F(DiskMgrTest, ShowsTheFourDisksInTheirBaysWithStatesSizesAndPartitions) {
     EXPECT_EQ(Text("nvrdisk_pt1_status5"), std::string("E: ") + LangStr(50815) + " 118G/466G");
     EXPECT_EQ(Text("nvrdisk_pt2_status5"), "F: 0/466G");
     EXPECT_EQ(Text("nvrdisk_left_size_info5"), std::string(LangStr(50877)) + ": 583.43GB");
-    EXPECT_EQ(Text("nvrdisk_runtime_info5"), std::string(LangStr(50878)) + ": 416" + LangStr(50879));
+    // Each disk's own use time, in whole days: bays 1 to 3 (panes 1, 5 and 2) have run for
+    // 410, 259 and 91 days; bay 4 (pane 6) never.
+    for (const auto& [pane, days] : {std::pair{"1", "410"}, {"5", "259"}, {"2", "91"}})
+        EXPECT_EQ(Text(std::string("nvrdisk_runtime_info") + pane),
+                  std::string(LangStr(50878)) + ": " + days + LangStr(50879))
+            << pane;
+    EXPECT_EQ(Text("nvrdisk_runtime_info6"), std::string(LangStr(50878)) + ": --");
     for (int empty : {3, 4, 7, 8}) {
         const std::string n = std::to_string(empty);
         EXPECT_TRUE(Shown("nvrdiskpane" + n)) << n;

@@ -57,6 +57,8 @@ protected:
         ASSERT_NE(h, nullptr);
         ::ShowWindow(h, SW_SHOW);
         ua::PumpMessages();
+        // The channels show once the NVR's answers are in.
+        ASSERT_TRUE(PumpUntil([&] { return !wnd->Waiting(); }));
     }
     CComboUI* Combo(const char* name) {
         return static_cast<CComboUI*>(ua::FindControl(h, name)->GetInterface("Combo"));

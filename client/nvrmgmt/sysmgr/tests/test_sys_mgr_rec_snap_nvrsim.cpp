@@ -47,6 +47,8 @@ protected:
         ShowPage("recsnapfunc", 900, 800);
         page = static_cast<CNcSysMgrRecSnap*>(dlg->Page("recsnapparam"));
         ASSERT_NE(page, nullptr);
+        // The page shows what the NVR answered once its answers are in.
+        ASSERT_TRUE(PumpUntil([&] { return !page->Loading(); }));
     }
     CDuiTimeCtrl* Clock(const char* name) {
         CControlUI* c = ua::FindControl(h, name);

@@ -1,0 +1,41 @@
+// Asks an NVR away from the thread that runs the windows. A question is a function that may
+// wait for the NVR's answers (the library's synchronous requests); the questions of one
+// asker run one after the other, in the order asked, on a thread of their own (a dispatcher
+// takes one synchronous request at a time), and each returns what is to be done with its
+// answer, which runs later on the thread that made the asker, handed over through a hidden
+// window. While questions are out the owner
+// shows that it waits. An asker that ends first drops the answers still to come: their
+// questions finish on their threads and only free what they hold.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class CNvrAsker {
+public:
+    // What the window thread does with an answer.
+    using Answer = std::function<void()>;
+    // Runs away from the window thread; returns the answer's handling (empty for none).
+    using Question = std::function<Answer()>;
+
+    CNvrAsker();
+    ~CNvrAsker();
+    CNvrAsker(const CNvrAsker&) = delete;
+    CNvrAsker& operator=(const CNvrAsker&) = delete;
+
+    // Starts the question; false when the hand-over window cannot be made (nothing runs).
+    bool Ask(Question question);
+    // Questions whose answers have not been handled yet.
+    int Outstanding() const;
+    bool Busy() const { return Outstanding() > 0; }
+    // Handles the answers that came (the hand-over window does this by itself).
+    void DeliverAnswers();
+
+    struct TShared;
+
+private:
+    class CHandoverWnd;
+    std::shared_ptr<TShared> m_shared;
+    std::unique_ptr<CHandoverWnd> m_pWnd;
+    int m_nOutstanding = 0;
+};
