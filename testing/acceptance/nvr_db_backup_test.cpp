@@ -25,6 +25,7 @@ namespace {
 inline constexpr int kMenuDbDx = 49, kMenuDbY = 273;
 inline constexpr int kBrowseImportDx = 457, kBrowseImportDy = 129, kFolderNameDx = 330, kFolderNameDy = 362;
 inline constexpr int kBrowserOkDx = 55, kBrowserOkDy = 395;
+inline constexpr int kRestoreDx = 30, kRestoreDy = 50;
 inline constexpr int kBackupDx = 30, kBackupDy = 159, kFolderDx = 269, kFolderDy = 188, kStartDx = 348, kStartDy = 274;
 constexpr char kUser[] = "nvrtest", kPassword[] = "ftp-test-pass";
 constexpr const char* kDbFiles[] = {"Nvr.bak", "NvrAlarm.bak", "NvrAnr.bak", "NvrTag.bak", "Dvs.bak"};
@@ -215,6 +216,97 @@ TEST(NvrDbBackup, AFolderChosenInTheBrowserIsRestoredAfterTheNvrsConfirmation) {
                                         10000, 50))
         << "the NVR is not restarted for its main database";
     EXPECT_TRUE(s.Screen().WaitNoWindow("DlgNvrDBImportExport", 10000)) << "the window stays";
+}
+
+// A restore folder is chosen, then the backup started; while the NVR is still preparing the
+// backup the operator clicks the restore option. The reply and the files still belong to the
+// backup: the backup's files arrive, nothing of the restore folder goes to the NVR and the NVR
+// is never asked to load anything.
+TEST(NvrDbBackup, ClickingRestoreWhileTheBackupIsPreparedKeepsItABackup) {
+    corvane_test::CTempDir dir("acc_nvr_db_switch");
+    const std::string log = dir.File("requests.log");
+    const std::string root = dir.File("ftproot");
+    std::filesystem::create_directories(root + "/ramdisk");
+    corvane_test::CPeerProcess ftp;
+    const std::string portFile = dir.File("ftp.port");
+    ASSERT_TRUE(ftp.Start(
+        {"/usr/bin/python3", std::string(getenv("CORVANE_SOURCE_DIR")) + "/compat/wininet/tests/ftp_server.py", root,
+         kUser, kPassword, portFile},
+        dir.File("ftp.log")));
+    int ftpPort = 0;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        std::ifstream in(portFile);
+        return static_cast<bool>(in >> ftpPort);
+    }));
+    TSimSpec sim;
+    sim.args = {"--request-log", log,     "--nvr-version",
+                "12830",         "--ftp", "127.0.0.1:" + std::to_string(ftpPort) + ":" + kUser + ":" + kPassword};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim));
+    ASSERT_EQ(corvane_test::SimControl(s.SimControlPort(), "database " + root + " 31 0"), "ok");
+    ASSERT_TRUE(s.LogIn());
+    ASSERT_TRUE(s.WaitTreeFilled()) << "the device tree shows no cameras";
+    const std::string restore = dir.File("other_nvr_db"), backup = s.RunDir() + "/backups/switched";
+    std::filesystem::create_directories(restore);
+    const std::string otherMain = "main database of another NVR\n";
+    std::ofstream(restore + "/Nvr.bak", std::ios::binary) << otherMain;
+    ASSERT_TRUE(s.WaitCameraRows()) << "no cameras under the NVR";
+    TShot before = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            before = s.Screen().Shot();
+            s.Screen().Click(kTreeX, kTreeNvrY, 3);
+            return corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, kTreeArea) > 0.01; }, 1000,
+                                           50);
+        },
+        30000, 500))
+        << "the NVR's menu does not open";
+    s.Screen().Click(kTreeX + kMenuDbDx, kMenuDbY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("DlgNvrDBImportExport", 10000, &wnd)) << "no backup and restore window";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return s.Screen().Shot().Changed(before, wnd.rect) > 0.3; }, 10000, 50));
+
+    // The restore folder, chosen in the folder browser.
+    s.Screen().Click(wnd.rect.x + kBrowseImportDx, wnd.rect.y + kBrowseImportDy);
+    TWindow browser;
+    ASSERT_TRUE(s.Screen().WaitWindow("Select a folder", 10000, &browser)) << "no folder browser";
+    s.Screen().Click(browser.rect.x + kFolderNameDx, browser.rect.y + kFolderNameDy);
+    s.Screen().Type(restore);
+    s.Screen().Click(browser.rect.x + kBrowserOkDx, browser.rect.y + kBrowserOkDy);
+    ASSERT_TRUE(s.Screen().WaitNoWindow("Select a folder", 10000)) << "the browser stays open";
+
+    // The backup, whose reply the NVR holds back for a while.
+    s.Screen().Click(wnd.rect.x + kBackupDx, wnd.rect.y + kBackupDy);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return corvane_test::SimRequestsOf(log, NC_NVR_GET_PTMOUNT_DBPATH_REQ).size() >= 2; }, 10000, 50))
+        << "the backup option does not ask the NVR for its databases";
+    ASSERT_EQ(
+        corvane_test::SimControl(s.SimControlPort(), "fault " + std::to_string(NVR_NC_DOWNLOAD_DB_ACK) + " delay 4000"),
+        "ok");
+    s.Screen().Click(wnd.rect.x + kFolderDx, wnd.rect.y + kFolderDy);
+    s.Screen().Type(backup);
+    s.Screen().Click(wnd.rect.x + kStartDx, wnd.rect.y + kStartDy);
+    TWindow question;
+    ASSERT_TRUE(WaitQuestion(s, wnd, &question)) << "no question before the backup";
+    s.Screen().Click(question.rect.x + question.rect.w - 135, question.rect.y + question.rect.h - 25);
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_DOWNLOAD_DB_REQ).empty(); }, 10000, 50))
+        << "the backup request does not go out";
+    // The restore option, clicked before the NVR's answer.
+    s.Screen().Click(wnd.rect.x + kRestoreDx, wnd.rect.y + kRestoreDy);
+    s.Keep("nvr_db_switch_pending");
+
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] { return !corvane_test::SimRequestsOf(log, NC_NVR_DEL_ALL_BAKDB_CMD).empty(); }, 30000, 100))
+        << "the backup does not end with the NVR's copies deleted";
+    for (const char* f : kDbFiles)
+        EXPECT_EQ(ReadAll(backup + "/" + f).rfind(std::string("database ") + f + " backup ", 0), 0u) << f;
+    EXPECT_FALSE(std::filesystem::exists(backup + "/.dbbackup.part")) << "the backup's staged files stay";
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_UPLOAD_DB_REQ).empty()) << "the NVR was asked to restore";
+    EXPECT_NE(ReadAll(root + "/ramdisk/Nvr.bak"), otherMain) << "the restore folder's file went to the NVR";
+    EXPECT_EQ(ReadAll(restore + "/Nvr.bak"), otherMain);
+    EXPECT_TRUE(corvane_test::SimRequestsOf(log, NC_NVR_REBOOT_CMD).empty());
+    s.Keep("nvr_db_switch_done");
 }
 
 }  // namespace

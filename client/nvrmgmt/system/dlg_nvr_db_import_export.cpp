@@ -436,7 +436,8 @@ bool CDlgNVRDBImportExport::DownloadCurrentFile() {
     if (m_byExportIndex < 1 || m_byExportIndex > 6) return false;
     const std::string staging = StagingFolder();
     std::error_code ec;
-    if (!FolderExists(m_strExportDir) || (!std::filesystem::create_directories(staging, ec) && !FolderExists(staging))) {
+    if (!FolderExists(m_strExportDir) ||
+        (!std::filesystem::create_directories(staging, ec) && !FolderExists(staging))) {
         Box(LangStr(10437), kInfoStyle);
         return false;
     }
@@ -493,10 +494,13 @@ void CDlgNVRDBImportExport::OnUploadDbRes(uint32_t result, LPARAM lParam) {
         m_byUploadedMask = 0;
         if (main) {
             INVRDisp* d = NvrDisp();
-            if (d && d->Reboot() == 0)
+            if (d && d->Reboot() == 0) {
                 NcLogInfo("CDlgNVRDBImportExport: the main database was restored, the NVR restarts\n");
-            else
+                // The FTP service ends with the restart: a restarting NVR is sent no request.
+                m_bFtpOffSent = true;
+            } else {
                 NcLogError("CDlgNVRDBImportExport: the NVR's restart after the restore failed\n");
+            }
             if (::IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, kClosed, 0);
         }
         return;
@@ -591,7 +595,8 @@ void CDlgNVRDBImportExport::OnWaitTimer() {
     g_waitFrame = 1;
 }
 
-// The NVR's FTP service is switched off once, whichever way the window goes.
+// The NVR's FTP service is switched off once, whichever way the window goes, unless the NVR
+// restarts after a restore.
 void CDlgNVRDBImportExport::SwitchFtpOff() {
     if (m_bFtpOffSent) return;
     m_bFtpOffSent = true;

@@ -733,14 +733,17 @@ void CNcNvrUpgrade::OnNvrGetVersionRes(uint32_t result, LPARAM lParam) {
 }
 
 void CNcNvrUpgrade::OnNvrGetVersionNty(const uint8_t* rec) {
-    if (!rec) return;
-    NcLogInfo("the package version is known\n");
-    NcUpgradeLog("the package version is known\n");
-    SetProgressValue(50);
-    if (Nvr().version >= kUpgFourFieldsFrom)
-        HandleUpdateVersionEx(NvrGetU32(rec), NvrGetU32(rec + 4), NvrGetU32(rec + 8), NvrGetU32(rec + 12));
-    else
-        HandleUpdateVersion(NvrGetU32(rec), NvrGetU32(rec + 4), false);
+    if (rec) {
+        NcLogInfo("the package version is known\n");
+        NcUpgradeLog("the package version is known\n");
+        SetProgressValue(50);
+        if (Nvr().version >= kUpgFourFieldsFrom)
+            HandleUpdateVersionEx(NvrGetU32(rec), NvrGetU32(rec + 4), NvrGetU32(rec + 8), NvrGetU32(rec + 12));
+        else
+            HandleUpdateVersion(NvrGetU32(rec), NvrGetU32(rec + 4), false);
+    }
+    // The answer is handled, also one without a package version: the next press may start.
+    m_bVersionQuery = false;
 }
 
 void CNcNvrUpgrade::StartX86Upgrade() {

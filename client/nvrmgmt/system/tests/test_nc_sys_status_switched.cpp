@@ -1,9 +1,15 @@
 // The status and the database windows against a standalone nvrsim of version 12839 and a
 // HiSilicon type: the status window's second P2P layout with the QR code of the app's second
 // platform, and the FTP service the status, database and upgrade windows turn on while they
-// are open and off when the operator closes them.
+// are open and off when the operator closes them, but not after a restore that restarts the
+// NVR. The NVR is reached through NAT, its FTP service beyond it being the tests' FTP server.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "client/core/nc_nvr_data.h"
@@ -23,6 +29,7 @@ namespace ua = corvane::uitk;
 corvane_test::TNvrSimEnvOptions SimOptions() {
     corvane_test::TNvrSimEnvOptions o;
     o.args = {"--nvr-version", "12839", "--type-code", "100"};
+    o.bFtp = true;
     return o;
 }
 
@@ -141,6 +148,40 @@ TEST_F(SwitchedNvrSim, TheDatabaseAndUpgradeWindowsHoldTheFtpServiceOnWhileTheyA
         EXPECT_EQ(FtpSwitches().size(), before + 2);
         EXPECT_EQ(FtpSwitches().back(), kFtpOff);
     }
+}
+
+// A restore of the main database restarts the NVR and ends the window: the FTP service goes
+// with the restart, and the window sends the NVR no request after the restart's.
+TEST_F(SwitchedNvrSim, AMainDatabaseRestoreEndsWithTheRestartAndNoFtpSwitchAfterIt) {
+    corvane_test::CNvrSimEnv& sim = *corvane_test::CNvrSimEnv::Get();
+    ASSERT_EQ(sim.Control("database " + sim.FtpRoot() + " 31 0"), "ok");
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("switched_db_restore_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Nvr.bak", std::ios::binary) << "saved main database";
+    CNcNvrData* n = nvr.get();
+    TDbImportExportEnv env;
+    env.manager = [n]() { return n->GetManagerDisp(); };
+    env.lib = [n]() { return n->GetLibData(); };
+    env.message = [](const std::string&, UINT) { return IDYES; };  // the restore is wanted
+    env.chooseFolder = [&](HWND, bool) { return folder.string(); };
+    env.nvrName = [] { return std::string("nvrsim"); };
+    env.closed = [this] { closed = true; };
+    const size_t before = FtpSwitches().size();
+    Show(new CDlgNVRDBImportExport(std::move(env), uint8_t(ins)), "DlgNvrDBImportExport");
+    ASSERT_TRUE(PumpUntil([&] { return FtpSwitches().size() == before + 1; }));
+    ASSERT_TRUE(ua::Click(h, "IDC_BUTTON_SEL_FOLD_IMPORT"));
+    ASSERT_TRUE(ua::IsEnabled(h, "IDC_BTN_START"));
+    ASSERT_TRUE(ua::Click(h, "IDC_BTN_START"));
+    ASSERT_TRUE(PumpUntil([&] { return !Sent(NC_NVR_REBOOT_CMD).empty(); })) << "no restart after the restore";
+    ASSERT_TRUE(PumpUntil([&] { return closed; })) << "the window stays after the restart";
+    h = nullptr;
+    delete wnd;
+    wnd = nullptr;
+    ua::PumpMessages();
+    EXPECT_EQ(FtpSwitches().size(), before + 1) << "the restarting NVR was asked to switch FTP off";
+    EXPECT_EQ(FtpSwitches().back(), kFtpOn);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -209,7 +209,8 @@ TEST_F(NvrUpgradeSim, AStoreTheServerDoesNotKeepFailsTheUpgrade) {
         // The button comes back with the failure (the status may still hold the last round's).
         ASSERT_TRUE(WaitRunning([&] {
             return ua::IsEnabled(h, "btnupgrade") && ua::GetText(h, "labelstatus") == LangStr(20292);
-        })) << "no failure shown, the status is " << ua::GetText(h, "labelstatus");
+        })) << "no failure shown, the status is "
+            << ua::GetText(h, "labelstatus");
         EXPECT_FALSE(wnd->Uploading());
         EXPECT_TRUE(ua::IsEnabled(h, "idcancel"));
         // Well past the version timer's five seconds.
@@ -233,6 +234,20 @@ TEST_F(NvrUpgradeSim, APackageGoneBeforeItsUploadIsNotReportedSent) {
     for (int i = 0; i < 40; i++) ua::AdvanceClock(250), ua::PumpMessages();
     EXPECT_EQ(Sent(NC_NVR_GET_VERSION_REQ).size(), versions) << "a package never sent is checked";
     EXPECT_EQ(BalloonText(h), LangStr(61942));
+}
+
+// The NVR answers the version query with no package date (nothing to compare): once the
+// six-minute guard frees the start, a second press uploads and checks the package again.
+TEST_F(NvrUpgradeSim, AVersionAnswerWithoutAPackageDateLeavesTheStartFree) {
+    ChoosePackage("00000000_cvr6000.tar.bz2", 3 * 4096 + 100);
+    const size_t versions = Sent(NC_NVR_GET_VERSION_REQ).size();
+    ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+    ASSERT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > versions; })) << "no version query";
+    ua::AdvanceClock(CNcNvrUpgrade::kGuardMs);
+    ASSERT_TRUE(PumpUntil([&] { return ua::IsEnabled(h, "btnupgrade"); })) << "the guard does not free the start";
+    ASSERT_TRUE(ua::Click(h, "btnupgrade"));
+    EXPECT_TRUE(WaitRunning([&] { return Sent(NC_NVR_GET_VERSION_REQ).size() > versions + 1; }))
+        << "the second press starts nothing";
 }
 
 // While the package goes, Escape does not close the window (its close buttons are locked),
