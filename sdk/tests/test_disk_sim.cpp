@@ -140,7 +140,7 @@ TEST_F(Disks, GroupsAndQuotasWrittenAndReadBack) {
 TEST_F(Disks, RunningTimeAndSmartData) {
     uint32_t hours = 0;
     ASSERT_EQ(NET_NVR_GetDiskRunningTime(id, 3, &hours), 0);
-    EXPECT_EQ(hours, 10000u);
+    EXPECT_EQ(hours, 2184u);  // bay 3 has run 91 days
     auto asked = Sent(NC_NVR_GET_DISK_HOURS_REQ);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::vector<uint8_t>{3});

@@ -445,7 +445,7 @@ TEST_F(NvrDispSim, StorageTablesAndQueries) {
     EXPECT_EQ(raid, 200);
     uint32_t hours = 0;
     ASSERT_EQ(nvr->GetNvrDiskUseTime(1, &hours), 0);
-    EXPECT_EQ(hours, 10000u);
+    EXPECT_EQ(hours, 9840u);  // bay 1 has run 410 days
     EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_DISK_HOURS_REQ)), (Bytes{1}));
 }
 
