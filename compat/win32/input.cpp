@@ -43,7 +43,10 @@ HWND KeyTarget() {
     if (!w) return nullptr;
     auto q = QueueOf(w->threadId);
     HWND focus = q ? q->focus.load() : nullptr;
-    return focus && IsWindow(focus) ? focus : active;
+    if (!focus || !IsWindow(focus)) return active;
+    // The focus is kept per thread: one left in another top-level window of the thread (the
+    // window that opened the active one) does not take the active window's keys.
+    return GetAncestor(focus, GA_ROOT) == active ? focus : active;
 }
 
 LPARAM ClientPoint(HWND hwnd, POINT screen) {
