@@ -285,6 +285,15 @@ void CPlaybackPageWnd::UpdateCalendar(int index) {
     TNcRecDate shown{}, playing{};
     uint32_t mask = 0;
     m_pTab->CalendarOf(index, &shown, &playing, &mask);
+    // Before a camera gives the pane a date the calendar shows today's month.
+    if (!shown.wYear || shown.byMonth < 1 || shown.byMonth > 12 || !shown.byDay) {
+        const std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        shown.wYear = uint16_t(today.tm_year + 1900);
+        shown.byMonth = uint8_t(today.tm_mon + 1);
+        shown.byDay = uint8_t(today.tm_mday);
+    }
     char name[32];
     for (int c = 1; c <= 42; ++c) {
         std::snprintf(name, sizeof name, "playbackdateindex%d", c);
