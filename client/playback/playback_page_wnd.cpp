@@ -25,6 +25,8 @@ void SetLitLook(CControlUI* c, bool lit) {
 namespace {
 
 constexpr int kSearchHintText = 50013;
+// The pane's notice when its chosen day has no records.
+constexpr int kNoRecordsText = 51414;
 
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
@@ -357,6 +359,11 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
             media->StartRefreshTimer();
         else
             media->StopRefreshTimer();
+    }
+    // A day without records says so over the pane's black picture.
+    if (CRecMediaWnd* media = m_apMedia[index]) {
+        const char* none = state == 2 ? LangStr(kNoRecordsText) : nullptr;
+        media->ShowStateTip(none ? none : "");
     }
     const int n = index + 1;
     char name[48];

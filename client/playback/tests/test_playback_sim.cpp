@@ -329,9 +329,16 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     EXPECT_EQ(v.tShownDate.byDay, other);
     EXPECT_EQ(v.byState, 2);  // no records that day: nothing asked
     EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBorderColor(), 0xFFFF0000u);
+    // The pane says so over its black picture, until a day with records is chosen.
+    const HWND media = page.MediaWnd(0)->GetHWND();
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(media, "recmediatexttip"));
+    EXPECT_EQ(ua::GetText(media, "recmediatexttip"), CPaintManagerUI::GetLangString(51414));
     const int queries = nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 0);
     ASSERT_TRUE(ua::Click(hwnd, cell(today).c_str()));
     EXPECT_EQ(v.byState, 1);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(media, "recmediatexttip"));
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
     DestroyWindow(hwnd);
     ua::PumpMessages();
