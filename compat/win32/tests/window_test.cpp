@@ -330,6 +330,16 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     DestroyWindow(over);
     SetActiveWindow(top);
 
+    // The pane taken out to full screen is active there; taken back into its window, that
+    // window is active again and takes the keys.
+    SetParent(pane, GetDesktopWindow());
+    SetWindowPos(pane, HWND_TOPMOST, 0, 0, 600, 500, SWP_SHOWWINDOW);
+    EXPECT_EQ(GetActiveWindow(), pane);
+    SetParent(pane, top);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetAncestor(pane, GA_ROOT), top);
+    MoveWindow(pane, 50, 50, 100, 100, TRUE);
+
     got.clear();
     DragAcceptFiles(top, TRUE);
     InjectDroppedFiles(pane, {"/tmp/a.mp4", "/tmp/b.mp4"}, POINT{160, 170});
