@@ -120,7 +120,8 @@ TEST_F(MapPage, BadTextsAreRefusedAndThePageGoesOn) {
 }
 
 // The grid's labels keep their hemisphere and are drawn whole inside their tile: one whose
-// line lies near the tile's right edge goes left of the line, one near the top below it.
+// line lies near the tile's right edge goes left of the line, one near the top below it and
+// below the longitudes' labels there.
 TEST_F(MapPage, GridLabelsKeepTheirSignAndStayInsideTheirTile) {
     const struct {
         const char* expr;
@@ -136,7 +137,7 @@ TEST_F(MapPage, GridLabelsKeepTheirSignAndStayInsideTheirTile) {
     EXPECT_EQ(Eval("labelLeft(240, 40, 256)").asInt(), 198);  // would pass the edge at 282
     EXPECT_LE(Eval("labelLeft(240, 40, 256) + 40").asInt(), 256);
     EXPECT_EQ(Eval("labelBaseline(100)").asInt(), 98);
-    EXPECT_EQ(Eval("labelBaseline(5)").asInt(), 18);  // a label above would be cut at the top
+    EXPECT_EQ(Eval("labelBaseline(5)").asInt(), 24);  // above it would be cut, or lie on the longitudes
 }
 
 TEST_F(MapPage, AClickOnAnIconAsksForTheDevicesLiveView) {
