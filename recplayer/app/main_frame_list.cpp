@@ -111,6 +111,11 @@ void CMainFrame::OnPlayFailed(TLocalPlayFile* file) {
     file->m_bFailed = 1;
     m_tContext.m_nPlayState = kPlayStateReady;
     RefreshPlayControls();
+    ShowOpenError();
+}
+
+void CMainFrame::ShowOpenError() {
+    m_bOpenErrorShown = true;
     SetTextOf("player_file_name", LangStr(kStrOpenError));
     if (m_pMediaWnd && *LangStr(kStrOpenError)) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
 }
@@ -141,6 +146,7 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
         return;
     }
     file->m_bFailed = 0;
+    m_bOpenErrorShown = false;
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
 }
@@ -150,8 +156,7 @@ void CMainFrame::OpenPath(const std::string& path) {
     const int added = m_tContext.AddFile(path, &id);
     if (added < 0) {
         if (path.empty()) return;
-        SetTextOf("player_file_name", LangStr(kStrOpenError));
-        if (m_pMediaWnd) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
+        ShowOpenError();
         return;
     }
     if (added == 1) {
@@ -249,6 +254,7 @@ void CMainFrame::OnFileEnd() {
 }
 
 void CMainFrame::OnRemoveFile() {
+    m_bOpenErrorShown = false;
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     if (!m_pList) return;
     const int index = m_pList->GetCurSel();
@@ -291,5 +297,6 @@ void CMainFrame::OnClearFiles() {
     m_tContext.ClearFileList();
     while (!m_pList->GetRoot()->children.empty()) m_pList->RemoveNode(m_pList->GetRoot()->children.back().get());
     SetTextOf("player_file_name", "");
+    m_bOpenErrorShown = false;
     RefreshPlayControls();
 }

@@ -118,6 +118,22 @@ TEST_F(MainFrameMenus, LanguageMenuSwitchesAndKeepsTheChoice) {
     EXPECT_STREQ(ua::FindControl(hwnd_, "player_play_btn")->GetToolTip().GetData(), CPaintManagerUI::GetLangString(27));
 }
 
+// An open error shown in Simplified Chinese is written again in English once the user
+// switches: in the file name and over the picture.
+TEST_F(MainFrameMenus, AShownOpenErrorFollowsTheLanguage) {
+    ChooseMenuItem("nvrlanguagebtn", "Lang_CN");
+    frame_->OpenPath(Path("missing.asf"));
+    ua::PumpMessages();
+    const std::string chinese = CPaintManagerUI::GetLangString(37);
+    ASSERT_EQ(ua::GetText(hwnd_, "player_file_name"), chinese);
+    ChooseMenuItem("nvrlanguagebtn", "Lang_EN");
+    const std::string english = CPaintManagerUI::GetLangString(37);
+    ASSERT_NE(english, chinese);
+    EXPECT_EQ(ua::GetText(hwnd_, "player_file_name"), english);
+    ASSERT_NE(frame_->MediaWindow(), nullptr);
+    EXPECT_EQ(ua::GetText(frame_->MediaWindow()->GetHWND(), "localplayer_alarm_text"), english);
+}
+
 TEST_F(MainFrameMenus, EditionSwitchLeavesEnglishOnly) {
     std::ofstream(Path("cfg.ini")) << "[stream]\nEditionC=1\n";
     ASSERT_TRUE(ua::Click(hwnd_, "nvrlanguagebtn"));
