@@ -1,6 +1,7 @@
 // The e-map viewer switched to Traditional Chinese from its Language menu, as a user does it:
 // the alarm list's headers and the title are drawn in Chinese glyphs (not question marks),
-// the headers at the left of their columns like the rows under them.
+// the headers at the left of their columns like the rows under them; the window, maximised
+// at start, is restored by its caption's button.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,7 @@ namespace {
 
 // The maximised viewer on a 1920 x 1080 screen: the caption's Language button and the
 // second entry of its menu, the title, and the alarm list's header row with its first column.
-constexpr int kLanguageX = 1700, kCaptionY = 15, kTraditionalX = 1770, kTraditionalY = 55;
+constexpr int kLanguageX = 1700, kCaptionY = 15, kTraditionalX = 1770, kTraditionalY = 55, kRestoreX = 1858;
 const TRect kTitle{30, 4, 240, 20};
 const TRect kHeaderRow{240, 843, 300, 16};
 const TRect kFirstHeader{244, 843, 150, 16};
@@ -84,6 +85,11 @@ TEST(MapdeskLanguage, TraditionalChineseIsDrawnInItsGlyphsWithTheHeadersOverThei
     int left = 0;
     ASSERT_GT(LightPixels(shot, kFirstHeader, &left), 0);
     EXPECT_LE(left, kFirstHeader.x + 9) << "the first header is not at the left of its column";
+
+    ASSERT_EQ(screen.Find("EMap").rect.w, 1920) << "the viewer does not start maximised";
+    screen.Click(kRestoreX, kCaptionY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Find("EMap").rect.w < 1920; }, 10000, 100))
+        << "the caption's button does not restore the maximised window";
     viewer.Stop();
 }
 
