@@ -55,8 +55,11 @@ CPlaybackListUI::Node* CMainFrame::RowOf(u32 id) const {
 
 void CMainFrame::AddRow(const TLocalPlayFile& file) {
     if (!m_pList) return;
-    CPlaybackListUI::Node* node = m_pList->AddItem(RowText(ListIcon(file), file.m_szPath).c_str());
+    const std::string text = RowText(ListIcon(file), file.m_szPath);
+    CPlaybackListUI::Node* node = m_pList->AddItem(text.c_str());
     if (!node) return;
+    // The row reads exactly as the icon refresh writes it (no indent of the list's own).
+    node->element->SetText(text.c_str());
     node->userValue = file.m_dwId;
     node->element->SetToolTip(DisplayName(file.m_szPath).c_str());
 }

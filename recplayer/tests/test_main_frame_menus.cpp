@@ -208,6 +208,10 @@ TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
     EXPECT_EQ(frame_->Context().Files().size(), 3u);
     auto* list = static_cast<CListUI*>(ua::FindControl(hwnd_, "localplayer_list"));
     EXPECT_EQ(list->GetCount(), 3);
+    // Rows added here start as the rows the icon refresh writes: the same indent for all.
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_EQ(std::string(list->GetItemAt(i)->GetText().GetData()).rfind(" {x 0}{i ", 0), 0u)
+            << list->GetItemAt(i)->GetText().GetData();
 }
 
 }  // namespace
