@@ -208,6 +208,22 @@ TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
     EXPECT_EQ(frame_->Context().Files().size(), 3u);
     auto* list = static_cast<CListUI*>(ua::FindControl(hwnd_, "localplayer_list"));
     EXPECT_EQ(list->GetCount(), 3);
+    // The next chooser opens in the folder the last file came from, and a typed name of a
+    // file that is not there is refused in it (nothing joins the list).
+    std::string folderShown;
+    bool refused = false;
+    When([] { return Chooser() != nullptr; },
+         [this, &folderShown, &refused] {
+             folderShown = ua::GetText(Chooser(), "FolderEdit");
+             ua::TypeText(Path("not-there.asf"));
+             ua::Click(Chooser(), "OKBtn");
+             refused = Chooser() != nullptr;
+             QueueClick(Chooser(), "CancelBtn");
+         });
+    ChooseMenuItem("file_add_btn", "Add_LocalFile");
+    EXPECT_EQ(folderShown, dir_->Path().string());
+    EXPECT_TRUE(refused) << "the chooser took a file that is not there";
+    EXPECT_EQ(frame_->Context().Files().size(), 3u);
     // Rows added here start as the rows the icon refresh writes: the same indent for all.
     for (int i = 0; i < list->GetCount(); ++i)
         EXPECT_EQ(std::string(list->GetItemAt(i)->GetText().GetData()).rfind(" {x 0}{i ", 0), 0u)
