@@ -125,6 +125,8 @@ void CLocalUserLogInOut::OnWindowInit() {
     if (combo) combo->SelectItem(select, false);
     SetChecked("AutoConnect", profile && profile->GetAutoLogin() != 0);
     FillFromProfile();
+    // What the user types first is the password.
+    if (CControlUI* pwd = m_PaintManager.FindControl("Password")) pwd->SetFocus();
     ApplyAutoConnect();
 }
 

@@ -129,8 +129,14 @@ void CMainLivePage::Attach() {
     m_pBody->SetFocusPane(0);
 }
 
+void CMainLivePage::PlacePaneFloats(CMonitorBodyPaneUI* pane) {
+    if (!m_bHidden) m_roll.PlacePaneFloats(pane);
+}
+
 void CMainLivePage::HidePlayWnds() {
     m_bHidden = true;
+    m_pFrame->HideFloatTitle();
+    m_pFrame->HideFloatToolbar();
     // Only the play windows of this window's panes: other monitor windows may show the rest.
     for (int i = 0; m_pBody && i < kPanes; ++i)
         if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i); pane && pane->PlayWnd()) pane->PlayWnd()->Place(nullptr);

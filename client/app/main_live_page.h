@@ -137,9 +137,13 @@ public:
     void UpdatePageLabel() override;
     void PostPtzRefresh() override;
     void StartDelayBrowseTimer() override {}
-    // The panes have no floating title or tool bar windows here.
-    void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
-    void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
+    // The main window's float title and tool bar: they follow the pointer over the panes
+    // while the page shows and the floating-bars switch is on.
+    void PlacePaneFloats(CMonitorBodyPaneUI* pane) override;
+    void DetachPaneFloats(CMonitorBodyPaneUI* pane) override { m_roll.DetachPaneFloats(pane); }
+    bool FloatingBarsOn() const override { return m_roll.FloatingBarsOn(); }
+    CWndMonitorPaneFloatToolbar* FloatToolbarWnd() override { return m_roll.FloatToolbarWnd(); }
+    CWndMonitorCallVolume* CallVolumeWnd() override { return m_roll.CallVolumeWnd(); }
     void ShowPaneTitleBars() override;
     // A pane's stream information opens over the main window.
     void ShowStreamInfo(CMonitorBodyPaneUI* pane) override;

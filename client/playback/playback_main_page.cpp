@@ -152,10 +152,9 @@ TPlaybackEnvHooks CPlaybackPage::PlaybackEnvHooks() {
 void CPlaybackPage::BindPlaybackBadge() {
     m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool animate) {
         CControlUI* badge = m_pFrame->PlaybackPaintManager()->FindControl("playback_recdownload_count");
-        CControlUI* button = m_pFrame->PlaybackPaintManager()->FindControl("playbackfunc");
+        CControlUI* button = m_pFrame->PlaybackPaintManager()->FindControl("playbacktoolbarbtndonwload");
         if (!badge || !button) return;
-        const RECT tab = button->GetPos();
-        const RECT rc = RecDownloadCountRect(tab.left, tab.top, m_pPlaybackTab->Records().m_nPlayMode);
+        const RECT rc = RecDownloadCountRect(button->GetPos());
         // A floating control keeps its place inside its parent across layouts.
         const RECT parent = badge->GetParent() ? badge->GetParent()->GetPos() : RECT{};
         badge->SetFixedXY(SIZE{rc.left - parent.left, rc.top - parent.top});

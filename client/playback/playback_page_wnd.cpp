@@ -25,6 +25,8 @@ void SetLitLook(CControlUI* c, bool lit) {
 namespace {
 
 constexpr int kSearchHintText = 50013;
+// The pane's notice when its chosen day has no records.
+constexpr int kNoRecordsText = 51414;
 
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
@@ -285,6 +287,15 @@ void CPlaybackPageWnd::UpdateCalendar(int index) {
     TNcRecDate shown{}, playing{};
     uint32_t mask = 0;
     m_pTab->CalendarOf(index, &shown, &playing, &mask);
+    // Before a camera gives the pane a date the calendar shows today's month.
+    if (!shown.wYear || shown.byMonth < 1 || shown.byMonth > 12 || !shown.byDay) {
+        const std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        shown.wYear = uint16_t(today.tm_year + 1900);
+        shown.byMonth = uint8_t(today.tm_mon + 1);
+        shown.byDay = uint8_t(today.tm_mday);
+    }
     char name[32];
     for (int c = 1; c <= 42; ++c) {
         std::snprintf(name, sizeof name, "playbackdateindex%d", c);
@@ -348,6 +359,11 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
             media->StartRefreshTimer();
         else
             media->StopRefreshTimer();
+    }
+    // A day without records says so over the pane's black picture.
+    if (CRecMediaWnd* media = m_apMedia[index]) {
+        const char* none = state == 2 ? LangStr(kNoRecordsText) : nullptr;
+        media->ShowStateTip(none ? none : "");
     }
     const int n = index + 1;
     char name[48];

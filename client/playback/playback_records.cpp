@@ -190,6 +190,16 @@ int TPlaybackPlayerInfo::HasRecordInRange(uint32_t lo, uint32_t hi) const {
     return 0;
 }
 
+uint32_t TPlaybackPlayerInfo::RecordTimeAtOrAfter(uint32_t t) const {
+    uint32_t next = 0;
+    for (const auto& d : m_vecDay)
+        for (const auto& r : d.m_vecRec) {
+            if (r.dwStart <= t && t <= r.dwEnd) return t;
+            if (r.dwStart > t && (next == 0 || r.dwStart < next)) next = r.dwStart;
+        }
+    return next;
+}
+
 void TPlaybackPlayerInfo::ResetRecords() {
     ClearMonths();
     DeleteDays();

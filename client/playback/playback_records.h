@@ -168,6 +168,9 @@ public:
     int IsTimeInRecord(int year, int month, int day, uint32_t t) const;
     uint8_t GetResolutionAt(int year, int month, int day, uint32_t t) const;
     int HasRecordInRange(uint32_t lo, uint32_t hi) const;
+    // Where a seek to `t` can play from among the records held: `t` itself inside a record,
+    // else the start of the first record after it; 0 when none follows.
+    uint32_t RecordTimeAtOrAfter(uint32_t t) const;
     void Reset();
     void ResetRecords();
 

@@ -245,6 +245,8 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
         m_dwViewStart += static_cast<uint32_t>(static_cast<int64_t>(dx) * Span() / std::max(Width(), 1));
     m_nLastX = x;
     Post("recscale_timechangedmove", 0);
+    // The tip goes with the pointer and tells where the pane will play from.
+    if (InStrip(x, y)) Post("recscale_timetipshow", GetCurTime());
 }
 
 void CPlaybackScaleUI::OnButtonUp(int x, int y) {

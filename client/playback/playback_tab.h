@@ -108,8 +108,9 @@ constexpr uint32_t kIntelligentQuerySize = 1624;
 void BuildIntelligentQuery(uint8_t out[kIntelligentQuerySize], int paneNo, uint32_t a, uint32_t b,
                            const CRecPlaybackDecoder& dec, uint8_t chnType, uint8_t chn);
 
-// Where the badge of new downloads goes beside the tab button "playback" (left, top).
-RECT RecDownloadCountRect(int tabLeft, int tabTop, int playMode);
+// Where the badge of new downloads goes: in the top right corner of the download manager
+// button that opens the list of downloads (clear of the page tabs and of the button's text).
+RECT RecDownloadCountRect(const RECT& button);
 
 // The play fields of a single start request (the 59 bytes after its kind byte): camera,
 // window, speed and start position; the play channel record at byte 21 is the caller's.

@@ -12,9 +12,8 @@ namespace {
 constexpr uint32_t kSizeMask = 0x0FFFFFFF;
 constexpr uint16_t kDownloadDayOwner = 1200;
 
-// Independent and synchronous mode: the badge's offset from the tab button's left edge.
-constexpr int kBadgeLeft[2] = {341, 257};
-constexpr int kBadgeWidth = 22, kBadgeHeight = 13;
+// The badge's size and its inset from the download manager button's top right corner.
+constexpr int kBadgeWidth = 22, kBadgeHeight = 13, kBadgeInset = 4;
 
 bool Overlaps(const TNvrRecItem& r, uint32_t lo, uint32_t hi) {
     return (r.dwStart >= lo && r.dwStart <= hi) || (r.dwEnd >= lo && r.dwEnd <= hi) ||
@@ -23,9 +22,9 @@ bool Overlaps(const TNvrRecItem& r, uint32_t lo, uint32_t hi) {
 
 }  // namespace
 
-RECT RecDownloadCountRect(int tabLeft, int tabTop, int playMode) {
-    const int left = tabLeft + kBadgeLeft[playMode == 1 ? 1 : 0];
-    return RECT{left, tabTop + 2, left + kBadgeWidth, tabTop + 2 + kBadgeHeight};
+RECT RecDownloadCountRect(const RECT& button) {
+    const int right = button.right - kBadgeInset, top = button.top + kBadgeInset;
+    return RECT{right - kBadgeWidth, top, right, top + kBadgeHeight};
 }
 
 int CPlaybackTab::CommitDownloadTask(TRecDownloadTask* task, const TPlaybackPlayerInfo& pane, bool sorted) {

@@ -37,12 +37,30 @@ LRESULT CRecMediaWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 void CRecMediaWnd::ShowTextTip(const std::string& text) {
     CControlUI* tip = m_PaintManager.FindControl("recmediatexttip");
     if (!tip) return;
-    tip->SetText(text.c_str());
-    tip->SetToolTip(text.c_str());
-    tip->SetVisible(!text.empty());
+    // When an error tip goes, the pane's lasting notice (if any) shows again.
+    const std::string& shown = text.empty() ? m_strStateTip : text;
+    tip->SetText(shown.c_str());
+    tip->SetToolTip(shown.c_str());
+    tip->SetVisible(!shown.empty());
     // A shown tip goes again after 5 seconds; a new text starts them anew.
     if (m_hWnd) KillTimer(m_hWnd, kErrorTipTimer);
     if (m_hWnd && !text.empty()) SetTimer(m_hWnd, kErrorTipTimer, kErrorTipMs, nullptr);
+}
+
+void CRecMediaWnd::ShowStateTip(const std::string& text) {
+    if (text == m_strStateTip) return;
+    CControlUI* tip = m_PaintManager.FindControl("recmediatexttip");
+    if (!tip) return;
+    if (!text.empty()) {
+        if (m_hWnd) KillTimer(m_hWnd, kErrorTipTimer);
+        tip->SetText(text.c_str());
+        tip->SetToolTip(text.c_str());
+        tip->SetVisible(true);
+    } else if (m_strStateTip == tip->GetText().GetData()) {
+        tip->SetText("");
+        tip->SetVisible(false);
+    }
+    m_strStateTip = text;
 }
 
 void CRecMediaWnd::StartRefreshTimer() {

@@ -42,6 +42,9 @@ public:
     int PaneNo() const { return m_nPaneNo; }
     // INcRecMediaWnd.
     void ShowTextTip(const std::string& text) override;
+    // A lasting notice of the pane's state in the tip's place (the chosen day has no
+    // records); empty takes it away, leaving an error tip shown meanwhile alone.
+    void ShowStateTip(const std::string& text);
     void StartPlayBtnAnimation() override { m_bPlayBtnAnimation = true; }
     void StopPlayBtnAnimation() override { m_bPlayBtnAnimation = false; }
     void HideErrorTag() override { ShowTextTip(std::string()); }
@@ -83,6 +86,7 @@ public:
     bool RefreshTimerOn() const { return m_bRefreshTimer; }
     void OnRefreshTimer();
     static constexpr UINT kZoomTimer = 1, kRefreshTimer = 2, kErrorTipTimer = 111;
+    std::string m_strStateTip;
     static constexpr UINT kRefreshMs = 100, kErrorTipMs = 5000;
     static constexpr UINT kResolutionChanged = 7001;
 

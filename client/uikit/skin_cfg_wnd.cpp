@@ -16,7 +16,19 @@ CWndSkinCfg::CWndSkinCfg(int x, int y, TSkinCfgStyle style) : m_nPosX(x), m_nPos
 void CWndSkinCfg::Notify(TNotifyUI& msg) {
     if (msg.sType == uinotify::kPnWindowinit) {
         SIZE sz = m_PaintManager.GetInitSize();
-        SetWindowPos(m_hWnd, nullptr, m_nPosX, m_nPosY, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOREDRAW);
+        // Opened beside a button near the screen's edge (a maximised window), the pop-up is
+        // moved back inside the work area of the screen it opens on.
+        int x = m_nPosX, y = m_nPosY;
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (GetMonitorInfoA(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &mi)) {
+            const RECT& work = mi.rcWork;
+            if (x + sz.cx > work.right) x = work.right - sz.cx;
+            if (y + sz.cy > work.bottom) y = work.bottom - sz.cy;
+            if (x < work.left) x = work.left;
+            if (y < work.top) y = work.top;
+        }
+        SetWindowPos(m_hWnd, nullptr, x, y, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOREDRAW);
         return;
     }
     if (msg.sType != uinotify::kBnClick || !msg.pSender) return;

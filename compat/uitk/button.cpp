@@ -148,6 +148,19 @@ void CButtonUI::PaintText(CUiCanvas* dc) {
     if (saved) m_dwTextColor = saved;
 }
 
+bool CButtonUI::HasBkImage() const {
+    const char* bk = GetBkImage();
+    return bk && *bk;
+}
+
+void CButtonUI::PaintBkColor(CUiCanvas* dc) {
+    CControlUI::PaintBkColor(dc);
+    // A button whose icon is its background image keeps the icon over its hot colour.
+    const bool pushedFace = (m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty();
+    if (IsEnabled() && (m_uButtonState & UISTATE_HOT) && !pushedFace && m_dwHotBkColor && HasBkImage())
+        CRenderEngine::DrawColor(dc, m_rcPaint, m_dwHotBkColor);
+}
+
 void CButtonUI::PaintStatusImage(CUiCanvas* dc) {
     const CDuiString* img = &m_sNormalImage;
     if (!IsEnabled()) {
@@ -155,7 +168,8 @@ void CButtonUI::PaintStatusImage(CUiCanvas* dc) {
     } else if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty()) {
         img = &m_sPushedImage;
     } else if (m_uButtonState & UISTATE_HOT) {
-        if (m_dwHotBkColor) CRenderEngine::DrawColor(dc, m_rcPaint, m_dwHotBkColor);
+        // Behind a background image (a button's icon) the hot colour was painted already.
+        if (m_dwHotBkColor && !HasBkImage()) CRenderEngine::DrawColor(dc, m_rcPaint, m_dwHotBkColor);
         if (!m_sHotImage.IsEmpty()) img = &m_sHotImage;
     } else if (m_bFocused && !m_sFocusedImage.IsEmpty()) {
         img = &m_sFocusedImage;

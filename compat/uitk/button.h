@@ -24,7 +24,9 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const char* name, const char* value) override;
     void PaintText(CUiCanvas* dc) override;
+    void PaintBkColor(CUiCanvas* dc) override;
     void PaintStatusImage(CUiCanvas* dc) override;
+    bool HasBkImage() const;
     UINT GetButtonState() const { return m_uButtonState; }
     // Null takes the receiver away.
     void SetMouseEventReceiver(IBtnMouseEvent* receiver) { m_pMouseReceiver = receiver; }

@@ -144,8 +144,12 @@ int CMarkup::CodePageOfFileName(const char* fileName) {
                   {"LangStringCn.xml", 936},   {"LangStringTur.xml", 1254}, {"LangStringThai.xml", 874},
                   {"LangStringCze.xml", 1250}, {"LangStringRus.xml", 1251}, {"LangStringFran.xml", 863}};
     if (!fileName) return 0;
+    // The table's file wherever it lies: its name after the last folder.
+    const char* base = fileName;
+    for (const char* c = fileName; *c; ++c)
+        if (*c == '/' || *c == '\\') base = c + 1;
     for (auto& e : kTable)
-        if (strcmp(e.name, fileName) == 0) return e.codePage;
+        if (strcmp(e.name, base) == 0) return e.codePage;
     return 0;
 }
 

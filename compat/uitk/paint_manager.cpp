@@ -578,6 +578,7 @@ void CPaintManagerUI::OnMouseHover(POINT pt) {
     e.ptMouse = pt;
     e.dwTimestamp = DWORD(GetTickCount());
     c->Event(e);
+    if (c == m_pTipPressed) return;
     // The control may name its tooltip by the place of the pointer, so it is asked now.
     CDuiString tip = c->GetToolTip();
     if (tip.IsEmpty()) {
@@ -585,6 +586,12 @@ void CPaintManagerUI::OnMouseHover(POINT pt) {
         return;
     }
     ShowToolTip(tip, c->GetPos());
+}
+
+void CPaintManagerUI::EndTipOnPress(LPARAM lParam) {
+    // What the press opens (a menu, a drop-down list) lies where the tip was.
+    m_pTipPressed = FindControl(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    HideToolTip();
 }
 
 HWND CPaintManagerUI::GetTooltipWindow() const { return m_pToolTip ? m_pToolTip->GetHWND() : nullptr; }
@@ -604,6 +611,8 @@ void CPaintManagerUI::UpdateHover(POINT pt) {
         old->Event(e);
     }
     m_pEventHover = c;
+    // Coming back onto the pressed control from what the press opened is not leaving it.
+    if (c != m_pTipPressed) m_pTipPressed = nullptr;
     if (c) {
         e.Type = UIEVENT_MOUSEENTER;
         e.pSender = c;
@@ -816,11 +825,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         case WM_LBUTTONDOWN:
             ::SetFocus(m_hWndPaint);
+            EndTipOnPress(lParam);
             DispatchMouse(UIEVENT_BUTTONDOWN, wParam, lParam);
             return false;
-        case WM_LBUTTONDBLCLK: DispatchMouse(UIEVENT_DBLCLICK, wParam, lParam); return false;
+        case WM_LBUTTONDBLCLK:
+            EndTipOnPress(lParam);
+            DispatchMouse(UIEVENT_DBLCLICK, wParam, lParam);
+            return false;
         case WM_LBUTTONUP: DispatchMouse(UIEVENT_BUTTONUP, wParam, lParam); return false;
         case WM_RBUTTONDOWN: {
+            EndTipOnPress(lParam);
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (CControlUI* c = FindControl(pt)) c->SetFocus();
             return false;

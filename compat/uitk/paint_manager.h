@@ -145,7 +145,8 @@ public:
     // tooltip text; ShowToolTip shows a text over a rectangle at once. The text (in the
     // current code page) goes to the tooltip window as UTF-16; a text that converts to
     // nothing shows nothing. Moving onto another control, leaving the window and HideToolTip
-    // hide it. GetToolTipText is the text shown, empty while hidden.
+    // hide it, and so does a press, after which the pressed control shows no tip until the
+    // pointer has left it. GetToolTipText is the text shown, empty while hidden.
     void ShowToolTip(const char* text, const RECT& rc);
     void HideToolTip();
     const char* GetToolTipText() const { return m_sToolTip.GetData(); }
@@ -208,6 +209,7 @@ public:
     static const std::map<int, std::string>& CodePageFaces();
 
 private:
+    void EndTipOnPress(LPARAM lParam);
     struct Timer {
         CControlUI* control;
         UINT localId;
@@ -247,6 +249,9 @@ private:
     CPaintManagerUI* m_pParentResourcePM = nullptr;
     CDuiString m_sToolTip;
     std::unique_ptr<CToolTipWnd> m_pToolTip;
+    // A press ends the tip of the control under the pointer; that control shows none again
+    // until the pointer has left it (only compared, never used).
+    const CControlUI* m_pTipPressed = nullptr;
     std::vector<uint32_t> m_backing;  // used when the window has no surface
     CAnimationSpooler m_anim;
 };

@@ -421,6 +421,8 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             Refresh();
             return 0;
         case WM_LBUTTONDOWN:
+            // A click in the page gives it the keyboard (a field clicked takes what is typed).
+            if (GetFocus() != m_hwnd) SetFocus(m_hwnd);
             m_buttons |= 1;
             SendMouse("mousePressed", lp, "left", 1);
             return 0;
@@ -429,6 +431,7 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             SendMouse("mouseReleased", lp, "left", 1);
             return 0;
         case WM_RBUTTONDOWN:
+            if (GetFocus() != m_hwnd) SetFocus(m_hwnd);
             m_buttons |= 2;
             SendMouse("mousePressed", lp, "right", 1);
             return 0;

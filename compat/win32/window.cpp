@@ -471,6 +471,7 @@ HWND SetParent(HWND child, HWND newParent) {
     OwnerWakes wakes;
     if (newParent == kDesktop) newParent = nullptr;
     HWND old = nullptr;
+    bool wasTop = false;
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
         auto w = FindLocked(child);
@@ -480,6 +481,7 @@ HWND SetParent(HWND child, HWND newParent) {
             return nullptr;
         }
         old = w->parent ? w->parent : kDesktop;
+        wasTop = !w->parent;
         if (w->parent) {
             if (auto p = FindLocked(w->parent)) {
                 auto& c = p->children;
@@ -497,6 +499,12 @@ HWND SetParent(HWND child, HWND newParent) {
         if (newParent) MarkChangedLocked(*FindLocked(newParent), wakes);
     }
     if (!newParent) ActiveBackend();  // a new top-level gets its native window on its next idle
+    if (newParent && wasTop) {
+        // A top-level taken back into a window (out of full screen) gives up its native
+        // window, and the window it went into is active in its place.
+        ActiveBackend().Destroy(child);
+        if (GetActiveWindow() == child) SetActiveWindow(GetAncestor(newParent, GA_ROOT));
+    }
     return old;
 }
 

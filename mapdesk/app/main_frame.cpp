@@ -175,6 +175,12 @@ LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& 
     return res;
 }
 
+LRESULT CMainFrame::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT res = CWndBase::OnSize(uMsg, wParam, lParam, bHandled);
+    if (wParam != SIZE_MINIMIZED) ShowMaximisedButtons();
+    return res;
+}
+
 void CMainFrame::ShowMaximisedButtons() {
     const bool zoomed = IsZoomed(m_hWnd) != FALSE;
     if (CControlUI* max = m_PaintManager.FindControl("maxbtn")) max->SetVisible(!zoomed);

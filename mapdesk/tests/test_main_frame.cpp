@@ -113,6 +113,14 @@ TEST_F(EmapMainFrameTest, MapWheelWindowButtonsAndClose) {
     ua::PumpMessages();
     EXPECT_FALSE(IsZoomed(hwnd));
     EXPECT_TRUE(ua::IsVisible(hwnd, "maxbtn"));
+    // Maximised directly, as the start does it: the caption offers Restore, which restores.
+    ::ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd, "restorebtn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "maxbtn"));
+    ASSERT_TRUE(ua::Click(hwnd, "restorebtn"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsZoomed(hwnd));
 
     SetFocus(hwnd);
     ua::PressKey(VK_ESCAPE);

@@ -119,6 +119,27 @@ TEST_F(MapPage, BadTextsAreRefusedAndThePageGoesOn) {
     EXPECT_TRUE(Call("createIpc", "{\"nvrid\":1,\"devid\":1,\"lng\":0.25,\"lat\":0.5}"));
 }
 
+// The grid's labels keep their hemisphere and are drawn whole inside their tile: one whose
+// line lies near the tile's right edge goes left of the line, one near the top below it and
+// below the longitudes' labels there.
+TEST_F(MapPage, GridLabelsKeepTheirSignAndStayInsideTheirTile) {
+    const struct {
+        const char* expr;
+        const char* want;
+    } texts[] = {
+        {"degreeText(-0.55, 'E', 'W')", "0.55\u00b0W"},
+        {"degreeText(-0.45, 'E', 'W')", "0.45\u00b0W"},
+        {"degreeText(0.53, 'E', 'W')", "0.53\u00b0E"},
+        {"degreeText(0, 'E', 'W')", "0\u00b0"},
+    };
+    for (const auto& t : texts) EXPECT_EQ(Eval(t.expr).asString(), t.want) << t.expr;
+    EXPECT_EQ(Eval("labelLeft(10, 40, 256)").asInt(), 12);
+    EXPECT_EQ(Eval("labelLeft(240, 40, 256)").asInt(), 198);  // would pass the edge at 282
+    EXPECT_LE(Eval("labelLeft(240, 40, 256) + 40").asInt(), 256);
+    EXPECT_EQ(Eval("labelBaseline(100)").asInt(), 98);
+    EXPECT_EQ(Eval("labelBaseline(5)").asInt(), 24);  // above it would be cut, or lie on the longitudes
+}
+
 TEST_F(MapPage, AClickOnAnIconAsksForTheDevicesLiveView) {
     ASSERT_TRUE(Call("createIpc", "{\"nvrid\":3,\"devid\":2,\"lng\":-0.5,\"lat\":-31.5}"));
     const Json::Value p = Eval("map.latLngToContainerPoint(ipcs['3:2'].marker.getLatLng())");

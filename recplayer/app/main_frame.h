@@ -134,6 +134,10 @@ private:
     localplayer::CPlaybackFullScreenWnd* m_pFullScreen = nullptr;
     bool m_bProgressDragging = false;
     bool m_bListExpanded = true;
+    // The open error shows in the file name and over the picture; it is written again in
+    // the language chosen while it shows.
+    bool m_bOpenErrorShown = false;
+    void ShowOpenError();
     bool m_bSnapFolderShown = false;
 };
 

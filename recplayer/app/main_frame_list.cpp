@@ -55,8 +55,11 @@ CPlaybackListUI::Node* CMainFrame::RowOf(u32 id) const {
 
 void CMainFrame::AddRow(const TLocalPlayFile& file) {
     if (!m_pList) return;
-    CPlaybackListUI::Node* node = m_pList->AddItem(RowText(ListIcon(file), file.m_szPath).c_str());
+    const std::string text = RowText(ListIcon(file), file.m_szPath);
+    CPlaybackListUI::Node* node = m_pList->AddItem(text.c_str());
     if (!node) return;
+    // The row reads exactly as the icon refresh writes it (no indent of the list's own).
+    node->element->SetText(text.c_str());
     node->userValue = file.m_dwId;
     node->element->SetToolTip(DisplayName(file.m_szPath).c_str());
 }
@@ -111,6 +114,11 @@ void CMainFrame::OnPlayFailed(TLocalPlayFile* file) {
     file->m_bFailed = 1;
     m_tContext.m_nPlayState = kPlayStateReady;
     RefreshPlayControls();
+    ShowOpenError();
+}
+
+void CMainFrame::ShowOpenError() {
+    m_bOpenErrorShown = true;
     SetTextOf("player_file_name", LangStr(kStrOpenError));
     if (m_pMediaWnd && *LangStr(kStrOpenError)) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
 }
@@ -141,6 +149,7 @@ void CMainFrame::PlayFileItem(TLocalPlayFile* file) {
         return;
     }
     file->m_bFailed = 0;
+    m_bOpenErrorShown = false;
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     RefreshPlayControls();
 }
@@ -150,8 +159,7 @@ void CMainFrame::OpenPath(const std::string& path) {
     const int added = m_tContext.AddFile(path, &id);
     if (added < 0) {
         if (path.empty()) return;
-        SetTextOf("player_file_name", LangStr(kStrOpenError));
-        if (m_pMediaWnd) m_pMediaWnd->ShowErrorText(LangStr(kStrOpenError));
+        ShowOpenError();
         return;
     }
     if (added == 1) {
@@ -176,6 +184,10 @@ void CMainFrame::OpenLocalFile() {
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
+    // The chooser opens in the last file's folder, and takes only files that exist.
+    const std::string lastFolder = last.substr(0, last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/'));
+    ofn.lpstrInitialDir = lastFolder.empty() ? nullptr : lastFolder.c_str();
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (!GetOpenFileNameA(&ofn)) return;
     m_pProfile->SetString(kListSection, "localfilepath", file);
     OpenPath(file);
@@ -252,6 +264,7 @@ void CMainFrame::OnFileEnd() {
 }
 
 void CMainFrame::OnRemoveFile() {
+    m_bOpenErrorShown = false;
     if (m_pMediaWnd) m_pMediaWnd->ResetTips();
     if (!m_pList) return;
     const int index = m_pList->GetCurSel();
@@ -294,5 +307,6 @@ void CMainFrame::OnClearFiles() {
     m_tContext.ClearFileList();
     while (!m_pList->GetRoot()->children.empty()) m_pList->RemoveNode(m_pList->GetRoot()->children.back().get());
     SetTextOf("player_file_name", "");
+    m_bOpenErrorShown = false;
     RefreshPlayControls();
 }

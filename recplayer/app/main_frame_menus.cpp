@@ -122,6 +122,7 @@ LRESULT CMainFrame::OnLanguageChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     CDialogBase::OnLanguageChanged(uMsg, wParam, lParam, bHandled);
     bHandled = TRUE;
     RefreshPlayControls();
+    if (m_bOpenErrorShown) ShowOpenError();
     return 0;
 }
 
@@ -134,7 +135,11 @@ void CMainFrame::AddLocalFiles() {
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = kMultiChoiceChars;
-    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT;
+    // The chooser opens where the last file was taken from, and takes only files that exist.
+    const std::string last = m_pProfile->GetString(kListSection, "localfilepath", "");
+    const std::string lastFolder = last.substr(0, last.find_last_of('/') == std::string::npos ? 0 : last.find_last_of('/'));
+    ofn.lpstrInitialDir = lastFolder.empty() ? nullptr : lastFolder.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (!GetOpenFileNameA(&ofn) || ofn.nFileOffset == 0 || ofn.nFileOffset >= kMultiChoiceChars) return;
     // The folder comes first (in a multiple choice ended by a zero), then the names.
     std::string folder(buffer.data(), strnlen(buffer.data(), ofn.nFileOffset));

@@ -118,6 +118,22 @@ TEST_F(MainFrameMenus, LanguageMenuSwitchesAndKeepsTheChoice) {
     EXPECT_STREQ(ua::FindControl(hwnd_, "player_play_btn")->GetToolTip().GetData(), CPaintManagerUI::GetLangString(27));
 }
 
+// An open error shown in Simplified Chinese is written again in English once the user
+// switches: in the file name and over the picture.
+TEST_F(MainFrameMenus, AShownOpenErrorFollowsTheLanguage) {
+    ChooseMenuItem("nvrlanguagebtn", "Lang_CN");
+    frame_->OpenPath(Path("missing.asf"));
+    ua::PumpMessages();
+    const std::string chinese = CPaintManagerUI::GetLangString(37);
+    ASSERT_EQ(ua::GetText(hwnd_, "player_file_name"), chinese);
+    ChooseMenuItem("nvrlanguagebtn", "Lang_EN");
+    const std::string english = CPaintManagerUI::GetLangString(37);
+    ASSERT_NE(english, chinese);
+    EXPECT_EQ(ua::GetText(hwnd_, "player_file_name"), english);
+    ASSERT_NE(frame_->MediaWindow(), nullptr);
+    EXPECT_EQ(ua::GetText(frame_->MediaWindow()->GetHWND(), "localplayer_alarm_text"), english);
+}
+
 TEST_F(MainFrameMenus, EditionSwitchLeavesEnglishOnly) {
     std::ofstream(Path("cfg.ini")) << "[stream]\nEditionC=1\n";
     ASSERT_TRUE(ua::Click(hwnd_, "nvrlanguagebtn"));
@@ -192,6 +208,26 @@ TEST_F(MainFrameMenus, AddMenuAddsFilesAndBackupFoldersWithoutPlaying) {
     EXPECT_EQ(frame_->Context().Files().size(), 3u);
     auto* list = static_cast<CListUI*>(ua::FindControl(hwnd_, "localplayer_list"));
     EXPECT_EQ(list->GetCount(), 3);
+    // The next chooser opens in the folder the last file came from, and a typed name of a
+    // file that is not there is refused in it (nothing joins the list).
+    std::string folderShown;
+    bool refused = false;
+    When([] { return Chooser() != nullptr; },
+         [this, &folderShown, &refused] {
+             folderShown = ua::GetText(Chooser(), "FolderEdit");
+             ua::TypeText(Path("not-there.asf"));
+             ua::Click(Chooser(), "OKBtn");
+             refused = Chooser() != nullptr;
+             QueueClick(Chooser(), "CancelBtn");
+         });
+    ChooseMenuItem("file_add_btn", "Add_LocalFile");
+    EXPECT_EQ(folderShown, dir_->Path().string());
+    EXPECT_TRUE(refused) << "the chooser took a file that is not there";
+    EXPECT_EQ(frame_->Context().Files().size(), 3u);
+    // Rows added here start as the rows the icon refresh writes: the same indent for all.
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_EQ(std::string(list->GetItemAt(i)->GetText().GetData()).rfind(" {x 0}{i ", 0), 0u)
+            << list->GetItemAt(i)->GetText().GetData();
 }
 
 }  // namespace

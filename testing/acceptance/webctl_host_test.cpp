@@ -68,7 +68,7 @@ TEST(WebctlHost, PagePlaysWindowOneOperatorSelectsAndTheNvrGoes) {
     ASSERT_TRUE(
         sim.Start({Bin("nvrsim"), "--port", std::to_string(port), "--clip", clip, "318x238"}, tmp.File("nvrsim.log")));
     ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
-    ASSERT_TRUE(host.Start({Bin("webctl_host"), "--port", std::to_string(port)}, tmp.File("host.log")));
+    ASSERT_TRUE(host.Start({Bin("webctl_host"), "--port", std::to_string(port), "--road"}, tmp.File("host.log")));
 
     CXScreen screen(xvfb.Display());
     TWindow w;

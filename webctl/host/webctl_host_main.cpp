@@ -1,7 +1,10 @@
 // webctl_host: the control's test host. Registers the control's library when asked, then
 // shows the test page beside the control until the window is closed.
 //
-//   webctl_host [--register LIBRARY] [--page FILE] [--port N]
+//   webctl_host [--register LIBRARY] [--page FILE] [--port N] [--road]
+//
+// The page's fields start with the NVR at the given port; with --road the page also logs in
+// and starts a live view by itself (the control's own tests).
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
@@ -39,22 +42,25 @@ int Register(const std::string& library) {
 
 int main(int argc, char** argv) {
     std::string page = WEBCTL_HOST_PAGE, port;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool road = false;
+    for (int i = 1; i < argc; i++) {
         const std::string opt = argv[i];
-        if (opt == "--register") {
-            if (Register(argv[i + 1]) != 0) return 1;
-        } else if (opt == "--page") {
-            page = argv[i + 1];
-        } else if (opt == "--port") {
-            port = argv[i + 1];
+        const bool valued = opt == "--register" || opt == "--page" || opt == "--port";
+        if (opt == "--road") {
+            road = true;
+        } else if (valued && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (opt == "--register" && Register(value) != 0) return 1;
+            if (opt == "--page") page = value;
+            if (opt == "--port") port = value;
         } else {
-            fprintf(stderr, "usage: webctl_host [--register LIBRARY] [--page FILE] [--port N]\n");
+            fprintf(stderr, "usage: webctl_host [--register LIBRARY] [--page FILE] [--port N] [--road]\n");
             return 2;
         }
     }
     if (port.empty()) return 0;  // registration only
     CoInitialize(nullptr);
-    webctl::CWebctlHostWnd host(page + "?port=" + port);
+    webctl::CWebctlHostWnd host(page + "?port=" + port + (road ? "&road=1" : ""));
     if (!host.Open(0, 0)) {
         fprintf(stderr, "webctl_host: %s\n", host.Error().c_str());
         return 1;

@@ -94,7 +94,7 @@ TEST(WebctlHost, PageDrivesTheControlAndHearsTheNvrGo) {
 
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
     {
-        webctl::CWebctlHostWnd host(std::string(WEBCTL_HOST_PAGE) + "?port=" + std::to_string(port));
+        webctl::CWebctlHostWnd host(std::string(WEBCTL_HOST_PAGE) + "?port=" + std::to_string(port) + "&road=1");
         ASSERT_TRUE(host.Open()) << host.Error();
         auto page = [&](const char* expr) {
             Json::Value v;

@@ -536,21 +536,26 @@ TEST_F(MainFrameControls, ThePlaybackPageShowsOverItsContainerWhileThePageIsShow
     EXPECT_EQ(host->Page(), page);  // made once
 }
 
-TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackButton) {
+TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountOnTheDownloadManagerButton) {
     auto* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackPage()->Tab());
     ASSERT_NE(tab, nullptr);
     CControlUI* badge = f_->m_PaintManager.FindControl("playback_recdownload_count");
     ASSERT_NE(badge, nullptr);
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
-    const RECT button = f_->m_PaintManager.FindControl("playbackfunc")->GetPos();
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    const RECT button = f_->m_PaintManager.FindControl("playbacktoolbarbtndonwload")->GetPos();
+    const RECT wall = f_->m_PaintManager.FindControl("tvwallfunc")->GetPos();
     for (int mode : {0, 1}) {
         tab->SetPlayMode(mode);
         tab->Records().m_nNewTaskCount = 3 + mode;
         tab->ShowRecDownloadCount(false);
         EXPECT_TRUE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
         EXPECT_EQ(ua::GetText(hwnd_, "playback_recdownload_count"), std::to_string(3 + mode));
-        const RECT want = RecDownloadCountRect(button.left, button.top, mode);
+        const RECT want = RecDownloadCountRect(button);
         const RECT got = badge->GetPos();
+        RECT both{};
+        EXPECT_FALSE(IntersectRect(&both, &got, &wall)) << "the badge covers the TV Wall tab";
+        EXPECT_TRUE(IntersectRect(&both, &got, &button)) << "the badge is not on the download manager button";
         EXPECT_EQ(got.left, want.left);
         EXPECT_EQ(got.top, want.top);
         EXPECT_EQ(got.right, want.right);
@@ -568,7 +573,7 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
     // A new layout of the caption keeps the badge in its place.
     CControlUI* caption = f_->m_PaintManager.FindControl("caption");
     caption->SetPos(caption->GetPos());
-    EXPECT_EQ(badge->GetPos().left, RecDownloadCountRect(button.left, button.top, 1).left);
+    EXPECT_EQ(badge->GetPos().left, RecDownloadCountRect(button).left);
     // No new tasks, or the tab hiding it: the badge goes.
     tab->Records().m_nNewTaskCount = 0;
     tab->ShowRecDownloadCount(true);

@@ -286,6 +286,25 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
     ua::PumpMessages();
     const HWND hwnd = page.GetHWND();
+    // Before a camera plays, the calendar already shows today's month with today framed.
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm t{};
+        localtime_r(&now, &t);
+        char month[32];
+        std::snprintf(month, sizeof month, "%.4d-%.2d", (t.tm_year + 1900) % 10000, (t.tm_mon + 1) % 100);
+        EXPECT_EQ(ua::GetText(hwnd, "playbackcalendardate"), month);
+        std::tm first{};
+        first.tm_year = t.tm_year;
+        first.tm_mon = t.tm_mon;
+        first.tm_mday = 1;
+        first.tm_hour = 12;
+        std::mktime(&first);
+        const std::string todayCell = "playbackdateindex" + std::to_string(first.tm_wday + t.tm_mday);
+        EXPECT_EQ(ua::GetText(hwnd, todayCell.c_str()), std::to_string(t.tm_mday));
+        EXPECT_EQ(ua::FindControl(hwnd, todayCell.c_str())->GetBorderColor(), 0xFFFF0000u);
+        EXPECT_EQ(ua::FindControl(hwnd, todayCell.c_str())->GetBkColor(), 0u);
+    }
     TNcRecPlayView& v = tab.View(0);
     tab.PlaceCamera(0, ins, 1, 0);
     ASSERT_TRUE(pump.Until([&] {
@@ -310,9 +329,16 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     EXPECT_EQ(v.tShownDate.byDay, other);
     EXPECT_EQ(v.byState, 2);  // no records that day: nothing asked
     EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBorderColor(), 0xFFFF0000u);
+    // The pane says so over its black picture, until a day with records is chosen.
+    const HWND media = page.MediaWnd(0)->GetHWND();
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(media, "recmediatexttip"));
+    EXPECT_EQ(ua::GetText(media, "recmediatexttip"), CPaintManagerUI::GetLangString(51414));
     const int queries = nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 0);
     ASSERT_TRUE(ua::Click(hwnd, cell(today).c_str()));
     EXPECT_EQ(v.byState, 1);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(media, "recmediatexttip"));
     EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
     DestroyWindow(hwnd);
     ua::PumpMessages();

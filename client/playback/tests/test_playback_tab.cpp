@@ -128,6 +128,24 @@ TEST_F(TabTest, VcrCommandsByPlayTypeAndSpeed) {
     tab.Records().m_atPane[0].m_bRangeSet = 0;
     tab.SeekPane(0, t + 60);
     EXPECT_EQ(env.rec.vcrs.size(), 4u);
+
+    // A time between records plays from the next one; past the day's last record, or in
+    // the future, nothing is sent and the scale goes back to the play position.
+    it.dwStart = t + 3600;
+    it.dwEnd = t + 3700;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.SeekPane(0, t + 1800);
+    ASSERT_EQ(env.rec.vcrs.size(), 5u);
+    EXPECT_EQ(U32At(env.rec.vcrs[4], 7), t + 3600);
+    const uint32_t playing = tab.PlayTime(0);
+    ASSERT_NE(playing, 0u);
+    tab.Scale(0).SetCurTime(t + 7200, 0);
+    env.now = t + 4000;
+    for (uint32_t to : {t + 7200, t + 86400 * 3}) {
+        tab.SeekPane(0, to);
+        EXPECT_EQ(env.rec.vcrs.size(), 5u) << "a seek past every record was sent";
+        EXPECT_EQ(tab.Scale(0).GetCurTime() / 60, playing / 60) << "the scale stays where nothing plays";
+    }
 }
 
 TEST_F(TabTest, FastPlayFlagFollowsTheResolutionAndTheProcessor) {

@@ -146,6 +146,8 @@ TEST_F(ScaleFixture, ReleaseRule) {
         scale.OnMouseMove(599, 10);
         scale.OnButtonUp(599, 10);
         ASSERT_EQ(scale.ViewStart(), V);
+        // The drag's time tip aside (its own test below).
+        std::erase_if(posted, [](const auto& p) { return std::string(p.name) == "recscale_timetipshow"; });
         std::vector<std::string> names;
         for (const auto& p : posted) names.push_back(p.name);
         std::vector<std::string> want = {"recscale_timechangedmove"};
@@ -157,6 +159,21 @@ TEST_F(ScaleFixture, ReleaseRule) {
             EXPECT_EQ(posted[1].wParam, w) << "level " << c.level << " offset " << c.offset;
         }
     }
+}
+
+// While the scale is dragged its time tip goes with the pointer and names the time under the
+// centre line, where the pane will play from.
+TEST_F(ScaleFixture, TheTimeTipFollowsADragWithTheCentreTime) {
+    scale.SetView(kDay, 2);
+    scale.OnButtonDown(600, 10);
+    for (int x : {580, 540, 500}) {
+        posted.clear();
+        scale.OnMouseMove(x, 10);
+        ASSERT_EQ(posted.size(), 2u);
+        EXPECT_EQ(std::string(posted[1].name), "recscale_timetipshow");
+        EXPECT_EQ(posted[1].wParam, scale.GetCurTime());
+    }
+    scale.OnButtonUp(500, 10);
 }
 
 TEST_F(ScaleFixture, ClickAndReversePlay) {

@@ -263,19 +263,18 @@ TEST_F(RangeCommitTest, DownloadTimeRangeIsKeptOnlyWhereItTouchesTheView) {
     EXPECT_NEAR(tab.Scale(0).GetDownloadBarATime(), vs + 100, pixel);
 }
 
-TEST_F(RangeCommitTest, BadgeCountsCommitsAndSitsFurtherLeftInSynchronousMode) {
+TEST_F(RangeCommitTest, BadgeCountsCommitsAndSitsInTheDownloadButtonsCorner) {
     tab.Records().m_nNewTaskCount = 3;
     tab.UpdateRecDownloadCount();
     EXPECT_EQ(badge, 3);
     tab.Records().m_nNewTaskCount = 0;
     tab.UpdateRecDownloadCount();
     EXPECT_EQ(badge, 0);
-    const RECT a = RecDownloadCountRect(100, 10, 0), b = RecDownloadCountRect(100, 10, 1);
-    EXPECT_EQ(+a.left, 441);
-    EXPECT_EQ(+a.top, 12);
+    const RECT a = RecDownloadCountRect(RECT{100, 1000, 340, 1024});
+    EXPECT_EQ(+a.right, 336);
+    EXPECT_EQ(+a.top, 1004);
     EXPECT_EQ(a.right - a.left, 22);
     EXPECT_EQ(a.bottom - a.top, 13);
-    EXPECT_EQ(a.left - b.left, 84);
 }
 
 TEST(RecordSort, TwentyFiveThousandRecordsGiveTwentyThousandSortedWithTiesInOrder) {

@@ -221,6 +221,21 @@ TEST_F(SmallWindowsTest, SkinChoiceReskinsEveryWindowAndIsKept) {
     SetFocus(other);
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(h));
+
+    // Opened at the screen's right and bottom edge, it stays whole on the screen.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
+    auto* edge = new CWndSkinCfg(mi.rcWork.right - 5, mi.rcWork.bottom - 5);
+    HWND e = *edge;
+    ua::PumpMessages();
+    GetWindowRect(e, &rc);
+    EXPECT_GT(rc.right - rc.left, 5);
+    EXPECT_LE(rc.right, mi.rcWork.right);
+    EXPECT_LE(rc.bottom, mi.rcWork.bottom);
+    EXPECT_GE(rc.left, mi.rcWork.left);
+    DestroyWindow(e);
+    ua::PumpMessages();
 }
 
 struct Watcher : CObserver {

@@ -69,6 +69,15 @@ TEST_F(MarkupTest, ConvertsUtf8ToTheCodePageOfTheFileName) {
     EXPECT_EQ(CMarkup::CodePageOfFileName("LangStringThai.xml"), 874);
     EXPECT_EQ(CMarkup::CodePageOfFileName("langstringthai.xml"), 0);
     EXPECT_EQ(CMarkup::CodePageOfFileName("LangStringEn.xml"), 0);
+    // A table given by its whole path (a program's own language folder) keeps its code page:
+    // Traditional Chinese "體" goes to Big5, not to the ANSI code page.
+    EXPECT_EQ(CMarkup::CodePageOfFileName("/opt/viewer/lang/LangStringTw.xml"), 950);
+    EXPECT_EQ(CMarkup::CodePageOfFileName("C:\\viewer\\LangStringHe.xml"), 1255);
+    std::filesystem::create_directories(temp_.Path() / "lang");
+    WriteFile(temp_.Path() / "lang" / "LangStringTw.xml", "<L><String num=\"1\" text=\"\xE9\xAB\x94\"/></L>");
+    CMarkup tw;
+    ASSERT_TRUE(tw.LoadFromFile((temp_.Path() / "lang" / "LangStringTw.xml").string().c_str()));
+    EXPECT_STREQ(tw.GetRoot().GetChild().GetAttributeValue("text"), "\xC5\xE9");  // Big5
 }
 
 TEST_F(MarkupTest, FileErrorsOfTheFolderAndTheArchive) {

@@ -101,6 +101,29 @@ TEST_F(SkinTest, RendersTheSkinIntoTheWindowSurface) {
     ASSERT_TRUE(ua::Snapshot(*w, (keep ? std::filesystem::path(keep) : temp_.Path()).string() + "/skin.png"));
 }
 
+// The pointer over a button: its hot colour lies behind an icon given as its background
+// image (the icon stays), and fills a button without one.
+TEST_F(SkinTest, AHotButtonKeepsItsBackgroundIconOverItsHotColour) {
+    SkinWindow w(
+        "<Window size=\"200,100\"><HorizontalLayout>"
+        "<Button name=\"icon\" width=\"40\" height=\"40\" bkimage=\"file='frame.png'\" hotbkcolor=\"#FF00C000\"/>"
+        "<Button name=\"plain\" width=\"40\" height=\"40\" hotbkcolor=\"#FF00C000\"/>"
+        "<Control/></HorizontalLayout></Window>");
+    ASSERT_TRUE(w.Open(200, 100)) << w.builderError;
+    for (const char* name : {"icon", "plain"}) {
+        SCOPED_TRACE(name);
+        POINT at{};
+        ASSERT_TRUE(ua::ControlCenter(w, w.Manager().FindControl(name), &at));
+        corvane::win32::InjectMouseMove(at.x, at.y);
+        ua::PumpMessages();
+        corvane::win32::Image img;
+        ASSERT_TRUE(ua::Capture(w, &img));
+        const RECT r = w.Manager().FindControl(name)->GetPos();
+        const uint32_t inside = img.pixels[size_t((r.top + 8) * img.width + r.left + 8)];
+        EXPECT_EQ(inside, std::string(name) == "icon" ? 0xFFE0E0FFu : 0xFF00C000u);
+    }
+}
+
 TEST_F(SkinTest, ButtonClickReachesTheNotifier) {
     auto w = OpenMain();
     w->ClearEvents();

@@ -139,6 +139,29 @@ TEST_F(TooltipTest, HidesWhenItsWindowLosesActivationOrIsDisabled) {
     EnableWindow(*w_, TRUE);
 }
 
+// A press opens what lies where the tip would be (a menu, a drop-down list): the tip goes and
+// comes back on that control only after the pointer has left it.
+TEST_F(TooltipTest, APressEndsTheTipUntilThePointerLeavesTheControl) {
+    const POINT at = CenterOf("tip");
+    MoveTo(at);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    ASSERT_TRUE(Shown());
+    corvane::win32::InjectMouseButton(at.x, at.y, 0, true);
+    corvane::win32::InjectMouseButton(at.x, at.y, 0, false);
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown());
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime * 3);
+    EXPECT_FALSE(Shown()) << "the tip came back while the pointer rests on the pressed control";
+    MoveTo(POINT{at.x + 1, at.y});
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_FALSE(Shown());
+
+    MoveTo(CenterOf("below"));
+    MoveTo(at);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_TRUE(Shown()) << "the tip does not show again once the pointer came back";
+}
+
 TEST_F(TooltipTest, TheControlIsAskedForItsTextWhereThePointerRests) {
     auto* halves = new HalvesUI;
     halves->SetFixedHeight(40);

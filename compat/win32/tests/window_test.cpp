@@ -316,6 +316,30 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     EXPECT_EQ(std::get<2>(got[3]), WPARAM(0xD6));
     InjectKey(VK_RETURN, false);
 
+    // A window opened over it (a full-screen view) is active: keys go to it, not to the
+    // focus the opener's window keeps.
+    got.clear();
+    HWND over = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 600, 500);
+    ASSERT_EQ(GetActiveWindow(), over);
+    InjectKey(VK_ESCAPE, true);
+    InjectKey(VK_ESCAPE, false);
+    DrainMessages();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(std::get<0>(got[0]), over);
+    EXPECT_EQ(std::get<1>(got[0]), UINT(WM_KEYDOWN));
+    DestroyWindow(over);
+    SetActiveWindow(top);
+
+    // The pane taken out to full screen is active there; taken back into its window, that
+    // window is active again and takes the keys.
+    SetParent(pane, GetDesktopWindow());
+    SetWindowPos(pane, HWND_TOPMOST, 0, 0, 600, 500, SWP_SHOWWINDOW);
+    EXPECT_EQ(GetActiveWindow(), pane);
+    SetParent(pane, top);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetAncestor(pane, GA_ROOT), top);
+    MoveWindow(pane, 50, 50, 100, 100, TRUE);
+
     got.clear();
     DragAcceptFiles(top, TRUE);
     InjectDroppedFiles(pane, {"/tmp/a.mp4", "/tmp/b.mp4"}, POINT{160, 170});

@@ -1,0 +1,100 @@
+// The playing pane's tool bar on the playback page as a new user tries it: the Faster
+// button keeps its icon while the pointer is on it, and Decoder Status opens a window that
+// shows every line of the pane's decoding figures.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/acceptance/desk_session.h"
+#include "testing/acceptance/desk_view.h"
+#include "testing/support/sim_request_log_reader.h"
+
+namespace acceptance {
+namespace {
+
+// The first playback pane of four and the row of the tool bar that shows over its scale
+// while the pointer is on the pane; its buttons from the first, 24 pixels apart, while the
+// pane plays: play, stop, slower, faster, ... and Decoder Status the fifteenth.
+const TRect kPaneInside{640, 150, 340, 300};
+constexpr int kToolY = 552, kToolFirstX = 533, kToolStep = 24;
+constexpr int kToolFast = 3, kToolDecoderStatus = 14;
+
+bool Requested(const std::string& log, uint16_t event) {
+    for (const auto& r : corvane_test::ReadSimRequestLog(log))
+        if (r.wEvent == event) return true;
+    return false;
+}
+
+// The pane's tool bar shows: its first button's place is no longer the page's background.
+bool ToolBarShown(const TShot& shot) {
+    const uint32_t p = shot.At(kToolFirstX - 5, kToolY);
+    return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+}
+
+// Share of the pixels of `r` in the tool bar buttons' hover colour.
+double HotShare(const TShot& shot, const TRect& r) {
+    constexpr uint32_t kHot = 0x3A4048;
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) n += shot.At(x, y) == kHot;
+    return double(n) / (r.w * r.h);
+}
+
+TEST(PlaybackTools, FasterKeepsItsIconUnderThePointerAndDecoderStatusShowsEveryLine) {
+    corvane_test::CTempDir tmp("playback_tools");
+    const std::string log = tmp.File("requests.log");
+    TSimSpec sim;
+    sim.records = {"120:" + std::to_string(static_cast<uint32_t>(time(nullptr)) - 3 * 3600)};
+    sim.args = {"--request-log", log};
+    CDeskSession s;
+    ASSERT_TRUE(s.Start(sim) && s.LogIn() && s.WaitTreeFilled() && s.OpenPlaybackList())
+        << "the playback list shows no cameras";
+    s.Screen().DoubleClick(kPlaybackListX, kPlaybackFirstCameraY);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return Requested(log, NC_NVR30_START_PLAYREC_REQ); }, 30000, 100))
+        << "the pane did not start playing the camera's records";
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return ShowsVideo(s.Screen().Shot(), kPaneInside); }, 20000, 100));
+
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            s.Screen().Move(kPaneInside.CenterX(), kPaneInside.CenterY());
+            s.Screen().Move(kPaneInside.CenterX() + 5, kPaneInside.CenterY() + 5);
+            return corvane_test::WaitUntil([&] { return ToolBarShown(s.Screen().Shot()); }, 2000, 100);
+        },
+        15000, 10))
+        << "the pane's tool bar does not show";
+
+    // The pointer on Faster: its face takes the hover colour, and its icon stays on it.
+    const int fast = kToolFirstX + kToolFast * kToolStep;
+    s.Screen().Move(fast, kToolY);
+    const TRect face{fast - 6, kToolY - 6, 12, 12};
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return HotShare(shot, face) > 0.2 && shot.Colours(face, 8) >= 3;
+        },
+        5000, 100))
+        << "the Faster button shows a flat square under the pointer";
+    s.Keep("faster_hover");
+
+    // Decoder Status: its window lists every figure, the last line (audio loss) included.
+    const int status = kToolFirstX + kToolDecoderStatus * kToolStep;
+    s.Screen().Move(status, kToolY);
+    s.Screen().Click(status, kToolY);
+    TWindow wnd;
+    ASSERT_TRUE(s.Screen().WaitWindow("DecoderStatusWnd", 10000, &wnd)) << "Decoder Status opens no window";
+    const TRect firstLine{wnd.rect.x + 8, wnd.rect.y + 34, wnd.rect.w - 16, 18};
+    const TRect lastLine{wnd.rect.x + 8, wnd.rect.y + 270, wnd.rect.w - 16, 20};
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot shot = s.Screen().Shot();
+            return DarkTextWidth(shot, firstLine, 0x606060) > 150 && DarkTextWidth(shot, lastLine, 0x606060) > 150;
+        },
+        10000, 100))
+        << "the Decoder Status window does not show all its lines";
+    s.Keep("decoder_status");
+}
+
+}  // namespace
+}  // namespace acceptance

@@ -1,0 +1,87 @@
+// The browser control's test page used as a site would use the control: the user types the
+// NVR's password into its field and presses Return, Live View shows the chosen camera in the
+// chosen window, Stop ends it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testing/acceptance/x_screen.h"
+#include "testing/support/clip_support.h"
+#include "testing/support/test_support.h"
+#include "testing/xvfb/xvfb_server.h"
+
+namespace acceptance {
+namespace {
+
+constexpr int kPageW = 400, kCellW = 320, kCellH = 240;
+// The page's fields and buttons (its layout in the host's page pane).
+constexpr int kPasswordX = 255, kPasswordY = 83, kLiveViewX = 238, kStopX = 295, kCameraRowY = 159;
+
+std::string Bin(const std::string& name) {
+    const char* dir = getenv("CORVANE_BINARY_DIR");
+    return std::string(dir && *dir ? dir : ".") + "/bin/" + name;
+}
+
+TEST(WebctlPage, APasswordTypedInThePageLogsInAndItsButtonsStartAndStopALiveView) {
+    corvane_test::CTempDir tmp("webctl-page");
+    corvane_test::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Start("1280x800x24"));
+    for (const char* d : {"home", "config", "data", "log"}) std::filesystem::create_directories(tmp.File(d));
+    setenv("HOME", tmp.File("home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", tmp.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", tmp.File("data").c_str(), 1);
+    setenv("CORVANE_LOG_DIR", tmp.File("log").c_str(), 1);
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    const std::string clip = tmp.File("clip.h264");
+    ASSERT_TRUE(codectest::MakeH264Clip(clip, 100, 318, 238, 25, 0));
+    ASSERT_EQ(corvane_test::RunProgram({Bin("webctl_host"), "--register", Bin("libwebctl.so")}), 0);
+    corvane_test::CPeerProcess sim, host;
+    const uint16_t port = corvane_test::FreeTcpPort();
+    ASSERT_TRUE(sim.Start({Bin("nvrsim"), "--port", std::to_string(port), "--clip", clip, "318x238", "--user",
+                           "admin:page-pw7"},
+                          tmp.File("nvrsim.log")));
+    ASSERT_TRUE(corvane_test::WaitPortAccepts(port));
+    ASSERT_TRUE(host.Start({Bin("webctl_host"), "--port", std::to_string(port)}, tmp.File("host.log")));
+
+    CXScreen screen(xvfb.Display());
+    TWindow w;
+    ASSERT_TRUE(screen.WaitWindow("webctl host", 20000, &w));
+    const TRect cell{w.rect.x + kPageW + 1, w.rect.y + 1, kCellW - 2, kCellH - 2};
+    const TRect passwordField{w.rect.x + kPasswordX - 40, w.rect.y + kPasswordY - 7, 90, 14};
+    // The page is up once its fields are drawn.
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours({w.rect.x, w.rect.y, kPageW, 200}) > 8; },
+                                        30000, 100));
+
+    // Nothing plays before a login.
+    EXPECT_LE(screen.Shot().Colours(cell), 2);
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; attempt++) {
+        screen.Click(w.rect.x + kPasswordX, w.rect.y + kPasswordY);
+        screen.Key("ctrl+a");
+        screen.Key("BackSpace");
+        screen.Type("page-pw7");
+        typed = corvane_test::WaitUntil([&] { return screen.Shot().Colours(passwordField) > 2; }, 3000, 100);
+    }
+    ASSERT_TRUE(typed) << "the password field takes no typing";
+    screen.Key("Return");
+
+    // Live View of camera 1 in window 1, once the login has answered.
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            screen.Click(w.rect.x + kLiveViewX, w.rect.y + kCameraRowY);
+            return corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) > 16; }, 5000, 100);
+        },
+        30000, 100))
+        << "Live View shows no picture in window 1";
+    if (const char* keep = getenv("CORVANE_KEEP_SCREENSHOTS")) screen.Shot().SavePpm(std::string(keep) + "/webctl_page.ppm");
+
+    screen.Click(w.rect.x + kStopX, w.rect.y + kCameraRowY);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return screen.Shot().Colours(cell) <= 2; }, 10000, 100))
+        << "Stop does not end window 1's view";
+    host.Stop();
+}
+
+}  // namespace
+}  // namespace acceptance
