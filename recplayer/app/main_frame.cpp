@@ -167,8 +167,12 @@ void CMainFrame::InitWindow() {
         m_tContext.m_nPicHeight = int(h);
         RelayoutMedia();
     };
+    // A paint of the media window (the frame's labels repaint their children too) shows the
+    // last picture again, also while playing: in fast play only key frames are drawn, seconds
+    // apart, and the window would stay empty until the next one.
     m_pMediaWnd->m_fnPainted = [this] {
-        if (m_tContext.m_nPlayState == kPlayStatePaused && m_tContext.Decoder())
+        const int state = m_tContext.m_nPlayState;
+        if ((state == kPlayStatePaused || state == kPlayStatePlaying) && m_tContext.Decoder())
             m_tContext.Decoder()->RedrawLastFrame();
     };
     m_pMediaWnd->m_fnDoubleClick = [this] { IsFullScreen() ? LeaveFullScreen() : EnterFullScreen(); };

@@ -134,6 +134,42 @@ TEST_F(BackupPlay, BackupSpeedButtonsSetTheDecodeModeAndFactor) {
     EXPECT_FALSE(ua::IsEnabled(hwnd_, "backup_player_fast_btn"));
 }
 
+// The share of the media window's pixels that are not black.
+double PictureShare(HWND media) {
+    corvane::win32::Image img;
+    ua::PumpMessages();
+    if (!corvane::win32::CaptureWindow(media, &img) || img.pixels.empty()) return 0;
+    size_t lit = 0;
+    for (uint32_t p : img.pixels) lit += (p & 0xFFFFFF) > 0x202020 ? 1 : 0;
+    return double(lit) / double(img.pixels.size());
+}
+
+// At four times normal speed only key frames are decoded, seconds apart (one picture a
+// second, a key frame every ten); the frame's time display changes in between and repaints
+// the media window, which still shows the last picture.
+TEST_F(BackupPlay, FastPlayKeepsThePictureWhileTheTimeDisplayMoves) {
+    frame_->OpenPath(Path(kBackupName));
+    ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);
+    auto* scale = static_cast<CBakcupRecScaleUI*>(ua::FindControl(hwnd_, "rec_backup_scale"));
+    ASSERT_NE(scale, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) != 0; }));
+    const RECT pos = scale->GetPos();
+    ASSERT_TRUE(ua::ClickAt(hwnd_, POINT{scale->XOfTime(kT0 + 602), (pos.top + pos.bottom) / 2 - 4}));
+    ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) >= kT0 + 600; }));
+    ASSERT_TRUE(ua::Click(hwnd_, "backup_player_fast_btn"));
+    ASSERT_TRUE(ua::Click(hwnd_, "backup_player_fast_btn"));
+    ASSERT_EQ(frame_->Context().m_nSpeed, 64);
+    const HWND media = frame_->MediaWnd();
+    ASSERT_TRUE(PumpUntil([&] { return PictureShare(media) > 0.5; })) << "a key frame is drawn";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t at = ShownTime(hwnd_);
+        ASSERT_TRUE(PumpUntil([&] { return ShownTime(hwnd_) != at; }));
+        EXPECT_GT(PictureShare(media), 0.5);
+    }
+    ASSERT_TRUE(ua::Click(hwnd_, "player_stop_btn"));
+}
+
 TEST_F(BackupPlay, ScaleShowsTheRecordsAndAClickSeeks) {
     frame_->OpenPath(Path(kBackupName));
     ASSERT_EQ(frame_->Context().m_nPlayState, kPlayStatePlaying);

@@ -389,6 +389,28 @@ TEST(RecPlayer, BackupFolderShowsItsRecordsAndAClickOnTheScaleSeeks) {
     EXPECT_GT(slow, fast * 2);
     screen.Click(fastX, speedY);  // normal speed again
 
+    // At four times the pace only key pictures are drawn, seconds apart: the picture stays
+    // shown while the bar and the time display move on in between.
+    screen.Click(fastX, speedY);
+    screen.Click(fastX, speedY);
+    const int fastFrom = barX(screen.Shot());
+    // The picture area above the backup row (40 pixels high).
+    TRect picture = PictureOf(w);
+    picture.h -= 40;
+    int blank = 0, shots = 0;
+    EXPECT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot s = screen.Shot();
+            ++shots;
+            if (s.Colours(picture) <= 16) ++blank;
+            return barX(s) >= fastFrom + 8;
+        },
+        20000, 50))
+        << "the bar stays at " << fastFrom;
+    EXPECT_EQ(blank, 0) << "shots without a picture, of " << shots;
+    screen.Click(slowX, speedY);
+    screen.Click(slowX, speedY);  // normal speed again
+
     // The bar goes to the click and stays there: playing goes on from the time clicked.
     screen.Click(over + 28, rowY);
     int atX = -1;
