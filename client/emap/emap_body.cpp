@@ -755,8 +755,9 @@ void CEMapBodyUI::Update(CObserver*, uint32_t event, uint32_t value, uint32_t) {
         case HINT_EMAP_VIEW:
         case HINT_EMAP_CAMERA_ADD:
         case HINT_EMAP_CAMERA_DEL:
-        case HINT_EMAP_CAMERA_MODIFY:
+        case HINT_EMAP_CAMERA_MODIFY: Invalidate(); break;
         case HINT_EMAP_CAMERA_LOCATE: {
+            // Only a located camera moves the view; a placed or moved one leaves it where it is.
             TEMapCameraInfoEx c;
             if (EMapOfPointKey(value) == m_byMapId && m_pManager->GetMonitorPoint(value, &c) &&
                 c.byEMapId == m_byMapId)

@@ -181,6 +181,38 @@ TEST_F(EMapBodyTest, DropMoveAndDeleteACamera) {
     EXPECT_EQ(mgr.MapPointCount(map), 0);
 }
 
+TEST_F(EMapBodyTest, PlacingAndMovingACameraKeepsTheZoomedViewAndDroppingItAgainCentresOnIt) {
+    Show(map);
+    mgr.SetView(0.4f, 0.4f, 3.0f);
+    ua::PumpMessages();
+    const float cx = mgr.m_fCenterX, cy = mgr.m_fCenterY;
+    const RECT body = Body()->GetPos();
+    // Placed off the view's centre, far enough from the picture's edges for the view to reach it.
+    const POINT target{Centre(body).x + 60, Centre(body).y + 40};
+    ASSERT_TRUE(ua::DragBetween(host->GetHWND(), Centre(ua::FindControl(host->GetHWND(), "dragsrc")->GetPos()),
+                                host->GetHWND(), target));
+    ua::PumpMessages();
+    ASSERT_EQ(mgr.MapPointCount(map), 1);
+    EXPECT_FLOAT_EQ(mgr.m_fCenterX, cx) << "a placed camera leaves the view where it is";
+    EXPECT_FLOAT_EQ(mgr.m_fCenterY, cy);
+    const TEMapCameraInfoEx c0 = Camera();
+    const POINT placed = Centre(Body()->CameraBox(c0.Key()));
+    ASSERT_TRUE(ua::Drag(host->GetHWND(), placed, {placed.x + 40, placed.y + 30}));
+    ua::PumpMessages();
+    ASSERT_NE(Camera().fXPos, c0.fXPos) << "the camera moved";
+    EXPECT_FLOAT_EQ(mgr.m_fCenterX, cx) << "a moved camera leaves the view where it is";
+    EXPECT_FLOAT_EQ(mgr.m_fCenterY, cy);
+    // The same camera dropped again: refused, and the view goes to it.
+    const TEMapCameraInfoEx c = Camera();
+    ua::DragBetween(host->GetHWND(), Centre(ua::FindControl(host->GetHWND(), "dragsrc")->GetPos()), host->GetHWND(),
+                    {target.x - 200, target.y - 100});
+    ua::PumpMessages();
+    ASSERT_EQ(host->messages.size(), 1u);
+    EXPECT_NEAR(mgr.m_fCenterX, c.fXPos, 1e-4f);
+    EXPECT_NEAR(mgr.m_fCenterY, c.fYPos, 1e-4f);
+    EXPECT_FLOAT_EQ(mgr.m_fZoom, 3.0f);
+}
+
 TEST_F(EMapBodyTest, ChildZonesMoveAndResize) {
     const uint8_t child = MakeMap(EMAP_TYPE_PICTURE, "Hall", map, {0.1f, 0.3f, 0.1f, 0.3f});
     Show(map);
