@@ -91,6 +91,14 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
     EXPECT_EQ(rc, 0);
     Item13(m_b, &rc);  // the other NVR is not touched
     EXPECT_EQ(rc, 0);
+    // A reply garbled or cut short reaches the client once as such (it does not take it for
+    // the item), then whole again.
+    EXPECT_EQ(Control(m_a.control, "fault 14301 garble 1"), "ok");
+    EXPECT_NE(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(Control(m_a.control, "fault 14301 short 1"), "ok");
+    EXPECT_NE(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(Item13(m_a, &rc), Bytes(16, 0xaa));
+    EXPECT_EQ(rc, 0);
 
     // An item set through the channel is answered until a reset puts the file's back.
     EXPECT_EQ(Control(m_a.control, "item 13 " + std::string(32, 'c')), "ok");
@@ -102,7 +110,7 @@ TEST_F(SimProcessTest, EachProcessAnswersItsOwnItemsAndTheControlChannelSteersIt
 
     // Every request is in the log with its caller value and body.
     const auto asked = corvane_test::SimRequestsOf(m_a.log, 14300);
-    ASSERT_EQ(asked.size(), 4u);
+    ASSERT_EQ(asked.size(), 7u);
     for (const auto& r : asked) EXPECT_EQ(r.body, Bytes{13});
     EXPECT_EQ(corvane_test::SimRequestsOf(m_b.log, 14300).size(), 2u);
     EXPECT_EQ(Control(m_a.control, "frobnicate"), "error unknown command 'frobnicate'");
