@@ -145,6 +145,14 @@ FUZZ_CORPUS ?= $(HOME)/.cache/corvane/fuzz-corpus
 fuzz-long: fuzz-build
 	scripts/fuzz_long build-asan $(FUZZ_SECONDS) $(FUZZ_CORPUS) $(FUZZ_JOBS) $(FUZZ_SEED)
 
+# The client under faults for SOAK_SECONDS (ten minutes by default): its own X server, two
+# simulators, sixteen panes, faults, dropped links, windows opened and closed by real input;
+# the figures go to $(BUILD)/soak/soak-figures.txt (testing/soak/soak.py).
+SOAK_SECONDS ?= 600
+.PHONY: soak
+soak: build
+	python3 testing/soak/soak.py $(BUILD) $(SOAK_SECONDS) $(abspath $(BUILD))/soak
+
 # Every benchmark, each result also kept as JSON, then the table of speed ratios against the
 # baselines measured in the same run.
 bench: build
