@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -117,7 +120,7 @@ protected:
 
     // Feeds the frames `loops` times with running RTP stamps and frame numbers, as the
     // receivers would, pacing them so that the manager task keeps up.
-    void Feed(const std::vector<TSrcFrame>& frames, int loops) {
+    void Feed(const std::vector<TSrcFrame>& frames, int loops, bool drain = true) {
         CRecorder* rec = RpGetRecorder(m_id);
         ASSERT_NE(rec, nullptr);
         u32 videoId = 0, audioId = 0;
@@ -148,7 +151,7 @@ protected:
                     rec->InputFrame(0, &h);
                 }
             }
-        Drained(before + videoId);
+        if (drain) Drained(before + videoId);
     }
 
     // Waits until the writer has taken `videoIn` video frames and written all but the last
@@ -261,6 +264,64 @@ TEST_F(RecordingTest, AFormatChangeInTheFirstSecondGoesOnInANewFile) {
     EXPECT_EQ(g_states.Count(RECORDER_FILE_START), 0u);  // a cut is no new start
     EXPECT_EQ(g_states.Count(RECORDER_REC_STOP), 1u);
     EXPECT_EQ(g_states.LastReason(), 0);
+}
+
+// The disk fills under a recording: the process's file-size limit stands in for it while
+// the recording runs (lowered to the room left, then given back), so that the write that does
+// not fit fails as it would on a full disk.
+class CDiskRoom {
+public:
+    explicit CDiskRoom(rlim_t bytes) {
+        m_oldSignal = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit room{bytes, m_old.rlim_max};
+        m_ok = setrlimit(RLIMIT_FSIZE, &room) == 0;
+    }
+    ~CDiskRoom() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldSignal);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+    bool m_ok = false;
+};
+
+TEST_F(RecordingTest, AFullDiskEndsTheRecordingWithAWriteErrorAndWhatWasWrittenPlays) {
+    corvane_test::CTempDir dir;
+    const std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    const std::string folder = dir.File("rec");
+    // An earlier recording of the folder, whole.
+    TRecStartParam p = Start(folder, "earlier.asf");
+    p.m_bAddOne = 1;
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    Feed(frames, 1);
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    const std::string earlier = folder + "/earlier.asf";
+    const std::string before = RunTool("md5sum < '" + earlier + "'");
+
+    constexpr rlim_t kRoom = 3u * 1048576u;
+    {
+        CDiskRoom room(kRoom);
+        ASSERT_TRUE(room.Ok());
+        p = Start(folder, "full.asf");
+        p.m_bAddOne = 1;
+        const size_t stops = g_states.Count(RECORDER_REC_STOP);
+        ASSERT_EQ(RPStartRec(m_id, &p), 0);
+        Feed(frames, 8, false);  // far more than the room; the writer stops on the way
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_states.Count(RECORDER_REC_STOP) == stops + 1; }, 30000))
+            << "the recording goes on without its disk";
+    }
+    EXPECT_EQ(g_states.LastReason(), STOPREASON_WRITE_ERROR);
+    RPStopRec(m_id);
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"earlier.asf", "full.asf"}));
+    const std::string full = folder + "/full.asf";
+    EXPECT_LE(std::filesystem::file_size(full), kRoom);
+    EXPECT_GT(CheckFile(full), 10u) << "what was written before the disk filled does not play";
+    EXPECT_EQ(RunTool("md5sum < '" + earlier + "'"), before) << "the earlier recording was changed";
 }
 
 TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension) {
