@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,14 @@
 #include "media/record/record_timer.h"
 
 namespace {
+
+// start + units / scale seconds in 100 ns, held to the range of the type: the sums of a
+// file's sample durations may reach far beyond any real play time.
+s64 HundredNs(s64 start, s64 units, u32 scale) {
+    const __int128 v = static_cast<__int128>(start) + static_cast<__int128>(units) * 10000000 / (scale ? scale : 1);
+    const __int128 lo = std::numeric_limits<s64>::min(), hi = std::numeric_limits<s64>::max();
+    return static_cast<s64>(v < lo ? lo : v > hi ? hi : v);
+}
 
 constexpr u32 kMaxFrame = 0x200000;
 constexpr u64 kMaxMoov = 256u << 20;
@@ -369,8 +378,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             for (u32 k = 0; k < n && sample < count; ++k) t->times[sample++] += offset;
         }
     }
-    for (s64& time : t->times) time = start + time * 10000000 / t->timeScale;
-    t->duration = start + decode * 10000000 / t->timeScale;
+    for (s64& time : t->times) time = HundredNs(start, time, t->timeScale);
+    t->duration = HundredNs(start, decode, t->timeScale);
     t->keys.assign(count, 1);
     const TBox stss = Child(b, stbl, "stss");
     if (stss.ok && stss.Size() >= 8 && b[stss.payload] == 0) {
