@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +18,7 @@
 #include "media/record/asf_file_reader.h"
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/recorder_table.h"
+#include "media/recorder/tests/disk_room.h"
 #include "media/recorder/rp_api.h"
 #include "media/recorder/rp_debug_cmds.h"
 #include "media/recorder/tests/rec_start_support.h"
@@ -266,29 +264,7 @@ TEST_F(RecordingTest, AFormatChangeInTheFirstSecondGoesOnInANewFile) {
     EXPECT_EQ(g_states.LastReason(), 0);
 }
 
-// The disk fills under a recording: the process's file-size limit stands in for it while
-// the recording runs (lowered to the room left, then given back), so that the write that does
-// not fit fails as it would on a full disk.
-class CDiskRoom {
-public:
-    explicit CDiskRoom(rlim_t bytes) {
-        m_oldSignal = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit room{bytes, m_old.rlim_max};
-        m_ok = setrlimit(RLIMIT_FSIZE, &room) == 0;
-    }
-    ~CDiskRoom() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldSignal);
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-    bool m_ok = false;
-};
-
+// The disk fills under a recording: the write that does not fit ends it.
 TEST_F(RecordingTest, AFullDiskEndsTheRecordingWithAWriteErrorAndWhatWasWrittenPlays) {
     corvane_test::CTempDir dir;
     const std::vector<TSrcFrame> frames = SourceFrames(dir);
@@ -305,7 +281,7 @@ TEST_F(RecordingTest, AFullDiskEndsTheRecordingWithAWriteErrorAndWhatWasWrittenP
 
     constexpr rlim_t kRoom = 3u * 1048576u;
     {
-        CDiskRoom room(kRoom);
+        rectest::CDiskRoom room(kRoom);
         ASSERT_TRUE(room.Ok());
         p = Start(folder, "full.asf");
         p.m_bAddOne = 1;
