@@ -615,6 +615,19 @@ TEST(VideoSynopsis, ATaskButtonOnThePlaybackScaleOpensTheTaskWithItsRecording) {
         << "the camera does not play";
 
     // The synopsis information shown: the NVR is asked for the camera's stretches and objects.
+    // The button is clicked once the column around it has settled (the page's fly-ins of the
+    // search have ended; a slow machine draws them late).
+    const TRect infoButton{kShowInfoX - 60, kShowInfoY - 10, 120, 20};
+    TShot last = s.Screen().Shot();
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            const TShot now = s.Screen().Shot();
+            const bool settled = now.Changed(last, infoButton) == 0.0;
+            last = now;
+            return settled;
+        },
+        30000, 200))
+        << "the synopsis information button does not settle";
     s.Screen().Click(kShowInfoX, kShowInfoY);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Logged(log, NC_NVR_QUERY_DVSEVENT_EXT_REQ) >= 2; }, 30000, 50))
         << "the NVR is not asked for the synopsis stretches";
