@@ -339,6 +339,8 @@ def main():
                     target = event + 1 if name in ("delay", "short", "garble") else event
                     if control(s.control, f"fault {target} {kind}") == "ok":
                         faults[name] += 1
+                        with open(os.path.join(out, "faults.log"), "a") as f:
+                            f.write(f"{time.strftime('%H:%M:%S')} NVR {s.index} fault {target} {kind}\n")
                 next_fault += FAULT_EVERY_S
             if now >= next_link:
                 s = sims[link_turn % len(sims)]
@@ -359,11 +361,23 @@ def main():
                 if not wait_until(lambda: s.sessions() >= 1, 90, 0.2):
                     say(f"NVR {s.index}: the client does not log in again")
                 back = time.monotonic()
-                ok = wait_until(lambda: pane_of[s.index] <= playing_panes(screen), RECOVER_S + 30, 1)
+                # When each pane of the NVR plays again.
+                returned = {}
+
+                def all_back():
+                    now_playing = playing_panes(screen)
+                    for p in pane_of[s.index] & now_playing:
+                        returned.setdefault(p, time.monotonic() - back)
+                    return pane_of[s.index] <= now_playing
+
+                ok = wait_until(all_back, RECOVER_S + 30, 1)
                 took = time.monotonic() - back
                 recoveries.append((s.index, "kill" if kill else "drop", took, ok and took <= RECOVER_S))
+                late = sorted(p + 1 for p, t in returned.items() if t > RECOVER_S / 2)
                 say(f"NVR {s.index} {'killed and restarted' if kill else 'link dropped'}: panes back in {took:.0f} s"
-                    if ok else f"NVR {s.index}: panes {sorted(pane_of[s.index] - playing_panes(screen))} not back")
+                    + (f" (late: panes {late})" if late else "")
+                    if ok else f"NVR {s.index}: panes {sorted(p + 1 for p in pane_of[s.index] - playing_panes(screen))} "
+                    "not back")
                 next_link = time.monotonic() + LINK_EVERY_S
                 continue
             if now >= next_driver:
